@@ -97,9 +97,9 @@ int main(int argc, char** argv) {
     {
         QMenu run, edit, del;
         scripting::ScriptMenus menus(&run, &edit, &del, [](scripting::ScriptMenus::Kind, int) {});
-        menus.RefreshScriptMenus(folder);  // the entries exist from here on
+        menus.RefreshScriptMenus({folder});  // the entries exist from here on
         fast &= Line("menu rebuild over 500 scripts",
-                     benchtiming::SpreadMs(runs, [&] { menus.RefreshScriptMenus(folder); }), 50);
+                     benchtiming::SpreadMs(runs, [&] { menus.RefreshScriptMenus({folder}); }), 50);
     }
 
     std::string text = "Language = VBScript\r\nSub Main(z)\r\n  Dim a\r\n";

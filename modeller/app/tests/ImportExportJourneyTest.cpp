@@ -109,14 +109,15 @@ TEST_F(JourneyTest, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
     const std::string obj = dir.file("spider.obj"), mtl = dir.file("spider.mtl");
     prompts->AnswerSave(obj);
     Trigger(wavefront);
-    EXPECT_EQ(ToolFaces(obj), 1368);
+    // 56 of the spider's faces have two corners on one spot: not written.
+    EXPECT_EQ(ToolFaces(obj), 1312);
     std::string library;
     ASSERT_TRUE(win::ReadFile(mtl, library));
     EXPECT_NE(library.find("map_Kd SpiderTex.JPG\r\n"), std::string::npos);
     prompts->AnswerSave(dir.file("spider.3ds"));
     Trigger(studio);
     // The converted file takes the extension as the dialog's filter gives it.
-    EXPECT_EQ(ToolFaces(dir.file("spider.3DS")), 1368);
+    EXPECT_EQ(ToolFaces(dir.file("spider.3DS")), 1312);
 
     std::string first;
     ASSERT_TRUE(win::ReadFile(obj, first));
@@ -231,7 +232,7 @@ TEST_F(JourneyTest, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
         return std::make_pair(p, d);
     };
     const auto first = exportBoth(w);
-    EXPECT_EQ(ToolFaces(x), 1368);
+    EXPECT_EQ(ToolFaces(x), 1312);  // the 56 faces of two corners stay out
     win::ShellOptions options;
     options.workingFolder = dir.file("");
     options.timeout = std::chrono::seconds(120);
@@ -270,7 +271,7 @@ TEST_F(JourneyTest, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
     // The reopened scene's materials come back rounded (emissive colour by
     // percent), so the .x file is compared by what the model tool reads.
     EXPECT_EQ(exportBoth(again).first, first.first);
-    EXPECT_EQ(ToolFaces(x), 1368);
+    EXPECT_EQ(ToolFaces(x), 1312);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

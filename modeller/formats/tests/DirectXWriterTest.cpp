@@ -223,5 +223,17 @@ TEST_F(DirectXWriter, ALargeFaceIsWrittenWhole) {
     EXPECT_EQ(ToolRead(dir.file("scene.x")).faces, 1);
 }
 
+// A line and a wall of no height beside a triangle: only the triangle is
+// written, its points as they were, and the outside reader takes the file.
+TEST_F(DirectXWriter, LeavesOutFacesOfFewerThanThreeCorners) {
+    Add("Flat", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}}, {{0, 0, 1}},
+        {3, 0, 0, 1, 0, 2, 0, 2, 0, 0, 1, 0, 4, 0, 0, 1, 0, 3, 0, 4, 0}, {0, 0, 0});
+    const std::string text = Export(target.group);
+    EXPECT_NE(text.find("    5;"), std::string::npos) << text;  // every point
+    EXPECT_NE(text.find("    1;"), std::string::npos) << text;  // one face
+    REQUIRE_TOOL();
+    EXPECT_EQ(ToolRead(dir.file("scene.x")).faces, 1);
+}
+
 }  // namespace
 }  // namespace formats::testing

@@ -152,6 +152,17 @@ SampledGeometry QuadGeometry(std::vector<float> uv = {0, 0, 1, 0, 1, 1, 0, 1}, i
     return g;
 }
 
+// A quad folded to a line in the first frame and opened in the second keeps
+// its triangles; one flat in every frame has none.
+TEST_F(GameExport, Md2LeavesOutTrianglesFlatInEveryFrame) {
+    modExportMD2::MD2Options o;
+    SampledGeometry g = QuadGeometry({0, 0, 1, 0, 1, 1, 0, 1}, 2);
+    g.positions[0] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}};
+    EXPECT_EQ(modExportMD2::BuildModel(g, o, {}, "s", 256, 256).triangles.size(), 2u);
+    g.positions[1] = g.positions[0];
+    EXPECT_TRUE(modExportMD2::BuildModel(g, o, {}, "s", 256, 256).triangles.empty());
+}
+
 TEST_F(GameExport, Md2QuantisesTextureCoordinatesCornersAndMirrors) {
     modExportMD2::MD2Options o;
     o.flipYZ = false;

@@ -1,6 +1,8 @@
 #include "ExportFixture.h"
 
+#include "formats/modExportNFF.h"
 #include "formats/modExportOBJ.h"
+#include "formats/modExportRaw.h"
 #include "formats/modImportOBJ.h"
 
 #include <ZintraSG/ZintraTexture2.h>
@@ -195,8 +197,43 @@ TEST_P(RealModels, KeepTheirFacesAndTextures) {
 
 INSTANTIATE_TEST_SUITE_P(Packaged, RealModels,
                          ::testing::Values(RealModel{"OBJ/WusonOBJ.obj", 3732},
-                                           RealModel{"OBJ/spider.obj", 1368},
+                                           // 56 of its 1368 faces have two corners
+                                           // on one spot: they are not written.
+                                           RealModel{"OBJ/spider.obj", 1312},
                                            RealModel{"RAW/Wuson.raw", 3732}));
+
+}  // namespace
+}  // namespace formats::testing
+
+namespace formats::testing {
+namespace {
+
+// A zero-width extrude's sides and a flat text's walls: faces of two
+// corners, or of four whose positions are only two. No writer passes them
+// on; the real triangle beside them stays, and the outside reader takes
+// the file.
+TEST_F(ObjWriter, NoWriterWritesAFaceOfFewerThanThreeCorners) {
+    Add("Flat", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}}, {{0, 0, 1}},
+        {3, 0, 0, 1, 0, 2, 0,         // a real triangle
+         2, 0, 0, 1, 0,               // a line
+         4, 0, 0, 1, 0, 3, 0, 4, 0},  // a wall of no height
+        {0, 0, 0});
+    Export();
+    const std::string obj = Obj();
+    EXPECT_EQ(std::count(obj.begin(), obj.end(), 'f'), 1) << obj;
+    EXPECT_NE(obj.find("f 3//1 2//1 1//1"), std::string::npos) << obj;
+    modExportNFF::ExportScene(dir.file("scene.nff"), *scene, &tree, false, false, true);
+    const std::string nff = Read(dir.file("scene.nff"));
+    modExportRaw::ExportScene(dir.file("scene.raw"), *scene, &tree, false);
+    const std::string raw = Read(dir.file("scene.raw"));
+    // One triangle of nine numbers on its own line.
+    EXPECT_EQ(std::count(raw.begin(), raw.end(), '\n'), 2) << raw;
+    REQUIRE_TOOL();
+    for (const char* file : {"scene.obj", "scene.nff", "scene.raw"}) {
+        const auto counts = ToolRead(dir.file(file));
+        EXPECT_EQ(counts.faces, 1) << file;
+    }
+}
 
 }  // namespace
 }  // namespace formats::testing

@@ -31,6 +31,40 @@ std::vector<std::string>& HierarchyTree::SiblingsOf(const Node& node) {
     return node.parent.empty() ? roots_ : At(node.parent).children;
 }
 
+std::vector<std::string> HierarchyTree::Keys() const {
+    std::vector<std::string> keys;
+    std::vector<const std::vector<std::string>*> lists{&roots_};
+    std::vector<size_t> at{0};
+    while (!lists.empty()) {
+        if (at.back() == lists.back()->size()) {
+            lists.pop_back();
+            at.pop_back();
+            continue;
+        }
+        const std::string& key = (*lists.back())[at.back()++];
+        keys.push_back(key);
+        lists.push_back(&nodes_.at(key).children);
+        at.push_back(0);
+    }
+    return keys;
+}
+
+void HierarchyTree::Arrange(const std::vector<std::string>& order) {
+    std::unordered_map<std::string, size_t> rank;
+    for (size_t i = 0; i < order.size(); ++i) rank.emplace(order[i], i);
+    const auto place = [&](const std::string& key) {
+        const auto it = rank.find(key);
+        return it == rank.end() ? order.size() : it->second;
+    };
+    const auto arrange = [&](std::vector<std::string>& siblings) {
+        std::stable_sort(siblings.begin(), siblings.end(),
+                         [&](const auto& a, const auto& b) { return place(a) < place(b); });
+    };
+    arrange(roots_);
+    for (auto& [key, node] : nodes_) arrange(node.children);
+    Changed();
+}
+
 void HierarchyTree::Add(const std::string& relative, const std::string& key,
                         const std::string& text, int32_t image) {
     if (!relative.empty()) At(relative);

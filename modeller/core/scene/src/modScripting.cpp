@@ -5,8 +5,10 @@
 #include <util/AppSettings.h>
 #include <win/Files.h>
 #include <win/Settings.h>
+#include <win/UserFolders.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -183,8 +185,20 @@ std::string ScriptsFolder() {
     return win::JoinPath(win::ProgramFolder(), "Scripts");
 }
 
+std::string UserScriptsFolder() {
+    return win::JoinPath(win::UserDataFolder(), "Scripts");
+}
+
+std::vector<std::string> ScriptFolders() {
+    return {UserScriptsFolder(), ScriptsFolder()};
+}
+
 std::string ScriptPath(const std::string& name) {
-    return ScriptPathIn(ScriptsFolder(), name);
+    for (const std::string& folder : ScriptFolders()) {
+        const std::string path = ScriptPathIn(folder, name);
+        if (win::FileExists(path)) return path;
+    }
+    return ScriptPathIn(UserScriptsFolder(), name);
 }
 
 std::string ScriptPathIn(const std::string& folder, const std::string& name) {
@@ -203,6 +217,21 @@ std::vector<std::string> ListScriptFiles(const std::string& folder) {
 std::vector<std::string> ListScriptNames(const std::string& folder) {
     std::vector<std::string> names = ListScriptFiles(folder);
     for (auto& name : names) name.erase(name.rfind('.'));
+    return names;
+}
+
+std::vector<std::string> ListEnabledScripts(const std::vector<std::string>& folders) {
+    std::vector<std::string> names;
+    for (const std::string& folder : folders)
+        for (auto& name : ListEnabledScripts(folder))
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(std::move(name));
+    const auto lower = [](unsigned char c) { return std::tolower(c); };
+    std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(),
+            [&](unsigned char x, unsigned char y) { return lower(x) < lower(y); });
+    });
     return names;
 }
 

@@ -56,5 +56,34 @@ TEST(HierarchyTree, EveryChangeOfTheNodesIsReported) {
     EXPECT_EQ(changes, 7);
 }
 
+// The order a load gives (groups, then lights, then objects) put back to
+// the one that was kept: siblings move, parents stay, a node the kept order
+// does not name goes after the named ones.
+TEST(HierarchyTree, KeysListAndArrangeRestoreTheSiblingsOrder) {
+    HierarchyTree tree;
+    tree.Add("", "N110", "Scene", 7);
+    tree.Add("N110", "N710", "Group", 7);
+    tree.Add("N710", "N111", "Cube", 1);
+    tree.Add("N710", "N810", "Group", 7);
+    tree.Add("N110", "N160", "Ambient", 3);
+    const std::vector<std::string> kept = tree.Keys();
+    EXPECT_EQ(kept, (std::vector<std::string>{"N110", "N710", "N111", "N810", "N160"}));
+
+    HierarchyTree loaded;
+    loaded.Add("", "N110", "Scene", 7);
+    loaded.Add("N110", "N710", "Group", 7);
+    loaded.Add("N710", "N810", "Group", 7);
+    loaded.Add("N110", "N160", "Ambient", 3);
+    loaded.Add("N710", "N911", "New", 1);
+    loaded.Add("N710", "N111", "Cube", 1);
+    int changes = 0;
+    loaded.SetChangeHandler([&] { ++changes; });
+    loaded.Arrange(kept);
+    EXPECT_EQ(loaded.Keys(),
+              (std::vector<std::string>{"N110", "N710", "N111", "N810", "N911", "N160"}));
+    EXPECT_EQ(loaded.Item("N111").parent, "N710");
+    EXPECT_EQ(changes, 1);
+}
+
 }  // namespace
 }  // namespace scene

@@ -6,7 +6,9 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/UserFolders.h>
 
+#include <QSettings>
 #include <QString>
 
 #include <algorithm>
@@ -20,6 +22,7 @@ namespace modFile {
 namespace {
 
 constexpr const char* kSource = "modFile";
+constexpr int32_t kFileAccessError = 75;
 
 std::optional<std::string>& ApplicationFolderOverride() {
     static std::optional<std::string> folder;
@@ -83,14 +86,23 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) 
     return text.size() >= prefix.size() && SameIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
+// The folders last used are the user's own: a file in the user's data
+// folder, beside what else the user keeps there.
+constexpr const char* kRecentFolders = "RecentFolders.ini";
+
+QSettings RecentFolders() {
+    return QSettings(QString::fromStdString(win::JoinPath(win::UserDataFolder(), kRecentFolders)),
+                     QSettings::IniFormat);
+}
+
 std::string FavouriteFolder(const char* key) {
-    std::string application = ApplicationFolder();
-    std::string folder = application;
-    com::ResumeNext([&] {
-        folder = win::GetSetting(util::kSettingsApp, util::kSectionApplication, key, application);
-    });
+    std::string folder = RecentFolders().value(key).toString().toStdString();
+    // Earlier versions kept the folders in the settings.
+    if (folder.empty())
+        com::ResumeNext(
+            [&] { folder = win::GetSetting(util::kSettingsApp, util::kSectionApplication, key); });
     std::error_code ec;
-    return fs::is_directory(folder, ec) ? folder : application;
+    return !folder.empty() && fs::is_directory(folder, ec) ? folder : win::DocumentsFolder();
 }
 
 void SaveFavouriteFolder(const char* key, const std::string& chosenPath) {
@@ -100,7 +112,15 @@ void SaveFavouriteFolder(const char* key, const std::string& chosenPath) {
         fs::path chosen = fs::absolute(chosenPath, ec);
         if (ec) chosen = chosenPath;
         fs::path folder = fs::is_directory(chosen, ec) ? chosen : chosen.parent_path();
-        win::SaveSetting(util::kSettingsApp, util::kSectionApplication, key, folder.string());
+        if (win::UserDataPath(kRecentFolders).empty())
+            com::Raise(com::err::PathNotFound, kSource,
+                       "The folder " + win::UserDataFolder() + " cannot be made.");
+        QSettings recent = RecentFolders();
+        recent.setValue(key, QString::fromStdString(folder.string()));
+        recent.sync();
+        if (recent.status() != QSettings::NoError)
+            com::Raise(com::err::PermissionDenied, kSource,
+                       "The folders last used cannot be kept in " + win::UserDataFolder() + ".");
     });
 }
 
@@ -217,16 +237,77 @@ std::string ChooseFileOfType(const win::FileDialogRequest& request, const std::s
     }
 }
 
+namespace {
+
+// `path` relative to `folder` when it lies inside it.
+std::optional<fs::path> Inside(const std::string& path, const std::string& folder) {
+    if (path.empty() || folder.empty()) return std::nullopt;
+    std::error_code ec;
+    const fs::path p = fs::absolute(path, ec).lexically_normal();
+    const fs::path f = fs::absolute(folder, ec).lexically_normal();
+    const fs::path relative = p.lexically_relative(f);
+    if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+    return relative;
+}
+
+}  // namespace
+
+bool InProgramFolder(const std::string& path) {
+    return Inside(path, win::ProgramFolder()).has_value();
+}
+
+std::string UserTwin(const std::string& path) {
+    if (auto relative = Inside(path, win::ProgramFolder()))
+        return (fs::path(win::UserDataFolder()) / *relative).string();
+    if (auto relative = Inside(path, win::UserDataFolder()))
+        return (fs::path(win::ProgramFolder()) / *relative).string();
+    return {};
+}
+
+std::string FileToRead(const std::string& path) {
+    const std::string twin = UserTwin(path);
+    if (twin.empty()) return path;
+    std::error_code ec;
+    const bool shipped = Inside(path, win::ProgramFolder()).has_value();
+    if (shipped) return fs::is_regular_file(twin, ec) ? twin : path;
+    return !fs::exists(path, ec) && fs::is_regular_file(twin, ec) ? twin : path;
+}
+
+std::string FileToWrite(const std::string& path) {
+    if (!Inside(path, win::ProgramFolder())) return path;
+    const std::string own = UserTwin(path);
+    std::error_code ec;
+    if (fs::is_regular_file(own, ec)) return own;
+    fs::create_directories(fs::path(own).parent_path(), ec);
+    if (!ec && fs::exists(path, ec)) {
+        fs::copy_file(path, own, ec);
+        // The copy is the user's: writable, whatever the shipped file's mode.
+        if (!ec)
+            fs::permissions(own, fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perm_options::add, ec);
+    }
+    if (ec)
+        com::Raise(kFileAccessError, kSource,
+                   "The copy " + own + " of " + path + " cannot be made: " + ec.message());
+    return own;
+}
+
 std::vector<std::string> SiblingFileNames(const std::string& file, const std::string& extension) {
     std::vector<std::string> names;
     if (file.empty()) return names;
     const std::string wanted = "." + Upper(extension);
-    std::error_code ec;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(file).parent_path(), ec)) {
-        if (!entry.is_regular_file(ec)) continue;
-        const auto& p = entry.path();
-        if (Upper(p.extension().string()) == wanted) names.push_back(p.stem().string());
+    const std::string twin = UserTwin(file);
+    for (const std::string& one : {file, twin}) {
+        if (one.empty()) continue;
+        std::error_code ec;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(one).parent_path(), ec)) {
+            if (!entry.is_regular_file(ec)) continue;
+            const auto& p = entry.path();
+            if (Upper(p.extension().string()) == wanted &&
+                std::find(names.begin(), names.end(), p.stem().string()) == names.end())
+                names.push_back(p.stem().string());
+        }
     }
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });

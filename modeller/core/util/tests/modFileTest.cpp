@@ -3,9 +3,13 @@
 #include "util/AppSettings.h"
 #include "util/modFile.h"
 
+#include <win/Settings.h>
+#include <win/UserFolders.h>
+
 #include <QDir>
 #include <QFile>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -106,24 +110,40 @@ TEST_F(ApplicationPaths, ShortPathIsEmptyForAMissingFile) {
     EXPECT_EQ(modFile::GetShortPath(app + "/media"), Canonical(app + "/Media"));
 }
 
+// Dialogs start in the user's documents folder until a folder was used;
+// the folders used are kept in the user's data folder, never in the
+// program's.
 TEST_F(ApplicationPaths, FavouriteFoldersStartDialogsWithoutChangingTheCurrentFolder) {
+    const std::string data = TempPath("data"), home = TempPath("home");
+    QDir().mkpath(QString::fromStdString(home));
+    const std::string previousData = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    const std::string previousHome = getenv("HOME") ? getenv("HOME") : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
     auto before = fs::current_path();
-    EXPECT_EQ(modFile::GetFavouriteTextureFolder(), app);  // nothing stored
+    const std::string start = win::DocumentsFolder();
+    EXPECT_NE(start, app);
+    EXPECT_EQ(modFile::GetFavouriteTextureFolder(), start);  // nothing stored
 
     std::string textures = app + "/Media/Textures";
     modFile::SaveFavouriteTextureFolder(textures + "/stone.bmp");
     EXPECT_EQ(fs::path(modFile::GetFavouriteTextureFolder()), fs::path(textures));
-    EXPECT_EQ(modFile::GetFavouriteDocumentFolder(), app);  // kinds are independent
+    EXPECT_TRUE(fs::exists(data + "/zintra/RecentFolders.ini"));
+    EXPECT_EQ(modFile::GetFavouriteDocumentFolder(), start);  // kinds are independent
     EXPECT_EQ(fs::current_path(), before);
 
+    // A folder an earlier version kept in the settings still counts, while
+    // it exists.
     win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "FavouriteObjectFolder",
                      app + "/gone");
-    EXPECT_EQ(modFile::GetFavouriteObjectFolder(), app);  // a folder that no longer exists
+    EXPECT_EQ(modFile::GetFavouriteObjectFolder(), start);
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "FavouriteObjectFolder", app);
+    EXPECT_EQ(modFile::GetFavouriteObjectFolder(), app);
 
     modFile::SaveFavouriteDocumentFolder("");  // cancelled dialog: nothing stored
-    EXPECT_EQ(win::GetSetting(util::kSettingsApp, util::kSectionApplication,
-                              "FavouriteDocumentFolder", "none"),
-              "none");
+    EXPECT_EQ(modFile::GetFavouriteDocumentFolder(), start);
+    setenv("XDG_DATA_HOME", previousData.c_str(), 1);
+    setenv("HOME", previousHome.c_str(), 1);
 }
 
 }  // namespace

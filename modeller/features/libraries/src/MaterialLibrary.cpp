@@ -180,7 +180,9 @@ std::vector<MaterialRow> MaterialLibrary::ReadLibrary(const std::string& path,
     return rows;
 }
 
-void MaterialLibrary::pLoadMaterialLibrary(const std::string& path) {
+void MaterialLibrary::pLoadMaterialLibrary(const std::string& requested) {
+    // The user's copy of a shipped library stands in for it.
+    const std::string path = modFile::FileToRead(requested);
     modProgress::Scope progress("pLoadMaterialLibrary", 2, false);
     auto& view = panel_.MaterialLibraryView();
     const bool found = FileExists(path);
@@ -191,7 +193,7 @@ void MaterialLibrary::pLoadMaterialLibrary(const std::string& path) {
     std::map<int32_t, std::string> restored;
     if (found) {
         try {
-            ClearReadOnly(path);
+            if (!modFile::InProgramFolder(path)) ClearReadOnly(path);
             rows = ReadLibrary(path, restored);
         } catch (const com::Error& e) {
             progress.Step();

@@ -93,17 +93,20 @@ void MaterialLibrary::cmdMaterialLibraryFunctions_Click() {
 
 void MaterialLibrary::ChangeLibrary(const std::string& failure,
                                     const std::function<void(dao::Database&)>& change) {
-    const std::string& path = panel_.strMaterialLibraryFileName;
-    if (!FileExists(path)) {
-        Complain(MaterialLibraryNotFoundMessage(path));
+    const std::string shown = modFile::FileToRead(panel_.strMaterialLibraryFileName);
+    if (!FileExists(shown)) {
+        Complain(MaterialLibraryNotFoundMessage(shown));
         return;
     }
     try {
+        // A shipped library changes in the user's own copy.
+        const std::string path = modFile::FileToWrite(shown);
+        panel_.strMaterialLibraryFileName = path;
         LibraryDatabase db(path);
         change(*db);
         db.Close();
     } catch (const com::Error& e) {
-        Complain("The material could not be " + failure + " the Material Library '" + path +
+        Complain("The material could not be " + failure + " the Material Library '" + shown +
                  "': " + e.Description());
         return;
     }

@@ -185,14 +185,16 @@ std::vector<TextureLibrary::Row> TextureLibrary::ReadRows(const std::string& pat
     return rows;
 }
 
-void TextureLibrary::pLoadTextureLibrary(const std::string& path) {
+void TextureLibrary::pLoadTextureLibrary(const std::string& requested) {
+    // The user's copy of a shipped library stands in for it.
+    const std::string path = modFile::FileToRead(requested);
     modProgress::Scope progress("pLoadTextureLibrary", 2, false);
     // The whole file is read before the section changes, so that a file
     // that is no texture library leaves the open one in place.
     const bool exists = FileExists(path);
     std::vector<Row> rows;
     if (exists) {
-        ClearReadOnly(path);
+        if (!modFile::InProgramFolder(path)) ClearReadOnly(path);
         try {
             rows = ReadRows(path);
         } catch (const com::Error& e) {
@@ -342,9 +344,10 @@ void TextureLibrary::cmdTextureLibraryFunctions_Click() {
 void TextureLibrary::cmdTextureLibraryAdd_Click() {
     const std::string file = host_.SelectTextureFile();
     if (file.empty() || !LibraryReachable()) return;
-    const std::string library = panel_.strTextureLibraryFileName();
+    const std::string library = modFile::FileToRead(panel_.strTextureLibraryFileName());
     const bool done = WithLibrary(library, [&] {
-        LibraryDatabase db(library);
+        // A shipped library changes in the user's own copy.
+        LibraryDatabase db(modFile::FileToWrite(library));
         auto table = db->OpenRecordset("Texture", dao::dbOpenTable);
         table->SetIndex("FileName");
         table->Seek("=", {dao::Value(file)});
@@ -363,10 +366,11 @@ void TextureLibrary::cmdTextureLibraryAdd_Click() {
 
 void TextureLibrary::cmdTextureLibraryDelete_Click() {
     if (!LibraryReachable()) return;
-    const std::string library = panel_.strTextureLibraryFileName();
+    const std::string library = modFile::FileToRead(panel_.strTextureLibraryFileName());
     const auto active = panel_.TextureLibraryView().ActiveMeshBuilder();
     const bool done = WithLibrary(library, [&] {
-        LibraryDatabase db(library);
+        // A shipped library changes in the user's own copy.
+        LibraryDatabase db(modFile::FileToWrite(library));
         auto table = db->OpenRecordset("Texture", dao::dbOpenTable);
         table->SetIndex("ID");
         if (active) {

@@ -80,6 +80,8 @@ protected:
         std::filesystem::create_directories(dir.file("temp"));
         win::SetTempFolder(dir.file("temp"));
         win::SetSettingsRoot(dir.file("settings"));
+        // The folders last used are kept in the user's data folder.
+        setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
         modFile::SetApplicationFolder(dir.path().string());
         prompts = std::make_shared<win::ScriptedPromptService>();
         previous = win::SetPromptService(prompts);

@@ -31,13 +31,28 @@ std::vector<std::string> MeshNameTable(scene::clsSceneDataBase& scene,
 // order), each group's Mesh rows in the order the database returns them:
 // for each, its mesh ID and a copy moved into scene coordinates, released
 // when `write` returns or throws. Skinned and motion-capture meshes are
-// passed over; hidden ones are not. A row whose object is not loaded raises
-// the collection's error.
+// passed over; hidden ones are not. The copies hold no degenerate face. A row whose object is not
+// loaded raises the collection's error.
 void ForEachMesh(scene::clsSceneDataBase& scene,
                  const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write);
 // The same for the Mesh rows of one group (its record ID and its group).
 void ForEachMeshOf(scene::clsSceneDataBase& scene, int32_t groupID, ZintraSG::ZintraGroup2& frame,
                    const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write);
+
+// Takes out of a working copy every face with fewer than three distinct
+// corner positions (a zero-width extrude's sides, a flat text's walls):
+// other programs refuse a file holding such a face. The points no face
+// uses any more go too. How many faces went.
+// With keepPoints the points stay, so that what names a point by its index
+// (a bone's weights) still finds it.
+int32_t DropDegenerateFaces(ZintraSG::ZintraObject2& copy, bool keepPoints = false);
+// A copy of the mesh (its application data too) without those faces, its
+// points kept; none when the mesh has no such face.
+com::Ref<ZintraSG::ZintraObject2> WithoutDegenerateFaces(ZintraSG::ZintraObject2& mesh);
+// Whether the points at a, b and c are three different places: the writers
+// of triangles pass over the others.
+bool DistinctCorners(const std::vector<ZintraSG::ZGXVector>& points, int32_t a, int32_t b,
+                     int32_t c);
 
 // Every mesh of the scene shows its render geometry while this lives and
 // its standard geometry afterwards, however the export ends.

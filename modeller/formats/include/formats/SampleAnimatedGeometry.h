@@ -66,6 +66,11 @@ struct SampledGeometry {
     int32_t faceDataCount = 0;
 };
 
+// Whether the triangle of points a, b and c has fewer than three distinct
+// corners in every sampled frame (in the geometry block when there is no
+// frame): the game model writers leave it out.
+bool FlatInEveryFrame(const SampledGeometry& g, int32_t a, int32_t b, int32_t c);
+
 // False when the object's point count changed between samples (those
 // samples are not stored). The object's points and normals, the program's
 // mode and the running flag are as before however it ends.

@@ -1,5 +1,7 @@
 #include "formats/SampleAnimatedGeometry.h"
 
+#include "formats/ExportMeshes.h"
+
 #include <ZintraSG/ZintraAnimation.h>
 #include <ZintraSG/ZintraGroup2.h>
 #include <animation/AnimationTime.h>
@@ -13,6 +15,7 @@
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace formats {
@@ -183,6 +186,13 @@ bool SampleAnimatedGeometry(ZintraSG::ZintraObject2& object, SampledGeometry& ou
     host.SelectWholeRange();
     restore.Playing(false);
     return constant;
+}
+
+bool FlatInEveryFrame(const SampledGeometry& g, int32_t a, int32_t b, int32_t c) {
+    if (g.positions.empty()) return !ExportMeshes::DistinctCorners(g.points, a, b, c);
+    return std::none_of(g.positions.begin(), g.positions.end(), [&](const auto& frame) {
+        return ExportMeshes::DistinctCorners(frame, a, b, c);
+    });
 }
 
 }  // namespace formats

@@ -2,6 +2,7 @@
 // coordinates; the top-level Material blocks of the distinct face looks;
 // the skin weights of the bones that move a mesh.
 #include "DirectXWriter.h"
+#include "formats/ExportMeshes.h"
 #include "formats/TextureFileName.h"
 
 #include <ZintraSG/ZintraMaterialTwo.h>
@@ -119,7 +120,9 @@ int32_t MaterialIndex(DirectXWriter& w, ZintraSG::ZintraFace2& face, bool add) {
     return index;
 }
 
-void WriteMeshMaterials(DirectXWriter& w, ZintraSG::ZintraObject2& mesh) {
+void WriteMeshMaterials(DirectXWriter& w, ZintraSG::ZintraObject2& whole) {
+    const auto solid = ExportMeshes::WithoutDegenerateFaces(whole);
+    ZintraSG::ZintraObject2& mesh = solid ? *solid : whole;
     const int32_t count = mesh.GetFaceCount();
     if (count <= 0) return;
     com::Ref<ZintraSG::ZintraFaceArray> faces;
@@ -127,7 +130,10 @@ void WriteMeshMaterials(DirectXWriter& w, ZintraSG::ZintraObject2& mesh) {
     for (int32_t i = 0; i < count; ++i) MaterialIndex(w, *faces->GetElement(i), true);
 }
 
-void WriteMesh(DirectXWriter& w, ZintraSG::ZintraObject2& mesh, int32_t depth) {
+void WriteMesh(DirectXWriter& w, ZintraSG::ZintraObject2& whole, int32_t depth) {
+    // Its points stay as they are: the skin weights name them by index.
+    const auto solid = ExportMeshes::WithoutDegenerateFaces(whole);
+    ZintraSG::ZintraObject2& mesh = solid ? *solid : whole;
     const int32_t faceCount = mesh.GetFaceCount();
     if (faceCount <= 0) return;
     meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(mesh);
@@ -239,7 +245,8 @@ void WriteSkinWeights(DirectXWriter& w, ZintraSG::ZintraObject2& mesh, int32_t d
                 const int32_t p = bone->VertexIndexList()[k];
                 if (p < 0 || p >= pointCount) continue;
                 b.points.push_back(p);
-                b.weights.push_back(k < bone->VertexWeightList().size() ? bone->VertexWeightList()[k] : 0);
+                b.weights.push_back(
+                    k < bone->VertexWeightList().size() ? bone->VertexWeightList()[k] : 0);
             }
         bones.push_back(std::move(b));
     }

@@ -5,6 +5,7 @@
 #include <dao/Dao.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modTransform.h>
+#include <plugmesh/modRMFace.h>
 #include <scene/HierarchyTree.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
@@ -26,6 +27,49 @@ bool SplitsLine(const std::string& name) {
 }
 
 }  // namespace
+
+bool DistinctCorners(const std::vector<ZintraSG::ZGXVector>& points, int32_t a, int32_t b,
+                     int32_t c) {
+    const auto at = [&](int32_t i) -> const ZintraSG::ZGXVector* {
+        return i >= 0 && size_t(i) < points.size() ? &points[size_t(i)] : nullptr;
+    };
+    const auto *p = at(a), *q = at(b), *r = at(c);
+    if (!p || !q || !r) return false;
+    const auto same = [](const ZintraSG::ZGXVector& u, const ZintraSG::ZGXVector& v) {
+        return u.x == v.x && u.Y == v.Y && u.Z == v.Z;
+    };
+    return !same(*p, *q) && !same(*q, *r) && !same(*p, *r);
+}
+
+com::Ref<ZintraSG::ZintraObject2> WithoutDegenerateFaces(ZintraSG::ZintraObject2& mesh) {
+    com::Ref<ZintraSG::ZintraObject2> copy = meshedit::SharedSceneGraph().CreateObject();
+    copy->AddObject(com::Ref<ZintraSG::ZintraObject2>(&mesh));
+    copy->SetAppData(mesh.GetAppData());
+    if (DropDegenerateFaces(*copy, true) == 0) return nullptr;
+    return copy;
+}
+
+int32_t DropDegenerateFaces(ZintraSG::ZintraObject2& copy, bool keepPoints) {
+    const meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(copy);
+    const size_t stride = size_t(g.Stride());
+    std::vector<int32_t> degenerate;
+    size_t at = 0;
+    for (int32_t f = 0; g.pointCount > 0 && f < copy.GetFaceCount() && at < g.data.size(); ++f) {
+        const int32_t corners = g.data[at++];
+        std::vector<ZintraSG::ZGXVector> distinct;
+        for (int32_t k = 0; k < corners; ++k, at += stride) {
+            const auto& p = g.points.at(size_t(g.data.at(at)));
+            const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const auto& q) {
+                return q.x == p.x && q.Y == p.Y && q.Z == p.Z;
+            });
+            if (!seen) distinct.push_back(p);
+        }
+        if (distinct.size() < 3) degenerate.push_back(f);
+    }
+    if (!degenerate.empty())
+        modRMFace::DeleteFaces(meshedit::SharedSceneGraph(), copy, degenerate, !keepPoints);
+    return int32_t(degenerate.size());
+}
 
 std::vector<std::string> MeshNameTable(scene::clsSceneDataBase& scene,
                                        const scene::HierarchyTree* tree) {
@@ -58,6 +102,7 @@ void ForEachMeshOf(
         copy->AddObject(mesh);
         copy->SetAppData(kPlainMesh);
         modTransform::TransformObject(*copy, frame);
+        DropDegenerateFaces(*copy);
         write(id, *copy);
     }
     rows->Close();

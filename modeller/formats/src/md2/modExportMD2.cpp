@@ -87,6 +87,7 @@ MD2Model BuildModel(const SampledGeometry& g, const MD2Options& o, const Animati
         if (n <= 0 || at + 2 * size_t(n) > g.faceData.size()) break;
         const int32_t* c = &g.faceData[at];
         for (int32_t j = 0; j + 2 < n; ++j) {
+            if (FlatInEveryFrame(g, c[0], c[2 * (j + 1)], c[2 * (j + 2)])) continue;
             uint16_t p[3] = {uint16_t(c[0]), uint16_t(c[2 * (j + 1)]), uint16_t(c[2 * (j + 2)])};
             if (o.invert) std::swap(p[0], p[2]);
             MD2Triangle t;

@@ -2,6 +2,7 @@
 // distance level the group's meshes joined (reduced for the lower levels of
 // six) and sorted into primitives by image, shader and alpha.
 #include "ShapeExport.h"
+#include "formats/ExportMeshes.h"
 
 #include <ZintraSG/ResultArrays.h>
 #include <ZintraSG/ZintraFace2.h>
@@ -95,6 +96,7 @@ void CollectGroupMeshes(const Walk& walk, int32_t groupCode, ShapeModel& model, 
         else
             joined->AddObject(mesh);
     }
+    ExportMeshes::DropDegenerateFaces(*joined);
     if (joined->GetFaceCount() == 0 || !state.AllTextured) return;
     if (level == state.DistanceLevelCount - 1 && level != 0) joined->SetColorRGB(1, 1, 1);
     // Both passes read the mesh once.

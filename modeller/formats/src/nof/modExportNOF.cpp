@@ -105,6 +105,7 @@ NOFFile BuildFile(scene::clsSceneDataBase& scene, ZintraSG::ZintraObject2& objec
         if (n <= 0 || at + 2 * size_t(n) > g.faceData.size()) break;
         const int32_t* c = &g.faceData[at];
         for (int32_t t = 0; t + 2 < n; ++t) {
+            if (FlatInEveryFrame(g, c[0], c[2 * (t + 1)], c[2 * (t + 2)])) continue;
             NOFTriangle tri;
             const int32_t corners[3] = {0, t + 1, t + 2};
             for (int i = 0; i < 3; ++i) {

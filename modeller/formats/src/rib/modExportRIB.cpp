@@ -222,6 +222,7 @@ void ExportScene(scene::clsSceneDataBase& scene, const Call& call, const Context
         {
             ExportMeshes::RenderGeometry render(&scene);
             auto merged = CollectMeshes(scene, *call.root);
+            ExportMeshes::DropDegenerateFaces(*merged);
             if (merged->GetFaceCount() > 0) {
                 modTransform::InverseTransformObject(*merged, *call.camera);
                 std::vector<ZintraSG::ZGXVector> points, normals;

@@ -2,6 +2,7 @@
 // most), its triangles, positions, normals, texture coordinates and, for a
 // skin, its base vertices and vertex weights.
 #include "SdfWriter.h"
+#include "formats/ExportMeshes.h"
 
 #include <ZintraSG/ZintraFace2.h>
 #include <ZintraSG/ZintraMaterialTwo.h>
@@ -124,7 +125,8 @@ struct Triangle {
 };
 
 std::vector<Triangle> Triangles(const std::vector<int32_t>& data,
-                                const std::vector<int32_t>& ofFace) {
+                                const std::vector<int32_t>& ofFace,
+                                const std::vector<ZintraSG::ZGXVector>& points) {
     std::vector<Triangle> out;
     const size_t last = data.empty() ? 0 : data.size() - 1;
     int32_t ordinal = 0;
@@ -136,9 +138,10 @@ std::vector<Triangle> Triangles(const std::vector<int32_t>& data,
             return data[p + 1 + 2 * size_t(corner) + size_t(which)];
         };
         for (int32_t k = 0; k + 2 < n; ++k)
-            out.push_back({{at(0, 0), at(k + 1, 0), at(k + 2, 0)},
-                           {at(0, 1), at(k + 1, 1), at(k + 2, 1)},
-                           material});
+            if (ExportMeshes::DistinctCorners(points, at(0, 0), at(k + 1, 0), at(k + 2, 0)))
+                out.push_back({{at(0, 0), at(k + 1, 0), at(k + 2, 0)},
+                               {at(0, 1), at(k + 1, 1), at(k + 2, 1)},
+                               material});
         p += 1 + 2 * size_t(n);
     }
     return out;
@@ -280,7 +283,7 @@ void WriteMeshResource(SdfWriter& w, ZintraSG::ZintraObject2& mesh, bool boneGro
     points.resize(size_t(std::max(pointCount, 0)));
     normals.resize(size_t(std::max(normalCount, 0)));
     if (boneGroup) ToParentAxes(w, mesh, points, normals);
-    const auto triangles = Triangles(data, m.ofFace);
+    const auto triangles = Triangles(data, m.ofFace, points);
     const auto builder = w.scene->colMeshBuilders().Item(std::to_string(mesh.GetAppData()));
     const bool skinned = builder->udtSubType() == 1;
 

@@ -9,6 +9,7 @@
 #include <com/Error.h>
 #include <document/DocumentServices.h>
 #include <document/modDocumentCreation.h>
+#include <scene/HierarchyOrder.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/modProgress.h>
@@ -98,6 +99,7 @@ void LoadScene() {
         modProgress::StepProgress(false);
         scene.LoadDBMeshes(tree, objectScripts, Main().lngMode, true);
         scene.LoadDBSkeletal(tree);
+        if (tree) scene::RestoreHierarchyOrder(scene, *tree);
         modProgress::StepProgress(false);
         modProgress::StepProgress(false);
     });

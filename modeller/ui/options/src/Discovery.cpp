@@ -7,6 +7,8 @@
 #include <win/Files.h>
 #include <win/Settings.h>
 
+#include <QString>
+
 #include <algorithm>
 
 namespace options {
@@ -105,6 +107,20 @@ std::vector<Item> LoadAvailableScripts(const std::string& folder) {
         item.Enabled = ReadEnabled(ItemKind::Script, item.Section);
         items.push_back(std::move(item));
     }
+    return items;
+}
+
+std::vector<Item> LoadAvailableScripts(const std::vector<std::string>& folders) {
+    std::vector<Item> items;
+    for (const std::string& folder : folders)
+        for (auto& item : LoadAvailableScripts(folder))
+            if (std::none_of(items.begin(), items.end(),
+                             [&](const Item& i) { return i.Section == item.Section; }))
+                items.push_back(std::move(item));
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return QString::compare(QString::fromStdString(a.Name), QString::fromStdString(b.Name),
+                                Qt::CaseInsensitive) < 0;
+    });
     return items;
 }
 

@@ -4,6 +4,7 @@
 
 #include <platformui/FlexGrid.h>
 #include <program/SettingValues.h>
+#include <scene/modScripting.h>
 #include <util/ErrorTrap.h>
 #include <util/VbNumber.h>
 #include <win/Files.h>
@@ -355,12 +356,14 @@ void frmOptions::InitializeLists() {
     cboUnits->addItems({"Meters", "Centimeters", "Feet"});
     util::TrappedEvent(options::kOptionsCaption, [&] { LoadDirect3DDevices(); });
     const std::string folder = host_.ProgramFolder();
-    operations_ = std::make_unique<scene::OperationPluginLoader>(win::JoinPath(folder, "Operations"));
+    operations_ =
+        std::make_unique<scene::OperationPluginLoader>(win::JoinPath(folder, "Operations"));
     msgOperations.Items = options::LoadAvailableOperations(*operations_);
     FillGrid(msgOperations);
     msgPlugIns.Items = options::LoadAvailablePlugIns(win::JoinPath(folder, "Plugins"));
     FillGrid(msgPlugIns);
-    msgScripts.Items = options::LoadAvailableScripts(win::JoinPath(folder, "Scripts"));
+    msgScripts.Items = options::LoadAvailableScripts(std::vector<std::string>{
+        modScripting::UserScriptsFolder(), win::JoinPath(folder, "Scripts")});
     FillGrid(msgScripts);
 }
 

@@ -8,15 +8,25 @@
 #include <QAction>
 #include <QMenu>
 
+#include <filesystem>
+
 namespace scripting {
 
 namespace {
 
 constexpr int32_t kSaveFlags = 34830;
 
+// The user's Scripts folder may not be there yet; a folder that cannot be
+// made shows in the dialog or the write that follows.
+void MakeFolder(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+}
+
 // The Save dialog until the name's extension is "zs" in any case; the
 // cancel error when the user cancels.
 std::string ChooseScriptFile(const std::string& scriptsFolder, std::string proposed) {
+    MakeFolder(scriptsFolder);
     win::FileDialogRequest request;
     request.filter = "Zintra Script (*.ZS)|*.ZS";
     request.defaultExt = "ZS";
@@ -59,8 +69,8 @@ void ScriptMenus::AddEntry() {
     }
 }
 
-void ScriptMenus::RefreshScriptMenus(const std::string& folder) {
-    const std::vector<std::string> names = modScripting::ListEnabledScripts(folder);
+void ScriptMenus::RefreshScriptMenus(const std::vector<std::string>& folders) {
+    const std::vector<std::string> names = modScripting::ListEnabledScripts(folders);
     for (auto& array : entries_) {
         array[0]->setText(kNoneAvailable);
         array[0]->setVisible(true);
@@ -88,11 +98,14 @@ bool CreateScript(const ScriptEditor& edit, const std::string& scriptsFolder) {
 }
 
 void EditScriptFile(const ScriptEditor& edit, const std::string& name, const std::string& path,
-                    const std::string& scriptsFolder) {
+                    const std::string& savePath, const std::string& scriptsFolder) {
     const std::string old = modScripting::ReadScriptFile(path);
     const auto text = edit(name, old, 1, 0);
     if (!text) return;
-    if (com::ResumeNext([&] { modScripting::WriteScriptFile(path, *text); })) {
+    if (com::ResumeNext([&] {
+            MakeFolder(win::FolderOf(savePath));
+            modScripting::WriteScriptFile(savePath, *text);
+        })) {
         // The edits are not lost: they may go to another file.
         win::MsgBox("Unable to save script. File may be in use or read-only.", win::vbExclamation);
         SaveAs(scriptsFolder, *text);

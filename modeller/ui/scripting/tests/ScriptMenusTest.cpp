@@ -66,20 +66,20 @@ protected:
 };
 
 TEST_F(ScriptMenusTest, ListsEnabledScriptsHidingAndReusingSurplusEntries) {
-    menus_.RefreshScriptMenus(folder_);
+    menus_.RefreshScriptMenus({folder_});
     EXPECT_EQ(Visible(), std::vector<std::string>{kNoneAvailable});
     for (const char* n : {"a.zs", "b.zs", "c.zs", "d.zs"}) Write(n);
     win::SaveSetting("Zintra", "b", "Script", "Disabled");
     win::SaveSetting("Zintra", "c", "Script", "enabled");
-    menus_.RefreshScriptMenus(folder_);
+    menus_.RefreshScriptMenus({folder_});
     EXPECT_EQ(Visible(), (std::vector<std::string>{"a", "d"}));
     win::SaveSetting("Zintra", "d", "Script", "Disabled");
-    menus_.RefreshScriptMenus(folder_);
+    menus_.RefreshScriptMenus({folder_});
     EXPECT_EQ(Visible(), (std::vector<std::string>{"a"}));
     EXPECT_EQ(menus_.Entries(ScriptMenus::Run).size(), 2u);
     win::SaveSetting("Zintra", "b", "Script", "Enabled");
     win::SaveSetting("Zintra", "d", "Script", "Enabled");
-    menus_.RefreshScriptMenus(folder_);
+    menus_.RefreshScriptMenus({folder_});
     EXPECT_EQ(Visible(), (std::vector<std::string>{"a", "b", "d"}));
     EXPECT_EQ(menus_.Entries(ScriptMenus::Run).size(), 3u);
     menus_.Entries(ScriptMenus::Edit)[2]->trigger();
@@ -119,12 +119,14 @@ TEST_F(ScriptMenusTest, AFailedEditWriteOffersTheSaveDialog) {
     auto editor = [](const std::string&, const std::string& text, int32_t, int32_t) {
         return std::optional<std::string>(text + "y");
     };
-    EditScriptFile(editor, "a", folder_ + "/a.zs", folder_);
+    EditScriptFile(editor, "a", folder_ + "/a.zs", folder_ + "/a.zs", folder_);
     std::string bytes;
     ASSERT_TRUE(win::ReadFile(folder_ + "/a.zs", bytes));
     EXPECT_EQ(bytes, "xy\r\n");
     // A folder named like a script cannot be read: the command fails.
-    EXPECT_THROW(EditScriptFile(editor, "locked", folder_ + "/locked.zs", folder_), com::Error);
+    EXPECT_THROW(
+        EditScriptFile(editor, "locked", folder_ + "/locked.zs", folder_ + "/locked.zs", folder_),
+        com::Error);
 
     prompts_->AnswerMsgBox(win::vbNo);
     EXPECT_FALSE(DeleteScript(folder_ + "/a.zs"));

@@ -19,6 +19,7 @@
 #include <document/DocumentServices.h>
 #include <document/modDocumentCreation.h>
 #include <material_editor/frmMaterial.h>
+#include <scene/HierarchyOrder.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
@@ -318,6 +319,7 @@ bool frmMain::SaveScene() {
         scene_->PurgeUnusedTextures();
         scene_->DeleteOrphanMeshes();
         scene_->DeleteEmptyGroups(HierarchyTree());
+        if (HierarchyTree()) scene::StoreHierarchyOrder(*scene_, *HierarchyTree());
     } catch (const com::Error& e) {
         win::MsgBox(e.Description(), win::vbExclamation);
         return false;

@@ -136,11 +136,11 @@ void frmMain::BuildScriptMenus() {
 }
 
 void frmMain::RefreshScriptMenus() {
-    if (scriptMenus_) scriptMenus_->RefreshScriptMenus(modScripting::ScriptsFolder());
+    if (scriptMenus_) scriptMenus_->RefreshScriptMenus(modScripting::ScriptFolders());
 }
 
 void frmMain::mnuToolsScriptsCreate_Click() {
-    if (scripting::CreateScript(EditorOver(this), modScripting::ScriptsFolder()))
+    if (scripting::CreateScript(EditorOver(this), modScripting::UserScriptsFolder()))
         RefreshScriptMenus();
 }
 
@@ -155,7 +155,10 @@ void frmMain::mnuToolsScriptsSpecific_Click(int kind, int index) {
             break;
         }
         case scripting::ScriptMenus::Edit: {
-            scripting::EditScriptFile(EditorOver(this), name, path, modScripting::ScriptsFolder());
+            scripting::EditScriptFile(
+                EditorOver(this), name, path,
+                modScripting::ScriptPathIn(modScripting::UserScriptsFolder(), name),
+                modScripting::UserScriptsFolder());
             break;
         }
         case scripting::ScriptMenus::Delete:

@@ -46,6 +46,11 @@ public:
     // Removes the node with its whole subtree.
     void Remove(const std::string& key);
     int32_t Count() const { return static_cast<int32_t>(nodes_.size()); }
+    // Every key, each node before its children, siblings in their order.
+    std::vector<std::string> Keys() const;
+    // Siblings take the order in which `order` names them; the ones it does
+    // not name follow, in the order they had. No node changes its parent.
+    void Arrange(const std::vector<std::string>& order);
     const std::vector<std::string>& Roots() const { return roots_; }
     // Called after every change of the nodes (added, removed, renamed,
     // moved, pictured): whatever shows the tree follows the scene through it.

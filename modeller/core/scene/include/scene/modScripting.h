@@ -37,10 +37,16 @@ void WriteScriptFile(const std::string& path, const std::string& text);
 // Deletes a script file; a failure is 75 with the reason.
 void DeleteScriptFile(const std::string& path);
 
-// "<program folder>/Scripts".
+// "<program folder>/Scripts": the scripts the program ships, read-only.
 std::string ScriptsFolder();
-// The path of the script named name in the Scripts folder (or `folder`): its
-// file with the extension in any letter case, else "<name>.zs".
+// "Scripts" in the user's data folder: the user's own scripts, and the
+// user's changes of shipped ones.
+std::string UserScriptsFolder();
+// The folders the Tools menu lists, the user's first.
+std::vector<std::string> ScriptFolders();
+// The path of the script named name: the user's file, else the shipped one,
+// else "<name>.zs" in the user's folder. In `folder`: its file with the
+// extension in any letter case, else "<name>.zs".
 std::string ScriptPath(const std::string& name);
 std::string ScriptPathIn(const std::string& folder, const std::string& name);
 
@@ -52,5 +58,7 @@ std::vector<std::string> ListScriptNames(const std::string& folder);
 // The names of those whose "Script" setting in the section of their name is
 // exactly "Enabled" (the default when missing).
 std::vector<std::string> ListEnabledScripts(const std::string& folder);
+// The same over several folders: a name once, ordered without regard to case.
+std::vector<std::string> ListEnabledScripts(const std::vector<std::string>& folders);
 
 }  // namespace modScripting

@@ -46,9 +46,9 @@ std::string MakeApplicationRelativePath(const std::string& path);
 std::string ResolveApplicationPath(const std::string& path);
 
 // Favourite folders: the folder a file dialog starts in (the stored folder
-// while it exists, else the program folder), and, after the user chose a
-// file, remembering the folder of that file. The process's current folder is
-// never changed.
+// while it exists, else the user's documents folder), and, after the user
+// chose a file, remembering the folder of that file in the user's data
+// folder. The process's current folder is never changed.
 std::string GetFavouriteDocumentFolder();
 std::string GetFavouriteObjectFolder();
 std::string GetFavouriteTextureFolder();
@@ -64,6 +64,23 @@ inline constexpr const char* kFileTypeNotCorrect = "File Type not Correct.";
 std::string ChooseFileOfType(const win::FileDialogRequest& request, const std::string& extension);
 // The names without extension of the regular files beside `file` whose
 // extension is `extension` (any case), sorted without regard to case.
+// The folder's twin counts too: a library shipped in the program folder lists
+// the user's own beside it, and the other way round.
 std::vector<std::string> SiblingFileNames(const std::string& file, const std::string& extension);
+
+// The program folder is read-only at run time: a shipped file the user
+// changes (a library) is changed in a copy at the same place under the
+// user's data folder, which from then on stands in for it.
+bool InProgramFolder(const std::string& path);
+// The twin of a path under the program folder in the user's data folder,
+// and the other way round; empty for any other path.
+std::string UserTwin(const std::string& path);
+// The file to read for `path`: the user's copy of a shipped file when there
+// is one, the shipped file for a user's path that has none yet, else path.
+std::string FileToRead(const std::string& path);
+// The file to write for `path`: for a shipped file the user's copy, made
+// from it first when missing (a failure raises 75 with the reason); any
+// other path as it is.
+std::string FileToWrite(const std::string& path);
 
 }  // namespace modFile

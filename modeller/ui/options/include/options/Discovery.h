@@ -56,6 +56,9 @@ std::vector<Item> LoadAvailablePlugIns(const std::string& folder);
 // The script files ("*.zs") of a folder, in name order; the name is the file
 // name without its last extension ("a.b.zs" is "a.b").
 std::vector<Item> LoadAvailableScripts(const std::string& folder);
+// The scripts of several folders (the user's and the shipped ones), a name
+// once, the first folder's winning.
+std::vector<Item> LoadAvailableScripts(const std::vector<std::string>& folders);
 
 // The fill column's width in twips: the grid's width less the frame and,
 // when more than 12 rows (the header row included) are shown, less the room

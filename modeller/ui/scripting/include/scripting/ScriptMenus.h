@@ -27,8 +27,8 @@ public:
     // The three submenus; a click on entry k of one calls onClick(kind, k).
     ScriptMenus(QMenu* run, QMenu* edit, QMenu* del, std::function<void(Kind, int)> onClick);
 
-    // Lists the folder's enabled scripts in name order.
-    void RefreshScriptMenus(const std::string& folder);
+    // Lists the folders' enabled scripts in name order, each name once.
+    void RefreshScriptMenus(const std::vector<std::string>& folders);
 
     // The caption of entry k (read from the Delete array).
     std::string Caption(int k) const;
@@ -43,16 +43,17 @@ private:
 };
 
 // Create Script: the editor on an empty text, then the Save dialog in the
-// Scripts folder until a ".zs" name is chosen. Cancelling the dialog raises
-// the cancel error (32755). True when a file was written.
-// The editor's calling protocol (EditScript of frmScript.h for the program).
+// given Scripts folder (made when missing) until a ".zs" name is chosen. Cancelling the dialog
+// raises the cancel error (32755). True when a file was written. The editor's calling protocol
+// (EditScript of frmScript.h for the program).
 using ScriptEditor = std::function<std::optional<std::string>(
     const std::string& title, const std::string& text, int32_t line, int32_t column)>;
 bool CreateScript(const ScriptEditor& edit, const std::string& scriptsFolder);
-// Edit Script of the named script; a failed write offers Create Script's
-// Save dialog with the edited text.
+// Edit Script of the named script, read from `path` and written to
+// `savePath` (the user's own copy of a shipped script); a failed write
+// offers Create Script's Save dialog with the edited text.
 void EditScriptFile(const ScriptEditor& edit, const std::string& name, const std::string& path,
-                    const std::string& scriptsFolder);
+                    const std::string& savePath, const std::string& scriptsFolder);
 // Delete Script after the question; a failure is reported. True when the
 // user confirmed.
 bool DeleteScript(const std::string& path);

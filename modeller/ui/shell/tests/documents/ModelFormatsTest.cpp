@@ -5,6 +5,7 @@
 #include "documents/ModelFormats.h"
 
 #include <scene/clsCamera.h>
+#include <util/modFile.h>
 
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
@@ -147,7 +148,7 @@ TEST_F(FormatsTest, OwnWritersGetTheirPathsAndArguments) {
     // Every path takes its whole progress and leaves the meshes in display mode.
     const std::vector<int32_t> ended(counter.ended.end() - 4, counter.ended.end());
     EXPECT_EQ(ended, (std::vector<int32_t>{4, 1, 1, 1}));
-    EXPECT_EQ(Get("FavouriteObjectFolder") + "/", dir.file(""));
+    EXPECT_EQ(modFile::GetFavouriteObjectFolder() + "/", dir.file(""));
 }
 
 TEST_F(FormatsTest, DirectXAsksAboutBones) {

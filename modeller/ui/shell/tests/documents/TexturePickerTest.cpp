@@ -2,6 +2,7 @@
 
 #include "documents/TexturePicker.h"
 
+#include <util/modFile.h>
 #include <util/modWarn.h>
 
 #include <QBuffer>
@@ -70,7 +71,7 @@ TEST_F(TexturePickerTest, ChoicesAndTrialLoad) {
     EXPECT_EQ(prompts->Shown()[0].file.filter,
               "Texture (*.bmp;*.jpg;*.gif;*.png;*.tga;*.tif;*.pcx)|"
               "*.BMP;*.JPG;*.GIF;*.PNG;*.TGA;*.TIF;*.PCX");
-    EXPECT_EQ(Get("FavouriteTextureFolder") + "/", dir.file(""));
+    EXPECT_EQ(modFile::GetFavouriteTextureFolder() + "/", dir.file(""));
 
     // Another type is refused until Cancel, which answers "".
     prompts->AnswerOpen(dir.file("letter.doc")).AnswerMsgBox(win::vbOK).AnswerOpen("");

@@ -1,0 +1,124 @@
+// An installed program's folder is read-only and shared by every user: the
+// user's own files (a changed library, a new script, the folders last used)
+// go to the user's data folder, are listed beside the shipped ones and are
+// there again after a restart; the program folder stays as it was shipped.
+#include "JourneyHarness.h"
+
+#include <win/UserFolders.h>
+
+namespace journey {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file under the folder with its size and time: what a change would
+// show.
+std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> Listing(const fs::path& folder) {
+    std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[entry.path().string()] = {entry.is_regular_file() ? entry.file_size() : 0,
+                                        entry.last_write_time()};
+    return files;
+}
+
+// Write permission off (or back on) for the folder and everything in it.
+void SetWritable(const fs::path& folder, bool writable) {
+    const auto change = writable ? fs::perm_options::add : fs::perm_options::remove;
+    const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(folder, writable ? fs::perms::owner_write : write, change);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (!entry.is_symlink())
+            fs::permissions(entry.path(), writable ? fs::perms::owner_write : write, change);
+}
+
+}  // namespace
+
+TEST_F(JourneyTest, AReadOnlyProgramFolderLosesNothingOfTheUsers) {
+    // The program folder's data copied and made read-only, with a script it
+    // ships.
+    const fs::path bin = dir.file("bin");
+    fs::create_directories(bin);
+    for (const char* part : {"Media", "Scripts", "System", "Operations", "Plugins", "Filters"})
+        if (fs::exists(fs::path(ZINTRA_BIN_DIR) / part))
+            fs::copy(fs::path(ZINTRA_BIN_DIR) / part, bin / part, fs::copy_options::recursive);
+    fs::create_directories(bin / "Scripts");
+    modScripting::WriteScriptFile((bin / "Scripts" / "Shipped.zs").string(),
+                                  "Language = VBScript\nSub Main(Zintra)\nEnd Sub");
+    SetWritable(bin, false);
+    struct Restore {
+        fs::path bin;
+        ~Restore() { SetWritable(bin, true); }
+    } restore{bin};
+    win::SetProgramFolder(bin.string());
+    const auto shipped = Listing(bin);
+    const fs::path data = fs::path(dir.file("data")) / "zintra";
+    const std::string ownGems = (data / "Media" / "Textures" / "Gems.zlm").string();
+
+    frmMain& w = Start("");
+    // File dialogs start in the user's documents folder.
+    prompts->AnswerOpen("");
+    Trigger(w.mnuFileOpen);
+    ASSERT_FALSE(prompts->Shown().empty());
+    EXPECT_EQ(prompts->Shown().back().file.initialFolder, win::DocumentsFolder());
+
+    // "A" of the material library adds to the user's copy of the shipped one.
+    emit w.tabForm->tabBarClicked(1);
+    Settle();
+    material_editor::frmMaterial* panel = w.MaterialPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->strMaterialLibraryFileName, (bin / "Media/Textures/Gems.zlm").string());
+    const int32_t items = panel->lngMaterialLibraryItemCount;
+    ASSERT_TRUE(panel->cmdMaterialLibraryAdd->isEnabled());
+    panel->cmdMaterialLibraryAdd->click();
+    Settle();
+    EXPECT_EQ(panel->lngMaterialLibraryItemCount, items + 1);
+    EXPECT_EQ(panel->strMaterialLibraryFileName, ownGems);
+    EXPECT_EQ(panel->cboMaterialLibrary->currentText(), "Gems");
+
+    // A new script is saved in the user's Scripts folder and listed beside
+    // the shipped one.
+    win::SetModalRunner([&](QDialog& d) {
+        auto* editor = qobject_cast<scripting::frmScript*>(&d);
+        if (!editor) return int(QDialog::Rejected);
+        editor->txtScript->setPlainText("Language = VBScript\nSub Main(Zintra)\nEnd Sub");
+        editor->cmdOK->click();
+        return d.result();
+    });
+    const std::string mine = (data / "Scripts" / "Mine.zs").string();
+    prompts->AnswerSave(mine);
+    Trigger(w.mnuToolsScriptsCreate);
+    EXPECT_EQ(prompts->Shown().back().file.initialFolder, (data / "Scripts").string());
+    EXPECT_TRUE(win::FileExists(mine));
+    auto listed = [](frmMain& window) {
+        std::set<std::string> names;
+        for (QAction* a : window.ScriptMenus()->Entries(scripting::ScriptMenus::Run))
+            if (a->isVisible()) names.insert(a->text().toStdString());
+        return names;
+    };
+    EXPECT_EQ(listed(w), (std::set<std::string>{"Mine", "Shipped"}));
+
+    // The folder of a saved scene is the one the next dialog starts in.
+    const fs::path work = dir.file("work");
+    fs::create_directories(work);
+    prompts->AnswerSave((work / "scene.ztr").string());
+    Trigger(w.mnuFileSaveAs);
+    EXPECT_TRUE(fs::exists(data / "RecentFolders.ini"));
+    Close();
+
+    frmMain& again = Start("");
+    prompts->AnswerOpen("");
+    Trigger(again.mnuFileOpen);
+    EXPECT_EQ(fs::path(prompts->Shown().back().file.initialFolder), work);
+    emit again.tabForm->tabBarClicked(1);
+    Settle();
+    EXPECT_EQ(again.MaterialPanel()->strMaterialLibraryFileName, ownGems);
+    EXPECT_EQ(again.MaterialPanel()->lngMaterialLibraryItemCount, items + 1);
+    EXPECT_EQ(listed(again), (std::set<std::string>{"Mine", "Shipped"}));
+    Close();
+
+    EXPECT_EQ(Listing(bin), shipped);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+}  // namespace journey
