@@ -79,7 +79,7 @@ TEST_F(BooleansJourney, SubtractionAndBlendFromTheToolbarGiveTheLibrarysResult) 
     for (const int32_t code : {modCSG::kSubtraction, modCSG::kBlend}) {
         SCOPED_TRACE(code);
         frmMain& w = Start("");
-        emit w.tabForm->tabBarClicked(2);
+        emit w.PanelTabs()->tabBarClicked(2);
         Settle();
         float midX = 0, midY = 0;
         const int v = DropTarget(w, midX, midY);
@@ -110,7 +110,7 @@ TEST_F(BooleansJourney, SubtractionAndBlendFromTheToolbarGiveTheLibrarysResult) 
 
         ClickNode(w, "N" + std::to_string(sphere->GetAppData()));
         ASSERT_EQ(w.ActiveMeshBuilder().Get(), sphere.Get());
-        w.optBoolean[size_t(code)]->trigger();
+        w.ObjectOperationButton(int32_t(code))->trigger();
         Settle();
         const QPoint press = WhereShown(w, v, *cube);
         ASSERT_GE(press.x(), 0) << "the view shows no part of the cube";
@@ -127,7 +127,7 @@ TEST_F(BooleansJourney, SubtractionAndBlendFromTheToolbarGiveTheLibrarysResult) 
         const auto layers = Look(w).layers;
         ASSERT_EQ(layers.count("Cube"), 1u);
         EXPECT_EQ(layers.at("Cube").back(), source);
-        EXPECT_FALSE(w.optBoolean[size_t(code)]->isChecked());
+        EXPECT_FALSE(w.ObjectOperationButton(int32_t(code))->isChecked());
 
         Picture before;
         frmMain& again = SaveCloseAndReopen(w, "booleans.ztr", before);

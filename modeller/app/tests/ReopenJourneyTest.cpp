@@ -34,7 +34,7 @@ std::vector<std::string> Order(QTreeWidget* tree) {
 
 TEST_F(JourneyTest, EveryToolsLayerComesBackFromTheFileWithTheSamePoints) {
     frmMain& w = Start("");
-    emit w.tabForm->tabBarClicked(2);
+    emit w.PanelTabs()->tabBarClicked(2);
     Settle();
     float midX = 0, midY = 0;
     const int v = DropTarget(w, midX, midY);

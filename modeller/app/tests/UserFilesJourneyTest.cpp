@@ -58,12 +58,12 @@ TEST_F(JourneyTest, AReadOnlyProgramFolderLosesNothingOfTheUsers) {
     frmMain& w = Start("");
     // File dialogs start in the user's documents folder.
     prompts->AnswerOpen("");
-    Trigger(w.mnuFileOpen);
+    Trigger(w.Action("File.Open"));
     ASSERT_FALSE(prompts->Shown().empty());
     EXPECT_EQ(prompts->Shown().back().file.initialFolder, win::DocumentsFolder());
 
     // "A" of the material library adds to the user's copy of the shipped one.
-    emit w.tabForm->tabBarClicked(1);
+    emit w.PanelTabs()->tabBarClicked(1);
     Settle();
     material_editor::frmMaterial* panel = w.MaterialPanel();
     ASSERT_NE(panel, nullptr);
@@ -87,7 +87,7 @@ TEST_F(JourneyTest, AReadOnlyProgramFolderLosesNothingOfTheUsers) {
     });
     const std::string mine = (data / "Scripts" / "Mine.zs").string();
     prompts->AnswerSave(mine);
-    Trigger(w.mnuToolsScriptsCreate);
+    Trigger(w.Action("Tools.CreateScript"));
     EXPECT_EQ(prompts->Shown().back().file.initialFolder, (data / "Scripts").string());
     EXPECT_TRUE(win::FileExists(mine));
     auto listed = [](frmMain& window) {
@@ -102,15 +102,15 @@ TEST_F(JourneyTest, AReadOnlyProgramFolderLosesNothingOfTheUsers) {
     const fs::path work = dir.file("work");
     fs::create_directories(work);
     prompts->AnswerSave((work / "scene.ztr").string());
-    Trigger(w.mnuFileSaveAs);
+    Trigger(w.Action("File.SaveAs"));
     EXPECT_TRUE(fs::exists(data / "RecentFolders.ini"));
     Close();
 
     frmMain& again = Start("");
     prompts->AnswerOpen("");
-    Trigger(again.mnuFileOpen);
+    Trigger(again.Action("File.Open"));
     EXPECT_EQ(fs::path(prompts->Shown().back().file.initialFolder), work);
-    emit again.tabForm->tabBarClicked(1);
+    emit again.PanelTabs()->tabBarClicked(1);
     Settle();
     EXPECT_EQ(again.MaterialPanel()->strMaterialLibraryFileName, ownGems);
     EXPECT_EQ(again.MaterialPanel()->lngMaterialLibraryItemCount, items + 1);

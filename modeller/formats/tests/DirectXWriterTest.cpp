@@ -231,7 +231,7 @@ TEST_F(DirectXWriter, LeavesOutFacesOfFewerThanThreeCorners) {
     const std::string text = Export(target.group);
     EXPECT_NE(text.find("    5;"), std::string::npos) << text;  // every point
     EXPECT_NE(text.find("    1;"), std::string::npos) << text;  // one face
-    REQUIRE_TOOL();
+    REQUIRE_MODEL_TOOL();
     EXPECT_EQ(ToolRead(dir.file("scene.x")).faces, 1);
 }
 

@@ -228,7 +228,7 @@ TEST_F(ObjWriter, NoWriterWritesAFaceOfFewerThanThreeCorners) {
     const std::string raw = Read(dir.file("scene.raw"));
     // One triangle of nine numbers on its own line.
     EXPECT_EQ(std::count(raw.begin(), raw.end(), '\n'), 2) << raw;
-    REQUIRE_TOOL();
+    REQUIRE_MODEL_TOOL();
     for (const char* file : {"scene.obj", "scene.nff", "scene.raw"}) {
         const auto counts = ToolRead(dir.file(file));
         EXPECT_EQ(counts.faces, 1) << file;
