@@ -42,6 +42,14 @@ public:
         bool operator==(const NullTag&) const = default;
     };
     using Array = std::vector<Variant>;
+    // An array of two or more dimensions, or a dynamic array not given any
+    // yet (Dim a()): the elements as VB lays them out, the first index
+    // varying fastest, so that resizing the last dimension keeps them.
+    struct Grid {
+        std::vector<int32_t> upper;  // of each dimension; the lower bounds are 0
+        Array items;
+        bool operator==(const Grid& o) const;
+    };
 
     Variant() noexcept = default;  // Empty
     Variant(NullTag) noexcept : v_(NullTag{}) {}
@@ -59,6 +67,7 @@ public:
     template <class T>
     Variant(const Ref<T>& o) noexcept : v_(Ref<Object>(o)) {}
     Variant(Array a) noexcept : v_(std::move(a)) {}
+    Variant(Grid g) noexcept : v_(std::move(g)) {}
     // A pointer would otherwise become a Boolean.
     template <class T>
     Variant(T*) = delete;
@@ -69,7 +78,9 @@ public:
     bool IsEmpty() const noexcept { return v_.index() == 0; }
     bool IsNull() const noexcept { return std::holds_alternative<NullTag>(v_); }
     bool IsObject() const noexcept { return std::holds_alternative<Ref<Object>>(v_); }
-    bool IsArray() const noexcept { return std::holds_alternative<Array>(v_); }
+    bool IsArray() const noexcept {
+        return std::holds_alternative<Array>(v_) || std::holds_alternative<Grid>(v_);
+    }
     // VB's IsNumeric: numbers, Booleans, Empty, and text that reads as a number.
     bool IsNumeric() const;
 
@@ -83,7 +94,8 @@ public:
         return std::get_if<T>(&v_);
     }
 
-    // The elements of an array; raises Type mismatch (13) for anything else.
+    // The elements of a one-dimensional array; raises Type mismatch (13) for
+    // anything else.
     Array& Elements();
     const Array& Elements() const;
     // The object; Nothing for Empty, Type mismatch (13) for anything else.
@@ -95,7 +107,7 @@ public:
 
 private:
     std::variant<std::monostate, NullTag, int16_t, int32_t, float, double, bool, Date, std::string,
-                 Ref<Object>, Array>
+                 Ref<Object>, Array, Grid>
         v_;
 };
 
@@ -123,6 +135,9 @@ int16_t RoundToInteger(double value);
 // Reads text as VB reads a number (leading and trailing blanks, optional
 // sign, decimals, exponent, "&H" hex and "&O" octal); false when it is none.
 bool ParseNumber(std::string_view text, double& out);
+
+// Days since 1 January 1970 to a civil date, for any year.
+void CivilFromDays(int64_t days, int& year, int& month, int& day);
 
 inline bool IsNull(const Variant& v) noexcept {
     return v.IsNull();

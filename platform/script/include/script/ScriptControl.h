@@ -1,10 +1,13 @@
 // The Script Control: loads script code, runs its procedures by name and
 // reports the last failure with its line and column.
 //
-// The language is a subset of VBScript, run by an interpreter of our own in a
-// sandbox: a script sees only the arguments of Run and the objects given to
-// AddObject; it cannot create objects, evaluate text as code, prompt, or
-// reach files, processes, the environment or the network. A call that runs
+// The language is VBScript, run by an interpreter of our own in a sandbox: a
+// script sees only the arguments of Run, the objects given to AddObject and
+// its own (classes, RegExp); it cannot create other objects (CreateObject,
+// GetObject) or reach files, processes, the environment or the network.
+// MsgBox and InputBox ask the host's Prompter, and without one answer their
+// default at once. Execute, ExecuteGlobal and Eval run in the same sandbox
+// under the same time-out. A call that runs
 // longer than Timeout fails with err::TimedOut; recursion, strings, arrays
 // and what all variables hold together are bounded (28, 14, 7, 7). Every
 // failing member raises com::Error and leaves the same number, description
@@ -77,6 +80,31 @@ private:
     int32_t column_ = 0;
 };
 
+// VBScript's MsgBox constants: buttons (vbOKOnly ... vbRetryCancel), icons,
+// the default button, and the answers.
+namespace msgbox {
+inline constexpr int32_t OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4,
+                         RetryCancel = 5;
+inline constexpr int32_t Critical = 16, Question = 32, Exclamation = 48, Information = 64;
+inline constexpr int32_t DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512,
+                         DefaultButton4 = 768;
+inline constexpr int32_t OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7;
+// The answer of the default button of `buttons`.
+int32_t DefaultAnswer(int32_t buttons);
+}  // namespace msgbox
+
+// What MsgBox and InputBox show, supplied by the host.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // An answer of msgbox (OK ... No), or 0 for the default button's.
+    virtual int32_t MsgBox(const std::string& prompt, int32_t buttons,
+                           const std::string& title) = 0;
+    // The text entered; false when the user cancelled (InputBox gives "").
+    virtual bool InputBox(const std::string& prompt, const std::string& title,
+                          std::string& text) = 0;
+};
+
 class ScriptControl : public com::Object {
 public:
     static constexpr int32_t NoTimeout = -1;
@@ -115,7 +143,12 @@ public:
         return result;
     }
 
-    // Drops code, globals and added objects; keeps Language and Timeout.
+    // Who answers MsgBox and InputBox (nullptr: nobody, they give their
+    // defaults). Kept across Reset.
+    void SetPrompter(std::shared_ptr<Prompter> prompter);
+
+    // Drops code, globals and added objects; keeps Language, Timeout and the
+    // Prompter.
     void Reset();
 
     ScriptError& Error() { return error_; }
@@ -128,6 +161,7 @@ private:
     std::unique_ptr<detail::Engine> engine_;
     std::string language_ = "VBScript";
     int32_t timeout_ = 10000;
+    std::shared_ptr<Prompter> prompter_;
     ScriptError error_;
 };
 

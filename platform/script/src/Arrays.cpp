@@ -1,0 +1,163 @@
+// Arrays of any rank: one dimension as Variant::Array (what hosts take and
+// give), more, or none yet, as Variant::Grid.
+#include <algorithm>
+
+#include "Engine.h"
+#include "script/ScriptControl.h"
+
+namespace script::detail {
+
+namespace {
+
+int32_t IndexOf(const Variant& v) {
+    if (auto* i = v.Get<int32_t>()) return *i;
+    if (auto* s = v.Get<int16_t>()) return *s;
+    return com::CLng(v);
+}
+
+// The offset of an element in a grid's items, or -1 when it is not there.
+int64_t Offset(const Variant::Grid& g, const int32_t* index, size_t count) {
+    if (count != g.upper.size() || count == 0) return -1;
+    int64_t offset = 0, stride = 1;
+    for (size_t i = 0; i < count; ++i) {
+        int64_t size = int64_t{g.upper[i]} + 1;
+        if (index[i] < 0 || index[i] >= size) return -1;
+        offset += index[i] * stride;
+        stride *= size;
+    }
+    return offset;
+}
+
+Variant* Find(Variant& array, const int32_t* index, size_t count) {
+    if (auto* a = array.Get<Variant::Array>()) {
+        if (count != 1 || index[0] < 0 || static_cast<size_t>(index[0]) >= a->size())
+            return nullptr;
+        return &(*a)[static_cast<size_t>(index[0])];
+    }
+    if (auto* g = array.Get<Variant::Grid>()) {
+        int64_t at = Offset(*g, index, count);
+        return at < 0 ? nullptr : &g->items[static_cast<size_t>(at)];
+    }
+    return nullptr;
+}
+
+// How deep arrays nest in v, counting v.
+int ArrayDepth(const Variant& v, int limit) {
+    const Variant::Array* items = v.Get<Variant::Array>();
+    if (auto* g = v.Get<Variant::Grid>()) items = &g->items;
+    if (!items) return 0;
+    if (limit <= 0) return 1;
+    int deepest = 0;
+    for (const Variant& e : *items)
+        if (e.IsArray()) {
+            deepest = std::max(deepest, ArrayDepth(e, limit - 1));
+            if (deepest >= limit) break;
+        }
+    return deepest + 1;
+}
+
+}  // namespace
+
+Variant NewArray(const std::vector<int32_t>& upper) {
+    if (upper.size() > MaxRank) Fail(com::err::SubscriptOutOfRange);
+    // Sizes in 64 bits: an upper bound of 2147483647 has one element more
+    // than a Long holds.
+    uint64_t total = upper.empty() ? 0 : 1;
+    for (int32_t u : upper) {
+        if (u < -1) Fail(com::err::SubscriptOutOfRange);
+        total *= static_cast<uint64_t>(int64_t{u} + 1);
+        if (total > MaxArrayElements) Fail(com::err::OutOfMemory);
+    }
+    if (upper.size() == 1) return Variant::Array(static_cast<size_t>(total));
+    Variant::Grid g;
+    g.upper = upper;
+    g.items.resize(static_cast<size_t>(total));
+    return g;
+}
+
+Variant& Element(Variant& array, const Variant* indices, size_t count) {
+    if (!array.IsArray()) Fail(com::err::TypeMismatch);
+    int32_t fixed[4];
+    std::vector<int32_t> more;
+    int32_t* index = fixed;
+    if (count > 4) {
+        more.resize(count);
+        index = more.data();
+    }
+    for (size_t i = 0; i < count; ++i) index[i] = IndexOf(indices[i]);
+    Variant* v = Find(array, index, count);
+    if (!v) Fail(com::err::SubscriptOutOfRange);
+    return *v;
+}
+
+Variant& Element(Variant& array, const Args& indices) {
+    return Element(array, indices.data(), indices.size());
+}
+
+std::vector<int32_t> Indices(const Variant* indices, size_t count) {
+    std::vector<int32_t> out(count);
+    for (size_t i = 0; i < count; ++i) out[i] = IndexOf(indices[i]);
+    return out;
+}
+
+Variant* Place::Get() const {
+    if (index.empty()) return var;
+    return Find(*var, index.data(), index.size());
+}
+
+int32_t Rank(const Variant& array) {
+    if (array.Get<Variant::Array>()) return 1;
+    if (auto* g = array.Get<Variant::Grid>()) return static_cast<int32_t>(g->upper.size());
+    Fail(com::err::TypeMismatch);
+}
+
+int32_t UpperBound(const Variant& array, int32_t dim) {
+    int32_t rank = Rank(array);
+    if (dim < 1 || dim > rank) Fail(com::err::SubscriptOutOfRange);
+    if (auto* a = array.Get<Variant::Array>()) return static_cast<int32_t>(a->size()) - 1;
+    return array.Get<Variant::Grid>()->upper[static_cast<size_t>(dim - 1)];
+}
+
+const Variant::Array& AllElements(const Variant& array) {
+    if (auto* g = array.Get<Variant::Grid>()) return g->items;
+    return array.Elements();
+}
+
+void Redimension(Variant& v, Variant fresh, bool preserve) {
+    if (!preserve || !v.IsArray() || Rank(v) == 0) {
+        v = std::move(fresh);
+        return;
+    }
+    // Preserve: only the last dimension may change; the elements stay.
+    if (Rank(v) != Rank(fresh)) Fail(com::err::SubscriptOutOfRange);
+    if (auto* a = v.Get<Variant::Array>()) {
+        a->resize(fresh.Elements().size());
+        return;
+    }
+    auto& old = *v.Get<Variant::Grid>();
+    auto& now = *fresh.Get<Variant::Grid>();
+    if (!std::equal(old.upper.begin(), old.upper.end() - 1, now.upper.begin()))
+        Fail(com::err::SubscriptOutOfRange);
+    // The last dimension varies slowest: the kept elements stay in place.
+    old.items.resize(now.items.size());
+    old.upper = std::move(now.upper);
+}
+
+void EraseArray(Variant& v, bool fixed) {
+    if (!v.IsArray()) Fail(com::err::TypeMismatch);
+    if (!fixed) {
+        v = Variant::Grid{};
+        return;
+    }
+    Variant::Array& items = v.IsArray() && v.Get<Variant::Grid>() ? v.Get<Variant::Grid>()->items
+                                                                  : *v.Get<Variant::Array>();
+    for (Variant& e : items) e = Variant();
+}
+
+void CheckNesting(const Variant& v, int levelsAbove) {
+    // Copying and freeing nested arrays recurses once per level.
+    if (v.IsArray() && ArrayDepth(v, MaxArrayNesting) + levelsAbove > MaxArrayNesting)
+        Fail(com::err::OutOfMemory);
+}
+
+}  // namespace script::detail
