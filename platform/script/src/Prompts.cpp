@@ -3,19 +3,27 @@
 #include <span>
 
 #include "Engine.h"
+#include "win/Prompt.h"
 
 namespace script {
 
-int32_t msgbox::DefaultAnswer(int32_t buttons) {
-    static constexpr int32_t answers[][3] = {
-        {OK, OK, OK},      {OK, Cancel, OK}, {Abort, Retry, Ignore},
-        {Yes, No, Cancel}, {Yes, No, Yes},   {Retry, Cancel, Retry},
-    };
-    int32_t set = buttons & 7;
-    if (set > RetryCancel) set = OKOnly;
-    int32_t button = (buttons >> 8) & 3;
-    if (button > 2) button = 0;
-    return answers[set][button];
+namespace {
+
+class ServicePrompter : public Prompter {
+public:
+    int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& title) override {
+        return win::MsgBox(prompt, buttons, title);
+    }
+    bool InputBox(const std::string& prompt, const std::string& title, std::string& text) override {
+        text = win::InputBox(prompt, title, text);
+        return true;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<Prompter> PromptServicePrompter() {
+    return std::make_shared<ServicePrompter>();
 }
 
 namespace detail {
@@ -33,7 +41,7 @@ Variant MsgBox(Engine& e, Args& a) {
     std::string title = Text(a, 2);
     int32_t answer = 0;
     if (Prompter* p = e.GetPrompter()) answer = p->MsgBox(prompt, buttons, title);
-    if (answer < msgbox::OK || answer > msgbox::No) answer = msgbox::DefaultAnswer(buttons);
+    if (answer < win::vbOK || answer > win::vbNo) answer = win::MsgBoxDefaultAnswer(buttons);
     return static_cast<int16_t>(answer);
 }
 
@@ -47,29 +55,29 @@ Variant InputBox(Engine& e, Args& a) {
 constexpr Builtin builtins[] = {
     {"MsgBox", 1, 5, MsgBox},
     {"InputBox", 1, 7, InputBox},
-    {"vbOKOnly", 0, 0, IntegerConstant<msgbox::OKOnly>},
-    {"vbOKCancel", 0, 0, IntegerConstant<msgbox::OKCancel>},
-    {"vbAbortRetryIgnore", 0, 0, IntegerConstant<msgbox::AbortRetryIgnore>},
-    {"vbYesNoCancel", 0, 0, IntegerConstant<msgbox::YesNoCancel>},
-    {"vbYesNo", 0, 0, IntegerConstant<msgbox::YesNo>},
-    {"vbRetryCancel", 0, 0, IntegerConstant<msgbox::RetryCancel>},
-    {"vbCritical", 0, 0, IntegerConstant<msgbox::Critical>},
-    {"vbQuestion", 0, 0, IntegerConstant<msgbox::Question>},
-    {"vbExclamation", 0, 0, IntegerConstant<msgbox::Exclamation>},
-    {"vbInformation", 0, 0, IntegerConstant<msgbox::Information>},
-    {"vbDefaultButton1", 0, 0, IntegerConstant<msgbox::DefaultButton1>},
-    {"vbDefaultButton2", 0, 0, IntegerConstant<msgbox::DefaultButton2>},
-    {"vbDefaultButton3", 0, 0, IntegerConstant<msgbox::DefaultButton3>},
-    {"vbDefaultButton4", 0, 0, IntegerConstant<msgbox::DefaultButton4>},
+    {"vbOKOnly", 0, 0, IntegerConstant<win::vbOKOnly>},
+    {"vbOKCancel", 0, 0, IntegerConstant<win::vbOKCancel>},
+    {"vbAbortRetryIgnore", 0, 0, IntegerConstant<win::vbAbortRetryIgnore>},
+    {"vbYesNoCancel", 0, 0, IntegerConstant<win::vbYesNoCancel>},
+    {"vbYesNo", 0, 0, IntegerConstant<win::vbYesNo>},
+    {"vbRetryCancel", 0, 0, IntegerConstant<win::vbRetryCancel>},
+    {"vbCritical", 0, 0, IntegerConstant<win::vbCritical>},
+    {"vbQuestion", 0, 0, IntegerConstant<win::vbQuestion>},
+    {"vbExclamation", 0, 0, IntegerConstant<win::vbExclamation>},
+    {"vbInformation", 0, 0, IntegerConstant<win::vbInformation>},
+    {"vbDefaultButton1", 0, 0, IntegerConstant<win::vbDefaultButton1>},
+    {"vbDefaultButton2", 0, 0, IntegerConstant<win::vbDefaultButton2>},
+    {"vbDefaultButton3", 0, 0, IntegerConstant<win::vbDefaultButton3>},
+    {"vbDefaultButton4", 0, 0, IntegerConstant<win::vbDefaultButton4>},
     {"vbApplicationModal", 0, 0, IntegerConstant<0>},
     {"vbSystemModal", 0, 0, IntegerConstant<4096>},
-    {"vbOK", 0, 0, IntegerConstant<msgbox::OK>},
-    {"vbCancel", 0, 0, IntegerConstant<msgbox::Cancel>},
-    {"vbAbort", 0, 0, IntegerConstant<msgbox::Abort>},
-    {"vbRetry", 0, 0, IntegerConstant<msgbox::Retry>},
-    {"vbIgnore", 0, 0, IntegerConstant<msgbox::Ignore>},
-    {"vbYes", 0, 0, IntegerConstant<msgbox::Yes>},
-    {"vbNo", 0, 0, IntegerConstant<msgbox::No>},
+    {"vbOK", 0, 0, IntegerConstant<win::vbOK>},
+    {"vbCancel", 0, 0, IntegerConstant<win::vbCancel>},
+    {"vbAbort", 0, 0, IntegerConstant<win::vbAbort>},
+    {"vbRetry", 0, 0, IntegerConstant<win::vbRetry>},
+    {"vbIgnore", 0, 0, IntegerConstant<win::vbIgnore>},
+    {"vbYes", 0, 0, IntegerConstant<win::vbYes>},
+    {"vbNo", 0, 0, IntegerConstant<win::vbNo>},
 };
 
 }  // namespace

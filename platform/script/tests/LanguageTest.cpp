@@ -10,6 +10,7 @@
 #include "com/testing/ErrorOf.h"
 #include "script/ScriptControl.h"
 #include "win/Clock.h"
+#include "win/Prompt.h"
 
 namespace {
 
@@ -525,7 +526,7 @@ public:
         return true;
     }
     std::string shown;
-    int32_t answer = script::msgbox::No;
+    int32_t answer = win::vbNo;
     std::string typed = "typed";
     bool cancel = false;
 };

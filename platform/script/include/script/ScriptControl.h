@@ -80,24 +80,12 @@ private:
     int32_t column_ = 0;
 };
 
-// VBScript's MsgBox constants: buttons (vbOKOnly ... vbRetryCancel), icons,
-// the default button, and the answers.
-namespace msgbox {
-inline constexpr int32_t OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4,
-                         RetryCancel = 5;
-inline constexpr int32_t Critical = 16, Question = 32, Exclamation = 48, Information = 64;
-inline constexpr int32_t DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512,
-                         DefaultButton4 = 768;
-inline constexpr int32_t OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7;
-// The answer of the default button of `buttons`.
-int32_t DefaultAnswer(int32_t buttons);
-}  // namespace msgbox
-
 // What MsgBox and InputBox show, supplied by the host.
 class Prompter {
 public:
     virtual ~Prompter() = default;
-    // An answer of msgbox (OK ... No), or 0 for the default button's.
+    // buttons: VBScript's MsgBox constants (win/Prompt.h). An answer from
+    // vbOK to vbNo, or 0 for the default button's.
     virtual int32_t MsgBox(const std::string& prompt, int32_t buttons,
                            const std::string& title) = 0;
     // The text entered; false when the user cancelled (InputBox gives "").
@@ -164,6 +152,10 @@ private:
     std::shared_ptr<Prompter> prompter_;
     ScriptError error_;
 };
+
+// A Prompter that shows MsgBox and InputBox through the program's prompt
+// service (win::MsgBox, win::InputBox): for runs the user started.
+std::shared_ptr<Prompter> PromptServicePrompter();
 
 // Registers "ScriptControl" with a registry (the process-wide one does this
 // when the library loads).
