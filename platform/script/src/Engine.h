@@ -411,6 +411,8 @@ public:
 
 private:
     void BreakCycles();
+    // Out of stack space (28) when the run's stack passed MaxStackBytes.
+    void CheckStack() const;
     void CheckTime();
     void Begin();
     void End();

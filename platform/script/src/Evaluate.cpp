@@ -31,7 +31,14 @@ void Compile(F&& parse) {
 
 }  // namespace
 
+void Engine::CheckStack() const {
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (stackBase_ && stackBase_ > here && stackBase_ - here > MaxStackBytes)
+        Fail(err::OutOfStackSpace, "Out of stack space");
+}
+
 void Engine::ExecuteText(Frame& caller, const std::string& code, bool global) {
+    CheckStack();
     Nested nested(*this, depth_);
     auto chunk = std::make_unique<Chunk>();
     const Proc* host = global ? nullptr : caller.proc;
@@ -63,6 +70,7 @@ void Engine::ExecuteText(Frame& caller, const std::string& code, bool global) {
 }
 
 Variant Engine::EvalText(Frame& caller, const std::string& code) {
+    CheckStack();
     Nested nested(*this, depth_);
     Chunk chunk;
     Compile([&] { Parser(*this, code, chunk, caller.proc).ParseExpression(); });

@@ -273,10 +273,12 @@ Variant CallMember(Frame& f, com::IDispatchable& d, const std::string& name, com
     if (assigned) argv.push_back(std::move(*assigned));
 
     Variant result;
-    if (auto* object = dynamic_cast<ScriptObject*>(&d)) {
+    const com::MemberTable* t = d.Members();
+    auto* object = t ? nullptr : dynamic_cast<ScriptObject*>(&d);
+    if (object) {
         result =
             object->Call(name, how, argv, inside || (f.me && &f.me->Class() == &object->Class()));
-    } else if (const com::MemberTable* t = d.Members()) {
+    } else if (t) {
         com::MemberId id;
         if (cache && cache->table == t) {
             id = cache->id;

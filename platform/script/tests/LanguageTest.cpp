@@ -234,6 +234,46 @@ End Function)",
           Program);
 }
 
+TEST(ScriptClasses, HostileTerminatorsStopOrKeepTheirObject) {
+    class Ticking : public win::FakeClock {
+    public:
+        uint32_t TickCount() override {
+            Advance(1);
+            return FakeClock::TickCount();
+        }
+    };
+    auto old = win::SetClock(std::make_shared<Ticking>());
+    ScriptControl sc;
+    sc.SetTimeout(50);
+    sc.AddCode(R"(
+Dim keep
+Class Loops
+    Private Sub Class_Terminate()
+        Do: Loop
+    End Sub
+End Class
+Class Revives
+    Public Id
+    Private Sub Class_Terminate()
+        Set keep = Me
+    End Sub
+End Class
+Sub Stuck()
+    Set x = New Loops
+    Set x = Nothing
+End Sub
+Function Revive()
+    Set r = New Revives: r.Id = 9
+    Set r = Nothing
+    Set r = Nothing
+    Revive = keep.Id
+End Function)");
+    Args none;
+    EXPECT_EQ(ErrorOf([&] { sc.Run("Stuck", none); }), script::err::TimedOut);
+    EXPECT_EQ(sc.Run("Revive", none), Variant(int16_t{9}));
+    win::SetClock(old);
+}
+
 TEST(ScriptClasses, AnObjectKeptByTheHostOutlivesItsEngine) {
     com::Ref<com::Object> kept;
     {
