@@ -1062,6 +1062,16 @@ std::unique_ptr<NameExpr> Parser::MakeName(const std::string& name, Pos pos) {
 
 // ---- names ----
 
+// A name inside a class's procedure that is one of the class's members.
+bool Parser::BindMember(const ClassDef* cls, NameExpr& n) {
+    if (!cls) return false;
+    auto m = cls->members.find(n.key);
+    if (m == cls->members.end()) return false;
+    n.kind = m->second.field >= 0 ? NameExpr::Kind::Field : NameExpr::Kind::Member;
+    n.slot = m->second.field;
+    return true;
+}
+
 void Parser::Resolve(Scope& scope) {
     if (scope.proc)
         for (auto& [key, local] : scope.locals) scope.proc->locals.emplace(key, local.slot);
@@ -1085,22 +1095,16 @@ void Parser::Resolve(Scope& scope) {
                 n->slot = scope.proc->resultSlot;
                 continue;
             }
-            if (const ClassDef* c = scope.proc->cls) {
-                auto m = c->members.find(n->key);
-                if (m != c->members.end()) {
-                    n->kind = m->second.field >= 0 ? NameExpr::Kind::Field : NameExpr::Kind::Member;
-                    n->slot = m->second.field;
-                    continue;
-                }
-            }
+            if (BindMember(scope.proc->cls, *n)) continue;
         } else if (host_) {
-            // Execute inside a procedure: its locals.
+            // Execute inside a procedure: its locals, and in a class its members.
             auto it = host_->locals.find(n->key);
             if (it != host_->locals.end()) {
                 n->kind = NameExpr::Kind::Local;
                 n->slot = it->second;
                 continue;
             }
+            if (BindMember(host_->cls, *n)) continue;
         }
         if (!shadowed(n->key)) {
             if (const Builtin* b = FindBuiltin(n->key)) {

@@ -86,6 +86,7 @@ private:
     ExprList ParseArgs();
     std::unique_ptr<NameExpr> MakeName(const std::string& name, Pos pos);
     void Resolve(Scope& scope);
+    static bool BindMember(const ClassDef* cls, NameExpr& n);
 
     const Engine& engine_;
     std::vector<Token> tokens_;

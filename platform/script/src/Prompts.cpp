@@ -9,21 +9,36 @@ namespace script {
 
 namespace {
 
+// Through the program's prompt service, or through one of its own.
 class ServicePrompter : public Prompter {
 public:
+    explicit ServicePrompter(std::shared_ptr<win::PromptService> own = nullptr)
+        : own_(std::move(own)) {}
     int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& title) override {
+        if (own_) return own_->MsgBox(prompt, buttons, Title(title));
         return win::MsgBox(prompt, buttons, title);
     }
     bool InputBox(const std::string& prompt, const std::string& title, std::string& text) override {
-        text = win::InputBox(prompt, title, text);
+        text =
+            own_ ? own_->InputBox(prompt, Title(title), text) : win::InputBox(prompt, title, text);
         return true;
     }
+
+private:
+    static std::string Title(const std::string& title) {
+        return title.empty() ? win::AppTitle() : title;
+    }
+    std::shared_ptr<win::PromptService> own_;
 };
 
 }  // namespace
 
 std::shared_ptr<Prompter> PromptServicePrompter() {
     return std::make_shared<ServicePrompter>();
+}
+
+std::shared_ptr<Prompter> LoggingPrompter() {
+    return std::make_shared<ServicePrompter>(std::make_shared<win::NonInteractivePromptService>());
 }
 
 namespace detail {

@@ -68,14 +68,15 @@ public:
         return &table;
     }
 };
-constexpr char subMatchesName[] = "SubMatches", matchesName[] = "MatchCollection";
+// The class names VBScript's TypeName gives.
+constexpr char subMatchesName[] = "ISubMatches", matchesName[] = "IMatchCollection2";
 using SubMatchList = ItemList<subMatchesName>;
 using MatchList = ItemList<matchesName>;
 
 const com::MemberTable* MatchObject::Members() const noexcept {
     using A = std::vector<Variant>;
     static const com::MemberTableOf<MatchObject> table =
-        com::MemberTableOf<MatchObject>("Match")
+        com::MemberTableOf<MatchObject>("IMatch2")
             .Get("Value", 0, [](MatchObject& m, A&) { return Variant(m.value); })
             .Get("", 0, [](MatchObject& m, A&) { return Variant(m.value); })
             .Get("FirstIndex", 0, [](MatchObject& m, A&) { return Variant(m.firstIndex); })
@@ -128,7 +129,8 @@ private:
 
 void RegExpObject::Compile() {
     if (code_) return;
-    uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_ALT_BSUX;
+    // $ matches only at the very end, as in VBScript; \uhhhh is a character.
+    uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY;
     if (ignoreCase) options |= PCRE2_CASELESS;
     if (multiline) options |= PCRE2_MULTILINE;
     int error = 0;

@@ -476,6 +476,9 @@ TEST(ScriptExecute, ExecuteEvalAndGetRef) {
            {"Function Twice(v)\nTwice = v * 2\nEnd Function\nFunction Main()\n"
             "Set f = GetRef(\"Twice\")\nMain = f(21)\nEnd Function",
             Variant(int16_t{42})},
+           {"Class Box\nPublic V\nPublic Sub Fill(n)\nExecute \"V = n + 1\"\nEnd Sub\nEnd Class\n"
+            "Function Main()\nSet b = New Box\nb.Fill 4\nMain = b.V\nEnd Function",
+            Variant(int16_t{5})},
            {"Function Main()\nOn Error Resume Next\nExecute \"x = \"\nMain = Err.Number\nEnd "
             "Function",
             Variant(int32_t{1023})},
@@ -529,6 +532,9 @@ TEST(ScriptRegExp, MatchesSubMatchesReplaceAndTest) {
          {make + "re.Pattern = \"x*\"\nre.Global = True\nMain = re.Execute(\"axb\").Count & "
                  "re.Replace(\"ab\", \"-\")",
           Variant("4-a-b-")},
+         {make + "re.Pattern = \"b$\"\nMain = re.Test(\"ab\" & vbLf) & TypeName(re) & "
+                 "TypeName(re.Execute(\"b\")) & TypeName(re.Execute(\"b\")(0))",
+          Variant("FalseIRegExp2IMatchCollection2IMatch2")},
          {make + "re.Pattern = \"(a)|(b)\"\nSet m = re.Execute(\"b\")(0)\n"
                  "Main = IsEmpty(m.SubMatches(0)) & m.SubMatches(1) & m.SubMatches.Count",
           Variant("Trueb2")},

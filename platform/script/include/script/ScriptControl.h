@@ -156,6 +156,10 @@ private:
 // A Prompter that shows MsgBox and InputBox through the program's prompt
 // service (win::MsgBox, win::InputBox): for runs the user started.
 std::shared_ptr<Prompter> PromptServicePrompter();
+// A Prompter that asks nobody: MsgBox and InputBox give their defaults at
+// once and their text goes to the program's log (standard error). For
+// scripts that run with no user at hand, such as a document's animation.
+std::shared_ptr<Prompter> LoggingPrompter();
 
 // Registers "ScriptControl" with a registry (the process-wide one does this
 // when the library loads).
