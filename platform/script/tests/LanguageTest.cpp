@@ -606,3 +606,46 @@ TEST(ScriptPrompts, TheHostAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hostile uses of the new parts of the language fail with an error, never a
+// crash or a hang.
+TEST(ScriptLanguageSandbox, HostileProgramsFailCleanly) {
+    std::string deepWith;
+    for (int i = 0; i < 300; ++i) deepWith += "With x\n";
+    const std::vector<std::pair<std::string, int32_t>> cases = {
+        {"Class Loop2\nPublic Property Get V()\nV = Me.V\nEnd Property\nEnd Class\n"
+         "Function Main()\nSet p = New Loop2\nMain = p.V\nEnd Function",
+         script::err::OutOfStackSpace},
+        {"Function F()\nF = Eval(\"F()\")\nEnd Function\nFunction Main()\nMain = F()\nEnd Function",
+         script::err::OutOfStackSpace},
+        {"Function Main()\nExecuteGlobal \"Sub Main2() : ExecuteGlobal \"\"x = 1\"\" : End Sub\"\n"
+         "Main2\nExecuteGlobal \"Sub Main2() : End Sub\"\nEnd Function",
+         1041},
+        {"Function Main()\nReDim a(1000, 1000, 1000)\nEnd Function", com::err::OutOfMemory},
+        {"Function Main()\nMain = DateAdd(\"yyyy\", 100000, Now)\nEnd Function",
+         com::err::InvalidProcedureCall},
+        {"Function Main()\nMain = DateSerial(1000000000, 1, 1)\nEnd Function",
+         com::err::InvalidProcedureCall},
+        {"Function Main()\nMain = #12/31/9999# + 1\nEnd Function", com::err::Overflow},
+        {"Function Main()\nSet r = New RegExp\nr.Pattern = String(100000, \"(\")\n"
+         "Main = r.Test(\"a\")\nEnd Function",
+         5017},
+        {"Class Box\nPublic V\nEnd Class\nFunction Main()\nDim all(700)\nFor i = 0 To 700\n"
+         "Set all(i) = New Box\nall(i).V = String(1000000, \"x\")\nNext\nEnd Function",
+         com::err::OutOfMemory},
+        {deepWith, script::err::SyntaxError},
+    };
+    for (const auto& [code, number] : cases) {
+        SCOPED_TRACE(code.substr(0, 120));
+        EXPECT_EQ(ErrorOfProgram(code), number);
+    }
+    // Garbage for the date reader is no date, whatever its length.
+    Check({{"IsDate(String(100000, \"1\")) & IsDate(\"1/2/3/4\") & IsDate(\"::\") & "
+            "IsDate(\"25:00\") & IsDate(\"99999999999/1/1\")",
+            Variant("FalseFalseFalseFalseFalse")}},
+          Value);
+}
+
+}  // namespace
