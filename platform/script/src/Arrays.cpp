@@ -149,9 +149,8 @@ void EraseArray(Variant& v, bool fixed) {
         v = Variant::Grid{};
         return;
     }
-    Variant::Array& items = v.IsArray() && v.Get<Variant::Grid>() ? v.Get<Variant::Grid>()->items
-                                                                  : *v.Get<Variant::Array>();
-    for (Variant& e : items) e = Variant();
+    auto* g = v.Get<Variant::Grid>();
+    for (Variant& e : g ? g->items : *v.Get<Variant::Array>()) e = Variant();
 }
 
 void CheckNesting(const Variant& v, int levelsAbove) {

@@ -42,7 +42,7 @@ Variant ScriptObject::Call(std::string_view name, com::InvokeKind kind, Args& ar
         CheckNesting(value, static_cast<int>(indices));
         engine->Store(value);
         Variant& target = indices == 0 ? v : Element(v, args.data(), indices);
-        Variant old = std::exchange(target, std::move(value));
+        target = std::move(value);
         return {};
     }
 

@@ -10,8 +10,9 @@
 namespace script::detail {
 
 // What an object holds; it outlives the object's last reference until its
-// terminator has run, and the engine frees it, so that releasing a long
-// chain of objects never recurses.
+// terminator has run, and the engine frees it after the statement that
+// released it, so that releasing a long chain of objects never recurses and
+// no terminator runs in the middle of an assignment.
 struct Instance {
     const ClassDef* cls = nullptr;
     std::vector<Variant> fields;

@@ -230,14 +230,12 @@ void NameExpr::Assign(Frame& f, Variant value, bool isSet) {
     Variant& v = Variable(f);
     f.engine.Store(value);
     if (!hasArgs || args.empty()) {
-        // The old value goes after the new one is in place: an object's
-        // terminator may look at the variable.
-        Variant old = std::exchange(v, std::move(value));
+        v = std::move(value);
         return;
     }
     WithIndices(f, args, [&](const Variant* idx, size_t n) {
         CheckNesting(value, static_cast<int>(n));
-        Variant old = std::exchange(Element(v, idx, n), std::move(value));
+        Element(v, idx, n) = std::move(value);
         return 0;
     });
 }
@@ -620,15 +618,12 @@ Flow DimStmt::Exec(Frame& f) {
     Variant& v = var->Variable(f);
     Variant array = NewArray(upper);  // checks the bounds and the size
     f.engine.Store(array);
-    Variant old = preserve ? Variant() : std::exchange(v, Variant());
     Redimension(v, std::move(array), preserve);
     return Flow::Next;
 }
 
 Flow EraseStmt::Exec(Frame& f) {
-    Variant& v = var->Variable(f);
-    Variant old = v;  // freed after the statement, not inside it
-    EraseArray(v, fixed);
+    EraseArray(var->Variable(f), fixed);
     return Flow::Next;
 }
 
