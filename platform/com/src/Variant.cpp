@@ -101,7 +101,7 @@ VarType Variant::Type() const noexcept {
     static constexpr VarType types[] = {VarType::Empty,   VarType::Null,   VarType::Integer,
                                         VarType::Long,    VarType::Single, VarType::Double,
                                         VarType::Boolean, VarType::Date,   VarType::String,
-                                        VarType::Object,  VarType::Array,  VarType::Array};
+                                        VarType::Object,  VarType::Array};
     return types[v_.index()];
 }
 
@@ -131,10 +131,6 @@ Variant::Array& Variant::Elements() {
 const Variant::Array& Variant::Elements() const {
     if (auto* a = Get<Array>()) return *a;
     Mismatch();
-}
-
-bool Variant::Grid::operator==(const Grid& o) const {
-    return upper == o.upper && items == o.items;
 }
 
 // Howard Hinnant's algorithm.

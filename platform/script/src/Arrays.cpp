@@ -1,5 +1,5 @@
-// Arrays of any rank: one dimension as Variant::Array (what hosts take and
-// give), more, or none yet, as Variant::Grid.
+// Arrays of any rank: one dimension as a plain Variant::Array (what hosts
+// take and give), more, or none yet, with the array's shape.
 #include <algorithm>
 
 #include "Engine.h"
@@ -15,12 +15,17 @@ int32_t IndexOf(const Variant& v) {
     return com::CLng(v);
 }
 
-// The offset of an element in a grid's items, or -1 when it is not there.
-int64_t Offset(const Variant::Grid& g, const int32_t* index, size_t count) {
-    if (count != g.upper.size() || count == 0) return -1;
+// The offset of an element, or -1 when it is not there.
+int64_t Offset(const Variant::Array& a, const int32_t* index, size_t count) {
+    if (!a.shape) {
+        if (count != 1 || index[0] < 0 || static_cast<size_t>(index[0]) >= a.size()) return -1;
+        return index[0];
+    }
+    const std::vector<int32_t>& upper = *a.shape;
+    if (count != upper.size() || count == 0) return -1;
     int64_t offset = 0, stride = 1;
     for (size_t i = 0; i < count; ++i) {
-        int64_t size = int64_t{g.upper[i]} + 1;
+        int64_t size = int64_t{upper[i]} + 1;
         if (index[i] < 0 || index[i] >= size) return -1;
         offset += index[i] * stride;
         stride *= size;
@@ -29,22 +34,15 @@ int64_t Offset(const Variant::Grid& g, const int32_t* index, size_t count) {
 }
 
 Variant* Find(Variant& array, const int32_t* index, size_t count) {
-    if (auto* a = array.Get<Variant::Array>()) {
-        if (count != 1 || index[0] < 0 || static_cast<size_t>(index[0]) >= a->size())
-            return nullptr;
-        return &(*a)[static_cast<size_t>(index[0])];
-    }
-    if (auto* g = array.Get<Variant::Grid>()) {
-        int64_t at = Offset(*g, index, count);
-        return at < 0 ? nullptr : &g->items[static_cast<size_t>(at)];
-    }
-    return nullptr;
+    auto* a = array.Get<Variant::Array>();
+    if (!a) return nullptr;
+    int64_t at = Offset(*a, index, count);
+    return at < 0 ? nullptr : &(*a)[static_cast<size_t>(at)];
 }
 
 // How deep arrays nest in v, counting v.
 int ArrayDepth(const Variant& v, int limit) {
     const Variant::Array* items = v.Get<Variant::Array>();
-    if (auto* g = v.Get<Variant::Grid>()) items = &g->items;
     if (!items) return 0;
     if (limit <= 0) return 1;
     int deepest = 0;
@@ -68,11 +66,9 @@ Variant NewArray(const std::vector<int32_t>& upper) {
         total *= static_cast<uint64_t>(int64_t{u} + 1);
         if (total > MaxArrayElements) Fail(com::err::OutOfMemory);
     }
-    if (upper.size() == 1) return Variant::Array(static_cast<size_t>(total));
-    Variant::Grid g;
-    g.upper = upper;
-    g.items.resize(static_cast<size_t>(total));
-    return g;
+    Variant::Array a(static_cast<size_t>(total));
+    if (upper.size() != 1) a.shape = std::make_unique<std::vector<int32_t>>(upper);
+    return a;
 }
 
 Variant& Element(Variant& array, const Variant* indices, size_t count) {
@@ -106,21 +102,17 @@ Variant* Place::Get() const {
 }
 
 int32_t Rank(const Variant& array) {
-    if (array.Get<Variant::Array>()) return 1;
-    if (auto* g = array.Get<Variant::Grid>()) return static_cast<int32_t>(g->upper.size());
-    Fail(com::err::TypeMismatch);
+    auto* a = array.Get<Variant::Array>();
+    if (!a) Fail(com::err::TypeMismatch);
+    return a->shape ? static_cast<int32_t>(a->shape->size()) : 1;
 }
 
 int32_t UpperBound(const Variant& array, int32_t dim) {
     int32_t rank = Rank(array);
     if (dim < 1 || dim > rank) Fail(com::err::SubscriptOutOfRange);
-    if (auto* a = array.Get<Variant::Array>()) return static_cast<int32_t>(a->size()) - 1;
-    return array.Get<Variant::Grid>()->upper[static_cast<size_t>(dim - 1)];
-}
-
-const Variant::Array& AllElements(const Variant& array) {
-    if (auto* g = array.Get<Variant::Grid>()) return g->items;
-    return array.Elements();
+    const Variant::Array& a = *array.Get<Variant::Array>();
+    if (!a.shape) return static_cast<int32_t>(a.size()) - 1;
+    return (*a.shape)[static_cast<size_t>(dim - 1)];
 }
 
 void Redimension(Variant& v, Variant fresh, bool preserve) {
@@ -130,27 +122,22 @@ void Redimension(Variant& v, Variant fresh, bool preserve) {
     }
     // Preserve: only the last dimension may change; the elements stay.
     if (Rank(v) != Rank(fresh)) Fail(com::err::SubscriptOutOfRange);
-    if (auto* a = v.Get<Variant::Array>()) {
-        a->resize(fresh.Elements().size());
-        return;
-    }
-    auto& old = *v.Get<Variant::Grid>();
-    auto& now = *fresh.Get<Variant::Grid>();
-    if (!std::equal(old.upper.begin(), old.upper.end() - 1, now.upper.begin()))
+    Variant::Array& old = *v.Get<Variant::Array>();
+    Variant::Array& now = *fresh.Get<Variant::Array>();
+    if (old.shape && !std::equal(old.shape->begin(), old.shape->end() - 1, now.shape->begin()))
         Fail(com::err::SubscriptOutOfRange);
     // The last dimension varies slowest: the kept elements stay in place.
-    old.items.resize(now.items.size());
-    old.upper = std::move(now.upper);
+    old.resize(now.size());
+    old.shape = std::move(now.shape);
 }
 
 void EraseArray(Variant& v, bool fixed) {
     if (!v.IsArray()) Fail(com::err::TypeMismatch);
     if (!fixed) {
-        v = Variant::Grid{};
+        v = NewArray({});
         return;
     }
-    auto* g = v.Get<Variant::Grid>();
-    for (Variant& e : g ? g->items : *v.Get<Variant::Array>()) e = Variant();
+    for (Variant& e : *v.Get<Variant::Array>()) e = Variant();
 }
 
 void CheckNesting(const Variant& v, int levelsAbove) {

@@ -98,8 +98,8 @@ struct NameExpr : Expr {
 
     Kind kind = Kind::Unresolved;
     bool readOnly = false;
-    int32_t slot =
-        -1;  // Local and Field; for an unresolved name in a procedure, its implicit local
+    // Local and Field; for an unresolved name in a procedure, its implicit local.
+    int32_t slot = -1;
     Variant* global = nullptr;
     const Proc* proc = nullptr;
     const Builtin* builtin = nullptr;
@@ -112,19 +112,25 @@ struct NameExpr : Expr {
     // Illegal assignment (501) for a constant or a procedure.
     Variant& Variable(Frame& f);
     // Where a Local, Global or Field lives; nullptr for the other kinds.
-    Variant* Storage(Frame& f);
+    Variant* Storage(Frame& f) {
+        if (kind == Kind::Local) return f.slots[slot];
+        if (kind == Kind::Global) return global;
+        return FieldStorage(f);
+    }
+    Variant* FieldStorage(Frame& f);
     // Binds the name to a global or procedure of the engine, or to an
     // implicit variable; `call`: the name is being called.
     void Resolve(Frame& f, bool call);
 };
 
+// The member a call site found for the last class it saw.
+struct MemberCache {
+    const com::MemberTable* table = nullptr;
+    com::MemberId id = com::UnknownMember;
+};
 // Calls a member of an object with arguments passed by reference where they
 // name a variable; `assigned`: the value of a Let or Set. Inside: called by
 // the class's own code, which reaches its Private members.
-struct MemberCache {
-    const com::MemberTable* table = nullptr;  // the member found for the last class seen
-    com::MemberId id = com::UnknownMember;
-};
 Variant CallMember(Frame& f, com::IDispatchable& d, const std::string& name, com::InvokeKind how,
                    const ExprList& args, Variant* assigned, bool inside,
                    MemberCache* cache = nullptr);
@@ -466,8 +472,6 @@ std::vector<int32_t> Indices(const Variant* indices, size_t count);
 // dimension `dim` from 1 (9 when there is none).
 int32_t Rank(const Variant& array);
 int32_t UpperBound(const Variant& array, int32_t dim);
-// Every element, the first index varying fastest (For Each's order).
-const Variant::Array& AllElements(const Variant& array);
 // ReDim: v becomes `fresh`, or with Preserve keeps its elements where only
 // the last dimension changes (9 otherwise).
 void Redimension(Variant& v, Variant fresh, bool preserve);

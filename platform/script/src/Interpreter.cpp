@@ -145,20 +145,14 @@ void NameExpr::Resolve(Frame& f, bool call) {
     global = &f.engine.NewGlobal(key);
 }
 
-Variant* NameExpr::Storage(Frame& f) {
-    switch (kind) {
-        case Kind::Local:
-            return f.slots[slot];
-        case Kind::Global:
-            return global;
-        case Kind::Field:
-            return &f.me->Fields()[static_cast<size_t>(slot)];
-        default:
-            return nullptr;
-    }
+Variant* NameExpr::FieldStorage(Frame& f) {
+    if (kind == Kind::Field) return &f.me->Fields()[static_cast<size_t>(slot)];
+    return nullptr;
 }
 
 Variant& NameExpr::Variable(Frame& f) {
+    if (kind == Kind::Local && !readOnly) return *f.slots[slot];
+    if (kind == Kind::Global && !readOnly) return *global;
     Resolve(f, false);
     if (Variant* v = Storage(f); v && !readOnly) return *v;
     FailNamed(501, "Illegal assignment", name);
@@ -222,7 +216,7 @@ bool NameExpr::Locate(Frame& f, Place& p) {
 
 void NameExpr::Assign(Frame& f, Variant value, bool isSet) {
     if (kind == Kind::Unresolved) Resolve(f, false);
-    if (kind == Kind::Member) {
+    if (kind == Kind::Member) [[unlikely]] {
         CallMember(f, *f.me, name, isSet ? com::InvokeKind::Set : com::InvokeKind::Let, args,
                    &value, true);
         return;
@@ -285,9 +279,8 @@ Variant CallMember(Frame& f, com::IDispatchable& d, const std::string& name, com
             if (cache) *cache = {t, id};
         }
         if (id == com::UnknownMember) com::RaiseUnknownMember(name, t->ClassName());
-        const com::MemberTable::Member& m = t->At(id);
-        if (how == com::InvokeKind::Get && !argv.empty() && m.get && m.get.maxArgs == 0 &&
-            !m.method) {
+        if (how == com::InvokeKind::Get && !argv.empty() && t->At(id).get &&
+            t->At(id).get.maxArgs == 0 && !t->At(id).method) {
             // m.SubMatches(0): the property, then its value's default member
             // or element.
             Args none;
@@ -580,7 +573,7 @@ Flow ForEachStmt::Exec(Frame& f) {
     // The loop walks the elements as they were when it began.
     Variant::Array items;
     if (group_.IsArray()) {
-        items = AllElements(group_);
+        items = group_.Elements();  // the first index varying fastest
     } else if (auto* c = group_.IsObject() ? dynamic_cast<Collection*>(group_.ToObject().Get())
                                            : nullptr) {
         items = c->Items();
@@ -778,7 +771,6 @@ void Engine::CheckTime() {
 size_t Engine::Footprint(const Variant& v) {
     if (auto* s = v.Get<std::string>()) return sizeof(Variant) + s->size();
     auto* a = v.Get<Variant::Array>();
-    if (auto* g = v.Get<Variant::Grid>()) a = &g->items;
     if (!a) return sizeof(Variant);
     size_t total = sizeof(Variant);
     for (const Variant& e : *a) total += Footprint(e);

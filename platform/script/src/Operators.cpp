@@ -84,7 +84,8 @@ int64_t Rounded(const Variant& v) {
 
 Variant Arith(Op op, const Variant& a, const Variant& b) {
     if (a.IsNull() || b.IsNull()) return Variant::Null();
-    if (Variant date; DateArith(op, a, b, date)) return date;
+    if (a.Get<com::Date>() || b.Get<com::Date>())
+        if (Variant date; DateArith(op, a, b, date)) return date;
     if (op == Op::Add) {
         auto* sa = a.Get<std::string>();
         auto* sb = b.Get<std::string>();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -41,14 +42,37 @@ public:
     struct NullTag {
         bool operator==(const NullTag&) const = default;
     };
-    using Array = std::vector<Variant>;
-    // An array of two or more dimensions, or a dynamic array not given any
-    // yet (Dim a()): the elements as VB lays them out, the first index
-    // varying fastest, so that resizing the last dimension keeps them.
-    struct Grid {
-        std::vector<int32_t> upper;  // of each dimension; the lower bounds are 0
-        Array items;
-        bool operator==(const Grid& o) const;
+    // An array's elements. An array of one dimension (what hosts take and
+    // give) has no shape; one of two or more dimensions, or a dynamic array
+    // not given any yet (VB's Dim a()), has the upper bound of each
+    // dimension (the lower bounds are 0), its elements laid out as VB lays
+    // them, the first index varying fastest, so that resizing the last
+    // dimension keeps them in place. (The shape lives here rather than in an
+    // alternative of its own: eleven alternatives keep visiting a Variant a
+    // switch.)
+    class Array : public std::vector<Variant> {
+    public:
+        using std::vector<Variant>::vector;
+        Array() noexcept = default;
+        Array(std::vector<Variant> items) noexcept : std::vector<Variant>(std::move(items)) {}
+        Array(const Array& o)
+            : std::vector<Variant>(o),
+              shape(o.shape ? std::make_unique<std::vector<int32_t>>(*o.shape) : nullptr) {}
+        Array(Array&&) noexcept = default;
+        Array& operator=(const Array& o) {
+            if (this != &o) {
+                Array copy(o);
+                *this = std::move(copy);
+            }
+            return *this;
+        }
+        Array& operator=(Array&&) noexcept = default;
+        bool operator==(const Array& o) const {
+            bool sameShape = shape ? o.shape && *shape == *o.shape : !o.shape;
+            using Items = std::vector<Variant>;
+            return sameShape && static_cast<const Items&>(*this) == static_cast<const Items&>(o);
+        }
+        std::unique_ptr<std::vector<int32_t>> shape;  // nullptr: one dimension
     };
 
     Variant() noexcept = default;  // Empty
@@ -67,7 +91,6 @@ public:
     template <class T>
     Variant(const Ref<T>& o) noexcept : v_(Ref<Object>(o)) {}
     Variant(Array a) noexcept : v_(std::move(a)) {}
-    Variant(Grid g) noexcept : v_(std::move(g)) {}
     // A pointer would otherwise become a Boolean.
     template <class T>
     Variant(T*) = delete;
@@ -78,9 +101,7 @@ public:
     bool IsEmpty() const noexcept { return v_.index() == 0; }
     bool IsNull() const noexcept { return std::holds_alternative<NullTag>(v_); }
     bool IsObject() const noexcept { return std::holds_alternative<Ref<Object>>(v_); }
-    bool IsArray() const noexcept {
-        return std::holds_alternative<Array>(v_) || std::holds_alternative<Grid>(v_);
-    }
+    bool IsArray() const noexcept { return std::holds_alternative<Array>(v_); }
     // VB's IsNumeric: numbers, Booleans, Empty, and text that reads as a number.
     bool IsNumeric() const;
 
@@ -94,8 +115,7 @@ public:
         return std::get_if<T>(&v_);
     }
 
-    // The elements of a one-dimensional array; raises Type mismatch (13) for
-    // anything else.
+    // The elements of an array; raises Type mismatch (13) for anything else.
     Array& Elements();
     const Array& Elements() const;
     // The object; Nothing for Empty, Type mismatch (13) for anything else.
@@ -107,7 +127,7 @@ public:
 
 private:
     std::variant<std::monostate, NullTag, int16_t, int32_t, float, double, bool, Date, std::string,
-                 Ref<Object>, Array, Grid>
+                 Ref<Object>, Array>
         v_;
 };
 
