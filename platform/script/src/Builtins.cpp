@@ -183,6 +183,12 @@ Variant Randomize(Engine&, Args& a) {
 Variant CBool(Engine&, Args& a) {
     return com::CBool(a[0]);
 }
+// A whole number from 0 to 255 (an Integer: Variant has no Byte).
+Variant CByte(Engine&, Args& a) {
+    int16_t v = com::CInt(a[0]);
+    if (v < 0 || v > 255) Fail(com::err::Overflow);
+    return v;
+}
 Variant CDbl(Engine&, Args& a) {
     return com::CDbl(a[0]);
 }
@@ -693,6 +699,7 @@ constexpr Builtin builtins[] = {
     {"Sqr", 1, 1, Real<Sqr>},
     {"Tan", 1, 1, Real<Tan>},
     {"CBool", 1, 1, CBool},
+    {"CByte", 1, 1, CByte},
     {"CDbl", 1, 1, CDbl},
     {"CInt", 1, 1, CInt},
     {"CLng", 1, 1, CLng},
@@ -701,6 +708,7 @@ constexpr Builtin builtins[] = {
     {"Hex", 1, 1, Radix<16>},
     {"Oct", 1, 1, Radix<8>},
     {"Asc", 1, 1, Asc},
+    {"AscW", 1, 1, Asc},  // Asc gives the code point already
     {"Chr", 1, 1, Chr},
     {"InStr", 2, 4, InStr},
     {"InStrRev", 2, 4, InStrRev},
@@ -766,7 +774,8 @@ const Builtin& ErrBuiltin() {
 const Builtin* FindBuiltin(std::string_view lowerName) {
     static const auto index = [] {
         std::unordered_map<std::string, const Builtin*> m;
-        for (auto list : {std::span<const Builtin>(builtins), DateBuiltins(), PromptBuiltins()})
+        for (auto list : {std::span<const Builtin>(builtins), DateBuiltins(), PromptBuiltins(),
+                          StringBuiltins(), FormatBuiltins()})
             for (const Builtin& b : list) m.emplace(com::LowerAscii(b.name), &b);
         return m;
     }();
@@ -780,28 +789,14 @@ const char* RefusalOf(std::string_view lowerName) {
         {"createobject", "is not available to scripts"},
         {"getobject", "is not available to scripts"},
         {"loadpicture", "is not available to scripts"},
-        {"cbyte", "is not supported"},
         {"ccur", "is not supported"},
-        {"formatnumber", "is not supported"},
-        {"formatcurrency", "is not supported"},
-        {"formatpercent", "is not supported"},
-        {"filter", "is not supported"},
-        {"strreverse", "is not supported"},
-        {"escape", "is not supported"},
-        {"unescape", "is not supported"},
-        {"rgb", "is not supported"},
         {"ascb", "is not supported"},
-        {"ascw", "is not supported"},
         {"chrb", "is not supported"},
-        {"chrw", "is not supported"},
         {"instrb", "is not supported"},
         {"leftb", "is not supported"},
         {"lenb", "is not supported"},
         {"midb", "is not supported"},
         {"rightb", "is not supported"},
-        {"scriptengine", "is not supported"},
-        {"getlocale", "is not supported"},
-        {"setlocale", "is not supported"},
     };
     auto it = refused.find(lowerName);
     return it == refused.end() ? nullptr : it->second;

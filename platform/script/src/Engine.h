@@ -80,6 +80,8 @@ Variant IntegerConstant(Engine&, Args&) {
 }
 // Built-ins kept beside what they serve.
 std::span<const Builtin> PromptBuiltins();
+std::span<const Builtin> StringBuiltins();
+std::span<const Builtin> FormatBuiltins();
 const Builtin& ErrBuiltin();
 // Names of VBScript this engine refuses: the sandbox's forbidden functions and
 // the features it lacks. nullptr when the name is none of them.

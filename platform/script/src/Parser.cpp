@@ -25,7 +25,8 @@ bool IsReserved(const std::string& key) {
 
 // Statements of VBScript that this engine does not have.
 bool IsUnsupportedStatement(const std::string& key) {
-    static const std::unordered_set<std::string> words = {"stop", "goto", "let", "resume"};
+    // Not VBScript's either: it has On Error GoTo 0 and Resume Next only.
+    static const std::unordered_set<std::string> words = {"goto", "resume"};
     return words.count(key) != 0;
 }
 
@@ -406,6 +407,13 @@ void Parser::ParseStatement(Block& block) {
             Error("Expected procedure call", 1002);
         block.stmts.push_back(std::move(s));
         EndStatement();
+    } else if (key == "stop") {
+        // A breakpoint for a debugger; there is none.
+        ++at_;
+        EndStatement();
+    } else if (key == "let") {
+        ++at_;
+        ParseAssignOrCall(block);
     } else if (key == "with") {
         ++at_;
         auto s = std::make_unique<WithStmt>();
@@ -566,7 +574,7 @@ void Parser::ParseAssignOrCall(Block& block) {
             while (AcceptSymbol(",")) args.push_back(ParseExpr());
         }
     } else if (!AtStatementEnd()) {
-        args = ParseList();
+        args = ParseList(true);
     }
     auto s = std::make_unique<CallStmt>();
     s->pos = pos;
@@ -792,10 +800,19 @@ void Parser::ParseExit(Block& block) {
 
 // ---- expressions ----
 
-ExprList Parser::ParseList() {
+ExprList Parser::ParseList(bool omissible) {
     ExprList list;
-    do list.push_back(ParseExpr());
-    while (AcceptSymbol(","));
+    do {
+        // f(a, , b): an argument left out passes Empty, which the built-ins
+        // take for their default.
+        if (omissible && (AtSymbol(",") || AtSymbol(")") || AtStatementEnd())) {
+            auto e = std::make_unique<LiteralExpr>();
+            e->pos = Peek().pos;
+            list.push_back(std::move(e));
+            continue;
+        }
+        list.push_back(ParseExpr());
+    } while (AcceptSymbol(","));
     return list;
 }
 
@@ -1045,7 +1062,7 @@ ExprList Parser::ParseArgs() {
     ExpectSymbol("(");
     ExprList args;
     if (!AcceptSymbol(")")) {
-        args = ParseList();
+        args = ParseList(true);
         ExpectSymbol(")");
     }
     return args;

@@ -73,7 +73,8 @@ private:
     void ParseWhile(Block& block);
     void ParseExit(Block& block);
 
-    ExprList ParseList();
+    // Expressions between commas; omissible: a call's arguments, some left out.
+    ExprList ParseList(bool omissible = false);
     ExprPtr Binary(Op op, ExprPtr left, ExprPtr right, Pos pos);
     // An expression; with a seed, one whose first operand is the seed.
     ExprPtr ParseExpr(ExprPtr seed = nullptr);

@@ -505,6 +505,32 @@ TEST(ScriptExecute, ExecuteEvalAndGetRef) {
     win::SetClock(old);
 }
 
+// ---- text and number formats ----
+
+TEST(ScriptText, ReverseFilterEscapeAndFormats) {
+    Check({{"StrReverse(\"abc\") & StrReverse(\"a\u00e9b\")", Variant("cba"
+                                                                      "b\u00e9a")},
+           {"Join(Filter(Array(\"apple\", \"Banana\", \"cherry\"), \"an\"), \",\")",
+            Variant("Banana")},
+           {"Join(Filter(Array(\"apple\", \"Banana\", \"cherry\"), \"A\", False, vbTextCompare))",
+            Variant("cherry")},
+           {"Escape(\"a b&\u00e9\") & \" \" & Escape(ChrW(8364))", Variant("a%20b%26%E9 %u20AC")},
+           {"Unescape(\"a%20b%26%E9%u20AC\")", Variant("a b&\u00e9\u20ac")},
+           {"RGB(255, 128, 0)", Variant(int32_t{33023})},
+           {"AscW(ChrW(8364))", Variant(int16_t{8364})},
+           {"FormatNumber(1234.567)", Variant("1,234.57")},
+           {"FormatNumber(-0.5, 1, 0)", Variant("-.5")},
+           {"FormatNumber(-1234.6, 0, , -1)", Variant("(1,235)")},
+           {"FormatNumber(1234567, 0, , , 0)", Variant("1234567")},
+           {"FormatCurrency(-1234.5)", Variant("($1,234.50)")},
+           {"FormatPercent(0.256)", Variant("25.60%")},
+           {"CByte(200.4)", Variant(int16_t{200})},
+           {"ScriptEngine & GetLocale", Variant("VBScript1033")}},
+          Value);
+    EXPECT_EQ(Body("Stop\nLet x = 3\nMain = x"), Variant(int16_t{3}));
+    EXPECT_EQ(ErrorOf([] { Value("CByte(300)"); }), com::err::Overflow);
+}
+
 // ---- regular expressions ----
 
 TEST(ScriptRegExp, MatchesSubMatchesReplaceAndTest) {

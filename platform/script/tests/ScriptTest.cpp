@@ -681,8 +681,8 @@ TEST(ScriptErrors, SyntaxErrorsAreCaught) {
 TEST(ScriptErrors, MissingFeaturesAreRefusedByName) {
     for (auto [code, name] :
          std::vector<std::pair<const char*, const char*>>{{"On Error GoTo Handler", "GoTo"},
-                                                          {"x = StrReverse(\"ab\")", "StrReverse"},
-                                                          {"Stop", "Stop"}}) {
+                                                          {"x = LenB(\"ab\")", "LenB"},
+                                                          {"Resume Next", "Resume"}}) {
         SCOPED_TRACE(code);
         ScriptControl sc;
         EXPECT_EQ(ErrorOf([&] { sc.AddCode(code); }), script::err::SyntaxError);
