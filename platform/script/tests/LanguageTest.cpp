@@ -610,6 +610,7 @@ TEST(ScriptPrompts, WithoutAHostTheDefaultsComeAtOnce) {
          {"MsgBox(\"q\", vbYesNoCancel + vbDefaultButton2)", Variant(int16_t{7})},
          {"MsgBox(\"q\", vbAbortRetryIgnore + vbDefaultButton3 + vbCritical)", Variant(int16_t{5})},
          {"MsgBox(\"q\", vbRetryCancel + vbDefaultButton2) = vbCancel", Variant(true)},
+         {"MsgBox(\"q\", , \"T\")", Variant(int16_t{1})},
          {"InputBox(\"?\", \"t\", \"dflt\")", Variant("dflt")},
          {"InputBox(\"?\")", Variant("")}},
         Value);
