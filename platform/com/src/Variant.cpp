@@ -65,19 +65,6 @@ std::string FormatGeneral(double value, int digits) {
     return out;
 }
 
-// Days since 1 January 1970 to a civil date (Howard Hinnant's algorithm).
-void CivilFromDays(int64_t z, int& y, int& m, int& d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
 // A date as VB's CStr writes it in the C locale's US form: "m/d/yyyy",
 // "h:mm:ss AM", or both; midnight of day 0 writes the time.
 std::string FormatDate(double value) {
@@ -144,6 +131,19 @@ Variant::Array& Variant::Elements() {
 const Variant::Array& Variant::Elements() const {
     if (auto* a = Get<Array>()) return *a;
     Mismatch();
+}
+
+// Howard Hinnant's algorithm.
+void CivilFromDays(int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
 Ref<Object> Variant::ToObject() const {

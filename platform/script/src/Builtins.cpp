@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
+#include "Dates.h"
 #include "Engine.h"
 #include "Operators.h"
 #include "dao/NoCase.h"
@@ -180,6 +182,12 @@ Variant Randomize(Engine&, Args& a) {
 
 Variant CBool(Engine&, Args& a) {
     return com::CBool(a[0]);
+}
+// A whole number from 0 to 255 (an Integer: Variant has no Byte).
+Variant CByte(Engine&, Args& a) {
+    int16_t v = com::CInt(a[0]);
+    if (v < 0 || v > 255) Fail(com::err::Overflow);
+    return v;
 }
 Variant CDbl(Engine&, Args& a) {
     return com::CDbl(a[0]);
@@ -621,22 +629,39 @@ Variant MakeArray(Engine&, Args& a) {
     return array;
 }
 
-// The upper bound of dimension `dim` (from 1).
-int32_t Upper(const Variant& v, int32_t dim) {
-    const Variant::Array& items = v.Elements();
-    if (dim == 1) return static_cast<int32_t>(items.size()) - 1;
-    if (dim == 2 && !items.empty() && items.front().IsArray())
-        return static_cast<int32_t>(items.front().Elements().size()) - 1;
-    Fail(com::err::SubscriptOutOfRange);
-}
-
 Variant UBound(Engine&, Args& a) {
-    return Upper(a[0], a.size() > 1 ? Long(a[1]) : 1);
+    return UpperBound(a[0], a.size() > 1 ? Long(a[1]) : 1);
 }
 
 Variant LBound(Engine&, Args& a) {
-    Upper(a[0], a.size() > 1 ? Long(a[1]) : 1);
+    UpperBound(a[0], a.size() > 1 ? Long(a[1]) : 1);
     return int32_t{0};
+}
+
+// ---- code from text ----
+
+Frame& Caller(Engine& e) {
+    Frame* f = e.CallerFrame();
+    if (!f) Invalid();
+    return *f;
+}
+
+Variant Execute(Engine& e, Args& a) {
+    e.ExecuteText(Caller(e), Text(a[0]), false);
+    return {};
+}
+
+Variant ExecuteGlobal(Engine& e, Args& a) {
+    e.ExecuteText(Caller(e), Text(a[0]), true);
+    return {};
+}
+
+Variant Eval(Engine& e, Args& a) {
+    return e.EvalText(Caller(e), Text(a[0]));
+}
+
+Variant GetRef(Engine& e, Args& a) {
+    return e.ProcReference(Text(a[0]));
 }
 
 Variant ErrValue(Engine& e, Args&) {
@@ -650,11 +675,6 @@ Variant TextConstant(Engine&, Args&) {
 
 template <int32_t Value>
 Variant LongConstant(Engine&, Args&) {
-    return Value;
-}
-
-template <int16_t Value>
-Variant IntegerConstant(Engine&, Args&) {
     return Value;
 }
 
@@ -679,6 +699,7 @@ constexpr Builtin builtins[] = {
     {"Sqr", 1, 1, Real<Sqr>},
     {"Tan", 1, 1, Real<Tan>},
     {"CBool", 1, 1, CBool},
+    {"CByte", 1, 1, CByte},
     {"CDbl", 1, 1, CDbl},
     {"CInt", 1, 1, CInt},
     {"CLng", 1, 1, CLng},
@@ -687,6 +708,7 @@ constexpr Builtin builtins[] = {
     {"Hex", 1, 1, Radix<16>},
     {"Oct", 1, 1, Radix<8>},
     {"Asc", 1, 1, Asc},
+    {"AscW", 1, 1, Asc},  // Asc gives the code point already
     {"Chr", 1, 1, Chr},
     {"InStr", 2, 4, InStr},
     {"InStrRev", 2, 4, InStrRev},
@@ -716,6 +738,10 @@ constexpr Builtin builtins[] = {
     {"LBound", 1, 2, LBound},
     {"UBound", 1, 2, UBound},
     {"Err", 0, 0, ErrValue},
+    {"Execute", 1, 1, Execute},
+    {"ExecuteGlobal", 1, 1, ExecuteGlobal},
+    {"Eval", 1, 1, Eval},
+    {"GetRef", 1, 1, GetRef},
     {"vbCr", 0, 0, TextConstant<cr>},
     {"vbLf", 0, 0, TextConstant<lf>},
     {"vbCrLf", 0, 0, TextConstant<crlf>},
@@ -748,7 +774,9 @@ const Builtin& ErrBuiltin() {
 const Builtin* FindBuiltin(std::string_view lowerName) {
     static const auto index = [] {
         std::unordered_map<std::string, const Builtin*> m;
-        for (const Builtin& b : builtins) m.emplace(com::LowerAscii(b.name), &b);
+        for (auto list : {std::span<const Builtin>(builtins), DateBuiltins(), PromptBuiltins(),
+                          StringBuiltins(), FormatBuiltins()})
+            for (const Builtin& b : list) m.emplace(com::LowerAscii(b.name), &b);
         return m;
     }();
     auto it = index.find(std::string(lowerName));
@@ -756,62 +784,19 @@ const Builtin* FindBuiltin(std::string_view lowerName) {
 }
 
 const char* RefusalOf(std::string_view lowerName) {
-    // The sandbox: no objects of the script's own making, no code from text,
-    // no prompts.
+    // The sandbox: no objects but the script's own and the host's, no files.
     static const std::unordered_map<std::string_view, const char*> refused = {
         {"createobject", "is not available to scripts"},
         {"getobject", "is not available to scripts"},
-        {"execute", "is not available to scripts"},
-        {"executeglobal", "is not available to scripts"},
-        {"eval", "is not available to scripts"},
-        {"msgbox", "is not available to scripts"},
-        {"inputbox", "is not available to scripts"},
-        {"getref", "is not supported"},
-        {"now", "is not supported"},
-        {"date", "is not supported"},
-        {"timer", "is not supported"},
-        {"dateadd", "is not supported"},
-        {"datediff", "is not supported"},
-        {"datepart", "is not supported"},
-        {"dateserial", "is not supported"},
-        {"datevalue", "is not supported"},
-        {"timeserial", "is not supported"},
-        {"timevalue", "is not supported"},
-        {"day", "is not supported"},
-        {"month", "is not supported"},
-        {"monthname", "is not supported"},
-        {"year", "is not supported"},
-        {"weekday", "is not supported"},
-        {"weekdayname", "is not supported"},
-        {"hour", "is not supported"},
-        {"minute", "is not supported"},
-        {"second", "is not supported"},
-        {"isdate", "is not supported"},
-        {"cdate", "is not supported"},
-        {"cbyte", "is not supported"},
+        {"loadpicture", "is not available to scripts"},
         {"ccur", "is not supported"},
-        {"formatnumber", "is not supported"},
-        {"formatcurrency", "is not supported"},
-        {"formatpercent", "is not supported"},
-        {"formatdatetime", "is not supported"},
-        {"filter", "is not supported"},
-        {"strreverse", "is not supported"},
-        {"escape", "is not supported"},
-        {"unescape", "is not supported"},
-        {"loadpicture", "is not supported"},
-        {"rgb", "is not supported"},
         {"ascb", "is not supported"},
-        {"ascw", "is not supported"},
         {"chrb", "is not supported"},
-        {"chrw", "is not supported"},
         {"instrb", "is not supported"},
         {"leftb", "is not supported"},
         {"lenb", "is not supported"},
         {"midb", "is not supported"},
         {"rightb", "is not supported"},
-        {"scriptengine", "is not supported"},
-        {"getlocale", "is not supported"},
-        {"setlocale", "is not supported"},
     };
     auto it = refused.find(lowerName);
     return it == refused.end() ? nullptr : it->second;

@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "Classes.h"
 #include "Nodes.h"
 #include "Operators.h"
 #include "Parser.h"
@@ -55,68 +56,7 @@ void CheckStringSize(size_t size) {
 
 // ---- arrays ----
 
-Variant NewArray(const std::vector<int32_t>& upper) {
-    // Sizes in 64 bits: an upper bound of 2147483647 has one element more
-    // than a Long holds.
-    std::vector<size_t> sizes;
-    uint64_t total = 1;
-    for (int32_t u : upper) {
-        if (u < -1) Fail(com::err::SubscriptOutOfRange);
-        uint64_t size = static_cast<uint64_t>(int64_t{u} + 1);
-        total *= size;
-        if (total > MaxArrayElements) Fail(com::err::OutOfMemory);
-        sizes.push_back(static_cast<size_t>(size));
-    }
-    if (sizes.size() == 1) return Variant::Array(sizes[0]);
-    // Two dimensions: an array of rows.
-    Variant::Array rows(sizes[0], Variant(Variant::Array(sizes[1])));
-    return rows;
-}
-
 namespace {
-
-// How deep arrays nest in v, counting v.
-int ArrayDepth(const Variant& v, int limit) {
-    auto* a = v.Get<Variant::Array>();
-    if (!a) return 0;
-    if (limit <= 0) return 1;
-    int deepest = 0;
-    for (const Variant& e : *a)
-        if (e.IsArray()) {
-            deepest = std::max(deepest, ArrayDepth(e, limit - 1));
-            if (deepest >= limit) break;
-        }
-    return deepest + 1;
-}
-
-}  // namespace
-
-void CheckNesting(const Variant& v, int levelsAbove) {
-    // Copying and freeing nested arrays recurses once per level.
-    if (v.IsArray() && ArrayDepth(v, MaxArrayNesting) + levelsAbove > MaxArrayNesting)
-        Fail(com::err::OutOfMemory);
-}
-
-namespace {
-
-int32_t IndexOf(const Variant& v) {
-    if (auto* i = v.Get<int32_t>()) return *i;
-    if (auto* s = v.Get<int16_t>()) return *s;
-    return com::CLng(v);
-}
-
-Variant& ElementAt(Variant& array, const Variant* indices, size_t count) {
-    if (!array.IsArray()) Fail(com::err::TypeMismatch);
-    Variant* v = &array;
-    for (size_t i = 0; i < count; ++i) {
-        auto* a = v->Get<Variant::Array>();
-        if (!a) Fail(com::err::SubscriptOutOfRange);
-        int32_t k = IndexOf(indices[i]);
-        if (k < 0 || static_cast<size_t>(k) >= a->size()) Fail(com::err::SubscriptOutOfRange);
-        v = &(*a)[static_cast<size_t>(k)];
-    }
-    return *v;
-}
 
 // Evaluates up to two indices in place, more into a vector.
 template <class F>
@@ -132,20 +72,6 @@ decltype(auto) WithIndices(Frame& f, const ExprList& args, F&& use) {
 }
 
 }  // namespace
-
-Variant& Element(Variant& array, const Args& indices) {
-    return ElementAt(array, indices.data(), indices.size());
-}
-
-Variant* Place::Get() const {
-    Variant* v = var;
-    for (int i = 0; i < count; ++i) {
-        auto* a = v->Get<Variant::Array>();
-        if (!a || index[i] < 0 || static_cast<size_t>(index[i]) >= a->size()) return nullptr;
-        v = &(*a)[static_cast<size_t>(index[i])];
-    }
-    return v;
-}
 
 // ---- the Err object ----
 
@@ -193,6 +119,9 @@ void NameExpr::Resolve(Frame& f, bool call) {
         if (e->proc) {
             kind = Kind::Proc;
             proc = e->proc;
+        } else if (e->cls) {
+            FailNamed(com::err::TypeMismatch, com::DefaultDescription(com::err::TypeMismatch),
+                      name);
         } else {
             kind = Kind::Global;
             global = e->var;
@@ -216,22 +145,32 @@ void NameExpr::Resolve(Frame& f, bool call) {
     global = &f.engine.NewGlobal(key);
 }
 
+Variant* NameExpr::FieldStorage(Frame& f) {
+    if (kind == Kind::Field) return &f.me->Fields()[static_cast<size_t>(slot)];
+    return nullptr;
+}
+
 Variant& NameExpr::Variable(Frame& f) {
-    Resolve(f, false);
     if (kind == Kind::Local && !readOnly) return *f.slots[slot];
     if (kind == Kind::Global && !readOnly) return *global;
+    Resolve(f, false);
+    if (Variant* v = Storage(f); v && !readOnly) return *v;
     FailNamed(501, "Illegal assignment", name);
 }
 
 Variant NameExpr::Call(Frame& f, com::InvokeKind how) {
     switch (kind) {
         case Kind::Local:
-        case Kind::Global: {
-            Variant& v = kind == Kind::Local ? *f.slots[slot] : *global;
-            if (how == com::InvokeKind::Method)
+        case Kind::Global:
+        case Kind::Field: {
+            Variant& v = *Storage(f);
+            if (how == com::InvokeKind::Method && !v.IsObject())
                 FailNamed(com::err::TypeMismatch, com::DefaultDescription(com::err::TypeMismatch),
                           name);
-            if (!hasArgs) return v;
+            if (!hasArgs && how != com::InvokeKind::Method) return v;
+            // f(x) of a variable holding GetRef's answer or an object with a
+            // default member calls it.
+            if (v.IsObject()) return CallDefault(f, v, args, how);
             // x() of a variable that holds no array calls it: a Type mismatch,
             // as for a function that does not exist.
             if (!v.IsArray())
@@ -239,7 +178,7 @@ Variant NameExpr::Call(Frame& f, com::InvokeKind how) {
                           name);
             if (args.empty()) return v;
             return WithIndices(f, args, [&](const Variant* idx, size_t n) -> Variant {
-                return ElementAt(v, idx, n);
+                return Element(v, idx, n);
             });
         }
         case Kind::Proc:
@@ -247,6 +186,8 @@ Variant NameExpr::Call(Frame& f, com::InvokeKind how) {
         case Kind::Builtin:
             if (errNumber && builtin == &ErrBuiltin()) return f.engine.err->number;
             return f.engine.CallBuiltin(*builtin, f, args);
+        case Kind::Member:
+            return CallMember(f, *f.me, name, how, args, nullptr, true);
         case Kind::Unresolved:
             break;
     }
@@ -256,25 +197,30 @@ Variant NameExpr::Call(Frame& f, com::InvokeKind how) {
 
 bool NameExpr::Locate(Frame& f, Place& p) {
     if (kind == Kind::Unresolved) Resolve(f, !args.empty());
-    if ((kind != Kind::Local && kind != Kind::Global) || readOnly) return false;
-    Variant* v = kind == Kind::Local ? f.slots[slot] : global;
+    Variant* v = readOnly ? nullptr : Storage(f);
+    if (!v) return false;
     if (!hasArgs || args.empty()) {
         p.var = v;
-        p.count = 0;
+        p.index.clear();
         return true;
     }
-    if (args.size() > 2 || !v->IsArray()) return false;
+    if (!v->IsArray()) return false;
     WithIndices(f, args, [&](const Variant* idx, size_t n) {
-        ElementAt(*v, idx, n);  // raises 9 for an element that is not there
-        for (size_t i = 0; i < n; ++i) p.index[i] = IndexOf(idx[i]);
+        Element(*v, idx, n);  // raises 9 for an element that is not there
+        p.index = Indices(idx, n);
         return 0;
     });
     p.var = v;
-    p.count = static_cast<int>(args.size());
     return true;
 }
 
-void NameExpr::Assign(Frame& f, Variant value, bool) {
+void NameExpr::Assign(Frame& f, Variant value, bool isSet) {
+    if (kind == Kind::Unresolved) Resolve(f, false);
+    if (kind == Kind::Member) [[unlikely]] {
+        CallMember(f, *f.me, name, isSet ? com::InvokeKind::Set : com::InvokeKind::Let, args,
+                   &value, true);
+        return;
+    }
     Variant& v = Variable(f);
     f.engine.Store(value);
     if (!hasArgs || args.empty()) {
@@ -283,7 +229,7 @@ void NameExpr::Assign(Frame& f, Variant value, bool) {
     }
     WithIndices(f, args, [&](const Variant* idx, size_t n) {
         CheckNesting(value, static_cast<int>(n));
-        ElementAt(v, idx, n) = std::move(value);
+        Element(v, idx, n) = std::move(value);
         return 0;
     });
 }
@@ -300,14 +246,8 @@ std::string Describe(const Expr& e) {
 
 }  // namespace
 
-Variant MemberExpr::Call(Frame& f, com::InvokeKind how, Variant* assigned) {
-    Variant target = object->Eval(f);
-    auto* ref = target.Get<com::Ref<com::Object>>();
-    if (!ref) FailNamed(com::err::ObjectRequired, "Object required", Describe(*object));
-    if (!*ref) Fail(com::err::ObjectVariableNotSet);
-    auto* d = dynamic_cast<com::IDispatchable*>(ref->Get());
-    if (!d) com::RaiseUnknownMember(name, RuntimeSource());
-
+Variant CallMember(Frame& f, com::IDispatchable& d, const std::string& name, com::InvokeKind how,
+                   const ExprList& args, Variant* assigned, bool inside, MemberCache* cache) {
     Args argv;
     argv.reserve(args.size() + 1);
     // Arguments that name a variable pass by reference: what the member
@@ -317,7 +257,7 @@ Variant MemberExpr::Call(Frame& f, com::InvokeKind how, Variant* assigned) {
         Place p;
         if (args[i]->Locate(f, p)) {
             argv.push_back(*p.Get());
-            places.emplace_back(i, p);
+            places.emplace_back(i, std::move(p));
         } else {
             argv.push_back(args[i]->Eval(f));
         }
@@ -325,29 +265,71 @@ Variant MemberExpr::Call(Frame& f, com::InvokeKind how, Variant* assigned) {
     if (assigned) argv.push_back(std::move(*assigned));
 
     Variant result;
-    if (const com::MemberTable* t = d->Members()) {
-        if (t != table) {
-            table = t;
+    const com::MemberTable* t = d.Members();
+    auto* object = t ? nullptr : dynamic_cast<ScriptObject*>(&d);
+    if (object) {
+        result =
+            object->Call(name, how, argv, inside || (f.me && &f.me->Class() == &object->Class()));
+    } else if (t) {
+        com::MemberId id;
+        if (cache && cache->table == t) {
+            id = cache->id;
+        } else {
             id = t->Find(name);
+            if (cache) *cache = {t, id};
         }
         if (id == com::UnknownMember) com::RaiseUnknownMember(name, t->ClassName());
-        result = t->Invoke(*d, id, how, argv);
+        if (how == com::InvokeKind::Get && !argv.empty() && t->At(id).get &&
+            t->At(id).get.maxArgs == 0 && !t->At(id).method) {
+            // m.SubMatches(0): the property, then its value's default member
+            // or element.
+            Args none;
+            Variant value = t->Invoke(d, id, how, none);
+            return Index(value, argv);
+        }
+        result = t->Invoke(d, id, how, argv);
     } else {
-        result = d->Invoke(name, how, argv);
+        result = d.Invoke(name, how, argv);
     }
     for (auto& [i, p] : places)
         if (Variant* v = p.Get()) {
-            CheckNesting(argv[i], p.count);
+            CheckNesting(argv[i], static_cast<int>(p.index.size()));
             f.engine.Store(argv[i]);
             *v = std::move(argv[i]);
         }
     return result;
 }
 
+com::IDispatchable& Dispatchable(const Variant& target, const std::string& what) {
+    auto* ref = target.Get<com::Ref<com::Object>>();
+    if (!ref) FailNamed(com::err::ObjectRequired, "Object required", what);
+    if (!*ref) Fail(com::err::ObjectVariableNotSet);
+    auto* d = dynamic_cast<com::IDispatchable*>(ref->Get());
+    if (!d) Fail(com::err::ObjectDoesNotSupport);
+    return *d;
+}
+
+Variant CallDefault(Frame& f, const Variant& target, const ExprList& args, com::InvokeKind how) {
+    Variant keep = target;  // the call may overwrite the variable that holds it
+    return CallMember(f, Dispatchable(keep, {}), {}, how, args, nullptr, false);
+}
+
+Variant MemberExpr::Call(Frame& f, com::InvokeKind how, Variant* assigned) {
+    Variant target = object->Eval(f);
+    com::IDispatchable& d = Dispatchable(target, Describe(*object));
+    return CallMember(f, d, name, how, args, assigned, false, &cache);
+}
+
+Variant Index(Variant& value, Args& argv) {
+    if (value.IsObject()) return Dispatchable(value, {}).Invoke({}, com::InvokeKind::Get, argv);
+    return Element(value, argv);
+}
+
 Variant IndexExpr::Eval(Frame& f) {
     Variant v = base->Eval(f);
-    return WithIndices(
-        f, args, [&](const Variant* idx, size_t n) -> Variant { return ElementAt(v, idx, n); });
+    if (v.IsObject()) return CallDefault(f, v, args, com::InvokeKind::Get);
+    return WithIndices(f, args,
+                       [&](const Variant* idx, size_t n) -> Variant { return Element(v, idx, n); });
 }
 
 // ---- operators ----
@@ -385,7 +367,18 @@ Variant BinaryExpr::Eval(Frame& f) {
     return v;
 }
 
+Variant DefaultValue(const Variant& object) {
+    Args none;
+    Variant v = Dispatchable(object, {}).Invoke({}, com::InvokeKind::Get, none);
+    if (v.IsObject()) Fail(com::err::ObjectDoesNotSupport);
+    return v;
+}
+
 Variant BinaryExpr::Apply(Frame& f, Variant a, Variant b) const {
+    if (op != Op::Is) {
+        if (a.IsObject() && a.ToObject()) a = DefaultValue(a);
+        if (b.IsObject() && b.ToObject()) b = DefaultValue(b);
+    }
     switch (op) {
         case Op::Add:
         case Op::Sub:
@@ -446,6 +439,7 @@ Flow Block::Exec(Frame& f) const {
         try {
             f.engine.Step();
             Flow flow = s->Exec(f);
+            if (f.engine.HasDead()) f.engine.Drain();
             if (flow != Flow::Next) return flow;
         } catch (...) {
             f.engine.Trap(f, s->pos);
@@ -460,9 +454,8 @@ Flow AssignStmt::Exec(Frame& f) {
         if (!v.IsObject())
             FailNamed(com::err::ObjectRequired, "Object required", Describe(*target));
     } else if (v.IsObject()) {
-        // Without Set an object gives its default value, which ours lack.
-        if (!v.ToObject()) Fail(com::err::ObjectVariableNotSet);
-        Fail(com::err::ObjectDoesNotSupport);
+        // Without Set an object gives its default value.
+        v = DefaultValue(v);
     }
     if (name)
         name->Assign(f, std::move(v), isSet);
@@ -577,9 +570,16 @@ Flow ForStmt::Exec(Frame& f) {
 
 Flow ForEachStmt::Exec(Frame& f) {
     Variant group_ = group->Eval(f);
-    if (!group_.IsArray()) Fail(451, "Object not a collection");
     // The loop walks the elements as they were when it began.
-    const Variant::Array items = group_.Elements();
+    Variant::Array items;
+    if (group_.IsArray()) {
+        items = group_.Elements();  // the first index varying fastest
+    } else if (auto* c = group_.IsObject() ? dynamic_cast<Collection*>(group_.ToObject().Get())
+                                           : nullptr) {
+        items = c->Items();
+    } else {
+        Fail(451, "Object not a collection");
+    }
     for (const Variant& item : items) {
         f.engine.Step();
         Variant& v = var->Variable(f);
@@ -611,25 +611,22 @@ Flow DimStmt::Exec(Frame& f) {
     Variant& v = var->Variable(f);
     Variant array = NewArray(upper);  // checks the bounds and the size
     f.engine.Store(array);
-    if (!preserve || !v.IsArray()) {
-        v = std::move(array);
-        return Flow::Next;
-    }
-    // Preserve: only the last dimension changes, the elements stay.
-    Variant::Array& a = v.Elements();
-    if (upper.size() == 1) {
-        if (!a.empty() && a.front().IsArray()) Fail(com::err::SubscriptOutOfRange);
-        a.resize(array.Elements().size());
-        return Flow::Next;
-    }
-    const Variant::Array& shape = array.Elements();
-    if (a.size() != shape.size()) Fail(com::err::SubscriptOutOfRange);
-    size_t columns = shape.empty() ? 0 : shape.front().Elements().size();
-    for (Variant& row : a) {
-        if (!row.IsArray()) Fail(com::err::SubscriptOutOfRange);
-        row.Elements().resize(columns);
-    }
+    Redimension(v, std::move(array), preserve);
     return Flow::Next;
+}
+
+Flow EraseStmt::Exec(Frame& f) {
+    EraseArray(var->Variable(f), fixed);
+    return Flow::Next;
+}
+
+Flow WithStmt::Exec(Frame& f) {
+    f.with.push_back(object->Eval(f));
+    struct Pop {
+        Frame& f;
+        ~Pop() { f.with.pop_back(); }
+    } pop{f};
+    return body.Exec(f);
 }
 
 Flow ConstStmt::Exec(Frame& f) {
@@ -649,7 +646,9 @@ Flow OnErrorStmt::Exec(Frame& f) {
 // ---- the engine ----
 
 Engine::Engine() : err(com::New<ErrObject>()) {}
-Engine::~Engine() = default;
+Engine::~Engine() {
+    BreakCycles();
+}
 
 const Engine::Entry* Engine::Find(const std::string& key) const {
     auto it = names_.find(key);
@@ -678,7 +677,10 @@ void Engine::Commit(Chunk& c) {
         if (it != names_.end() && (it->second.proc || it->second.readOnly || g.isConst))
             SyntaxError(g.pos, 1041, "Name redefined: '" + g.name + "'");
     }
+    for (auto& k : c.classes)
+        if (names_.count(k->key)) SyntaxError({}, 1041, "Name redefined: '" + k->name + "'");
     for (auto& p : c.procs) names_[p->key] = Entry{nullptr, false, p.get()};
+    for (auto& k : c.classes) names_[k->key] = Entry{nullptr, false, nullptr, k.get()};
     for (auto& g : c.globals) {
         if (names_.count(g.key)) continue;
         NewGlobal(g.key);
@@ -705,7 +707,7 @@ void Engine::AddCode(std::string_view code, bool keepWithoutProcs) {
                     break;
                 }
         }
-    } drop{*this, !keepWithoutProcs && c.procs.empty() ? &c : nullptr};
+    } drop{*this, !keepWithoutProcs && c.procs.empty() && c.classes.empty() ? &c : nullptr};
     Begin();
     struct End {
         Engine& e;
@@ -751,6 +753,11 @@ void Engine::Begin() {
 }
 
 void Engine::End() {
+    // Terminators of objects the run released last, within its time.
+    if (runs_ == 1 && HasDead()) try {
+            Drain();
+        } catch (...) {
+        }
     if (--runs_ == 0) stackBase_ = 0;
 }
 
@@ -774,6 +781,10 @@ void Engine::Measure() {
     size_t total = pending_;
     pending_ = 0;
     for (const Variant& v : vars_) total += Footprint(v);
+    for (const Instance* i : live_) {
+        total += sizeof(Instance) + sizeof(ScriptObject);
+        for (const Variant& v : i->fields) total += Footprint(v);
+    }
     for (auto [values, count] : storage_)
         for (size_t i = 0; i < count; ++i) total += Footprint(values[i]);
     if (total > MaxScriptMemory) Fail(com::err::OutOfMemory);
@@ -789,7 +800,7 @@ void Engine::Trap(Frame& f, Pos pos) {
     throw failure;
 }
 
-Variant Engine::CallProc(const Proc& p, Frame& caller, const ExprList& args) {
+Variant Engine::CallProc(const Proc& p, Frame& caller, const ExprList& args, ScriptObject* me) {
     size_t n = p.byRef.size();
     if (args.size() != n) Fail(com::err::WrongNumberOfArguments);
     Variant temps[8];
@@ -809,7 +820,7 @@ Variant Engine::CallProc(const Proc& p, Frame& caller, const ExprList& args) {
     for (size_t i = 0; i < n; ++i) {
         Place place;
         if (p.byRef[i] && args[i]->Locate(caller, place)) {
-            if (place.count == 0) {
+            if (place.index.empty()) {
                 argSlots[i] = place.var;
                 continue;
             }
@@ -822,17 +833,17 @@ Variant Engine::CallProc(const Proc& p, Frame& caller, const ExprList& args) {
         Store(temp[i]);
         argSlots[i] = &temp[i];
     }
-    Variant result = CallProc(p, argSlots);
+    Variant result = CallProc(p, argSlots, me);
     for (auto& [i, place] : writeBack)
         if (Variant* v = place.Get()) {
-            CheckNesting(temp[i], place.count);
+            CheckNesting(temp[i], static_cast<int>(place.index.size()));
             Store(temp[i]);
             *v = std::move(temp[i]);
         }
     return result;
 }
 
-Variant Engine::CallProc(const Proc& p, Variant** argSlots) {
+Variant Engine::CallProc(const Proc& p, Variant** argSlots, ScriptObject* me) {
     auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (depth_ >= MaxCallDepth ||
         (stackBase_ && stackBase_ > here && stackBase_ - here > MaxStackBytes))
@@ -870,6 +881,8 @@ Variant Engine::CallProc(const Proc& p, Variant** argSlots) {
         }
     }
     Frame f{*this, slots, *p.chunk};
+    f.proc = &p;
+    f.me = me;
     p.body.Exec(f);
     return p.isFunction ? std::move(own[p.resultSlot]) : Variant();
 }
@@ -885,6 +898,12 @@ Variant Engine::CallBuiltin(const Builtin& b, Frame& f, const ExprList& args) {
         values.push_back(a->Eval(f));
         if (auto* text = values.back().Get<std::string>()) bytes += text->size();
     }
+    Frame* outer = std::exchange(caller_, &f);
+    struct Restore {
+        Frame*& at;
+        Frame* was;
+        ~Restore() { at = was; }
+    } restore{caller_, outer};
     Variant result = b.fn(*this, values);
     if (auto* text = result.Get<std::string>()) bytes += text->size();
     Weigh(bytes);

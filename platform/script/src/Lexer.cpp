@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Dates.h"
 #include "Failure.h"
 #include "com/Names.h"
 
@@ -59,7 +60,7 @@ public:
             } else if (c == '[') {
                 SyntaxError(Here(), 1002, "Syntax error: bracketed names are not supported");
             } else if (c == '#') {
-                SyntaxError(Here(), 1002, "Syntax error: date literals are not supported");
+                DateLiteral();
             } else {
                 Symbol();
             }
@@ -202,6 +203,19 @@ private:
             out += s_[i_++];
         }
         Push(Tok::String, pos, {}).value = std::move(out);
+    }
+
+    // #12/28/2026#, #2026-12-28 10:00#: a Date.
+    void DateLiteral() {
+        Pos pos = Here();
+        size_t end = s_.find_first_of("#\r\n", i_ + 1);
+        if (end == std::string_view::npos || s_[end] != '#')
+            SyntaxError(pos, 1002, "Syntax error: unterminated date literal");
+        double value = 0;
+        if (!ParseDate(s_.substr(i_ + 1, end - i_ - 1), value))
+            SyntaxError(pos, 1002, "Syntax error: not a date");
+        i_ = end + 1;
+        Push(Tok::Number, pos, {}).value = com::Date{value};
     }
 
     void Symbol() {

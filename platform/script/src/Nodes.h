@@ -89,6 +89,18 @@ struct DimStmt : Stmt {
     Flow Exec(Frame& f) override;
 };
 
+struct EraseStmt : Stmt {
+    std::unique_ptr<NameExpr> var;
+    bool fixed = false;  // declared with its bounds: keeps them
+    Flow Exec(Frame& f) override;
+};
+
+struct WithStmt : Stmt {
+    ExprPtr object;
+    Block body;
+    Flow Exec(Frame& f) override;
+};
+
 struct ConstStmt : Stmt {
     std::unique_ptr<NameExpr> var;
     ExprPtr value;

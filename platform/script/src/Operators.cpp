@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "Classes.h"
+#include "Dates.h"
 #include "com/Dispatch.h"
 #include "com/Error.h"
 
@@ -82,6 +84,8 @@ int64_t Rounded(const Variant& v) {
 
 Variant Arith(Op op, const Variant& a, const Variant& b) {
     if (a.IsNull() || b.IsNull()) return Variant::Null();
+    if (a.Get<com::Date>() || b.Get<com::Date>())
+        if (Variant date; DateArith(op, a, b, date)) return date;
     if (op == Op::Add) {
         auto* sa = a.Get<std::string>();
         auto* sb = b.Get<std::string>();
@@ -360,6 +364,7 @@ std::string TypeNameOf(const Variant& v) {
         case VarType::Object: {
             com::Ref<com::Object> o = v.ToObject();
             if (!o) return "Nothing";
+            if (auto* mine = dynamic_cast<ScriptObject*>(o.Get())) return mine->Class().name;
             auto d = com::As<com::IDispatchable>(o);
             if (d && d->Members()) return d->Members()->ClassName();
             return "Object";

@@ -13,20 +13,20 @@ namespace {
 // Words that cannot name a variable.
 bool IsReserved(const std::string& key) {
     static const std::unordered_set<std::string> words = {
-        "and",      "byref",    "byval",   "call",  "case", "const",  "dim",      "do",
-        "each",     "else",     "elseif",  "empty", "end",  "eqv",    "exit",     "false",
-        "for",      "function", "if",      "imp",   "in",   "is",     "loop",     "mod",
-        "next",     "not",      "nothing", "null",  "on",   "or",     "preserve", "private",
-        "public",   "redim",    "select",  "set",   "step", "sub",    "then",     "to",
-        "true",     "until",    "wend",    "while", "xor",  "option", "class",    "with",
-        "property", "erase",    "stop",    "goto",  "let",  "resume", "new",      "rem"};
+        "and",    "byref",  "byval", "call",     "case",    "const",  "dim",   "do",     "each",
+        "else",   "elseif", "empty", "end",      "eqv",     "exit",   "false", "for",    "function",
+        "if",     "imp",    "in",    "is",       "loop",    "mod",    "next",  "not",    "nothing",
+        "null",   "on",     "or",    "preserve", "private", "public", "redim", "select", "set",
+        "step",   "sub",    "then",  "to",       "true",    "until",  "wend",  "while",  "xor",
+        "option", "class",  "with",  "property", "erase",   "stop",   "goto",  "let",    "resume",
+        "new",    "rem",    "me"};
     return words.count(key) != 0;
 }
 
 // Statements of VBScript that this engine does not have.
 bool IsUnsupportedStatement(const std::string& key) {
-    static const std::unordered_set<std::string> words = {
-        "class", "with", "property", "erase", "stop", "goto", "let", "resume", "new"};
+    // Not VBScript's either: it has On Error GoTo 0 and Resume Next only.
+    static const std::unordered_set<std::string> words = {"goto", "resume"};
     return words.count(key) != 0;
 }
 
@@ -54,8 +54,8 @@ void Deepen(Expr& parent, int32_t childDepth) {
 
 }  // namespace
 
-Parser::Parser(const Engine& engine, std::string_view text, Chunk& out)
-    : engine_(engine), tokens_(Tokenize(text)), chunk_(out) {}
+Parser::Parser(const Engine& engine, std::string_view text, Chunk& out, const Proc* host)
+    : engine_(engine), tokens_(Tokenize(text)), chunk_(out), host_(host) {}
 
 // ---- tokens ----
 
@@ -142,7 +142,11 @@ void Parser::Parse() {
             if (IsWord(next, "Sub") || IsWord(next, "Function")) ++at_;
         }
         if (AtWord("Sub") || AtWord("Function")) {
-            ParseProc();
+            ParseProc(nullptr, true, false);
+            continue;
+        }
+        if (AtWord("Class")) {
+            ParseClass();
             continue;
         }
         if (AtWord("Option")) Error("'Option Explicit' must be the first statement", 1002);
@@ -156,18 +160,107 @@ void Parser::Parse() {
     for (auto& s : procScopes_) Resolve(*s);
 }
 
-void Parser::ParseProc() {
+void Parser::ParseExpression() {
+    stackBase_ = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    Scope top;
+    scope_ = &top;
+    chunk_.expression = ParseExpr();
+    if (Peek().kind == Tok::Newline) ++at_;
+    if (Peek().kind != Tok::End) Error("Expected end of statement", 1025);
+    scope_ = nullptr;
+    Resolve(top);
+}
+
+void Parser::ParseClass() {
     Pos pos = Peek().pos;
-    bool isFunction = AtWord("Function");
+    ++at_;
+    auto cls = std::make_unique<ClassDef>();
+    cls->name = Identifier();
+    cls->key = com::LowerAscii(cls->name);
+    for (auto& k : chunk_.classes)
+        if (k->key == cls->key) SyntaxError(pos, 1041, "Name redefined: '" + cls->name + "'");
+    EndStatement();
+    for (;;) {
+        SkipNewlines();
+        if (AcceptWord("End")) {
+            ExpectWord("Class");
+            EndStatement();
+            break;
+        }
+        if (Peek().kind == Tok::End) Error("Expected 'End Class'", 1002);
+        bool isPublic = true, isDefault = false, access = false;
+        if (AcceptWord("Public")) {
+            access = true;
+            isDefault = AcceptWord("Default");
+        } else if (AcceptWord("Private")) {
+            access = true;
+            isPublic = false;
+        }
+        if (AtWord("Sub") || AtWord("Function") || AtWord("Property")) {
+            ParseProc(cls.get(), isPublic, isDefault);
+            continue;
+        }
+        if (isDefault) Error("Expected 'Function', 'Sub' or 'Property'", 1002);
+        if (!AcceptWord("Dim") && !access)
+            Error("Expected 'Dim', 'Public', 'Private', 'Sub', 'Function' or 'Property'", 1002);
+        ParseFields(*cls, isPublic);
+    }
+    for (auto& p : chunk_.procs)
+        if (p->key == cls->key) SyntaxError(pos, 1041, "Name redefined: '" + cls->name + "'");
+    chunk_.classes.push_back(std::move(cls));
+}
+
+void Parser::ParseFields(ClassDef& cls, bool isPublic) {
+    do {
+        Pos at = Peek().pos;
+        ClassDef::Field field;
+        field.name = Identifier();
+        std::string key = com::LowerAscii(field.name);
+        if (AcceptSymbol("(")) {
+            field.isArray = true;
+            if (!AcceptSymbol(")")) {
+                do {
+                    const Token& t = Peek();
+                    if (t.kind != Tok::Number) Error("Expected integer constant", 1045);
+                    field.bounds.push_back(com::CLng(t.value));
+                    ++at_;
+                } while (AcceptSymbol(","));
+                ExpectSymbol(")");
+                if (field.bounds.size() > MaxRank) SyntaxError(at, 1002, "Too many dimensions");
+            }
+        }
+        if (cls.members.count(key)) SyntaxError(at, 1041, "Name redefined: '" + field.name + "'");
+        ClassDef::Member& m = cls.members[key];
+        m.name = field.name;
+        m.isPublic = isPublic;
+        m.field = static_cast<int32_t>(cls.fields.size());
+        cls.fields.push_back(std::move(field));
+    } while (AcceptSymbol(","));
+    EndStatement();
+}
+
+void Parser::ParseProc(ClassDef* cls, bool isPublic, bool isDefault) {
+    Pos pos = Peek().pos;
+    enum { Sub, Function, Get, Let, Set } what = AtWord("Function") ? Function : Sub;
+    if (AtWord("Property")) {
+        if (!cls) Error("Syntax error: 'Property' outside a class", 1002);
+        ++at_;
+        what = AtWord("Get") ? Get : AtWord("Let") ? Let : AtWord("Set") ? Set : Sub;
+        if (what == Sub) Error("Expected 'Get', 'Let' or 'Set'", 1002);
+    }
+    bool isFunction = what == Function || what == Get;
     ++at_;
     auto proc = std::make_unique<Proc>();
     proc->pos = pos;
     proc->isFunction = isFunction;
+    proc->isProperty = what == Get || what == Let || what == Set;
     proc->name = Identifier();
     proc->key = com::LowerAscii(proc->name);
     proc->chunk = &chunk_;
-    for (auto& p : chunk_.procs)
-        if (p->key == proc->key) SyntaxError(pos, 1041, "Name redefined: '" + proc->name + "'");
+    proc->cls = cls;
+    if (!cls)
+        for (auto& p : chunk_.procs)
+            if (p->key == proc->key) SyntaxError(pos, 1041, "Name redefined: '" + proc->name + "'");
 
     auto scope = std::make_unique<Scope>();
     scope->proc = proc.get();
@@ -188,18 +281,44 @@ void Parser::ParseProc() {
             ExpectSymbol(")");
         }
     }
+    if ((what == Let || what == Set) && proc->byRef.empty())
+        Error("Property Let and Set take the assigned value as their last argument", 1002);
     if (isFunction) proc->resultSlot = proc->slotCount++;
     EndStatement();
 
     Scope* outer = scope_;
+    int outerWith = std::exchange(withDepth_, 0);
     scope_ = scope.get();
     ParseBlock(proc->body, {"End"});
     scope_ = outer;
+    withDepth_ = outerWith;
     ExpectWord("End");
-    ExpectWord(isFunction ? "Function" : "Sub");
+    ExpectWord(proc->isProperty ? "Property" : isFunction ? "Function" : "Sub");
     EndStatement();
     procScopes_.push_back(std::move(scope));
-    chunk_.procs.push_back(std::move(proc));
+    if (!cls) {
+        chunk_.procs.push_back(std::move(proc));
+        return;
+    }
+    ClassDef::Member& m = cls->members[proc->key];
+    if (m.name.empty()) {
+        m.name = proc->name;
+        m.isPublic = isPublic;
+    }
+    const Proc*& slot = what == Get ? m.get : what == Let ? m.let : what == Set ? m.set : m.method;
+    if (m.field >= 0 || slot || (what == Get && m.method) || (what == Function && m.get))
+        SyntaxError(pos, 1041, "Name redefined: '" + proc->name + "'");
+    slot = proc.get();
+    if (isDefault) {
+        if (!cls->defaultKey.empty() && cls->defaultKey != proc->key)
+            SyntaxError(pos, 1052, "Cannot have multiple default property/method in a Class");
+        cls->defaultKey = proc->key;
+    }
+    if (what == Sub && proc->byRef.empty()) {
+        if (proc->key == "class_initialize") cls->initialize = proc.get();
+        if (proc->key == "class_terminate") cls->terminate = proc.get();
+    }
+    cls->procs.push_back(std::move(proc));
 }
 
 // Declares a name in a scope: a local slot in a procedure, a global of the
@@ -248,6 +367,10 @@ void Parser::ParseBlock(Block& block, std::initializer_list<std::string_view> en
 void Parser::ParseStatement(Block& block) {
     const Token& t = Peek();
     Pos pos = t.pos;
+    if (t.kind == Tok::Symbol && t.text == "." && withDepth_ > 0) {
+        ParseAssignOrCall(block);
+        return;
+    }
     if (t.kind != Tok::Name) Error("Expected statement", 1024);
     std::string key = com::LowerAscii(t.text);
     if (IsUnsupportedStatement(key)) Error("Syntax error: '" + t.text + "' is not supported", 1002);
@@ -283,6 +406,38 @@ void Parser::ParseStatement(Block& block) {
         if (!dynamic_cast<NameExpr*>(s->call.get()) && !dynamic_cast<MemberExpr*>(s->call.get()))
             Error("Expected procedure call", 1002);
         block.stmts.push_back(std::move(s));
+        EndStatement();
+    } else if (key == "stop") {
+        // A breakpoint for a debugger; there is none.
+        ++at_;
+        EndStatement();
+    } else if (key == "let") {
+        ++at_;
+        ParseAssignOrCall(block);
+    } else if (key == "with") {
+        ++at_;
+        auto s = std::make_unique<WithStmt>();
+        s->pos = pos;
+        s->object = ParseExpr();
+        EndStatement();
+        ++withDepth_;
+        ParseBlock(s->body, {"End"});
+        --withDepth_;
+        ExpectWord("End");
+        ExpectWord("With");
+        block.stmts.push_back(std::move(s));
+        EndStatement();
+    } else if (key == "erase") {
+        ++at_;
+        do {
+            auto s = std::make_unique<EraseStmt>();
+            s->pos = pos;
+            Pos at = Peek().pos;
+            std::string name = Identifier();
+            s->fixed = scope_->fixed.count(com::LowerAscii(name)) != 0;
+            s->var = MakeName(name, at);
+            block.stmts.push_back(std::move(s));
+        } while (AcceptSymbol(","));
         EndStatement();
     } else if (key == "if") {
         ParseIf(block);
@@ -325,14 +480,17 @@ void Parser::ParseDim(Block& block, Pos pos) {
         Pos at = Peek().pos;
         std::string name = Identifier();
         Declare(*scope_, name, at, false);
-        // Dim a() declares a dynamic array without elements.
-        if (AcceptSymbol("(") && !AcceptSymbol(")")) {
+        // Dim a() declares a dynamic array without dimensions.
+        if (AcceptSymbol("(")) {
             auto s = std::make_unique<DimStmt>();
             s->pos = pos;
             s->var = MakeName(name, at);
-            s->bounds = ParseList();
-            ExpectSymbol(")");
-            if (s->bounds.size() > 2) Error("Syntax error: arrays have one or two dimensions");
+            if (!AcceptSymbol(")")) {
+                s->bounds = ParseList();
+                ExpectSymbol(")");
+                scope_->fixed.insert(com::LowerAscii(name));
+            }
+            if (s->bounds.size() > MaxRank) SyntaxError(at, 1002, "Too many dimensions");
             block.stmts.push_back(std::move(s));
         }
     } while (AcceptSymbol(","));
@@ -355,7 +513,7 @@ void Parser::ParseReDim(Block& block, Pos pos) {
         ExpectSymbol("(");
         s->bounds = ParseList();
         ExpectSymbol(")");
-        if (s->bounds.size() > 2) Error("Syntax error: arrays have one or two dimensions");
+        if (s->bounds.size() > MaxRank) SyntaxError(at, 1002, "Too many dimensions");
         block.stmts.push_back(std::move(s));
     } while (AcceptSymbol(","));
     EndStatement();
@@ -416,7 +574,7 @@ void Parser::ParseAssignOrCall(Block& block) {
             while (AcceptSymbol(",")) args.push_back(ParseExpr());
         }
     } else if (!AtStatementEnd()) {
-        args = ParseList();
+        args = ParseList(true);
     }
     auto s = std::make_unique<CallStmt>();
     s->pos = pos;
@@ -622,15 +780,19 @@ void Parser::ParseExit(Block& block) {
         if (doLoops_ == 0) SyntaxError(s->pos, 1039, "Invalid 'exit' statement");
         s->flow = Flow::ExitDo;
     } else if (AcceptWord("Sub")) {
-        if (!scope_->proc || scope_->proc->isFunction)
+        if (!scope_->proc || scope_->proc->isFunction || scope_->proc->isProperty)
             SyntaxError(s->pos, 1039, "Invalid 'exit' statement");
         s->flow = Flow::ExitProc;
     } else if (AcceptWord("Function")) {
-        if (!scope_->proc || !scope_->proc->isFunction)
+        if (!scope_->proc || !scope_->proc->isFunction || scope_->proc->isProperty)
+            SyntaxError(s->pos, 1039, "Invalid 'exit' statement");
+        s->flow = Flow::ExitProc;
+    } else if (AcceptWord("Property")) {
+        if (!scope_->proc || !scope_->proc->isProperty)
             SyntaxError(s->pos, 1039, "Invalid 'exit' statement");
         s->flow = Flow::ExitProc;
     } else {
-        Error("Expected 'Do', 'For', 'Function' or 'Sub'", 1002);
+        Error("Expected 'Do', 'For', 'Function', 'Property' or 'Sub'", 1002);
     }
     block.stmts.push_back(std::move(s));
     EndStatement();
@@ -638,10 +800,19 @@ void Parser::ParseExit(Block& block) {
 
 // ---- expressions ----
 
-ExprList Parser::ParseList() {
+ExprList Parser::ParseList(bool omissible) {
     ExprList list;
-    do list.push_back(ParseExpr());
-    while (AcceptSymbol(","));
+    do {
+        // f(a, , b): an argument left out passes Empty, which the built-ins
+        // take for their default.
+        if (omissible && (AtSymbol(",") || AtSymbol(")") || AtStatementEnd())) {
+            auto e = std::make_unique<LiteralExpr>();
+            e->pos = Peek().pos;
+            list.push_back(std::move(e));
+            continue;
+        }
+        list.push_back(ParseExpr());
+    } while (AcceptSymbol(","));
     return list;
 }
 
@@ -812,25 +983,53 @@ ExprPtr Parser::ParsePrimary() {
                 ++at_;
                 return e;
             }
+        if (IsWord(t, "New")) {
+            ++at_;
+            if (Peek().kind != Tok::Name) Error("Expected identifier", 1010);
+            auto e = std::make_unique<NewExpr>();
+            e->pos = pos;
+            e->name = Peek().text;
+            e->key = com::LowerAscii(e->name);
+            ++at_;
+            return e;
+        }
         return ParsePostfix();
     }
+    if (t.kind == Tok::Symbol && t.text == "." && withDepth_ > 0) return ParsePostfix();
     Error("Expected expression", 1023);
 }
 
 // A name followed by member accesses and argument lists: a.b(1).c
 ExprPtr Parser::ParsePostfix() {
     Pos pos = Peek().pos;
-    std::string name = Identifier();
-    auto n = MakeName(name, pos);
-    NameExpr* raw = n.get();
-    ExprPtr e = std::move(n);
-    if (AtSymbol("(")) {
-        raw->hasArgs = true;
-        raw->args = ParseArgs();
-        Deepen(*raw, DepthOf(raw->args));
+    ExprPtr e;
+    if (AtSymbol(".")) {
+        // .Member inside With: of the innermost With's object.
+        if (withDepth_ == 0) Error("Invalid or unqualified reference", 1002);
+        auto w = std::make_unique<WithExpr>();
+        w->pos = pos;
+        w->level = static_cast<size_t>(withDepth_ - 1);
+        e = std::move(w);
+    } else if (AtWord("Me")) {
+        ++at_;
+        if (!scope_->proc || !scope_->proc->cls)
+            SyntaxError(pos, 1002, "Invalid use of 'Me' keyword");
+        auto me = std::make_unique<MeExpr>();
+        me->pos = pos;
+        e = std::move(me);
+    } else {
+        std::string name = Identifier();
+        auto n = MakeName(name, pos);
+        NameExpr* raw = n.get();
+        e = std::move(n);
+        if (AtSymbol("(")) {
+            raw->hasArgs = true;
+            raw->args = ParseArgs();
+            Deepen(*raw, DepthOf(raw->args));
+        }
+        // Err alone stands for Err.Number, its default property.
+        raw->errNumber = !AtSymbol(".");
     }
-    // Err alone stands for Err.Number, its default property.
-    raw->errNumber = !AtSymbol(".");
     for (;;) {
         if (AtSymbol(".")) {
             ++at_;
@@ -863,7 +1062,7 @@ ExprList Parser::ParseArgs() {
     ExpectSymbol("(");
     ExprList args;
     if (!AcceptSymbol(")")) {
-        args = ParseList();
+        args = ParseList(true);
         ExpectSymbol(")");
     }
     return args;
@@ -880,7 +1079,19 @@ std::unique_ptr<NameExpr> Parser::MakeName(const std::string& name, Pos pos) {
 
 // ---- names ----
 
+// A name inside a class's procedure that is one of the class's members.
+bool Parser::BindMember(const ClassDef* cls, NameExpr& n) {
+    if (!cls) return false;
+    auto m = cls->members.find(n.key);
+    if (m == cls->members.end()) return false;
+    n.kind = m->second.field >= 0 ? NameExpr::Kind::Field : NameExpr::Kind::Member;
+    n.slot = m->second.field;
+    return true;
+}
+
 void Parser::Resolve(Scope& scope) {
+    if (scope.proc)
+        for (auto& [key, local] : scope.locals) scope.proc->locals.emplace(key, local.slot);
     std::unordered_set<std::string> declared;
     for (auto& g : chunk_.globals) declared.insert(g.key);
     for (auto& p : chunk_.procs) declared.insert(p->key);
@@ -901,6 +1112,16 @@ void Parser::Resolve(Scope& scope) {
                 n->slot = scope.proc->resultSlot;
                 continue;
             }
+            if (BindMember(scope.proc->cls, *n)) continue;
+        } else if (host_) {
+            // Execute inside a procedure: its locals, and in a class its members.
+            auto it = host_->locals.find(n->key);
+            if (it != host_->locals.end()) {
+                n->kind = NameExpr::Kind::Local;
+                n->slot = it->second;
+                continue;
+            }
+            if (BindMember(host_->cls, *n)) continue;
         }
         if (!shadowed(n->key)) {
             if (const Builtin* b = FindBuiltin(n->key)) {
@@ -918,6 +1139,10 @@ void Parser::Resolve(Scope& scope) {
             n->slot = it->second;
         }
     }
+    // Implicit locals too are the procedure's for Execute and Eval.
+    if (scope.proc)
+        for (auto& [key, slot] : scope.implicit)
+            if (!shadowed(key)) scope.proc->locals.emplace(key, slot);
 }
 
 }  // namespace script::detail

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Engine.h"
@@ -17,8 +18,11 @@ namespace script::detail {
 class Parser {
 public:
     // Raises a Failure with the line and column of the first syntax error.
-    Parser(const Engine& engine, std::string_view text, Chunk& out);
+    // host: the procedure whose locals code run by Execute sees.
+    Parser(const Engine& engine, std::string_view text, Chunk& out, const Proc* host = nullptr);
     void Parse();
+    // The text is one expression (Eval's): into out.expression.
+    void ParseExpression();
 
 private:
     struct Local {
@@ -31,6 +35,8 @@ private:
         std::unordered_map<std::string, int32_t> implicit;
         // Names a ReDim declares unless a global of that name exists.
         std::unordered_map<std::string, bool> redims;
+        // Arrays declared with their bounds: Erase keeps the bounds.
+        std::unordered_set<std::string> fixed;
         std::vector<NameExpr*> names;
     };
 
@@ -48,7 +54,9 @@ private:
     void SkipNewlines();
     std::string Identifier();
 
-    void ParseProc();
+    void ParseProc(ClassDef* cls, bool isPublic, bool isDefault);
+    void ParseClass();
+    void ParseFields(ClassDef& cls, bool isPublic);
     void Declare(Scope& scope, const std::string& name, Pos pos, bool isConst);
     void ParseBlock(Block& block, std::initializer_list<std::string_view> ends);
     void ParseStatement(Block& block);
@@ -65,7 +73,8 @@ private:
     void ParseWhile(Block& block);
     void ParseExit(Block& block);
 
-    ExprList ParseList();
+    // Expressions between commas; omissible: a call's arguments, some left out.
+    ExprList ParseList(bool omissible = false);
     ExprPtr Binary(Op op, ExprPtr left, ExprPtr right, Pos pos);
     // An expression; with a seed, one whose first operand is the seed.
     ExprPtr ParseExpr(ExprPtr seed = nullptr);
@@ -78,6 +87,7 @@ private:
     ExprList ParseArgs();
     std::unique_ptr<NameExpr> MakeName(const std::string& name, Pos pos);
     void Resolve(Scope& scope);
+    static bool BindMember(const ClassDef* cls, NameExpr& n);
 
     const Engine& engine_;
     std::vector<Token> tokens_;
@@ -90,6 +100,8 @@ private:
     int inlineIf_ = 0;
     int loops_ = 0;
     int doLoops_ = 0;
+    int withDepth_ = 0;
+    const Proc* host_ = nullptr;
 };
 
 }  // namespace script::detail

@@ -41,6 +41,11 @@ void ScriptControl::SetTimeout(int32_t ms) {
     engine_->SetTimeout(timeout_);
 }
 
+void ScriptControl::SetPrompter(std::shared_ptr<Prompter> prompter) {
+    prompter_ = std::move(prompter);
+    engine_->SetPrompter(prompter_);
+}
+
 void ScriptControl::AddObject(std::string_view name, com::Ref<com::Object> object) {
     Guard([&] { engine_->AddObject(name, std::move(object)); });
 }
@@ -66,6 +71,7 @@ void ScriptControl::Reset() {
         if (engine_->Running()) com::Raise(com::err::InvalidProcedureCall, "ScriptControl");
         engine_ = std::make_unique<detail::Engine>();
         engine_->SetTimeout(timeout_);
+        engine_->SetPrompter(prompter_);
     });
 }
 

@@ -650,11 +650,27 @@ TEST(ScriptErrors, SyntaxErrorLineAndColumnInTheWholeText) {
 }
 
 TEST(ScriptErrors, SyntaxErrorsAreCaught) {
-    for (const char* code :
-         {"x = ", "If x Then\nEnd Sub", "For i = 1\nNext", "x = (1", "Sub A(\nEnd Sub",
-          "Function F()\nEnd Sub", "x = \"open", "Exit For", "Sub A()\nSub B()\nEnd Sub\nEnd Sub",
-          "Do\nLoop While 1 Until 2", "x = 1 +* 2", "Dim a(1, 2, 3)", "x = #1/1/2000#", "y = a ! b",
-          "Sub S()\nEnd Sub\nSub S()\nEnd Sub", "Dim d\nConst d = 1", "x = 1\nOption Explicit"}) {
+    for (const char* code : {"x = ",
+                             "If x Then\nEnd Sub",
+                             "For i = 1\nNext",
+                             "x = (1",
+                             "Sub A(\nEnd Sub",
+                             "Function F()\nEnd Sub",
+                             "x = \"open",
+                             "Exit For",
+                             "Sub A()\nSub B()\nEnd Sub\nEnd Sub",
+                             "Do\nLoop While 1 Until 2",
+                             "x = 1 +* 2",
+                             "x = #13/45/2000#",
+                             "x = #1/1/2000",
+                             "y = a ! b",
+                             "Class C\nDim x\n",
+                             "Class C\nx = 1\nEnd Class",
+                             "With x\n.a = 1\nEnd Sub",
+                             "x = .a",
+                             "Sub S()\nEnd Sub\nSub S()\nEnd Sub",
+                             "Dim d\nConst d = 1",
+                             "x = 1\nOption Explicit"}) {
         SCOPED_TRACE(code);
         ScriptControl sc;
         EXPECT_NE(ErrorOf([&] { sc.AddCode(code); }), 0);
@@ -664,13 +680,9 @@ TEST(ScriptErrors, SyntaxErrorsAreCaught) {
 
 TEST(ScriptErrors, MissingFeaturesAreRefusedByName) {
     for (auto [code, name] :
-         std::vector<std::pair<const char*, const char*>>{{"With x\nEnd With", "With"},
-                                                          {"Class C\nEnd Class", "Class"},
-                                                          {"x = Now", "Now"},
-                                                          {"x = DateAdd(\"d\", 1, 0)", "DateAdd"},
-                                                          {"On Error GoTo Handler", "GoTo"},
-                                                          {"Erase a", "Erase"},
-                                                          {"Set x = New Thing", "New"}}) {
+         std::vector<std::pair<const char*, const char*>>{{"On Error GoTo Handler", "GoTo"},
+                                                          {"x = LenB(\"ab\")", "LenB"},
+                                                          {"Resume Next", "Resume"}}) {
         SCOPED_TRACE(code);
         ScriptControl sc;
         EXPECT_EQ(ErrorOf([&] { sc.AddCode(code); }), script::err::SyntaxError);
@@ -761,9 +773,8 @@ TEST(ScriptErrors, CreatedByProgId) {
 // ---- the sandbox ----
 
 TEST(ScriptSandbox, ForbiddenNamesFail) {
-    for (const char* code :
-         {"Set o = CreateObject(\"Shell\")", "Set o = GetObject(\"x\")", "Execute \"x = 1\"",
-          "ExecuteGlobal \"x = 1\"", "x = Eval(\"1\")", "MsgBox \"hi\"", "x = InputBox(\"?\")"}) {
+    for (const char* code : {"Set o = CreateObject(\"Shell\")", "Set o = GetObject(\"x\")",
+                             "Set p = LoadPicture(\"x\")"}) {
         SCOPED_TRACE(code);
         ScriptControl sc;
         EXPECT_NE(ErrorOf([&] { sc.AddCode(std::string("Sub A()\n") + code + "\nEnd Sub"); }), 0);

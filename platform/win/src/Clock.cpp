@@ -1,6 +1,7 @@
 #include "win/Clock.h"
 
 #include <chrono>
+#include <ctime>
 #include <random>
 
 namespace win {
@@ -49,8 +50,21 @@ std::shared_ptr<Clock> SetClock(std::shared_ptr<Clock> clock) {
     return clock;
 }
 
+double Clock::LocalTime() {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    double ms =
+        std::chrono::duration<double>(now.time_since_epoch()).count() - static_cast<double>(t);
+    return static_cast<double>(t) + static_cast<double>(local.tm_gmtoff) + ms;
+}
+
 uint32_t TickCount() {
     return Get()->TickCount();
+}
+double LocalTime() {
+    return Get()->LocalTime();
 }
 float Rnd() {
     return Get()->Rnd();
@@ -72,6 +86,16 @@ void FakeClock::Advance(uint32_t ms) {
 void FakeClock::QueueRnd(float value) {
     std::lock_guard lock(mutex_);
     queued_.push_back(value);
+}
+
+void FakeClock::SetLocalTime(double seconds) {
+    std::lock_guard lock(mutex_);
+    localTime_ = seconds;
+}
+
+double FakeClock::LocalTime() {
+    std::lock_guard lock(mutex_);
+    return localTime_;
 }
 
 uint32_t FakeClock::TickCount() {

@@ -33,6 +33,8 @@ ObjectScript::ObjectScript(const char* entry, int32_t timeout) : entry_(entry), 
     control_ =
         com::As<script::ScriptControl>(com::ClassRegistry::Instance().Create("ScriptControl"));
     if (!control_) com::Raise(429, "ScriptControl");  // ActiveX can't create object
+    // Animation runs while the scene plays: a dialog would stop playback.
+    control_->SetPrompter(script::LoggingPrompter());
 }
 
 ObjectScript::~ObjectScript() = default;

@@ -191,6 +191,25 @@ TEST_F(ObjectScriptTest, LightScriptsNameTheLightAndChangeIt) {
     EXPECT_EQ(light->rmlLight->GetColor() & 0xFFFFFF, 255);
 }
 
+TEST_F(ObjectScriptTest, MsgBoxWhilePlayingAsksNobodyAndIsLogged) {
+    ASSERT_TRUE(object->LoadScript(*scene, &tree,
+                                   std::string(kHeader) +
+                                       "Dim answers\nSub AnimateObject(t, o)\n"
+                                       "  answers = MsgBox(\"Frame\", vbYesNo) & InputBox(\"Ask\", "
+                                       "\"T\", \"d\")\n  If answers <> \"6d\" Then x = 1 / 0\n"
+                                       "End Sub",
+                                   true));
+    host.playing = true;
+    const size_t before = Messages().size();
+    ::testing::internal::CaptureStderr();
+    object->RunAnimationScript(*scene, &tree);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Messages().size(), before);
+    EXPECT_EQ(host.stopped, 0);
+    EXPECT_NE(log.find("Frame -> 6"), std::string::npos) << log;
+    EXPECT_NE(log.find("[T] Ask -> \"d\""), std::string::npos) << log;
+}
+
 TEST_F(ObjectScriptTest, FailureWhilePlayingShowsNothingAndStopsPlayback) {
     ASSERT_TRUE(object->LoadScript(*scene, &tree,
                                    std::string(kHeader) +

@@ -40,6 +40,8 @@ void RunScript(ScriptHost& host, const std::string& name, const std::string& pat
     auto control =
         com::As<script::ScriptControl>(com::ClassRegistry::Instance().Create("ScriptControl"));
     if (!control) com::Raise(com::err::CannotCreateObject, "ScriptControl");
+    // The user started the run: MsgBox and InputBox ask the user.
+    control->SetPrompter(script::PromptServicePrompter());
     if (host.InAnimationMode()) {
         if (win::MsgBox("Switch to Modelling Mode and Continue?", win::vbYesNo) != win::vbYes)
             return;

@@ -102,6 +102,22 @@ TEST_F(ScriptRunnerTest, ASuccessfulRunAsksNothingAndHoldsAUserRun) {
     EXPECT_EQ(host_.cleanUps, 1);
 }
 
+TEST_F(ScriptRunnerTest, MsgBoxAndInputBoxAskTheUser) {
+    Script(
+        "Language = VBScript\r\nSub Main(z)\r\n  If MsgBox(\"Go on?\", vbYesNo + vbQuestion, "
+        "\"Run\") = vbYes Then\r\n    If InputBox(\"Name\", \"Ask\", \"x\") = \"box\" Then "
+        "z.Touch\r\n  End If\r\nEnd Sub\r\n");
+    prompts_->AnswerMsgBox(win::vbYes).AnswerInput("box");
+    RunScript(host_, "s", path_);
+    ASSERT_EQ(prompts_->Shown().size(), 2u);
+    EXPECT_EQ(prompts_->Shown()[0].text, "Go on?");
+    EXPECT_EQ(prompts_->Shown()[0].style, win::vbYesNo + win::vbQuestion);
+    EXPECT_EQ(prompts_->Shown()[0].title, "Run");
+    EXPECT_EQ(prompts_->Shown()[1].text, "Name");
+    EXPECT_EQ(prompts_->Shown()[1].defaultText, "x");
+    EXPECT_EQ(host_.probe->touched, 1);
+}
+
 TEST_F(ScriptRunnerTest, EachLoadFailureHasItsQuestion) {
     struct Case {
         const char* text;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -41,7 +42,38 @@ public:
     struct NullTag {
         bool operator==(const NullTag&) const = default;
     };
-    using Array = std::vector<Variant>;
+    // An array's elements. An array of one dimension (what hosts take and
+    // give) has no shape; one of two or more dimensions, or a dynamic array
+    // not given any yet (VB's Dim a()), has the upper bound of each
+    // dimension (the lower bounds are 0), its elements laid out as VB lays
+    // them, the first index varying fastest, so that resizing the last
+    // dimension keeps them in place. (The shape lives here rather than in an
+    // alternative of its own: eleven alternatives keep visiting a Variant a
+    // switch.)
+    class Array : public std::vector<Variant> {
+    public:
+        using std::vector<Variant>::vector;
+        Array() noexcept = default;
+        Array(std::vector<Variant> items) noexcept : std::vector<Variant>(std::move(items)) {}
+        Array(const Array& o)
+            : std::vector<Variant>(o),
+              shape(o.shape ? std::make_unique<std::vector<int32_t>>(*o.shape) : nullptr) {}
+        Array(Array&&) noexcept = default;
+        Array& operator=(const Array& o) {
+            if (this != &o) {
+                Array copy(o);
+                *this = std::move(copy);
+            }
+            return *this;
+        }
+        Array& operator=(Array&&) noexcept = default;
+        bool operator==(const Array& o) const {
+            bool sameShape = shape ? o.shape && *shape == *o.shape : !o.shape;
+            using Items = std::vector<Variant>;
+            return sameShape && static_cast<const Items&>(*this) == static_cast<const Items&>(o);
+        }
+        std::unique_ptr<std::vector<int32_t>> shape;  // nullptr: one dimension
+    };
 
     Variant() noexcept = default;  // Empty
     Variant(NullTag) noexcept : v_(NullTag{}) {}
@@ -123,6 +155,9 @@ int16_t RoundToInteger(double value);
 // Reads text as VB reads a number (leading and trailing blanks, optional
 // sign, decimals, exponent, "&H" hex and "&O" octal); false when it is none.
 bool ParseNumber(std::string_view text, double& out);
+
+// Days since 1 January 1970 to a civil date, for any year.
+void CivilFromDays(int64_t days, int& year, int& month, int& day);
 
 inline bool IsNull(const Variant& v) noexcept {
     return v.IsNull();

@@ -1,10 +1,13 @@
 // The Script Control: loads script code, runs its procedures by name and
 // reports the last failure with its line and column.
 //
-// The language is a subset of VBScript, run by an interpreter of our own in a
-// sandbox: a script sees only the arguments of Run and the objects given to
-// AddObject; it cannot create objects, evaluate text as code, prompt, or
-// reach files, processes, the environment or the network. A call that runs
+// The language is VBScript, run by an interpreter of our own in a sandbox: a
+// script sees only the arguments of Run, the objects given to AddObject and
+// its own (classes, RegExp); it cannot create other objects (CreateObject,
+// GetObject) or reach files, processes, the environment or the network.
+// MsgBox and InputBox ask the host's Prompter, and without one answer their
+// default at once. Execute, ExecuteGlobal and Eval run in the same sandbox
+// under the same time-out. A call that runs
 // longer than Timeout fails with err::TimedOut; recursion, strings, arrays
 // and what all variables hold together are bounded (28, 14, 7, 7). Every
 // failing member raises com::Error and leaves the same number, description
@@ -77,6 +80,19 @@ private:
     int32_t column_ = 0;
 };
 
+// What MsgBox and InputBox show, supplied by the host.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // buttons: VBScript's MsgBox constants (win/Prompt.h). An answer from
+    // vbOK to vbNo, or 0 for the default button's.
+    virtual int32_t MsgBox(const std::string& prompt, int32_t buttons,
+                           const std::string& title) = 0;
+    // The text entered; false when the user cancelled (InputBox gives "").
+    virtual bool InputBox(const std::string& prompt, const std::string& title,
+                          std::string& text) = 0;
+};
+
 class ScriptControl : public com::Object {
 public:
     static constexpr int32_t NoTimeout = -1;
@@ -115,7 +131,12 @@ public:
         return result;
     }
 
-    // Drops code, globals and added objects; keeps Language and Timeout.
+    // Who answers MsgBox and InputBox (nullptr: nobody, they give their
+    // defaults). Kept across Reset.
+    void SetPrompter(std::shared_ptr<Prompter> prompter);
+
+    // Drops code, globals and added objects; keeps Language, Timeout and the
+    // Prompter.
     void Reset();
 
     ScriptError& Error() { return error_; }
@@ -128,8 +149,17 @@ private:
     std::unique_ptr<detail::Engine> engine_;
     std::string language_ = "VBScript";
     int32_t timeout_ = 10000;
+    std::shared_ptr<Prompter> prompter_;
     ScriptError error_;
 };
+
+// A Prompter that shows MsgBox and InputBox through the program's prompt
+// service (win::MsgBox, win::InputBox): for runs the user started.
+std::shared_ptr<Prompter> PromptServicePrompter();
+// A Prompter that asks nobody: MsgBox and InputBox give their defaults at
+// once and their text goes to the program's log (standard error). For
+// scripts that run with no user at hand, such as a document's animation.
+std::shared_ptr<Prompter> LoggingPrompter();
 
 // Registers "ScriptControl" with a registry (the process-wide one does this
 // when the library loads).

@@ -17,6 +17,9 @@ public:
     // A number in [0, 1).
     virtual float Rnd() = 0;
     virtual void Randomize(uint32_t seed) = 0;
+    // The wall-clock time in the local time zone: seconds since 1 January
+    // 1970 00:00 local time, milliseconds in the fraction.
+    virtual double LocalTime();
 };
 
 // Installs a clock process-wide (nullptr: the system clock) and returns the
@@ -24,6 +27,7 @@ public:
 std::shared_ptr<Clock> SetClock(std::shared_ptr<Clock> clock);
 
 uint32_t TickCount();
+double LocalTime();
 float Rnd();
 void Randomize(uint32_t seed);
 
@@ -36,12 +40,15 @@ public:
     void SetTicks(uint32_t ticks);
     void Advance(uint32_t ms);  // wraps at 2^32
     void QueueRnd(float value);
+    void SetLocalTime(double seconds);
 
     uint32_t TickCount() override;
     float Rnd() override;
     void Randomize(uint32_t seed) override;
+    double LocalTime() override;
 
 private:
+    double localTime_ = 1798452000;  // 28 December 2026 10:00
     std::mutex mutex_;
     uint32_t ticks_;
     uint32_t seed_ = 1;

@@ -1,0 +1,208 @@
+// Text functions beside Builtins.cpp's: StrReverse, Filter, Escape,
+// Unescape, ChrW, RGB, and what scripts ask of the engine and locale.
+#include <algorithm>
+#include <span>
+
+#include "Engine.h"
+#include "dao/NoCase.h"
+
+namespace script::detail {
+
+namespace {
+
+bool Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The code points of UTF-8 text; a stray byte stands for itself.
+std::vector<uint32_t> CodePoints(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        bool whole = n > 0 && i + n < s.size();
+        for (size_t k = 1; whole && k <= n; ++k) whole = Continuation(s[i + k]);
+        if (!whole) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        uint32_t cp = c & (0x3Fu >> n);
+        for (size_t k = 1; k <= n; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += n + 1;
+    }
+    return out;
+}
+
+void Append(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+Variant StrReverse(Engine& e, Args& a) {
+    if (a[0].IsNull()) Fail(com::err::InvalidUseOfNull);
+    std::string s = com::CStr(a[0]);
+    e.Weigh(s.size());
+    // Whole characters change places, their bytes keep their order.
+    std::string out;
+    out.reserve(s.size());
+    for (size_t end = s.size(); end > 0;) {
+        size_t start = end - 1;
+        while (start > 0 && Continuation(s[start])) --start;
+        out.append(s, start, end - start);
+        end = start;
+    }
+    return out;
+}
+
+Variant Filter(Engine& e, Args& a) {
+    const Variant::Array& items = a[0].Elements();
+    if (items.shape) Fail(com::err::TypeMismatch);
+    if (a[1].IsNull()) Fail(com::err::InvalidUseOfNull);
+    std::string what = com::CStr(a[1]);
+    bool include = a.size() < 3 || a[2].IsEmpty() || com::CBool(a[2]);
+    bool text = a.size() > 3 && !a[3].IsEmpty() && com::CLng(a[3]) == 1;
+    if (text) what = dao::MapCase(what, dao::CaseMap::Fold);
+    Variant::Array out;
+    for (const Variant& item : items) {
+        std::string s = item.IsNull() ? std::string() : com::CStr(item);
+        std::string searched = text ? dao::MapCase(s, dao::CaseMap::Fold) : s;
+        e.Weigh(searched.size());
+        e.Step();
+        if ((searched.find(what) != std::string::npos) == include) out.emplace_back(s);
+    }
+    return out;
+}
+
+bool Plain(uint32_t cp) {
+    return (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || (cp >= '0' && cp <= '9') ||
+           cp == '@' || cp == '*' || cp == '_' || cp == '+' || cp == '-' || cp == '.' || cp == '/';
+}
+
+Variant Escape(Engine& e, Args& a) {
+    if (a[0].IsNull()) return a[0];
+    std::string s = com::CStr(a[0]);
+    e.Weigh(s.size());
+    std::string out;
+    char buffer[8];
+    for (uint32_t cp : CodePoints(s)) {
+        if (Plain(cp)) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x100) {
+            std::snprintf(buffer, sizeof buffer, "%%%02X", cp);
+            out += buffer;
+        } else {
+            std::snprintf(buffer, sizeof buffer, "%%u%04X", cp & 0xFFFF);
+            out += buffer;
+        }
+        CheckStringSize(out.size());
+    }
+    return out;
+}
+
+int Hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+Variant Unescape(Engine& e, Args& a) {
+    if (a[0].IsNull()) return a[0];
+    std::string s = com::CStr(a[0]);
+    e.Weigh(s.size());
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        auto digits = [&](size_t at, size_t n, uint32_t& cp) {
+            if (at + n > s.size()) return false;
+            cp = 0;
+            for (size_t k = 0; k < n; ++k) {
+                int h = Hex(s[at + k]);
+                if (h < 0) return false;
+                cp = cp * 16 + static_cast<uint32_t>(h);
+            }
+            return true;
+        };
+        uint32_t cp;
+        if (s[i] == '%' && i + 1 < s.size() && s[i + 1] == 'u' && digits(i + 2, 4, cp)) {
+            Append(out, cp);
+            i += 5;
+        } else if (s[i] == '%' && digits(i + 1, 2, cp)) {
+            Append(out, cp);
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+Variant ChrW(Engine&, Args& a) {
+    int32_t n = com::CLng(a[0]);
+    if (n < -32768 || n > 65535) Fail(com::err::InvalidProcedureCall);
+    std::string out;
+    Append(out, static_cast<uint32_t>(n < 0 ? n + 65536 : n));
+    return out;
+}
+
+Variant Rgb(Engine&, Args& a) {
+    int32_t c[3];
+    for (int i = 0; i < 3; ++i) {
+        c[i] = com::CLng(a[static_cast<size_t>(i)]);
+        if (c[i] < 0) Fail(com::err::InvalidProcedureCall);
+        c[i] = std::min(c[i], 255);
+    }
+    return c[0] + c[1] * 256 + c[2] * 65536;
+}
+
+Variant ScriptEngine(Engine&, Args&) {
+    return std::string("VBScript");
+}
+
+template <int32_t Value>
+Variant LongValue(Engine&, Args&) {
+    return Value;
+}
+
+// The engine speaks US English only: SetLocale keeps it and answers it.
+Variant SetLocale(Engine&, Args&) {
+    return int32_t{1033};
+}
+
+constexpr Builtin builtins[] = {
+    {"StrReverse", 1, 1, StrReverse},
+    {"Filter", 2, 4, Filter},
+    {"Escape", 1, 1, Escape},
+    {"Unescape", 1, 1, Unescape},
+    {"ChrW", 1, 1, ChrW},
+    {"RGB", 3, 3, Rgb},
+    {"ScriptEngine", 0, 0, ScriptEngine},
+    {"ScriptEngineMajorVersion", 0, 0, LongValue<5>},
+    {"ScriptEngineMinorVersion", 0, 0, LongValue<8>},
+    {"ScriptEngineBuildVersion", 0, 0, LongValue<16384>},
+    {"GetLocale", 0, 0, LongValue<1033>},
+    {"SetLocale", 0, 1, SetLocale},
+};
+
+}  // namespace
+
+std::span<const Builtin> StringBuiltins() {
+    return builtins;
+}
+
+}  // namespace script::detail
