@@ -2,12 +2,14 @@
 // settings dialog and the export; the property list by which a host knows the
 // file; and the uninstall entry.
 #include "vireo/premiere/Plugin.h"
+#include "vireosp/model/Text.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "vireo/premiere/Dialogs.h"
+#include "vireo/premiere/Japanese.h"
 #include "vireo/premiere/Runtime.h"
 #include "vireo/tools/Removal.h"
 #include "vireo/vireo.h"
@@ -24,7 +26,7 @@ plugin_state& state() {
 }
 
 int message(const std::string& text, int32_t style) {
-    return win::MsgBox(text, style, "Vireo Studio");
+    return win::MsgBox(vireosp::tr_text(text.c_str()), style, "Vireo Studio");
 }
 
 namespace {
@@ -81,6 +83,7 @@ void startup(zp_std_params* std, zp_compiler_info* info) {
         }
         if (!st.w0) message("fexp_thr_create() failed.", win::vbExclamation);
     }
+    install_texts();
     install_dialogs();
     st.started = true;
 }
@@ -92,6 +95,7 @@ void shutdown() {
     st.w0 = st.w1 = nullptr;
     log_line(local_time_line("***** Vireo Studio shutting down at %Y/%m/%d %H:%M:%S *****"));
     log_close();
+    remove_texts();
     st.started = false;
 }
 
@@ -292,7 +296,8 @@ VIREO_EXPORT void vireo_premiere_uninstall(void* window, void* instance, const c
         win::RegDeleteTree(win::Hive::CurrentUser,
                            std::string(vireo_removal::kProductKey) + "\\profile");
         win::RegDeleteTree(win::Hive::CurrentUser, vireo_removal::kProductKey);
-        win::MsgBox("The plug-in has been removed.", win::vbInformation, "Vireo Studio uninstall");
+        win::MsgBox(vireosp::tr_text("The plug-in has been removed."), win::vbInformation,
+                    "Vireo Studio uninstall");
     } catch (...) {
     }
 }
