@@ -19,6 +19,7 @@
 #include "vireo/sources/JobParams.h"
 #include "vireosp/dialogs/AboutPage.h"
 #include "vireosp/dialogs/AdvancedVbrDialog.h"
+#include "vireosp/dialogs/Help.h"
 #include "vireosp/dialogs/PulldownDialog.h"
 #include "vireosp/dialogs/QualityDialog.h"
 #include "vireosp/dialogs/VideoSettingDialog.h"
@@ -118,6 +119,7 @@ SettingsDialog::SettingsDialog(settings_record& s, QWidget* parent)
     : record_job(s), EncodeSettingDialog(*job, parent, form::settings_only), s_(s) {
     setWindowTitle("Vireo Studio");
     setObjectName("119");
+    vireosp::watch_help(this, "plugin-settings");
     timecode_rate_ = std::clamp(s.timecode_rate, 0, 2);
     for (auto [program, plugin] : kPluginIds)
         if (QWidget* w = findChild<QWidget*>(QString::number(program)))
@@ -324,6 +326,7 @@ int SettingsDialog::run() {
 ExtensionsDialog::ExtensionsDialog(extensions& e, QWidget* parent) : QDialog(parent), e_(e) {
     setWindowTitle(tr("Extensions"));
     setObjectName("145");
+    vireosp::watch_help(this, "plugin-extensions");
     static const char* const labels[8] = {
         "MPEG-2 video (ES)",    "MPEG-1 video (ES)", "MPEG-1 audio", "MPEG-2 program stream",
         "MPEG-1 system stream", "Super Video CD",    "Video CD",     "Video information"};
@@ -359,6 +362,7 @@ void ExtensionsDialog::accept() {
 PerformanceDialog::PerformanceDialog(int32_t code, QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Performance"));
     setObjectName("110");
+    vireosp::watch_help(this, "plugin-performance");
     const performance_texts t = performance_report(code);
     auto* grid = new QGridLayout(this);
     const struct {

@@ -13,6 +13,7 @@
 #include "vireo/premiere/Runtime.h"
 #include "vireo/tools/Removal.h"
 #include "vireo/vireo.h"
+#include "vireosp/dialogs/Help.h"
 #include "win/Prompt.h"
 #include "win/Registry.h"
 
@@ -52,6 +53,9 @@ void startup(zp_std_params* std, zp_compiler_info* info) {
     st.main_window = w && w->main_window ? w->main_window() : nullptr;
     const std::string folder = vireo_removal::read_install_path();
     st.help_path = folder.empty() ? std::string() : folder + "/cm-mpeg-vireot.hlp";
+    // The help pages the dialogs open lie beside this library, not the host.
+    vireosp::set_help_folder(
+        vireo_removal::folder_of_binary(reinterpret_cast<const void*>(&startup)) + "/help");
     if (log_open()) {
         log_line(local_time_line("***** Vireo Studio started at %Y/%m/%d %H:%M:%S *****"));
         log_line("SDK version 2.67 Vireo Core (built at Nov 13 2002 18:45:37)");
