@@ -135,7 +135,9 @@ SettingsDialog::SettingsDialog(settings_record& s, QWidget* parent)
     auto* audio_box = new QHBoxLayout(audio);
     audio_rate_ = control<QComboBox>(audio, 1019);
     audio_rate_->addItems({"64", "96", "112", "128", "160", "192", "224", "256", "320", "384"});
-    audio_box->addWidget(new QLabel(tr("B&itrate"), audio));
+    auto* rate_label = new QLabel(tr("B&itrate"), audio);
+    rate_label->setBuddy(audio_rate_);
+    audio_box->addWidget(rate_label);
     audio_box->addWidget(audio_rate_);
     audio_box->addWidget(new QLabel(tr("kbits/s (when stereo)"), audio));
     audio_mode_ = control<QComboBox>(audio, 1145);

@@ -187,7 +187,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
     modes_ = make_control<QComboBox>(this, 1018);
     mode_label->setBuddy(modes_);
     if (settings_only_)
-        for (const mode_info& m : encoding_modes()) modes_->addItem(m.text);
+        for (const mode_info& m : encoding_modes()) modes_->addItem(tr(m.text));
     else
         for (const std::string& t : mode_list_texts(*work_, true))
             modes_->addItem(QString::fromStdString(t));

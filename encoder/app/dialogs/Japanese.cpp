@@ -79,6 +79,7 @@ constexpr win::TextPair kTexts[] = {
     {"Make room for &USCC", "USCC の領域を確保(&U)"},
     {"Offset &line", "オフセットライン(&L)"},
     {"Frame rate", "フレームレート"},
+    {"Frame #", "フレーム番号"},
     {"Set...", "設定..."},
     {"&Quantization matrices...", "量子化マトリクス(&Q)..."},
     {"&Packet size", "パケットサイズ(&P)"},

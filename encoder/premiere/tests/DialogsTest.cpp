@@ -457,9 +457,10 @@ namespace {
 TEST_F(PluginFixture, JapaneseTextsCoverThePluginsAndTheSharedDialogs) {
     ASSERT_TRUE(vireo_premiere::install_texts(true));
     store([](settings_record&) {});
-    QString audio, quality, extensions;
+    QString audio, mode, quality, extensions;
     edit_settings([&](QDialog& d) {
         if (auto* box = d.findChild<QComboBox*>("1145")) audio = box->itemText(1);
+        if (auto* box = d.findChild<QComboBox*>("1040")) mode = box->itemText(0);
         quality = d.findChild<QPushButton*>("1121")->text();
         vireo_premiere::ExtensionsDialog e(vireo_premiere::state().ext, &d);
         extensions = e.windowTitle();
@@ -468,7 +469,8 @@ TEST_F(PluginFixture, JapaneseTextsCoverThePluginsAndTheSharedDialogs) {
     host->settings_dialog();
     vireo_premiere::remove_texts();
     EXPECT_EQ(audio, QString("ジョイントステレオ"));  // the plug-in's own control
-    EXPECT_EQ(quality, QString("画質(&Q)..."));       // the program's dialog it shares
+    EXPECT_EQ(mode, QString("MPEG-2 (ES, 1 パス CBR)"));
+    EXPECT_EQ(quality, QString("画質(&Q)..."));  // the program's dialog it shares
     EXPECT_EQ(extensions, QString("拡張子"));
     // Taken out again, the texts are English.
     EXPECT_EQ(QObject::tr("Joint Stereo"), QString("Joint Stereo"));

@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QUrl>
+#include <QWhatsThis>
 #include <QWidget>
 
 namespace win {
@@ -37,7 +38,12 @@ protected:
         switch (event->type()) {
             case QEvent::KeyPress: {
                 const auto* key = static_cast<QKeyEvent*>(event);
-                if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return false;
+                if (key->key() != Qt::Key_F1) return false;
+                if (key->modifiers() == Qt::ShiftModifier) {
+                    QWhatsThis::enterWhatsThisMode();
+                    return true;
+                }
+                if (key->modifiers() != Qt::NoModifier) return false;
                 QWidget* focus = dialog_->focusWidget();
                 on_help_(ControlId(focus, dialog_));
                 return true;
