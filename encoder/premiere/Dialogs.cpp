@@ -19,9 +19,11 @@
 #include "vireo/sources/JobParams.h"
 #include "vireosp/dialogs/AboutPage.h"
 #include "vireosp/dialogs/AdvancedVbrDialog.h"
+#include "vireosp/dialogs/Help.h"
 #include "vireosp/dialogs/PulldownDialog.h"
 #include "vireosp/dialogs/QualityDialog.h"
 #include "vireosp/dialogs/VideoSettingDialog.h"
+#include "vireosp/model/Text.h"
 #include "win/Modal.h"
 #include "win/Prompt.h"
 
@@ -52,8 +54,8 @@ constexpr std::pair<int, int> kPluginIds[] = {
 
 std::string chosen_pdn() {
     win::FileDialogRequest r;
-    r.title = "Pulldown List";
-    r.filter = "Pulldown List (*.pdn)|*.pdn";
+    r.title = vireosp::tr_text("Pulldown List");
+    r.filter = vireosp::tr_text("Pulldown List (*.pdn)") + "|*.pdn";
     r.defaultExt = "pdn";
     r.flags = win::cdlOFNFileMustExist | win::cdlOFNHideReadOnly;
     return win::ShowOpen(r);
@@ -117,48 +119,51 @@ SettingsDialog::SettingsDialog(settings_record& s, QWidget* parent)
     : record_job(s), EncodeSettingDialog(*job, parent, form::settings_only), s_(s) {
     setWindowTitle("Vireo Studio");
     setObjectName("119");
+    vireosp::watch_help(this, "plugin-settings");
     timecode_rate_ = std::clamp(s.timecode_rate, 0, 2);
     for (auto [program, plugin] : kPluginIds)
         if (QWidget* w = findChild<QWidget*>(QString::number(program)))
             w->setObjectName(QString::number(plugin));
-    if (auto* panscan = findChild<QCheckBox*>("1142")) panscan->setText("PanScan");
+    if (auto* panscan = findChild<QCheckBox*>("1142")) panscan->setText(tr("PanScan"));
     // The plug-in has no display extension dialog: Shift does nothing there.
     shift_held = [] { return false; };
     extension = [](const std::string& name) { return extension_of(state().ext, name); };
 
     QGridLayout* g = grid();
     const int row = g->rowCount();
-    auto* audio = new QGroupBox("Audio setting", this);
+    auto* audio = new QGroupBox(tr("Audio setting"), this);
     auto* audio_box = new QHBoxLayout(audio);
     audio_rate_ = control<QComboBox>(audio, 1019);
     audio_rate_->addItems({"64", "96", "112", "128", "160", "192", "224", "256", "320", "384"});
-    audio_box->addWidget(new QLabel("B&itrate", audio));
+    auto* rate_label = new QLabel(tr("B&itrate"), audio);
+    rate_label->setBuddy(audio_rate_);
+    audio_box->addWidget(rate_label);
     audio_box->addWidget(audio_rate_);
-    audio_box->addWidget(new QLabel("kbits/s (when stereo)", audio));
+    audio_box->addWidget(new QLabel(tr("kbits/s (when stereo)"), audio));
     audio_mode_ = control<QComboBox>(audio, 1145);
-    audio_mode_->addItems({"Stereo", "Joint Stereo", "Dual Channel"});
-    audio_box->addWidget(new QLabel("Stereo Mode", audio));
+    audio_mode_->addItems({tr("Stereo"), tr("Joint Stereo"), tr("Dual Channel")});
+    audio_box->addWidget(new QLabel(tr("Stereo Mode"), audio));
     audio_box->addWidget(audio_mode_);
     crc_ = control<QCheckBox>(audio, 1049);
-    crc_->setText("&CRC");
+    crc_->setText(tr("&CRC"));
     audio_box->addWidget(crc_);
     g->addWidget(audio, row, 0, 1, 5);
 
-    auto* rates = new QGroupBox("Frame rate", this);
+    auto* rates = new QGroupBox(tr("Frame rate"), this);
     auto* rates_box = new QHBoxLayout(rates);
     const char* names[3] = {"23.976/2&4", "2&5", "2&9.97/30"};
     for (int i = 0; i < 3; ++i) {
         rate_[i] = control<QRadioButton>(rates, 1380 + i);
-        rate_[i]->setText(names[i]);
+        rate_[i]->setText(names[i]);  // numbers: the same in every language
         rates_box->addWidget(rate_[i]);
     }
     g->addWidget(rates, row + 1, 0, 1, 5);
 
     auto* buttons = new QHBoxLayout;
     auto* extensions_button = control<QPushButton>(this, 1395);
-    extensions_button->setText("&Extensions...");
+    extensions_button->setText(tr("&Extensions..."));
     auto* about = control<QPushButton>(this, 1144);
-    about->setText("About...");
+    about->setText(tr("About..."));
     buttons->addWidget(extensions_button);
     buttons->addWidget(about);
     g->addLayout(buttons, row + 2, 0, 1, 5);
@@ -195,7 +200,7 @@ SettingsDialog::SettingsDialog(settings_record& s, QWidget* parent)
     connect(about, &QPushButton::clicked, this, [this] {
         // The program's About page as a box of its own.
         QDialog box(this);
-        box.setWindowTitle("About");
+        box.setWindowTitle(tr("About"));
         box.setObjectName("about");
         auto* layout = new QVBoxLayout(&box);
         const vireosp::core_version core = vireosp::core_version_texts();
@@ -232,7 +237,7 @@ SettingsDialog::SettingsDialog(settings_record& s, QWidget* parent)
 int SettingsDialog::pulldown(sources::job_chapter* list, const sources::job& w) {
     vireosp::PulldownDialog dialog(list, w, {}, this);
     auto* load = control<QPushButton>(&dialog, 1383);
-    load->setText("&Load...");
+    load->setText(tr("&Load..."));
     dialog.layout()->addWidget(load);
     connect(load, &QPushButton::clicked, &dialog, [this, &dialog] {
         const std::string path = chosen_pdn();
@@ -321,14 +326,15 @@ int SettingsDialog::run() {
 }
 
 ExtensionsDialog::ExtensionsDialog(extensions& e, QWidget* parent) : QDialog(parent), e_(e) {
-    setWindowTitle("Extensions");
+    setWindowTitle(tr("Extensions"));
     setObjectName("145");
+    vireosp::watch_help(this, "plugin-extensions");
     static const char* const labels[8] = {
         "MPEG-2 video (ES)",    "MPEG-1 video (ES)", "MPEG-1 audio", "MPEG-2 program stream",
         "MPEG-1 system stream", "Super Video CD",    "Video CD",     "Video information"};
     auto* grid = new QGridLayout(this);
     for (int i = 0; i < 8; ++i) {
-        grid->addWidget(new QLabel(labels[i], this), i, 0);
+        grid->addWidget(new QLabel(tr(labels[i]), this), i, 0);
         edits_[i] = new QLineEdit(QString::fromStdString(e.*kExtensionValues[i].field), this);
         edits_[i]->setObjectName(kExtensionValues[i].name);
         edits_[i]->setMaxLength(7);
@@ -356,8 +362,9 @@ void ExtensionsDialog::accept() {
 }
 
 PerformanceDialog::PerformanceDialog(int32_t code, QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Performance");
+    setWindowTitle(tr("Performance"));
     setObjectName("110");
+    vireosp::watch_help(this, "plugin-performance");
     const performance_texts t = performance_report(code);
     auto* grid = new QGridLayout(this);
     const struct {
@@ -373,7 +380,7 @@ PerformanceDialog::PerformanceDialog(int32_t code, QWidget* parent) : QDialog(pa
                 {"Encoding:", 1034, &t.encoding, 1035, &t.encoding_pct}};
     int r = 0;
     for (const auto& row : rows) {
-        grid->addWidget(new QLabel(row.label, this), r, 0);
+        grid->addWidget(new QLabel(tr(row.label), this), r, 0);
         auto* v = control<QLabel>(this, row.id);
         v->setText(QString::fromStdString(*row.value));
         grid->addWidget(v, r, 1);

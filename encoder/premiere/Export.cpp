@@ -22,6 +22,7 @@
 #include "vireo/vinfo.h"
 #include "vireo/vireo.h"
 #include "vireosp/model/PcmWriter.h"
+#include "vireosp/model/Text.h"
 #include "win/Files.h"
 #include "win/Prompt.h"
 
@@ -109,8 +110,9 @@ int write_audio_file(zp_export_record* rec, const std::string& name, bool aiff, 
     bool cancel = false;
     if (qobject_cast<QCoreApplication*>(QCoreApplication::instance()) &&
         QCoreApplication::instance()->inherits("QApplication")) {
-        progress = std::make_unique<QProgressDialog>("Exporting audio file...", "Cancel", 0,
-                                                     std::max(count / 32, 1));
+        progress =
+            std::make_unique<QProgressDialog>(QObject::tr("Exporting audio file..."),
+                                              QObject::tr("Cancel"), 0, std::max(count / 32, 1));
         progress->setWindowTitle("Vireo Studio");
         progress->setMinimumDuration(0);
         QObject::connect(progress.get(), &QProgressDialog::canceled, [&] { cancel = true; });
@@ -519,7 +521,7 @@ int export_run(zp_std_params* std, zp_export_record* rec, int32_t* cancelled_out
             const uint32_t m = s.mode;
             rec->want_video = 1, rec->want_audio = 0;
             s.mode = m == mode::kMultipassCbr ? mode::kCbr : mode::kVbrFirstPass;
-            set_caption("Creating video information file...");
+            set_caption(vireosp::tr_text("Creating video information file..."));
             int32_t nested_cancel = 0;
             export_run(std, rec, &nested_cancel);
             rec->want_video = video, rec->want_audio = audio;

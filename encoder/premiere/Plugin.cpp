@@ -2,15 +2,18 @@
 // settings dialog and the export; the property list by which a host knows the
 // file; and the uninstall entry.
 #include "vireo/premiere/Plugin.h"
+#include "vireosp/model/Text.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "vireo/premiere/Dialogs.h"
+#include "vireo/premiere/Japanese.h"
 #include "vireo/premiere/Runtime.h"
 #include "vireo/tools/Removal.h"
 #include "vireo/vireo.h"
+#include "vireosp/dialogs/Help.h"
 #include "win/Prompt.h"
 #include "win/Registry.h"
 
@@ -24,7 +27,7 @@ plugin_state& state() {
 }
 
 int message(const std::string& text, int32_t style) {
-    return win::MsgBox(text, style, "Vireo Studio");
+    return win::MsgBox(vireosp::tr_text(text.c_str()), style, "Vireo Studio");
 }
 
 namespace {
@@ -50,6 +53,9 @@ void startup(zp_std_params* std, zp_compiler_info* info) {
     st.main_window = w && w->main_window ? w->main_window() : nullptr;
     const std::string folder = vireo_removal::read_install_path();
     st.help_path = folder.empty() ? std::string() : folder + "/cm-mpeg-vireot.hlp";
+    // The help pages the dialogs open lie beside this library, not the host.
+    vireosp::set_help_folder(
+        vireo_removal::folder_of_binary(reinterpret_cast<const void*>(&startup)) + "/help");
     if (log_open()) {
         log_line(local_time_line("***** Vireo Studio started at %Y/%m/%d %H:%M:%S *****"));
         log_line("SDK version 2.67 Vireo Core (built at Nov 13 2002 18:45:37)");
@@ -81,6 +87,7 @@ void startup(zp_std_params* std, zp_compiler_info* info) {
         }
         if (!st.w0) message("fexp_thr_create() failed.", win::vbExclamation);
     }
+    install_texts();
     install_dialogs();
     st.started = true;
 }
@@ -92,6 +99,7 @@ void shutdown() {
     st.w0 = st.w1 = nullptr;
     log_line(local_time_line("***** Vireo Studio shutting down at %Y/%m/%d %H:%M:%S *****"));
     log_close();
+    remove_texts();
     st.started = false;
 }
 
@@ -292,7 +300,8 @@ VIREO_EXPORT void vireo_premiere_uninstall(void* window, void* instance, const c
         win::RegDeleteTree(win::Hive::CurrentUser,
                            std::string(vireo_removal::kProductKey) + "\\profile");
         win::RegDeleteTree(win::Hive::CurrentUser, vireo_removal::kProductKey);
-        win::MsgBox("The plug-in has been removed.", win::vbInformation, "Vireo Studio uninstall");
+        win::MsgBox(vireosp::tr_text("The plug-in has been removed."), win::vbInformation,
+                    "Vireo Studio uninstall");
     } catch (...) {
     }
 }

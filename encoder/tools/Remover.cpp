@@ -1,17 +1,46 @@
 #include "vireo/tools/Remover.h"
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <cstdio>
 
 #include "vireo/tools/Removal.h"
+#include "win/Language.h"
 #include "win/Prompt.h"
 #include "win/Registry.h"
 
 namespace remover {
 
+namespace {
+
+constexpr win::TextPair kTexts[] = {
+    {"Are you sure you want to uninstall %s for Adobe Premiere ?",
+     "Adobe Premiere 用 %s をアンインストールしてもよろしいですか ?"},
+    {"The uninstaller has been removed.", "アンインストーラを削除しました。"},
+};
+
+std::string text(const char* english) {
+    return QCoreApplication::translate("remover", english).toStdString();
+}
+
+}  // namespace
+
+win::TextTable japanese_texts() {
+    return kTexts;
+}
+
+bool install_texts(bool force) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || (!force && !win::UserWantsJapanese("VIREOSP_LANG"))) return false;
+    static QTranslator* translator = win::NewTableTranslator({kTexts});
+    return app->installTranslator(translator);
+}
+
 int run(const std::string& program_folder) {
     char question[160];
-    std::snprintf(question, sizeof question,
-                  "Are you sure you want to uninstall %s for Adobe Premiere ?", "Vireo Studio");
+    const std::string format = text("Are you sure you want to uninstall %s for Adobe Premiere ?");
+    std::snprintf(question, sizeof question, format.c_str(), "Vireo Studio");
     if (win::MsgBox(question, win::vbYesNo | win::vbQuestion, "Vireo Studio") != win::vbYes)
         return 0;
     const std::string install = vireo_removal::read_install_path();
@@ -35,7 +64,7 @@ int run(const std::string& program_folder) {
     win::RegDeleteTree(win::Hive::LocalMachine, vireo_removal::kUninstallKey);
     win::RegDeleteTree(win::Hive::CurrentUser, vireo_removal::kProductKey);
 
-    win::MsgBox("The uninstaller has been removed.", win::vbInformation,
+    win::MsgBox(text("The uninstaller has been removed."), win::vbInformation,
                 "Vireo Studio for Adobe Premiere uninstall");
     return 0;
 }

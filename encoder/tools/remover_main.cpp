@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
             "lies in (when its installation records name that folder) and the plug-in's\n"
             "settings.\n");
     QApplication app(argc, argv);
+    remover::install_texts();
     win::SetPromptService(std::make_shared<win::QtPromptService>());
     return remover::run(vireo_removal::folder_of_binary(nullptr));
 }

@@ -21,6 +21,7 @@
 #include "vireo/preview/OwnViewer.h"
 #include "vireo/sources/JobParams.h"
 #include "vireo/vinfo.h"
+#include "vireosp/dialogs/Help.h"
 #include "vireosp/dialogs/TimecodeGroup.h"
 #include "vireosp/model/Text.h"
 #include "win/Modal.h"
@@ -62,6 +63,7 @@ AdvancedVbrDialog::AdvancedVbrDialog(vireo_params& params, std::function<void(in
                                      QWidget* parent)
     : QDialog(parent), params_(params), show_frame_(std::move(show)) {
     setWindowTitle(tr("Advanced VBR settings"));
+    watch_help(this, "advanced-vbr");
     limit_ = params.ve_DVD ? 9800 : 15000;
     local_min_ = units_to_kbits(params.ve_VBR_brate_min_idx);
     local_max_ = units_to_kbits(params.ve_VBR_brate_max_idx);
@@ -311,16 +313,15 @@ AdvancedVbrDialog::AdvancedVbrDialog(vireo_params& params, std::function<void(in
 
     connect(&planner_, &BitAllocPlanner::status, this,
             [this](const QString& text) { status_->setText(text); });
-    connect(
-        &planner_, &BitAllocPlanner::committed, this,
-        [this](const stream_info& s, const plan_rates&) {
-            const QString texts[13] = {s.frames,      s.fields,     s.bytes,        s.average,
-                                       s.minimum,     s.minimum_at, s.maximum,      s.maximum_at,
-                                       s.q_average,   s.q_minimum,  s.q_minimum_at, s.q_maximum,
-                                       s.q_maximum_at};
-            for (int i = 0; i < 13; ++i) stream_texts_[i]->setText(texts[i]);
-            repaint_graph();
-        });
+    connect(&planner_, &BitAllocPlanner::committed, this,
+            [this](const stream_info& s, const plan_rates&) {
+                const QString texts[13] = {
+                    s.frames,       s.fields,    s.bytes,       s.average,   s.minimum,
+                    s.minimum_at,   s.maximum,   s.maximum_at,  s.q_average, s.q_minimum,
+                    s.q_minimum_at, s.q_maximum, s.q_maximum_at};
+                for (int i = 0; i < 13; ++i) stream_texts_[i]->setText(texts[i]);
+                repaint_graph();
+            });
     planner_.start();
     repaint_graph();
     replan();

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Controls.h"
+#include "vireosp/dialogs/Help.h"
 
 namespace vireosp {
 
@@ -23,6 +24,7 @@ const int32_t kRates[4] = {32000, 44100, 48000, -1};
 AudioSettingDialog::AudioSettingDialog(job& j, bool with_default, QWidget* parent)
     : QDialog(parent), job_(j) {
     setWindowTitle(tr("Audio setting"));
+    watch_help(this, "audio-setting");
     auto* box = new QVBoxLayout(this);
     auto* rate_row = new QHBoxLayout;
     rates_ = make_control<QComboBox>(this, 1066);

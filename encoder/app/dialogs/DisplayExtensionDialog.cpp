@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "Controls.h"
+#include "vireosp/dialogs/Help.h"
 
 namespace vireosp {
 
@@ -15,6 +16,7 @@ using namespace sources;
 DisplayExtensionDialog::DisplayExtensionDialog(job_settings& s, QWidget* parent)
     : QDialog(parent), s_(s) {
     setWindowTitle(tr("Sequence display extension setting"));
+    watch_help(this, "display-extension");
     values_[0] = s.video_format;
     values_[1] = s.color_primaries;
     values_[2] = s.transfer_characteristics;

@@ -19,6 +19,7 @@
 #include "vireosp/dialogs/AudioSettingDialog.h"
 #include "vireosp/dialogs/DisplayExtensionDialog.h"
 #include "vireosp/dialogs/FilesListDialog.h"
+#include "vireosp/dialogs/Help.h"
 #include "vireosp/dialogs/PulldownDialog.h"
 #include "vireosp/dialogs/QualityDialog.h"
 #include "vireosp/dialogs/VideoSettingDialog.h"
@@ -77,6 +78,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
       work_(make_job()),
       rates_(j, j.settings.video_type == mode::kSvcd) {
     setWindowTitle(tr("Encode setting"));
+    watch_help(this, "encode-setting");
     job_copy(work_.get(), &j);
     run_video = [this](job_settings& s) { return VideoSettingDialog(s, this).exec(); };
     run_audio = [this](job& w) { return AudioSettingDialog(w, false, this).exec(); };
@@ -185,7 +187,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
     modes_ = make_control<QComboBox>(this, 1018);
     mode_label->setBuddy(modes_);
     if (settings_only_)
-        for (const mode_info& m : encoding_modes()) modes_->addItem(m.text);
+        for (const mode_info& m : encoding_modes()) modes_->addItem(tr(m.text));
     else
         for (const std::string& t : mode_list_texts(*work_, true))
             modes_->addItem(QString::fromStdString(t));

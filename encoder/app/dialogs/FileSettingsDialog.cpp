@@ -19,6 +19,7 @@
 #include "Controls.h"
 #include "vireo/preview/OwnViewer.h"
 #include "vireo/preview/PreviewPlayer.h"
+#include "vireosp/dialogs/Help.h"
 #include "vireosp/model/Settings.h"
 #include "vireosp/model/Text.h"
 #include "win/Mailbox.h"
@@ -81,6 +82,7 @@ std::function<clip_player(QWidget*, clip&)>& clip_preview() {
 FileSettingsDialog::FileSettingsDialog(const job& j, clip& c, bool timecodes, QWidget* parent)
     : QDialog(parent), job_(j), clip_(c), timecodes_(timecodes), tc_(job_timecodes(j)) {
     setWindowTitle(tr("File settings"));
+    watch_help(this, "file-settings");
     first_ = c.first_frame;
     last_ = std::max(c.end_frame, c.first_frame + 1);
     step_ = (last_ - first_) / 32768 + 1;

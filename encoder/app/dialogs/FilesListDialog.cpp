@@ -12,6 +12,7 @@
 
 #include "Controls.h"
 #include "vireosp/dialogs/FileSettingsDialog.h"
+#include "vireosp/dialogs/Help.h"
 #include "vireosp/dialogs/ViewOptionDialog.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/Settings.h"
@@ -31,6 +32,7 @@ constexpr int kWidths[6] = {120, 85, 85, 60, 60, 250};
 FilesListDialog::FilesListDialog(job& j, int selected, QWidget* parent)
     : QDialog(parent), job_(j), clips_(j) {
     setWindowTitle(QString::fromStdString(j.title));
+    watch_help(this, "files-list");
     setAcceptDrops(true);
     run_file_settings = [this](clip& c) {
         return FileSettingsDialog(job_, c, settings().chaptc != 0, this).exec();

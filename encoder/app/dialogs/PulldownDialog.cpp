@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "Controls.h"
+#include "vireosp/dialogs/Help.h"
 #include "vireosp/dialogs/TimecodeGroup.h"
 #include "vireosp/model/Text.h"
 #include "win/Prompt.h"
@@ -71,6 +72,7 @@ PulldownDialog::PulldownDialog(pulldown_entry* list, const sources::job& j,
       show_frame_(std::move(show_frame)) {
     title_ = tr("3:2 pulldown list");
     setWindowTitle(title_);
+    watch_help(this, "pulldown-list");
     base_ = tc_.start + (j.first_clip ? j.first_clip->in_point : 0);
 
     auto* layout = new QHBoxLayout(this);

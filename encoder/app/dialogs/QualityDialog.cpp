@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "Controls.h"
+#include "vireosp/dialogs/Help.h"
 #include "vireosp/model/Text.h"
 #include "win/Prompt.h"
 
@@ -24,6 +25,7 @@ namespace vireosp {
 SaveParamsDialog::SaveParamsDialog(picture_params& set, QWidget* parent)
     : QDialog(parent), set_(set) {
     setWindowTitle(tr("Save parameter set"));
+    watch_help(this, "save-parameter-set");
     auto* box = new QVBoxLayout(this);
     edit_ = make_control<QLineEdit>(this, 1273);
     // The set keeps 31 bytes of name; longer names are cut on OK.
@@ -101,6 +103,7 @@ void QualityDialog::add_detail(detail& d, int first_id, const QString& text,
 QualityDialog::QualityDialog(picture_params& set, QWidget* parent)
     : QDialog(parent), set_(set), copy_(set) {
     setWindowTitle(tr("Quality setting"));
+    watch_help(this, "quality-setting");
     run_save = [this](picture_params& p) { return SaveParamsDialog(p, this).exec(); };
     auto* layout = new QVBoxLayout(this);
 

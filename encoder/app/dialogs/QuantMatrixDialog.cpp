@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Controls.h"
+#include "vireosp/dialogs/Help.h"
 #include "vireosp/model/Text.h"
 #include "win/Prompt.h"
 
@@ -18,6 +19,7 @@ namespace vireosp {
 SaveMatrixDialog::SaveMatrixDialog(const QStringList& names, QString& name, QWidget* parent)
     : QDialog(parent), names_(names), name_(name) {
     setWindowTitle(tr("Save quantize matrices"));
+    watch_help(this, "save-quantize-matrices");
     auto* box = new QVBoxLayout(this);
     box->addWidget(new QLabel(tr("Save these quantize matrices as:"), this));
     edit_ = make_control<QLineEdit>(this, 1221);
@@ -57,6 +59,7 @@ void SaveMatrixDialog::accept() {
 QuantMatrixDialog::QuantMatrixDialog(matrix_choice& record, QWidget* parent)
     : QDialog(parent), record_(record) {
     setWindowTitle(tr("Quantize Matrices setting"));
+    watch_help(this, "quantize-matrices");
     run_save = [this](const QStringList& names, QString& name) {
         return SaveMatrixDialog(names, name, this).exec();
     };

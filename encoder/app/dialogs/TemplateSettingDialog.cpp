@@ -18,6 +18,7 @@
 #include "Controls.h"
 #include "SettingGroups.h"
 #include "vireosp/dialogs/AudioSettingDialog.h"
+#include "vireosp/dialogs/Help.h"
 #include "vireosp/dialogs/QualityDialog.h"
 #include "vireosp/dialogs/VideoSettingDialog.h"
 #include "vireosp/model/Text.h"
@@ -45,6 +46,7 @@ rate_layout layout_of(uint32_t m) {
 TemplateSettingDialog::TemplateSettingDialog(job& r, QWidget* parent)
     : QDialog(parent), r_(r), rates_(r) {
     setWindowTitle(tr("Template setting"));
+    watch_help(this, "template-setting");
     run_video = [this](job_settings& s) { return VideoSettingDialog(s, this).exec(); };
     run_audio = [this](job& j) { return AudioSettingDialog(j, true, this).exec(); };
     run_quality = [this](picture_params& p) { return QualityDialog(p, this).exec(); };

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Controls.h"
+#include "vireosp/dialogs/Help.h"
 #include "vireosp/dialogs/QuantMatrixDialog.h"
 #include "vireosp/model/Text.h"
 
@@ -46,6 +47,7 @@ QString gop_sequence_text(int m, int nm, int count) {
 
 FrameRateDialog::FrameRateDialog(int32_t& code, QWidget* parent) : QDialog(parent), code_(code) {
     setWindowTitle(tr("Frame rate setting"));
+    watch_help(this, "frame-rate-setting");
     auto* box = new QVBoxLayout(this);
     box->addWidget(
         new QLabel(tr("Caution!\nForces to set the frame rate to the following value.\nVideo may "
@@ -75,6 +77,7 @@ void FrameRateDialog::accept() {
 
 VideoSettingDialog::VideoSettingDialog(job_settings& s, QWidget* parent) : QDialog(parent), s_(s) {
     setWindowTitle(tr("Video setting"));
+    watch_help(this, "video-setting");
     run_frame_rate = [this](int32_t& code) { return FrameRateDialog(code, this).exec(); };
     run_matrices = [this](matrix_choice& c) { return QuantMatrixDialog(c, this).exec(); };
     matrices_ = read_matrix_choice(s);

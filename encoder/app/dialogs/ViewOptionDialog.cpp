@@ -8,12 +8,14 @@
 #include <QVBoxLayout>
 
 #include "Controls.h"
+#include "vireosp/dialogs/Help.h"
 #include "vireosp/model/Settings.h"
 
 namespace vireosp {
 
 ViewOptionDialog::ViewOptionDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Option"));
+    watch_help(this, "view-option");
     auto* layout = new QVBoxLayout(this);
     auto* chapters = new QGroupBox(tr("Chapter setting"), this);
     auto* cl = new QVBoxLayout(chapters);

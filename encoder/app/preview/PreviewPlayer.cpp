@@ -5,8 +5,10 @@
 #include <QPointer>
 
 #include <cstdio>
+#include <vector>
 
 #include "media/Media.h"
+#include "vireo/preview/SoundSink.h"
 
 namespace sources {
 
@@ -28,7 +30,17 @@ struct player {
     int timer = 0;
     int32_t stop_frame = 0;  // playing ends here
     void (*seek)(int32_t) = nullptr;
+    // The clip's sound, played in step with the pictures while playing.
+    std::unique_ptr<media::AudioFile> sound;
+    std::unique_ptr<sound_sink> sink;
+    bool sounding = false;    // the sink takes samples
+    int64_t next_sample = 0;  // where the sound file's next read starts
 };
+
+sound_sink_factory& sink_factory() {
+    static sound_sink_factory factory;
+    return factory;
+}
 
 player& the_player() {
     static player p;
@@ -53,6 +65,55 @@ int32_t last_frame() {
     return std::max(end - 1, 0);
 }
 
+// The first sample of `frame`'s time in the clip's sound.
+int64_t sample_of(int32_t frame) {
+    const player& p = the_player();
+    const media::AudioInfo& a = p.sound->info();
+    return int64_t(frame) * p.info.scale * a.sample_rate / std::max<uint32_t>(p.info.rate, 1);
+}
+
+void silence() {
+    player& p = the_player();
+    if (p.sounding) p.sink->stop();
+    p.sounding = false;
+}
+
+// Hands the sink the samples of `frame`'s time, starting the sound there when
+// it is not already running from the frame before.
+void sound_frame(int32_t frame) {
+    player& p = the_player();
+    if (!p.sound || !p.sink) return;
+    const int64_t first = sample_of(frame), end = sample_of(frame + 1);
+    std::string why;
+    if (!p.sounding || p.next_sample != first) {
+        silence();
+        const media::AudioInfo& a = p.sound->info();
+        if (p.sound->seek(first, why) != 0 ||
+            !p.sink->start({a.sample_rate, p.sound->out_channels()}))
+            return;
+        p.sounding = true;
+        p.next_sample = first;
+    }
+    std::vector<int16_t> samples(size_t(end - first) * size_t(p.sound->out_channels()));
+    uint32_t got = 0;
+    if (end > first && p.sound->read(samples.data(), uint32_t(end - first), &got, why) != 0)
+        got = 0;
+    p.next_sample = first + got;
+    if (got > 0) p.sink->write(samples.data(), got, first, frame);
+}
+
+void open_sound(const clip& c) {
+    player& p = the_player();
+    std::string why;
+    const std::string& path = c.audio_path.empty() ? c.video_path : c.audio_path;
+    // A clip without sound plays its pictures alone.
+    p.sound = media::AudioFile::open(path, 2, why);  // stereo for any output device
+    if (p.sound && (p.sound->info().sample_rate <= 0 || p.sound->out_channels() <= 0))
+        p.sound.reset();
+    if (!p.sound) return;
+    p.sink = sink_factory() ? sink_factory()() : make_desktop_sound_sink();
+}
+
 void post_position() {
     if (preview_post_position) preview_post_position(dshow_frame);
 }
@@ -71,6 +132,8 @@ void show_frame(int32_t frame) {
 void run() {
     player& p = the_player();
     dshow_state = 1;
+    // Begin and End only show their frame: no sound for it.
+    if (dshow_frame < p.stop_frame) sound_frame(dshow_frame);
     if (p.window && !p.timer) p.timer = p.window->startTimer(p.tick_ms);
 }
 
@@ -82,10 +145,17 @@ void kill_timer() {
 
 void halt() {
     kill_timer();
+    silence();
     dshow_state = 0;
 }
 
 }  // namespace
+
+sound_sink_factory set_sound_sink_factory(sound_sink_factory factory) {
+    sound_sink_factory previous = std::move(sink_factory());
+    sink_factory() = std::move(factory);
+    return previous;
+}
 
 int64_t preview_times::frame_to_time(int32_t frame) const {
     if (frame_format) return frame;
@@ -158,6 +228,7 @@ dshow_seek_fn dshow_preview_open(QWidget* dialog, clip* c) {
     p.window->setWindowTitle(QString::fromStdString(c->video_path));
     if (dialog) dialog->move(p.window->frameGeometry().right() + 1, dialog->y());
     p.seek = dshow_preview_seek;
+    open_sound(*c);
     dshow_state = 0;
     dshow_frame = first_frame();
     dshow_show_until(first_frame());
@@ -182,6 +253,7 @@ void dshow_preview_tick() {
     }
     ++dshow_frame;
     show_frame(dshow_frame);
+    sound_frame(dshow_frame);
     post_position();
 }
 
@@ -194,6 +266,7 @@ int dshow_preview_play() {
 int dshow_preview_pause() {
     if (dshow_state == 1) {
         kill_timer();
+        silence();
         dshow_state = 2;
     }
     return 0;
@@ -238,6 +311,8 @@ int dshow_preview_close() {
     player& p = the_player();
     halt();
     p.file.reset();
+    p.sink.reset();
+    p.sound.reset();
     if (p.window) p.window->close();
     p.window = nullptr;
     p.seek = no_seek;

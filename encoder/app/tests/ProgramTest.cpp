@@ -32,7 +32,7 @@
 #include "vireosp/run/RunState.h"
 #include "vireosp/ui/EncodeDialog.h"
 #include "vireosp/ui/ExtensionsPage.h"
-#include "vireosp/ui/Japanese.h"
+#include "vireosp/dialogs/Japanese.h"
 #include "vireosp/ui/MainWindow.h"
 #include "vireosp/ui/Program.h"
 #include "win/Prompt.h"

@@ -1,4 +1,5 @@
 #include "vireosp/ui/EncodeDialog.h"
+#include "vireosp/dialogs/Help.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -29,6 +30,7 @@ const char* const kCaptions[15] = {
 
 EncodeDialog::EncodeDialog(EncodeRun& run, QWidget* parent) : QDialog(parent), run_(run) {
     setWindowTitle(tr("Encoding"));
+    watch_help(this, "encoding");
     auto* grid = new QGridLayout(this);
     for (int i = 0; i < 15; ++i) {
         grid->addWidget(new QLabel(tr(kCaptions[i]), this), i, 0);

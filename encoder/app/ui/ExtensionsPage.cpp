@@ -14,10 +14,12 @@
 #include <QVBoxLayout>
 
 #include "vireosp/dialogs/AboutPage.h"
+#include "vireosp/dialogs/Help.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/Settings.h"
 #include "vireosp/run/RunState.h"
 #include "vireosp/ui/OptionPages.h"
+#include "win/Modal.h"
 
 namespace vireosp {
 
@@ -105,8 +107,11 @@ void show_option_sheet(QWidget* parent, int page) {
     const core_version core = core_version_texts();
     tabs->addTab(new AboutPage(core.version, core.date, core.time, tabs), AboutPage::tr("About"));
     tabs->setCurrentIndex(std::clamp(page, 0, 3));
-    auto* buttons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, &sheet);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                                             QDialogButtonBox::Apply | QDialogButtonBox::Help,
+                                         &sheet);
+    QObject::connect(buttons, &QDialogButtonBox::helpRequested, &sheet, open_help_contents);
+    watch_help(&sheet, "options");
     QPushButton* apply = buttons->button(QDialogButtonBox::Apply);
     apply->setEnabled(false);
     auto enable = [apply] { apply->setEnabled(true); };
@@ -130,7 +135,7 @@ void show_option_sheet(QWidget* parent, int page) {
     auto* layout = new QVBoxLayout(&sheet);
     layout->addWidget(tabs);
     layout->addWidget(buttons);
-    sheet.exec();
+    win::RunModal(sheet);
 }
 
 }  // namespace vireosp

@@ -26,7 +26,7 @@
 #include "vireosp/model/Text.h"
 #include "vireosp/run/EncodeRun.h"
 #include "vireosp/run/RunState.h"
-#include "vireosp/ui/Japanese.h"
+#include "vireosp/dialogs/Japanese.h"
 #include "vireosp/ui/MainWindow.h"
 #include "win/Prompt.h"
 #include "win/QtPromptService.h"

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include "Support.h"
 #include "vireo/control/testing/vinfo_synth.h"
 #include "vireo/premiere/Dialogs.h"
+#include "vireo/premiere/Japanese.h"
 #include "vireo/premiere/Runtime.h"
 #include "vireosp/dialogs/AdvancedVbrDialog.h"
 #include "vireosp/dialogs/PulldownDialog.h"
@@ -446,6 +448,32 @@ TEST_F(PluginFixture, ModeChangesTakeThePluginsExtensions) {
     host->settings_dialog();
     EXPECT_EQ(record().mode, 32u);
     EXPECT_EQ(std::string(record().video_name), dir.file("out.vob"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PluginFixture, JapaneseTextsCoverThePluginsAndTheSharedDialogs) {
+    ASSERT_TRUE(vireo_premiere::install_texts(true));
+    store([](settings_record&) {});
+    QString audio, mode, quality, extensions;
+    edit_settings([&](QDialog& d) {
+        if (auto* box = d.findChild<QComboBox*>("1145")) audio = box->itemText(1);
+        if (auto* box = d.findChild<QComboBox*>("1040")) mode = box->itemText(0);
+        quality = d.findChild<QPushButton*>("1121")->text();
+        vireo_premiere::ExtensionsDialog e(vireo_premiere::state().ext, &d);
+        extensions = e.windowTitle();
+        return -2;
+    });
+    host->settings_dialog();
+    vireo_premiere::remove_texts();
+    EXPECT_EQ(audio, QString("ジョイントステレオ"));  // the plug-in's own control
+    EXPECT_EQ(mode, QString("MPEG-2 (ES, 1 パス CBR)"));
+    EXPECT_EQ(quality, QString("画質(&Q)..."));  // the program's dialog it shares
+    EXPECT_EQ(extensions, QString("拡張子"));
+    // Taken out again, the texts are English.
+    EXPECT_EQ(QObject::tr("Joint Stereo"), QString("Joint Stereo"));
 }
 
 }  // namespace

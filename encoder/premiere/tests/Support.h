@@ -24,8 +24,10 @@ inline QApplication& app() {
     static int argc = 1;
     static char name[] = "premiere-tests";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: at exit Qt's own globals (the input devices focus
+    // changes create) may already be gone.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 class PluginFixture : public ::testing::Test {

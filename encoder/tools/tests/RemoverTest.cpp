@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "com/testing/TempDir.h"
 #include "vireo/tools/Removal.h"
 #include "vireo/tools/Remover.h"
@@ -88,6 +90,23 @@ TEST_F(RemoverRun, YesRemovesOwnFilesAndKeysOnly) {
               "Are you sure you want to uninstall Vireo Studio for Adobe Premiere ?");
     EXPECT_EQ(shown[0].style, win::vbYesNo | win::vbQuestion);
     EXPECT_EQ(shown[1].title, "Vireo Studio for Adobe Premiere uninstall");
+}
+
+TEST_F(RemoverRun, JapaneseTextsWhenInstalled) {
+    static int argc = 1;
+    static char name[] = "remover";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    ASSERT_TRUE(remover::install_texts(true));
+    keys(install.string() + "/", "");
+    prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
+    remover::run(install.string());
+    const auto shown = prompts->Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    // The product name goes into the translated question as into the English one.
+    EXPECT_EQ(shown[0].text,
+              "Adobe Premiere 用 Vireo Studio をアンインストールしてもよろしいですか ?");
+    EXPECT_EQ(shown[1].text, "アンインストーラを削除しました。");
 }
 
 TEST_F(RemoverRun, UnsafeTargetsAreLeftAlone) {

@@ -4,10 +4,18 @@
 
 #include <string>
 
+#include "win/Language.h"
+
 namespace remover {
 
 // `program_folder` is the folder the remover lies in. Message boxes go through
 // the prompt service. Returns the exit code (0).
 int run(const std::string& program_folder);
+
+// The remover's Japanese texts, installed into the running application when
+// the user's language is Japanese (or VIREOSP_LANG=ja) or `force`; true when
+// installed.
+win::TextTable japanese_texts();
+bool install_texts(bool force = false);
 
 }  // namespace remover
