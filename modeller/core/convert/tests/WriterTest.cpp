@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <set>
 
 namespace convert {
 namespace {
@@ -44,10 +45,25 @@ std::vector<Source> Sources() {
 struct Writer {
     const char* extension;
     bool (*write)(const Model&, const std::string&, std::string*);
+    bool uvs;  // whether the reader gives the texture coordinates back
 };
 
+// Every corner's place and texture coordinate, rounded.
+std::set<std::array<long, 5>> Corners(const Model& m) {
+    std::set<std::array<long, 5>> corners;
+    auto r = [](double v) { return std::lround(v * 1e4); };
+    for (const Object& o : m.objects)
+        for (const Face& f : o.faces)
+            for (size_t i = 0; i < f.points.size() && !f.uvs.empty(); ++i) {
+                const Vec3& p = o.points[f.points[i]];
+                const Vec2& t = o.uvs[f.uvs[i]];
+                corners.insert({r(p[0]), r(p[1]), r(p[2]), r(t[0]), r(t[1])});
+            }
+    return corners;
+}
+
 // Faces and bounds as the model library reads the file.
-void ExpectSameGeometry(const Model& original, const fs::path& written) {
+void ExpectSameGeometry(const Model& original, const fs::path& written, bool uvs) {
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(written.string(), aiProcess_Triangulate);
     ASSERT_NE(scene, nullptr) << written << ": " << importer.GetErrorString();
@@ -61,12 +77,13 @@ void ExpectSameGeometry(const Model& original, const fs::path& written) {
         EXPECT_NEAR(blo[i], lo[i], tolerance) << written << " axis " << i;
         EXPECT_NEAR(bhi[i], hi[i], tolerance) << written << " axis " << i;
     }
+    if (uvs) EXPECT_EQ(Corners(back), Corners(original)) << written;
 }
 
 TEST(ConverterWriters, OutsideReadersSeeTheSameFacesAndBounds) {
     REQUIRE_OUTSIDE(fs::exists("/usr/share/assimp/models/OBJ/spider.obj"), "assimp-testmodels");
     const fs::path folder = FreshFolder("writers");
-    const std::vector<Writer> writers = {{"dxf", WriteDxf}};
+    const std::vector<Writer> writers = {{"dxf", WriteDxf, false}, {"lwo", WriteLwo, true}};
     for (const Source& source : Sources()) {
         const Model model = LoadObj(source.make(folder));
         ASSERT_FALSE(model.objects.empty()) << source.name;
@@ -75,7 +92,7 @@ TEST(ConverterWriters, OutsideReadersSeeTheSameFacesAndBounds) {
             const fs::path out = folder / (std::string(source.name) + "." + w.extension);
             std::string error;
             ASSERT_TRUE(w.write(model, out.string(), &error)) << error;
-            ExpectSameGeometry(model, out);
+            ExpectSameGeometry(model, out, w.uvs);
         }
     }
     fs::remove_all(folder);

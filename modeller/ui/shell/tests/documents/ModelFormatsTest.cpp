@@ -247,6 +247,7 @@ TEST_F(FormatsTest, ConverterItemsWriteTheirFormats) {
     RegisterRecorder("obj");
     const std::pair<std::string, std::string> cases[] = {
         {"dxf", "0\nSECTION\n"},
+        {"lwo", std::string("FORM", 4)},
         {"wrl", "#VRML V2.0 utf8\n"},
     };
     for (const auto& [word, start] : cases) {
