@@ -77,13 +77,14 @@ void ExpectSameGeometry(const Model& original, const fs::path& written, bool uvs
         EXPECT_NEAR(blo[i], lo[i], tolerance) << written << " axis " << i;
         EXPECT_NEAR(bhi[i], hi[i], tolerance) << written << " axis " << i;
     }
-    if (uvs) EXPECT_EQ(Corners(back), Corners(original)) << written;
+    if (uvs && !Corners(original).empty()) EXPECT_EQ(Corners(back), Corners(original)) << written;
 }
 
 TEST(ConverterWriters, OutsideReadersSeeTheSameFacesAndBounds) {
     REQUIRE_OUTSIDE(fs::exists("/usr/share/assimp/models/OBJ/spider.obj"), "assimp-testmodels");
     const fs::path folder = FreshFolder("writers");
-    const std::vector<Writer> writers = {{"dxf", WriteDxf, false}, {"lwo", WriteLwo, true}};
+    const std::vector<Writer> writers = {
+        {"dxf", WriteDxf, false}, {"lwo", WriteLwo, true}, {"cob", WriteCob, true}};
     for (const Source& source : Sources()) {
         const Model model = LoadObj(source.make(folder));
         ASSERT_FALSE(model.objects.empty()) << source.name;

@@ -35,6 +35,7 @@ const std::map<int32_t, OwnWriter>& OwnWriters() {
         {kConverterVrml, convert::WriteVrml},
         {kConverterDxf, convert::WriteDxf},
         {kConverterLwo, convert::WriteLwo},
+        {kConverterCob, convert::WriteCob},
     };
     return writers;
 }

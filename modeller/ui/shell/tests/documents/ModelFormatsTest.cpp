@@ -248,6 +248,7 @@ TEST_F(FormatsTest, ConverterItemsWriteTheirFormats) {
     const std::pair<std::string, std::string> cases[] = {
         {"dxf", "0\nSECTION\n"},
         {"lwo", std::string("FORM", 4)},
+        {"cob", "Caligari V00.01ALH"},
         {"wrl", "#VRML V2.0 utf8\n"},
     };
     for (const auto& [word, start] : cases) {
