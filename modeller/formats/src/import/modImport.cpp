@@ -56,6 +56,7 @@ const std::vector<FileType>& Types() {
         {8, "WorldToolKit (*.nff)|*.nff", "NFF", Road::Reader, -1},
         {9, "Raw (*.raw)|*.raw", "RAW", Road::Reader, -1},
         {10, "BioVision Motion Capture (*.bvh)|*.bvh", "BVH", Road::Reader, -1},
+        {11, "RenderWare (*.rwx)|*.rwx", "RWX", Road::Converter, documents::kConverterReadRwx},
         {12, "LightWave (*.lwo)|*.lwo", "LWO", Road::Converter, 3},
         {13, "Neutral Object Format (*.nof)|*.nof", "NOF", Road::Reader, -1},
         {14, "MD2 (*.md2)|*.md2", "MD2", Road::Reader, -1},

@@ -32,10 +32,9 @@ const std::map<int32_t, const char*>& Writers() {
 using OwnWriter = std::function<bool(const convert::Model&, const std::string&, std::string*)>;
 const std::map<int32_t, OwnWriter>& OwnWriters() {
     static const std::map<int32_t, OwnWriter> writers = {
-        {kConverterVrml, convert::WriteVrml},
-        {kConverterDxf, convert::WriteDxf},
-        {kConverterLwo, convert::WriteLwo},
-        {kConverterCob, convert::WriteCob},
+        {kConverterVrml, convert::WriteVrml}, {kConverterDxf, convert::WriteDxf},
+        {kConverterLwo, convert::WriteLwo},   {kConverterCob, convert::WriteCob},
+        {kConverterRwx, convert::WriteRwx},
     };
     return writers;
 }
@@ -45,6 +44,7 @@ using OwnReader = std::function<convert::Model(const std::string&)>;
 const std::map<int32_t, OwnReader>& OwnReaders() {
     static const std::map<int32_t, OwnReader> readers = {
         {kConverterReadVrml, convert::ReadVrml},
+        {kConverterReadRwx, convert::ReadRwx},
     };
     return readers;
 }

@@ -249,6 +249,7 @@ TEST_F(FormatsTest, ConverterItemsWriteTheirFormats) {
         {"dxf", "0\nSECTION\n"},
         {"lwo", std::string("FORM", 4)},
         {"cob", "Caligari V00.01ALH"},
+        {"rwx", "ModelBegin\n"},
         {"wrl", "#VRML V2.0 utf8\n"},
     };
     for (const auto& [word, start] : cases) {
