@@ -34,7 +34,7 @@ const std::map<int32_t, OwnWriter>& OwnWriters() {
     static const std::map<int32_t, OwnWriter> writers = {
         {kConverterVrml, convert::WriteVrml}, {kConverterDxf, convert::WriteDxf},
         {kConverterLwo, convert::WriteLwo},   {kConverterCob, convert::WriteCob},
-        {kConverterRwx, convert::WriteRwx},
+        {kConverterRwx, convert::WriteRwx},   {kConverterAsc, convert::WriteAsc},
     };
     return writers;
 }

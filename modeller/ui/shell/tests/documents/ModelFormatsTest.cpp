@@ -250,6 +250,7 @@ TEST_F(FormatsTest, ConverterItemsWriteTheirFormats) {
         {"lwo", std::string("FORM", 4)},
         {"cob", "Caligari V00.01ALH"},
         {"rwx", "ModelBegin\n"},
+        {"asc", "Ambient light color: "},
         {"wrl", "#VRML V2.0 utf8\n"},
     };
     for (const auto& [word, start] : cases) {
