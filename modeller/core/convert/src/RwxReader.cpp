@@ -3,6 +3,8 @@
 // vertex and face is declared. Unknown statements are passed over.
 #include "convert/Readers.h"
 
+#include "Matrix.h"
+
 #include <win/Files.h>
 
 #include <algorithm>
@@ -17,19 +19,6 @@
 namespace convert {
 
 namespace {
-
-using Matrix = std::array<double, 16>;  // row-major, points as columns
-
-Matrix Identity() {
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
-Matrix Multiply(const Matrix& a, const Matrix& b) {
-    Matrix r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) r[i * 4 + j] += a[i * 4 + k] * b[k * 4 + j];
-    return r;
-}
 
 struct State {
     Matrix transform = Identity();
@@ -122,10 +111,7 @@ private:
         Object& o = model_.objects[c.object];
         Matrix& m = c.state.transform;
         if (key == "vertex") {
-            const double x = Number(t, 1), y = Number(t, 2), z = Number(t, 3);
-            o.points.push_back({m[0] * x + m[1] * y + m[2] * z + m[3],
-                                m[4] * x + m[5] * y + m[6] * z + m[7],
-                                m[8] * x + m[9] * y + m[10] * z + m[11]});
+            o.points.push_back(Apply(m, {Number(t, 1), Number(t, 2), Number(t, 3)}));
             c.vertices.push_back(static_cast<int32_t>(o.points.size() - 1));
             int32_t uv = -1;
             if (t.size() >= 7 && Lower(t[4]) == "uv") {
@@ -170,38 +156,12 @@ private:
             if (t.size() < 2) Fail("Texture lacks a name");
             c.state.material.texture = Lower(t[1]) == "null" ? "" : TextureFile(t[1]);
         } else if (key == "translate") {
-            Matrix r = Identity();
-            r[3] = Number(t, 1), r[7] = Number(t, 2), r[11] = Number(t, 3);
-            m = Multiply(m, r);
+            m = Multiply(m, Translation(Number(t, 1), Number(t, 2), Number(t, 3)));
         } else if (key == "scale") {
-            Matrix r = Identity();
-            r[0] = Number(t, 1), r[5] = Number(t, 2), r[10] = Number(t, 3);
-            m = Multiply(m, r);
+            m = Multiply(m, Scaling(Number(t, 1), Number(t, 2), Number(t, 3)));
         } else if (key == "rotate") {
-            double x = Number(t, 1), y = Number(t, 2), z = Number(t, 3);
-            const double a = Number(t, 4) * M_PI / 180;
-            const double len = std::sqrt(x * x + y * y + z * z);
-            if (len > 0) {
-                x /= len, y /= len, z /= len;
-                const double co = std::cos(a), si = std::sin(a), k = 1 - co;
-                const Matrix r = {k * x * x + co,
-                                  k * x * y - si * z,
-                                  k * x * z + si * y,
-                                  0,
-                                  k * x * y + si * z,
-                                  k * y * y + co,
-                                  k * y * z - si * x,
-                                  0,
-                                  k * x * z - si * y,
-                                  k * y * z + si * x,
-                                  k * z * z + co,
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  1};
-                m = Multiply(m, r);
-            }
+            const Vec3 axis{Number(t, 1), Number(t, 2), Number(t, 3)};
+            m = Multiply(m, Rotation(axis[0], axis[1], axis[2], Number(t, 4) * M_PI / 180));
         } else if (key == "transform") {
             // Sixteen numbers, rows of a matrix that multiplies row vectors:
             // the translation stands in the last row.

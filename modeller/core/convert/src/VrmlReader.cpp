@@ -3,6 +3,8 @@
 // ImageTexture. Other nodes are parsed and passed over.
 #include "convert/Readers.h"
 
+#include "Matrix.h"
+
 #include <win/Files.h>
 
 #include <algorithm>
@@ -238,56 +240,6 @@ private:
     std::string peeked_;
     std::map<std::string, NodePtr> defs_;
 };
-
-using Matrix = std::array<double, 16>;  // row-major, points as columns
-
-Matrix Identity() {
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
-Matrix Multiply(const Matrix& a, const Matrix& b) {
-    Matrix r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) r[i * 4 + j] += a[i * 4 + k] * b[k * 4 + j];
-    return r;
-}
-Matrix Translation(double x, double y, double z) {
-    Matrix m = Identity();
-    m[3] = x, m[7] = y, m[11] = z;
-    return m;
-}
-Matrix Rotation(double x, double y, double z, double angle) {
-    const double len = std::sqrt(x * x + y * y + z * z);
-    if (len == 0) return Identity();
-    x /= len, y /= len, z /= len;
-    const double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-    return {t * x * x + c,
-            t * x * y - s * z,
-            t * x * z + s * y,
-            0,
-            t * x * y + s * z,
-            t * y * y + c,
-            t * y * z - s * x,
-            0,
-            t * x * z - s * y,
-            t * y * z + s * x,
-            t * z * z + c,
-            0,
-            0,
-            0,
-            0,
-            1};
-}
-Matrix Scaling(double x, double y, double z) {
-    Matrix m = Identity();
-    m[0] = x, m[5] = y, m[10] = z;
-    return m;
-}
-Vec3 Apply(const Matrix& m, const Vec3& p) {
-    return {m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3],
-            m[4] * p[0] + m[5] * p[1] + m[6] * p[2] + m[7],
-            m[8] * p[0] + m[9] * p[1] + m[10] * p[2] + m[11]};
-}
 
 // An upper bound of the faces a node makes, each USE counted again, found
 // before anything is built: a file of nested USEs can name more faces

@@ -96,7 +96,7 @@ TEST(Asc, WrittenFilesFollowTheGrammar) {
     WriteText(folder / "prims.obj", PrimitivesObj());
     WriteText(folder / "prims.mtl", PrimitivesMtl());
     WriteText(folder / "grid.obj", GridObj());
-    for (const fs::path source :
+    for (const fs::path& source :
          {folder / "prims.obj", fs::path("/usr/share/assimp/models/OBJ/spider.obj"),
           folder / "grid.obj"}) {
         SCOPED_TRACE(source.string());

@@ -100,7 +100,7 @@ TEST(Rwx, WrittenScriptsFollowTheGrammarAndReadBack) {
     WriteText(folder / "prims.obj", PrimitivesObj());
     WriteText(folder / "prims.mtl", PrimitivesMtl());
     WriteText(folder / "grid.obj", GridObj());
-    for (const fs::path source :
+    for (const fs::path& source :
          {folder / "prims.obj", fs::path("/usr/share/assimp/models/OBJ/spider.obj"),
           folder / "grid.obj"}) {
         SCOPED_TRACE(source.string());
@@ -220,6 +220,17 @@ TEST(Rwx, DamagedScriptsGetAReasonNotACrash) {
             ADD_FAILURE() << "read without complaint";
         } catch (const BadFile& e) {
             EXPECT_STRNE(e.what(), "");
+        }
+    }
+    // Every cut of a good file reads or is refused, never worse.
+    const fs::path good = folder / "good.rwx";
+    for (const auto& c : cases) {
+        for (size_t cut = 0; cut < c.text.size() && cut < 4000; cut += 7) {
+            WriteText(good, c.text.substr(0, cut));
+            try {
+                ReadRwx(good.string());
+            } catch (const BadFile&) {
+            }
         }
     }
     fs::remove_all(folder);

@@ -111,6 +111,17 @@ TEST(VrmlReader, DamagedFilesGetAReasonNotACrash) {
             EXPECT_STRNE(e.what(), "");
         }
     }
+    // Every cut of a good file reads or is refused, never worse.
+    const fs::path good = folder / "good.wrl";
+    for (const auto& c : cases) {
+        for (size_t cut = 0; cut < c.text.size() && cut < 4000; cut += 7) {
+            WriteText(good, c.text.substr(0, cut));
+            try {
+                ReadVrml(good.string());
+            } catch (const BadFile&) {
+            }
+        }
+    }
     fs::remove_all(folder);
 }
 

@@ -77,7 +77,9 @@ void ExpectSameGeometry(const Model& original, const fs::path& written, bool uvs
         EXPECT_NEAR(blo[i], lo[i], tolerance) << written << " axis " << i;
         EXPECT_NEAR(bhi[i], hi[i], tolerance) << written << " axis " << i;
     }
-    if (uvs && !Corners(original).empty()) EXPECT_EQ(Corners(back), Corners(original)) << written;
+    if (uvs && !Corners(original).empty()) {
+        EXPECT_EQ(Corners(back), Corners(original)) << written;
+    }
 }
 
 TEST(ConverterWriters, OutsideReadersSeeTheSameFacesAndBounds) {
