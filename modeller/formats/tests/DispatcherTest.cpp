@@ -116,7 +116,7 @@ TEST_F(Dispatcher, PackagedModelsByEveryRoad) {
         {"RAW/Wuson.raw", false, 1, 3732},  {"OBJ/WusonOBJ.obj", true, 1, 3732},
         {"OBJ/spider.obj", true, 19, 1368}, {"DXF/wuson.dxf", false, 1, 3732},
         {"3DS/fels.3ds", true, 0, 768},     {"LWO/LWO2/hierarchy.lwo", false, 4, 564},
-        {"X/Testwuson.X", false, 0, 3732},
+        {"X/Testwuson.X", false, 0, 3732},  {"WRL/Wuson.wrl", true, 0, 3732},
     };
     for (const auto& c : cases) {
         const std::string file = Model(c.file);
@@ -132,6 +132,36 @@ TEST_F(Dispatcher, PackagedModelsByEveryRoad) {
         EXPECT_TRUE(TempFolderEmpty()) << c.file;
     }
     EXPECT_GT(host.changed, 0);
+}
+
+// A RenderWare script of two clumps, the inner one moved: two objects; a
+// damaged script or VRML file: the import's failure message and no objects.
+TEST_F(Dispatcher, RenderWareAndDamagedConverterFiles) {
+    Bind();
+    const size_t meshes = NewMeshes().size();
+    prompts->AnswerMsgBox(win::vbYes);
+    EXPECT_TRUE(Import(Write("two.rwx",
+                             "ModelBegin\nClumpBegin\nColor 1 0 0\n"
+                             "Vertex 0 0 0\nVertex 1 0 0\nVertex 0 1 0\nTriangle 1 2 3\n"
+                             "ClumpBegin\nTranslate 0 0 5\nVertex 0 0 0\nVertex 1 0 0\n"
+                             "Vertex 1 1 0\nVertex 0 1 0\nQuad 1 2 3 4\nClumpEnd\n"
+                             "ClumpEnd\nModelEnd\n"))
+                    .empty());
+    EXPECT_EQ(NewMeshes().size() - meshes, 2u);
+    for (const auto& [name, text] :
+         {std::pair<std::string, std::string>{"bad.rwx",
+                                              "ModelBegin\nClumpBegin\nTriangle 1 2 3\n"},
+          {"bad.wrl", "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coordIndex [ 0 1 2"}}) {
+        const size_t before = NewMeshes().size();
+        prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
+        const auto shown = Import(Write(name, text));
+        ASSERT_FALSE(shown.empty()) << name;
+        EXPECT_EQ(shown.back().substr(0, std::string(modImport::kFailureMessage).size()),
+                  modImport::kFailureMessage)
+            << name;
+        EXPECT_EQ(NewMeshes().size(), before) << name;
+        EXPECT_TRUE(TempFolderEmpty()) << name;
+    }
 }
 
 TEST_F(Dispatcher, UnreadableDirectXFile) {

@@ -44,18 +44,19 @@ struct FileType {
     int32_t converterCode;  // converter road: the format's read code
 };
 
-// The types this program reads. VRML (5) and RenderWare (11) have no
-// converter.
+// The types this program reads.
 const std::vector<FileType>& Types() {
     static const std::vector<FileType> types = {
         {1, "DirectX (*.x)|*.x", "X", Road::DirectX, -1},
         {2, "3D Studio (*.3ds)|*.3ds", "3DS", Road::Converter, 6},
         {3, "TrueSpace Object (*.cob)|*.cob", "COB", Road::Converter, 7},
         {4, "AutoCAD (*.dxf)|*.dxf", "DXF", Road::Converter, 0},
+        {5, "VRML (*.wrl)|*.wrl", "WRL", Road::Converter, documents::kConverterReadVrml},
         {6, "Wavefront (*.obj)|*.obj", "OBJ", Road::Reader, -1},
         {8, "WorldToolKit (*.nff)|*.nff", "NFF", Road::Reader, -1},
         {9, "Raw (*.raw)|*.raw", "RAW", Road::Reader, -1},
         {10, "BioVision Motion Capture (*.bvh)|*.bvh", "BVH", Road::Reader, -1},
+        {11, "RenderWare (*.rwx)|*.rwx", "RWX", Road::Converter, documents::kConverterReadRwx},
         {12, "LightWave (*.lwo)|*.lwo", "LWO", Road::Converter, 3},
         {13, "Neutral Object Format (*.nof)|*.nof", "NOF", Road::Reader, -1},
         {14, "MD2 (*.md2)|*.md2", "MD2", Road::Reader, -1},

@@ -1,13 +1,21 @@
-// The converter on the model library: the OBJ file is read into a library
-// scene, triangulated (a 3D Studio mesh holds triangles only), and exported.
+// The converter: files the model library reads come in as its scene, VRML
+// and RenderWare through the converter's own readers; 3D Studio and OBJ go
+// out through the library (triangulated: a 3D Studio mesh holds triangles
+// only), the other formats through the converter's own writers.
 #include "documents/ModelConverter.h"
+
+#include <convert/FromLibrary.h>
+#include <convert/Readers.h>
+#include <convert/Writers.h>
 
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace documents {
 
@@ -18,6 +26,32 @@ const std::map<int32_t, const char*>& Writers() {
     static const std::map<int32_t, const char*> writers = {{kConverter3ds, "3ds"},
                                                            {kConverterWriteObj, "obj"}};
     return writers;
+}
+
+// Output codes the converter's own writers write.
+using OwnWriter = std::function<bool(const convert::Model&, const std::string&, std::string*)>;
+const std::map<int32_t, OwnWriter>& OwnWriters() {
+    static const std::map<int32_t, OwnWriter> writers = {
+        {kConverterVrml, convert::WriteVrml}, {kConverterDxf, convert::WriteDxf},
+        {kConverterLwo, convert::WriteLwo},   {kConverterCob, convert::WriteCob},
+        {kConverterRwx, convert::WriteRwx},   {kConverterAsc, convert::WriteAsc},
+    };
+    return writers;
+}
+
+// Input codes the converter's own readers read.
+using OwnReader = std::function<convert::Model(const std::string&)>;
+const std::map<int32_t, OwnReader>& OwnReaders() {
+    static const std::map<int32_t, OwnReader> readers = {
+        {kConverterReadVrml, convert::ReadVrml},
+        {kConverterReadRwx, convert::ReadRwx},
+    };
+    return readers;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 // Input codes the library reads (it tells the formats apart by their
@@ -36,25 +70,49 @@ public:
     // counterpart, so they are only kept.
     void WriteFlag(int32_t flag, int32_t value) override { flags_[flag] = value; }
     int32_t Read(int32_t inputCode, const std::string& path, double scale) override {
-        if (!importer_ || !Reads(inputCode)) return 1;
-        unsigned steps = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices;
+        Clear();
+        if (!importer_) return 1;
+        if (const auto own = OwnReaders().find(inputCode); own != OwnReaders().end()) {
+            try {
+                model_ = own->second(path);
+            } catch (const convert::BadFile& e) {
+                error_ = e.what();
+                return 1;
+            }
+            return 0;
+        }
+        if (!Reads(inputCode)) return 1;
+        unsigned steps = aiProcess_JoinIdenticalVertices;
         if (scale != 1.0) {
             importer_->SetPropertyFloat(AI_CONFIG_GLOBAL_SCALE_FACTOR_KEY,
                                         static_cast<float>(scale));
             steps |= aiProcess_GlobalScale;
         }
         scene_ = importer_->ReadFile(path, steps);
+        folder_ = FolderOf(path);
         return scene_ ? 0 : 1;
     }
     void Write(int32_t outputCode, const std::string& path, double) override {
+        if (const auto own = OwnWriters().find(outputCode); own != OwnWriters().end()) {
+            if (scene_ && !model_) model_ = convert::FromLibraryScene(*scene_, folder_);
+            if (model_) own->second(*model_, path, &error_);
+            return;
+        }
+        if (model_ && outputCode == kConverterWriteObj) {
+            convert::WriteObj(*model_, path, &error_);
+            return;
+        }
         const auto it = Writers().find(outputCode);
         if (!scene_ || it == Writers().end()) return;
+        scene_ = importer_->ApplyPostProcessing(aiProcess_Triangulate);
+        if (!scene_) return;
         Assimp::Exporter exporter;
         exporter.Export(scene_, it->second, path);
     }
     void Clear() override {
         if (importer_) importer_->FreeScene();
         scene_ = nullptr;
+        model_.reset();
     }
     int32_t Stop() override {
         Clear();
@@ -65,13 +123,16 @@ public:
 private:
     std::unique_ptr<Assimp::Importer> importer_;
     const aiScene* scene_ = nullptr;
+    std::optional<convert::Model> model_;
+    std::string folder_;
+    std::string error_;
     std::map<int32_t, int32_t> flags_;
 };
 
 }  // namespace
 
 bool ConverterWrites(int32_t outputCode) {
-    return Writers().count(outputCode) != 0;
+    return Writers().count(outputCode) != 0 || OwnWriters().count(outputCode) != 0;
 }
 
 std::unique_ptr<ModelConverter> MakeModelConverter() {

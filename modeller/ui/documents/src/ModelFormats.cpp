@@ -5,6 +5,7 @@
 #include "documents/DocumentWindow.h"
 #include "documents/ModelConverter.h"
 #include "documents/SceneMeshes.h"
+#include "documents/TextureLookup.h"
 
 #include <com/Error.h>
 #include <scene/RecordKeys.h>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <sstream>
 
 namespace documents {
 
@@ -132,6 +134,30 @@ off_t FileSize(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
 }
 
+// The pictures the OBJ's materials name (by file name) go beside the
+// converted file, which names them the same way; one already there stays.
+void CopyTextures(scene::clsSceneDataBase& scene, const std::string& mtl,
+                  const std::string& target) {
+    std::string text;
+    if (!win::ReadFile(mtl, text)) return;
+    std::string folder, name, ext;
+    modFile::SplitPath(target, folder, name, ext);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("map_Kd ", 0) != 0) continue;
+        const std::string file = line.substr(7);
+        for (const auto& [key, texture] : scene.colTextures()) {
+            const std::string& path = texture->strTexture;
+            const size_t slash = path.find_last_of("/\\");
+            if (path.substr(slash == std::string::npos ? 0 : slash + 1) != file) continue;
+            const std::string found = FindTextureFile(path, {"", "", win::ProgramFolder()});
+            if (!found.empty() && !win::FileExists(folder + file))
+                win::CopyFile(found, folder + file);
+            break;
+        }
+    }
+}
+
 // The scene through a temporary OBJ file and the converter. The target is
 // written beside itself under a new name and takes its place only when the
 // converter left a file there: a failed conversion says so and keeps what
@@ -165,6 +191,8 @@ void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode
     Step();
     if (FileSize(out.TempPath()) == 0 || !out.Commit())
         win::MsgBox(kExportFailed, win::vbExclamation);
+    else if (call.scene)
+        CopyTextures(*call.scene, temporary.paths[1], target);
 }
 
 const FormatItem& ExportItem(const std::string& word) {
@@ -305,8 +333,7 @@ void ExportDirectX(DocumentWindow& w) {
 namespace {
 
 // POV-Ray and RenderMan: lower-case extension, the scene camera, 4:3.
-void ExportWithCamera(DocumentWindow& w, const std::string& word,
-                      const std::string& filter) {
+void ExportWithCamera(DocumentWindow& w, const std::string& word, const std::string& filter) {
     const std::string chosen = OwnExportDialog(word, word, filter, Upper(word));
     if (chosen.empty()) return;
     std::string folder, name, ext;

@@ -1,8 +1,9 @@
 // The converter of the converted exports: an OBJ file read in, written out
 // in another format. The calls and codes are the export command's: Start,
 // WriteFlag, Read (input code 8, Wavefront OBJ), Write (an output code),
-// Clear, Stop. The program's converter stands on the model library and
-// writes 3D Studio (code 8) and, for the imports, Wavefront OBJ (code 12);
+// Clear, Stop. The program's converter writes 3D Studio (code 8), 3D
+// Studio ASCII (9), AutoCAD DXF (0), LightWave (4), trueSpace (10), VRML 97
+// (20), RenderWare (24) and, for the imports, Wavefront OBJ (code 12);
 // other output codes write nothing.
 #pragma once
 
@@ -14,9 +15,19 @@ namespace documents {
 
 inline constexpr int32_t kConverterObj = 8;
 inline constexpr int32_t kConverter3ds = 8;
-// The converted imports: read codes 6 (3D Studio), 7 (trueSpace), 0 (DXF)
-// and 3 (LightWave), written as Wavefront OBJ.
+// The converted imports: read codes 6 (3D Studio), 7 (trueSpace), 0 (DXF),
+// 3 (LightWave), 18 (VRML 97) and 22 (RenderWare), written as Wavefront OBJ.
 inline constexpr int32_t kConverterWriteObj = 12;
+// Output codes of the converter's own writers.
+inline constexpr int32_t kConverterDxf = 0;
+inline constexpr int32_t kConverterLwo = 4;
+inline constexpr int32_t kConverterAsc = 9;
+inline constexpr int32_t kConverterCob = 10;
+inline constexpr int32_t kConverterVrml = 20;
+inline constexpr int32_t kConverterRwx = 24;
+// Read codes of the converter's own readers: VRML 97 and RenderWare.
+inline constexpr int32_t kConverterReadVrml = 18;
+inline constexpr int32_t kConverterReadRwx = 22;
 
 class ModelConverter {
 public:

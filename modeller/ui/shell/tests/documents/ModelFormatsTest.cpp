@@ -90,13 +90,11 @@ protected:
 
 TEST_F(FormatsTest, UnknownOrMissingFormatsOpenNoDialog) {
     ASSERT_TRUE(Start());
-    RegisterRecorder("obj");  // the converter's input: dxf still has no writer
+    RegisterRecorder("obj");  // the converter's input
     const std::pair<std::string, std::string> cases[] = {
         {"doc", documents::kUnknownExportFormat},
         {"x3d", documents::kUnknownExportFormat},
         {"raw", "Export to Raw (.raw) is not available."},
-        {"dxf", "Export to AutoCAD (.dxf) is not available."},
-        {"lwo", "Export to LightWave (.lwo) is not available."},
     };
     for (int i = 0; i < 7; ++i) prompts->AnswerMsgBox(win::vbOK);
     for (const auto& [word, message] : cases) {
@@ -241,6 +239,30 @@ TEST_F(FormatsTest, ConvertedCubeReadsBackAsTwelveTriangles) {
         for (unsigned f = 0; f < scene->mMeshes[m]->mNumFaces; ++f)
             triangles += scene->mMeshes[m]->mFaces[f].mNumIndices == 3;
     EXPECT_EQ(triangles, 12u);
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+// Every converter item of the Export menu writes its format, named as chosen.
+TEST_F(FormatsTest, ConverterItemsWriteTheirFormats) {
+    ASSERT_TRUE(Start());
+    RegisterRecorder("obj");
+    const std::pair<std::string, std::string> cases[] = {
+        {"dxf", "0\nSECTION\n"},
+        {"lwo", std::string("FORM", 4)},
+        {"cob", "Caligari V00.01ALH"},
+        {"rwx", "ModelBegin\n"},
+        {"asc", "Ambient light color: "},
+        {"wrl", "#VRML V2.0 utf8\n"},
+    };
+    for (const auto& [word, start] : cases) {
+        prompts->AnswerSave(dir.file("cube." + word));
+        documents::ExportSceneToFormat(W(), word);
+        std::string upper = word;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string text;
+        ASSERT_TRUE(win::ReadFile(dir.file("cube." + upper), text)) << word;
+        EXPECT_EQ(text.substr(0, start.size()), start) << word;
+    }
     EXPECT_TRUE(TempFiles().empty());
 }
 

@@ -1,0 +1,53 @@
+// A model between the converter's formats: objects of polygons over their
+// own points and texture coordinates, and the materials they use.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace convert {
+
+using Vec3 = std::array<double, 3>;
+using Vec2 = std::array<double, 2>;
+
+struct Material {
+    std::string name;
+    Vec3 diffuse{0.8, 0.8, 0.8};
+    Vec3 specular{0, 0, 0};
+    double transparency = 0;  // 0 opaque, 1 clear
+    std::string texture;      // a file name or path, "" for none
+};
+
+struct Face {
+    std::vector<int32_t> points;  // into Object::points
+    std::vector<int32_t> uvs;     // into Object::uvs, empty or one per point
+    int32_t material = -1;        // into Model::materials, -1 for none
+};
+
+struct Object {
+    std::string name;
+    std::vector<Vec3> points;
+    std::vector<Vec2> uvs;
+    std::vector<Face> faces;
+    bool twoSided = false;
+};
+
+struct Model {
+    std::vector<Object> objects;
+    std::vector<Material> materials;
+    // The folder textures are found in when their names are relative.
+    std::string textureFolder;
+};
+
+// A file that cannot be read as its format: what() says why.
+struct BadFile : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The smallest and largest point of every object; false for no points.
+bool Bounds(const Model& model, Vec3& low, Vec3& high);
+
+}  // namespace convert

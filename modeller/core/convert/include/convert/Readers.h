@@ -1,0 +1,19 @@
+// The converter's readers of formats the model library does not read. Each
+// throws BadFile with the reason for a file it cannot read; limits on
+// nesting and size keep a damaged file from exhausting the machine.
+#pragma once
+
+#include "convert/Model.h"
+
+#include <string>
+
+namespace convert {
+
+Model ReadVrml(const std::string& path);
+Model ReadRwx(const std::string& path);
+
+// Upper bounds of what a reader accepts.
+inline constexpr int kMaxNesting = 64;
+inline constexpr size_t kMaxFaces = 5'000'000;
+
+}  // namespace convert

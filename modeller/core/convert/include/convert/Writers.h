@@ -1,0 +1,26 @@
+// The converter's writers: each writes the model to `path` through a new
+// file renamed over it (a failure leaves what stood there) and copies the
+// textures it names beside it. False, with `error` set, when it failed.
+#pragma once
+
+#include "convert/Model.h"
+
+#include <string>
+
+namespace convert {
+
+bool WriteObj(const Model& model, const std::string& path, std::string* error = nullptr);
+bool WriteVrml(const Model& model, const std::string& path, std::string* error = nullptr);
+bool WriteDxf(const Model& model, const std::string& path, std::string* error = nullptr);
+bool WriteLwo(const Model& model, const std::string& path, std::string* error = nullptr);
+bool WriteCob(const Model& model, const std::string& path, std::string* error = nullptr);
+bool WriteRwx(const Model& model, const std::string& path, std::string* error = nullptr);
+bool WriteAsc(const Model& model, const std::string& path, std::string* error = nullptr);
+
+// The texture's file name, without its folder: what the writers name.
+std::string TextureName(const std::string& texture);
+
+// The nearest colour of the drawing program's 255-colour index.
+int32_t NearestAci(const Vec3& rgb);
+
+}  // namespace convert

@@ -1,0 +1,240 @@
+// RenderWare scripts: the writer's files against the documented grammar and
+// back through the reader; a hand-written script with nested clumps and
+// transforms; damaged scripts.
+#include "ConvertTestSupport.h"
+
+#include <com/testing/RequireTool.h>
+#include <convert/Readers.h>
+#include <convert/Writers.h>
+#include <win/Files.h>
+
+#include <sstream>
+
+namespace convert {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace convert::testing;
+
+// The grammar the writer uses, strictly: each statement with its exact
+// arguments, faces naming vertices of their own clump, blocks balanced.
+// Returns "" or what is wrong and where.
+std::string GrammarFault(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<int> vertices;  // per open clump
+    bool model = false, ended = false;
+    int n = 0;
+    auto isNumber = [](const std::string& s) {
+        char* end = nullptr;
+        std::strtod(s.c_str(), &end);
+        return !s.empty() && *end == 0;
+    };
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        const std::string where = "line " + std::to_string(n) + ": ";
+        if (const size_t h = line.find('#'); h != std::string::npos) line.resize(h);
+        std::istringstream words(line);
+        std::vector<std::string> t;
+        for (std::string w; words >> w;) t.push_back(w);
+        if (t.empty()) continue;
+        const std::string& k = t[0];
+        auto numbers = [&](size_t from, size_t count) {
+            if (t.size() != from + count) return false;
+            for (size_t i = from; i < t.size(); ++i)
+                if (!isNumber(t[i])) return false;
+            return true;
+        };
+        auto corners = [&](size_t from) {
+            for (size_t i = from; i < t.size(); ++i) {
+                const int v = std::atoi(t[i].c_str());
+                if (!isNumber(t[i]) || v < 1 || v > vertices.back()) return false;
+            }
+            return true;
+        };
+        if (ended) return where + "text after ModelEnd";
+        if (k == "ModelBegin") {
+            if (model) return where + "second ModelBegin";
+            model = true;
+        } else if (!model) {
+            return where + "before ModelBegin";
+        } else if (k == "ModelEnd") {
+            if (!vertices.empty()) return where + "open clump at ModelEnd";
+            ended = true;
+        } else if (k == "ClumpBegin") {
+            vertices.push_back(0);
+        } else if (k == "ClumpEnd") {
+            if (vertices.empty()) return where + "ClumpEnd without ClumpBegin";
+            vertices.pop_back();
+        } else if (vertices.empty()) {
+            return where + k + " outside a clump";
+        } else if (k == "Vertex") {
+            if (!numbers(1, 3) &&
+                !(t.size() == 7 && t[4] == "UV" && isNumber(t[1]) && isNumber(t[2]) &&
+                  isNumber(t[3]) && isNumber(t[5]) && isNumber(t[6])))
+                return where + "bad Vertex";
+            ++vertices.back();
+        } else if (k == "Triangle" || k == "Quad") {
+            if (t.size() != (k == "Triangle" ? 4u : 5u) || !corners(1)) return where + "bad " + k;
+        } else if (k == "Polygon") {
+            if (t.size() < 5 || std::atoi(t[1].c_str()) != static_cast<int>(t.size() - 2) ||
+                !corners(2))
+                return where + "bad Polygon";
+        } else if (k == "Color") {
+            if (!numbers(1, 3)) return where + "bad Color";
+        } else if (k == "Surface") {
+            if (!numbers(1, 3)) return where + "bad Surface";
+        } else if (k == "Opacity") {
+            if (!numbers(1, 1)) return where + "bad Opacity";
+        } else if (k == "Texture") {
+            if (t.size() != 2 || t[1].find('.') != std::string::npos) return where + "bad Texture";
+        } else {
+            return where + "unknown statement " + k;
+        }
+    }
+    return ended ? "" : "no ModelEnd";
+}
+
+TEST(Rwx, WrittenScriptsFollowTheGrammarAndReadBack) {
+    REQUIRE_OUTSIDE(fs::exists("/usr/share/assimp/models/OBJ/spider.obj"), "assimp-testmodels");
+    const fs::path folder = FreshFolder("rwx");
+    WriteText(folder / "prims.obj", PrimitivesObj());
+    WriteText(folder / "prims.mtl", PrimitivesMtl());
+    WriteText(folder / "grid.obj", GridObj());
+    for (const fs::path& source :
+         {folder / "prims.obj", fs::path("/usr/share/assimp/models/OBJ/spider.obj"),
+          folder / "grid.obj"}) {
+        SCOPED_TRACE(source.string());
+        const Model model = LoadObj(source);
+        const fs::path out = folder / (source.stem().string() + ".rwx");
+        ASSERT_TRUE(WriteRwx(model, out.string()));
+        std::string text;
+        ASSERT_TRUE(win::ReadFile(out.string(), text));
+        EXPECT_EQ(GrammarFault(text), "");
+        const Model back = ReadRwx(out.string());
+        EXPECT_EQ(back.objects.size(), model.objects.size());
+        EXPECT_EQ(Triangles(back), Triangles(model));
+        for (size_t i = 0; i < std::min(back.objects.size(), model.objects.size()); ++i)
+            EXPECT_EQ(back.objects[i].name, model.objects[i].name);
+        Vec3 lo{}, hi{}, blo{}, bhi{};
+        Bounds(model, lo, hi);
+        Bounds(back, blo, bhi);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(bhi[i], hi[i], 1e-4 * Diagonal(lo, hi));
+        size_t textured = 0, backTextured = 0;
+        for (const Material& m : model.materials) textured += !m.texture.empty();
+        for (const Material& m : back.materials) backTextured += !m.texture.empty();
+        EXPECT_EQ(backTextured > 0, textured > 0);
+    }
+    fs::remove_all(folder);
+}
+
+TEST(Rwx, HandWrittenNestedClumpsAndTransforms) {
+    const fs::path folder = FreshFolder("rwx-hand");
+    WriteText(folder / "bark.jpg", "not really a picture");
+    WriteText(folder / "tree.rwx", R"(modelbegin
+# a tree: trunk, and a crown moved up and turned within it
+ClumpBegin
+  Color 0.5 0.3 0.1
+  Surface 0.2 0.6 0.1
+  Texture bark
+  Vertex 0 0 0 UV 0 0
+  Vertex 1 0 0 UV 1 0
+  Vertex 1 2 0 UV 1 1
+  Vertex 0 2 0 UV 0 1
+  Quad 1 2 3 4
+  ClumpBegin
+    Translate 0 3 0
+    Rotate 0 1 0 90
+    Color 0 0.8 0
+    Opacity 0.5
+    Texture NULL
+    Vertex 1 0 0
+    Vertex 0 1 0
+    Vertex 0 0 1
+    Triangle 1 2 3
+    TransformBegin
+      Scale 2 2 2
+      Vertex 1 1 1
+    TransformEnd
+    Vertex 1 1 1
+    Polygon 5 1 2 4 5 3
+    LightSampling Vertex
+  ClumpEnd
+  Triangle 1 3 4
+ClumpEnd
+ModelEnd
+)");
+    const Model m = ReadRwx((folder / "tree.rwx").string());
+    ASSERT_EQ(m.objects.size(), 2u);
+    const Object& trunk = m.objects[0];
+    const Object& crown = m.objects[1];
+    EXPECT_EQ(trunk.faces.size(), 2u);
+    EXPECT_EQ(trunk.faces[0].uvs.size(), 4u);
+    ASSERT_EQ(crown.faces.size(), 2u);
+    EXPECT_EQ(crown.faces[1].points.size(), 5u);
+    // (1,0,0) turned a quarter about y is (0,0,-1), then moved up 3.
+    const Vec3 p = crown.points[crown.faces[0].points[0]];
+    EXPECT_NEAR(p[0], 0, 1e-9);
+    EXPECT_NEAR(p[1], 3, 1e-9);
+    EXPECT_NEAR(p[2], -1, 1e-9);
+    // The scaled vertex, and the one after TransformEnd back at scale 1.
+    EXPECT_NEAR(crown.points[3][1], 5, 1e-9);
+    EXPECT_NEAR(crown.points[4][1], 4, 1e-9);
+    const Material& bark = m.materials[trunk.faces[0].material];
+    EXPECT_EQ(bark.texture, "bark.jpg");
+    EXPECT_EQ(bark.diffuse, (Vec3{0.5, 0.3, 0.1}));
+    const Material& leaves = m.materials[crown.faces[0].material];
+    EXPECT_EQ(leaves.texture, "");
+    EXPECT_DOUBLE_EQ(leaves.transparency, 0.5);
+    fs::remove_all(folder);
+}
+
+TEST(Rwx, DamagedScriptsGetAReasonNotACrash) {
+    const fs::path folder = FreshFolder("rwx-bad");
+    std::string deep = "ModelBegin\n";
+    for (int i = 0; i < 10000; ++i) deep += "ClumpBegin\n";
+    const std::string tri = "ModelBegin\nClumpBegin\nVertex 0 0 0\nVertex 1 0 0\nVertex 0 1 0\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"no ModelBegin", "ClumpBegin\nClumpEnd\n"},
+        {"truncated", tri + "Triangle 1 2 3\n"},
+        {"truncated face", tri + "Triangle 1 2\nClumpEnd\nModelEnd\n"},
+        {"index out of range", tri + "Triangle 1 2 4\nClumpEnd\nModelEnd\n"},
+        {"index zero", tri + "Triangle 0 1 2\nClumpEnd\nModelEnd\n"},
+        {"huge polygon count", tri + "Polygon 2147483647 1 2 3\nClumpEnd\nModelEnd\n"},
+        {"polygon count short", tri + "Polygon 4 1 2 3\nClumpEnd\nModelEnd\n"},
+        {"bad number", tri + "Vertex 1 x 2\nClumpEnd\nModelEnd\n"},
+        {"unbalanced clump", tri + "Triangle 1 2 3\nClumpEnd\nClumpEnd\nModelEnd\n"},
+        {"unbalanced transform", tri + "TransformEnd\nClumpEnd\nModelEnd\n"},
+        {"deep nesting", deep},
+        {"no faces", "ModelBegin\nClumpBegin\nFoo bar\nClumpEnd\nModelEnd\n"},
+        {"after end", tri + "Triangle 1 2 3\nClumpEnd\nModelEnd\nClumpBegin\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(folder / "bad.rwx", c.text);
+        try {
+            ReadRwx((folder / "bad.rwx").string());
+            ADD_FAILURE() << "read without complaint";
+        } catch (const BadFile& e) {
+            EXPECT_STRNE(e.what(), "");
+        }
+    }
+    // Every cut of a good file reads or is refused, never worse.
+    const fs::path good = folder / "good.rwx";
+    for (const auto& c : cases) {
+        for (size_t cut = 0; cut < c.text.size() && cut < 4000; cut += 7) {
+            WriteText(good, c.text.substr(0, cut));
+            try {
+                ReadRwx(good.string());
+            } catch (const BadFile&) {
+            }
+        }
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace convert

@@ -1,0 +1,173 @@
+// Each writer's file, read back by outside readers: the model library for
+// DXF, LightWave and trueSpace, the VRML toolkit's converter for VRML.
+#include "ConvertTestSupport.h"
+
+#include <com/testing/RequireTool.h>
+#include <convert/Readers.h>
+#include <convert/Writers.h>
+
+#include <assimp/material.h>
+#include <win/Files.h>
+
+#include <cstdio>
+#include <functional>
+#include <set>
+
+namespace convert {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace convert::testing;
+
+struct Source {
+    const char* name;
+    std::function<fs::path(const fs::path&)> make;
+};
+
+std::vector<Source> Sources() {
+    return {
+        {"primitives",
+         [](const fs::path& folder) {
+             WriteText(folder / "prims.obj", PrimitivesObj());
+             WriteText(folder / "prims.mtl", PrimitivesMtl());
+             return folder / "prims.obj";
+         }},
+        {"spider",
+         [](const fs::path&) { return fs::path("/usr/share/assimp/models/OBJ/spider.obj"); }},
+        {"grid",
+         [](const fs::path& folder) {
+             WriteText(folder / "grid.obj", GridObj());
+             return folder / "grid.obj";
+         }},
+    };
+}
+
+struct Writer {
+    const char* extension;
+    bool (*write)(const Model&, const std::string&, std::string*);
+    bool uvs;  // whether the reader gives the texture coordinates back
+};
+
+// Every corner's place and texture coordinate, rounded.
+std::set<std::array<long, 5>> Corners(const Model& m) {
+    std::set<std::array<long, 5>> corners;
+    auto r = [](double v) { return std::lround(v * 1e4); };
+    for (const Object& o : m.objects)
+        for (const Face& f : o.faces)
+            for (size_t i = 0; i < f.points.size() && !f.uvs.empty(); ++i) {
+                const Vec3& p = o.points[f.points[i]];
+                const Vec2& t = o.uvs[f.uvs[i]];
+                corners.insert({r(p[0]), r(p[1]), r(p[2]), r(t[0]), r(t[1])});
+            }
+    return corners;
+}
+
+// Faces and bounds as the model library reads the file.
+void ExpectSameGeometry(const Model& original, const fs::path& written, bool uvs) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(written.string(), aiProcess_Triangulate);
+    ASSERT_NE(scene, nullptr) << written << ": " << importer.GetErrorString();
+    const Model back = FromLibraryScene(*scene, "");
+    EXPECT_EQ(Triangles(back), Triangles(original)) << written;
+    Vec3 lo{}, hi{}, blo{}, bhi{};
+    ASSERT_TRUE(Bounds(original, lo, hi));
+    ASSERT_TRUE(Bounds(back, blo, bhi));
+    const double tolerance = 0.001 * Diagonal(lo, hi);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(blo[i], lo[i], tolerance) << written << " axis " << i;
+        EXPECT_NEAR(bhi[i], hi[i], tolerance) << written << " axis " << i;
+    }
+    if (uvs && !Corners(original).empty()) {
+        EXPECT_EQ(Corners(back), Corners(original)) << written;
+    }
+}
+
+TEST(ConverterWriters, OutsideReadersSeeTheSameFacesAndBounds) {
+    REQUIRE_OUTSIDE(fs::exists("/usr/share/assimp/models/OBJ/spider.obj"), "assimp-testmodels");
+    const fs::path folder = FreshFolder("writers");
+    const std::vector<Writer> writers = {
+        {"dxf", WriteDxf, false}, {"lwo", WriteLwo, true}, {"cob", WriteCob, true}};
+    for (const Source& source : Sources()) {
+        const Model model = LoadObj(source.make(folder));
+        ASSERT_FALSE(model.objects.empty()) << source.name;
+        for (const Writer& w : writers) {
+            SCOPED_TRACE(std::string(source.name) + "." + w.extension);
+            const fs::path out = folder / (std::string(source.name) + "." + w.extension);
+            std::string error;
+            ASSERT_TRUE(w.write(model, out.string(), &error)) << error;
+            ExpectSameGeometry(model, out, w.uvs);
+        }
+    }
+    fs::remove_all(folder);
+}
+
+TEST(ConverterWriters, DxfNamesALayerPerObjectAndNearestColours) {
+    const fs::path folder = FreshFolder("dxf");
+    WriteText(folder / "prims.obj", PrimitivesObj());
+    WriteText(folder / "prims.mtl", PrimitivesMtl());
+    ASSERT_TRUE(WriteDxf(LoadObj(folder / "prims.obj"), (folder / "p.dxf").string()));
+    std::string text;
+    ASSERT_TRUE(win::ReadFile((folder / "p.dxf").string(), text));
+    for (const char* layer : {"BOX", "PYRAMID", "CYLINDER", "CONE", "SPHERE"})
+        EXPECT_NE(text.find("0\nLAYER\n2\n" + std::string(layer) + "\n"), std::string::npos)
+            << layer;
+    // Drawings stand Z-up: the model's y is the drawing's z.
+    EXPECT_NE(text.find("$EXTMIN\n10\n-5\n20\n-1\n30\n-1\n"), std::string::npos);
+    EXPECT_NE(text.find("$EXTMAX\n10\n9\n20\n1\n30\n6\n"), std::string::npos);
+    EXPECT_EQ(NearestAci({1, 0, 0}), 1);
+    EXPECT_EQ(NearestAci({0, 0, 1}), 5);
+    EXPECT_EQ(NearestAci({1, 1, 1}), 7);
+    fs::remove_all(folder);
+}
+
+// Faces in the toolkit's re-encoding of the file: the -1 ends of coordIndex.
+size_t ToolkitFaces(const std::string& x3d) {
+    size_t faces = 0;
+    for (size_t at = x3d.find("coordIndex"); at != std::string::npos;
+         at = x3d.find("coordIndex", at + 10)) {
+        if (at > 0 && x3d[at - 1] == 'x') continue;  // texCoordIndex
+        const size_t open = x3d.find('[', at), close = x3d.find(']', open);
+        if (open == std::string::npos || close == std::string::npos) break;
+        for (size_t p = x3d.find("-1", open); p < close; p = x3d.find("-1", p + 2)) ++faces;
+    }
+    return faces;
+}
+
+TEST(ConverterWriters, VrmlIsReadCleanlyByTheVrmlToolkit) {
+    REQUIRE_TOOL("tovrmlx3d");
+    REQUIRE_OUTSIDE(fs::exists("/usr/share/assimp/models/OBJ/spider.obj"), "assimp-testmodels");
+    const fs::path folder = FreshFolder("vrml");
+    for (const Source& source : Sources()) {
+        SCOPED_TRACE(source.name);
+        const Model model = LoadObj(source.make(folder));
+        const fs::path out = folder / (std::string(source.name) + ".wrl");
+        ASSERT_TRUE(WriteVrml(model, out.string()));
+        const std::string command = "timeout 120 tovrmlx3d '" + out.string() +
+                                    "' --encoding=classic > '" + folder.string() +
+                                    "/out.x3dv' 2> '" + folder.string() + "/err.txt'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::string x3d, err;
+        ASSERT_TRUE(win::ReadFile((folder / "out.x3dv").string(), x3d));
+        ASSERT_TRUE(win::ReadFile((folder / "err.txt").string(), err));
+        EXPECT_EQ(err, "");
+        size_t faces = 0;
+        for (const Object& o : model.objects) faces += o.faces.size();
+        EXPECT_EQ(ToolkitFaces(x3d), faces);
+
+        // And our reader gives the same polygons, bounds and textures back.
+        const Model back = ReadVrml(out.string());
+        EXPECT_EQ(Triangles(back), Triangles(model));
+        Vec3 lo{}, hi{}, blo{}, bhi{};
+        Bounds(model, lo, hi);
+        Bounds(back, blo, bhi);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(blo[i], lo[i], 1e-4 * Diagonal(lo, hi));
+        for (const Material& m : model.materials) {
+            if (m.texture.empty()) continue;
+            EXPECT_TRUE(fs::exists(folder / TextureName(m.texture))) << m.texture;
+        }
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace convert
