@@ -1,8 +1,9 @@
 // File > Import of a Wavefront file of 100,000 triangles in ten groups, with
 // texture coordinates and normals and line-feed line ends, into a new
 // scene (offscreen, fresh settings); then `assimp info` on the same file;
-// then keys 1 to 1,000 of the packaged motion file (31 joints) into a new
-// scene, the rate question answered Yes.
+// then a Wavefront file of 8,000 groups of one triangle each, every group
+// an object of its own; then keys 1 to 1,000 of the packaged motion file (31
+// joints) into a new scene, the rate question answered Yes.
 //
 //   import_bench [RUNS]  prints each run in ms, then the median, fastest and
 //   slowest of each (at least 5 runs)
@@ -52,6 +53,17 @@ void WriteModel(const std::string& path) {
                 << '/' << d << '/' << n << "\nf " << a << '/' << a << '/' << n << ' ' << d << '/'
                 << d << '/' << n << ' ' << b << '/' << b << '/' << n << '\n';
         }
+    }
+}
+
+constexpr int kOneFaceGroups = 8000;
+
+void WriteOneFaceGroups(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    for (int g = 0; g < kOneFaceGroups; ++g) {
+        const int x = g % 100, z = g / 100, v = 3 * g + 1;
+        out << "g part" << g << "\nv " << x << " 0 " << z << "\nv " << x + 0.5 << " 0 " << z
+            << "\nv " << x << " 0.5 " << z << "\nf " << v << ' ' << v + 1 << ' ' << v + 2 << '\n';
     }
 }
 
@@ -134,6 +146,12 @@ int main(int argc, char** argv) {
         Print("assimp info on the same file", r[2]);
     else
         std::printf("assimp info: not run\n");
+
+    const std::string groups = dir.file("groups.obj");
+    WriteOneFaceGroups(groups);
+    benchstats::Runs many;
+    for (int i = 0; i < runs; ++i) many.Add(ImportOnce(dir, groups, "groups import", meshes));
+    Print(("import of " + std::to_string(kOneFaceGroups) + " one-face groups").c_str(), many);
 
     // The options dialog answered with keys 1 to 1,000.
     const std::string motion = "/usr/share/assimp/models/BVH/01_01.bvh";

@@ -24,6 +24,8 @@ struct GroupState {
     std::vector<com::Ref<ZintraGroup2>> allGroups;
     uint32_t lastCollectionTime = 0;
     bool collectingGarbage = false;
+    int32_t deferred = 0;  // open DeferredCollection scopes
+    bool collectionAsked = false;
 
     ~GroupState() {
         // Groups that go now may end their root object, whose destructor
@@ -244,6 +246,10 @@ com::Ref<rm::Texture> ZintraSceneGraph::GetTexture(modTextureUtil::TextureLoader
 void ZintraSceneGraph::CollectGarbage() {
     Trap([&] {
         GroupState& s = State();
+        if (s.deferred > 0) {
+            s.collectionAsked = true;
+            return;
+        }
         if (s.collectingGarbage) return;
         s.collectingGarbage = true;
         struct Clear {
@@ -263,14 +269,36 @@ void ZintraSceneGraph::CollectGarbage() {
         }
         // Dropped groups may end root objects, whose destructors must find
         // the collection still running; so they go before the flag clears.
+        // One pass keeps the others in order, however many go.
         std::vector<com::Ref<ZintraGroup2>> dropped;
-        for (auto it = garbage.rbegin(); it != garbage.rend(); ++it) {
-            dropped.push_back(std::move(s.allGroups[*it]));
-            s.allGroups.erase(s.allGroups.begin() + std::ptrdiff_t(*it));
+        dropped.reserve(garbage.size());
+        size_t kept = 0, next = 0;
+        for (size_t i = 0; i < s.allGroups.size(); ++i) {
+            if (next < garbage.size() && garbage[next] == i) {
+                dropped.push_back(std::move(s.allGroups[i]));
+                ++next;
+            } else {
+                if (kept != i) s.allGroups[kept] = std::move(s.allGroups[i]);
+                ++kept;
+            }
         }
-        dropped.clear();
+        s.allGroups.resize(kept);
+        // Released latest first, as the groups were made.
+        while (!dropped.empty()) dropped.pop_back();
         s.lastCollectionTime = win::TickCount();
     });
+}
+
+ZintraSceneGraph::DeferredCollection::DeferredCollection(ZintraSceneGraph& graph) : graph_(&graph) {
+    ++State().deferred;
+}
+
+ZintraSceneGraph::DeferredCollection::~DeferredCollection() {
+    GroupState& s = State();
+    if (--s.deferred > 0 || !s.collectionAsked) return;
+    s.collectionAsked = false;
+    // A destructor cannot report; the next collection retries what failed.
+    com::ResumeNext([&] { graph_->CollectGarbage(); });
 }
 
 void ZintraSceneGraph::CollectGarbageIfDue() {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 
 namespace ZintraSG::modTexture::files {
@@ -103,6 +104,10 @@ bool OpenChecked(QFile& file, QImageReader& reader, QSize& size) {
     reader.setDecideFormatFromContent(false);
     reader.setAllocationLimit(kAllocationLimitMB);
     size = reader.size();
+    // A negative BMP height is a picture stored top down; Qt decodes it at
+    // the absolute height but reports the header's sign.
+    if (format == "bmp" && size.height() < 0 && size.height() > INT_MIN)
+        size.setHeight(-size.height());
     if (!size.isValid() || size.isEmpty()) return false;
     const int64_t pixels = int64_t(size.width()) * size.height();
     return size.width() <= kMaxSide && size.height() <= kMaxSide && pixels <= kMaxPixels &&

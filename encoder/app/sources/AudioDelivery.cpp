@@ -26,12 +26,15 @@ struct audio_converter {
 
 namespace {
 
+// The format is packed: its fields are copied before std::max takes references.
 uint32_t block_of(const job* j) {
-    return std::max<uint32_t>(j->audio.output_format.block_align, 1);
+    const uint32_t align = j->audio.output_format.block_align;
+    return std::max<uint32_t>(align, 1);
 }
 
 uint32_t out_channels(const job* j) {
-    return std::max<uint32_t>(j->audio.output_format.channels, 1);
+    const uint32_t channels = j->audio.output_format.channels;
+    return std::max<uint32_t>(channels, 1);
 }
 
 void silence(void* buffer, uint32_t samples, uint32_t block) {
@@ -179,8 +182,9 @@ int file_fetch(job* j, std::string& errbuf, int64_t p, uint32_t c, void* buffer,
         if (!converting)
             return src->audio_read_fn(errbuf, pos - a.clip_base + offset, want, to, room * block,
                                       &bytes, got);
+        const uint32_t out_rate = a.output_format.samples_per_sec;
         uint32_t source_samples = uint32_t(uint64_t(want) * a.source_format.samples_per_sec /
-                                           std::max<uint32_t>(a.output_format.samples_per_sec, 1));
+                                           std::max<uint32_t>(out_rate, 1));
         return read_converted(j, errbuf, source_samples, to, room, got);
     };
     if (p + c < a.clip_end) {

@@ -299,7 +299,9 @@ int avi_reader::parse_stream_list(int stream, uint64_t* pos, uint8_t held[12], b
                             std::min<uint32_t>(size, sizeof(wave_format))) < 0)
                     return -1;
                 if (size < 18) audio_format_.extra_size = 0;
-                audio_format_.extra_size = std::min<uint16_t>(audio_format_.extra_size, 64);
+                // A copy: std::min would bind a reference to the packed member.
+                const uint16_t extra = audio_format_.extra_size;
+                audio_format_.extra_size = std::min<uint16_t>(extra, 64);
             }
         } else if (code == kIndx && load_index) {
             if (list_type == kVids || list_type == kIavs) {

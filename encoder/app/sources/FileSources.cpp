@@ -404,7 +404,7 @@ int video_file_source::acm_open(std::string& errbuf, int32_t, int32_t channels) 
     output_audio_.avg_bytes_per_sec = s.samples_per_sec * 2 * out_channels_;
     std::string why;
     acm_ = media::AudioDecoder::open(reinterpret_cast<const uint8_t*>(&s),
-                                     18 + std::min<size_t>(s.extra_size, sizeof s.extra),
+                                     18 + std::min<size_t>(size_t{s.extra_size}, sizeof s.extra),
                                      out_channels_, why);
     if (!acm_) {
         errbuf = printf_text("acmStreamOpen() failed: error %u.\nThe wave format is %hu", 0u,
@@ -417,9 +417,12 @@ int video_file_source::acm_open(std::string& errbuf, int32_t, int32_t channels) 
         return acm_read(errbuf, first, count, buffer, capacity, bytes, samples);
     };
     // About one MPEG audio frame (1,152 samples) of source blocks per read.
-    uint32_t b = std::max<uint32_t>(s.block_align, 1), c = std::max<uint32_t>(s.channels, 1);
-    uint32_t w = s.bits_per_sample, rate = std::max<uint32_t>(s.samples_per_sec, 1);
-    uint64_t m = (w != 0 && s.format_tag != 0x22) ? 144ull * w * c + b - 1 : 288ull * c + b - 1;
+    // The packed fields are copied first: std::max would bind references to them.
+    const uint32_t align = s.block_align, in_channels = s.channels, per_sec = s.samples_per_sec;
+    const uint16_t tag = s.format_tag;
+    uint32_t b = std::max<uint32_t>(align, 1), c = std::max<uint32_t>(in_channels, 1);
+    uint32_t w = s.bits_per_sample, rate = std::max<uint32_t>(per_sec, 1);
+    uint64_t m = (w != 0 && tag != 0x22) ? 144ull * w * c + b - 1 : 288ull * c + b - 1;
     blocks_per_read_ = std::max<uint32_t>(1, uint32_t(m * rate / (uint64_t(rate) * b)));
     blocks_per_read_ = std::min<uint32_t>(blocks_per_read_, std::max<uint32_t>(1, 10000 / b));
     raw_audio_.assign(size_t(blocks_per_read_) * b, 0);

@@ -37,6 +37,11 @@ protected:
                 texts.push_back(prompts->Shown()[i].text);
         return texts;
     }
+    int Questions() const {
+        int n = 0;
+        for (const auto& p : prompts->Shown()) n += p.text == modImport::kOptimizeQuestion;
+        return n;
+    }
     std::string Failure(const std::vector<std::string>& shown) {
         return shown.size() == 1 ? shown[0].substr(0, shown[0].find("\n\n")) : "";
     }
@@ -44,6 +49,21 @@ protected:
     TestImportHost host{nullptr, nullptr};
     void Bind() { host = TestImportHost(scene.Get(), &tree); }
 };
+
+// A file that is not there is named with its reason alone, and nothing is
+// asked about an object that was never read.
+TEST_F(Dispatcher, AMissingFileGivesItsReasonOnly) {
+    Bind();
+    const auto before = Counts();
+    prompts->AnswerMsgBox(win::vbOK);
+    const std::string gone = dir.file("gone.obj");
+    const std::vector<std::string> shown = Import(gone);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].find("Windows text"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find(gone), std::string::npos) << shown[0];
+    EXPECT_EQ(Questions(), 0);
+    EXPECT_EQ(Counts(), before);
+}
 
 // A damaged file changes nothing: no group, no rows, no temporary files,
 // and the reader's reason in the message.
@@ -61,9 +81,9 @@ TEST_F(Dispatcher, DamagedFilesChangeNothing) {
     };
     for (const std::string& file : files) {
         const auto before = Counts();
-        prompts->AnswerMsgBox(win::vbYes);  // optimise
-        prompts->AnswerMsgBox(win::vbOK);   // the failure
+        prompts->AnswerMsgBox(win::vbOK);  // the failure; no question before it
         EXPECT_EQ(Failure(Import(file)), modImport::kFailureMessage) << file;
+        EXPECT_EQ(Questions(), 0) << file;
         EXPECT_EQ(Counts(), before) << file;
         EXPECT_TRUE(TempFolderEmpty());
         EXPECT_EQ(host.changed, 0);

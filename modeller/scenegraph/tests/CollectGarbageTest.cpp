@@ -146,3 +146,30 @@ TEST_F(CollectGarbageTest, EachThreadKeepsItsOwnListAndFreesItAtExit) {
     EXPECT_EQ(mineThere, 0u);
     EXPECT_EQ(ZintraSceneGraph::AllGroups().size(), 1u);
 }
+
+// Inside deferred scopes a collection waits for the last one to close, and
+// then runs once, keeping the held groups in the order they were made.
+TEST_F(CollectGarbageTest, DeferredCollectionRunsOnceWhenTheLastScopeCloses) {
+    std::vector<com::Ref<ZintraGroup2>> kept;
+    {
+        const ZintraSceneGraph::DeferredCollection outer(*sg);
+        for (int i = 0; i < 6; ++i) {
+            auto root = sg->CreateGroup(com::Nothing);
+            auto child = sg->CreateGroup(root);
+            if (i % 2 == 0) kept.push_back(root);
+        }
+        {
+            const ZintraSceneGraph::DeferredCollection inner(*sg);
+            sg->CollectGarbage();
+        }
+        sg->CollectGarbage();
+        EXPECT_EQ(ZintraSceneGraph::AllGroups().size(), 12u);
+    }
+    // The three released roots went with their children.
+    const auto& all = ZintraSceneGraph::AllGroups();
+    ASSERT_EQ(all.size(), 6u);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(all[2 * i].Get(), kept[i].Get()) << i;
+        EXPECT_EQ(all[2 * i + 1]->GetParent().Get(), kept[i].Get()) << i;
+    }
+}

@@ -3,6 +3,7 @@
 #include "ZintraSG/ZintraTexture2.h"
 #include "ZintraSG/modTexture.h"
 #include "ZintraSG/testing/TestSupport.h"
+#include "ZintraSG/testing/TopDownBmp.h"
 
 #include <com/testing/RequireTool.h>
 #include <com/testing/TimeScale.h>
@@ -345,6 +346,19 @@ TEST_F(TextureFilesTest, DamagedOrOversizedPicturesGiveNothing) {
         Write("cutmap.png", data.substr(0, data.size() / 2));
         EXPECT_TRUE(Load(Path("cutmap.png"), true).isNull());
     }
+}
+
+// A BMP stored top down loads the right way up, at its size.
+TEST_F(TextureFilesTest, TopDownBmpLoadsTheRightWayUp) {
+    QImage picture(6, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) picture.setPixel(x, y, qRgb(40 * y, 40 * x, 200));
+    Write("down.bmp", ZintraSG::testing::TopDownBmp(picture));
+    const QImage loaded = Load(Path("down.bmp"));
+    ASSERT_EQ(loaded.size(), QSize(6, 4));
+    EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB32), picture);
+    std::string found;
+    EXPECT_EQ(modTexture::TexturePictureSize("", Path("down.bmp"), found), QSize(6, 4));
 }
 
 // Pictures of Debian's test-model, raytracer-include and converter-manual

@@ -250,7 +250,7 @@ TEST(AviReader, FfmpegWrittenFilesGiveTheSameFrameBytes) {
     }
     EXPECT_EQ(got, expected);
     ASSERT_TRUE(r.has_auds());
-    EXPECT_EQ(r.audio_format().samples_per_sec, 48000u);
+    EXPECT_EQ(+r.audio_format().samples_per_sec, 48000u);
     ASSERT_EQ(r.avi_seek_audio(0), 0) << r.message();
     Bytes pcm(4000);
     uint32_t bytes, samples;

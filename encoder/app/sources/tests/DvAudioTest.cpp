@@ -30,10 +30,10 @@ TEST(DvAudio, SampleCountsFormatAndExpansion) {
     EXPECT_EQ(dv_samples_in_frame(ntsc48), 1600u);
     wave_format f;
     aaux_to_format(pal32_12bit_mono, &f);
-    EXPECT_EQ(f.channels, 1);
-    EXPECT_EQ(f.samples_per_sec, 32000u);
-    EXPECT_EQ(f.bits_per_sample, 12);
-    EXPECT_EQ(f.block_align, 2);
+    EXPECT_EQ(+f.channels, 1);
+    EXPECT_EQ(+f.samples_per_sec, 32000u);
+    EXPECT_EQ(+f.bits_per_sample, 12);
+    EXPECT_EQ(+f.block_align, 2);
 
     struct {
         int code, sample;
@@ -85,8 +85,8 @@ TEST_F(DvFixture, SoundEqualsTheReferenceDemuxAndHonoursTheSeekTarget) {
     EXPECT_TRUE(r.is_iavs());
     EXPECT_EQ(r.video_format().height(), 576);
     ASSERT_EQ(r.dv_audio_init(0), 0) << r.message();
-    EXPECT_EQ(r.audio_format().channels, 2);
-    EXPECT_EQ(r.audio_format().samples_per_sec, 48000u);
+    EXPECT_EQ(+r.audio_format().channels, 2);
+    EXPECT_EQ(+r.audio_format().samples_per_sec, 48000u);
 
     ASSERT_EQ(r.avi_seek_audio(0), 0);
     Bytes all;
@@ -112,7 +112,7 @@ TEST_F(DvFixture, SoundEqualsTheReferenceDemuxAndHonoursTheSeekTarget) {
 TEST_F(DvFixture, SeparateAudioReaderTakesTheSoundOfAnAviFile) {
     wav_reader w;
     ASSERT_EQ(w.wav_open(dir.file("dv.avi")), 0) << w.message();
-    EXPECT_EQ(w.format().channels, 2);
+    EXPECT_EQ(+w.format().channels, 2);
     EXPECT_EQ(w.total_samples(), 10 * 48000 / 25);
     ASSERT_EQ(w.wav_seek_fn(1920), 0);
     Bytes out(400);

@@ -83,8 +83,8 @@ TEST(WavReader, WaveStopsAtTheEndOfDataAndStepsOverOddChunks) {
 
     wav_reader r;
     ASSERT_EQ(r.wav_open(dir.file("a.wav")), 0) << r.message();
-    EXPECT_EQ(r.format().channels, 2);
-    EXPECT_EQ(r.format().samples_per_sec, 48000u);
+    EXPECT_EQ(+r.format().channels, 2);
+    EXPECT_EQ(+r.format().samples_per_sec, 48000u);
     EXPECT_EQ(r.total_samples(), 3);
     ASSERT_EQ(r.wav_seek_fn(0), 0);
     EXPECT_EQ(read_all(r), (std::vector<int16_t>{1, -1, 2, -2, 3, -3}));
@@ -107,9 +107,9 @@ TEST(WavReader, AiffGivesTheRateAndSwapsEverySample) {
     write_file(dir.file("a.aif"), aiff(1, {0x0102, 0x0304, -2}));
     wav_reader r;
     ASSERT_EQ(r.wav_open(dir.file("a.aif")), 0) << r.message();
-    EXPECT_EQ(r.format().samples_per_sec, 44100u);
-    EXPECT_EQ(r.format().block_align, 2);
-    EXPECT_EQ(r.format().avg_bytes_per_sec, 88200u);
+    EXPECT_EQ(+r.format().samples_per_sec, 44100u);
+    EXPECT_EQ(+r.format().block_align, 2);
+    EXPECT_EQ(+r.format().avg_bytes_per_sec, 88200u);
     EXPECT_EQ(read_all(r), (std::vector<int16_t>{0x0102, 0x0304, -2}));
 }
 

@@ -1,6 +1,7 @@
 #include "TerrainTestSupport.h"
 
 #include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/testing/TopDownBmp.h>
 #include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 #include <meshedit/GeometryTrap.h>
@@ -172,6 +173,21 @@ TEST_F(TerrainPicture, APixelsHeightIsTheMeanOfItsChannels) {
         ReadPictureHeights("/nonexistent;" + dir.path().string(), "elsewhere/pixels.png", grid),
         PictureRead::Read);
     EXPECT_EQ(grid.columns, 4);
+}
+
+TEST_F(TerrainPicture, ATopDownBmpGivesItsRowsInOrder) {
+    QImage image(3, 2, QImage::Format_RGB32);
+    for (int x = 0; x < 3; ++x) {
+        image.setPixel(x, 0, qRgb(255, 255, 255));
+        image.setPixel(x, 1, qRgb(0, 0, 0));
+    }
+    const std::string file = File("down.bmp");
+    std::ofstream(file, std::ios::binary) << ZintraSG::testing::TopDownBmp(image);
+    HeightGrid grid;
+    ASSERT_EQ(ReadPictureHeights("", file, grid), PictureRead::Read);
+    ASSERT_EQ(grid.columns, 3);
+    ASSERT_EQ(grid.rows, 2);
+    EXPECT_EQ(grid.heights, (std::vector<float>{1, 1, 1, 0, 0, 0}));
 }
 
 TEST_F(TerrainPicture, APictureOverFortyThousandPixelsIsRefusedFromItsHeader) {

@@ -35,7 +35,7 @@ void clsSceneDataBase::prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>
         frame->SetPosition(rmfScene_, x, y, z);
         frame->SetOrientation(rmfScene_, 0, 0, 1, 0, 1, 0);
 
-        auto rs = db.OpenRecordset("Frame", dao::dbOpenDynaset);
+        auto rs = db.OpenRecordset("Frame", dao::dbOpenTable);
         rs->AddNew();
         WriteFrameFields(*rs, frame, parentID, false);
         rs->SetCollect("LookAtFrameID", 0);
@@ -62,7 +62,7 @@ void clsSceneDataBase::prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>
         if (tree) tree->Add(NodeKey(parent->GetAppData()), NodeKey(code), text, 7);
 
         const int32_t time = static_cast<int32_t>(keyTime);
-        auto keys = db.OpenRecordset("FrameAnimationKey", dao::dbOpenDynaset);
+        auto keys = db.OpenRecordset("FrameAnimationKey", dao::dbOpenTable);
         for (int32_t type : {0, 2}) {
             keys->AddNew();
             WriteFrameKeyFields(*keys, type, time, frame, false);

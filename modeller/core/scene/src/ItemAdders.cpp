@@ -150,7 +150,8 @@ const char* LightName(int32_t lightType) {
 void clsSceneDataBase::AddDBMesh(HierarchyTree* tree, const com::Ref<Mesh>& mesh, int32_t groupID,
                                  const std::string& name, const MeshSource& source) {
     util::Trapped(kSceneSource, [&] {
-        auto rs = dbsScene_->OpenRecordset("Mesh", dao::dbOpenDynaset);
+        // Table-type: the new row is added without reading the others first.
+        auto rs = dbsScene_->OpenRecordset("Mesh", dao::dbOpenTable);
         rs->AddNew();
         rs->SetCollect("Name", name.empty() ? std::string("Object") : name);
         rs->SetCollect("FrameID", groupID);

@@ -1,7 +1,9 @@
 #include "scene/KeySlots.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace scene {
 
@@ -19,8 +21,13 @@ KeySlotLists::KeySlotLists(int32_t intLists, int32_t floatLists, int32_t lastSlo
       rules_(rules) {}
 
 int32_t KeySlotLists::LastSlot() const {
-    const size_t size = ints_.empty() ? floats_.front().size() : ints_.front().size();
-    return (static_cast<int32_t>(size) - 2) / 2;
+    // The shortest list bounds every slot, so no list is indexed past its
+    // end even when a caller left them of different lengths.
+    size_t size = SIZE_MAX;
+    for (const auto& list : ints_) size = std::min(size, list.size());
+    for (const auto& list : floats_) size = std::min(size, list.size());
+    if (size == SIZE_MAX || size < 2) return -1;
+    return static_cast<int32_t>(std::min<size_t>((size - 2) / 2, INT32_MAX / 2 - 1));
 }
 
 int32_t KeySlotLists::KeyType(int32_t slot) const {
@@ -36,12 +43,14 @@ int32_t KeySlotLists::FirstKey() const {
 }
 
 void KeySlotLists::SetType(int32_t slot, int32_t type) {
+    if (!InLists(slot)) return;
     const size_t at = 2 * static_cast<size_t>(slot) + 1;
     for (auto& list : ints_) list[at] = type;
     for (auto& list : floats_) list[at] = static_cast<float>(type);
 }
 
 void KeySlotLists::Carry(int32_t from, int32_t to) {
+    if (!InLists(from) || !InLists(to)) return;
     const size_t f = 2 * static_cast<size_t>(from), t = 2 * static_cast<size_t>(to);
     for (auto& list : ints_) std::copy_n(list.begin() + f, 2, list.begin() + t);
     for (auto& list : floats_) std::copy_n(list.begin() + f, 2, list.begin() + t);

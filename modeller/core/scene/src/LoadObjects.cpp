@@ -161,10 +161,11 @@ void clsSceneDataBase::LoadDBCameras(HierarchyTree* tree, bool& scripts) {
                 win::MsgBox(kCameraScriptMessage, win::vbOKOnly);
                 scripts = false;
             }
-            camera->LoadKeyFrames(
+            // Keys never stored or malformed: one key at slot 0 from the record.
+            const bool read = camera->LoadKeyFrames(
                 *rs->Fields("FieldOfViewKeyFrames"), *rs->Fields("RaytraceFocalApertureKeyFrames"),
                 *rs->Fields("RaytraceFocalPointKeyFrames"), *rs->Fields("AnimationStyle"));
-            if (rs->Collect("FieldOfViewKeyFrames").IsNull()) {
+            if (!read || rs->Collect("FieldOfViewKeyFrames").IsNull()) {
                 camera->SetKeyFrame(0);
                 camera->SetAnimationStyle(1);
             }

@@ -40,6 +40,14 @@ inline void ReadSingles(const dao::Field& field, std::vector<float>& list) {
     list = std::move(values);
 }
 
+// Whether every type entry (the odd elements) of a key list is 0, 1 or 2.
+template <class T>
+bool TypesValid(const std::vector<T>& list) {
+    for (size_t i = 1; i < list.size(); i += 2)
+        if (!(list[i] == T(0) || list[i] == T(1) || list[i] == T(2))) return false;
+    return true;
+}
+
 // One FrameAnimationKey row: type 0 a position, 2 a rotation about
 // (x, y, z) by theta.
 struct AnimationKeyRow {

@@ -13,6 +13,7 @@
 #include <util/ErrorTrap.h>
 #include <win/Prompt.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -104,15 +105,26 @@ void clsCamera::SetAnimationStyle(int32_t style) {
     });
 }
 
-void clsCamera::LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& aperture,
+bool clsCamera::LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& aperture,
                               const dao::Field& focalPoint, const dao::Field& animationStyle) {
-    util::Trapped(kCameraSource, [&] {
-        internal::ReadSingles(fieldOfView, keys_->Floats(0));
-        internal::ReadSingles(aperture, keys_->Floats(1));
-        internal::ReadSingles(focalPoint, keys_->Floats(2));
+    return util::Trapped(kCameraSource, [&] {
         dao::Value style = animationStyle.GetValue();
         animationStyle_ = style.IsNull() ? 1 : style.AsLong();
+        // A document is outside input: the three lists must agree before any is taken.
+        KeySlotLists read = *keys_;
+        internal::ReadSingles(fieldOfView, read.Floats(0));
+        internal::ReadSingles(aperture, read.Floats(1));
+        internal::ReadSingles(focalPoint, read.Floats(2));
+        const size_t size = read.Floats(0).size();
+        bool valid = size >= 2 && size % 2 == 0 && internal::TypesValid(read.Floats(0));
+        for (size_t i = 0; i < 3 && valid; ++i) {
+            const auto& list = read.Floats(i);
+            valid = list.size() == size &&
+                    std::all_of(list.begin(), list.end(), [](float x) { return std::isfinite(x); });
+        }
+        if (valid) *keys_ = std::move(read);
         BuildAnimation();
+        return valid;
     });
 }
 

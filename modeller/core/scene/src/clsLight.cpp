@@ -33,13 +33,6 @@ Attenuation InUse(ZintraSG::ZintraLight2& light) {
     return Attenuation::Linear;
 }
 
-template <class T>
-bool TypesValid(const std::vector<T>& list) {
-    for (size_t i = 1; i < list.size(); i += 2)
-        if (!(list[i] == T(0) || list[i] == T(1) || list[i] == T(2))) return false;
-    return true;
-}
-
 }  // namespace
 
 clsLight::clsLight(int32_t keySlots, clsSceneDataBase* scene)
@@ -226,13 +219,13 @@ bool clsLight::ReadKeyFrames(const dao::Field& color, const dao::Field& attenuat
         KeySlotLists read = *keys_;
         modDataBase::GetLongsChunk(color, read.Ints(0));
         read.Ints(0).resize(static_cast<size_t>(count));
-        valid = TypesValid(read.Ints(0));
+        valid = internal::TypesValid(read.Ints(0));
         size_t i = 0;
         for (const dao::Field* f : {&attenuation, &range, &umbra, &penumbra}) {
             auto& list = read.Floats(i++);
             modDataBase::GetSinglesChunk(*f, list);
             list.resize(static_cast<size_t>(count));
-            valid = valid && TypesValid(list) &&
+            valid = valid && internal::TypesValid(list) &&
                     std::all_of(list.begin(), list.end(), [](float x) { return std::isfinite(x); });
         }
         if (valid) *keys_ = std::move(read);

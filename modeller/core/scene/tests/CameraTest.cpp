@@ -1,12 +1,16 @@
 #include "scene/testing/SceneFixture.h"
 #include "scene/testing/TimelineGrid.h"
 
+#include "scene/KeySlots.h"
 #include "scene/clsCamera.h"
+
+#include <document/modDataBase.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace scene::testing {
@@ -248,6 +252,101 @@ TEST_F(SceneTest, KeyingARepeatingCameraOpensItOnceWithItsMessage) {
     EXPECT_EQ(camera->AnimationStyle(), 1);
     // A segment start keeps its type with the new values.
     EXPECT_EQ(KeysOf(*camera), (Keys{{0, {2, 30}}, {3, {1, 30}}, {5, {2, 10}}}));
+}
+
+TEST(CameraKeys, ListsOfDifferentLengthsCountTheShortestOnly) {
+    KeySlotLists lists(0, 3, 10, KeySlotLists::Rules{});
+    lists.Floats(1).resize(5);
+    EXPECT_EQ(lists.LastSlot(), 1);
+    lists.SetType(1, 1);
+    lists.SetType(5, 1);
+    EXPECT_EQ(lists.KeyType(1), 1);
+    EXPECT_EQ(lists.KeyType(5), 0);
+    EXPECT_EQ(lists.Floats(0)[11], 0.0f);
+    lists.CopyMove(0, 1, 4, true);
+    lists.Floats(2).resize(1);
+    EXPECT_EQ(lists.LastSlot(), -1);
+    EXPECT_FALSE(lists.HasKey());
+    lists.SetType(0, 1);
+    EXPECT_EQ(lists.Floats(2).size(), 1u);
+}
+
+// Key fields of the document's camera row as a damaged file may hold them:
+// each list stored as given, an absent one left Null.
+TEST_F(SceneTest, DamagedCameraKeyFieldsLoadAsOneKeyFromTheRecord) {
+    using List = std::optional<std::vector<float>>;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto full = [](int32_t keyAt, float value) {
+        std::vector<float> list(202, 0.0f);
+        list[2 * keyAt] = value;
+        list[2 * keyAt + 1] = 1;
+        return list;
+    };
+    struct Case {
+        const char* name;
+        List fieldOfView, aperture, focalPoint;
+        bool keptAsStored;
+    };
+    const Case cases[] = {
+        {"one aperture value, the others Null", std::nullopt, std::vector<float>{0.3f},
+         std::nullopt, false},
+        {"a short field of view", std::vector<float>{0.7f, 1.0f}, full(0, 0.1f), full(0, 6.0f),
+         false},
+        {"a short focal point", full(3, 0.7f), full(3, 0.1f), std::vector<float>{6.0f, 1.0f},
+         false},
+        {"odd lengths", std::vector<float>{0.7f, 1, 0}, std::vector<float>{0.1f, 1, 0},
+         std::vector<float>{6.0f, 1, 0}, false},
+        {"a type of 7", std::vector<float>{0.7f, 7}, std::vector<float>{0.1f, 7},
+         std::vector<float>{6.0f, 7}, false},
+        {"a value not finite", full(3, nan), full(3, 0.1f), full(3, 6.0f), false},
+        {"a field of view with Null partners", full(3, 0.7f), std::nullopt, std::nullopt, true},
+        {"three short lists of one length", std::vector<float>{0.7f, 1, 0, 0},
+         std::vector<float>{0.1f, 1, 0, 0}, std::vector<float>{6.0f, 1, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(
+            "UPDATE Camera SET FieldOfViewKeyFrames = NULL, RaytraceFocalApertureKeyFrames = "
+            "NULL, RaytraceFocalPointKeyFrames = NULL, AnimationStyle = NULL");
+        {
+            auto rs = db->OpenRecordset("SELECT * FROM Camera", {}, dao::dbOpenDynaset);
+            rs->Edit();
+            auto put = [&](const List& list, const char* field) {
+                if (list) modDataBase::PutSinglesChunk(*list, *rs->Fields(field));
+            };
+            put(c.fieldOfView, "FieldOfViewKeyFrames");
+            put(c.aperture, "RaytraceFocalApertureKeyFrames");
+            put(c.focalPoint, "RaytraceFocalPointKeyFrames");
+            rs->Update();
+            rs->Close();
+        }
+        auto scene = NewScene();
+        bool scripts = true;
+        LoadAll(*scene, nullptr, scripts);
+        auto camera = scene->colCameras().Item("280");
+        ASSERT_TRUE(camera);
+        const auto& fov = camera->FieldOfViewKeys();
+        const auto& aperture = camera->ApertureKeys();
+        const auto& focal = camera->FocalPointKeys();
+        ASSERT_EQ(aperture.size(), fov.size());
+        ASSERT_EQ(focal.size(), fov.size());
+        if (c.keptAsStored) {
+            EXPECT_EQ(fov, *c.fieldOfView);
+            if (c.aperture) {
+                EXPECT_EQ(aperture, *c.aperture);
+            }
+            continue;
+        }
+        EXPECT_EQ(camera->LastSlot(), 100);
+        EXPECT_EQ(camera->KeyType(0), 1);
+        for (int32_t k = 1; k <= camera->LastSlot(); ++k) ASSERT_EQ(camera->KeyType(k), 0) << k;
+        EXPECT_EQ(fov[0], 0.5f);
+        EXPECT_EQ(aperture[0], 0.25f);
+        EXPECT_EQ(focal[0], 5.0f);
+        EXPECT_EQ(camera->AnimationStyle(), 1);
+        camera->ApplyKeyFramesAtTime(40);
+        EXPECT_EQ(camera->sngFieldOfView, 0.5f);
+    }
 }
 
 }  // namespace

@@ -132,8 +132,13 @@ ImportTarget TargetOf(ImportHost& host, const std::string& fileName) {
     return target;
 }
 
+// A file that could not be opened or read says only why; the advice to
+// resave it is for files that were read and did not make sense.
 void ShowFailure(const com::Error& e) {
-    win::MsgBox(std::string(kFailureMessage) + "\n\n" + e.Description(), win::vbCritical);
+    const bool unreadable = e.Number() == 53 || e.Number() == 75;
+    win::MsgBox(
+        unreadable ? e.Description() : std::string(kFailureMessage) + "\n\n" + e.Description(),
+        win::vbCritical);
 }
 
 // Ends the import's transaction; one that cannot commit is rolled back, so
@@ -180,11 +185,16 @@ int32_t ReadInto(const std::string& fileName, ImportHost& host, Read read, Add a
 
 // The file read by the OBJ reader (the converter's output or the user's
 // file); its failures are shown here with the reader's reason.
-void ReadObj(const std::string& objFile, const std::string& fileName, bool noOptimize,
+// The optimisation question comes once the file has been read: a file that
+// does not read is reported without it.
+void ReadObj(const std::string& objFile, const std::string& fileName, bool askOptimize,
              ImportHost& host) {
     try {
+        modImportOBJ::OBJFile model = modImportOBJ::ReadFile(objFile, true);
+        const bool noOptimize =
+            askOptimize && win::MsgBox(kOptimizeQuestion, win::vbYesNo) == win::vbNo;
         const int32_t added = ReadInto(
-            fileName, host, [&] { return modImportOBJ::ReadFile(objFile, true); },
+            fileName, host, [&] { return std::move(model); },
             [&](const modImportOBJ::OBJFile& file, ImportTarget& target) {
                 modImportOBJ::AddObjects(file, target, true, noOptimize);
             });
@@ -321,16 +331,16 @@ void ImportFile(const std::string& fileName, ImportHost& host) {
     if (!host.Scene()) com::Raise(91, kSource, "No scene is open.");
     Progress progress;
     modGenerallyUseful::AddTextureSearchPath(meshedit::SharedSceneGraph(), fileName);
+    // Every object added asks for a collection; one at the end does.
+    const ZintraSG::ZintraSceneGraph::DeferredCollection collectOnce(meshedit::SharedSceneGraph());
     // A motion import keeps the mode until it has keyed the skeleton.
     if (extension != "BVH") host.EnterModellingMode();
 
     if (type->road == Road::DirectX) {
         ReadDirectX(fileName, host, progress);
     } else {
-        bool noOptimize = false;
-        if (extension == "OBJ" || type->road == Road::Converter)
-            if (extension != "DXF" && extension != "LWO")
-                noOptimize = win::MsgBox(kOptimizeQuestion, win::vbYesNo) == win::vbNo;
+        const bool askOptimize = (extension == "OBJ" || type->road == Road::Converter) &&
+                                 extension != "DXF" && extension != "LWO";
         progress.Step();
         if (type->road == Road::Converter) {
             const win::PrivateFolder folder("~ZTR");
@@ -338,12 +348,12 @@ void ImportFile(const std::string& fileName, ImportHost& host) {
                 com::Raise(75, kSource,
                            "No temporary folder for the conversion: " + folder.Error());
             const std::string obj = Convert(*type, fileName, folder, progress);
-            ReadObj(obj, fileName, noOptimize, host);
+            ReadObj(obj, fileName, askOptimize, host);
         } else {
             progress.Step();
             progress.Step();
             if (extension == "OBJ")
-                ReadObj(fileName, fileName, noOptimize, host);
+                ReadObj(fileName, fileName, askOptimize, host);
             else if (extension == "RAW")
                 ReadRaw(fileName, host);
             else if (extension == "NFF")

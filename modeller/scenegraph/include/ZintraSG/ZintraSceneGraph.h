@@ -94,6 +94,19 @@ public:
 
     // Detaches and drops the frames that only their own children hold.
     void CollectGarbage();
+    // While one is alive, CollectGarbage only notes that it was asked and the
+    // last scope to close runs it once: a bulk import that adds thousands of
+    // groups walks the list once instead of once per group.
+    class DeferredCollection {
+    public:
+        explicit DeferredCollection(ZintraSceneGraph& graph);
+        ~DeferredCollection();
+        DeferredCollection(const DeferredCollection&) = delete;
+        DeferredCollection& operator=(const DeferredCollection&) = delete;
+
+    private:
+        ZintraSceneGraph* graph_;  // outlives the scope
+    };
 
     // ---- library-internal ----
     // The engine root the factory members use.

@@ -2,7 +2,9 @@
 
 #include <com/testing/RequireTool.h>
 #include <dao/testing/IntegrityCheck.h>
+#include <document/modDataBase.h>
 #include <scene/SceneObjects.h>
+#include <scene/clsCamera.h>
 #include <scene/testing/RecordReaders.h>
 #include <scene/testing/SceneFixture.h>
 #include <util/ErrorTrap.h>
@@ -117,6 +119,28 @@ TEST_F(ObjectLibraryFileTest, ANewNameMakesAnEmptyLibraryListedWithItsNeighbours
     EXPECT_EQ(library->Libraries(), (std::vector<std::string>{"Mine", "Other"}));
     library->Close();
     EXPECT_EQ(IntegrityCheck(file), "ok");
+}
+
+TEST_F(ObjectLibraryFileTest, CameraKeyListsOfDifferentLengthsLoadAsOneKey) {
+    const std::string file = dir.file("Keys.zlo");
+    ObjectLibraryFile::Create(file);
+    {
+        auto edit = dao::DBEngine::OpenDatabase(file);
+        auto rs = edit->OpenRecordset("SELECT * FROM Camera", {}, dao::dbOpenDynaset);
+        rs->Edit();
+        modDataBase::PutSinglesChunk({0.3f}, *rs->Fields("RaytraceFocalApertureKeyFrames"));
+        rs->Update();
+        rs->Close();
+        edit->Close();
+    }
+    ASSERT_TRUE(library->Load(file)) << errors.front();
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(library->objScene().colCameras().Count(), 1);
+    auto camera = library->objScene().colCameras().Item(1);
+    EXPECT_EQ(camera->KeyType(0), 1);
+    EXPECT_EQ(camera->ApertureKeys().size(), camera->FieldOfViewKeys().size());
+    EXPECT_EQ(camera->ApertureKeys()[0], camera->sngRaytraceFocalAperture);
+    library->Close();
 }
 
 TEST_F(ObjectLibraryFileTest, AnOlderLibraryConvertsItsObjectRowsOnce) {

@@ -1,8 +1,9 @@
 // Key lists over the key slots, as lights and the animation camera keep
 // them: every list holds two entries per slot s, entry 2s the slot's value
 // and entry 2s + 1 its key-frame type (0 none, 1 key frame, 2 first key of a
-// path or sub-path). The lists share one length; the first list's type is
-// the one read, a type change is written to all of them.
+// path or sub-path). The lists share one length (should they not, only the
+// slots the shortest holds count); the first list's type is the one read, a
+// type change is written to all of them.
 //
 // The timeline edits here walk the slots so that no slot is read after it
 // was overwritten; redrawing and saving are the owner's work.

@@ -52,6 +52,8 @@ public:
     }
     com::Ref<T> Item(int32_t position) const {
         if (position < 1 || position > Count()) return Miss(kOutOfRange);
+        // From the nearer end: callers often ask for the item just added.
+        if (position > Count() / 2) return std::prev(items_.end(), Count() - position + 1)->second;
         return std::next(items_.begin(), position - 1)->second;
     }
     // For a caller whose step fails on a missing key: the collection's own

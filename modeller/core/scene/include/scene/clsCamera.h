@@ -87,7 +87,11 @@ public:
     // frame. A repeating animation opens, with its message.
     void SetKeyFrame(int32_t slot);
     void SetAnimationStyle(int32_t style);
-    void LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& aperture,
+    // A Null field leaves its list as it was. Lists that then differ in
+    // length, hold an odd count, a type other than 0, 1 or 2 or a value that
+    // is not finite are all refused: the lists stay as they were and the
+    // answer is false.
+    bool LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& aperture,
                        const dao::Field& focalPoint, const dao::Field& animationStyle);
     void SaveKeyFrames(dao::Field& fieldOfView, dao::Field& aperture, dao::Field& focalPoint,
                        dao::Field& animationStyle) const;
