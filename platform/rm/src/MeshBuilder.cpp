@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace rm {
 
@@ -430,12 +431,36 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
     std::vector<int32_t> groupNormal(groups, -1);  // without crease: one per group
     // With crease: the normals made at each group, chained, to share equal ones.
     std::vector<int32_t> madeFirst(crease ? groups : 0, -1), madeNext;
+    struct NormalAt {
+        int32_t group;
+        uint32_t x, y, z;
+        bool operator==(const NormalAt&) const = default;
+    };
+    struct HashNormalAt {
+        size_t operator()(const NormalAt& k) const {
+            uint64_t h = (uint64_t(k.x) << 32 | k.y) * 0x9E3779B97F4A7C15ull ^
+                         (uint64_t(k.z) << 32 | uint32_t(k.group)) * 0xC2B2AE3D27D4EB4Full;
+            return size_t(h ^ h >> 29);
+        }
+    };
+    std::unordered_map<NormalAt, int32_t, HashNormalAt> madeFor;
     for (size_t f = 0; f < faces_.size(); ++f) {
         for (auto& c : faces_[f]->corners_) {
             int32_t g = group[c.vertex];
             if (!crease && groupNormal[g] >= 0) {
                 c.normal = groupNormal[g];
                 continue;
+            }
+            // What a corner gets depends on its face's normal alone: faces
+            // lying on each other are summed once, not once per face.
+            const NormalAt at{g, bits(faceNormal[f].x), bits(faceNormal[f].y),
+                              bits(faceNormal[f].z)};
+            if (crease) {
+                auto known = madeFor.find(at);
+                if (known != madeFor.end()) {
+                    c.normal = known->second;
+                    continue;
+                }
             }
             Vector sum{};
             int32_t last = -1;
@@ -460,6 +485,7 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
                 groupNormal[g] = index = int32_t(out.size());
             }
             if (index == int32_t(out.size())) out.push_back(n);
+            if (crease) madeFor.emplace(at, index);
             c.normal = index;
         }
     }
