@@ -4,6 +4,7 @@
 
 #include <ZintraSG/ZintraFace2.h>
 #include <ZintraSG/modMath.h>
+#include <com/CallLimits.h>
 #include <geometry/modRMGeometry.h>
 
 #include <algorithm>
@@ -120,6 +121,7 @@ void GenerateNormals(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, flo
 
         size_t cursor = 0;
         for (int32_t f = 0; f < faceCount; ++f) {
+            if (f % 4096 == 4095) com::PollCall();
             const int32_t n = at(cursor++);
             auto& nf = faces[size_t(f)];
             com::Ref<meshedit::Face> face;
@@ -183,7 +185,9 @@ void GenerateNormals(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, flo
             return !(a + a > CreaseAngle);
         };
 
+        size_t done = 0;
         for (int32_t f : FaceList) {
+            if (++done % 4096 == 0) com::PollCall();
             if (f < 0 || f >= faceCount) com::Raise(com::err::SubscriptOutOfRange, kSource);
             auto& nf = faces[size_t(f)];
             for (size_t i = 0; i < nf.Point.size(); ++i) {
@@ -245,6 +249,7 @@ void GenerateNormals(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, flo
         com::Ref<ZintraSG::ZintraFaceArray> newFaces;
         made->AddFaces(pointCount, points, newNormalCount, newNormals, newData, newFaces);
         for (int32_t f = 0; f < faceCount; ++f) {
+            if (f % 4096 == 4095) com::PollCall();
             com::Ref<meshedit::Face> from, to;
             Mesh.GetFace(f, from);
             made->GetFace(f, to);
@@ -253,6 +258,8 @@ void GenerateNormals(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, flo
         return made;
     });
 
+    // Once cleared, the mesh is given its new faces whatever the time.
+    com::UnstoppableStep unstoppable;
     meshedit::Step(kSource, [&] {
         Mesh.Clear();
         Mesh.AddObject(rebuilt);

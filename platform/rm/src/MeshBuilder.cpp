@@ -2,6 +2,8 @@
 
 #include "rm/Errors.h"
 
+#include <com/CallLimits.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -289,6 +291,23 @@ void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int32_t flags) {
         return;
     }
     int32_t vbase = GetVertexCount(), nbase = GetNormalCount();
+    // A script's call may be stopped between faces: the builder is then
+    // given back as it was.
+    struct Rollback {
+        MeshBuilder& m;
+        size_t vertices, texcoords, colors, normals, faces;
+        bool done = false;
+        ~Rollback() {
+            if (done) return;
+            m.vertices_.resize(vertices);
+            m.texcoords_.resize(texcoords);
+            m.vertexColors_.resize(colors);
+            m.normals_.resize(normals);
+            for (size_t i = faces; i < m.faces_.size(); ++i) m.faces_[i]->owner_ = nullptr;
+            m.faces_.resize(faces);
+        }
+    } rollback{*this,           vertices_.size(), texcoords_.size(), vertexColors_.size(),
+               normals_.size(), faces_.size()};
     if (other.HasVertexColors() && !HasVertexColors() && vbase > 0)
         vertexColors_.assign(size_t(vbase), 0xFFFFFFFF);
     vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
@@ -300,7 +319,9 @@ void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int32_t flags) {
         vertexColors_.resize(vertices_.size(), 0xFFFFFFFF);
     normals_.insert(normals_.end(), other.normals_.begin(), other.normals_.end());
     faces_.reserve(faces_.size() + other.faces_.size());
+    size_t copied = 0;
     for (const auto& of : other.faces_) {
+        if (++copied % 4096 == 0) com::PollCall();
         com::Ref<Face> f(new Face(this));
         f->corners_ = of->corners_;
         for (auto& c : f->corners_) c.vertex += vbase, c.normal += nbase;
@@ -312,6 +333,7 @@ void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int32_t flags) {
         f->SetAppData(of->GetAppData());
         faces_.push_back(std::move(f));
     }
+    rollback.done = true;
     if (!(flags & kAddMeshDontCopyAppData)) SetAppData(other.GetAppData());
 }
 

@@ -747,11 +747,15 @@ void Engine::Begin() {
         steps_ = 0;
         nextCheck_ = 4096;
         stackBase_ = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        hooks_.Begin();
     }
 }
 
 void Engine::End() {
-    if (--runs_ == 0) stackBase_ = 0;
+    if (--runs_ == 0) {
+        stackBase_ = 0;
+        hooks_.End();
+    }
 }
 
 void Engine::CheckTime() {

@@ -6,7 +6,8 @@
 
 namespace script {
 
-ScriptControl::ScriptControl() : engine_(std::make_unique<detail::Engine>()) {}
+ScriptControl::ScriptControl()
+    : engine_(std::make_unique<detail::Engine>()), memoryLimit_(detail::DefaultMemoryLimit()) {}
 ScriptControl::~ScriptControl() = default;
 
 // Runs one member: clears Error, and on failure fills it and raises the
@@ -41,6 +42,11 @@ void ScriptControl::SetTimeout(int32_t ms) {
     engine_->SetTimeout(timeout_);
 }
 
+void ScriptControl::SetMemoryLimit(size_t bytes) {
+    memoryLimit_ = bytes;
+    engine_->SetMemoryLimit(bytes);
+}
+
 void ScriptControl::AddObject(std::string_view name, com::Ref<com::Object> object) {
     Guard([&] { engine_->AddObject(name, std::move(object)); });
 }
@@ -66,6 +72,7 @@ void ScriptControl::Reset() {
         if (engine_->Running()) com::Raise(com::err::InvalidProcedureCall, "ScriptControl");
         engine_ = std::make_unique<detail::Engine>();
         engine_->SetTimeout(timeout_);
+        engine_->SetMemoryLimit(memoryLimit_);
     });
 }
 

@@ -33,6 +33,7 @@ ObjectScript::ObjectScript(const char* entry, int32_t timeout) : entry_(entry), 
     control_ =
         com::As<script::ScriptControl>(com::ClassRegistry::Instance().Create("ScriptControl"));
     if (!control_) com::Raise(429, "ScriptControl");  // ActiveX can't create object
+    control_->SetMemoryLimit(modScripting::ScriptMemoryLimit(control_->MemoryLimit()));
 }
 
 ObjectScript::~ObjectScript() = default;

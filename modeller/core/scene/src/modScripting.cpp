@@ -7,6 +7,7 @@
 #include <win/Settings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -212,6 +213,16 @@ std::vector<std::string> ListEnabledScripts(const std::string& folder) {
         if (win::GetSetting(util::kSettingsApp, name, "Script", "Enabled") == "Enabled")
             enabled.push_back(std::move(name));
     return enabled;
+}
+
+size_t ScriptMemoryLimit(size_t defaultBytes) {
+    const std::string text =
+        win::GetSetting(util::kSettingsApp, "Application", "ScriptMemoryLimit");
+    if (text.empty() || text.size() > 12 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return defaultBytes;
+    const unsigned long long mib = std::stoull(text);
+    return mib > 0 ? size_t(mib) << 20 : defaultBytes;
 }
 
 }  // namespace modScripting

@@ -40,6 +40,7 @@ void RunScript(ScriptHost& host, const std::string& name, const std::string& pat
     auto control =
         com::As<script::ScriptControl>(com::ClassRegistry::Instance().Create("ScriptControl"));
     if (!control) com::Raise(com::err::CannotCreateObject, "ScriptControl");
+    control->SetMemoryLimit(modScripting::ScriptMemoryLimit(control->MemoryLimit()));
     if (host.InAnimationMode()) {
         if (win::MsgBox("Switch to Modelling Mode and Continue?", win::vbYesNo) != win::vbYes)
             return;

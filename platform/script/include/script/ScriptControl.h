@@ -5,7 +5,9 @@
 // sandbox: a script sees only the arguments of Run and the objects given to
 // AddObject; it cannot create objects, evaluate text as code, prompt, or
 // reach files, processes, the environment or the network. A call that runs
-// longer than Timeout fails with err::TimedOut; recursion, strings, arrays
+// longer than Timeout fails with err::TimedOut, checked inside long calls of
+// the objects it is given too (com/CallLimits.h), and what those calls may
+// allocate is bounded by MemoryLimit; recursion, strings, arrays
 // and what all variables hold together are bounded (28, 14, 7, 7). Every
 // failing member raises com::Error and leaves the same number, description
 // and source, with line and column, in Error().
@@ -92,6 +94,11 @@ public:
     int32_t Timeout() const { return timeout_; }
     void SetTimeout(int32_t ms);
 
+    // Bytes a call's object-model work may add to what the process holds
+    // (Out of memory, 7, beyond). Default a quarter of physical memory.
+    size_t MemoryLimit() const { return memoryLimit_; }
+    void SetMemoryLimit(size_t bytes);
+
     // Makes an object visible to the script under a name.
     void AddObject(std::string_view name, com::Ref<com::Object> object);
 
@@ -128,6 +135,7 @@ private:
     std::unique_ptr<detail::Engine> engine_;
     std::string language_ = "VBScript";
     int32_t timeout_ = 10000;
+    size_t memoryLimit_;
     ScriptError error_;
 };
 
