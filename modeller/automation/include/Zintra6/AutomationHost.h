@@ -81,6 +81,8 @@ public:
     // the time slider spanning them, the Properties row written, the scene
     // marked changed.
     virtual void ApplyAnimation(const AnimationSettings& settings) { animation_ = settings; }
+    // The open document's folder; empty when it has none (never saved).
+    virtual std::string DocumentFolder() { return {}; }
     // Runs the writer; false when the format has none.
     virtual bool Export(const ModelExport& /*request*/) { return false; }
 
