@@ -167,21 +167,24 @@ int main(int argc, char** argv) {
     // The program's own Scripts folder, under a name of this run's own.
     const std::string name = "BenchCorners" + std::to_string(getpid());
     const std::string path = modScripting::ScriptPath(name);
+    // Every corner point of obj read, checked against the count expected.
+    const std::string walkBody =
+        "  For f = 0 To obj.GetFaceCount() - 1\n"
+        "    Set face = obj.GetFace(f)\n"
+        "    For c = 0 To face.GetPointCount() - 1\n"
+        "      i = face.GetPoint(c)\n"
+        "      obj.GetPoint i, x, y, z\n"
+        "      sum = sum + x + y + z\n"
+        "      n = n + 1\n"
+        "    Next\n"
+        "  Next\n"
+        "  If n <> " +
+        std::to_string(corners) + " Then Err.Raise 5\nEnd Sub";
     modScripting::WriteScriptFile(path,
                                   "Language = VBScript\nSub Main(Zintra)\n"
                                   "  Dim obj, face, f, c, i, x, y, z, n, sum\n"
-                                  "  Set obj = Zintra.GetActiveScene().GetActiveObject(0)\n"
-                                  "  For f = 0 To obj.GetFaceCount() - 1\n"
-                                  "    Set face = obj.GetFace(f)\n"
-                                  "    For c = 0 To face.GetPointCount() - 1\n"
-                                  "      i = face.GetPoint(c)\n"
-                                  "      obj.GetPoint i, x, y, z\n"
-                                  "      sum = sum + x + y + z\n"
-                                  "      n = n + 1\n"
-                                  "    Next\n"
-                                  "  Next\n"
-                                  "  If n <> " +
-                                      std::to_string(corners) + " Then Err.Raise 5\nEnd Sub");
+                                  "  Set obj = Zintra.GetActiveScene().GetActiveObject(0)\n" +
+                                      walkBody);
     w.RefreshScriptMenus();
     QAction* entry = nullptr;
     for (QAction* a : w.ScriptMenus()->Entries(scripting::ScriptMenus::Run))
@@ -210,22 +213,11 @@ int main(int argc, char** argv) {
 
     {
         // The walk alone, through the engine and the object model.
-        auto walk = Engine(
-            "Sub Main(obj)\n  Dim face, f, c, i, x, y, z, n, sum\n"
-            "  For f = 0 To obj.GetFaceCount() - 1\n"
-            "    Set face = obj.GetFace(f)\n"
-            "    For c = 0 To face.GetPointCount() - 1\n"
-            "      i = face.GetPoint(c)\n"
-            "      obj.GetPoint i, x, y, z\n"
-            "      sum = sum + x + y + z\n"
-            "      n = n + 1\n"
-            "    Next\n  Next\n"
-            "  If n <> " +
-            std::to_string(corners) + " Then Err.Raise 5\nEnd Sub");
+        auto walk = Engine("Sub Main(obj)\n  Dim face, f, c, i, x, y, z, n, sum\n" + walkBody);
         auto object = com::New<Zintra6::ZintraObject>();
         object->SetInternalObject(grid->rmmbMeshBuilder);
         const auto [wall, cpu] = WallAndCpu(5, [&] {
-            com::Variant arg(com::Ref<com::Object>(object));
+            com::Variant arg{com::Ref<com::Object>(object)};
             try {
                 walk->Run("Main", arg);
             } catch (const com::Error& e) {
@@ -251,7 +243,7 @@ int main(int argc, char** argv) {
         object->SetInternalObject(mesh);
         auto normals = Engine("Sub Main(obj)\n  obj.GenerateNormals 1\nEnd Sub");
         const auto [wall, cpu] = WallAndCpu(5, [&] {
-            com::Variant arg(com::Ref<com::Object>(object));
+            com::Variant arg{com::Ref<com::Object>(object)};
             try {
                 normals->Run("Main", arg);
             } catch (const com::Error& e) {
