@@ -2,18 +2,24 @@
 // of 500 scripts, the editor's Validate of a 10,000-line script, Run Script
 // from the main window's menu over a script that reads every corner point of
 // the active 10,000-face object (the click to the clean-up), and the
-// discovery of 20 outside plug-ins. Prints the median, fastest and slowest
-// run of each figure with its limit; exits 2 when a figure misses its limit,
-// 1 when a run did not do its work.
+// discovery of 20 outside plug-ins; then the same 10,000-face walk through
+// the script engine alone (wall and CPU time) and GenerateNormals on 65,536
+// faces lying on each other. Prints the machine's load, the median, fastest
+// and slowest run of each figure with its limit; exits 2 when a figure
+// misses its limit, 1 when a run did not do its work.
 //
 //   scripting_bench [RUNS]
 #include <Zintra6/PluginHost.h>
+#include <Zintra6/ZintraObject.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/testing/TempDir.h>
 #include <meshedit/GeometryTrap.h>
 #include <scene/LayerStore.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 #include <scene/modScripting.h>
+#include <script/ScriptControl.h>
 #include <scripting/ScriptEditing.h>
 #include <scripting/ScriptMenus.h>
 #include <shell/frmMain.h>
@@ -28,11 +34,14 @@
 #include <QApplication>
 #include <QMenu>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -42,6 +51,38 @@ bool Line(const char* what, const benchtiming::Spread& s, double limit) {
     std::printf("%-56s median %8.2f ms  min %8.2f  max %8.2f  (limit < %.0f) %s\n", what, s.median,
                 s.min, s.max, limit, ok ? "ok" : "OVER");
     return ok;
+}
+
+// Wall and CPU time of `runs` calls of f, in ms.
+template <class F>
+std::pair<benchtiming::Spread, benchtiming::Spread> WallAndCpu(int runs, F&& f) {
+    auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < runs; ++i) {
+        const double c = cpuNow();
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        wall.push_back(benchtiming::Ms(std::chrono::steady_clock::now() - start));
+        cpu.push_back(cpuNow() - c);
+    }
+    return {benchtiming::SpreadOf(wall), benchtiming::SpreadOf(cpu)};
+}
+
+void CpuLine(const benchtiming::Spread& s) {
+    std::printf("%-56s median %8.2f ms  min %8.2f  max %8.2f\n", "  CPU time", s.median, s.min,
+                s.max);
+}
+
+// A script engine whose Main takes the object.
+com::Ref<script::ScriptControl> Engine(const std::string& code) {
+    auto control = com::New<script::ScriptControl>();
+    control->SetTimeout(script::ScriptControl::NoTimeout);
+    control->AddCode(code);
+    return control;
 }
 
 // A 100 x 100 grid of quads as an object of its own group, made active.
@@ -88,6 +129,13 @@ int main(int argc, char** argv) {
     modMain::SetStartupHooks({[] { return true; }, [] {}, {}, {}});
     QApplication app(argc, argv);
     bool fast = true;
+    {
+        std::ifstream load("/proc/loadavg");
+        std::string one, five, fifteen;
+        load >> one >> five >> fifteen;
+        std::printf("machine load: %s %s %s on %ld cores\n", one.c_str(), five.c_str(),
+                    fifteen.c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+    }
 
     const std::string folder = dir.file("Scripts");
     win::MakeFolder(folder);
@@ -119,21 +167,24 @@ int main(int argc, char** argv) {
     // The program's own Scripts folder, under a name of this run's own.
     const std::string name = "BenchCorners" + std::to_string(getpid());
     const std::string path = modScripting::ScriptPath(name);
+    // Every corner point of obj read, checked against the count expected.
+    const std::string walkBody =
+        "  For f = 0 To obj.GetFaceCount() - 1\n"
+        "    Set face = obj.GetFace(f)\n"
+        "    For c = 0 To face.GetPointCount() - 1\n"
+        "      i = face.GetPoint(c)\n"
+        "      obj.GetPoint i, x, y, z\n"
+        "      sum = sum + x + y + z\n"
+        "      n = n + 1\n"
+        "    Next\n"
+        "  Next\n"
+        "  If n <> " +
+        std::to_string(corners) + " Then Err.Raise 5\nEnd Sub";
     modScripting::WriteScriptFile(path,
                                   "Language = VBScript\nSub Main(Zintra)\n"
                                   "  Dim obj, face, f, c, i, x, y, z, n, sum\n"
-                                  "  Set obj = Zintra.GetActiveScene().GetActiveObject(0)\n"
-                                  "  For f = 0 To obj.GetFaceCount() - 1\n"
-                                  "    Set face = obj.GetFace(f)\n"
-                                  "    For c = 0 To face.GetPointCount() - 1\n"
-                                  "      i = face.GetPoint(c)\n"
-                                  "      obj.GetPoint i, x, y, z\n"
-                                  "      sum = sum + x + y + z\n"
-                                  "      n = n + 1\n"
-                                  "    Next\n"
-                                  "  Next\n"
-                                  "  If n <> " +
-                                      std::to_string(corners) + " Then Err.Raise 5\nEnd Sub");
+                                  "  Set obj = Zintra.GetActiveScene().GetActiveObject(0)\n" +
+                                      walkBody);
     w.RefreshScriptMenus();
     QAction* entry = nullptr;
     for (QAction* a : w.ScriptMenus()->Entries(scripting::ScriptMenus::Run))
@@ -159,6 +210,55 @@ int main(int argc, char** argv) {
                          {ms[ms.size() / 2], ms.front(), ms.back()}, 1000);
     }
     win::DeleteFile(path);
+
+    {
+        // The walk alone, through the engine and the object model.
+        auto walk = Engine("Sub Main(obj)\n  Dim face, f, c, i, x, y, z, n, sum\n" + walkBody);
+        auto object = com::New<Zintra6::ZintraObject>();
+        object->SetInternalObject(grid->rmmbMeshBuilder);
+        const auto [wall, cpu] = WallAndCpu(5, [&] {
+            com::Variant arg{com::Ref<com::Object>(object)};
+            try {
+                walk->Run("Main", arg);
+            } catch (const com::Error& e) {
+                std::fprintf(stderr, "walk: %s\n", e.what());
+                worked = false;
+            }
+        });
+        fast &= Line("10,000-face walk, script engine and object model", wall, 100);
+        CpuLine(cpu);
+    }
+    {
+        // 65,536 quads on the same four points.
+        constexpr int32_t kFaces = 65536;
+        auto mesh = meshedit::SharedSceneGraph().CreateObject();
+        const std::vector<ZintraSG::ZGXVector> points = {
+            {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        std::vector<int32_t> data;
+        for (int32_t f = 0; f < kFaces; ++f) data.insert(data.end(), {4, 0, 1, 2, 3});
+        data.push_back(0);
+        com::Ref<ZintraSG::ZintraFaceArray> faces;
+        mesh->AddFaces(4, points, 0, {}, data, faces);
+        auto object = com::New<Zintra6::ZintraObject>();
+        object->SetInternalObject(mesh);
+        auto normals = Engine("Sub Main(obj)\n  obj.GenerateNormals 1\nEnd Sub");
+        const auto [wall, cpu] = WallAndCpu(5, [&] {
+            com::Variant arg{com::Ref<com::Object>(object)};
+            try {
+                normals->Run("Main", arg);
+            } catch (const com::Error& e) {
+                std::fprintf(stderr, "GenerateNormals: %s\n", e.what());
+                worked = false;
+            }
+        });
+        if (mesh->GetFaceCount() != kFaces || mesh->GetNormalCount() != 1) {
+            std::fprintf(stderr, "GenerateNormals left %d faces, %d normals\n",
+                         mesh->GetFaceCount(), mesh->GetNormalCount());
+            worked = false;
+        }
+        fast &= Line("GenerateNormals on 65,536 coincident faces", wall, 1000);
+        CpuLine(cpu);
+    }
 
     Zintra6::DiscoverPlugins(BENCH_PLUGINS_DIR);  // the libraries are loaded from here on
     size_t listed = 0;

@@ -350,6 +350,8 @@ TEST_F(JourneyTest, DirectXModelExportsWholeToDirectXAndPOVRay) {
 TEST_F(JourneyTest, GroupExportsGoThroughTheProgramsWriters) {
     REQUIRE_TOOL("/usr/bin/assimp");
     formats::RegisterExporters();
+    // The user's documents folder: where a script may write.
+    setenv("XDG_DOCUMENTS_DIR", dir.path().c_str(), 1);
     frmMain& w = Start(kModels + "X/test_cube_text.x");
     scene::clsSceneDataBase& scene = *w.Scene();
     auto root = Zintra6::WrapGroup(scene.rmfScene());

@@ -10,6 +10,8 @@
 #include <com/Variant.h>
 #include <util/ErrorTrap.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -53,6 +55,15 @@ template <class List>
 decltype(auto) Entry(const List& list, int32_t i, const char* className) {
     if (i < 0 || static_cast<size_t>(i) >= list.size()) RaiseIndex(className);
     return list[static_cast<size_t>(i)];
+}
+
+// What a mesh of `points` points and `faces` faces takes in memory, roughly
+// (the engine's builder, the scene graph's levels and their buffers): what a
+// call that makes one asks of a script's memory ceiling.
+inline size_t MeshBytes(int64_t points, int64_t faces) {
+    constexpr size_t kPerPoint = 128, kPerFace = 512;
+    return size_t(std::max<int64_t>(points, 0)) * kPerPoint +
+           size_t(std::max<int64_t>(faces, 0)) * kPerFace;
 }
 
 // A count as the object model's VARIANT additions leave it: Empty for

@@ -2,6 +2,7 @@
 // member table in slot order.
 #include "Zintra6/ZintraGroup.h"
 
+#include "ExportPaths.h"
 #include "ObjectModel.h"
 
 #include <scene/RecordKeys.h>
@@ -9,6 +10,8 @@
 #include <scene/clsSceneDataBase.h>
 
 #include <array>
+#include <filesystem>
+#include <vector>
 
 namespace Zintra6 {
 
@@ -229,6 +232,12 @@ Variant ZintraGroup::GetInternalObject() {
 
 void ZintraGroup::Write(ModelExport& request, const char* caption) {
     RequireUserRun();
+    // A script is denied the file system: it writes only where the user
+    // keeps documents, and the writer is handed the path resolved.
+    std::vector<std::filesystem::path> folders;
+    if (std::string folder = Host().DocumentFolder(); !folder.empty()) folders.push_back(folder);
+    folders.push_back(UserDocumentsFolder());
+    request.path = AllowedWritePath(request.path, folders, kGroupClass).string();
     request.root = frame_;
     Frame();
     if (!Host().Export(request)) RaiseNotAvailable(caption);

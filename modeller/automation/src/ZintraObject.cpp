@@ -7,6 +7,7 @@
 #include "Zintra6/ZintraGroup.h"
 #include "Zintra6/ZintraScene.h"
 
+#include <com/CallLimits.h>
 #include <meshedit/modNormal.h>
 #include <meshedit/modTransform.h>
 #include <scene/HierarchyTree.h>
@@ -129,6 +130,10 @@ void ZintraObject::AddObject(Variant& Object) {
         auto& mesh = Mesh();
         auto source = other->InternalObject();
         if (!source) RaiseNotSet();
+        // A script doubling a mesh in a loop meets its memory ceiling and
+        // time-out here, before and while the copy is made.
+        com::ReserveForCall(MeshBytes(source->GetPointCount(), source->GetFaceCount()));
+        com::StoppableWork stoppable;
         mesh.AddObject(source);
     });
 }
@@ -155,6 +160,9 @@ void ZintraObject::GenerateNormals(Variant& CreaseAngle) {
         std::vector<int32_t> faces(static_cast<size_t>(count));
         std::iota(faces.begin(), faces.end(), 0);
         const float angle = com::CSng(CreaseAngle);
+        // The rebuilt copy of the mesh.
+        com::ReserveForCall(MeshBytes(mesh.GetPointCount(), count));
+        com::StoppableWork stoppable;
         modNormal::GenerateNormals(Host().SceneGraph(), mesh, angle, faces, {});
         mesh.SetPerspective(1);
     });

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace Zintra6::testing {
@@ -279,6 +280,7 @@ TEST_F(GroupModelTest, HostileArgumentsChangeNothing) {
 }
 
 TEST_F(GroupModelTest, ExportsRunTheWritersOnlyInAUserRun) {
+    program.documentFolder = dir.path().string();
     const std::string path = dir.file("group.x");
     EXPECT_EQ(Do("g.ExportToDirectX \"" + path + "\", True, False, True, False"), "70|ZintraGroup");
     UserRun run;
@@ -306,9 +308,65 @@ TEST_F(GroupModelTest, ExportsRunTheWritersOnlyInAUserRun) {
                                  x.silent}),
               (std::vector<bool>{true, false, true, false}));
     const auto& msts = program.exports[1];
+    EXPECT_EQ(msts.path, dir.file("a.s"));  // from the document's folder
     EXPECT_EQ(msts.format, "msts");
     EXPECT_EQ(msts.distanceLevels, 2);
     EXPECT_EQ(msts.ignorePrefix, "LOD");
+}
+
+// A script writes only inside the document's folder or the documents
+// folder, whatever way round its path goes; the writer gets the path resolved.
+TEST_F(GroupModelTest, ExportsWriteOnlyWhereTheUserKeepsDocuments) {
+    namespace fs = std::filesystem;
+    const fs::path document = dir.path() / "scene", documents = dir.path() / "documents",
+                   elsewhere = dir.path() / "elsewhere";
+    for (const auto& d : {document, documents, elsewhere}) fs::create_directories(d);
+    fs::create_directory_symlink(elsewhere, document / "link");
+    fs::create_symlink(elsewhere / "target.x", documents / "file.x");
+    program.documentFolder = document.string();
+    program.writers = true;
+    const char* saved = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string savedText = saved ? saved : "";
+    setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+    UserRun run;
+    const struct {
+        std::string path;
+        std::string written;  // empty: refused
+    } cases[] = {
+        {(document / "a.x").string(), (document / "a.x").string()},
+        {"b.x", (document / "b.x").string()},
+        {(documents / "sub" / ".." / "c.x").string(), (documents / "c.x").string()},
+        {(documents / "new" / "d.x").string(), (documents / "new" / "d.x").string()},
+        {"", ""},
+        {(elsewhere / "e.x").string(), ""},
+        {(document / ".." / "elsewhere" / "f.x").string(), ""},
+        {"../elsewhere/g.x", ""},
+        {(document / "link" / "h.x").string(), ""},
+        {(documents / "file.x").string(), ""},
+        {document.string(), ""},
+        {(dir.path() / "documents-not" / "i.x").string(), ""},
+        {"/etc/passwd", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        program.exports.clear();
+        const std::string error =
+            Do("g.ExportToDirectX \"" + c.path + "\", True, False, True, True");
+        if (c.written.empty()) {
+            EXPECT_EQ(error, "70|ZintraGroup");
+            EXPECT_TRUE(program.exports.empty());
+        } else {
+            EXPECT_EQ(error, "0|");
+            ASSERT_EQ(program.exports.size(), 1u);
+            EXPECT_EQ(program.exports[0].path, c.written);
+        }
+    }
+    EXPECT_EQ(Do("g.ExportToTrainSimulator \"" + (elsewhere / "j.s").string() + "\", 1, \"\""),
+              "70|ZintraGroup");
+    if (saved)
+        setenv("XDG_DOCUMENTS_DIR", savedText.c_str(), 1);
+    else
+        unsetenv("XDG_DOCUMENTS_DIR");
 }
 
 TEST_F(GroupModelTest, AnimationScriptsReceiveTheRealObjects) {

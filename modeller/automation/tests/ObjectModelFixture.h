@@ -50,6 +50,8 @@ public:
         ++applied;
         EmptyAutomationHost::ApplyAnimation(settings);
     }
+    std::string documentFolder;
+    std::string DocumentFolder() override { return documentFolder; }
     // What the writers were asked for; `writers` says whether they exist.
     bool writers = false;
     std::vector<ModelExport> exports;

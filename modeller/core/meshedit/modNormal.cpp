@@ -4,9 +4,14 @@
 
 #include <ZintraSG/ZintraFace2.h>
 #include <ZintraSG/modMath.h>
+#include <com/CallLimits.h>
 #include <geometry/modRMGeometry.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace modNormal {
 
@@ -27,6 +32,14 @@ struct NormalFace {
 
 struct SharedPoint {
     std::vector<int32_t> FaceList;
+};
+
+// The faces at a shared point with one normal, and once asked, what a
+// corner with that normal averages there (sum and count).
+struct NormalClass {
+    ZGXVector Normal;
+    int32_t Count;
+    std::optional<std::pair<std::array<double, 3>, int32_t>> Sum;
 };
 
 }  // namespace
@@ -108,6 +121,7 @@ void GenerateNormals(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, flo
 
         size_t cursor = 0;
         for (int32_t f = 0; f < faceCount; ++f) {
+            if (f % 4096 == 4095) com::PollCall();
             const int32_t n = at(cursor++);
             auto& nf = faces[size_t(f)];
             com::Ref<meshedit::Face> face;
@@ -137,35 +151,81 @@ void GenerateNormals(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, flo
             }
         }
 
+        // At each shared point the faces are counted by distinct normal:
+        // whether two faces average depends on their normals alone, so a
+        // corner weighs classes, not faces, and faces lying on each other
+        // cost one class however many there are.
+        auto key = [](const ZGXVector& v) {
+            std::array<uint32_t, 3> k;
+            std::memcpy(k.data(), &v, sizeof k);
+            return k;
+        };
+        auto sameNormal = [&](const ZGXVector& a, const ZGXVector& b) { return key(a) == key(b); };
+        std::vector<std::vector<NormalClass>> classesAt(shared.size());
+        auto classesOf = [&](int32_t s) -> std::vector<NormalClass>& {
+            auto& classes = classesAt[size_t(s)];
+            if (!classes.empty() || shared[size_t(s)].FaceList.empty()) return classes;
+            std::vector<ZGXVector> all;
+            all.reserve(shared[size_t(s)].FaceList.size());
+            for (int32_t g : shared[size_t(s)].FaceList) all.push_back(faces[size_t(g)].Normal);
+            std::sort(all.begin(), all.end(),
+                      [&](const ZGXVector& a, const ZGXVector& b) { return key(a) < key(b); });
+            for (const auto& n : all)
+                if (!classes.empty() && sameNormal(classes.back().Normal, n))
+                    ++classes.back().Count;
+                else
+                    classes.push_back({n, 1, {}});
+            return classes;
+        };
+        auto averages = [&](const ZGXVector& n, const ZGXVector& m) {
+            ZGXVector b{(n.x + m.x) / 2, (n.Y + m.Y) / 2, (n.Z + m.Z) / 2};
+            SceneGraph.VectorNormalize(b);
+            const auto a =
+                float(ZintraSG::modMath::ArcCos(double(SceneGraph.VectorDotProduct(n, b))));
+            return !(a + a > CreaseAngle);
+        };
+
+        size_t done = 0;
         for (int32_t f : FaceList) {
+            if (++done % 4096 == 0) com::PollCall();
             if (f < 0 || f >= faceCount) com::Raise(com::err::SubscriptOutOfRange, kSource);
             auto& nf = faces[size_t(f)];
             for (size_t i = 0; i < nf.Point.size(); ++i) {
                 if (!affected[size_t(nf.Point[i])]) continue;
-                ZGXVector sum = nf.Normal;
-                int32_t count = 1;
-                for (int32_t g : shared[size_t(nf.SharedIndex[i])].FaceList) {
-                    if (g == f) continue;
-                    const auto& ng = faces[size_t(g)];
-                    bool meets = false;
-                    for (int32_t s : ng.SharedIndex)
-                        if (s == nf.SharedIndex[i]) {
-                            meets = true;
-                            break;
+                const int32_t s = nf.SharedIndex[i];
+                auto& classes = classesOf(s);
+                auto own = std::lower_bound(classes.begin(), classes.end(), nf.Normal,
+                                            [&](const NormalClass& c, const ZGXVector& n) {
+                                                return key(c.Normal) < key(n);
+                                            });
+                if (own == classes.end() || !sameNormal(own->Normal, nf.Normal))
+                    com::Raise(com::err::SubscriptOutOfRange, kSource);
+                if (!own->Sum) {
+                    std::array<double, 3> sum{};
+                    int32_t count = 0;
+                    for (const auto& c : classes)
+                        if (averages(nf.Normal, c.Normal)) {
+                            sum[0] += double(c.Normal.x) * c.Count;
+                            sum[1] += double(c.Normal.Y) * c.Count;
+                            sum[2] += double(c.Normal.Z) * c.Count;
+                            count += c.Count;
                         }
-                    if (!meets) continue;
-                    ZGXVector b{(nf.Normal.x + ng.Normal.x) / 2, (nf.Normal.Y + ng.Normal.Y) / 2,
-                                (nf.Normal.Z + ng.Normal.Z) / 2};
-                    SceneGraph.VectorNormalize(b);
-                    const auto a = float(ZintraSG::modMath::ArcCos(
-                        double(SceneGraph.VectorDotProduct(nf.Normal, b))));
-                    if (!(a + a > CreaseAngle)) {
-                        sum = meshedit::Add(sum, ng.Normal);
-                        ++count;
-                    }
+                    own->Sum = {sum, count};
                 }
-                nf.CornerNormal[i] = {sum.x / float(count), sum.Y / float(count),
-                                      sum.Z / float(count)};
+                // The face itself counts once, whatever its corners at the point.
+                auto [sum, count] = *own->Sum;
+                int32_t mine = 0;
+                for (int32_t t : nf.SharedIndex) mine += t == s;
+                if (averages(nf.Normal, nf.Normal)) {
+                    sum[0] -= double(nf.Normal.x) * mine;
+                    sum[1] -= double(nf.Normal.Y) * mine;
+                    sum[2] -= double(nf.Normal.Z) * mine;
+                    count -= mine;
+                }
+                sum[0] += nf.Normal.x, sum[1] += nf.Normal.Y, sum[2] += nf.Normal.Z;
+                ++count;
+                nf.CornerNormal[i] = {float(sum[0] / count), float(sum[1] / count),
+                                      float(sum[2] / count)};
             }
         }
 
@@ -189,6 +249,7 @@ void GenerateNormals(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, flo
         com::Ref<ZintraSG::ZintraFaceArray> newFaces;
         made->AddFaces(pointCount, points, newNormalCount, newNormals, newData, newFaces);
         for (int32_t f = 0; f < faceCount; ++f) {
+            if (f % 4096 == 4095) com::PollCall();
             com::Ref<meshedit::Face> from, to;
             Mesh.GetFace(f, from);
             made->GetFace(f, to);
@@ -197,6 +258,8 @@ void GenerateNormals(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, flo
         return made;
     });
 
+    // Once cleared, the mesh is given its new faces whatever the time.
+    com::UnstoppableStep unstoppable;
     meshedit::Step(kSource, [&] {
         Mesh.Clear();
         Mesh.AddObject(rebuilt);

@@ -2,9 +2,12 @@
 
 #include "rm/Errors.h"
 
+#include <com/CallLimits.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace rm {
 
@@ -288,6 +291,23 @@ void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int32_t flags) {
         return;
     }
     int32_t vbase = GetVertexCount(), nbase = GetNormalCount();
+    // A script's call may be stopped between faces: the builder is then
+    // given back as it was.
+    struct Rollback {
+        MeshBuilder& m;
+        size_t vertices, texcoords, colors, normals, faces;
+        bool done = false;
+        ~Rollback() {
+            if (done) return;
+            m.vertices_.resize(vertices);
+            m.texcoords_.resize(texcoords);
+            m.vertexColors_.resize(colors);
+            m.normals_.resize(normals);
+            for (size_t i = faces; i < m.faces_.size(); ++i) m.faces_[i]->owner_ = nullptr;
+            m.faces_.resize(faces);
+        }
+    } rollback{*this,           vertices_.size(), texcoords_.size(), vertexColors_.size(),
+               normals_.size(), faces_.size()};
     if (other.HasVertexColors() && !HasVertexColors() && vbase > 0)
         vertexColors_.assign(size_t(vbase), 0xFFFFFFFF);
     vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
@@ -299,7 +319,9 @@ void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int32_t flags) {
         vertexColors_.resize(vertices_.size(), 0xFFFFFFFF);
     normals_.insert(normals_.end(), other.normals_.begin(), other.normals_.end());
     faces_.reserve(faces_.size() + other.faces_.size());
+    size_t copied = 0;
     for (const auto& of : other.faces_) {
+        if (++copied % 4096 == 0) com::PollCall();
         com::Ref<Face> f(new Face(this));
         f->corners_ = of->corners_;
         for (auto& c : f->corners_) c.vertex += vbase, c.normal += nbase;
@@ -311,6 +333,7 @@ void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int32_t flags) {
         f->SetAppData(of->GetAppData());
         faces_.push_back(std::move(f));
     }
+    rollback.done = true;
     if (!(flags & kAddMeshDontCopyAppData)) SetAppData(other.GetAppData());
 }
 
@@ -430,12 +453,36 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
     std::vector<int32_t> groupNormal(groups, -1);  // without crease: one per group
     // With crease: the normals made at each group, chained, to share equal ones.
     std::vector<int32_t> madeFirst(crease ? groups : 0, -1), madeNext;
+    struct NormalAt {
+        int32_t group;
+        uint32_t x, y, z;
+        bool operator==(const NormalAt&) const = default;
+    };
+    struct HashNormalAt {
+        size_t operator()(const NormalAt& k) const {
+            uint64_t h = (uint64_t(k.x) << 32 | k.y) * 0x9E3779B97F4A7C15ull ^
+                         (uint64_t(k.z) << 32 | uint32_t(k.group)) * 0xC2B2AE3D27D4EB4Full;
+            return size_t(h ^ h >> 29);
+        }
+    };
+    std::unordered_map<NormalAt, int32_t, HashNormalAt> madeFor;
     for (size_t f = 0; f < faces_.size(); ++f) {
         for (auto& c : faces_[f]->corners_) {
             int32_t g = group[c.vertex];
             if (!crease && groupNormal[g] >= 0) {
                 c.normal = groupNormal[g];
                 continue;
+            }
+            // What a corner gets depends on its face's normal alone: faces
+            // lying on each other are summed once, not once per face.
+            const NormalAt at{g, bits(faceNormal[f].x), bits(faceNormal[f].y),
+                              bits(faceNormal[f].z)};
+            if (crease) {
+                auto known = madeFor.find(at);
+                if (known != madeFor.end()) {
+                    c.normal = known->second;
+                    continue;
+                }
             }
             Vector sum{};
             int32_t last = -1;
@@ -460,6 +507,7 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
                 groupNormal[g] = index = int32_t(out.size());
             }
             if (index == int32_t(out.size())) out.push_back(n);
+            if (crease) madeFor.emplace(at, index);
             c.normal = index;
         }
     }

@@ -279,6 +279,26 @@ TEST(MeshBuilderTest, GenerateNormalsJoinsVerticesAtOnePosition) {
     EXPECT_NEAR(VectorModulus(n0), 1, 1e-6f);
 }
 
+// Faces lying on each other, and one facing the other way on the same
+// points: within the crease angle the coincident ones share one normal.
+TEST(MeshBuilderTest, GenerateNormalsOverCoincidentFaces) {
+    std::vector<Vector> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    std::vector<int32_t> data;
+    constexpr int kFaces = 20000;
+    for (int f = 0; f < kFaces; ++f) data.insert(data.end(), {4, 0, 1, 2, 3});
+    data.insert(data.end(), {4, 3, 2, 1, 0, 0});
+    MeshBuilder m;
+    m.AddFaces(v, {}, data);
+    m.GenerateNormals(std::numbers::pi_v<float> / 4, kGenerateNormalsUseCreaseAngle);
+    EXPECT_EQ(m.GetNormalCount(), 8);  // two at each of the four positions
+    for (int f : {0, kFaces / 2, kFaces - 1, kFaces})
+        for (int c = 0; c < 4; ++c) {
+            Vector p, n;
+            m.GetFace(f)->GetVertex(c, p, n);
+            EXPECT_VEC_NEAR(n, (Vector{0, 0, f == kFaces ? -1.0f : 1.0f}), 1e-6f) << f;
+        }
+}
+
 TEST(MeshBuilderTest, BuilderWideSettersReachEveryFace) {
     auto cube = MakeCube();
     auto mat = com::New<Material>(1.0f);

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "CallHooks.h"
 #include "Failure.h"
 #include "Lexer.h"
 #include "com/Dispatch.h"
@@ -343,6 +344,10 @@ public:
     Variant Run(std::string_view name, Args& args);
 
     void SetTimeout(int32_t ms) { timeout_ = ms; }
+    void SetMemoryLimit(size_t bytes) { hooks_.memoryLimit = bytes; }
+    // Raises the time-out when the call's time is up (for long work the
+    // script's calls do).
+    void CheckTimeNow() { CheckTime(); }
     bool Running() const { return runs_ > 0; }
 
     // Counts a step and checks the clock now and then.
@@ -437,6 +442,7 @@ private:
     int32_t runs_ = 0;
     uintptr_t stackBase_ = 0;  // frame address where the outermost call began
     size_t pending_ = 0;       // bytes stored since the last measure
+    CallHooks hooks_{*this};
     std::vector<std::pair<const Variant*, size_t>> storage_;
     // Objects of script classes: the engine while it lives, those alive, and
     // those released whose terminators are still to run.

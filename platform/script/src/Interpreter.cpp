@@ -749,6 +749,7 @@ void Engine::Begin() {
         steps_ = 0;
         nextCheck_ = 4096;
         stackBase_ = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        hooks_.Begin();
     }
 }
 
@@ -758,7 +759,10 @@ void Engine::End() {
             Drain();
         } catch (...) {
         }
-    if (--runs_ == 0) stackBase_ = 0;
+    if (--runs_ == 0) {
+        stackBase_ = 0;
+        hooks_.End();
+    }
 }
 
 void Engine::CheckTime() {

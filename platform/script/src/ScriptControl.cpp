@@ -6,7 +6,8 @@
 
 namespace script {
 
-ScriptControl::ScriptControl() : engine_(std::make_unique<detail::Engine>()) {}
+ScriptControl::ScriptControl()
+    : engine_(std::make_unique<detail::Engine>()), memoryLimit_(detail::DefaultMemoryLimit()) {}
 ScriptControl::~ScriptControl() = default;
 
 // Runs one member: clears Error, and on failure fills it and raises the
@@ -46,6 +47,11 @@ void ScriptControl::SetPrompter(std::shared_ptr<Prompter> prompter) {
     engine_->SetPrompter(prompter_);
 }
 
+void ScriptControl::SetMemoryLimit(size_t bytes) {
+    memoryLimit_ = bytes;
+    engine_->SetMemoryLimit(bytes);
+}
+
 void ScriptControl::AddObject(std::string_view name, com::Ref<com::Object> object) {
     Guard([&] { engine_->AddObject(name, std::move(object)); });
 }
@@ -72,6 +78,7 @@ void ScriptControl::Reset() {
         engine_ = std::make_unique<detail::Engine>();
         engine_->SetTimeout(timeout_);
         engine_->SetPrompter(prompter_);
+        engine_->SetMemoryLimit(memoryLimit_);
     });
 }
 

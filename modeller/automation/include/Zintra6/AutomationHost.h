@@ -68,8 +68,9 @@ public:
     virtual scene::clsSceneDataBase* OpenScene() = 0;
     // The hierarchy panel's tree; nullptr without a window.
     virtual scene::HierarchyTree* Hierarchy() = 0;
-    // The full path of the texture file, "" when the name is empty or no
-    // file is found. Never changes the working folder.
+    // The full path of the texture file found by its name in the texture
+    // search path (never by the path it names: scripts ask), "" when the
+    // name is empty or no file is found. Never changes the working folder.
     virtual std::string FindTextureFile(const std::string& name) = 0;
     virtual GridDetails Grid() = 0;
     // The program's scene-graph root, made on first use.
@@ -81,6 +82,8 @@ public:
     // the time slider spanning them, the Properties row written, the scene
     // marked changed.
     virtual void ApplyAnimation(const AnimationSettings& settings) { animation_ = settings; }
+    // The open document's folder; empty when it has none (never saved).
+    virtual std::string DocumentFolder() { return {}; }
     // Runs the writer; false when the format has none.
     virtual bool Export(const ModelExport& /*request*/) { return false; }
 

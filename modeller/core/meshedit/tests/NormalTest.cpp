@@ -5,6 +5,7 @@
 #include <meshedit/modNormal.h>
 
 #include <array>
+#include <numeric>
 
 namespace {
 
@@ -142,6 +143,72 @@ TEST_F(GeometryTest, FaceAttributesAndIdentitySurvive) {
         EXPECT_TRUE(Near(g.points[size_t(p)], CubeCorner(p), 0));
         EXPECT_FLOAT_EQ(g.uv[size_t(2 * p)], float(p) / 8);
     }
+}
+
+// Three quads lying on each other, one facing the other way on the same
+// points, and one folded 30 degrees up along the edge of points 1 and 2:
+// coincident faces each count, the reversed one stays apart.
+com::Ref<meshedit::Mesh> CoincidentQuads(meshedit::SceneGraph& sg) {
+    auto mesh = sg.CreateObject();
+    const std::vector<ZGXVector> points = {{0, 0, 0}, {1, 0, 0},         {1, 1, 0},
+                                           {0, 1, 0}, {1.866f, 0, 0.5f}, {1.866f, 1, 0.5f}};
+    const std::vector<std::array<int32_t, 4>> quads = {
+        {0, 1, 2, 3}, {0, 1, 2, 3}, {3, 2, 1, 0}, {0, 1, 2, 3}, {1, 4, 5, 2}};
+    std::vector<int32_t> data;
+    for (const auto& q : quads) {
+        data.push_back(4);
+        for (int32_t p : q) data.push_back(p);
+    }
+    data.push_back(0);
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, faces);
+    return mesh;
+}
+
+TEST_F(GeometryTest, CoincidentFacesAverageAsEachOther) {
+    struct Corner {
+        int32_t point;
+        ZGXVector normal;
+    };
+    const ZGXVector up{0, 0, 1}, down{0, 0, -1}, edge{-0.1250028f, 0, 0.9665048f},
+        fold{-0.500011f, 0, 0.8660191f};
+    // Per face, its corners in order.
+    const std::vector<std::vector<Corner>> expected = {
+        {{0, up}, {1, edge}, {2, edge}, {3, up}},     {{0, up}, {1, edge}, {2, edge}, {3, up}},
+        {{3, down}, {2, down}, {1, down}, {0, down}}, {{0, up}, {1, edge}, {2, edge}, {3, up}},
+        {{1, edge}, {4, fold}, {5, fold}, {2, edge}},
+    };
+    auto mesh = CoincidentQuads(*sg);
+    const std::vector<int32_t> all = {0, 1, 2, 3, 4};
+    modNormal::GenerateNormals(*sg, *mesh, 1.0f, all, {});
+    const auto g = Read(*mesh);
+    ASSERT_EQ(mesh->GetFaceCount(), 5);
+    for (size_t f = 0; f < expected.size(); ++f)
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(g.data[f * 9 + 1 + 2 * k], expected[f][k].point) << f << " " << k;
+            const auto& n = g.normals[size_t(g.data[f * 9 + 2 + 2 * k])];
+            EXPECT_TRUE(Near(n, expected[f][k].normal)) << f << " " << k;
+        }
+    EXPECT_EQ(g.normalCount, 4);
+}
+
+// Many faces on each other: each corner takes the one normal they share.
+TEST_F(GeometryTest, ManyCoincidentFacesShareOneNormal) {
+    constexpr int32_t kFaces = 65536;
+    auto mesh = sg->CreateObject();
+    const std::vector<ZGXVector> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    std::vector<int32_t> data;
+    for (int32_t f = 0; f < kFaces; ++f) data.insert(data.end(), {4, 0, 1, 2, 3});
+    data.push_back(0);
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->AddFaces(4, points, 0, {}, data, faces);
+    std::vector<int32_t> all(kFaces);
+    std::iota(all.begin(), all.end(), 0);
+    modNormal::GenerateNormals(*sg, *mesh, 1.0f, all, {});
+    const auto g = Read(*mesh);
+    EXPECT_EQ(mesh->GetFaceCount(), kFaces);
+    ASSERT_EQ(g.normalCount, 1);
+    EXPECT_TRUE(Near(g.normals[0], {0, 0, 1}));
 }
 
 TEST_F(GeometryTest, AFaceOutsideTheMeshIsAnError) {

@@ -35,6 +35,7 @@ ObjectScript::ObjectScript(const char* entry, int32_t timeout) : entry_(entry), 
     if (!control_) com::Raise(429, "ScriptControl");  // ActiveX can't create object
     // Animation runs while the scene plays: a dialog would stop playback.
     control_->SetPrompter(script::LoggingPrompter());
+    control_->SetMemoryLimit(modScripting::ScriptMemoryLimit(control_->MemoryLimit()));
 }
 
 ObjectScript::~ObjectScript() = default;

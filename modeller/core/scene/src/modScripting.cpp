@@ -243,4 +243,14 @@ std::vector<std::string> ListEnabledScripts(const std::string& folder) {
     return enabled;
 }
 
+size_t ScriptMemoryLimit(size_t defaultBytes) {
+    const std::string text =
+        win::GetSetting(util::kSettingsApp, "Application", "ScriptMemoryLimit");
+    if (text.empty() || text.size() > 12 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return defaultBytes;
+    const unsigned long long mib = std::stoull(text);
+    return mib > 0 ? size_t(mib) << 20 : defaultBytes;
+}
+
 }  // namespace modScripting

@@ -134,4 +134,18 @@ TEST_F(ScriptFolder, ListsEnabledScriptsInNameOrderWithoutCase) {
     EXPECT_EQ(modScripting::ScriptPathIn(folder, "new"), Path("new.zs"));
 }
 
+// The ceiling in MiB when the setting is a positive whole number.
+TEST_F(ScriptFolder, MemoryLimitComesFromTheSetting) {
+    constexpr size_t kDefault = 12345;
+    EXPECT_EQ(modScripting::ScriptMemoryLimit(kDefault), kDefault);
+    const std::pair<const char*, size_t> cases[] = {
+        {"256", size_t{256} << 20}, {"0", kDefault},    {"-5", kDefault},
+        {"1.5", kDefault},          {"lots", kDefault}, {"99999999999999999999", kDefault},
+    };
+    for (const auto& [text, bytes] : cases) {
+        win::SaveSetting("Zintra", "Application", "ScriptMemoryLimit", text);
+        EXPECT_EQ(modScripting::ScriptMemoryLimit(kDefault), bytes) << text;
+    }
+}
+
 }  // namespace

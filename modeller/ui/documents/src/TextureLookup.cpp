@@ -4,6 +4,7 @@
 #include <win/Files.h>
 
 #include <filesystem>
+#include <span>
 
 namespace documents {
 
@@ -49,7 +50,7 @@ std::string FindTextureFile(const std::string& name, const TextureFolders& folde
         win::JoinPath(win::JoinPath(program, "Textures"), file),
         win::JoinPath(win::JoinPath(program, "Media"), file),
     };
-    for (const std::string& c : candidates)
+    for (const std::string& c : std::span(candidates).subspan(folders.searchPathOnly ? 1 : 0))
         if (std::string path = Found(c); !path.empty()) return path;
     return {};
 }

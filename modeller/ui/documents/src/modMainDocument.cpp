@@ -177,12 +177,12 @@ void SetTextureLibraryFile(const std::string& file) {
     textureLibraryFile = file;
 }
 
-std::string FindTextureFile(const std::string& name) {
+std::string FindTextureFile(const std::string& name, bool searchPathOnly) {
     return Trapped([&] {
         documents::DocumentWindow* w = documents::DocumentsWindow();
         return documents::FindTextureFile(
-            name,
-            {textureLibraryFile, w ? w->strSceneFileName() : std::string(), win::ProgramFolder()});
+            name, {textureLibraryFile, w ? w->strSceneFileName() : std::string(),
+                   win::ProgramFolder(), searchPathOnly});
     });
 }
 

@@ -42,6 +42,7 @@ void RunScript(ScriptHost& host, const std::string& name, const std::string& pat
     if (!control) com::Raise(com::err::CannotCreateObject, "ScriptControl");
     // The user started the run: MsgBox and InputBox ask the user.
     control->SetPrompter(script::PromptServicePrompter());
+    control->SetMemoryLimit(modScripting::ScriptMemoryLimit(control->MemoryLimit()));
     if (host.InAnimationMode()) {
         if (win::MsgBox("Switch to Modelling Mode and Continue?", win::vbYesNo) != win::vbYes)
             return;

@@ -14,8 +14,9 @@
 #include <program/FormatRegistry.h>
 #include <program/ProgramState.h>
 
+// Scripts ask: only the search path answers, not a path they name.
 std::string frmMain::FindTextureFile(const std::string& name) {
-    return modMain::FindTextureFile(name);
+    return modMain::FindTextureFile(name, true);
 }
 
 Zintra6::GridDetails frmMain::Grid() {

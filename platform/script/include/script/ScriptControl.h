@@ -7,8 +7,10 @@
 // GetObject) or reach files, processes, the environment or the network.
 // MsgBox and InputBox ask the host's Prompter, and without one answer their
 // default at once. Execute, ExecuteGlobal and Eval run in the same sandbox
-// under the same time-out. A call that runs
-// longer than Timeout fails with err::TimedOut; recursion, strings, arrays
+// under the same time-out. A call that runs longer than Timeout fails with
+// err::TimedOut, checked inside long calls of the objects it is given too
+// (com/CallLimits.h), and what those calls may allocate is bounded by
+// MemoryLimit; recursion, strings, arrays
 // and what all variables hold together are bounded (28, 14, 7, 7). Every
 // failing member raises com::Error and leaves the same number, description
 // and source, with line and column, in Error().
@@ -108,6 +110,11 @@ public:
     int32_t Timeout() const { return timeout_; }
     void SetTimeout(int32_t ms);
 
+    // Bytes a call's object-model work may add to what the process holds
+    // (Out of memory, 7, beyond). Default a quarter of physical memory.
+    size_t MemoryLimit() const { return memoryLimit_; }
+    void SetMemoryLimit(size_t bytes);
+
     // Makes an object visible to the script under a name.
     void AddObject(std::string_view name, com::Ref<com::Object> object);
 
@@ -150,6 +157,7 @@ private:
     std::string language_ = "VBScript";
     int32_t timeout_ = 10000;
     std::shared_ptr<Prompter> prompter_;
+    size_t memoryLimit_;
     ScriptError error_;
 };
 

@@ -6,6 +6,7 @@
 // and a description naming the file and the reason; nothing else is raised.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +50,11 @@ std::vector<std::string> ScriptFolders();
 // extension in any letter case, else "<name>.zs".
 std::string ScriptPath(const std::string& name);
 std::string ScriptPathIn(const std::string& folder, const std::string& name);
+
+// Bytes a script's calls may allocate: the "ScriptMemoryLimit" setting of
+// the "Application" section in MiB when it is a positive whole number, else
+// `defaultBytes`.
+size_t ScriptMemoryLimit(size_t defaultBytes);
 
 // The folder's regular, not hidden "*.zs" files, extension matched and
 // names ordered without regard to case.

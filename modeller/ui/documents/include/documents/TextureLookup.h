@@ -12,6 +12,9 @@ struct TextureFolders {
     std::string textureLibraryFile;
     std::string sceneFile;
     std::string programFolder;
+    // Only the folders, never the stored path itself: what a script may
+    // learn, so that it cannot probe for files elsewhere.
+    bool searchPathOnly = false;
 };
 
 // The full path of an existing, not hidden regular file for the stored name:

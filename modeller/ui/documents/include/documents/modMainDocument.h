@@ -51,7 +51,8 @@ void CloseClipboardDocument();
 scene::clsSceneDataBase* ClipboardDocument();
 
 // FindTextureFile against the open scene's and texture library's folders.
-std::string FindTextureFile(const std::string& name);
+// `searchPathOnly`: only from those folders, not the stored path itself.
+std::string FindTextureFile(const std::string& name, bool searchPathOnly = false);
 // The open texture library file ("" when none) that the look-up searches.
 void SetTextureLibraryFile(const std::string& file);
 

@@ -373,6 +373,8 @@ public:
     Zintra6::MaterialEditorSettings MaterialEditor() override;
     Zintra6::AnimationSettings Animation() override;
     void ApplyAnimation(const Zintra6::AnimationSettings& settings) override;
+    // The saved scene's folder; empty for a scene never saved.
+    std::string DocumentFolder() override { return sceneFileName_.empty() ? "" : scenePath_; }
     bool Export(const Zintra6::ModelExport& request) override;
     // The time slider's range, tick interval and selection.
     void SetFrameSlider(int32_t max, int32_t tickFrequency, int32_t selStart, int32_t selLength);

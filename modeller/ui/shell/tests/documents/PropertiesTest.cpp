@@ -167,6 +167,24 @@ TEST(TextureLookup, CandidateOrderHiddenFilesAndTheCurrentFolder) {
                   c.found.empty() ? c.found : fs::canonical(c.found).string());
     }
     EXPECT_EQ(fs::current_path(), before);
+
+    // From the search path only, a stored path outside it answers nothing.
+    touch(dir.file("outside.bmp"));
+    documents::TextureFolders searchOnly = folders;
+    searchOnly.searchPathOnly = true;
+    const Case searched[] = {
+        {dir.file("outside.bmp"), ""},
+        {program + "/../outside.bmp", ""},
+        {scene + "/Wood.bmp", scene + "/Wood.bmp"},  // in the scene's folder
+        {"/gone/folder/wood.BMP", scene + "/Wood.bmp"},
+        {"C:\\Old Machine\\Stone.BMP", library + "/Stone.bmp"},
+    };
+    for (const Case& c : searched) {
+        SCOPED_TRACE(c.stored);
+        const std::string found = documents::FindTextureFile(c.stored, searchOnly);
+        EXPECT_EQ(found.empty() ? found : fs::canonical(found).string(),
+                  c.found.empty() ? c.found : fs::canonical(c.found).string());
+    }
     modFile::SetApplicationFolder({});
 }
 
