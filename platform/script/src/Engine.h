@@ -413,8 +413,6 @@ public:
 
     // Objects of the engine hold this to find it while it lives.
     std::weak_ptr<Engine*> Life() const { return life_; }
-    // Checks the clock now: for long work inside one step.
-    void CheckTimeNow() { CheckTime(); }
 
     void SetPrompter(std::shared_ptr<Prompter> p) { prompter_ = std::move(p); }
     Prompter* GetPrompter() const { return prompter_.get(); }
