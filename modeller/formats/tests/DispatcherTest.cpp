@@ -173,7 +173,8 @@ TEST_F(Dispatcher, RenderWareAndDamagedConverterFiles) {
                                               "ModelBegin\nClumpBegin\nTriangle 1 2 3\n"},
           {"bad.wrl", "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coordIndex [ 0 1 2"}}) {
         const size_t before = NewMeshes().size();
-        prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
+        // A file the converter cannot read is refused before the optimise question.
+        prompts->AnswerMsgBox(win::vbOK);
         const auto shown = Import(Write(name, text));
         ASSERT_FALSE(shown.empty()) << name;
         EXPECT_EQ(shown.back().substr(0, std::string(modImport::kFailureMessage).size()),

@@ -173,6 +173,10 @@ std::string ReadScriptFile(const std::string& path) {
 
 void WriteScriptFile(const std::string& path, const std::string& text) {
     std::string reason;
+    // The user's own Scripts folder is made by the first script saved there.
+    const std::string folder = win::FolderOf(path);
+    if (folder == UserScriptsFolder() && !win::MakeFolder(folder, &reason))
+        Fail(kFileAccessError, path, reason);
     if (!win::WriteFileAtomic(path, WithCrLf(text), &reason)) Fail(kFileAccessError, path, reason);
 }
 

@@ -257,7 +257,12 @@ std::string Convert(const FileType& type, const std::string& fileName,
     converter->Start();
     converter->WriteFlag(77, 0);
     converter->WriteFlag(87, 0);
-    converter->Read(type.converterCode, fileName, 1.0);
+    if (converter->Read(type.converterCode, fileName, 1.0) != 0) {
+        converter->Clear();
+        converter->Stop();
+        // Not an unreadable file (53/75): the file was read and made no sense.
+        com::Raise(5, kSource, "The converter could not read " + fileName + ".");
+    }
     progress.Step();
     converter->Write(documents::kConverterWriteObj, obj, 1.0);
     converter->Clear();
@@ -347,8 +352,14 @@ void ImportFile(const std::string& fileName, ImportHost& host) {
             if (folder.Path().empty())
                 com::Raise(75, kSource,
                            "No temporary folder for the conversion: " + folder.Error());
-            const std::string obj = Convert(*type, fileName, folder, progress);
-            ReadObj(obj, fileName, askOptimize, host);
+            // A file the converter cannot read is reported as the OBJ reader's
+            // failures are, and the import ends as any other.
+            try {
+                const std::string obj = Convert(*type, fileName, folder, progress);
+                ReadObj(obj, fileName, askOptimize, host);
+            } catch (const com::Error& e) {
+                ShowFailure(e);
+            }
         } else {
             progress.Step();
             progress.Step();
