@@ -40,9 +40,7 @@ class BooleansJourney : public JourneyTest {
 protected:
     // A primitive of the Components tab dropped at (x, y) twips of view v.
     void Drop(frmMain& w, int v, const char* tag, float x, float y) {
-        QLabel* image = nullptr;
-        for (QLabel* i : w.ComponentPanel()->images)
-            if (i->property("Tag").toString() == tag) image = i;
+        QLabel* image = ComponentPicture(w, tag);
         ASSERT_NE(image, nullptr) << tag;
         w.ViewMulti()->DragDrop(v, image, x, y);
         Settle();

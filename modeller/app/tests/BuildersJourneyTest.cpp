@@ -11,11 +11,7 @@ TEST_F(JourneyTest, LatheAndExtrudeFromTheirPicturesSurviveSaveAndReopenSource) 
     ASSERT_NE(panel, nullptr);
     emit w.PanelTabs()->tabBarClicked(2);
     Settle();
-    auto image = [&](const QString& tag) {
-        for (QLabel* label : panel->images)
-            if (label->property("Tag").toString() == tag) return label;
-        return static_cast<QLabel*>(nullptr);
-    };
+    auto image = [&](const QString& tag) { return ComponentPicture(w, tag); };
     float midX = 0, midY = 0;
     const int target = DropTarget(w, midX, midY);
     ASSERT_GE(target, 0);
@@ -131,9 +127,7 @@ TEST_F(JourneyTest, TextFromItsPictureSurvivesSaveAndReopenSource) {
     ASSERT_NE(panel, nullptr);
     emit w.PanelTabs()->tabBarClicked(2);
     Settle();
-    QLabel* picture = nullptr;
-    for (QLabel* label : panel->images)
-        if (label->property("Tag").toString() == "100text") picture = label;
+    QLabel* picture = ComponentPicture(w, "100text");
     ASSERT_NE(picture, nullptr);
     float midX = 0, midY = 0;
     const int target = DropTarget(w, midX, midY);
@@ -203,9 +197,7 @@ TEST_F(JourneyTest, SurfaceFromItsPictureSurvivesSaveAndReopenSource) {
     ASSERT_NE(panel, nullptr);
     emit w.PanelTabs()->tabBarClicked(2);
     Settle();
-    QLabel* picture = nullptr;
-    for (QLabel* label : panel->images)
-        if (label->property("Tag").toString() == "100surface") picture = label;
+    QLabel* picture = ComponentPicture(w, "100surface");
     ASSERT_NE(picture, nullptr);
     float midX = 0, midY = 0;
     const int target = DropTarget(w, midX, midY);
@@ -290,9 +282,7 @@ TEST_F(JourneyTest, TerrainFromItsPictureSurvivesSaveAndItsSourceSavesAChange) {
     frmMain& w = Start("");
     components::frmComponent* panel = w.ComponentPanel();
     ASSERT_NE(panel, nullptr);
-    QLabel* picture = nullptr;
-    for (QLabel* label : panel->images)
-        if (label->property("Tag").toString() == "100heightmap") picture = label;
+    QLabel* picture = ComponentPicture(w, "100heightmap");
     ASSERT_NE(picture, nullptr);
     float midX = 0, midY = 0;
     const int target = DropTarget(w, midX, midY);

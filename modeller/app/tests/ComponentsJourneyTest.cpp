@@ -27,9 +27,7 @@ TEST_F(JourneyTest, ComponentPanelDragsAndTheObjectLibrary) {
     Settle();
     for (int32_t code = 2; code <= 6; ++code) EXPECT_EQ(w.PanelSection(code), 1) << code;
     EXPECT_TRUE(panel->isVisible());
-    QLabel* cube = nullptr;
-    for (QLabel* image : panel->images)
-        if (image->property("Tag").toString() == "100cube.x") cube = image;
+    QLabel* cube = ComponentPicture(w, "100cube.x");
     ASSERT_NE(cube, nullptr);
     EXPECT_TRUE(cube->isVisible());
 
@@ -96,11 +94,7 @@ TEST_F(JourneyTest, AttachSkinOnABoneAndTurningItBendsTheSkin) {
     ASSERT_NE(panel, nullptr);
     emit w.PanelTabs()->tabBarClicked(2);
     Settle();
-    auto image = [&](const char* tag) -> QLabel* {
-        for (QLabel* i : panel->images)
-            if (i->property("Tag").toString() == tag) return i;
-        return nullptr;
-    };
+    auto image = [&](const char* tag) { return ComponentPicture(w, tag); };
     QLabel* cylinder = image("100cylinder.x");
     QLabel* bone = image("1051|1|0|0|1|");
     ASSERT_TRUE(cylinder && bone);

@@ -204,9 +204,7 @@ TEST_F(DragsJourneyTest, ALathePointFollowsThePointer) {
     ASSERT_NE(panel, nullptr);
     emit w.PanelTabs()->tabBarClicked(2);
     Settle();
-    QLabel* lathe = nullptr;
-    for (QLabel* label : panel->images)
-        if (label->property("Tag").toString() == "100lathe") lathe = label;
+    QLabel* lathe = ComponentPicture(w, "100lathe");
     ASSERT_NE(lathe, nullptr);
     float midX = 0, midY = 0;
     const int target = DropTarget(w, midX, midY);

@@ -281,6 +281,12 @@ protected:
         Trigger(shown);
         ASSERT_TRUE(w.TimelineShown());
     }
+    // The Components panel's picture whose tag is `tag`; null when none.
+    static QLabel* ComponentPicture(frmMain& w, const QString& tag) {
+        for (QLabel* label : w.ComponentPanel()->images)
+            if (label->property("Tag").toString() == tag) return label;
+        return nullptr;
+    }
     // The first shown view with something under its middle (the grid), and
     // that middle in twips; -1 when none.
     static int DropTarget(frmMain& w, float& midX, float& midY) {

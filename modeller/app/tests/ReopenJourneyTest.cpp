@@ -39,9 +39,7 @@ TEST_F(JourneyTest, EveryToolsLayerComesBackFromTheFileWithTheSamePoints) {
     float midX = 0, midY = 0;
     const int v = DropTarget(w, midX, midY);
     ASSERT_GE(v, 0);
-    QLabel* cube = nullptr;
-    for (QLabel* image : w.ComponentPanel()->images)
-        if (image->property("Tag").toString() == "100cube.x") cube = image;
+    QLabel* cube = ComponentPicture(w, "100cube.x");
     ASSERT_NE(cube, nullptr);
 
     // Every tool of the palette, each on a cube of its own.

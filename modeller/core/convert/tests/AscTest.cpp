@@ -91,14 +91,9 @@ std::vector<AscMesh> ReadAscStrictly(const std::string& text) {
 }
 
 TEST(Asc, WrittenFilesFollowTheGrammar) {
-    REQUIRE_OUTSIDE(fs::exists("/usr/share/assimp/models/OBJ/spider.obj"), "assimp-testmodels");
+    REQUIRE_OUTSIDE(fs::exists(kSpider), "assimp-testmodels");
     const fs::path folder = FreshFolder("asc");
-    WriteText(folder / "prims.obj", PrimitivesObj());
-    WriteText(folder / "prims.mtl", PrimitivesMtl());
-    WriteText(folder / "grid.obj", GridObj());
-    for (const fs::path& source :
-         {folder / "prims.obj", fs::path("/usr/share/assimp/models/OBJ/spider.obj"),
-          folder / "grid.obj"}) {
+    for (const fs::path& source : ExportSources(folder)) {
         SCOPED_TRACE(source.string());
         const Model model = LoadObj(source);
         const fs::path out = folder / (source.stem().string() + ".asc");

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace convert::testing {
 
@@ -124,6 +125,18 @@ inline std::string GridObj() {
                  std::to_string(b) + "/" + std::to_string(b) + "\n";
         }
     return s;
+}
+
+// The shared test model of assimp's test files (textured).
+inline const std::filesystem::path kSpider = "/usr/share/assimp/models/OBJ/spider.obj";
+
+// The export table's sources written into `folder`: the primitives, assimp's
+// spider and the 10,000-face grid (the caller checks that the spider exists).
+inline std::vector<std::filesystem::path> ExportSources(const std::filesystem::path& folder) {
+    WriteText(folder / "prims.obj", PrimitivesObj());
+    WriteText(folder / "prims.mtl", PrimitivesMtl());
+    WriteText(folder / "grid.obj", GridObj());
+    return {folder / "prims.obj", kSpider, folder / "grid.obj"};
 }
 
 // Triangles once every polygon is fanned.
