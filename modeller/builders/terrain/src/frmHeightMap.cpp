@@ -170,10 +170,10 @@ QWidget* frmHeightMap::BuildOptions() {
         Id::Randomize, "cmdRandomize", fraFractalRandom, QStyle::SP_BrowserReload,
         "Recreate terrain using new random number", [this] { RandomizeCommand(); }));
     sldQuality = slider(fraFractalRandom, fractal, "Quality", kQualityMax, nullptr);
-    sldBumpiness = slider(fraFractalRandom, fractal, "Bumpiness", 10, &fractalOnly_[2]);
-    sldRougness = slider(fraFractalRandom, fractal, "Roughness", 10, &fractalOnly_[3]);
-    fractalOnly_[0] = sldBumpiness;
-    fractalOnly_[1] = sldRougness;
+    QWidget *bumpiness = nullptr, *roughness = nullptr;
+    sldBumpiness = slider(fraFractalRandom, fractal, "Bumpiness", 10, &bumpiness);
+    sldRougness = slider(fraFractalRandom, fractal, "Roughness", 10, &roughness);
+    fractalOnly_ = {sldBumpiness, sldRougness, bumpiness, roughness};
     row->addWidget(fraFractalRandom);
 
     fraHeightMap = new QWidget(bar);
