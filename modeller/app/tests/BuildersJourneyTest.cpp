@@ -36,7 +36,7 @@ TEST_F(JourneyTest, LatheAndExtrudeFromTheirPicturesSurviveSaveAndReopenSource) 
             window->AppendAt(1, {0, 0, -10});
             window->AppendAt(1, {0, 5, 10});
         }
-        window->sldQuality->setValue(3);
+        window->QualitySlider()->setValue(3);
         prompts->AnswerMsgBox(win::vbYes);
         window->close();
         return int(QDialog::Accepted);
@@ -81,7 +81,7 @@ TEST_F(JourneyTest, LatheAndExtrudeFromTheirPicturesSurviveSaveAndReopenSource) 
         auto* window = qobject_cast<sweep::frmSweep*>(&d);
         if (!window) return int(QDialog::Rejected);
         loaded.emplace_back(window->State().source.Count(), window->State().path.Count());
-        EXPECT_EQ(window->sldQuality->value(), 3);
+        EXPECT_EQ(window->QualitySlider()->value(), 3);
         window->close();  // unchanged: nothing asked
         return int(QDialog::Accepted);
     });
@@ -139,9 +139,9 @@ TEST_F(JourneyTest, TextFromItsPictureSurvivesSaveAndReopenSource) {
             return int(QDialog::Rejected);
         }
         caption = window->windowTitle().toStdString();
-        window->txtText->setText("Hi");
-        window->cboFont->setCurrentText("DejaVu Sans");
-        window->chkBold->setChecked(true);
+        window->TextBox()->setText("Hi");
+        window->FontBox()->setCurrentText("DejaVu Sans");
+        window->StyleBox(text::TextStyle::Bold)->setChecked(true);
         window->AppendAt({0, 20, -10});
         window->AppendAt({0, 25, 0});
         window->AppendAt({0, 20, 10});
@@ -168,8 +168,8 @@ TEST_F(JourneyTest, TextFromItsPictureSurvivesSaveAndReopenSource) {
     win::SetModalRunner([&](QDialog& d) {
         auto* window = qobject_cast<text::frmText*>(&d);
         if (!window) return int(QDialog::Rejected);
-        text = window->txtText->text().toStdString();
-        font = window->cboFont->currentText().toStdString();
+        text = window->TextBox()->text().toStdString();
+        font = window->FontBox()->currentText().toStdString();
         bold = window->State().bold;
         points = window->State().path.Count();
         window->close();  // unchanged: nothing asked
@@ -217,7 +217,7 @@ TEST_F(JourneyTest, SurfaceFromItsPictureSurvivesSaveAndReopenSource) {
         EXPECT_TRUE(window->StatusText("Change").startsWith("Moving: "));
         emit window->View(1).evtActiveFrameMoved();
         window->UpdateCommandStates();
-        window->sldWeight->setValue(200);
+        window->WeightSlider()->setValue(200);
         EXPECT_FLOAT_EQ(corner.sngWeight, 8.0f);
         // Clone the surface, divide the clone, then merge mode on and off.
         window->View(0).SetActiveFrame(model.rmfSurfaceFrame);
@@ -297,11 +297,11 @@ TEST_F(JourneyTest, TerrainFromTargaAndTiffHeightMaps) {
     ASSERT_GE(drop.view, 0);
     std::vector<std::string> faces;
     OnTerrainWindow([&](terrain::frmHeightMap& window) {
-        window.cboType->setCurrentIndex(terrain::kHeightMap);
+        window.TypeBox()->setCurrentIndex(terrain::kHeightMap);
         window.SetType(terrain::kHeightMap);
         for (const std::string& file : {tga, tif}) {
             prompts->AnswerOpen(file);
-            window.cmdHeightMap->click();
+            window.Trigger(terrain::frmHeightMap::Id::OpenHeightMap);
             faces.push_back(window.StatusText(0).toStdString());
         }
         prompts->AnswerMsgBox(win::vbYes);
@@ -337,9 +337,9 @@ TEST_F(JourneyTest, TerrainFromItsPictureSurvivesSaveAndItsSourceSavesAChange) {
 
     // A fractal of quality 2, kept with Yes.
     OnTerrainWindow([&](terrain::frmHeightMap& window) {
-        window.cboType->setCurrentIndex(terrain::kFractal);
+        window.TypeBox()->setCurrentIndex(terrain::kFractal);
         window.SetType(terrain::kFractal);
-        window.sldQuality->setValue(2);
+        window.QualitySlider()->setValue(2);
         EXPECT_EQ(window.StatusText(0), "Faces: 32");
         prompts->AnswerMsgBox(win::vbYes);
     });
@@ -367,11 +367,11 @@ TEST_F(JourneyTest, TerrainFromItsPictureSurvivesSaveAndItsSourceSavesAChange) {
     int opened = 0;
     OnTerrainWindow([&](terrain::frmHeightMap& window) {
         ++opened;
-        EXPECT_EQ(window.cboType->currentIndex(), terrain::kFractal);
-        EXPECT_EQ(window.sldQuality->value(), 2);
-        window.txtSize[0]->setText("50");
+        EXPECT_EQ(window.TypeBox()->currentIndex(), terrain::kFractal);
+        EXPECT_EQ(window.QualitySlider()->value(), 2);
+        window.SizeBox(0)->setText("50");
         window.SizeLeft(0);
-        window.mnuFileSave->trigger();
+        window.Trigger(terrain::frmHeightMap::Id::FileSave);
         EXPECT_FALSE(window.blnObjectChanged());  // saved: closing asks nothing
     });
     ClickNode(again, ObjectKeys(again).front());
@@ -439,7 +439,7 @@ TEST_F(JourneyTest, AnEmptySurfaceObjectFromAFileOpensItsBuilder) {
         if (!window) return int(QDialog::Rejected);
         window->Button("Surface")->trigger();
         window->Button("Surface")->trigger();
-        window->tbFileEdit_ButtonClick("Save");  // into the scene, then File > Save
+        window->Button("Save")->trigger();  // into the scene, then File > Save
         made = window->Model().LiveSurfaceCount();
         window->close();  // saved: nothing asked
         return int(QDialog::Accepted);

@@ -6,6 +6,7 @@
 #include "buildercommon/WindowSettings.h"
 
 #include <ZintraEditport/EditportWidget.h>
+#include <com/Error.h>
 #include <program/ApplicationSettings.h>
 #include <util/ErrorTrap.h>
 #include <win/Modal.h>
@@ -34,8 +35,27 @@ BuilderWindow::BuilderWindow(const BuilderContext& context, std::string keyPrefi
 
 void BuilderWindow::SetblnObjectChanged(bool changed) {
     objectChanged_ = changed;
-    if (tbSave) tbSave->setEnabled(changed);
-    mnuFileSave->setEnabled(changed);
+    EnableCommand(Id::ToolSave, changed);
+    EnableCommand(Id::FileSave, changed);
+}
+
+void BuilderWindow::Trigger(Id id) {
+    QAction* action = Command(id);
+    if (!action) com::Raise(35601, "BuilderWindow", "Element not found");
+    action->trigger();
+}
+
+QAction* BuilderWindow::AddCommand(Id id, QWidget* owner, const QString& caption,
+                                   std::function<void()> run, QAction* before) {
+    auto* action = new QAction(caption, owner);
+    owner->insertAction(before, action);
+    if (run) connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    KeepCommand(id, action);
+    return action;
+}
+
+void BuilderWindow::EnableCommand(Id id, bool enabled) {
+    if (QAction* action = Command(id)) action->setEnabled(enabled);
 }
 
 QVBoxLayout* BuilderWindow::StartColumn() {
@@ -54,34 +74,57 @@ int32_t BuilderWindow::UndoLimit() {
 
 void BuilderWindow::AddFileMenu(bool separated) {
     auto* file = menus_->addMenu("&File");
-    mnuFileSave = file->addAction("&Save", this, [this] { mnuFileSave_Click(); });
-    mnuFileSave->setShortcut(QKeySequence("Ctrl+S"));
+    AddCommand(Id::FileSave, file, "&Save", [this] {
+        SaveCommand();
+    })->setShortcut(QKeySequence("Ctrl+S"));
     if (separated) file->addSeparator();
-    file->addAction("E&xit", this, [this] { close(); });
+    AddCommand(Id::FileExit, file, "E&xit", [this] { close(); });
 }
 
 QMenu* BuilderWindow::AddEditMenu() {
     auto* edit = menus_->addMenu("&Edit");
-    mnuEditUndo = edit->addAction("&Undo", this, [this] { mnuEditUndo_Click(); });
-    mnuEditUndo->setShortcut(QKeySequence("Ctrl+Z"));
-    mnuEditRedo = edit->addAction("&Redo", this, [this] { mnuEditRedo_Click(); });
-    mnuEditRedo->setShortcut(QKeySequence("Ctrl+Y"));
+    AddCommand(Id::EditUndo, edit, "&Undo", [this] {
+        UndoCommand();
+    })->setShortcut(QKeySequence("Ctrl+Z"));
+    AddCommand(Id::EditRedo, edit, "&Redo", [this] {
+        RedoCommand();
+    })->setShortcut(QKeySequence("Ctrl+Y"));
     return edit;
 }
 
 QMenu* BuilderWindow::AddViewMenu() {
     auto* view = menus_->addMenu("&View");
-    mnuViewToolbar = view->addAction("&Toolbar", this, [this] { mnuViewToolbar_Click(); });
-    mnuViewStatusBar = view->addAction("&Status Bar", this, [this] { mnuViewStatusBar_Click(); });
-    mnuViewToolbar->setCheckable(true);
-    mnuViewStatusBar->setCheckable(true);
+    AddBarEntry(
+        Id::ViewToolbar, view, "&Toolbar", [this] { return toolBar_; }, "ToolBar");
+    AddBarEntry(
+        Id::ViewStatusBar, view, "&Status Bar", [this] { return statusBar_; }, "StatusBar");
     return view;
 }
 
-QToolBar* BuilderWindow::StartToolBar() {
-    tbFileEdit = new QToolBar(this);
-    tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
-    return tbFileEdit;
+QAction* BuilderWindow::AddBarEntry(Id id, QMenu* view, const char* caption,
+                                    std::function<QWidget*()> bar, const std::string& name,
+                                    QAction* before) {
+    QAction* entry = AddCommand(
+        id, view, caption, [this, id, bar, name] { ToggleBar(bar(), Command(id), name); }, before);
+    entry->setCheckable(true);
+    return entry;
+}
+
+QToolBar* BuilderWindow::StartToolBar(QWidget* parent, bool withSave) {
+    toolBar_ = new QToolBar(parent ? parent : this);
+    if (withSave) AddCommand(Id::ToolSave, toolBar_, "Save", [this] { SaveCommand(); });
+    return toolBar_;
+}
+
+void BuilderWindow::AddUndoButtons() {
+    AddCommand(Id::ToolUndo, toolBar_, "Undo", [this] { UndoCommand(); });
+    AddCommand(Id::ToolRedo, toolBar_, "Redo", [this] { RedoCommand(); });
+}
+
+void BuilderWindow::AddWireframeButton(const char* tip, std::function<void()> run) {
+    QAction* button = AddCommand(Id::ToolWireframe, toolBar_, "Wireframe", std::move(run));
+    button->setToolTip(tip);
+    button->setCheckable(true);
 }
 
 void BuilderWindow::ShowBarAsStored(QWidget* bar, QAction* entry, const std::string& name) {
@@ -91,9 +134,9 @@ void BuilderWindow::ShowBarAsStored(QWidget* bar, QAction* entry, const std::str
 }
 
 void BuilderWindow::ToggleBar(QWidget* bar, QAction* entry, const std::string& name) {
-    const bool shown = !entry->isChecked();
+    // A triggered entry has toggled already.
+    const bool shown = entry->isChecked();
     bar->setVisible(shown);
-    entry->setChecked(shown);
     SaveSettingTrue(Key(name), shown);
     BarsChanged();
 }
@@ -104,8 +147,7 @@ void BuilderWindow::SavePlacement() const {
 }
 
 void BuilderWindow::PlaceAsStored(double defaultWidth, double defaultHeight) {
-    ShowBarAsStored(tbFileEdit, mnuViewToolbar, "ToolBar");
-    ShowBarAsStored(staStatusBar, mnuViewStatusBar, "StatusBar");
+    ShowBarsAsStored();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const double w = screen.width() * kTwips, h = screen.height() * kTwips;
     const float left = SettingNumber(Key("Left")).value_or(float(w * 0.05));
@@ -117,17 +159,16 @@ void BuilderWindow::PlaceAsStored(double defaultWidth, double defaultHeight) {
         setWindowState(Qt::WindowMaximized);
 }
 
-QStatusBar* BuilderWindow::NewStatusBar(QWidget* parent) {
-    staStatusBar = new QStatusBar(parent);
-    staPosition = new QLabel(staStatusBar);
-    staChange = new QLabel(staStatusBar);
-    staStatusBar->addWidget(staPosition, 1);
-    staStatusBar->addWidget(staChange, 1);
-    return staStatusBar;
+QStatusBar* BuilderWindow::NewStatusBar(QWidget* parent, const QString& first,
+                                        const QString& second) {
+    statusBar_ = new QStatusBar(parent);
+    panels_ = {new QLabel(first, statusBar_), new QLabel(second, statusBar_)};
+    for (QLabel* panel : panels_) statusBar_->addWidget(panel, 1);
+    return statusBar_;
 }
 
 QString BuilderWindow::StatusText(int panel) const {
-    return (panel == 0 ? staPosition : staChange)->text();
+    return StatusPanel(panel)->text();
 }
 
 bool BuilderWindow::SaveThrough(WriteBack request) {
@@ -149,8 +190,8 @@ void BuilderWindow::RunModally(const std::function<void()>& load) {
 
 void BuilderWindow::OfferSaveOfChangedScene() {
     if (!context_.sceneChanged || !context_.sceneChanged()) return;
-    if (tbSave) tbSave->setEnabled(true);
-    mnuFileSave->setEnabled(true);
+    EnableCommand(Id::ToolSave, true);
+    EnableCommand(Id::FileSave, true);
 }
 
 void BuilderWindow::DetachViews() {
@@ -158,12 +199,9 @@ void BuilderWindow::DetachViews() {
         view->Core().SetHost(nullptr);
 }
 
-void BuilderWindow::mnuViewToolbar_Click() {
-    ToggleBar(tbFileEdit, mnuViewToolbar, "ToolBar");
-}
-
-void BuilderWindow::mnuViewStatusBar_Click() {
-    ToggleBar(staStatusBar, mnuViewStatusBar, "StatusBar");
+void BuilderWindow::ShowBarsAsStored() {
+    ShowBarAsStored(toolBar_, Command(Id::ViewToolbar), "ToolBar");
+    ShowBarAsStored(statusBar_, Command(Id::ViewStatusBar), "StatusBar");
 }
 
 void BuilderWindow::closeEvent(QCloseEvent* event) {

@@ -137,7 +137,6 @@ void frmSurface::BuildControls() {
     layout->addWidget(client_, 1);
     BuildMenus();
     BuildToolbars();
-    tbSave = Button("Save");
 
     xfmHorizontal = new platformui::SplitterFrame(Qt::Vertical, client_);
     xfmVerticalTop = new platformui::SplitterFrame(Qt::Horizontal, xfmHorizontal);
@@ -202,14 +201,13 @@ void frmSurface::BuildControls() {
     strip->addWidget(txtSurfaceSize);
     auto* arrows = new QVBoxLayout;
     arrows->setSpacing(0);
-    updSurfaceUp = new QToolButton(fraRight);
-    updSurfaceUp->setArrowType(Qt::UpArrow);
-    updSurfaceDown = new QToolButton(fraRight);
-    updSurfaceDown->setArrowType(Qt::DownArrow);
-    for (auto* b : {updSurfaceUp, updSurfaceDown}) {
+    for (const int by : {1, -1}) {
+        auto* b = new QToolButton(fraRight);
+        b->setArrowType(by > 0 ? Qt::UpArrow : Qt::DownArrow);
         b->setToolTip("Surface Size");
         b->setFixedSize(14, 11);
         arrows->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, by] { StepSurfaceSize(by); });
     }
     strip->addLayout(arrows);
     strip->addSpacing(8);
@@ -268,9 +266,8 @@ void frmSurface::ApplySettings() {
     if (const auto v = buildercommon::SettingNumber("SurfaceDisplayFormat"))
         lngDisplayFormat = int32_t(*v);
     ApplyViewSelection();
-    ShowBarAsStored(tbFileEdit, mnuViewToolbar, "ToolBar");
-    ShowBarAsStored(tbEditToolbar, mnuViewEditToolbar, "EditToolBar");
-    ShowBarAsStored(staStatusBar, mnuViewStatusBar, "StatusBar");
+    ShowBarsAsStored();
+    ShowBarAsStored(tbEditToolbar, Command(Id::ViewEditToolbar), "EditToolBar");
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const double w = screen.width() * kTwips, h = screen.height() * kTwips;
@@ -386,10 +383,8 @@ void frmSurface::SetObjectChanged(bool changed) {
 }
 
 void frmSurface::SetUndoCommands(bool canUndo, bool canRedo) {
-    mnuEditUndo->setEnabled(canUndo);
-    mnuEditRedo->setEnabled(canRedo);
-    Button("Undo")->setEnabled(canUndo);
-    Button("Redo")->setEnabled(canRedo);
+    for (Id id : {Id::EditUndo, Id::ToolUndo}) EnableCommand(id, canUndo);
+    for (Id id : {Id::EditRedo, Id::ToolRedo}) EnableCommand(id, canRedo);
 }
 
 void frmSurface::ShowScene(const com::Ref<ZintraSG::ZintraGroup2>& scene) {
@@ -412,7 +407,7 @@ void frmSurface::RefreshBoundingBox(bool fast) {
 }
 
 QString frmSurface::StatusText(const char* panel) const {
-    return std::string(panel) == "Position" ? staPosition->text() : staChange->text();
+    return std::string(panel) == "Position" ? StatusPanel(0)->text() : StatusPanel(1)->text();
 }
 
 void frmSurface::Closing() {
@@ -423,7 +418,7 @@ void frmSurface::Closing() {
 
 void frmSurface::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete) {
-        if (ActiveMeshBuilder()) mnuEditDelete_Click();
+        if (ActiveMeshBuilder()) DeleteCommand();
         return;
     }
     BuilderWindow::keyPressEvent(event);

@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <optional>
+
 namespace surface {
 namespace {
 
@@ -26,16 +28,20 @@ struct ButtonSpec {
     const char* tip;
     Style style;
     bool down, enabled;
+    // The shared command the button is, where it is one.
+    std::optional<buildercommon::BuilderWindow::Id> command = std::nullopt;
 };
+
+using Id = buildercommon::BuilderWindow::Id;
 
 // nullptr keys are separators.
 constexpr ButtonSpec kFileEdit[] = {
-    {"Save", "Save", "Save", Style::Plain, false, false},
+    {"Save", "Save", "Save", Style::Plain, false, false, Id::ToolSave},
     {nullptr, nullptr, nullptr, Style::Plain, false, false},
     {"Delete", "Delete", "Delete", Style::Plain, false, false},
     {nullptr, nullptr, nullptr, Style::Plain, false, false},
-    {"Undo", "Undo", "Undo", Style::Plain, false, false},
-    {"Redo", "Redo", "Redo", Style::Plain, false, false},
+    {"Undo", "Undo", "Undo", Style::Plain, false, false, Id::ToolUndo},
+    {"Redo", "Redo", "Redo", Style::Plain, false, false, Id::ToolRedo},
     {nullptr, nullptr, nullptr, Style::Plain, false, false},
     {"ConstrainX", "X", "Constrain X Axis Movement", Style::Check, false, true},
     {"ConstrainY", "Y", "Constrain Y Axis Movement", Style::Check, false, true},
@@ -82,41 +88,41 @@ void frmSurface::BuildMenus() {
     AddFileMenu(true);
     auto* edit = AddEditMenu();
     edit->addSeparator();
-    mnuEditDelete = edit->addAction("&Delete", this, [this] { mnuEditDelete_Click(); });
-    mnuEditDelete->setShortcut(QKeySequence(Qt::Key_Delete));
-    mnuEditDelete->setEnabled(false);
+    QAction* remove = AddCommand(Id::EditDelete, edit, "&Delete", [this] { DeleteCommand(); });
+    remove->setShortcut(QKeySequence(Qt::Key_Delete));
+    remove->setEnabled(false);
     auto* view = AddViewMenu();
     // The layouts before the bars, the edit toolbar between the other two.
     auto* selection = new QMenu("View Selection", view);
-    view->insertMenu(mnuViewToolbar, selection);
-    const char* layouts[] = {"All", "Side View Modeling", "Front View Modeling"};
-    for (int i = 0; i < 3; ++i) {
-        mnuViewSelection[size_t(i)] =
-            selection->addAction(layouts[i], this, [this, i] { SetDisplayFormat(i); });
-        mnuViewSelection[size_t(i)]->setCheckable(true);
-    }
-    mnuViewEditToolbar = new QAction("&Edit Toolbar", view);
-    mnuViewEditToolbar->setCheckable(true);
-    connect(mnuViewEditToolbar, &QAction::triggered, this, [this] { mnuViewEditToolbar_Click(); });
-    view->insertAction(mnuViewStatusBar, mnuViewEditToolbar);
+    view->insertMenu(Command(Id::ViewToolbar), selection);
+    const std::pair<Id, const char*> layouts[] = {{Id::ViewAll, "All"},
+                                                  {Id::ViewSideModeling, "Side View Modeling"},
+                                                  {Id::ViewFrontModeling, "Front View Modeling"}};
+    for (int i = 0; i < 3; ++i)
+        AddCommand(layouts[i].first, selection, layouts[i].second, [this, i] {
+            SetDisplayFormat(i);
+        })->setCheckable(true);
+    AddBarEntry(
+        Id::ViewEditToolbar, view, "&Edit Toolbar", [this] { return tbEditToolbar; }, "EditToolBar",
+        Command(Id::ViewStatusBar));
 
     mnuSurface = new QMenu("&Surface", this);
-    mnuSurfaceLookAt =
-        mnuSurface->addAction("&Look At", this, [this] { mnuSurfaceLookAt_Click(); });
-    mnuSurface->addAction("L&ook at Scene", this, [this] { mnuSurfaceLookAtScene_Click(); });
+    AddCommand(Id::SurfaceLookAt, mnuSurface, "&Look At", [this] { ControlPointLookAtCommand(); });
+    AddCommand(Id::SurfaceLookAtScene, mnuSurface, "L&ook at Scene",
+               [this] { SurfaceLookAtSceneCommand(); });
     mnuSurface->addSeparator();
-    mnuSurfaceDelete = mnuSurface->addAction("&Delete", this, [this] { mnuEditDelete_Click(); });
+    AddCommand(Id::SurfaceDelete, mnuSurface, "&Delete", [this] { DeleteCommand(); });
     mnuControlPoint = new QMenu("&ControlPoint", this);
-    mnuControlPointLookAt =
-        mnuControlPoint->addAction("&Look At", this, [this] { mnuControlPointLookAt_Click(); });
-    mnuControlPoint->addAction("L&ook at Scene", this,
-                               [this] { mnuControlPointLookAtScene_Click(); });
+    AddCommand(Id::ControlPointLookAt, mnuControlPoint, "&Look At",
+               [this] { ControlPointLookAtCommand(); });
+    AddCommand(Id::ControlPointLookAtScene, mnuControlPoint, "L&ook at Scene",
+               [this] { ControlPointLookAtSceneCommand(); });
     mnuControlPoint->addSeparator();
-    mnuControlPointUngroup =
-        mnuControlPoint->addAction("&UnGroup", this, [this] { mnuControlPointUngroup_Click(); });
-    for (QAction* a :
-         {mnuSurfaceLookAt, mnuSurfaceDelete, mnuControlPointLookAt, mnuControlPointUngroup})
-        a->setEnabled(false);
+    AddCommand(Id::ControlPointUngroup, mnuControlPoint, "&UnGroup",
+               [this] { ControlPointUngroupCommand(); });
+    for (Id id :
+         {Id::SurfaceLookAt, Id::SurfaceDelete, Id::ControlPointLookAt, Id::ControlPointUngroup})
+        EnableCommand(id, false);
 }
 
 void frmSurface::BuildToolbars() {
@@ -142,13 +148,13 @@ void frmSurface::BuildToolbars() {
             // The button has its new state when the click arrives.
             connect(a, &QAction::triggered, this, [this, key, click] { (this->*click)(key); });
             buttons_[key] = a;
+            if (b.command) KeepCommand(*b.command, a);
         }
     };
-    tbFileEdit = new QToolBar(client_);
-    build(tbFileEdit, kFileEdit, &frmSurface::tbFileEdit_ButtonClick);
+    build(StartToolBar(client_, false), kFileEdit, &frmSurface::FileEditButton);
     tbEditToolbar = new QToolBar(client_);
     tbEditToolbar->setOrientation(Qt::Vertical);
-    build(tbEditToolbar, kEditTools, &frmSurface::tbEditToolbar_ButtonClick);
+    build(tbEditToolbar, kEditTools, &frmSurface::EditToolButton);
 }
 
 QAction* frmSurface::Button(const std::string& key) const {
@@ -190,13 +196,12 @@ void frmSurface::ConnectControls() {
         if (shown != SurfaceSizeText()) SetSurfaceSizeText(shown);
         SetObjectChanged(true);
     });
-    auto step = [this](int by) {
-        const int now = std::atoi(SurfaceSizeOnLeaving(SurfaceSizeText()).c_str());
-        SetSurfaceSizeText(std::to_string(std::clamp(now + by, 1, 10)));
-        SetObjectChanged(true);
-    };
-    connect(updSurfaceUp, &QToolButton::clicked, this, [step] { step(1); });
-    connect(updSurfaceDown, &QToolButton::clicked, this, [step] { step(-1); });
+}
+
+void frmSurface::StepSurfaceSize(int32_t by) {
+    const int now = std::atoi(SurfaceSizeOnLeaving(SurfaceSizeText()).c_str());
+    SetSurfaceSizeText(std::to_string(std::clamp(now + by, 1, 10)));
+    SetObjectChanged(true);
 }
 
 void frmSurface::ApplyWeight(bool scrolling) {
@@ -213,20 +218,20 @@ void frmSurface::ApplyWeight(bool scrolling) {
     });
 }
 
-void frmSurface::mnuFileSave_Click() {
+void frmSurface::SaveCommand() {
     // Only the scene is written: the builder document is the object's own.
     if (SaveSurfaceObject() && context_.saveMainDocument) context_.saveMainDocument();
 }
 
-void frmSurface::mnuEditUndo_Click() {
+void frmSurface::UndoCommand() {
     util::TrappedEvent(windowTitle().toStdString(), [&] { model_.UndoLastChange(); });
 }
 
-void frmSurface::mnuEditRedo_Click() {
+void frmSurface::RedoCommand() {
     util::TrappedEvent(windowTitle().toStdString(), [&] { model_.RedoLastChange(); });
 }
 
-void frmSurface::mnuEditDelete_Click() {
+void frmSurface::DeleteCommand() {
     util::TrappedEvent(windowTitle().toStdString(), [&] {
         const auto mesh = ActiveMeshBuilder();
         const int32_t code = mesh && ActiveFrame() ? mesh->GetAppData() : -1;
@@ -253,17 +258,17 @@ void frmSurface::RaiseMerge() {
     SetMergeMode();
 }
 
-void frmSurface::tbFileEdit_ButtonClick(const std::string& key) {
+void frmSurface::FileEditButton(const std::string& key) {
     util::TrappedEvent(windowTitle().toStdString(), [&] {
         if (key == "Save" || key == "Delete" || key == "Undo" || key == "Redo") RaiseMerge();
         if (key == "Save") {
-            mnuFileSave_Click();
+            SaveCommand();
         } else if (key == "Delete") {
-            mnuEditDelete_Click();
+            DeleteCommand();
         } else if (key == "Undo") {
-            mnuEditUndo_Click();
+            UndoCommand();
         } else if (key == "Redo") {
-            mnuEditRedo_Click();
+            RedoCommand();
         } else if (key == "ConstrainX" || key == "ConstrainY" || key == "ConstrainZ") {
             bool& flag = key == "ConstrainX"   ? model_.blnConstrainX
                          : key == "ConstrainY" ? model_.blnConstrainY
@@ -297,7 +302,7 @@ void frmSurface::tbFileEdit_ButtonClick(const std::string& key) {
     });
 }
 
-void frmSurface::tbEditToolbar_ButtonClick(const std::string& key) {
+void frmSurface::EditToolButton(const std::string& key) {
     util::TrappedEvent(windowTitle().toStdString(), [&] {
         if (key == "Merge") {
             SetMergeMode();
@@ -350,40 +355,36 @@ void frmSurface::ApplyConstraints() {
     }
 }
 
-void frmSurface::mnuControlPointLookAt_Click() {
+void frmSurface::ControlPointLookAtCommand() {
     util::TrappedEvent(windowTitle().toStdString(), [&] {
         auto frame = ActiveFrame();
         View(kSurfaceView).LookAt(frame, 0);
     });
 }
 
-void frmSurface::mnuSurfaceLookAt_Click() {
-    mnuControlPointLookAt_Click();
-}
-
-void frmSurface::mnuControlPointLookAtScene_Click() {
+void frmSurface::ControlPointLookAtSceneCommand() {
     util::TrappedEvent(windowTitle().toStdString(), [&] { View(kSurfaceView).LookAtScene(); });
 }
 
-void frmSurface::mnuSurfaceLookAtScene_Click() {
+void frmSurface::SurfaceLookAtSceneCommand() {
     util::TrappedEvent(windowTitle().toStdString(), [&] {
         const int32_t v = model_.lngContextView;
         View(v == 0 || v == 1 || v == 2 ? v : kSideView).LookAtScene();
     });
 }
 
-void frmSurface::mnuControlPointUngroup_Click() {
+void frmSurface::ControlPointUngroupCommand() {
     util::TrappedEvent(windowTitle().toStdString(), [&] { model_.UngroupActiveGroup(); });
 }
 
 void frmSurface::PopupMenu(const ContextMenu& menu) {
-    QMenu* popup = menu.controlPoint ? mnuControlPoint : mnuSurface;
+    QMenu* popup = ContextMenuOf(menu.controlPoint);
     if (menu.controlPoint) {
-        mnuControlPointLookAt->setEnabled(menu.lookAt);
-        mnuControlPointUngroup->setEnabled(menu.ungroup);
+        EnableCommand(Id::ControlPointLookAt, menu.lookAt);
+        EnableCommand(Id::ControlPointUngroup, menu.ungroup);
     } else {
-        mnuSurfaceLookAt->setEnabled(menu.lookAt);
-        mnuSurfaceDelete->setEnabled(menu.deleteItem);
+        EnableCommand(Id::SurfaceLookAt, menu.lookAt);
+        EnableCommand(Id::SurfaceDelete, menu.deleteItem);
     }
     const int32_t v = model_.lngContextView;
     View(v >= 0 && v < kViewCount ? v : kSideView).PopupMenu(popup, 0, {}, {}, nullptr);

@@ -94,7 +94,7 @@ void frmSurface::UpdateCommandStates() {
         const auto mesh = ActiveMeshBuilder();
         const CommandStates c =
             CommandStatesOf(bool(frame), mesh ? mesh->GetAppData() : -1, model_.blnAlternateSelect);
-        mnuEditDelete->setEnabled(c.deleteItem);
+        EnableCommand(Id::EditDelete, c.deleteItem);
         Button("Delete")->setEnabled(c.deleteItem);
         Button("Merge")->setEnabled(c.merge);
         Button("Clone")->setEnabled(c.clone);
@@ -129,8 +129,8 @@ void frmSurface::ShowMoveStatus() {
     const auto frame = ActiveFrame();
     const int32_t code = frame ? frame->GetAppData() : -1;
     if (code < 0 || code % 100 != kControlPointKind) {
-        staPosition->clear();
-        staChange->clear();
+        StatusPanel(0)->clear();
+        StatusPanel(1)->clear();
         return;
     }
     ZintraSG::ZGXVector p;
@@ -140,13 +140,13 @@ void frmSurface::ShowMoveStatus() {
         return QString::fromStdString(FormatLength(x) + ", " + FormatLength(y) + ", " +
                                       FormatLength(z));
     };
-    staPosition->setText("Position: " + joined(p.x, p.Y, p.Z));
+    StatusPanel(0)->setText("Position: " + joined(p.x, p.Y, p.Z));
     if (model_.blnDragging)
-        staChange->setText("Moving: " + joined(p.x - model_.sngDragStartX,
-                                               p.Y - model_.sngDragStartY,
-                                               p.Z - model_.sngDragStartZ));
+        StatusPanel(1)->setText("Moving: " + joined(p.x - model_.sngDragStartX,
+                                                    p.Y - model_.sngDragStartY,
+                                                    p.Z - model_.sngDragStartZ));
     else
-        staChange->clear();
+        StatusPanel(1)->clear();
 }
 
 }  // namespace surface

@@ -32,8 +32,9 @@ void frmSurface::SetDisplayFormat(int32_t format) {
 void frmSurface::ApplyViewSelection() {
     const int32_t format = DisplayFormatOf(lngDisplayFormat);
     xfmHorizontal->SetStyle(lngDisplayFormat == 0 ? 0 : 1);
-    for (QAction* entry : mnuViewSelection) entry->setChecked(false);
-    mnuViewSelection[size_t(format)]->setChecked(true);
+    const Id layouts[] = {Id::ViewAll, Id::ViewSideModeling, Id::ViewFrontModeling};
+    for (Id entry : layouts) Command(entry)->setChecked(false);
+    Command(layouts[format])->setChecked(true);
     auto& front = View(kFrontView);
     // Side View Modeling looks from the front, whose back plane holds the
     // side image; Front View Modeling from the right, onto the front image.
@@ -62,17 +63,17 @@ void frmSurface::Form_Resize() {
 }
 
 void frmSurface::ArrangeWindow() {
-    if (!client_ || !mnuViewToolbar) return;
+    if (!client_ || !Command(Id::ViewToolbar)) return;
     SurfaceArrangeInput in;
     in.clientWidth = client_->width() * kTwips;
     in.clientHeight = client_->height() * kTwips;
-    in.toolbar = mnuViewToolbar->isChecked();
-    in.editToolbar = mnuViewEditToolbar->isChecked();
-    in.statusBar = mnuViewStatusBar->isChecked();
+    in.toolbar = Command(Id::ViewToolbar)->isChecked();
+    in.editToolbar = Command(Id::ViewEditToolbar)->isChecked();
+    in.statusBar = Command(Id::ViewStatusBar)->isChecked();
     in.nurbs = cboCurveType->currentIndex() == 2;
-    in.toolbarHeight = tbFileEdit->sizeHint().height() * kTwips;
+    in.toolbarHeight = ToolBar()->sizeHint().height() * kTwips;
     in.editToolbarWidth = tbEditToolbar->sizeHint().width() * kTwips;
-    in.statusHeight = staStatusBar->sizeHint().height() * kTwips;
+    in.statusHeight = StatusBar()->sizeHint().height() * kTwips;
     in.fraLeftHeight = fraLeft->height() * kTwips;
     in.fraRightWidth = fraRight->width() * kTwips;
     in.weightHeight = Pixels(300) * kTwips;
@@ -82,10 +83,10 @@ void frmSurface::ArrangeWindow() {
     const int w = client_->width(), h = client_->height();
     const int e = Pixels(in.editToolbar ? in.editToolbarWidth : 0);
     const int status = Pixels(in.statusBar ? in.statusHeight : 0);
-    tbFileEdit->setGeometry(0, 0, w, Pixels(in.toolbarHeight));
+    ToolBar()->setGeometry(0, 0, w, Pixels(in.toolbarHeight));
     tbEditToolbar->setGeometry(std::max(w - e, 0), Pixels(a.viewTop), e,
                                std::max(h - Pixels(a.viewTop) - status, 0));
-    staStatusBar->setGeometry(0, std::max(h - status, 0), w, status);
+    StatusBar()->setGeometry(0, std::max(h - status, 0), w, status);
     xfmHorizontal->setGeometry(0, Pixels(a.viewTop), Pixels(a.viewWidth), Pixels(a.viewHeight));
     sldWeight->setVisible(a.weightShown);
     lblWeight->setVisible(a.weightShown);
@@ -126,10 +127,6 @@ void frmSurface::SaveSplitterPositions() {
 void frmSurface::BarsChanged() {
     ArrangeWindow();
     RenderViews(true);
-}
-
-void frmSurface::mnuViewEditToolbar_Click() {
-    ToggleBar(tbEditToolbar, mnuViewEditToolbar, "EditToolBar");
 }
 
 }  // namespace surface

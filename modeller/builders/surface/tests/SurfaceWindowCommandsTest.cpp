@@ -1,3 +1,4 @@
+#include <buildercommon/testing/CommandTable.h>
 #include "SurfaceWindowFixture.h"
 
 #include <util/modGenerallyUseful.h>
@@ -56,24 +57,24 @@ TEST_F(SurfaceWindowCommands, FirstOpeningUsesTheDefaultPlacementAndSettings) {
     // The offscreen platform widens a resized window by a few pixels.
     EXPECT_NEAR(client->width() * kTwips, client->height() * kTwips - 495 - 300, 4 * kTwips);
     EXPECT_EQ(window->DisplayFormat(), 0);
-    EXPECT_TRUE(window->mnuViewSelection[0]->isChecked());
-    for (QAction* a :
-         {window->mnuViewToolbar, window->mnuViewEditToolbar, window->mnuViewStatusBar})
+    EXPECT_TRUE(window->Command(Id::ViewAll)->isChecked());
+    for (QAction* a : {window->Command(Id::ViewToolbar), window->Command(Id::ViewEditToolbar),
+                       window->Command(Id::ViewStatusBar)})
         EXPECT_TRUE(a->isChecked());
-    EXPECT_TRUE(window->tbFileEdit->isVisible());
-    EXPECT_TRUE(window->tbEditToolbar->isVisible());
-    EXPECT_TRUE(window->staStatusBar->isVisible());
-    EXPECT_TRUE(window->xfmVerticalBottom->isVisible());
+    EXPECT_TRUE(window->ToolBar()->isVisible());
+    EXPECT_TRUE(window->EditToolBar()->isVisible());
+    EXPECT_TRUE(window->StatusBar()->isVisible());
+    EXPECT_TRUE(window->BottomSplitter()->isVisible());
     const auto near49 = [](platformui::SplitterFrame* f, int32_t length) {
         return std::abs(f->SplitterPosition() - length * 49 / 100) <= kTwips;
     };
-    EXPECT_TRUE(near49(window->xfmHorizontal, window->xfmHorizontal->Length()));
-    EXPECT_TRUE(near49(window->xfmVerticalTop, window->xfmHorizontal->width() * kTwips));
-    EXPECT_TRUE(near49(window->xfmVerticalBottom, window->xfmHorizontal->width() * kTwips));
-    EXPECT_EQ(window->cboCurveType->currentText(), "NURBS");
-    EXPECT_TRUE(window->sldWeight->isVisible());
-    EXPECT_EQ(window->sldQuality->value(), 2);
-    EXPECT_EQ(window->txtSurfaceSize->text(), "1");
+    EXPECT_TRUE(near49(window->HorizontalSplitter(), window->HorizontalSplitter()->Length()));
+    EXPECT_TRUE(near49(window->TopSplitter(), window->HorizontalSplitter()->width() * kTwips));
+    EXPECT_TRUE(near49(window->BottomSplitter(), window->HorizontalSplitter()->width() * kTwips));
+    EXPECT_EQ(window->CurveTypeBox()->currentText(), "NURBS");
+    EXPECT_TRUE(window->WeightSlider()->isVisible());
+    EXPECT_EQ(window->QualitySlider()->value(), 2);
+    EXPECT_EQ(window->SurfaceSizeBox()->text(), "1");
 }
 
 TEST_F(SurfaceWindowCommands, ClosingStoresPlacementOnlyInTheNormalState) {
@@ -106,7 +107,7 @@ TEST_F(SurfaceWindowCommands, AChangedSceneCanBeSavedAtOnce) {
     window->LoadSurfaceObject((settings.path() / "missing.zbs").string());
     EXPECT_FALSE(window->blnObjectChanged());
     EXPECT_TRUE(window->Button("Save")->isEnabled());
-    EXPECT_TRUE(window->mnuFileSave->isEnabled());
+    EXPECT_TRUE(window->Command(Id::FileSave)->isEnabled());
 }
 
 TEST_F(SurfaceWindowCommands, StoredLayoutsShowTheTopRowWithTheirFrontOrientation) {
@@ -120,9 +121,9 @@ TEST_F(SurfaceWindowCommands, StoredLayoutsShowTheTopRowWithTheirFrontOrientatio
         win::SaveSetting("Zintra", "Application", "SurfaceDisplayFormat", c.stored);
         Open();
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(window->mnuViewSelection[size_t(i)]->isChecked(), i == c.checked) << c.stored;
+            EXPECT_EQ(window->Command(kLayouts[i])->isChecked(), i == c.checked) << c.stored;
         EXPECT_EQ(window->View(frmSurface::kFrontView).Orientation(), c.orientation) << c.stored;
-        EXPECT_EQ(window->xfmVerticalBottom->isVisible(), c.bottomRow) << c.stored;
+        EXPECT_EQ(window->BottomSplitter()->isVisible(), c.bottomRow) << c.stored;
     }
 }
 
@@ -136,18 +137,18 @@ TEST_F(SurfaceWindowCommands, SplittersAndBarsAreStoredAsTheyChange) {
     window->SaveSplitterPositions();
     EXPECT_FALSE(Setting("SurfaceSplitHorizontal").empty());
 
-    const int viewsWide = window->xfmHorizontal->width();
-    window->mnuViewEditToolbar_Click();
+    const int viewsWide = window->HorizontalSplitter()->width();
+    window->Trigger(Id::ViewEditToolbar);
     EXPECT_EQ(Setting("SurfaceEditToolBar"), "False");
-    EXPECT_FALSE(window->tbEditToolbar->isVisible());
-    EXPECT_GT(window->xfmHorizontal->width(), viewsWide);
-    EXPECT_EQ(window->fraRight->geometry().right() + 1, window->Client()->width());
+    EXPECT_FALSE(window->EditToolBar()->isVisible());
+    EXPECT_GT(window->HorizontalSplitter()->width(), viewsWide);
+    EXPECT_EQ(window->RightStrip()->geometry().right() + 1, window->Client()->width());
 
-    const int viewsHigh = window->xfmHorizontal->height();
-    window->cboCurveType->setCurrentIndex(0);
-    emit window->cboCurveType->activated(0);
-    EXPECT_FALSE(window->sldWeight->isVisible());
-    EXPECT_EQ(window->xfmHorizontal->height(), viewsHigh + 22);
+    const int viewsHigh = window->HorizontalSplitter()->height();
+    window->CurveTypeBox()->setCurrentIndex(0);
+    emit window->CurveTypeBox()->activated(0);
+    EXPECT_FALSE(window->WeightSlider()->isVisible());
+    EXPECT_EQ(window->HorizontalSplitter()->height(), viewsHigh + 22);
     EXPECT_TRUE(window->blnObjectChanged());
 
     window->resize(3, window->height());
@@ -268,7 +269,7 @@ TEST_F(SurfaceWindowCommands, CommandStatesFollowTheSelection) {
         if (what == "point") ActivatePoint(0, 3);
         if (what == "whole") window->BeginAlternateSelect();
         window->UpdateCommandStates();
-        EXPECT_EQ(window->mnuEditDelete->isEnabled(), c.deleteItem) << c.what;
+        EXPECT_EQ(window->Command(Id::EditDelete)->isEnabled(), c.deleteItem) << c.what;
         EXPECT_EQ(window->Button("Delete")->isEnabled(), c.deleteItem) << c.what;
         EXPECT_EQ(window->Button("Merge")->isEnabled(), c.merge) << c.what;
         EXPECT_EQ(window->Button("Clone")->isEnabled(), c.clone) << c.what;
@@ -288,11 +289,11 @@ TEST_F(SurfaceWindowCommands, ARightClickWithoutKeysOpensTheItemsMenu) {
         QMenu* menu;
         bool lookAt, second;  // Delete or UnGroup
     } cases[] = {
-        {"point", 0, 2, 0, window->mnuControlPoint, true, false},
-        {"point", 3, 2, 0, window->mnuControlPoint, false, false},
-        {"surface", 0, 2, 0, window->mnuSurface, true, true},
-        {"surface", 2, 2, 0, window->mnuSurface, false, true},
-        {"nothing", 0, 2, 0, window->mnuSurface, false, false},
+        {"point", 0, 2, 0, window->ContextMenuOf(true), true, false},
+        {"point", 3, 2, 0, window->ContextMenuOf(true), false, false},
+        {"surface", 0, 2, 0, window->ContextMenuOf(false), true, true},
+        {"surface", 2, 2, 0, window->ContextMenuOf(false), false, true},
+        {"nothing", 0, 2, 0, window->ContextMenuOf(false), false, false},
         {"surface", 0, 2, 1, nullptr, false, false},
         {"surface", 0, 2, 4, nullptr, false, false},
         {"surface", 0, 1, 0, nullptr, false, false},
@@ -311,12 +312,16 @@ TEST_F(SurfaceWindowCommands, ARightClickWithoutKeysOpensTheItemsMenu) {
         }
         ASSERT_EQ(popped.size(), 1u) << c.active << c.view;
         EXPECT_EQ(popped[0], c.menu) << c.active;
-        const bool point = c.menu == window->mnuControlPoint;
-        EXPECT_EQ((point ? window->mnuControlPointLookAt : window->mnuSurfaceLookAt)->isEnabled(),
-                  c.lookAt)
+        const bool point = c.menu == window->ContextMenuOf(true);
+        EXPECT_EQ(
+            (point ? window->Command(Id::ControlPointLookAt) : window->Command(Id::SurfaceLookAt))
+                ->isEnabled(),
+            c.lookAt)
             << c.active << c.view;
-        EXPECT_EQ((point ? window->mnuControlPointUngroup : window->mnuSurfaceDelete)->isEnabled(),
-                  c.second)
+        EXPECT_EQ(
+            (point ? window->Command(Id::ControlPointUngroup) : window->Command(Id::SurfaceDelete))
+                ->isEnabled(),
+            c.second)
             << c.active << c.view;
     }
 }
@@ -383,9 +388,9 @@ TEST_F(SurfaceWindowCommands, UndoAndRedoEnableAsTheHistoryRunsOut) {
                                                                    {"Redo", {true, false}}};
     for (const auto& [key, states] : steps) {
         window->Button(key)->trigger();
-        EXPECT_EQ(window->mnuEditUndo->isEnabled(), states.first) << key;
+        EXPECT_EQ(window->Command(Id::EditUndo)->isEnabled(), states.first) << key;
         EXPECT_EQ(window->Button("Undo")->isEnabled(), states.first) << key;
-        EXPECT_EQ(window->mnuEditRedo->isEnabled(), states.second) << key;
+        EXPECT_EQ(window->Command(Id::EditRedo)->isEnabled(), states.second) << key;
         EXPECT_EQ(window->Button("Redo")->isEnabled(), states.second) << key;
     }
     EXPECT_EQ(window->Model().LiveSurfaceCount(), 2);
@@ -395,14 +400,46 @@ TEST_F(SurfaceWindowCommands, TheSizeBoxMendsItsTextWhenLeft) {
     for (const auto& [typed, shown] :
          {std::pair{"", "1"}, {"0", "1"}, {"25", "10"}, {"123456789012", "10"}, {"007", "007"}}) {
         window->SetObjectChanged(false);
-        window->txtSurfaceSize->setText(typed);
-        emit window->txtSurfaceSize->editingFinished();
-        EXPECT_EQ(window->txtSurfaceSize->text().toStdString(), shown) << typed;
+        window->SurfaceSizeBox()->setText(typed);
+        emit window->SurfaceSizeBox()->editingFinished();
+        EXPECT_EQ(window->SurfaceSizeBox()->text().toStdString(), shown) << typed;
         EXPECT_TRUE(window->blnObjectChanged());
     }
     int pos = 0;
     QString letters = "a";
-    EXPECT_NE(window->txtSurfaceSize->validator()->validate(letters, pos), QValidator::Acceptable);
+    EXPECT_NE(window->SurfaceSizeBox()->validator()->validate(letters, pos),
+              QValidator::Acceptable);
+}
+
+TEST_F(SurfaceWindowCommands, EachCommandIsTheEntryItsMenuOrToolbarShows) {
+    buildercommon::testing::ExpectCommands(
+        *window, {buildercommon::testing::kEveryWindow,
+                  buildercommon::testing::kUndoHistory,
+                  {{Id::EditDelete, "&Delete", "Del"},
+                   {Id::ViewAll, "All", "", true},
+                   {Id::ViewSideModeling, "Side View Modeling", "", true},
+                   {Id::ViewFrontModeling, "Front View Modeling", "", true},
+                   {Id::ViewEditToolbar, "&Edit Toolbar", "", true},
+                   {Id::SurfaceLookAt, "&Look At"},
+                   {Id::SurfaceLookAtScene, "L&ook at Scene"},
+                   {Id::SurfaceDelete, "&Delete"},
+                   {Id::ControlPointLookAt, "&Look At"},
+                   {Id::ControlPointLookAtScene, "L&ook at Scene"},
+                   {Id::ControlPointUngroup, "&UnGroup"}}});
+    using buildercommon::testing::Captions;
+    EXPECT_EQ(
+        buildercommon::testing::MenuCaptions(*window),
+        (std::vector<std::string>{"&File: &Save|-|E&xit", "&Edit: &Undo|&Redo|-|&Delete",
+                                  "&View: View Selection|&Toolbar|&Edit Toolbar|&Status Bar"}));
+    EXPECT_EQ(Captions(*window->ContextMenuOf(false)), "&Look At|L&ook at Scene|-|&Delete");
+    EXPECT_EQ(Captions(*window->ContextMenuOf(true)), "&Look At|L&ook at Scene|-|&UnGroup");
+    for (Id id : {Id::ToolSave, Id::ToolUndo, Id::ToolRedo})
+        EXPECT_EQ(window->Command(id), window->Button(window->Command(id)->text().toStdString()));
+
+    // A layout's entry sets the layout and checks only itself.
+    window->Trigger(Id::ViewFrontModeling);
+    EXPECT_EQ(window->DisplayFormat(), 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(window->Command(kLayouts[i])->isChecked(), i == 2) << i;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <win/Prompt.h>
 #include <win/Settings.h>
 
+#include <QAction>
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,17 @@
 #include <string>
 
 namespace surface {
+
+using Id = buildercommon::BuilderWindow::Id;
+// View > View Selection's layouts, in their order there.
+constexpr Id kLayouts[] = {Id::ViewAll, Id::ViewSideModeling, Id::ViewFrontModeling};
+
+// The command run as a click would, even where its entry stands disabled:
+// what the command itself refuses.
+inline void ForceTrigger(QAction* command) {
+    command->setEnabled(true);
+    command->trigger();
+}
 
 class SurfaceWindowTest : public ::testing::Test {
 protected:

@@ -6,7 +6,7 @@ namespace surface {
 namespace {
 
 TEST_F(SurfaceWindowTest, ViewsShareTheActiveItemButKeepTheirHighlight) {
-    window->tbEditToolbar_ButtonClick("Surface");
+    window->Button("Surface")->trigger();
     ASSERT_EQ(window->Model().LiveSurfaceCount(), 1);
     const auto& point = window->Model().Point(0, 0);
     window->View(1).SetActiveFrame(point.rmfFrame);
@@ -22,41 +22,44 @@ TEST_F(SurfaceWindowTest, ViewsShareTheActiveItemButKeepTheirHighlight) {
 }
 
 TEST_F(SurfaceWindowTest, RefusedDeleteAndCloneKeepTheRedoHistory) {
-    window->tbEditToolbar_ButtonClick("Surface");
-    window->mnuEditUndo_Click();
+    window->Button("Surface")->trigger();
+    window->Trigger(Id::EditUndo);
     ASSERT_EQ(window->Model().LiveSurfaceCount(), 0);
     ASSERT_TRUE(window->Model().UndoStack().CanRedo());
 
-    window->mnuEditDelete_Click();
+    // The commands' own refusals, whatever their entries show.
+    ForceTrigger(window->Command(Id::EditDelete));
     ASSERT_EQ(prompts->Shown().size(), 1u);
     EXPECT_EQ(prompts->Shown()[0].text, "No Surface is active.");
     EXPECT_TRUE(window->Model().UndoStack().CanRedo());
-    window->tbEditToolbar_ButtonClick("Clone");  // nothing active: nothing to clone
+    ForceTrigger(window->Button("Clone"));  // nothing active: nothing to clone
     EXPECT_TRUE(window->Model().UndoStack().CanRedo());
 
-    window->mnuEditRedo_Click();
+    window->Trigger(Id::EditRedo);
     EXPECT_EQ(window->Model().LiveSurfaceCount(), 1);
 }
 
 TEST_F(SurfaceWindowTest, CloneAndDeleteOfTheActiveSurfaceCanBeUndone) {
-    window->tbEditToolbar_ButtonClick("Surface");
+    window->Button("Surface")->trigger();
     window->View(0).SetActiveFrame(window->Model().rmfSurfaceFrame);
     window->View(0).SetActiveMeshBuilder(window->Model().colSurfaceMeshes.at(0));
-    window->tbEditToolbar_ButtonClick("Clone");
+    window->UpdateCommandStates();
+    window->Button("Clone")->trigger();
     EXPECT_EQ(window->Model().LiveSurfaceCount(), 2);
-    window->mnuEditUndo_Click();
+    window->Trigger(Id::EditUndo);
     EXPECT_EQ(window->Model().LiveSurfaceCount(), 1);
     window->View(0).SetActiveFrame(window->Model().rmfSurfaceFrame);
     window->View(0).SetActiveMeshBuilder(window->Model().colSurfaceMeshes.begin()->second);
-    window->mnuEditDelete_Click();
+    window->UpdateCommandStates();
+    window->Trigger(Id::EditDelete);
     EXPECT_EQ(window->Model().LiveSurfaceCount(), 0);
     EXPECT_TRUE(prompts->Shown().empty());
-    window->mnuEditUndo_Click();
+    window->Trigger(Id::EditUndo);
     EXPECT_EQ(window->Model().LiveSurfaceCount(), 1);
 }
 
 TEST_F(SurfaceWindowTest, CancelOnCloseKeepsModelAndHistory) {
-    window->tbEditToolbar_ButtonClick("Surface");
+    window->Button("Surface")->trigger();
     ASSERT_TRUE(window->blnObjectChanged());
     prompts->AnswerMsgBox(win::vbCancel);
     window->close();
@@ -88,7 +91,7 @@ TEST(SurfaceWeightSlider, RunsOverTheCubeRootOfTheWeight) {
 }
 
 TEST_F(SurfaceWindowTest, WeightSliderShowsAndSetsTheActivePointsWeight) {
-    window->tbEditToolbar_ButtonClick("Surface");
+    window->Button("Surface")->trigger();
     auto& point = window->Model().Point(0, 5);
     for (const auto& [weight, shown] : {std::pair{1.0f, 100}, {2.0f, 126}, {5.0f, 171}}) {
         point.sngWeight = weight;
@@ -96,19 +99,19 @@ TEST_F(SurfaceWindowTest, WeightSliderShowsAndSetsTheActivePointsWeight) {
         window->View(2).SetActiveMeshBuilder(point.rmmbHandleMeshbuilder);
         window->Model().HandleViewMouseDown(1, 0);
         window->UpdateCommandStates();
-        EXPECT_EQ(window->sldWeight->value(), shown);
-        EXPECT_TRUE(window->sldWeight->isEnabled());
+        EXPECT_EQ(window->WeightSlider()->value(), shown);
+        EXPECT_TRUE(window->WeightSlider()->isEnabled());
         EXPECT_FLOAT_EQ(point.sngWeight, weight);  // shown, not written back
     }
     window->SetObjectChanged(false);
     for (const auto& [slider, weight] : {std::pair{0, 0.0f}, {100, 1.0f}, {500, 125.0f}}) {
-        window->sldWeight->setValue(slider);
+        window->WeightSlider()->setValue(slider);
         EXPECT_FLOAT_EQ(point.sngWeight, weight) << slider;
     }
     EXPECT_TRUE(window->blnObjectChanged());
     window->pReleaseActive();
-    EXPECT_FALSE(window->sldWeight->isEnabled());
-    EXPECT_EQ(window->sldWeight->value(), 100);
+    EXPECT_FALSE(window->WeightSlider()->isEnabled());
+    EXPECT_EQ(window->WeightSlider()->value(), 100);
     EXPECT_FLOAT_EQ(point.sngWeight, 125.0f);
 }
 

@@ -4,10 +4,15 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <buildercommon/Handles.h>
+#include <buildercommon/ParameterControls.h>
 #include <util/ErrorTrap.h>
 
 #include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
 #include <QResizeEvent>
+#include <QSlider>
+#include <QToolBar>
 
 namespace sweep {
 namespace {
@@ -22,8 +27,56 @@ void CurveWindow::Open() {
     ApplySettings();
     PrepareViewScenes();
     ArrangeWindow();
-    mnuEditReset_Click();
+    ResetCommand();
     SetblnObjectChanged(false);
+}
+
+void CurveWindow::AddResetEntry(QMenu* edit, const char* caption) {
+    AddCommand(Id::EditReset, edit, caption, [this] { ResetCommand(); });
+}
+
+void CurveWindow::AddResetAndUndoButtons(bool separated) {
+    QToolBar* bar = ToolBar();
+    if (separated) bar->addSeparator();
+    AddCommand(Id::ToolReset, bar, "Reset", [this] { ResetCommand(); });
+    if (separated) bar->addSeparator();
+    AddUndoButtons();
+}
+
+void CurveWindow::AddQualitySlider(QWidget* parent, QHBoxLayout* row) {
+    sldQuality = buildercommon::NewQualitySlider(parent);
+    row->addWidget(sldQuality);
+    connect(sldQuality, &QSlider::valueChanged, this, [this](int v) {
+        if (!showingParameters_) SetQuality(v);
+    });
+}
+
+void CurveWindow::AddCurveBoxes(QWidget* scaleIn, QHBoxLayout* scaleRow, QWidget* rotateIn,
+                                QHBoxLayout* rotateRow) {
+    txtSourceScale = AddScaleBox(
+        scaleIn, scaleRow, [this] { ScaleArrow(true); }, [this] { ScaleArrow(false); });
+    txtSourceRotate = AddRotateBox(
+        rotateIn, rotateRow, [this] { RotateArrow(true); }, [this] { RotateArrow(false); });
+    cboCurveType = AddCurveTypeBox(rotateIn, rotateRow);
+    connect(cboCurveType, &QComboBox::activated, this, [this](int i) { SetCurveType(i); });
+    connect(txtSourceRotate, &QLineEdit::editingFinished, this, [this] { RotateFocusLost(); });
+    connect(txtSourceScale, &QLineEdit::editingFinished, this, [this] { ScaleFocusLost(); });
+    txtSourceRotate->installEventFilter(this);
+    txtSourceScale->installEventFilter(this);
+}
+
+void CurveWindow::ShowScaleBox(bool shown) {
+    QWidget* strip = txtSourceScale->parentWidget();
+    for (const char* name : {"lblSourceScale", "txtSourceScale", "updSourceScale"})
+        if (auto* w = strip->findChild<QWidget*>(name)) w->setVisible(shown);
+}
+
+void CurveWindow::KeepSplitterMoves(std::initializer_list<platformui::SplitterFrame*> frames) {
+    for (auto* frame : frames)
+        connect(frame, &platformui::SplitterFrame::Moved, this, [this] {
+            RenderViews();
+            SaveSplitterPositions();
+        });
 }
 
 void CurveWindow::ConnectPointView(int32_t view, ZintraEditport::Editport& v) {
@@ -134,10 +187,8 @@ void CurveWindow::ScaleArrow(bool up) {
 }
 
 void CurveWindow::UpdateUndoCommands() {
-    tbUndo->setEnabled(history_.canUndo());
-    mnuEditUndo->setEnabled(history_.canUndo());
-    tbRedo->setEnabled(history_.canRedo());
-    mnuEditRedo->setEnabled(history_.canRedo());
+    for (Id id : {Id::ToolUndo, Id::EditUndo}) EnableCommand(id, history_.canUndo());
+    for (Id id : {Id::ToolRedo, Id::EditRedo}) EnableCommand(id, history_.canRedo());
 }
 
 void CurveWindow::UndoStackPushItem() {
@@ -150,13 +201,13 @@ void CurveWindow::StackClearAll() {
     UpdateUndoCommands();
 }
 
-void CurveWindow::mnuEditUndo_Click() {
+void CurveWindow::UndoCommand() {
     if (!history_.canUndo()) return;
     history_.undo();
     UpdateUndoCommands();
 }
 
-void CurveWindow::mnuEditRedo_Click() {
+void CurveWindow::RedoCommand() {
     if (!history_.canRedo()) return;
     history_.redo();
     UpdateUndoCommands();

@@ -78,24 +78,19 @@ frmSweep::frmSweep(const buildercommon::BuilderContext& context, int32_t sweepTy
 void frmSweep::BuildControls() {
     auto* layout = StartColumn();
     AddFileMenu(false);
-    AddEditMenu()->addAction("R&eset", this, [this] { mnuEditReset_Click(); });
+    AddResetEntry(AddEditMenu(), "R&eset");
     AddViewMenu();
 
-    StartToolBar();
-    tbFileEdit->addSeparator();
-    tbFileEdit->addAction("Reset", this, [this] { mnuEditReset_Click(); });
-    tbFileEdit->addSeparator();
-    tbUndo = tbFileEdit->addAction("Undo", this, [this] { mnuEditUndo_Click(); });
-    tbRedo = tbFileEdit->addAction("Redo", this, [this] { mnuEditRedo_Click(); });
-    tbFileEdit->addSeparator();
-    tbSideView = tbFileEdit->addAction("Side View", this, [this] { SideView_Click(); });
-    tbSideView->setToolTip("Side View Image");
-    tbSideView->setCheckable(true);
-    tbFileEdit->addSeparator();
-    tbWireframe = tbFileEdit->addAction("Wireframe", this, [this] { Wireframe_Click(); });
-    tbWireframe->setToolTip("Render Preview in Wireframe");
-    tbWireframe->setCheckable(true);
-    layout->addWidget(tbFileEdit);
+    QToolBar* bar = StartToolBar();
+    AddResetAndUndoButtons(true);
+    bar->addSeparator();
+    QAction* sideView =
+        AddCommand(Id::ToolSideView, bar, "Side View", [this] { SideViewCommand(); });
+    sideView->setToolTip("Side View Image");
+    sideView->setCheckable(true);
+    bar->addSeparator();
+    AddWireframeButton("Render Preview in Wireframe", [this] { WireframeCommand(); });
+    layout->addWidget(bar);
 
     xfmHorizontal = new platformui::SplitterFrame(Qt::Vertical, this);
     xfmVerticalTop = new platformui::SplitterFrame(Qt::Horizontal, xfmHorizontal);
@@ -107,49 +102,31 @@ void frmSweep::BuildControls() {
     xfmHorizontal->addWidget(xfmVerticalTop);
     xfmHorizontal->addWidget(xfmVerticalBottom);
     layout->addWidget(xfmHorizontal, 1);
-    for (auto* frame : {xfmHorizontal, xfmVerticalTop, xfmVerticalBottom})
-        connect(frame, &platformui::SplitterFrame::Moved, this, [this] {
-            RenderViews();
-            SaveSplitterPositions();
-        });
+    KeepSplitterMoves({xfmHorizontal, xfmVerticalTop, xfmVerticalBottom});
 
     auto* strip = new QWidget(this);
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(2, 2, 2, 2);
-    fraLeft = new QWidget(strip);
+    auto* fraLeft = new QWidget(strip);
     auto* left = new QHBoxLayout(fraLeft);
     left->setContentsMargins(0, 0, 0, 0);
-    sldQuality = buildercommon::NewQualitySlider(fraLeft);
-    left->addWidget(sldQuality);
+    AddQualitySlider(fraLeft, left);
     stripLayout->addWidget(fraLeft, 1);
 
     fraRight = new QWidget(strip);
     auto* right = new QHBoxLayout(fraRight);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(2);
-    txtSourceScale = AddScaleBox(
-        fraRight, right, [this] { ScaleArrow(true); }, [this] { ScaleArrow(false); });
     fraRightSweep = new QWidget(fraRight);
     auto* sweepBox = new QHBoxLayout(fraRightSweep);
     sweepBox->setContentsMargins(0, 0, 0, 0);
     sweepBox->setSpacing(2);
-    txtSourceRotate = AddRotateBox(
-        fraRightSweep, sweepBox, [this] { RotateArrow(true); }, [this] { RotateArrow(false); });
-    cboCurveType = AddCurveTypeBox(fraRightSweep, sweepBox);
+    AddCurveBoxes(fraRight, right, fraRightSweep, sweepBox);
     right->addWidget(fraRightSweep);
     stripLayout->addWidget(fraRight);
     layout->addWidget(strip);
 
     layout->addWidget(NewStatusBar(this));
-
-    connect(sldQuality, &QSlider::valueChanged, this, [this](int v) {
-        if (!showingParameters_) SetQuality(v);
-    });
-    connect(cboCurveType, &QComboBox::activated, this, [this](int i) { SetCurveType(i); });
-    connect(txtSourceRotate, &QLineEdit::editingFinished, this, [this] { RotateFocusLost(); });
-    connect(txtSourceScale, &QLineEdit::editingFinished, this, [this] { ScaleFocusLost(); });
-    txtSourceRotate->installEventFilter(this);
-    txtSourceScale->installEventFilter(this);
 }
 
 void frmSweep::ConfigureViews() {
@@ -208,8 +185,7 @@ void frmSweep::ArrangeWindow() {
     const bool extrude = state_.sweepType == kExtrude;
     setWindowTitle(extrude ? "Extrude Object Building Tool" : "Lathe Object Building Tool");
     xfmHorizontal->SetStyle(extrude ? 0 : 1);
-    for (const char* name : {"lblSourceScale", "txtSourceScale", "updSourceScale"})
-        if (auto* w = fraRight->findChild<QWidget*>(name)) w->setVisible(extrude);
+    ShowScaleBox(extrude);
     const StripLayout strip = StripLayoutOf(state_.sweepType);
     fraRightSweep->setFixedWidth(Pixels(3645));
     fraRight->setFixedWidth(Pixels(strip.fraRightWidth));
@@ -361,15 +337,15 @@ void frmSweep::ShowStatus(int32_t view) {
     ZintraEditport::Editport* owner = path ? &Path(0) : &Source();
     if (path && !frame) frame = Path(1).ActiveFrame(), owner = &Path(1);
     if (!frame) {
-        staPosition->clear();
-        staChange->clear();
+        StatusPanel(0)->clear();
+        StatusPanel(1)->clear();
         return;
     }
     ZintraSG::ZGXVector at;
     frame->GetPosition(owner->Scene(), at);
     const Position p{at.x, at.Y, at.Z};
-    staPosition->setText(QString::fromStdString(PositionText(state_.sweepType, path, p)));
-    staChange->setText(
+    StatusPanel(0)->setText(QString::fromStdString(PositionText(state_.sweepType, path, p)));
+    StatusPanel(1)->setText(
         blnMoving ? QString::fromStdString(MovingText(state_.sweepType, path, p, pressStart_))
                   : QString());
 }
@@ -384,8 +360,8 @@ void frmSweep::Release() {
     CurveWindow::Release({&Source(), &Path(0), &Path(1)}, rmmbObject);
 }
 
-void frmSweep::Wireframe_Click() {
-    state_.wireframe = tbWireframe->isChecked();
+void frmSweep::WireframeCommand() {
+    state_.wireframe = Command(Id::ToolWireframe)->isChecked();
     BuildSweepObject(false);
 }
 
@@ -398,24 +374,24 @@ void frmSweep::ResetSideViewImage() {
     Source().SetGridBackTextureFile(SystemFile("scale.bmp"));
     Source().SetGridBackInterval(1.0f);
     state_.sideViewFileName.clear();
-    tbSideView->setChecked(false);
+    Command(Id::ToolSideView)->setChecked(false);
 }
 
-void frmSweep::SideView_Click() {
+void frmSweep::SideViewCommand() {
     if (!state_.sideViewFileName.empty()) {
         ResetSideViewImage();
     } else {
         state_.sideViewFileName = context_.selectTextureFile ? context_.selectTextureFile() : "";
         if (!state_.sideViewFileName.empty()) SetSideViewImage(state_.sideViewFileName);
         if (state_.sideViewFileName.empty()) ResetSideViewImage();
-        tbSideView->setChecked(!state_.sideViewFileName.empty());
+        Command(Id::ToolSideView)->setChecked(!state_.sideViewFileName.empty());
     }
     RenderViews();
     RenderViews();
     SetblnObjectChanged(true);
 }
 
-void frmSweep::mnuFileSave_Click() {
+void frmSweep::SaveCommand() {
     util::TrappedEvent(windowTitle().toStdString(), [&] {
         SaveSweepObject();
         if (context_.saveMainDocument) context_.saveMainDocument();
@@ -445,7 +421,7 @@ void frmSweep::LoadSweepObject(const std::string& path) {
         state_ = loaded;
         ShowParameters();
         if (result.sideView) {
-            tbSideView->setChecked(!result.sideView->empty());
+            Command(Id::ToolSideView)->setChecked(!result.sideView->empty());
             SetSideViewImage(*result.sideView);
         }
         SetblnObjectChanged(false);

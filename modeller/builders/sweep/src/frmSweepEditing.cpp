@@ -43,7 +43,7 @@ void frmSweep::AppendAt(int32_t view, Position world) {
     if (view == 2) world.y = 0;
     PointList& list = ListOf(view);
     const Position shown = AppendControlPoint(list, world, Source().SnapToInterval());
-    staPosition->setText(
+    StatusPanel(0)->setText(
         QString::fromStdString(PositionText(state_.sweepType, view != 0, shown, true)));
     const auto i = size_t(list.Count() - 1);
     buildercommon::CreateHandle(view == 0 ? rmfSourceHandles : rmfPathHandles, rmmbHandle,
@@ -71,7 +71,7 @@ void frmSweep::ItemSelect(int32_t view, int32_t appData, int16_t button, int16_t
             UndoStackPushItem();
             if (*n == 0) {
                 const Position shown = AppendControlPoint(list, handle, Source().SnapToInterval());
-                staPosition->setText(
+                StatusPanel(0)->setText(
                     QString::fromStdString(PositionText(state_.sweepType, view != 0, shown, true)));
                 const auto i = size_t(list.Count() - 1);
                 buildercommon::CreateHandle(view == 0 ? rmfSourceHandles : rmfPathHandles,
@@ -200,7 +200,7 @@ void frmSweep::ResetToDefaults() {
     StackClearAll();
 }
 
-void frmSweep::mnuEditReset_Click() {
+void frmSweep::ResetCommand() {
     util::TrappedEvent(windowTitle().toStdString(), [&] {
         ResetToDefaults();
         SetblnObjectChanged(true);

@@ -2,6 +2,7 @@
 
 #include <ZintraSG/ZintraFace2.h>
 #include <buildercommon/Handles.h>
+#include <buildercommon/testing/CommandTable.h>
 #include <com/testing/TempDir.h>
 #include <util/modFile.h>
 #include <win/Prompt.h>
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@
 
 namespace sweep {
 namespace {
+
+using Id = buildercommon::BuilderWindow::Id;
 
 class SweepWindowTest : public ::testing::Test {
 protected:
@@ -69,24 +73,24 @@ TEST_F(SweepWindowTest, EachSweepTypeHasItsLayout) {
                          Case{kExtrude, true, 4935, "Extrude Object Building Tool"}}) {
         auto w = Open(c.type);
         EXPECT_EQ(w->windowTitle(), c.caption);
-        EXPECT_EQ(w->xfmVerticalBottom->isVisible(), c.pathViews) << c.type;
-        EXPECT_EQ(w->txtSourceScale->isVisible(), c.pathViews) << c.type;
-        EXPECT_EQ(w->fraRight->width(), c.fraRight / 15) << c.type;
+        EXPECT_EQ(w->BottomSplitter()->isVisible(), c.pathViews) << c.type;
+        EXPECT_EQ(w->ScaleBox()->isVisible(), c.pathViews) << c.type;
+        EXPECT_EQ(w->RightStrip()->width(), c.fraRight / 15) << c.type;
         EXPECT_EQ(StripLayoutOf(c.type).fraRightWidth, c.fraRight);
         // Without stored settings every splitter sits at 49 percent.
         const double across =
-            double(w->xfmVerticalTop->SplitterPosition()) / (w->xfmHorizontal->width() * 15);
+            double(w->TopSplitter()->SplitterPosition()) / (w->HorizontalSplitter()->width() * 15);
         EXPECT_NEAR(across, 0.49, 0.01) << c.type;
         if (c.pathViews) {
-            const double down =
-                double(w->xfmHorizontal->SplitterPosition()) / w->xfmHorizontal->Length();
+            const double down = double(w->HorizontalSplitter()->SplitterPosition()) /
+                                w->HorizontalSplitter()->Length();
             EXPECT_NEAR(down, 0.49, 0.01);
         }
         // A resize keeps the rotation (the layout never writes the box).
-        w->txtSourceRotate->setText("2.5");
+        w->RotateBox()->setText("2.5");
         w->resize(800, 600);
         QApplication::processEvents();
-        EXPECT_EQ(w->txtSourceRotate->text(), "2.5");
+        EXPECT_EQ(w->RotateBox()->text(), "2.5");
         w->SetblnObjectChanged(false);
         w->close();
         const std::string key = "SweepWidth" + std::to_string(c.type);
@@ -160,42 +164,72 @@ TEST_F(SweepWindowTest, UndoRedoAndResetRestoreThePoints) {
     w->AppendAt(1, {0, 5, 5});
     EXPECT_EQ(w->State().path.x[0], 0);
     const SweepSnapshot after = w->State().Snapshot();
-    w->mnuEditUndo_Click();
+    w->Trigger(Id::EditUndo);
     EXPECT_EQ(w->State().path.Count(), 0);
     EXPECT_EQ(w->State().source.Count(), 2);
-    EXPECT_TRUE(w->mnuEditRedo->isEnabled());
-    w->mnuEditRedo_Click();
+    EXPECT_TRUE(w->Command(Id::EditRedo)->isEnabled());
+    w->Trigger(Id::EditRedo);
     EXPECT_EQ(w->State().Snapshot(), after);
-    EXPECT_FALSE(w->mnuEditRedo->isEnabled());
-    EXPECT_TRUE(w->mnuEditUndo->isEnabled());
+    EXPECT_FALSE(w->Command(Id::EditRedo)->isEnabled());
+    EXPECT_TRUE(w->Command(Id::EditUndo)->isEnabled());
 
-    w->sldQuality->setValue(9);
-    w->txtSourceRotate->setText("3");
+    w->QualitySlider()->setValue(9);
+    w->RotateBox()->setText("3");
     w->RotateFocusLost();
-    w->mnuEditReset_Click();
+    w->Trigger(Id::EditReset);
     EXPECT_EQ(w->State().source.Count(), 0);
-    EXPECT_EQ(w->sldQuality->value(), 5);
-    EXPECT_EQ(w->txtSourceRotate->text(), "0");
-    EXPECT_EQ(w->txtSourceScale->text(), "100");
-    EXPECT_EQ(w->cboCurveType->currentIndex(), 2);
-    EXPECT_FALSE(w->mnuEditUndo->isEnabled());
-    EXPECT_FALSE(w->mnuEditRedo->isEnabled());
+    EXPECT_EQ(w->QualitySlider()->value(), 5);
+    EXPECT_EQ(w->RotateBox()->text(), "0");
+    EXPECT_EQ(w->ScaleBox()->text(), "100");
+    EXPECT_EQ(w->CurveTypeBox()->currentIndex(), 2);
+    EXPECT_FALSE(w->Command(Id::EditUndo)->isEnabled());
+    EXPECT_FALSE(w->Command(Id::EditRedo)->isEnabled());
     w->SetblnObjectChanged(false);
 }
 
 TEST_F(SweepWindowTest, ResetOfALatheAndTheParameterControls) {
     auto w = Open(kLathe);
-    EXPECT_EQ(w->sldQuality->value(), 6);
-    EXPECT_EQ(w->txtSourceRotate->text(), "1");
-    EXPECT_EQ(w->txtSourceScale->text(), "100");
-    EXPECT_EQ(w->cboCurveType->currentText(), "B-Spline");
+    EXPECT_EQ(w->QualitySlider()->value(), 6);
+    EXPECT_EQ(w->RotateBox()->text(), "1");
+    EXPECT_EQ(w->ScaleBox()->text(), "100");
+    EXPECT_EQ(w->CurveTypeBox()->currentText(), "B-Spline");
     w->RotateArrow(true);
-    EXPECT_EQ(w->txtSourceRotate->text(), "1.1");
-    w->txtSourceScale->setText("95");
+    EXPECT_EQ(w->RotateBox()->text(), "1.1");
+    w->ScaleBox()->setText("95");
     w->ScaleArrow(false);
-    EXPECT_EQ(w->txtSourceScale->text(), "80");
+    EXPECT_EQ(w->ScaleBox()->text(), "80");
     EXPECT_EQ(w->State().scaleText, "80");
     w->SetblnObjectChanged(false);
+}
+
+TEST_F(SweepWindowTest, EachCommandIsTheEntryItsMenuOrToolbarShows) {
+    using buildercommon::testing::Captions;
+    for (const int32_t type : {kLathe, kExtrude}) {
+        auto w = Open(type);
+        using buildercommon::testing::kEveryWindow, buildercommon::testing::kUndoHistory;
+        buildercommon::testing::ExpectCommands(*w, {kEveryWindow,
+                                                    kUndoHistory,
+                                                    {{Id::EditReset, "R&eset"},
+                                                     {Id::ToolReset, "Reset"},
+                                                     {Id::ToolSideView, "Side View", "", true},
+                                                     {Id::ToolWireframe, "Wireframe", "", true}}});
+        EXPECT_EQ(buildercommon::testing::MenuCaptions(*w),
+                  (std::vector<std::string>{"&File: &Save|E&xit", "&Edit: &Undo|&Redo|R&eset",
+                                            "&View: &Toolbar|&Status Bar"}));
+        EXPECT_EQ(Captions(*w->ToolBar()), "Save|-|Reset|-|Undo|Redo|-|Side View|-|Wireframe");
+
+        // As a click on the entry: it toggles, and the bar follows and is stored.
+        const std::string key = "SweepToolBar" + std::to_string(type);
+        ASSERT_TRUE(w->Command(Id::ViewToolbar)->isChecked());
+        w->Trigger(Id::ViewToolbar);
+        EXPECT_FALSE(w->Command(Id::ViewToolbar)->isChecked());
+        EXPECT_FALSE(w->ToolBar()->isVisible());
+        EXPECT_EQ(win::GetSetting("Zintra", "Application", key, ""), "False");
+        w->Trigger(Id::ViewToolbar);
+        EXPECT_TRUE(w->ToolBar()->isVisible());
+        EXPECT_EQ(win::GetSetting("Zintra", "Application", key, ""), "True");
+        w->SetblnObjectChanged(false);
+    }
 }
 
 }  // namespace

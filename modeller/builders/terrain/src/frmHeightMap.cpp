@@ -67,25 +67,29 @@ void frmHeightMap::BuildControls() {
     AddFileMenu(true);
     AddViewMenu();
 
-    StartToolBar();
-    tbSave->setToolTip("Save");
-    tbFileEdit->addAction("Reset", this, [this] { Reset_Click(); })->setToolTip("Reset");
-    tbWireframe = tbFileEdit->addAction("Wireframe", this, [this] { Wireframe_Click(); });
-    tbWireframe->setToolTip("Render in wireframe");
-    tbWireframe->setCheckable(true);
-    layout->addWidget(tbFileEdit);
+    QToolBar* bar = StartToolBar();
+    Command(Id::ToolSave)->setToolTip("Save");
+    AddCommand(Id::ToolReset, bar, "Reset", [this] { ResetCommand(); })->setToolTip("Reset");
+    AddWireframeButton("Render in wireframe", [this] { WireframeCommand(); });
+    layout->addWidget(bar);
 
     plexeHeightMap = new ZintraEditport::EditportWidget(this);
     layout->addWidget(plexeHeightMap, 1);
-    fraOptions = BuildOptions();
-    layout->addWidget(fraOptions);
+    layout->addWidget(BuildOptions());
+    layout->addWidget(NewStatusBar(this, "Position", "Change"));
+}
 
-    staStatusBar = new QStatusBar(this);
-    staPanel1 = new QLabel("Position", staStatusBar);
-    staPanel2 = new QLabel("Change", staStatusBar);
-    staStatusBar->addWidget(staPanel1, 1);
-    staStatusBar->addWidget(staPanel2, 1);
-    layout->addWidget(staStatusBar);
+QToolButton* frmHeightMap::NewCommandButton(Id id, const char* name, QWidget* parent,
+                                            QStyle::StandardPixmap icon, const char* tip,
+                                            std::function<void()> run) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    QAction* command = AddCommand(id, button, "", std::move(run));
+    command->setIcon(style()->standardIcon(icon));
+    command->setToolTip(tip);
+    button->setDefaultAction(command);
+    button->setFixedSize(Pixels(315), Pixels(315));
+    return button;
 }
 
 QWidget* frmHeightMap::BuildOptions() {
@@ -138,11 +142,13 @@ QWidget* frmHeightMap::BuildOptions() {
     }
     connect(cboType, &QComboBox::activated, this, [this](int index) { SetType(index); });
 
-    auto slider = [&](QWidget* parent, QHBoxLayout* in, const char* text, int max, QLabel** l) {
-        auto* caption = new QLabel(text, parent);
-        if (l) *l = caption;
-        in->addWidget(caption);
+    auto slider = [&](QWidget* parent, QHBoxLayout* in, const char* text, int max,
+                      QWidget** caption) {
+        auto* label = new QLabel(text, parent);
+        if (caption) *caption = label;
+        in->addWidget(label);
         auto* s = new QSlider(Qt::Horizontal, parent);
+        s->setObjectName(QString("sld") + text);
         s->setRange(1, max);
         s->setSingleStep(1);
         s->setPageStep(5);
@@ -157,28 +163,26 @@ QWidget* frmHeightMap::BuildOptions() {
         return s;
     };
     fraFractalRandom = new QWidget(bar);
+    fraFractalRandom->setObjectName("fraFractalRandom");
     auto* fractal = new QHBoxLayout(fraFractalRandom);
     fractal->setContentsMargins(Pixels(30), 0, 0, 0);
-    cmdRandomize = new QToolButton(fraFractalRandom);
-    cmdRandomize->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    cmdRandomize->setToolTip("Recreate terrain using new random number");
-    cmdRandomize->setFixedSize(Pixels(315), Pixels(315));
-    connect(cmdRandomize, &QToolButton::clicked, this, [this] { cmdRandomize_Click(); });
-    fractal->addWidget(cmdRandomize);
+    fractal->addWidget(NewCommandButton(
+        Id::Randomize, "cmdRandomize", fraFractalRandom, QStyle::SP_BrowserReload,
+        "Recreate terrain using new random number", [this] { RandomizeCommand(); }));
     sldQuality = slider(fraFractalRandom, fractal, "Quality", kQualityMax, nullptr);
-    sldBumpiness = slider(fraFractalRandom, fractal, "Bumpiness", 10, &lblBumpiness);
-    sldRougness = slider(fraFractalRandom, fractal, "Roughness", 10, &lblRoughness);
+    QWidget *bumpiness = nullptr, *roughness = nullptr;
+    sldBumpiness = slider(fraFractalRandom, fractal, "Bumpiness", 10, &bumpiness);
+    sldRougness = slider(fraFractalRandom, fractal, "Roughness", 10, &roughness);
+    fractalOnly_ = {sldBumpiness, sldRougness, bumpiness, roughness};
     row->addWidget(fraFractalRandom);
 
     fraHeightMap = new QWidget(bar);
+    fraHeightMap->setObjectName("fraHeightMap");
     auto* picture = new QHBoxLayout(fraHeightMap);
     picture->setContentsMargins(0, 0, 0, 0);
-    cmdHeightMap = new QToolButton(fraHeightMap);
-    cmdHeightMap->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    cmdHeightMap->setToolTip("Open Height Map");
-    cmdHeightMap->setFixedSize(Pixels(315), Pixels(315));
-    connect(cmdHeightMap, &QToolButton::clicked, this, [this] { cmdHeightMap_Click(); });
-    picture->addWidget(cmdHeightMap);
+    picture->addWidget(NewCommandButton(Id::OpenHeightMap, "cmdHeightMap", fraHeightMap,
+                                        QStyle::SP_DialogOpenButton, "Open Height Map",
+                                        [this] { OpenHeightMapCommand(); }));
     chkFill = new QToolButton(fraHeightMap);
     chkFill->setCheckable(true);
     chkFill->setText("Fill");
@@ -220,8 +224,7 @@ void frmHeightMap::ConfigureView() {
 }
 
 void frmHeightMap::ApplySettings() {
-    ShowBarAsStored(tbFileEdit, mnuViewToolbar, "ToolBar");
-    ShowBarAsStored(staStatusBar, mnuViewStatusBar, "StatusBar");
+    ShowBarsAsStored();
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     using buildercommon::SettingNumber;
@@ -263,10 +266,6 @@ void frmHeightMap::Load(const std::string& path) {
         BuildTerrain();
         View().RenderSceneCorrectTranslucency();
     });
-}
-
-QString frmHeightMap::StatusText(int panel) const {
-    return (panel == 0 ? staPanel1 : staPanel2)->text();
 }
 
 void frmHeightMap::RenderView(bool render) {
@@ -317,9 +316,7 @@ void frmHeightMap::ShowParameters(const TerrainParameters& p) {
 void frmHeightMap::ShowTypeFrames(int32_t index) {
     fraHeightMap->setVisible(index == kHeightMap);
     fraFractalRandom->setVisible(index != kHeightMap);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{sldBumpiness, sldRougness, lblBumpiness, lblRoughness})
-        w->setVisible(index == kFractal);
+    for (QWidget* w : fractalOnly_) w->setVisible(index == kFractal);
 }
 
 void frmHeightMap::SetType(int32_t index) {
@@ -343,7 +340,7 @@ void frmHeightMap::ResetToDefaults() {
     RenderView(true);
 }
 
-void frmHeightMap::Reset_Click() {
+void frmHeightMap::ResetCommand() {
     util::TrappedEvent(Caption(), [&] {
         loaded_ = false;
         grid_.Clear();
@@ -361,15 +358,15 @@ void frmHeightMap::Reset_Click() {
 void frmHeightMap::BuildTerrain() {
     util::TrappedEvent(Caption(), [&] {
         BusyPointer busy;
-        staPanel1->setText(" ");
-        staPanel2->setText(" ");
+        StatusPanel(0)->setText(" ");
+        StatusPanel(1)->setText(" ");
         if (!loaded_ || !rmmbTerrain) {
             win::Randomize(seed_);
             return;
         }
         BuildInputs inputs;
         inputs.seed = seed_;
-        inputs.wireframe = tbWireframe->isChecked();
+        inputs.wireframe = Command(Id::ToolWireframe)->isChecked();
         inputs.searchPath = modGenerallyUseful::strTextureSearchPath();
         inputs.resolve = [](const std::string& file) {
             return modFile::ResolveApplicationPath(file);
@@ -391,8 +388,8 @@ void frmHeightMap::BuildTerrain() {
         SetblnObjectChanged(true);
         View().RenderSceneCorrectTranslucency();
         View().RenderSceneCorrectTranslucency();
-        staPanel1->setText("Faces: " + QString::number(rmmbTerrain->GetFaceCount()));
-        staPanel2->setText("Points: " + QString::number(rmmbTerrain->GetPointCount()));
+        StatusPanel(0)->setText("Faces: " + QString::number(rmmbTerrain->GetFaceCount()));
+        StatusPanel(1)->setText("Points: " + QString::number(rmmbTerrain->GetPointCount()));
     });
 }
 
@@ -412,19 +409,20 @@ void frmHeightMap::Spin(int32_t box, bool up) {
     BuildTerrain();
 }
 
-void frmHeightMap::cmdRandomize_Click() {
+void frmHeightMap::RandomizeCommand() {
     seed_ = win::TickCount();
     BuildTerrain();
 }
 
-void frmHeightMap::cmdHeightMap_Click() {
+void frmHeightMap::OpenHeightMapCommand() {
     heightMapFile_ = context_.selectTextureFile ? context_.selectTextureFile() : "";
     BuildTerrain();
 }
 
-void frmHeightMap::Wireframe_Click() {
+void frmHeightMap::WireframeCommand() {
     if (rmmbTerrain)
-        rmmbTerrain->SetQuality(tbWireframe->isChecked() ? kWireframeQuality : kSolidQuality);
+        rmmbTerrain->SetQuality(Command(Id::ToolWireframe)->isChecked() ? kWireframeQuality
+                                                                        : kSolidQuality);
     View().RenderSceneCorrectTranslucency();
 }
 
@@ -454,7 +452,7 @@ bool frmHeightMap::SaveTerrainObject() {
     return saved;
 }
 
-void frmHeightMap::mnuFileSave_Click() {
+void frmHeightMap::SaveCommand() {
     // Only the scene is written: the builder document is the object's own.
     if (SaveTerrainObject() && context_.saveMainDocument) context_.saveMainDocument();
 }

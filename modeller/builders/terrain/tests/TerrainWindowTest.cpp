@@ -2,6 +2,7 @@
 
 #include <ZintraSG/ResultArrays.h>
 #include <ZintraSG/ZintraGroup2.h>
+#include <buildercommon/testing/CommandTable.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
 #include <document/modDocumentCreation.h>
@@ -11,6 +12,7 @@
 #include <terrain/TerrainDocument.h>
 #include <terrain/frmHeightMap.h>
 #include <util/modFile.h>
+#include <win/Clock.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
 
@@ -32,6 +34,15 @@
 
 namespace terrain {
 namespace {
+
+using Id = buildercommon::BuilderWindow::Id;
+
+// A part of the window by its name.
+QWidget* Part(const frmHeightMap& w, const char* name) {
+    auto* part = w.findChild<QWidget*>(name);
+    EXPECT_NE(part, nullptr) << name;
+    return part;
+}
 
 class SaveHost : public scene::testing::TestHost {
 public:
@@ -132,22 +143,22 @@ TEST_F(TerrainWindowTest, FirstStartPlacesTheWindowWithBothBarsAndAFractalShowsI
     EXPECT_EQ(w->frameGeometry().top(), 0);
     EXPECT_EQ(w->geometry().width(), 11950 / 15);
     EXPECT_EQ(w->geometry().height(), 8565 / 15);
-    EXPECT_TRUE(w->tbFileEdit->isVisible());
-    EXPECT_TRUE(w->staStatusBar->isVisible());
-    EXPECT_TRUE(w->mnuViewToolbar->isChecked());
+    EXPECT_TRUE(w->ToolBar()->isVisible());
+    EXPECT_TRUE(w->StatusBar()->isVisible());
+    EXPECT_TRUE(w->Command(Id::ViewToolbar)->isChecked());
     EXPECT_EQ(w->StatusText(0), "Faces: 8");
     EXPECT_EQ(w->StatusText(1), "Points: 9");
     // The terrain stands in the object's group while the window is open.
     EXPECT_EQ(w->Terrain()->GetAppData(), 11);
     EXPECT_TRUE(w->blnObjectChanged());
-    EXPECT_TRUE(w->mnuFileSave->isEnabled());
+    EXPECT_TRUE(w->Command(Id::FileSave)->isEnabled());
     Shot(*w, "terrain-fractal");
     // Hiding the toolbar gives its room to the view, and is stored.
-    const int viewTop = w->plexeHeightMap->geometry().top();
-    w->mnuViewToolbar_Click();
+    const int viewTop = w->ViewWidget()->geometry().top();
+    w->Trigger(Id::ViewToolbar);
     QApplication::processEvents();
-    EXPECT_LT(w->plexeHeightMap->geometry().top(), viewTop);
-    EXPECT_EQ(w->fraOptions->geometry().top(), w->plexeHeightMap->geometry().bottom() + 1);
+    EXPECT_LT(w->ViewWidget()->geometry().top(), viewTop);
+    EXPECT_EQ(Part(*w, "fraOptions")->geometry().top(), w->ViewWidget()->geometry().bottom() + 1);
     EXPECT_EQ(win::GetSetting("Zintra", "Application", "HeightMapToolBar", ""), "False");
 
     prompts->AnswerMsgBox(win::vbNo);
@@ -169,17 +180,17 @@ TEST_F(TerrainWindowTest, SizeBoxesKeepTheirRangeAndEachTypeShowsItsFrames) {
          {Case{0, "0", "1"}, Case{0, "25000", "10000"}, Case{2, "1500", "1000"}, Case{2, "", "1"},
           Case{1, "abc", "1"}, Case{1, "99999999999", "10000"}, Case{1, "250", "250"}}) {
         w->SetblnObjectChanged(false);
-        w->txtSize[size_t(c.box)]->setText(c.typed);
+        w->SizeBox(c.box)->setText(c.typed);
         w->SizeLeft(c.box);
-        EXPECT_EQ(w->txtSize[size_t(c.box)]->text(), c.shown) << c.typed;
+        EXPECT_EQ(w->SizeBox(c.box)->text(), c.shown) << c.typed;
         EXPECT_TRUE(w->blnObjectChanged());
     }
-    w->txtSize[0]->setText("9950");
+    w->SizeBox(0)->setText("9950");
     w->Spin(0, true);
-    EXPECT_EQ(w->txtSize[0]->text(), "10000");
-    w->txtSize[0]->setText("50");
+    EXPECT_EQ(w->SizeBox(0)->text(), "10000");
+    w->SizeBox(0)->setText("50");
     w->Spin(0, false);
-    EXPECT_EQ(w->txtSize[0]->text(), "1");
+    EXPECT_EQ(w->SizeBox(0)->text(), "1");
 
     struct Frames {
         int32_t type;
@@ -187,24 +198,24 @@ TEST_F(TerrainWindowTest, SizeBoxesKeepTheirRangeAndEachTypeShowsItsFrames) {
     };
     for (const Frames f : {Frames{kRandom, false, true, false}, Frames{kFractal, false, true, true},
                            Frames{kHeightMap, true, false, false}}) {
-        w->cboType->setCurrentIndex(f.type);
+        w->TypeBox()->setCurrentIndex(f.type);
         w->SetType(f.type);
-        EXPECT_EQ(w->fraHeightMap->isVisible(), f.picture) << f.type;
-        EXPECT_EQ(w->fraFractalRandom->isVisible(), f.fractal) << f.type;
-        EXPECT_EQ(w->sldBumpiness->isVisible(), f.bumpiness) << f.type;
-        EXPECT_EQ(w->sldRougness->isVisible(), f.bumpiness) << f.type;
-        EXPECT_EQ(w->cmdRandomize->isVisible(), f.fractal) << f.type;
+        EXPECT_EQ(Part(*w, "fraHeightMap")->isVisible(), f.picture) << f.type;
+        EXPECT_EQ(Part(*w, "fraFractalRandom")->isVisible(), f.fractal) << f.type;
+        EXPECT_EQ(Part(*w, "sldBumpiness")->isVisible(), f.bumpiness) << f.type;
+        EXPECT_EQ(Part(*w, "sldRoughness")->isVisible(), f.bumpiness) << f.type;
+        EXPECT_EQ(Part(*w, "cmdRandomize")->isVisible(), f.fractal) << f.type;
         if (f.type == kRandom) Shot(*w, "terrain-random");
     }
     // Reset keeps the type and counts as a change.
-    w->cboType->setCurrentIndex(kRandom);
+    w->TypeBox()->setCurrentIndex(kRandom);
     w->SetType(kRandom);
-    w->sldQuality->setValue(7);
+    w->QualitySlider()->setValue(7);
     w->SetblnObjectChanged(false);
-    w->Reset_Click();
-    EXPECT_EQ(w->cboType->currentIndex(), kRandom);
-    EXPECT_EQ(w->sldQuality->value(), 3);
-    EXPECT_EQ(w->txtSize[0]->text(), "10");
+    w->Trigger(Id::ToolReset);
+    EXPECT_EQ(w->TypeBox()->currentIndex(), kRandom);
+    EXPECT_EQ(w->QualitySlider()->value(), 3);
+    EXPECT_EQ(w->SizeBox(0)->text(), "10");
     EXPECT_TRUE(w->blnObjectChanged());
     w->SetblnObjectChanged(false);
 }
@@ -240,21 +251,21 @@ TEST_F(TerrainWindowTest, SaveWritesTheTerrainIntoTheObjectWithOneUndoEntry) {
     Shot(*w, "terrain-heightmap");
     ASSERT_EQ(w->Terrain()->GetFaceCount(), 19 * 9 * 2);
     EXPECT_GT(w->lngTextureID(), 0);
-    w->txtSize[0]->setText("100.5");
+    w->SizeBox(0)->setText("100.5");
     w->SizeLeft(0);
     int saved = 0;
     context.saveMainDocument = [&] { ++saved; };
     auto window = std::make_unique<frmHeightMap>(context);
     window->Load(Document(p));
-    window->txtSize[0]->setText("101.5");
-    window->mnuFileSave_Click();
+    window->SizeBox(0)->setText("101.5");
+    window->Trigger(Id::FileSave);
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(host.undoKinds, std::vector<int32_t>{4});
     EXPECT_EQ(host.active->GetFaceCount(), 19 * 9 * 2);
     EXPECT_EQ(host.selected, 1);
     EXPECT_GE(host.sceneChanged, 1);
     EXPECT_FALSE(window->blnObjectChanged());
-    EXPECT_FALSE(window->mnuFileSave->isEnabled());
+    EXPECT_FALSE(window->Command(Id::FileSave)->isEnabled());
     auto rs = db->OpenRecordset("SELECT * FROM Mesh WHERE ID = 1");
     EXPECT_EQ(rs->Collect("Source").AsLong(), 16);
     EXPECT_EQ(rs->Collect("SourcePrimitiveLatitude").AsLong(), 102);
@@ -297,6 +308,27 @@ TEST_F(TerrainWindowTest, AGroupMovedInTheViewIsStoredAtTimeZero) {
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(host.activeFrame->GetObjects()->GetSize(), inGroup - 1);
+}
+
+TEST_F(TerrainWindowTest, EachCommandIsTheEntryItsMenuToolbarOrButtonShows) {
+    auto w = Open(Fractal(3));
+    buildercommon::testing::ExpectCommands(*w, {buildercommon::testing::kEveryWindow,
+                                                {{Id::ToolReset, "Reset"},
+                                                 {Id::ToolWireframe, "Wireframe", "", true},
+                                                 {Id::Randomize, ""},
+                                                 {Id::OpenHeightMap, ""}}});
+    EXPECT_EQ(buildercommon::testing::MenuCaptions(*w),
+              (std::vector<std::string>{"&File: &Save|-|E&xit", "&View: &Toolbar|&Status Bar"}));
+    EXPECT_EQ(buildercommon::testing::Captions(*w->ToolBar()), "Save|Reset|Wireframe");
+    EXPECT_EQ(w->Command(Id::Randomize)->toolTip(), "Recreate terrain using new random number");
+    EXPECT_EQ(w->Command(Id::OpenHeightMap)->toolTip(), "Open Height Map");
+    // The button is the command: a click runs it.
+    const uint32_t seed = w->lngRandomSeed();
+    for (int i = 0; i < 100 && win::TickCount() == seed; ++i) QTest::qWait(5);
+    static_cast<QToolButton*>(Part(*w, "cmdRandomize"))->click();
+    EXPECT_NE(w->lngRandomSeed(), seed);
+    prompts->AnswerMsgBox(win::vbNo);
+    EXPECT_TRUE(w->close());
 }
 
 }  // namespace

@@ -69,17 +69,13 @@ void frmText::BuildControls() {
     AddFileMenu(true);
     auto* edit = AddEditMenu();
     edit->addSeparator();
-    edit->addAction("Reset", this, [this] { mnuEditReset_Click(); });
+    AddResetEntry(edit, "Reset");
     AddViewMenu();
 
-    StartToolBar();
-    tbFileEdit->addAction("Reset", this, [this] { mnuEditReset_Click(); });
-    tbUndo = tbFileEdit->addAction("Undo", this, [this] { mnuEditUndo_Click(); });
-    tbRedo = tbFileEdit->addAction("Redo", this, [this] { mnuEditRedo_Click(); });
-    tbWireframe = tbFileEdit->addAction("Wireframe", this, [this] { Wireframe_Click(); });
-    tbWireframe->setToolTip("Render Preview in Wireframe");
-    tbWireframe->setCheckable(true);
-    layout->addWidget(tbFileEdit);
+    QToolBar* bar = StartToolBar();
+    AddResetAndUndoButtons(false);
+    AddWireframeButton("Render Preview in Wireframe", [this] { WireframeCommand(); });
+    layout->addWidget(bar);
 
     xfmHorizontal = new platformui::SplitterFrame(Qt::Vertical, this);
     plexeObjectPreview = new ZintraEditport::EditportWidget(xfmHorizontal);
@@ -91,11 +87,7 @@ void frmText::BuildControls() {
     xfmHorizontal->addWidget(plexeObjectPreview);
     xfmHorizontal->addWidget(xfmVerticalBottom);
     layout->addWidget(xfmHorizontal, 1);
-    for (auto* frame : {xfmHorizontal, xfmVerticalBottom})
-        connect(frame, &platformui::SplitterFrame::Moved, this, [this] {
-            RenderViews();
-            SaveSplitterPositions();
-        });
+    KeepSplitterMoves({xfmHorizontal, xfmVerticalBottom});
 
     auto row = [&](QWidget* left, QWidget* right) {
         auto* strip = new QWidget(this);
@@ -115,28 +107,18 @@ void frmText::BuildControls() {
         return std::make_pair(f, h);
     };
 
-    auto [left, leftBox] = frame(this);
-    fraLeft = left;
-    sldQuality = buildercommon::NewQualitySlider(fraLeft);
-    leftBox->addWidget(sldQuality);
-
-    auto [right, rightBox] = frame(this);
-    fraRight = right;
-    txtSourceScale = sweep::AddScaleBox(
-        fraRight, rightBox, [this] { ScaleArrow(true); }, [this] { ScaleArrow(false); });
-    txtSourceRotate = sweep::AddRotateBox(
-        fraRight, rightBox, [this] { RotateArrow(true); }, [this] { RotateArrow(false); });
-    cboCurveType = sweep::AddCurveTypeBox(fraRight, rightBox);
+    auto [fraLeft, leftBox] = frame(this);
+    AddQualitySlider(fraLeft, leftBox);
+    auto [fraRight, rightBox] = frame(this);
+    AddCurveBoxes(fraRight, rightBox, fraRight, rightBox);
     row(fraLeft, fraRight);
 
-    auto [textFrame, textBox] = frame(this);
-    fraText = textFrame;
+    auto [fraText, textBox] = frame(this);
     textBox->addWidget(new QLabel("Text:", fraText));
     txtText = new QLineEdit(fraText);
     txtText->setToolTip("Text to be Displayed");
     textBox->addWidget(txtText);
-    auto [style, styleBox] = frame(this);
-    fraTextStyle = style;
+    auto [fraTextStyle, styleBox] = frame(this);
     cboFont = new QComboBox(fraTextStyle);
     cboFont->setToolTip("Font");
     cboFont->setMinimumWidth(Pixels(2200));
@@ -151,16 +133,14 @@ void frmText::BuildControls() {
         fraTextStyle, "", [this] { PointSizeArrow(true); }, [this] { PointSizeArrow(false); });
     updSize->setObjectName("updSize");
     styleBox->addWidget(updSize);
-    chkBold = new QCheckBox("B", fraTextStyle);
-    chkBold->setToolTip("Bold");
-    chkItalic = new QCheckBox("I", fraTextStyle);
-    chkItalic->setToolTip("Italic");
-    chkHollow = new QCheckBox("H", fraTextStyle);
-    chkHollow->setToolTip("Hollow");
-    chkHollow->hide();
-    styleBox->addWidget(chkBold);
-    styleBox->addWidget(chkItalic);
-    styleBox->addWidget(chkHollow);
+    const std::pair<const char*, const char*> styles[] = {
+        {"B", "Bold"}, {"I", "Italic"}, {"H", "Hollow"}};
+    for (size_t i = 0; i < chkStyle.size(); ++i) {
+        chkStyle[i] = new QCheckBox(styles[i].first, fraTextStyle);
+        chkStyle[i]->setToolTip(styles[i].second);
+        styleBox->addWidget(chkStyle[i]);
+    }
+    StyleBox(TextStyle::Hollow)->hide();
     row(fraText, fraTextStyle);
 
     layout->addWidget(NewStatusBar(this));
@@ -170,20 +150,16 @@ void frmText::BuildControls() {
             if (!showingParameters_) body(args...);
         };
     };
-    connect(sldQuality, &QSlider::valueChanged, this, guarded([this](int v) { SetQuality(v); }));
-    connect(cboCurveType, &QComboBox::activated, this, [this](int i) { SetCurveType(i); });
     connect(txtText, &QLineEdit::textChanged, this,
             guarded([this](const QString& t) { TextChanged(t.toStdString()); }));
     connect(cboFont, &QComboBox::currentTextChanged, this,
             guarded([this](const QString& t) { FontChanged(t.toStdString()); }));
-    connect(chkBold, &QCheckBox::stateChanged, this,
+    connect(StyleBox(TextStyle::Bold), &QCheckBox::stateChanged, this,
             guarded([this](int v) { BoldChanged(v ? 1 : 0); }));
-    connect(chkItalic, &QCheckBox::stateChanged, this,
+    connect(StyleBox(TextStyle::Italic), &QCheckBox::stateChanged, this,
             guarded([this](int v) { ItalicChanged(v ? 1 : 0); }));
-    connect(txtSourceRotate, &QLineEdit::editingFinished, this, [this] { RotateFocusLost(); });
-    connect(txtSourceScale, &QLineEdit::editingFinished, this, [this] { ScaleFocusLost(); });
     connect(txtPointSize, &QLineEdit::editingFinished, this, [this] { PointSizeFocusLost(); });
-    for (auto* box : {txtSourceRotate, txtSourceScale, txtPointSize}) box->installEventFilter(this);
+    txtPointSize->installEventFilter(this);
 }
 
 void frmText::ConfigureViews() {
@@ -228,8 +204,7 @@ void frmText::ApplySettings() {
 void frmText::ArrangeWindow() {
     setWindowTitle(kCaption);
     xfmHorizontal->SetStyle(0);
-    for (const char* name : {"lblSourceScale", "txtSourceScale", "updSourceScale"})
-        if (auto* w = fraRight->findChild<QWidget*>(name)) w->setVisible(true);
+    ShowScaleBox(true);
     // The rotation box keeps its text: a resize changes no parameter.
     auto restore = [&](platformui::SplitterFrame* frame, const char* key, int32_t length) {
         const std::string stored = win::GetSetting(kApp, kSection, key, "49");
@@ -321,12 +296,12 @@ void frmText::Release() {
     CurveWindow::Release({&Source(), &Path()}, rmmbTextMesh);
 }
 
-void frmText::Wireframe_Click() {
-    state_.wireframe = tbWireframe->isChecked();
+void frmText::WireframeCommand() {
+    state_.wireframe = Command(Id::ToolWireframe)->isChecked();
     BuildTextSolid();
 }
 
-void frmText::mnuFileSave_Click() {
+void frmText::SaveCommand() {
     util::TrappedEvent(kCaption, [&] {
         if (SaveTextObject()) BuildTextSolid();
         if (context_.saveMainDocument) context_.saveMainDocument();
@@ -388,9 +363,9 @@ void frmText::ShowParameters() {
         cboFont->insertItem(at, font);
     }
     cboFont->setCurrentText(font);
-    chkBold->setChecked(state_.bold == 1);
-    chkItalic->setChecked(state_.italic == 1);
-    chkHollow->setChecked(state_.hollow != 0);
+    StyleBox(TextStyle::Bold)->setChecked(state_.bold == 1);
+    StyleBox(TextStyle::Italic)->setChecked(state_.italic == 1);
+    StyleBox(TextStyle::Hollow)->setChecked(state_.hollow != 0);
     txtText->setText(QString::fromStdString(state_.text));
     showingParameters_ = false;
 }

@@ -42,16 +42,16 @@ void frmText::Refresh(bool status) {
 void frmText::ShowPathStatus() {
     auto frame = Path().ActiveFrame();
     if (!frame) {
-        staPosition->clear();
-        staChange->clear();
+        StatusPanel(0)->clear();
+        StatusPanel(1)->clear();
         return;
     }
     ZintraSG::ZGXVector at;
     frame->GetPosition(Path().Scene(), at);
     const Position p{at.x, at.Y, at.Z};
-    staPosition->setText(QString::fromStdString(PositionText(true, p)));
-    staChange->setText(blnPointMoving ? QString::fromStdString(MovingText(true, p, pressStart_))
-                                      : QString());
+    StatusPanel(0)->setText(QString::fromStdString(PositionText(true, p)));
+    StatusPanel(1)->setText(
+        blnPointMoving ? QString::fromStdString(MovingText(true, p, pressStart_)) : QString());
 }
 
 void frmText::AppendAt(Position world) {
@@ -59,7 +59,7 @@ void frmText::AppendAt(Position world) {
     world.x = 0;
     PointList& list = state_.path;
     const Position shown = sweep::AppendControlPoint(list, world, Source().SnapToInterval());
-    staPosition->setText(QString::fromStdString(PositionText(true, shown)));
+    StatusPanel(0)->setText(QString::fromStdString(PositionText(true, shown)));
     const auto i = size_t(list.Count() - 1);
     if (!rmfPathFrame) RebuildPathHandles();
     buildercommon::CreateHandle(rmfPathFrame, rmmbHandle, int32_t(i), list.x[i], list.y[i],
@@ -80,7 +80,7 @@ void frmText::ItemSelect(int32_t appData, int16_t button, int16_t shift, Positio
                 handle.x = 0;
                 const Position shown =
                     sweep::AppendControlPoint(list, handle, Source().SnapToInterval());
-                staPosition->setText(QString::fromStdString(PositionText(true, shown)));
+                StatusPanel(0)->setText(QString::fromStdString(PositionText(true, shown)));
                 const auto i = size_t(list.Count() - 1);
                 buildercommon::CreateHandle(rmfPathFrame, rmmbHandle, int32_t(i), list.x[i],
                                             list.y[i], list.z[i], false,
@@ -225,7 +225,7 @@ void frmText::ResetToDefaults() {
     StackClearAll();
 }
 
-void frmText::mnuEditReset_Click() {
+void frmText::ResetCommand() {
     util::TrappedEvent(kCaption, [&] {
         ResetToDefaults();
         SetblnObjectChanged(true);

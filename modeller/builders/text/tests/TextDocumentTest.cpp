@@ -171,7 +171,7 @@ TEST_F(TextDocumentTest, TheWindowSavesIntoTheObjectAndStoresOnlySceneGroups) {
         EXPECT_EQ(row.Collect("Source").AsLong(), 5);
         EXPECT_EQ(row.Fields("SourceControlPoints")->FieldSize(), 13);
     });
-    window.txtText->setText("Go");
+    window.TextBox()->setText("Go");
     ASSERT_TRUE(window.SaveTextObject());
     EXPECT_EQ(tree.Item(scene::NodeKey(111)).text, "Go");
     EXPECT_GT(host.active->GetFaceCount(), 0);
@@ -179,7 +179,7 @@ TEST_F(TextDocumentTest, TheWindowSavesIntoTheObjectAndStoresOnlySceneGroups) {
     // Without its row nothing is stored and the geometry stays.
     Exec("DELETE FROM Mesh WHERE ID = 1");
     const int32_t faces = host.active->GetFaceCount();
-    window.txtText->setText("Gone");
+    window.TextBox()->setText("Gone");
     prompts->AnswerMsgBox(win::vbOK);
     EXPECT_FALSE(window.SaveTextObject());
     EXPECT_EQ(host.active->GetFaceCount(), faces);

@@ -1,3 +1,4 @@
+#include <buildercommon/testing/CommandTable.h>
 #include <text/frmText.h>
 
 #include <com/testing/TempDir.h>
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@
 
 namespace text {
 namespace {
+
+using Id = buildercommon::BuilderWindow::Id;
 
 class TextWindowTest : public ::testing::Test {
 protected:
@@ -53,13 +57,14 @@ TEST_F(TextWindowTest, LayoutKeepsTheRotationAndPlacesTheSplitters) {
     win::SaveSetting("Zintra", "Application", "TextSplitHorizontal", "25");
     auto w = Open();
     EXPECT_EQ(w->windowTitle(), "Text Object Building Tool");
-    EXPECT_TRUE(w->txtSourceScale->isVisible());
-    EXPECT_NEAR(double(w->xfmHorizontal->SplitterPosition()) / w->xfmHorizontal->Length(), 0.25,
-                0.01);
-    w->txtSourceRotate->setText("2.5");
+    EXPECT_TRUE(w->ScaleBox()->isVisible());
+    EXPECT_NEAR(
+        double(w->HorizontalSplitter()->SplitterPosition()) / w->HorizontalSplitter()->Length(),
+        0.25, 0.01);
+    w->RotateBox()->setText("2.5");
     w->resize(800, 600);
     QApplication::processEvents();
-    EXPECT_EQ(w->txtSourceRotate->text(), "2.5");
+    EXPECT_EQ(w->RotateBox()->text(), "2.5");
     w->SetblnObjectChanged(false);
     w->close();
     EXPECT_FALSE(win::GetSetting("Zintra", "Application", "TextWidth", "").empty());
@@ -67,26 +72,26 @@ TEST_F(TextWindowTest, LayoutKeepsTheRotationAndPlacesTheSplitters) {
 
 TEST_F(TextWindowTest, TypingKeepsTheCachesAndEveryApplyEmptiesThem) {
     auto w = Open();
-    EXPECT_EQ(w->cboFont->currentText(), "Arial");
-    w->txtText->setText("Ab");
+    EXPECT_EQ(w->FontBox()->currentText(), "Arial");
+    w->TextBox()->setText("Ab");
     EXPECT_TRUE(w->blnObjectChanged());
     EXPECT_GT(w->TextMesh()->GetFaceCount(), 0);
     EXPECT_EQ(w->Caches().solids.size(), 2u);
-    w->txtText->setText("Abb");
+    w->TextBox()->setText("Abb");
     EXPECT_EQ(w->Caches().solids.size(), 2u);
     const int32_t built = w->Caches().lettersBuilt;
     // Each entry's apply empties both caches before the rebuild.
     auto rebuilt = [&] { return w->Caches().lettersBuilt - built; };
-    w->txtPointSize->setText("73");
+    w->PointSizeBox()->setText("73");
     w->PointSizeFocusLost();
-    EXPECT_EQ(w->txtPointSize->text(), "72");
+    EXPECT_EQ(w->PointSizeBox()->text(), "72");
     EXPECT_EQ(rebuilt(), 2);
     w->RotateArrow(true);
     w->ScaleArrow(false);
     w->PointSizeArrow(false);
-    EXPECT_EQ(w->txtPointSize->text(), "71");
+    EXPECT_EQ(w->PointSizeBox()->text(), "71");
     EXPECT_EQ(rebuilt(), 8);
-    w->chkBold->setChecked(true);
+    w->StyleBox(text::TextStyle::Bold)->setChecked(true);
     EXPECT_EQ(w->State().bold, 1);
     EXPECT_EQ(rebuilt(), 10);
     w->SetblnObjectChanged(false);
@@ -94,7 +99,7 @@ TEST_F(TextWindowTest, TypingKeepsTheCachesAndEveryApplyEmptiesThem) {
 
 TEST_F(TextWindowTest, PathClicksAddInsertDeleteAndUndo) {
     auto w = Open();
-    w->txtText->setText("T");
+    w->TextBox()->setText("T");
     w->Source().SetSnapToInterval(0.5f);
     w->AppendAt({3, 37.3f, 12.04f});
     const PointList& p = w->State().path;
@@ -122,17 +127,32 @@ TEST_F(TextWindowTest, PathClicksAddInsertDeleteAndUndo) {
     w->ItemSelect(130, 2, 0, {});
     EXPECT_EQ(w->UndoStack().UndoSize(), pushed);
     // Undo steps back over the drag's end (not recorded) and the delete.
-    w->mnuEditUndo_Click();
+    w->Trigger(Id::EditUndo);
     EXPECT_EQ(p.Count(), 5);
-    w->mnuEditUndo_Click();
+    w->Trigger(Id::EditUndo);
     EXPECT_EQ(p.Count(), 4);
-    w->mnuEditRedo_Click();
+    w->Trigger(Id::EditRedo);
     EXPECT_EQ(p.Count(), 5);
-    w->mnuEditReset_Click();
+    w->Trigger(Id::EditReset);
     EXPECT_EQ(w->State().path.Count(), 0);
-    EXPECT_EQ(w->txtText->text(), "");
-    EXPECT_EQ(w->sldQuality->value(), 4);
-    EXPECT_FALSE(w->mnuEditUndo->isEnabled());
+    EXPECT_EQ(w->TextBox()->text(), "");
+    EXPECT_EQ(w->QualitySlider()->value(), 4);
+    EXPECT_FALSE(w->Command(Id::EditUndo)->isEnabled());
+    w->SetblnObjectChanged(false);
+}
+
+TEST_F(TextWindowTest, EachCommandIsTheEntryItsMenuOrToolbarShows) {
+    auto w = Open();
+    using buildercommon::testing::kEveryWindow, buildercommon::testing::kUndoHistory;
+    buildercommon::testing::ExpectCommands(*w, {kEveryWindow,
+                                                kUndoHistory,
+                                                {{Id::EditReset, "Reset"},
+                                                 {Id::ToolReset, "Reset"},
+                                                 {Id::ToolWireframe, "Wireframe", "", true}}});
+    EXPECT_EQ(buildercommon::testing::MenuCaptions(*w),
+              (std::vector<std::string>{"&File: &Save|-|E&xit", "&Edit: &Undo|&Redo|-|Reset",
+                                        "&View: &Toolbar|&Status Bar"}));
+    EXPECT_EQ(buildercommon::testing::Captions(*w->ToolBar()), "Save|Reset|Undo|Redo|Wireframe");
     w->SetblnObjectChanged(false);
 }
 

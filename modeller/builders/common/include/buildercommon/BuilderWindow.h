@@ -3,7 +3,8 @@
 // View entries and stored, the place and size kept between openings, the
 // object saved into the main window's active object, the close through the
 // "Object has Changed" question (Escape closes the same way), and the views
-// laid out once the window is shown.
+// laid out once the window is shown. Menu entries and toolbar buttons are
+// commands kept by id: menus, toolbars and tests reach them the same way.
 #pragma once
 
 #include "buildercommon/BuilderContext.h"
@@ -11,6 +12,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -27,6 +29,38 @@ namespace buildercommon {
 
 class BuilderWindow : public QDialog {
 public:
+    // The builder windows' commands; each window has the ones its menus
+    // and toolbars show.
+    enum class Id {
+        FileSave,
+        FileExit,
+        EditUndo,
+        EditRedo,
+        EditReset,
+        EditDelete,
+        ViewAll,
+        ViewSideModeling,
+        ViewFrontModeling,
+        ViewToolbar,
+        ViewEditToolbar,
+        ViewStatusBar,
+        SurfaceLookAt,
+        SurfaceLookAtScene,
+        SurfaceDelete,
+        ControlPointLookAt,
+        ControlPointLookAtScene,
+        ControlPointUngroup,
+        ToolSave,
+        ToolReset,
+        ToolUndo,
+        ToolRedo,
+        ToolSideView,
+        ToolWireframe,
+        Randomize,
+        OpenHeightMap,
+        Count
+    };
+
     // Settings keys are `keyPrefix` + name + `keySuffix` ("Sweep",
     // "ToolBar", "1").
     BuilderWindow(const BuilderContext& context, std::string keyPrefix, std::string keySuffix,
@@ -37,11 +71,12 @@ public:
     // The flag, and the save command enabled while there is a change.
     void SetblnObjectChanged(bool changed);
 
-    virtual void mnuFileSave_Click() = 0;
-    virtual void mnuEditUndo_Click() {}
-    virtual void mnuEditRedo_Click() {}
-    void mnuViewToolbar_Click();
-    void mnuViewStatusBar_Click();
+    // The command's entry or button; nullptr where this window has none.
+    QAction* Command(Id id) const { return commands_[size_t(id)]; }
+    // As a click on the command's entry: a checkable one toggles first, a
+    // disabled one does nothing; a command the window lacks is an error.
+    void Trigger(Id id);
+
     virtual void ArrangeWindow() = 0;
     // Shown modally once `load` has read the builder document.
     void RunModally(const std::function<void()>& load);
@@ -56,20 +91,25 @@ public:
     // The status bar's position (0) or change (1) panel.
     QString StatusText(int panel) const;
 
-    QToolBar* tbFileEdit = nullptr;
-    QStatusBar* staStatusBar = nullptr;
-    QAction* mnuFileSave = nullptr;
-    QAction* mnuEditUndo = nullptr;
-    QAction* mnuEditRedo = nullptr;
-    QAction* mnuViewToolbar = nullptr;
-    QAction* mnuViewStatusBar = nullptr;
-    QAction* tbSave = nullptr;
-    QAction* tbUndo = nullptr;
-    QAction* tbRedo = nullptr;
-    QAction* tbWireframe = nullptr;
-    QSlider* sldQuality = nullptr;
+    // ---- what tests and the layout read ----
+    QToolBar* ToolBar() const { return toolBar_; }
+    QStatusBar* StatusBar() const { return statusBar_; }
+    QSlider* QualitySlider() const { return sldQuality; }
 
 protected:
+    // The command `id` added to `owner` (a menu or a toolbar), before the
+    // entry `before` when given, and kept.
+    QAction* AddCommand(Id id, QWidget* owner, const QString& caption, std::function<void()> run,
+                        QAction* before = nullptr);
+    // An entry made elsewhere kept as the command `id`.
+    void KeepCommand(Id id, QAction* action) { commands_[size_t(id)] = action; }
+    // The command enabled, where the window has it.
+    void EnableCommand(Id id, bool enabled);
+    // The commands behind the shared entries.
+    virtual void SaveCommand() = 0;
+    virtual void UndoCommand() {}
+    virtual void RedoCommand() {}
+
     std::string Key(const std::string& name) const { return keyPrefix_ + name + keySuffix_; }
     // The window's column, its menu bar on top.
     QVBoxLayout* StartColumn();
@@ -80,14 +120,26 @@ protected:
     QMenu* AddEditMenu();
     // "&View" with the checkable "&Toolbar" and "&Status Bar".
     QMenu* AddViewMenu();
-    // The toolbar, its first button "Save".
-    QToolBar* StartToolBar();
+    // The toolbar in `parent` (the window when none), its first button
+    // "Save" unless the window adds its own.
+    QToolBar* StartToolBar(QWidget* parent = nullptr, bool withSave = true);
+    // The toolbar's Undo and Redo buttons.
+    void AddUndoButtons();
+    // The toolbar's checkable Wireframe button with its tip.
+    void AddWireframeButton(const char* tip, std::function<void()> run);
     // The undo history's length: the program's setting, else 100.
     static int32_t UndoLimit();
     // The bar shown as the stored setting "True" says, its entry checked.
     void ShowBarAsStored(QWidget* bar, QAction* entry, const std::string& name);
-    // The bar shown or hidden against its entry, stored, then laid out.
+    // The toolbar and status bar as stored.
+    void ShowBarsAsStored();
+    // The bar shown or hidden as its entry now stands, stored, then laid
+    // out.
     void ToggleBar(QWidget* bar, QAction* entry, const std::string& name);
+    // The checkable View entry `id` that shows or hides the bar `bar` gives
+    // (the bars may come after the menus), stored as `name`.
+    QAction* AddBarEntry(Id id, QMenu* view, const char* caption, std::function<QWidget*()> bar,
+                         const std::string& name, QAction* before = nullptr);
     // Position, size and state as "Left", "Top", "Width", "Height" and
     // "WindowState".
     void SavePlacement() const;
@@ -95,8 +147,11 @@ protected:
     // last; a place not stored is 5 % of the screen from its left and top,
     // a size not stored the one given (twips).
     void PlaceAsStored(double defaultWidth, double defaultHeight);
-    // The status bar with its position and change panels.
-    QStatusBar* NewStatusBar(QWidget* parent);
+    // The status bar with its position and change panels, showing
+    // `first` and `second` to begin with.
+    QStatusBar* NewStatusBar(QWidget* parent, const QString& first = {},
+                             const QString& second = {});
+    QLabel* StatusPanel(int panel) const { return panels_[size_t(panel)]; }
     // The object written into the main window's active object through the
     // request (its tree is the program's): false when nothing was written.
     bool SaveThrough(WriteBack request);
@@ -122,12 +177,15 @@ protected:
     BuilderContext context_;
     std::string initialFile_;
     bool objectChanged_ = false;
-    QLabel* staPosition = nullptr;
-    QLabel* staChange = nullptr;
+    QSlider* sldQuality = nullptr;
 
 private:
     std::string keyPrefix_, keySuffix_;
     QMenuBar* menus_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    std::array<QLabel*, 2> panels_{};  // position, change
+    std::array<QAction*, size_t(Id::Count)> commands_{};
 };
 
 }  // namespace buildercommon

@@ -72,6 +72,7 @@ public:
     // (bottom left), 3 plexeSide (bottom right).
     ZintraEditport::Editport& View(int i) { return plexeView[size_t(i)]->Core(); }
     ZintraEditport::EditportWidget* ViewWidget(int i) { return plexeView[size_t(i)]; }
+    // The toolbars' buttons by key ("Save", "Surface", "RenderCage" ...).
     QAction* Button(const std::string& key) const;
     int32_t DisplayFormat() const { return lngDisplayFormat; }
     QString StatusText(const char* panel) const;
@@ -81,20 +82,7 @@ public:
     void LoadSurfaceObject(const std::string& path);
     bool SaveSurfaceObject();
 
-    // ---- commands ----
-    void mnuFileSave_Click() override;
-    void mnuEditUndo_Click() override;
-    void mnuEditRedo_Click() override;
-    void mnuEditDelete_Click();
-    void tbFileEdit_ButtonClick(const std::string& key);
-    void tbEditToolbar_ButtonClick(const std::string& key);
-    void mnuControlPointLookAt_Click();
-    void mnuControlPointLookAtScene_Click();
-    void mnuControlPointUngroup_Click();
-    void mnuSurfaceLookAt_Click();
-    void mnuSurfaceLookAtScene_Click();
     void SetDisplayFormat(int32_t format);
-    void mnuViewEditToolbar_Click();
     void ArrangeWindow() override;
     void SaveSplitterPositions();
 
@@ -107,6 +95,20 @@ public:
     void SetMergeMode();
     void EndMerge(bool canceled);
     void ShowMoveStatus();
+
+    // ---- what tests and the layout read ----
+    QToolBar* EditToolBar() const { return tbEditToolbar; }
+    QWidget* RightStrip() const { return fraRight; }
+    QComboBox* CurveTypeBox() const { return cboCurveType; }
+    QLineEdit* SurfaceSizeBox() const { return txtSurfaceSize; }
+    QSlider* WeightSlider() const { return sldWeight; }
+    platformui::SplitterFrame* HorizontalSplitter() const { return xfmHorizontal; }
+    platformui::SplitterFrame* TopSplitter() const { return xfmVerticalTop; }
+    platformui::SplitterFrame* BottomSplitter() const { return xfmVerticalBottom; }
+    // The right button's menu over a surface or over a control point.
+    QMenu* ContextMenuOf(bool controlPoint) const {
+        return controlPoint ? mnuControlPoint : mnuSurface;
+    }
 
     // ---- SurfaceWindow ----
     void RenderViews(bool flag) override;
@@ -129,29 +131,19 @@ public:
     void RefreshBoundingBox(bool fast) override;
     void PopupMenu(const ContextMenu& menu) override;
 
-    QToolBar* tbEditToolbar = nullptr;
-    QWidget* fraLeft = nullptr;
-    QWidget* fraRight = nullptr;
-    QComboBox* cboCurveType = nullptr;
-    QLineEdit* txtSurfaceSize = nullptr;
-    QToolButton* updSurfaceUp = nullptr;
-    QToolButton* updSurfaceDown = nullptr;
-    QLabel* lblWeight = nullptr;
-    QSlider* sldWeight = nullptr;
-    QAction* mnuEditDelete = nullptr;
-    std::array<QAction*, 3> mnuViewSelection{};  // All, Side View, Front View Modeling
-    QAction* mnuViewEditToolbar = nullptr;
-    QMenu* mnuSurface = nullptr;
-    QMenu* mnuControlPoint = nullptr;
-    QAction* mnuSurfaceLookAt = nullptr;
-    QAction* mnuSurfaceDelete = nullptr;
-    QAction* mnuControlPointLookAt = nullptr;
-    QAction* mnuControlPointUngroup = nullptr;
-    platformui::SplitterFrame* xfmHorizontal = nullptr;
-    platformui::SplitterFrame* xfmVerticalTop = nullptr;
-    platformui::SplitterFrame* xfmVerticalBottom = nullptr;
-
 protected:
+    // ---- commands ----
+    void SaveCommand() override;
+    void UndoCommand() override;
+    void RedoCommand() override;
+    void DeleteCommand();
+    void FileEditButton(const std::string& key);
+    void EditToolButton(const std::string& key);
+    void ControlPointLookAtCommand();
+    void ControlPointLookAtSceneCommand();
+    void ControlPointUngroupCommand();
+    void SurfaceLookAtSceneCommand();
+
     void SaveObject() override { SaveSurfaceObject(); }
     void Closing() override;
     void Shown() override;
@@ -179,6 +171,8 @@ private:
     void SetViewImagePlanes(ViewImage image, const std::string& picture, float interval);
     void ToggleImage(ViewImage image);
     void ApplyWeight(bool scrolling);
+    // The surface size box's arrows.
+    void StepSurfaceSize(int32_t by);
     void ShowActiveWeight();
     void Release();
     std::string& ImageName(ViewImage image);
@@ -187,6 +181,20 @@ private:
     std::array<ZintraEditport::EditportWidget*, kViewCount> plexeView{};
     QWidget* client_ = nullptr;
     std::map<std::string, QAction*> buttons_;
+    QToolBar* tbEditToolbar = nullptr;
+    platformui::SplitterFrame* xfmHorizontal = nullptr;
+    platformui::SplitterFrame* xfmVerticalTop = nullptr;
+    platformui::SplitterFrame* xfmVerticalBottom = nullptr;
+    QMenu* mnuSurface = nullptr;
+    QMenu* mnuControlPoint = nullptr;
+    // The strips under the views: quality and weight on the left, size
+    // and curve type on the right.
+    QWidget* fraLeft = nullptr;
+    QLabel* lblWeight = nullptr;
+    QSlider* sldWeight = nullptr;
+    QWidget* fraRight = nullptr;
+    QLineEdit* txtSurfaceSize = nullptr;
+    QComboBox* cboCurveType = nullptr;
     SurfaceModel model_;
     int32_t lngDisplayFormat = 0;
     bool released_ = false;

@@ -18,6 +18,9 @@
 
 #include <functional>
 
+class QHBoxLayout;
+class QMenu;
+
 namespace sweep {
 
 class CurveWindow : public buildercommon::BuilderWindow {
@@ -25,16 +28,13 @@ public:
     using BuilderWindow::BuilderWindow;
     ~CurveWindow() override { DetachViews(); }
 
-    QLineEdit* txtSourceRotate = nullptr;
-    QLineEdit* txtSourceScale = nullptr;
-    QComboBox* cboCurveType = nullptr;
-    platformui::SplitterFrame* xfmHorizontal = nullptr;
-    platformui::SplitterFrame* xfmVerticalBottom = nullptr;
-
+    // ---- what tests and the layout read ----
     ZintraEditport::Editport& Preview() { return plexeObjectPreview->Core(); }
-
-    // Empties the points and the history and draws the reset state.
-    virtual void mnuEditReset_Click() = 0;
+    QLineEdit* RotateBox() const { return txtSourceRotate; }
+    QLineEdit* ScaleBox() const { return txtSourceScale; }
+    QComboBox* CurveTypeBox() const { return cboCurveType; }
+    platformui::SplitterFrame* HorizontalSplitter() const { return xfmHorizontal; }
+    platformui::SplitterFrame* BottomSplitter() const { return xfmVerticalBottom; }
 
     // ---- the curve strip: each box checked or stepped into the state ----
     virtual void SetQuality(int32_t value) = 0;
@@ -45,8 +45,6 @@ public:
     void ScaleArrow(bool up);
 
     // ---- the undo history ----
-    void mnuEditUndo_Click() override;
-    void mnuEditRedo_Click() override;
     // The state's snapshot pushed; the history emptied.
     void UndoStackPushItem();
     void StackClearAll();
@@ -54,6 +52,15 @@ public:
     virtual void SaveSplitterPositions() = 0;
 
 protected:
+    void UndoCommand() override;
+    void RedoCommand() override;
+    // Empties the points and the history and draws the reset state.
+    virtual void ResetCommand() = 0;
+    // The Reset entry after the Edit menu's own, and the toolbar's Reset,
+    // Undo, Redo buttons; `caption` as the menu shows it.
+    void AddResetEntry(QMenu* edit, const char* caption);
+    void AddResetAndUndoButtons(bool separated);
+
     // The window's making, in this order, from the end of its constructor:
     // controls, views, stored settings, the views' scenes, the layout, then
     // the reset state, unchanged.
@@ -91,6 +98,18 @@ protected:
     // Where the active handle stood at the last press.
     Position pressStart_;
 
+    // The quality slider into `row`; the scale box into `scaleRow`, the
+    // rotation and curve type boxes into `rotateRow`, each box's changes
+    // into the state.
+    void AddQualitySlider(QWidget* parent, QHBoxLayout* row);
+    void AddCurveBoxes(QWidget* scaleIn, QHBoxLayout* scaleRow, QWidget* rotateIn,
+                       QHBoxLayout* rotateRow);
+    // The scale box with its caption and arrows shown or hidden.
+    void ShowScaleBox(bool shown);
+    // A move of any of the splitters redraws the views and is stored.
+    void KeepSplitterMoves(std::initializer_list<platformui::SplitterFrame*> frames);
+    virtual void RenderViews() = 0;
+
     // A box that takes what the scale box takes.
     virtual bool TakesScaleKeys(const QObject* box) const { return box == txtSourceScale; }
     // The state's quality, curve type, rotation and scale shown, without
@@ -111,12 +130,18 @@ protected:
 
     buildercommon::BuilderViewHost host_;
     ZintraEditport::EditportWidget* plexeObjectPreview = nullptr;
+    platformui::SplitterFrame* xfmHorizontal = nullptr;
+    platformui::SplitterFrame* xfmVerticalBottom = nullptr;
     // The scene group the previewed object stands in.
     com::Ref<ZintraSG::ZintraGroup2> previewFrame_;
     bool showingParameters_ = false;
 
 private:
     void UpdateUndoCommands();
+
+    QLineEdit* txtSourceRotate = nullptr;
+    QLineEdit* txtSourceScale = nullptr;
+    QComboBox* cboCurveType = nullptr;
 
     struct History {
         std::function<bool()> canUndo, canRedo;

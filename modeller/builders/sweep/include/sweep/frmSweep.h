@@ -37,12 +37,6 @@ public:
     bool SaveSweepObject();
     void BuildSweepObject(bool forSave);
 
-    // ---- commands (menus and toolbar) ----
-    void mnuFileSave_Click() override;
-    void mnuEditReset_Click() override;
-    void SideView_Click();
-    void Wireframe_Click();
-
     // ---- parameters ----
     void SetQuality(int32_t value) override;
 
@@ -62,16 +56,18 @@ public:
     const com::Ref<ZintraSG::ZintraObject2>& Object() const { return rmmbObject; }
     const com::Ref<ZintraSG::ZintraGroup2>& SourceHandles() const { return rmfSourceHandles; }
     const com::Ref<ZintraSG::ZintraGroup2>& PathHandles() const { return rmfPathHandles; }
+    QWidget* RightStrip() const { return fraRight; }
+    platformui::SplitterFrame* TopSplitter() const { return xfmVerticalTop; }
     void ArrangeWindow() override;
     void SaveSplitterPositions() override;
 
-    QWidget* fraLeft = nullptr;
-    QWidget* fraRight = nullptr;
-    QWidget* fraRightSweep = nullptr;
-    platformui::SplitterFrame* xfmVerticalTop = nullptr;
-    QAction* tbSideView = nullptr;
-
 protected:
+    // ---- commands (menus and toolbar) ----
+    void SaveCommand() override;
+    void ResetCommand() override;
+    void SideViewCommand();
+    void WireframeCommand();
+
     void SaveObject() override { SaveSweepObject(); }
     void Closing() override;
     void CurveParameterChanged() override;
@@ -93,7 +89,7 @@ private:
     void DrawPathCurves();
     void RebuildSourceHandles();
     void RebuildPathHandles();
-    void RenderViews();
+    void RenderViews() override;
     void Refresh(int32_t view, bool status = true);
     void ShowStatus(int32_t view);
     void ClearCurves();
@@ -108,6 +104,11 @@ private:
 
     ZintraEditport::EditportWidget* plexeSource = nullptr;
     std::array<ZintraEditport::EditportWidget*, 2> plexePath{};
+    platformui::SplitterFrame* xfmVerticalTop = nullptr;
+    // The strip right of the quality slider; its part for the sweep's
+    // rotation and curve type.
+    QWidget* fraRight = nullptr;
+    QWidget* fraRightSweep = nullptr;
 
     com::Ref<ZintraSG::ZintraObject2> rmmbHandle, rmmbObject;
     com::Ref<ZintraSG::ZintraGroup2> rmfSourceHandles, rmfPathHandles;

@@ -10,8 +10,10 @@
 #include <buildercommon/BuilderViewHost.h>
 #include <buildercommon/BuilderWindow.h>
 
-#include <array>
+#include <QStyle>
 
+#include <array>
+#include <functional>
 #include <string>
 
 class QComboBox;
@@ -44,12 +46,6 @@ public:
     void ArrangeWindow() override;
     void RenderView(bool render);
 
-    // ---- commands ----
-    void mnuFileSave_Click() override;
-    void Reset_Click();
-    void Wireframe_Click();
-    void cmdRandomize_Click();
-    void cmdHeightMap_Click();
     void SetType(int32_t index);
     // Leaving a size box (0 width, 1 depth, 2 height).
     void SizeLeft(int32_t box);
@@ -63,23 +59,20 @@ public:
     int32_t lngTextureID() const { return textureID_; }
     const com::Ref<ZintraSG::ZintraObject2>& Terrain() const { return rmmbTerrain; }
     ZintraEditport::Editport& View() { return plexeHeightMap->Core(); }
-    QString StatusText(int panel) const;
-
-    QComboBox* cboType = nullptr;
-    std::array<QLineEdit*, 3> txtSize{};  // width, depth, height
-    QSlider* sldBumpiness = nullptr;
-    QSlider* sldRougness = nullptr;
-    QLabel* lblBumpiness = nullptr;
-    QLabel* lblRoughness = nullptr;
-    QToolButton* cmdRandomize = nullptr;
-    QToolButton* cmdHeightMap = nullptr;
-    QToolButton* chkFill = nullptr;
-    QWidget* fraOptions = nullptr;
-    QWidget* fraFractalRandom = nullptr;
-    QWidget* fraHeightMap = nullptr;
-    ZintraEditport::EditportWidget* plexeHeightMap = nullptr;
+    // The parts of the options bar go by their names ("fraHeightMap",
+    // "sldBumpiness" ...).
+    QLineEdit* SizeBox(int32_t box) const { return txtSize[size_t(box)]; }
+    QComboBox* TypeBox() const { return cboType; }
+    ZintraEditport::EditportWidget* ViewWidget() const { return plexeHeightMap; }
 
 protected:
+    // ---- commands ----
+    void SaveCommand() override;
+    void ResetCommand();
+    void WireframeCommand();
+    void RandomizeCommand();
+    void OpenHeightMapCommand();
+
     void SaveObject() override { SaveTerrainObject(); }
     void Closing() override;
     void resizeEvent(QResizeEvent* event) override;
@@ -88,6 +81,10 @@ protected:
 private:
     void BuildControls();
     QWidget* BuildOptions();
+    // The options bar's button for the command `id`.
+    QToolButton* NewCommandButton(Id id, const char* name, QWidget* parent,
+                                  QStyle::StandardPixmap icon, const char* tip,
+                                  std::function<void()> run);
     void ConfigureView();
     void ApplySettings();
     void PlaceCamera();
@@ -104,8 +101,18 @@ private:
     uint32_t seed_ = 0;
     int32_t textureID_ = 0;
     bool loaded_ = false;
-    QLabel* staPanel1 = nullptr;
-    QLabel* staPanel2 = nullptr;
+
+    QComboBox* cboType = nullptr;
+    std::array<QLineEdit*, 3> txtSize{};  // width, depth, height
+    QSlider* sldBumpiness = nullptr;
+    QSlider* sldRougness = nullptr;
+    QToolButton* chkFill = nullptr;
+    // Each shown for some types only: the picture's buttons, the random
+    // ones, and the fractal's bumpiness and roughness with their captions.
+    QWidget* fraHeightMap = nullptr;
+    QWidget* fraFractalRandom = nullptr;
+    std::array<QWidget*, 4> fractalOnly_{};
+    ZintraEditport::EditportWidget* plexeHeightMap = nullptr;
 };
 
 // Opens the window modally for the program's builder registry.

@@ -12,6 +12,7 @@
 #include <sweep/CurveWindow.h>
 #include <sweep/SweepEditing.h>
 
+#include <array>
 #include <string>
 
 class QCheckBox;
@@ -20,6 +21,9 @@ namespace text {
 
 using sweep::PointList;
 using sweep::Position;
+
+// The style boxes of the text's row, in their order there.
+enum class TextStyle { Bold, Italic, Hollow };
 
 class frmText : public sweep::CurveWindowOver<TextState, TextSnapshot> {
     Q_OBJECT
@@ -33,11 +37,6 @@ public:
     // Into the main window's active object; false when nothing was written.
     bool SaveTextObject();
     void BuildTextSolid();
-
-    // ---- commands ----
-    void mnuFileSave_Click() override;
-    void mnuEditReset_Click() override;
-    void Wireframe_Click();
 
     // ---- parameters (each empties the caches it must and rebuilds) ----
     void TextChanged(const std::string& text);
@@ -59,17 +58,19 @@ public:
     ZintraEditport::Editport& Path() { return plexePath->Core(); }
     ZintraEditport::Editport& Source() { return plexeSource->Core(); }
     const com::Ref<ZintraSG::ZintraObject2>& TextMesh() const { return rmmbTextMesh; }
+    QLineEdit* TextBox() const { return txtText; }
+    QComboBox* FontBox() const { return cboFont; }
+    QLineEdit* PointSizeBox() const { return txtPointSize; }
+    QCheckBox* StyleBox(TextStyle style) const { return chkStyle[size_t(style)]; }
     void ArrangeWindow() override;
     void SaveSplitterPositions() override;
 
-    QLineEdit* txtText = nullptr;
-    QComboBox* cboFont = nullptr;
-    QLineEdit* txtPointSize = nullptr;
-    QCheckBox* chkBold = nullptr;
-    QCheckBox* chkItalic = nullptr;
-    QCheckBox* chkHollow = nullptr;
-
 protected:
+    // ---- commands ----
+    void SaveCommand() override;
+    void ResetCommand() override;
+    void WireframeCommand();
+
     void SaveObject() override { SaveTextObject(); }
     void Closing() override;
     void CurveParameterChanged() override;
@@ -99,7 +100,7 @@ private:
     void RenderPointViews(int32_t) override { Path().RenderScene(); }
     void DrawPathCurve();
     void RebuildPathHandles();
-    void RenderViews();
+    void RenderViews() override;
     void Refresh(bool status = true);
     void ShowPathStatus();
     void ClearCurves();
@@ -115,10 +116,11 @@ private:
 
     ZintraEditport::EditportWidget* plexePath = nullptr;
     ZintraEditport::EditportWidget* plexeSource = nullptr;
-    QWidget* fraLeft = nullptr;
-    QWidget* fraRight = nullptr;
-    QWidget* fraText = nullptr;
-    QWidget* fraTextStyle = nullptr;
+    // The text's own row.
+    QLineEdit* txtText = nullptr;
+    QComboBox* cboFont = nullptr;
+    QLineEdit* txtPointSize = nullptr;
+    std::array<QCheckBox*, 3> chkStyle{};
 
     com::Ref<ZintraSG::ZintraObject2> rmmbHandle, rmmbTextMesh;
     com::Ref<ZintraSG::ZintraGroup2> rmfPathFrame;
