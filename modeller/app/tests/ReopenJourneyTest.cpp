@@ -58,13 +58,11 @@ TEST_F(JourneyTest, EveryToolsLayerComesBackFromTheFileWithTheSamePoints) {
          scene::OperationPluginLoader(std::string(ZINTRA_BIN_DIR) + "/Operations").ScanOptions())
         if (!entry.CreatesOnObject) older.push_back(entry);
     EXPECT_EQ(older.size(), 15u);
-    // Not here: the palette's Edge (two points of one face) and Inset (a
-    // face); the older Extrude and ExtrudeTwo, which offer no Create (their
-    // layers come from older documents only); and the older Delete, which
-    // makes no layer of its own Create: Edit > Delete records it, and its
-    // re-applied points still come in another order than the live object's.
-    // The older Deform's layer comes from a drag of the deform tool below.
-    const std::set<std::string> elsewhere{"Edge", "Inset", "Extrude", "ExtrudeTwo", "Delete"};
+    // Not here: the older Extrude and ExtrudeTwo, which offer no Create
+    // (their layers come from older documents only). The older Delete makes
+    // no layer of its own Create: Edit > Delete records it. The older
+    // Deform's layer comes from a drag of the deform tool below.
+    const std::set<std::string> elsewhere{"Extrude", "ExtrudeTwo"};
     uses.erase(std::remove_if(uses.begin(), uses.end(),
                               [&](const auto& u) { return elsewhere.count(u.front()) > 0; }),
                uses.end());
@@ -104,6 +102,82 @@ TEST_F(JourneyTest, EveryToolsLayerComesBackFromTheFileWithTheSamePoints) {
         }
         return true;
     };
+    // Pixels of one face of the selected cube, where the face tool picks
+    // what is asked: the face itself (its middle), then each of `corners`
+    // (the pixel nearest it on that face; `off` the farthest of these from
+    // its corner). Empty when the cube does not show.
+    auto onFace = [&](std::vector<int32_t> corners, float& off) {
+        std::vector<QPoint> pixels;
+        const QPoint from = corner();
+        if (from.x() < 0) return pixels;
+        const ZintraEditport::GroupRef selected = MainView(w)->Core().ActiveFrame();
+        struct Hit {
+            QPoint pixel;
+            int32_t face;
+            ZintraSG::ZGXVector local;
+        };
+        std::vector<Hit> hits;
+        for (int y = 0; y < 240; y += 2)
+            for (int x = -120; x < 120; x += 2) {
+                const QPoint p = from + QPoint(x, y);
+                ZintraEditport::GroupRef frame;
+                ZintraEditport::ObjectRef mesh;
+                int32_t index = -1;
+                ZintraSG::ZGXVector at{}, local{};
+                MainView(w)->Core().Pick(p.x() * 15.0f, p.y() * 15.0f, frame, mesh, index, at.x,
+                                         at.Y, at.Z);
+                if (!frame || !frame.Is(selected.Get()) || !mesh) continue;
+                frame->InverseTransform(local, at);
+                hits.push_back({p, index, local});
+            }
+        const ZintraEditport::ObjectRef mesh = MainView(w)->Core().ActiveMeshBuilder();
+        auto cornersOf = [&](int32_t index) {
+            com::Ref<ZintraSG::ZintraFace2> face;
+            mesh->GetFace(index, face);
+            std::vector<ZintraSG::ZGXVector> list(size_t(face->GetPointCount()));
+            ZintraSG::ZGXVector normal{};
+            for (size_t i = 0; i < list.size(); ++i) face->GetPoint(int32_t(i), list[i], normal);
+            return list;
+        };
+        auto distance = [](const ZintraSG::ZGXVector& a, const ZintraSG::ZGXVector& b) {
+            return std::hypot(a.x - b.x, a.Y - b.Y, a.Z - b.Z);
+        };
+        auto nearest = [&](auto target) {
+            const Hit* best = nullptr;
+            float d = 1e30f;
+            for (const Hit& h : hits)
+                if (const auto t = target(h); t && distance(*t, h.local) < d)
+                    d = distance(*t, h.local), best = &h;
+            return best;
+        };
+        const Hit* middle = nearest([&](const Hit& h) {
+            ZintraSG::ZGXVector sum{};
+            const auto list = cornersOf(h.face);
+            for (const auto& c : list)
+                sum.x += c.x / list.size(), sum.Y += c.Y / list.size(), sum.Z += c.Z / list.size();
+            return std::optional(sum);
+        });
+        if (!middle) return pixels;
+        pixels.push_back(middle->pixel);
+        const auto list = cornersOf(middle->face);
+        off = 0;
+        for (int32_t k : corners) {
+            const Hit* at = nearest([&](const Hit& h) {
+                return h.face == middle->face ? std::optional(list.at(size_t(k))) : std::nullopt;
+            });
+            pixels.push_back(at->pixel);
+            off = std::max(off, distance(at->local, list.at(size_t(k))));
+        }
+        return pixels;
+    };
+    // A click of the face tool; Ctrl adds to the selection.
+    auto faceClick = [&](QPoint at, Qt::KeyboardModifiers keys = {}) {
+        tool("SelectFace");
+        MoveTo(surface, at);
+        clock->Advance(kMoveInterval);
+        QTest::mouseClick(surface, Qt::LeftButton, keys, at);
+        Settle();
+    };
     // The deform tool records its layer itself: a drag from just inside the
     // outline.
     auto deform = [&] {
@@ -133,6 +207,19 @@ TEST_F(JourneyTest, EveryToolsLayerComesBackFromTheFileWithTheSamePoints) {
             return std::find(before.begin(), before.end(), k) == before.end();
         });
         for (const std::string& name : names) {
+            if (name == "Delete") {
+                // Edit > Delete with the face tool records the layer: the
+                // faces a click picks go.
+                ClickNode(w, key);
+                float off = 0;
+                const std::vector<QPoint> at = onFace({}, off);
+                ASSERT_FALSE(at.empty()) << "no face of the cube shows";
+                faceClick(at[0]);
+                ASSERT_EQ(w.ActiveSelection().SelectionType, ZintraSG::ZGXSelectFace);
+                Trigger(w.Action("Edit.Delete"));
+                tool("Select");
+                continue;
+            }
             if (name == "Deform") {
                 ClickNode(w, key);
                 deform();
@@ -148,8 +235,21 @@ TEST_F(JourneyTest, EveryToolsLayerComesBackFromTheFileWithTheSamePoints) {
             const QVariant tag = button->property("Tag");
             if (old != older.end()) button->setProperty("Tag", QString::fromStdString(old->Tag()));
             ClickNode(w, key);
-            if (!button->isEnabled())
+            if (name == "Inset" || name == "Edge") {
+                // A face of its own, or two opposite corners of one: those
+                // that show best.
+                float off = 0, other = 0;
+                std::vector<QPoint> at = onFace(
+                    name == "Edge" ? std::vector<int32_t>{0, 2} : std::vector<int32_t>{}, off);
+                if (name == "Edge")
+                    if (auto second = onFace({1, 3}, other); other < off) at = second;
+                ASSERT_FALSE(at.empty()) << "no face of the cube shows";
+                if (name == "Inset") faceClick(at[0]);
+                for (size_t k = 1; k < at.size(); ++k)
+                    faceClick(at[k], k == 1 ? Qt::KeyboardModifiers{} : Qt::ControlModifier);
+            } else if (!button->isEnabled()) {
                 EXPECT_TRUE(pick(*button)) << name << ": the cube does not show";
+            }
             EXPECT_TRUE(button->isEnabled()) << name;
             if (button->isEnabled()) {
                 button->click();
