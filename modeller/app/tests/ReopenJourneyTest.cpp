@@ -4,6 +4,7 @@
 // order.
 #include "JourneyHarness.h"
 
+#include <scene/LayerRecord.h>
 #include <scene/OperationPluginLoader.h>
 
 namespace journey {
@@ -19,6 +20,18 @@ std::map<std::string, std::vector<ZintraSG::ZGXVector>> Points(frmMain& w) {
         mesh->GetPoints(0, count, all[key]);
     }
     return all;
+}
+
+// The modelling layers a document lists, by object name, as Look reads them.
+std::map<std::string, std::vector<std::string>> Layers(dao::Database& db) {
+    std::map<std::string, std::vector<std::string>> layers;
+    auto rs = db.OpenRecordset(
+        "SELECT Mesh.Name, State.Source FROM State JOIN Mesh ON Mesh.ID = State.MeshID "
+        "WHERE State.Mode = 0 ORDER BY Mesh.ID, State.OrderID");
+    for (; !rs->Eof(); rs->MoveNext())
+        layers[rs->Fields(0)->GetValue().AsText()].push_back(rs->Fields(1)->GetValue().AsText());
+    rs->Close();
+    return layers;
 }
 
 // The hierarchy's nodes as the tree lists them, top to bottom.
@@ -58,16 +71,11 @@ TEST_F(JourneyTest, EveryToolsLayerComesBackFromTheFileWithTheSamePoints) {
          scene::OperationPluginLoader(std::string(ZINTRA_BIN_DIR) + "/Operations").ScanOptions())
         if (!entry.CreatesOnObject) older.push_back(entry);
     EXPECT_EQ(older.size(), 15u);
-    // Not here: the older Extrude and ExtrudeTwo, which offer no Create
-    // (their layers come from older documents only). The older Delete makes
-    // no layer of its own Create: Edit > Delete records it. The older
-    // Deform's layer comes from a drag of the deform tool below.
-    const std::set<std::string> elsewhere{"Extrude", "ExtrudeTwo"};
-    uses.erase(std::remove_if(uses.begin(), uses.end(),
-                              [&](const auto& u) { return elsewhere.count(u.front()) > 0; }),
-               uses.end());
-    for (const scene::OperationEntry& entry : older)
-        if (!elsewhere.count(entry.Name)) uses.push_back({entry.Name});
+    // The older Extrude and ExtrudeTwo offer no Create: their layers come
+    // from older documents, which the saved file is made into below. The
+    // older Delete makes no layer of its own Create: Edit > Delete records
+    // it. The older Deform's layer comes from a drag of the deform tool.
+    for (const scene::OperationEntry& entry : older) uses.push_back({entry.Name});
     // The outline that came back folded.
     uses.push_back({"SmoothDivideSix", "Taper"});
     uses.push_back({"SoftenSix", "Taper"});
@@ -192,6 +200,7 @@ TEST_F(JourneyTest, EveryToolsLayerComesBackFromTheFileWithTheSamePoints) {
         QTest::mouseRelease(surface, Qt::LeftButton, {}, at - QPoint(0, 12));
         Settle();
     };
+    std::map<int32_t, std::string> extrusions;  // by the object's record
     int placed = 0;
     for (const auto& names : uses) {
         SCOPED_TRACE(names.front());
@@ -226,10 +235,20 @@ TEST_F(JourneyTest, EveryToolsLayerComesBackFromTheFileWithTheSamePoints) {
                 tool("Select");
                 continue;
             }
+            // An older document's Extrude and ExtrudeTwo layers: made here
+            // by the palette's extrusion, and written in their form into the
+            // saved file below.
+            const bool extrusion = name == "Extrude" || name == "ExtrudeTwo";
+            const std::string run = extrusion ? "ExtrudeSix" : name;
+            if (extrusion) {
+                ClickNode(w, key);
+                extrusions[LayerRecord::RecordIdOf(
+                    MainView(w)->Core().ActiveMeshBuilder()->GetAppData())] = name;
+            }
             // An older one runs from a palette button of its own, as it did.
             const auto old = std::find_if(older.begin(), older.end(),
-                                          [&](const auto& entry) { return entry.Name == name; });
-            QToolButton* button = old == older.end() ? PaletteButton(w, name)
+                                          [&](const auto& entry) { return entry.Name == run; });
+            QToolButton* button = old == older.end() ? PaletteButton(w, run)
                                                      : w.OperationsPanel()->cmdOperation.front();
             ASSERT_NE(button, nullptr) << name;
             const QVariant tag = button->property("Tag");
@@ -261,8 +280,32 @@ TEST_F(JourneyTest, EveryToolsLayerComesBackFromTheFileWithTheSamePoints) {
     }
     const auto points = Points(w);
     const auto order = Order(Panel(w).treHierarchy());
-    Picture saved;
-    frmMain& again = SaveCloseAndReopen(w, "layers.ztr", saved);
+    const std::string file = dir.file("layers.ztr");
+    prompts->AnswerSave(file);
+    Trigger(w.Action("File.Save"));
+    Picture saved = Look(w);
+    Close();
+    {
+        // The extrusions as the older program wrote them: amount and bevel
+        // in DataSingles, the region in DataLongs, version 200, and no
+        // stored outline, so that the reopened document re-applies them.
+        auto db = dao::DBEngine::OpenDatabase(file);
+        EXPECT_EQ(Layers(*db), saved.layers);
+        for (const auto& [mesh, source] : extrusions) {
+            db->Execute(
+                "UPDATE StateTemporal SET DataSingles = substr(DataSingles, 1, 8) || x'00', "
+                "DataLongs = x'0100000000', VertexList = NULL WHERE StateID IN "
+                "(SELECT ID FROM State WHERE MeshID = ? AND Source = 'ExtrudeSix')",
+                {dao::Value(mesh)});
+            db->Execute(
+                "UPDATE State SET Source = ?, Version = 200 WHERE MeshID = ? AND "
+                "Source = 'ExtrudeSix'",
+                {dao::Value(source), dao::Value(mesh)});
+        }
+        saved.layers = Layers(*db);
+        db->Close();
+    }
+    frmMain& again = Start(file);
     EXPECT_EQ(Look(again).layers, saved.layers);
     std::set<std::string> layered;
     for (const auto& [object, layers] : saved.layers) layered.insert(layers.begin(), layers.end());
