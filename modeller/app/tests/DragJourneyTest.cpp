@@ -305,12 +305,19 @@ std::optional<QPoint> GizmoOrigin(const QImage& shot) {
     return origin;
 }
 
-// A point on the cube's grey face beside the gizmo, clear of its arrows.
+// The arrow of the toolbar's object drop-down (smooth, flat, ..., wireframe).
+const QPoint kObjectModesArrow(662, 32);
+// The imported cube's object node in the hierarchy (Scene, Camera, lights,
+// Root, the Cube group, then the object).
+const QPoint kCubeNode(119, 309);
+
+// A point on the cube's grey face beside the gizmo, clear of its arrows:
+// darker than the floor's light tiles, lighter than the sky.
 std::optional<QPoint> FacePoint(const QImage& shot, QPoint origin) {
     auto grey = [&](int x, int y) {
         const QRgb c = shot.pixel(x, y);
         return std::abs(qRed(c) - qGreen(c)) < 8 && std::abs(qGreen(c) - qBlue(c)) < 8 &&
-               qRed(c) > 50 && qRed(c) < 130;
+               qRed(c) > 50 && qRed(c) < 170;
     };
     for (int dx = 40; dx < 600; dx += 2) {
         const QPoint p = origin + QPoint(-dx, -30);
@@ -419,6 +426,22 @@ TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
     EXPECT_NEAR(three.y, start.y, 1e-4);
     EXPECT_NEAR(thirty.y, start.y, 1e-4);
 
+    // The gizmo stands at the cube's centre, its arrows partly inside the
+    // solid cube: the toolbar's object drop-down draws objects as wireframes.
+    const QPoint body = *face + QPoint(33, 0);
+    x.MoveTo(kObjectModesArrow);
+    x.Tool({"click", "1"});
+    QThread::msleep(300);
+    x.Tool({"key", "Down", "Down", "Down", "Down", "Down", "Return"});  // Wireframe
+    ASSERT_TRUE(WaitFor([&] { return !FacePoint(x.Shot(), body); }, 30))
+        << "the cube is still drawn solid (screen: " << Keep(x.Shot()) << ")";
+    // The new display mode drops the selection: the cube's node in the
+    // hierarchy selects it again.
+    x.MoveTo(kCubeNode);
+    x.Tool({"click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return GizmoOrigin(x.Shot()).has_value(); }, 30))
+        << "the cube's node did not select it (screen: " << Keep(x.Shot()) << ")";
+
     // The gizmo's red X arrow grabbed two thirds along, dragged along itself
     // by three pixels, then by thirty: on the ground, a tenth as far for the
     // short drag on each axis.
@@ -459,10 +482,9 @@ TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
         return std::atan(std::sqrt(std::max(0.0, -ax->Slope() / az->Slope())));
     };
     const double before = turn();
-    ASSERT_GE(before, 0);
-    const std::optional<QPoint> body = FacePoint(x.Shot(), *GizmoOrigin(x.Shot()));
-    ASSERT_TRUE(body);
-    x.Drag(*body, QPoint(100, 0), 2);
+    ASSERT_GE(before, 0) << "no gizmo arrows (screen: " << Keep(x.Shot()) << ")";
+    const QPoint centre = *GizmoOrigin(x.Shot()) + QPoint(-20, -20);
+    x.Drag(centre, QPoint(100, 0), 2);
     double after = -1;
     ASSERT_TRUE(WaitFor(
         [&] {

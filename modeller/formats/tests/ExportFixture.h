@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace formats::testing {
@@ -90,6 +91,14 @@ protected:
     static std::string Ids(const com::Ref<ZintraSG::ZintraObject2>& mesh) {
         return std::to_string(Id(mesh));
     }
+    // The group of the scene's first camera, which the camera formats look
+    // through.
+    com::Ref<ZintraSG::ZintraGroup2> CameraGroup() {
+        auto camera = scene->colCameras().Item(1);
+        return scene->colFrames()
+            .Item(scene::FrameKey(camera->rmmbMeshBuilder->GetAppData() / 100))
+            ->rmfFrame;
+    }
 
     ImportTarget target;
 };
@@ -114,6 +123,40 @@ inline ToolCounts ToolRead(const std::string& path) {
                                          " " + number + "\\)")))
             *at = {std::stof(m[1]), std::stof(m[2]), std::stof(m[3])};
     return counts;
+}
+// The triangles the outside model tool reads with a picture on them: it
+// writes the file again as OBJ (`path`.tool.obj and .mtl), where each face
+// of a material with a diffuse map counts; -1 when it writes nothing.
+inline int32_t ToolTexturedTriangles(const std::string& path) {
+    const std::string obj = path + ".tool.obj";
+    CommandOutput("assimp export '" + path + "' '" + obj + "' 2>&1");
+    std::string text, materials;
+    if (!win::ReadFile(obj, text)) return -1;
+    win::ReadFile(path + ".tool.mtl", materials);
+    // Each line's first word, and the words after it.
+    const auto each = [](const std::string& lines, const auto& take) {
+        std::istringstream in(lines);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string word;
+            if (words >> word) take(word, words);
+        }
+    };
+    std::set<std::string> pictured;
+    std::string current;
+    each(materials, [&](const std::string& word, std::istringstream& rest) {
+        if (word == "newmtl") rest >> current;
+        if (word == "map_Kd") pictured.insert(current);
+    });
+    int32_t triangles = 0;
+    each(text, [&](const std::string& word, std::istringstream& rest) {
+        if (word == "usemtl") rest >> current;
+        if (word != "f" || !pictured.count(current)) return;
+        int32_t corners = 0;
+        for (std::string corner; rest >> corner;) ++corners;
+        triangles += std::max(0, corners - 2);
+    });
+    return triangles;
 }
 // In a test body: goes on only with the outside model tool (skips without it,
 // fails under CI=true).

@@ -111,7 +111,9 @@ TEST_F(ForeignModels, RealFilesComeInAsTheOutsideToolReadsThem) {
         const std::vector<std::string> shown = ImportThrough(host, file);
         EXPECT_TRUE(shown.empty()) << shown.front();
         EXPECT_EQ(NewFaces(), tool.faces);
-        if (c.textured >= 0) EXPECT_EQ(TexturedFaces(), c.textured);
+        if (c.textured >= 0) {
+            EXPECT_EQ(TexturedFaces(), c.textured);
+        }
         EXPECT_TRUE(TempFolderEmpty());
         if (!c.box) continue;
         const Box box = NewBox();
@@ -155,6 +157,50 @@ Frame Root {
     top->GetOrientation(scene->rmfScene(), dir, up);
     ExpectNear(dir, {0, 0, 1});
     ExpectNear(up, {0, 1, 0});
+}
+
+// A mirror turns a face's corner order over: a closed mesh under a mirroring
+// frame must still have its faces wound the way they face, as without it
+// (else the view culls the outside and shows the inside).
+TEST_F(ForeignModels, AMirroringFrameKeepsFacesWoundTheWayTheyFace) {
+    const char* const tetrahedron = R"(
+  Mesh Tet { 4; 0;0;0;, 1;0;0;, 0;1;0;, 0;0;1;;
+   4; 3;0,2,1;, 3;0,1,3;, 3;0,3,2;, 3;1,2,3;;
+   MeshNormals { 4; 0;0;-1;, 0;-1;0;, -1;0;0;, 0.577;0.577;0.577;;
+    4; 3;0,0,0;, 3;1,1,1;, 3;2,2,2;, 3;3,3,3;; } }
+)";
+    // Per face, whether the corners wind so that their cross product points
+    // along the face's normals.
+    auto windings = [&](const std::string& matrix) {
+        const std::string file =
+            Write("tet.x", std::string("xof 0303txt 0032\nFrame Root {\n FrameTransformMatrix { ") +
+                               matrix + ";; }\n" + tetrahedron + "}\n");
+        framesBefore = scene->colFrames().Count();
+        meshesBefore = scene->colMeshBuilders().Count();
+        TestImportHost host(scene.Get(), &tree);
+        EXPECT_TRUE(ImportThrough(host, file).empty());
+        std::vector<bool> along;
+        for (const auto& m : NewMeshes())
+            for (int32_t f = 0; f < m->GetFaceCount(); ++f) {
+                com::Ref<ZintraSG::ZintraFace2> face;
+                m->GetFace(f, face);
+                int32_t n = face->GetPointCount();
+                std::vector<ZGXVector> p, normals;
+                face->GetPoints(n, p, normals);
+                if (n < 3) continue;
+                const ZGXVector a{p[1].x - p[0].x, p[1].Y - p[0].Y, p[1].Z - p[0].Z};
+                const ZGXVector b{p[2].x - p[0].x, p[2].Y - p[0].Y, p[2].Z - p[0].Z};
+                const ZGXVector c{a.Y * b.Z - a.Z * b.Y, a.Z * b.x - a.x * b.Z,
+                                  a.x * b.Y - a.Y * b.x};
+                along.push_back(c.x * normals[0].x + c.Y * normals[0].Y + c.Z * normals[0].Z > 0);
+            }
+        return along;
+    };
+    const std::vector<bool> plain = windings("1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1");
+    ASSERT_EQ(plain.size(), 4u);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), plain[0]), 4);
+    EXPECT_EQ(windings("1,0,0,0, 0,0,1,0, 0,1,0,0, 0,0,0,1"), plain);   // y and z swapped
+    EXPECT_EQ(windings("-1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1"), plain);  // x mirrored
 }
 
 }  // namespace

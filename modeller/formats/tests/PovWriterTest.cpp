@@ -1,4 +1,5 @@
 #include "ExportFixture.h"
+#include "PovRender.h"
 
 #include "formats/modExportPOV.h"
 
@@ -22,39 +23,18 @@ protected:
     std::string Export(const modExportPOV::Atmosphere& atmosphere = {},
                        float aspect = 4.0f / 3.0f) {
         const std::string path = dir.file("scene.pov");
-        auto camera = scene->colCameras().Item(1);
         modExportPOV::Camera c;
-        c.frame = scene->colFrames()
-                      .Item(scene::FrameKey(camera->rmmbMeshBuilder->GetAppData() / 100))
-                      ->rmfFrame;
-        c.fieldOfView = camera->sngFieldOfView;
+        c.frame = CameraGroup();
+        c.fieldOfView = scene->colCameras().Item(1)->sngFieldOfView;
         c.aspect = aspect;
         int32_t incompatible = 0;
         modExportPOV::ExportScene(path, scene.Get(), &tree, atmosphere, scene->rmfScene(), c,
                                   incompatible);
         return Read(path);
     }
-    // POV-Ray's verdict on the file at 64 by 48: its messages, and the
-    // picture it wrote (null when none).
-    struct Render {
-        int exitCode = -1;
-        std::string messages;
-        QImage picture;
-    };
+    using Render = PovRender;
     Render RenderFile(const std::string& pov) {
-        Render r;
-        const std::string png = dir.file("render.png");
-        const std::string log = dir.file("render.log");
-        win::ShellOptions options;
-        options.workingFolder = dir.file("");
-        options.timeout = std::chrono::seconds(60);
-        const auto result = win::ShellAndWait(
-            "/bin/sh", {"-c", "exec povray \"$0\" +W64 +H48 -D +O\"$1\" 2>\"$2\"", pov, png, log},
-            options);
-        r.exitCode = result.exitCode;
-        r.messages = Read(log);
-        r.picture.load(QString::fromStdString(png));
-        return r;
+        return RenderPov(pov, dir.file(""), dir.file("render"));
     }
     static bool HavePovRay() { return win::FileExists("/usr/bin/povray"); }
 };

@@ -43,11 +43,8 @@ protected:
         r.scene = scene.Get();
         r.tree = &tree;
         r.sceneFrame = scene->rmfScene();
-        auto camera = scene->colCameras().Item(1);
-        r.cameraFrame = scene->colFrames()
-                            .Item(scene::FrameKey(camera->rmmbMeshBuilder->GetAppData() / 100))
-                            ->rmfFrame;
-        r.fieldOfView = camera->sngFieldOfView;
+        r.cameraFrame = CameraGroup();
+        r.fieldOfView = scene->colCameras().Item(1)->sngFieldOfView;
         r.enableView = [this](bool on) { viewStates.push_back(on); };
         return r;
     }
@@ -128,6 +125,27 @@ TEST_F(RaytraceDriver, PovRayRendersTheScene) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(viewStates, (std::vector<bool>{false, true}));
     EXPECT_EQ(TempEntries(), 0u);
+}
+
+// A document from a system that ignores letter case names its picture in
+// other letters than the disk: the render finds it all the same, in the
+// folder the views hand over.
+TEST_F(RaytraceDriver, PicturesNamedInOtherLettersRender) {
+    REQUIRE_TOOL("/usr/bin/povray");
+    win::MakeFolder(dir.file("pictures"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(dir.file("pictures/bricks.bmp"))));
+    const auto bricks = FindTexture(target, "pictures/BRICKS.BMP");
+    ASSERT_TRUE(bricks);
+    FaceOf(*AddTriangle("Tri", {0, 0, 0}), 0)->SetTexture(bricks);
+    auto r = SceneRequest();
+    r.program = "/usr/bin/povray";
+    r.textureFiles = {dir.file("pictures/bricks.bmp")};
+    const QImage picture = modRaytrace::RaytraceScene(r);
+    EXPECT_EQ(picture.size(), QSize(64, 48));
+    EXPECT_FALSE(modMain::blnRaytraceAbort);
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(RaytraceDriver, NoPictureIsReported) {

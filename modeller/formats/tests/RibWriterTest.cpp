@@ -27,12 +27,6 @@ using ZintraSG::ZintraGroup2;
 
 class RibWriter : public ExportTest {
 protected:
-    com::Ref<ZintraGroup2> CameraGroup() {
-        auto camera = scene->colCameras().Item(1);
-        return scene->colFrames()
-            .Item(scene::FrameKey(camera->rmmbMeshBuilder->GetAppData() / 100))
-            ->rmfFrame;
-    }
     modExportRIB::Call SceneCall() {
         modExportRIB::Call call;
         call.fileName = dir.file("scene.rib");
@@ -336,14 +330,15 @@ TEST_F(RibWriter, ShaderOfEachGroup) {
 }
 
 // Materials from other programs lie outside the editor's ranges (a power
-// of 495, a glow brighter than the colour, no ambient colour at all): every
-// coefficient written stays in [0, 1] and a coloured one still reflects.
+// of 495, a glow or highlight brighter than the colour, no ambient colour at
+// all): every coefficient and colour written stays in [0, 1] and a coloured
+// one still reflects.
 TEST_F(RibWriter, CoefficientsStayWithinZeroAndOne) {
     ClearLights();
     const auto wood = Texture("wood.bmp");
     const struct {
         float power, roughness;
-        float glow;  // the emissive colour as a multiple of the colour's
+        float glow;  // the emissive and specular colours as multiples of the colour's
         bool textured;
     } cases[] = {
         {495, 0, 0, false}, {495, 0, 2, true}, {-20, 60, 3, false},
@@ -355,13 +350,26 @@ TEST_F(RibWriter, CoefficientsStayWithinZeroAndOne) {
         face->SetColor(int32_t(0xFF804020u));
         auto material = Material(c.power, c.roughness);
         material->SetEmissive(0.5f * c.glow, 0.25f * c.glow, 0.125f * c.glow);
+        material->SetSpecular(0.5f * c.glow, 0.25f * c.glow, 0.125f * c.glow);
         face->SetMaterial(material);
         if (c.textured) face->SetTexture(wood);
     }
     const std::string text = Export();
     std::istringstream lines(text);
-    int coefficients = 0, diffuse = 0;
+    int coefficients = 0, diffuse = 0, colours = 0;
     for (std::string line; std::getline(lines, line);) {
+        for (const char* name : {"Color [ ", "Opacity [ ", "\"specularcolor\" [ "}) {
+            const size_t at = line.find(name);
+            if (at == std::string::npos || (name[0] != '"' && at != 0)) continue;
+            std::istringstream values(line.substr(at + std::strlen(name)));
+            int components = 0;
+            for (double value; values >> value; ++components) {
+                EXPECT_GE(value, 0) << line;
+                EXPECT_LE(value, 1) << line;
+            }
+            EXPECT_EQ(components, 3) << line;
+            ++colours;
+        }
         for (const char* name : {"\"Ka\" ", "\"Kd\" ", "\"Ks\" ", "\"roughness\" "}) {
             const size_t at = line.find(name);
             if (at == std::string::npos) continue;
@@ -377,6 +385,7 @@ TEST_F(RibWriter, CoefficientsStayWithinZeroAndOne) {
     }
     EXPECT_GE(coefficients, 12) << text;
     EXPECT_EQ(diffuse, 5) << text;
+    EXPECT_GE(colours, 12) << text;
 }
 
 TEST_F(RibWriter, MapsAreNamedAndCounted) {

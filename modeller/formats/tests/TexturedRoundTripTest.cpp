@@ -1,15 +1,20 @@
-// A textured model written by each writer that names texture files, into an
-// empty folder, then read back by the outside model tool and by our own
-// importer: the same faces, box and textured faces, and every texture name
-// in the file is a file of exactly that name beside it.
+// A textured model written by each model writer into an empty folder, then
+// read back by the outside model tool and by our own importer: the same
+// faces, box and textured faces, and every texture name in the file is a
+// file of exactly that name beside it. POV-Ray renders the scene writer's
+// file from its folder alone.
 #include "GameModelFixture.h"
+#include "PovRender.h"
 
+#include "formats/MD2File.h"
 #include "formats/NOFFile.h"
 #include "formats/RegisterExporters.h"
 #include "formats/modExportDirectX.h"
+#include "formats/modExportMD2.h"
 #include "formats/modExportNFF.h"
 #include "formats/modExportNOF.h"
 #include "formats/modExportOBJ.h"
+#include "formats/modExportRaw.h"
 #include "formats/modImport.h"
 
 #include <ZintraSG/ZintraTexture2.h>
@@ -43,19 +48,23 @@ protected:
             documents::ModelFormats::RegisterExporter(word, {});
         GameModelTest::TearDown();
     }
-    com::Ref<ZintraSG::ZintraTexture2> Picture(const std::string& onDisk, const std::string& asked,
-                                               QColor colour) {
+    std::string Save(const std::string& onDisk, QColor colour) {
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(colour);
-        image.save(QString::fromStdString(dir.file("pictures/" + onDisk)),
-                   win::ExtensionOf(onDisk) == "JPG" ? "JPG" : "PNG");
+        const std::string file = dir.file("pictures/" + onDisk);
+        image.save(QString::fromStdString(file), win::ExtensionOf(onDisk) == "JPG" ? "JPG" : "PNG");
+        return file;
+    }
+    com::Ref<ZintraSG::ZintraTexture2> Picture(const std::string& onDisk, const std::string& asked,
+                                               QColor colour) {
+        Save(onDisk, colour);
         return FindTexture(target, "pictures/" + asked);
     }
     // One object of two quads, 1 x 2 x 3, each with a picture of its own:
     // one the document names in other letters than the disk ("RIFT.PNG" for
     // Rift.png, as a document from a system that ignores case does), one
-    // with an upper-case extension on disk.
-    com::Ref<ZintraSG::ZintraObject2> Model() {
+    // with an upper-case extension on disk; or both with the first.
+    com::Ref<ZintraSG::ZintraObject2> Model(bool onePicture = false) {
         auto mesh =
             Add("Model",
                 {{0, 0, 0},
@@ -73,7 +82,7 @@ protected:
         const auto wood = Picture("Wood.JPG", "Wood.JPG", Qt::darkYellow);
         EXPECT_TRUE(rift && wood);
         FaceOf(*mesh, 0)->SetTexture(rift);
-        FaceOf(*mesh, 1)->SetTexture(wood);
+        FaceOf(*mesh, 1)->SetTexture(onePicture ? rift : wood);
         return mesh;
     }
     // The texture names a written file gives.
@@ -90,6 +99,16 @@ protected:
         } else if (ext == "nff") {
             win::ReadFile(file, text);
             pattern = std::regex(R"(_s_(\S+))");
+        } else if (ext == "raw") {
+            return {};
+        } else if (ext == "md2") {
+            // A skin is the game's path to the picture: readers take its last
+            // part beside the model.
+            win::ReadFile(file, text);
+            std::vector<std::string> names;
+            for (const std::string& skin : ReadMD2(text, file.c_str()).skins)
+                names.push_back(skin.substr(skin.find_last_of('/') + 1));
+            return names;
         } else {
             win::ReadFile(file, text);
             return ReadNOF(text, file.c_str()).Textures;
@@ -128,23 +147,31 @@ protected:
 
 struct Writer {
     const char* ext;
-    int32_t polygons;  // as the file holds them
+    int32_t polygons;                // as the file holds them
+    std::vector<std::string> names;  // the textures it names
+    int32_t textured;                // triangles read back textured
 };
+
+const std::vector<std::string> kBoth = {"Rift.png", "Wood.JPG"};
 
 class EveryWriter : public TexturedRoundTrip, public ::testing::WithParamInterface<Writer> {};
 
 TEST_P(EveryWriter, NamesTexturesThatAreBesideItAndReadsBack) {
     REQUIRE_MODEL_TOOL();
-    const auto mesh = Model();
-    program::SaveAppSetting("NOFExportAnimation", "0");
     const Writer& c = GetParam();
+    const std::string ext = c.ext;
+    // An MD2 model has one skin.
+    const auto mesh = Model(ext == "md2");
+    program::SaveAppSetting("NOFExportAnimation", "0");
+    program::SaveAppSetting("MD2ExportAnimation", "0");
+    program::SaveAppSetting("MD2AnimationScaleFactor", "1");
+    host->sceneName = "Robot";
     {
         const std::string folder = dir.file(std::string("out_") + c.ext);
         win::MakeFolder(folder);
         const std::string file = folder + "/model." + c.ext;
         // Each writer as File > Export runs it, then the copies the export
         // leaves beside the file.
-        const std::string ext = c.ext;
         if (ext == "obj") {
             modExportOBJ::ExportScene(file, *scene, &tree, true, true);
         } else if (ext == "nff") {
@@ -152,35 +179,43 @@ TEST_P(EveryWriter, NamesTexturesThatAreBesideItAndReadsBack) {
         } else if (ext == "x") {
             modExportDirectX::ExportFrameHierarchy(file, *scene, &tree, target.group,
                                                    {false, false, false, true});
+        } else if (ext == "raw") {
+            // Raw files hold triangles alone: no texture to name or read back.
+            modExportRaw::ExportScene(file, *scene, &tree, false);
+        } else if (ext == "md2") {
+            prompts->AnswerMsgBox(win::vbOK);
+            modExportMD2::ExportObject(file, *scene, *mesh, *host);
         } else {
             prompts->AnswerMsgBox(win::vbOK);
             modExportNOF::ExportObject(file, *scene, *mesh, *host);
         }
-        scene::CopyTexturesBeside(*scene, file);
+        if (ext != "md2") scene::CopyTexturesBeside(*scene, file);
 
         const std::vector<std::string> names = NamesIn(file);
-        EXPECT_EQ(names, (std::vector<std::string>{"Rift.png", "Wood.JPG"}));
+        EXPECT_EQ(names, c.names);
         for (const std::string& name : names) {
             const auto beside = win::ListFiles(folder, name);
             EXPECT_EQ(beside, std::vector<std::string>{name});
         }
 
-        if (std::string(c.ext) != "nof") {
+        // The outside tool has no reader of NOF files.
+        if (ext != "nof") {
             const ToolCounts tool = ToolRead(file);
             EXPECT_EQ(tool.faces, c.polygons);
             EXPECT_NEAR(tool.hi.x - tool.lo.x, 1, 1e-4);
             EXPECT_NEAR(tool.hi.Y - tool.lo.Y, 2, 1e-4);
             EXPECT_NEAR(tool.hi.Z - tool.lo.Z, 3, 1e-4);
+            EXPECT_EQ(ToolTexturedTriangles(file), c.textured);
         }
 
         const int32_t before = scene->colMeshBuilders().Count();
         TestImportHost importHost(scene.Get(), &tree);
-        if (std::string(c.ext) == "obj") prompts->AnswerMsgBox(win::vbNo);
+        if (ext == "obj") prompts->AnswerMsgBox(win::vbNo);
         const std::vector<std::string> shown = ImportThrough(importHost, file);
         EXPECT_TRUE(shown.empty()) << shown.front();
         const Read back = ReadBack(before);
         EXPECT_EQ(back.triangles, 4);
-        EXPECT_EQ(back.textured, 4);
+        EXPECT_EQ(back.textured, c.textured);
         EXPECT_NEAR(back.size.x, 1, 1e-4);
         EXPECT_NEAR(back.size.Y, 2, 1e-4);
         EXPECT_NEAR(back.size.Z, 3, 1e-4);
@@ -188,8 +223,10 @@ TEST_P(EveryWriter, NamesTexturesThatAreBesideItAndReadsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TexturedModel, EveryWriter,
-                         ::testing::Values(Writer{"obj", 2}, Writer{"x", 2}, Writer{"nff", 2},
-                                           Writer{"nof", 4}),
+                         ::testing::Values(Writer{"obj", 2, kBoth, 4}, Writer{"x", 2, kBoth, 4},
+                                           Writer{"nff", 2, kBoth, 4}, Writer{"nof", 4, kBoth, 4},
+                                           Writer{"md2", 4, {"rift.png"}, 4},
+                                           Writer{"raw", 4, {}, 0}),
                          [](const auto& info) { return std::string(info.param.ext); });
 
 // The registered OBJ writer leaves the pictures beside its file, but never
@@ -208,6 +245,53 @@ TEST_F(TexturedRoundTrip, AnotherFileOfTheSameNameIsLeftAlone) {
     win::ReadFile(folder + "/Rift.png", kept);
     EXPECT_EQ(kept, "someone else's");
     EXPECT_TRUE(win::FileExists(folder + "/Wood.JPG"));
+}
+
+// POV-Ray renders File > Export's scene from its folder alone: each picture,
+// overlay and bump map the scene file names is copied beside it under that
+// name.
+TEST_F(TexturedRoundTrip, PovRayRendersTheExportFromItsOwnFolder) {
+    REQUIRE_TOOL("/usr/bin/povray");
+    Model();
+    Save("Stone.png", Qt::gray);
+    Save("Moss.png", Qt::green);
+    Save("Bumps.JPG", Qt::white);
+    const auto layered =
+        scene->GetTexture(dir.file("pictures/STONE.PNG"), dir.file("pictures/moss.png"), 50,
+                          dir.file("pictures/Bumps.JPG"), "");
+    ASSERT_TRUE(layered);
+    auto tri = Add("Layered", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}}, {3, 0, 0, 1, 0, 2, 0},
+                   {0, 0, -1});
+    FaceOf(*tri, 0)->SetTexture(layered);
+
+    const std::string folder = dir.file("out_pov");
+    win::MakeFolder(folder);
+    program::ExportCall call;
+    call.path = folder + "/scene.pov";
+    call.scene = scene.Get();
+    call.root = scene->rmfScene();
+    call.camera = CameraGroup();
+    call.fieldOfView = scene->colCameras().Item(1)->sngFieldOfView;
+    (*documents::ModelFormats::FindExporter("pov"))(call);
+
+    std::string text;
+    ASSERT_TRUE(win::ReadFile(call.path, text));
+    std::vector<std::string> names;
+    const std::regex map(R"re((?:image_map|bump_map) \{ \w+ "([^"]*)")re");
+    for (std::sregex_iterator it(text.begin(), text.end(), map), end; it != end; ++it)
+        if (std::find(names.begin(), names.end(), (*it)[1]) == names.end())
+            names.push_back((*it)[1]);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Bumps.JPG", "Moss.png", "Rift.png", "Stone.png",
+                                               "Wood.JPG"}));
+    for (const std::string& name : names)
+        EXPECT_EQ(win::ListFiles(folder, name), std::vector<std::string>{name});
+
+    const PovRender r = RenderPov(call.path, folder, dir.file("render"));
+    EXPECT_EQ(r.exitCode, 0) << r.messages;
+    for (const char* refusal : {"Cannot find", "Parse Error", "Cannot open"})
+        EXPECT_EQ(r.messages.find(refusal), std::string::npos) << r.messages;
+    EXPECT_EQ(r.picture.size(), QSize(64, 48));
 }
 
 }  // namespace

@@ -39,8 +39,9 @@ bool Bounds(const Model& model, Vec3& low, Vec3& high) {
 
 namespace {
 
-// A texture the export names is copied beside it, unless it is there already
-// or cannot be found; a missing picture does not fail the model.
+// A texture the export names is copied beside it, unless a file of that name
+// is there already (the same picture, or the user's own, which is kept) or it
+// cannot be found; a missing picture does not fail the model.
 void CopyTextures(const Model& model, const fs::path& folder) {
     for (const Material& m : model.materials) {
         if (m.texture.empty()) continue;
@@ -52,7 +53,7 @@ void CopyTextures(const Model& model, const fs::path& folder) {
         std::error_code ec;
         if (!fs::is_regular_file(source, ec)) continue;
         const fs::path target = folder / TextureName(m.texture);
-        if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) continue;
+        if (fs::exists(target, ec) || ec) continue;
         std::string data;
         if (win::ReadFile(source.string(), data)) win::WriteFileAtomic(target.string(), data);
     }

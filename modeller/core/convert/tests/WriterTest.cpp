@@ -101,6 +101,42 @@ TEST(ConverterWriters, OutsideReadersSeeTheSameFacesAndBounds) {
     fs::remove_all(folder);
 }
 
+// The pictures a file names go beside it, but a different file of the same
+// name already in that folder is the user's: it stays as it was.
+TEST(ConverterWriters, TexturesGoBesideWithoutReplacingAnotherFile) {
+    const fs::path folder = FreshFolder("beside");
+    fs::create_directories(folder / "pictures");
+    fs::create_directories(folder / "out");
+    WriteText(folder / "pictures" / "bark.png", "the model's bark");
+    WriteText(folder / "pictures" / "leaf.png", "the model's leaf");
+    WriteText(folder / "out" / "bark.png", "someone else's bark");
+    Model model;
+    model.textureFolder = (folder / "pictures").string();
+    model.materials = {{"Bark", {1, 1, 1}, {}, 0, "bark.png"},
+                       {"Leaf", {1, 1, 1}, {}, 0, "leaf.png"}};
+    Object o;
+    o.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    o.uvs = {{0, 0}, {1, 0}, {0, 1}};
+    o.faces = {{{0, 1, 2}, {0, 1, 2}, 0}, {{0, 2, 1}, {0, 2, 1}, 1}};
+    model.objects = {o};
+    for (const Writer& w : std::vector<Writer>{{"obj", WriteObj, true},
+                                               {"wrl", WriteVrml, true},
+                                               {"lwo", WriteLwo, true},
+                                               {"cob", WriteCob, true},
+                                               {"rwx", WriteRwx, true}}) {
+        SCOPED_TRACE(w.extension);
+        fs::remove(folder / "out" / "leaf.png");
+        ASSERT_TRUE(
+            w.write(model, (folder / "out" / ("m." + std::string(w.extension))).string(), nullptr));
+        std::string bark, leaf;
+        ASSERT_TRUE(win::ReadFile((folder / "out" / "bark.png").string(), bark));
+        ASSERT_TRUE(win::ReadFile((folder / "out" / "leaf.png").string(), leaf));
+        EXPECT_EQ(bark, "someone else's bark");
+        EXPECT_EQ(leaf, "the model's leaf");
+    }
+    fs::remove_all(folder);
+}
+
 TEST(ConverterWriters, DxfNamesALayerPerObjectAndNearestColours) {
     const fs::path folder = FreshFolder("dxf");
     WriteText(folder / "prims.obj", PrimitivesObj());

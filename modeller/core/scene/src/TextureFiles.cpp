@@ -67,23 +67,51 @@ std::string TextureExportName(const std::string& stored) {
     return LastPart(found.empty() ? stored : found);
 }
 
-void CopyTexturesBeside(clsSceneDataBase& scene, const std::string& exportedFile) {
+namespace {
+
+// The folder an export's companions go into.
+fs::path FolderOf(const std::string& exportedFile) {
+    const fs::path folder = fs::path(exportedFile).parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// A file already at `target` is left as it is, whether it is the same
+// picture or another.
+void CopyUnlessThere(const std::string& source, const fs::path& target) {
+    std::error_code ec;
+    if (fs::exists(target, ec) || ec) return;
+    std::string bytes;
+    if (win::ReadFile(source, bytes)) win::WriteFileAtomic(target.string(), bytes);
+}
+
+}  // namespace
+
+void CopyTexturesBeside(clsSceneDataBase& scene, const std::string& exportedFile, bool withMaps) {
     // Nothing was written: nothing to go beside it.
     if (!win::FileExists(exportedFile)) return;
-    const fs::path folder = fs::path(exportedFile).parent_path();
+    const fs::path folder = FolderOf(exportedFile);
     std::set<std::string> done;
     for (int32_t i = 1; i <= scene.colTextures().Count(); ++i) {
         const auto texture = scene.colTextures().Item(i);
-        if (!texture || texture->strTexture.empty()) continue;
-        const std::string source =
-            ExistingTextureFile(modFile::ResolveApplicationPath(texture->strTexture));
-        if (source.empty() || !done.insert(source).second) continue;
-        const fs::path target = (folder.empty() ? fs::path(".") : folder) / LastPart(source);
-        std::error_code ec;
-        if (fs::exists(target, ec) || ec) continue;
-        std::string bytes;
-        if (win::ReadFile(source, bytes)) win::WriteFileAtomic(target.string(), bytes);
+        if (!texture) continue;
+        std::vector<const std::string*> files = {&texture->strTexture};
+        if (withMaps)
+            files.insert(files.end(), {&texture->strTextureOverlay, &texture->strTextureBumpMap});
+        for (const std::string* stored : files) {
+            if (stored->empty()) continue;
+            const std::string source =
+                ExistingTextureFile(modFile::ResolveApplicationPath(*stored));
+            if (source.empty() || !done.insert(source).second) continue;
+            CopyUnlessThere(source, folder / LastPart(source));
+        }
     }
+}
+
+void CopyTextureBeside(const std::string& stored, const std::string& exportedFile,
+                       const std::string& name) {
+    if (stored.empty() || name.empty() || !win::FileExists(exportedFile)) return;
+    const std::string source = ExistingTextureFile(modFile::ResolveApplicationPath(stored));
+    if (!source.empty()) CopyUnlessThere(source, FolderOf(exportedFile) / name);
 }
 
 }  // namespace scene

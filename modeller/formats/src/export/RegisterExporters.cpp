@@ -142,6 +142,8 @@ void RegisterExporters() {
         modExportPOV::ExportScene(
             call.path, &scene, Names(), SceneAtmosphere(), call.root ? call.root : scene.rmfScene(),
             {call.camera, call.fieldOfView, call.focalBlur, call.aspect}, incompatible);
+        // The scene names overlays and bump maps as well as pictures.
+        scene::CopyTexturesBeside(scene, call.path, true);
     });
     // RenderMan: flag 0 writes the search paths; the picture path names the
     // renderer's display; the non-TIF maps are counted into the call's counter.

@@ -6,6 +6,7 @@
 #include <com/Error.h>
 #include <program/SettingValues.h>
 #include <scene/SceneObjects.h>
+#include <scene/TextureFiles.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/modFile.h>
 #include <win/Prompt.h>
@@ -172,6 +173,7 @@ void ExportObject(const std::string& fileName, scene::clsSceneDataBase& scene,
     sampling.swapNormalYZ = o.flipYZ;
 
     std::vector<std::string> names;
+    std::string skinFile;  // the first texture as the scene stores it
     int32_t width = 0, height = 0;
     for (int32_t i = 0, faces = object.GetFaceCount(); i < faces; ++i) {
         com::Ref<ZintraSG::ZintraFace2> face;
@@ -185,6 +187,7 @@ void ExportObject(const std::string& fileName, scene::clsSceneDataBase& scene,
         const std::string name = modFile::GetFileName(entry->strTexture);
         width = entry->lngWidth;
         height = entry->lngHeight;
+        if (names.empty()) skinFile = entry->strTexture;
         if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
     if (names.size() > 1) {
@@ -210,9 +213,13 @@ void ExportObject(const std::string& fileName, scene::clsSceneDataBase& scene,
     }
     if (geometry.frameCount < 1 || geometry.pointCount < 1)
         com::Raise(5, kSource, "The selected object has no points to export.");
-    const MD2Model model =
-        BuildModel(geometry, o, list, SkinPath(host.SceneName(), names[0]), width, height);
+    const std::string skin = SkinPath(host.SceneName(), names[0]);
+    const MD2Model model = BuildModel(geometry, o, list, skin, width, height);
     PutExportFile(fileName, WriteMD2(model));
+    // The skin names the game's folder; readers take its last part beside
+    // the model, in the letters (and the 64 characters) the file gives it.
+    const std::string written = skin.substr(0, 64);
+    scene::CopyTextureBeside(skinFile, fileName, written.substr(written.find_last_of('/') + 1));
 }
 
 }  // namespace formats::modExportMD2

@@ -10,6 +10,7 @@
 #include <meshedit/modMaterial.h>
 #include <scene/KeyedCollection.h>
 #include <scene/SceneObjects.h>
+#include <scene/TextureFiles.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/modFile.h>
 
@@ -35,10 +36,11 @@ bool Quotable(const std::string& name) {
 
 FileReference Reference(const std::string& path) {
     if (path.empty()) return {};
+    // The name as the file is called on disk: file names are case-sensitive
+    // here, and the export's copy beside the scene file has that name.
+    std::string file = scene::TextureExportName(path);
     std::string folder, name, extension;
-    modFile::SplitPath(path, folder, name, extension);
-    // The name as it stands on disk: file names are case-sensitive here.
-    std::string file = path.substr(folder.size());
+    modFile::SplitPath(file, folder, name, extension);
     if (file.find('.') == std::string::npos) file += ".";
     if (file.empty() || !Quotable(file)) return {};
     std::string type;

@@ -123,7 +123,8 @@ void WriteObjectDefinition(RibWriter& w, const modMaterialSort::MaterialGroup& g
     };
     const auto specular = [&] {
         out << "    \"specularcolor\" [ ";
-        w.Vector(g.SpecularRed, g.SpecularGreen, g.SpecularBlue);
+        // Another program's highlight may be brighter than white.
+        w.Vector(Unit(g.SpecularRed), Unit(g.SpecularGreen), Unit(g.SpecularBlue));
         out << "]";
         out.EndLine();
     };

@@ -65,6 +65,15 @@ private:
     int32_t kept_;
 };
 
+void ReverseCorners(rm::xfile::XFaceList& faces) {
+    size_t at = 0;
+    for (uint32_t count : faces.counts) {
+        if (at + count > faces.indices.size()) return;
+        std::reverse(faces.indices.begin() + long(at), faces.indices.begin() + long(at + count));
+        at += count;
+    }
+}
+
 }  // namespace
 
 bool ImportDirectXFile(DocumentWindow& w, const std::string& file) {
@@ -178,6 +187,12 @@ bool ImportDirectXFile(scene::clsSceneDataBase& scene, scene::HierarchyTree* tre
                 const rm::Vector v = normals.Apply(n);
                 if (v.x != 0 || v.y != 0 || v.z != 0)
                     n = rm::VectorNormalize({sign * v.x, sign * v.y, sign * v.z});
+            }
+            // A mirror turns every face's winding over: turn it back so the
+            // faces still face the way their normals do.
+            if (sign < 0) {
+                ReverseCorners(x.faces);
+                ReverseCorners(x.normalFaces);
             }
         }
         rm::xfile::WriteTextFile(part, x, rm::save::All);

@@ -24,9 +24,16 @@ std::string FindTextureFile(const std::string& name, const std::vector<std::stri
 std::string TextureExportName(const std::string& stored);
 
 /// Copies the file of each texture the scene holds beside `exportedFile`,
-/// under its export name. A file of that name already there is left as it
-/// is, whether it is the same picture or another; a texture whose file is
-/// gone is passed over.
-void CopyTexturesBeside(clsSceneDataBase& scene, const std::string& exportedFile);
+/// under its export name, and with `withMaps` its overlay and bump map too.
+/// A file of that name already there is left as it is, whether it is the
+/// same picture or another; a texture whose file is gone is passed over.
+void CopyTexturesBeside(clsSceneDataBase& scene, const std::string& exportedFile,
+                        bool withMaps = false);
+
+/// Copies the file of the texture stored as `stored` beside `exportedFile`
+/// as `name`, for a format that names its pictures its own way; as above, a
+/// file of that name already there stays.
+void CopyTextureBeside(const std::string& stored, const std::string& exportedFile,
+                       const std::string& name);
 
 }  // namespace scene
