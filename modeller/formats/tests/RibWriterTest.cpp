@@ -303,7 +303,7 @@ TEST_F(RibWriter, ShaderOfEachGroup) {
          true,
          {"Surface \"supertexmap\"", "    \"Ka\" 0.3", "    \"Kd\" 0.8", "    \"Ks\" 0",
           "    \"specularcolor\" [ 0 0 0 ]", "    \"roughness\" 0.1",
-          "    \"string Csmapname\" \"wood.BMP\"", "Polygon"}},
+          "    \"string Csmapname\" \"wood.bmp\"", "Polygon"}},
     };
     for (const auto& c : cases) {
         auto tri = AddTriangle("t", {});
@@ -392,6 +392,9 @@ TEST_F(RibWriter, MapsAreNamedAndCounted) {
     ClearLights();
     const auto wood = Texture("wood.bmp");
     auto& record = *scene->colTextures().Find(std::to_string(wood->GetAppData()));
+    // Stored in other letters than the disk has: the file's own name is
+    // written, as the renderer's search finds it.
+    record.strTexture = dir.file("WOOD.BMP");
     record.strTextureBumpMap = dir.file("relief.tif");
     // Three groups of one texture: three colours.
     for (uint32_t colour : {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u}) {
@@ -400,9 +403,9 @@ TEST_F(RibWriter, MapsAreNamedAndCounted) {
         FaceOf(*tri, 0)->SetTexture(wood);
     }
     std::string text = Export();
-    EXPECT_EQ(Count(text, "    \"string Csmapname\" \"wood.BMP\"\r\n"), 3u);
+    EXPECT_EQ(Count(text, "    \"string Csmapname\" \"wood.bmp\"\r\n"), 3u);
     EXPECT_EQ(Count(text,
-                    "    \"string dispmapname\" \"relief.TIF\" \"float truedisp\" [1]\r\n"
+                    "    \"string dispmapname\" \"relief.tif\" \"float truedisp\" [1]\r\n"
                     "Attribute \"render\" \"truedisplacement\" [1]\r\n"
                     "Attribute \"displacementbound\" \"string coordinatesystem\" "
                     "[\"current\"] \"float sphere\" [1]\r\n"),
@@ -445,7 +448,7 @@ TEST_F(RibWriter, HostileNamesStayInsideTheirStrings) {
     EXPECT_EQ(text.find("Procedural \"RunProgram\""), std::string::npos);
     EXPECT_TRUE(Has(text,
                     "    \"string Csmapname\" \"a\\\" ] Procedural \\\"RunProgram\\\" "
-                    "[\\\"x.BMP\""))
+                    "[\\\"x.bmp\""))
         << text;
     EXPECT_TRUE(Has(text, "##Scene " + dir.file("line break\\.rib")));
     EXPECT_NE(text.find("pic\\\"\\015.tif"), std::string::npos);

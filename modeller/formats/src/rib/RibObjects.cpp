@@ -2,6 +2,7 @@
 
 #include <rm/Math.h>
 #include <scene/SceneObjects.h>
+#include <scene/TextureFiles.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/modFile.h>
 
@@ -11,13 +12,15 @@ namespace formats::modExportRIB {
 
 namespace {
 
-// The map's name without its folder, its extension upper-cased; every
-// name that is not a TIF counts.
+// The map's name without its folder, as its file is called on disk (the
+// renderer finds it through the search paths, and names here tell letter
+// case apart); every map that is not a TIF counts.
 void MapLine(RibWriter& w, const char* parameter, const std::string& file, const char* tail) {
     std::string folder, name, extension;
     modFile::SplitPath(ToForwardSlashes(file), folder, name, extension);
+    const std::string onDisk = scene::TextureExportName(file);
     w.out << "    \"string " << parameter << "\" ";
-    w.String(name + "." + extension);
+    w.String(onDisk.find('.') == std::string::npos ? onDisk + "." + extension : onDisk);
     w.out << tail;
     w.out.EndLine();
     if (extension != "TIF") ++*w.nonTifCount;
