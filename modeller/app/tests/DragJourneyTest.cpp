@@ -218,6 +218,12 @@ public:
         Tool({"mousemove", QString::number(p.x()), QString::number(p.y())});
         QThread::msleep(50);
     }
+    // A click at `p`, and a second for what it opens to show.
+    void ClickAndWait(QPoint p) {
+        MoveTo(p);
+        Tool({"click", "1"});
+        QThread::msleep(1000);
+    }
     void Button(bool down, int button = 1) {
         Tool({down ? "mousedown" : "mouseup", QString::number(button)});
         QThread::msleep(50);
@@ -601,9 +607,7 @@ TEST_F(DragJourneyTest, TheTaperHandleFollowsAbsolutePointerMoves) {
     ASSERT_TRUE(origin);
     // The Operations panel's tab (the fourth of the panel column), then the
     // palette's Taper button.
-    x.MoveTo(QPoint(151, 62));
-    x.Tool({"click", "1"});
-    QThread::msleep(1000);
+    x.ClickAndWait(QPoint(151, 62));
     shot = x.Shot();
     const QPoint button = TaperButton(shot);
 
@@ -671,6 +675,143 @@ TEST_F(DragJourneyTest, TheTaperHandleFollowsAbsolutePointerMoves) {
         if (i == 18) continue;
         EXPECT_NEAR(three[i], base[i], 1e-5f) << "value " << i;
         EXPECT_NEAR(thirty[i], base[i], 1e-5f) << "value " << i;
+    }
+    EXPECT_TRUE(x.ProgramRuns());
+}
+
+namespace {
+
+// The profile points of the lathe object in a saved scene (the Mesh row of
+// source 2), in their order; none while the file cannot be read.
+std::vector<Vec> LathePoints(const std::string& file) {
+    std::vector<Vec> points;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT Source, SourceControlPoints FROM Mesh", -1, &st,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const auto* source = sqlite3_column_text(st, 0);
+                if (!source || std::string(reinterpret_cast<const char*>(source)) != "2") continue;
+                // Three floats a point and one closing byte.
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, 1));
+                const size_t n = size_t(sqlite3_column_bytes(st, 1)) / 12;
+                for (size_t i = 0; bytes && i < n; ++i) {
+                    float p[3];
+                    std::memcpy(p, bytes + 12 * i, sizeof p);
+                    points.push_back({p[0], p[1], p[2]});
+                }
+            }
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(db);
+    return points;
+}
+
+// The middle of the green handle (the profile's first point) within `area`
+// of the screen, or none.
+std::optional<QPoint> FirstPointHandle(const QImage& shot, const QRect& area) {
+    QPoint sum;
+    int count = 0;
+    const QRect inside = area.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (qGreen(c) > 150 && qRed(c) < 100 && qBlue(c) < 100) sum += QPoint(x, y), ++count;
+        }
+    if (count == 0) return std::nullopt;
+    return sum / count;
+}
+
+}  // namespace
+
+// The lathe builder dropped from the Components panel into the main view; a
+// point placed in its profile view and its handle dragged right with X test
+// input by 3, 10 and 30 pixels, each from where the last left it, the scene
+// saved through the builder's Save after each: the saved point moves by the
+// view's move factor (its field of view of 10 × 0.0003 / 7 a twip, the
+// travel accelerated by t × 10^(|t| / 40000)) from where it stood, then onto
+// the 0.05 grid the profile's points snap to; no jump, no move up or down.
+TEST_F(DragJourneyTest, ALathePointFollowsAbsolutePointerMoves) {
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "import"})
+        REQUIRE_TOOL(tool);
+    REQUIRE_OUTSIDE(std::filesystem::exists("/usr/share/assimp/models/X/test_cube_text.x"),
+                    "assimp-testmodels");
+    const std::string scene = dir.file("lathe.ztr");
+    XSession x(dir.file(""));
+    QImage shot;
+    std::optional<QPoint> origin;
+    StartOnTheCube(x, shot, origin);
+    auto title = [&] { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); };
+    // The Components panel's tab (the third of the panel column), then its
+    // Lathe picture dragged into the main view.
+    x.ClickAndWait(QPoint(108, 62));
+    const QPoint lathe(25, 337);
+    x.MoveTo(lathe);
+    x.Button(true);
+    for (int i = 1; i <= 20; ++i) x.MoveTo(lathe + QPoint(i * 35, i * 15));
+    x.Button(false);
+    ASSERT_TRUE(WaitFor([&] { return title() == "Lathe Object Building Tool"; }, 30))
+        << "no lathe builder (screen: " << Keep(x.Shot(), "lathe-journey") << ")";
+    const QRect window = ActiveWindow(x);
+
+    // The builder's Save writes the object into the scene and saves it: the
+    // first time under a name the Save As dialog takes.
+    auto save = [&] {
+        const auto before = std::filesystem::exists(scene) ? std::filesystem::last_write_time(scene)
+                                                           : std::filesystem::file_time_type::min();
+        x.MoveTo(window.topLeft() + QPoint(22, 32));
+        x.Tool({"click", "1"});
+        if (before == std::filesystem::file_time_type::min()) {
+            EXPECT_TRUE(WaitFor([&] { return title() == "Save As"; }, 30));
+            x.Tool({"type", "--delay", "5", QString::fromStdString(scene)});
+            x.Tool({"key", "Return"});
+        }
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return std::filesystem::exists(scene) &&
+                       std::filesystem::last_write_time(scene) != before &&
+                       title() == "Lathe Object Building Tool";
+            },
+            30))
+            << "the scene was not saved (screen: " << Keep(x.Shot(), "lathe-journey") << ")";
+        return LathePoints(scene);
+    };
+
+    // A click into the profile view's empty space, clear of its axes, puts
+    // the first point there.
+    const QPoint place =
+        window.topLeft() + QPoint(window.width() * 85 / 100, window.height() * 2 / 5);
+    x.MoveTo(place + QPoint(1, 0));
+    x.MoveTo(place);
+    x.Tool({"click", "1"});
+    const QRect near(place - QPoint(40, 40), QSize(80, 80));
+    std::optional<QPoint> handle;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            handle = FirstPointHandle(x.Shot(), near);
+            return handle.has_value();
+        },
+        30))
+        << "no point's handle (screen: " << Keep(x.Shot(), "lathe-journey") << ")";
+    std::vector<Vec> points = save();
+    ASSERT_EQ(points.size(), 1u);
+
+    const double factor = 10 * 0.0003 / 7;
+    for (int pixels : {3, 10, 30}) {
+        SCOPED_TRACE(std::to_string(pixels) + " pixels");
+        handle = FirstPointHandle(x.Shot(), near);
+        ASSERT_TRUE(handle) << "the handle went out of sight";
+        const Vec from = points.front();
+        x.Drag(*handle, QPoint(pixels, 0));
+        points = save();
+        ASSERT_EQ(points.size(), 1u) << "the press missed the handle";
+        const double twips = 15.0 * pixels;
+        const double moved = factor * twips * std::pow(10.0, twips / 40000);
+        const double snapped = std::nearbyint((from.x + moved) / 0.05) * 0.05;
+        EXPECT_NEAR(points.front().x, snapped, 1e-4) << "from " << from.x << " by " << moved;
+        EXPECT_NEAR(points.front().y, from.y, 1e-6);
     }
     EXPECT_TRUE(x.ProgramRuns());
 }

@@ -184,10 +184,12 @@ TEST_F(DragsJourneyTest, TheTaperHandleFollowsThePointer) {
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
-// A lathe profile's point (the first whose handle shows), dragged in the
-// builder's profile view right by three pixels and then by thirty: it goes
-// right and stays in its pane, the short drag no farther than a tenth of the
-// long one and one step of the grid its points snap to (0.2 here).
+// A lathe profile's point (the first whose handle shows), dragged right in
+// the builder's profile view by 3, 10 and 30 pixels, each drag from where the
+// last left it: each moves it by the view's move factor (its field of view ×
+// 0.0003 / 7 a twip, the travel accelerated by t × 10^(|t| / 40000)) from
+// where it stood, then onto the 0.05 grid the profile's points snap to; no
+// jump, no move up or down.
 TEST_F(DragsJourneyTest, ALathePointFollowsThePointer) {
     sweep::RegisterSweepBuilder();
     frmMain& w = Start("");
@@ -195,7 +197,13 @@ TEST_F(DragsJourneyTest, ALathePointFollowsThePointer) {
     ASSERT_NE(drop.picture, nullptr);
     ASSERT_GE(drop.view, 0);
 
-    float d3 = -1, d30 = -1, y3 = 0, y30 = 0;
+    struct Step {
+        int pixels;
+        float x0 = 0, y0 = 0, x = 0, y = 0;
+    };
+    std::vector<Step> steps{{3}, {10}, {30}};
+    float fieldOfView = 0;
+    size_t drags = 0;
     win::SetModalRunner([&](QDialog& d) {
         auto* window = qobject_cast<sweep::frmSweep*>(&d);
         if (!window) return int(QDialog::Rejected);
@@ -208,6 +216,7 @@ TEST_F(DragsJourneyTest, ALathePointFollowsThePointer) {
             if (&view->Core() == &window->Source()) source = view;
         QPoint at(-1, -1);
         size_t index = 0;
+        bool found = false;
         // The handles lie in the scene, below the overlay's grid.
         const auto handleShows = [&] {
             if (!source) return false;
@@ -215,37 +224,47 @@ TEST_F(DragsJourneyTest, ALathePointFollowsThePointer) {
                 *source,
                 [&](const ZintraEditport::GroupRef& f) {
                     const auto n = buildercommon::HandleIndex(f->GetAppData(), 3);
-                    if (n) index = size_t(*n);
-                    return n.has_value();
+                    if (n && (!found || size_t(*n) == index)) index = size_t(*n);
+                    return n && size_t(*n) == index;
                 },
                 true);
             if (at.x() < 0) return false;
+            found = true;
             at += QPoint(1, 1);
             return true;
         };
         if (!WaitUntil(handleShows)) {
             ADD_FAILURE() << "no handle of the profile's points";
         } else {
+            fieldOfView = window->Source().FieldOfView();
             const auto& points = window->State().source;
-            const float x0 = points.x[index], y0 = points.y[index];
-            Drag(&source->ViewportView(), at, QPoint(3, 0));
-            d3 = points.x[index] - x0;
-            y3 = points.y[index] - y0;
-            Drag(&source->ViewportView(), at + QPoint(3, 0), QPoint(30, 0));
-            d30 = points.x[index] - x0 - d3;
-            y30 = points.y[index] - y0;
+            for (Step& step : steps) {
+                if (!handleShows()) break;
+                step.x0 = points.x[index], step.y0 = points.y[index];
+                Drag(&source->ViewportView(), at, QPoint(step.pixels, 0));
+                step.x = points.x[index], step.y = points.y[index];
+                ++drags;
+            }
         }
         prompts->AnswerMsgBox(win::vbNo);
         window->close();
         return int(QDialog::Accepted);
     });
     Drop(w, drop);
-    EXPECT_GE(d3, 0);
-    EXPECT_GT(d30, 0);
-    EXPECT_LE(d3, d30 / 10 + 0.2f) << d3 << " against " << d30;
-    EXPECT_LT(d30, 10) << "out of its pane";
-    EXPECT_EQ(y3, 0);
-    EXPECT_EQ(y30, 0);
+    ASSERT_EQ(drags, steps.size()) << "the handle went out of sight";
+    EXPECT_FLOAT_EQ(fieldOfView, 10);
+    const float factor = fieldOfView * 0.0003f / 7;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.pixels) + " pixels");
+        const double twips = 15.0 * step.pixels;
+        const double moved = factor * twips * std::pow(10.0, twips / 40000);
+        const double snapped = std::nearbyint((step.x0 + moved) / 0.05) * 0.05;
+        EXPECT_NEAR(step.x, snapped, 1e-4) << "from " << step.x0 << " by " << moved;
+        EXPECT_EQ(step.y, step.y0);
+    }
+    // The short drag stays on its grid step, the others move on.
+    EXPECT_GT(steps[1].x, steps[1].x0);
+    EXPECT_GT(steps[2].x, steps[2].x0);
     prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
     Close();
 }

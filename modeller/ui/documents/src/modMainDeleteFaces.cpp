@@ -76,7 +76,10 @@ void DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
 
         std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
         GetSceneTextures(textures);
-        object->Crease();
+        // The normals as the layer's re-apply (version 100) makes them: a
+        // full Crease renumbers the points, and the reopened object would
+        // not have them in this order.
+        object->CreaseApproximate();
         object->BuildRMData(textures, scene.colTextures().Count());
         w.ReleaseSelection(true, false);
         w.SelectObject(scene.colFrames().Item(KeyOf(groupCode))->rmfFrame,
