@@ -253,6 +253,10 @@ private:
     QProcess server_, wm_, program_;
 };
 
+// The model every journey here starts on: a cube under a frame that mirrors
+// y and z, as other modellers write their up axis.
+const char* const kCube = "/usr/share/assimp/models/X/test_cube_text.x";
+
 class DragJourneyTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -270,19 +274,27 @@ protected:
             << key << "CompatibilityMode=0\n"
             << key << "LoadComplete=1\n"
             << key << "TipOfTheDay=0\n";
+        // Every journey here runs the program on an X server of its own,
+        // on a copy of the cube model.
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "import"})
+            REQUIRE_TOOL(tool);
+        REQUIRE_OUTSIDE(std::filesystem::exists(kCube), "assimp-testmodels");
     }
 
     // The server, the window manager and the program on a copy of the cube
     // model, then SelectTheCube.
-    void StartOnTheCube(XSession& x, QImage& shot, std::optional<QPoint>& origin);
+    void StartOnTheCube();
     // The cube shows; a click on it selects it and its gizmo shows. `shot`
     // is the screen then, `origin` where the gizmo's X arrow begins.
-    void SelectTheCube(XSession& x, QImage& shot, std::optional<QPoint>& origin);
+    void SelectTheCube();
     // File > Save As names the file on the first save; each later one writes
     // it again with Ctrl+S. True once the file has changed.
-    bool SaveScene(XSession& x, const std::string& scene);
+    bool SaveScene(const std::string& scene);
 
     com::testing::TempDir dir;
+    XSession x{dir.file("")};  // stopped before the folder goes
+    QImage shot;
+    std::optional<QPoint> origin;
 };
 
 // A screen kept for the one who reads a failure.
@@ -329,15 +341,15 @@ std::optional<QPoint> FacePoint(const QImage& shot, QPoint origin) {
     return std::nullopt;
 }
 
-void DragJourneyTest::StartOnTheCube(XSession& x, QImage& shot, std::optional<QPoint>& origin) {
+void DragJourneyTest::StartOnTheCube() {
     const std::string model = dir.file("cube.x");
-    std::filesystem::copy_file("/usr/share/assimp/models/X/test_cube_text.x", model);
+    std::filesystem::copy_file(kCube, model);
     ASSERT_TRUE(x.StartServer());
     ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", model));
-    SelectTheCube(x, shot, origin);
+    SelectTheCube();
 }
 
-void DragJourneyTest::SelectTheCube(XSession& x, QImage& shot, std::optional<QPoint>& origin) {
+void DragJourneyTest::SelectTheCube() {
     std::optional<QPoint> grey;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -361,7 +373,7 @@ void DragJourneyTest::SelectTheCube(XSession& x, QImage& shot, std::optional<QPo
         << "the cube's gizmo never showed (screen: " << Keep(shot) << ")";
 }
 
-bool DragJourneyTest::SaveScene(XSession& x, const std::string& scene) {
+bool DragJourneyTest::SaveScene(const std::string& scene) {
     const auto before = std::filesystem::exists(scene) ? std::filesystem::last_write_time(scene)
                                                        : std::filesystem::file_time_type::min();
     if (before == std::filesystem::file_time_type::min()) {
@@ -389,14 +401,8 @@ bool DragJourneyTest::SaveScene(XSession& x, const std::string& scene) {
 }
 
 TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "import"}) REQUIRE_TOOL(tool);
-    REQUIRE_OUTSIDE(std::filesystem::exists("/usr/share/assimp/models/X/test_cube_text.x"),
-                    "assimp-testmodels");
     const std::string scene = dir.file("cube.ztr");
-    XSession x(dir.file(""));
-    QImage shot;
-    std::optional<QPoint> origin;
-    StartOnTheCube(x, shot, origin);
+    StartOnTheCube();
     ASSERT_TRUE(origin);
     const std::optional<QPoint> face = FacePoint(shot, *origin);
     ASSERT_TRUE(face) << "no face of the cube beside its gizmo";
@@ -404,7 +410,7 @@ TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
     // Where the cube stands in the scene saved now.
     auto saved = [&]() -> Vec {
         std::optional<Vec> p;
-        EXPECT_TRUE(SaveScene(x, scene) && (p = CubePosition(scene)))
+        EXPECT_TRUE(SaveScene(scene) && (p = CubePosition(scene)))
             << "the scene was not saved (screen: " << Keep(x.Shot()) << ")";
         return p.value_or(Vec{});
     };
@@ -595,15 +601,8 @@ std::optional<QPoint> TopHandle(const QImage& shot, const QRect& area) {
 // within a pixel's worth or the 0.1 grid the handles snap to (30 pixels
 // give 0.2 here), no jump and no other control point moved.
 TEST_F(DragJourneyTest, TheTaperHandleFollowsAbsolutePointerMoves) {
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "import"})
-        REQUIRE_TOOL(tool);
-    REQUIRE_OUTSIDE(std::filesystem::exists("/usr/share/assimp/models/X/test_cube_text.x"),
-                    "assimp-testmodels");
     const std::string scene = dir.file("taper.ztr");
-    XSession x(dir.file(""));
-    QImage shot;
-    std::optional<QPoint> origin;
-    StartOnTheCube(x, shot, origin);
+    StartOnTheCube();
     ASSERT_TRUE(origin);
     // The Operations panel's tab (the fourth of the panel column), then the
     // palette's Taper button.
@@ -642,7 +641,7 @@ TEST_F(DragJourneyTest, TheTaperHandleFollowsAbsolutePointerMoves) {
                 return x.Tool({"getactivewindow", "getwindowname"}).trimmed() != "Deform - Taper";
             },
             30));
-        ASSERT_TRUE(SaveScene(x, scene));
+        ASSERT_TRUE(SaveScene(scene));
     };
     // Each layer's top control point (control point 4, X at 18, Y at 19).
     std::vector<std::vector<float>> layers;
@@ -657,7 +656,7 @@ TEST_F(DragJourneyTest, TheTaperHandleFollowsAbsolutePointerMoves) {
     // Undo takes the layer and the selection away.
     x.Tool({"key", "ctrl+z"});
     ASSERT_TRUE(WaitFor([&] { return !GizmoOrigin(x.Shot()); }, 30));
-    SelectTheCube(x, shot, origin);
+    SelectTheCube();
     ASSERT_TRUE(origin);
     taper(30);
     layers = TaperLayers(scene);
@@ -734,15 +733,8 @@ std::optional<QPoint> FirstPointHandle(const QImage& shot, const QRect& area) {
 // travel accelerated by t × 10^(|t| / 40000)) from where it stood, then onto
 // the 0.05 grid the profile's points snap to; no jump, no move up or down.
 TEST_F(DragJourneyTest, ALathePointFollowsAbsolutePointerMoves) {
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "import"})
-        REQUIRE_TOOL(tool);
-    REQUIRE_OUTSIDE(std::filesystem::exists("/usr/share/assimp/models/X/test_cube_text.x"),
-                    "assimp-testmodels");
     const std::string scene = dir.file("lathe.ztr");
-    XSession x(dir.file(""));
-    QImage shot;
-    std::optional<QPoint> origin;
-    StartOnTheCube(x, shot, origin);
+    StartOnTheCube();
     auto title = [&] { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); };
     // The Components panel's tab (the third of the panel column), then its
     // Lathe picture dragged into the main view.
