@@ -32,21 +32,24 @@ Bounds FaceBounds(const modZTRMesh::IndexedMesh& mesh, const modZTRMesh::Indexed
     return b;
 }
 
-// The ray's start and the inverse of its direction, so each box costs no
-// division.
-struct Segment {
-    double o[3], inv[3], length;
-    bool flat[3];
-};
+}  // namespace
 
-bool SegmentMeets(const Bounds& b, const Segment& s) {
-    double t0 = 0, t1 = s.length;
+Segment::Segment(const meshedit::ZGXVector& origin, const meshedit::ZGXVector& dir, double length)
+    : o{origin.x, origin.Y, origin.Z}, d{dir.x, dir.Y, dir.Z}, inv{}, length(length), flat{} {
     for (int a = 0; a < 3; ++a) {
-        if (s.flat[a]) {
-            if (s.o[a] < b.lo[a] || s.o[a] > b.hi[a]) return false;
+        flat[a] = d[a] == 0;
+        inv[a] = flat[a] ? 0 : 1 / d[a];
+    }
+}
+
+bool Segment::Meets(const Bounds& b) const {
+    double t0 = 0, t1 = length;
+    for (int a = 0; a < 3; ++a) {
+        if (flat[a]) {
+            if (o[a] < b.lo[a] || o[a] > b.hi[a]) return false;
             continue;
         }
-        double ta = (b.lo[a] - s.o[a]) * s.inv[a], tb = (b.hi[a] - s.o[a]) * s.inv[a];
+        double ta = (b.lo[a] - o[a]) * inv[a], tb = (b.hi[a] - o[a]) * inv[a];
         if (ta > tb) std::swap(ta, tb);
         t0 = std::max(t0, ta);
         t1 = std::min(t1, tb);
@@ -55,7 +58,16 @@ bool SegmentMeets(const Bounds& b, const Segment& s) {
     return true;
 }
 
-}  // namespace
+Bounds Segment::Box() const {
+    Bounds b;
+    for (int a = 0; a < 3; ++a) {
+        const double end = o[a] + d[a] * length;
+        const double slack = 1e-9 * (1 + std::fabs(o[a]) + std::fabs(end));
+        b.lo[a] = std::min(o[a], end) - slack;
+        b.hi[a] = std::max(o[a], end) + slack;
+    }
+    return b;
+}
 
 void Bounds::Take(const meshedit::ZGXVector& p) {
     const double c[3] = {p.x, p.Y, p.Z};
@@ -175,14 +187,9 @@ void FaceTree::Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test,
 
 void FaceTree::AlongRay(const modZTRMesh::IndexedMesh& mesh, const meshedit::ZGXVector& origin,
                         const meshedit::ZGXVector& dir, double length, std::vector<int32_t>& out) {
-    Segment s{{origin.x, origin.Y, origin.Z}, {}, length, {}};
-    const double d[3] = {dir.x, dir.Y, dir.Z};
-    for (int a = 0; a < 3; ++a) {
-        s.flat[a] = d[a] == 0;
-        s.inv[a] = s.flat[a] ? 0 : 1 / d[a];
-    }
+    const Segment s(origin, dir, length);
     Collect(
-        mesh, [&](const Bounds& b) { return SegmentMeets(b, s); }, out);
+        mesh, [&](const Bounds& b) { return s.Meets(b); }, out);
 }
 
 void FaceTree::InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box,

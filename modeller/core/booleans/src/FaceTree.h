@@ -20,6 +20,18 @@ struct Bounds {
     bool Overlaps(const Bounds& b) const;
 };
 
+// The segment origin + t dir, 0 <= t <= length, with the inverse of its
+// direction, so each box costs no division.
+struct Segment {
+    Segment(const meshedit::ZGXVector& origin, const meshedit::ZGXVector& dir, double length);
+    bool Meets(const Bounds& b) const;
+    // The segment's box, a little wider than the segment.
+    Bounds Box() const;
+
+    double o[3], d[3], inv[3], length;
+    bool flat[3];
+};
+
 class FaceTree {
 public:
     // Face indexes (ascending) whose bounds the segment origin + t dir,
@@ -28,6 +40,9 @@ public:
                   const meshedit::ZGXVector& dir, double length, std::vector<int32_t>& out);
     // Face indexes (ascending) whose bounds overlap the box.
     void InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box, std::vector<int32_t>& out);
+    // The bounds a face was looked for by (its corners' box, widened by
+    // the point tolerance), for faces a query has seen.
+    const Bounds& BoundsOf(int32_t face) const { return faceBounds_[size_t(face)]; }
 
 private:
     struct Node {
