@@ -4,6 +4,7 @@
 #include "booleans/modZTRMeshSolidify.h"
 
 #include "CSGInternal.h"
+#include "ClosestPoints.h"
 #include "FaceTree.h"
 
 #include <meshedit/modDeform.h>
@@ -76,17 +77,7 @@ void BridgeOperands(meshedit::Mesh& target, meshedit::Mesh& tool, float bridgeRa
         std::vector<ZGXVector> a, b;
         target.GetPoints(0, nTarget, a);
         tool.GetPoints(0, nTool, b);
-        float best = 1.0e14f;
-        int32_t bi = -1, bj = -1;
-        for (int32_t i = 0; i < nTarget; ++i)
-            for (int32_t j = 0; j < nTool; ++j) {
-                const float d = Length(meshedit::Sub(b[size_t(j)], a[size_t(i)]));
-                if (d < best) {
-                    best = d;
-                    bi = i;
-                    bj = j;
-                }
-            }
+        const auto [bi, bj] = detail::ClosestPair(a, b);
         if (bi < 0) return;
         const ZGXVector p = a[size_t(bi)], q = b[size_t(bj)];
         const ZGXVector toTool{(q.x - p.x) / bridgeRange, (q.Y - p.Y) / bridgeRange,
