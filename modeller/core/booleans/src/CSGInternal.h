@@ -21,9 +21,12 @@ float Length(const ZGXVector& v);
 ZGXVector Unit(const ZGXVector& v);
 
 // AddResultFace, with the result's points in own's keys replaced by their
-// values: the copies of points the tool keeps for itself.
+// values: the copies of points the tool keeps for itself. With known, the
+// result's index of each source point is kept there (-1 until looked up):
+// a point, once in the result, keeps its index, as the lowest equal one.
 int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse,
-                      const std::unordered_map<int32_t, int32_t>& own);
+                      const std::unordered_map<int32_t, int32_t>& own,
+                      std::vector<int32_t>* known = nullptr);
 
 // CastRay among the given faces only (ascending, a superset of those the
 // ray can meet), outside the error trap.

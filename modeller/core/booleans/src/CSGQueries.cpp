@@ -184,7 +184,8 @@ void CastRayAmong(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
                   const std::vector<int32_t>& candidates, std::vector<RayHit>& hits,
                   float greatestDistance) {
     hits.clear();
-    if (mesh.FaceList.size() > 10 && !RayMeetsBox(mesh, ray)) return;
+    // With no face to look at, the box test cannot change the answer.
+    if (candidates.empty() || (mesh.FaceList.size() > 10 && !RayMeetsBox(mesh, ray))) return;
     std::vector<RayHit> found;
     for (int32_t f : candidates) {
         const IndexedFace& face = mesh.FaceList[size_t(f)];

@@ -132,26 +132,40 @@ void FaceTree::BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part) {
 int32_t FaceTree::Build(Part& part, int32_t first, int32_t count, int depth) {
     const auto index = int32_t(part.nodes.size());
     part.nodes.emplace_back();
-    Bounds box;
-    for (int32_t i = first; i < first + count; ++i)
-        box.Take(faceBounds_[size_t(part.order[size_t(i)])]);
-    part.nodes[size_t(index)].box = box;
     if (count <= kLeafFaces || depth > 60) {
-        part.nodes[size_t(index)].first = first;
-        part.nodes[size_t(index)].count = count;
+        Bounds box;
+        for (int32_t i = first; i < first + count; ++i)
+            box.Take(faceBounds_[size_t(part.order[size_t(i)])]);
+        Node& leaf = part.nodes[size_t(index)];
+        leaf.box = box;
+        leaf.first = first;
+        leaf.count = count;
         return index;
+    }
+    // Split at the median along the axis the centres spread most on; a
+    // node's box is its children's together.
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (int32_t i = first; i < first + count; ++i) {
+        const double* c = &centres_[size_t(part.order[size_t(i)]) * 3];
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
     }
     int axis = 0;
     for (int a = 1; a < 3; ++a)
-        if (box.hi[a] - box.lo[a] > box.hi[axis] - box.lo[axis]) axis = a;
+        if (hi[a] - lo[a] > hi[axis] - lo[axis]) axis = a;
     auto begin = part.order.begin() + first, middle = begin + count / 2, end = begin + count;
     std::nth_element(begin, middle, end, [&](int32_t a, int32_t b) {
         return centres_[size_t(a) * 3 + size_t(axis)] < centres_[size_t(b) * 3 + size_t(axis)];
     });
     const int32_t left = Build(part, first, count / 2, depth + 1);
     const int32_t right = Build(part, first + count / 2, count - count / 2, depth + 1);
-    part.nodes[size_t(index)].left = left;
-    part.nodes[size_t(index)].right = right;
+    Node& node = part.nodes[size_t(index)];
+    node.left = left;
+    node.right = right;
+    node.box = part.nodes[size_t(left)].box;
+    node.box.Take(part.nodes[size_t(right)].box);
     return index;
 }
 
