@@ -8,6 +8,7 @@
 #include "CSGInternal.h"
 #include "FaceTree.h"
 #include "SeamTrim.h"
+#include "SliverCut.h"
 
 #include <meshedit/modTessellate.h>
 #include <meshedit/modTransform.h>
@@ -234,6 +235,7 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         int32_t deleted = 0;
         modZTRMeshSolidify::MakeSolid(result, true, &deleted);
         lost.repairDeleted += deleted;
+        detail::CutAtSliverCorners(result);
     });
     step();
     const bool solid = run([&] { return IsSolid(result); });
