@@ -21,9 +21,24 @@ float Length(const ZGXVector& v);
 ZGXVector Unit(const ZGXVector& v);
 
 // AddResultFace, with the result's points in own's keys replaced by their
-// values: the copies of points the tool keeps for itself.
+// values: the copies of points the tool keeps for itself. With known, the
+// result's index of each source point is kept there (-1 until looked up):
+// a point, once in the result, keeps its index, as the lowest equal one.
 int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse,
-                      const std::unordered_map<int32_t, int32_t>& own);
+                      const std::unordered_map<int32_t, int32_t>& own,
+                      std::vector<int32_t>* known = nullptr);
+
+// CastRay among the given faces only (ascending, a superset of those the
+// ray can meet), outside the error trap.
+void CastRayAmong(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
+                  const std::vector<int32_t>& candidates, std::vector<RayHit>& hits,
+                  float greatestDistance);
+
+// SplitAtEdgeCrossing given, when other has a tree, the faces of other
+// (ascending) that the tree finds in EdgesReach of the face: a superset of
+// those the edge can reach, which the crossing then narrows.
+bool SplitAtEdgeCrossing(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge,
+                         const std::vector<int32_t>* nearFace);
 
 // The faces lost by the operation under way.
 LostFaces& Lost();

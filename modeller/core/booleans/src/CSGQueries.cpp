@@ -4,6 +4,7 @@
 #include "booleans/modZTRMeshSolidify.h"
 
 #include "CSGInternal.h"
+#include "ClosestPoints.h"
 #include "FaceTree.h"
 
 #include <meshedit/modDeform.h>
@@ -11,6 +12,7 @@
 #include <util/ErrorTrap.h>
 
 #include <cmath>
+#include <numeric>
 
 namespace modCSG {
 
@@ -75,17 +77,7 @@ void BridgeOperands(meshedit::Mesh& target, meshedit::Mesh& tool, float bridgeRa
         std::vector<ZGXVector> a, b;
         target.GetPoints(0, nTarget, a);
         tool.GetPoints(0, nTool, b);
-        float best = 1.0e14f;
-        int32_t bi = -1, bj = -1;
-        for (int32_t i = 0; i < nTarget; ++i)
-            for (int32_t j = 0; j < nTool; ++j) {
-                const float d = Length(meshedit::Sub(b[size_t(j)], a[size_t(i)]));
-                if (d < best) {
-                    best = d;
-                    bi = i;
-                    bj = j;
-                }
-            }
+        const auto [bi, bj] = detail::ClosestPair(a, b);
         if (bi < 0) return;
         const ZGXVector p = a[size_t(bi)], q = b[size_t(bj)];
         const ZGXVector toTool{(q.x - p.x) / bridgeRange, (q.Y - p.Y) / bridgeRange,
@@ -159,11 +151,13 @@ bool IsPointInFace(const IndexedFace& face, const ZGXVector& point) {
 }
 
 bool RayMeetsBox(const IndexedMesh& mesh, const Ray& ray) {
-    std::vector<ZGXVector> corners(mesh.BoxPointList.begin(), mesh.BoxPointList.end());
     for (const IndexedFace& side : mesh.BoxFaceList) {
         ZGXVector at;
         if (side.PointList.empty()) continue;
-        if (PlaneCrossing(PointOf(corners, side.PointList[0]), side.Normal, ray.Position,
+        const int32_t corner = side.PointList[0];
+        if (corner < 0 || size_t(corner) >= mesh.BoxPointList.size())
+            com::Raise(com::err::SubscriptOutOfRange, kSource);
+        if (PlaneCrossing(mesh.BoxPointList[size_t(corner)], side.Normal, ray.Position,
                           ray.Direction, at) == 1 &&
             IsPointInFace(side, at))
             return true;
@@ -174,40 +168,47 @@ bool RayMeetsBox(const IndexedMesh& mesh, const Ray& ray) {
 void CastRay(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
              std::vector<RayHit>& hits, float greatestDistance) {
     util::Trapped(kSource, [&] {
-        hits.clear();
-        if (mesh.FaceList.size() > 10 && !RayMeetsBox(mesh, ray)) return;
-        std::vector<RayHit> found;
-        auto consider = [&](int32_t f) {
-            const IndexedFace& face = mesh.FaceList[size_t(f)];
-            if (face.Deleted || (face.Status == 2 && !includeOutside)) return;
-            RayHit hit;
-            if (HitFace(mesh, f, ray, greatestDistance, hit)) found.push_back(hit);
-        };
+        std::vector<int32_t> candidates;
         if (detail::FaceTree* tree = detail::TreeOf(mesh)) {
-            std::vector<int32_t> candidates;
             const ZGXVector d = Unit(ray.Direction);
             tree->AlongRay(mesh, ray.Position, d, double(greatestDistance) + 1e-3, candidates);
-            for (int32_t f : candidates) consider(f);
         } else {
-            for (int32_t f = 0; f < int32_t(mesh.FaceList.size()); ++f) consider(f);
+            candidates.resize(mesh.FaceList.size());
+            std::iota(candidates.begin(), candidates.end(), 0);
         }
-        // Nearest first; among hits within 0.0001 of each other a proper
-        // face goes first.
-        for (size_t i = 0; i + 1 < found.size(); ++i) {
-            size_t m = i;
-            for (size_t j = i + 1; j < found.size(); ++j) {
-                if (std::fabs(found[j].Distance - found[m].Distance) < 0.0001f &&
-                    found[j].FaceProper && !found[m].FaceProper)
-                    m = j;
-                else if (found[j].Distance < found[m].Distance)
-                    m = j;
-            }
-            std::swap(found[i], found[m]);
-        }
-        for (const RayHit& h : found)
-            if (hits.empty() || std::fabs(h.Distance - hits.back().Distance) > 0.0001f)
-                hits.push_back(h);
+        CastRayAmong(mesh, ray, includeOutside, candidates, hits, greatestDistance);
     });
+}
+
+void CastRayAmong(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
+                  const std::vector<int32_t>& candidates, std::vector<RayHit>& hits,
+                  float greatestDistance) {
+    hits.clear();
+    // With no face to look at, the box test cannot change the answer.
+    if (candidates.empty() || (mesh.FaceList.size() > 10 && !RayMeetsBox(mesh, ray))) return;
+    std::vector<RayHit> found;
+    for (int32_t f : candidates) {
+        const IndexedFace& face = mesh.FaceList[size_t(f)];
+        if (face.Deleted || (face.Status == 2 && !includeOutside)) continue;
+        RayHit hit;
+        if (HitFace(mesh, f, ray, greatestDistance, hit)) found.push_back(hit);
+    }
+    // Nearest first; among hits within 0.0001 of each other a proper
+    // face goes first.
+    for (size_t i = 0; i + 1 < found.size(); ++i) {
+        size_t m = i;
+        for (size_t j = i + 1; j < found.size(); ++j) {
+            if (std::fabs(found[j].Distance - found[m].Distance) < 0.0001f && found[j].FaceProper &&
+                !found[m].FaceProper)
+                m = j;
+            else if (found[j].Distance < found[m].Distance)
+                m = j;
+        }
+        std::swap(found[i], found[m]);
+    }
+    for (const RayHit& h : found)
+        if (hits.empty() || std::fabs(h.Distance - hits.back().Distance) > 0.0001f)
+            hits.push_back(h);
 }
 
 }  // namespace modCSG

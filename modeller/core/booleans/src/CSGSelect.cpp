@@ -96,7 +96,8 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
 }
 
 int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse,
-                      const std::unordered_map<int32_t, int32_t>& own) {
+                      const std::unordered_map<int32_t, int32_t>& own,
+                      std::vector<int32_t>* known) {
     return util::Trapped(kSource, [&] {
         const IndexedFace& from = source.FaceList.at(size_t(face));
         const auto n = int32_t(from.PointList.size());
@@ -105,9 +106,18 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
         made.Color = from.Color;
         for (int32_t i = 0; i < n; ++i) {
             const int32_t corner = from.PointList[size_t(reverse ? n - 1 - i : i)];
-            int32_t index =
-                modIndex::IndexPoint(source.PointList.at(size_t(corner)), result.PointList,
-                                     result.PointListCount, result.PointHash);
+            int32_t index = known && corner >= 0 && size_t(corner) < known->size()
+                                ? (*known)[size_t(corner)]
+                                : -1;
+            if (index < 0) {
+                index = modIndex::IndexPoint(source.PointList.at(size_t(corner)), result.PointList,
+                                             result.PointListCount, result.PointHash);
+                // A point that is not a number equals none, not even itself.
+                const ZGXVector& p = source.PointList[size_t(corner)];
+                if (known && size_t(corner) < known->size() && std::isfinite(p.x) &&
+                    std::isfinite(p.Y) && std::isfinite(p.Z))
+                    (*known)[size_t(corner)] = index;
+            }
             if (auto copy = own.find(index); copy != own.end()) index = copy->second;
             made.PointList[size_t(i)] = index;
         }

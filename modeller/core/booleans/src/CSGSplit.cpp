@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <set>
 #include <utility>
 
@@ -72,26 +73,22 @@ IndexedFace Triangle(const IndexedFace& from, int32_t a, int32_t b, int32_t c) {
     return t;
 }
 
-// Faces of other in the plane of face f of mesh whose bounds reach the edge
-// from a to b: a ray along an edge never cuts them, so their outlines are
-// cut in here.
-std::vector<int32_t> CoplanarFaces(const IndexedMesh& other, const IndexedFace& f,
-                                   const ZGXVector& a, const ZGXVector& b) {
+// Faces of other in the plane of normal whose bounds reach the edge from a
+// to b, among the near ones: a ray along an edge never cuts them, so their
+// outlines are cut in here.
+std::vector<int32_t> CoplanarFaces(const IndexedMesh& other, const ZGXVector& normal,
+                                   const ZGXVector& a, const ZGXVector& b,
+                                   const std::vector<int32_t>& near, const detail::FaceTree* tree) {
     std::vector<int32_t> out;
-    if (f.Normal.x == 0 && f.Normal.Y == 0 && f.Normal.Z == 0) return out;
+    if (normal.x == 0 && normal.Y == 0 && normal.Z == 0) return out;
     detail::Bounds box;
     box.Take(a);
     box.Take(b);
-    std::vector<int32_t> candidates;
-    if (detail::FaceTree* tree = detail::TreeOf(other)) {
-        tree->InBox(other, box, candidates);
-    } else {
-        for (int32_t g = 0; g < int32_t(other.FaceList.size()); ++g) candidates.push_back(g);
-    }
-    for (int32_t g : candidates) {
+    for (int32_t g : near) {
+        if (tree && !tree->BoundsOf(g).Overlaps(box)) continue;
         const IndexedFace& face = other.FaceList[size_t(g)];
         if (face.Deleted || face.Status == 2 || face.PointList.size() < 3) continue;
-        if (std::fabs(Dot(face.Normal, f.Normal)) < 0.99999) continue;
+        if (std::fabs(Dot(face.Normal, normal)) < 0.99999) continue;
         const ZGXVector& p0 = PointAt(other, face.PointList[0]);
         if (std::fabs(Dot(meshedit::Sub(a, p0), face.Normal)) > 1e-4 ||
             std::fabs(Dot(meshedit::Sub(b, p0), face.Normal)) > 1e-4)
@@ -134,22 +131,52 @@ void InPlaneCrossings(const IndexedMesh& other, int32_t g, const ZGXVector& a, c
     }
 }
 
+// A box holding every face of the other operand that a ray along an edge of
+// the face, or that edge's box, can reach: the face's box widened by more
+// than the ray runs past the edge's end.
+detail::Bounds EdgesReach(const IndexedMesh& mesh, const IndexedFace& face) {
+    detail::Bounds box;
+    for (int32_t p : face.PointList) box.Take(PointAt(mesh, p));
+    for (int a = 0; a < 3; ++a) {
+        const double slack = 0.002 + 1e-6 * (std::fabs(box.lo[a]) + std::fabs(box.hi[a]));
+        box.lo[a] -= slack;
+        box.hi[a] += slack;
+    }
+    return box;
+}
+
 }  // namespace
 
 void SplitPass(IndexedMesh& a, IndexedMesh& b) {
     util::Trapped(kSource, [&] {
+        detail::FaceTree* tree = detail::TreeOf(a);
+        // The faces of a near each face of b, looked for once for all its
+        // edges, and again when a gains faces.
+        std::vector<int32_t> near;
+        size_t nearOf = 0;
         const auto last = int32_t(b.FaceList.size()) - 1;
         for (int32_t f = 0; f <= last; ++f) {
             if (b.FaceList[size_t(f)].Deleted || b.FaceList[size_t(f)].Status == 2) continue;
+            bool looked = false;
             for (int32_t e = 0; e < int32_t(b.FaceList[size_t(f)].PointList.size()); ++e) {
                 if (b.FaceList[size_t(f)].EdgeMarkList.at(size_t(e)) == 1) continue;
-                if (SplitAtEdgeCrossing(a, b, f, e)) break;
+                if (tree && (!looked || a.FaceList.size() != nearOf)) {
+                    tree->InBox(a, EdgesReach(b, b.FaceList[size_t(f)]), near);
+                    nearOf = a.FaceList.size();
+                    looked = true;
+                }
+                if (SplitAtEdgeCrossing(a, b, f, e, tree ? &near : nullptr)) break;
             }
         }
     });
 }
 
 bool SplitAtEdgeCrossing(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge) {
+    return SplitAtEdgeCrossing(other, mesh, face, edge, nullptr);
+}
+
+bool SplitAtEdgeCrossing(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge,
+                         const std::vector<int32_t>* nearFace) {
     return util::Trapped(kSource, [&] {
         std::array<int32_t, 2> ends{};
         modZTRMesh::GetFaceEdge(FaceAt(mesh, face), edge, ends);
@@ -161,30 +188,59 @@ bool SplitAtEdgeCrossing(IndexedMesh& other, IndexedMesh& mesh, int32_t face, in
         ray.Direction = meshedit::Sub(b, a);
         ray.Direction = Unit(ray.Direction);
 
+        // One look in the other operand's tree finds every face the edge's
+        // ray or its box can reach; the in-plane and the ray tests below
+        // each keep those their own bounds test passes.
+        detail::FaceTree* tree = detail::TreeOf(other);
+        const float reach = l + 0.0002f;
+        const detail::Segment segment(a, Unit(ray.Direction), double(reach) + 1e-3);
+        std::vector<int32_t> near;
+        detail::Bounds box = segment.Box();
+        box.Take(a);
+        box.Take(b);
+        auto gather = [&] {
+            if (tree && nearFace) {
+                near.clear();
+                for (int32_t g : *nearFace)
+                    if (!other.FaceList[size_t(g)].Deleted && tree->BoundsOf(g).Overlaps(box))
+                        near.push_back(g);
+                nearFace = nullptr;  // stale once other gains faces
+            } else if (tree) {
+                tree->InBox(other, box, near);
+            } else {
+                near.resize(other.FaceList.size());
+                std::iota(near.begin(), near.end(), 0);
+            }
+        };
+        gather();
+
         // Faces of the other operand in this face's plane: the start point
         // goes into the one that holds it, and their edges count as
         // crossings, so that coplanar regions are cut along their outlines.
         std::vector<RayHit> inPlane;
         {
-            const IndexedFace own = FaceAt(mesh, face);
-            for (int32_t g : CoplanarFaces(other, own, a, b))
+            const ZGXVector normal = FaceAt(mesh, face).Normal;
+            const size_t faces = other.FaceList.size();
+            for (int32_t g : CoplanarFaces(other, normal, a, b, near, tree))
                 if (IsPointInFace(other.FaceList[size_t(g)], a)) {
                     InsertPointInFace(g, other, a);
                     break;
                 }
-            for (int32_t g : CoplanarFaces(other, own, a, b))
+            if (other.FaceList.size() != faces) gather();
+            for (int32_t g : CoplanarFaces(other, normal, a, b, near, tree))
                 InPlaneCrossings(other, g, a, ray.Direction, l, inPlane);
         }
 
         std::vector<RayHit> hits;
-        CastRay(other, ray, false, hits, l + 0.0002f);
+        if (tree) std::erase_if(near, [&](int32_t g) { return !segment.Meets(tree->BoundsOf(g)); });
+        CastRayAmong(other, ray, false, near, hits, reach);
         // An end already on the other surface is a point of the cut. A
         // line from it meets the planes of the faces there only at that
         // point, so a ray hit on one of them further on is rounding: the
         // end lies up to 0.001 off this edge's line (it was put on the
         // edge nearest it) and the ray grazes those faces beside it.
-        const int32_t atA = other.PointHash.Find(a, other.PointList);
-        const int32_t atB = other.PointHash.Find(b, other.PointList);
+        const int32_t atA = hits.empty() ? -1 : other.PointHash.Find(a, other.PointList);
+        const int32_t atB = hits.empty() ? -1 : other.PointHash.Find(b, other.PointList);
         if (atA >= 0 || atB >= 0)
             std::erase_if(hits, [&](const RayHit& hit) {
                 const auto& corners = FaceAt(other, hit.Face).PointList;

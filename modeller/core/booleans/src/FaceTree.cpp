@@ -13,6 +13,8 @@ namespace {
 // Faces count as met within the point tolerance of their edges.
 constexpr double kReach = 2e-4;
 constexpr int32_t kLeafFaces = 4;
+// Appended faces looked at one by one before they get a tree.
+constexpr size_t kTailFaces = 32;
 
 std::map<const modZTRMesh::IndexedMesh*, std::unique_ptr<FaceTree>>& Registry() {
     thread_local std::map<const modZTRMesh::IndexedMesh*, std::unique_ptr<FaceTree>> trees;
@@ -30,14 +32,24 @@ Bounds FaceBounds(const modZTRMesh::IndexedMesh& mesh, const modZTRMesh::Indexed
     return b;
 }
 
-bool SegmentMeets(const Bounds& b, const double o[3], const double d[3], double length) {
+}  // namespace
+
+Segment::Segment(const meshedit::ZGXVector& origin, const meshedit::ZGXVector& dir, double length)
+    : o{origin.x, origin.Y, origin.Z}, d{dir.x, dir.Y, dir.Z}, inv{}, length(length), flat{} {
+    for (int a = 0; a < 3; ++a) {
+        flat[a] = d[a] == 0;
+        inv[a] = flat[a] ? 0 : 1 / d[a];
+    }
+}
+
+bool Segment::Meets(const Bounds& b) const {
     double t0 = 0, t1 = length;
     for (int a = 0; a < 3; ++a) {
-        if (d[a] == 0) {
+        if (flat[a]) {
             if (o[a] < b.lo[a] || o[a] > b.hi[a]) return false;
             continue;
         }
-        double ta = (b.lo[a] - o[a]) / d[a], tb = (b.hi[a] - o[a]) / d[a];
+        double ta = (b.lo[a] - o[a]) * inv[a], tb = (b.hi[a] - o[a]) * inv[a];
         if (ta > tb) std::swap(ta, tb);
         t0 = std::max(t0, ta);
         t1 = std::min(t1, tb);
@@ -46,7 +58,16 @@ bool SegmentMeets(const Bounds& b, const double o[3], const double d[3], double 
     return true;
 }
 
-}  // namespace
+Bounds Segment::Box() const {
+    Bounds b;
+    for (int a = 0; a < 3; ++a) {
+        const double end = o[a] + d[a] * length;
+        const double slack = 1e-9 * (1 + std::fabs(o[a]) + std::fabs(end));
+        b.lo[a] = std::min(o[a], end) - slack;
+        b.hi[a] = std::max(o[a], end) + slack;
+    }
+    return b;
+}
 
 void Bounds::Take(const meshedit::ZGXVector& p) {
     const double c[3] = {p.x, p.Y, p.Z};
@@ -79,43 +100,72 @@ void FaceTree::Refresh(const modZTRMesh::IndexedMesh& mesh) {
     const size_t n = mesh.FaceList.size();
     for (size_t f = faceBounds_.size(); f < n; ++f)
         faceBounds_.push_back(FaceBounds(mesh, mesh.FaceList[f]));
-    if (n - built_ <= 64 + built_ / 4 && !(nodes_.empty() && n > 64)) return;
-    order_.clear();
-    centres_.assign(n * 3, 0);
-    for (size_t f = 0; f < n; ++f) {
+    const size_t covered = parts_.empty() ? 0 : parts_.back().end;
+    if (n - covered < kTailFaces) return;
+    parts_.push_back({covered, n, {}, {}});
+    // Like a binary counter: a part is built again with the one before it
+    // once it is half that one's size, so there are few parts and each face
+    // is built into a tree a logarithmic number of times.
+    while (parts_.size() >= 2) {
+        Part& last = parts_.back();
+        Part& before = parts_[parts_.size() - 2];
+        if ((last.end - last.begin) * 2 < before.end - before.begin) break;
+        before.end = last.end;
+        parts_.pop_back();
+    }
+    BuildPart(mesh, parts_.back());
+}
+
+void FaceTree::BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part) {
+    part.order.clear();
+    part.nodes.clear();
+    centres_.resize(faceBounds_.size() * 3);
+    for (size_t f = part.begin; f < part.end; ++f) {
         if (mesh.FaceList[f].Deleted) continue;
-        order_.push_back(int32_t(f));
+        part.order.push_back(int32_t(f));
         for (int a = 0; a < 3; ++a)
             centres_[f * 3 + size_t(a)] = (faceBounds_[f].lo[a] + faceBounds_[f].hi[a]) / 2;
     }
-    nodes_.clear();
-    if (!order_.empty()) Build(0, int32_t(order_.size()), 0);
-    built_ = n;
+    if (!part.order.empty()) Build(part, 0, int32_t(part.order.size()), 0);
 }
 
-int32_t FaceTree::Build(int32_t first, int32_t count, int depth) {
-    const auto index = int32_t(nodes_.size());
-    nodes_.emplace_back();
-    Bounds box;
-    for (int32_t i = first; i < first + count; ++i)
-        box.Take(faceBounds_[size_t(order_[size_t(i)])]);
-    nodes_[size_t(index)].box = box;
+int32_t FaceTree::Build(Part& part, int32_t first, int32_t count, int depth) {
+    const auto index = int32_t(part.nodes.size());
+    part.nodes.emplace_back();
     if (count <= kLeafFaces || depth > 60) {
-        nodes_[size_t(index)].first = first;
-        nodes_[size_t(index)].count = count;
+        Bounds box;
+        for (int32_t i = first; i < first + count; ++i)
+            box.Take(faceBounds_[size_t(part.order[size_t(i)])]);
+        Node& leaf = part.nodes[size_t(index)];
+        leaf.box = box;
+        leaf.first = first;
+        leaf.count = count;
         return index;
+    }
+    // Split at the median along the axis the centres spread most on; a
+    // node's box is its children's together.
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (int32_t i = first; i < first + count; ++i) {
+        const double* c = &centres_[size_t(part.order[size_t(i)]) * 3];
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
     }
     int axis = 0;
     for (int a = 1; a < 3; ++a)
-        if (box.hi[a] - box.lo[a] > box.hi[axis] - box.lo[axis]) axis = a;
-    auto begin = order_.begin() + first, middle = begin + count / 2, end = begin + count;
+        if (hi[a] - lo[a] > hi[axis] - lo[axis]) axis = a;
+    auto begin = part.order.begin() + first, middle = begin + count / 2, end = begin + count;
     std::nth_element(begin, middle, end, [&](int32_t a, int32_t b) {
         return centres_[size_t(a) * 3 + size_t(axis)] < centres_[size_t(b) * 3 + size_t(axis)];
     });
-    const int32_t left = Build(first, count / 2, depth + 1);
-    const int32_t right = Build(first + count / 2, count - count / 2, depth + 1);
-    nodes_[size_t(index)].left = left;
-    nodes_[size_t(index)].right = right;
+    const int32_t left = Build(part, first, count / 2, depth + 1);
+    const int32_t right = Build(part, first + count / 2, count - count / 2, depth + 1);
+    Node& node = part.nodes[size_t(index)];
+    node.left = left;
+    node.right = right;
+    node.box = part.nodes[size_t(left)].box;
+    node.box.Take(part.nodes[size_t(right)].box);
     return index;
 }
 
@@ -124,34 +174,36 @@ void FaceTree::Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test,
                        std::vector<int32_t>& out) {
     Refresh(mesh);
     out.clear();
-    if (!nodes_.empty()) {
-        std::vector<int32_t> stack{0};
-        while (!stack.empty()) {
-            const Node& node = nodes_[size_t(stack.back())];
-            stack.pop_back();
+    for (const Part& part : parts_) {
+        if (part.nodes.empty()) continue;
+        const size_t from = out.size();
+        stack_.assign(1, 0);
+        while (!stack_.empty()) {
+            const Node& node = part.nodes[size_t(stack_.back())];
+            stack_.pop_back();
             if (!test(node.box)) continue;
             if (node.left < 0) {
                 for (int32_t i = node.first; i < node.first + node.count; ++i) {
-                    const int32_t f = order_[size_t(i)];
+                    const int32_t f = part.order[size_t(i)];
                     if (!mesh.FaceList[size_t(f)].Deleted && test(faceBounds_[size_t(f)]))
                         out.push_back(f);
                 }
             } else {
-                stack.push_back(node.left);
-                stack.push_back(node.right);
+                stack_.push_back(node.left);
+                stack_.push_back(node.right);
             }
         }
-        std::sort(out.begin(), out.end());
+        std::sort(out.begin() + std::ptrdiff_t(from), out.end());
     }
-    for (size_t f = built_; f < mesh.FaceList.size(); ++f)
+    for (size_t f = parts_.empty() ? 0 : parts_.back().end; f < mesh.FaceList.size(); ++f)
         if (!mesh.FaceList[f].Deleted && test(faceBounds_[f])) out.push_back(int32_t(f));
 }
 
 void FaceTree::AlongRay(const modZTRMesh::IndexedMesh& mesh, const meshedit::ZGXVector& origin,
                         const meshedit::ZGXVector& dir, double length, std::vector<int32_t>& out) {
-    const double o[3] = {origin.x, origin.Y, origin.Z}, d[3] = {dir.x, dir.Y, dir.Z};
+    const Segment s(origin, dir, length);
     Collect(
-        mesh, [&](const Bounds& b) { return SegmentMeets(b, o, d, length); }, out);
+        mesh, [&](const Bounds& b) { return s.Meets(b); }, out);
 }
 
 void FaceTree::InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box,

@@ -1,8 +1,9 @@
 // A bounding-volume tree over the faces of an indexed mesh, so that a ray
 // or a box looks only at the faces near it. Faces are only ever appended
-// and marked deleted, and a face's points never move, so the tree stays
-// right: faces appended since it was built are looked at one by one, and
-// the tree is built again once they are many.
+// and marked deleted, and a face's points never move, so built trees stay
+// right. Appended faces are looked at one by one until there are a few;
+// then they get a tree of their own, and trees of like size are built again
+// as one, so a mesh holds only a few trees however many faces a cut adds.
 #pragma once
 
 #include <plugmesh/modZTRMesh.h>
@@ -19,6 +20,18 @@ struct Bounds {
     bool Overlaps(const Bounds& b) const;
 };
 
+// The segment origin + t dir, 0 <= t <= length, with the inverse of its
+// direction, so each box costs no division.
+struct Segment {
+    Segment(const meshedit::ZGXVector& origin, const meshedit::ZGXVector& dir, double length);
+    bool Meets(const Bounds& b) const;
+    // The segment's box, a little wider than the segment.
+    Bounds Box() const;
+
+    double o[3], d[3], inv[3], length;
+    bool flat[3];
+};
+
 class FaceTree {
 public:
     // Face indexes (ascending) whose bounds the segment origin + t dir,
@@ -27,23 +40,32 @@ public:
                   const meshedit::ZGXVector& dir, double length, std::vector<int32_t>& out);
     // Face indexes (ascending) whose bounds overlap the box.
     void InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box, std::vector<int32_t>& out);
+    // The bounds a face was looked for by (its corners' box, widened by
+    // the point tolerance), for faces a query has seen.
+    const Bounds& BoundsOf(int32_t face) const { return faceBounds_[size_t(face)]; }
 
 private:
     struct Node {
         Bounds box;
         int32_t left = -1, right = -1;  // children, or -1 for a leaf
-        int32_t first = 0, count = 0;   // leaf faces in order_
+        int32_t first = 0, count = 0;   // leaf faces in the part's order
+    };
+    // The tree of the faces [begin, end).
+    struct Part {
+        size_t begin = 0, end = 0;
+        std::vector<Node> nodes;
+        std::vector<int32_t> order;
     };
     void Refresh(const modZTRMesh::IndexedMesh& mesh);
-    int32_t Build(int32_t first, int32_t count, int depth);
+    void BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part);
+    int32_t Build(Part& part, int32_t first, int32_t count, int depth);
     template <class Test>
     void Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test, std::vector<int32_t>& out);
 
-    std::vector<Node> nodes_;
-    std::vector<int32_t> order_;
+    std::vector<Part> parts_;  // in face order, each ending where the next begins
     std::vector<Bounds> faceBounds_;
     std::vector<double> centres_;
-    size_t built_ = 0;
+    std::vector<int32_t> stack_;
 };
 
 // The tree of a mesh while a Trees scope holds it, else none.

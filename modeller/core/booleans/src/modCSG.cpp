@@ -8,6 +8,7 @@
 #include "CSGInternal.h"
 #include "FaceTree.h"
 #include "SeamTrim.h"
+#include "SliverCut.h"
 
 #include <meshedit/modTessellate.h>
 #include <meshedit/modTransform.h>
@@ -60,16 +61,22 @@ std::unordered_map<int32_t, int32_t> ToolCopiesOfSharedEdges(IndexedMesh& result
         result.PointList.push_back(at);
         own[p] = result.PointListCount++;
     };
+    // The result's point at each tool point: the copies made here are not
+    // hashed, so the answers hold through the loop.
+    std::vector<int32_t> at(tool.PointList.size(), -2);
+    auto inResult = [&](int32_t p) {
+        int32_t& r = at.at(size_t(p));
+        if (r == -2) r = result.PointHash.Find(tool.PointList[size_t(p)], result.PointList);
+        return r;
+    };
     for (const IndexedFace& face : tool.FaceList) {
         if (face.Deleted || !Kept(code, face.Status, false)) continue;
         const size_t n = face.PointList.size();
         for (size_t k = 0; k < n; ++k) {
             const int32_t a = face.PointList[k], b = face.PointList[(k + 1) % n];
             if (!kept(b, a)) continue;
-            const int32_t ra =
-                result.PointHash.Find(tool.PointList.at(size_t(a)), result.PointList);
-            const int32_t rb =
-                result.PointHash.Find(tool.PointList.at(size_t(b)), result.PointList);
+            const int32_t ra = inResult(a);
+            const int32_t rb = inResult(b);
             if (ra < 0 || rb < 0 || ra == rb) continue;
             if (result.EdgeIndex.Contains(ra, rb) && result.EdgeIndex.Contains(rb, ra)) {
                 copy(ra);
@@ -85,13 +92,14 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
     const std::unordered_map<int32_t, int32_t> own =
         fromTarget ? std::unordered_map<int32_t, int32_t>{}
                    : ToolCopiesOfSharedEdges(result, source, code);
+    std::vector<int32_t> known(source.PointList.size(), -1);
     for (int32_t f = 0; f < int32_t(source.FaceList.size()); ++f) {
         const IndexedFace& face = source.FaceList[size_t(f)];
         if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
         // A face that cannot be added is left out; the repair may close
         // the gap.
         try {
-            const int32_t made = AddResultFace(result, source, f, reverse, own);
+            const int32_t made = AddResultFace(result, source, f, reverse, own, &known);
             if (made >= 0) result.FaceList[size_t(made)].Status = fromTarget ? 2 : 1;
         } catch (const com::Error&) {
             ++lost.failedAdds;
@@ -227,6 +235,7 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         int32_t deleted = 0;
         modZTRMeshSolidify::MakeSolid(result, true, &deleted);
         lost.repairDeleted += deleted;
+        detail::CutAtSliverCorners(result);
     });
     step();
     const bool solid = run([&] { return IsSolid(result); });

@@ -1,0 +1,210 @@
+#include "SliverCut.h"
+
+#include <com/Error.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace modCSG::detail {
+
+namespace {
+
+using meshedit::ZGXVector;
+using modZTRMesh::IndexedFace;
+using modZTRMesh::IndexedMesh;
+
+constexpr double kThin = 1e-6;
+// New pieces can be thin in their turn; a few rounds reach them.
+constexpr int kRounds = 3;
+
+std::array<double, 3> At(const IndexedMesh& mesh, int32_t p) {
+    const ZGXVector& v = mesh.PointList[size_t(p)];
+    return {v.x, v.Y, v.Z};
+}
+
+double Diagonal(const IndexedMesh& mesh) {
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const IndexedFace& f : mesh.FaceList) {
+        if (f.Deleted) continue;
+        for (int32_t p : f.PointList) {
+            const auto c = At(mesh, p);
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], c[size_t(a)]);
+                hi[a] = std::max(hi[a], c[size_t(a)]);
+            }
+        }
+    }
+    return hi[0] < lo[0] ? 0 : std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+}
+
+bool Indexed(const IndexedMesh& mesh, const IndexedFace& f) {
+    return std::all_of(f.PointList.begin(), f.PointList.end(),
+                       [&](int32_t p) { return p >= 0 && size_t(p) < mesh.PointList.size(); });
+}
+
+// The corner of triangle t over its longest edge when t is thinner than
+// thin, as (edge start corner k, so the edge runs k to k + 1 and the corner
+// is k + 2); -1 otherwise.
+int32_t SliverCorner(const IndexedMesh& mesh, const IndexedFace& t, double thin) {
+    double longest = 0;
+    int32_t k = -1;
+    std::array<std::array<double, 3>, 3> c{};
+    for (size_t i = 0; i < 3; ++i) c[i] = At(mesh, t.PointList[i]);
+    for (int32_t i = 0; i < 3; ++i) {
+        const auto &a = c[size_t(i)], &b = c[size_t((i + 1) % 3)];
+        const double l = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+        if (l > longest) {
+            longest = l;
+            k = i;
+        }
+    }
+    if (k < 0) return -1;
+    const auto &a = c[size_t(k)], &b = c[size_t((k + 1) % 3)], &p = c[size_t((k + 2) % 3)];
+    const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+    const double cross[3] = {ab[1] * ap[2] - ab[2] * ap[1], ab[2] * ap[0] - ab[0] * ap[2],
+                             ab[0] * ap[1] - ab[1] * ap[0]};
+    const double height = std::hypot(cross[0], cross[1], cross[2]) / longest;
+    if (!(height < thin)) return -1;
+    // Over the edge, not beyond an end of it.
+    const double along = (ab[0] * ap[0] + ab[1] * ap[1] + ab[2] * ap[2]) / (longest * longest);
+    return along > 0 && along < 1 ? k : -1;
+}
+
+// Whether a face other than those given holds the edge.
+bool HeldBeside(const IndexedMesh& mesh, int32_t from, int32_t to,
+                const std::vector<int32_t>& faces) {
+    const modZTRMesh::EdgeRef* held = mesh.EdgeIndex.Find(from, to);
+    return held && std::find(faces.begin(), faces.end(), held->Face) == faces.end();
+}
+
+// Deletes triangle t and cuts face f, which holds the reverse of t's edge
+// at corner k, at t's far corner; neither changes when a piece would repeat
+// an edge held by another face.
+bool CutAcross(IndexedMesh& mesh, int32_t t, int32_t k) {
+    const IndexedFace& triangle = mesh.FaceList[size_t(t)];
+    const int32_t a = triangle.PointList[size_t(k)], b = triangle.PointList[size_t((k + 1) % 3)],
+                  p = triangle.PointList[size_t((k + 2) % 3)];
+    const modZTRMesh::EdgeRef* across = mesh.EdgeIndex.Find(b, a);
+    if (!across || across->Face == t) return false;
+    const int32_t f = across->Face;
+    const IndexedFace face = mesh.FaceList[size_t(f)];
+    const auto n = int32_t(face.PointList.size());
+    int32_t edge = -1;
+    for (int32_t i = 0; i < n; ++i)
+        if (face.PointList[size_t(i)] == b && face.PointList[size_t((i + 1) % n)] == a) edge = i;
+    if (edge < 0 || std::count(face.PointList.begin(), face.PointList.end(), p) > 0) return false;
+
+    std::vector<IndexedFace> pieces;
+    for (int32_t i = 0; i < n; ++i) {
+        if (i == edge) continue;
+        IndexedFace piece;
+        modZTRMesh::InitFace(piece, 2);
+        piece.PointList = {face.PointList[size_t(i)], face.PointList[size_t((i + 1) % n)], p};
+        piece.Color = face.Color;
+        piece.Status = face.Status;
+        const auto& c = piece.PointList;
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) return false;
+        pieces.push_back(std::move(piece));
+    }
+    // Each piece's edges free once t and f are gone, and none twice.
+    std::set<std::pair<int32_t, int32_t>> made;
+    for (const IndexedFace& piece : pieces)
+        for (size_t i = 0; i < 3; ++i) {
+            const int32_t from = piece.PointList[i], to = piece.PointList[(i + 1) % 3];
+            if (HeldBeside(mesh, from, to, {t, f}) || !made.insert({from, to}).second) return false;
+        }
+    modZTRMesh::DeleteFace(mesh, t);
+    modZTRMesh::DeleteFace(mesh, f);
+    for (const IndexedFace& piece : pieces) modZTRMesh::AddFace(mesh, piece, true);
+    return true;
+}
+
+// When corner v of triangle t has only three faces around it and lies
+// within thin of the plane of their outline, the three give way to that
+// outline: where the corner across the thin triangle's long edge is already
+// joined to the thin corner, cutting is no way out, and the three faces
+// stand around v as a low tent.
+bool FlattenTent(IndexedMesh& mesh, int32_t t, int32_t v, double thin) {
+    std::vector<int32_t> fan{t};
+    std::vector<std::array<int32_t, 2>> outline;
+    for (int32_t face = t; fan.size() <= 4;) {
+        const auto& c = mesh.FaceList[size_t(face)].PointList;
+        const auto n = int32_t(c.size());
+        if (n != 3) return false;
+        int32_t at = -1;
+        for (int32_t i = 0; i < n; ++i)
+            if (c[size_t(i)] == v) at = i;
+        if (at < 0) return false;
+        const int32_t next = c[size_t((at + 1) % n)], before = c[size_t((at + 2) % n)];
+        outline.push_back({next, before});
+        const modZTRMesh::EdgeRef* across = mesh.EdgeIndex.Find(next, v);
+        if (!across) return false;
+        face = across->Face;
+        if (face == t) break;
+        if (mesh.FaceList[size_t(face)].Deleted) return false;
+        fan.push_back(face);
+    }
+    // The faces come round v against the way their outline runs; the new
+    // face keeps the outline's way, so its neighbours still pair with it.
+    if (fan.size() != 3 || outline[1][1] != outline[0][0] || outline[2][1] != outline[1][0] ||
+        outline[0][1] != outline[2][0])
+        return false;
+    IndexedFace flat;
+    modZTRMesh::InitFace(flat, 2);
+    flat.PointList = {outline[0][0], outline[0][1], outline[1][0]};
+    const auto& c = flat.PointList;
+    if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) return false;
+    const auto p0 = At(mesh, c[0]), p1 = At(mesh, c[1]), p2 = At(mesh, c[2]), q = At(mesh, v);
+    const double u[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const double w[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+    const double normal[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                              u[0] * w[1] - u[1] * w[0]};
+    const double size = std::hypot(normal[0], normal[1], normal[2]);
+    const double off = std::fabs(normal[0] * (q[0] - p0[0]) + normal[1] * (q[1] - p0[1]) +
+                                 normal[2] * (q[2] - p0[2]));
+    if (!(size > 0) || !(off <= thin * size)) return false;
+    const IndexedFace& from = mesh.FaceList[size_t(fan[1])];
+    flat.Color = from.Color;
+    flat.Status = from.Status;
+    for (size_t i = 0; i < 3; ++i)
+        if (HeldBeside(mesh, c[i], c[(i + 1) % 3], fan)) return false;
+    for (int32_t f : fan) modZTRMesh::DeleteFace(mesh, f);
+    modZTRMesh::AddFace(mesh, flat, true);
+    return true;
+}
+
+}  // namespace
+
+int32_t CutAtSliverCorners(IndexedMesh& mesh) {
+    const double thin = kThin * Diagonal(mesh);
+    int32_t removed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        int32_t now = 0;
+        const size_t n = mesh.FaceList.size();
+        for (size_t t = 0; t < n; ++t) {
+            const IndexedFace& face = mesh.FaceList[t];
+            if (face.Deleted || face.PointList.size() != 3 || !Indexed(mesh, face)) continue;
+            const int32_t k = SliverCorner(mesh, face, thin);
+            if (k < 0) continue;
+            const int32_t a = face.PointList[size_t(k)], b = face.PointList[size_t((k + 1) % 3)];
+            try {
+                if (CutAcross(mesh, int32_t(t), k) || FlattenTent(mesh, int32_t(t), b, thin) ||
+                    FlattenTent(mesh, int32_t(t), a, thin))
+                    ++now;
+            } catch (const com::Error&) {
+                // Checked before anything is deleted; a face that still
+                // cannot be handled is left as it is.
+            }
+        }
+        removed += now;
+        if (now == 0) break;
+    }
+    return removed;
+}
+
+}  // namespace modCSG::detail

@@ -1,0 +1,103 @@
+// A thin triangle closing the crack beside a cut edge goes, the mesh staying
+// closed with its volume.
+#include "../src/SliverCut.h"
+
+#include "BooleanSupport.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace booltest;
+
+double IndexedVolume(const modCSG::IndexedMesh& m) {
+    double v = 0;
+    for (const auto& f : m.FaceList) {
+        if (f.Deleted) continue;
+        const auto& a = m.PointList[size_t(f.PointList[0])];
+        for (size_t k = 1; k + 1 < f.PointList.size(); ++k) {
+            const auto& b = m.PointList[size_t(f.PointList[k])];
+            const auto& c = m.PointList[size_t(f.PointList[k + 1])];
+            v += (double(a.x) * (double(b.Y) * c.Z - double(b.Z) * c.Y) -
+                  double(a.Y) * (double(b.x) * c.Z - double(b.Z) * c.x) +
+                  double(a.Z) * (double(b.x) * c.Y - double(b.Y) * c.x)) /
+                 6;
+        }
+    }
+    return v;
+}
+
+// The least height of a live triangle.
+double Thinnest(const modCSG::IndexedMesh& m) {
+    double least = 1e300;
+    for (const auto& f : m.FaceList) {
+        if (f.Deleted) continue;
+        const auto& a = m.PointList[size_t(f.PointList[0])];
+        const auto& b = m.PointList[size_t(f.PointList[1])];
+        const auto& c = m.PointList[size_t(f.PointList[2])];
+        const double u[3] = {double(b.x) - a.x, double(b.Y) - a.Y, double(b.Z) - a.Z};
+        const double w[3] = {double(c.x) - a.x, double(c.Y) - a.Y, double(c.Z) - a.Z};
+        const double area2 = std::hypot(u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                                        u[0] * w[1] - u[1] * w[0]);
+        const double longest = std::max({std::hypot(u[0], u[1], u[2]), std::hypot(w[0], w[1], w[2]),
+                                         std::hypot(w[0] - u[0], w[1] - u[1], w[2] - u[2])});
+        least = std::min(least, area2 / longest);
+    }
+    return least;
+}
+
+TEST(SliverCutTest, AThinTriangleGoesAndTheMeshStaysClosedWithItsVolume) {
+    // A tetrahedron a b c d (the corner at the origin and the three unit
+    // points), wound outwards, in two broken forms.
+    struct Case {
+        const char* what;
+        std::vector<ZGXVector> points;
+        std::vector<std::vector<int32_t>> faces;
+        int32_t removed, live;
+    } cases[] = {
+        // Face a b d cut at p on edge a-b, face a c b not: the triangle
+        // a b p closes the crack.
+        {"a crack beside a cut edge",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.5f, -1e-9f, -1e-9f}},
+         {{0, 4, 3}, {4, 1, 3}, {0, 3, 2}, {1, 2, 3}, {0, 2, 1}, {0, 1, 4}},
+         1,
+         6},
+        // Face b a c as three faces round v, just past b on the line a-b:
+        // b a v is thin and c is already joined to b, so no cut fits; the
+        // three give way to b a c.
+        {"a low tent",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1.1f, 1e-8f, 0}},
+         {{0, 1, 3}, {0, 3, 2}, {1, 2, 3}, {1, 0, 4}, {0, 2, 4}, {2, 1, 4}},
+         1,
+         4},
+    };
+    for (const auto& c : cases) {
+        modCSG::IndexedMesh m = Indexed(c.points, c.faces, true);
+        ASSERT_TRUE(modCSG::IsSolid(m)) << c.what;
+        const double volume = IndexedVolume(m);
+        ASSERT_LT(Thinnest(m), 1e-7) << c.what;
+        EXPECT_EQ(modCSG::detail::CutAtSliverCorners(m), c.removed) << c.what;
+        EXPECT_TRUE(modCSG::IsSolid(m)) << c.what;
+        EXPECT_EQ(LiveFaces(m), c.live) << c.what;
+        EXPECT_NEAR(IndexedVolume(m), volume, 1e-8) << c.what;
+        EXPECT_GT(Thinnest(m), 1e-3) << c.what;
+    }
+}
+
+TEST(SliverCutTest, AThinTriangleWithNoWayOutIsLeftAsItIs) {
+    // A tent as above, b close to a and v far along the line past it, a
+    // little off the plane of b a c: b a v is thin, but taking v away would
+    // change the volume.
+    modCSG::IndexedMesh m =
+        Indexed({{0, 0, 0}, {0.01f, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 5e-6f}},
+                {{0, 1, 3}, {0, 3, 2}, {1, 2, 3}, {1, 0, 4}, {0, 2, 4}, {2, 1, 4}}, true);
+    ASSERT_TRUE(modCSG::IsSolid(m));
+    ASSERT_LT(Thinnest(m), 1e-6);
+    const double volume = IndexedVolume(m);
+    EXPECT_EQ(modCSG::detail::CutAtSliverCorners(m), 0);
+    EXPECT_TRUE(modCSG::IsSolid(m));
+    EXPECT_EQ(LiveFaces(m), 6);
+    EXPECT_DOUBLE_EQ(IndexedVolume(m), volume);
+}
+
+}  // namespace
