@@ -5,7 +5,9 @@
 // file instead (process_bench.cpp).
 //
 // usage: encoder_bench [frames]
-//        encoder_bench --process [frames [runs]]   (both need ffmpeg on the path; runs: 5 or more)
+//        encoder_bench --process [frames [runs [other vireo_raw_encode ...]]]
+//                                  (both need ffmpeg on the path; runs: 5 or more; other
+//                                   builds of the core's host beside this one)
 //        encoder_bench --program [seconds [runs [other vireosp ...]]]
 //                                  (the encoder program, and other builds of it, beside ffmpeg)
 #include <algorithm>
@@ -44,7 +46,8 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[1], "--process") == 0)
         return process_bench(argv[0], argc > 2 ? std::atoi(argv[2]) : 250,
-                             std::max(5, argc > 3 ? std::atoi(argv[3]) : 5));
+                             std::max(5, argc > 3 ? std::atoi(argv[3]) : 5),
+                             std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
     if (argc > 1 && std::strcmp(argv[1], "--program") == 0) {
         std::vector<std::string> programs = {VIREOSP_PATH};
         for (int i = 4; i < argc; ++i) programs.push_back(argv[i]);

@@ -124,7 +124,8 @@ std::string decodeErrors(const fs::path& stream) {
 
 }  // namespace
 
-int process_bench(const std::string& self, int frames, int runs) {
+int process_bench(const std::string& self, int frames, int runs,
+                  const std::vector<std::string>& others) {
     const fs::path dir =
         fs::temp_directory_path() / ("vireo_process_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -138,6 +139,8 @@ int process_bench(const std::string& self, int frames, int runs) {
         "%d frames 4:2:0 at %d fps, CBR, GOP 15, 2 B pictures, one thread each; whole "
         "processes taking turns, median [min .. max] of %d runs\n",
         frames, rate, runs);
+    for (size_t k = 0; k < others.size(); ++k)
+        std::printf("vireo core #%zu: %s\n", k + 2, others[k].c_str());
     std::printf("%-22s %-18s %-26s %-26s %7s %7s %8s\n", "source", "run", "wall s", "cpu s",
                 "Mbit/s", "PSNR-Y", "stuffing");
     int failures = 0;
@@ -207,32 +210,45 @@ int process_bench(const std::string& self, int frames, int runs) {
                                                     "-f",
                                                     f.mpeg1 ? "mpeg1video" : "mpeg2video",
                                                     theirs.string()};
+        // The other builds with the core's own settings, each into a stream of its own.
+        std::vector<std::vector<std::string>> otherArgs;
+        std::vector<fs::path> otherStreams;
+        for (size_t k = 0; k < others.size(); ++k) {
+            otherStreams.push_back(dir / ("other" + std::to_string(k + 2) + ext));
+            otherArgs.push_back(oursArgs);
+            otherArgs.back()[0] = others[k];
+            otherArgs.back()[6] = otherStreams.back().string();
+        }
+        std::vector<std::function<Sample()>> cases = {[&] { return run(oursArgs); },
+                                                      [&] { return run(plainArgs); },
+                                                      [&] { return run(theirArgs); }};
+        for (const auto& a : otherArgs) cases.push_back([&] { return run(a); });
         const double loadBefore = benchstats::LoadAverage();
         const std::vector<Runs> times =
-            first ? benchstats::Alternate(
-                        runs, {[&] { return run(oursArgs); }, [&] { return run(plainArgs); },
-                               [&] { return run(theirArgs); }})
-                  : std::vector<Runs>(3);
+            first ? benchstats::Alternate(runs, cases) : std::vector<Runs>(cases.size());
         const double loadAfter = benchstats::LoadAverage();
 
-        const struct {
+        struct Row {
             const Runs& t;
             const fs::path& stream;
-            const char* label;
-        } rows[] = {{times[0], ours, "vireo core"},
-                    {times[1], plain, "vireo core -plain"},
-                    {times[2], theirs, "ffmpeg default"}};
+            std::string label;
+        };
+        std::vector<Row> rows = {{times[0], ours, "vireo core"},
+                                 {times[1], plain, "vireo core -plain"},
+                                 {times[2], theirs, "ffmpeg default"}};
+        for (size_t k = 0; k < others.size(); ++k)
+            rows.push_back({times[3 + k], otherStreams[k], "vireo core #" + std::to_string(k + 2)});
         for (const auto& row : rows) {
             if (!row.t.Ok()) {
-                std::printf("%-22s %-18s failed\n", name.c_str(), row.label);
+                std::printf("%-22s %-18s failed\n", name.c_str(), row.label.c_str());
                 ++failures;
                 continue;
             }
             const std::vector<uint8_t> s = readFile(row.stream);
             const std::string errors = decodeErrors(row.stream);
             const double mbps = double(s.size()) * 8 * rate / frames / 1e6;
-            std::printf("%-22s %-18s %-26s %-26s %7.3f %7.2f %7.2f%%%s\n", name.c_str(), row.label,
-                        benchstats::Text(row.t.Wall()).c_str(),
+            std::printf("%-22s %-18s %-26s %-26s %7.3f %7.2f %7.2f%%%s\n", name.c_str(),
+                        row.label.c_str(), benchstats::Text(row.t.Wall()).c_str(),
                         benchstats::Text(row.t.Cpu()).c_str(), mbps,
                         psnrY(row.stream, raw, f.width, f.height, rate),
                         100.0 * double(vireo::test::stuffing_bytes(s)) / double(s.size()),
@@ -242,6 +258,12 @@ int process_bench(const std::string& self, int frames, int runs) {
             std::printf("%-22s core / ffmpeg: wall %.2fx, cpu %.2fx (medians); load %.2f .. %.2f\n",
                         name.c_str(), times[0].Wall().median / times[2].Wall().median,
                         times[0].Cpu().median / times[2].Cpu().median, loadBefore, loadAfter);
+        for (size_t k = 0; k < others.size(); ++k)
+            if (times[3 + k].Ok() && times[2].Ok())
+                std::printf("%-22s core #%zu / ffmpeg: wall %.2fx, cpu %.2fx (medians)\n",
+                            name.c_str(), k + 2,
+                            times[3 + k].Wall().median / times[2].Wall().median,
+                            times[3 + k].Cpu().median / times[2].Cpu().median);
         std::fflush(stdout);
         fs::remove(raw);
     }

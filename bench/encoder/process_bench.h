@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
-// `self` is the path of the running benchmark (the host program sits beside it). Prints the
+// `self` is the path of the running benchmark (the host program sits beside it); `others` are
+// other builds of that host, run beside it in the same turns with its own settings. Prints the
 // table; 0 when every run succeeded.
-int process_bench(const std::string& self, int frames, int runs);
+int process_bench(const std::string& self, int frames, int runs,
+                  const std::vector<std::string>& others = {});
 
 // The encoder programs `programs` (vireosp -batch, its default template; another build of it
 // beside this one, for a comparison in one run) beside the outside encoder on clips of `seconds`

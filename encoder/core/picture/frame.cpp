@@ -117,43 +117,17 @@ bool intra_field_dct(const coder_state& st, const mb_work_buffer* src) {
     return !st.fpfd && st.k.load.mb_field_frame_measure(src) > 0;
 }
 
-namespace {
-
-// The loop runs over all 64 entries, so that the compiler makes it a vector loop without a
-// remainder; entry 0 (the DC, scaled differently) is put back afterwards.
-template <bool Mpeg1>
-void dequantise_intra_blocks(mb_coeffs& coef, const recon_weights& weights, int dc_shift) {
-    for (auto& blk : coef.block) {
-        const auto dc = static_cast<int16_t>(blk[0] * (1 << dc_shift));
-        int32_t sum = 0;
-        for (int i = 0; i < 64; ++i) {
-            int32_t v = int32_t{blk[i]} * weights.w[i] / 16;
-            if (Mpeg1 && v != 0 && (v & 1) == 0) v += v > 0 ? -1 : 1;
-            v = std::clamp(v, -2048, 2047);
-            blk[i] = static_cast<int16_t>(v);
-            sum += v;
-        }
-        const int32_t first = blk[0];
-        blk[0] = dc;
-        sum += int32_t{dc} - first;
-        if (!Mpeg1 && (sum & 1) == 0) blk[63] = static_cast<int16_t>(blk[63] ^ 1);
-    }
-}
-
-}  // namespace
-
-void dequantise_intra(mb_coeffs& coef, const recon_weights& weights, int intra_dc_precision,
-                      bool mpeg1) {
-    if (mpeg1)
-        dequantise_intra_blocks<true>(coef, weights, 3 - intra_dc_precision);
-    else
-        dequantise_intra_blocks<false>(coef, weights, 3 - intra_dc_precision);
+void dequantise_intra(const kernels::recon_dsp& k, mb_coeffs& coef, const recon_weights& weights,
+                      int intra_dc_precision, bool mpeg1) {
+    (mpeg1 ? k.mb_dequant_intra_mpeg1 : k.mb_dequant_intra)(&coef, &weights,
+                                                            3 - intra_dc_precision);
 }
 
 namespace {
 
 void reconstruct_intra(coder_state& st, const mb_entry& e, bool field, int code) {
-    dequantise_intra(st.w.coef, st.job.intra_dequant[code], st.job.intra_dc_precision, st.mpeg1);
+    dequantise_intra(st.k.recon, st.w.coef, st.job.intra_dequant[code], st.job.intra_dc_precision,
+                     st.mpeg1);
     const auto fn = field ? st.k.recon.mb_reconstruct_intra_field : st.k.recon.mb_reconstruct_intra;
     fn(&st.w.coef, st.job.recon_luma + e.luma_offset, kPlaneStride,
        st.job.recon_chroma + e.cb_offset, st.job.recon_chroma + e.cr_offset, kPlaneStride);

@@ -304,12 +304,37 @@ void fdct_dsp_init(fdct_dsp* dsp, cpu_level level) {
     fdct_dsp_init_arch(dsp, cpu_clamp(level));
 }
 
+namespace {
+
+template <bool Mpeg1>
+void mb_dequant_intra_ref(mb_coeffs* coeffs, const recon_weights* weights, int dc_shift) {
+    for (auto& blk : coeffs->block) {
+        const auto dc = static_cast<int16_t>(blk[0] * (1 << dc_shift));
+        int32_t sum = 0;
+        for (int i = 0; i < 64; ++i) {
+            int32_t v = int32_t{blk[i]} * weights->w[i] / 16;
+            if (Mpeg1 && v != 0 && (v & 1) == 0) v += v > 0 ? -1 : 1;
+            v = std::clamp(v, -2048, 2047);
+            blk[i] = static_cast<int16_t>(v);
+            sum += v;
+        }
+        const int32_t first = blk[0];
+        blk[0] = dc;
+        sum += int32_t{dc} - first;
+        if (!Mpeg1 && (sum & 1) == 0) blk[63] = static_cast<int16_t>(blk[63] ^ 1);
+    }
+}
+
+}  // namespace
+
 void recon_dsp_init(recon_dsp* dsp, cpu_level level) {
     dsp->mb_reconstruct_intra = mb_reconstruct_intra_ref<false>;
     dsp->mb_reconstruct_intra_field = mb_reconstruct_intra_ref<true>;
     dsp->mb_reconstruct_inter = mb_reconstruct_inter_ref<false>;
     dsp->mb_reconstruct_inter_field = mb_reconstruct_inter_ref<true>;
     dsp->mb_store = mb_store_ref;
+    dsp->mb_dequant_intra = mb_dequant_intra_ref<false>;
+    dsp->mb_dequant_intra_mpeg1 = mb_dequant_intra_ref<true>;
     recon_dsp_init_arch(dsp, cpu_clamp(level));
 }
 

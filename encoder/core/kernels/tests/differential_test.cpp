@@ -227,6 +227,31 @@ TEST(Differential, InterReconstruction) {
         }
 }
 
+TEST(Differential, IntraDequantisation) {
+    test::fast_rng rng(204);
+    std::uniform_int_distribution<int> shift(0, 3), weight(1, 255 * 112), any(-32768, 32767);
+    for (auto m : {&recon_dsp::mb_dequant_intra, &recon_dsp::mb_dequant_intra_mpeg1}) {
+        auto ref = reference(recon_dsp_init, m);
+        for (auto opt : variants(recon_dsp_init, m))
+            for (int i = 0; i < cases_per_kernel; ++i) {
+                mb_coeffs a;
+                random_coeffs(rng, &a);
+                // Now and then levels and weights anywhere in 16 bits, past every saturation.
+                const bool wild = (i & 15) == 0;
+                if (wild)
+                    for (auto& b : a.block)
+                        for (auto& v : b) v = static_cast<int16_t>(any(rng));
+                recon_weights w;
+                for (auto& v : w.w) v = static_cast<int16_t>(wild ? any(rng) : weight(rng));
+                mb_coeffs b = a;
+                const int dc_shift = shift(rng);
+                ref(&a, &w, dc_shift);
+                opt(&b, &w, dc_shift);
+                ASSERT_EQ(0, std::memcmp(&a, &b, sizeof a)) << "case " << i;
+            }
+    }
+}
+
 // A reference plane with a current block and search records at random
 // positions and alignments, windows sometimes pinning the vector.
 struct search_case {

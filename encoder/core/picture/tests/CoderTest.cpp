@@ -334,20 +334,25 @@ TEST(IntraDequantisation, SaturatesAndControlsMismatchLikeADecoder) {
         {"MPEG-1 oddification", true, 0, 16, 3, -3, 32, 128, 5, -5},
         {"MPEG-1 saturation", true, 0, 16, 2000, 0, 32, 128, 2047, 0},
     };
-    for (const Case& k : cases) {
-        kernels::mb_coeffs coef{};
-        kernels::recon_weights w;
-        for (auto& v : w.w) v = k.weight;
-        for (auto& b : coef.block) {
-            b[0] = k.dc;
-            b[1] = k.level1;
-            b[63] = k.level63;
-        }
-        coding::dequantise_intra(coef, w, k.precision, k.mpeg1);
-        for (const auto& b : coef.block) {
-            EXPECT_EQ(b[0], k.want_dc) << k.what;
-            EXPECT_EQ(b[1], k.want1) << k.what;
-            EXPECT_EQ(b[63], k.want63) << k.what;
+    // The reference and the kernel the coder runs.
+    for (kernels::cpu_level level : {kernels::cpu_level::reference, kernels::cpu_selected()}) {
+        kernels::recon_dsp dsp;
+        kernels::recon_dsp_init(&dsp, level);
+        for (const Case& k : cases) {
+            kernels::mb_coeffs coef{};
+            kernels::recon_weights w;
+            for (auto& v : w.w) v = k.weight;
+            for (auto& b : coef.block) {
+                b[0] = k.dc;
+                b[1] = k.level1;
+                b[63] = k.level63;
+            }
+            coding::dequantise_intra(dsp, coef, w, k.precision, k.mpeg1);
+            for (const auto& b : coef.block) {
+                EXPECT_EQ(b[0], k.want_dc) << k.what;
+                EXPECT_EQ(b[1], k.want1) << k.what;
+                EXPECT_EQ(b[63], k.want63) << k.what;
+            }
         }
     }
 }

@@ -95,8 +95,8 @@ int code_intra_macroblock(coder_state& st, int mb, const kernels::mb_work_buffer
 // Intra levels to the coefficients a decoder reconstructs: the DC scaled by its precision, the
 // others weighted, saturated to -2048..2047 and, MPEG-2, with mismatch control on the last
 // coefficient, MPEG-1 with every even value moved one step toward zero.
-void dequantise_intra(kernels::mb_coeffs& coef, const kernels::recon_weights& weights,
-                      int intra_dc_precision, bool mpeg1);
+void dequantise_intra(const kernels::recon_dsp& k, kernels::mb_coeffs& coef,
+                      const kernels::recon_weights& weights, int intra_dc_precision, bool mpeg1);
 
 // One motion vector component against its predictor, wrapped into the f_code's range.
 void motion_component(coder_state& st, int delta, int f_code);

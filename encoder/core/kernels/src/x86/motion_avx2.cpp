@@ -133,36 +133,64 @@ void halfpel_predict(const uint8_t* ref, int stride, int dx, int dy, uint8_t* ou
     }
 }
 
-// All eight positions: the two-sample ones two candidates a register, the four-sample ones
-// from the quads between lines j and j + 1, which serve row j + 1 (from above) and row j
-// (from below).
+// All eight positions from one pass over the rows: the side averages from the pair sums, the
+// vertical average between lines j - 1 and j against current rows j - 1 (from below) and j
+// (from above) in one register, and the four-sample ones from the quads between lines j - 1
+// and j, which serve row j (from above) and row j - 1 (from below).
 void halfpel_all(const uint8_t* ref, int stride, const uint8_t* cur, uint8_t* work,
                  mb_search_record* rec) {
     const ptrdiff_t rs = stride;
+    const __m256i one = _mm256_set1_epi16(1);
     __m256i side = _mm256_setzero_si256(), vert = side, above = side, below = side;
     pair_sums prev = pairs_of(ref - rs);
-    __m256i c_prev = _mm256_setzero_si256();
-    for (int y = 0; y <= 16; ++y) {
+    __m128i line_prev = ldu(ref - rs);
+    __m256i g_prev = _mm256_setzero_si256();
+    // Line y: its quads with line y - 1 and its vertical average with it.
+    auto step = [&](int y, __m256i& q, __m128i& v, pair_sums& here) {
         const uint8_t* p = ref + y * rs;
-        const pair_sums here = pairs_of(p);
-        const __m256i q = quads(prev, here);
-        if (y < 16) {
-            const __m128i c = ld(cur + 16 * y);
-            const __m256i cc = _mm256_broadcastsi128_si256(c);
-            side = _mm256_add_epi64(
-                side, _mm256_sad_epu8(_mm256_avg_epu8(two(p - 1, p), two(p, p + 1)), cc));
-            vert = _mm256_add_epi64(
-                vert, _mm256_sad_epu8(_mm256_avg_epu8(two(p - rs, p), two(p, p + rs)), cc));
-            const __m256i g = cur_groups(cur + 16 * y);
-            above = _mm256_add_epi64(above, _mm256_sad_epu8(q, g));
-        }
-        if (y > 0) below = _mm256_add_epi64(below, _mm256_sad_epu8(q, c_prev));
-        if (y < 16) c_prev = cur_groups(cur + 16 * y);
+        const __m128i line = ldu(p);
+        here = pairs_of(p);
+        q = quads(prev, here);
+        v = _mm_avg_epu8(line_prev, line);
         prev = here;
+        line_prev = line;
+    };
+    // Current row y against line y's side averages and quads.
+    auto from_above = [&](int y, __m256i q, const pair_sums& here) {
+        const __m256i g = cur_groups(cur + 16 * y);
+        const __m256i halves =
+            _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(here.l, one), 1),
+                                _mm256_srli_epi16(_mm256_add_epi16(here.r, one), 1));
+        side = _mm256_add_epi64(side, _mm256_sad_epu8(halves, g));
+        above = _mm256_add_epi64(above, _mm256_sad_epu8(q, g));
+        g_prev = g;
+    };
+    __m256i q;
+    __m128i v;
+    pair_sums here;
+    step(0, q, v, here);
+    __m128i edges = _mm_sad_epu8(v, ld(cur));  // row 0 from above
+    from_above(0, q, here);
+    for (int y = 1; y < 16; ++y) {
+        step(y, q, v, here);
+        below = _mm256_add_epi64(below, _mm256_sad_epu8(q, g_prev));
+        vert = _mm256_add_epi64(
+            vert, _mm256_sad_epu8(
+                      _mm256_broadcastsi128_si256(v),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cur + 16 * (y - 1)))));
+        from_above(y, q, here);
     }
+    step(16, q, v, here);
+    below = _mm256_add_epi64(below, _mm256_sad_epu8(q, g_prev));
+    edges = _mm_add_epi64(edges, _mm_slli_si128(_mm_sad_epu8(v, ld(cur + 240)), 4));
     uint32_t sad[8];
-    lane_totals(side, &sad[0], &sad[1]);
-    lane_totals(vert, &sad[2], &sad[3]);
+    group_totals(side, &sad[0], &sad[1]);
+    // Lanes of the vertical sums: low from below, high from above; the edge rows' sums in the
+    // low (above, row 0) and the high (below, row 15) 32 bits of each 64-bit half.
+    lane_totals(vert, &sad[3], &sad[2]);
+    sad[2] += static_cast<uint32_t>(_mm_cvtsi128_si32(edges) +
+                                    _mm_cvtsi128_si32(_mm_srli_si128(edges, 8)));
+    sad[3] += static_cast<uint32_t>(_mm_extract_epi32(edges, 1) + _mm_extract_epi32(edges, 3));
     group_totals(above, &sad[4], &sad[5]);
     group_totals(below, &sad[6], &sad[7]);
     const int k = halfpel_choose_all(rec, work, sad);

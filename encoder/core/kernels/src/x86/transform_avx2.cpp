@@ -137,15 +137,22 @@ inline void idct(const int16_t* in, __m128i out[8]) {
         const int16_t* r = in + 8 * v;
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
         if (_mm_testz_si128(x, x)) continue;
-        __m256d e = _mm256_setzero_pd(), o = e;
-        for (int u = 0; u < 8; u += 2)
-            if (r[u] != 0)
-                e = _mm256_add_pd(e,
-                                  _mm256_mul_pd(_mm256_loadu_pd(&c[u][0]), _mm256_set1_pd(r[u])));
-        for (int u = 1; u < 8; u += 2)
-            if (r[u] != 0)
-                o = _mm256_add_pd(o,
-                                  _mm256_mul_pd(_mm256_loadu_pd(&c[u][0]), _mm256_set1_pd(r[u])));
+        // Every coefficient of a coded row, zero or not: a zero product changes a sum at most
+        // in the sign of a zero, which no sample sees, and the row costs no branch per
+        // coefficient.
+        const __m256d a = _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(x));
+        const __m256d b = _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(_mm_srli_si128(x, 8)));
+        auto term = [&](int u, __m256d coef) {
+            return _mm256_mul_pd(_mm256_loadu_pd(&c[u][0]), coef);
+        };
+        __m256d e = term(0, _mm256_permute4x64_pd(a, 0x00));
+        e = _mm256_add_pd(e, term(2, _mm256_permute4x64_pd(a, 0xAA)));
+        e = _mm256_add_pd(e, term(4, _mm256_permute4x64_pd(b, 0x00)));
+        e = _mm256_add_pd(e, term(6, _mm256_permute4x64_pd(b, 0xAA)));
+        __m256d o = term(1, _mm256_permute4x64_pd(a, 0x55));
+        o = _mm256_add_pd(o, term(3, _mm256_permute4x64_pd(a, 0xFF)));
+        o = _mm256_add_pd(o, term(5, _mm256_permute4x64_pd(b, 0x55)));
+        o = _mm256_add_pd(o, term(7, _mm256_permute4x64_pd(b, 0xFF)));
         double* line = t[n];
         _mm256_store_pd(line, _mm256_add_pd(e, o));
         // Samples 7 - x: the differences in reverse order.

@@ -260,6 +260,46 @@ void store_mb(const mb_pred* pred, uint8_t* luma, int pitch, uint8_t* cb, uint8_
     }
 }
 
+// Eight levels a step: exact 32-bit products from the low and high halves, divided toward
+// zero, saturated to 16 bits (which keeps every value outside -2048..2047 outside it), made
+// odd (MPEG-1) and clamped; the block's parity is the low bit of a wrapping 16-bit sum.
+template <bool Mpeg1>
+void dequant_intra(mb_coeffs* coeffs, const recon_weights* weights, int dc_shift) {
+    const __m128i lo = set1(-2048), hi = set1(2047), one = set1(1), zero = _mm_setzero_si128();
+    const __m128i fifteen = _mm_set1_epi32(15);
+    auto quarter = [&](__m128i p) {  // p / 16, toward zero
+        return _mm_srai_epi32(_mm_add_epi32(p, _mm_and_si128(_mm_srai_epi32(p, 31), fifteen)), 4);
+    };
+    for (auto& blk : coeffs->block) {
+        const auto dc = static_cast<int16_t>(blk[0] * (1 << dc_shift));
+        __m128i sum = zero;
+        for (int i = 0; i < 64; i += 8) {
+            auto* at = reinterpret_cast<__m128i*>(blk + i);
+            const __m128i l = _mm_load_si128(at);
+            const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(weights->w + i));
+            const __m128i pl = _mm_mullo_epi16(l, w), ph = _mm_mulhi_epi16(l, w);
+            __m128i v = _mm_packs_epi32(quarter(_mm_unpacklo_epi16(pl, ph)),
+                                        quarter(_mm_unpackhi_epi16(pl, ph)));
+            if (Mpeg1) {
+                // Even and non-zero: one step toward zero (v - 1 above zero, v + 1 below).
+                const __m128i even = _mm_cmpeq_epi16(_mm_and_si128(v, one), zero);
+                const __m128i nonzero = _mm_xor_si128(_mm_cmpeq_epi16(v, zero), set1(-1));
+                const __m128i step = _mm_or_si128(_mm_srai_epi16(v, 15), one);  // -1 or 1
+                v = _mm_sub_epi16(v, _mm_and_si128(_mm_and_si128(even, nonzero), step));
+            }
+            v = _mm_min_epi16(_mm_max_epi16(v, lo), hi);
+            _mm_store_si128(at, v);
+            sum = _mm_add_epi16(sum, v);
+        }
+        sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+        sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 4));
+        sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 2));
+        const int parity = (_mm_cvtsi128_si32(sum) - blk[0] + dc) & 1;
+        blk[0] = dc;
+        if (!Mpeg1 && parity == 0) blk[63] = static_cast<int16_t>(blk[63] ^ 1);
+    }
+}
+
 }  // namespace
 
 void fdct_dsp_init_sse2(fdct_dsp* dsp) {
@@ -276,6 +316,8 @@ void recon_dsp_init_sse2(recon_dsp* dsp) {
     dsp->mb_reconstruct_inter = reconstruct_inter<false>;
     dsp->mb_reconstruct_inter_field = reconstruct_inter<true>;
     dsp->mb_store = store_mb;
+    dsp->mb_dequant_intra = dequant_intra<false>;
+    dsp->mb_dequant_intra_mpeg1 = dequant_intra<true>;
 }
 
 }  // namespace vireo::kernels

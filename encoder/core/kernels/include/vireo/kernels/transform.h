@@ -55,6 +55,11 @@ using mb_reconstruct_inter_fn = void (*)(const mb_coeffs* coeffs, uint32_t cbp, 
                                          int chroma_pitch);
 using mb_store_fn = void (*)(const mb_pred* pred, uint8_t* luma, int luma_pitch, uint8_t* cb,
                              uint8_t* cr, int chroma_pitch);
+// Intra levels of six blocks to the coefficients a decoder reconstructs, in place: the DC
+// times 2^dc_shift, the others level x weight / 16 (toward zero) saturated to -2048..2047;
+// MPEG-2 then toggles the last coefficient's low bit where the block's sum is even, MPEG-1
+// moves every even value but the DC one step toward zero before the saturation.
+using mb_dequant_intra_fn = void (*)(mb_coeffs* coeffs, const recon_weights* weights, int dc_shift);
 
 struct recon_dsp {
     mb_reconstruct_intra_fn mb_reconstruct_intra;
@@ -62,6 +67,8 @@ struct recon_dsp {
     mb_reconstruct_inter_fn mb_reconstruct_inter;
     mb_reconstruct_inter_fn mb_reconstruct_inter_field;
     mb_store_fn mb_store;
+    mb_dequant_intra_fn mb_dequant_intra;
+    mb_dequant_intra_fn mb_dequant_intra_mpeg1;
 };
 
 // Fill a table with the reference kernels, then the fastest ones `level`
