@@ -11,6 +11,7 @@
 #include "documents/modMainDocument.h"
 #include "editviews/SceneBackground.h"
 #include "editviews/frmViewMulti.h"
+#include "shell/NewDocuments.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -185,7 +186,7 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
     std::string directXFile;
     auto newDocument = [&] {
         win::DeleteFile(working);
-        modDocumentCreation::CreateDocumentDatabase(working, document::filetype::Scene);
+        shell::MakeNewDocument(working, document::filetype::Scene, shell::KeptDocumentsFolder());
     };
     if (mode == "New" || recovered) {
         SetstrSceneFileName("");

@@ -151,6 +151,10 @@ void frmMain::EndRenderBatch() {
     }
 }
 
+void frmMain::DropRenderBatch() {
+    if (renderBatch_ > 0 && --renderBatch_ == 0) renderPending_ = false;
+}
+
 std::vector<std::string> frmMain::OperationsPaletteTags() const {
     if (auto* panel = OperationsPanel()) return panel->PaletteTags();
     return {};

@@ -227,12 +227,16 @@ bool Main(const std::string& commandLine) {
     Trapped([] { AddApplicationSearchPaths(); });
 
     auto* window = new frmMain(splash.get());
+    // The views are drawn once, below, when the window shows: each setting
+    // the window applies on its way there would draw them all again.
+    window->BeginRenderBatch();
     try {
         window->Load();
         window->show();
     } catch (const std::exception&) {
         com::Raise(kFatalStartError, kSource, kFatalStartText);
     }
+    window->DropRenderBatch();
     splash.reset();
     blnViewsReady = true;
     blnMainWindowReady = true;

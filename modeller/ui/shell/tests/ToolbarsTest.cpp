@@ -1,6 +1,9 @@
 #include "ShellFixture.h"
 
 #include <platformui/CoolBar.h>
+#include <platformui/SvgIcon.h>
+
+#include <QPainter>
 
 #include <QMenu>
 #include <QTabBar>
@@ -65,6 +68,47 @@ TEST_F(ShellTest, EveryButtonShowsAPictureWithItsCaptionAsTip) {
         }
         EXPECT_EQ(pictures.size(), size_t(button->menu()->actions().size())) << key;
     }
+}
+
+// The pictures are drawn when first shown: what a button shows, at any size,
+// mode and state, and how it paints, is the picture drawn at once.
+TEST_F(ShellTest, AButtonsPictureIsThePictureDrawnAtOnce) {
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    auto painted = [](const QIcon& icon, const QSize& size, QIcon::Mode mode) {
+        QImage image(size + QSize(6, 4), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        icon.paint(&p, QRect(QPoint(3, 2), size), Qt::AlignCenter, mode);
+        return image;
+    };
+    int compared = 0;
+    for (const char* key : {"Object", "Grid", "Raytrace"}) {
+        QAction* button = w->Button("tbMiscellaneous", key);
+        for (QAction* item : button->menu()->actions()) {
+            item->trigger();
+            const QString file = ":/shell/icons/" + button->data().toString() + ".svg";
+            const QIcon now = platformui::SvgIcon(file);
+            ASSERT_FALSE(now.isNull()) << file.toStdString();
+            const QIcon shown = button->icon();
+            EXPECT_FALSE(shown.isNull());
+            EXPECT_EQ(shown.availableSizes(), now.availableSizes());
+            for (QSize size :
+                 {QSize(16, 16), QSize(18, 18), QSize(24, 16), QSize(40, 40), QSize(64, 64)})
+                for (QIcon::Mode mode :
+                     {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+                    for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+                        EXPECT_EQ(shown.actualSize(size, mode, state),
+                                  now.actualSize(size, mode, state));
+                        EXPECT_EQ(shown.pixmap(size, mode, state).toImage(),
+                                  now.pixmap(size, mode, state).toImage())
+                            << file.toStdString() << " " << size.width() << "x" << size.height();
+                        EXPECT_EQ(painted(shown, size, mode), painted(now, size, mode));
+                        ++compared;
+                    }
+        }
+    }
+    EXPECT_GT(compared, 0);
 }
 
 TEST_F(ShellTest, TheBandsFoldNoButtonAwayInAWideWindow) {

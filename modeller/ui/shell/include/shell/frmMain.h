@@ -227,6 +227,9 @@ public:
     // Renders asked for between the two (nested) are made once, at the end.
     void BeginRenderBatch();
     void EndRenderBatch();
+    // Ends a batch without the render it held back, for a caller that draws
+    // the views next anyway.
+    void DropRenderBatch();
 
     // ---- panel column ----
     QTabBar* PanelTabs() const { return tabForm; }
