@@ -42,6 +42,7 @@ struct Job {
     std::vector<Prim> deferred;  // translucent, drawn after everything, sorted
     std::vector<uint32_t> binStart;
     std::vector<uint32_t> bins;
+    bool opaque = false;  // every primitive opaque, testing and writing depth
 };
 
 struct ItemData {
@@ -779,6 +780,9 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         j.deferred.clear();
         FaceProcessor(f, items[j.item], j).Run();
         BinPrims(j, j.prims, f);
+        j.opaque = std::all_of(j.prims.begin(), j.prims.end(), [](const Prim& p) {
+            return (p.flags & (kZTest | kZWrite | kTranslucent)) == (kZTest | kZWrite);
+        });
     };
     // An item whose vertices are one job has its first face job follow on
     // the same thread: one wake of the pool fewer where items are small.
@@ -858,6 +862,69 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         for (const ItemData& d : items)
             for (const Job& j : d.faceJobs) binned += j.bins.size();
     constexpr size_t kFewBins = 64;
+    // The primitives items from..to - 1 bin to tile t, drawn over s.
+    auto drawItems = [&](size_t t, const TileStore::Area& a, const Surface& over, size_t from,
+                         size_t to) {
+        for (size_t i = from; i < to; ++i)
+            for (const Job& j : items[i].faceJobs)
+                for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
+                    DrawPrim(j.prims[j.bins[b]], over, a.x0, a.y0, a.x1, a.y1);
+    };
+    // The items made again this render lie within first..last.
+    size_t first = items.size(), last = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!items[i].reused) first = std::min(first, i), last = i;
+    // Tile t drawn from layers (see TileStore) where unchanged items draw
+    // before or after those; false where none do.
+    auto layered = [&](size_t t, const TileStore::Area& a, TileStore& store) {
+        thread_local std::vector<uint32_t> below, above;
+        below.clear();
+        above.clear();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i >= first && i <= last) continue;
+            for (const Job& j : items[i].faceJobs)
+                if (j.binStart[t] != j.binStart[t + 1]) {
+                    (i < first ? below : above).push_back(uint32_t(i));
+                    break;
+                }
+        }
+        if (below.empty() && above.empty()) return false;
+        // Drawn over nothing, the scratch tile addressed as the target is.
+        const size_t w = size_t(a.x1 - a.x0 + 1), n = w * size_t(a.y1 - a.y0 + 1);
+        thread_local std::vector<uint32_t> color;
+        thread_local std::vector<float> depth;
+        color.resize(n);
+        depth.resize(n);
+        const ptrdiff_t origin = ptrdiff_t(a.y0) * ptrdiff_t(w) + a.x0;
+        Surface scratch = s;
+        scratch.color = color.data() - origin;
+        scratch.depth = depth.data() - origin;
+        scratch.stride = int(w);
+        auto alone = [&](size_t from, size_t to) {
+            std::fill(depth.begin(), depth.end(), TileStore::kNothing);
+            drawItems(t, a, scratch, from, to);
+        };
+        const bool kept = store.layered && store.below == below && store.above == above &&
+                          (below.empty() || store.layerDepth[0].size() == n) &&
+                          (above.empty() || store.layerDepth[1].size() == n);
+        if (!kept) {
+            for (int k = 0; k < 2; ++k) {
+                if ((k == 0 ? below : above).empty()) continue;
+                k == 0 ? alone(0, first) : alone(last + 1, items.size());
+                store.layerColor[k] = color;
+                store.layerDepth[k] = depth;
+            }
+            store.below = below;
+            store.above = above;
+            store.layered = true;
+        }
+        store.whole = store.saved = false;
+        if (!below.empty()) LayOver(a, store.layerColor[0].data(), store.layerDepth[0].data());
+        alone(first, last + 1);
+        LayOver(a, color.data(), depth.data());
+        if (!above.empty()) LayOver(a, store.layerColor[1].data(), store.layerDepth[1].data());
+        return true;
+    };
     ParallelFor(tiles, binned < kFewBins ? 1 : settings.threads, [&](size_t t) {
         int x0 = int(t % f.tilesX) * kTileSize, y0 = int(t / f.tilesX) * kTileSize;
         int x1 = std::min(x0 + kTileSize, target.Width()) - 1;
@@ -870,15 +937,20 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             // and the tile is found as then, the pixels are the ones then left.
             thread_local std::vector<uint32_t> drawn;
             drawn.clear();
-            bool allReused = true;
+            bool allReused = true, opaque = true;
             for (size_t i = 0; i < items.size(); ++i)
                 for (const Job& j : items[i].faceJobs)
                     if (j.binStart[t] != j.binStart[t + 1]) {
-                        drawn.push_back(uint32_t(i));
+                        if (drawn.empty() || drawn.back() != i) drawn.push_back(uint32_t(i));
                         allReused = allReused && items[i].reused;
-                        break;
+                        opaque = opaque && j.opaque;
                     }
             const bool translucent = deferredBins.binStart[t] != deferredBins.binStart[t + 1];
+            if (!allReused) {
+                if (opaque && !translucent && layered(t, area, store)) return;
+                // The layers' items may change here unseen by the next render.
+                store.layered = false;
+            }
             // Kept only where nothing changed: while everything moves (play)
             // the copies would cost more than they ever give back.
             const bool keep = allReused && !translucent && !drawn.empty();
@@ -886,12 +958,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
                 store.Restore(2, area);
                 return;
             }
-            auto draw = [&](size_t from, size_t to) {
-                for (size_t i = from; i < to; ++i)
-                    for (const Job& j : items[i].faceJobs)
-                        for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
-                            DrawPrim(j.prims[j.bins[b]], s, x0, y0, x1, y1);
-            };
+            auto draw = [&](size_t from, size_t to) { drawItems(t, area, s, from, to); };
             const bool prefixDraws = !drawn.empty() && drawn.front() < prefix;
             store.whole = false;
             if (prefixDraws) {

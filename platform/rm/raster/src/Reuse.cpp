@@ -136,4 +136,20 @@ void TileStore::Restore(int state, const Area& a) const {
     }
 }
 
+void LayOver(const TileStore::Area& a, const uint32_t* color, const float* depth) {
+    const size_t w = size_t(a.x1 - a.x0 + 1);
+    for (int y = a.y0; y <= a.y1; ++y) {
+        uint32_t* c = a.color + size_t(y) * a.stride + a.x0;
+        float* d = a.depth + size_t(y) * a.stride + a.x0;
+        const size_t at = size_t(y - a.y0) * w;
+        for (size_t x = 0; x < w; ++x) {
+            const float z = depth[at + x];
+            if (z != TileStore::kNothing && z <= d[x]) {
+                d[x] = z;
+                c[x] = color[at + x];
+            }
+        }
+    }
+}
+
 }  // namespace rm::raster::detail

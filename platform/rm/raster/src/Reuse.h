@@ -69,9 +69,26 @@ struct TileStore {
         float* depth;
         int stride, x0, y0, x1, y1;  // inclusive
     };
+    // Where every primitive in the tile is opaque and tests and writes
+    // depth, a pixel ends as the last primitive of the least depth left it,
+    // whatever else drew there. So the items before the changed ones and
+    // those after them each keep what they draw over nothing (depth
+    // kNothing where they draw nothing); laid over what the tile holds in
+    // their order, with the changed ones drawn alone between them, the
+    // layers give the pixels that drawing them all would.
+    static constexpr float kNothing = __builtin_inff();
+    bool layered = false;
+    std::vector<uint32_t> below, above;  // the items of layers 0 and 1
+    std::vector<uint32_t> layerColor[2];
+    std::vector<float> layerDepth[2];
+
     bool Holds(int state, const Area& a) const;
     void Save(int state, const Area& a);
     void Restore(int state, const Area& a) const;
 };
+
+// The tile's pixels where a layer of its size (row by row) drew and passes
+// the depth test against them, as its primitives would have.
+void LayOver(const TileStore::Area& a, const uint32_t* color, const float* depth);
 
 }  // namespace rm::raster::detail

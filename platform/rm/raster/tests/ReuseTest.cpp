@@ -46,6 +46,21 @@ Mesh Sheet(int cells, float size) {
     return m;
 }
 
+// Whether `kept` draws what a fresh renderer does, both over a target that a
+// first pass of its own (as an overlay's) drew `under` into.
+bool DrawsAsFresh(Renderer& kept, const View& view, const Scene& under, const Scene& scene,
+                  const RenderSettings& settings = {}) {
+    Target a(W, H), b(W, H);
+    for (Target* t : {&a, &b}) {
+        t->Clear(ClearTarget | ClearZBuffer, kBackground);
+        Render(*t, view, under);
+    }
+    kept.Render(a, view, scene, settings);
+    Renderer fresh;
+    fresh.Render(b, view, scene, settings);
+    return SameBits(a, b);
+}
+
 }  // namespace
 
 TEST(Reuse, PicturesOfKeptAndMovedItemsMatchAFreshRenderer) {
@@ -115,14 +130,71 @@ TEST(Reuse, PicturesOfKeptAndMovedItemsMatchAFreshRenderer) {
         const Scene scene = MakeScene(items, lights);
         before[0].world = Matrix4::Translation({frame == 3 ? 0.4f : -0.4f, 0, 0.9f});
         const Scene first = MakeScene(before);
-        Target a(W, H), b(W, H);
-        for (Target* t : {&a, &b}) {
-            t->Clear(ClearTarget | ClearZBuffer, kBackground);
-            Render(*t, view, first);
+        EXPECT_TRUE(DrawsAsFresh(kept, view, first, scene, settings)) << "frame " << frame;
+    }
+}
+
+TEST(Reuse, CoplanarStacksMatchAFreshRendererWhileOneItemChanges) {
+    // Sheets in one plane, so their depths tie (the same lattice) or nearly
+    // tie (others) pixel by pixel, with outlines over them: the changed item
+    // sits first, among them or last, moves in the plane (onto the lattice
+    // of two of them, off it, a cell on) and out of it, changes colour, and
+    // the camera moves; in some frames a translucent item joins and what the
+    // target holds before changes.
+    std::vector<Mesh> sheets;
+    for (int cells : {5, 7, 5, 11, 6}) sheets.push_back(Sheet(cells, 3));
+    for (size_t k = 0; k < sheets.size(); ++k) {
+        for (Face& f : sheets[k].faces) f.color.r = 0.15f * float(k);
+        sheets[k].revision = 20 + k;
+    }
+    Mesh edited = Sheet(5, 3);
+    edited.revision = 30;
+    Mesh glass = Cube(0.4f, {{0.9f, 0.9f, 1, 0.4f}});
+    glass.revision = 31;
+    Mesh under = Cube(0.7f, {{0.5f, 0.5f, 0.5f, 1}});
+    std::vector<DrawItem> before(1);
+    before[0].mesh = &under;
+
+    std::vector<Light> lights(1);
+    lights[0].type = LightType::Ambient;
+    lights[0].color = {1, 1, 1};
+
+    View view;
+    view.viewport = {0, 0, W, H};
+    for (size_t at : {size_t(0), size_t(2), size_t(5)}) {
+        Renderer kept;
+        for (int frame = 0; frame < 9; ++frame) {
+            std::vector<DrawItem> items;
+            for (size_t k = 0; k < sheets.size(); ++k) {
+                DrawItem it;
+                it.mesh = &sheets[k];
+                it.state.cull = Cull::None;
+                if (k == 3) it.state.fill = Fill::Wireframe;
+                items.push_back(it);
+            }
+            DrawItem e;
+            e.mesh = &edited;
+            e.state.cull = Cull::None;
+            const float dz = frame == 4 ? -0.2f : frame == 5 ? 0.2f : 0;
+            e.world = Matrix4::Translation({0.3f * float(frame % 3), 0, dz});
+            items.insert(items.begin() + ptrdiff_t(at), e);
+            if (frame == 5) {
+                for (Face& f : edited.faces) f.color = {1, 0.2f, 0.2f, 1};
+                edited.revision = 40;
+            }
+            if (frame == 6 || frame == 7) {
+                DrawItem g;
+                g.mesh = &glass;
+                g.world = Matrix4::Translation({0.3f, 0.2f, -0.5f});
+                items.push_back(g);
+            }
+            const Vec3 eye = frame < 7 ? Vec3{0.2f, 0.3f, -4} : Vec3{0.9f, 1, -3.5f};
+            view.camera = Matrix4::LookTo(eye, Vec3{0, 0, 0} - eye, {0, 1, 0});
+            const Scene scene = MakeScene(items, lights);
+            before[0].world = Matrix4::Translation({frame == 2 ? 0.4f : -0.4f, 0, 0.5f});
+            const Scene first = MakeScene(before);
+            EXPECT_TRUE(DrawsAsFresh(kept, view, first, scene))
+                << "changed item at " << at << ", frame " << frame;
         }
-        kept.Render(a, view, scene, settings);
-        Renderer fresh;
-        fresh.Render(b, view, scene, settings);
-        EXPECT_TRUE(SameBits(a, b)) << "frame " << frame;
     }
 }
