@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Lighting.h"
 #include "Pipeline.h"
@@ -42,7 +43,8 @@ struct Job {
     std::vector<Prim> deferred;  // translucent, drawn after everything, sorted
     std::vector<uint32_t> binStart;
     std::vector<uint32_t> bins;
-    bool opaque = false;  // every primitive opaque, testing and writing depth
+    bool opaque = false;            // every primitive opaque, testing and writing depth
+    std::vector<uint32_t> touched;  // the tiles its primitives bin to, in order
 };
 
 struct ItemData {
@@ -52,7 +54,12 @@ struct ItemData {
     VertexTransform transform;
     std::vector<VertexOut> vertices;
     std::vector<VertexWorld> world;  // beside vertices
-    std::vector<Job> faceJobs;       // in face order
+    // The mesh's vertices that vertices and world were made from; while the
+    // item stays where it was in the same frame, only the vertices that
+    // differ from them are made again (a drag moves a few).
+    std::vector<Vertex> source;
+    bool partial = false;       // in this render
+    std::vector<Job> faceJobs;  // in face order
     // What vertices and faceJobs were made from, when both are complete.
     ItemInputs inputs;
     bool kept = false;
@@ -316,6 +323,9 @@ void BinPrims(Job& job, const std::vector<Prim>& prims, const Frame& f) {
                 ++job.binStart[size_t(ty) * f.tilesX + tx + 1];
     for (size_t t = 0; t < tiles; ++t) job.binStart[t + 1] += job.binStart[t];
     job.bins.resize(job.binStart[tiles]);
+    job.touched.clear();
+    for (size_t t = 0; t < tiles; ++t)
+        if (job.binStart[t] != job.binStart[t + 1]) job.touched.push_back(uint32_t(t));
     std::vector<uint32_t> fill(job.binStart.begin(), job.binStart.end() - 1);
     for (uint32_t i = 0; i < prims.size(); ++i) {
         const Prim& p = prims[i];
@@ -663,8 +673,28 @@ private:
 };
 
 void ProcessVertices(ItemData& d, size_t begin, size_t end) {
-    TransformVertices(d.transform, d.item->mesh->vertices.data() + begin, end - begin,
-                      d.vertices.data() + begin, d.world.data() + begin);
+    const Vertex* in = d.item->mesh->vertices.data();
+    auto make = [&](size_t from, size_t to) {
+        TransformVertices(d.transform, in + from, to - from, d.vertices.data() + from,
+                          d.world.data() + from);
+        std::copy(in + from, in + to, d.source.begin() + ptrdiff_t(from));
+    };
+    if (!d.partial) {
+        make(begin, end);
+        return;
+    }
+    // Runs of changed vertices, so that they still go eight at a time.
+    auto changed = [&](size_t i) { return std::memcmp(&in[i], &d.source[i], sizeof(Vertex)) != 0; };
+    for (size_t i = begin; i < end;) {
+        if (!changed(i)) {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < end && changed(j)) ++j;
+        make(i, j);
+        i = j;
+    }
 }
 
 }  // namespace
@@ -678,6 +708,11 @@ struct Renderer::Impl {
     Job deferredBins;
     std::vector<Prim> deferred;
     std::vector<Prim> batch;  // one face job's primitives on one thread
+    // Per tile, the items whose primitives bin to it, in order: drawn[
+    // drawnStart[t] .. drawnStart[t + 1]); whether all of them were kept and
+    // all their primitives are opaque, testing and writing depth.
+    std::vector<uint32_t> drawnStart, drawn, lastDrawn;
+    std::vector<uint8_t> tileReused, tileOpaque;
 
     void Render(Target& target, const View& view, const Scene& scene,
                 const RenderSettings& settings);
@@ -722,6 +757,8 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         d.item = &scene.items[i];
         d.reused = d.kept && sameFrame && d.inputs.Same(*d.item);
         if (d.reused) continue;
+        d.partial = d.kept && sameFrame && d.inputs.SamePlace(*d.item) &&
+                    d.source.size() == d.item->mesh->vertices.size();
         d.kept = false;
         if (!d.item->mesh) {
             d.faceJobs.clear();
@@ -744,6 +781,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         t.gouraud = d.item->state.lighting && d.item->state.shade == Shade::Gouraud;
         d.vertices.resize(mesh.vertices.size());
         d.world.resize(mesh.vertices.size());
+        d.source.resize(mesh.vertices.size());
         for (size_t b = 0; b < mesh.vertices.size(); b += kVerticesPerJob) {
             Job j;
             j.item = i;
@@ -862,13 +900,47 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         for (const ItemData& d : items)
             for (const Job& j : d.faceJobs) binned += j.bins.size();
     constexpr size_t kFewBins = 64;
-    // The primitives items from..to - 1 bin to tile t, drawn over s.
+    // From the tiles each job bins to, not every item asked about every tile.
+    if (!direct) {
+        drawnStart.assign(tiles + 1, 0);
+        lastDrawn.assign(tiles, UINT32_MAX);
+        tileReused.assign(tiles, 1);
+        tileOpaque.assign(tiles, 1);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                for (size_t t = 0; t < tiles; ++t) drawnStart[t + 1] += drawnStart[t];
+                drawn.resize(drawnStart[tiles]);
+                std::fill(lastDrawn.begin(), lastDrawn.end(), UINT32_MAX);
+            }
+            for (uint32_t i = 0; i < items.size(); ++i)
+                for (const Job& j : items[i].faceJobs)
+                    for (uint32_t t : j.touched) {
+                        if (pass == 0) {
+                            tileOpaque[t] &= uint8_t(j.opaque);
+                            tileReused[t] &= uint8_t(items[i].reused);
+                        }
+                        if (lastDrawn[t] == i) continue;
+                        lastDrawn[t] = i;
+                        if (pass == 0)
+                            ++drawnStart[t + 1];
+                        else
+                            drawn[drawnStart[t]++] = i;
+                    }
+        }
+        // The fill moved each start to the next tile's.
+        for (size_t t = tiles; t > 0; --t) drawnStart[t] = drawnStart[t - 1];
+        drawnStart[0] = 0;
+    }
+    // The primitives that the items from..to - 1 bin to tile t, drawn over s.
     auto drawItems = [&](size_t t, const TileStore::Area& a, const Surface& over, size_t from,
                          size_t to) {
-        for (size_t i = from; i < to; ++i)
+        for (uint32_t k = drawnStart[t]; k < drawnStart[t + 1]; ++k) {
+            const uint32_t i = drawn[k];
+            if (i < from || i >= to) continue;
             for (const Job& j : items[i].faceJobs)
                 for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
                     DrawPrim(j.prims[j.bins[b]], over, a.x0, a.y0, a.x1, a.y1);
+        }
     };
     // The items made again this render lie within first..last.
     size_t first = items.size(), last = 0;
@@ -880,14 +952,11 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         thread_local std::vector<uint32_t> below, above;
         below.clear();
         above.clear();
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (i >= first && i <= last) continue;
-            for (const Job& j : items[i].faceJobs)
-                if (j.binStart[t] != j.binStart[t + 1]) {
-                    (i < first ? below : above).push_back(uint32_t(i));
-                    break;
-                }
-        }
+        for (uint32_t k = drawnStart[t]; k < drawnStart[t + 1]; ++k)
+            if (drawn[k] < first)
+                below.push_back(drawn[k]);
+            else if (drawn[k] > last)
+                above.push_back(drawn[k]);
         if (below.empty() && above.empty()) return false;
         // Drawn over nothing, the scratch tile addressed as the target is.
         const size_t w = size_t(a.x1 - a.x0 + 1), n = w * size_t(a.y1 - a.y0 + 1);
@@ -935,16 +1004,9 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             // Which items draw here: where all of them drew here last time as
             // they draw now, no other item did, nothing translucent lands here
             // and the tile is found as then, the pixels are the ones then left.
-            thread_local std::vector<uint32_t> drawn;
-            drawn.clear();
-            bool allReused = true, opaque = true;
-            for (size_t i = 0; i < items.size(); ++i)
-                for (const Job& j : items[i].faceJobs)
-                    if (j.binStart[t] != j.binStart[t + 1]) {
-                        if (drawn.empty() || drawn.back() != i) drawn.push_back(uint32_t(i));
-                        allReused = allReused && items[i].reused;
-                        opaque = opaque && j.opaque;
-                    }
+            const uint32_t* here = drawn.data() + drawnStart[t];
+            const size_t count = drawnStart[t + 1] - drawnStart[t];
+            const bool allReused = tileReused[t], opaque = tileOpaque[t];
             const bool translucent = deferredBins.binStart[t] != deferredBins.binStart[t + 1];
             if (!allReused) {
                 if (opaque && !translucent && layered(t, area, store)) return;
@@ -953,13 +1015,15 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             }
             // Kept only where nothing changed: while everything moves (play)
             // the copies would cost more than they ever give back.
-            const bool keep = allReused && !translucent && !drawn.empty();
-            if (keep && store.whole && store.drawn == drawn && store.Holds(0, area)) {
+            const bool keep = allReused && !translucent && count != 0;
+            if (keep && store.whole &&
+                std::equal(here, here + count, store.drawn.begin(), store.drawn.end()) &&
+                store.Holds(0, area)) {
                 store.Restore(2, area);
                 return;
             }
             auto draw = [&](size_t from, size_t to) { drawItems(t, area, s, from, to); };
-            const bool prefixDraws = !drawn.empty() && drawn.front() < prefix;
+            const bool prefixDraws = count != 0 && here[0] < prefix;
             store.whole = false;
             if (prefixDraws) {
                 if (store.saved && store.prefix == prefix && store.Holds(0, area)) {
@@ -979,7 +1043,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             draw(prefix, items.size());
             if (keep) {
                 store.Save(2, area);
-                store.drawn = drawn;
+                store.drawn.assign(here, here + count);
                 store.whole = true;
             }
         }

@@ -94,6 +94,11 @@ bool ItemInputs::Same(const DrawItem& item) const {
     return true;
 }
 
+bool ItemInputs::SamePlace(const DrawItem& item) const {
+    return item.mesh && item.mesh->revision != 0 && item.mesh == mesh && revision != 0 &&
+           detail::Same(item.world, world) && detail::Same(item.state, state);
+}
+
 void ItemInputs::Take(const DrawItem& item) {
     mesh = item.mesh;
     revision = item.mesh ? item.mesh->revision : 0;

@@ -47,6 +47,9 @@ struct ItemInputs {
 
     // False for a mesh of unknown revision.
     bool Same(const DrawItem& item) const;
+    // The same mesh, of a known revision, where it was, drawn as it was: its
+    // vertices that are as they were come out as they did.
+    bool SamePlace(const DrawItem& item) const;
     void Take(const DrawItem& item);
 };
 
