@@ -58,7 +58,14 @@ struct ItemData {
     // item stays where it was in the same frame, only the vertices that
     // differ from them are made again (a drag moves a few).
     std::vector<Vertex> source;
-    bool partial = false;       // in this render
+    bool partial = false;        // in this render
+    std::vector<uint8_t> moved;  // the vertices made again in this render
+    // Likewise the faces the face jobs were made from: while the rest of the
+    // mesh is as it was (sameFaces, in this render), a job whose faces and
+    // their corners are as they were keeps its primitives.
+    std::vector<Face> faceSource;
+    std::vector<uint32_t> indexSource, triangleSource;
+    bool sameFaces = false;
     std::vector<Job> faceJobs;  // in face order
     // What vertices and faceJobs were made from, when both are complete.
     ItemInputs inputs;
@@ -678,6 +685,7 @@ void ProcessVertices(ItemData& d, size_t begin, size_t end) {
         TransformVertices(d.transform, in + from, to - from, d.vertices.data() + from,
                           d.world.data() + from);
         std::copy(in + from, in + to, d.source.begin() + ptrdiff_t(from));
+        std::fill(d.moved.begin() + ptrdiff_t(from), d.moved.begin() + ptrdiff_t(to), 1);
     };
     if (!d.partial) {
         make(begin, end);
@@ -695,6 +703,29 @@ void ProcessVertices(ItemData& d, size_t begin, size_t end) {
         make(i, j);
         i = j;
     }
+}
+
+// Whether the faces of face job j and their corners are as the job last
+// made its primitives from, none of the corners made again.
+bool FacesAsBefore(const ItemData& d, const Job& j) {
+    const Mesh& mesh = *d.item->mesh;
+    for (size_t fi = j.faceBegin; fi < j.faceEnd; ++fi) {
+        const Face& face = mesh.faces[fi];
+        if (!SameFace(face, d.faceSource[fi])) return false;
+        // Out of range the face is skipped either way.
+        if (face.first <= mesh.indices.size() && face.count <= mesh.indices.size() - face.first)
+            for (uint32_t k = face.first; k < face.first + face.count; ++k) {
+                const uint32_t v = mesh.indices[k];
+                if (v != d.indexSource[k] || (v < d.moved.size() && d.moved[v])) return false;
+            }
+        if (face.triangleFirst <= mesh.triangles.size() &&
+            face.triangleCount <= (mesh.triangles.size() - face.triangleFirst) / 3 &&
+            !std::equal(mesh.triangles.begin() + face.triangleFirst,
+                        mesh.triangles.begin() + face.triangleFirst + 3 * face.triangleCount,
+                        d.triangleSource.begin() + face.triangleFirst))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -759,6 +790,12 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         if (d.reused) continue;
         d.partial = d.kept && sameFrame && d.inputs.SamePlace(*d.item) &&
                     d.source.size() == d.item->mesh->vertices.size();
+        d.sameFaces =
+            d.partial && d.inputs.SameSurface(*d.item->mesh) &&
+            d.faceSource.size() == d.item->mesh->faces.size() &&
+            d.indexSource.size() == d.item->mesh->indices.size() &&
+            d.triangleSource.size() == d.item->mesh->triangles.size() &&
+            d.faceJobs.size() == (d.item->mesh->faces.size() + kFacesPerJob - 1) / kFacesPerJob;
         d.kept = false;
         if (!d.item->mesh) {
             d.faceJobs.clear();
@@ -782,6 +819,8 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         d.vertices.resize(mesh.vertices.size());
         d.world.resize(mesh.vertices.size());
         d.source.resize(mesh.vertices.size());
+        d.moved.assign(mesh.vertices.size(), 0);
+        d.faceSource.resize(mesh.faces.size());
         for (size_t b = 0; b < mesh.vertices.size(); b += kVerticesPerJob) {
             Job j;
             j.item = i;
@@ -814,10 +853,15 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     // which may bin.
     const bool direct = settings.threads == 1;
     auto faceJob = [&](Job& j) {
+        ItemData& d = items[j.item];
+        if (d.sameFaces && FacesAsBefore(d, j)) return;
         j.prims.clear();
         j.deferred.clear();
-        FaceProcessor(f, items[j.item], j).Run();
+        FaceProcessor(f, d, j).Run();
         BinPrims(j, j.prims, f);
+        std::copy(d.item->mesh->faces.begin() + ptrdiff_t(j.faceBegin),
+                  d.item->mesh->faces.begin() + ptrdiff_t(j.faceEnd),
+                  d.faceSource.begin() + ptrdiff_t(j.faceBegin));
         j.opaque = std::all_of(j.prims.begin(), j.prims.end(), [](const Prim& p) {
             return (p.flags & (kZTest | kZWrite | kTranslucent)) == (kZTest | kZWrite);
         });
@@ -874,7 +918,12 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         tileStores.clear();
     } else {
         ParallelFor(faceWork.size(), faceThreads, [&](size_t k) { faceJob(*faceWork[k]); });
-        for (ItemData& d : items) d.kept = d.item->mesh && d.item->mesh->revision != 0;
+        for (ItemData& d : items) {
+            d.kept = d.item->mesh && d.item->mesh->revision != 0;
+            if (d.reused || !d.item->mesh) continue;
+            d.indexSource = d.item->mesh->indices;
+            d.triangleSource = d.item->mesh->triangles;
+        }
     }
 
     // Held-back translucent primitives: farthest first; equal depths keep

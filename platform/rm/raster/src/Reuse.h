@@ -44,12 +44,19 @@ struct ItemInputs {
     Matrix4 world;
     DrawState state;
     std::vector<TextureState> textures;
+    std::vector<Material> materials;
+    ColorSource colorSource = ColorSource::Face;
+    bool wrapU = false, wrapV = false;
 
     // False for a mesh of unknown revision.
     bool Same(const DrawItem& item) const;
     // The same mesh, of a known revision, where it was, drawn as it was: its
     // vertices that are as they were come out as they did.
     bool SamePlace(const DrawItem& item) const;
+    // Besides its points, faces and corners, the mesh is as it was: what
+    // its faces are drawn with.
+    bool SameSurface(const Mesh& mesh) const;
+    bool SameTextures(const std::vector<const Texture*>& now) const;
     void Take(const DrawItem& item);
 };
 
@@ -89,6 +96,9 @@ struct TileStore {
     void Save(int state, const Area& a);
     void Restore(int state, const Area& a) const;
 };
+
+// Whether two faces are the same, bit for bit.
+bool SameFace(const Face& a, const Face& b);
 
 // The tile's pixels where a layer of its size (row by row) drew and passes
 // the depth test against them, as its primitives would have.

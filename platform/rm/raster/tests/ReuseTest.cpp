@@ -3,7 +3,9 @@
 // that does everything anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "TestSupport.h"
 
@@ -196,5 +198,65 @@ TEST(Reuse, CoplanarStacksMatchAFreshRendererWhileOneItemChanges) {
             EXPECT_TRUE(DrawsAsFresh(kept, view, first, scene))
                 << "changed item at " << at << ", frame " << frame;
         }
+    }
+}
+
+TEST(Reuse, AMeshThatStaysWhereItIsShowsEachChangeOfItsOwn) {
+    // Frame after frame one change to a mesh that does not move: points,
+    // face colours, a material given and then changed, a face's corners,
+    // where colours come from and back; between them frames with no change.
+    Mesh sheet = Sheet(40, 3);
+    sheet.revision = 1;
+    std::vector<DrawItem> items(1);
+    items[0].mesh = &sheet;
+    items[0].state.cull = Cull::None;
+    std::vector<Light> lights(2);
+    lights[0].type = LightType::Ambient;
+    lights[0].color = {0.3f, 0.3f, 0.3f};
+    lights[1].direction = {0.5f, -1, 1};
+    View view;
+    view.viewport = {0, 0, W, H};
+    view.camera =
+        Matrix4::LookTo({0.3f, 0.2f, -4}, Vec3{0, 0, 0} - Vec3{0.3f, 0.2f, -4}, {0, 1, 0});
+    const std::vector<std::function<void()>> changes = {
+        [] {},
+        [&] {
+            for (size_t i = 0; i < sheet.vertices.size(); i += 37)
+                sheet.vertices[i].position.z -= 0.2f;
+        },
+        [] {},
+        [&] {
+            for (size_t f = 100; f < 140; ++f) sheet.faces[f].color = {1, 0.1f, 0.1f, 1};
+        },
+        [&] {
+            Material m;
+            m.specular = {1, 1, 1};
+            m.power = 8;
+            sheet.materials = {m};
+            for (size_t f = 1200; f < 1300; ++f) sheet.faces[f].material = 0;
+        },
+        [&] {
+            sheet.materials[0].specular = {0.2f, 1, 0.2f};
+        },
+        [&] {
+            uint32_t* c = &sheet.indices[sheet.faces[500].first];
+            std::rotate(c, c + 1, c + 4);
+            std::swap(sheet.indices[sheet.faces[900].first], sheet.indices[sheet.faces[901].first]);
+        },
+        [] {},
+        [&] {
+            sheet.colorSource = ColorSource::Vertex;
+            for (size_t i = 0; i < sheet.vertices.size(); i += 3)
+                sheet.vertices[i].color = {0, 0, 1, 1};
+        },
+        [&] { sheet.colorSource = ColorSource::Face; },
+    };
+    Renderer kept;
+    const std::vector<DrawItem> nothing;
+    const Scene none = MakeScene(nothing);
+    for (size_t k = 0; k < changes.size(); ++k) {
+        changes[k]();
+        sheet.revision = 10 + k;
+        EXPECT_TRUE(DrawsAsFresh(kept, view, none, MakeScene(items, lights))) << "change " << k;
     }
 }
