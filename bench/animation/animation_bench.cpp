@@ -1,10 +1,14 @@
 // The play and record loop in the main window, offscreen, with four edit
 // views of a 1280 x 1024 window: 50 groups, each with a 500-face object and
 // 10 key frames. Play runs 300 passes on a clock that gives each pass 1/30
-// s of animation; recording writes 640 x 480 frames to an AVI file, with
-// and without motion blur. Prints one line per figure with its limit.
+// s of animation, 5 times (or as many as the first argument says): passes a
+// second as median [slowest .. fastest], with each play's wall and CPU
+// seconds (all threads) and the machine's load; recording writes 640 x 480
+// frames to an AVI file, with and without motion blur. Prints one line per
+// figure with its limit.
 #include <ZintraEditport/Editport.h>
 #include <ZintraSG/ZintraSceneGraph.h>
+#include <bench/RunStats.h>
 #include <com/testing/TempDir.h>
 #include <editviews/frmViewMulti.h>
 #include <meshedit/GeometryTrap.h>
@@ -20,10 +24,12 @@
 #include <QApplication>
 #include <QCheckBox>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,17 +93,29 @@ int main(int argc, char** argv) {
                 scene.colMeshBuilders().Item(1)->rmmbMeshBuilder->GetFaceCount());
 
     // Play: 1/30 s of animation a pass, 100 slots at 10 a second.
-    int passes = 0;
-    uint32_t now = 0;
-    w.Interactive().LoopClock = [&] {
-        ++passes;
-        return now += 33;
-    };
-    w.SetSliderTime(0);
-    const double play = Seconds([&] { w.Commands().Run("Animation.Play"); });
-    w.Interactive().LoopClock = {};
-    std::printf("play: %d passes in %.2f s\n", passes, play);
-    Line("play in four edit views, 50 key-framed groups", passes / play, "passes/s", 60);
+    const int plays = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    benchstats::Runs runs;
+    std::vector<double> rates;
+    for (int k = 0; k < plays; ++k) {
+        int passes = 0;
+        uint32_t now = 0;
+        w.Interactive().LoopClock = [&] {
+            ++passes;
+            return now += 33;
+        };
+        w.SetSliderTime(0);
+        const benchstats::Sample play =
+            benchstats::Measure([&] { w.Commands().Run("Animation.Play"); });
+        w.Interactive().LoopClock = {};
+        runs.Add(play);
+        rates.push_back(passes / play.wall);
+        std::printf("play %d: %d passes in %.2f s (CPU %.2f s)\n", k + 1, passes, play.wall,
+                    play.cpu);
+    }
+    const benchstats::Spread rate = benchstats::SpreadOf(rates);
+    std::printf("play, %d runs, s: %s; passes/s %s\n", plays, benchstats::WallCpu(runs).c_str(),
+                benchstats::Text(rate).c_str());
+    Line("play in four edit views, 50 key-framed groups (median)", rate.median, "passes/s", 60);
 
     for (bool blur : {false, true}) {
         w.Interactive().ShowRecordOptions = [&] {
@@ -118,6 +136,7 @@ int main(int argc, char** argv) {
                   : "record 640 x 480 to AVI, 151 frames",
              151 / s, "frames/s", blur ? 1 : 5);
     }
+    std::printf("load average: %.1f\n", benchstats::LoadAverage());
     w.close();
     delete &w;
     win::SetPromptService(previousPrompts);

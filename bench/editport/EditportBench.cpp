@@ -7,11 +7,14 @@
 // vertex-move drag of a face on a 5,000-quad cage smoothed twice, end to
 // end (the request, a host that moves the affected points and refreshes the
 // shown surface, the highlight, the render of the 800 x 600 view); and a
-// point-mode area selection over half of a 99,856-vertex grid.
+// point-mode area selection over half of a 99,856-vertex grid. Each figure
+// is the median [fastest .. slowest] step in ms, wall and CPU (all threads),
+// with the machine's load.
 // Usage: editport_bench [repetitions, default 30]
 #include "ZintraEditport/Editport.h"
 
 #include <ZintraSG/testing/MeshSupport.h>
+#include <bench/RunStats.h>
 
 #include <QApplication>
 
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,15 +74,12 @@ struct RenderingHost : PreviewHost {
     std::optional<bool> Fill() override { return true; }
 };
 
+// Wall and CPU of each step, as "wall median [min .. max]  cpu ..." in ms.
 template <class F>
-double Time(int repetitions, F&& step) {
-    std::vector<double> ms;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto a = Clock::now();
-        step(i);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-    }
-    return Median(ms);
+std::string Time(int repetitions, F&& step) {
+    benchstats::Runs runs;
+    for (int i = 0; i < repetitions; ++i) runs.Add(benchstats::Measure([&] { step(i); }));
+    return benchstats::WallCpu(runs, 2, 1000) + " ms";
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
         e.SetDeformToolRange(0.5f);
         e.UpdateDynamicHighlight(0, 400 * 15, 300 * 15);  // the pick's caches
         size_t inRange = 0;
-        const double ms = Time(repetitions, [&](int i) {
+        const std::string ms = Time(repetitions, [&](int i) {
             e.UpdateDynamicHighlight(0, float(400 + i % 7) * 15, 300 * 15);
             inRange = e.udtDynamicSelection().ActivePoints.size();
         });
@@ -106,8 +107,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the hover found no points in range\n");
             return 1;
         }
-        std::printf("hover update, deform mode, %d vertices (%zu in range): %.2f ms\n",
-                    mesh->GetPointCount(), inRange, ms);
+        std::printf("hover update, deform mode, %d vertices (%zu in range): %s\n",
+                    mesh->GetPointCount(), inRange, ms.c_str());
     }
     {
         Editport e;
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
         e.SetActiveFrame(frame);
         e.SetActiveMeshBuilder(mesh);
         e.SetActiveSelection(s);
-        const double ms = Time(repetitions, [&](int) {
+        const std::string ms = Time(repetitions, [&](int) {
             e.RemoveActiveHighlight();
             e.BuildFaceHighlight(true);
         });
@@ -131,8 +132,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the highlight does not hold the selected faces\n");
             return 1;
         }
-        std::printf("fast face highlight, %d vertices, 20000 faces: %.2f ms\n",
-                    mesh->GetPointCount(), ms);
+        std::printf("fast face highlight, %d vertices, 20000 faces: %s\n", mesh->GetPointCount(),
+                    ms.c_str());
     }
     {
         Editport e;
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
                     std::chrono::duration<double, std::milli>(Clock::now() - a).count());
             });
         e.RenderScene();
-        const double ms = Time(repetitions, [&](int i) {
+        const std::string ms = Time(repetitions, [&](int i) {
             e.DragMoveVertices(0.01f * float(i % 20 + 1), 0, 0);
             e.RenderScene();
         });
@@ -192,8 +193,8 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "vertex-move drag step, 5000-quad cage smoothed twice (%d faces shown), "
-            "800 x 600: %.2f ms (the host's point refresh: %.2f ms)\n",
-            cage->RenderMeshBuilder()->GetFaceCount(), ms, Median(refreshMs));
+            "800 x 600: %s (the host's point refresh: %.2f ms)\n",
+            cage->RenderMeshBuilder()->GetFaceCount(), ms.c_str(), Median(refreshMs));
     }
     {
         Editport e;
@@ -209,7 +210,7 @@ int main(int argc, char** argv) {
         e.blnAreaSelectPoints = true;
         e.blnAreaSelectFrontOnly = false;
         size_t found = 0;
-        const double ms = Time(repetitions, [&](int) {
+        const std::string ms = Time(repetitions, [&](int) {
             e.ClearSelection(e.udtActiveSelection());
             e.AreaSelect(800 * 15, 300 * 15);
             found = e.udtActiveSelection().ActivePoints.size();
@@ -218,8 +219,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the area selection found no points\n");
             return 1;
         }
-        std::printf("area selection, points, %d vertices (%zu inside): %.2f ms\n",
-                    mesh->GetPointCount(), found, ms);
+        std::printf("area selection, points, %d vertices (%zu inside): %s\n", mesh->GetPointCount(),
+                    found, ms.c_str());
     }
+    std::printf("load average: %.1f\n", benchstats::LoadAverage());
     return 0;
 }

@@ -3,11 +3,13 @@
 //   - one preview step of evtreqMoveVertices moving 1,000 selected points of
 //     a 20,164-face object (handler work only);
 //   - the same step followed by rendering the five views at 1920 x 1080,
-//     the drag step a user waits for (limit 30 ms);
+//     the drag step a user waits for (limit a frame, 16 ms);
 //
 //   editviews_events_bench [RUNS]      prints the median, min and max of each
-//                                      in ms; exits 2 when the drag step is
-//                                      over its limit
+//                                      in ms, the drag step's CPU (all
+//                                      threads) beside its wall time and the
+//                                      machine's load; exits 2 when the drag
+//                                      step is over its limit
 #include "ViewsBench.h"
 #include "bench/BenchMeshes.h"
 #include "bench/BenchScenes.h"
@@ -115,21 +117,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the preview moved no point\n");
         return 1;
     }
-    const benchtiming::Spread rendered = benchtiming::SpreadMs(runs, [&] {
-        preview();
-        for (int v = 0; v < frmViewMulti::kViewCount; ++v) window.plexeView(v).RenderScene();
-    });
+    benchstats::Runs steps;
+    for (int i = 0; i < runs; ++i)
+        steps.Add(benchstats::Measure([&] {
+            preview();
+            for (int v = 0; v < frmViewMulti::kViewCount; ++v) window.plexeView(v).RenderScene();
+        }));
+    const benchstats::Spread rendered = steps.Wall();
     std::printf("scene: %d objects, %lld faces; edited object %d faces, 1000 points moved\n",
                 kObjects, static_cast<long long>(faces), shell.mesh->GetFaceCount());
     std::printf("move preview step, handler work: %.2f ms (median of %d)\n", handler, runs);
-    constexpr double kDragLimit = 30;
+    constexpr double kDragLimit = 16e-3;
     std::printf(
-        "move preview step and five views rendered, 1920x1080: %.2f ms (median of %d; min %.2f, "
-        "max %.2f) — limit %.0f ms: %s\n",
-        rendered.median, runs, rendered.min, rendered.max, kDragLimit,
-        rendered.median < kDragLimit ? "met" : "MISSED");
+        "move preview step and five views rendered, 1920x1080, %d runs: %s ms — limit %.0f ms: "
+        "%s\n",
+        runs, benchstats::WallCpu(steps, 2, 1000).c_str(), kDragLimit * 1000,
+        rendered.median <= kDragLimit ? "met" : "MISSED");
+    std::printf("load average: %.1f\n", benchstats::LoadAverage());
     window.close();
     scene = nullptr;
     db->Close();
-    return rendered.median < kDragLimit ? 0 : 2;
+    return rendered.median <= kDragLimit ? 0 : 2;
 }

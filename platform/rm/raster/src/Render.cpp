@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Lighting.h"
 #include "Pipeline.h"
@@ -42,6 +43,8 @@ struct Job {
     std::vector<Prim> deferred;  // translucent, drawn after everything, sorted
     std::vector<uint32_t> binStart;
     std::vector<uint32_t> bins;
+    bool opaque = false;            // every primitive opaque, testing and writing depth
+    std::vector<uint32_t> touched;  // the tiles its primitives bin to, in order
 };
 
 struct ItemData {
@@ -51,7 +54,19 @@ struct ItemData {
     VertexTransform transform;
     std::vector<VertexOut> vertices;
     std::vector<VertexWorld> world;  // beside vertices
-    std::vector<Job> faceJobs;       // in face order
+    // The mesh's vertices that vertices and world were made from; while the
+    // item stays where it was in the same frame, only the vertices that
+    // differ from them are made again (a drag moves a few).
+    std::vector<Vertex> source;
+    bool partial = false;        // in this render
+    std::vector<uint8_t> moved;  // the vertices made again in this render
+    // Likewise the faces the face jobs were made from: while the rest of the
+    // mesh is as it was (sameFaces, in this render), a job whose faces and
+    // their corners are as they were keeps its primitives.
+    std::vector<Face> faceSource;
+    std::vector<uint32_t> indexSource, triangleSource;
+    bool sameFaces = false;
+    std::vector<Job> faceJobs;  // in face order
     // What vertices and faceJobs were made from, when both are complete.
     ItemInputs inputs;
     bool kept = false;
@@ -315,6 +330,9 @@ void BinPrims(Job& job, const std::vector<Prim>& prims, const Frame& f) {
                 ++job.binStart[size_t(ty) * f.tilesX + tx + 1];
     for (size_t t = 0; t < tiles; ++t) job.binStart[t + 1] += job.binStart[t];
     job.bins.resize(job.binStart[tiles]);
+    job.touched.clear();
+    for (size_t t = 0; t < tiles; ++t)
+        if (job.binStart[t] != job.binStart[t + 1]) job.touched.push_back(uint32_t(t));
     std::vector<uint32_t> fill(job.binStart.begin(), job.binStart.end() - 1);
     for (uint32_t i = 0; i < prims.size(); ++i) {
         const Prim& p = prims[i];
@@ -662,8 +680,52 @@ private:
 };
 
 void ProcessVertices(ItemData& d, size_t begin, size_t end) {
-    TransformVertices(d.transform, d.item->mesh->vertices.data() + begin, end - begin,
-                      d.vertices.data() + begin, d.world.data() + begin);
+    const Vertex* in = d.item->mesh->vertices.data();
+    auto make = [&](size_t from, size_t to) {
+        TransformVertices(d.transform, in + from, to - from, d.vertices.data() + from,
+                          d.world.data() + from);
+        std::copy(in + from, in + to, d.source.begin() + ptrdiff_t(from));
+        std::fill(d.moved.begin() + ptrdiff_t(from), d.moved.begin() + ptrdiff_t(to), 1);
+    };
+    if (!d.partial) {
+        make(begin, end);
+        return;
+    }
+    // Runs of changed vertices, so that they still go eight at a time.
+    auto changed = [&](size_t i) { return std::memcmp(&in[i], &d.source[i], sizeof(Vertex)) != 0; };
+    for (size_t i = begin; i < end;) {
+        if (!changed(i)) {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < end && changed(j)) ++j;
+        make(i, j);
+        i = j;
+    }
+}
+
+// Whether the faces of face job j and their corners are as the job last
+// made its primitives from, none of the corners made again.
+bool FacesAsBefore(const ItemData& d, const Job& j) {
+    const Mesh& mesh = *d.item->mesh;
+    for (size_t fi = j.faceBegin; fi < j.faceEnd; ++fi) {
+        const Face& face = mesh.faces[fi];
+        if (!SameFace(face, d.faceSource[fi])) return false;
+        // Out of range the face is skipped either way.
+        if (face.first <= mesh.indices.size() && face.count <= mesh.indices.size() - face.first)
+            for (uint32_t k = face.first; k < face.first + face.count; ++k) {
+                const uint32_t v = mesh.indices[k];
+                if (v != d.indexSource[k] || (v < d.moved.size() && d.moved[v])) return false;
+            }
+        if (face.triangleFirst <= mesh.triangles.size() &&
+            face.triangleCount <= (mesh.triangles.size() - face.triangleFirst) / 3 &&
+            !std::equal(mesh.triangles.begin() + face.triangleFirst,
+                        mesh.triangles.begin() + face.triangleFirst + 3 * face.triangleCount,
+                        d.triangleSource.begin() + face.triangleFirst))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -677,6 +739,11 @@ struct Renderer::Impl {
     Job deferredBins;
     std::vector<Prim> deferred;
     std::vector<Prim> batch;  // one face job's primitives on one thread
+    // Per tile, the items whose primitives bin to it, in order: drawn[
+    // drawnStart[t] .. drawnStart[t + 1]); whether all of them were kept and
+    // all their primitives are opaque, testing and writing depth.
+    std::vector<uint32_t> drawnStart, drawn, lastDrawn;
+    std::vector<uint8_t> tileReused, tileOpaque;
 
     void Render(Target& target, const View& view, const Scene& scene,
                 const RenderSettings& settings);
@@ -721,6 +788,14 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         d.item = &scene.items[i];
         d.reused = d.kept && sameFrame && d.inputs.Same(*d.item);
         if (d.reused) continue;
+        d.partial = d.kept && sameFrame && d.inputs.SamePlace(*d.item) &&
+                    d.source.size() == d.item->mesh->vertices.size();
+        d.sameFaces =
+            d.partial && d.inputs.SameSurface(*d.item->mesh) &&
+            d.faceSource.size() == d.item->mesh->faces.size() &&
+            d.indexSource.size() == d.item->mesh->indices.size() &&
+            d.triangleSource.size() == d.item->mesh->triangles.size() &&
+            d.faceJobs.size() == (d.item->mesh->faces.size() + kFacesPerJob - 1) / kFacesPerJob;
         d.kept = false;
         if (!d.item->mesh) {
             d.faceJobs.clear();
@@ -743,6 +818,9 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         t.gouraud = d.item->state.lighting && d.item->state.shade == Shade::Gouraud;
         d.vertices.resize(mesh.vertices.size());
         d.world.resize(mesh.vertices.size());
+        d.source.resize(mesh.vertices.size());
+        d.moved.assign(mesh.vertices.size(), 0);
+        d.faceSource.resize(mesh.faces.size());
         for (size_t b = 0; b < mesh.vertices.size(); b += kVerticesPerJob) {
             Job j;
             j.item = i;
@@ -775,10 +853,18 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     // which may bin.
     const bool direct = settings.threads == 1;
     auto faceJob = [&](Job& j) {
+        ItemData& d = items[j.item];
+        if (d.sameFaces && FacesAsBefore(d, j)) return;
         j.prims.clear();
         j.deferred.clear();
-        FaceProcessor(f, items[j.item], j).Run();
+        FaceProcessor(f, d, j).Run();
         BinPrims(j, j.prims, f);
+        std::copy(d.item->mesh->faces.begin() + ptrdiff_t(j.faceBegin),
+                  d.item->mesh->faces.begin() + ptrdiff_t(j.faceEnd),
+                  d.faceSource.begin() + ptrdiff_t(j.faceBegin));
+        j.opaque = std::all_of(j.prims.begin(), j.prims.end(), [](const Prim& p) {
+            return (p.flags & (kZTest | kZWrite | kTranslucent)) == (kZTest | kZWrite);
+        });
     };
     // An item whose vertices are one job has its first face job follow on
     // the same thread: one wake of the pool fewer where items are small.
@@ -832,7 +918,12 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         tileStores.clear();
     } else {
         ParallelFor(faceWork.size(), faceThreads, [&](size_t k) { faceJob(*faceWork[k]); });
-        for (ItemData& d : items) d.kept = d.item->mesh && d.item->mesh->revision != 0;
+        for (ItemData& d : items) {
+            d.kept = d.item->mesh && d.item->mesh->revision != 0;
+            if (d.reused || !d.item->mesh) continue;
+            d.indexSource = d.item->mesh->indices;
+            d.triangleSource = d.item->mesh->triangles;
+        }
     }
 
     // Held-back translucent primitives: farthest first; equal depths keep
@@ -858,6 +949,100 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         for (const ItemData& d : items)
             for (const Job& j : d.faceJobs) binned += j.bins.size();
     constexpr size_t kFewBins = 64;
+    // From the tiles each job bins to, not every item asked about every tile.
+    if (!direct) {
+        drawnStart.assign(tiles + 1, 0);
+        lastDrawn.assign(tiles, UINT32_MAX);
+        tileReused.assign(tiles, 1);
+        tileOpaque.assign(tiles, 1);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                for (size_t t = 0; t < tiles; ++t) drawnStart[t + 1] += drawnStart[t];
+                drawn.resize(drawnStart[tiles]);
+                std::fill(lastDrawn.begin(), lastDrawn.end(), UINT32_MAX);
+            }
+            for (uint32_t i = 0; i < items.size(); ++i)
+                for (const Job& j : items[i].faceJobs)
+                    for (uint32_t t : j.touched) {
+                        if (pass == 0) {
+                            tileOpaque[t] &= uint8_t(j.opaque);
+                            tileReused[t] &= uint8_t(items[i].reused);
+                        }
+                        if (lastDrawn[t] == i) continue;
+                        lastDrawn[t] = i;
+                        if (pass == 0)
+                            ++drawnStart[t + 1];
+                        else
+                            drawn[drawnStart[t]++] = i;
+                    }
+        }
+        // The fill moved each start to the next tile's.
+        for (size_t t = tiles; t > 0; --t) drawnStart[t] = drawnStart[t - 1];
+        drawnStart[0] = 0;
+    }
+    // The primitives that the items from..to - 1 bin to tile t, drawn over s.
+    auto drawItems = [&](size_t t, const TileStore::Area& a, const Surface& over, size_t from,
+                         size_t to) {
+        for (uint32_t k = drawnStart[t]; k < drawnStart[t + 1]; ++k) {
+            const uint32_t i = drawn[k];
+            if (i < from || i >= to) continue;
+            for (const Job& j : items[i].faceJobs)
+                for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
+                    DrawPrim(j.prims[j.bins[b]], over, a.x0, a.y0, a.x1, a.y1);
+        }
+    };
+    // The items made again this render lie within first..last.
+    size_t first = items.size(), last = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!items[i].reused) first = std::min(first, i), last = i;
+    // Tile t drawn from layers (see TileStore) where unchanged items draw
+    // before or after those; false where none do.
+    auto layered = [&](size_t t, const TileStore::Area& a, TileStore& store) {
+        thread_local std::vector<uint32_t> below, above;
+        below.clear();
+        above.clear();
+        for (uint32_t k = drawnStart[t]; k < drawnStart[t + 1]; ++k)
+            if (drawn[k] < first)
+                below.push_back(drawn[k]);
+            else if (drawn[k] > last)
+                above.push_back(drawn[k]);
+        if (below.empty() && above.empty()) return false;
+        // Drawn over nothing, the scratch tile addressed as the target is.
+        const size_t w = size_t(a.x1 - a.x0 + 1), n = w * size_t(a.y1 - a.y0 + 1);
+        thread_local std::vector<uint32_t> color;
+        thread_local std::vector<float> depth;
+        color.resize(n);
+        depth.resize(n);
+        const ptrdiff_t origin = ptrdiff_t(a.y0) * ptrdiff_t(w) + a.x0;
+        Surface scratch = s;
+        scratch.color = color.data() - origin;
+        scratch.depth = depth.data() - origin;
+        scratch.stride = int(w);
+        auto alone = [&](size_t from, size_t to) {
+            std::fill(depth.begin(), depth.end(), TileStore::kNothing);
+            drawItems(t, a, scratch, from, to);
+        };
+        const bool kept = store.layered && store.below == below && store.above == above &&
+                          (below.empty() || store.layerDepth[0].size() == n) &&
+                          (above.empty() || store.layerDepth[1].size() == n);
+        if (!kept) {
+            for (int k = 0; k < 2; ++k) {
+                if ((k == 0 ? below : above).empty()) continue;
+                k == 0 ? alone(0, first) : alone(last + 1, items.size());
+                store.layerColor[k] = color;
+                store.layerDepth[k] = depth;
+            }
+            store.below = below;
+            store.above = above;
+            store.layered = true;
+        }
+        store.whole = store.saved = false;
+        if (!below.empty()) LayOver(a, store.layerColor[0].data(), store.layerDepth[0].data());
+        alone(first, last + 1);
+        LayOver(a, color.data(), depth.data());
+        if (!above.empty()) LayOver(a, store.layerColor[1].data(), store.layerDepth[1].data());
+        return true;
+    };
     ParallelFor(tiles, binned < kFewBins ? 1 : settings.threads, [&](size_t t) {
         int x0 = int(t % f.tilesX) * kTileSize, y0 = int(t / f.tilesX) * kTileSize;
         int x1 = std::min(x0 + kTileSize, target.Width()) - 1;
@@ -868,31 +1053,26 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             // Which items draw here: where all of them drew here last time as
             // they draw now, no other item did, nothing translucent lands here
             // and the tile is found as then, the pixels are the ones then left.
-            thread_local std::vector<uint32_t> drawn;
-            drawn.clear();
-            bool allReused = true;
-            for (size_t i = 0; i < items.size(); ++i)
-                for (const Job& j : items[i].faceJobs)
-                    if (j.binStart[t] != j.binStart[t + 1]) {
-                        drawn.push_back(uint32_t(i));
-                        allReused = allReused && items[i].reused;
-                        break;
-                    }
+            const uint32_t* here = drawn.data() + drawnStart[t];
+            const size_t count = drawnStart[t + 1] - drawnStart[t];
+            const bool allReused = tileReused[t], opaque = tileOpaque[t];
             const bool translucent = deferredBins.binStart[t] != deferredBins.binStart[t + 1];
+            if (!allReused) {
+                if (opaque && !translucent && layered(t, area, store)) return;
+                // The layers' items may change here unseen by the next render.
+                store.layered = false;
+            }
             // Kept only where nothing changed: while everything moves (play)
             // the copies would cost more than they ever give back.
-            const bool keep = allReused && !translucent && !drawn.empty();
-            if (keep && store.whole && store.drawn == drawn && store.Holds(0, area)) {
+            const bool keep = allReused && !translucent && count != 0;
+            if (keep && store.whole &&
+                std::equal(here, here + count, store.drawn.begin(), store.drawn.end()) &&
+                store.Holds(0, area)) {
                 store.Restore(2, area);
                 return;
             }
-            auto draw = [&](size_t from, size_t to) {
-                for (size_t i = from; i < to; ++i)
-                    for (const Job& j : items[i].faceJobs)
-                        for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
-                            DrawPrim(j.prims[j.bins[b]], s, x0, y0, x1, y1);
-            };
-            const bool prefixDraws = !drawn.empty() && drawn.front() < prefix;
+            auto draw = [&](size_t from, size_t to) { drawItems(t, area, s, from, to); };
+            const bool prefixDraws = count != 0 && here[0] < prefix;
             store.whole = false;
             if (prefixDraws) {
                 if (store.saved && store.prefix == prefix && store.Holds(0, area)) {
@@ -912,7 +1092,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             draw(prefix, items.size());
             if (keep) {
                 store.Save(2, area);
-                store.drawn = drawn;
+                store.drawn.assign(here, here + count);
                 store.whole = true;
             }
         }

@@ -84,14 +84,38 @@ bool ItemInputs::Same(const DrawItem& item) const {
         item.mesh->revision != revision || !detail::Same(item.world, world) ||
         !detail::Same(item.state, state) || item.mesh->textures.size() != textures.size())
         return false;
+    return SameTextures(item.mesh->textures);
+}
+
+bool ItemInputs::SameSurface(const Mesh& m) const {
+    if (m.colorSource != colorSource || m.wrapU != wrapU || m.wrapV != wrapV ||
+        m.materials.size() != materials.size())
+        return false;
+    for (size_t i = 0; i < materials.size(); ++i) {
+        const Material &a = m.materials[i], &b = materials[i];
+        if (!detail::Same(a.emissive, b.emissive) || !detail::Same(a.specular, b.specular) ||
+            !detail::Same(a.power, b.power) || a.ambient.has_value() != b.ambient.has_value() ||
+            (a.ambient && !detail::Same(*a.ambient, *b.ambient)))
+            return false;
+    }
+    return SameTextures(m.textures);
+}
+
+bool ItemInputs::SameTextures(const std::vector<const Texture*>& now) const {
+    if (now.size() != textures.size()) return false;
     for (size_t i = 0; i < textures.size(); ++i) {
-        const TextureState now = StateOf(item.mesh->textures[i]);
+        const TextureState is = StateOf(now[i]);
         const TextureState& then = textures[i];
-        if (now.texture != then.texture || now.revision != then.revision ||
-            now.empty != then.empty || now.alpha != then.alpha)
+        if (is.texture != then.texture || is.revision != then.revision || is.empty != then.empty ||
+            is.alpha != then.alpha)
             return false;
     }
     return true;
+}
+
+bool ItemInputs::SamePlace(const DrawItem& item) const {
+    return item.mesh && item.mesh->revision != 0 && item.mesh == mesh && revision != 0 &&
+           detail::Same(item.world, world) && detail::Same(item.state, state);
 }
 
 void ItemInputs::Take(const DrawItem& item) {
@@ -100,8 +124,13 @@ void ItemInputs::Take(const DrawItem& item) {
     world = item.world;
     state = item.state;
     textures.clear();
-    if (item.mesh)
-        for (const Texture* t : item.mesh->textures) textures.push_back(StateOf(t));
+    materials.clear();
+    if (!item.mesh) return;
+    for (const Texture* t : item.mesh->textures) textures.push_back(StateOf(t));
+    materials = item.mesh->materials;
+    colorSource = item.mesh->colorSource;
+    wrapU = item.mesh->wrapU;
+    wrapV = item.mesh->wrapV;
 }
 
 bool TileStore::Holds(int state, const Area& a) const {
@@ -133,6 +162,31 @@ void TileStore::Restore(int state, const Area& a) const {
         const size_t row = size_t(y) * a.stride + a.x0, at = size_t(y - a.y0) * w;
         std::memcpy(a.color + row, color[state].data() + at, w * sizeof(uint32_t));
         std::memcpy(a.depth + row, depth[state].data() + at, w * sizeof(float));
+    }
+}
+
+bool SameFace(const Face& a, const Face& b) {
+    return a.first == b.first && a.count == b.count && a.triangleFirst == b.triangleFirst &&
+           a.triangleCount == b.triangleCount && Same(a.color.r, b.color.r) &&
+           Same(a.color.g, b.color.g) && Same(a.color.b, b.color.b) && Same(a.color.a, b.color.a) &&
+           a.material == b.material && a.texture == b.texture &&
+           a.normal.has_value() == b.normal.has_value() &&
+           (!a.normal || Same(*a.normal, *b.normal));
+}
+
+void LayOver(const TileStore::Area& a, const uint32_t* color, const float* depth) {
+    const size_t w = size_t(a.x1 - a.x0 + 1);
+    for (int y = a.y0; y <= a.y1; ++y) {
+        uint32_t* c = a.color + size_t(y) * a.stride + a.x0;
+        float* d = a.depth + size_t(y) * a.stride + a.x0;
+        const size_t at = size_t(y - a.y0) * w;
+        for (size_t x = 0; x < w; ++x) {
+            const float z = depth[at + x];
+            if (z != TileStore::kNothing && z <= d[x]) {
+                d[x] = z;
+                c[x] = color[at + x];
+            }
+        }
     }
 }
 

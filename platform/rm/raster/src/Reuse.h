@@ -44,9 +44,19 @@ struct ItemInputs {
     Matrix4 world;
     DrawState state;
     std::vector<TextureState> textures;
+    std::vector<Material> materials;
+    ColorSource colorSource = ColorSource::Face;
+    bool wrapU = false, wrapV = false;
 
     // False for a mesh of unknown revision.
     bool Same(const DrawItem& item) const;
+    // The same mesh, of a known revision, where it was, drawn as it was: its
+    // vertices that are as they were come out as they did.
+    bool SamePlace(const DrawItem& item) const;
+    // Besides its points, faces and corners, the mesh is as it was: what
+    // its faces are drawn with.
+    bool SameSurface(const Mesh& mesh) const;
+    bool SameTextures(const std::vector<const Texture*>& now) const;
     void Take(const DrawItem& item);
 };
 
@@ -69,9 +79,29 @@ struct TileStore {
         float* depth;
         int stride, x0, y0, x1, y1;  // inclusive
     };
+    // Where every primitive in the tile is opaque and tests and writes
+    // depth, a pixel ends as the last primitive of the least depth left it,
+    // whatever else drew there. So the items before the changed ones and
+    // those after them each keep what they draw over nothing (depth
+    // kNothing where they draw nothing); laid over what the tile holds in
+    // their order, with the changed ones drawn alone between them, the
+    // layers give the pixels that drawing them all would.
+    static constexpr float kNothing = __builtin_inff();
+    bool layered = false;
+    std::vector<uint32_t> below, above;  // the items of layers 0 and 1
+    std::vector<uint32_t> layerColor[2];
+    std::vector<float> layerDepth[2];
+
     bool Holds(int state, const Area& a) const;
     void Save(int state, const Area& a);
     void Restore(int state, const Area& a) const;
 };
+
+// Whether two faces are the same, bit for bit.
+bool SameFace(const Face& a, const Face& b);
+
+// The tile's pixels where a layer of its size (row by row) drew and passes
+// the depth test against them, as its primitives would have.
+void LayOver(const TileStore::Area& a, const uint32_t* color, const float* depth);
 
 }  // namespace rm::raster::detail

@@ -3,7 +3,9 @@
 // that does everything anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "TestSupport.h"
 
@@ -44,6 +46,21 @@ Mesh Sheet(int cells, float size) {
             m.indices.insert(m.indices.end(), {a, b, c, d});
         }
     return m;
+}
+
+// Whether `kept` draws what a fresh renderer does, both over a target that a
+// first pass of its own (as an overlay's) drew `under` into.
+bool DrawsAsFresh(Renderer& kept, const View& view, const Scene& under, const Scene& scene,
+                  const RenderSettings& settings = {}) {
+    Target a(W, H), b(W, H);
+    for (Target* t : {&a, &b}) {
+        t->Clear(ClearTarget | ClearZBuffer, kBackground);
+        Render(*t, view, under);
+    }
+    kept.Render(a, view, scene, settings);
+    Renderer fresh;
+    fresh.Render(b, view, scene, settings);
+    return SameBits(a, b);
 }
 
 }  // namespace
@@ -115,14 +132,131 @@ TEST(Reuse, PicturesOfKeptAndMovedItemsMatchAFreshRenderer) {
         const Scene scene = MakeScene(items, lights);
         before[0].world = Matrix4::Translation({frame == 3 ? 0.4f : -0.4f, 0, 0.9f});
         const Scene first = MakeScene(before);
-        Target a(W, H), b(W, H);
-        for (Target* t : {&a, &b}) {
-            t->Clear(ClearTarget | ClearZBuffer, kBackground);
-            Render(*t, view, first);
+        EXPECT_TRUE(DrawsAsFresh(kept, view, first, scene, settings)) << "frame " << frame;
+    }
+}
+
+TEST(Reuse, CoplanarStacksMatchAFreshRendererWhileOneItemChanges) {
+    // Sheets in one plane, so their depths tie (the same lattice) or nearly
+    // tie (others) pixel by pixel, with outlines over them: the changed item
+    // sits first, among them or last, moves in the plane (onto the lattice
+    // of two of them, off it, a cell on) and out of it, changes colour, and
+    // the camera moves; in some frames a translucent item joins and what the
+    // target holds before changes.
+    std::vector<Mesh> sheets;
+    for (int cells : {5, 7, 5, 11, 6}) sheets.push_back(Sheet(cells, 3));
+    for (size_t k = 0; k < sheets.size(); ++k) {
+        for (Face& f : sheets[k].faces) f.color.r = 0.15f * float(k);
+        sheets[k].revision = 20 + k;
+    }
+    Mesh edited = Sheet(5, 3);
+    edited.revision = 30;
+    Mesh glass = Cube(0.4f, {{0.9f, 0.9f, 1, 0.4f}});
+    glass.revision = 31;
+    Mesh under = Cube(0.7f, {{0.5f, 0.5f, 0.5f, 1}});
+    std::vector<DrawItem> before(1);
+    before[0].mesh = &under;
+
+    std::vector<Light> lights(1);
+    lights[0].type = LightType::Ambient;
+    lights[0].color = {1, 1, 1};
+
+    View view;
+    view.viewport = {0, 0, W, H};
+    for (size_t at : {size_t(0), size_t(2), size_t(5)}) {
+        Renderer kept;
+        for (int frame = 0; frame < 9; ++frame) {
+            std::vector<DrawItem> items;
+            for (size_t k = 0; k < sheets.size(); ++k) {
+                DrawItem it;
+                it.mesh = &sheets[k];
+                it.state.cull = Cull::None;
+                if (k == 3) it.state.fill = Fill::Wireframe;
+                items.push_back(it);
+            }
+            DrawItem e;
+            e.mesh = &edited;
+            e.state.cull = Cull::None;
+            const float dz = frame == 4 ? -0.2f : frame == 5 ? 0.2f : 0;
+            e.world = Matrix4::Translation({0.3f * float(frame % 3), 0, dz});
+            items.insert(items.begin() + ptrdiff_t(at), e);
+            if (frame == 5) {
+                for (Face& f : edited.faces) f.color = {1, 0.2f, 0.2f, 1};
+                edited.revision = 40;
+            }
+            if (frame == 6 || frame == 7) {
+                DrawItem g;
+                g.mesh = &glass;
+                g.world = Matrix4::Translation({0.3f, 0.2f, -0.5f});
+                items.push_back(g);
+            }
+            const Vec3 eye = frame < 7 ? Vec3{0.2f, 0.3f, -4} : Vec3{0.9f, 1, -3.5f};
+            view.camera = Matrix4::LookTo(eye, Vec3{0, 0, 0} - eye, {0, 1, 0});
+            const Scene scene = MakeScene(items, lights);
+            before[0].world = Matrix4::Translation({frame == 2 ? 0.4f : -0.4f, 0, 0.5f});
+            const Scene first = MakeScene(before);
+            EXPECT_TRUE(DrawsAsFresh(kept, view, first, scene))
+                << "changed item at " << at << ", frame " << frame;
         }
-        kept.Render(a, view, scene, settings);
-        Renderer fresh;
-        fresh.Render(b, view, scene, settings);
-        EXPECT_TRUE(SameBits(a, b)) << "frame " << frame;
+    }
+}
+
+TEST(Reuse, AMeshThatStaysWhereItIsShowsEachChangeOfItsOwn) {
+    // Frame after frame one change to a mesh that does not move: points,
+    // face colours, a material given and then changed, a face's corners,
+    // where colours come from and back; between them frames with no change.
+    Mesh sheet = Sheet(40, 3);
+    sheet.revision = 1;
+    std::vector<DrawItem> items(1);
+    items[0].mesh = &sheet;
+    items[0].state.cull = Cull::None;
+    std::vector<Light> lights(2);
+    lights[0].type = LightType::Ambient;
+    lights[0].color = {0.3f, 0.3f, 0.3f};
+    lights[1].direction = {0.5f, -1, 1};
+    View view;
+    view.viewport = {0, 0, W, H};
+    view.camera =
+        Matrix4::LookTo({0.3f, 0.2f, -4}, Vec3{0, 0, 0} - Vec3{0.3f, 0.2f, -4}, {0, 1, 0});
+    const std::vector<std::function<void()>> changes = {
+        [] {},
+        [&] {
+            for (size_t i = 0; i < sheet.vertices.size(); i += 37)
+                sheet.vertices[i].position.z -= 0.2f;
+        },
+        [] {},
+        [&] {
+            for (size_t f = 100; f < 140; ++f) sheet.faces[f].color = {1, 0.1f, 0.1f, 1};
+        },
+        [&] {
+            Material m;
+            m.specular = {1, 1, 1};
+            m.power = 8;
+            sheet.materials = {m};
+            for (size_t f = 1200; f < 1300; ++f) sheet.faces[f].material = 0;
+        },
+        [&] {
+            sheet.materials[0].specular = {0.2f, 1, 0.2f};
+        },
+        [&] {
+            uint32_t* c = &sheet.indices[sheet.faces[500].first];
+            std::rotate(c, c + 1, c + 4);
+            std::swap(sheet.indices[sheet.faces[900].first], sheet.indices[sheet.faces[901].first]);
+        },
+        [] {},
+        [&] {
+            sheet.colorSource = ColorSource::Vertex;
+            for (size_t i = 0; i < sheet.vertices.size(); i += 3)
+                sheet.vertices[i].color = {0, 0, 1, 1};
+        },
+        [&] { sheet.colorSource = ColorSource::Face; },
+    };
+    Renderer kept;
+    const std::vector<DrawItem> nothing;
+    const Scene none = MakeScene(nothing);
+    for (size_t k = 0; k < changes.size(); ++k) {
+        changes[k]();
+        sheet.revision = 10 + k;
+        EXPECT_TRUE(DrawsAsFresh(kept, view, none, MakeScene(items, lights))) << "change " << k;
     }
 }
