@@ -1007,16 +1007,22 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             else if (drawn[k] > last)
                 above.push_back(drawn[k]);
         if (below.empty() && above.empty()) return false;
-        // Drawn over nothing, the scratch tile addressed as the target is.
+        // Drawn over nothing, the scratch tile addressed as the target is:
+        // only the tile's own pixels are ever reached through it. The base
+        // is moved as an address, not by pointer arithmetic, which may not
+        // step outside the buffer.
         const size_t w = size_t(a.x1 - a.x0 + 1), n = w * size_t(a.y1 - a.y0 + 1);
         thread_local std::vector<uint32_t> color;
         thread_local std::vector<float> depth;
         color.resize(n);
         depth.resize(n);
-        const ptrdiff_t origin = ptrdiff_t(a.y0) * ptrdiff_t(w) + a.x0;
+        const uintptr_t origin = (uintptr_t(a.y0) * w + uintptr_t(a.x0)) * 4;
+        static_assert(sizeof(uint32_t) == 4 && sizeof(float) == 4);
         Surface scratch = s;
-        scratch.color = color.data() - origin;
-        scratch.depth = depth.data() - origin;
+        scratch.color =
+            reinterpret_cast<uint32_t*>(reinterpret_cast<uintptr_t>(color.data()) - origin);
+        scratch.depth =
+            reinterpret_cast<float*>(reinterpret_cast<uintptr_t>(depth.data()) - origin);
         scratch.stride = int(w);
         auto alone = [&](size_t from, size_t to) {
             std::fill(depth.begin(), depth.end(), TileStore::kNothing);
