@@ -184,14 +184,49 @@ int32_t IndexPointUV(const ZGXPointUV& pair, std::vector<ZGXPointUV>& list, int3
     });
 }
 
-PointIndexer::PointIndexer(std::vector<ZGXPoint>& pointList, int32_t& pointListCount,
-                           std::vector<int32_t>& pointHashTable, int32_t pointHashTableType,
-                           Rule rule)
-    : list_(pointList),
-      count_(pointListCount),
-      table_(pointHashTable),
-      type_(pointHashTableType),
-      rule_(rule) {
+namespace {
+
+// Where an entry lies for the cells, its link, and its bucket's key.
+template <class Entry>
+struct NearTraits;
+
+template <>
+struct NearTraits<ZGXPoint> {
+    static ZGXVector Place(const ZGXPoint& e) { return e.Point; }
+    static int32_t& Link(ZGXPoint& e) { return e.NextPoint; }
+    static int32_t Link(const ZGXPoint& e) { return e.NextPoint; }
+    static float Key(const ZGXPoint& e) {
+        return SingleSum(double(e.Point.x) + double(e.Point.Y) + double(e.Point.Z));
+    }
+};
+
+template <>
+struct NearTraits<ZGXNormal> {
+    static ZGXVector Place(const ZGXNormal& e) { return e.Vector; }
+    static int32_t& Link(ZGXNormal& e) { return e.NextNormal; }
+    static int32_t Link(const ZGXNormal& e) { return e.NextNormal; }
+    static float Key(const ZGXNormal& e) { return e.Vector.x; }
+};
+
+// A coordinate pair lies in the plane Z = 0, where nearness per coordinate
+// is the pair's own.
+template <>
+struct NearTraits<ZGXUVCoordinate> {
+    static ZGXVector Place(const ZGXUVCoordinate& e) { return {e.Coordinate.U, e.Coordinate.V, 0}; }
+    static int32_t& Link(ZGXUVCoordinate& e) { return e.NextUV; }
+    static int32_t Link(const ZGXUVCoordinate& e) { return e.NextUV; }
+    static float Key(const ZGXUVCoordinate& e) {
+        return SingleSum(double(e.Coordinate.U) + double(e.Coordinate.V));
+    }
+};
+
+}  // namespace
+
+template <class Entry>
+NearIndexer<Entry>::NearIndexer(std::vector<Entry>& list, int32_t& listCount,
+                                std::vector<int32_t>& hashTable, int32_t hashTableType, Rule rule)
+    : list_(list), count_(listCount), table_(hashTable), type_(hashTableType), rule_(rule) {
+    using T = NearTraits<Entry>;
     tails_.assign(table_.size(), 0);
     com::WithSource(kIndexSource, [&] {
         if (rule_ == Rule::Weld) {
@@ -204,7 +239,7 @@ PointIndexer::PointIndexer(std::vector<ZGXPoint>& pointList, int32_t& pointListC
         rankOf_.assign(size_t(std::max(count_, 0)), 0);
         // Entries in no chain are never found, as by a walk.
         WalkChains(
-            list_, count_, table_, tails_, [](const ZGXPoint& e) { return e.NextPoint; },
+            list_, count_, table_, tails_, [](const Entry& e) { return T::Link(e); },
             [&](int32_t i, int32_t b) {
                 const int32_t tail = tails_[size_t(b)];
                 bucketOf_[size_t(i)] = b;
@@ -214,49 +249,58 @@ PointIndexer::PointIndexer(std::vector<ZGXPoint>& pointList, int32_t& pointListC
     cells_.Reserve(std::max(list_.size(), size_t(std::max(count_, 0))));
     if (rule_ == Rule::Chains)
         for (int32_t i = 0; i < count_; ++i)
-            if (bucketOf_[size_t(i)] >= 0) cells_.Insert(list_[size_t(i)].Point, i);
+            if (bucketOf_[size_t(i)] >= 0) cells_.Insert(T::Place(list_[size_t(i)]), i);
 }
 
-int32_t PointIndexer::FirstInChain(const ZGXVector& p, int32_t bucket) const {
+template <class Entry>
+int32_t NearIndexer<Entry>::FirstInChain(const ZGXVector& p, int32_t bucket) const {
     int32_t best = -1;
     cells_.ForEachNearEntry(p, [&](int32_t i) {
-        if (bucketOf_[size_t(i)] != bucket || !Near(list_[size_t(i)].Point, p)) return;
+        if (bucketOf_[size_t(i)] != bucket || !Near(NearTraits<Entry>::Place(list_[size_t(i)]), p))
+            return;
         if (best < 0 || rankOf_[size_t(i)] < rankOf_[size_t(best)]) best = i;
     });
     return best;
 }
 
-void PointIndexer::Append(const ZGXPoint& point, int32_t bucket) {
+template <class Entry>
+void NearIndexer<Entry>::Append(const Entry& entry, int32_t bucket) {
+    using T = NearTraits<Entry>;
     const int32_t n = count_;
+    if (n < 0) BadIndex();
     if (list_.size() < size_t(n) + 1) list_.resize(size_t(n) + 1);
-    list_[size_t(n)] = point;
-    list_[size_t(n)].NextPoint = 0;
+    list_[size_t(n)] = entry;
+    T::Link(list_[size_t(n)]) = 0;
     count_ = n + 1;
     int32_t& tail = tails_[size_t(bucket)];
     if (rule_ == Rule::Chains) {
         bucketOf_.push_back(bucket);
         rankOf_.push_back(tail == 0 ? 0 : rankOf_[size_t(tail - 1)] + 1);
     }
-    LinkAtTail(list_, table_, bucket, tail, n, [](ZGXPoint& e) -> int32_t& { return e.NextPoint; });
-    cells_.Insert(point.Point, n);
+    LinkAtTail(list_, table_, bucket, tail, n, [](Entry& e) -> int32_t& { return T::Link(e); });
+    cells_.Insert(T::Place(entry), n);
 }
 
-int32_t PointIndexer::Index(const ZGXPoint& point) {
+template <class Entry>
+int32_t NearIndexer<Entry>::Index(const Entry& entry) {
+    using T = NearTraits<Entry>;
     return com::WithSource(kIndexSource, [&] {
-        const ZGXVector& p = point.Point;
-        const float s = SingleSum(double(p.x) + double(p.Y) + double(p.Z));
-        const int32_t bucket = BucketOfSingle(s, type_);
+        const ZGXVector p = T::Place(entry);
+        const int32_t bucket = BucketOfSingle(T::Key(entry), type_);
         if (bucket < 0 || size_t(bucket) >= table_.size()) BadIndex();
-        const int32_t found = rule_ == Rule::Chains
-                                  ? FirstInChain(p, bucket)
-                                  : cells_.Find(p, [&](int32_t i) -> const ZGXVector& {
-                                        return list_[size_t(i)].Point;
-                                    });
+        const int32_t found =
+            rule_ == Rule::Chains
+                ? FirstInChain(p, bucket)
+                : cells_.Find(p, [&](int32_t i) { return T::Place(list_[size_t(i)]); });
         if (found >= 0) return found;
-        Append(point, bucket);
+        Append(entry, bucket);
         return count_ - 1;
     });
 }
+
+template class NearIndexer<ZGXPoint>;
+template class NearIndexer<ZGXNormal>;
+template class NearIndexer<ZGXUVCoordinate>;
 
 EdgeIndexer::EdgeIndexer(std::vector<ZGXEdge>& edgeList, int32_t& edgeListCount,
                          std::vector<int32_t>& edgeHashTable, int32_t edgeHashTableType)

@@ -108,10 +108,9 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
             p.Point = at;
             return points.Index(p);
         };
-        auto indexUV = [&](const ZGXUV& uv) {
-            return modIndex2::IndexUV(uv, result.UVList, result.UVListCount, result.UVHashTable,
-                                      result.UVHashTableType);
-        };
+        modIndex2::UVIndexer uvs(result.UVList, result.UVListCount, result.UVHashTable,
+                                 result.UVHashTableType, modIndex2::UVIndexer::Rule::Chains);
+        auto indexUV = [&](const ZGXUV& uv) { return uvs.Index({uv, 0}); };
         // The midpoint of a source edge, made by the first face that reaches it.
         auto midpointOf = [&](int32_t edgeIndex, const ZGXVector& at) {
             ZGXEdge& e = Used(S.EdgeList, S.EdgeListCount, edgeIndex);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace rm {
 
@@ -453,19 +452,33 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
     std::vector<int32_t> groupNormal(groups, -1);  // without crease: one per group
     // With crease: the normals made at each group, chained, to share equal ones.
     std::vector<int32_t> madeFirst(crease ? groups : 0, -1), madeNext;
+    // With crease: the normal made for a group and a face normal, in an open
+    // table sized once for every corner, so no look-up allocates.
     struct NormalAt {
         int32_t group;
         uint32_t x, y, z;
         bool operator==(const NormalAt&) const = default;
     };
-    struct HashNormalAt {
-        size_t operator()(const NormalAt& k) const {
-            uint64_t h = (uint64_t(k.x) << 32 | k.y) * 0x9E3779B97F4A7C15ull ^
-                         (uint64_t(k.z) << 32 | uint32_t(k.group)) * 0xC2B2AE3D27D4EB4Full;
-            return size_t(h ^ h >> 29);
-        }
+    struct Made {
+        NormalAt at;
+        int32_t index;  // -1: empty
     };
-    std::unordered_map<NormalAt, int32_t, HashNormalAt> madeFor;
+    size_t corners = 0;
+    if (crease)
+        for (const auto& f : faces_) corners += f->corners_.size();
+    size_t madeSize = 16;
+    while (crease && madeSize < 2 * corners) madeSize *= 2;
+    std::vector<Made> madeFor(crease ? madeSize : 0, Made{{}, -1});
+    auto madeSlot = [&](const NormalAt& k) {
+        uint64_t h = (uint64_t(k.x) << 32 | k.y) * 0x9E3779B97F4A7C15ull ^
+                     (uint64_t(k.z) << 32 | uint32_t(k.group)) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        size_t i = size_t(h) & (madeSize - 1);
+        while (madeFor[i].index >= 0 && !(madeFor[i].at == k)) i = (i + 1) & (madeSize - 1);
+        return i;
+    };
     for (size_t f = 0; f < faces_.size(); ++f) {
         for (auto& c : faces_[f]->corners_) {
             int32_t g = group[c.vertex];
@@ -477,12 +490,10 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
             // lying on each other are summed once, not once per face.
             const NormalAt at{g, bits(faceNormal[f].x), bits(faceNormal[f].y),
                               bits(faceNormal[f].z)};
-            if (crease) {
-                auto known = madeFor.find(at);
-                if (known != madeFor.end()) {
-                    c.normal = known->second;
-                    continue;
-                }
+            const size_t slot = crease ? madeSlot(at) : 0;
+            if (crease && madeFor[slot].index >= 0) {
+                c.normal = madeFor[slot].index;
+                continue;
             }
             Vector sum{};
             int32_t last = -1;
@@ -507,7 +518,7 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
                 groupNormal[g] = index = int32_t(out.size());
             }
             if (index == int32_t(out.size())) out.push_back(n);
-            if (crease) madeFor.emplace(at, index);
+            if (crease) madeFor[slot] = {at, index};
             c.normal = index;
         }
     }
