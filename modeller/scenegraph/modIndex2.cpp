@@ -254,6 +254,16 @@ NearIndexer<Entry>::NearIndexer(std::vector<Entry>& list, int32_t& listCount,
 
 template <class Entry>
 int32_t NearIndexer<Entry>::FirstInChain(const ZGXVector& p, int32_t bucket) const {
+    // The head of a chain answers most repeats (a mesh without texture
+    // coordinates asks for one pair throughout): walk a step or two first.
+    int32_t next = table_[size_t(bucket)];
+    for (int32_t step = 0; step < 2; ++step) {
+        if (next == 0) return -1;
+        const Entry& e = list_[size_t(next - 1)];
+        if (Near(NearTraits<Entry>::Place(e), p)) return next - 1;
+        next = NearTraits<Entry>::Link(e);
+    }
+    if (next == 0) return -1;
     int32_t best = -1;
     cells_.ForEachNearEntry(p, [&](int32_t i) {
         if (bucketOf_[size_t(i)] != bucket || !Near(NearTraits<Entry>::Place(list_[size_t(i)]), p))
