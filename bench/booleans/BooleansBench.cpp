@@ -1,13 +1,16 @@
-// Boolean operations of a 10,000-triangle sphere and a 10,000-triangle torus
-// crossing it, and of two overlapping 1,000-triangle spheres: the time of
-// each operation (one thread), whether its result is closed (every edge used
-// once each way), and its volume beside the volume and time of a
-// corefinement on the same triangles; the times are the median, fastest and
-// slowest of five runs, the two taking turns.
+// Boolean operations of two 10,000-triangle spheres offset by half a radius
+// along an axis and off it, a 10,000-triangle torus minus a cube, a sphere
+// and a torus crossing it, two overlapping 1,000-triangle spheres, and cubes
+// touching along an edge and at a corner: the time of each operation (one
+// thread), whether its result is closed (every edge used once each way), its
+// thinnest face against the result's diagonal, and its volume beside the
+// volume and time of a corefinement on the same triangles; the times are
+// the median, fastest and slowest of five runs, the two taking turns.
 #include <bench/BenchMeshes.h>
 #include <bench/RunStats.h>
 #include <booleans/modCSG.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -47,6 +50,52 @@ bool Closed(meshedit::Mesh& mesh) {
         if (n != 1 || !uses.count({e.second, e.first}) || uses.at({e.second, e.first}) != 1)
             return false;
     return true;
+}
+
+// The least height of a face (twice its area over its longest edge) over
+// the diagonal of the mesh's box.
+double ThinnestFace(meshedit::Mesh& mesh) {
+    std::vector<ZGXVector> points;
+    int32_t count = mesh.GetPointCount();
+    mesh.GetPoints(0, count, points);
+    if (points.empty()) return 0;
+    ZGXVector lo = points[0], hi = points[0];
+    for (const auto& p : points) {
+        lo = {std::min(lo.x, p.x), std::min(lo.Y, p.Y), std::min(lo.Z, p.Z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.Y, p.Y), std::max(hi.Z, p.Z)};
+    }
+    const double diagonal =
+        std::hypot(double(hi.x) - lo.x, double(hi.Y) - lo.Y, double(hi.Z) - lo.Z);
+    double thinnest = 1e300;
+    for (const auto& c : Faces(mesh)) {
+        double nx = 0, ny = 0, nz = 0, longest = 0;
+        for (size_t k = 0; k < c.size(); ++k) {
+            const auto &a = points[size_t(c[k])], &b = points[size_t(c[(k + 1) % c.size()])];
+            nx += (double(a.Y) - b.Y) * (double(a.Z) + b.Z);
+            ny += (double(a.Z) - b.Z) * (double(a.x) + b.x);
+            nz += (double(a.x) - b.x) * (double(a.Y) + b.Y);
+            longest = std::max(longest,
+                               std::hypot(double(a.x) - b.x, double(a.Y) - b.Y, double(a.Z) - b.Z));
+        }
+        if (longest > 0) thinnest = std::min(thinnest, std::hypot(nx, ny, nz) / longest);
+    }
+    return thinnest / diagonal;
+}
+
+// An axis-aligned box of twelve triangles, wound outwards.
+com::Ref<meshedit::Mesh> Box(meshedit::SceneGraph& sg, ZGXVector lo, ZGXVector hi) {
+    std::vector<ZGXVector> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.Y : lo.Y, i & 4 ? hi.Z : lo.Z});
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    std::vector<int32_t> data;
+    for (const auto& q : quads) data.insert(data.end(), {3, q[0], q[1], q[2], 3, q[0], q[2], q[3]});
+    data.push_back(0);
+    auto mesh = sg.CreateObject();
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, faces);
+    return mesh;
 }
 
 double Volume(meshedit::Mesh& mesh) {
@@ -101,9 +150,10 @@ double Reference(const Surface& target, const Surface& tool, int32_t code,
 
 // Every operation on the pair, each beside the reference where it has one:
 // the two take turns, kRuns times; median [min .. max] of wall and CPU in ms.
-void RunPair(const com::Ref<meshedit::Mesh>& a, const com::Ref<meshedit::Mesh>& b) {
-    std::printf("target %d faces, tool %d faces; %d runs each, load %.2f\n", a->GetFaceCount(),
-                b->GetFaceCount(), kRuns, benchstats::LoadAverage());
+void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a,
+             const com::Ref<meshedit::Mesh>& b) {
+    std::printf("%s: target %d faces, tool %d faces; %d runs each, load %.2f\n", what,
+                a->GetFaceCount(), b->GetFaceCount(), kRuns, benchstats::LoadAverage());
 #ifdef ZINTRA_BOOLEANS_REFERENCE
     const Surface refTarget = ToSurface(*a), refTool = ToSurface(*b);
 #endif
@@ -138,17 +188,18 @@ void RunPair(const com::Ref<meshedit::Mesh>& a, const com::Ref<meshedit::Mesh>& 
             std::printf(" failed: %s", failure.c_str());
         } else {
             volume = Volume(*result);
-            std::printf(" %s ms  %6d faces  closed %-3s  volume %.5f",
+            std::printf(" %s ms  %6d faces  closed %-3s  thinnest %.1e  volume %.5f",
                         benchstats::WallCpu(ours, 1, 1000).c_str(), result->GetFaceCount(),
-                        Closed(*result) ? "yes" : "no", volume);
+                        Closed(*result) && volume >= 0 ? "yes" : "no", ThinnestFace(*result),
+                        volume);
         }
         if (theirs.Ok()) {
             std::printf("  | reference %s ms  volume %.5f",
                         benchstats::WallCpu(theirs, 1, 1000).c_str(), reference);
             if (std::isfinite(volume))
                 std::printf(
-                    "  off %.3f%%%s", 100 * std::fabs(volume - reference) / reference,
-                    std::fabs(volume - reference) <= 0.005 * reference ? "" : " (over 0.5%)");
+                    "  off %.1e%s", std::fabs(volume - reference) / reference,
+                    std::fabs(volume - reference) <= 1e-6 * reference ? "" : " (over 1e-6)");
         }
         std::printf("\n");
     }
@@ -158,9 +209,21 @@ void RunPair(const com::Ref<meshedit::Mesh>& a, const com::Ref<meshedit::Mesh>& 
 
 int main() {
     auto& sg = meshedit::SharedSceneGraph();
-    // 2 x 100 x 50 = 10,000 triangles each: a sphere and a torus crossing it.
-    RunPair(benchmesh::UVSphere(sg, {3, 0, 0}, 1.5f, 51, 100), benchmesh::Torus(sg, 100, 50, true));
-    // Two 1,000-triangle spheres overlapping.
-    RunPair(benchmesh::UVSphere(sg, {0, 0, 0}, 1, 21, 25),
+    // 2 x 100 x 50 = 10,000 triangles each.
+    RunPair("spheres half a radius apart on an axis",
+            benchmesh::UVSphere(sg, {0, 0, 0}, 1, 51, 100),
+            benchmesh::UVSphere(sg, {0.5f, 0, 0}, 1, 51, 100));
+    RunPair("spheres half a radius apart off the axes",
+            benchmesh::UVSphere(sg, {0, 0, 0}, 1, 51, 100),
+            benchmesh::UVSphere(sg, {0.3f, 0.25f, 0.3f}, 1, 51, 100));
+    RunPair("torus and a cube", benchmesh::Torus(sg, 100, 50, true),
+            Box(sg, {2.2f, -0.8f, -0.5f}, {4.5f, 0.8f, 1.5f}));
+    RunPair("sphere and a torus crossing it", benchmesh::UVSphere(sg, {3, 0, 0}, 1.5f, 51, 100),
+            benchmesh::Torus(sg, 100, 50, true));
+    RunPair("1,000-triangle spheres", benchmesh::UVSphere(sg, {0, 0, 0}, 1, 21, 25),
             benchmesh::UVSphere(sg, {0.6f, 0.3f, 0.2f}, 1, 21, 25));
+    RunPair("cubes touching along an edge", Box(sg, {0, 0, 0}, {1, 1, 1}),
+            Box(sg, {1, 1, 0}, {2, 2, 1}));
+    RunPair("cubes touching at a corner", Box(sg, {0, 0, 0}, {1, 1, 1}),
+            Box(sg, {1, 1, 1}, {2, 2, 2}));
 }

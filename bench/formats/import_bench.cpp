@@ -1,8 +1,10 @@
 // File > Import of a Wavefront file of 100,000 triangles in ten groups, with
 // texture coordinates and normals and line-feed line ends, into a new
 // scene (offscreen, fresh settings); then `assimp info` on the same file;
-// then a Wavefront file of 8,000 groups of one triangle each, every group
-// an object of its own; then two motion files whole into new scenes, each
+// then Wavefront files of 2,000, 4,000 and 8,000 groups of one triangle
+// each, every group an object of its own (the time per group should not
+// grow); then a raw file of 40,000 triangles all at the same place; then
+// two motion files whole into new scenes, each
 // beside `assimp info`: 163 joints with one frame, and the packaged capture
 // of 2,752 frames (31 joints), the rate question answered Yes.
 //
@@ -59,15 +61,20 @@ void WriteModel(const std::string& path) {
     }
 }
 
-constexpr int kOneFaceGroups = 8000;
-
-void WriteOneFaceGroups(const std::string& path) {
+void WriteOneFaceGroups(const std::string& path, int groups) {
     std::ofstream out(path, std::ios::binary);
-    for (int g = 0; g < kOneFaceGroups; ++g) {
+    for (int g = 0; g < groups; ++g) {
         const int x = g % 100, z = g / 100, v = 3 * g + 1;
         out << "g part" << g << "\nv " << x << " 0 " << z << "\nv " << x + 0.5 << " 0 " << z
             << "\nv " << x << " 0.5 " << z << "\nf " << v << ' ' << v + 1 << ' ' << v + 2 << '\n';
     }
+}
+
+constexpr int kCoincidentTriangles = 40000;
+
+void WriteCoincidentTriangles(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < kCoincidentTriangles; ++i) out << "0 0 0 1 0 0 0 1 0\n";
 }
 
 // A root and 54 chains of three joints (163 joints), one frame.
@@ -157,11 +164,22 @@ void ImportModels(com::testing::TempDir& dir, int runs) {
     else
         std::printf("assimp info: not run\n");
 
-    const std::string groups = dir.file("groups.obj");
-    WriteOneFaceGroups(groups);
-    benchstats::Runs many;
-    for (int i = 0; i < runs; ++i) many.Add(ImportOnce(dir, groups, "groups import", meshes));
-    Print(("import of " + std::to_string(kOneFaceGroups) + " one-face groups").c_str(), many);
+    for (int groups : {2000, 4000, 8000}) {
+        const std::string file = dir.file("groups" + std::to_string(groups) + ".obj");
+        WriteOneFaceGroups(file, groups);
+        benchstats::Runs many;
+        for (int i = 0; i < runs; ++i) many.Add(ImportOnce(dir, file, "groups import", meshes));
+        Print(("import of " + std::to_string(groups) + " one-face groups").c_str(), many);
+    }
+
+    const std::string coincident = dir.file("coincident.raw");
+    WriteCoincidentTriangles(coincident);
+    benchstats::Runs same;
+    for (int i = 0; i < runs; ++i)
+        same.Add(ImportOnce(dir, coincident, "coincident import", meshes));
+    Print(
+        ("raw import of " + std::to_string(kCoincidentTriangles) + " coincident triangles").c_str(),
+        same);
 }
 
 }  // namespace

@@ -126,11 +126,7 @@ TEST_F(JourneyTest, LatheAndExtrudeFromTheirPicturesSurviveSaveAndReopenSource) 
 TEST_F(JourneyTest, TextFromItsPictureSurvivesSaveAndReopenSource) {
     text::RegisterTextBuilder();
     frmMain& w = Start("");
-    components::frmComponent* panel = w.ComponentPanel();
-    ASSERT_NE(panel, nullptr);
-    emit w.PanelTabs()->tabBarClicked(2);
-    Settle();
-    const PaletteDrop drop = DropOf(w, "100text");
+    const PaletteDrop drop = ComponentsDropOf(w, "100text");
     ASSERT_NE(drop.picture, nullptr);
     ASSERT_GE(drop.view, 0);
 
@@ -193,11 +189,7 @@ TEST_F(JourneyTest, TextFromItsPictureSurvivesSaveAndReopenSource) {
 TEST_F(JourneyTest, SurfaceFromItsPictureSurvivesSaveAndReopenSource) {
     surface::RegisterSurfaceBuilder();
     frmMain& w = Start("");
-    components::frmComponent* panel = w.ComponentPanel();
-    ASSERT_NE(panel, nullptr);
-    emit w.PanelTabs()->tabBarClicked(2);
-    Settle();
-    const PaletteDrop drop = DropOf(w, "100surface");
+    const PaletteDrop drop = ComponentsDropOf(w, "100surface");
     ASSERT_NE(drop.picture, nullptr);
     ASSERT_GE(drop.view, 0);
 

@@ -191,15 +191,9 @@ TEST_F(DragsJourneyTest, TheTaperHandleFollowsThePointer) {
 TEST_F(DragsJourneyTest, ALathePointFollowsThePointer) {
     sweep::RegisterSweepBuilder();
     frmMain& w = Start("");
-    components::frmComponent* panel = w.ComponentPanel();
-    ASSERT_NE(panel, nullptr);
-    emit w.PanelTabs()->tabBarClicked(2);
-    Settle();
-    QLabel* lathe = ComponentPicture(w, "100lathe");
-    ASSERT_NE(lathe, nullptr);
-    float midX = 0, midY = 0;
-    const int target = DropTarget(w, midX, midY);
-    ASSERT_GE(target, 0);
+    const PaletteDrop drop = ComponentsDropOf(w, "100lathe");
+    ASSERT_NE(drop.picture, nullptr);
+    ASSERT_GE(drop.view, 0);
 
     float d3 = -1, d30 = -1, y3 = 0, y30 = 0;
     win::SetModalRunner([&](QDialog& d) {
@@ -245,8 +239,7 @@ TEST_F(DragsJourneyTest, ALathePointFollowsThePointer) {
         window->close();
         return int(QDialog::Accepted);
     });
-    w.ViewMulti()->DragDrop(target, lathe, midX, midY);
-    Settle();
+    Drop(w, drop);
     EXPECT_GE(d3, 0);
     EXPECT_GT(d30, 0);
     EXPECT_LE(d3, d30 / 10 + 0.2f) << d3 << " against " << d30;

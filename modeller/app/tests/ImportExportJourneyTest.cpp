@@ -154,7 +154,9 @@ TEST_F(SpiderJourney, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
     EXPECT_EQ(ToolFaces(obj), 1312);
     std::string library;
     ASSERT_TRUE(win::ReadFile(mtl, library));
-    EXPECT_NE(library.find("map_Kd SpiderTex.JPG\r\n"), std::string::npos);
+    // Named as the picture is called, and copied beside the export.
+    EXPECT_NE(library.find("map_Kd SpiderTex.jpg\r\n"), std::string::npos);
+    EXPECT_TRUE(win::FileExists(dir.file("SpiderTex.jpg")));
     prompts->AnswerSave(dir.file("spider.3ds"));
     Trigger(studio);
     // The converted file takes the extension as the dialog's filter gives it.

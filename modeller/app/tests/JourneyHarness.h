@@ -258,14 +258,14 @@ protected:
         return keys;
     }
     // A press on the node where the user sees it.
-    void ClickNode(frmMain& w, const std::string& key) {
+    void ClickNode(frmMain& w, const std::string& key, Qt::KeyboardModifiers held = {}) {
         QTreeWidget* tree = Panel(w).treHierarchy();
         QTreeWidgetItem* item = ItemOf(tree, key);
         ASSERT_NE(item, nullptr) << key;
         tree->scrollToItem(item);
         const QRect at = tree->visualItemRect(item);
         ASSERT_TRUE(at.isValid()) << key;
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at.center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, held, at.center());
         Settle();
     }
     // Animation mode, with the animation bar and the timeline shown.
@@ -310,6 +310,12 @@ protected:
         int view = -1;
         float x = 0, y = 0;
     };
+    // The Components tab shown, and its picture `tag` ready to drop.
+    PaletteDrop ComponentsDropOf(frmMain& w, const QString& tag) {
+        emit w.PanelTabs()->tabBarClicked(2);
+        Settle();
+        return DropOf(w, tag);
+    }
     static PaletteDrop DropOf(frmMain& w, const QString& tag) {
         PaletteDrop drop;
         drop.picture = ComponentPicture(w, tag);

@@ -60,11 +60,11 @@ TEST_F(JourneyTest, EveryToolsLayerComesBackFromTheFileWithTheSamePoints) {
     EXPECT_EQ(older.size(), 15u);
     // Not here: the palette's Edge (two points of one face) and Inset (a
     // face); the older Extrude and ExtrudeTwo, which offer no Create (their
-    // layers come from older documents only); and the older Delete and
-    // Deform, which make no layer of their own Create: Edit > Delete and the
-    // deform tool record theirs.
-    const std::set<std::string> elsewhere{"Edge",       "Inset",  "Extrude",
-                                          "ExtrudeTwo", "Delete", "Deform"};
+    // layers come from older documents only); and the older Delete, which
+    // makes no layer of its own Create: Edit > Delete records it, and its
+    // re-applied points still come in another order than the live object's.
+    // The older Deform's layer comes from a drag of the deform tool below.
+    const std::set<std::string> elsewhere{"Edge", "Inset", "Extrude", "ExtrudeTwo", "Delete"};
     uses.erase(std::remove_if(uses.begin(), uses.end(),
                               [&](const auto& u) { return elsewhere.count(u.front()) > 0; }),
                uses.end());
@@ -83,12 +83,16 @@ TEST_F(JourneyTest, EveryToolsLayerComesBackFromTheFileWithTheSamePoints) {
             if (action->data().toString() == tag) action->trigger();
         Settle();
     };
-    auto pick = [&](const QToolButton& button) {
+    // A pixel of the selected cube's outline, (-1, -1) when it does not show.
+    auto corner = [&] {
         const ZintraEditport::GroupRef selected = MainView(w)->Core().ActiveFrame();
-        if (!selected) return false;
-        const QPoint at = PixelOf(*MainView(w), [&](const ZintraEditport::GroupRef& frame) {
+        if (!selected) return QPoint(-1, -1);
+        return PixelOf(*MainView(w), [&](const ZintraEditport::GroupRef& frame) {
             return frame.Is(selected.Get());
         });
+    };
+    auto pick = [&](const QToolButton& button) {
+        const QPoint at = corner();
         if (at.x() < 0) return false;
         for (QPoint by : {QPoint(4, 4), QPoint(6, 12), QPoint(12, 6), QPoint(16, 16)}) {
             tool("SelectFace");
@@ -99,6 +103,20 @@ TEST_F(JourneyTest, EveryToolsLayerComesBackFromTheFileWithTheSamePoints) {
             if (button.isEnabled()) break;
         }
         return true;
+    };
+    // The deform tool records its layer itself: a drag from just inside the
+    // outline.
+    auto deform = [&] {
+        const QPoint at = corner() + QPoint(8, 8);
+        ASSERT_GE(at.x(), 8) << "the cube does not show";
+        tool("DeformTool");
+        MoveTo(surface, at);
+        clock->Advance(kMoveInterval);
+        QTest::mousePress(surface, Qt::LeftButton, {}, at);
+        MoveTo(surface, at - QPoint(0, 6), Qt::LeftButton);
+        MoveTo(surface, at - QPoint(0, 12), Qt::LeftButton);
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, at - QPoint(0, 12));
+        Settle();
     };
     int placed = 0;
     for (const auto& names : uses) {
@@ -115,6 +133,12 @@ TEST_F(JourneyTest, EveryToolsLayerComesBackFromTheFileWithTheSamePoints) {
             return std::find(before.begin(), before.end(), k) == before.end();
         });
         for (const std::string& name : names) {
+            if (name == "Deform") {
+                ClickNode(w, key);
+                deform();
+                tool("Select");
+                continue;
+            }
             // An older one runs from a palette button of its own, as it did.
             const auto old = std::find_if(older.begin(), older.end(),
                                           [&](const auto& entry) { return entry.Name == name; });

@@ -3,6 +3,13 @@
 // option dialogs.
 #include "JourneyHarness.h"
 
+#include <shell/frmTip.h>
+#include <util/modGenerallyUseful.h>
+
+#include <QUrl>
+
+#include <filesystem>
+
 namespace journey {
 
 // Subtraction of one cube from a copy moved off it, as the user presses
@@ -244,6 +251,66 @@ TEST_F(JourneyTest, ToolOptionDialogsFromTheirButtonsTakeEffect) {
     ASSERT_FALSE(singles.empty());
     EXPECT_FLOAT_EQ(singles[0], 7.0f);
 
+    prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The first start opens the welcome page, F1 in the main window the
+// contents, in the Taper and Bend dialogs their own pages; each address is a
+// page the program ships. Help > Tip of
+// the Day shows the first tip with its pictures.
+TEST_F(JourneyTest, F1OpensTheFocusedWindowsHelpPageAndTheTipShowsItsPictures) {
+    std::vector<std::string> opened;
+    modGenerallyUseful::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    w.show();
+    w.activateWindow();
+    QTest::keyClick(&w, Qt::Key_F1);
+    Settle();
+    ClickNode(w, ObjectKeys(w).front());
+    win::SetModalRunner([&](QDialog& d) {
+        ++dialogs;
+        d.show();
+        d.activateWindow();
+        Settle();
+        QTest::keyClick(&d, Qt::Key_F1);
+        Settle();
+        EXPECT_TRUE(d.isVisible()) << "F1 closed " << d.windowTitle().toStdString();
+        for (auto* b : d.findChildren<QPushButton*>())
+            if (b->text() == "Cancel") b->click();
+        return d.result();
+    });
+    for (const char* tool : {"Taper", "Bend"}) {
+        ASSERT_NE(PaletteButton(w, tool), nullptr) << tool;
+        PaletteButton(w, tool)->click();
+        Settle();
+    }
+    // The first start registered the document types and welcomed the user.
+    ASSERT_EQ(opened.size(), 4u);
+    const char* pages[] = {"/Help/topics/3900.html", "/Help/index.html", "/Help/topics/2009.html",
+                           "/Help/topics/2007.html"};
+    for (size_t i = 0; i < 4; ++i) {
+        const std::string file =
+            QUrl(QString::fromStdString(opened[i])).toLocalFile().toStdString();
+        EXPECT_TRUE(file.ends_with(pages[i])) << file;
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    }
+
+    program::SaveAppSetting("TipOfTheDayNextTip", "1");
+    bool pictured = false;
+    win::SetModalRunner([&](QDialog& d) {
+        if (auto* tip = qobject_cast<shell::frmTip*>(&d))
+            pictured = !tip->imgTipA->pixmap().isNull() && !tip->imgTipB->pixmap().isNull();
+        return int(QDialog::Accepted);
+    });
+    for (QAction* item : w.Menu("Help")->actions())
+        if (item->text() == "T&ip of the Day") Trigger(item);
+    EXPECT_TRUE(pictured);
+    modGenerallyUseful::SetUrlOpener({});
     prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
     Close();
     EXPECT_TRUE(prompts->Unexpected().empty());

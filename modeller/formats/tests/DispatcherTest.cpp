@@ -26,17 +26,7 @@ protected:
         win::SetSettingsRoot({});
         ImportTest::TearDown();
     }
-    // Imports the file; the message boxes shown since, but the optimise
-    // question.
-    std::vector<std::string> Import(const std::string& file) {
-        const size_t shown = prompts->Shown().size();
-        modImport::ImportFile(file, host);
-        std::vector<std::string> texts;
-        for (size_t i = shown; i < prompts->Shown().size(); ++i)
-            if (prompts->Shown()[i].text != modImport::kOptimizeQuestion)
-                texts.push_back(prompts->Shown()[i].text);
-        return texts;
-    }
+    std::vector<std::string> Import(const std::string& file) { return ImportThrough(host, file); }
     int Questions() const {
         int n = 0;
         for (const auto& p : prompts->Shown()) n += p.text == modImport::kOptimizeQuestion;

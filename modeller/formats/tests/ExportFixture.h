@@ -98,6 +98,7 @@ protected:
 // each when it refuses the file. Tests skip when the tool is missing.
 struct ToolCounts {
     int32_t meshes = -1, faces = -1;
+    ZGXVector lo{}, hi{};  // the box of every point, as the tool places them
 };
 inline ToolCounts ToolRead(const std::string& path) {
     ToolCounts counts;
@@ -106,6 +107,12 @@ inline ToolCounts ToolRead(const std::string& path) {
     if (std::regex_search(out, m, std::regex("\nMeshes: +([0-9]+)")))
         counts.meshes = std::stoi(m[1]);
     if (std::regex_search(out, m, std::regex("\nFaces: +([0-9]+)"))) counts.faces = std::stoi(m[1]);
+    const std::string number = "(-?[0-9.e+-]+)";
+    for (auto [word, at] : {std::pair{"Minimum", &counts.lo}, {"Maximum", &counts.hi}})
+        if (std::regex_search(out, m,
+                              std::regex(std::string(word) + " point +\\(" + number + " " + number +
+                                         " " + number + "\\)")))
+            *at = {std::stof(m[1]), std::stof(m[2]), std::stof(m[3])};
     return counts;
 }
 // In a test body: goes on only with the outside model tool (skips without it,

@@ -48,7 +48,7 @@ TEST_F(GameExport, NofOfATexturedQuadHasOneKeyFrameTwoTrianglesAndOneMaterial) {
     const NOFFile f = ReadNOF(bytes, "test");
     EXPECT_EQ(f.KeyFrameCount, 1);
     EXPECT_EQ(f.TriangleCount, 2);
-    EXPECT_EQ(f.Textures, std::vector<std::string>{"bricks.BMP"});
+    EXPECT_EQ(f.Textures, std::vector<std::string>{"bricks.bmp"});
     ASSERT_EQ(f.MaterialCount, 1);
     EXPECT_EQ(f.Materials[0].TextureIndex, 0);
     EXPECT_EQ(f.Materials[0].Power, 0.0f);
@@ -101,7 +101,7 @@ TEST_F(GameExport, NofReadsBackWithItsPointsTrianglesColoursAndTexture) {
     ASSERT_EQ(b.size(), a.size());
     for (size_t i = 0; i < a.size(); ++i) ExpectNear(a[i], b[i]);
     EXPECT_EQ(uint32_t(FaceOf(*back, 1)->GetColor()), uint32_t(FaceOf(*mesh, 0)->GetColor()));
-    // "bricks.BMP" is the folder's bricks.bmp.
+    // The texture named as the folder has it.
     EXPECT_TRUE(FaceOf(*back, 1)->GetTexture());
 }
 

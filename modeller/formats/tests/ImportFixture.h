@@ -124,6 +124,17 @@ protected:
         EXPECT_NEAR(a.Z, b.Z, 1e-5f);
     }
     bool TempFolderEmpty() { return std::filesystem::is_empty(dir.file("tmp")); }
+    // Imports the file through File > Import's dispatcher; the message boxes
+    // shown since, but the optimise question.
+    std::vector<std::string> ImportThrough(modImport::ImportHost& host, const std::string& file) {
+        const size_t shown = prompts->Shown().size();
+        modImport::ImportFile(file, host);
+        std::vector<std::string> texts;
+        for (size_t i = shown; i < prompts->Shown().size(); ++i)
+            if (prompts->Shown()[i].text != modImport::kOptimizeQuestion)
+                texts.push_back(prompts->Shown()[i].text);
+        return texts;
+    }
 
     com::Ref<scene::clsSceneDataBase> scene;
     scene::testing::TestHost sceneHost;

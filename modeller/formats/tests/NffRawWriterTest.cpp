@@ -56,7 +56,7 @@ TEST_F(NffRawWriter, NffGoldenFile) {
                      "3.00E+00 1.00E+00 {0} norm {0} {0} 1.00E+00 uv {0} {0}",
                      "2.00E+00 1.00E+00 {0} norm {0} {0} 1.00E+00 uv {0} {0}",
                      "1",
-                     "4 0 1 2 3 0xFF8000 _s_bricks.BMP",
+                     "4 0 1 2 3 0xFF8000 _s_bricks.bmp",
                      "Hard",
                      "4",
                      "{0} {0} {0} uv {0} {0}",
@@ -116,7 +116,7 @@ TEST_F(NffRawWriter, ReadBackThroughOurReadersAndTheTool) {
     ASSERT_TRUE(nff.read);
     ASSERT_EQ(nff.objects.size(), 2u);
     EXPECT_EQ(nff.objects[0].polygons.size(), 1u);
-    EXPECT_EQ(nff.objects[0].polygons[0].texture, "bricks.BMP");
+    EXPECT_EQ(nff.objects[0].polygons[0].texture, "bricks.bmp");
     ExpectNear(nff.objects[1].points[1], {-6, 3, 1235.5f});
     ExpectNear(nff.objects[1].points[0], {1.5f, 0.75f, 1.001f});
 

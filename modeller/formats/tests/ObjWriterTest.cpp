@@ -66,7 +66,7 @@ TEST_F(ObjWriter, SmallSceneAsGoldenFiles) {
                      "f 10//3 9//3 8//3", "v 0 0 -5", "v 1 0 -5", "v 0 1 -5", "vn 0 0 -1",
                      "g mesh{blank}", "usemtl mat_3_0", "f 13//4 12//4 11//4"},
                     {{"square", Ids(square)}, {"mesh", Ids(mesh)}, {"blank", Ids(blank)}}));
-    EXPECT_EQ(Mtl(), Lines(Join({Entry("mat_0_0"), Entry("mat_1_0"), Entry("mat_1_1", "bricks.BMP"),
+    EXPECT_EQ(Mtl(), Lines(Join({Entry("mat_0_0"), Entry("mat_1_0"), Entry("mat_1_1", "bricks.bmp"),
                                  Entry("mat_2_0"), Entry("mat_3_0")})));
     REQUIRE_MODEL_TOOL();
     // One mesh per material entry.
@@ -102,7 +102,8 @@ TEST_F(ObjWriter, TextureFileNamesKeepTheirOwnExtension) {
     const struct {
         const char* file;
         const char* item;
-    } cases[] = {{"bricks.bmp", "bricks.BMP"}, {"stone", "stone"}, {"a.b.png", "a.b.PNG"}};
+    } cases[] = {{"bricks.bmp", "bricks.bmp"}, {"stone", "stone"}, {"a.b.png", "a.b.png"},
+                 {"Rift.JPG", "Rift.JPG"}};
     std::string expected;
     // Each texture loaded from an image of its own, its row then naming
     // the file of the case.
@@ -144,7 +145,7 @@ TEST_F(ObjWriter, ReadsBackThroughOurReader) {
     EXPECT_EQ(textured.faces, (std::vector<int32_t>{3, 3, 2, 0}));
     EXPECT_EQ(textured.textures, (std::vector<int32_t>{3, 2, 0}));
     EXPECT_FLOAT_EQ(file.uvs[1][1], -0.25f);
-    EXPECT_EQ(textured.material.TextureFile, "bricks.BMP");
+    EXPECT_EQ(textured.material.TextureFile, "bricks.bmp");
     EXPECT_EQ(file.objects[0].material.TextureFile, "");
     EXPECT_EQ(file.objects[2].faces, (std::vector<int32_t>{3, 6, 5, 4}));
 
@@ -191,7 +192,7 @@ TEST_P(RealModels, KeepTheirFacesAndTextures) {
     EXPECT_EQ(ToolRead(dir.file("scene.obj")).faces, c.faces);
     if (std::string(c.model) != "OBJ/spider.obj") return;
     const std::string mtl = Mtl();
-    for (const char* texture : {"map_Kd SpiderTex.JPG", "map_Kd drkwood2.JPG"})
+    for (const char* texture : {"map_Kd SpiderTex.jpg", "map_Kd drkwood2.jpg"})
         EXPECT_NE(mtl.find(texture), std::string::npos) << texture;
 }
 

@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "dao/FileAccess.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -105,6 +107,19 @@ bool SameName(const std::string& a, const std::string& b) {
     for (size_t i = 0; i < a.size(); ++i)
         if (fold(a[i]) != fold(b[i])) return false;
     return true;
+}
+
+size_t FoldedHash::operator()(const std::string& s) const noexcept {
+    size_t h = 14695981039346656037ull;
+    for (char c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return h;
+}
+
+bool FoldedEqual::operator()(const std::string& a, const std::string& b) const noexcept {
+    return SameName(a, b);
 }
 
 std::string QuoteId(const std::string& name) {
@@ -346,6 +361,8 @@ Connection::Connection(const std::string& path, bool create, bool readOnly)
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create) flags |= SQLITE_OPEN_CREATE;
     flags |= SQLITE_OPEN_NOMUTEX;
+    if (!create && !UnreadableReason(path).empty())
+        com::Raise(err::CannotRead, "DAO.Workspace", UnreadableMessage("file", path, {}));
     if (!create && !HasDatabaseHeader(path)) Raise(err::UnrecognizedFormat, "DAO.Workspace", path);
     // A disk that fails is no missing or foreign file: the caller must not
     // take a good document for a damaged one.
@@ -531,6 +548,8 @@ void Connection::Give(const std::string& sql, sqlite3_stmt* s, bool owned) {
 void Connection::SchemaChanged() {
     tables_.clear();
     indexes_.clear();
+    layouts_.clear();
+    queryTexts_.clear();
     // A statement prepared before the change describes the old columns until
     // it is stepped again: prepare afresh.
     DropIdle();
@@ -594,6 +613,61 @@ const TableInfo* Connection::Table(const std::string& name) {
     const TableInfo* result = info.get();
     tables_[key] = std::move(info);
     return result;
+}
+
+std::shared_ptr<const FieldLayout> Connection::Layout(sqlite3_stmt* s, const std::string& sql,
+                                                      const std::string& baseTable) {
+    const int n = sqlite3_column_count(s);
+    std::string key = baseTable + '\n' + sql;
+    if (auto it = layouts_.find(key);
+        it != layouts_.end() && it->second->columns.size() == static_cast<size_t>(n))
+        return it->second;
+    auto layout = std::make_shared<FieldLayout>();
+    auto index = std::make_shared<NameIndex>();
+    std::unordered_map<std::string, int, FoldedHash, FoldedEqual> uses;
+    for (int i = 0; i < n; ++i) ++uses[sqlite3_column_name(s, i)];
+    for (int i = 0; i < n; ++i) {
+        FieldLayout::Column c;
+        c.name = sqlite3_column_name(s, i);
+        const char* originTable = sqlite3_column_table_name(s, i);
+        const char* originColumn = sqlite3_column_origin_name(s, i);
+        if (originTable && originColumn)
+            if (const TableInfo* t = Table(originTable))
+                if (const ColumnInfo* col = t->Column(originColumn)) {
+                    c.storeType = col->type;
+                    c.size = col->size;
+                    c.autoNumber = col->autoNumber;
+                    if (!baseTable.empty() && SameName(t->name, baseTable)) {
+                        c.base = col->name;
+                        if (col->rowidAlias) layout->rowidField = i;
+                    }
+                }
+        if (c.storeType) c.type = c.storeType;
+        if (uses[c.name] > 1 && originTable) c.name = std::string(originTable) + "." + c.name;
+        index->positions.emplace(c.name, i);
+        layout->columns.push_back(std::move(c));
+    }
+    layout->byName = std::move(index);
+    // Bounded like the statements: queries with IDs in their text are many.
+    if (layouts_.size() >= 512) layouts_.clear();
+    layouts_[key] = layout;
+    return layout;
+}
+
+bool Connection::KnownQueryText(const std::string& source) const {
+    return queryTexts_.count(source) != 0;
+}
+
+void Connection::NoteQueryText(const std::string& source) {
+    if (queryTexts_.size() >= 1024) queryTexts_.clear();
+    queryTexts_.insert(source);
+}
+
+const Query& Connection::Parsed(const std::string& sql) {
+    if (auto it = queries_.find(sql); it != queries_.end()) return it->second;
+    Query q = ParseQuery(sql);
+    if (queries_.size() >= 512) queries_.clear();
+    return queries_.emplace(sql, std::move(q)).first->second;
 }
 
 const TableInfo& Connection::RequireTable(const std::string& name, const char* source) {

@@ -10,8 +10,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "Sql.h"
 #include "com/Ref.h"
 #include "dao/Dao.h"
 #include "dao/NoCase.h"
@@ -43,6 +45,35 @@ struct TableInfo {
     std::vector<ColumnInfo> columns;
     int rowidColumn = -1;
     const ColumnInfo* Column(const std::string& name) const;
+};
+
+// Names folded as SameName folds them, for look-ups by name.
+struct FoldedHash {
+    size_t operator()(const std::string& s) const noexcept;
+};
+struct FoldedEqual {
+    bool operator()(const std::string& a, const std::string& b) const noexcept;
+};
+
+// A collection's positions by name; the first of equal names wins.
+struct NameIndex {
+    std::unordered_map<std::string, int32_t, FoldedHash, FoldedEqual> positions;
+};
+
+// What a recordset's statement yields, worked out once per statement text
+// and base table.
+struct FieldLayout {
+    struct Column {
+        std::string name;
+        int16_t type = dbDouble;  // of the field
+        int32_t size = 0;
+        bool autoNumber = false;
+        std::string base;       // the base table's column, empty when none
+        int16_t storeType = 0;  // what values are stored as, 0 when undeclared
+    };
+    std::vector<Column> columns;
+    int rowidField = -1;  // the column that is the base table's rowid
+    std::shared_ptr<const NameIndex> byName;
 };
 
 // Raises the engine error with its description; `name` fills the table,
@@ -82,6 +113,7 @@ public:
     std::string Text(int col) const;
     Value Get(int col, int16_t type) const;
     sqlite3_stmt* Raw() const { return s_; }
+    const std::string& Sql() const { return sql_; }
 
 private:
     Connection& c_;
@@ -119,6 +151,16 @@ public:
     const std::vector<IndexInfo>& Indexes(const std::string& table);
     void SchemaChanged();
     void EnsureCatalog();
+    // The fields of a prepared statement whose rows a recordset reads;
+    // columns of `baseTable` are updatable. Cached like the tables.
+    std::shared_ptr<const FieldLayout> Layout(sqlite3_stmt* stmt, const std::string& sql,
+                                              const std::string& baseTable);
+    // A recordset's source that names no table, so that queries do not look
+    // their text up among the tables every time they open.
+    bool KnownQueryText(const std::string& source) const;
+    void NoteQueryText(const std::string& source);
+    // The text translated; the reference holds until the next call.
+    const Query& Parsed(const std::string& sql);
 
     // Savepoint that rolls back unless released.
     class Savepoint {
@@ -164,6 +206,9 @@ private:
     std::unordered_map<std::string, Cached> cache_;
     std::map<std::string, std::unique_ptr<TableInfo>> tables_;
     std::map<std::string, std::vector<IndexInfo>> indexes_;
+    std::unordered_map<std::string, std::shared_ptr<const FieldLayout>> layouts_;
+    std::unordered_set<std::string> queryTexts_;
+    std::unordered_map<std::string, Query> queries_;
 };
 
 }  // namespace dao

@@ -37,7 +37,7 @@ bool IsDefinition(const std::string& sql) {
 
 int32_t RunAction(Connection& c, const std::string& sql, const std::vector<Value>& params,
                   const char* source) {
-    Query q = ParseQuery(sql);
+    const Query q = c.Parsed(sql);
     if (q.kind == Query::Kind::Select) Raise(err::CannotExecuteSelect, source);
     auto values = Bound(q, params, source);
     {
@@ -228,7 +228,8 @@ com::Ref<Database> Workspace::CreateDatabase(const std::string& path, const std:
 com::Ref<Database> Workspace::OpenDatabase(const std::string& path, bool, bool readOnly,
                                            const std::string&) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) Raise(err::FileNotFound, kWorkspace, path);
+    // A folder or a file nobody may read is there: the connection says why.
+    if (!fs::exists(path, ec)) Raise(err::FileNotFound, kWorkspace, path);
     auto db = com::Ref<Database>(new Database(com::New<Connection>(path, false, readOnly)));
     db->workspace_ = this;
     open_.push_back(db.Get());
@@ -353,7 +354,8 @@ void DBEngine::CopyDatabase(const std::string& source, const std::string& target
 
 void DBEngine::CheckDatabase(const std::string& path) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) Raise(err::FileNotFound, kEngine, path);
+    // A folder or a file nobody may read is there: the connection says why.
+    if (!fs::exists(path, ec)) Raise(err::FileNotFound, kEngine, path);
     Connection c(path, false, true);
     Stmt check(c, "PRAGMA quick_check", kEngine);
     const std::string answer = check.Step() ? check.Text(0) : std::string();

@@ -25,7 +25,8 @@ Recordset::Recordset(com::Ref<Connection> conn, const std::string& source, int32
     std::string name = source;
     if (name.size() > 2 && name.front() == '[' && name.back() == ']')
         name = name.substr(1, name.size() - 2);
-    if (const TableInfo* table = conn_->Table(name)) {
+    const TableInfo* table = conn_->KnownQueryText(name) ? nullptr : conn_->Table(name);
+    if (table) {
         if (type == dbOpenDefault || type == dbOpenTable)
             OpenTable(table->name);
         else
@@ -37,6 +38,7 @@ Recordset::Recordset(com::Ref<Connection> conn, const std::string& source, int32
         return c == ' ' || c == '\t' || c == '\n' || c == '\r';
     });
     if (word) Raise(err::InputTableNotFound, kSource, name);
+    conn_->NoteQueryText(name);
     if (type == dbOpenTable) Raise(err::OperationNotSupported, kSource);
     OpenQuery(source, type == dbOpenDefault ? dbOpenDynaset : type, params);
 }
@@ -45,46 +47,20 @@ Recordset::~Recordset() {
     for (const auto& f : fields_) f->owner_ = nullptr;
 }
 
-void Recordset::SetupFields(void* raw, const std::string& baseTable) {
-    auto* s = static_cast<sqlite3_stmt*>(raw);
-    int n = sqlite3_column_count(s);
-    std::vector<std::string> names;
-    std::vector<const char*> origins;
-    for (int i = 0; i < n; ++i) names.push_back(sqlite3_column_name(s, i));
-    for (int i = 0; i < n; ++i) {
-        const char* originTable = sqlite3_column_table_name(s, i);
-        const char* originColumn = sqlite3_column_origin_name(s, i);
-        int16_t type = 0;
-        int32_t size = 0;
-        bool autoNumber = false, rowid = false;
-        std::string base;
-        if (originTable && originColumn) {
-            if (const TableInfo* t = conn_->Table(originTable))
-                if (const ColumnInfo* c = t->Column(originColumn)) {
-                    type = c->type;
-                    size = c->size;
-                    autoNumber = c->autoNumber;
-                    if (!baseTable.empty() && SameName(t->name, baseTable)) {
-                        base = c->name;
-                        rowid = c->rowidAlias;
-                    }
-                }
-        }
-        std::string name = names[i];
-        bool twice = std::count_if(names.begin(), names.end(),
-                                   [&](const std::string& o) { return SameName(o, name); }) > 1;
-        if (twice && originTable) name = std::string(originTable) + "." + name;
-        auto f = com::New<Field>(name, type ? type : static_cast<int16_t>(dbDouble), size);
-        if (baseTable.empty()) base.clear();
-        if (autoNumber) f->attributes_ = dbAutoIncrField;
-        if (rowid) rowidField_ = i;
+void Recordset::SetupFields(void* raw, const std::string& sql, const std::string& baseTable) {
+    layout_ = conn_->Layout(static_cast<sqlite3_stmt*>(raw), sql, baseTable);
+    columns_ = layout_->columns.size();
+    fields_.byName_ = layout_->byName;
+    fields_.items_.reserve(columns_);
+    for (size_t i = 0; i < columns_; ++i) {
+        const FieldLayout::Column& c = layout_->columns[i];
+        auto f = com::New<Field>(c.name, c.type, c.size);
+        if (c.autoNumber) f->attributes_ = dbAutoIncrField;
         f->owner_ = this;
-        f->column_ = i;
-        fields_.items_.push_back(f);
-        baseColumns_.push_back(base);
-        storeTypes_.push_back(type);
+        f->column_ = static_cast<int32_t>(i);
+        fields_.items_.push_back(std::move(f));
     }
-    cur_.assign(static_cast<size_t>(n), Value());
+    cur_.assign(columns_, Value());
 }
 
 void Recordset::OpenTable(const std::string& table) {
@@ -95,14 +71,14 @@ void Recordset::OpenTable(const std::string& table) {
     rowSql_ = "SELECT * FROM " + rowAlias_ + " WHERE rowid = ?1";
     {
         Stmt s(*conn_, rowSql_, kSource);
-        SetupFields(s.Raw(), table_);
+        SetupFields(s.Raw(), rowSql_, table_);
     }
     Stmt first(*conn_, "SELECT rowid FROM " + rowAlias_ + " ORDER BY rowid LIMIT 1", kSource);
-    if (first.Step()) PositionOnKey(first.Int64(0));
+    if (first.Step()) PositionOnKey(first.Int64(0), false);
 }
 
 void Recordset::OpenQuery(const std::string& sql, int32_t type, const std::vector<Value>& params) {
-    Query q = ParseQuery(sql);
+    const Query q = conn_->Parsed(sql);
     if (q.kind != Query::Kind::Select) Raise(err::OperationNotSupported, kSource);
     if (params.size() < q.params.size()) Raise(err::TooFewParameters, kSource);
     for (size_t i = 0; i < q.params.size(); ++i)
@@ -123,7 +99,7 @@ void Recordset::OpenQuery(const std::string& sql, int32_t type, const std::vecto
             table_ = base->name;
             {
                 Stmt s(*conn_, rowSql_, kSource);
-                SetupFields(s.Raw(), table_);
+                SetupFields(s.Raw(), rowSql_, table_);
             }
             Stmt keys(*conn_, "SELECT " + rowAlias_ + ".rowid FROM " + q.from + where + order,
                       kSource);
@@ -146,24 +122,27 @@ void Recordset::OpenQuery(const std::string& sql, int32_t type, const std::vecto
     }
     keysBuilt_ = true;
     pos_ = -1;
-    if (StepTo(0, +1)) bof_ = eof_ = false;
+    if (copies_) {
+        if (StepTo(0, +1)) bof_ = eof_ = false;
+    } else if (!keys_.empty()) {
+        PositionOnKey(keys_.front(), false);
+    }
 }
 
 void Recordset::CopyRows(Stmt& rows, bool keyed) {
     rows.BindAll(params_);
-    SetupFields(rows.Raw(), {});
+    SetupFields(rows.Raw(), rows.Sql(), {});
     if (keyed) {  // the last column is the rowid
         fields_.items_.pop_back();
-        baseColumns_.pop_back();
-        storeTypes_.pop_back();
+        --columns_;
         cur_.pop_back();
     }
     copies_ = true;
-    int cols = static_cast<int>(storeTypes_.size());
+    int cols = static_cast<int>(columns_);
     while (rows.Step()) {
         std::vector<Value> row;
         row.reserve(cols);
-        for (int c = 0; c < cols; ++c) row.push_back(rows.Get(c, storeTypes_[c]));
+        for (int c = 0; c < cols; ++c) row.push_back(rows.Get(c, layout_->columns[c].storeType));
         keys_.push_back(keyed ? rows.Int64(cols) : static_cast<int64_t>(rows_.size()));
         rows_.push_back(std::move(row));
     }
@@ -197,7 +176,8 @@ bool Recordset::LoadKey(int64_t key) {
     s.BindAll(params_);
     s.BindKey(static_cast<int>(params_.size()) + 1, key);
     if (!s.Step()) return false;
-    for (size_t i = 0; i < cur_.size(); ++i) cur_[i] = s.Get(static_cast<int>(i), storeTypes_[i]);
+    for (size_t i = 0; i < cur_.size(); ++i)
+        cur_[i] = s.Get(static_cast<int>(i), layout_->columns[i].storeType);
     curStamp_ = conn_->Stamp();
     curGone_ = false;
     return true;
@@ -228,8 +208,14 @@ bool Recordset::StepTo(int64_t from, int dir) {
     return false;
 }
 
-void Recordset::PositionOnKey(int64_t key) {
-    if (!LoadKey(key)) Raise(err::RecordDeleted, kSource);
+void Recordset::PositionOnKey(int64_t key, bool read) {
+    if (read && !LoadKey(key)) Raise(err::RecordDeleted, kSource);
+    if (!read) {
+        // Read when a value is asked for, which a recordset opened to add
+        // rows never does.
+        curStamp_ = -1;
+        curGone_ = false;
+    }
     curKey_ = key;
     hasCurrent_ = true;
     curDeleted_ = false;
@@ -342,7 +328,8 @@ void Recordset::Refresh() const {
         curGone_ = true;
         return;
     }
-    for (size_t i = 0; i < cur_.size(); ++i) cur_[i] = s.Get(static_cast<int>(i), storeTypes_[i]);
+    for (size_t i = 0; i < cur_.size(); ++i)
+        cur_[i] = s.Get(static_cast<int>(i), layout_->columns[i].storeType);
     curStamp_ = conn_->Stamp();
     curGone_ = false;
 }
@@ -365,19 +352,19 @@ void Recordset::SetFieldValue(int32_t column, const Value& v) {
     size_t c = static_cast<size_t>(column);
     const auto& field = fields_.Item(column);
     // An AutoNumber is given once, when the row is added.
-    if (baseColumns_[c].empty() ||
+    if (layout_->columns[c].base.empty() ||
         (editMode_ == dbEditInProgress && (field->Attributes() & dbAutoIncrField)))
         Raise(err::FieldCannotBeUpdated, kSource, field->Name());
-    pending_[c] = ToStorage(v, storeTypes_[c]);
+    pending_[c] = ToStorage(v, layout_->columns[c].storeType);
 }
 
 void Recordset::AppendFieldChunk(int32_t column, const Bytes& bytes) {
     RequireOpen();
     if (editMode_ == dbEditNone) Raise(err::UpdateWithoutEdit, kSource);
     size_t c = static_cast<size_t>(column);
-    int16_t type = storeTypes_[c];
+    int16_t type = layout_->columns[c].storeType;
     if (type != dbLongBinary && type != dbMemo) Raise(err::InvalidFieldType, kSource);
-    if (baseColumns_[c].empty())
+    if (layout_->columns[c].base.empty())
         Raise(err::FieldCannotBeUpdated, kSource, fields_.Item(column)->Name());
     if (!chunked_[c] || !pending_[c] || pending_[c]->IsNull()) {
         chunked_[c] = true;
@@ -472,7 +459,7 @@ void Recordset::Update() {
     for (size_t i = 0; i < pending_.size(); ++i) {
         if (!pending_[i]) continue;
         values.push_back(*pending_[i]);
-        columns += (columns.empty() ? "" : ", ") + QuoteId(baseColumns_[i]);
+        columns += (columns.empty() ? "" : ", ") + QuoteId(layout_->columns[i].base);
     }
     const std::string table = QuoteId(table_);
     if (editMode_ == dbEditAdd) {
@@ -496,7 +483,8 @@ void Recordset::Update() {
         size_t n = 0;
         for (size_t i = 0; i < pending_.size(); ++i)
             if (pending_[i]) {
-                sql += (n ? ", " : "") + QuoteId(baseColumns_[i]) + " = ?" + std::to_string(n + 1);
+                sql += (n ? ", " : "") + QuoteId(layout_->columns[i].base) + " = ?" +
+                       std::to_string(n + 1);
                 ++n;
             }
         sql += " WHERE rowid = ?" + std::to_string(n + 1);
@@ -506,8 +494,10 @@ void Recordset::Update() {
         s.Step();
         if (sqlite3_changes(conn_->Db()) == 0) Raise(err::RecordDeleted, kSource);
         // A changed integer key is the row's new rowid.
-        if (rowidField_ >= 0 && pending_[rowidField_] && !pending_[rowidField_]->IsNull()) {
-            curKey_ = pending_[rowidField_]->AsLong();
+        const int rowidField = layout_->rowidField;
+        if (rowidField >= 0 && static_cast<size_t>(rowidField) < columns_ && pending_[rowidField] &&
+            !pending_[rowidField]->IsNull()) {
+            curKey_ = pending_[rowidField]->AsLong();
             if (pos_ >= 0 && pos_ < static_cast<int64_t>(keys_.size()))
                 keys_[static_cast<size_t>(pos_)] = curKey_;
         }
@@ -541,6 +531,7 @@ void Recordset::Close() {
     CancelEdit();
     closed_ = true;
     for (const auto& f : fields_) f->owner_ = nullptr;
+    fields_.byName_ = nullptr;  // the fields may be renamed now
     keys_.clear();
     rows_.clear();
     conn_ = nullptr;
@@ -563,7 +554,7 @@ void Recordset::SetIndex(const std::string& name) {
                    "SELECT rowid FROM " + rowAlias_ + " ORDER BY " + KeyOrder() + " LIMIT 1",
                    kSource);
         if (first.Step()) {
-            PositionOnKey(first.Int64(0));
+            PositionOnKey(first.Int64(0), false);
         } else {
             hasCurrent_ = false;
             bof_ = eof_ = true;
@@ -610,7 +601,7 @@ void Recordset::Seek(const std::string& op, const std::vector<Value>& key) {
     if (s.Step()) {
         int64_t found = s.Int64(0);
         noMatch_ = false;
-        PositionOnKey(found);
+        PositionOnKey(found, false);
         return;
     }
     noMatch_ = true;

@@ -26,6 +26,11 @@ std::string TriggerName(const std::string& relation, const char* suffix) {
 
 template <class T>
 com::Ref<T> Collection<T>::Find(const std::string& name) const {
+    if (byName_) {
+        auto it = byName_->positions.find(name);
+        if (it == byName_->positions.end() || it->second >= Count()) return com::Nothing;
+        return items_[static_cast<size_t>(it->second)];
+    }
     for (const auto& item : items_)
         if (SameName(item->Name(), name)) return item;
     return com::Nothing;

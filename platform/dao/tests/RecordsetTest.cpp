@@ -259,6 +259,37 @@ TEST_F(DaoTest, NamesAndTextMatchWithoutRegardToCase) {
     EXPECT_FALSE(table->NoMatch());
 }
 
+// Recordsets of one statement share what its fields are until the table
+// changes; the row a recordset opens on is read when it is first asked for.
+TEST_F(DaoTest, FieldsFollowTheTableAndTheFirstRowIsReadWhenAskedFor) {
+    auto db = Create();
+    BuildScene(db);
+    const int32_t id = AddRow(db, "Frame", {{"Name", "Wheel"}});
+    const std::string sql = "SELECT * FROM Frame WHERE ID = ?";
+    auto before = db->OpenRecordset(sql, {Value(id)});
+    auto table = db->OpenRecordset("Frame", dao::dbOpenTable);
+    db->Execute("UPDATE Frame SET Name = 'Axle' WHERE ID = ?", {Value(id)});
+    EXPECT_EQ(before->Collect("NAME").AsText(), "Axle");
+    EXPECT_EQ(table->Collect("name").AsText(), "Axle");
+
+    db->TableDefs("Frame")->Fields().Append(
+        db->TableDefs("Frame")->CreateField("Spin", dao::dbLong));
+    auto after = db->OpenRecordset(sql, {Value(id)});
+    EXPECT_EQ(after->Fields().Count(), before->Fields().Count() + 1);
+    EXPECT_TRUE(after->Collect("spin").IsNull());
+    EXPECT_EQ(ErrorOf([&] { before->Collect("Spin"); }), dao::err::ItemNotFound);
+
+    // Names both tables use are told apart by their table.
+    AddRow(db, "Mesh", {{"FrameID", id}, {"Name", "Hub"}});
+    auto join = db->OpenRecordset("SELECT * FROM Frame, Mesh WHERE Mesh.FrameID = Frame.ID");
+    EXPECT_EQ(join->Collect("frame.name").AsText(), "Axle");
+    EXPECT_EQ(join->Collect("Mesh.Name").AsText(), "Hub");
+    EXPECT_EQ(ErrorOf([&] { join->Collect("Name"); }), dao::err::ItemNotFound);
+
+    db->Execute("DELETE FROM Frame WHERE ID = ?", {Value(id)});
+    EXPECT_EQ(ErrorOf([&] { table->Collect("Name"); }), dao::err::RecordDeleted);
+}
+
 TEST_F(DaoTest, KeysChangeOnlyWhereTheyMay) {
     auto db = Create();
     BuildScene(db);

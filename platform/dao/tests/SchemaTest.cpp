@@ -1,6 +1,8 @@
 #include <fstream>
 
 #include "DaoTestUtil.h"
+#include "dao/FileAccess.h"
+#include "dao/testing/UnreadableFiles.h"
 
 using namespace daotest;
 
@@ -16,6 +18,29 @@ TEST_F(DaoTest, CreateAndOpenRefuseWhatTheyCannotUse) {
     // A password in the connect string is accepted; the file has none.
     auto again = ws_->OpenDatabase(Path("doc.zdb"), false, false, "MS Access;pwd=abcdef");
     EXPECT_EQ(again->TableDefs().Count(), 0);
+}
+
+// A file that is there but cannot be read is named with the system's reason
+// rather than called no database, and is left as it was.
+TEST_F(DaoTest, AFileThatCannotBeReadIsNamedWithTheReason) {
+    Create()->Close();
+    for (const auto& c : dao::testing::UnreadableFiles(Path("doc.zdb"))) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.name + ".zdb");
+        c.make(path);
+        const std::string before = dao::testing::FileState(path);
+        for (bool readOnly : {false, true}) {
+            const com::Error e = com::testing::RaisedError(
+                [&] { ws_->OpenDatabase(path, false, readOnly)->Close(); });
+            EXPECT_NE(e.Number(), 0);
+            if (c.reason.empty()) continue;
+            EXPECT_EQ(e.Number(), dao::err::CannotRead);
+            EXPECT_EQ(e.Description(),
+                      "The file '" + path + "' could not be read: " + c.reason + ".");
+        }
+        EXPECT_NE(com::testing::ErrorOf([&] { dao::DBEngine::CheckDatabase(path); }), 0);
+        EXPECT_EQ(dao::testing::FileState(path), before);
+    }
 }
 
 TEST_F(DaoTest, TablesFieldsAndIndexesDescribeThemselves) {

@@ -334,8 +334,17 @@ const rr::Mesh& MeshCache::Get(const MeshBuilder& mesh, TextureCache& textures, 
 }
 
 void MeshCache::Sweep() {
+    // A scene holds a thousand builders and more: walking them all at every
+    // render costs as much as drawing a small view. Copies of released
+    // builders wait a few renders, or until a burst of new ones arrives.
+    constexpr unsigned kRendersPerSweep = 16;
+    constexpr size_t kNewPerSweep = 64;
+    const size_t size = entries_[0].size() + entries_[1].size();
+    if (++renders_ < kRendersPerSweep && size < sizeAfterSweep_ + kNewPerSweep) return;
+    renders_ = 0;
     for (auto& entries : entries_)
         std::erase_if(entries, [](const auto& kv) { return kv.second.keep->RefCount() <= 1; });
+    sizeAfterSweep_ = entries_[0].size() + entries_[1].size();
 }
 
 SharedCopies& Copies() {

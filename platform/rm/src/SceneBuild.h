@@ -91,10 +91,13 @@ bool FollowVertexChanges(const MeshBuilder& mesh, rr::Mesh& out, const ConvertRe
 class MeshCache {
 public:
     const rr::Mesh& Get(const MeshBuilder& mesh, TextureCache& textures, bool mips);
-    // Drops the copies of builders that nothing but the cache holds.
+    // Drops the copies of builders that nothing but the cache holds, every
+    // few calls.
     void Sweep();
 
 private:
+    unsigned renders_ = 0;
+    size_t sizeAfterSweep_ = 0;
     struct Entry {
         com::Ref<MeshBuilder> keep;
         uint64_t changes = 0, positions = 0, normals = 0;

@@ -2,8 +2,10 @@
 
 #include "rm/Errors.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 
 namespace rm {
 
@@ -70,6 +72,38 @@ QString FindIn(const QString& name, const std::vector<std::string>& folders) {
     return {};
 }
 
+// The file at path, or the one in its folder whose name differs only in
+// letter case (model files come from systems that ignore it); "" when none.
+QString Existing(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isFile()) return path;
+    const QString leaf = info.fileName();
+    if (leaf.isEmpty() || leaf.contains(QRegularExpression("[*?\\[\\]]"))) return {};
+    const QDir folder = info.dir();
+    const QStringList found = folder.entryList({leaf}, QDir::Files);
+    return found.isEmpty() ? QString() : folder.filePath(found.front());
+}
+
+// A name a model file gives: the name itself (absolute, or in each folder),
+// then its last part in each folder, letter case ignored; model files often
+// name a folder of their maker's disk.
+QString FindNamedByModel(const QString& name, const std::vector<std::string>& folders) {
+    if (QFileInfo(name).isAbsolute()) {
+        if (QString found = Existing(name); !found.isEmpty()) return found;
+    } else {
+        for (const auto& dir : folders)
+            if (QString found = Existing(QString::fromStdString(dir) + "/" + name);
+                !found.isEmpty())
+                return found;
+    }
+    const QString leaf = QFileInfo(name).fileName();
+    if (leaf == name) return {};
+    for (const auto& dir : folders)
+        if (QString found = Existing(QString::fromStdString(dir) + "/" + leaf); !found.isEmpty())
+            return found;
+    return {};
+}
+
 com::Ref<Texture> Read(const QString& found, const std::string& fileName) {
     if (found.isEmpty()) Fail(err::FileNotFound, "Texture file not found: " + fileName);
     QImageReader reader(found);
@@ -91,7 +125,7 @@ com::Ref<Texture> Texture::Load(const std::string& fileName,
 
 com::Ref<Texture> Texture::LoadFromFolders(const std::string& fileName,
                                            const std::vector<std::string>& folders) {
-    return Read(FindIn(NativeName(fileName), folders), fileName);
+    return Read(FindNamedByModel(NativeName(fileName), folders), fileName);
 }
 
 }  // namespace rm

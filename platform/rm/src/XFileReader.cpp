@@ -1,5 +1,6 @@
 // Reading .x files: one token stream over text or binary data, and a parser
 // of the templates the engine uses on top of it.
+#include "XFileInflate.h"
 #include "rm/Errors.h"
 #include "rm/XFile.h"
 
@@ -601,17 +602,21 @@ XFileData Parse(std::string_view bytes, const std::string& source) {
         Fail(err::BadFile, source + ": not a .x file (no 'xof ' header).");
     std::string_view format = bytes.substr(8, 4), floatSize = bytes.substr(12, 4);
     bool binary;
-    if (format == "txt ")
+    std::string inflated;
+    std::string_view body = bytes.substr(16);
+    if (format == "txt " || format == "tzip")
         binary = false;
-    else if (format == "bin ")
+    else if (format == "bin " || format == "bzip")
         binary = true;
-    else if (format == "tzip" || format == "bzip")
-        Fail(err::NotSupported, source + ": compressed .x files are not read.");
     else
         Fail(err::BadFile, source + ": unknown .x format '" + std::string(format) + "'.");
     if (floatSize != "0032" && floatSize != "0064")
         Fail(err::BadFile, source + ": unknown float size '" + std::string(floatSize) + "'.");
-    Tokens tokens(bytes.substr(16), binary, floatSize == "0064", source);
+    if (format == "tzip" || format == "bzip") {
+        inflated = detail::Inflate(body, source);
+        body = inflated;
+    }
+    Tokens tokens(body, binary, floatSize == "0064", source);
     return Parser(tokens).Run();
 }
 

@@ -54,3 +54,38 @@ TEST(KeptGeometry, AViewDrawnAgainMatchesAFreshDeviceWhileItemsMoveAndStandStill
         EXPECT_EQ(kept, shoot(*device, *viewport)) << "frame " << frame;
     }
 }
+
+TEST(KeptGeometry, ATileAnItemLeavesOrEntersIsDrawnAgainAroundItemsThatStandStill) {
+    // Two still cubes and a third that goes away, comes back and moves over
+    // them: the tiles it leaves show what stands behind it.
+    Stage stage;
+    stage.device->SetRenderThreads(0);
+    stage.AddLight(LightType::Ambient, 0.3f);
+    stage.AddLight(LightType::Directional, 0.7f, {1, -1, 1});
+    std::vector<com::Ref<MeshBuilder>> cubes;
+    std::vector<com::Ref<Frame>> frames;
+    for (int k = 0; k < 3; ++k) {
+        cubes.push_back(MakeSmoothCube(0.5f, {CreateColorRGB(0.3f * k, 0.8f, 0.9f - 0.3f * k)}));
+        frames.push_back(stage.AddFrame());
+        frames.back()->SetPosition(stage.scene.Get(), 0.8f * float(k) - 0.8f, 0, 1);
+        frames.back()->AddVisual(cubes.back().Get());
+    }
+    Engine& e = stage.engine;
+    auto shoot = [&](Device& device, Viewport& viewport) {
+        viewport.Clear(clear::All);
+        viewport.Render(stage.scene.Get());
+        device.Update();
+        return device.GetImage().copy();
+    };
+    for (int frame = 0; frame < 6; ++frame) {
+        if (frame == 1) frames[2]->DeleteVisual(cubes[2].Get());
+        if (frame == 3) frames[2]->AddVisual(cubes[2].Get());
+        if (frame >= 4)
+            frames[2]->SetPosition(stage.scene.Get(), frame == 4 ? 0.1f : -0.6f, 0, 0.5f);
+        const QImage kept = shoot(*stage.device, *stage.viewport);
+        auto device = e.CreateDeviceFromClipper(200, 150);
+        device->SetRenderMode(stage.device->GetRenderMode());
+        auto viewport = e.CreateViewport(device.Get(), stage.camera.Get(), 0, 0, 200, 150);
+        EXPECT_EQ(kept, shoot(*device, *viewport)) << "frame " << frame;
+    }
+}

@@ -156,6 +156,22 @@ TEST_F(XFileExporterTest, TexturesAreLookedForBesideTheModelThenAlongTheSearchPa
     QDir::setCurrent(was);
 }
 
+// Names written on a system that ignores letter case, or with the folder of
+// another disk, find the picture beside the model all the same.
+TEST_F(XFileExporterTest, TextureNamesIgnoreLetterCaseAndOtherDisksFolders) {
+    Image(dir.filePath(rmtest::kTextureName), 4);
+    const std::string text = rmtest::ExporterText();
+    for (const std::string name : {"WOOD.PNG", "C:\\\\Art\\\\Wood.png", "/elsewhere/wood.PNG"}) {
+        SCOPED_TRACE(name);
+        std::string renamed = text;
+        for (size_t at; (at = renamed.find(rmtest::kTextureName)) != std::string::npos;)
+            renamed.replace(at, std::strlen(rmtest::kTextureName), name);
+        const std::string model = Write("model.x", renamed);
+        const xfile::Split s = xfile::SplitFile(model, {});
+        EXPECT_EQ(s.meshes[0].mesh->GetFace(0)->GetTexture()->GetWidth(), 4);
+    }
+}
+
 TEST_F(XFileExporterTest, HostileFilesAreRefusedWithTheirReason) {
     const std::string head = "xof 0303txt 0032\n";
     const std::string tri = "Mesh {\n 3; 0;0;0;, 0;1;0;, 1;0;0;;\n 1; 3;0,1,2;;\n";

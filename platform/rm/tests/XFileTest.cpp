@@ -314,7 +314,7 @@ TEST_F(XFileTest, BadFilesGiveClearErrors) {
         int32_t error;
     } cases[] = {
         {"no header", "Mesh { }", err::BadFile},
-        {"compressed", "xof 0303tzip0032xxxxxxxx", err::NotSupported},
+        {"compressed and cut", "xof 0303tzip0032xxxxxxxx", err::BadFile},
         {"odd float size", "xof 0303txt 0016\n", err::BadFile},
         {"vertex index past the vertices", mesh(" 1; 3;0,1,3;;\n"), err::BadFile},
         {"face count past the data", mesh(" 99999999; 3;0,1,2;;\n"), err::BadFile},

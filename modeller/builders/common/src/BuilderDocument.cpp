@@ -1,6 +1,7 @@
 #include "buildercommon/BuilderDocument.h"
 
 #include <com/Error.h>
+#include <dao/FileAccess.h>
 #include <document/modDataBase.h>
 
 #include <cmath>
@@ -23,8 +24,12 @@ void ReadBuilderRow(const std::string& path, const std::function<void(dao::Recor
             }
         }
     } closer{workspace, {}, {}};
-    closer.db = workspace->OpenDatabase(path, false, false, "");
-    closer.rs = closer.db->OpenRecordset("Mesh", dao::dbOpenTable);
+    try {
+        closer.db = workspace->OpenDatabase(path, false, false, "");
+        closer.rs = closer.db->OpenRecordset("Mesh", dao::dbOpenTable);
+    } catch (const com::Error& e) {
+        com::Raise(e.Number(), e.Source(), dao::UnreadableMessage("object", path, e.Description()));
+    }
     if (closer.rs->Eof()) com::Raise(3021, "frmSweep", "No current record.");
     closer.rs->MoveFirst();
     read(*closer.rs);

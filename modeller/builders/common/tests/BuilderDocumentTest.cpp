@@ -1,6 +1,8 @@
 #include <buildercommon/BuilderDocument.h>
 
+#include <com/testing/ErrorOf.h>
 #include <com/testing/TempDir.h>
+#include <dao/testing/UnreadableFiles.h>
 #include <document/DocumentServices.h>
 #include <document/modDocumentCreation.h>
 
@@ -107,6 +109,30 @@ TEST_F(BuilderDocumentTest, MalformedPointFieldsAreRefusedAndReadNothing) {
     ControlPoints none;
     EXPECT_TRUE(Read(none));
     EXPECT_TRUE(none.points.empty());
+}
+
+// Every builder reads its document here: one that cannot be read is
+// reported by name and reason, handed to no reader and left as it was.
+TEST_F(BuilderDocumentTest, AnUnreadableDocumentIsNamedWithTheReasonAndLeftAlone) {
+    db->Close();
+    for (const auto& c : dao::testing::UnreadableFiles(path)) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file(c.name + ".zbl");
+        c.make(file);
+        const std::string before = dao::testing::FileState(file);
+        bool read = false;
+        const com::Error e = com::testing::RaisedError(
+            [&] { ReadBuilderRow(file, [&](dao::Recordset&) { read = true; }); });
+        EXPECT_FALSE(read);
+        EXPECT_NE(e.Number(), 0);
+        const std::string start = "The object '" + file + "' could not be read: ";
+        EXPECT_EQ(e.Description().rfind(start, 0), 0u) << e.Description();
+        if (!c.reason.empty()) {
+            EXPECT_EQ(e.Description(), start + c.reason + ".");
+        }
+        EXPECT_EQ(dao::testing::FileState(file), before);
+    }
+    db = dao::DBEngine::OpenDatabase(path);
 }
 
 }  // namespace

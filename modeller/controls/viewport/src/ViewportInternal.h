@@ -12,6 +12,10 @@
 
 namespace ZintraViewport {
 
+// The device a view takes for its own device property: the program's chosen
+// one when there is one.
+std::string StartDevice(int32_t own);
+
 // The procedures' convention: report under "Viewport" without a message,
 // run the step once more on "resume", else raise again with that source.
 template <class F>

@@ -23,7 +23,8 @@ void Viewport::SetDirect3DDevice(int32_t v) {
     InViewport([&] {
         Direct3DDevice_ = v;
         blnRecreateDevice = true;
-        udtActiveDevice.GUID = Direct3DDeviceToGUID(v);
+        // The device the user chose for the program outranks a view's own.
+        udtActiveDevice.GUID = StartDevice(v);
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace ZintraViewport {
@@ -33,13 +34,45 @@ std::string GetErrorText(int32_t code) {
     return "";
 }
 
+namespace {
+
+// The views alive, all on the user-interface thread.
+std::set<Viewport*>& LiveViews() {
+    static std::set<Viewport*> views;
+    return views;
+}
+
+std::string& ChosenDevice() {
+    static std::string guid;
+    return guid;
+}
+
+}  // namespace
+
+void SetProgramDevice(const std::string& guid) {
+    ChosenDevice() = guid;
+    if (guid.empty()) return;
+    for (Viewport* view : LiveViews())
+        if (view->Direct3DDeviceGUID() != guid) view->SetDirect3DDeviceGUID(guid);
+}
+
+const std::string& ProgramDevice() {
+    return ChosenDevice();
+}
+
+std::string StartDevice(int32_t own) {
+    return ChosenDevice().empty() ? Direct3DDeviceToGUID(own) : ChosenDevice();
+}
+
 Viewport::Viewport(QObject* parent) : QObject(parent) {
     ViewportState_ = ztrRunning;
     InitializeDefaults();
-    udtActiveDevice.GUID = Direct3DDeviceToGUID(Direct3DDevice_);
+    udtActiveDevice.GUID = StartDevice(Direct3DDevice_);
+    LiveViews().insert(this);
 }
 
 Viewport::~Viewport() {
+    LiveViews().erase(this);
     Terminate();
 }
 
@@ -326,7 +359,7 @@ void Viewport::ReadProperties(const ztrcommon::PropertyBag& bag) {
     bool ok = true;
     Direct3DDevice_ = bag.ReadLong("Direct3DDevice", ztrDirect3DHALDevice, &ok);
     note("Direct3DDevice", ok);
-    udtActiveDevice.GUID = Direct3DDeviceToGUID(Direct3DDevice_);
+    udtActiveDevice.GUID = StartDevice(Direct3DDevice_);
     AntiAlias_ = bag.ReadLong("AntiAlias", ztrNone, &ok);
     note("AntiAlias", ok);
     ExposeDDSurface_ = bag.ReadBool("ExposeDDSurface", false, &ok);

@@ -4,6 +4,7 @@
 #include "booleans/modCSG.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace modCSG {
 
@@ -18,6 +19,11 @@ inline ZGXVector Cross(const ZGXVector& a, const ZGXVector& b) {
 float Length(const ZGXVector& v);
 // Scaled to length 1; the zero vector stays zero.
 ZGXVector Unit(const ZGXVector& v);
+
+// AddResultFace, with the result's points in own's keys replaced by their
+// values: the copies of points the tool keeps for itself.
+int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse,
+                      const std::unordered_map<int32_t, int32_t>& own);
 
 // The faces lost by the operation under way.
 LostFaces& Lost();

@@ -9,6 +9,7 @@
 #include <util/ErrorTrap.h>
 
 #include <cmath>
+#include <unordered_map>
 
 namespace modCSG {
 
@@ -91,6 +92,11 @@ bool PointIndexesDistinct(const std::vector<int32_t>& indexes) {
 }
 
 int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse) {
+    return AddResultFace(result, source, face, reverse, {});
+}
+
+int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse,
+                      const std::unordered_map<int32_t, int32_t>& own) {
     return util::Trapped(kSource, [&] {
         const IndexedFace& from = source.FaceList.at(size_t(face));
         const auto n = int32_t(from.PointList.size());
@@ -99,9 +105,11 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
         made.Color = from.Color;
         for (int32_t i = 0; i < n; ++i) {
             const int32_t corner = from.PointList[size_t(reverse ? n - 1 - i : i)];
-            made.PointList[size_t(i)] =
+            int32_t index =
                 modIndex::IndexPoint(source.PointList.at(size_t(corner)), result.PointList,
                                      result.PointListCount, result.PointHash);
+            if (auto copy = own.find(index); copy != own.end()) index = copy->second;
+            made.PointList[size_t(i)] = index;
         }
         if (!PointIndexesDistinct(made.PointList)) return -1;
         const int32_t index = modZTRMesh::AddFace(result, made, true);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 namespace modCSG {
 
@@ -37,47 +38,65 @@ bool Kept(int32_t code, int32_t side, bool fromTarget) {
     }
 }
 
+// Solids that touch along an edge keep two target faces and two tool faces
+// on it, which a mesh whose every edge is used once each way cannot hold.
+// The tool's faces take their own copies of that edge's points, so the edge
+// becomes two, one per solid. Run after the target's faces are in the
+// result: the answer maps a result point to the tool's copy of it.
+std::unordered_map<int32_t, int32_t> ToolCopiesOfSharedEdges(IndexedMesh& result,
+                                                             const IndexedMesh& tool,
+                                                             int32_t code) {
+    std::unordered_map<int32_t, int32_t> own;
+    auto kept = [&](int32_t a, int32_t b) {
+        const modZTRMesh::EdgeRef* held = tool.EdgeIndex.Find(a, b);
+        if (!held) return false;
+        const IndexedFace& f = tool.FaceList.at(size_t(held->Face));
+        return !f.Deleted && Kept(code, f.Status, false);
+    };
+    auto copy = [&](int32_t p) {
+        if (own.count(p)) return;
+        const ZGXVector at = result.PointList.at(size_t(p));
+        result.PointList.resize(size_t(result.PointListCount));
+        result.PointList.push_back(at);
+        own[p] = result.PointListCount++;
+    };
+    for (const IndexedFace& face : tool.FaceList) {
+        if (face.Deleted || !Kept(code, face.Status, false)) continue;
+        const size_t n = face.PointList.size();
+        for (size_t k = 0; k < n; ++k) {
+            const int32_t a = face.PointList[k], b = face.PointList[(k + 1) % n];
+            if (!kept(b, a)) continue;
+            const int32_t ra =
+                result.PointHash.Find(tool.PointList.at(size_t(a)), result.PointList);
+            const int32_t rb =
+                result.PointHash.Find(tool.PointList.at(size_t(b)), result.PointList);
+            if (ra < 0 || rb < 0 || ra == rb) continue;
+            if (result.EdgeIndex.Contains(ra, rb) && result.EdgeIndex.Contains(rb, ra)) {
+                copy(ra);
+                copy(rb);
+            }
+        }
+    }
+    return own;
+}
+
 void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, bool fromTarget) {
     const bool reverse = !fromTarget && code == kSubtraction;
+    const std::unordered_map<int32_t, int32_t> own =
+        fromTarget ? std::unordered_map<int32_t, int32_t>{}
+                   : ToolCopiesOfSharedEdges(result, source, code);
     for (int32_t f = 0; f < int32_t(source.FaceList.size()); ++f) {
         const IndexedFace& face = source.FaceList[size_t(f)];
         if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
         // A face that cannot be added is left out; the repair may close
         // the gap.
         try {
-            const int32_t made = AddResultFace(result, source, f, reverse);
+            const int32_t made = AddResultFace(result, source, f, reverse, own);
             if (made >= 0) result.FaceList[size_t(made)].Status = fromTarget ? 2 : 1;
         } catch (const com::Error&) {
             ++lost.failedAdds;
         }
     }
-}
-
-// Whether the operands had an edge in common before they were cut, with
-// all four faces along it kept: two target faces and two tool faces on one
-// line, which no closed, consistently wound surface can hold (boxes
-// touching edge to edge). The repair would close it into a wrong shape.
-bool KeepsFourFacesOnAnEdge(const IndexedMesh& target, int32_t targetPoints,
-                            const IndexedMesh& tool, int32_t toolPoints, int32_t code) {
-    auto keptEdge = [&](const IndexedMesh& m, int32_t a, int32_t b, bool fromTarget) {
-        const modZTRMesh::EdgeRef* held = m.EdgeIndex.Find(a, b);
-        if (!held) return false;
-        const IndexedFace& f = m.FaceList.at(size_t(held->Face));
-        return !f.Deleted && Kept(code, f.Status, fromTarget);
-    };
-    for (const IndexedFace& face : target.FaceList) {
-        if (face.Deleted || !Kept(code, face.Status, true)) continue;
-        const size_t n = face.PointList.size();
-        for (size_t k = 0; k < n; ++k) {
-            const int32_t a = face.PointList[k], b = face.PointList[(k + 1) % n];
-            if (a >= targetPoints || b >= targetPoints || !keptEdge(target, b, a, true)) continue;
-            const int32_t ta = tool.PointHash.Find(target.PointList.at(size_t(a)), tool.PointList);
-            const int32_t tb = tool.PointHash.Find(target.PointList.at(size_t(b)), tool.PointList);
-            if (ta < 0 || tb < 0 || ta == tb || ta >= toolPoints || tb >= toolPoints) continue;
-            if (keptEdge(tool, ta, tb, false) && keptEdge(tool, tb, ta, false)) return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -189,8 +208,6 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     });
     step();
     detail::Trees trees{&targetRecord, &toolRecord};
-    const int32_t targetPoints = targetRecord.PointListCount,
-                  toolPoints = toolRecord.PointListCount;
     run([&] { MarkFacesOutsideBox(targetRecord, toolRecord); });
     step();
     run([&] { MarkFacesOutsideBox(toolRecord, targetRecord); });
@@ -202,10 +219,6 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     step();
     run([&] { ClassifyFaces(toolRecord, targetRecord, false, intersection); });
     step();
-    const bool fourOnAnEdge = run([&] {
-        return KeepsFourFacesOnAnEdge(targetRecord, targetPoints, toolRecord, toolPoints,
-                                      operation);
-    });
     run([&] { SelectFaces(result, targetRecord, operation, true); });
     step();
     run([&] { SelectFaces(result, toolRecord, operation, false); });
@@ -216,7 +229,7 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         lost.repairDeleted += deleted;
     });
     step();
-    const bool solid = run([&] { return IsSolid(result); }) && !fourOnAnEdge;
+    const bool solid = run([&] { return IsSolid(result); });
     step();
     if (solid)
         run([&] {

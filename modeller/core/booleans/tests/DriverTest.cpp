@@ -18,7 +18,6 @@ struct Pair {
     const char* name;
     Shape target, tool;
     double target_volume, tool_volume, common;  // common: volume of the intersection
-    bool edgeTouch = false;                     // no manifold union exists
 };
 
 std::vector<Pair> Pairs() {
@@ -40,8 +39,8 @@ std::vector<Pair> Pairs() {
         prism.faces = {{0, 2, 1}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
         p.push_back({"edge on face", unit, Reversed(prism), 1, 0.6 * 0.5, 0});
     }
-    // Only an intersection and a subtraction have a manifold result.
-    p.push_back({"edge only", unit, Box({1, 1, 0}, {2, 2, 1}), 1, 1, 0, true});
+    p.push_back({"edge only", unit, Box({1, 1, 0}, {2, 2, 1}), 1, 1, 0});
+    p.push_back({"vertex only", unit, Box({1, 1, 1}, {2, 2, 2}), 1, 1, 0});
     {
         Shape pyramid;
         pyramid.points = {{0.5f, 0.5f, 1}, {0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}};
@@ -102,21 +101,44 @@ TEST_F(BooleanTest, EveryPairAndCodeEndsClosedWithTheVolumeOfItsClosedForm) {
                 auto result = modCSG::ApplyObjectOperation(nullptr, target, nullptr,
                                                            ToMesh(*sg, p.tool), code, 0, false);
                 EXPECT_EQ(result->GetAppData(), 11);
-                EXPECT_FALSE(p.edgeTouch && code != 1 && code != 2) << what << ": no error";
                 if (code <= modCSG::kSubtraction) ExpectClosed(*result, Expected(p, code), what);
                 // The seam trim of a blend or a bridge leaves a closed mesh too.
                 if (code > modCSG::kSubtraction) {
                     EXPECT_EQ(EdgeUseFault(*result), "") << what;
                 }
             } catch (const com::Error& e) {
-                EXPECT_TRUE(p.edgeTouch && code != 1 && code != 2)
-                    << what << ": " << e.Description();
-                EXPECT_EQ(e.Number(), modCSG::kNotSolid);
-                EXPECT_EQ(e.Source(), "modCSG");
-                EXPECT_EQ(e.Description(), modCSG::kResultNotSolid);
+                ADD_FAILURE() << what << ": " << e.Description();
             }
             EXPECT_EQ(target->GetFaceCount(), faces) << what;
         }
+}
+
+// Four faces on one edge: the edge is split in two, one per solid, so the
+// union holds both cubes whole, each edge used once each way.
+TEST_F(BooleanTest, CubesTouchingAlongAnEdgeKeepAnEdgeEach) {
+    const Shape unit = Box({0, 0, 0}, {1, 1, 1});
+    for (int32_t code : {0, 3, 4}) {
+        auto result = Apply(unit, Box({1, 1, 0}, {2, 2, 1}), code);
+        EXPECT_EQ(EdgeUseFault(*result), "") << code;
+        // A blend cuts the seam's points off; the union keeps both cubes.
+        if (code == 0) EXPECT_NEAR(Volume(*result), 2, 1e-6);
+        EXPECT_EQ(modCSG::LastLostFaces().Total(), 0) << code;
+        // Both ends of the shared edge are held twice.
+        std::vector<ZGXVector> points;
+        int32_t count = result->GetPointCount();
+        result->GetPoints(0, count, points);
+        int32_t atEnds = 0;
+        for (const ZGXVector& q : points) atEnds += q.x == 1 && q.Y == 1 && (q.Z == 0 || q.Z == 1);
+        EXPECT_EQ(atEnds, 4) << code;
+    }
+    // The edge of the tool lies along the middle of the target's edge.
+    auto longer = Apply(Box({0, 0, 0}, {1, 1, 2}), Box({1, 1, 0.5f}, {2, 2, 1.5f}), 0);
+    EXPECT_EQ(EdgeUseFault(*longer), "");
+    EXPECT_NEAR(Volume(*longer), 3, 1e-6);
+    // The vertex-touching pair needs no split.
+    auto corner = Apply(unit, Box({1, 1, 1}, {2, 2, 2}), 0);
+    EXPECT_EQ(EdgeUseFault(*corner), "");
+    EXPECT_NEAR(Volume(*corner), 2, 1e-6);
 }
 
 TEST_F(BooleanTest, TwoThousandFaceSpheresGiveClosedResults) {

@@ -73,7 +73,7 @@ void AddStateTemporal(dao::Database& dbsScene, int32_t layerID, int32_t mode, fl
                       const std::vector<int32_t>& dataLongs, const MeshSnapshot& mesh,
                       bool storeGeometry, const std::vector<float>& coordinateData) {
     Trapped([&] {
-        auto rs = dbsScene.OpenRecordset("StateTemporal", dao::dbOpenDynaset);
+        auto rs = dbsScene.OpenRecordset("StateTemporal", dao::dbOpenTable);
         rs->AddNew();
         rs->SetCollect("StateID", layerID);
         rs->SetCollect("SubPath", subPath);

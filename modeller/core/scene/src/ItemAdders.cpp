@@ -4,6 +4,7 @@
 #include "WriteBackInternal.h"
 #include "scene/LayerStore.h"
 #include "scene/RecordKeys.h"
+#include "scene/TextureFiles.h"
 #include "scene/clsSceneDataBase.h"
 
 #include <ZintraSG/ZintraSceneGraph.h>
@@ -27,8 +28,8 @@ using internal::Quietly;
 namespace {
 
 // The texture file of each texture the loader makes for the file's first
-// mesh, in the order faces meet them: the path where the loader finds it,
-// or "" when it finds none.
+// mesh, in the order faces meet them: the file found for the name the mesh
+// gives, letter case ignored, or "" when there is none.
 std::vector<std::string> TextureFileNames(const std::string& path,
                                           const std::vector<std::string>& folders) {
     std::vector<std::string> list;
@@ -39,23 +40,9 @@ std::vector<std::string> TextureFileNames(const std::string& path,
     std::set<std::string> met;
     for (size_t f = 0; f < m.faces.counts.size() && f < m.faceMaterials.size(); ++f) {
         if (m.faces.counts[f] == 0 || m.faceMaterials[f] >= m.materials.size()) continue;
-        std::string name = m.materials[m.faceMaterials[f]].textureFileName;
+        const std::string& name = m.materials[m.faceMaterials[f]].textureFileName;
         if (name.empty() || !met.insert(name).second) continue;
-        for (char& c : name)
-            if (c == '\\') c = '/';
-        std::string found;
-        std::error_code ec;
-        if (std::filesystem::path(name).is_absolute()) {
-            if (std::filesystem::is_regular_file(name, ec)) found = name;
-        } else {
-            for (const auto& folder : folders) {
-                const std::string candidate = folder + "/" + name;
-                if (std::filesystem::is_regular_file(candidate, ec)) {
-                    found = candidate;
-                    break;
-                }
-            }
-        }
+        const std::string found = FindTextureFile(name, folders);
         list.push_back(found);
     }
     return list;
@@ -248,8 +235,11 @@ void clsSceneDataBase::MatchFileTextures(const com::Ref<Mesh>& mesh,
             const std::string entry = position < textures.size() ? textures[position] : "";
             const std::string resolved = modFile::ResolveApplicationPath(entry);
             if (resolved.empty()) {
+                // The message names the file the mesh wanted.
+                std::string wanted = entry;
+                if (wanted.empty()) texture->GetName(wanted);
                 if (!missing)
-                    win::MsgBox("Texture File '" + entry +
+                    win::MsgBox("Texture File '" + wanted +
                                     "' not found for Object. Texture information for this "
                                     "object has been lost.",
                                 win::vbCritical | win::vbOKOnly);
@@ -273,7 +263,7 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBLight(HierarchyTree* tree, const com::Re
                                               const std::string& name) {
     return util::Trapped(kSceneSource, [&] {
         const int32_t frameID = group->GetAppData() / 100;
-        auto rs = dbsScene_->OpenRecordset("Light", dao::dbOpenDynaset);
+        auto rs = dbsScene_->OpenRecordset("Light", dao::dbOpenTable);
         rs->AddNew();
         rs->SetCollect("Name", name.empty() ? std::string(LightName(lightType)) : name);
         const ZintraSG::ZGXBox box = BoxOf(lightType == 0   ? rmmbLightAmbient_
@@ -320,7 +310,7 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBSkeletal(HierarchyTree* tree, const com:
                                                  const std::string& name) {
     return util::Trapped(kSceneSource, [&] {
         const int32_t frameID = group->GetAppData() / 100;
-        auto rs = dbsScene_->OpenRecordset("Skeletal", dao::dbOpenDynaset);
+        auto rs = dbsScene_->OpenRecordset("Skeletal", dao::dbOpenTable);
         rs->AddNew();
         rs->SetCollect("Name", name.empty() ? std::string("Bone") : name);
         const ZintraSG::ZGXBox box = BoxOf(boneType == 0   ? rmmbBone_
@@ -363,7 +353,7 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBCamera(HierarchyTree* tree, const com::R
                                                int32_t samples) {
     return util::Trapped(kSceneSource, [&] {
         const int32_t frameID = group->GetAppData() / 100;
-        auto rs = dbsScene_->OpenRecordset("Camera", dao::dbOpenDynaset);
+        auto rs = dbsScene_->OpenRecordset("Camera", dao::dbOpenTable);
         rs->AddNew();
         rs->SetCollect("Name", name.empty() ? std::string("Camera") : name);
         rs->SetCollect("FieldOfView", fieldOfView);

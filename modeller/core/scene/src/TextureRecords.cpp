@@ -87,7 +87,7 @@ com::Ref<ZintraSG::ZintraTexture2> clsSceneDataBase::AddDBTexture(const std::str
     return util::Trapped(kSceneSource, [&]() -> com::Ref<ZintraSG::ZintraTexture2> {
         const ResolvedNames names(texture, overlay, bumpMap, alphaMap);
         const std::string &t = names.t, &o = names.o, &b = names.b, &a = names.a;
-        auto rs = dbsScene_->OpenRecordset("Texture", dao::dbOpenDynaset);
+        auto rs = dbsScene_->OpenRecordset("Texture", dao::dbOpenTable);
         rs->AddNew();
         rs->SetCollect("Name", NameOrNull(texture));
         rs->SetCollect("Texture", NameOrNull(t));

@@ -324,8 +324,11 @@ protected:
         mesh->Load(dir.file("obj/box.x"));
         return mesh;
     }
-    const std::string missing =
-        "Texture File '' not found for Object. Texture information for this object has been lost.";
+    // The message names the file the mesh wanted.
+    static std::string Missing(const std::string& name) {
+        return "Texture File '" + name +
+               "' not found for Object. Texture information for this object has been lost.";
+    }
 };
 
 TEST_F(FileTexturesTest, AMissingFileDropsItsTexturesAndTheRestWithOneMessage) {
@@ -339,7 +342,7 @@ TEST_F(FileTexturesTest, AMissingFileDropsItsTexturesAndTheRestWithOneMessage) {
     Write("obj/box.x", CubeFile({"a.png", "gone.png", "c.png"}, "0,0,1,1,2,2"));
     prompts->AnswerMsgBox(win::vbOK);
     scene->AddDBObjectFromFile(&tree, Group(7), file, 1, "Given", source);
-    EXPECT_EQ(Messages(), std::vector<std::string>{missing});
+    EXPECT_EQ(Messages(), std::vector<std::string>{Missing("gone.png")});
     EXPECT_EQ(Field("Mesh", scene->lngAddedItemCode / 100, "Name").AsText(), "Box");
     EXPECT_EQ(Field("Mesh", scene->lngAddedItemCode / 100, "SourceFile").AsText(), file);
     EXPECT_EQ(Count("SELECT ID FROM Texture"), 1);
@@ -357,7 +360,7 @@ TEST_F(FileTexturesTest, TexturesPairWithTheListInFaceOrder) {
     const Case cases[] = {
         {{a, c}, 6, {}},
         // A list shorter than the textures met: the rest count as missing.
-        {{a}, 3, {missing}},
+        {{a}, 3, {Missing("c.png")}},
         // A list entry left over.
         {{a, c, a}, 6, {clsSceneDataBase::kTexturesLostMessage}},
     };

@@ -1,6 +1,6 @@
-// The texture file as the OBJ and NFF writers name it: no folder, the
-// extension upper-cased ("bricks.BMP"); a file without an extension by its
-// name alone.
+// The texture file as the OBJ, NFF, .x and NOF writers name it: no folder,
+// the name as the file on disk is called (a disk that tells letter case
+// apart finds no other), else as stored.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <documents/ModelFormats.h>
 #include <documents/modMainDocument.h>
 #include <program/ShellContext.h>
+#include <scene/TextureFiles.h>
 #include <scene/clsSceneDataBase.h>
 #include <win/Modal.h>
 
@@ -68,6 +69,7 @@ void RegisterGameModelExporters() {
     using documents::ModelFormats::RegisterExporter;
     RegisterExporter("nof", [](const program::ExportCall& call) {
         ExportActiveObject(call, modExportNOF::kSource, modExportNOF::ExportObject);
+        if (call.scene) scene::CopyTexturesBeside(*call.scene, call.path);
     });
     RegisterExporter("md2", [](const program::ExportCall& call) {
         ExportActiveObject(call, modExportMD2::kSource, modExportMD2::ExportObject);

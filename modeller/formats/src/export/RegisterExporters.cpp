@@ -17,6 +17,7 @@
 #include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
 #include <program/ShellContext.h>
+#include <scene/TextureFiles.h>
 #include <scene/clsSceneDataBase.h>
 #include <shell/modMain.h>
 #include <util/modFile.h>
@@ -93,13 +94,17 @@ modExportPOV::Atmosphere SceneAtmosphere() {
 
 void RegisterExporters() {
     using documents::ModelFormats::RegisterExporter;
+    // The formats that name texture files get the files beside them.
     RegisterExporter("obj", [](const program::ExportCall& call) {
-        modExportOBJ::ExportScene(call.path, SceneOf(call, modExportOBJ::kSource), Names(),
-                                  Flag(call, 0), Flag(call, 1));
+        auto& scene = SceneOf(call, modExportOBJ::kSource);
+        modExportOBJ::ExportScene(call.path, scene, Names(), Flag(call, 0), Flag(call, 1));
+        scene::CopyTexturesBeside(scene, call.path);
     });
     RegisterExporter("nff", [](const program::ExportCall& call) {
-        modExportNFF::ExportScene(call.path, SceneOf(call, modExportNFF::kSource), Names(),
-                                  Flag(call, 0), Flag(call, 1), Flag(call, 2));
+        auto& scene = SceneOf(call, modExportNFF::kSource);
+        modExportNFF::ExportScene(call.path, scene, Names(), Flag(call, 0), Flag(call, 1),
+                                  Flag(call, 2));
+        scene::CopyTexturesBeside(scene, call.path);
     });
     RegisterExporter("raw", [](const program::ExportCall& call) {
         modExportRaw::ExportScene(call.path, SceneOf(call, modExportRaw::kSource), Names(),
@@ -109,13 +114,13 @@ void RegisterExporters() {
     // root group's own animation, bones and skins, silent.
     RegisterExporter("x", [](const program::ExportCall& call) {
         auto& scene = SceneOf(call, modExportDirectX::kSource);
-        if (call.object) {
+        if (call.object)
             modExportDirectX::ExportObject(call.path, scene, Names(), call.object);
-            return;
-        }
-        modExportDirectX::ExportFrameHierarchy(
-            call.path, scene, Names(), call.root,
-            {Flag(call, 0), Flag(call, 1), Flag(call, 2), Flag(call, 3)});
+        else
+            modExportDirectX::ExportFrameHierarchy(
+                call.path, scene, Names(), call.root,
+                {Flag(call, 0), Flag(call, 1), Flag(call, 2), Flag(call, 3)});
+        scene::CopyTexturesBeside(scene, call.path);
     });
     // Flags: three the export command passes and nothing reads, then quiet.
     RegisterExporter("w3d", [](const program::ExportCall& call) {

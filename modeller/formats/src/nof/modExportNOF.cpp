@@ -7,6 +7,7 @@
 #include <rm/Math.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
+#include <scene/TextureFiles.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/modFile.h>
 #include <win/Prompt.h>
@@ -31,7 +32,7 @@ int32_t GetFaceMaterialIndex(scene::clsSceneDataBase& scene, ZintraSG::ZintraFac
         if (!entry)
             com::Raise(com::err::InvalidProcedureCall, kSource,
                        "The face's texture is not in the scene.");
-        const std::string name = modFile::GetFileName(entry->strTexture);
+        const std::string name = scene::TextureExportName(entry->strTexture);
         auto& names = tables.textureNames;
         size_t i = 0;
         while (i < names.size() && names[i] != name) ++i;

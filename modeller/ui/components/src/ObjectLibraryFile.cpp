@@ -1,6 +1,7 @@
 #include "components/ObjectLibraryFile.h"
 
 #include <ZintraSG/ResultArrays.h>
+#include <dao/FileAccess.h>
 #include <document/modDocumentCreation.h>
 #include <meshedit/GeometryTrap.h>
 #include <scene/SceneObjects.h>
@@ -55,8 +56,7 @@ void MakeWritable(const std::string& path) {
 
 // The error of a file that could not be read as a document, naming it.
 com::Error Unreadable(const std::string& what, const std::string& path, const com::Error& e) {
-    return com::Error(e.Number(),
-                      "The " + what + " '" + path + "' could not be read: " + e.Description(),
+    return com::Error(e.Number(), dao::UnreadableMessage(what, path, e.Description()),
                       kObjectLibraryCaption);
 }
 
@@ -117,7 +117,7 @@ bool ObjectLibraryFile::Load(const std::string& requested) {
     const std::string path = modFile::FileToRead(requested);
     modProgress::Scope progress("", 2, false);
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
+    if (!fs::exists(path, ec)) {
         Close();
         view_.Reset();
         objScene_ = com::New<scene::clsSceneDataBase>();
@@ -136,6 +136,9 @@ bool ObjectLibraryFile::Load(const std::string& requested) {
     auto scene = com::New<scene::clsSceneDataBase>();
     std::unique_ptr<OpenDocument> document;
     try {
+        // A file nobody may read is no read-only file to make writable.
+        if (!dao::UnreadableReason(path).empty())
+            throw Unreadable("object library", path, com::Error(dao::err::CannotRead, {}, {}));
         // A shipped library is read where it is and changed in the user's
         // copy (UseOwnCopy).
         if (!modFile::InProgramFolder(path)) MakeWritable(path);
@@ -236,7 +239,7 @@ bool ObjectLibraryFile::AddObjectDocument(const std::string& path) {
     auto source = com::New<scene::clsSceneDataBase>();
     try {
         try {
-            if (!fs::is_regular_file(path))
+            if (!fs::exists(path))
                 com::Raise(dao::err::FileNotFound, kObjectLibraryCaption,
                            "the file does not exist");
             dao::DBEngine::CheckDatabase(path);

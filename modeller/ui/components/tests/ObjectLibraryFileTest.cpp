@@ -2,6 +2,7 @@
 
 #include <com/testing/RequireTool.h>
 #include <dao/testing/IntegrityCheck.h>
+#include <dao/testing/UnreadableFiles.h>
 #include <document/modDataBase.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsCamera.h>
@@ -282,6 +283,34 @@ TEST_F(ObjectLibraryFileTest, ADamagedFileIsReportedAndTheOpenLibraryStays) {
     EXPECT_TRUE(prompts->Unexpected().empty());
     library->Close();
     EXPECT_EQ(IntegrityCheck(good), "ok");
+}
+
+// A library or object document that cannot be read is named with the
+// reason (not taken for a read-only file of another user, nor for one that
+// is missing) and left as it was.
+TEST_F(ObjectLibraryFileTest, AnUnreadableFileIsNamedWithTheReasonAndLeftAlone) {
+    const std::string good = dir.file("Good.zlo");
+    ObjectLibraryFile::Create(good);
+    ASSERT_TRUE(library->Load(good));
+    for (const auto& c : dao::testing::UnreadableFiles(good)) {
+        SCOPED_TRACE(c.name);
+        for (const std::string what : {"object library", "object"}) {
+            const std::string file = dir.file(c.name + (what == "object" ? ".zto" : ".zlo"));
+            c.make(file);
+            const std::string before = dao::testing::FileState(file);
+            errors.clear();
+            EXPECT_FALSE(what == "object" ? library->AddObjectDocument(file) : library->Load(file));
+            ASSERT_EQ(errors.size(), 1u);
+            const std::string start = "The " + what + " '" + file + "' could not be read: ";
+            EXPECT_EQ(errors[0].rfind(start, 0), 0u) << errors[0];
+            if (!c.reason.empty()) {
+                EXPECT_EQ(errors[0], start + c.reason + ".");
+            }
+            EXPECT_EQ(dao::testing::FileState(file), before);
+            EXPECT_EQ(library->strObjectLibraryFile(), good);
+        }
+    }
+    EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
 TEST_F(ObjectLibraryFileTest, AMissingFileLeavesNoLibraryOpenAndAReadOnlyOneOpens) {

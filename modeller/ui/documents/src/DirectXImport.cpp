@@ -21,6 +21,36 @@ namespace {
 
 using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
 
+// A 3 x 3 matrix by rows, for row vectors (v' = v M) as .x files write them.
+struct Linear {
+    rm::Vector r[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+    rm::Vector Apply(const rm::Vector& v) const {
+        return {v.x * r[0].x + v.y * r[1].x + v.z * r[2].x,
+                v.x * r[0].y + v.y * r[1].y + v.z * r[2].y,
+                v.x * r[0].z + v.y * r[1].z + v.z * r[2].z};
+    }
+    // This, then `after`.
+    Linear Then(const Linear& after) const {
+        return {{after.Apply(r[0]), after.Apply(r[1]), after.Apply(r[2])}};
+    }
+    static rm::Vector Cross(const rm::Vector& a, const rm::Vector& b) {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
+    float Determinant() const {
+        const rm::Vector c = Cross(r[1], r[2]);
+        return r[0].x * c.x + r[0].y * c.y + r[0].z * c.z;
+    }
+    // Determinant times the inverse's transpose: what normals go through.
+    Linear Cofactors() const { return {{Cross(r[1], r[2]), Cross(r[2], r[0]), Cross(r[0], r[1])}}; }
+    bool Identity() const {
+        const Linear one;
+        for (int i = 0; i < 3; ++i)
+            if (r[i].x != one.r[i].x || r[i].y != one.r[i].y || r[i].z != one.r[i].z) return false;
+        return true;
+    }
+};
+
 // The program's snap mode, off while the file's meshes are placed.
 class SnapOff {
 public:
@@ -71,35 +101,56 @@ bool ImportDirectXFile(scene::clsSceneDataBase& scene, scene::HierarchyTree* tre
         return group;
     };
 
-    // A group holds no scale: each frame's scale, with its parents', goes
-    // into the points below it and into its children's offsets (exact for
-    // uniform scales, along the axes for others).
-    std::vector<rm::Vector> scales(split.frames.size(), rm::Vector{1, 1, 1});
+    // A group holds no scale and no mirror: what a frame's matrix holds
+    // beyond a turn goes into the points below it and into its children's
+    // offsets. A mirroring frame (the axis swap other modellers put on top)
+    // goes in whole and leaves its group unturned; scales go in along the
+    // frame's axes (exact for uniform ones).
+    std::vector<Linear> baked(split.frames.size());
+    std::vector<rm::Vector> offsets(split.frames.size()),
+        directions(split.frames.size(), {0, 0, 1}), ups(split.frames.size(), {0, 1, 0});
     for (size_t i = 1; i < split.frames.size(); ++i) {
-        const rm::Vector& own = split.frames[i].scale;
-        const rm::Vector& above = scales[size_t(split.frames[i].parent)];
-        scales[i] = {own.x * above.x, own.y * above.y, own.z * above.z};
-    }
-
-    // Frame 0 stands for the file itself: its meshes get a group at the grid
-    // centre rather than landing in the scene's root group.
-    std::vector<GroupRef> groups(split.frames.size());
-    if (std::any_of(split.meshes.begin(), split.meshes.end(),
-                    [](const rm::xfile::SplitMesh& m) { return m.frame == 0; }))
-        groups[0] = newGroup(root, centre, "Group");
-    for (size_t i = 1; i < split.frames.size(); ++i) {
-        const rm::xfile::SplitFrame& f = split.frames[i];
-        if (i == 1) {
-            // The first frame stands at the grid centre, not where the file puts it.
-            groups[i] = newGroup(root, centre, f.name);
+        const auto& m = split.frames[i].transform.m;
+        const Linear& above = baked[size_t(split.frames[i].parent)];
+        const Linear own{{{m[0][0], m[0][1], m[0][2]},
+                          {m[1][0], m[1][1], m[1][2]},
+                          {m[2][0], m[2][1], m[2][2]}}};
+        const Linear a = own.Then(above);
+        offsets[i] = above.Apply({m[3][0], m[3][1], m[3][2]});
+        if (a.Determinant() < 0) {
+            baked[i] = a;
             continue;
         }
-        const GroupRef parent = f.parent == 0 ? root : groups[size_t(f.parent)];
-        const rm::Vector& s = scales[size_t(f.parent)];
-        groups[i] = newGroup(parent, {0, 0, 0}, f.name);
-        groups[i]->SetPosition(parent, f.position.x * s.x, f.position.y * s.y, f.position.z * s.z);
-        groups[i]->SetOrientation(parent, f.direction.x, f.direction.y, f.direction.z, f.up.x,
-                                  f.up.y, f.up.z);
+        directions[i] = rm::VectorNormalize(a.r[2]);
+        ups[i] = rm::VectorNormalize(a.r[1]);
+        baked[i] = Linear{{{rm::VectorModulus(a.r[0]), 0, 0},
+                           {0, rm::VectorModulus(a.r[1]), 0},
+                           {0, 0, rm::VectorModulus(a.r[2])}}};
+    }
+
+    // Frame 0 stands for the file itself and the whole file stands at the
+    // grid centre as one group: the file's one top frame when it has no
+    // other top-level content, else a group holding all of it. Below that,
+    // every frame keeps the place the file gives it relative to its parent.
+    std::vector<GroupRef> groups(split.frames.size());
+    const auto topFrames =
+        std::count_if(split.frames.begin() + 1, split.frames.end(),
+                      [](const rm::xfile::SplitFrame& f) { return f.parent == 0; });
+    const bool topMeshes = std::any_of(split.meshes.begin(), split.meshes.end(),
+                                       [](const rm::xfile::SplitMesh& m) { return m.frame == 0; });
+    const bool oneTop = topFrames == 1 && !topMeshes;
+    if (!oneTop) groups[0] = newGroup(root, centre, "Group");
+    for (size_t i = 1; i < split.frames.size(); ++i) {
+        const rm::xfile::SplitFrame& f = split.frames[i];
+        const bool top = f.parent == 0 && oneTop;
+        const GroupRef parent = top ? root : groups[size_t(f.parent)];
+        const rm::Vector& t = offsets[i];
+        const ZintraSG::ZGXVector at{t.x + (top ? centre.x : 0), t.y + (top ? centre.Y : 0),
+                                     t.z + (top ? centre.Z : 0)};
+        groups[i] = newGroup(parent, at, f.name);
+        groups[i]->SetPosition(parent, at.x, at.Y, at.Z);
+        groups[i]->SetOrientation(parent, directions[i].x, directions[i].y, directions[i].z,
+                                  ups[i].x, ups[i].y, ups[i].z);
         scene.SaveGroup(groups[i], 0, false, 0, false);
     }
 
@@ -118,12 +169,16 @@ bool ImportDirectXFile(scene::clsSceneDataBase& scene, scene::HierarchyTree* tre
             ~Remove() { win::DeleteFile(path); }
         } remove{part};
         rm::xfile::XMesh x = rm::xfile::FromMeshBuilder(*mesh.mesh, rm::save::All);
-        const rm::Vector& s = scales[size_t(mesh.frame)];
-        if (s.x != 1 || s.y != 1 || s.z != 1) {
-            for (rm::Vector& p : x.positions) p = {p.x * s.x, p.y * s.y, p.z * s.z};
-            if (s.x != 0 && s.y != 0 && s.z != 0)
-                for (rm::Vector& n : x.normals)
-                    n = rm::VectorNormalize({n.x / s.x, n.y / s.y, n.z / s.z});
+        const Linear& b = baked[size_t(mesh.frame)];
+        if (!b.Identity()) {
+            for (rm::Vector& p : x.positions) p = b.Apply(p);
+            const Linear normals = b.Cofactors();
+            const float sign = b.Determinant() < 0 ? -1.0f : 1.0f;
+            for (rm::Vector& n : x.normals) {
+                const rm::Vector v = normals.Apply(n);
+                if (v.x != 0 || v.y != 0 || v.z != 0)
+                    n = rm::VectorNormalize({sign * v.x, sign * v.y, sign * v.z});
+            }
         }
         rm::xfile::WriteTextFile(part, x, rm::save::All);
         scene::clsSceneDataBase::Placement placement;

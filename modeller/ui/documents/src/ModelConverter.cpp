@@ -90,6 +90,7 @@ public:
         }
         scene_ = importer_->ReadFile(path, steps);
         folder_ = FolderOf(path);
+        studio_ = inputCode == kConverterRead3ds;
         return scene_ ? 0 : 1;
     }
     void Write(int32_t outputCode, const std::string& path, double) override {
@@ -98,6 +99,10 @@ public:
             if (model_) own->second(*model_, path, &error_);
             return;
         }
+        // A 3D Studio file's objects keep their names, one object for each
+        // node that shows a mesh.
+        if (scene_ && !model_ && studio_ && outputCode == kConverterWriteObj)
+            model_ = convert::FromLibraryScene(*scene_, folder_);
         if (model_ && outputCode == kConverterWriteObj) {
             convert::WriteObj(*model_, path, &error_);
             return;
@@ -106,6 +111,14 @@ public:
         if (!scene_ || it == Writers().end()) return;
         scene_ = importer_->ApplyPostProcessing(aiProcess_Triangulate);
         if (!scene_) return;
+        if (outputCode == kConverter3ds && scene_->mRootNode) {
+            // The library reads a 3D Studio file's z-up axes as y-up but
+            // writes y-up coordinates unturned: turn them z-up here, so
+            // that a written file stands up and reads back where it was.
+            const aiMatrix4x4 yUpToZUp(1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
+            aiNode& root = *scene_->mRootNode;
+            root.mTransformation = yUpToZUp * root.mTransformation;
+        }
         Assimp::Exporter exporter;
         exporter.Export(scene_, it->second, path);
     }
@@ -113,6 +126,7 @@ public:
         if (importer_) importer_->FreeScene();
         scene_ = nullptr;
         model_.reset();
+        studio_ = false;
     }
     int32_t Stop() override {
         Clear();
@@ -125,6 +139,7 @@ private:
     const aiScene* scene_ = nullptr;
     std::optional<convert::Model> model_;
     std::string folder_;
+    bool studio_ = false;  // the file read is a 3D Studio file
     std::string error_;
     std::map<int32_t, int32_t> flags_;
 };

@@ -382,8 +382,12 @@ void frmViewMulti::evtreqDeformMeshBuilder(int, int32_t& lngMeshBuilderID, int32
             if (!activeFrame) com::Raise(91, kCaption, "There is no active group.");
             activeFrame->Transform(origin, {sngOriginX, sngOriginY, sngOriginZ});
             mesh = MeshOf(*scene, lngMeshBuilderID);
+            // The view puts the drag-start points back in the object's own
+            // coordinates; the origin and the drag are the scene's.
+            auto frame = FrameOf(*scene, lngFrameID);
+            modTransform::TransformObject(*mesh, *frame);
             modDeform::DeformPoints(*mesh, sngRange, origin, {sngDeltaX, sngDeltaY, sngDeltaZ});
-            modTransform::InverseTransformObject(*mesh, *FrameOf(*scene, lngFrameID));
+            modTransform::InverseTransformObject(*mesh, *frame);
         }))
         return;
     scene::SceneHost& shell = scene->Host();

@@ -212,6 +212,28 @@ TEST_F(EditRequestsTest, DeformRangeAndLayout) {
     EXPECT_FLOAT_EQ(l[1].singles[12], range);
 }
 
+TEST_F(EditRequestsTest, DeformOfAnObjectAwayFromTheSceneOriginPullsItsOwnPoints) {
+    // The view hands over the points in the object's coordinates and the
+    // pressed point in the group's: the object stays where it stands.
+    Group(2)->SetPosition(scene->rmfScene(), 6, 0, 0);
+    const int32_t n = mesh->GetPointCount();
+    std::vector<ZintraSG::ZGXVector> start;
+    for (int32_t i = 0; i < n; ++i) start.push_back(Point(*mesh, i));
+    const auto p0 = start[0];
+    for (bool write : {false, true}) {
+        SCOPED_TRACE(write);
+        mesh->SetPoints(0, n, start);
+        Deform(p0, {0, 0.5f, 0}, 0.1f, write);
+        for (int32_t i = 0; i < n; ++i) {
+            const auto p = Point(*mesh, i);
+            EXPECT_NEAR(p.x, start[i].x, 1e-5f) << i;
+            EXPECT_NEAR(p.Y, start[i].Y + (i == 0 ? 0.05f : 0), 1e-5f) << i;
+            EXPECT_NEAR(p.Z, start[i].Z, 1e-5f) << i;
+        }
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(EditRequestsTest, AMovedGroupRecordsSysShiftOnEachObjectAndKeepsTheOthersInPlace) {
     auto second = AddMesh(2, 2);
     auto third = AddMesh(3, 2);

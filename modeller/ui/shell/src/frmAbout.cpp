@@ -3,6 +3,7 @@
 
 #include "shell/modMain.h"
 
+#include <platformui/SvgIcon.h>
 #include <util/modGenerallyUseful.h>
 
 #include <QFrame>
@@ -17,9 +18,13 @@ namespace shell {
 frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
     setWindowTitle("About Zintra");
     setFixedSize(Px(5115), Px(2685));
-    auto* icon = new QFrame(this);
-    icon->setFrameShape(QFrame::Box);
-    icon->setGeometry(At(180, 180, 1020, 1020));
+    imgIcon = new QLabel(this);
+    imgIcon->setObjectName("imgIcon");
+    imgIcon->setFrameShape(QFrame::Box);
+    imgIcon->setGeometry(At(180, 180, 1020, 1020));
+    imgIcon->setAlignment(Qt::AlignCenter);
+    imgIcon->setPixmap(platformui::SvgIcon(":/shell/icons/Logo.svg")
+                           .pixmap(imgIcon->contentsRect().size(), devicePixelRatioF()));
     auto* title = new QLabel("Zintra", this);
     title->setObjectName("lblTitle");
     title->setGeometry(At(1440, 210, 3885, 390));

@@ -23,10 +23,12 @@
 #include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
 #include <material_editor/frmMaterial.h>
+#include <meshedit/modTransform.h>
 #include <modes/Modes.h>
 #include <operations/frmOperations.h>
 #include <platformui/CoolBar.h>
 #include <platformui/RangeSlider.h>
+#include <scene/ItemKinds.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/VbNumber.h>
@@ -1282,15 +1284,43 @@ void frmMain::SetItemTypeResolver(std::function<int32_t(const ObjectRef&)> resol
 
 void frmMain::ReleaseBranchMesh() {
     if (!branchMesh_) return;
-    for (const ObjectRef& o : branchHidden_) branchGroup_->AddObject(o);
-    branchHidden_.clear();
+    // The mode of the moment decides which groups show their items again.
+    if (scene_) SetHierarchyHidden(*scene_, branchGroup_, true, false, lngAlternateSelectionMode);
     branchGroup_->DeleteObject(branchMesh_);
     branchGroup_ = nullptr;
     branchMesh_ = nullptr;
 }
 
-void frmMain::ApplyItemVisibility(const ObjectRef&, bool) {
-    // The highlight display belongs to the item-visibility code.
+void frmMain::ApplyItemVisibility(const ObjectRef& mesh, bool render) {
+    // An item that stops being active or highlighted gets its own display
+    // back: the highlights lower it, or draw it as a wireframe.
+    if (!mesh || !scene_) return;
+    int32_t kind = 0;
+    try {
+        kind = itemType_ ? itemType_(mesh) : modMain::GetItemType(scene_.Get(), mesh);
+    } catch (const com::Error&) {
+        return;  // no longer an item of the scene
+    }
+    const std::string key = std::to_string(mesh->GetAppData());
+    auto show = [](const auto& item) {
+        if (item && item->rmmbMeshBuilder) item->rmmbMeshBuilder->Enable(item->blnHidden ? 0 : 3);
+    };
+    if (kind == 11 || kind == 17 || kind == 18) {
+        auto item = scene_->colMeshBuilders().Find(key);
+        if (!item || !item->rmmbMeshBuilder) return;
+        const auto& st = program::ApplicationSettings();
+        if (item->udtSubType() != 3)
+            item->rmmbMeshBuilder->SetQuality(
+                program::RenderQuality(st.ShadeMode, st.FillMode, st.LightingMode));
+        show(item);
+        if (render) RenderViews(true);
+    } else if (kind == 80) {
+        show(scene_->colCameras().Find(key));
+    } else if (kind == 16) {
+        show(scene_->colSkeletal().Find(key));
+    } else if (kind >= 60 && kind <= 69) {
+        show(scene_->colLights().Find(key));
+    }
 }
 
 void frmMain::OnActiveFrameSet(const GroupRef& group) {
@@ -1320,21 +1350,17 @@ void frmMain::OnActiveMeshBuilderSet(const ObjectRef& mesh) {
     }
     const bool qualifies = kind == 11 || kind == 16 || kind == 18;
     GroupRef group = selection_->ActiveFrame();
-    if (!mesh || lngAlternateSelectionMode == 0 || !qualifies || !group) {
+    if (!mesh || lngAlternateSelectionMode == 0 || !qualifies || !group || !scene_) {
         selection_->StoreActiveMeshBuilder(mesh);
     } else {
-        // The group's items merged into one mesh that answers as the picked
-        // item; the items it stands for leave the display meanwhile.
-        ObjectRef merged = modMain::csSceneGraph()->CreateObject();
-        auto objects = group->GetObjects();
-        for (int32_t i = 0; i < objects->GetSize(); ++i) {
-            ObjectRef o = objects->GetElement(i);
-            merged->AddObject(o);
-            branchHidden_.push_back(o);
-        }
-        for (const ObjectRef& o : branchHidden_) group->DeleteObject(o);
+        // The group's items (and with mode 2 those of every group below it)
+        // merged into one mesh in the group's coordinates that answers as the
+        // picked item; the items it stands for leave the display meanwhile.
+        ObjectRef merged = CollectHierarchyMeshes(*scene_, group, lngAlternateSelectionMode);
+        modTransform::InverseTransformObject(*merged, *group);
         group->AddObject(merged);
         merged->SetAppData(mesh->GetAppData());
+        SetHierarchyHidden(*scene_, group, false, false, lngAlternateSelectionMode);
         branchGroup_ = group;
         branchMesh_ = merged;
         selection_->StoreActiveMeshBuilder(merged);

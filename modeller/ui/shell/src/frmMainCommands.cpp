@@ -15,6 +15,7 @@
 #include "shell/modValidateSystem.h"
 
 #include <ZintraEditport/Editport.h>
+#include <material_editor/frmMaterial.h>
 #include <platformui/CoolBar.h>
 #include <scene/clsCamera.h>
 #include <scene/clsSceneDataBase.h>
@@ -214,9 +215,12 @@ void frmMain::RaytraceButtonClick() {
 void frmMain::ApplyRaytraceRenderer() {
     // Any other value keeps the picture the button has.
     const int32_t renderer = program::ApplicationSettings().RaytraceRenderer;
-    if (renderer == 0 || renderer == 1)
-        shell::SetButtonImage(Button("tbMiscellaneous", "Raytrace"),
-                              renderer == 1 ? "RenderMan" : "Raytrace");
+    if (renderer != 0 && renderer != 1) return;
+    const char* key = renderer == 1 ? "RenderMan" : "Raytrace";
+    shell::SetButtonImage(Button("tbMiscellaneous", "Raytrace"), key);
+    // The material editor's raytraced preview shows the same renderer.
+    if (material_editor::frmMaterial* panel = MaterialPanel())
+        if (panel->cmdPreview) panel->cmdPreview->setIcon(shell::ButtonPicture(key));
 }
 
 void frmMain::GridOrRendererMenuClick(const std::string& key) {

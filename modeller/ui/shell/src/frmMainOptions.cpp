@@ -7,6 +7,7 @@
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
+#include <ZintraViewport/Viewport.h>
 #include <components/frmComponent.h>
 #include <editviews/frmViewMulti.h>
 #include <material_editor/frmMaterial.h>
@@ -42,16 +43,11 @@ public:
         }
         return options::BuiltInPicture(key);
     }
-    // The object library view and the material editor take the device when
-    // they exist; the edit views read it from the settings.
+    // Every view of the program takes the device: the panels' previews, the
+    // builders' and properties' views; the edit views read it again from the
+    // settings.
     void SetDirect3DDevice(const std::string& guid) override {
-        if (components::frmComponent* panel = w_.ComponentPanel())
-            panel->plexeObjectLibrary->Core().SetDirect3DDeviceGUID(guid);
-        if (material_editor::frmMaterial* panel = w_.MaterialPanel()) {
-            panel->MaterialViewport().SetDirect3DDeviceGUID(guid);
-            panel->MaterialLibraryView().SetDirect3DDeviceGUID(guid);
-            panel->TextureLibraryView().SetDirect3DDeviceGUID(guid);
-        }
+        ZintraViewport::SetProgramDevice(guid);
     }
     void RenderPreviews() override {
         if (components::frmComponent* panel = w_.ComponentPanel()) {

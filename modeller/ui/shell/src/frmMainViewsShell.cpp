@@ -118,7 +118,10 @@ public:
     }
     void UpdateSkinBonesToggle() override { owner_.UpdateSkinBonesToggle(); }
     void EnableComponentCommands(bool enabled) override { owner_.EnableComponentCommands(enabled); }
-    void LoadApplicationSettings() override { modMain::LoadApplicationSettings(); }
+    void LoadApplicationSettings() override {
+        modMain::LoadApplicationSettings();
+        modMain::UseChosenDevice();
+    }
     void ApplyGridSettings() override { owner_.ApplyGridSettings(); }
     void RefreshBoundingBox() override { modMain::RefreshBoundingBox(false); }
     // A selection from the hierarchy ends an Operation Adjust run.

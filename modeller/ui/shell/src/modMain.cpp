@@ -11,6 +11,7 @@
 #include "shell/frmSplash.h"
 #include "shell/modValidateSystem.h"
 
+#include <ZintraViewport/Viewport.h>
 #include <com/Error.h>
 #include <document/DocumentServices.h>
 #include <util/AppSettings.h>
@@ -173,6 +174,11 @@ std::string ResolveCommandLineFile(const std::string& commandLine,
     return folder;
 }
 
+void UseChosenDevice() {
+    ZintraViewport::SetProgramDevice(
+        program::GetAppSetting("Direct3DDeviceGUID", "IID_IDirect3DHALDevice"));
+}
+
 bool Main(const std::string& commandLine) {
     // Everything the program writes for itself goes to a folder that only
     // this user can reach.
@@ -207,6 +213,8 @@ bool Main(const std::string& commandLine) {
         return false;
     }
     Trapped([] { lngCompatibilityMode = program::GetAppLong("CompatibilityMode", 0); });
+    // Every view the program makes from here on draws with the chosen device.
+    Trapped([] { UseChosenDevice(); });
     // The current folder never changes: the path is made absolute first.
     Trapped([&] {
         strCommandLineFile = ResolveCommandLineFile(commandLine, QDir::currentPath().toStdString());

@@ -7,6 +7,7 @@
 
 #include <ZintraEditport/Editport.h>
 #include <editviews/frmViewMulti.h>
+#include <material_editor/frmMaterial.h>
 #include <platformui/CoolBar.h>
 #include <scene/clsCamera.h>
 #include <scene/clsSceneDataBase.h>
@@ -151,6 +152,13 @@ TEST_F(CommandsTest, GridAndRendererMenusStoreTheirModeAndImage) {
         EXPECT_EQ(Get(c.setting), c.stored);
         EXPECT_EQ(w->Button("tbMiscellaneous", c.button)->data().toString(), c.image);
         EXPECT_GT(w->RenderCount(), renders);
+        // The material editor's raytraced preview shows the chosen renderer.
+        if (std::string(c.button) == "Raytrace") {
+            ASSERT_NE(w->MaterialPanel(), nullptr);
+            const QImage preview = w->MaterialPanel()->cmdPreview->icon().pixmap(16).toImage();
+            EXPECT_FALSE(preview.isNull());
+            EXPECT_EQ(preview, w->Button("tbMiscellaneous", c.button)->icon().pixmap(16).toImage());
+        }
     }
     // A renderer number of no renderer keeps the picture.
     program::ApplicationSettings().RaytraceRenderer = 2;

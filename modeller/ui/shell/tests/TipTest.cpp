@@ -39,3 +39,20 @@ TEST_F(ShellTest, MissingTipsFileSaysWhereItBelongs) {
               "named /System/Tips/TIPOFDAY.TXT using NotePad with 1 tip per line. Then place it "
               "in the same directory as the application. ");
 }
+
+// The shipped tips show their pictures, each tip its own.
+TEST_F(ShellTest, ShippedTipsShowTheirPictures) {
+    Put("TipOfTheDayNextTip", "1");
+    shell::frmTip tip;
+    ASSERT_FALSE(tip.lblTipText->text().isEmpty());
+    for (QLabel* img : {tip.imgTipA, tip.imgTipB}) {
+        ASSERT_FALSE(img->pixmap().isNull());
+        EXPECT_LE(img->pixmap().width(), img->width());
+        EXPECT_LE(img->pixmap().height(), img->height());
+    }
+    const QImage first = tip.imgTipA->pixmap().toImage();
+    Put("TipOfTheDayNextTip", "4");
+    tip.ShowNextTip();
+    ASSERT_FALSE(tip.imgTipA->pixmap().isNull());
+    EXPECT_NE(tip.imgTipA->pixmap().toImage(), first);
+}

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,6 +105,8 @@ class Field;
 class Index;
 class Relation;
 class Parameter;
+struct NameIndex;
+struct FieldLayout;
 
 // A collection of named objects: items by name (without regard to case) or
 // by 0-based position; a missing item raises 3265.
@@ -123,6 +126,9 @@ public:
 
 protected:
     std::vector<com::Ref<T>> items_;
+    // Positions by name, where a collection is looked up often (a
+    // recordset's fields): without it Find walks the items.
+    std::shared_ptr<const NameIndex> byName_;
 };
 
 // Fields of a table definition, an index, a relation or a recordset.
@@ -407,7 +413,7 @@ private:
 
     void OpenTable(const std::string& table);
     void OpenQuery(const std::string& sql, int32_t type, const std::vector<Value>& params);
-    void SetupFields(void* stmt, const std::string& baseTable);
+    void SetupFields(void* stmt, const std::string& sql, const std::string& baseTable);
     void CopyRows(Stmt& rows, bool keyed);
     void EnsureKeys();
     bool LoadKey(int64_t key);
@@ -424,20 +430,23 @@ private:
     void SetFieldValue(int32_t column, const Value& v);
     void AppendFieldChunk(int32_t column, const Bytes& bytes);
     void Find(const std::string& criteria, bool forward, bool fromEnd);
-    void PositionOnKey(int64_t key);
+    // `read`: now, to learn that the row is there; else when a value of it
+    // is asked for (a row the caller has just found).
+    void PositionOnKey(int64_t key, bool read = true);
     std::string KeyOrder() const;
 
     com::Ref<Connection> conn_;
     std::string source_;
     int32_t type_ = dbOpenDynaset;
     dao::Fields fields_;
-    std::vector<std::string> baseColumns_;  // per field: column of the base table, or empty
-    std::vector<int16_t> storeTypes_;       // per field: type that values are stored as
-    int rowidField_ = -1;                   // the field that is the base table's rowid
-    std::string table_;                     // base table, empty when read-only
-    std::string rowAlias_;                  // how the query names the base table
-    std::string rowSql_;                    // reads one row by rowid
-    std::string fromSql_;                   // FROM clause, for Find
+    // Per field: the base table's column behind it (or none) and the type
+    // its values are stored as; shared by recordsets of the same statement.
+    std::shared_ptr<const FieldLayout> layout_;
+    size_t columns_ = 0;    // of layout_, those that are fields
+    std::string table_;     // base table, empty when read-only
+    std::string rowAlias_;  // how the query names the base table
+    std::string rowSql_;    // reads one row by rowid
+    std::string fromSql_;   // FROM clause, for Find
     std::vector<Value> params_;
     std::vector<int64_t> keys_;
     bool keysBuilt_ = false;

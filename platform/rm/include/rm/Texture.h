@@ -33,8 +33,9 @@ public:
     // not an image. The texture's name is the file name as given.
     static com::Ref<Texture> Load(const std::string& fileName,
                                   const std::vector<std::string>& searchPaths);
-    // As Load, but a relative name is looked for in folders alone, in
-    // order: never in the current folder unless folders name it.
+    // As Load, for a name a model file gives: a relative name is looked for
+    // in folders alone, in order (never in the current folder unless folders
+    // name it), then its last part; letter case is ignored.
     static com::Ref<Texture> LoadFromFolders(const std::string& fileName,
                                              const std::vector<std::string>& folders);
 

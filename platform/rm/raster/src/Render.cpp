@@ -863,22 +863,38 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         int x1 = std::min(x0 + kTileSize, target.Width()) - 1;
         int y1 = std::min(y0 + kTileSize, target.Height()) - 1;
         if (!direct) {
+            const TileStore::Area area{s.color, s.depth, s.stride, x0, y0, x1, y1};
+            TileStore& store = tileStores[t];
+            // Which items draw here: where all of them drew here last time as
+            // they draw now, no other item did, nothing translucent lands here
+            // and the tile is found as then, the pixels are the ones then left.
+            thread_local std::vector<uint32_t> drawn;
+            drawn.clear();
+            bool allReused = true;
+            for (size_t i = 0; i < items.size(); ++i)
+                for (const Job& j : items[i].faceJobs)
+                    if (j.binStart[t] != j.binStart[t + 1]) {
+                        drawn.push_back(uint32_t(i));
+                        allReused = allReused && items[i].reused;
+                        break;
+                    }
+            const bool translucent = deferredBins.binStart[t] != deferredBins.binStart[t + 1];
+            // Kept only where nothing changed: while everything moves (play)
+            // the copies would cost more than they ever give back.
+            const bool keep = allReused && !translucent && !drawn.empty();
+            if (keep && store.whole && store.drawn == drawn && store.Holds(0, area)) {
+                store.Restore(2, area);
+                return;
+            }
             auto draw = [&](size_t from, size_t to) {
                 for (size_t i = from; i < to; ++i)
                     for (const Job& j : items[i].faceJobs)
                         for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
                             DrawPrim(j.prims[j.bins[b]], s, x0, y0, x1, y1);
             };
-            bool prefixDraws = false;
-            for (size_t i = 0; i < prefix && !prefixDraws; ++i)
-                for (const Job& j : items[i].faceJobs)
-                    if (j.binStart[t] != j.binStart[t + 1]) {
-                        prefixDraws = true;
-                        break;
-                    }
-            TileStore& store = tileStores[t];
+            const bool prefixDraws = !drawn.empty() && drawn.front() < prefix;
+            store.whole = false;
             if (prefixDraws) {
-                const TileStore::Area area{s.color, s.depth, s.stride, x0, y0, x1, y1};
                 if (store.saved && store.prefix == prefix && store.Holds(0, area)) {
                     store.Restore(1, area);
                 } else {
@@ -891,8 +907,14 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
                 }
             } else {
                 store.saved = false;
+                if (keep) store.Save(0, area);
             }
             draw(prefix, items.size());
+            if (keep) {
+                store.Save(2, area);
+                store.drawn = drawn;
+                store.whole = true;
+            }
         }
         for (uint32_t b = deferredBins.binStart[t]; b < deferredBins.binStart[t + 1]; ++b)
             DrawPrim(deferred[deferredBins.bins[b]], s, x0, y0, x1, y1);

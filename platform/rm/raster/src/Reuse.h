@@ -50,15 +50,19 @@ struct ItemInputs {
     void Take(const DrawItem& item);
 };
 
-// One screen tile of a target as a render found it (0) and as it was once
-// the render had drawn the primitives of its first items (1). While those
-// items stay as they were and the tile is found as before, the second state
-// is what drawing them would give again.
+// One screen tile of a target as a render found it (0), as it was once the
+// render had drawn the primitives of its first items (1), and as the render
+// left it (2). While those items stay as they were and the tile is found as
+// before, the second state is what drawing them would give again; while
+// every item that draws into the tile stays as it was, and no other does,
+// the third is.
 struct TileStore {
     bool saved = false;
     size_t prefix = 0;  // how many items were drawn into state 1
-    std::vector<uint32_t> color[2];
-    std::vector<float> depth[2];
+    bool whole = false;
+    std::vector<uint32_t> drawn;  // the items that drew into state 2
+    std::vector<uint32_t> color[3];
+    std::vector<float> depth[3];
 
     struct Area {
         uint32_t* color;

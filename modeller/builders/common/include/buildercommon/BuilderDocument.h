@@ -20,7 +20,9 @@ inline constexpr int32_t kMaxControlPoints = 10000;
 
 // Opens the document in a workspace of its own (user "admin", no password),
 // hands the first Mesh row to `read` and closes everything again, also when
-// `read` throws. A document without a Mesh row raises 3021.
+// `read` throws. A document without a Mesh row raises 3021; one that cannot
+// be opened raises the engine's number with a description naming the file
+// and why.
 void ReadBuilderRow(const std::string& path, const std::function<void(dao::Recordset&)>& read);
 
 // The combined point list of the three Long Binary fields.

@@ -64,6 +64,13 @@ std::string GetErrorText(int32_t code);
 // The device name of a ztrDirect3DDevice value.
 std::string Direct3DDeviceToGUID(int32_t device);
 
+// The one device the program draws its views with, as the user chose it: a
+// view made afterwards starts on it, whatever its stored properties say, and
+// a new choice reaches every view alive (each takes it at its next render).
+// Empty, the start value: every view keeps the device of its properties.
+void SetProgramDevice(const std::string& guid);
+const std::string& ProgramDevice();
+
 class Viewport : public QObject {
     Q_OBJECT
 public:

@@ -18,6 +18,7 @@ inline constexpr int32_t kConverter3ds = 8;
 // The converted imports: read codes 6 (3D Studio), 7 (trueSpace), 0 (DXF),
 // 3 (LightWave), 18 (VRML 97) and 22 (RenderWare), written as Wavefront OBJ.
 inline constexpr int32_t kConverterWriteObj = 12;
+inline constexpr int32_t kConverterRead3ds = 6;
 // Output codes of the converter's own writers.
 inline constexpr int32_t kConverterDxf = 0;
 inline constexpr int32_t kConverterLwo = 4;

@@ -1,4 +1,4 @@
-// The About box: the program's name and version.
+// The About box: the program's logo, name and version.
 #pragma once
 
 #include <QDialog>
@@ -11,6 +11,7 @@ class frmAbout : public QDialog {
     Q_OBJECT
 public:
     explicit frmAbout(QWidget* owner = nullptr);
+    QLabel* imgIcon = nullptr;  // the logo
     QLabel* lblVersion = nullptr;
 
 protected:

@@ -617,7 +617,6 @@ private:
     std::function<int32_t(const ObjectRef&)> itemType_;
     GroupRef branchGroup_;
     ObjectRef branchMesh_;
-    std::vector<ObjectRef> branchHidden_;
     int32_t clipboardContents_ = 0;
     bool sceneChanged_ = false;
     std::string sceneFileName_, scenePath_, sceneName_;

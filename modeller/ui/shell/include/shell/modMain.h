@@ -60,6 +60,9 @@ void ShutDown();
 void DeleteTempFiles();
 // Renders every edit view once the views are ready (nothing before).
 void RenderViews(bool correctTranslucency);
+// Gives every view of the program, and every view made later, the device
+// stored in the settings.
+void UseChosenDevice();
 
 // Ends this instance's claim on the single-instance lock (ShutDown does it).
 void ReleaseInstanceLock();

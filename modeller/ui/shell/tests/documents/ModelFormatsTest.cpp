@@ -242,17 +242,71 @@ TEST_F(FormatsTest, ConvertedCubeReadsBackAsTwelveTriangles) {
     EXPECT_TRUE(TempFiles().empty());
 }
 
+// The box of every point of a scene the library read, each node's transform
+// after its parents'.
+void AddBox(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, aiVector3D& lo,
+            aiVector3D& hi) {
+    const aiMatrix4x4 transform = parent * node.mTransformation;
+    for (unsigned m = 0; m < node.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[node.mMeshes[m]];
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+            const aiVector3D p = transform * mesh.mVertices[v];
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+    }
+    for (unsigned c = 0; c < node.mNumChildren; ++c)
+        AddBox(scene, *node.mChildren[c], transform, lo, hi);
+}
+
+// 3D Studio files stand z-up: a y-up model goes out standing and comes back
+// where it was, its objects named after the file's.
+TEST_F(FormatsTest, ThreeDStudioRoundTripLeavesTheModelWhereItWas) {
+    const std::string obj = dir.file("mast.obj"), studio = dir.file("mast.3ds"),
+                      back = dir.file("back.obj");
+    std::ofstream(obj) << "g Mast\nv 0 0 0\nv 1 0 0\nv 1 4 0\nv 0 4 2\nf 1 2 3\nf 1 3 4\n"
+                          "g Boom\nv 0 3 0\nv 1 3 0\nv 0 3 -3\nf 5 6 7\n";
+    const auto converter = documents::MakeModelConverter();
+    ASSERT_EQ(converter->Start(), 0);
+    ASSERT_EQ(converter->Read(documents::kConverterObj, obj, 1), 0);
+    converter->Write(documents::kConverter3ds, studio, 1);
+    converter->Clear();
+
+    // The library, as other programs, reads the file's z-up axes as y-up.
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(studio, 0);
+    ASSERT_TRUE(scene) << importer.GetErrorString();
+    aiVector3D lo(1e30f), hi(-1e30f);
+    AddBox(*scene, *scene->mRootNode, aiMatrix4x4(), lo, hi);
+    EXPECT_NEAR(lo.y, 0, 1e-4);
+    EXPECT_NEAR(hi.y, 4, 1e-4);
+    EXPECT_NEAR(lo.z, -3, 1e-4);
+    EXPECT_NEAR(hi.z, 2, 1e-4);
+
+    ASSERT_EQ(converter->Read(documents::kConverterRead3ds, studio, 1), 0);
+    converter->Write(documents::kConverterWriteObj, back, 1);
+    converter->Stop();
+    const std::string text = Bytes(back);
+    // (The library's writer names each object after its node and mesh.)
+    EXPECT_NE(text.find("\ng Mast"), std::string::npos) << text;
+    EXPECT_NE(text.find("\ng Boom"), std::string::npos) << text;
+    const aiScene* again = importer.ReadFile(back, 0);
+    ASSERT_TRUE(again) << importer.GetErrorString();
+    aiVector3D lo2(1e30f), hi2(-1e30f);
+    AddBox(*again, *again->mRootNode, aiMatrix4x4(), lo2, hi2);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(lo2[i], (std::array{0.f, 0.f, -3.f})[i], 1e-4) << i;
+        EXPECT_NEAR(hi2[i], (std::array{1.f, 4.f, 2.f})[i], 1e-4) << i;
+    }
+}
+
 // Every converter item of the Export menu writes its format, named as chosen.
 TEST_F(FormatsTest, ConverterItemsWriteTheirFormats) {
     ASSERT_TRUE(Start());
     RegisterRecorder("obj");
     const std::pair<std::string, std::string> cases[] = {
-        {"dxf", "0\nSECTION\n"},
-        {"lwo", std::string("FORM", 4)},
-        {"cob", "Caligari V00.01ALH"},
-        {"rwx", "ModelBegin\n"},
-        {"asc", "Ambient light color: "},
-        {"wrl", "#VRML V2.0 utf8\n"},
+        {"dxf", "0\nSECTION\n"}, {"lwo", std::string("FORM", 4)},  {"cob", "Caligari V00.01ALH"},
+        {"rwx", "ModelBegin\n"}, {"asc", "Ambient light color: "}, {"wrl", "#VRML V2.0 utf8\n"},
     };
     for (const auto& [word, start] : cases) {
         prompts->AnswerSave(dir.file("cube." + word));

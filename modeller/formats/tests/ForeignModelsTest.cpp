@@ -1,0 +1,161 @@
+// Models written by other programs, read through File > Import's own
+// dispatcher and compared with what the outside model tool reads of them.
+#include "ExportFixture.h"
+
+#include "formats/modImport.h"
+
+#include <ZintraSG/ResultArrays.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraTexture2.h>
+#include <scene/SceneObjects.h>
+#include <win/Settings.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace formats::testing {
+namespace {
+
+using ZintraSG::ZGXVector;
+
+struct Box {
+    ZGXVector lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    void Add(const ZGXVector& p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.Y, p.Y), std::min(lo.Z, p.Z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.Y, p.Y), std::max(hi.Z, p.Z)};
+    }
+    float Diagonal() const { return std::hypot(hi.x - lo.x, std::hypot(hi.Y - lo.Y, hi.Z - lo.Z)); }
+};
+
+class ForeignModels : public ImportTest {
+protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        win::SetSettingsRoot(dir.file("config"));
+        framesBefore = scene->colFrames().Count();
+    }
+    void TearDown() override {
+        win::SetSettingsRoot({});
+        ImportTest::TearDown();
+    }
+    // The box of every point the import added, in scene coordinates, less
+    // the grid centre where the import is placed.
+    Box NewBox() {
+        Box box;
+        const auto root = scene->rmfScene();
+        for (int32_t i = framesBefore + 1; i <= scene->colFrames().Count(); ++i) {
+            const auto group = scene->colFrames().Item(i)->rmfFrame;
+            const auto objects = group->GetObjects();
+            for (int32_t o = 0; o < objects->GetSize(); ++o) {
+                const auto mesh = objects->GetElement(o);
+                const int32_t n = mesh->GetPointCount();
+                if (n == 0) continue;
+                std::vector<ZGXVector> points(static_cast<size_t>(n)), out;
+                for (int32_t p = 0; p < n; ++p) mesh->GetPoint(p, points[size_t(p)]);
+                group->TransformVectors(root, n, out, points);
+                for (const ZGXVector& p : out) box.Add({p.x - 5, p.Y, p.Z - 5});
+            }
+        }
+        return box;
+    }
+    int32_t TexturedFaces() {
+        int32_t n = 0;
+        for (const auto& m : NewMeshes())
+            for (int32_t f = 0; f < m->GetFaceCount(); ++f) {
+                com::Ref<ZintraSG::ZintraFace2> face;
+                m->GetFace(f, face);
+                n += face->GetTexture() != nullptr;
+            }
+        return n;
+    }
+    int32_t framesBefore = 0;
+};
+
+// The outside tool reads 3D Studio files y-up and right-handed, as it reads
+// OBJ; .x files it turns right-handed by mirroring z. The scene is y-up and
+// left-handed like a .x file.
+ZGXVector ToolToScene(const ZGXVector& p) {
+    return {p.x, p.Y, -p.Z};
+}
+
+TEST_F(ForeignModels, RealFilesComeInAsTheOutsideToolReadsThem) {
+    REQUIRE_MODEL_TOOL();
+    const struct {
+        const char* file;
+        int32_t textured;  // -1: not compared
+        bool asked;        // the optimise question
+        bool box = true;
+    } cases[] = {
+        {"X/BCN_Epileptic.X", -1, false},  // three top-level frames and a bone root
+        {"X/test.x", -1, false},           // one frame that moves its mesh
+        {"X/anim_test.x", -1, false},
+        {"X/test_cube_compressed.x", 0, false},
+        {"X/kwxport_test_cubewithvcolors.x", 12, false},  // textures by a Windows path
+        {"3DS/fels.3ds", -1, true},
+        // The tool's box of this file turns its node's placement after the
+        // root's instead of before: only the faces are compared.
+        {"3DS/cube_with_diffuse_texture.3DS", 12, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = Model(c.file);
+        REQUIRE_MODEL(file);
+        framesBefore = scene->colFrames().Count();
+        meshesBefore = scene->colMeshBuilders().Count();
+        const ToolCounts tool = ToolRead(file);
+        TestImportHost host(scene.Get(), &tree);
+        if (c.asked) prompts->AnswerMsgBox(win::vbYes);
+        const std::vector<std::string> shown = ImportThrough(host, file);
+        EXPECT_TRUE(shown.empty()) << shown.front();
+        EXPECT_EQ(NewFaces(), tool.faces);
+        if (c.textured >= 0) EXPECT_EQ(TexturedFaces(), c.textured);
+        EXPECT_TRUE(TempFolderEmpty());
+        if (!c.box) continue;
+        const Box box = NewBox();
+        ZGXVector a = ToolToScene(tool.lo), b = ToolToScene(tool.hi);
+        Box want;
+        want.Add(a);
+        want.Add(b);
+        const float tolerance = want.Diagonal() / 100;
+        EXPECT_NEAR(box.lo.x, want.lo.x, tolerance);
+        EXPECT_NEAR(box.lo.Y, want.lo.Y, tolerance);
+        EXPECT_NEAR(box.lo.Z, want.lo.Z, tolerance);
+        EXPECT_NEAR(box.hi.x, want.hi.x, tolerance);
+        EXPECT_NEAR(box.hi.Y, want.hi.Y, tolerance);
+        EXPECT_NEAR(box.hi.Z, want.hi.Z, tolerance);
+    }
+}
+
+// A top frame that swaps two axes, as some modellers write their up axis:
+// its mirror goes into the points and its group stands unturned; a frame
+// below inherits the mirror, so its turn and offset go into the points too.
+TEST_F(ForeignModels, AMirroringTopFrameGoesIntoThePoints) {
+    const std::string file = Write("swap.x", R"(xof 0303txt 0032
+Frame Root {
+ FrameTransformMatrix { 1,0,0,0, 0,0,1,0, 0,1,0,0, 0,0,0,1;; }
+ Frame Arm {
+  FrameTransformMatrix { 0,0,-1,0, 0,1,0,0, 1,0,0,0, 0,0,4,1;; }
+  Mesh Arm { 3; 0;0;0;, 1;0;0;, 0;2;3;; 1; 3;0,1,2;; }
+ }
+}
+)");
+    TestImportHost host(scene.Get(), &tree);
+    EXPECT_TRUE(ImportThrough(host, file).empty());
+    // The arm's frame turns x to -z and z to x and stands 4 along z: its
+    // points are (0,0,4), (0,0,3), (3,2,4) in the top frame, and the swap
+    // makes them (0,4,0), (0,3,0), (3,4,2).
+    const Box box = NewBox();
+    ExpectNear(box.lo, {0, 3, 0});
+    ExpectNear(box.hi, {3, 4, 2});
+    const auto top = scene->colFrames().Item(framesBefore + 1)->rmfFrame;
+    ZGXVector dir, up;
+    top->GetOrientation(scene->rmfScene(), dir, up);
+    ExpectNear(dir, {0, 0, 1});
+    ExpectNear(up, {0, 1, 0});
+}
+
+}  // namespace
+}  // namespace formats::testing
