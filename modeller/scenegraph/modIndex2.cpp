@@ -316,17 +316,21 @@ EdgeIndexer::EdgeIndexer(std::vector<ZGXEdge>& edgeList, int32_t& edgeListCount,
                          std::vector<int32_t>& edgeHashTable, int32_t edgeHashTableType)
     : list_(edgeList), count_(edgeListCount), table_(edgeHashTable), type_(edgeHashTableType) {
     tails_.assign(table_.size(), 0);
-    size_t room = 1024;
-    while (room < 2 * std::max(list_.size(), size_t(std::max(count_, 0)))) room *= 2;
-    slots_.assign(room, Filed{0, -1});
     com::WithSource(kIndexSource, [&] {
         // Of equal edges the first in its chain answers; equal edges share a bucket.
+        std::vector<int32_t> firsts;
         WalkChains(
             list_, count_, table_, tails_, [](const ZGXEdge& e) { return e.NextEdge; },
-            [&](int32_t i, int32_t) {
-                const uint64_t key = KeyOf(list_[size_t(i)]);
-                if (slots_[Slot(key)].entry < 0) File(key, i);
-            });
+            [&](int32_t i, int32_t) { firsts.push_back(i); });
+        fresh_ = count_ == 0;
+        if (fresh_) return;  // filed when first asked: its callers may find edges themselves
+        size_t room = 1024;
+        while (room < 2 * std::max(list_.size(), size_t(count_))) room *= 2;
+        slots_.assign(room, Filed{0, -1});
+        for (const int32_t i : firsts) {
+            const uint64_t key = KeyOf(list_[size_t(i)]);
+            if (slots_[Slot(key)].entry < 0) File(key, i);
+        }
     });
 }
 
@@ -344,7 +348,7 @@ size_t EdgeIndexer::Slot(uint64_t key) const {
 void EdgeIndexer::File(uint64_t key, int32_t entry) {
     if (2 * (filed_ + 1) > slots_.size()) {
         const std::vector<Filed> old = std::move(slots_);
-        slots_.assign(2 * old.size(), Filed{0, -1});
+        slots_.assign(std::max<size_t>(1024, 2 * old.size()), Filed{0, -1});
         for (const Filed& f : old)
             if (f.entry >= 0) slots_[Slot(f.key)] = f;
     }
@@ -352,22 +356,44 @@ void EdgeIndexer::File(uint64_t key, int32_t entry) {
     ++filed_;
 }
 
+void EdgeIndexer::FileListed() {
+    size_t room = 1024;
+    while (room < 2 * std::max(list_.size(), size_t(count_))) room *= 2;
+    slots_.assign(room, Filed{0, -1});
+    for (int32_t i = 0; i < count_; ++i) {
+        const uint64_t key = KeyOf(list_[size_t(i)]);
+        if (slots_[Slot(key)].entry < 0) File(key, i);
+    }
+}
+
+int32_t EdgeIndexer::Append(const ZGXEdge& edge, int32_t bucket) {
+    const int32_t n = count_;
+    if (n < 0) BadIndex();
+    if (list_.size() < size_t(n) + 1) list_.resize(size_t(n) + 1);
+    list_[size_t(n)] = edge;
+    list_[size_t(n)].NextEdge = 0;
+    count_ = n + 1;
+    LinkAtTail(list_, table_, bucket, tails_[size_t(bucket)], n,
+               [](ZGXEdge& e) -> int32_t& { return e.NextEdge; });
+    if (!slots_.empty()) File(KeyOf(edge), n);
+    return n;
+}
+
 int32_t EdgeIndexer::Index(const ZGXEdge& edge) {
     return com::WithSource(kIndexSource, [&] {
         const int32_t bucket = BucketOfLong(edge.Point[0], type_);
         if (bucket < 0 || size_t(bucket) >= table_.size()) BadIndex();
-        const uint64_t key = KeyOf(edge);
-        if (const int32_t found = slots_[Slot(key)].entry; found >= 0) return found;
-        const int32_t n = count_;
-        if (n < 0) BadIndex();
-        if (list_.size() < size_t(n) + 1) list_.resize(size_t(n) + 1);
-        list_[size_t(n)] = edge;
-        list_[size_t(n)].NextEdge = 0;
-        count_ = n + 1;
-        LinkAtTail(list_, table_, bucket, tails_[size_t(bucket)], n,
-                   [](ZGXEdge& e) -> int32_t& { return e.NextEdge; });
-        File(key, n);
-        return n;
+        if (slots_.empty()) FileListed();
+        if (const int32_t found = slots_[Slot(KeyOf(edge))].entry; found >= 0) return found;
+        return Append(edge, bucket);
+    });
+}
+
+int32_t EdgeIndexer::AppendAbsent(const ZGXEdge& edge) {
+    return com::WithSource(kIndexSource, [&] {
+        const int32_t bucket = BucketOfLong(edge.Point[0], type_);
+        if (!fresh_ || bucket < 0 || size_t(bucket) >= table_.size()) BadIndex();
+        return Append(edge, bucket);
     });
 }
 

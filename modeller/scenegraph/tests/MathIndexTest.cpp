@@ -261,6 +261,37 @@ TEST(EdgeIndexer, AnswersAsIndexEdge) {
     EXPECT_THROW(modIndex2::EdgeIndexer(loop.list, loop.count, loop.table, 0), com::Error);
 }
 
+// Edges appended to a fresh indexer by a caller that finds them itself are
+// linked as IndexEdge links them and found by a later Index; an indexer over
+// a list that held edges refuses such appends.
+TEST(EdgeIndexer, FreshAppendsLinkAsIndexEdgeAndAreFoundLater) {
+    for (int32_t type : {0, 1}) {
+        EdgeLevel walk(type), fresh(type);
+        modIndex2::EdgeIndexer indexer(fresh.list, fresh.count, fresh.table, type);
+        ASSERT_TRUE(indexer.Fresh());
+        for (int32_t a = 0; a < 3000; a += 3) {
+            ZGXEdge e;
+            e.Point[0] = a, e.Point[1] = a + 700;
+            ASSERT_EQ(indexer.AppendAbsent(e), walk.Index(a, a + 700)) << a;
+        }
+        for (int32_t a = 0; a < 3000; a += 2) {  // every other one listed already
+            ZGXEdge e;
+            e.Point[0] = a, e.Point[1] = a + 700;
+            ASSERT_EQ(indexer.Index(e), walk.Index(a, a + 700)) << a;
+        }
+        ASSERT_EQ(fresh.count, walk.count);
+        EXPECT_EQ(fresh.table, walk.table);
+        for (int32_t i = 0; i < walk.count; ++i)
+            ASSERT_EQ(fresh.list[size_t(i)].NextEdge, walk.list[size_t(i)].NextEdge) << i;
+
+        modIndex2::EdgeIndexer listed(walk.list, walk.count, walk.table, type);
+        EXPECT_FALSE(listed.Fresh());
+        ZGXEdge e;
+        e.Point[0] = 1, e.Point[1] = 2;
+        EXPECT_THROW(listed.AppendAbsent(e), com::Error);
+    }
+}
+
 TEST(IndexNormalsAndUVs, AppendNormalIsNeverFound) {
     std::vector<ZGXNormal> normals;
     int32_t count = 0;

@@ -85,9 +85,18 @@ public:
     EdgeIndexer(std::vector<ZGXEdge>& edgeList, int32_t& edgeListCount,
                 std::vector<int32_t>& edgeHashTable, int32_t edgeHashTableType);
     int32_t Index(const ZGXEdge& edge);
+    // True when the list was empty at the start: every entry since came
+    // through this indexer, each edge once.
+    bool Fresh() const { return fresh_; }
+    // Appends an edge the caller knows is not listed and links it as Index
+    // would; of a fresh indexer only.
+    int32_t AppendAbsent(const ZGXEdge& edge);
 
 private:
     static uint64_t KeyOf(const ZGXEdge& e);
+    int32_t Append(const ZGXEdge& edge, int32_t bucket);
+    // Files the listed entries, on the first Index of a fresh indexer.
+    void FileListed();
     // The slot of key, or of the empty slot where it would go.
     size_t Slot(uint64_t key) const;
     void File(uint64_t key, int32_t entry);
@@ -103,8 +112,9 @@ private:
         uint64_t key;
         int32_t entry;
     };
-    std::vector<Filed> slots_;
+    std::vector<Filed> slots_;  // empty until a fresh indexer's first Index
     size_t filed_ = 0;
+    bool fresh_ = false;
 };
 
 // True when no point of points listed in moved lies where PointIndexer
