@@ -8,13 +8,13 @@
 //   palette_run_bench [RUNS] [NAME...]
 //
 // One row per plug-in with the median, fastest and slowest of RUNS (default
-// 3) timed runs after one untimed run; NAMEs limit the table to those
-// plug-ins. Exits 2 when a median misses the limit, 1 when a palette plug-in
-// does not run. The plug-ins without a palette button are listed without
+// 5) timed runs after one untimed run, wall and CPU milliseconds, then the
+// machine's load; NAMEs limit the table to those plug-ins. Exits 2 when a median misses the limit,
+// 1 when a palette plug-in does not run. The plug-ins without a palette button are listed without
 // figures.
 #include "bench/BenchMeshes.h"
 #include "bench/BenchScenes.h"
-#include "bench/BenchTiming.h"
+#include "bench/RunStats.h"
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/testing/EmptyEditportHost.h>
@@ -40,7 +40,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -196,7 +195,7 @@ ZintraSG::ZGXSelection SelectionFor(ZintraOperation6::Operation& op,
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::set<std::string> only(argv + std::min(argc, 2), argv + argc);
     com::testing::TempDir dir("zintra-palette-bench");
     win::SetSettingsRoot(dir.file("config"));
@@ -237,8 +236,9 @@ int main(int argc, char** argv) {
 
     std::printf("%d plug-ins, %d palette buttons; a 10,000-face object; %d timed runs each\n",
                 int(names.size()), int(tags.size()), runs);
-    std::printf("%-18s %-8s %9s %9s %9s %7s  %s\n", "plug-in", "select", "median", "min", "max",
-                "faces", "limit");
+    const double loadBefore = benchstats::LoadAverage();
+    std::printf("%-18s %-8s %-38s %-38s %7s  %s\n", "plug-in", "select",
+                "wall ms, median [min .. max]", "cpu ms", "faces", "limit");
     int slow = 0, failed = 0, drags = 0, file = 0;
     for (const std::string& name : names) {
         if (!only.empty() && !only.count(name)) continue;
@@ -257,18 +257,16 @@ int main(int argc, char** argv) {
         std::string kind;
         int32_t faces = 0;
         bool ran = true;
-        std::vector<double> ms;
+        benchstats::Runs timed;
         for (int i = 0; i <= runs && ran; ++i) {
             document.reset();
             document = std::make_unique<Document>(
                 dir.file("scene" + std::to_string(++file) + ".ztr"), host, window);
             host.selection = SelectionFor(*op, *host.mesh);
             kind = kinds[std::clamp(int(host.selection.SelectionType), 0, 3)];
-            const auto start = std::chrono::steady_clock::now();
-            panel.RunOperation(index);
-            const double t = benchtiming::Ms(std::chrono::steady_clock::now() - start);
+            const benchstats::Sample t = benchstats::Measure([&] { panel.RunOperation(index); });
             ran = document->Layers(name) == 1;
-            if (i > 0) ms.push_back(t);
+            if (i > 0) timed.Add(t);
             faces = host.mesh->GetFaceCount();
         }
         if (!ran) {
@@ -276,12 +274,12 @@ int main(int argc, char** argv) {
             ++failed;
             continue;
         }
-        std::sort(ms.begin(), ms.end());
-        const double median = ms[ms.size() / 2];
+        const double median = timed.Wall().median * 1000;
         const bool ok = median < kLimitMs;
         slow += !ok;
-        std::printf("%-18s %-8s %6.1f ms %6.1f ms %6.1f ms %7d  %.0f ms %s\n", name.c_str(),
-                    kind.c_str(), median, ms.front(), ms.back(), faces, kLimitMs,
+        std::printf("%-18s %-8s %-38s %-38s %7d  %.0f ms %s\n", name.c_str(), kind.c_str(),
+                    benchstats::Text(timed.Wall(), 1, 1000).c_str(),
+                    benchstats::Text(timed.Cpu(), 1, 1000).c_str(), faces, kLimitMs,
                     ok ? "ok" : "SLOW");
         std::fflush(stdout);
     }
@@ -291,5 +289,6 @@ int main(int argc, char** argv) {
     scene::SetLayerHost(nullptr);
     std::printf("%d over the limit, %d that did not run, %d without a palette button\n", slow,
                 failed, drags);
+    std::printf("load average %.2f before, %.2f after\n", loadBefore, benchstats::LoadAverage());
     return failed ? 1 : slow ? 2 : 0;
 }

@@ -184,14 +184,49 @@ int32_t IndexPointUV(const ZGXPointUV& pair, std::vector<ZGXPointUV>& list, int3
     });
 }
 
-PointIndexer::PointIndexer(std::vector<ZGXPoint>& pointList, int32_t& pointListCount,
-                           std::vector<int32_t>& pointHashTable, int32_t pointHashTableType,
-                           Rule rule)
-    : list_(pointList),
-      count_(pointListCount),
-      table_(pointHashTable),
-      type_(pointHashTableType),
-      rule_(rule) {
+namespace {
+
+// Where an entry lies for the cells, its link, and its bucket's key.
+template <class Entry>
+struct NearTraits;
+
+template <>
+struct NearTraits<ZGXPoint> {
+    static ZGXVector Place(const ZGXPoint& e) { return e.Point; }
+    static int32_t& Link(ZGXPoint& e) { return e.NextPoint; }
+    static int32_t Link(const ZGXPoint& e) { return e.NextPoint; }
+    static float Key(const ZGXPoint& e) {
+        return SingleSum(double(e.Point.x) + double(e.Point.Y) + double(e.Point.Z));
+    }
+};
+
+template <>
+struct NearTraits<ZGXNormal> {
+    static ZGXVector Place(const ZGXNormal& e) { return e.Vector; }
+    static int32_t& Link(ZGXNormal& e) { return e.NextNormal; }
+    static int32_t Link(const ZGXNormal& e) { return e.NextNormal; }
+    static float Key(const ZGXNormal& e) { return e.Vector.x; }
+};
+
+// A coordinate pair lies in the plane Z = 0, where nearness per coordinate
+// is the pair's own.
+template <>
+struct NearTraits<ZGXUVCoordinate> {
+    static ZGXVector Place(const ZGXUVCoordinate& e) { return {e.Coordinate.U, e.Coordinate.V, 0}; }
+    static int32_t& Link(ZGXUVCoordinate& e) { return e.NextUV; }
+    static int32_t Link(const ZGXUVCoordinate& e) { return e.NextUV; }
+    static float Key(const ZGXUVCoordinate& e) {
+        return SingleSum(double(e.Coordinate.U) + double(e.Coordinate.V));
+    }
+};
+
+}  // namespace
+
+template <class Entry>
+NearIndexer<Entry>::NearIndexer(std::vector<Entry>& list, int32_t& listCount,
+                                std::vector<int32_t>& hashTable, int32_t hashTableType, Rule rule)
+    : list_(list), count_(listCount), table_(hashTable), type_(hashTableType), rule_(rule) {
+    using T = NearTraits<Entry>;
     tails_.assign(table_.size(), 0);
     com::WithSource(kIndexSource, [&] {
         if (rule_ == Rule::Weld) {
@@ -204,7 +239,7 @@ PointIndexer::PointIndexer(std::vector<ZGXPoint>& pointList, int32_t& pointListC
         rankOf_.assign(size_t(std::max(count_, 0)), 0);
         // Entries in no chain are never found, as by a walk.
         WalkChains(
-            list_, count_, table_, tails_, [](const ZGXPoint& e) { return e.NextPoint; },
+            list_, count_, table_, tails_, [](const Entry& e) { return T::Link(e); },
             [&](int32_t i, int32_t b) {
                 const int32_t tail = tails_[size_t(b)];
                 bucketOf_[size_t(i)] = b;
@@ -214,65 +249,88 @@ PointIndexer::PointIndexer(std::vector<ZGXPoint>& pointList, int32_t& pointListC
     cells_.Reserve(std::max(list_.size(), size_t(std::max(count_, 0))));
     if (rule_ == Rule::Chains)
         for (int32_t i = 0; i < count_; ++i)
-            if (bucketOf_[size_t(i)] >= 0) cells_.Insert(list_[size_t(i)].Point, i);
+            if (bucketOf_[size_t(i)] >= 0) cells_.Insert(T::Place(list_[size_t(i)]), i);
 }
 
-int32_t PointIndexer::FirstInChain(const ZGXVector& p, int32_t bucket) const {
+template <class Entry>
+int32_t NearIndexer<Entry>::FirstInChain(const ZGXVector& p, int32_t bucket) const {
+    // The head of a chain answers most repeats (a mesh without texture
+    // coordinates asks for one pair throughout): walk a step or two first.
+    int32_t next = table_[size_t(bucket)];
+    for (int32_t step = 0; step < 2; ++step) {
+        if (next == 0) return -1;
+        const Entry& e = list_[size_t(next - 1)];
+        if (Near(NearTraits<Entry>::Place(e), p)) return next - 1;
+        next = NearTraits<Entry>::Link(e);
+    }
+    if (next == 0) return -1;
     int32_t best = -1;
     cells_.ForEachNearEntry(p, [&](int32_t i) {
-        if (bucketOf_[size_t(i)] != bucket || !Near(list_[size_t(i)].Point, p)) return;
+        if (bucketOf_[size_t(i)] != bucket || !Near(NearTraits<Entry>::Place(list_[size_t(i)]), p))
+            return;
         if (best < 0 || rankOf_[size_t(i)] < rankOf_[size_t(best)]) best = i;
     });
     return best;
 }
 
-void PointIndexer::Append(const ZGXPoint& point, int32_t bucket) {
+template <class Entry>
+void NearIndexer<Entry>::Append(const Entry& entry, int32_t bucket) {
+    using T = NearTraits<Entry>;
     const int32_t n = count_;
+    if (n < 0) BadIndex();
     if (list_.size() < size_t(n) + 1) list_.resize(size_t(n) + 1);
-    list_[size_t(n)] = point;
-    list_[size_t(n)].NextPoint = 0;
+    list_[size_t(n)] = entry;
+    T::Link(list_[size_t(n)]) = 0;
     count_ = n + 1;
     int32_t& tail = tails_[size_t(bucket)];
     if (rule_ == Rule::Chains) {
         bucketOf_.push_back(bucket);
         rankOf_.push_back(tail == 0 ? 0 : rankOf_[size_t(tail - 1)] + 1);
     }
-    LinkAtTail(list_, table_, bucket, tail, n, [](ZGXPoint& e) -> int32_t& { return e.NextPoint; });
-    cells_.Insert(point.Point, n);
+    LinkAtTail(list_, table_, bucket, tail, n, [](Entry& e) -> int32_t& { return T::Link(e); });
+    cells_.Insert(T::Place(entry), n);
 }
 
-int32_t PointIndexer::Index(const ZGXPoint& point) {
+template <class Entry>
+int32_t NearIndexer<Entry>::Index(const Entry& entry) {
+    using T = NearTraits<Entry>;
     return com::WithSource(kIndexSource, [&] {
-        const ZGXVector& p = point.Point;
-        const float s = SingleSum(double(p.x) + double(p.Y) + double(p.Z));
-        const int32_t bucket = BucketOfSingle(s, type_);
+        const ZGXVector p = T::Place(entry);
+        const int32_t bucket = BucketOfSingle(T::Key(entry), type_);
         if (bucket < 0 || size_t(bucket) >= table_.size()) BadIndex();
-        const int32_t found = rule_ == Rule::Chains
-                                  ? FirstInChain(p, bucket)
-                                  : cells_.Find(p, [&](int32_t i) -> const ZGXVector& {
-                                        return list_[size_t(i)].Point;
-                                    });
+        const int32_t found =
+            rule_ == Rule::Chains
+                ? FirstInChain(p, bucket)
+                : cells_.Find(p, [&](int32_t i) { return T::Place(list_[size_t(i)]); });
         if (found >= 0) return found;
-        Append(point, bucket);
+        Append(entry, bucket);
         return count_ - 1;
     });
 }
+
+template class NearIndexer<ZGXPoint>;
+template class NearIndexer<ZGXNormal>;
+template class NearIndexer<ZGXUVCoordinate>;
 
 EdgeIndexer::EdgeIndexer(std::vector<ZGXEdge>& edgeList, int32_t& edgeListCount,
                          std::vector<int32_t>& edgeHashTable, int32_t edgeHashTableType)
     : list_(edgeList), count_(edgeListCount), table_(edgeHashTable), type_(edgeHashTableType) {
     tails_.assign(table_.size(), 0);
-    size_t room = 1024;
-    while (room < 2 * std::max(list_.size(), size_t(std::max(count_, 0)))) room *= 2;
-    slots_.assign(room, Filed{0, -1});
     com::WithSource(kIndexSource, [&] {
         // Of equal edges the first in its chain answers; equal edges share a bucket.
+        std::vector<int32_t> firsts;
         WalkChains(
             list_, count_, table_, tails_, [](const ZGXEdge& e) { return e.NextEdge; },
-            [&](int32_t i, int32_t) {
-                const uint64_t key = KeyOf(list_[size_t(i)]);
-                if (slots_[Slot(key)].entry < 0) File(key, i);
-            });
+            [&](int32_t i, int32_t) { firsts.push_back(i); });
+        fresh_ = count_ == 0;
+        if (fresh_) return;  // filed when first asked: its callers may find edges themselves
+        size_t room = 1024;
+        while (room < 2 * std::max(list_.size(), size_t(count_))) room *= 2;
+        slots_.assign(room, Filed{0, -1});
+        for (const int32_t i : firsts) {
+            const uint64_t key = KeyOf(list_[size_t(i)]);
+            if (slots_[Slot(key)].entry < 0) File(key, i);
+        }
     });
 }
 
@@ -290,7 +348,7 @@ size_t EdgeIndexer::Slot(uint64_t key) const {
 void EdgeIndexer::File(uint64_t key, int32_t entry) {
     if (2 * (filed_ + 1) > slots_.size()) {
         const std::vector<Filed> old = std::move(slots_);
-        slots_.assign(2 * old.size(), Filed{0, -1});
+        slots_.assign(std::max<size_t>(1024, 2 * old.size()), Filed{0, -1});
         for (const Filed& f : old)
             if (f.entry >= 0) slots_[Slot(f.key)] = f;
     }
@@ -298,22 +356,44 @@ void EdgeIndexer::File(uint64_t key, int32_t entry) {
     ++filed_;
 }
 
+void EdgeIndexer::FileListed() {
+    size_t room = 1024;
+    while (room < 2 * std::max(list_.size(), size_t(count_))) room *= 2;
+    slots_.assign(room, Filed{0, -1});
+    for (int32_t i = 0; i < count_; ++i) {
+        const uint64_t key = KeyOf(list_[size_t(i)]);
+        if (slots_[Slot(key)].entry < 0) File(key, i);
+    }
+}
+
+int32_t EdgeIndexer::Append(const ZGXEdge& edge, int32_t bucket) {
+    const int32_t n = count_;
+    if (n < 0) BadIndex();
+    if (list_.size() < size_t(n) + 1) list_.resize(size_t(n) + 1);
+    list_[size_t(n)] = edge;
+    list_[size_t(n)].NextEdge = 0;
+    count_ = n + 1;
+    LinkAtTail(list_, table_, bucket, tails_[size_t(bucket)], n,
+               [](ZGXEdge& e) -> int32_t& { return e.NextEdge; });
+    if (!slots_.empty()) File(KeyOf(edge), n);
+    return n;
+}
+
 int32_t EdgeIndexer::Index(const ZGXEdge& edge) {
     return com::WithSource(kIndexSource, [&] {
         const int32_t bucket = BucketOfLong(edge.Point[0], type_);
         if (bucket < 0 || size_t(bucket) >= table_.size()) BadIndex();
-        const uint64_t key = KeyOf(edge);
-        if (const int32_t found = slots_[Slot(key)].entry; found >= 0) return found;
-        const int32_t n = count_;
-        if (n < 0) BadIndex();
-        if (list_.size() < size_t(n) + 1) list_.resize(size_t(n) + 1);
-        list_[size_t(n)] = edge;
-        list_[size_t(n)].NextEdge = 0;
-        count_ = n + 1;
-        LinkAtTail(list_, table_, bucket, tails_[size_t(bucket)], n,
-                   [](ZGXEdge& e) -> int32_t& { return e.NextEdge; });
-        File(key, n);
-        return n;
+        if (slots_.empty()) FileListed();
+        if (const int32_t found = slots_[Slot(KeyOf(edge))].entry; found >= 0) return found;
+        return Append(edge, bucket);
+    });
+}
+
+int32_t EdgeIndexer::AppendAbsent(const ZGXEdge& edge) {
+    return com::WithSource(kIndexSource, [&] {
+        const int32_t bucket = BucketOfLong(edge.Point[0], type_);
+        if (!fresh_ || bucket < 0 || size_t(bucket) >= table_.size()) BadIndex();
+        return Append(edge, bucket);
     });
 }
 

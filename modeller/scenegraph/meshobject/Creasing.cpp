@@ -66,14 +66,16 @@ void ZintraObject2::CreaseLevel(ZGXObject& Level, float CreaseAngle) {
         }
 
         // Each point, edge and face normal enters the list once, at first use.
+        modIndex2::NormalIndexer normalIndex(L.NormalList, L.NormalListCount, L.NormalHashTable,
+                                             L.NormalHashTableType,
+                                             modIndex2::NormalIndexer::Rule::Chains);
         auto indexOf = [&](std::vector<int32_t>& index, std::vector<ZGXVector>& normals, int32_t i,
                            bool normalise) {
             int32_t& slot = Element(index, i);
             if (slot == 0) {
                 ZGXVector& v = normals[size_t(i)];
                 if (normalise) sg.VectorNormalize(v);
-                slot = 1 + modIndex2::IndexNormal(v, L.NormalList, L.NormalListCount,
-                                                  L.NormalHashTable, L.NormalHashTableType);
+                slot = 1 + normalIndex.Index({v, 0});
             }
             return slot - 1;
         };

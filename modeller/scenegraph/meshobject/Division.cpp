@@ -77,6 +77,18 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel) {
     return DivideLevel(SourceLevel, none);
 }
 
+namespace {
+// A face as a new one is, its lists' room kept.
+void ClearKeepingRoom(ZGXFace& f) {
+    f.PointList.clear();
+    f.EdgeList.clear();
+    f.PointCount = 0;
+    f.Material = 0;
+    f.TextureTopology[0] = f.TextureTopology[1] = 0;
+    f.ApplicationData = 0;
+}
+}  // namespace
+
 ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
     return ObjectTrap([&] {
         LevelEdited(SourceLevel);
@@ -94,8 +106,10 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
         // result does not hold.
         for (int32_t e = 0; e < S.EdgeListCount; ++e) S.EdgeList[size_t(e)].ApplicationData = 0;
 
+        // Kept faces lend their corner and edge lists: cleared, not freed.
         std::vector<ZGXFace> faces = std::move(Room.faces);
-        faces.assign(4 * size_t(S.FaceListCount) + 1, ZGXFace{});
+        faces.resize(4 * size_t(S.FaceListCount) + 1);
+        for (ZGXFace& q : faces) ClearKeepingRoom(q);
         int32_t N = 0;
         const int64_t made = facesMade_;
         std::vector<ZGXVector> mid;
@@ -108,10 +122,9 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
             p.Point = at;
             return points.Index(p);
         };
-        auto indexUV = [&](const ZGXUV& uv) {
-            return modIndex2::IndexUV(uv, result.UVList, result.UVListCount, result.UVHashTable,
-                                      result.UVHashTableType);
-        };
+        modIndex2::UVIndexer uvs(result.UVList, result.UVListCount, result.UVHashTable,
+                                 result.UVHashTableType, modIndex2::UVIndexer::Rule::Chains);
+        auto indexUV = [&](const ZGXUV& uv) { return uvs.Index({uv, 0}); };
         // The midpoint of a source edge, made by the first face that reaches it.
         auto midpointOf = [&](int32_t edgeIndex, const ZGXVector& at) {
             ZGXEdge& e = Used(S.EdgeList, S.EdgeListCount, edgeIndex);
@@ -167,7 +180,7 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
                 if (DropRepeatedCorners(q))
                     ++N;
                 else
-                    q = ZGXFace{};
+                    ClearKeepingRoom(q);
             }
             if ((fi & 1023) == 1023) {
                 facesMade_ = made + N;

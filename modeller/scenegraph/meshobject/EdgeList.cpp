@@ -10,6 +10,23 @@ namespace ZintraSG {
 
 namespace {
 
+// The edge of a fresh indexer's list with key's points, appended when there
+// is none. Each edge it lists is in the edge list of the point it was made
+// from: a look at both ends' few edges finds it without a table.
+int32_t FoundOrAppended(const ZGXObject& L, modIndex2::EdgeIndexer& edges, const ZGXEdge& key) {
+    for (const int32_t end : key.Point) {
+        const ZGXPoint& point = Used(L.PointList, L.PointListCount, end);
+        const int32_t count = std::min(point.EdgeCount, int32_t(point.EdgeList.size()));
+        for (int32_t j = 0; j < count; ++j) {
+            const int32_t e = point.EdgeList[size_t(j)];
+            if (e < 0 || e >= L.EdgeListCount) continue;
+            const ZGXEdge& edge = L.EdgeList[size_t(e)];
+            if (edge.Point[0] == key.Point[0] && edge.Point[1] == key.Point[1]) return e;
+        }
+    }
+    return edges.AppendAbsent(key);
+}
+
 // Links corner by corner face i of L, whose points are in place, to its
 // edges (found or added through edges, an indexer over L's edge list), and
 // its points and edges to it.
@@ -21,7 +38,7 @@ void LinkCorners(ZGXObject& L, modIndex2::EdgeIndexer& edges, ZGXFace& face, int
         ZGXEdge key;
         key.Point[0] = std::min(a, b);
         key.Point[1] = std::max(a, b);
-        const int32_t e = edges.Index(key);
+        const int32_t e = edges.Fresh() ? FoundOrAppended(L, edges, key) : edges.Index(key);
         face.EdgeList[size_t(j)] = e;
         ZGXPoint& point = Used(L.PointList, L.PointListCount, a);
         Append(point.EdgeList, point.EdgeCount, e);

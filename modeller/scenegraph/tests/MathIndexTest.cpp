@@ -55,12 +55,18 @@ TEST(VectorMembers, CrossProductRotateInPlaceAndQuaternion) {
 }
 
 namespace {
-struct PointLevel {
-    std::vector<ZGXPoint> list;
+// A list of points, normals or texture coordinates with its table.
+template <class Entry>
+struct NearLevel {
+    std::vector<Entry> list;
     int32_t count = 0;
     std::vector<int32_t> table;
     int32_t type;
-    explicit PointLevel(int32_t t) : table(t ? 65536 : 256), type(t) {}
+    explicit NearLevel(int32_t t) : table(t ? 65536 : 256), type(t) {}
+};
+
+struct PointLevel : NearLevel<ZGXPoint> {
+    using NearLevel::NearLevel;
     int32_t Index(float x, float y, float z) {
         ZGXPoint p;
         p.Point = {x, y, z};
@@ -253,6 +259,37 @@ TEST(EdgeIndexer, AnswersAsIndexEdge) {
     loop.Index(1, 3);
     loop.list[1].NextEdge = 1;  // back to the chain's head
     EXPECT_THROW(modIndex2::EdgeIndexer(loop.list, loop.count, loop.table, 0), com::Error);
+}
+
+// Edges appended to a fresh indexer by a caller that finds them itself are
+// linked as IndexEdge links them and found by a later Index; an indexer over
+// a list that held edges refuses such appends.
+TEST(EdgeIndexer, FreshAppendsLinkAsIndexEdgeAndAreFoundLater) {
+    for (int32_t type : {0, 1}) {
+        EdgeLevel walk(type), fresh(type);
+        modIndex2::EdgeIndexer indexer(fresh.list, fresh.count, fresh.table, type);
+        ASSERT_TRUE(indexer.Fresh());
+        for (int32_t a = 0; a < 3000; a += 3) {
+            ZGXEdge e;
+            e.Point[0] = a, e.Point[1] = a + 700;
+            ASSERT_EQ(indexer.AppendAbsent(e), walk.Index(a, a + 700)) << a;
+        }
+        for (int32_t a = 0; a < 3000; a += 2) {  // every other one listed already
+            ZGXEdge e;
+            e.Point[0] = a, e.Point[1] = a + 700;
+            ASSERT_EQ(indexer.Index(e), walk.Index(a, a + 700)) << a;
+        }
+        ASSERT_EQ(fresh.count, walk.count);
+        EXPECT_EQ(fresh.table, walk.table);
+        for (int32_t i = 0; i < walk.count; ++i)
+            ASSERT_EQ(fresh.list[size_t(i)].NextEdge, walk.list[size_t(i)].NextEdge) << i;
+
+        modIndex2::EdgeIndexer listed(walk.list, walk.count, walk.table, type);
+        EXPECT_FALSE(listed.Fresh());
+        ZGXEdge e;
+        e.Point[0] = 1, e.Point[1] = 2;
+        EXPECT_THROW(listed.AppendAbsent(e), com::Error);
+    }
 }
 
 TEST(IndexNormalsAndUVs, AppendNormalIsNeverFound) {
@@ -520,4 +557,59 @@ TEST(MovedPointsApart, AnswersAsTheWeldWouldMerge) {
     // Points that did not move are not compared with each other.
     EXPECT_TRUE(modIndex2::MovedPointsApart(points, {}));
     EXPECT_TRUE(modIndex2::MovedPointsApart(points, {5}));
+}
+
+namespace {
+
+ZGXNormal NormalAt(const ZGXVector& v) {
+    return {v, 0};
+}
+ZGXUVCoordinate UVAt(const ZGXVector& v) {
+    return {{v.x, v.Y}, 0};
+}
+int32_t Walk(NearLevel<ZGXNormal>& l, const ZGXNormal& n) {
+    return modIndex2::IndexNormal(n.Vector, l.list, l.count, l.table, l.type);
+}
+int32_t Walk(NearLevel<ZGXUVCoordinate>& l, const ZGXUVCoordinate& uv) {
+    return modIndex2::IndexUV(uv.Coordinate, l.list, l.count, l.table, l.type);
+}
+
+// The normal and UV indexers answer and link as IndexNormal and IndexUV do,
+// on lists filled before them, with twins in chains walked newest first.
+template <class Entry, class At, class Link>
+void ExpectIndexerAnswersAsTheWalk(At at, Link link) {
+    for (const ChainCase& c : ChainCases())
+        for (int32_t type : {0, 1})
+            for (int32_t variant = 0; variant < 2; ++variant) {
+                NearLevel<Entry> walk(type);
+                for (const ZGXVector& v : c.first) Walk(walk, at(v));
+                if (variant == 1) {  // twins, in chains walked newest first
+                    for (int32_t i = 1; i < walk.count; i += 3) {
+                        const int32_t next = link(walk.list[size_t(i)]);
+                        walk.list[size_t(i)] = walk.list[size_t(i - 1)];
+                        link(walk.list[size_t(i)]) = next;
+                    }
+                    ReverseChains(walk.table, walk.list, link);
+                }
+                walk.list.resize(size_t(walk.count) + 7);
+                NearLevel<Entry> cells = walk;
+                modIndex2::NearIndexer<Entry> indexer(cells.list, cells.count, cells.table, type,
+                                                      modIndex2::NearIndexer<Entry>::Rule::Chains);
+                for (size_t k = 0; k < c.then.size(); ++k)
+                    ASSERT_EQ(indexer.Index(at(c.then[k])), Walk(walk, at(c.then[k])))
+                        << c.name << " type " << type << " variant " << variant << " value " << k;
+                ASSERT_EQ(cells.count, walk.count) << c.name;
+                EXPECT_EQ(cells.table, walk.table) << c.name;
+                for (int32_t i = 0; i < walk.count; ++i)
+                    ASSERT_EQ(link(cells.list[size_t(i)]), link(walk.list[size_t(i)]))
+                        << c.name << " entry " << i;
+            }
+}
+}  // namespace
+
+TEST(NormalAndUVIndexers, AnswerAsTheChainWalk) {
+    ExpectIndexerAnswersAsTheWalk<ZGXNormal>(NormalAt,
+                                             [](ZGXNormal& e) -> int32_t& { return e.NextNormal; });
+    ExpectIndexerAnswersAsTheWalk<ZGXUVCoordinate>(
+        UVAt, [](ZGXUVCoordinate& e) -> int32_t& { return e.NextUV; });
 }

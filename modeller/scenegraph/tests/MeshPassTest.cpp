@@ -660,3 +660,155 @@ TEST_F(MeshPassTest, CaptureLeavesOutCornersWeldedTogether) {
 }
 
 }  // namespace
+
+namespace {
+// FNV-1a over bits.
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    void Add(const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+    }
+    void Add(int32_t v) { Add(&v, sizeof v); }
+    void Add(float v) { Add(&v, sizeof v); }
+    void Add(const ZGXVector& v) {
+        Add(v.x);
+        Add(v.Y);
+        Add(v.Z);
+    }
+};
+
+// A level's points, normals, texture coordinates and corners.
+uint64_t LevelDigest(const ZGXObject& L) {
+    Digest d;
+    d.Add(L.PointListCount);
+    for (int32_t i = 0; i < L.PointListCount; ++i) d.Add(L.PointList[size_t(i)].Point);
+    d.Add(L.NormalListCount);
+    for (int32_t i = 0; i < L.NormalListCount; ++i) d.Add(L.NormalList[size_t(i)].Vector);
+    d.Add(L.UVListCount);
+    for (int32_t i = 0; i < L.UVListCount; ++i) {
+        d.Add(L.UVList[size_t(i)].Coordinate.U);
+        d.Add(L.UVList[size_t(i)].Coordinate.V);
+    }
+    d.Add(L.FaceListCount);
+    for (int32_t f = 0; f < L.FaceListCount; ++f)
+        for (const ZGXFacePoint& c : L.FaceList[size_t(f)].PointList) {
+            d.Add(c.Point);
+            d.Add(c.Normal);
+            d.Add(c.UV);
+        }
+    return d.h;
+}
+
+// The engine's normals, listed and per corner.
+uint64_t EngineNormalsDigest(ZintraObject2& object) {
+    Digest d;
+    int32_t n = object.GetNormalCount();
+    std::vector<ZGXVector> normals;
+    if (n > 0) object.GetNormals(0, n, normals);
+    d.Add(n);
+    for (const ZGXVector& v : normals) d.Add(v);
+    for (int32_t f = 0; f < object.GetFaceCount(); ++f) {
+        com::Ref<ZintraFace2> face;
+        object.GetFace(f, face);
+        int32_t count = face->GetPointCount();
+        std::vector<ZGXVector> at, normal;
+        face->GetPoints(count, at, normal);
+        for (const ZGXVector& v : normal) d.Add(v);
+    }
+    return d.h;
+}
+
+// Quads and triangles over hills, texture coordinates per point, or a cube
+// whose sides hold their own texture coordinates.
+void BuildHillsOrCube(ZintraObject2& object, bool cube) {
+    std::vector<ZGXVector> points;
+    std::vector<ZGXFace> faces;
+    int32_t uvs = 24;
+    if (cube) {
+        for (int i = 0; i < 8; ++i) points.push_back(CubeCorner(i));
+        int32_t side = 0;
+        for (const auto& s : sgtest::kCubeSides) {
+            faces.push_back(Face({s[0], s[1], s[2], s[3]}, 0,
+                                 {4 * side, 4 * side + 1, 4 * side + 2, 4 * side + 3}));
+            ++side;
+        }
+    } else {
+        const int32_t n = 9;
+        for (int32_t y = 0; y < n; ++y)
+            for (int32_t x = 0; x < n; ++x)
+                points.push_back({float(x) * 0.37f, float(y) * 0.41f,
+                                  0.3f * std::sin(float(x) * 1.3f) * std::cos(float(y) * 0.9f)});
+        for (int32_t y = 0; y + 1 < n; ++y)
+            for (int32_t x = 0; x + 1 < n; ++x) {
+                const int32_t a = y * n + x, b = a + 1, c = a + n + 1, e = a + n;
+                if ((x + y) % 3 == 0) {
+                    faces.push_back(Face({a, b, c}, 0, {a, b, c}));
+                    faces.push_back(Face({a, c, e}, 0, {a, c, e}));
+                } else {
+                    faces.push_back(Face({a, b, c, e}, 0, {a, b, c, e}));
+                }
+            }
+        uvs = n * n;
+    }
+    BuildLevel0(object, points, faces);
+    for (int32_t i = 1; i < uvs; ++i) object.AddUV2({float(i % 7) / 7.0f, float(i / 7) / 11.0f});
+}
+}  // namespace
+
+// Division, smoothing and creasing write what they wrote before their
+// look-ups were made faster, bit for bit: the digests were taken from the
+// build that walked the hash chains.
+TEST_F(MeshPassTest, DivisionAndCreasingOutputIsUnchangedBitForBit) {
+    struct Case {
+        const char* name;
+        bool cube;
+        int32_t levels;
+        ZGXCondition condition;
+        float angle, tension, crease;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {"cube", true, 3, ZGXGreaterThan, 0, 0, 30, 10806202713439102735ull},
+        {"cube, sharper", true, 2, ZGXLessThan, 40, 0.5f, 80, 1652147570576920064ull},
+        {"hills", false, 3, ZGXGreaterThan, 0, 0, 30, 5286111267798038402ull},
+        {"hills, sharper", false, 2, ZGXLessThan, 20, -0.5f, 10, 16672359880749869129ull},
+    };
+    for (const Case& c : cases) {
+        object = sg->CreateObject();
+        BuildHillsOrCube(*object, c.cube);
+        ZGXObject level = object->Level(0);
+        for (int32_t i = 0; i < c.levels; ++i) {
+            ZGXObject next = object->DivideLevel(level);
+            object->SmoothLevel(level, next, c.condition, c.angle, c.tension);
+            object->CreaseLevel(next, c.crease);
+            level = std::move(next);
+        }
+        EXPECT_EQ(LevelDigest(level), c.digest) << c.name;
+    }
+}
+
+// The engine's creased normals are those it made before its grouping was
+// made faster, bit for bit.
+TEST_F(MeshPassTest, EngineCreasedNormalsAreUnchangedBitForBit) {
+    struct Case {
+        const char* name;
+        int32_t level;
+        float creasing;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {"cube, level 2", 2, 30, 13378741576081395101ull},
+        {"cube, level 3, sharp", 3, 90, 14301071523544473032ull},
+        {"cube, level 2, smooth", 2, 5, 13378741576081395101ull},
+    };
+    for (const Case& c : cases) {
+        object = sg->CreateObject();
+        sgtest::AddCube(*object);
+        object->Smooth(c.level, ZGXGreaterThan, 0, 0.25f);
+        object->SetCreasingFactor(c.creasing);
+        object->BuildRMData({}, 0);
+        object->CreaseApproximate();
+        EXPECT_EQ(EngineNormalsDigest(*object), c.digest) << c.name;
+    }
+}

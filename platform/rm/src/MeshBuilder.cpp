@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace rm {
 
@@ -453,19 +452,21 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
     std::vector<int32_t> groupNormal(groups, -1);  // without crease: one per group
     // With crease: the normals made at each group, chained, to share equal ones.
     std::vector<int32_t> madeFirst(crease ? groups : 0, -1), madeNext;
-    struct NormalAt {
-        int32_t group;
-        uint32_t x, y, z;
-        bool operator==(const NormalAt&) const = default;
+    // With crease: the normal made for a group and a face normal, chained
+    // per group: a group meets a few face normals, so a walk of its own
+    // short chain finds them without a table over every corner.
+    struct Made {
+        uint32_t x, y, z;  // the face normal's bits
+        int32_t index;     // the normal made
+        int32_t next;      // the group's previous entry, -1 for none
     };
-    struct HashNormalAt {
-        size_t operator()(const NormalAt& k) const {
-            uint64_t h = (uint64_t(k.x) << 32 | k.y) * 0x9E3779B97F4A7C15ull ^
-                         (uint64_t(k.z) << 32 | uint32_t(k.group)) * 0xC2B2AE3D27D4EB4Full;
-            return size_t(h ^ h >> 29);
-        }
-    };
-    std::unordered_map<NormalAt, int32_t, HashNormalAt> madeFor;
+    std::vector<Made> madeFor;
+    std::vector<int32_t> madeForFirst(crease ? groups : 0, -1);
+    if (crease) {
+        size_t corners = 0;
+        for (const auto& f : faces_) corners += f->corners_.size();
+        madeFor.reserve(corners);
+    }
     for (size_t f = 0; f < faces_.size(); ++f) {
         for (auto& c : faces_[f]->corners_) {
             int32_t g = group[c.vertex];
@@ -475,12 +476,16 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
             }
             // What a corner gets depends on its face's normal alone: faces
             // lying on each other are summed once, not once per face.
-            const NormalAt at{g, bits(faceNormal[f].x), bits(faceNormal[f].y),
-                              bits(faceNormal[f].z)};
+            const uint32_t x = bits(faceNormal[f].x), y = bits(faceNormal[f].y),
+                           z = bits(faceNormal[f].z);
             if (crease) {
-                auto known = madeFor.find(at);
-                if (known != madeFor.end()) {
-                    c.normal = known->second;
+                int32_t known = -1;
+                for (int32_t m = madeForFirst[g]; m >= 0 && known < 0; m = madeFor[size_t(m)].next)
+                    if (madeFor[size_t(m)].x == x && madeFor[size_t(m)].y == y &&
+                        madeFor[size_t(m)].z == z)
+                        known = madeFor[size_t(m)].index;
+                if (known >= 0) {
+                    c.normal = known;
                     continue;
                 }
             }
@@ -507,7 +512,10 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
                 groupNormal[g] = index = int32_t(out.size());
             }
             if (index == int32_t(out.size())) out.push_back(n);
-            if (crease) madeFor.emplace(at, index);
+            if (crease) {
+                madeFor.push_back({x, y, z, index, madeForFirst[g]});
+                madeForFirst[g] = int32_t(madeFor.size() - 1);
+            }
             c.normal = index;
         }
     }

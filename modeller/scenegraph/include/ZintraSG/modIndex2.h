@@ -32,30 +32,31 @@ int32_t IndexEdge(const ZGXEdge& edge, std::vector<ZGXEdge>& edgeList, int32_t& 
 int32_t IndexPointUV(const ZGXPointUV& pair, std::vector<ZGXPointUV>& list, int32_t& listCount,
                      std::vector<int32_t>& hashTable, int32_t hashTableType);
 
-// Find-or-append of many points into one list, a cell look-up each rather
-// than a chain walk; new entries are linked into the table as IndexPoint
-// links them. While it lives, the indexer alone adds to the list.
-//  - Weld, into a list filled through it from empty (count 0, table all
-//    zero, else error 9): a point takes the entry PointCells finds,
-//    whatever bucket either falls in, as the program's own weld merges; a
-//    chain walk would split pairs that straddle a bucket.
-//  - Chains, into a list whose chains may hold entries already: a point
-//    takes what IndexPoint answers, the first entry of its bucket's chain
-//    within 0.0001 per coordinate. A chain that names an entry beyond the
-//    count or meets itself raises error 9.
-class PointIndexer {
+// Find-or-append of many points, normals or texture coordinates into one
+// list, a cell look-up each rather than a chain walk; new entries are
+// linked into the table as IndexPoint, IndexNormal and IndexUV link them.
+// While it lives, the indexer alone adds to the list.
+//  - Weld (points only), into a list filled through it from empty (count 0,
+//    table all zero, else error 9): a point takes the entry PointCells
+//    finds, whatever bucket either falls in, as the program's own weld
+//    merges; a chain walk would split pairs that straddle a bucket.
+//  - Chains, into a list whose chains may hold entries already: a value
+//    takes what the chain walk answers, the first entry of its bucket's
+//    chain within 0.0001 per coordinate. A chain that names an entry beyond
+//    the count or meets itself raises error 9.
+template <class Entry>
+class NearIndexer {
 public:
     enum class Rule { Weld, Chains };
-    PointIndexer(std::vector<ZGXPoint>& pointList, int32_t& pointListCount,
-                 std::vector<int32_t>& pointHashTable, int32_t pointHashTableType,
-                 Rule rule = Rule::Weld);
-    int32_t Index(const ZGXPoint& point);
+    NearIndexer(std::vector<Entry>& list, int32_t& listCount, std::vector<int32_t>& hashTable,
+                int32_t hashTableType, Rule rule = Rule::Weld);
+    int32_t Index(const Entry& entry);
 
 private:
     int32_t FirstInChain(const ZGXVector& p, int32_t bucket) const;
-    void Append(const ZGXPoint& point, int32_t bucket);
+    void Append(const Entry& entry, int32_t bucket);
 
-    std::vector<ZGXPoint>& list_;
+    std::vector<Entry>& list_;
     int32_t& count_;
     std::vector<int32_t>& table_;
     int32_t type_;
@@ -65,6 +66,13 @@ private:
     std::vector<int32_t> bucketOf_, rankOf_;
     PointCells cells_;
 };
+
+extern template class NearIndexer<ZGXPoint>;
+extern template class NearIndexer<ZGXNormal>;
+extern template class NearIndexer<ZGXUVCoordinate>;
+using PointIndexer = NearIndexer<ZGXPoint>;
+using NormalIndexer = NearIndexer<ZGXNormal>;    // Chains only
+using UVIndexer = NearIndexer<ZGXUVCoordinate>;  // Chains only
 
 // Find-or-append of many edges into one list, a hash look-up each rather
 // than a chain walk: answers what IndexEdge answers (the first entry of the
@@ -77,9 +85,18 @@ public:
     EdgeIndexer(std::vector<ZGXEdge>& edgeList, int32_t& edgeListCount,
                 std::vector<int32_t>& edgeHashTable, int32_t edgeHashTableType);
     int32_t Index(const ZGXEdge& edge);
+    // True when the list was empty at the start: every entry since came
+    // through this indexer, each edge once.
+    bool Fresh() const { return fresh_; }
+    // Appends an edge the caller knows is not listed and links it as Index
+    // would; of a fresh indexer only.
+    int32_t AppendAbsent(const ZGXEdge& edge);
 
 private:
     static uint64_t KeyOf(const ZGXEdge& e);
+    int32_t Append(const ZGXEdge& edge, int32_t bucket);
+    // Files the listed entries, on the first Index of a fresh indexer.
+    void FileListed();
     // The slot of key, or of the empty slot where it would go.
     size_t Slot(uint64_t key) const;
     void File(uint64_t key, int32_t entry);
@@ -95,8 +112,9 @@ private:
         uint64_t key;
         int32_t entry;
     };
-    std::vector<Filed> slots_;
+    std::vector<Filed> slots_;  // empty until a fresh indexer's first Index
     size_t filed_ = 0;
+    bool fresh_ = false;
 };
 
 // True when no point of points listed in moved lies where PointIndexer

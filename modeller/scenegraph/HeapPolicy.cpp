@@ -1,0 +1,22 @@
+// How the process's heap keeps freed memory. A level is lists of small
+// lists: smoothing or dividing a model frees and makes millions of them a
+// pass. By default glibc hands the heap's top back past 128 KiB free and
+// maps every block over a threshold it moves as blocks come and go, so each
+// pass faulted the same pages in afresh, at a speed that depended on what
+// ran before it. Fixed thresholds keep freed memory for the next pass; and
+// without the fast bins a freed list joins its free neighbours at once, not
+// in one long sweep at the next large request.
+#include <malloc.h>
+
+namespace ZintraSG {
+namespace {
+
+const bool kHeapPolicySet = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_MXFAST, 0);
+    return true;
+}();
+
+}  // namespace
+}  // namespace ZintraSG
