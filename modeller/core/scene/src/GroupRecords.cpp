@@ -1,5 +1,6 @@
 // Storing a new group: its Frame row, first keys, wrapper, node and
 // runtime animations.
+#include "SceneInternal.h"
 #include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
@@ -19,6 +20,16 @@ void clsSceneDataBase::prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>
                                       const com::Ref<Group>& parent, float x, float y, float z,
                                       const std::string& name, float keyTime) {
     util::Trapped(kSceneSource, [&] {
+        frame->SetPosition(rmfScene_, x, y, z);
+        frame->SetOrientation(rmfScene_, 0, 0, 1, 0, 1, 0);
+        AddPlacedDBFrame(tree, frame, parent, name, keyTime);
+    });
+}
+
+void clsSceneDataBase::AddPlacedDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
+                                        const com::Ref<Group>& parent, const std::string& name,
+                                        float keyTime) {
+    util::Trapped(kSceneSource, [&] {
         const int32_t parentID = parent->GetAppData() / 100;
         auto& db = *dbsScene_;
         {
@@ -32,9 +43,6 @@ void clsSceneDataBase::prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>
                 com::Raise(5, kSceneSource,
                            "The parent group " + std::to_string(parentID) + " has no record.");
         }
-        frame->SetPosition(rmfScene_, x, y, z);
-        frame->SetOrientation(rmfScene_, 0, 0, 1, 0, 1, 0);
-
         auto rs = db.OpenRecordset("Frame", dao::dbOpenTable);
         rs->AddNew();
         WriteFrameFields(*rs, frame, parentID, false);
@@ -63,13 +71,16 @@ void clsSceneDataBase::prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>
 
         const int32_t time = static_cast<int32_t>(keyTime);
         auto keys = db.OpenRecordset("FrameAnimationKey", dao::dbOpenTable);
+        internal::KeyRows written;
         for (int32_t type : {0, 2}) {
             keys->AddNew();
             WriteFrameKeyFields(*keys, type, time, frame, false);
             keys->Update();
+            written.push_back(internal::FrameKeyRow(type, time, frame, false));
         }
         keys->Close();
-        LoadGroupAnimation(frame, 1);
+        // The rows just written are the group's only keys.
+        internal::BuildGroupAnimations(*this, frame, 1, written);
     });
 }
 

@@ -68,30 +68,39 @@ rm::Quaternion OrientationKey(ZGXVector d, ZGXVector u) {
 
 }  // namespace
 
+namespace internal {
+
+AnimationKeyRow FrameKeyRow(int32_t type, int32_t time,
+                            const com::Ref<ZintraSG::ZintraGroup2>& group, bool subPath) {
+    com::Ref<ZintraSG::ZintraGroup2> parent = group->GetParent();
+    AnimationKeyRow row{type, static_cast<float>(time), 0, 0, 0, 0, subPath};
+    if (type == 0) {
+        ZGXVector p;
+        group->GetPosition(parent, p);
+        row.x = p.x, row.y = p.Y, row.z = p.Z;
+    } else {
+        ZGXVector d, u;
+        group->GetOrientation(parent, d, u);
+        const rm::Quaternion r = OrientationKey(d, u);
+        row.x = r.x, row.y = r.y, row.z = r.z, row.theta = r.s;
+    }
+    return row;
+}
+
+}  // namespace internal
+
 void clsSceneDataBase::WriteFrameKeyFields(dao::Recordset& rs, int32_t keyType, int32_t time,
                                            const com::Ref<Group>& group, bool subPath) {
     util::Trapped(kSceneSource, [&] {
         if (keyType != 0 && keyType != 2) return;
-        const int32_t frameID = group->GetAppData() / 100;
-        com::Ref<Group> parent = group->GetParent();
-        float x, y, z, s;
-        if (keyType == 0) {
-            ZGXVector p;
-            group->GetPosition(parent, p);
-            x = p.x, y = p.Y, z = p.Z, s = 0.0f;
-        } else {
-            ZGXVector d, u;
-            group->GetOrientation(parent, d, u);
-            rm::Quaternion r = OrientationKey(d, u);
-            x = r.x, y = r.y, z = r.z, s = r.s;
-        }
-        rs.SetCollect("FrameID", frameID);
+        const internal::AnimationKeyRow row = internal::FrameKeyRow(keyType, time, group, subPath);
+        rs.SetCollect("FrameID", group->GetAppData() / 100);
         rs.SetCollect("Type", keyType);
         rs.SetCollect("Time", time);
-        rs.SetCollect("VectorX", x);
-        rs.SetCollect("VectorY", y);
-        rs.SetCollect("VectorZ", z);
-        rs.SetCollect("RotationTheta", s);
+        rs.SetCollect("VectorX", row.x);
+        rs.SetCollect("VectorY", row.y);
+        rs.SetCollect("VectorZ", row.z);
+        rs.SetCollect("RotationTheta", row.theta);
         rs.SetCollect("SubPath", subPath);
     });
 }
