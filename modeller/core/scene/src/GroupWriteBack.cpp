@@ -105,6 +105,23 @@ void clsSceneDataBase::WriteFrameKeyFields(dao::Recordset& rs, int32_t keyType, 
     });
 }
 
+com::Ref<dao::Inserter> clsSceneDataBase::FrameKeyInserter() {
+    return com::New<dao::Inserter>(
+        *dbsScene_, "FrameAnimationKey",
+        std::vector<std::string>{"FrameID", "Type", "Time", "VectorX", "VectorY", "VectorZ",
+                                 "RotationTheta", "SubPath"});
+}
+
+void clsSceneDataBase::InsertFrameKey(dao::Inserter& keys, int32_t keyType, int32_t time,
+                                      const com::Ref<Group>& group, bool subPath) {
+    // A failure goes to the caller, as a recordset's Update would.
+    if (keyType != 0 && keyType != 2) return;
+    const internal::AnimationKeyRow row = internal::FrameKeyRow(keyType, time, group, subPath);
+    keys.Insert({dao::Value(group->GetAppData() / 100), dao::Value(keyType), dao::Value(time),
+                 dao::Value(row.x), dao::Value(row.y), dao::Value(row.z), dao::Value(row.theta),
+                 dao::Value(subPath)});
+}
+
 void clsSceneDataBase::ReloadGroupKeysAtTime(clsSceneDataBase& scene, const com::Ref<Group>& group,
                                              int32_t time, bool onlyThatTime) {
     util::Trapped(kSceneSource, [&] {

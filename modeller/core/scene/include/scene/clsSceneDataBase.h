@@ -377,6 +377,11 @@ public:
     // types write nothing.
     void WriteFrameKeyFields(dao::Recordset& rs, int32_t keyType, int32_t time,
                              const com::Ref<Group>& group, bool subPath);
+    // New key rows in bulk: the inserter of FrameAnimationKey rows that
+    // InsertFrameKey takes, which adds the row WriteFrameKeyFields writes.
+    com::Ref<dao::Inserter> FrameKeyInserter();
+    void InsertFrameKey(dao::Inserter& keys, int32_t keyType, int32_t time,
+                        const com::Ref<Group>& group, bool subPath);
     // The group's key list reloaded and its running animations' keys at
     // `time` replaced by the live rows of that time. With `onlyThatTime` the
     // key list takes only that time's rows again (clsFrame::LoadKeyFramesAt):
