@@ -43,22 +43,26 @@ void clsSceneDataBase::AddPlacedDBFrame(HierarchyTree* tree, const com::Ref<Grou
                 com::Raise(5, kSceneSource,
                            "The parent group " + std::to_string(parentID) + " has no record.");
         }
-        auto rs = db.OpenRecordset("Frame", dao::dbOpenTable);
-        rs->AddNew();
-        WriteFrameFields(*rs, frame, parentID, false);
-        rs->SetCollect("LookAtFrameID", 0);
-        rs->SetCollect("Name", name);
-        rs->SetCollect("AnimationStyle", 1);
-        rs->SetCollect("IKJoint", 0);
-        for (const char* axis : {"X", "Y", "Z"}) {
-            rs->SetCollect(std::string("IKJointMin") + axis, -kJointLimit);
-            rs->SetCollect(std::string("IKJointMax") + axis, kJointLimit);
+        // One statement with the row's final values; its key is its ID.
+        auto fields = internal::FrameFieldValues(frame, parentID, false);
+        fields.insert(fields.end(), {{"LookAtFrameID", 0},
+                                     {"Name", name},
+                                     {"AnimationStyle", 1},
+                                     {"IKJoint", 0},
+                                     {"IKJointMinX", -kJointLimit},
+                                     {"IKJointMaxX", kJointLimit},
+                                     {"IKJointMinY", -kJointLimit},
+                                     {"IKJointMaxY", kJointLimit},
+                                     {"IKJointMinZ", -kJointLimit},
+                                     {"IKJointMaxZ", kJointLimit}});
+        std::vector<std::string> names;
+        std::vector<dao::Value> values;
+        for (const auto& [field, value] : fields) {
+            names.push_back(field);
+            values.push_back(value);
         }
-        rs->Update();
-        rs->SetBookmark(rs->LastModified());
-        const int32_t id = rs->Collect("ID").AsLong();
-        const std::string text = rs->Collect("Name").AsText();
-        rs->Close();
+        const int32_t id = static_cast<int32_t>(dao::Inserter(db, "Frame", names).Insert(values));
+        const std::string& text = name;
 
         const int32_t code = FrameCode(id);
         com::Ref<clsFrame> entry = colFrames_->Add(frame, KeyOf(code));
@@ -70,15 +74,12 @@ void clsSceneDataBase::AddPlacedDBFrame(HierarchyTree* tree, const com::Ref<Grou
         if (tree) tree->Add(NodeKey(parent->GetAppData()), NodeKey(code), text, 7);
 
         const int32_t time = static_cast<int32_t>(keyTime);
-        auto keys = db.OpenRecordset("FrameAnimationKey", dao::dbOpenTable);
+        const com::Ref<dao::Inserter> keys = FrameKeyInserter();
         internal::KeyRows written;
         for (int32_t type : {0, 2}) {
-            keys->AddNew();
-            WriteFrameKeyFields(*keys, type, time, frame, false);
-            keys->Update();
+            InsertFrameKey(*keys, type, time, frame, false);
             written.push_back(internal::FrameKeyRow(type, time, frame, false));
         }
-        keys->Close();
         // The rows just written are the group's only keys.
         internal::BuildGroupAnimations(*this, frame, 1, written);
     });

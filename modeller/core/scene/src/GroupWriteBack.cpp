@@ -157,32 +157,45 @@ void clsSceneDataBase::ReloadGroupKeysAtTime(clsSceneDataBase& scene, const com:
     });
 }
 
+namespace internal {
+
+std::vector<std::pair<const char*, dao::Value>> FrameFieldValues(
+    const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t parentFrameID, bool rotationOnly) {
+    std::vector<std::pair<const char*, dao::Value>> fields;
+    if (!rotationOnly) {
+        com::Ref<ZintraSG::ZintraGroup2> parent = group->GetParent();
+        ZGXVector p, d, u;
+        group->GetPosition(parent, p);
+        group->GetOrientation(parent, d, u);
+        fields = {{"ParentFrameID", parentFrameID},
+                  {"PositionX", p.x},
+                  {"PositionY", p.Y},
+                  {"PositionZ", p.Z},
+                  {"OrientationDirX", d.x},
+                  {"OrientationDirY", d.Y},
+                  {"OrientationDirZ", d.Z},
+                  {"OrientationUpX", u.x},
+                  {"OrientationUpY", u.Y},
+                  {"OrientationUpZ", u.Z}};
+    }
+    ZGXVector axis;
+    float theta = 0;
+    group->GetRotation(group, axis, theta);
+    fields.insert(fields.end(), {{"RotationOrientationX", axis.x},
+                                 {"RotationOrientationY", axis.Y},
+                                 {"RotationOrientationZ", axis.Z},
+                                 {"RotationTheta", theta}});
+    return fields;
+}
+
+}  // namespace internal
+
 void clsSceneDataBase::WriteFrameFields(dao::Recordset& rs, const com::Ref<Group>& group,
                                         int32_t parentFrameID, bool rotationOnly) {
     util::Trapped(kSceneSource, [&] {
-        if (!rotationOnly) {
-            rs.SetCollect("ParentFrameID", parentFrameID);
-            com::Ref<Group> parent = group->GetParent();
-            ZGXVector p, d, u;
-            group->GetPosition(parent, p);
-            rs.SetCollect("PositionX", p.x);
-            rs.SetCollect("PositionY", p.Y);
-            rs.SetCollect("PositionZ", p.Z);
-            group->GetOrientation(parent, d, u);
-            rs.SetCollect("OrientationDirX", d.x);
-            rs.SetCollect("OrientationDirY", d.Y);
-            rs.SetCollect("OrientationDirZ", d.Z);
-            rs.SetCollect("OrientationUpX", u.x);
-            rs.SetCollect("OrientationUpY", u.Y);
-            rs.SetCollect("OrientationUpZ", u.Z);
-        }
-        ZGXVector axis;
-        float theta = 0;
-        group->GetRotation(group, axis, theta);
-        rs.SetCollect("RotationOrientationX", axis.x);
-        rs.SetCollect("RotationOrientationY", axis.Y);
-        rs.SetCollect("RotationOrientationZ", axis.Z);
-        rs.SetCollect("RotationTheta", theta);
+        for (const auto& [name, value] :
+             internal::FrameFieldValues(group, parentFrameID, rotationOnly))
+            rs.SetCollect(name, value);
     });
 }
 

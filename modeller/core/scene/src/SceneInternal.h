@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scene {
@@ -72,6 +73,10 @@ void AddRowKey(ZintraSG::ZintraAnimation& animation, const AnimationKeyRow& row,
 // them.
 void BuildGroupAnimations(clsSceneDataBase& scene, const com::Ref<ZintraSG::ZintraGroup2>& group,
                           int32_t style, const KeyRows& rows);
+// The placement fields of the group's Frame row, the rotation alone when
+// rotationOnly, by name.
+std::vector<std::pair<const char*, dao::Value>> FrameFieldValues(
+    const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t parentFrameID, bool rotationOnly);
 // The key row of type 0 (position) or 2 (orientation) that the group's
 // place and turn at `time` make.
 AnimationKeyRow FrameKeyRow(int32_t type, int32_t time,
