@@ -3,7 +3,7 @@
 // scene (offscreen, fresh settings); then `assimp info` on the same file;
 // then Wavefront files of 2,000, 4,000 and 8,000 groups of one triangle
 // each, every group an object of its own (the time per group should not
-// grow); then a raw file of 40,000 triangles all at the same place; then
+// grow), each beside `assimp info`; then a raw file of 40,000 triangles all at the same place; then
 // two motion files whole into new scenes, each
 // beside `assimp info`: 163 joints with one frame, and the packaged capture
 // of 2,752 frames (31 joints), the rate question answered Yes.
@@ -151,9 +151,16 @@ std::string Meshes(dao::Database&, Scene& scene) {
 void ImportGroups(com::testing::TempDir& dir, int runs, int groups) {
     const std::string file = dir.file("groups" + std::to_string(groups) + ".obj");
     WriteOneFaceGroups(file, groups);
-    benchstats::Runs many;
-    for (int i = 0; i < runs; ++i) many.Add(ImportOnce(dir, file, "groups import", Meshes));
-    Print(("import of " + std::to_string(groups) + " one-face groups").c_str(), many);
+    const std::string command = "assimp info '" + file + "' > /dev/null 2>&1";
+    const std::vector<benchstats::Runs> r = benchstats::Alternate(
+        runs,
+        {[&] { return ImportOnce(dir, file, "groups import", Meshes); },
+         [&] { return benchstats::Measure([&] { return std::system(command.c_str()) == 0; }); }});
+    Print(("import of " + std::to_string(groups) + " one-face groups").c_str(), r[0]);
+    if (r[1].Ok())
+        Print("assimp info on the same file", r[1]);
+    else
+        std::printf("assimp info: not run\n");
 }
 
 // The Wavefront files beside assimp and the reader alone; `only` "groups"

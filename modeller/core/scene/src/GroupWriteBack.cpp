@@ -161,30 +161,33 @@ namespace internal {
 
 std::vector<std::pair<const char*, dao::Value>> FrameFieldValues(
     const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t parentFrameID, bool rotationOnly) {
+    // Added one by one: a braced list of values here would be a temporary
+    // array that GCC 12 leaves without a way to unwind through.
     std::vector<std::pair<const char*, dao::Value>> fields;
+    auto add = [&](const char* name, dao::Value value) { fields.emplace_back(name, value); };
     if (!rotationOnly) {
         com::Ref<ZintraSG::ZintraGroup2> parent = group->GetParent();
         ZGXVector p, d, u;
         group->GetPosition(parent, p);
         group->GetOrientation(parent, d, u);
-        fields = {{"ParentFrameID", parentFrameID},
-                  {"PositionX", p.x},
-                  {"PositionY", p.Y},
-                  {"PositionZ", p.Z},
-                  {"OrientationDirX", d.x},
-                  {"OrientationDirY", d.Y},
-                  {"OrientationDirZ", d.Z},
-                  {"OrientationUpX", u.x},
-                  {"OrientationUpY", u.Y},
-                  {"OrientationUpZ", u.Z}};
+        add("ParentFrameID", parentFrameID);
+        add("PositionX", p.x);
+        add("PositionY", p.Y);
+        add("PositionZ", p.Z);
+        add("OrientationDirX", d.x);
+        add("OrientationDirY", d.Y);
+        add("OrientationDirZ", d.Z);
+        add("OrientationUpX", u.x);
+        add("OrientationUpY", u.Y);
+        add("OrientationUpZ", u.Z);
     }
     ZGXVector axis;
     float theta = 0;
     group->GetRotation(group, axis, theta);
-    fields.insert(fields.end(), {{"RotationOrientationX", axis.x},
-                                 {"RotationOrientationY", axis.Y},
-                                 {"RotationOrientationZ", axis.Z},
-                                 {"RotationTheta", theta}});
+    add("RotationOrientationX", axis.x);
+    add("RotationOrientationY", axis.Y);
+    add("RotationOrientationZ", axis.Z);
+    add("RotationTheta", theta);
     return fields;
 }
 

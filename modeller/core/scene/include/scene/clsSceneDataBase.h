@@ -442,6 +442,9 @@ public:
 
 private:
     void Construct(const std::string& folder);
+    // AddPlacedDBFrame's work, raising to the caller's trap.
+    void StorePlacedFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
+                          const com::Ref<Group>& parent, const std::string& name, float keyTime);
     com::Ref<Mesh> LoadTemplate(const std::string& folder, const std::string& file);
     com::Ref<Mesh> CopyOf(const com::Ref<Mesh>& source);
     com::Ref<Group> GroupOfFrameID(int32_t frameID, int32_t forID, const char* what);
