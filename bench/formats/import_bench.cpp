@@ -3,14 +3,14 @@
 // scene (offscreen, fresh settings); then `assimp info` on the same file;
 // then Wavefront files of 2,000, 4,000 and 8,000 groups of one triangle
 // each, every group an object of its own (the time per group should not
-// grow); then a raw file of 40,000 triangles all at the same place; then
+// grow), each beside `assimp info`; then a raw file of 40,000 triangles all at the same place; then
 // two motion files whole into new scenes, each
 // beside `assimp info`: 163 joints with one frame, and the packaged capture
 // of 2,752 frames (31 joints), the rate question answered Yes.
 //
 //   import_bench [RUNS] [motion]  prints each run in ms, then the median,
 //   fastest and slowest of each (at least 5 runs); "motion" times the motion
-//   files alone
+//   files alone, "groups" the 8,000 one-face groups alone
 #include <bench/BenchScenes.h>
 #include <bench/RunStats.h>
 #include <com/testing/TempDir.h>
@@ -144,18 +144,39 @@ void Print(const char* what, const benchstats::Runs& r) {
     std::printf("%-40s %s ms\n", what, benchstats::WallCpu(r, 1, 1000).c_str());
 }
 
-// The Wavefront files beside assimp and the reader alone.
-void ImportModels(com::testing::TempDir& dir, int runs) {
+std::string Meshes(dao::Database&, Scene& scene) {
+    return std::to_string(scene.colMeshBuilders().Count()) + " meshes";
+}
+
+void ImportGroups(com::testing::TempDir& dir, int runs, int groups) {
+    const std::string file = dir.file("groups" + std::to_string(groups) + ".obj");
+    WriteOneFaceGroups(file, groups);
+    const std::string command = "assimp info '" + file + "' > /dev/null 2>&1";
+    const std::vector<benchstats::Runs> r = benchstats::Alternate(
+        runs,
+        {[&] { return ImportOnce(dir, file, "groups import", Meshes); },
+         [&] { return benchstats::Measure([&] { return std::system(command.c_str()) == 0; }); }});
+    Print(("import of " + std::to_string(groups) + " one-face groups").c_str(), r[0]);
+    if (r[1].Ok())
+        Print("assimp info on the same file", r[1]);
+    else
+        std::printf("assimp info: not run\n");
+}
+
+// The Wavefront files beside assimp and the reader alone; `only` "groups"
+// times the 8,000 one-face groups alone.
+void ImportModels(com::testing::TempDir& dir, int runs, const std::string& only) {
     const std::string model = dir.file("model.obj");
     WriteModel(model);
     const std::string command = "assimp info '" + model + "' > /dev/null 2>&1";
-    auto meshes = [](dao::Database&, Scene& scene) {
-        return std::to_string(scene.colMeshBuilders().Count()) + " meshes";
-    };
+    if (only == "groups") {
+        ImportGroups(dir, runs, 8000);
+        return;
+    }
     const std::vector<benchstats::Runs> r = benchstats::Alternate(
         runs,
         {[&] { return benchstats::Measure([&] { formats::modImportOBJ::ReadFile(model, true); }); },
-         [&] { return ImportOnce(dir, model, "import", meshes); },
+         [&] { return ImportOnce(dir, model, "import", Meshes); },
          [&] { return benchstats::Measure([&] { return std::system(command.c_str()) == 0; }); }});
     Print("reading and checking the file alone", r[0]);
     Print(("import of " + std::to_string(kGroups * kQuads * 2) + " faces").c_str(), r[1]);
@@ -164,19 +185,13 @@ void ImportModels(com::testing::TempDir& dir, int runs) {
     else
         std::printf("assimp info: not run\n");
 
-    for (int groups : {2000, 4000, 8000}) {
-        const std::string file = dir.file("groups" + std::to_string(groups) + ".obj");
-        WriteOneFaceGroups(file, groups);
-        benchstats::Runs many;
-        for (int i = 0; i < runs; ++i) many.Add(ImportOnce(dir, file, "groups import", meshes));
-        Print(("import of " + std::to_string(groups) + " one-face groups").c_str(), many);
-    }
+    for (int groups : {2000, 4000, 8000}) ImportGroups(dir, runs, groups);
 
     const std::string coincident = dir.file("coincident.raw");
     WriteCoincidentTriangles(coincident);
     benchstats::Runs same;
     for (int i = 0; i < runs; ++i)
-        same.Add(ImportOnce(dir, coincident, "coincident import", meshes));
+        same.Add(ImportOnce(dir, coincident, "coincident import", Meshes));
     Print(
         ("raw import of " + std::to_string(kCoincidentTriangles) + " coincident triangles").c_str(),
         same);
@@ -195,7 +210,9 @@ int main(int argc, char** argv) {
     win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
     std::printf("median [min .. max] of %d runs taking turns; load %.2f\n", runs,
                 benchstats::LoadAverage());
-    if (argc <= 2 || std::string(argv[2]) != "motion") ImportModels(dir, runs);
+    const std::string only = argc > 2 ? argv[2] : "";
+    if (only != "motion") ImportModels(dir, runs, only);
+    if (only == "groups") return 0;
     // Motion files whole, each beside assimp reading the same file: a
     // generated skeleton of 163 joints with one frame, and the packaged
     // capture of 2,752 frames (31 joints), the rate question answered Yes.

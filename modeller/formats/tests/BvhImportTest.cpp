@@ -14,6 +14,7 @@
 #include <documents/modMainDocument.h>
 #include <platformui/FlexGrid.h>
 #include <util/modProgress.h>
+#include <win/Clock.h>
 #include <win/Files.h>
 #include <win/Settings.h>
 
@@ -25,7 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 namespace formats::testing {
@@ -445,6 +450,80 @@ TEST_F(BvhDialog, OkCancelAndPercentages) {
     std::vector<int32_t> percentages;
     dialog.GetJointPercentages(percentages);
     EXPECT_EQ(percentages, (std::vector<int32_t>{40, 0}));
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Every row an import writes, as a pinned listing: a Wavefront file of
+// three groups and a motion of three frames into the default scene, the
+// clock held so that every layer keeps its geometry. Blobs go by length and
+// checksum, the test's folder by a mark.
+std::string TableListing(dao::Database& db, const std::string& folder) {
+    auto text = [&](const dao::Value& v) -> std::string {
+        char buffer[64];
+        switch (v.kind()) {
+            case dao::Value::Kind::Null:
+                return "Null";
+            case dao::Value::Kind::Single:
+            case dao::Value::Kind::Double:
+                std::snprintf(buffer, sizeof buffer, "%.9g", v.AsDouble());
+                return buffer;
+            case dao::Value::Kind::Binary: {
+                uint64_t hash = 1469598103934665603ull;
+                for (uint8_t b : *v.IfBytes()) hash = (hash ^ b) * 1099511628211ull;
+                std::snprintf(buffer, sizeof buffer, "<%zu bytes %016llx>", v.IfBytes()->size(),
+                              static_cast<unsigned long long>(hash));
+                return buffer;
+            }
+            default: {
+                std::string t = v.AsText();
+                for (size_t at; (at = t.find(folder)) != std::string::npos;)
+                    t.replace(at, folder.size(), "<dir>");
+                return t;
+            }
+        }
+    };
+    std::vector<std::string> names;
+    db.TableDefs().Refresh();
+    for (const auto& table : db.TableDefs()) names.push_back(table->Name());
+    std::sort(names.begin(), names.end());
+    std::string listing;
+    for (const auto& name : names) {
+        auto rs = db.OpenRecordset("SELECT * FROM [" + name + "]", dao::dbOpenSnapshot);
+        std::vector<std::string> rows;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            std::string row;
+            for (const auto& field : rs->Fields())
+                row += field->Name() + "=" + text(field->GetValue()) + " ";
+            rows.push_back(row);
+        }
+        rs->Close();
+        std::sort(rows.begin(), rows.end());
+        listing += "[" + name + "] " + std::to_string(rows.size()) + "\n";
+        for (const auto& row : rows) listing += row + "\n";
+    }
+    return listing;
+}
+
+TEST_F(BvhImport, RowsAsWritten) {
+    auto clock = std::make_shared<win::FakeClock>(3);
+    auto keptClock = win::SetClock(clock);
+    prompts->AnswerMsgBox(win::vbYes);
+    modImport::ImportFile(Write("three.obj",
+                                "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 2 0 1\n"
+                                "g first\nf 1 2 3\nf 2 4 3\ng second\nf 2 5 4\n"
+                                "g third\nf 5 4 3\n"),
+                          *host);
+    fill = [](frmImportBVH& d) { Set(d.txtKeyFrameEnd, "2"); };
+    Import(Write("m.bvh", Motion(3, 1.0f / 30)));
+    win::SetClock(keptClock);
+    const std::string listing = TableListing(*db, dir.path().string());
+    const std::string pinned = std::string(ZINTRA_FORMATS_FIXTURES) + "/import_rows.txt";
+    std::ifstream in(pinned, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), {});
+    // What differs is kept for a look after the test's folder is gone.
+    const std::string actual = ::testing::TempDir() + "import_rows.actual.txt";
+    if (listing != expected) std::ofstream(actual, std::ios::binary) << listing;
+    EXPECT_EQ(listing, expected) << "as written now: " << actual;
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -388,6 +388,10 @@ Connection::Connection(const std::string& path, bool create, bool readOnly)
     rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &msg);
     sqlite3_free(msg);
     if (rc != SQLITE_OK) refuse(rc, err::UnrecognizedFormat);
+    // Pages kept in memory up to 32 MiB: a long import's transaction
+    // otherwise reads back from the file pages it wrote a moment ago, and
+    // spills to the journal before it commits.
+    sqlite3_exec(db_, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     if (!readOnly) {
         // A rollback journal, synced, unless the owner asks for the commit
         // log: after every commit the file alone holds the whole database, so

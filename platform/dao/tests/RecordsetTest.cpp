@@ -637,3 +637,54 @@ TEST_F(DaoTest, ChangeMarksMoveWithEveryChangeToTheFile) {
     first->Close();
     second->Close();
 }
+
+// Rows through an inserter are stored as AddNew stores them: a whole number
+// into a Single, a Single into a Double, booleans, Null and text, with the
+// next AutoNumber; a missing field or table raises.
+TEST_F(DaoTest, InserterStoresRowsAsAddNewDoes) {
+    auto db = Create();
+    BuildScene(db);
+    auto td = NewTable(db, "Keys");
+    AddField(td, "FrameID", dao::dbLong);
+    AddField(td, "Time", dao::dbSingle);
+    AddField(td, "X", dao::dbDouble);
+    AddField(td, "Flag", dao::dbBoolean);
+    AddField(td, "Label", dao::dbText);
+    const std::vector<std::string> fields = {"FrameID", "Time", "X", "Flag", "Label"};
+    const std::vector<std::vector<Value>> rows = {
+        {Value(int32_t(3)), Value(int32_t(7)), Value(0.1f), Value(true), Value("a")},
+        {Value(int32_t(4)), Value(2.5f), Value(1.0 / 3), Value(false), Value()},
+    };
+    auto added = db->OpenRecordset("Keys", dao::dbOpenTable);
+    for (const auto& row : rows) {
+        added->AddNew();
+        for (size_t i = 0; i < fields.size(); ++i) added->SetCollect(fields[i], row[i]);
+        added->Update();
+    }
+    added->Close();
+    auto inserter = com::New<dao::Inserter>(*db, "keys", fields);
+    for (const auto& row : rows) inserter->Insert(row);
+    EXPECT_EQ(inserter->Insert(rows[0]), 5);
+
+    auto rs = db->OpenRecordset(
+        "SELECT FrameID, typeof(Time) AS T, Time, X, Flag, Label FROM Keys ORDER BY ID");
+    std::vector<std::string> stored;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        std::string row;
+        for (const auto& f : rs->Fields())
+            row += (f->GetValue().IsNull() ? "Null" : f->GetValue().AsText()) + "|";
+        stored.push_back(row);
+    }
+    rs->Close();
+    ASSERT_EQ(stored.size(), 5u);
+    EXPECT_EQ(stored[2], stored[0]);
+    EXPECT_EQ(stored[3], stored[1]);
+    EXPECT_EQ(stored[4], stored[0]);
+
+    EXPECT_EQ(ErrorOf([&] {
+                  dao::Inserter(*db, "Keys", {"FrameID", "Nothing"});
+              }),
+              dao::err::ItemNotFound);
+    EXPECT_EQ(ErrorOf([&] { dao::Inserter(*db, "NoTable", {"ID"}); }),
+              dao::err::InputTableNotFound);
+}

@@ -90,26 +90,31 @@ int32_t AddLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, int
         const int32_t operandID = layer.OperandMesh ? MeshIdOf(*layer.OperandMesh) : 0;
         if (layer.OperandMesh && !ReleaseOperand(scene, run, time, meshID, operandID)) return 0;
 
-        auto meshRow = db.OpenRecordset("SELECT * FROM Mesh WHERE ID = ?", {dao::Value(meshID)},
-                                        dao::dbOpenDynaset);
-        if (meshRow->Eof()) {
-            meshRow->Close();
-            return 0;
-        }
         const char* activeField =
             mode == LayerRecord::kModelling ? "ActiveModellingState" : "ActiveAnimatingState";
-        const int32_t a = LongOr(meshRow->Collect(activeField),
-                                 mode == LayerRecord::kModelling ? LayerRecord::kNoActiveModelling
-                                                                 : LayerRecord::kNoActiveAnimating);
-        meshRow->Close();
+        const bool first = layer.FirstOfNewMesh && mode == LayerRecord::kModelling && !operandID;
+        int32_t a = LayerRecord::kNoActiveModelling;
+        if (!first) {
+            auto meshRow = db.OpenRecordset("SELECT * FROM Mesh WHERE ID = ?", {dao::Value(meshID)},
+                                            dao::dbOpenDynaset);
+            if (meshRow->Eof()) {
+                meshRow->Close();
+                return 0;
+            }
+            a = LongOr(meshRow->Collect(activeField), mode == LayerRecord::kModelling
+                                                          ? LayerRecord::kNoActiveModelling
+                                                          : LayerRecord::kNoActiveAnimating);
+            meshRow->Close();
 
-        if (layer.PushUndo && a != -1)
-            scene::Layers().PushUndoEntry(4, com::Ref<Mesh>(&mesh), run.frame, layer.UndoID, 0, a);
-        if (mode == LayerRecord::kModelling) ClearLayerSnapshotsFrom(scene, mode, mesh, a + 1);
-        const scene::LayerList list = scene::ListLayers(scene, mode, meshID);
-        for (size_t i = 0; i < list.ids.size(); ++i)
-            if (list.ids[i] != LayerRecord::kPseudoID && list.orderIDs[i] > a)
-                SetLayerOrder(scene, mode, list.ids[i], list.orderIDs[i] + 1);
+            if (layer.PushUndo && a != -1)
+                scene::Layers().PushUndoEntry(4, com::Ref<Mesh>(&mesh), run.frame, layer.UndoID, 0,
+                                              a);
+            if (mode == LayerRecord::kModelling) ClearLayerSnapshotsFrom(scene, mode, mesh, a + 1);
+            const scene::LayerList list = scene::ListLayers(scene, mode, meshID);
+            for (size_t i = 0; i < list.ids.size(); ++i)
+                if (list.ids[i] != LayerRecord::kPseudoID && list.orderIDs[i] > a)
+                    SetLayerOrder(scene, mode, list.ids[i], list.orderIDs[i] + 1);
+        }
 
         auto rs = db.OpenRecordset("State", dao::dbOpenTable);
         rs->AddNew();
@@ -164,7 +169,8 @@ int32_t AddLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, int
                    {dao::Value(a + 1), dao::Value(meshID)});
         if (layer.OperandMesh) DetachOperandMesh(scene, run.tree, mode, *layer.OperandMesh);
         ReloadLayers(scene, meshID, mode);
-        if (store) PruneLayerSnapshots(scene, mode, mesh);
+        // A single layer keeps its snapshot.
+        if (store && !first) PruneLayerSnapshots(scene, mode, mesh);
         meshedit::SharedSceneGraph().CollectGarbage();
         return id;
     });

@@ -165,6 +165,29 @@ void clsSceneDataBase::AddImportedGroup(HierarchyTree* tree, const com::Ref<Grou
     util::Trapped(kSceneSource, [&] {
         RequireGroup(given);
         const auto& pos = placement.position;
+        const auto& d = placement.direction;
+        const auto& u = placement.up;
+        const auto& shift = placement.shift;
+        ZintraSG::ZGXBox box{};
+        // A new group at the first key time is placed whole before its rows
+        // are written, so each is written once with what a save would give.
+        if (mode != 1 && mode != 2 && Host().SliderValue() == 0) {
+            com::Ref<Group> group = meshedit::SharedSceneGraph().CreateGroup(given);
+            group->SetPosition(rmfScene_, pos.x, pos.Y, pos.Z);
+            group->SetOrientation(rmfScene_, d.x, d.Y, d.Z, u.x, u.Y, u.Z);
+            mesh->GetBox(box);
+            if (snap)
+                modAlignment::SnapGroupPosition(rmfScene_, *group, box, Host().SnapToInterval(),
+                                                Host().SnapToMode());
+            if (shift.x != 0 || shift.Y != 0 || shift.Z != 0)
+                group->AddTranslation(ZintraSG::ZGXCombineAfter, shift.x, shift.Y, shift.Z);
+            AddPlacedDBFrame(tree, group, given, "Group", 0);
+            AddMesh(tree, mesh, group, name, source);
+            group->AddObject(mesh);
+            lngAddedFrameCode = group->GetAppData();
+            lngAddedItemCode = mesh->GetAppData();
+            return;
+        }
         com::Ref<Group> group;
         if (mode == 1 || mode == 2) {
             group = given;
@@ -174,16 +197,17 @@ void clsSceneDataBase::AddImportedGroup(HierarchyTree* tree, const com::Ref<Grou
             prmfAddDBFrame(tree, group, given, pos.x, pos.Y, pos.Z, "Group", 0);
         }
         AddMesh(tree, mesh, group, name, source);
-        ZintraSG::ZGXBox box{};
         mesh->GetBox(box);
         group->AddObject(mesh);
-        const auto& d = placement.direction;
-        const auto& u = placement.up;
         group->SetOrientation(rmfScene_, d.x, d.Y, d.Z, u.x, u.Y, u.Z);
         if (snap)
             modAlignment::SnapGroupPosition(rmfScene_, *group, box, Host().SnapToInterval(),
                                             Host().SnapToMode());
         SaveGroup(group, Host().SliderValue(), false, 1, false);
+        if (shift.x != 0 || shift.Y != 0 || shift.Z != 0) {
+            group->AddTranslation(ZintraSG::ZGXCombineAfter, shift.x, shift.Y, shift.Z);
+            SaveGroup(group, 0, false, 1, false);
+        }
         lngAddedFrameCode = group->GetAppData();
         lngAddedItemCode = mesh->GetAppData();
     });

@@ -68,32 +68,58 @@ rm::Quaternion OrientationKey(ZGXVector d, ZGXVector u) {
 
 }  // namespace
 
+namespace internal {
+
+AnimationKeyRow FrameKeyRow(int32_t type, int32_t time,
+                            const com::Ref<ZintraSG::ZintraGroup2>& group, bool subPath) {
+    com::Ref<ZintraSG::ZintraGroup2> parent = group->GetParent();
+    AnimationKeyRow row{type, static_cast<float>(time), 0, 0, 0, 0, subPath};
+    if (type == 0) {
+        ZGXVector p;
+        group->GetPosition(parent, p);
+        row.x = p.x, row.y = p.Y, row.z = p.Z;
+    } else {
+        ZGXVector d, u;
+        group->GetOrientation(parent, d, u);
+        const rm::Quaternion r = OrientationKey(d, u);
+        row.x = r.x, row.y = r.y, row.z = r.z, row.theta = r.s;
+    }
+    return row;
+}
+
+}  // namespace internal
+
 void clsSceneDataBase::WriteFrameKeyFields(dao::Recordset& rs, int32_t keyType, int32_t time,
                                            const com::Ref<Group>& group, bool subPath) {
     util::Trapped(kSceneSource, [&] {
         if (keyType != 0 && keyType != 2) return;
-        const int32_t frameID = group->GetAppData() / 100;
-        com::Ref<Group> parent = group->GetParent();
-        float x, y, z, s;
-        if (keyType == 0) {
-            ZGXVector p;
-            group->GetPosition(parent, p);
-            x = p.x, y = p.Y, z = p.Z, s = 0.0f;
-        } else {
-            ZGXVector d, u;
-            group->GetOrientation(parent, d, u);
-            rm::Quaternion r = OrientationKey(d, u);
-            x = r.x, y = r.y, z = r.z, s = r.s;
-        }
-        rs.SetCollect("FrameID", frameID);
+        const internal::AnimationKeyRow row = internal::FrameKeyRow(keyType, time, group, subPath);
+        rs.SetCollect("FrameID", group->GetAppData() / 100);
         rs.SetCollect("Type", keyType);
         rs.SetCollect("Time", time);
-        rs.SetCollect("VectorX", x);
-        rs.SetCollect("VectorY", y);
-        rs.SetCollect("VectorZ", z);
-        rs.SetCollect("RotationTheta", s);
+        rs.SetCollect("VectorX", row.x);
+        rs.SetCollect("VectorY", row.y);
+        rs.SetCollect("VectorZ", row.z);
+        rs.SetCollect("RotationTheta", row.theta);
         rs.SetCollect("SubPath", subPath);
     });
+}
+
+com::Ref<dao::Inserter> clsSceneDataBase::FrameKeyInserter() {
+    return com::New<dao::Inserter>(
+        *dbsScene_, "FrameAnimationKey",
+        std::vector<std::string>{"FrameID", "Type", "Time", "VectorX", "VectorY", "VectorZ",
+                                 "RotationTheta", "SubPath"});
+}
+
+void clsSceneDataBase::InsertFrameKey(dao::Inserter& keys, int32_t keyType, int32_t time,
+                                      const com::Ref<Group>& group, bool subPath) {
+    // A failure goes to the caller, as a recordset's Update would.
+    if (keyType != 0 && keyType != 2) return;
+    const internal::AnimationKeyRow row = internal::FrameKeyRow(keyType, time, group, subPath);
+    keys.Insert({dao::Value(group->GetAppData() / 100), dao::Value(keyType), dao::Value(time),
+                 dao::Value(row.x), dao::Value(row.y), dao::Value(row.z), dao::Value(row.theta),
+                 dao::Value(subPath)});
 }
 
 void clsSceneDataBase::ReloadGroupKeysAtTime(clsSceneDataBase& scene, const com::Ref<Group>& group,
@@ -131,32 +157,48 @@ void clsSceneDataBase::ReloadGroupKeysAtTime(clsSceneDataBase& scene, const com:
     });
 }
 
+namespace internal {
+
+std::vector<std::pair<const char*, dao::Value>> FrameFieldValues(
+    const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t parentFrameID, bool rotationOnly) {
+    // Added one by one: a braced list of values here would be a temporary
+    // array that GCC 12 leaves without a way to unwind through.
+    std::vector<std::pair<const char*, dao::Value>> fields;
+    auto add = [&](const char* name, dao::Value value) { fields.emplace_back(name, value); };
+    if (!rotationOnly) {
+        com::Ref<ZintraSG::ZintraGroup2> parent = group->GetParent();
+        ZGXVector p, d, u;
+        group->GetPosition(parent, p);
+        group->GetOrientation(parent, d, u);
+        add("ParentFrameID", parentFrameID);
+        add("PositionX", p.x);
+        add("PositionY", p.Y);
+        add("PositionZ", p.Z);
+        add("OrientationDirX", d.x);
+        add("OrientationDirY", d.Y);
+        add("OrientationDirZ", d.Z);
+        add("OrientationUpX", u.x);
+        add("OrientationUpY", u.Y);
+        add("OrientationUpZ", u.Z);
+    }
+    ZGXVector axis;
+    float theta = 0;
+    group->GetRotation(group, axis, theta);
+    add("RotationOrientationX", axis.x);
+    add("RotationOrientationY", axis.Y);
+    add("RotationOrientationZ", axis.Z);
+    add("RotationTheta", theta);
+    return fields;
+}
+
+}  // namespace internal
+
 void clsSceneDataBase::WriteFrameFields(dao::Recordset& rs, const com::Ref<Group>& group,
                                         int32_t parentFrameID, bool rotationOnly) {
     util::Trapped(kSceneSource, [&] {
-        if (!rotationOnly) {
-            rs.SetCollect("ParentFrameID", parentFrameID);
-            com::Ref<Group> parent = group->GetParent();
-            ZGXVector p, d, u;
-            group->GetPosition(parent, p);
-            rs.SetCollect("PositionX", p.x);
-            rs.SetCollect("PositionY", p.Y);
-            rs.SetCollect("PositionZ", p.Z);
-            group->GetOrientation(parent, d, u);
-            rs.SetCollect("OrientationDirX", d.x);
-            rs.SetCollect("OrientationDirY", d.Y);
-            rs.SetCollect("OrientationDirZ", d.Z);
-            rs.SetCollect("OrientationUpX", u.x);
-            rs.SetCollect("OrientationUpY", u.Y);
-            rs.SetCollect("OrientationUpZ", u.Z);
-        }
-        ZGXVector axis;
-        float theta = 0;
-        group->GetRotation(group, axis, theta);
-        rs.SetCollect("RotationOrientationX", axis.x);
-        rs.SetCollect("RotationOrientationY", axis.Y);
-        rs.SetCollect("RotationOrientationZ", axis.Z);
-        rs.SetCollect("RotationTheta", theta);
+        for (const auto& [name, value] :
+             internal::FrameFieldValues(group, parentFrameID, rotationOnly))
+            rs.SetCollect(name, value);
     });
 }
 

@@ -179,6 +179,7 @@ void clsSceneDataBase::AddDBMesh(HierarchyTree* tree, const com::Ref<Mesh>& mesh
         first.PushUndo = true;
         first.UndoID = util::NextUndoID();
         first.CoordinateMode = static_cast<int32_t>(Host().ActiveSelection().CoordinateMode);
+        first.FirstOfNewMesh = true;
         modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group), *mesh, 0,
                               0.0f, first);
     });

@@ -64,14 +64,11 @@ void AddRowKey(ZintraSG::ZintraAnimation& animation, const AnimationKeyRow& row,
     }
 }
 
-}  // namespace internal
-
 // Position keys (type 0) and rotation keys (type 2) each make one animation
 // of the group; a SubPath key after the first is doubled, which makes the
 // path pass through it with a corner.
-static void BuildGroupAnimations(clsSceneDataBase& scene,
-                                 const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t style,
-                                 const internal::KeyRows& rows) {
+void BuildGroupAnimations(clsSceneDataBase& scene, const com::Ref<ZintraSG::ZintraGroup2>& group,
+                          int32_t style, const internal::KeyRows& rows) {
     int32_t frameID = group->GetAppData() / 100;
     for (int32_t type : {0, 2}) {
         com::Ref<ZintraSG::ZintraAnimation> animation;
@@ -92,10 +89,13 @@ static void BuildGroupAnimations(clsSceneDataBase& scene,
     }
 }
 
+}  // namespace internal
+
 void clsSceneDataBase::LoadGroupAnimation(const com::Ref<Group>& group, int32_t animationStyle) {
     util::Trapped(kSceneSource, [&] {
-        BuildGroupAnimations(*this, group, animationStyle,
-                             internal::ReadLiveKeys(*dbsScene_, group->GetAppData() / 100));
+        internal::BuildGroupAnimations(
+            *this, group, animationStyle,
+            internal::ReadLiveKeys(*dbsScene_, group->GetAppData() / 100));
     });
 }
 
@@ -122,8 +122,8 @@ void clsSceneDataBase::LoadDBFrames(HierarchyTree* tree, bool& scripts) {
             com::Ref<Group> group = sceneGraph.CreateGroup(nullptr);
             group->SetAppData(code);
             auto found = keys.find(id);
-            BuildGroupAnimations(*this, group, rs->Collect("AnimationStyle").AsLong(),
-                                 found == keys.end() ? kNoKeys : found->second);
+            internal::BuildGroupAnimations(*this, group, rs->Collect("AnimationStyle").AsLong(),
+                                           found == keys.end() ? kNoKeys : found->second);
             if (rs->Collect("ParentFrameID").AsLong() == 0) SetRmfScene(group);
             com::Ref<clsFrame> frame = colFrames_->Add(group, key);
             dao::Value lookAt = rs->Collect("LookAtFrameID");

@@ -2,13 +2,19 @@
 #pragma once
 
 #include <ZintraSG/ZintraAnimation.h>
+#include <ZintraSG/ZintraGroup2.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
 #include <document/modDataBase.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace scene {
+class clsSceneDataBase;
+}
 
 namespace scene::internal {
 
@@ -63,5 +69,17 @@ KeyRows ReadLiveKeys(dao::Database& db, int32_t frameID);
 // Adds the row's key to the animation of its type; twice makes the path
 // turn a corner there, as a sub-path key does.
 void AddRowKey(ZintraSG::ZintraAnimation& animation, const AnimationKeyRow& row, bool twice);
+// The group's running animations from its live key rows, as a load makes
+// them.
+void BuildGroupAnimations(clsSceneDataBase& scene, const com::Ref<ZintraSG::ZintraGroup2>& group,
+                          int32_t style, const KeyRows& rows);
+// The placement fields of the group's Frame row, the rotation alone when
+// rotationOnly, by name.
+std::vector<std::pair<const char*, dao::Value>> FrameFieldValues(
+    const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t parentFrameID, bool rotationOnly);
+// The key row of type 0 (position) or 2 (orientation) that the group's
+// place and turn at `time` make.
+AnimationKeyRow FrameKeyRow(int32_t type, int32_t time,
+                            const com::Ref<ZintraSG::ZintraGroup2>& group, bool subPath);
 
 }  // namespace scene::internal

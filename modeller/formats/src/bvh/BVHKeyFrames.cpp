@@ -56,14 +56,10 @@ public:
         const bool fresh = written_.insert({code, slot}).second;
         for (int32_t type : {0, 2}) {
             if (fresh) {
-                // A new slot's rows all go through one recordset kept open
-                // for the import.
-                if (!added_)
-                    added_ = db.OpenRecordset("SELECT * FROM FrameAnimationKey WHERE ID = 0", {},
-                                              dao::dbOpenDynaset);
-                added_->AddNew();
-                scene_.WriteFrameKeyFields(*added_, type, slot, group, false);
-                added_->Update();
+                // A new slot's rows all go through one statement kept for
+                // the import.
+                if (!added_) added_ = scene_.FrameKeyInserter();
+                scene_.InsertFrameKey(*added_, type, slot, group, false);
                 continue;
             }
             com::Ref<dao::Recordset> rs = db.OpenRecordset(
@@ -87,10 +83,7 @@ public:
     // The animations and key lists of the groups written as rows, however
     // the import ended.
     void Finish() {
-        if (added_) {
-            added_->Close();
-            added_ = nullptr;
-        }
+        added_ = nullptr;
         for (int32_t code : touched_) {
             scene_.ReloadGroupAnimation(code / 100);
             scene_.colFrames().Item(std::to_string(code))->LoadKeyFrames(scene_);
@@ -103,7 +96,7 @@ private:
     int32_t firstSlot_;
     std::set<int32_t> touched_;
     std::set<std::pair<int32_t, int32_t>> written_;
-    com::Ref<dao::Recordset> added_;
+    com::Ref<dao::Inserter> added_;
 };
 
 }  // namespace

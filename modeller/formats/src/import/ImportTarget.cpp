@@ -38,14 +38,12 @@ void AddCentredObject(ImportTarget& target, const com::Ref<ZintraSG::ZintraObjec
 
     scene::clsSceneDataBase::Placement placement;
     placement.position = target.gridCentre;
+    // The group goes back to where the mesh stood in the file.
+    placement.shift = c;
     scene::clsSceneDataBase::MeshSource source;
     source.kind = 8;  // imported from a file
     source.file = target.sourceFile;
     scene.AddImportedGroup(target.tree, target.group, 0, mesh, placement, name, source, false);
-
-    const auto group = scene.colFrames().Item(scene.colFrames().Count())->rmfFrame;
-    group->AddTranslation(ZintraSG::ZGXCombineAfter, c.x, c.Y, c.Z);
-    scene.SaveGroup(group, 0, false, 1, false);
     ++target.added;
 }
 

@@ -519,12 +519,31 @@ public:
 private:
     friend class Workspace;
     friend class DBEngine;
+    friend class Inserter;
     explicit Database(com::Ref<Connection> conn);
     com::Ref<Connection> conn_;
     Workspace* workspace_ = nullptr;  // that lists it while both live
     dao::TableDefs tableDefs_;
     dao::Relations relations_;
     int32_t recordsAffected_ = 0;
+};
+
+// Rows added to one table through one prepared statement, for many rows of
+// the same fields: each value stored as the field's column stores it, as
+// AddNew and Update store it. A missing table raises 3078, a missing field
+// 3265.
+class Inserter : public com::Object {
+public:
+    Inserter(Database& db, const std::string& table, const std::vector<std::string>& fields);
+    ~Inserter() override;
+
+    // Values in the order of the fields; the new row's key.
+    int64_t Insert(const std::vector<Value>& values);
+
+private:
+    com::Ref<Connection> conn_;
+    std::string sql_;
+    std::vector<int16_t> types_;
 };
 
 class Workspace : public com::Object {

@@ -172,6 +172,9 @@ struct NewLayer {
     int32_t UndoID = 0;
     int32_t CoordinateMode = 0;
     std::vector<float> CoordinateData;
+    // The first modelling layer of a Mesh row just added (no layer, none
+    // active): there is nothing to read, move or clear first.
+    bool FirstOfNewMesh = false;
 };
 
 // Records the layer directly above the mesh's active layer and makes it the

@@ -243,6 +243,10 @@ public:
     void prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
                         const com::Ref<Group>& parent, float x, float y, float z,
                         const std::string& name, float keyTime);
+    // The same for a group already placed under its parent: its rows take
+    // its place and turn as they stand.
+    void AddPlacedDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
+                          const com::Ref<Group>& parent, const std::string& name, float keyTime);
     // The item added last and the group that received it (codes), set by
     // the adders and the paste.
     int32_t lngAddedItemCode = 0;
@@ -261,6 +265,9 @@ public:
     // in root coordinates.
     struct Placement {
         ZintraSG::ZGXVector direction{0, 0, 1}, up{0, 1, 0}, position{};
+        // Of an imported group: moved by this once placed (combined after),
+        // before anything is stored.
+        ZintraSG::ZGXVector shift{};
     };
     // A component by kind and tag: 0 an object file (the tag names it; in
     // the System folder unless fromPath), 3 a light, 4 the camera settings,
@@ -274,7 +281,8 @@ public:
                       const Placement& placement, const std::string& name, const MeshSource& source,
                       bool restOnHeight, bool applyPlacement);
     // A mesh the caller built, in a new group under `group` (mode 0) or in
-    // `group` itself; the group is always stored again.
+    // `group` itself; the group is always stored again. A new group made at
+    // time 0 is placed whole first and its rows written once.
     void AddImportedGroup(HierarchyTree* tree, const com::Ref<Group>& group, int32_t mode,
                           const com::Ref<Mesh>& mesh, const Placement& placement,
                           const std::string& name, const MeshSource& source, bool snap);
@@ -369,6 +377,11 @@ public:
     // types write nothing.
     void WriteFrameKeyFields(dao::Recordset& rs, int32_t keyType, int32_t time,
                              const com::Ref<Group>& group, bool subPath);
+    // New key rows in bulk: the inserter of FrameAnimationKey rows that
+    // InsertFrameKey takes, which adds the row WriteFrameKeyFields writes.
+    com::Ref<dao::Inserter> FrameKeyInserter();
+    void InsertFrameKey(dao::Inserter& keys, int32_t keyType, int32_t time,
+                        const com::Ref<Group>& group, bool subPath);
     // The group's key list reloaded and its running animations' keys at
     // `time` replaced by the live rows of that time. With `onlyThatTime` the
     // key list takes only that time's rows again (clsFrame::LoadKeyFramesAt):
@@ -429,6 +442,9 @@ public:
 
 private:
     void Construct(const std::string& folder);
+    // AddPlacedDBFrame's work, raising to the caller's trap.
+    void StorePlacedFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
+                          const com::Ref<Group>& parent, const std::string& name, float keyTime);
     com::Ref<Mesh> LoadTemplate(const std::string& folder, const std::string& file);
     com::Ref<Mesh> CopyOf(const com::Ref<Mesh>& source);
     com::Ref<Group> GroupOfFrameID(int32_t frameID, int32_t forID, const char* what);
