@@ -37,12 +37,10 @@ bool Bounds(const Model& model, Vec3& low, Vec3& high) {
     return any;
 }
 
-namespace {
-
-// A texture the export names is copied beside it, unless a file of that name
-// is there already (the same picture, or the user's own, which is kept) or it
-// cannot be found; a missing picture does not fail the model.
-void CopyTextures(const Model& model, const fs::path& folder) {
+// A missing picture does not fail the model.
+void CopyTexturesBeside(const Model& model, const std::string& path) {
+    const fs::path folder =
+        fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
     for (const Material& m : model.materials) {
         if (m.texture.empty()) continue;
         std::string name = m.texture;
@@ -59,13 +57,10 @@ void CopyTextures(const Model& model, const fs::path& folder) {
     }
 }
 
-}  // namespace
-
 bool Emit(const Model& model, const std::string& path, const std::string& data,
           std::string* error) {
     if (!win::WriteFileAtomic(path, data, error)) return false;
-    CopyTextures(
-        model, fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path());
+    CopyTexturesBeside(model, path);
     return true;
 }
 

@@ -120,7 +120,9 @@ public:
             root.mTransformation = yUpToZUp * root.mTransformation;
         }
         Assimp::Exporter exporter;
-        exporter.Export(scene_, it->second, path);
+        // The pictures the file names go beside it, as the own writers'.
+        if (exporter.Export(scene_, it->second, path) == AI_SUCCESS)
+            convert::CopyTexturesBeside(convert::FromLibraryScene(*scene_, folder_), path);
     }
     void Clear() override {
         if (importer_) importer_->FreeScene();

@@ -20,6 +20,11 @@ bool WriteAsc(const Model& model, const std::string& path, std::string* error = 
 // The texture's file name, without its folder: what the writers name.
 std::string TextureName(const std::string& texture);
 
+// Copies each texture the model names beside the file at `path`, under its
+// TextureName, unless a file of that name is there already (the same
+// picture, or the user's own, which is kept) or the picture is missing.
+void CopyTexturesBeside(const Model& model, const std::string& path);
+
 // The nearest colour of the drawing program's 255-colour index.
 int32_t NearestAci(const Vec3& rgb);
 

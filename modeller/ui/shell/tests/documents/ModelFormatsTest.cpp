@@ -7,13 +7,17 @@
 #include <scene/clsCamera.h>
 #include <util/modFile.h>
 
+#include <assimp/material.h>
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
 
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 namespace doctest {
 namespace {
@@ -298,6 +302,65 @@ TEST_F(FormatsTest, ThreeDStudioRoundTripLeavesTheModelWhereItWas) {
         EXPECT_NEAR(lo2[i], (std::array{0.f, 0.f, -3.f})[i], 1e-4) << i;
         EXPECT_NEAR(hi2[i], (std::array{1.f, 4.f, 2.f})[i], 1e-4) << i;
     }
+}
+
+// A textured model written as 3D Studio into an empty folder: the library
+// reads its faces, box and textured faces, every picture the file names is a
+// file of exactly that name beside it, and it reads back textured.
+TEST_F(FormatsTest, ThreeDStudioExportLeavesItsPicturesBeside) {
+    const std::string source = dir.file("source"), out = dir.file("out");
+    win::MakeFolder(source);
+    win::MakeFolder(out);
+    std::ofstream(source + "/box.mtl") << "newmtl Skin\nKd 1 1 1\nmap_Kd Rift.png\n";
+    std::ofstream(source + "/box.obj")
+        << "mtllib box.mtl\nv 0 0 0\nv 1 0 0\nv 1 2 0\nv 0 2 3\n"
+           "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl Skin\nf 1/1 2/2 3/3\nf 1/1 3/3 4/4\n";
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(source + "/Rift.png")));
+    const auto converter = documents::MakeModelConverter();
+    ASSERT_EQ(converter->Start(), 0);
+    ASSERT_EQ(converter->Read(documents::kConverterObj, source + "/box.obj", 1), 0);
+    converter->Write(documents::kConverter3ds, out + "/box.3ds", 1);
+    converter->Clear();
+
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(out + "/box.3ds", 0);
+    ASSERT_TRUE(scene) << importer.GetErrorString();
+    unsigned faces = 0, textured = 0;
+    std::set<std::string> names;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene->mMeshes[m];
+        faces += mesh.mNumFaces;
+        aiString texture;
+        if (scene->mMaterials[mesh.mMaterialIndex]->GetTexture(aiTextureType_DIFFUSE, 0,
+                                                               &texture) == AI_SUCCESS) {
+            textured += mesh.mNumFaces;
+            names.insert(texture.C_Str());
+        }
+    }
+    EXPECT_EQ(faces, 2u);
+    EXPECT_EQ(textured, 2u);
+    EXPECT_EQ(names.size(), 1u);
+    for (const std::string& name : names)
+        EXPECT_EQ(win::ListFiles(out, name), std::vector<std::string>{name});
+    aiVector3D lo(1e30f), hi(-1e30f);
+    AddBox(*scene, *scene->mRootNode, aiMatrix4x4(), lo, hi);
+    std::array<float, 3> size{hi.x - lo.x, hi.y - lo.y, hi.z - lo.z};
+    std::sort(size.begin(), size.end());
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(size[size_t(i)], float(i + 1), 1e-4) << i;
+
+    // Read back as File > Import reads a 3D Studio file: a textured OBJ.
+    ASSERT_EQ(converter->Read(documents::kConverterRead3ds, out + "/box.3ds", 1), 0);
+    converter->Write(documents::kConverterWriteObj, dir.file("back.obj"), 1);
+    converter->Stop();
+    const std::string back = Bytes(dir.file("back.obj"));
+    size_t faceLines = 0;
+    for (size_t at = back.find("\nf "); at != std::string::npos; at = back.find("\nf ", at + 1))
+        ++faceLines;
+    EXPECT_EQ(faceLines, 2u) << back;
+    EXPECT_LT(back.find("usemtl"), back.find("\nf ")) << back;
+    EXPECT_NE(Bytes(dir.file("back.mtl")).find("map_Kd"), std::string::npos);
 }
 
 // Every converter item of the Export menu writes its format, named as chosen.
