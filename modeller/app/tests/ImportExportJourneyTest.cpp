@@ -157,10 +157,13 @@ TEST_F(SpiderJourney, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
     // Named as the picture is called, and copied beside the export.
     EXPECT_NE(library.find("map_Kd SpiderTex.jpg\r\n"), std::string::npos);
     EXPECT_TRUE(win::FileExists(dir.file("SpiderTex.jpg")));
-    prompts->AnswerSave(dir.file("spider.3ds"));
+    // Into a folder of its own: the picture goes beside the converted file.
+    win::MakeFolder(dir.file("studio"));
+    prompts->AnswerSave(dir.file("studio/spider.3ds"));
     Trigger(studio);
     // The converted file takes the extension as the dialog's filter gives it.
-    EXPECT_EQ(ToolFaces(dir.file("spider.3DS")), 1312);
+    EXPECT_EQ(ToolFaces(dir.file("studio/spider.3DS")), 1312);
+    EXPECT_TRUE(win::FileExists(dir.file("studio/SpiderTex.jpg")));
 
     std::string first;
     ASSERT_TRUE(win::ReadFile(obj, first));
