@@ -1005,9 +1005,10 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         for (uint32_t k = drawnStart[t]; k < drawnStart[t + 1]; ++k) {
             const uint32_t i = drawn[k];
             if (i < from || i >= to) continue;
+            // A job's primitives here as one batch: small triangles shade together.
             for (const Job& j : items[i].faceJobs)
-                for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
-                    DrawPrim(j.prims[j.bins[b]], over, a.x0, a.y0, a.x1, a.y1);
+                DrawPrims(j.prims.data(), j.bins.data() + j.binStart[t],
+                          j.binStart[t + 1] - j.binStart[t], over, a.x0, a.y0, a.x1, a.y1);
         }
     };
     // The items made again this render lie within first..last.
