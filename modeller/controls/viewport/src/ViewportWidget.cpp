@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 namespace ZintraViewport {
 
@@ -106,11 +107,14 @@ void ViewportWidget::paintEvent(QPaintEvent*) {
     inPaint_ = false;
     QPainter p(this);
     const int32_t c = ResolveOleColor(core_.BackColor());
-    p.fillRect(rect(), QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-    if (!core_.Picture().isNull())
-        p.drawImage(QPoint(0, 0), core_.Picture());
-    else if (!core_.FrontImage().isNull())
-        p.drawImage(QPoint(0, 0), core_.FrontImage());
+    const QImage& shown = !core_.Picture().isNull() ? core_.Picture() : core_.FrontImage();
+    // An opaque picture hides the back colour beneath it: only the rest is
+    // filled (a whole frame's fill each paint costs as much as the picture).
+    QRegion back(rect());
+    if (!shown.isNull() && !shown.hasAlphaChannel()) back -= QRect(QPoint(0, 0), shown.size());
+    const QColor backColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    for (const QRect& r : back) p.fillRect(r, backColor);
+    if (!shown.isNull()) p.drawImage(QPoint(0, 0), shown);
     if (core_.BorderStyle() == ztrFixedSingle) {
         p.setPen(Qt::black);
         p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -214,6 +214,36 @@ TEST_F(EngineTest, PreRenderedPictureShowsTopLeftOverBackColor) {
     v.DisplayPreRenderedImage(picture);  // halted: nothing to draw on, no error
 }
 
+TEST_F(EngineTest, TheWidgetShowsItsPictureAndTheBackColorOnlyAroundIt) {
+    // The widget outgrows the picture it shows: the picture's pixels are its
+    // own, the rest is the back colour.
+    ViewportWidget widget;
+    widget.resize(60, 44);
+    Viewport& v = widget.Core();
+    Start(v, Bag({{"ExposeDDSurface", true}, {"BackColor", 0x00FF00}}), 40, 30);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    v.DisplayPreRenderedImage(picture);
+    const QSize shown = v.FrontImage().size();
+    ASSERT_LT(shown.width(), 60);
+    ASSERT_LT(shown.height(), 44);
+    const QImage shot = widget.grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(60, 44));
+    const struct {
+        QPoint at;
+        QColor color;
+    } cases[] = {
+        {{0, 0}, Qt::red},
+        {{shown.width() - 1, shown.height() - 1}, Qt::red},
+        {{shown.width(), 0}, Qt::green},
+        {{0, shown.height()}, Qt::green},
+        {{shown.width(), shown.height()}, Qt::green},
+        {{59, 43}, Qt::green},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shot.pixelColor(c.at), c.color) << c.at.x() << ", " << c.at.y();
+}
+
 // Writes the widget with a scene and the About box as pictures into the
 // folder VIEWPORT_SCREENSHOTS names, for a person to look at.
 TEST_F(EngineTest, ScreenshotsOfASceneAndTheAboutBox) {

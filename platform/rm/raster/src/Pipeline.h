@@ -93,5 +93,8 @@ void SetSimdSpans(bool on);
 void DrawPrim(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1);
 // DrawPrim for each of `count` primitives in order, as one batch.
 void DrawPrims(const Prim* prims, size_t count, const Surface& s, int x0, int y0, int x1, int y1);
+// DrawPrims for prims[order[0]], prims[order[1]] ... prims[order[count - 1]].
+void DrawPrims(const Prim* prims, const uint32_t* order, size_t count, const Surface& s, int x0,
+               int y0, int x1, int y1);
 
 }  // namespace rm::raster::detail

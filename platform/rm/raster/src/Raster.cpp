@@ -122,4 +122,11 @@ void DrawPrims(const Prim* prims, size_t count, const Surface& s, int x0, int y0
     if (batch.n) FlushSpanBatch(batch, s);
 }
 
+void DrawPrims(const Prim* prims, const uint32_t* order, size_t count, const Surface& s, int x0,
+               int y0, int x1, int y1) {
+    SpanBatch batch;
+    for (size_t i = 0; i < count; ++i) DrawInto(prims[order[i]], s, x0, y0, x1, y1, batch);
+    if (batch.n) FlushSpanBatch(batch, s);
+}
+
 }  // namespace rm::raster::detail

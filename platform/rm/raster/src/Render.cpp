@@ -66,6 +66,13 @@ struct ItemData {
     std::vector<Face> faceSource;
     std::vector<uint32_t> indexSource, triangleSource;
     bool sameFaces = false;
+    // The mesh and revision that source, faceSource, indexSource and
+    // triangleSource hold whole (revision 0: none). While the item's mesh
+    // stays at it, they need no copying again (play moves every item each
+    // render, but changes no mesh).
+    const Mesh* sourceMesh = nullptr;
+    uint64_t sourceRevision = 0;
+    bool sourcesHeld = false;   // in this render
     std::vector<Job> faceJobs;  // in face order
     // What vertices and faceJobs were made from, when both are complete.
     ItemInputs inputs;
@@ -684,7 +691,7 @@ void ProcessVertices(ItemData& d, size_t begin, size_t end) {
     auto make = [&](size_t from, size_t to) {
         TransformVertices(d.transform, in + from, to - from, d.vertices.data() + from,
                           d.world.data() + from);
-        std::copy(in + from, in + to, d.source.begin() + ptrdiff_t(from));
+        if (!d.sourcesHeld) std::copy(in + from, in + to, d.source.begin() + ptrdiff_t(from));
         std::fill(d.moved.begin() + ptrdiff_t(from), d.moved.begin() + ptrdiff_t(to), 1);
     };
     if (!d.partial) {
@@ -802,6 +809,13 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             continue;
         }
         const Mesh& mesh = *d.item->mesh;
+        d.sourcesHeld =
+            d.sourceMesh == &mesh && mesh.revision != 0 && d.sourceRevision == mesh.revision &&
+            d.source.size() == mesh.vertices.size() && d.faceSource.size() == mesh.faces.size() &&
+            d.indexSource.size() == mesh.indices.size() &&
+            d.triangleSource.size() == mesh.triangles.size();
+        // Set again once this render has brought them all to the mesh.
+        d.sourceRevision = 0;
         d.inputs.Take(*d.item);
         d.normalMatrix = d.item->world.NormalMatrix();
         d.lights = PrepareLights(scene.lights, scene.lights ? scene.lightCount : 0,
@@ -859,9 +873,10 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         j.deferred.clear();
         FaceProcessor(f, d, j).Run();
         BinPrims(j, j.prims, f);
-        std::copy(d.item->mesh->faces.begin() + ptrdiff_t(j.faceBegin),
-                  d.item->mesh->faces.begin() + ptrdiff_t(j.faceEnd),
-                  d.faceSource.begin() + ptrdiff_t(j.faceBegin));
+        if (!d.sourcesHeld)
+            std::copy(d.item->mesh->faces.begin() + ptrdiff_t(j.faceBegin),
+                      d.item->mesh->faces.begin() + ptrdiff_t(j.faceEnd),
+                      d.faceSource.begin() + ptrdiff_t(j.faceBegin));
         j.opaque = std::all_of(j.prims.begin(), j.prims.end(), [](const Prim& p) {
             return (p.flags & (kZTest | kZWrite | kTranslucent)) == (kZTest | kZWrite);
         });
@@ -921,8 +936,12 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         for (ItemData& d : items) {
             d.kept = d.item->mesh && d.item->mesh->revision != 0;
             if (d.reused || !d.item->mesh) continue;
-            d.indexSource = d.item->mesh->indices;
-            d.triangleSource = d.item->mesh->triangles;
+            if (!d.sourcesHeld) {
+                d.indexSource = d.item->mesh->indices;
+                d.triangleSource = d.item->mesh->triangles;
+            }
+            d.sourceMesh = d.item->mesh;
+            d.sourceRevision = d.item->mesh->revision;
         }
     }
 
@@ -986,9 +1005,10 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         for (uint32_t k = drawnStart[t]; k < drawnStart[t + 1]; ++k) {
             const uint32_t i = drawn[k];
             if (i < from || i >= to) continue;
+            // A job's primitives here as one batch: small triangles shade together.
             for (const Job& j : items[i].faceJobs)
-                for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
-                    DrawPrim(j.prims[j.bins[b]], over, a.x0, a.y0, a.x1, a.y1);
+                DrawPrims(j.prims.data(), j.bins.data() + j.binStart[t],
+                          j.binStart[t + 1] - j.binStart[t], over, a.x0, a.y0, a.x1, a.y1);
         }
     };
     // The items made again this render lie within first..last.

@@ -34,6 +34,7 @@ public:
     bool TryRun(size_t count, int helpers, const std::function<void(size_t)>& fn) {
         std::unique_lock busy(busy_, std::try_to_lock);
         if (!busy.owns_lock()) return false;
+        int wake = 0;
         {
             std::lock_guard lock(mutex_);
             fn_ = &fn;
@@ -44,8 +45,15 @@ public:
             active_ = 0;
             error_ = nullptr;
             ++generation_;
+            wake = helpers_;
         }
-        wake_.notify_all();
+        // Only as many as may join: every other worker woken would find the
+        // job full and sleep again, a wasted switch on a busy machine. A
+        // worker still awake from the last job sees the new one by itself.
+        if (wake >= int(workers_.size()))
+            wake_.notify_all();
+        else
+            for (int i = 0; i < wake; ++i) wake_.notify_one();
         Drain();
         std::unique_lock lock(mutex_);
         // Close the job to late workers, then wait for those inside it.

@@ -283,6 +283,41 @@ TEST(Raster, TranslucencyBlendsStipplesAndSorts) {
     EXPECT_NEAR(o.b, 128, 1);
 }
 
+TEST(Target, LargeAreasClearEveryPixelInsideAndNoneOutside) {
+    // Areas of a view's size, whose rows are shared out in bands: widths
+    // that do not divide the bands evenly, one row, one column, clipped.
+    Target t(997, 611);
+    const struct {
+        Rect area;
+        unsigned flags;
+    } cases[] = {
+        {{0, 0, 997, 611}, ClearTarget | ClearZBuffer},
+        {{13, 7, 701, 503}, ClearTarget},
+        {{3, 5, 991, 1}, ClearZBuffer},
+        {{500, 0, 1, 611}, ClearTarget | ClearZBuffer},
+        {{-40, -30, 900, 700}, ClearTarget | ClearZBuffer},
+        {{130, 400, 2000, 2000}, ClearTarget},
+    };
+    uint32_t color = 0x010203;
+    for (const auto& c : cases) {
+        t.Clear(ClearTarget | ClearZBuffer, 0);
+        color += 0x030507;
+        t.Clear(c.area, c.flags, color, 0.5f);
+        int wrong = 0;
+        for (int y = 0; y < t.Height(); ++y)
+            for (int x = 0; x < t.Width(); ++x) {
+                const bool in = x >= c.area.left && x < c.area.left + c.area.width &&
+                                y >= c.area.top && y < c.area.top + c.area.height;
+                const bool colored = in && (c.flags & ClearTarget);
+                const bool deep = in && (c.flags & ClearZBuffer);
+                wrong += t.Pixel(x, y) != (colored ? 0xff000000u | color : 0xff000000u);
+                wrong += t.DepthAt(x, y) != (deep ? 0.5f : 1.0f);
+            }
+        EXPECT_EQ(wrong, 0) << c.area.left << ", " << c.area.top << ", " << c.area.width << " x "
+                            << c.area.height;
+    }
+}
+
 TEST(Raster, PassesComposeWithoutClearing) {
     View v = PixelView(W, H);
     Mesh a = PixelMesh(W, H, {Box2(0, 0, 10, 10, 5, {1, 0, 0, 1})});

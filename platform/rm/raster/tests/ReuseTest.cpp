@@ -63,6 +63,29 @@ bool DrawsAsFresh(Renderer& kept, const View& view, const Scene& under, const Sc
     return SameBits(a, b);
 }
 
+// One lit sheet of cells x cells quads in front of the camera, drawn both
+// sides.
+struct LitSheet {
+    Mesh sheet;
+    std::vector<DrawItem> items;
+    std::vector<Light> lights;
+    View view;
+
+    explicit LitSheet(int cells) : sheet(Sheet(cells, 3)), items(1), lights(2) {
+        sheet.revision = 1;
+        items[0].mesh = &sheet;
+        items[0].state.cull = Cull::None;
+        lights[0].type = LightType::Ambient;
+        lights[0].color = {0.3f, 0.3f, 0.3f};
+        lights[1].direction = {0.5f, -1, 1};
+        view.viewport = {0, 0, W, H};
+        const Vec3 eye{0.3f, 0.2f, -4};
+        view.camera = Matrix4::LookTo(eye, Vec3{0, 0, 0} - eye, {0, 1, 0});
+    }
+    LitSheet(const LitSheet&) = delete;
+    Scene Lit() const { return MakeScene(items, lights); }
+};
+
 }  // namespace
 
 TEST(Reuse, PicturesOfKeptAndMovedItemsMatchAFreshRenderer) {
@@ -205,19 +228,8 @@ TEST(Reuse, AMeshThatStaysWhereItIsShowsEachChangeOfItsOwn) {
     // Frame after frame one change to a mesh that does not move: points,
     // face colours, a material given and then changed, a face's corners,
     // where colours come from and back; between them frames with no change.
-    Mesh sheet = Sheet(40, 3);
-    sheet.revision = 1;
-    std::vector<DrawItem> items(1);
-    items[0].mesh = &sheet;
-    items[0].state.cull = Cull::None;
-    std::vector<Light> lights(2);
-    lights[0].type = LightType::Ambient;
-    lights[0].color = {0.3f, 0.3f, 0.3f};
-    lights[1].direction = {0.5f, -1, 1};
-    View view;
-    view.viewport = {0, 0, W, H};
-    view.camera =
-        Matrix4::LookTo({0.3f, 0.2f, -4}, Vec3{0, 0, 0} - Vec3{0.3f, 0.2f, -4}, {0, 1, 0});
+    LitSheet lit(40);
+    Mesh& sheet = lit.sheet;
     const std::vector<std::function<void()>> changes = {
         [] {},
         [&] {
@@ -257,6 +269,54 @@ TEST(Reuse, AMeshThatStaysWhereItIsShowsEachChangeOfItsOwn) {
     for (size_t k = 0; k < changes.size(); ++k) {
         changes[k]();
         sheet.revision = 10 + k;
-        EXPECT_TRUE(DrawsAsFresh(kept, view, none, MakeScene(items, lights))) << "change " << k;
+        EXPECT_TRUE(DrawsAsFresh(kept, lit.view, none, lit.Lit())) << "change " << k;
+    }
+}
+
+TEST(Reuse, AMeshThatStopsMovingShowsTheChangesMadeWhileAndAfterItMoved) {
+    // A sheet that moves frame after frame at one revision (as in play), then
+    // stands still while its points, face colours and corners change; some
+    // frames are drawn on the caller's thread alone, which keeps nothing.
+    LitSheet lit(30);
+    Mesh& sheet = lit.sheet;
+    // Lowered and raised back: a point that returns to where it was before
+    // the sheet stopped must not be taken for unchanged since then.
+    auto lift = [&](float dz) {
+        return [&sheet, dz] {
+            for (size_t i = 0; i < sheet.vertices.size(); i += 29)
+                sheet.vertices[i].position.z += dz;
+        };
+    };
+    auto colours = [&] {
+        for (size_t f = 200; f < 260; ++f) sheet.faces[f].color = {1, 0.1f, 0.1f, 1};
+    };
+    auto corners = [&] {
+        uint32_t* c = &sheet.indices[sheet.faces[400].first];
+        std::rotate(c, c + 1, c + 4);
+    };
+    struct Step {
+        float x;                     // where the sheet is
+        std::function<void()> edit;  // a change, with a new revision
+        int threads = 0;
+    };
+    const std::vector<Step> steps = {
+        {0.0f, {}},          {0.1f, {}},         {0.2f, {}},          {0.2f, lift(-0.2f)},
+        {0.2f, colours},     {0.2f, lift(0.2f)}, {0.3f, {}},          {0.3f, corners},
+        {0.3f, lift(-0.2f)}, {0.4f, {}, 1},      {0.4f, lift(0.2f)},  {0.4f, {}},
+        {0.5f, {}},          {0.5f, colours, 1}, {0.5f, lift(-0.2f)}, {0.5f, lift(0.2f)},
+    };
+    Renderer kept;
+    const std::vector<DrawItem> nothing;
+    const Scene none = MakeScene(nothing);
+    uint64_t revision = 1;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        lit.items[0].world = Matrix4::Translation({steps[k].x, 0, 0});
+        if (steps[k].edit) {
+            steps[k].edit();
+            sheet.revision = ++revision;
+        }
+        RenderSettings settings;
+        settings.threads = steps[k].threads;
+        EXPECT_TRUE(DrawsAsFresh(kept, lit.view, none, lit.Lit(), settings)) << "step " << k;
     }
 }
