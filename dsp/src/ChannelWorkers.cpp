@@ -1,5 +1,7 @@
 #include "dsp/ChannelWorkers.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <system_error>
@@ -35,6 +37,32 @@ int ChannelThreads(std::chrono::nanoseconds work) {
     // on a busy machine: below this a block stays on the caller's thread.
     if (work < std::chrono::microseconds(150)) return 1;
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+int ThreadChoice::threads(std::chrono::nanoseconds work) {
+    const int n = ChannelThreads(work);
+    if (channelThreads.load() > 0 || n <= 1) return n;
+    if (alone_ > 0) {
+        --alone_;
+        return 1;
+    }
+    return n;
+}
+
+void ThreadChoice::ran(int threads, std::chrono::nanoseconds cpu, std::chrono::nanoseconds wall) {
+    if (threads <= 1 || channelThreads.load() > 0) return;
+    cpu_ += cpu;
+    wall_ += wall;
+    if (++trial_ < kTrial) return;
+    if (double(cpu_.count()) < kWorthwhile * double(wall_.count())) alone_ = kAlone;
+    trial_ = 0;
+    cpu_ = wall_ = std::chrono::nanoseconds{0};
+}
+
+std::chrono::nanoseconds ThreadCpuTime() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
 ChannelWorkers::~ChannelWorkers() {

@@ -3,7 +3,9 @@
 #include "dsp/ChannelWorkers.h"
 
 #include <atomic>
+#include <chrono>
 #include <random>
+#include <thread>
 
 using namespace dsptest;
 
@@ -108,5 +110,38 @@ TEST(ChannelWorkers, ChannelsSideBySideMatchOneThreadBitForBit) {
         const auto many = StreamWith(6, f, settings, in, inFrames);
         ASSERT_FALSE(one.empty()) << "seed " << seed << " trial " << trial;
         ASSERT_EQ(one, many) << "seed " << seed << " trial " << trial << " channels " << f.channels;
+    }
+}
+
+// Blocks on threads whose channels' processor time is hardly more than their
+// wall time (the threads only waited for processors) send the next blocks to
+// the caller's thread for a while; threads that pay are kept, and a count
+// that was set is always used.
+TEST(ChannelWorkers, ThreadsThatDoNotPayGiveWayForAWhile) {
+    using std::chrono::microseconds;
+    const int all = static_cast<int>(std::thread::hardware_concurrency());
+    if (all < 2) GTEST_SKIP() << "one processor";
+    const microseconds work(2000), wall(1000);
+    struct Case {
+        double gain;  // processor time over wall time of the trial's blocks
+        int forced;   // SetChannelThreads
+        bool alone;   // the blocks after the trial stay on one thread
+    } cases[] = {{1.0, 0, true}, {1.1, 0, true}, {1.2, 0, false}, {2.0, 0, false}, {1.0, 3, false}};
+    for (const Case& k : cases) {
+        ThreadsScope scope(k.forced);
+        const int threads = k.forced ? k.forced : all;
+        dsp::ThreadChoice choice;
+        for (int b = 0; b < dsp::ThreadChoice::kTrial; ++b) {
+            ASSERT_EQ(choice.threads(work), threads) << k.gain;
+            choice.ran(threads, microseconds(static_cast<long>(k.gain * 1000)), wall);
+        }
+        for (int b = 0; b < dsp::ThreadChoice::kAlone; ++b)
+            ASSERT_EQ(choice.threads(work), k.alone ? 1 : threads) << k.gain << " block " << b;
+        // Then threads are tried again.
+        EXPECT_EQ(choice.threads(work), threads) << k.gain;
+        // Little work stays on one thread whatever the trial said.
+        if (!k.forced) {
+            EXPECT_EQ(choice.threads(microseconds(10)), 1) << k.gain;
+        }
     }
 }

@@ -18,6 +18,36 @@ void SetChannelThreads(int n);
 // The threads for a block whose channels took about `work` in all.
 int ChannelThreads(std::chrono::nanoseconds work);
 
+// The threads of one chain's blocks: ChannelThreads by the work, except that
+// when its blocks on threads lately took nearly as long as their channels'
+// processor time in all (the processors are busy elsewhere and the threads
+// only wait for each other), the next blocks stay on the caller's thread, at
+// no waiting cost; then threads are tried again. A count given to
+// SetChannelThreads is always used.
+class ThreadChoice {
+public:
+    // Blocks on threads that judge whether they pay, and how many run on one
+    // thread after a trial that found they did not.
+    static constexpr int kTrial = 8;
+    static constexpr int kAlone = 256;
+    // Threads pay when the channels' processor time is at least this many
+    // times the blocks' wall time.
+    static constexpr double kWorthwhile = 1.15;
+
+    int threads(std::chrono::nanoseconds work);
+    // A block ran on `threads`: its channels used `cpu` processor time in all
+    // over `wall`.
+    void ran(int threads, std::chrono::nanoseconds cpu, std::chrono::nanoseconds wall);
+
+private:
+    int alone_ = 0;  // blocks left to run on the caller's thread
+    int trial_ = 0;
+    std::chrono::nanoseconds cpu_{0}, wall_{0};
+};
+
+// Processor time of the calling thread.
+std::chrono::nanoseconds ThreadCpuTime();
+
 class ChannelWorkers {
 public:
     ChannelWorkers() = default;
