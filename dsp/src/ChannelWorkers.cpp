@@ -41,21 +41,35 @@ int ChannelThreads(std::chrono::nanoseconds work) {
 
 int ThreadChoice::threads(std::chrono::nanoseconds work) {
     const int n = ChannelThreads(work);
-    if (channelThreads.load() > 0 || n <= 1) return n;
-    if (alone_ > 0) {
-        --alone_;
-        return 1;
+    counted_ = channelThreads.load() == 0 && n > 1;
+    if (!counted_) return n;
+    switch (phase_) {
+        case Phase::Shared:
+            return n;
+        case Phase::Alone:
+            return 1;
+        default:
+            return shared_ ? n : 1;
     }
-    return n;
 }
 
-void ThreadChoice::ran(int threads, std::chrono::nanoseconds cpu, std::chrono::nanoseconds wall) {
-    if (threads <= 1 || channelThreads.load() > 0) return;
+void ThreadChoice::ran(std::chrono::nanoseconds cpu, std::chrono::nanoseconds wall) {
+    if (!counted_) return;
     cpu_ += cpu;
     wall_ += wall;
-    if (++trial_ < kTrial) return;
-    if (double(cpu_.count()) < kWorthwhile * double(wall_.count())) alone_ = kAlone;
-    trial_ = 0;
+    if (++blocks_ < (phase_ == Phase::Stay ? kStay : kTrial)) return;
+    const double rate =
+        double(wall_.count()) / double(std::max<std::chrono::nanoseconds::rep>(cpu_.count(), 1));
+    if (phase_ == Phase::Shared) {
+        sharedRate_ = rate;
+        phase_ = Phase::Alone;
+    } else if (phase_ == Phase::Alone) {
+        shared_ = sharedRate_ * kWorthwhile < rate;
+        phase_ = Phase::Stay;
+    } else {
+        phase_ = Phase::Shared;
+    }
+    blocks_ = 0;
     cpu_ = wall_ = std::chrono::nanoseconds{0};
 }
 

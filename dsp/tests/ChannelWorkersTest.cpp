@@ -113,35 +113,41 @@ TEST(ChannelWorkers, ChannelsSideBySideMatchOneThreadBitForBit) {
     }
 }
 
-// Blocks on threads whose channels' processor time is hardly more than their
-// wall time (the threads only waited for processors) send the next blocks to
-// the caller's thread for a while; threads that pay are kept, and a count
-// that was set is always used.
-TEST(ChannelWorkers, ThreadsThatDoNotPayGiveWayForAWhile) {
+// Trials time threads and the caller's thread alone as wall per processor
+// time; the blocks up to the next trial take threads only when they were
+// clearly quicker. Blocks with little work and a count that was set take no
+// part.
+TEST(ChannelWorkers, TrialsChooseTheQuickerOfThreadsAndOneThread) {
     using std::chrono::microseconds;
     const int all = static_cast<int>(std::thread::hardware_concurrency());
     if (all < 2) GTEST_SKIP() << "one processor";
-    const microseconds work(2000), wall(1000);
+    using Choice = dsp::ThreadChoice;
+    const microseconds work(2000), little(10), cpu(1000);
     struct Case {
-        double gain;  // processor time over wall time of the trial's blocks
-        int forced;   // SetChannelThreads
-        bool alone;   // the blocks after the trial stay on one thread
-    } cases[] = {{1.0, 0, true}, {1.1, 0, true}, {1.2, 0, false}, {2.0, 0, false}, {1.0, 3, false}};
+        double shared, alone;  // wall per processor time on threads and on one
+        int forced;            // SetChannelThreads
+        bool threads;          // the blocks between trials run on threads
+    } cases[] = {{0.6, 1.0, 0, true},   {1.0, 1.2, 0, true},  {1.0, 1.0, 0, false},
+                 {1.0, 1.04, 0, false}, {1.5, 1.0, 0, false}, {0.6, 1.0, 3, true}};
     for (const Case& k : cases) {
         ThreadsScope scope(k.forced);
-        const int threads = k.forced ? k.forced : all;
-        dsp::ThreadChoice choice;
-        for (int b = 0; b < dsp::ThreadChoice::kTrial; ++b) {
-            ASSERT_EQ(choice.threads(work), threads) << k.gain;
-            choice.ran(threads, microseconds(static_cast<long>(k.gain * 1000)), wall);
-        }
-        for (int b = 0; b < dsp::ThreadChoice::kAlone; ++b)
-            ASSERT_EQ(choice.threads(work), k.alone ? 1 : threads) << k.gain << " block " << b;
-        // Then threads are tried again.
-        EXPECT_EQ(choice.threads(work), threads) << k.gain;
-        // Little work stays on one thread whatever the trial said.
-        if (!k.forced) {
-            EXPECT_EQ(choice.threads(microseconds(10)), 1) << k.gain;
-        }
+        const int many = k.forced ? k.forced : all;
+        auto block = [&](Choice& c, int expect, bool timed, double rate) {
+            EXPECT_EQ(c.threads(work), expect) << k.shared << " " << k.alone;
+            EXPECT_EQ(c.timing(), timed) << k.shared << " " << k.alone;
+            c.ran(timed ? cpu : microseconds(0), microseconds(static_cast<long>(rate * 1000)));
+            // Little work in between stays on one thread and counts for nothing.
+            if (!k.forced) {
+                EXPECT_EQ(c.threads(little), 1);
+                c.ran(cpu, microseconds(50000));
+            }
+        };
+        const bool trials = !k.forced;
+        Choice c;
+        for (int b = 0; b < Choice::kTrial; ++b) block(c, many, trials, k.shared);
+        for (int b = 0; b < Choice::kTrial; ++b) block(c, trials ? 1 : many, trials, k.alone);
+        for (int b = 0; b < Choice::kStay; ++b) block(c, k.threads ? many : 1, false, 1.0);
+        // Then the next trial.
+        block(c, many, trials, k.shared);
     }
 }
