@@ -1,5 +1,7 @@
 #include "dsp/ChannelWorkers.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <system_error>
@@ -35,6 +37,46 @@ int ChannelThreads(std::chrono::nanoseconds work) {
     // on a busy machine: below this a block stays on the caller's thread.
     if (work < std::chrono::microseconds(150)) return 1;
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+int ThreadChoice::threads(std::chrono::nanoseconds work) {
+    const int n = ChannelThreads(work);
+    counted_ = channelThreads.load() == 0 && n > 1;
+    if (!counted_) return n;
+    switch (phase_) {
+        case Phase::Shared:
+            return n;
+        case Phase::Alone:
+            return 1;
+        default:
+            return shared_ ? n : 1;
+    }
+}
+
+void ThreadChoice::ran(std::chrono::nanoseconds cpu, std::chrono::nanoseconds wall) {
+    if (!counted_) return;
+    cpu_ += cpu;
+    wall_ += wall;
+    if (++blocks_ < (phase_ == Phase::Stay ? kStay : kTrial)) return;
+    const double rate =
+        double(wall_.count()) / double(std::max<std::chrono::nanoseconds::rep>(cpu_.count(), 1));
+    if (phase_ == Phase::Shared) {
+        sharedRate_ = rate;
+        phase_ = Phase::Alone;
+    } else if (phase_ == Phase::Alone) {
+        shared_ = sharedRate_ * kWorthwhile < rate;
+        phase_ = Phase::Stay;
+    } else {
+        phase_ = Phase::Shared;
+    }
+    blocks_ = 0;
+    cpu_ = wall_ = std::chrono::nanoseconds{0};
+}
+
+std::chrono::nanoseconds ThreadCpuTime() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
 ChannelWorkers::~ChannelWorkers() {

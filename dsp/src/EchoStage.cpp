@@ -36,17 +36,26 @@ int EchoStage::processFloat(float* x, int n) {
     return n;
 }
 
+namespace {
+// The combs' mean mixed with the dry signal. 32 bits hold the sum: |avg| and
+// |x| at most 2^15, 0 <= m <= 2^15, so |avg m + 29491 x| < 2^31; kept in 32
+// bits the loop vectorises.
+DSP_AVX2_CLONES void mixEcho16(int16_t* __restrict x, const int32_t* __restrict acc, int32_t m,
+                               int n) {
+    for (int i = 0; i < n; ++i) {
+        const int32_t avg = std::clamp((acc[i] * 5461) >> 15, -32768, 32767);
+        const int32_t y = (avg * m + x[i] * 29491) >> 15;
+        x[i] = static_cast<int16_t>(std::clamp(y, -32768, 32767));
+    }
+}
+}  // namespace
+
 int EchoStage::process16(int16_t* x, int n) {
     if (n <= 0) return 0;
     acc_.reserve(n);
     int32_t* acc = acc_.data();
     LowpassComb::bank16(combs_, kCombs, x, acc, n);
-    const int32_t m = mix16_;
-    for (int i = 0; i < n; ++i) {
-        int32_t avg = std::clamp((acc[i] * 5461) >> 15, -32768, 32767);
-        int64_t y = (static_cast<int64_t>(avg) * m + static_cast<int64_t>(x[i]) * 29491) >> 15;
-        x[i] = static_cast<int16_t>(std::clamp<int64_t>(y, -32768, 32767));
-    }
+    mixEcho16(x, acc, mix16_, n);
     return n;
 }
 

@@ -195,6 +195,8 @@ void ComplexFft::inverse(float* re, float* im) const {
 RealFft::RealFft(int n) : n_(n), half_(n / 2), fft_(n / 2) {
     workRe_.reserve(half_);
     workIm_.reserve(half_);
+    sortedRe_.reserve(half_);
+    sortedIm_.reserve(half_);
     cos_.reserve(half_);
     sin_.reserve(half_);
     // cos(2 pi k / N) for k < N/2 is cos(pi k / half).
@@ -216,6 +218,29 @@ RealFft::RealFft(int n) : n_(n), half_(n / 2), fft_(n / 2) {
     fft_.makeOrderTable(order_.data());
 }
 
+namespace {
+// Bins 1..h-1 of a real transform of 2h points from the complex transform of
+// its even and odd samples, zr + i zi in natural order; Full also writes the
+// mirrored upper bins of n = 2h.
+template <bool Full>
+DSP_AVX2_CLONES void splitBins(const float* __restrict zr, const float* __restrict zi,
+                               const float* __restrict C, const float* __restrict S,
+                               float* __restrict re, float* __restrict im, int h) {
+    for (int k = 1; k < h; ++k) {
+        const float a = zi[k], b = zi[h - k], c = zr[k], d = zr[h - k];
+        const float e = d - c, f = a + b;
+        const float r = (e * S[k] + f * C[k] + (c + d)) * 0.5f;
+        const float i = ((a - b) + e * C[k] - f * S[k]) * 0.5f;
+        re[k] = r;
+        im[k] = i;
+        if (Full) {
+            re[2 * h - k] = r;
+            im[2 * h - k] = -i;
+        }
+    }
+}
+}  // namespace
+
 template <bool Full>
 void RealFft::forwardT(const float* x, float* re, float* im) {
     float* wr = workRe_.data();
@@ -225,25 +250,19 @@ void RealFft::forwardT(const float* x, float* re, float* im) {
         wi[i] = x[2 * i + 1];
     }
     fft_.forward(wr, wi);
+    // Into natural order first, so that the bins' loop reads plain arrays.
     const int* o = order_.data();
-    re[0] = wr[o[0]] + wi[o[0]];
-    im[0] = 0.0f;
-    re[half_] = wr[o[0]] - wi[o[0]];
-    im[half_] = 0.0f;
-    const float* C = cos_.data();
-    const float* S = sin_.data();
-    for (int k = 1; k < half_; ++k) {
-        float a = wi[o[k]], b = wi[o[half_ - k]], c = wr[o[k]], d = wr[o[half_ - k]];
-        float e = d - c, f = a + b;
-        float r = (e * S[k] + f * C[k] + (c + d)) * 0.5f;
-        float i = ((a - b) + e * C[k] - f * S[k]) * 0.5f;
-        re[k] = r;
-        im[k] = i;
-        if (Full) {
-            re[n_ - k] = r;
-            im[n_ - k] = -i;
-        }
+    float* zr = sortedRe_.data();
+    float* zi = sortedIm_.data();
+    for (int k = 0; k < half_; ++k) {
+        zr[k] = wr[o[k]];
+        zi[k] = wi[o[k]];
     }
+    re[0] = zr[0] + zi[0];
+    im[0] = 0.0f;
+    re[half_] = zr[0] - zi[0];
+    im[half_] = 0.0f;
+    splitBins<Full>(zr, zi, cos_.data(), sin_.data(), re, im, half_);
 }
 
 template <bool Full>

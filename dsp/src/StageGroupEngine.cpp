@@ -158,8 +158,16 @@ int StageGroupEngine::run(T* frames, int n) {
     // with the same result as one after another.
     using Clock = std::chrono::steady_clock;
     Clock::duration took[6] = {};
-    workers_.forEach(C, ChannelThreads(work_), [&](int c) {
+    // While the choice of threads is being timed, each channel's processor
+    // time is taken too.
+    const int threads = std::min(threadChoice_.threads(work_), C);
+    const bool timing = threadChoice_.timing();
+    std::chrono::nanoseconds cpu[6] = {};
+    const Clock::time_point begin = Clock::now();
+    workers_.forEach(C, threads, [&](int c) {
         const Clock::time_point start = Clock::now();
+        const std::chrono::nanoseconds cpuStart =
+            timing ? ThreadCpuTime() : std::chrono::nanoseconds{0};
         T* p = planes + c * S;
         int h = n;
         for (int gi = 0; gi < groups; ++gi) {
@@ -204,7 +212,11 @@ int StageGroupEngine::run(T* frames, int n) {
         }
         counts[c] = h;
         took[c] = Clock::now() - start;
+        if (timing) cpu[c] = ThreadCpuTime() - cpuStart;
     });
+    std::chrono::nanoseconds used{0};
+    for (int c = 0; c < C; ++c) used += cpu[c];
+    threadChoice_.ran(used, Clock::now() - begin);
     // The work of a block, smoothed: the time-stretch library does most of
     // its work every few blocks.
     Clock::duration all{};

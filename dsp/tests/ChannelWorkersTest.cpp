@@ -3,7 +3,9 @@
 #include "dsp/ChannelWorkers.h"
 
 #include <atomic>
+#include <chrono>
 #include <random>
+#include <thread>
 
 using namespace dsptest;
 
@@ -108,5 +110,44 @@ TEST(ChannelWorkers, ChannelsSideBySideMatchOneThreadBitForBit) {
         const auto many = StreamWith(6, f, settings, in, inFrames);
         ASSERT_FALSE(one.empty()) << "seed " << seed << " trial " << trial;
         ASSERT_EQ(one, many) << "seed " << seed << " trial " << trial << " channels " << f.channels;
+    }
+}
+
+// Trials time threads and the caller's thread alone as wall per processor
+// time; the blocks up to the next trial take threads only when they were
+// clearly quicker. Blocks with little work and a count that was set take no
+// part.
+TEST(ChannelWorkers, TrialsChooseTheQuickerOfThreadsAndOneThread) {
+    using std::chrono::microseconds;
+    const int all = static_cast<int>(std::thread::hardware_concurrency());
+    if (all < 2) GTEST_SKIP() << "one processor";
+    using Choice = dsp::ThreadChoice;
+    const microseconds work(2000), little(10), cpu(1000);
+    struct Case {
+        double shared, alone;  // wall per processor time on threads and on one
+        int forced;            // SetChannelThreads
+        bool threads;          // the blocks between trials run on threads
+    } cases[] = {{0.6, 1.0, 0, true},   {1.0, 1.2, 0, true},  {1.0, 1.0, 0, false},
+                 {1.0, 1.04, 0, false}, {1.5, 1.0, 0, false}, {0.6, 1.0, 3, true}};
+    for (const Case& k : cases) {
+        ThreadsScope scope(k.forced);
+        const int many = k.forced ? k.forced : all;
+        auto block = [&](Choice& c, int expect, bool timed, double rate) {
+            EXPECT_EQ(c.threads(work), expect) << k.shared << " " << k.alone;
+            EXPECT_EQ(c.timing(), timed) << k.shared << " " << k.alone;
+            c.ran(timed ? cpu : microseconds(0), microseconds(static_cast<long>(rate * 1000)));
+            // Little work in between stays on one thread and counts for nothing.
+            if (!k.forced) {
+                EXPECT_EQ(c.threads(little), 1);
+                c.ran(cpu, microseconds(50000));
+            }
+        };
+        const bool trials = !k.forced;
+        Choice c;
+        for (int b = 0; b < Choice::kTrial; ++b) block(c, many, trials, k.shared);
+        for (int b = 0; b < Choice::kTrial; ++b) block(c, trials ? 1 : many, trials, k.alone);
+        for (int b = 0; b < Choice::kStay; ++b) block(c, k.threads ? many : 1, false, 1.0);
+        // Then the next trial.
+        block(c, many, trials, k.shared);
     }
 }

@@ -18,6 +18,41 @@ void SetChannelThreads(int n);
 // The threads for a block whose channels took about `work` in all.
 int ChannelThreads(std::chrono::nanoseconds work);
 
+// The threads of one chain's blocks: ChannelThreads by the work, and among
+// one thread and several the quicker for the work on this machine now. Every
+// so often a few blocks run on threads and a few on the caller's thread
+// alone, each timed as wall time per processor time of its channels; the
+// blocks up to the next trial take the quicker way (threads only when they
+// are clearly quicker: on a busy machine they mostly wait for processors
+// and for each other). A count given to SetChannelThreads is always used.
+class ThreadChoice {
+public:
+    // Blocks of each trial, and blocks between trials.
+    static constexpr int kTrial = 8;
+    static constexpr int kStay = 256;
+    // How much quicker threads must be to be used.
+    static constexpr double kWorthwhile = 1.05;
+
+    int threads(std::chrono::nanoseconds work);
+    // Whether the block that threads() was asked for is timed: ran() then
+    // wants its channels' processor time.
+    bool timing() const { return counted_ && phase_ != Phase::Stay; }
+    // The block ran: its channels used `cpu` processor time in all over `wall`.
+    void ran(std::chrono::nanoseconds cpu, std::chrono::nanoseconds wall);
+
+private:
+    enum class Phase { Shared, Alone, Stay };
+    Phase phase_ = Phase::Shared;
+    bool counted_ = false;  // the last block took part
+    bool shared_ = true;    // the way between trials
+    int blocks_ = 0;
+    double sharedRate_ = 0.0;  // wall per processor time on threads
+    std::chrono::nanoseconds cpu_{0}, wall_{0};
+};
+
+// Processor time of the calling thread.
+std::chrono::nanoseconds ThreadCpuTime();
+
 class ChannelWorkers {
 public:
     ChannelWorkers() = default;

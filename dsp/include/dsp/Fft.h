@@ -49,7 +49,7 @@ private:
     void inverseT(const float* re, const float* im, float* x);
     int n_, half_;
     ComplexFft fft_;
-    AlignedBuffer<float> workRe_, workIm_, cos_, sin_;
+    AlignedBuffer<float> workRe_, workIm_, sortedRe_, sortedIm_, cos_, sin_;
     std::vector<int> order_;
 };
 

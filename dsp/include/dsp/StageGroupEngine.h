@@ -73,6 +73,7 @@ private:
     std::unique_ptr<StageGroup> groups_[5];  // 16, 1, 4, 32, 64
     // What the channels of recent blocks took in all, which decides the threads.
     std::chrono::nanoseconds work_{0};
+    ThreadChoice threadChoice_;
     // Last, so that its threads stop before the stages they run go.
     ChannelWorkers workers_;
 };
