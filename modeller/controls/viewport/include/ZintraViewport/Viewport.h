@@ -51,6 +51,9 @@ public:
     virtual ~ViewportHost() = default;
     virtual std::optional<bool> blnRealUserMode() const { return std::nullopt; }
     virtual std::optional<QImage> Graphic() const { return std::nullopt; }
+    // False while the host's window cannot show its views yet (a starting
+    // program): the control draws nothing until it can.
+    virtual std::optional<bool> Fill() const { return std::nullopt; }
 };
 
 // The record of the 3D device in use.
@@ -363,6 +366,7 @@ public:
 
     // ---- members shared with the navigation half and with tests ----
     bool RealUserMode() const;
+    bool HostFills() const;
     // Navigation state: the part code of the on-screen control being
     // dragged, the drag's button and shift, the steps and their totals.
     int32_t udtNavControl = 0;
