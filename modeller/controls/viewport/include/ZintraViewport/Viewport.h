@@ -142,7 +142,11 @@ public:
     void SetAntiAlias(int32_t v);
     int32_t ProjectionType() const { return ProjectionType_; }
     void SetProjectionType(int32_t v);
-    bool ExposeDDSurface() const { return ExposeDDSurface_; }
+    // A change not made yet (the device is made again at the next frame)
+    // answers as made.
+    bool ExposeDDSurface() const {
+        return blnExposeDDSurfacePending_ ? blnExposeDDSurfaceNew_ : ExposeDDSurface_;
+    }
     void SetExposeDDSurface(bool v);
     bool Accumulate() const { return Accumulate_; }
     void SetAccumulate(bool v);
