@@ -14,6 +14,11 @@ public:
     explicit ViewportBridge(const Editport& e) : e_(e) {}
     std::optional<bool> blnRealUserMode() const override { return e_.blnRealUserMode(); }
     std::optional<QImage> Graphic() const override { return e_.Graphic(); }
+    // The view draws when the control's own host has it drawn.
+    std::optional<bool> Fill() const override {
+        if (!e_.preview_) return std::nullopt;
+        return AskHost([&] { return e_.preview_->Fill(); });
+    }
 
 private:
     const Editport& e_;

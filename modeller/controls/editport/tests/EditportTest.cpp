@@ -569,6 +569,30 @@ TEST_F(RenderTest, AHaltedControlRaisesWithTheSourceOfEachRoad) {
     EXPECT_EQ(frames, 0);
 }
 
+TEST_F(RenderTest, TheHostedViewportDrawsOnlyWhenTheHostFills) {
+    Viewport& v = e.HostedViewport();
+    struct Case {
+        const char* name;
+        std::optional<bool> fill;
+        int frames;  // of the three roads below
+    };
+    const Case cases[] = {
+        {"a host that is not ready", false, 0},
+        {"a ready host", true, 3},
+        {"a host that does not say", std::nullopt, 3},
+    };
+    for (const Case& c : cases) {
+        host.fill = c.fill;
+        frames = 0;
+        // Enabling draws at once; so do both render requests.
+        v.SetEnabled(false);
+        v.SetEnabled(true);
+        v.RenderScene();
+        v.RenderSceneCorrectTranslucency();
+        EXPECT_EQ(frames, c.frames) << c.name;
+    }
+}
+
 TEST_F(RenderTest, PickLooksThroughTheGizmosAndLeavesThemHung) {
     Settle();
     auto box = [&](const GroupRef& parent, float z, int32_t appData) {

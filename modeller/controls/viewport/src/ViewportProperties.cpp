@@ -152,9 +152,16 @@ void Viewport::SetExposeDDSurface(bool v) {
             blnExposeDDSurfaceNew_ = v;
             blnRecreateDevice = true;
             blnExposeDDSurfacePending_ = true;
-            int left, top, width, height;
-            RectanglePixels(left, top, width, height);
-            RecreateDevice(Direct3DDeviceToGUID(Direct3DDevice_), left, top, width, height);
+            const std::string guid = Direct3DDeviceToGUID(Direct3DDevice_);
+            if (HostFills()) {
+                int left, top, width, height;
+                RectanglePixels(left, top, width, height);
+                RecreateDevice(guid, left, top, width, height);
+            } else {
+                // Nothing draws yet: the first render makes the device, once,
+                // with the surface and the device this recreation would use.
+                udtActiveDevice.GUID = guid;
+            }
         }
         Changed("ExposeDDSurface");
     });

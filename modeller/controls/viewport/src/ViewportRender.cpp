@@ -51,7 +51,7 @@ int32_t ResolveOleColor(int32_t color) {
 
 void Viewport::RenderScene() {
     InViewport([&] {
-        if (!Enabled_) return;
+        if (!Enabled_ || !HostFills()) return;
         emit UpdatePositions();
         RenderFrame(false);
     });
@@ -59,7 +59,7 @@ void Viewport::RenderScene() {
 
 void Viewport::RenderSceneCorrectTranslucency() {
     InViewport([&] {
-        if (!Enabled_) return;
+        if (!Enabled_ || !HostFills()) return;
         emit UpdatePositions();
         RenderFrame(true);
     });

@@ -84,6 +84,11 @@ void Viewport::InitializeDefaults() {
     cameraUp_ = {0, 1, 0};
 }
 
+bool Viewport::HostFills() const {
+    if (!host_) return true;
+    return host_->Fill().value_or(true);
+}
+
 bool Viewport::RealUserMode() const {
     if (ViewportState_ == ztrHalted) return false;
     if (host_)

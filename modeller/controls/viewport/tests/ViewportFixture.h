@@ -30,8 +30,10 @@ inline void EnsureApp() {
 struct Host : ZintraViewport::ViewportHost {
     std::optional<bool> mode;
     std::optional<QImage> graphic;
+    std::optional<bool> fill;
     std::optional<bool> blnRealUserMode() const override { return mode; }
     std::optional<QImage> Graphic() const override { return graphic; }
+    std::optional<bool> Fill() const override { return fill; }
 };
 
 inline std::string KindOf(const com::Guid& g) {

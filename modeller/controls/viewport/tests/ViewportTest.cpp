@@ -294,6 +294,30 @@ TEST_F(PropertiesTest, LiveWritesReachDeviceAndScene) {
     EXPECT_EQ(v.NavMouseButton(), 4);
 }
 
+TEST_F(PropertiesTest, ASurfaceAskedForBeforeTheHostFillsIsMadeOnceAtTheFirstFrame) {
+    Viewport v;
+    vptest::Host host;
+    host.fill = false;
+    v.SetHost(&host);
+    Start(v, Bag({{"Enabled", true}}));
+    size_t mark = backend->log.size();
+    v.SetExposeDDSurface(true);
+    v.SetExposeDDSurface(true);
+    v.RenderScene();
+    EXPECT_TRUE(backend->Since(mark, {"window device", "surface device"}).empty())
+        << "nothing is made or drawn while the host is not ready";
+    EXPECT_TRUE(v.ExposeDDSurface()) << "the asked value is answered, and stored";
+    ztrcommon::PropertyBag stored;
+    v.WriteProperties(stored);
+    EXPECT_TRUE(stored.ReadBool("ExposeDDSurface", false));
+    host.fill = true;
+    v.RenderScene();
+    v.RenderScene();
+    EXPECT_EQ(backend->Since(mark, {"window device", "surface device"}),
+              std::vector<std::string>{"surface device HAL 100x50"});
+    v.SetHost(nullptr);
+}
+
 TEST_F(PropertiesTest, DesignTimeWritesOnlyStore) {
     Viewport v;
     v.SetAmbientUserMode(false);

@@ -68,6 +68,7 @@ void frmMaterial::InitializeMaterialPreviewScene() {
 }
 
 void frmMaterial::BuildPreviewObject() {
+    if (blnPreviewSuspended) return;
     BuildPreviewOn(MaterialViewport().Scene());
 }
 

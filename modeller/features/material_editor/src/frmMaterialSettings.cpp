@@ -120,6 +120,7 @@ std::string DefaultLibrary(const std::string& file) {
 
 void frmMaterial::Form_Load() {
     blnArrangeSuspended = true;
+    blnPreviewSuspended = true;
     LoadPreviewPrimitives();
     FillColorList();
     Whole("MaterialPreviewPrimitive", 2, [this](int32_t v) { SetlngPreviewPrimitive(v); });
@@ -132,6 +133,7 @@ void frmMaterial::Form_Load() {
                        [&] { host_.LoadMaterialLibrary(*this, strMaterialLibraryFileName); });
     LoadSavedStatus();
     blnArrangeSuspended = false;
+    blnPreviewSuspended = false;
     ArrangePanels();
     BuildPreviewObject();
     MaterialViewport().SetDirect3DDevice(2);

@@ -507,6 +507,28 @@ TEST_F(PanelTest, TheColourBoxAndThePrimitiveButtonAsDrawn) {
     }
 }
 
+TEST_F(PanelTest, LoadingStoredSettingsBuildsThePreviewOnce) {
+    frmMaterial& p = Load();
+    const std::string texture = Picture("brick.jpg");
+    p.SetTextureFileName(texture);
+    p.SetTextureOverlayFileName(Picture("overlay.bmp"));
+    p.SetTextureOriginU(0.25f);
+    p.SetTextureTilesPerUnit(2.5f);
+    p.SetlngPreviewPrimitive(1);
+    const int32_t points = p.rmmbMaterialMeshBuilder()->GetPointCount();
+    frmMaterial& q = Reopen();
+    EXPECT_EQ(q.previewBuilds, 1);
+    EXPECT_EQ(PreviewFrames(q), 1);
+    // The one build shows what the settings say.
+    ASSERT_TRUE(q.rmmbMaterialMeshBuilder());
+    EXPECT_EQ(q.rmmbMaterialMeshBuilder()->GetPointCount(), points);
+    EXPECT_EQ(q.TextureFileName(), texture);
+    EXPECT_EQ(q.TextureOriginU(), 0.25f);
+    // Settings changed after the load rebuild it as before.
+    q.SetlngPreviewPrimitive(2);
+    EXPECT_GT(q.previewBuilds, 1);
+}
+
 TEST_F(PanelTest, PreviewHoldsOneFrameWithItsFarthestPointAtOne) {
     frmMaterial& p = Load();
     for (int i = 0; i < 4; ++i) p.BuildPreviewObject();

@@ -1,159 +1,43 @@
-// The converter: files the model library reads come in as its scene, VRML
-// and RenderWare through the converter's own readers; 3D Studio and OBJ go
-// out through the library (triangulated: a 3D Studio mesh holds triangles
-// only), the other formats through the converter's own writers.
+// The program's converter, from its module at the first converted file.
 #include "documents/ModelConverter.h"
 
-#include <convert/FromLibrary.h>
-#include <convert/Readers.h>
-#include <convert/Writers.h>
+#include <com/LazyLibrary.h>
 
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-#include <assimp/Exporter.hpp>
-#include <assimp/Importer.hpp>
-
-#include <functional>
-#include <map>
-#include <optional>
+#include "ConverterModule.h"
 
 namespace documents {
 
 namespace {
 
-// Output codes the library writes, with its format ids.
-const std::map<int32_t, const char*>& Writers() {
-    static const std::map<int32_t, const char*> writers = {{kConverter3ds, "3ds"},
-                                                           {kConverterWriteObj, "obj"}};
-    return writers;
-}
-
-// Output codes the converter's own writers write.
-using OwnWriter = std::function<bool(const convert::Model&, const std::string&, std::string*)>;
-const std::map<int32_t, OwnWriter>& OwnWriters() {
-    static const std::map<int32_t, OwnWriter> writers = {
-        {kConverterVrml, convert::WriteVrml}, {kConverterDxf, convert::WriteDxf},
-        {kConverterLwo, convert::WriteLwo},   {kConverterCob, convert::WriteCob},
-        {kConverterRwx, convert::WriteRwx},   {kConverterAsc, convert::WriteAsc},
-    };
-    return writers;
-}
-
-// Input codes the converter's own readers read.
-using OwnReader = std::function<convert::Model(const std::string&)>;
-const std::map<int32_t, OwnReader>& OwnReaders() {
-    static const std::map<int32_t, OwnReader> readers = {
-        {kConverterReadVrml, convert::ReadVrml},
-        {kConverterReadRwx, convert::ReadRwx},
-    };
-    return readers;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-// Input codes the library reads (it tells the formats apart by their
-// content and extension): OBJ, 3D Studio, trueSpace, DXF, LightWave.
-bool Reads(int32_t code) {
-    return code == kConverterObj || code == 6 || code == 7 || code == 0 || code == 3;
-}
-
-class LibraryConverter : public ModelConverter {
+// Stands in when the module cannot be loaded: it reads nothing and writes
+// nothing, so an import reports the file unread.
+class MissingConverter : public ModelConverter {
 public:
-    int32_t Start() override {
-        importer_ = std::make_unique<Assimp::Importer>();
-        return 0;
-    }
-    // The flags tune the original converter's output; the library has no
-    // counterpart, so they are only kept.
-    void WriteFlag(int32_t flag, int32_t value) override { flags_[flag] = value; }
-    int32_t Read(int32_t inputCode, const std::string& path, double scale) override {
-        Clear();
-        if (!importer_) return 1;
-        if (const auto own = OwnReaders().find(inputCode); own != OwnReaders().end()) {
-            try {
-                model_ = own->second(path);
-            } catch (const convert::BadFile& e) {
-                error_ = e.what();
-                return 1;
-            }
-            return 0;
-        }
-        if (!Reads(inputCode)) return 1;
-        unsigned steps = aiProcess_JoinIdenticalVertices;
-        if (scale != 1.0) {
-            importer_->SetPropertyFloat(AI_CONFIG_GLOBAL_SCALE_FACTOR_KEY,
-                                        static_cast<float>(scale));
-            steps |= aiProcess_GlobalScale;
-        }
-        scene_ = importer_->ReadFile(path, steps);
-        folder_ = FolderOf(path);
-        studio_ = inputCode == kConverterRead3ds;
-        return scene_ ? 0 : 1;
-    }
-    void Write(int32_t outputCode, const std::string& path, double) override {
-        if (const auto own = OwnWriters().find(outputCode); own != OwnWriters().end()) {
-            if (scene_ && !model_) model_ = convert::FromLibraryScene(*scene_, folder_);
-            if (model_) own->second(*model_, path, &error_);
-            return;
-        }
-        // A 3D Studio file's objects keep their names, one object for each
-        // node that shows a mesh.
-        if (scene_ && !model_ && studio_ && outputCode == kConverterWriteObj)
-            model_ = convert::FromLibraryScene(*scene_, folder_);
-        if (model_ && outputCode == kConverterWriteObj) {
-            convert::WriteObj(*model_, path, &error_);
-            return;
-        }
-        const auto it = Writers().find(outputCode);
-        if (!scene_ || it == Writers().end()) return;
-        scene_ = importer_->ApplyPostProcessing(aiProcess_Triangulate);
-        if (!scene_) return;
-        if (outputCode == kConverter3ds && scene_->mRootNode) {
-            // The library reads a 3D Studio file's z-up axes as y-up but
-            // writes y-up coordinates unturned: turn them z-up here, so
-            // that a written file stands up and reads back where it was.
-            const aiMatrix4x4 yUpToZUp(1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
-            aiNode& root = *scene_->mRootNode;
-            root.mTransformation = yUpToZUp * root.mTransformation;
-        }
-        Assimp::Exporter exporter;
-        // The pictures the file names go beside it, as the own writers'.
-        if (exporter.Export(scene_, it->second, path) == AI_SUCCESS)
-            convert::CopyTexturesBeside(convert::FromLibraryScene(*scene_, folder_), path);
-    }
-    void Clear() override {
-        if (importer_) importer_->FreeScene();
-        scene_ = nullptr;
-        model_.reset();
-        studio_ = false;
-    }
-    int32_t Stop() override {
-        Clear();
-        importer_.reset();
-        return 0;
-    }
-
-private:
-    std::unique_ptr<Assimp::Importer> importer_;
-    const aiScene* scene_ = nullptr;
-    std::optional<convert::Model> model_;
-    std::string folder_;
-    bool studio_ = false;  // the file read is a 3D Studio file
-    std::string error_;
-    std::map<int32_t, int32_t> flags_;
+    int32_t Start() override { return 1; }
+    void WriteFlag(int32_t, int32_t) override {}
+    int32_t Read(int32_t, const std::string&, double) override { return 1; }
+    void Write(int32_t, const std::string&, double) override {}
+    void Clear() override {}
+    int32_t Stop() override { return 0; }
 };
+
+template <class Fn>
+Fn Entry(const char* symbol) {
+    return reinterpret_cast<Fn>(com::LazyEntry(kConverterModule, symbol));
+}
 
 }  // namespace
 
 bool ConverterWrites(int32_t outputCode) {
-    return Writers().count(outputCode) != 0 || OwnWriters().count(outputCode) != 0;
+    static const auto writes = Entry<ZconverterWritesFn>(kConverterWritesEntry);
+    return writes && writes(outputCode);
 }
 
 std::unique_ptr<ModelConverter> MakeModelConverter() {
-    return std::make_unique<LibraryConverter>();
+    static const auto make = Entry<ZconverterMakeFn>(kConverterMakeEntry);
+    if (ModelConverter* converter = make ? make() : nullptr)
+        return std::unique_ptr<ModelConverter>(converter);
+    return std::make_unique<MissingConverter>();
 }
 
 }  // namespace documents

@@ -51,6 +51,9 @@ public:
     virtual ~ViewportHost() = default;
     virtual std::optional<bool> blnRealUserMode() const { return std::nullopt; }
     virtual std::optional<QImage> Graphic() const { return std::nullopt; }
+    // False while the host's window cannot show its views yet (a starting
+    // program): the control draws nothing until it can.
+    virtual std::optional<bool> Fill() const { return std::nullopt; }
 };
 
 // The record of the 3D device in use.
@@ -139,7 +142,11 @@ public:
     void SetAntiAlias(int32_t v);
     int32_t ProjectionType() const { return ProjectionType_; }
     void SetProjectionType(int32_t v);
-    bool ExposeDDSurface() const { return ExposeDDSurface_; }
+    // A change not made yet (the device is made again at the next frame)
+    // answers as made.
+    bool ExposeDDSurface() const {
+        return blnExposeDDSurfacePending_ ? blnExposeDDSurfaceNew_ : ExposeDDSurface_;
+    }
     void SetExposeDDSurface(bool v);
     bool Accumulate() const { return Accumulate_; }
     void SetAccumulate(bool v);
@@ -363,6 +370,7 @@ public:
 
     // ---- members shared with the navigation half and with tests ----
     bool RealUserMode() const;
+    bool HostFills() const;
     // Navigation state: the part code of the on-screen control being
     // dragged, the drag's button and shift, the steps and their totals.
     int32_t udtNavControl = 0;

@@ -260,6 +260,9 @@ public:
 
     // ---- state the libraries and tests read ----
     bool blnArrangeSuspended = false;
+    // While the stored settings load, each setting applied would rebuild and
+    // draw the preview: it is built once, at the end.
+    bool blnPreviewSuspended = false;
     int32_t lngTextureRows = 1, lngMaterialRows = 1;
     int32_t lngMaterialLibraryItemCount = 0, lngTextureLibraryItemCount = 0;
     bool blnMaterialLibraryScrollBar = false, blnTextureLibraryScrollBar = false;
