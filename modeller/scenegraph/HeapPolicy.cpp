@@ -6,7 +6,12 @@
 // ran before it. Fixed thresholds keep freed memory for the next pass; and
 // without the fast bins a freed list joins its free neighbours at once, not
 // in one long sweep at the next large request.
+#include "ZintraSG/LargePages.h"
+
 #include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
 
 namespace ZintraSG {
 namespace {
@@ -19,4 +24,13 @@ const bool kHeapPolicySet = [] {
 }();
 
 }  // namespace
+
+void AdviseLargePages(const void* data, size_t bytes) {
+    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t from = (begin + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t to = (begin + bytes) & ~(kLarge - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 }  // namespace ZintraSG

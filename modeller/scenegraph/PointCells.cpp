@@ -1,5 +1,6 @@
 #include "ZintraSG/PointCells.h"
 
+#include "ZintraSG/LargePages.h"
 #include "ZintraSG/MixBits.h"
 
 #include <algorithm>
@@ -36,9 +37,7 @@ bool PointCells::Finite(const ZGXVector& p) {
 }
 
 void PointCells::Clear() {
-    keys_.clear();
-    heads_.clear();
-    tails_.clear();
+    slots_.clear();
     next_.clear();
     cells_ = 0;
     rising_ = true;
@@ -46,52 +45,48 @@ void PointCells::Clear() {
 }
 
 size_t PointCells::Slot(uint64_t key) const {
-    const size_t mask = keys_.size() - 1;
+    const size_t mask = slots_.size() - 1;
     size_t i = size_t(key) & mask;
-    while (heads_[i] >= 0 && keys_[i] != key) i = (i + 1) & mask;
+    while (slots_[i].head >= 0 && slots_[i].key != key) i = (i + 1) & mask;
     return i;
 }
 
 void PointCells::Reserve(size_t points) {
-    size_t room = std::max<size_t>(1024, keys_.size());
+    size_t room = std::max<size_t>(1024, slots_.size());
     while (room < 2 * points) room *= 2;
-    if (room > keys_.size()) Grow(room);
-    if (next_.size() < points) next_.resize(points, -1);
+    if (room > slots_.size()) Grow(room);
+    if (next_.size() < points) {
+        if (next_.empty()) RoomOnLargePages(next_, points);
+        next_.resize(points, -1);
+    }
 }
 
 void PointCells::Grow(size_t room) {
-    const std::vector<uint64_t> keys = std::move(keys_);
-    const std::vector<int32_t> heads = std::move(heads_), tails = std::move(tails_);
-    keys_.assign(room, 0);
-    heads_.assign(keys_.size(), -1);
-    tails_.assign(keys_.size(), -1);
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (heads[i] >= 0) {
-            const size_t slot = Slot(keys[i]);
-            keys_[slot] = keys[i];
-            heads_[slot] = heads[i];
-            tails_[slot] = tails[i];
-        }
+    const std::vector<Cell> old = std::move(slots_);
+    RoomOnLargePages(slots_, room);
+    slots_.assign(room, Cell{});
+    for (const Cell& c : old)
+        if (c.head >= 0) slots_[Slot(c.key)] = c;
 }
 
 void PointCells::Insert(const ZGXVector& p, int32_t entry) {
     if (!Finite(p) || entry < 0) return;
-    if (2 * (cells_ + 1) > keys_.size()) Grow(std::max<size_t>(1024, 2 * keys_.size()));
+    if (2 * (cells_ + 1) > slots_.size()) Grow(std::max<size_t>(1024, 2 * slots_.size()));
     if (entry <= last_) rising_ = false;
     last_ = std::max(last_, entry);
     if (next_.size() <= size_t(entry))
         next_.resize(std::max(size_t(entry) + 1, 2 * next_.size()), -1);
     next_[size_t(entry)] = -1;
     const uint64_t key = CellKey(p);
-    const size_t slot = Slot(key);
-    if (heads_[slot] < 0) {
-        keys_[slot] = key;
-        heads_[slot] = entry;
+    Cell& cell = slots_[Slot(key)];
+    if (cell.head < 0) {
+        cell.key = key;
+        cell.head = entry;
         ++cells_;
     } else {
-        next_[size_t(tails_[slot])] = entry;
+        next_[size_t(cell.tail)] = entry;
     }
-    tails_[slot] = entry;
+    cell.tail = entry;
 }
 
 }  // namespace ZintraSG

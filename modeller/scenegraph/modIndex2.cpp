@@ -1,5 +1,6 @@
 #include "ZintraSG/modIndex2.h"
 
+#include "ZintraSG/LargePages.h"
 #include "ZintraSG/MixBits.h"
 
 #include <com/Error.h>
@@ -235,6 +236,10 @@ NearIndexer<Entry>::NearIndexer(std::vector<Entry>& list, int32_t& listCount,
                 BadIndex();
             return;
         }
+        // Room for the list's every entry: appends join them one by one.
+        const size_t room = std::max(list_.size(), size_t(std::max(count_, 0)));
+        RoomOnLargePages(bucketOf_, room);
+        RoomOnLargePages(rankOf_, room);
         bucketOf_.assign(size_t(std::max(count_, 0)), -1);
         rankOf_.assign(size_t(std::max(count_, 0)), 0);
         // Entries in no chain are never found, as by a walk.
@@ -254,16 +259,10 @@ NearIndexer<Entry>::NearIndexer(std::vector<Entry>& list, int32_t& listCount,
 
 template <class Entry>
 int32_t NearIndexer<Entry>::FirstInChain(const ZGXVector& p, int32_t bucket) const {
-    // The head of a chain answers most repeats (a mesh without texture
-    // coordinates asks for one pair throughout): walk a step or two first.
-    int32_t next = table_[size_t(bucket)];
-    for (int32_t step = 0; step < 2; ++step) {
-        if (next == 0) return -1;
-        const Entry& e = list_[size_t(next - 1)];
-        if (Near(NearTraits<Entry>::Place(e), p)) return next - 1;
-        next = NearTraits<Entry>::Link(e);
-    }
-    if (next == 0) return -1;
+    // The cells alone answer: of the entries near p, the one of p's bucket
+    // that comes first in its chain. A walk along the chain first would read
+    // far-apart entries for each new value, which most values asked for are.
+    if (table_[size_t(bucket)] == 0) return -1;
     int32_t best = -1;
     cells_.ForEachNearEntry(p, [&](int32_t i) {
         if (bucketOf_[size_t(i)] != bucket || !Near(NearTraits<Entry>::Place(list_[size_t(i)]), p))
@@ -298,13 +297,28 @@ int32_t NearIndexer<Entry>::Index(const Entry& entry) {
         const ZGXVector p = T::Place(entry);
         const int32_t bucket = BucketOfSingle(T::Key(entry), type_);
         if (bucket < 0 || size_t(bucket) >= table_.size()) BadIndex();
-        const int32_t found =
-            rule_ == Rule::Chains
-                ? FirstInChain(p, bucket)
-                : cells_.Find(p, [&](int32_t i) { return T::Place(list_[size_t(i)]); });
-        if (found >= 0) return found;
-        Append(entry, bucket);
-        return count_ - 1;
+        if (rule_ == Rule::Weld) {
+            const int32_t found =
+                cells_.Find(p, [&](int32_t i) { return T::Place(list_[size_t(i)]); });
+            if (found >= 0) return found;
+            Append(entry, bucket);
+            return count_ - 1;
+        }
+        // A mesh without texture coordinates asks for one pair throughout.
+        if (lastFound_ >= 0 && bucket == lastBucket_ && p.x == lastPlace_.x &&
+            p.Y == lastPlace_.Y && p.Z == lastPlace_.Z)
+            return lastFound_;
+        int32_t found = FirstInChain(p, bucket);
+        if (found < 0) {
+            Append(entry, bucket);
+            found = count_ - 1;
+        }
+        // A value that is not finite is near nothing, not even itself.
+        const bool finite = std::isfinite(p.x) && std::isfinite(p.Y) && std::isfinite(p.Z);
+        lastPlace_ = p;
+        lastBucket_ = bucket;
+        lastFound_ = finite ? found : -1;
+        return found;
     });
 }
 

@@ -2,6 +2,7 @@
 // edge's normal or its face's normal, by which of its two edges bend less
 // than the crease angle.
 #include "ObjectTrap.h"
+#include "ZintraSG/LargePages.h"
 #include "ZintraSG/SGTrap.h"
 #include "ZintraSG/ZintraObject2.h"
 #include "ZintraSG/ZintraSceneGraph.h"
@@ -19,6 +20,7 @@ void ZintraObject2::CreaseLevel(ZGXObject& Level, float CreaseAngle) {
         const float creaseCosine = float(std::cos(double(CreaseAngle / 180.0f * 3.141593f)));
 
         MakeHashTable(L.NormalHashTable, L.NormalHashTableType, L.PointListCount);
+        RoomOnLargePages(L.NormalList, size_t(std::max(L.PointListCount, 0)) + 1);
         L.NormalList.assign(size_t(std::max(L.PointListCount, 0)) + 1, ZGXNormal{});
         L.NormalListCount = 0;
         const size_t nf = size_t(std::max(L.FaceListCount, 0));

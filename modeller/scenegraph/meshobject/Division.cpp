@@ -4,6 +4,7 @@
 #include "DerivedLevel.h"
 #include "ObjectTrap.h"
 #include "ZintraSG/CornerLoop.h"
+#include "ZintraSG/LargePages.h"
 #include "ZintraSG/ZintraObject2.h"
 #include "ZintraSG/modIndex2.h"
 
@@ -57,6 +58,7 @@ void CopyIndexedLists(const ZGXObject& source, ZGXObject& result, int32_t factor
     result.UVList.assign(size_t(factor) * size_t(source.UVListCount), ZGXUVCoordinate{});
     std::copy_n(source.UVList.begin(), source.UVListCount, result.UVList.begin());
     result.UVListCount = source.UVListCount;
+    RoomOnLargePages(result.PointList, size_t(factor) * size_t(source.PointListCount));
     result.PointList.assign(size_t(factor) * size_t(source.PointListCount), ZGXPoint{});
     for (int32_t i = 0; i < source.PointListCount; ++i) {
         result.PointList[size_t(i)].Point = source.PointList[size_t(i)].Point;
@@ -108,6 +110,7 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
 
         // Kept faces lend their corner and edge lists: cleared, not freed.
         std::vector<ZGXFace> faces = std::move(Room.faces);
+        if (faces.empty()) RoomOnLargePages(faces, 4 * size_t(S.FaceListCount) + 1);
         faces.resize(4 * size_t(S.FaceListCount) + 1);
         for (ZGXFace& q : faces) ClearKeepingRoom(q);
         int32_t N = 0;

@@ -1,6 +1,7 @@
 // The faces of a level and their adjacency: edges, each face's edges, each
 // edge's faces, each point's faces and outgoing edges.
 #include "ObjectTrap.h"
+#include "ZintraSG/LargePages.h"
 #include "ZintraSG/ZintraObject2.h"
 #include "ZintraSG/modIndex2.h"
 
@@ -54,6 +55,7 @@ void LinkCorners(ZGXObject& L, modIndex2::EdgeIndexer& edges, ZGXFace& face, int
 size_t MakeEdgeRoom(ZGXObject& L, int32_t NewFaceCount) {
     const size_t edgeRoom =
         std::max(size_t(std::max(L.EdgeListCount, 0)), 2 * size_t(NewFaceCount) + 1);
+    if (L.EdgeList.empty()) RoomOnLargePages(L.EdgeList, edgeRoom);
     if (L.EdgeList.size() < edgeRoom) L.EdgeList.resize(edgeRoom);
     return edgeRoom;
 }

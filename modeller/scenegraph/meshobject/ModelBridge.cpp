@@ -11,9 +11,50 @@
 #include "ZintraSG/modIndex2.h"
 #include "geometry/modRMGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ZintraSG {
+
+namespace {
+
+// The emission's point and texture-coordinate pairs, each listed once and
+// chained in its bucket as the table's walk would chain it; a corner's pair
+// is found among its own point's few pairs, not along a bucket's chain that
+// holds every 65,536th point of the level.
+class PairIndex {
+public:
+    PairIndex(std::vector<ZGXPointUV>& list, int32_t& count, int32_t points)
+        : list_(list), count_(count), firstOf_(size_t(std::max(points, 0)), -1) {
+        MakeHashTable(tails_, type_, points);
+    }
+
+    int32_t Index(int32_t point, int32_t uv) {
+        // A point the level does not hold is refused when its position is read.
+        if (point < 0 || size_t(point) >= firstOf_.size()) RaiseObjectBadIndex();
+        for (int32_t k = firstOf_[size_t(point)]; k >= 0; k = nextOf_[size_t(k)])
+            if (list_[size_t(k)].UV == uv) return k;
+        const int32_t n = count_;
+        if (list_.size() < size_t(n) + 1) list_.resize(size_t(n) + 1);
+        list_[size_t(n)] = {point, uv, 0};
+        int32_t& tail = tails_[size_t(modIndex2::BucketOfLong(point, type_))];
+        if (tail != 0) list_[size_t(tail - 1)].NextUV = n + 1;
+        tail = n + 1;
+        nextOf_.push_back(firstOf_[size_t(point)]);
+        firstOf_[size_t(point)] = n;
+        count_ = n + 1;
+        return n;
+    }
+
+private:
+    std::vector<ZGXPointUV>& list_;
+    int32_t& count_;
+    std::vector<int32_t> tails_;  // 1 + each bucket's last pair, 0 for none
+    int32_t type_ = 0;
+    std::vector<int32_t> firstOf_, nextOf_;  // each point's pairs, newest first
+};
+
+}  // namespace
 
 com::Ref<ZintraMaterialTwo> MakeEntryMaterial(ZintraSceneGraph& sceneGraph,
                                               const ZGXMaterial& entry) {
@@ -73,13 +114,11 @@ bool ZintraObject2::EmitModel(const com::Ref<rm::MeshBuilder>& B, ZGXObject& L,
         sync_.textures.clear();
         Deref(B).Empty(0);
 
-        std::vector<int32_t> pairTable;
-        int32_t pairTableType = 0;
-        MakeHashTable(pairTable, pairTableType, L.PointListCount);
         pointUVList_.assign(L.UVListCount >= 1 ? size_t(std::nearbyint(L.PointListCount * 1.1)) + 1
                                                : size_t(L.PointListCount),
                             ZGXPointUV{});
         pointUVListCount_ = 0;
+        PairIndex pairs(pointUVList_, pointUVListCount_, L.PointListCount);
 
         // Without normals the engine reads one vertex index per corner and
         // gives each face its own normal.
@@ -95,9 +134,7 @@ bool ZintraObject2::EmitModel(const com::Ref<rm::MeshBuilder>& B, ZGXObject& L,
             D[w] = n;
             for (int32_t c = 0; c < n; ++c) {
                 const ZGXFacePoint& corner = face.PointList[size_t(c)];
-                D[w + 1 + size_t(stride * c)] =
-                    modIndex2::IndexPointUV({corner.Point, corner.UV, 0}, pointUVList_,
-                                            pointUVListCount_, pairTable, pairTableType);
+                D[w + 1 + size_t(stride * c)] = pairs.Index(corner.Point, corner.UV);
                 if (withNormals) D[w + 2 + size_t(2 * c)] = corner.Normal;
             }
             w += 1 + size_t(stride * n);

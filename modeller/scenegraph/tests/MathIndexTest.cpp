@@ -467,6 +467,22 @@ std::vector<ChainCase> ChainCases() {
     big.then = big.first;
     for (ZGXVector& p : big.then) p.x += 0.00005f;
     cases.push_back(big);
+    // Values asked for twice running, as a mesh without texture coordinates
+    // asks for one pair throughout; one near nothing is appended each time.
+    cases.push_back({"repeats",
+                     {{0, 0, 0}, {0.5f, 0.5f, 0}},
+                     {{0.5f, 0.5f, 0},
+                      {0.5f, 0.5f, 0},
+                      {INFINITY, 1, 0},
+                      {INFINITY, 1, 0},
+                      {2, 2, 0},
+                      {2, 2, 0},
+                      {0, 0, 0},
+                      {-0.0f, 0, 0},
+                      {NAN, 1, 1},
+                      {NAN, 1, 1},
+                      {2, 2, 0.00002f},
+                      {2, 2, 0.00002f}}});
     // Points that are near nothing, among ordinary ones.
     cases.push_back({"odd",
                      {{NAN, 0, 0}, {1, 1, 1}, {INFINITY, 0, 0}},

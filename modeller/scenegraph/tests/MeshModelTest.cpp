@@ -1,3 +1,4 @@
+#include "ZintraSG/modIndex2.h"
 #include "ZintraSG/testing/MeshSupport.h"
 
 #include <cmath>
@@ -123,6 +124,44 @@ TEST_F(MeshModelTest, APointWithTwoTextureCoordinatesBecomesTwoVertices) {
         o->BuildRMData({}, 0);
         EXPECT_EQ(o->GetPointCount(), c.vertices) << c.secondUV;
     }
+}
+
+// Vertices numbered as the pair table's walk numbers them, on a level large
+// enough for the table of 65,536 buckets, with seams where a point takes two
+// or three texture coordinates and pairs met again far apart.
+TEST_F(MeshModelTest, PairsOfALargeLevelAreNumberedAsTheTableWalks) {
+    constexpr int32_t side = 70;  // 4,900 points
+    for (int32_t j = 0; j < side; ++j)
+        for (int32_t i = 0; i < side; ++i)
+            object->AddPoint2(sgtest::PointAt(float(i), float(j), float((i * j) % 5)));
+    for (int32_t k = 0; k < 3; ++k) object->AddUV2({float(k), 0});
+    object->AddNormal2({0, 0, 1});
+    std::vector<ZGXFace> faces;
+    for (int32_t j = 0; j + 1 < side; ++j)
+        for (int32_t i = 0; i + 1 < side; ++i) {
+            const int32_t p = j * side + i;
+            // Columns 20 and 45 are seams; rows past the middle use a third set.
+            const int32_t uv = (i >= 20) + (i >= 45) * (j < side / 2 ? 1 : 0);
+            faces.push_back(Face({p, p + 1, p + side + 1, p + side}, 0, {uv, uv, uv, uv}));
+        }
+    object->AddFaces2(faces, int32_t(faces.size()), {});
+    object->BuildRMData({}, 0);
+
+    std::vector<ZGXPointUV> pairs;
+    std::vector<int32_t> table(65536, 0);
+    int32_t count = 0;
+    std::vector<int32_t> expected;
+    for (const ZGXFace& f : faces) {
+        expected.push_back(4);
+        for (const ZGXFacePoint& c : f.PointList) {
+            expected.push_back(modIndex2::IndexPointUV({c.Point, c.UV, 0}, pairs, count, table, 1));
+            expected.push_back(0);
+        }
+    }
+    expected.push_back(0);
+    EXPECT_EQ(object->GetPointCount(), count);
+    EXPECT_GT(count, side * side);
+    EXPECT_EQ(FaceData(), expected);
 }
 
 TEST_F(MeshModelTest, BuildRMDataSkipsWhileCurrentOrWithoutFaces) {

@@ -45,10 +45,15 @@ private:
     size_t Slot(uint64_t key) const;
     void Grow(size_t room);
 
-    // Open addressing over cell keys; each cell's entries chained through
+    // Open addressing over cell keys, a cell's key and ends side by side so
+    // that a look-up reads one place; each cell's entries chained through
     // next_ in filing order.
-    std::vector<uint64_t> keys_;
-    std::vector<int32_t> heads_, tails_, next_;
+    struct Cell {
+        uint64_t key = 0;
+        int32_t head = -1, tail = -1;  // -1: an empty slot
+    };
+    std::vector<Cell> slots_;
+    std::vector<int32_t> next_;
     size_t cells_ = 0;
     // Entries filed in rising order: the first match in a cell is its lowest.
     bool rising_ = true;
@@ -73,7 +78,7 @@ int32_t PointCells::Find(const ZGXVector& p, At&& at) const {
     int32_t best = -1;
     if (cells_ == 0 || !Finite(p)) return best;
     ForEachNearCell(p, [&](uint64_t key) {
-        for (int32_t i = heads_[Slot(key)]; i >= 0; i = next_[size_t(i)]) {
+        for (int32_t i = slots_[Slot(key)].head; i >= 0; i = next_[size_t(i)]) {
             if (best >= 0 && i >= best) {
                 if (rising_) break;
                 continue;
@@ -91,7 +96,7 @@ template <class F>
 void PointCells::ForEachNearEntry(const ZGXVector& p, F&& f) const {
     if (cells_ == 0 || !Finite(p)) return;
     ForEachNearCell(p, [&](uint64_t key) {
-        for (int32_t i = heads_[Slot(key)]; i >= 0; i = next_[size_t(i)]) f(i);
+        for (int32_t i = slots_[Slot(key)].head; i >= 0; i = next_[size_t(i)]) f(i);
     });
 }
 

@@ -65,6 +65,10 @@ private:
     // Under Chains: each entry's bucket and place in its chain.
     std::vector<int32_t> bucketOf_, rankOf_;
     PointCells cells_;
+    // Under Chains: the last value asked for and its answer, which stays
+    // the answer for an equal value (later entries join chains behind it).
+    ZGXVector lastPlace_;
+    int32_t lastBucket_ = -1, lastFound_ = -1;
 };
 
 extern template class NearIndexer<ZGXPoint>;
