@@ -19,7 +19,7 @@
 namespace rm {
 
 struct DeviceInfo {
-    std::string name;  // "RGB" or "HAL"
+    std::string name;  // "RGB", "HAL" or Engine::kGlDevice
     std::string description;
 };
 
@@ -46,7 +46,12 @@ public:
     void SetSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
     const std::vector<std::string>& GetSearchPaths() const { return searchPaths_; }
 
-    // Both kinds render with the software renderer.
+    // The hardware transform-and-lighting kind: the renderer's geometry
+    // drawn through OpenGL. RGB and HAL render with the software renderer.
+    static constexpr const char* kGlDevice = "TnLHal";
+    // RGB and HAL always; the GL kind where an OpenGL library is installed
+    // and no attempt to make its context has failed (the context itself is
+    // made when the first GL device is).
     static std::vector<DeviceInfo> EnumerateDevices();
 
     // A device for a window's client area of the given size. device names a
