@@ -65,6 +65,29 @@ std::vector<DeviceInfo> Engine::EnumerateDevices() {
     return list;
 }
 
+GlDeviceProbe Engine::ProbeGlDevice() {
+    const raster::gl::ProbeResult& r = raster::gl::Probe();
+    GlDeviceProbe p;
+    switch (r.status) {
+        case raster::gl::Status::NoDisplay:
+            p.state = GlDeviceProbe::State::NoDisplay;
+            break;
+        case raster::gl::Status::NoContext:
+            p.state = GlDeviceProbe::State::NoContext;
+            break;
+        case raster::gl::Status::Ready:
+            p.state = GlDeviceProbe::State::Ready;
+            break;
+    }
+    p.renderer = r.renderer;
+    p.vendor = r.vendor;
+    return p;
+}
+
+bool Engine::IsSoftwareRenderer(const std::string& renderer) {
+    return raster::gl::IsSoftwareRenderer(renderer);
+}
+
 namespace {
 void CheckDeviceName(const std::string& device) {
     if (device.empty()) return;

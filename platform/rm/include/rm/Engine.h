@@ -23,6 +23,12 @@ struct DeviceInfo {
     std::string description;
 };
 
+// What making the GL device's context found.
+struct GlDeviceProbe {
+    enum class State { NoDisplay, NoContext, Ready } state = State::NoDisplay;
+    std::string renderer, vendor;  // the graphics library's names, when Ready
+};
+
 class Engine : public com::Object {
 public:
     // A new frame, the last child of parent when one is given.
@@ -53,6 +59,11 @@ public:
     // and no attempt to make its context has failed (the context itself is
     // made when the first GL device is).
     static std::vector<DeviceInfo> EnumerateDevices();
+    // Makes the GL context on the first call; later calls answer the same.
+    static GlDeviceProbe ProbeGlDevice();
+    // Whether a renderer name of GlDeviceProbe is a rasterizer that runs on
+    // the processor rather than on a display adapter.
+    static bool IsSoftwareRenderer(const std::string& renderer);
 
     // A device for a window's client area of the given size. device names a
     // kind of EnumerateDevices ("" for the first); any other name raises

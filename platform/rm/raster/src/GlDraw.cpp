@@ -151,23 +151,15 @@ GLenum Mode(rd::PrimKind kind) {
 
 }  // namespace
 
-struct GlRenderer::Impl {
-    Renderer geometry;
+// The shaders and the vertex buffer, made once for the process's context
+// and used under its lock.
+struct Program {
     bool made = false;
-    GLuint program = 0, buffer = 0, framebuffer = 0, colour = 0, depth = 0;
+    GLuint program = 0, buffer = 0;
     GLint uSize = -1, uTextured = -1, uFogged = -1, uStipple = -1, uFogColour = -1, uImage = -1;
-    int width = 0, height = 0;
-    // Uploaded textures by content revision, with the render that last used them.
-    struct Uploaded {
-        GLuint name = 0;
-        uint64_t used = 0;
-        int filter = -1;
-    };
-    std::unordered_map<uint64_t, Uploaded> textures;
-    uint64_t renders = 0;
-    std::vector<GlVertex> vertices;
 
     void Make() {
+        if (made) return;
         GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
         GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
         program = glCreateProgram();
@@ -189,6 +181,33 @@ struct GlRenderer::Impl {
         uFogColour = glGetUniformLocation(program, "fogColour");
         uImage = glGetUniformLocation(program, "image");
         glGenBuffers(1, &buffer);
+        Check("set-up");
+        made = true;
+    }
+};
+
+Program& Shaders() {
+    static Program p;
+    return p;
+}
+
+struct GlRenderer::Impl {
+    Renderer geometry;
+    bool made = false;
+    GLuint framebuffer = 0, colour = 0, depth = 0;
+    int width = 0, height = 0;
+    // Uploaded textures by content revision, with the render that last used them.
+    struct Uploaded {
+        GLuint name = 0;
+        uint64_t used = 0;
+        int filter = -1;
+    };
+    std::unordered_map<uint64_t, Uploaded> textures;
+    uint64_t renders = 0;
+    std::vector<GlVertex> vertices;
+
+    void Make() {
+        Shaders().Make();
         glGenFramebuffers(1, &framebuffer);
         glGenTextures(1, &colour);
         glGenTextures(1, &depth);
@@ -297,7 +316,8 @@ struct GlRenderer::Impl {
         vertices.clear();
         for (const rd::Prim& p : c.prims)
             for (int k = 0; k < CornerCount(p.kind); ++k) vertices.push_back(Corner(p, k));
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        const Program& sh = Shaders();
+        glBindBuffer(GL_ARRAY_BUFFER, sh.buffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GlVertex)),
                      vertices.data(), GL_STREAM_DRAW);
         auto attrib = [](GLuint index, int size, size_t offset) {
@@ -309,10 +329,10 @@ struct GlRenderer::Impl {
         attrib(1, 4, offsetof(GlVertex, r));
         attrib(2, 4, offsetof(GlVertex, fog));
 
-        glUseProgram(program);
-        glUniform2f(uSize, float(w), float(h));
-        glUniform1i(uImage, 0);
-        glUniform3f(uFogColour, c.surface.fogColor[0] / 255.0f, c.surface.fogColor[1] / 255.0f,
+        glUseProgram(sh.program);
+        glUniform2f(sh.uSize, float(w), float(h));
+        glUniform1i(sh.uImage, 0);
+        glUniform3f(sh.uFogColour, c.surface.fogColor[0] / 255.0f, c.surface.fogColor[1] / 255.0f,
                     c.surface.fogColor[2] / 255.0f);
         glActiveTexture(GL_TEXTURE0);
 
@@ -328,9 +348,9 @@ struct GlRenderer::Impl {
             const bool textured = (p.flags & rd::kTextured) && p.texture;
             if (textured) glBindTexture(GL_TEXTURE_2D, TextureFor(*p.texture, c.surface));
             const bool translucent = p.flags & rd::kTranslucent;
-            glUniform1i(uTextured, textured);
-            glUniform1i(uFogged, (p.flags & rd::kFogged) != 0);
-            glUniform1i(uStipple, translucent && !c.surface.blended);
+            glUniform1i(sh.uTextured, textured);
+            glUniform1i(sh.uFogged, (p.flags & rd::kFogged) != 0);
+            glUniform1i(sh.uStipple, translucent && !c.surface.blended);
             if (translucent && c.surface.blended)
                 glEnable(GL_BLEND);
             else
@@ -357,8 +377,6 @@ struct GlRenderer::Impl {
         glDeleteTextures(1, &colour);
         glDeleteTextures(1, &depth);
         glDeleteFramebuffers(1, &framebuffer);
-        glDeleteBuffers(1, &buffer);
-        glDeleteProgram(program);
     }
 };
 
