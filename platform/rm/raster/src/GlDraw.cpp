@@ -227,8 +227,10 @@ struct GlRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+        width = height = 0;
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            throw std::runtime_error("The GL device's framebuffer is incomplete.");
+            throw std::runtime_error("The GL device cannot draw at " + std::to_string(w) + " x " +
+                                     std::to_string(h) + " pixels.");
         width = w, height = h;
     }
 
@@ -391,6 +393,9 @@ void GlRenderer::Render(Target& target, const View& view, const Scene& scene,
                         const RenderSettings& settings) {
     detail::Current current;
     if (!current.Ok()) throw std::runtime_error("The GL device has no usable context.");
+    // An error another renderer left in the shared context is not this one's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     Collector c;
     impl_->geometry.Render(target, view, scene, settings, c);
     if (c.prims.empty()) return;
