@@ -21,7 +21,8 @@ constexpr com::Guid kTnLHalDevice{
 std::string DeviceKind(const com::Guid& guid) {
     if (guid.IsNull()) return "";
     if (guid == kRGBDevice) return "RGB";
-    if (guid == kHALDevice || guid == kTnLHalDevice) return "HAL";
+    if (guid == kHALDevice) return "HAL";
+    if (guid == kTnLHalDevice) return rm::Engine::kGlDevice;
     rm::Fail(rm::err::BadValue, "Unable to create the device " + guid.ToString() + ".");
 }
 

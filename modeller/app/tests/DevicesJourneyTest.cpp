@@ -2,6 +2,8 @@
 // draws with it, those opened afterwards too.
 #include "JourneyHarness.h"
 
+#include <rm/Engine.h>
+
 namespace journey {
 
 // The software device chosen on the Device page: the edit views, the
@@ -55,6 +57,34 @@ TEST_F(JourneyTest, TheDeviceChosenInTheOptionsReachesEveryView) {
     });
     PropertiesFromTheMenu(w);
     EXPECT_EQ(preview, chosen);
+    prompts->AnswerMsgBox(win::vbNo);
+}
+
+// The GL device stored as the program's device (Tools > Options does not
+// offer it): every edit view in the layout draws with it, leaves it for the
+// software device around a guarded step and comes back to it.
+TEST_F(JourneyTest, TheStoredGlDeviceDrawsTheEditViews) {
+    if (rm::Engine::ProbeGlDevice().state != rm::GlDeviceProbe::State::Ready)
+        GTEST_SKIP() << "no OpenGL context here";
+    const std::string gl = "IID_IDirect3DTnLHalDevice";
+    program::SaveAppSetting("Direct3DDeviceGUID", gl);
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    // The guid and the device in use of each enabled view.
+    auto devices = [&] {
+        std::vector<std::string> names;
+        for (int v = 0; v < frmViewMulti::kViewCount; ++v)
+            if (w.ViewMulti()->plexeView(v).Enabled())
+                names.push_back(w.ViewMulti()->plexeView(v).Direct3DDeviceGUID() + " " +
+                                w.ViewMulti()->plexeView(v).Direct3DDeviceName());
+        return names;
+    };
+    const std::vector<std::string> onGl(devices().size(), gl + " TnLHal");
+    ASSERT_FALSE(onGl.empty());
+    EXPECT_EQ(devices(), onGl);
+    w.UseSoftwareDevice();
+    EXPECT_EQ(devices(), std::vector<std::string>(onGl.size(), "IID_IDirect3DRGBDevice RGB"));
+    w.RestoreViewDevices();
+    EXPECT_EQ(devices(), onGl);
     prompts->AnswerMsgBox(win::vbNo);
 }
 

@@ -1,6 +1,8 @@
 #include "rm/Engine.h"
 
+#include "SceneBuild.h"
 #include "rm/Errors.h"
+#include "rm/raster/Gl.h"
 
 namespace rm {
 
@@ -58,7 +60,32 @@ void Engine::AddSearchPath(const std::string& path) {
 }
 
 std::vector<DeviceInfo> Engine::EnumerateDevices() {
-    return {{"RGB", "Software renderer"}, {"HAL", "Software renderer"}};
+    std::vector<DeviceInfo> list{{"RGB", "Software renderer"}, {"HAL", "Software renderer"}};
+    if (raster::gl::MayBeAvailable()) list.push_back({kGlDevice, "OpenGL renderer"});
+    return list;
+}
+
+GlDeviceProbe Engine::ProbeGlDevice() {
+    const raster::gl::ProbeResult& r = raster::gl::Probe();
+    GlDeviceProbe p;
+    switch (r.status) {
+        case raster::gl::Status::NoDisplay:
+            p.state = GlDeviceProbe::State::NoDisplay;
+            break;
+        case raster::gl::Status::NoContext:
+            p.state = GlDeviceProbe::State::NoContext;
+            break;
+        case raster::gl::Status::Ready:
+            p.state = GlDeviceProbe::State::Ready;
+            break;
+    }
+    p.renderer = r.renderer;
+    p.vendor = r.vendor;
+    return p;
+}
+
+bool Engine::IsSoftwareRenderer(const std::string& renderer) {
+    return raster::gl::IsSoftwareRenderer(renderer);
 }
 
 namespace {
@@ -68,17 +95,27 @@ void CheckDeviceName(const std::string& device) {
         if (d.name == device) return;
     Fail(err::BadValue, "Unable to create the device \"" + device + "\".");
 }
+
+// The GL device's context is made here, on its first use; without one the
+// device cannot be made.
+com::Ref<Device> Made(com::Ref<Device> device, const std::string& kind) {
+    if (kind != Engine::kGlDevice) return device;
+    if (raster::gl::Probe().status != raster::gl::Status::Ready)
+        Fail(err::BadValue, "Unable to create the device \"" + kind + "\": no OpenGL context.");
+    device->State().gl = std::make_unique<raster::gl::GlRenderer>();
+    return device;
+}
 }  // namespace
 
 com::Ref<Device> Engine::CreateDeviceFromClipper(int32_t width, int32_t height,
                                                  const std::string& device) {
     CheckDeviceName(device);
-    return com::New<Device>(width, height);
+    return Made(com::New<Device>(width, height), device);
 }
 
 com::Ref<Device> Engine::CreateDeviceFromSurface(const QImage& surface, const std::string& device) {
     CheckDeviceName(device);
-    return com::New<Device>(surface);
+    return Made(com::New<Device>(surface), device);
 }
 
 com::Ref<Viewport> Engine::CreateViewport(Device* device, Frame* camera, int32_t x, int32_t y,

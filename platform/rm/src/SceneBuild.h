@@ -8,6 +8,7 @@
 #include "rm/Light.h"
 #include "rm/MeshBuilder.h"
 #include "rm/Texture.h"
+#include "rm/raster/Gl.h"
 #include "rm/raster/Pick.h"
 #include "rm/raster/Render.h"
 #include "rm/raster/Target.h"
@@ -184,6 +185,7 @@ private:
 struct DeviceState {
     rr::Target target;
     RendererSet renderers;
+    std::unique_ptr<rr::gl::GlRenderer> gl;  // a GL device draws with this alone
     MeshPool meshes;
 };
 

@@ -265,6 +265,14 @@ void Viewport::Render(Frame* frame) {
     scene.lights = lights.data();
     scene.lightCount = lights.size();
     scene.fog = FogOf(*frame);
+    if (ds.gl) {
+        try {
+            ds.gl->Render(ds.target, view, scene, SettingsOf(dev));
+        } catch (const std::runtime_error& e) {
+            Fail(err::DeviceFailed, e.what());
+        }
+        return;
+    }
     ds.renderers.For(frame).Render(ds.target, view, scene, SettingsOf(dev));
 }
 

@@ -293,7 +293,16 @@ TEST(FrameTest, AppDataAndSceneSettings) {
 
 TEST(FrameTest, DevicesAreListed) {
     auto devices = Engine::EnumerateDevices();
-    ASSERT_EQ(devices.size(), 2u);
+    ASSERT_GE(devices.size(), 2u);
     EXPECT_EQ(devices[0].name, "RGB");
     EXPECT_EQ(devices[1].name, "HAL");
+    // After the first GL device (which makes the context) the GL kind is
+    // listed exactly when that worked.
+    Engine engine;
+    const int32_t made =
+        ErrorOf([&] { engine.CreateDeviceFromClipper(8, 8, Engine::kGlDevice); });
+    EXPECT_TRUE(made == 0 || made == err::BadValue) << made;
+    devices = Engine::EnumerateDevices();
+    const bool listed = devices.size() == 3 && devices[2].name == Engine::kGlDevice;
+    EXPECT_EQ(listed, made == 0);
 }

@@ -490,3 +490,38 @@ TEST(Viewport, KeptMeshCopiesRewrittenInPlaceDrawAsFreshCopies) {
         EXPECT_TRUE(inPlace == stage(*fresh)->Shoot()) << c.what;
     }
 }
+
+TEST(Device, TheGlDeviceDrawsLikeTheSoftwareOneAndReportsWhatItCannotDraw) {
+    Engine engine;
+    if (engine.ProbeGlDevice().state != GlDeviceProbe::State::Ready)
+        GTEST_SKIP() << "no OpenGL context here";
+    auto cube = MakeSmoothCube(1, {0xffd9d9ffu});
+    auto shoot = [&](const char* kind, int width, int height) {
+        auto device = engine.CreateDeviceFromClipper(width, height, kind);
+        auto scene = engine.CreateFrame();
+        auto camera = engine.CreateFrame(scene.Get());
+        camera->SetPosition(scene.Get(), 0, 0, -5);
+        auto light = engine.CreateLightRGB(LightType::Ambient, 1, 1, 1);
+        scene->AddLight(light.Get());
+        engine.CreateFrame(scene.Get())->AddVisual(cube.Get());
+        auto view = engine.CreateViewport(device.Get(), camera.Get(), 0, 0, width, height);
+        view->Clear(clear::Target | clear::ZBuffer);
+        const int32_t error = ErrorOf([&] { view->Render(scene.Get()); });
+        return std::pair{error, device->GetImage()};
+    };
+    // The same cube in the middle, the same corners empty.
+    const auto [softError, soft] = shoot("HAL", 64, 48);
+    const auto [glError, gl] = shoot(Engine::kGlDevice, 64, 48);
+    ASSERT_EQ(softError, 0);
+    ASSERT_EQ(glError, 0);
+    EXPECT_NE(soft.pixel(32, 24), soft.pixel(1, 1));
+    EXPECT_EQ(gl.pixel(32, 24), soft.pixel(32, 24));
+    EXPECT_EQ(gl.pixel(1, 1), soft.pixel(1, 1));
+    // Wider than any GL framebuffer may be: the render fails as an error of
+    // the engine, and the picture stays as it was cleared.
+    const auto [wideError, wide] = shoot(Engine::kGlDevice, 70000, 2);
+    EXPECT_EQ(wideError, err::DeviceFailed);
+    EXPECT_EQ(wide.pixel(35000, 1), wide.pixel(0, 0));
+    // The failure stays with that device.
+    EXPECT_EQ(shoot(Engine::kGlDevice, 64, 48).first, 0);
+}

@@ -2,6 +2,7 @@
 #include "ZintraDevice/DeviceWidget.h"
 
 #include <com/testing/ErrorOf.h>
+#include <rm/Engine.h>
 
 #include <QApplication>
 
@@ -143,13 +144,21 @@ TEST_F(DeviceTest, ControlsOnOneThreadShareTheLists) {
     });
 }
 
-TEST(DeviceEngineTest, TheEngineListsItsTwoSoftwareDevices) {
+TEST(DeviceEngineTest, TheEngineListsItsTwoSoftwareDevicesAndTheGlOneWhereItWorks) {
+    const bool gl = rm::Engine::ProbeGlDevice().state == rm::GlDeviceProbe::State::Ready;
     Device d;
     ASSERT_EQ(d.GetDirectDrawDeviceCount(), 1);
     EXPECT_EQ(d.GetDirectDrawDeviceGUID(0), "");
-    ASSERT_EQ(d.GetDirect3DDeviceCount(""), 2);
+    ASSERT_EQ(d.GetDirect3DDeviceCount(""), gl ? 3 : 2);
     EXPECT_EQ(d.GetDirect3DDeviceGUID(0), "IID_IDirect3DRGBDevice");
     EXPECT_EQ(d.GetDirect3DDeviceGUID(1), "IID_IDirect3DHALDevice");
+    if (!gl) return;
+    EXPECT_EQ(d.GetDirect3DDeviceGUID(2), "IID_IDirect3DTnLHalDevice");
+    int32_t d1 = 0;
+    int16_t d2 = 0, d3 = 0;
+    std::vector<uint8_t> d4(8);
+    d.GetDirect3DDeviceWin32GUID(2, d1, d2, d3, d4);
+    EXPECT_EQ(uint32_t(d1), 0xF5049E78u);
 }
 
 TEST(DeviceWidgetTest, KeepsItsSizeWhateverTheHostAsks) {

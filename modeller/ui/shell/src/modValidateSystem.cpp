@@ -26,7 +26,6 @@
 
 namespace modValidateSystem {
 
-
 namespace {
 
 constexpr double kTwips = 15.0;
@@ -55,6 +54,8 @@ constexpr const char* kRevalidate =
 Hooks hooks;
 // The validation window lives from DetectDirectX to the end of the run.
 std::unique_ptr<frmValidate> validateWindow;
+// What the last DetectDirectX found.
+RendererProbe probed;
 
 // The renderer verdict's message; empty for a usable renderer.
 std::string VerdictMessage(int32_t verdict) {
@@ -102,8 +103,9 @@ struct TestScene {
 // One pass of the view tests over the same scene and form array.
 class Pass {
 public:
-    Pass(frmValidate& window, TestScene& scene, uint32_t start)
-        : window_(window), scene_(scene), start_(start) {}
+    // device: the test views' device string, empty for the views' default.
+    Pass(frmValidate& window, TestScene& scene, uint32_t start, std::string device)
+        : window_(window), scene_(scene), start_(start), device_(std::move(device)) {}
 
     int32_t current = 0;  // the view under test, or being rendered
     bool timedOut = false;
@@ -161,6 +163,7 @@ private:
             forms_.push_back(std::make_unique<frmValidateEditport>());
         frmValidateEditport& form = *forms_.back();
         ZintraEditport::Editport& view = form.plexeEditport();
+        if (!device_.empty()) view.SetDirect3DDeviceGUID(device_);
         if (hooks.viewTest) hooks.viewTest(window_, i);
         view.SetScene(scene_.root);
         view.RenderScene();
@@ -216,6 +219,7 @@ private:
     frmValidate& window_;
     TestScene& scene_;
     uint32_t start_;
+    std::string device_;
     std::vector<std::unique_ptr<frmValidateEditport>> forms_;
 };
 
@@ -236,31 +240,34 @@ std::string DirectXDownloadAddress() {
                                   modGenerallyUseful::MakerPageUrl("directx.htm"));
 }
 
-bool DeviceProbe() {
-    try {
-        QImage surface(64, 64, QImage::Format_RGB32);
-        if (surface.isNull()) return false;
-        auto engine = com::New<rm::Engine>();
-        auto device = engine->CreateDeviceFromSurface(surface);
-        return device && device->GetWidth() == 64 && device->GetHeight() == 64;
-    } catch (const std::exception&) {
-        return false;
-    }
+RendererProbe GlProbe() {
+    const rm::GlDeviceProbe p = rm::Engine::ProbeGlDevice();
+    RendererProbe r;
+    r.display = p.state != rm::GlDeviceProbe::State::NoDisplay;
+    r.context = p.state == rm::GlDeviceProbe::State::Ready;
+    r.renderer = p.renderer;
+    r.vendor = p.vendor;
+    return r;
+}
+
+int32_t Verdict(const RendererProbe& probe) {
+    if (!probe.display) return 500;
+    return probe.context ? 800 : -1;
 }
 
 int32_t DetectDirectX() {
-    int32_t result = 500;
+    probed = {};
     try {
         validateWindow = std::make_unique<frmValidate>();
         validateWindow->show();
     } catch (const std::exception&) {
         // No window: the old runtime's check cannot be made here.
         validateWindow.reset();
-        return result;
+        return 500;
     }
     validateWindow->ShowStatus(validateWindow->lblDirectXStatus, "Testing");
-    if (hooks.probe ? hooks.probe() : DeviceProbe()) result = 800;
-    return result;
+    probed = hooks.probe ? hooks.probe() : GlProbe();
+    return Verdict(probed);
 }
 
 bool RunCompatibilityTests() {
@@ -276,7 +283,8 @@ bool RunCompatibilityTests() {
     window.ShowStatus(window.lblDirectXStatus, "Passed");
 
     TestScene scene;
-    Pass pass(window, scene, start);
+    Pass pass(window, scene, start, kGlDevice);
+    const bool accelerated = !rm::Engine::IsSoftwareRenderer(probed.renderer);
     bool compatibility = false;
     bool answer = false;
     for (;;) {
@@ -304,7 +312,7 @@ bool RunCompatibilityTests() {
         }
     }
     UnloadWindow();
-    if (pass.timedOut) win::MsgBox(kNotAccelerated, win::vbInformation);
+    if (pass.timedOut || !accelerated) win::MsgBox(kNotAccelerated, win::vbInformation);
     scene.Release();
     return answer;
 }

@@ -3,14 +3,23 @@
 #include "shell/frmValidate.h"
 #include "shell/modValidateSystem.h"
 
+#include <ZintraEditport/Editport.h>
+#include <rm/Engine.h>
 #include <win/Clock.h>
 
 #include <QLabel>
+
+#include <set>
 
 namespace shelltest {
 namespace {
 
 using modValidateSystem::Hooks;
+using modValidateSystem::RendererProbe;
+
+// A display adapter's context, and the processor's rasterizer.
+const RendererProbe kAdapter{true, true, "Example Adapter 3000/PCIe", "Example Graphics"};
+const RendererProbe kProcessor{true, true, "llvmpipe (LLVM 15.0.6, 256 bits)", "Mesa"};
 
 class ValidateTest : public ShellTest {
 protected:
@@ -56,7 +65,7 @@ TEST_F(ValidateTest, AValidatedVersionSkipsEverything) {
 
 TEST_F(ValidateTest, NoRendererEndsTheProgramStoringOnlyTheLoadMark) {
     Put("DirectXDownloadAddress", "https://dx.example/get");
-    modValidateSystem::SetHooks(Recording({[] { return false; }, {}, {}}));
+    modValidateSystem::SetHooks(Recording({[] { return RendererProbe{}; }, {}, {}}));
     prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
     EXPECT_FALSE(modMain::ValidateSystem());
     ASSERT_EQ(Messages().size(), 2u);
@@ -79,7 +88,7 @@ TEST_F(ValidateTest, AFailedViewRetriesInCompatibilityMode) {
     std::vector<std::string> atRetry;
     QString retryKind;
     Hooks h;
-    h.probe = [] { return true; };
+    h.probe = [] { return kAdapter; };
     h.viewTest = [&](frmValidate& w, int32_t view) {
         if (view == 3 && !failed) {
             failed = true;
@@ -130,7 +139,7 @@ TEST_F(ValidateTest, BothPassesFailedAsksForTheSoftwareDevice) {
         prompts = std::make_shared<win::ScriptedPromptService>();
         win::SetPromptService(prompts);
         Hooks h;
-        h.probe = [] { return true; };
+        h.probe = [] { return kAdapter; };
         // Fails as the continuous render reaches view 6, in both passes.
         int renders = 0;
         h.viewTest = [&](frmValidate&, int32_t view) {
@@ -155,7 +164,7 @@ TEST_F(ValidateTest, ASlowPassSkipsTheRestAndSaysSo) {
     auto clock = std::make_shared<win::FakeClock>(4294900000u);  // wraps during the run
     win::SetClock(clock);
     Hooks h;
-    h.probe = [] { return true; };
+    h.probe = [] { return kAdapter; };
     h.viewTest = [&](frmValidate&, int32_t view) {
         if (view == 4) clock->Advance(100001);
     };
@@ -170,12 +179,109 @@ TEST_F(ValidateTest, ASlowPassSkipsTheRestAndSaysSo) {
     EXPECT_EQ(Get("CompatibilityMode"), "0");
 }
 
+TEST_F(ValidateTest, TheProbesVerdictDecidesTheRunAndItsMessages) {
+    const std::string download =
+        " which is available at \"https://dx.example/get\". DirectX 8 "
+        "is not available for Windows NT 4.0.";
+    struct Case {
+        const char* what;
+        RendererProbe probe;
+        int32_t verdict;
+        bool result;
+        std::vector<std::string> after;  // the messages after "must run some tests"
+        std::vector<int32_t> styles;
+    };
+    const Case cases[] = {
+        {"no display",
+         {},
+         500,
+         false,
+         {"Zintra requires DirectX 8 or higher" + download},
+         {win::vbCritical}},
+        {"a display without a context",
+         {true, false, "", ""},
+         -1,
+         false,
+         {"DirectX does not apear to be configured properly. Please reinstall DirectX. DirectX is "
+          "available at \"https://dx.example/get\". DirectX 8 is not available for Windows NT "
+          "4.0."},
+         {win::vbCritical}},
+        {"a display adapter",
+         kAdapter,
+         800,
+         true,
+         {"All compatibility tests completed successfully."},
+         {win::vbInformation}},
+        {"the processor's rasterizer",
+         kProcessor,
+         800,
+         true,
+         {"All compatibility tests completed successfully.",
+          "Zintra is not being accelerated by your display adapter (video card). Installation of "
+          "an updated display adapter driver may resolve this. If you have a display adapter "
+          "based on a NVIDIA graphics chip you may be able to enable 3D Acceleration by changing "
+          "your desktop color depth to True Color (32 bit color)."},
+         {win::vbInformation, win::vbInformation}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearSection();
+        Put("DirectXDownloadAddress", "https://dx.example/get");
+        prompts = std::make_shared<win::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        EXPECT_EQ(modValidateSystem::Verdict(c.probe), c.verdict);
+        // The device each test view was given as it was tested.
+        std::set<std::string> devices;
+        Hooks h;
+        h.probe = [&] { return c.probe; };
+        h.viewTest = [&](frmValidate&, int32_t) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* form = qobject_cast<frmValidateEditport*>(top))
+                    devices.insert(form->plexeEditport().Direct3DDeviceGUID());
+        };
+        modValidateSystem::SetHooks(Recording(h));
+        for (size_t k = 0; k <= c.after.size(); ++k) prompts->AnswerMsgBox(win::vbOK);
+        EXPECT_EQ(modMain::ValidateSystem(), c.result);
+        std::vector<std::string> after = Messages();
+        ASSERT_FALSE(after.empty());
+        after.erase(after.begin());
+        EXPECT_EQ(after, c.after);
+        std::vector<int32_t> styles = Styles();
+        styles.erase(styles.begin());
+        EXPECT_EQ(styles, c.styles);
+        EXPECT_EQ(Get("LoadComplete"), "1");
+        EXPECT_EQ(Get("601ValidSystem"), c.result ? "1" : "<missing>");
+        EXPECT_EQ(Get("CompatibilityMode"), c.result ? "0" : "<missing>");
+        if (c.result)
+            EXPECT_EQ(devices, std::set<std::string>{"IID_IDirect3DTnLHalDevice"});
+        else
+            EXPECT_TRUE(devices.empty());
+    }
+}
+
 TEST_F(ValidateTest, ARealRunPassesOffscreen) {
-    modValidateSystem::SetHooks(Recording());
-    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
+    // This machine's display through the GL device: the views render on
+    // it, and a rasterizer on the processor is reported as not accelerated.
+    const RendererProbe real = modValidateSystem::GlProbe();
+    ASSERT_EQ(modValidateSystem::Verdict(real), 800) << "no OpenGL context on this machine";
+    const bool software = rm::Engine::IsSoftwareRenderer(real.renderer);
+    std::set<std::string> drawing;
+    modValidateSystem::SetHooks(
+        Recording({{},
+                   [&](frmValidate&, int32_t) {
+                       for (QWidget* top : QApplication::topLevelWidgets())
+                           if (auto* form = qobject_cast<frmValidateEditport*>(top))
+                               if (form->isVisible())
+                                   drawing.insert(form->plexeEditport().Direct3DDeviceName());
+                   },
+                   {}}));
+    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
     EXPECT_TRUE(modMain::ValidateSystem());
     EXPECT_EQ(closing, kAllPassed);
-    EXPECT_EQ(Messages().back(), "All compatibility tests completed successfully.");
+    EXPECT_EQ(drawing, std::set<std::string>{rm::Engine::kGlDevice});
+    ASSERT_EQ(Messages().size(), software ? 3u : 2u) << real.renderer;
+    EXPECT_EQ(Messages()[1], "All compatibility tests completed successfully.");
+    if (software) EXPECT_EQ(Messages()[2].rfind("Zintra is not being accelerated", 0), 0u);
     EXPECT_EQ(Get("CompatibilityMode"), "0");
     EXPECT_EQ(Get("601ValidSystem"), "1");
     // Nothing of the run stays open.
@@ -188,6 +294,9 @@ TEST_F(ValidateTest, TheFirstStartOfAVersionValidatesBeforeTheWindow) {
     modMain::SetStartupHooks({{}, [this] { ++tips; }, {}, {}});
     modValidateSystem::SetHooks(Recording());
     prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
+    // The real renderer here may run on the processor: one more message.
+    if (rm::Engine::IsSoftwareRenderer(modValidateSystem::GlProbe().renderer))
+        prompts->AnswerMsgBox(win::vbOK);
     ASSERT_TRUE(Start());
     EXPECT_EQ(closing, kAllPassed);
     EXPECT_NE(modMain::MainWindow(), nullptr);

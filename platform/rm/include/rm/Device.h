@@ -1,7 +1,7 @@
 // A render target in memory: 32-bit pixels laid out as QImage::Format_RGB32
 // (bytes B, G, R, X; rows top first) with a depth buffer, and the settings
-// every viewport on it draws with. Both device kinds of the engine's list
-// are this software renderer.
+// every viewport on it draws with. The software renderer draws into it, or
+// for the GL kind (Engine::kGlDevice) OpenGL, read back into the same pixels.
 #pragma once
 
 #include "rm/MeshBuilder.h"

@@ -19,8 +19,14 @@
 namespace rm {
 
 struct DeviceInfo {
-    std::string name;  // "RGB" or "HAL"
+    std::string name;  // "RGB", "HAL" or Engine::kGlDevice
     std::string description;
+};
+
+// What making the GL device's context found.
+struct GlDeviceProbe {
+    enum class State { NoDisplay, NoContext, Ready } state = State::NoDisplay;
+    std::string renderer, vendor;  // the graphics library's names, when Ready
 };
 
 class Engine : public com::Object {
@@ -46,8 +52,18 @@ public:
     void SetSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
     const std::vector<std::string>& GetSearchPaths() const { return searchPaths_; }
 
-    // Both kinds render with the software renderer.
+    // The hardware transform-and-lighting kind: the renderer's geometry
+    // drawn through OpenGL. RGB and HAL render with the software renderer.
+    static constexpr const char* kGlDevice = "TnLHal";
+    // RGB and HAL always; the GL kind where an OpenGL library is installed
+    // and no attempt to make its context has failed (the context itself is
+    // made when the first GL device is).
     static std::vector<DeviceInfo> EnumerateDevices();
+    // Makes the GL context on the first call; later calls answer the same.
+    static GlDeviceProbe ProbeGlDevice();
+    // Whether a renderer name of GlDeviceProbe is a rasterizer that runs on
+    // the processor rather than on a display adapter.
+    static bool IsSoftwareRenderer(const std::string& renderer);
 
     // A device for a window's client area of the given size. device names a
     // kind of EnumerateDevices ("" for the first); any other name raises

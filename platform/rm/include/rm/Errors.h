@@ -22,6 +22,8 @@ inline constexpr int32_t BadFile = com::err::ObjectErrorBase + 0x781;
 inline constexpr int32_t NotChild = com::err::ObjectErrorBase + 0x782;
 // A requested file format or option the engine does not write.
 inline constexpr int32_t NotSupported = com::err::ObjectErrorBase + 0x783;
+// A device that could not draw (its graphics library reported an error).
+inline constexpr int32_t DeviceFailed = com::err::ObjectErrorBase + 0x784;
 }  // namespace err
 
 [[noreturn]] inline void Fail(int32_t number, const std::string& description) {

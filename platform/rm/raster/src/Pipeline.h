@@ -97,4 +97,15 @@ void DrawPrims(const Prim* prims, size_t count, const Surface& s, int x0, int y0
 void DrawPrims(const Prim* prims, const uint32_t* order, size_t count, const Surface& s, int x0,
                int y0, int x1, int y1);
 
+// Takes a render's primitives in drawing order in place of the rasterizer
+// (another device draws them). They and their textures live until the
+// render returns.
+class PrimSink {
+public:
+    virtual void Draw(const Prim* prims, size_t count, const Surface& s) = 0;
+
+protected:
+    ~PrimSink() = default;
+};
+
 }  // namespace rm::raster::detail

@@ -753,11 +753,11 @@ struct Renderer::Impl {
     std::vector<uint8_t> tileReused, tileOpaque;
 
     void Render(Target& target, const View& view, const Scene& scene,
-                const RenderSettings& settings);
+                const RenderSettings& settings, PrimSink* sink = nullptr);
 };
 
 void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene,
-                            const RenderSettings& settings) {
+                            const RenderSettings& settings, PrimSink* sink) {
     if (!view.IsValid() || !scene.items || scene.itemCount == 0) return;
     Frame f;
     f.view = &view;
@@ -865,7 +865,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     // are still in cache: each pixel still sees them in submission order, so
     // the picture is the tiles' one. Nothing is kept for the next render,
     // which may bin.
-    const bool direct = settings.threads == 1;
+    const bool direct = settings.threads == 1 || sink;
     auto faceJob = [&](Job& j) {
         ItemData& d = items[j.item];
         if (d.sameFaces && FacesAsBefore(d, j)) return;
@@ -915,10 +915,16 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
 
     if (direct) {
         const int lastX = target.Width() - 1, lastY = target.Height() - 1;
+        auto draw = [&](const std::vector<Prim>& prims) {
+            if (sink)
+                sink->Draw(prims.data(), prims.size(), s);
+            else
+                DrawPrims(prims.data(), prims.size(), s, 0, 0, lastX, lastY);
+        };
         for (ItemData& d : items)
             for (Job& j : d.faceJobs) {
                 if (d.reused) {
-                    DrawPrims(j.prims.data(), j.prims.size(), s, 0, 0, lastX, lastY);
+                    draw(j.prims);
                     continue;
                 }
                 // Each batch's primitives in the same storage, which stays
@@ -927,7 +933,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
                 j.deferred.clear();
                 batch.clear();
                 FaceProcessor(f, d, j, &batch).Run();
-                DrawPrims(batch.data(), batch.size(), s, 0, 0, lastX, lastY);
+                draw(batch);
             }
         for (ItemData& d : items) d.kept = false;
         tileStores.clear();
@@ -953,6 +959,10 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             deferred.insert(deferred.end(), j.deferred.begin(), j.deferred.end());
     std::stable_sort(deferred.begin(), deferred.end(),
                      [](const Prim& a, const Prim& b) { return a.sortKey > b.sortKey; });
+    if (sink) {
+        sink->Draw(deferred.data(), deferred.size(), s);
+        return;
+    }
     BinPrims(deferredBins, deferred, f);
 
     // The items up to the first one made again this render drew last time
@@ -1133,6 +1143,11 @@ Renderer::~Renderer() = default;
 void Renderer::Render(Target& target, const View& view, const Scene& scene,
                       const RenderSettings& settings) {
     impl_->Render(target, view, scene, settings);
+}
+
+void Renderer::Render(Target& target, const View& view, const Scene& scene,
+                      const RenderSettings& settings, detail::PrimSink& sink) {
+    impl_->Render(target, view, scene, settings, &sink);
 }
 
 void Render(Target& target, const View& view, const Scene& scene, const RenderSettings& settings) {

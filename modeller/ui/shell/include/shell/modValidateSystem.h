@@ -3,9 +3,13 @@
 // after the other and then all together. The outcome goes to the settings:
 // the compatibility mode level, or the end of the program.
 //
-// The probe answers with the old version codes: 800 when a device and an
-// offscreen surface can be made, 500 when not. 600 (an old runtime) and -1
-// (no cooperative level) keep their messages but cannot occur here.
+// The probe judges the display the views draw on through the GL device
+// and answers with the old version codes: 500 when there is no EGL display,
+// -1 when the display initialises but no OpenGL context can be made current
+// on it, 800 when one can. 600 (an old runtime) has no counterpart and
+// keeps its message unused. The test views render with the GL device when
+// it can be made, so a fault of it fails the pass; a renderer that runs on
+// the processor counts as not accelerated, as a run past the time limit.
 //
 // Everything runs on the user-interface thread; the windows are repainted
 // by hand after each status change, as the loops do not yield.
@@ -24,11 +28,22 @@ inline constexpr const char* kSource = "modValidateSystem";
 inline constexpr uint32_t kTimeLimitMs = 100000;
 inline constexpr int32_t kViewCount = 8;
 
+// What the platform check found.
+struct RendererProbe {
+    bool display = false;  // an EGL display that initialises
+    bool context = false;  // an OpenGL context made current on it
+    std::string renderer;  // its GL_RENDERER and GL_VENDOR
+    std::string vendor;
+};
+
+// The device string of the GL device, which the test views use when the
+// probe found a context.
+inline constexpr const char* kGlDevice = "IID_IDirect3DTnLHalDevice";
+
 // What tests and the benchmark put in place of the real pieces.
 struct Hooks {
-    // The platform check: true when a device and an offscreen surface can
-    // be made (default: DeviceProbe).
-    std::function<bool()> probe;
+    // The platform check (default: GlProbe).
+    std::function<RendererProbe()> probe;
     // Runs as view `view` is tested and at each of its continuous renders;
     // an error it raises fails the pass there.
     std::function<void(frmValidate& window, int32_t view)> viewTest;
@@ -44,8 +59,10 @@ bool ValidateSystem();
 bool RunCompatibilityTests();
 // 800, 600, 500 or -1 (see above). Creates and shows the validation window.
 int32_t DetectDirectX();
-// The software renderer's check: a device and an offscreen surface.
-bool DeviceProbe();
+// The check of the GL device (its context is made here, once per process).
+RendererProbe GlProbe();
+// The version code of a probe's answer.
+int32_t Verdict(const RendererProbe& probe);
 
 // The page the renderer messages send the user to (setting
 // "DirectXDownloadAddress", an https address of the maker's site by default).

@@ -11,6 +11,10 @@
 
 namespace rm::raster {
 
+namespace detail {
+class PrimSink;
+}
+
 // Keeps scratch memory from frame to frame. One thread at a time may use a
 // Renderer; separate Renderers may draw at once (onto separate targets).
 class Renderer {
@@ -24,6 +28,9 @@ public:
     // An invalid view, an empty viewport or an empty scene draw nothing.
     void Render(Target& target, const View& view, const Scene& scene,
                 const RenderSettings& settings = {});
+    // The same geometry handed to sink instead of being rasterized here.
+    void Render(Target& target, const View& view, const Scene& scene,
+                const RenderSettings& settings, detail::PrimSink& sink);
 
 private:
     struct Impl;
