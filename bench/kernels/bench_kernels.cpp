@@ -150,8 +150,9 @@ void register_level(cpu_level level) {
     });
     reg("mb_load_packed_field", level, [l, &d] {
         mb_work_buffer wb;
-        benchmark::DoNotOptimize(
-            l.mb_load_packed_field(d.packed.data(), d.packed.data() + 1440, 2880, &wb, 30000));
+        // Away from the picture's edges, so that the chroma filter reads the lines around it.
+        const uint8_t* a = d.packed.data() + 2 * 2880;
+        benchmark::DoNotOptimize(l.mb_load_packed_field(a, a + 1440, 2880, &wb, 30000, 0));
         benchmark::DoNotOptimize(wb);
     });
     reg("mb_field_frame_measure", level,

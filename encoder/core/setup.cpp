@@ -12,6 +12,7 @@
 #include "vireo/kernels/transform.h"
 #include "vireo/kernels/vlc.h"
 #include "vireo/os/helper_pool.h"
+#include "vireo/os/os.h"
 #include "vireo/params.h"
 #include "vireo/text.h"
 
@@ -180,7 +181,7 @@ void picture_pool_init() {
     const size_t perRecord =
         align128(kQuarterBytes) + align128(size_t(kMaxMb) * sizeof(mb_activity)) + 4 * perField;
     const size_t total = kPictureRecords * perRecord + kSharedWorkBytes + kBlackBytes;
-    pool->storage = static_cast<uint8_t*>(std::aligned_alloc(128, align128(total)));
+    pool->storage = static_cast<uint8_t*>(os::largeAlloc(total));
     if (pool->storage == nullptr) throw std::bad_alloc();
     uint8_t* p = pool->storage;
     for (vireo_picture& rec : pool->records) {
@@ -198,8 +199,7 @@ void picture_pool_init() {
             }
         }
     }
-    pool->shared_work = p;
-    std::memset(p, 0, kSharedWorkBytes);
+    pool->shared_work = p;  // zero as mapped
     p += kSharedWorkBytes;
     pool->black = p;
     for (size_t i = 0; i + 1 < kBlackBytes; i += 2) {

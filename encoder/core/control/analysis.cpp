@@ -3,10 +3,12 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "vireo/kernels/f_code.h"
 #include "vireo/os/helper_pool.h"
+#include "vireo/os/os.h"
 
 namespace vireo {
 namespace {
@@ -18,9 +20,13 @@ constexpr int kRangeY = 12;
 struct analysis_store {
     int cols = 0, rows = 0;
     std::unique_ptr<kernels::mv_geometry_tables> geometry;
-    std::vector<uint8_t> planes;
-    std::vector<std::unique_ptr<kernels::mv_set_storage>> sets;  // 4 per record
+    // The decimated planes, then 4 vector sets per record, in one block on large pages.
+    uint8_t* block = nullptr;
+    size_t block_bytes = 0;
+    uint8_t* planes = nullptr;
+    std::vector<kernels::mv_set_storage> sets;
     bool summaries[kPictureRecords][4] = {};
+    ~analysis_store() { os::largeFree(block, block_bytes); }
 };
 
 analysis_store& store() {
@@ -115,24 +121,29 @@ void analysis_reset() {
     if (s.geometry && s.cols == st.mb_cols && s.rows == st.mb_rows) return;
     s.cols = st.mb_cols, s.rows = st.mb_rows;
     s.geometry = std::make_unique<kernels::mv_geometry_tables>(s.cols, s.rows, kRangeX, kRangeY);
-    s.planes.assign(size_t(kPictureRecords) * kernels::decimated_plane_bytes, 0);
     s.sets.clear();
-    s.sets.resize(4 * kPictureRecords);
-    // Each set is filled where it is made: the helpers share the page faults.
-    helpers_run(4 * kPictureRecords, [&s](int i) {
-        s.sets[size_t(i)] = std::make_unique<kernels::mv_set_storage>(s.geometry->geometry());
-    });
+    os::largeFree(s.block, s.block_bytes);
+    const kernels::mv_geometry& g = s.geometry->geometry();
+    const size_t planes = size_t(kPictureRecords) * kernels::decimated_plane_bytes;
+    const size_t set = kernels::mv_set_storage::bytes(g);
+    s.block_bytes = planes + 4 * kPictureRecords * set;
+    s.block = static_cast<uint8_t*>(os::largeAlloc(s.block_bytes));
+    if (s.block == nullptr) throw std::bad_alloc();
+    s.planes = s.block;
+    s.sets.reserve(4 * kPictureRecords);
+    for (int i = 0; i < 4 * kPictureRecords; ++i)
+        s.sets.emplace_back(g, s.block + planes + i * set);
     for (auto& r : s.summaries) r[0] = r[1] = r[2] = r[3] = false;
 }
 
 uint8_t* decimated_plane(int frame) {
     analysis_store& s = store();
-    if (s.planes.empty()) return nullptr;
-    return s.planes.data() + size_t(frame & (kPictureRecords - 1)) * kernels::decimated_plane_bytes;
+    if (s.planes == nullptr) return nullptr;
+    return s.planes + size_t(frame & (kPictureRecords - 1)) * kernels::decimated_plane_bytes;
 }
 
 kernels::mv_set* vector_field(int frame, int which) {
-    return store().sets[size_t(4 * (frame & (kPictureRecords - 1)) + which)]->set();
+    return store().sets[size_t(4 * (frame & (kPictureRecords - 1)) + which)].set();
 }
 
 const kernels::vector_summary* vector_candidates(int frame, int which) {

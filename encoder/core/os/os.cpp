@@ -96,6 +96,35 @@ bool Event::wait(int timeoutMs) {
     return true;
 }
 
+namespace {
+constexpr size_t kHugePage = size_t{2} << 20;
+size_t hugeRounded(size_t bytes) {
+    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
+}
+}  // namespace
+
+void* largeAlloc(size_t bytes) {
+    const size_t size = hugeRounded(bytes);
+    // Over-map by a huge page so that the block can start on a huge-page boundary.
+    void* raw =
+        mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    if (const size_t tail = kHugePage - (aligned - start); tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + size), tail);
+    void* block = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    madvise(block, size, MADV_HUGEPAGE);  // advice only: small pages still work
+#endif
+    return block;
+}
+
+void largeFree(void* block, size_t bytes) {
+    if (block != nullptr) munmap(block, hugeRounded(bytes));
+}
+
 bool MappedFile::open(const std::string& path, std::string& error) {
     close();
     fd_ = ::open(path.c_str(), O_RDWR);

@@ -91,12 +91,14 @@ uint32_t fetch_macroblock(const coder_state& st, int mb, mb_work_buffer* dst) {
     const vireo_picture& p = *st.job.picture;
     const uint32_t luma_sum = p.activity[mb].luma_sum;
     const bool frame = st.mpeg1 || st.job.progressive_frame != 0;
+    const int edges =
+        (e.mb_row == 0 ? kNoLineAbove : 0) | (e.mb_row == st.s.mb_rows - 1 ? kNoLineBelow : 0);
     if (st.job.dv_input) {
         const auto fn = frame ? st.k.load.mb_load_planar_frame : st.k.load.mb_load_planar_field;
         const int lo = e.dv_luma_offset, co = e.dv_chroma_offset;
         return fn(st.job.dv_luma[0] + lo, st.job.dv_luma[1] + lo, st.s.dv_luma_stride,
                   st.job.dv_cb[0] + co, st.job.dv_cb[1] + co, st.job.dv_cr[0] + co,
-                  st.job.dv_cr[1] + co, st.s.dv_chroma_stride, dst, luma_sum);
+                  st.job.dv_cr[1] + co, st.s.dv_chroma_stride, dst, luma_sum, edges);
     }
     // The source lines of the macroblock two on are asked for now: the coder reads each source
     // line once, long after the measures, so it is seldom still in the cache.
@@ -110,7 +112,7 @@ uint32_t fetch_macroblock(const coder_state& st, int mb, mb_work_buffer* dst) {
     }
     const auto fn = frame ? st.k.load.mb_load_packed_frame : st.k.load.mb_load_packed_field;
     return fn(p.top_line + e.source_offset, p.bottom_line + e.source_offset, st.s.source_row_bytes2,
-              dst, luma_sum);
+              dst, luma_sum, edges);
 }
 
 bool intra_field_dct(const coder_state& st, const mb_work_buffer* src) {

@@ -56,6 +56,20 @@ TEST(OsMappedFile, MapsWritesBackAndRefusesMissingOrEmptyFiles) {
     EXPECT_EQ(m.data(), nullptr);
 }
 
+// Blocks of any size come zeroed and writable to their last byte, and go back by their size.
+TEST(OsLargeAlloc, ZeroedAndWritableToTheEnd) {
+    for (size_t bytes : {size_t{1}, size_t{4096 * 3 + 5}, (size_t{2} << 20) + 1}) {
+        auto* p = static_cast<uint8_t*>(vireo::os::largeAlloc(bytes));
+        ASSERT_NE(p, nullptr) << bytes;
+        EXPECT_EQ(p[0], 0);
+        EXPECT_EQ(p[bytes / 2], 0);
+        EXPECT_EQ(p[bytes - 1], 0);
+        p[0] = p[bytes - 1] = 7;
+        EXPECT_EQ(p[bytes - 1], 7);
+        vireo::os::largeFree(p, bytes);
+    }
+}
+
 TEST(OsThread, RunsAtAnyPriorityAndMask) {
     Thread t;
     std::atomic<int> ran{0};

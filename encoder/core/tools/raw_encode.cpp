@@ -16,9 +16,11 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -35,7 +37,27 @@ struct Source {
     int frames = 0;
     std::mutex lock;
     std::vector<uint8_t*> free_buffers;  // released frames, reused by the next get
+    std::vector<std::pair<void*, size_t>> slabs;
     std::vector<uint8_t> planar;
+
+    // Frames are carved eight at a time from a block advised onto large pages: the core holds
+    // dozens at once, and each one's first touch would otherwise fault some 200 small pages.
+    bool addSlab() {
+        constexpr size_t kPerSlab = 8;
+        // One blank line above the picture (ve_offset_line 1).
+        const size_t bytes = (size_t(width) * 2 * size_t(height + 1) + 63) & ~size_t{63};
+        const size_t size = bytes * kPerSlab;
+        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return false;
+        ::madvise(p, size, MADV_HUGEPAGE);
+        slabs.emplace_back(p, size);
+        for (size_t k = 0; k < kPerSlab; ++k) {
+            uint8_t* b = static_cast<uint8_t*>(p) + k * bytes;
+            std::memset(b, 128, size_t(width) * 2);
+            free_buffers.push_back(b);
+        }
+        return true;
+    }
 
     size_t frameBytes() const {
         const size_t ys = size_t(width) * size_t(height);
@@ -122,15 +144,12 @@ int app_video_frame_get(char* text, void*, int n, uint8_t** frame, uint32_t* key
         std::snprintf(text, VIREO_ERRTEXT_MAX, "cannot read frame %d of the source", n);
         return 2;
     }
-    uint8_t* buffer;
-    if (!s.free_buffers.empty()) {
-        buffer = s.free_buffers.back();
-        s.free_buffers.pop_back();
-    } else {
-        // One blank line above the picture (ve_offset_line 1).
-        buffer = new uint8_t[size_t(s.width) * 2 * size_t(s.height + 1)];
-        std::memset(buffer, 128, size_t(s.width) * 2);
+    if (s.free_buffers.empty() && !s.addSlab()) {
+        std::snprintf(text, VIREO_ERRTEXT_MAX, "no memory for frame %d", n);
+        return 2;
     }
+    uint8_t* buffer = s.free_buffers.back();
+    s.free_buffers.pop_back();
     pack(s.planar.data(), buffer, s.width, s.height, s.chroma420);
     *frame = buffer;
     // The key is the picture's time code.
@@ -276,6 +295,6 @@ int main(int argc, char** argv) {
     }
     if (status == 0 && std::rename(partial.c_str(), out) != 0) status = 1;
     if (status != 0) std::remove(partial.c_str());
-    for (uint8_t* b : s.free_buffers) delete[] b;
+    for (const auto& [block, size] : s.slabs) ::munmap(block, size);
     return status;
 }

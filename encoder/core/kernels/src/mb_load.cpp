@@ -7,21 +7,31 @@ namespace vireo::kernels {
 
 namespace {
 
+// Field chroma row i (0..7) from four lines of its own field: the A side's
+// rows sit a quarter of a field line below the first of the middle two, the
+// B side's three quarters; each weighs its lines by a tent two lines wide
+// around that point, which leaves nothing of the field's highest frequency.
+inline uint8_t field_tap(unsigned p, unsigned q, unsigned r, unsigned s, bool lower) {
+    return static_cast<uint8_t>(lower ? (p + 5 * q + 7 * r + 3 * s + 8) >> 4
+                                      : (3 * p + 7 * q + 5 * r + s + 8) >> 4);
+}
+
 // Chroma row i (0..7) of one component from the A side's lines a(j) and the B
-// side's lines b(j); `field` selects the 3:1 within-field weighting.
+// side's lines b(j); `field` filters within each field, reaching line -1 and
+// 8 of a side unless `edges` holds the picture's edge there.
 template <typename LineA, typename LineB>
-void chroma_rows(LineA a, LineB b, bool field, uint8_t* out /* 8 rows, stride 16 */) {
+void chroma_rows(LineA a, LineB b, bool field, int edges, uint8_t* out /* 8 rows, stride 16 */) {
+    const int above = edges & kNoLineAbove ? 0 : -1, below = edges & kNoLineBelow ? 7 : 8;
+    auto at = [&](int j) { return j < 0 ? above : (j > 7 ? below : j); };
     for (int i = 0; i < 8; ++i)
         for (int x = 0; x < 8; ++x) {
             uint8_t v;
             if (!field) {
                 v = avg2(a(i, x), b(i, x));
-            } else if ((i & 1) == 0) {
-                uint8_t u = a(i, x);
-                v = avg2(u, avg2(u, a(i + 1, x)));
             } else {
-                uint8_t l = b(i, x);
-                v = avg2(l, avg2(b(i - 1, x), l));
+                const int j = i & ~1;  // the side's rows j - 1 .. j + 2
+                auto line = [&](int k) { return (i & 1) ? b(at(k), x) : a(at(k), x); };
+                v = field_tap(line(j - 1), line(j), line(j + 1), line(j + 2), i & 1);
             }
             out[16 * i + x] = v;
         }
@@ -44,20 +54,20 @@ uint32_t copy_luma(const uint8_t* a, const uint8_t* b, int pitch, int step, mb_w
 }
 
 uint32_t load_packed(const uint8_t* a, const uint8_t* b, int pitch, mb_work_buffer* out,
-                     uint32_t luma_sum, bool field) {
+                     uint32_t luma_sum, bool field, int edges) {
     uint32_t dev = copy_luma(a, b, pitch, 2, out, luma_sum);
     for (int c = 0; c < 2; ++c) {
         int off = 1 + 2 * c;
         auto la = [&](int j, int x) { return a[2 * j * pitch + 4 * x + off]; };
         auto lb = [&](int j, int x) { return b[2 * j * pitch + 4 * x + off]; };
-        chroma_rows(la, lb, field, &out->row[16][8 * c]);
+        chroma_rows(la, lb, field, edges, &out->row[16][8 * c]);
     }
     return dev;
 }
 
 uint32_t load_planar(const uint8_t* ya, const uint8_t* yb, int pitch, const uint8_t* cba,
                      const uint8_t* cbb, const uint8_t* cra, const uint8_t* crb, int cpitch,
-                     mb_work_buffer* out, uint32_t luma_sum, bool field) {
+                     mb_work_buffer* out, uint32_t luma_sum, bool field, int edges) {
     uint32_t dev = copy_luma(ya, yb, pitch, 1, out, luma_sum);
     const uint8_t* sides[2][2] = {{cba, cbb}, {cra, crb}};
     for (int c = 0; c < 2; ++c) {
@@ -65,30 +75,30 @@ uint32_t load_planar(const uint8_t* ya, const uint8_t* yb, int pitch, const uint
         const uint8_t* pb = sides[c][1];
         auto la = [&](int j, int x) { return pa[2 * j * cpitch + x / 2]; };
         auto lb = [&](int j, int x) { return pb[2 * j * cpitch + x / 2]; };
-        chroma_rows(la, lb, field, &out->row[16][8 * c]);
+        chroma_rows(la, lb, field, edges, &out->row[16][8 * c]);
     }
     return dev;
 }
 
 uint32_t mb_load_packed_frame_ref(const uint8_t* a, const uint8_t* b, int pitch,
-                                  mb_work_buffer* out, uint32_t luma_sum) {
-    return load_packed(a, b, pitch, out, luma_sum, false);
+                                  mb_work_buffer* out, uint32_t luma_sum, int) {
+    return load_packed(a, b, pitch, out, luma_sum, false, 0);
 }
 uint32_t mb_load_packed_field_ref(const uint8_t* a, const uint8_t* b, int pitch,
-                                  mb_work_buffer* out, uint32_t luma_sum) {
-    return load_packed(a, b, pitch, out, luma_sum, true);
+                                  mb_work_buffer* out, uint32_t luma_sum, int edges) {
+    return load_packed(a, b, pitch, out, luma_sum, true, edges);
 }
 uint32_t mb_load_planar_frame_ref(const uint8_t* ya, const uint8_t* yb, int pitch,
                                   const uint8_t* cba, const uint8_t* cbb, const uint8_t* cra,
                                   const uint8_t* crb, int cpitch, mb_work_buffer* out,
-                                  uint32_t luma_sum) {
-    return load_planar(ya, yb, pitch, cba, cbb, cra, crb, cpitch, out, luma_sum, false);
+                                  uint32_t luma_sum, int) {
+    return load_planar(ya, yb, pitch, cba, cbb, cra, crb, cpitch, out, luma_sum, false, 0);
 }
 uint32_t mb_load_planar_field_ref(const uint8_t* ya, const uint8_t* yb, int pitch,
                                   const uint8_t* cba, const uint8_t* cbb, const uint8_t* cra,
                                   const uint8_t* crb, int cpitch, mb_work_buffer* out,
-                                  uint32_t luma_sum) {
-    return load_planar(ya, yb, pitch, cba, cbb, cra, crb, cpitch, out, luma_sum, true);
+                                  uint32_t luma_sum, int edges) {
+    return load_planar(ya, yb, pitch, cba, cbb, cra, crb, cpitch, out, luma_sum, true, edges);
 }
 
 int32_t mb_field_frame_measure_ref(const mb_work_buffer* mb) {

@@ -283,23 +283,47 @@ mv_geometry_tables::mv_geometry_tables(int columns, int rows, int range_x, int r
           field_hi_.data(),  map_.data()};
 }
 
-mv_set_storage::mv_set_storage(const mv_geometry& g) {
-    const size_t cap = static_cast<size_t>(64 * (g.rows + 3) + 132);
-    top_.assign(cap, coarse_vector{});
-    bottom_.assign(cap, coarse_vector{});
-    frame_.assign(cap, coarse_vector{});
+namespace {
+// The set's arrays in its block, each on a 16-byte boundary.
+struct set_layout {
+    size_t cap, cells, vectors, lists, summary, total;
+    explicit set_layout(const mv_geometry& g)
+        : cap(static_cast<size_t>(64 * (g.rows + 3) + 132)),
+          cells(static_cast<size_t>(g.rows) * g.columns),
+          vectors(round16(cap * sizeof(coarse_vector))),
+          lists(round16(3 * (cells + 2) * sizeof(int32_t))),
+          summary(round16(cells * sizeof(vector_summary))),
+          total(3 * vectors + lists + summary) {}
+    static size_t round16(size_t n) { return (n + 15) & ~size_t{15}; }
+};
+}  // namespace
+
+size_t mv_set_storage::bytes(const mv_geometry& g) {
+    return set_layout(g).total;
+}
+
+mv_set_storage::mv_set_storage(const mv_geometry& g) : own_(new uint64_t[(bytes(g) + 7) / 8]()) {
+    carve(g, reinterpret_cast<uint8_t*>(own_.get()));
+}
+
+mv_set_storage::mv_set_storage(const mv_geometry& g, void* zeroed_block) {
+    carve(g, static_cast<uint8_t*>(zeroed_block));
+}
+
+void mv_set_storage::carve(const mv_geometry& g, uint8_t* block) {
+    const set_layout l(g);
+    set_.top = reinterpret_cast<coarse_vector*>(block);
+    set_.bottom = reinterpret_cast<coarse_vector*>(block + l.vectors);
+    set_.frame = reinterpret_cast<coarse_vector*>(block + 2 * l.vectors);
+    auto* lists = reinterpret_cast<int32_t*>(block + 3 * l.vectors);
+    set_.summary = reinterpret_cast<vector_summary*>(block + 3 * l.vectors + l.lists);
     for (int r = 0; r < g.rows; ++r)
-        for (int c = 0; c < g.columns; ++c) top_[mb_index(r, c)].own = pack(32 + 4 * r, 32 + 4 * c);
-    const size_t n = static_cast<size_t>(g.rows) * g.columns;
-    lists_.assign(3 * (n + 2), -1);
-    summary_.assign(n, vector_summary{});
-    set_.serpentine = lists_.data() + 1;
-    set_.odd = lists_.data() + (n + 2) + 1;
-    set_.even = lists_.data() + 2 * (n + 2) + 1;
-    set_.summary = summary_.data();
-    set_.top = top_.data();
-    set_.bottom = bottom_.data();
-    set_.frame = frame_.data();
+        for (int c = 0; c < g.columns; ++c)
+            set_.top[mb_index(r, c)].own = pack(32 + 4 * r, 32 + 4 * c);
+    std::fill(lists, lists + 3 * (l.cells + 2), -1);
+    set_.serpentine = lists + 1;
+    set_.odd = lists + (l.cells + 2) + 1;
+    set_.even = lists + 2 * (l.cells + 2) + 1;
 }
 
 void mv_set_init_zero(const int32_t* list, coarse_vector* top, coarse_vector* bottom,

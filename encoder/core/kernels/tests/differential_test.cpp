@@ -466,10 +466,13 @@ TEST(Differential, MacroblockLoad) {
         for (auto opt : variants(load_dsp_init, m))
             for (int i = 0; i < cases_per_kernel; ++i) {
                 if (i % 32 == 0) test::fill_random(rng, frame.data(), frame.size());
-                const uint8_t* a = frame.data() + rng() % 64;  // any alignment
+                // Any alignment, with room for the field lines above and below.
+                const uint8_t* a = frame.data() + 256 + rng() % 64;
                 uint32_t sum = static_cast<uint32_t>(rng() % 65281);
+                const int edges = static_cast<int>(rng() % 4);
                 mb_work_buffer wa, wb;
-                ASSERT_EQ(ref(a, a + 64, 128, &wa, sum), opt(a, a + 64, 128, &wb, sum));
+                ASSERT_EQ(ref(a, a + 64, 128, &wa, sum, edges),
+                          opt(a, a + 64, 128, &wb, sum, edges));
                 ASSERT_EQ(0, std::memcmp(&wa, &wb, sizeof wa));
             }
     }
@@ -481,9 +484,10 @@ TEST(Differential, MacroblockLoad) {
                 const uint8_t* y = planes.data();
                 const uint8_t* c = planes.data() + 16 * 40;
                 uint32_t sum = static_cast<uint32_t>(rng() % 65281);
+                const int edges = static_cast<int>(rng() % 4);
                 mb_work_buffer wa, wb;
-                ASSERT_EQ(ref(y, y + 16, 32, c, c + 4, c + 200, c + 204, 8, &wa, sum),
-                          opt(y, y + 16, 32, c, c + 4, c + 200, c + 204, 8, &wb, sum));
+                ASSERT_EQ(ref(y, y + 16, 32, c, c + 4, c + 200, c + 204, 8, &wa, sum, edges),
+                          opt(y, y + 16, 32, c, c + 4, c + 200, c + 204, 8, &wb, sum, edges));
                 ASSERT_EQ(0, std::memcmp(&wa, &wb, sizeof wa));
             }
     }

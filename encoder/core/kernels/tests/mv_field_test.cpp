@@ -43,6 +43,37 @@ TEST(MvLists, SerpentineAndCheckerboardHalves) {
     EXPECT_EQ(s.set()->count, 6);
 }
 
+// Sets carved one after another from a shared block start as a set with its own storage does,
+// and neither reaches into the other's bytes.
+TEST(MvLists, SetsCarvedFromOneBlockMatchOwnStorageAndStayApart) {
+    mv_geometry_tables tables(45, 36, 12, 12);
+    const mv_geometry& g = tables.geometry();
+    const size_t bytes = mv_set_storage::bytes(g);
+    std::vector<uint64_t> block(2 * bytes / 8 + 1, 0);
+    ASSERT_EQ(bytes % 8, 0u);
+    uint8_t* base = reinterpret_cast<uint8_t*>(block.data());
+    mv_set_storage own(g), first(g, base), second(g, base + bytes);
+    plane cur, ref;
+    const int n = g.rows * g.columns;
+    for (mv_set_storage* s : {&own, &first, &second}) {
+        EXPECT_EQ(s->set()->top[mb_index(3, 7)].own, own.set()->top[mb_index(3, 7)].own);
+        EXPECT_EQ(
+            mb_lists_build(g, {cur.bytes.data(), 1, 0, 0}, {ref.bytes.data(), 0, 0, 0}, s->set()),
+            0);
+        EXPECT_EQ(read_list(s->set()->serpentine), read_list(own.set()->serpentine));
+        EXPECT_EQ(read_list(s->set()->odd), read_list(own.set()->odd));
+        EXPECT_EQ(read_list(s->set()->even), read_list(own.set()->even));
+    }
+    // The first set's last records and summary, written in full, leave the second as it was.
+    const size_t last = tables.index_capacity() - 1;
+    std::memset(first.set()->summary, 0x5a, size_t(n) * sizeof(vector_summary));
+    first.set()->frame[last] = {1, 2, 3, 4};
+    EXPECT_EQ(second.set()->top[0].own, own.set()->top[0].own);
+    EXPECT_EQ(second.set()->top[0].cost, 0);
+    EXPECT_EQ(second.set()->serpentine[-1], -1);
+    EXPECT_EQ(read_list(second.set()->serpentine), read_list(own.set()->serpentine));
+}
+
 struct scene {
     scene(int cols, int rows) : tables(cols, rows, 12, 12), set(tables.geometry()) {}
     const mv_geometry& g() const { return tables.geometry(); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -134,6 +135,31 @@ TEST_F(CoderFixture, MacroblockQuantiserFollowsTheTargetWithHysteresis) {
         EXPECT_DOUBLE_EQ(st.carry, q.target - s->qvalue_of_code[q.code]);
         EXPECT_EQ(st.qscale_sum, s->qvalue_of_code[q.code]);
     }
+}
+
+TEST_F(CoderFixture, InterlacedMacroblocksReadNoLineOutsideThePicture) {
+    stream_config c;
+    c.width = 64, c.height = 64, c.progressive = false;
+    prepare(c);
+    const size_t row = size_t(c.width) * 2, pad = 4 * row, picture = row * size_t(c.height);
+    // The picture between lines that differ from one copy to the other.
+    std::vector<harness::frame_422> padded(2);
+    std::vector<kernels::mb_work_buffer> loads[2];
+    for (int k = 0; k < 2; ++k) {
+        std::vector<uint8_t>& b = padded[size_t(k)].packed;
+        b.assign(pad + picture + pad, k == 0 ? 0 : 255);
+        std::copy(frames[0].packed.begin(), frames[0].packed.end(), b.begin() + ptrdiff_t(pad));
+        input.picture->top_line = b.data() + pad;
+        input.picture->bottom_line = b.data() + pad + row;
+        coding::coder_state st(job, false);
+        loads[k].resize(size_t(s->mb_count));
+        for (int mb = 0; mb < s->mb_count; ++mb)
+            coding::fetch_macroblock(st, mb, &loads[k][size_t(mb)]);
+    }
+    for (int mb = 0; mb < s->mb_count; ++mb)
+        EXPECT_EQ(0, std::memcmp(&loads[0][size_t(mb)], &loads[1][size_t(mb)],
+                                 sizeof(kernels::mb_work_buffer)))
+            << "macroblock " << mb;
 }
 
 TEST_F(CoderFixture, Mpeg1QuantiserNeverUsesCodeOne) {

@@ -64,6 +64,12 @@ private:
     std::atomic<int32_t> value_{0};
 };
 
+// Zeroed storage for large working arrays that live as long as the encoder, on huge pages where
+// the system offers them: their first touches then fault a few large pages, not thousands of
+// small ones. Null when the system refuses; largeFree takes the same size back.
+void* largeAlloc(size_t bytes);
+void largeFree(void* block, size_t bytes);
+
 // A whole file mapped for reading and writing.
 class MappedFile {
 public:

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vireo::kernels {
@@ -94,16 +95,19 @@ private:
     mv_geometry g_;
 };
 
-// Storage of one mv_set: zeroed arrays by idx with the top records' own preset.
+// Storage of one mv_set: zeroed arrays by idx with the top records' own preset. Either its own,
+// or carved from a zeroed block of bytes(g) that the caller keeps, so that many sets can share
+// one large block.
 class mv_set_storage {
 public:
+    static size_t bytes(const mv_geometry& g);
     explicit mv_set_storage(const mv_geometry& g);
+    mv_set_storage(const mv_geometry& g, void* zeroed_block);
     mv_set* set() { return &set_; }
 
 private:
-    std::vector<coarse_vector> top_, bottom_, frame_;
-    std::vector<int32_t> lists_;
-    std::vector<vector_summary> summary_;
+    void carve(const mv_geometry& g, uint8_t* block);
+    std::unique_ptr<uint64_t[]> own_;
     mv_set set_{};
 };
 
