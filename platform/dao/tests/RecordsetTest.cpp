@@ -688,3 +688,62 @@ TEST_F(DaoTest, InserterStoresRowsAsAddNewDoes) {
     EXPECT_EQ(ErrorOf([&] { dao::Inserter(*db, "NoTable", {"ID"}); }),
               dao::err::InputTableNotFound);
 }
+
+// A recordset's fields outlive it only for those who hold them: a field kept
+// after its recordset went, or renamed once it was closed, never becomes a
+// field of a later recordset of the same table, which names and reads its
+// own.
+TEST_F(DaoTest, LaterRecordsetsGetFieldsOfTheirOwn) {
+    auto db = Create();
+    BuildScene(db);
+    AddRow(db, "Frame", {{"Name", "a"}});
+    Ref<dao::Field> kept;
+    {
+        auto rs = db->OpenRecordset("Frame", dao::dbOpenTable);
+        kept = rs->Fields("Name");
+        rs->Close();
+    }
+    {
+        auto rs = db->OpenRecordset("Frame", dao::dbOpenTable);
+        rs->Close();
+        rs->Fields(0)->SetName("Renamed");
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto rs = db->OpenRecordset("Frame", dao::dbOpenTable);
+        EXPECT_NE(rs->Fields("Name").Get(), kept.Get());
+        EXPECT_EQ(rs->Fields(0)->Name(), "ID");
+        EXPECT_EQ(rs->Collect("Name").AsText(), "a");
+        EXPECT_EQ(ErrorOf([&] { kept->GetValue(); }), dao::err::ObjectInvalid);
+        rs->AddNew();
+        rs->SetCollect("Name", "b" + std::to_string(round));
+        rs->Update();
+        rs->Close();
+    }
+    auto names = db->OpenRecordset("SELECT Name FROM Frame ORDER BY ID");
+    std::vector<std::string> stored;
+    for (; !names->Eof(); names->MoveNext()) stored.push_back(names->Collect("Name").AsText());
+    EXPECT_EQ(stored, (std::vector<std::string>{"a", "b0", "b1", "b2"}));
+}
+
+// An inserter made after a table was made anew stores values as the new
+// table's columns do, not as those of the table it replaced.
+TEST_F(DaoTest, InserterFollowsATableMadeAnew) {
+    auto db = Create();
+    BuildScene(db);
+    const auto typeOfLast = [&] {
+        auto rs = db->OpenRecordset("SELECT typeof(Value) AS T FROM Keys ORDER BY ID DESC");
+        const std::string type = rs->Collect("T").AsText();
+        rs->Close();
+        return type;
+    };
+    auto td = NewTable(db, "Keys");
+    AddField(td, "Value", dao::dbSingle);
+    dao::Inserter(*db, "Keys", {"Value"}).Insert({Value(int32_t(7))});
+    EXPECT_EQ(typeOfLast(), "real");
+    db->TableDefs().Delete("Keys");
+    td = NewTable(db, "Keys");
+    AddField(td, "Value", dao::dbText);
+    dao::Inserter(*db, "Keys", {"Value"}).Insert({Value(int32_t(7))});
+    EXPECT_EQ(typeOfLast(), "text");
+}
