@@ -731,19 +731,24 @@ TEST_F(DaoTest, LaterRecordsetsGetFieldsOfTheirOwn) {
 TEST_F(DaoTest, InserterFollowsATableMadeAnew) {
     auto db = Create();
     BuildScene(db);
-    const auto typeOfLast = [&] {
-        auto rs = db->OpenRecordset("SELECT typeof(Value) AS T FROM Keys ORDER BY ID DESC");
-        const std::string type = rs->Collect("T").AsText();
+    const auto last = [&] {
+        auto rs = db->OpenRecordset("SELECT Value FROM Keys ORDER BY ID DESC");
+        const std::string text = rs->Collect("Value").AsText();
         rs->Close();
-        return type;
+        return text;
     };
     auto td = NewTable(db, "Keys");
-    AddField(td, "Value", dao::dbSingle);
-    dao::Inserter(*db, "Keys", {"Value"}).Insert({Value(int32_t(7))});
-    EXPECT_EQ(typeOfLast(), "real");
+    AddField(td, "Value", dao::dbBoolean);
+    dao::Inserter(*db, "Keys", {"Value"}).Insert({Value(true)});
+    EXPECT_EQ(last(), "True");
     db->TableDefs().Delete("Keys");
     td = NewTable(db, "Keys");
     AddField(td, "Value", dao::dbText);
-    dao::Inserter(*db, "Keys", {"Value"}).Insert({Value(int32_t(7))});
-    EXPECT_EQ(typeOfLast(), "text");
+    dao::Inserter(*db, "Keys", {"Value"}).Insert({Value(true)});
+    EXPECT_EQ(last(), "True");
+    db->TableDefs().Delete("Keys");
+    td = NewTable(db, "Keys");
+    AddField(td, "Value", dao::dbLong);
+    dao::Inserter(*db, "Keys", {"Value"}).Insert({Value(true)});
+    EXPECT_EQ(last(), "-1");
 }
