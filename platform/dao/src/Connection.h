@@ -74,6 +74,8 @@ struct FieldLayout {
     std::vector<Column> columns;
     int rowidField = -1;  // the column that is the base table's rowid
     std::shared_ptr<const NameIndex> byName;
+    // The insert of an added row, by the fields it sets, written once each.
+    mutable std::unordered_map<std::vector<bool>, std::string> inserts;
 };
 
 // Raises the engine error with its description; `name` fills the table,

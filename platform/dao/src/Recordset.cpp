@@ -506,35 +506,45 @@ void Recordset::CancelUpdate() {
     CancelEdit();
 }
 
+std::string Recordset::InsertText(const std::vector<bool>& set) const {
+    std::string columns, marks;
+    int n = 0;
+    for (size_t i = 0; i < set.size(); ++i) {
+        if (!set[i]) continue;
+        columns += (n ? ", " : "") + QuoteId(layout_->columns[i].base);
+        marks += (n ? ", ?" : "?") + std::to_string(n + 1);
+        ++n;
+    }
+    const std::string table = QuoteId(table_);
+    if (n == 0) return "INSERT INTO " + table + " DEFAULT VALUES";
+    return "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")";
+}
+
 void Recordset::Update() {
     RequireOpen();
     if (editMode_ == dbEditNone) Raise(err::UpdateWithoutEdit, kSource);
-    std::vector<Value> values;
-    std::string columns;
-    for (size_t i = 0; i < pending_.size(); ++i) {
-        if (!pending_[i]) continue;
-        values.push_back(*pending_[i]);
-        columns += (columns.empty() ? "" : ", ") + QuoteId(layout_->columns[i].base);
-    }
-    const std::string table = QuoteId(table_);
     if (editMode_ == dbEditAdd) {
-        std::string sql;
-        if (values.empty()) {
-            sql = "INSERT INTO " + table + " DEFAULT VALUES";
-        } else {
-            sql = "INSERT INTO " + table + " (" + columns + ") VALUES (";
-            for (size_t i = 0; i < values.size(); ++i)
-                sql += (i ? ", ?" : "?") + std::to_string(i + 1);
-            sql += ")";
-        }
+        std::vector<bool> set(pending_.size());
+        for (size_t i = 0; i < pending_.size(); ++i) set[i] = pending_[i].has_value();
+        if (layout_->inserts.size() >= 64 && !layout_->inserts.count(set)) layout_->inserts.clear();
+        std::string& sql = layout_->inserts[set];
+        if (sql.empty()) sql = InsertText(set);
         Stmt s(*conn_, sql, kSource);
-        s.BindAll(values);
+        int bound = 0;
+        for (const auto& v : pending_)
+            if (v) s.Bind(++bound, *v);
         s.Step();
         int64_t key = sqlite3_last_insert_rowid(conn_->Db());
         lastModified_ = key;
         if (keysBuilt_) keys_.push_back(key);
-    } else if (!values.empty()) {
-        std::string sql = "UPDATE " + table + " SET ";
+        CancelEdit();
+        return;
+    }
+    std::vector<Value> values;
+    for (const auto& v : pending_)
+        if (v) values.push_back(*v);
+    if (!values.empty()) {
+        std::string sql = "UPDATE " + QuoteId(table_) + " SET ";
         size_t n = 0;
         for (size_t i = 0; i < pending_.size(); ++i)
             if (pending_[i]) {
