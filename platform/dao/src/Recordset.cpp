@@ -53,6 +53,21 @@ FieldPool& Pool() {
     thread_local FieldPool pool;
     return pool;
 }
+
+// The insert of an added row that sets the marked fields.
+std::string InsertText(const FieldLayout& layout, const std::string& table,
+                       const std::vector<bool>& set) {
+    std::string columns, marks;
+    int n = 0;
+    for (size_t i = 0; i < set.size(); ++i) {
+        if (!set[i]) continue;
+        columns += (n ? ", " : "") + QuoteId(layout.columns[i].base);
+        marks += (n ? ", ?" : "?") + std::to_string(n + 1);
+        ++n;
+    }
+    if (n == 0) return "INSERT INTO " + QuoteId(table) + " DEFAULT VALUES";
+    return "INSERT INTO " + QuoteId(table) + " (" + columns + ") VALUES (" + marks + ")";
+}
 }  // namespace
 
 Recordset::Recordset(com::Ref<Connection> conn, const std::string& source, int32_t type,
@@ -506,20 +521,6 @@ void Recordset::CancelUpdate() {
     CancelEdit();
 }
 
-std::string Recordset::InsertText(const std::vector<bool>& set) const {
-    std::string columns, marks;
-    int n = 0;
-    for (size_t i = 0; i < set.size(); ++i) {
-        if (!set[i]) continue;
-        columns += (n ? ", " : "") + QuoteId(layout_->columns[i].base);
-        marks += (n ? ", ?" : "?") + std::to_string(n + 1);
-        ++n;
-    }
-    const std::string table = QuoteId(table_);
-    if (n == 0) return "INSERT INTO " + table + " DEFAULT VALUES";
-    return "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")";
-}
-
 void Recordset::Update() {
     RequireOpen();
     if (editMode_ == dbEditNone) Raise(err::UpdateWithoutEdit, kSource);
@@ -528,7 +529,7 @@ void Recordset::Update() {
         for (size_t i = 0; i < pending_.size(); ++i) set[i] = pending_[i].has_value();
         if (layout_->inserts.size() >= 64 && !layout_->inserts.count(set)) layout_->inserts.clear();
         std::string& sql = layout_->inserts[set];
-        if (sql.empty()) sql = InsertText(set);
+        if (sql.empty()) sql = InsertText(*layout_, table_, set);
         Stmt s(*conn_, sql, kSource);
         int bound = 0;
         for (const auto& v : pending_)

@@ -405,8 +405,6 @@ public:
     Bookmark LastModified() const;
 
 private:
-    // The insert of an added row that sets the marked fields.
-    std::string InsertText(const std::vector<bool>& set) const;
     friend class Database;
     friend class QueryDef;
     friend class Field;
