@@ -720,10 +720,21 @@ TEST_F(DaoTest, LaterRecordsetsGetFieldsOfTheirOwn) {
         rs->Update();
         rs->Close();
     }
-    auto names = db->OpenRecordset("SELECT Name FROM Frame ORDER BY ID");
+    // Rows that set other fields, or none, store those alone.
+    auto rs = db->OpenRecordset("Frame", dao::dbOpenTable);
+    for (const char* field : {"ParentFrameID", "", "Name"}) {
+        rs->AddNew();
+        if (*field) rs->SetCollect(field, field[0] == 'N' ? Value("c") : Value(int32_t(1)));
+        rs->Update();
+    }
+    rs->Close();
+    auto rows = db->OpenRecordset("SELECT Name, ParentFrameID FROM Frame ORDER BY ID");
     std::vector<std::string> stored;
-    for (; !names->Eof(); names->MoveNext()) stored.push_back(names->Collect("Name").AsText());
-    EXPECT_EQ(stored, (std::vector<std::string>{"a", "b0", "b1", "b2"}));
+    for (; !rows->Eof(); rows->MoveNext())
+        for (const char* field : {"Name", "ParentFrameID"})
+            stored.push_back(rows->Collect(field).IsNull() ? "-" : rows->Collect(field).AsText());
+    EXPECT_EQ(stored, (std::vector<std::string>{"a", "-", "b0", "-", "b1", "-", "b2", "-", "-", "1",
+                                                "-", "-", "c", "-"}));
 }
 
 // An inserter made after a table was made anew stores values as the new
