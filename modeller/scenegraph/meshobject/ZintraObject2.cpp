@@ -10,13 +10,27 @@
 
 namespace ZintraSG {
 
+namespace {
+
+void EmptyBuilders(const com::Ref<rm::MeshBuilder>& render,
+                   const com::Ref<rm::MeshBuilder>& standard,
+                   const com::Ref<rm::MeshBuilder>& visual) {
+    Deref(render).Empty(0);
+    Deref(standard).Empty(0);
+    Deref(visual).Empty(0);
+}
+
+}  // namespace
+
 ZintraObject2::ZintraObject2() {
     attributes_.CreasingFactor = 70.0f;
     ClearLevel(levels_[0]);
 }
 
 ZintraObject2::~ZintraObject2() {
-    com::ResumeNext([&] { Clear(); });
+    // Another holder of a builder (a frame showing the visual) finds it
+    // empty; the levels go with the object, their tables not made anew.
+    com::ResumeNext([&] { EmptyBuilders(render_, standard_, visual_); });
 }
 
 const com::Ref<rm::MeshBuilder>& ZintraObject2::CurrentMeshBuilder() const {
@@ -43,9 +57,7 @@ bool ZintraObject2::ShownMeshDerived() const {
 
 void ZintraObject2::Clear() {
     ObjectTrap([&] {
-        Deref(render_).Empty(0);
-        Deref(standard_).Empty(0);
-        Deref(visual_).Empty(0);
+        EmptyBuilders(render_, standard_, visual_);
         for (auto& level : levels_) ClearLevel(level);
         // An emptied object holds on to no lists.
         rooms_ = {};

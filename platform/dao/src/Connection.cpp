@@ -554,6 +554,7 @@ void Connection::SchemaChanged() {
     indexes_.clear();
     layouts_.clear();
     queryTexts_.clear();
+    plans_.clear();
     // A statement prepared before the change describes the old columns until
     // it is stepped again: prepare afresh.
     DropIdle();
@@ -656,6 +657,27 @@ std::shared_ptr<const FieldLayout> Connection::Layout(sqlite3_stmt* s, const std
     if (layouts_.size() >= 512) layouts_.clear();
     layouts_[key] = layout;
     return layout;
+}
+
+const Connection::InsertPlan& Connection::Plan(const std::string& table,
+                                               const std::vector<std::string>& fields,
+                                               const char* source) {
+    std::string key = table;
+    for (const auto& f : fields) key += '\0' + f;
+    if (auto it = plans_.find(key); it != plans_.end()) return it->second;
+    const TableInfo& info = RequireTable(table, source);
+    InsertPlan plan;
+    std::string columns, marks;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const ColumnInfo* column = info.Column(fields[i]);
+        if (!column) Raise(err::ItemNotFound, source, fields[i]);
+        plan.types.push_back(column->type);
+        columns += (i ? ", " : "") + QuoteId(column->name);
+        marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+    }
+    plan.sql = "INSERT INTO " + QuoteId(info.name) + " (" + columns + ") VALUES (" + marks + ")";
+    if (plans_.size() >= 256) plans_.clear();
+    return plans_[key] = std::move(plan);
 }
 
 bool Connection::KnownQueryText(const std::string& source) const {

@@ -74,6 +74,8 @@ struct FieldLayout {
     std::vector<Column> columns;
     int rowidField = -1;  // the column that is the base table's rowid
     std::shared_ptr<const NameIndex> byName;
+    // The insert of an added row, by the fields it sets, written once each.
+    mutable std::unordered_map<std::vector<bool>, std::string> inserts;
 };
 
 // Raises the engine error with its description; `name` fills the table,
@@ -155,6 +157,14 @@ public:
     // columns of `baseTable` are updatable. Cached like the tables.
     std::shared_ptr<const FieldLayout> Layout(sqlite3_stmt* stmt, const std::string& sql,
                                               const std::string& baseTable);
+    // The statement and column types of an insert of these fields, worked
+    // out once per table and field list; cached like the tables.
+    struct InsertPlan {
+        std::string sql;
+        std::vector<int16_t> types;
+    };
+    const InsertPlan& Plan(const std::string& table, const std::vector<std::string>& fields,
+                           const char* source);
     // A recordset's source that names no table, so that queries do not look
     // their text up among the tables every time they open.
     bool KnownQueryText(const std::string& source) const;
@@ -208,6 +218,7 @@ private:
     std::map<std::string, std::vector<IndexInfo>> indexes_;
     std::unordered_map<std::string, std::shared_ptr<const FieldLayout>> layouts_;
     std::unordered_set<std::string> queryTexts_;
+    std::unordered_map<std::string, InsertPlan> plans_;
     std::unordered_map<std::string, Query> queries_;
 };
 

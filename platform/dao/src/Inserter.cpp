@@ -10,16 +10,9 @@ constexpr const char* kSource = "DAO.Recordset";
 
 Inserter::Inserter(Database& db, const std::string& table, const std::vector<std::string>& fields)
     : conn_(db.conn_) {
-    const TableInfo& info = conn_->RequireTable(table, kSource);
-    std::string columns, marks;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const ColumnInfo* column = info.Column(fields[i]);
-        if (!column) Raise(err::ItemNotFound, kSource, fields[i]);
-        types_.push_back(column->type);
-        columns += (i ? ", " : "") + QuoteId(column->name);
-        marks += (i ? ", ?" : "?") + std::to_string(i + 1);
-    }
-    sql_ = "INSERT INTO " + QuoteId(info.name) + " (" + columns + ") VALUES (" + marks + ")";
+    const Connection::InsertPlan& plan = conn_->Plan(table, fields, kSource);
+    sql_ = plan.sql;
+    types_ = plan.types;
 }
 
 Inserter::~Inserter() = default;

@@ -5,6 +5,7 @@
 // walked; Seek goes straight to the row. A snapshot holds copies of its rows.
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Connection.h"
@@ -16,6 +17,57 @@ namespace {
 const char* const kSource = "DAO.Recordset";
 constexpr int64_t kTomb = INT64_MIN;  // a key this recordset deleted
 constexpr int64_t kDetached = -2;     // table recordset on a row, keys not built
+
+// The fields of recordsets gone that nothing else held, by layout, for the
+// next recordset of the same statement: a table of many columns is not made
+// field by field every time it opens. Each entry holds its layout, so no
+// other layout can take its place while fields wait for it.
+class FieldPool {
+public:
+    std::vector<com::Ref<Field>> Take(const std::shared_ptr<const FieldLayout>& layout) {
+        auto it = free_.find(layout.get());
+        if (it == free_.end() || it->second.sets.empty()) return {};
+        std::vector<com::Ref<Field>> fields = std::move(it->second.sets.back());
+        it->second.sets.pop_back();
+        return fields;
+    }
+    void Keep(const std::shared_ptr<const FieldLayout>& layout,
+              std::vector<com::Ref<Field>> fields) {
+        if (free_.size() >= kLayouts && !free_.count(layout.get())) free_.clear();
+        Entry& e = free_[layout.get()];
+        if (e.sets.size() >= kSetsPerLayout) return;
+        e.layout = layout;
+        e.sets.push_back(std::move(fields));
+    }
+
+private:
+    static constexpr size_t kLayouts = 64, kSetsPerLayout = 4;
+    struct Entry {
+        std::shared_ptr<const FieldLayout> layout;
+        std::vector<std::vector<com::Ref<Field>>> sets;
+    };
+    std::unordered_map<const FieldLayout*, Entry> free_;
+};
+
+FieldPool& Pool() {
+    thread_local FieldPool pool;
+    return pool;
+}
+
+// The insert of an added row that sets the marked fields.
+std::string InsertText(const FieldLayout& layout, const std::string& table,
+                       const std::vector<bool>& set) {
+    std::string columns, marks;
+    int n = 0;
+    for (size_t i = 0; i < set.size(); ++i) {
+        if (!set[i]) continue;
+        columns += (n ? ", " : "") + QuoteId(layout.columns[i].base);
+        marks += (n ? ", ?" : "?") + std::to_string(n + 1);
+        ++n;
+    }
+    if (n == 0) return "INSERT INTO " + QuoteId(table) + " DEFAULT VALUES";
+    return "INSERT INTO " + QuoteId(table) + " (" + columns + ") VALUES (" + marks + ")";
+}
 }  // namespace
 
 Recordset::Recordset(com::Ref<Connection> conn, const std::string& source, int32_t type,
@@ -45,12 +97,30 @@ Recordset::Recordset(com::Ref<Connection> conn, const std::string& source, int32
 
 Recordset::~Recordset() {
     for (const auto& f : fields_) f->owner_ = nullptr;
+    // Only fields no one else holds, as the layout made them: a closed
+    // recordset's fields may have been renamed.
+    if (!layout_ || fields_.items_.size() != layout_->columns.size()) return;
+    for (size_t i = 0; i < fields_.items_.size(); ++i) {
+        const Field& f = *fields_.items_[i];
+        const FieldLayout::Column& c = layout_->columns[i];
+        if (f.RefCount() != 1 || f.name_ != c.name || f.type_ != c.type || f.size_ != c.size ||
+            f.attributes_ != (c.autoNumber ? dbAutoIncrField : 0) || !f.foreignName_.empty())
+            return;
+    }
+    Pool().Keep(layout_, std::move(fields_.items_));
 }
 
 void Recordset::SetupFields(void* raw, const std::string& sql, const std::string& baseTable) {
     layout_ = conn_->Layout(static_cast<sqlite3_stmt*>(raw), sql, baseTable);
     columns_ = layout_->columns.size();
     fields_.byName_ = layout_->byName;
+    std::vector<com::Ref<Field>> kept = Pool().Take(layout_);
+    if (kept.size() == columns_) {
+        for (auto& f : kept) f->owner_ = this;
+        fields_.items_ = std::move(kept);
+        cur_.assign(columns_, Value());
+        return;
+    }
     fields_.items_.reserve(columns_);
     for (size_t i = 0; i < columns_; ++i) {
         const FieldLayout::Column& c = layout_->columns[i];
@@ -454,32 +524,28 @@ void Recordset::CancelUpdate() {
 void Recordset::Update() {
     RequireOpen();
     if (editMode_ == dbEditNone) Raise(err::UpdateWithoutEdit, kSource);
-    std::vector<Value> values;
-    std::string columns;
-    for (size_t i = 0; i < pending_.size(); ++i) {
-        if (!pending_[i]) continue;
-        values.push_back(*pending_[i]);
-        columns += (columns.empty() ? "" : ", ") + QuoteId(layout_->columns[i].base);
-    }
-    const std::string table = QuoteId(table_);
     if (editMode_ == dbEditAdd) {
-        std::string sql;
-        if (values.empty()) {
-            sql = "INSERT INTO " + table + " DEFAULT VALUES";
-        } else {
-            sql = "INSERT INTO " + table + " (" + columns + ") VALUES (";
-            for (size_t i = 0; i < values.size(); ++i)
-                sql += (i ? ", ?" : "?") + std::to_string(i + 1);
-            sql += ")";
-        }
+        std::vector<bool> set(pending_.size());
+        for (size_t i = 0; i < pending_.size(); ++i) set[i] = pending_[i].has_value();
+        if (layout_->inserts.size() >= 64 && !layout_->inserts.count(set)) layout_->inserts.clear();
+        std::string& sql = layout_->inserts[set];
+        if (sql.empty()) sql = InsertText(*layout_, table_, set);
         Stmt s(*conn_, sql, kSource);
-        s.BindAll(values);
+        int bound = 0;
+        for (const auto& v : pending_)
+            if (v) s.Bind(++bound, *v);
         s.Step();
         int64_t key = sqlite3_last_insert_rowid(conn_->Db());
         lastModified_ = key;
         if (keysBuilt_) keys_.push_back(key);
-    } else if (!values.empty()) {
-        std::string sql = "UPDATE " + table + " SET ";
+        CancelEdit();
+        return;
+    }
+    std::vector<Value> values;
+    for (const auto& v : pending_)
+        if (v) values.push_back(*v);
+    if (!values.empty()) {
+        std::string sql = "UPDATE " + QuoteId(table_) + " SET ";
         size_t n = 0;
         for (size_t i = 0; i < pending_.size(); ++i)
             if (pending_[i]) {

@@ -688,3 +688,78 @@ TEST_F(DaoTest, InserterStoresRowsAsAddNewDoes) {
     EXPECT_EQ(ErrorOf([&] { dao::Inserter(*db, "NoTable", {"ID"}); }),
               dao::err::InputTableNotFound);
 }
+
+// A recordset's fields outlive it only for those who hold them: a field kept
+// after its recordset went, or renamed once it was closed, never becomes a
+// field of a later recordset of the same table, which names and reads its
+// own.
+TEST_F(DaoTest, LaterRecordsetsGetFieldsOfTheirOwn) {
+    auto db = Create();
+    BuildScene(db);
+    AddRow(db, "Frame", {{"Name", "a"}});
+    Ref<dao::Field> kept;
+    {
+        auto rs = db->OpenRecordset("Frame", dao::dbOpenTable);
+        kept = rs->Fields("Name");
+        rs->Close();
+    }
+    {
+        auto rs = db->OpenRecordset("Frame", dao::dbOpenTable);
+        rs->Close();
+        rs->Fields(0)->SetName("Renamed");
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto rs = db->OpenRecordset("Frame", dao::dbOpenTable);
+        EXPECT_NE(rs->Fields("Name").Get(), kept.Get());
+        EXPECT_EQ(rs->Fields(0)->Name(), "ID");
+        EXPECT_EQ(rs->Collect("Name").AsText(), "a");
+        EXPECT_EQ(ErrorOf([&] { kept->GetValue(); }), dao::err::ObjectInvalid);
+        rs->AddNew();
+        rs->SetCollect("Name", "b" + std::to_string(round));
+        rs->Update();
+        rs->Close();
+    }
+    // Rows that set other fields, or none, store those alone.
+    auto rs = db->OpenRecordset("Frame", dao::dbOpenTable);
+    for (const char* field : {"ParentFrameID", "", "Name"}) {
+        rs->AddNew();
+        if (*field) rs->SetCollect(field, field[0] == 'N' ? Value("c") : Value(int32_t(1)));
+        rs->Update();
+    }
+    rs->Close();
+    auto rows = db->OpenRecordset("SELECT Name, ParentFrameID FROM Frame ORDER BY ID");
+    std::vector<std::string> stored;
+    for (; !rows->Eof(); rows->MoveNext())
+        for (const char* field : {"Name", "ParentFrameID"})
+            stored.push_back(rows->Collect(field).IsNull() ? "-" : rows->Collect(field).AsText());
+    EXPECT_EQ(stored, (std::vector<std::string>{"a", "-", "b0", "-", "b1", "-", "b2", "-", "-", "1",
+                                                "-", "-", "c", "-"}));
+}
+
+// An inserter made after a table was made anew stores values as the new
+// table's columns do, not as those of the table it replaced.
+TEST_F(DaoTest, InserterFollowsATableMadeAnew) {
+    auto db = Create();
+    BuildScene(db);
+    const auto last = [&] {
+        auto rs = db->OpenRecordset("SELECT Value FROM Keys ORDER BY ID DESC");
+        const std::string text = rs->Collect("Value").AsText();
+        rs->Close();
+        return text;
+    };
+    auto td = NewTable(db, "Keys");
+    AddField(td, "Value", dao::dbBoolean);
+    dao::Inserter(*db, "Keys", {"Value"}).Insert({Value(true)});
+    EXPECT_EQ(last(), "True");
+    db->TableDefs().Delete("Keys");
+    td = NewTable(db, "Keys");
+    AddField(td, "Value", dao::dbText);
+    dao::Inserter(*db, "Keys", {"Value"}).Insert({Value(true)});
+    EXPECT_EQ(last(), "True");
+    db->TableDefs().Delete("Keys");
+    td = NewTable(db, "Keys");
+    AddField(td, "Value", dao::dbLong);
+    dao::Inserter(*db, "Keys", {"Value"}).Insert({Value(true)});
+    EXPECT_EQ(last(), "-1");
+}

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -30,6 +31,8 @@ std::mutex& StoreMutex() {
     static std::mutex m;
     return m;
 }
+
+std::atomic<uint64_t> storeRevision{0};
 
 const QString kKeyMarker = QStringLiteral("@key");
 const QString kDefaultValue = QStringLiteral("@default");
@@ -155,6 +158,7 @@ public:
     }
 
     RegResult Sync() {
+        ++storeRevision;
         settings_.sync();
         return settings_.status() == QSettings::NoError ? RegResult::Success
                                                         : RegResult::AccessDenied;
@@ -211,6 +215,10 @@ RegResult WriteValue(Hive hive, const std::string& path, std::string_view name, 
 }
 
 }  // namespace
+
+uint64_t RegStoreRevision() {
+    return storeRevision.load();
+}
 
 std::string RegKeyName(std::string_view text) {
     const bool dots = !text.empty() && text.find_first_not_of('.') == std::string_view::npos;

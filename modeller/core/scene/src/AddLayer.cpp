@@ -80,6 +80,24 @@ int32_t TextureIdOf(clsSceneDataBase& scene, const NewLayer& layer) {
     }
 }
 
+// A new mesh's first layer is its only one, and the active one: its loaded
+// list is that layer's row as just written.
+void KeepFirstLayer(clsSceneDataBase& scene, int32_t meshID, int32_t id, const NewLayer& layer) {
+    auto record = RecordOf(scene, meshID);
+    if (!record) return;
+    scene::LayerList list;
+    list.ids = {id};
+    list.operandMeshIDs = {0};
+    list.sources = {layer.OperationName};
+    list.classes = {layer.Class};
+    list.orderIDs = {0};
+    list.active = {true};
+    list.versions = {layer.Version};
+    list.animationStyles = {LayerRecord::kStyleOpen};
+    list.selectionTypes = {layer.SelectionType};
+    record->SetLayerList(0, std::move(list));
+}
+
 }  // namespace
 
 int32_t AddLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, int32_t mode,
@@ -168,7 +186,10 @@ int32_t AddLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, int
         db.Execute(std::string("UPDATE Mesh SET ") + activeField + " = ? WHERE ID = ?",
                    {dao::Value(a + 1), dao::Value(meshID)});
         if (layer.OperandMesh) DetachOperandMesh(scene, run.tree, mode, *layer.OperandMesh);
-        ReloadLayers(scene, meshID, mode);
+        if (first)
+            KeepFirstLayer(scene, meshID, id, layer);
+        else
+            ReloadLayers(scene, meshID, mode);
         // A single layer keeps its snapshot.
         if (store && !first) PruneLayerSnapshots(scene, mode, mesh);
         meshedit::SharedSceneGraph().CollectGarbage();

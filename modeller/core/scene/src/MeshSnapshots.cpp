@@ -12,6 +12,7 @@
 #include <util/VbNumber.h>
 
 #include <array>
+#include <climits>
 
 namespace scene {
 
@@ -81,18 +82,13 @@ std::function<bool(int32_t)> SceneHasTexture(clsSceneDataBase* scene) {
 
 document::MeshSnapshot SnapshotOf(ZintraSG::ZintraObject2& mesh) {
     document::MeshSnapshot snapshot;
-    int32_t pointCount = 0, normalCount = 0, dataCount = 0;
+    // The counts say how much room the arrays have (error 9 when it is
+    // short); these vectors are sized by the call itself, so one call with
+    // room for any mesh answers, without a refused first try per mesh.
+    int32_t pointCount = INT32_MAX, normalCount = INT32_MAX, dataCount = INT32_MAX;
     std::vector<ZintraSG::ZGXVector> points, normals;
     std::vector<int32_t> data;
-    // The first call answers the sizes (error 9 when the room is short).
-    try {
-        mesh.GetGeometry(pointCount, points, normalCount, normals, dataCount, data);
-    } catch (const com::Error&) {
-        points.resize(size_t(pointCount));
-        normals.resize(size_t(normalCount));
-        data.resize(size_t(dataCount));
-        mesh.GetGeometry(pointCount, points, normalCount, normals, dataCount, data);
-    }
+    mesh.GetGeometry(pointCount, points, normalCount, normals, dataCount, data);
     points.resize(size_t(pointCount));
     normals.resize(size_t(normalCount));
     data.resize(size_t(dataCount));

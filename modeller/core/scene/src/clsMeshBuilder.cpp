@@ -79,6 +79,11 @@ void clsMeshBuilder::LoadLayerList(clsSceneDataBase& scene, int32_t mode) {
     });
 }
 
+void clsMeshBuilder::SetLayerList(int32_t activeState, LayerList layers) {
+    activeState_ = activeState;
+    layers_ = std::move(layers);
+}
+
 void clsMeshBuilder::GetLayer(int32_t index, int32_t& id, std::string& source, int32_t& layerClass,
                               bool& active, int32_t& version, int32_t& animationStyle) const {
     util::Trapped(kMeshBuilderSource, [&] {

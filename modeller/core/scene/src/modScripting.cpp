@@ -4,6 +4,7 @@
 #include <com/Names.h>
 #include <util/AppSettings.h>
 #include <win/Files.h>
+#include <win/Registry.h>
 #include <win/Settings.h>
 #include <win/UserFolders.h>
 
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
 namespace modScripting {
@@ -247,9 +249,34 @@ std::vector<std::string> ListEnabledScripts(const std::string& folder) {
     return enabled;
 }
 
+namespace {
+
+// Every group and object makes a script engine: the setting is read again
+// only once the settings have been written or moved.
+std::string MemoryLimitSetting() {
+    struct Kept {
+        std::mutex mutex;
+        bool known = false;
+        uint64_t revision = 0;
+        std::string root, text;
+    };
+    static Kept kept;
+    const uint64_t revision = win::RegStoreRevision();
+    std::string root = win::SettingsRoot();
+    std::lock_guard lock(kept.mutex);
+    if (!kept.known || kept.revision != revision || kept.root != root) {
+        kept.text = win::GetSetting(util::kSettingsApp, "Application", "ScriptMemoryLimit");
+        kept.revision = revision;
+        kept.root = std::move(root);
+        kept.known = true;
+    }
+    return kept.text;
+}
+
+}  // namespace
+
 size_t ScriptMemoryLimit(size_t defaultBytes) {
-    const std::string text =
-        win::GetSetting(util::kSettingsApp, "Application", "ScriptMemoryLimit");
+    const std::string text = MemoryLimitSetting();
     if (text.empty() || text.size() > 12 ||
         !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
         return defaultBytes;

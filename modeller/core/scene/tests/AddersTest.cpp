@@ -11,6 +11,21 @@
 namespace scene::testing {
 namespace {
 
+// The record's loaded layers: its active one, then each layer's values.
+std::string LoadedLayers(const clsMeshBuilder& record) {
+    std::string text = std::to_string(record.lngActiveState());
+    for (int32_t i = 0; i < record.lngOperationStateCount(); ++i) {
+        int32_t id = 0, layerClass = 0, version = 0, style = 0;
+        std::string source;
+        bool active = false;
+        record.GetLayer(i, id, source, layerClass, active, version, style);
+        text += " | " + std::to_string(id) + " " + source + " " + std::to_string(layerClass) + " " +
+                std::to_string(active) + " " + std::to_string(version) + " " +
+                std::to_string(style);
+    }
+    return text;
+}
+
 // A cube from -1 to 1 on each axis; with textures, its faces use the
 // materials in `faceMaterials`, each naming its texture file ("" none).
 std::string CubeFile(const std::vector<std::string>& textures = {},
@@ -251,8 +266,14 @@ TEST_F(AddersTest, MeshRowsTakeTheDefaultsOfTheirSourceKind) {
         EXPECT_EQ(Field("Mesh", id, c.extraField), c.extra);
         EXPECT_EQ(Field("Mesh", id, "ShowShadow").AsLong(), 1);
         EXPECT_NE(Field("Mesh", id, "ActiveModellingState").AsLong(), -1);  // the source layer
-        EXPECT_EQ(scene->colMeshBuilders().Item(KeyOf(mesh->GetAppData()))->lngFrameID, 7);
+        auto record = scene->colMeshBuilders().Item(KeyOf(mesh->GetAppData()));
+        EXPECT_EQ(record->lngFrameID, 7);
         EXPECT_EQ(tree.Item(NodeKey(mesh->GetAppData())).parent, NodeKey(710));
+        // The source layer the record lists is the one its rows give.
+        const std::string kept = LoadedLayers(*record);
+        EXPECT_EQ(record->lngOperationStateCount(), 1);
+        record->LoadLayerList(*scene, 0);
+        EXPECT_EQ(LoadedLayers(*record), kept);
     }
 }
 

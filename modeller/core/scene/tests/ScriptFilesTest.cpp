@@ -146,6 +146,19 @@ TEST_F(ScriptFolder, MemoryLimitComesFromTheSetting) {
         win::SaveSetting("Zintra", "Application", "ScriptMemoryLimit", text);
         EXPECT_EQ(modScripting::ScriptMemoryLimit(kDefault), bytes) << text;
     }
+    // Read again after each change: a setting deleted, and another folder of
+    // settings, with and without the key.
+    win::SaveSetting("Zintra", "Application", "ScriptMemoryLimit", "8");
+    EXPECT_EQ(modScripting::ScriptMemoryLimit(kDefault), size_t{8} << 20);
+    win::DeleteSetting("Zintra", "Application", "ScriptMemoryLimit");
+    EXPECT_EQ(modScripting::ScriptMemoryLimit(kDefault), kDefault);
+    win::SaveSetting("Zintra", "Application", "ScriptMemoryLimit", "8");
+    win::SetSettingsRoot(Path("other"));
+    EXPECT_EQ(modScripting::ScriptMemoryLimit(kDefault), kDefault);
+    win::SaveSetting("Zintra", "Application", "ScriptMemoryLimit", "16");
+    EXPECT_EQ(modScripting::ScriptMemoryLimit(kDefault), size_t{16} << 20);
+    win::SetSettingsRoot(Path("config"));
+    EXPECT_EQ(modScripting::ScriptMemoryLimit(kDefault), size_t{8} << 20);
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ enum class RegResult : int32_t {
     UnsupportedType = 1630,  // the value has another type than the one asked for
 };
 
+// A count of this process's writes to the store (every change syncs): a
+// value read is still current while the count and the settings root stay.
+uint64_t RegStoreRevision();
+
 // The system's text for a result ("The system cannot find the file specified.").
 std::string RegResultText(RegResult r);
 

@@ -63,6 +63,8 @@ public:
     // Only when the mesh still has as many points as were kept.
     void RestorePoints();
     void LoadLayerList(clsSceneDataBase& scene, int32_t mode);
+    // The list as the caller knows it to be stored, without reading it.
+    void SetLayerList(int32_t activeState, LayerList layers);
     // Raises 9 for an index outside 0 to lngOperationStateCount - 1.
     void GetLayer(int32_t index, int32_t& id, std::string& source, int32_t& layerClass,
                   bool& active, int32_t& version, int32_t& animationStyle) const;
