@@ -62,8 +62,13 @@ const EdgeRef* EdgeTable::Find(int32_t start, int32_t end) const {
 bool EdgeTable::Insert(int32_t start, int32_t end, EdgeRef ref) {
     if (start < 0) com::Raise(com::err::SubscriptOutOfRange, kSource);
     if (Contains(start, end)) return false;
-    if (size_t(start) >= byStart_.size()) byStart_.resize(size_t(start) + 1);
-    byStart_[size_t(start)].push_back({end, ref});
+    // Grown by halves and a point's list room for a usual fan at once: most
+    // points start a handful of edges, and meshes add points one by one.
+    if (size_t(start) >= byStart_.size())
+        byStart_.resize(std::max(size_t(start) + 1, byStart_.size() + byStart_.size() / 2));
+    auto& list = byStart_[size_t(start)];
+    if (list.capacity() == 0) list.reserve(8);
+    list.push_back({end, ref});
     ++size_;
     return true;
 }
@@ -217,7 +222,7 @@ void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) 
             work.Color = plugmesh::FaceColor(object, j);
             // A face the model cannot hold is left out; building goes on.
             try {
-                AddFace(mesh, work, checkFlag);
+                AddFace(mesh, std::move(work), checkFlag);
             } catch (const com::Error&) {
             }
         }

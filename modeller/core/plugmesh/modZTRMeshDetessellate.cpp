@@ -5,6 +5,7 @@
 #include <meshedit/modFace.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace modZTRMeshDetessellate {
 
@@ -31,6 +32,20 @@ std::vector<T> Without(const std::vector<T>& list, const std::vector<int32_t>& i
     for (size_t i = 0; i < list.size(); ++i)
         if (indexes[i] != s) out.push_back(list[i]);
     return out;
+}
+
+// The corner at b bends by more than any rounding of the straight-line test
+// can hide (its cosine above -0.999, where the test asks for -0.9999), with
+// lengths single precision normalises without under- or overflow. Most
+// corners are plainly bent; only the rest need the test itself.
+bool PlainlyBent(const meshedit::ZGXVector& a, const meshedit::ZGXVector& b,
+                 const meshedit::ZGXVector& c) {
+    const meshedit::ZGXVector u = meshedit::Sub(a, b), v = meshedit::Sub(c, b);
+    const double uu = double(u.x) * u.x + double(u.Y) * u.Y + double(u.Z) * u.Z;
+    const double vv = double(v.x) * v.x + double(v.Y) * v.Y + double(v.Z) * v.Z;
+    if (!(uu > 1e-24 && uu < 1e30 && vv > 1e-24 && vv < 1e30)) return false;
+    const double uv = double(u.x) * v.x + double(u.Y) * v.Y + double(u.Z) * v.Z;
+    return uv / std::sqrt(uu * vv) > -0.999;
 }
 
 }  // namespace
@@ -67,7 +82,11 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     thread_local std::vector<int32_t> indexes;
     BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
     int32_t straight = 0, s = -1, p = -1, n = -1;
-    for (int32_t i = 0; i < int32_t(positions.size()) && straight <= 1; ++i) {
+    const auto count = int32_t(positions.size());
+    for (int32_t i = 0; i < count && straight <= 1; ++i) {
+        if (count >= 3 && PlainlyBent(positions[size_t((i + count - 1) % count)],
+                                      positions[size_t(i)], positions[size_t((i + 1) % count)]))
+            continue;
         std::array<meshedit::ZGXVector, 3> corner{};
         modFace::GetCornerPoints(positions, i, corner);
         if (!modColinear::IsColinear(sceneGraph, corner)) continue;

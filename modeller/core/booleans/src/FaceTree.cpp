@@ -169,14 +169,11 @@ int32_t FaceTree::Build(Part& part, int32_t first, int32_t count, int depth) {
     return index;
 }
 
-template <class Test>
-void FaceTree::Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test,
-                       std::vector<int32_t>& out) {
+template <class Test, class Take>
+bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take) {
     Refresh(mesh);
-    out.clear();
     for (const Part& part : parts_) {
         if (part.nodes.empty()) continue;
-        const size_t from = out.size();
         stack_.assign(1, 0);
         while (!stack_.empty()) {
             const Node& node = part.nodes[size_t(stack_.back())];
@@ -185,18 +182,37 @@ void FaceTree::Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test,
             if (node.left < 0) {
                 for (int32_t i = node.first; i < node.first + node.count; ++i) {
                     const int32_t f = part.order[size_t(i)];
-                    if (!mesh.FaceList[size_t(f)].Deleted && test(faceBounds_[size_t(f)]))
-                        out.push_back(f);
+                    if (!mesh.FaceList[size_t(f)].Deleted && test(faceBounds_[size_t(f)]) &&
+                        !take(f))
+                        return false;
                 }
             } else {
                 stack_.push_back(node.left);
                 stack_.push_back(node.right);
             }
         }
-        std::sort(out.begin() + std::ptrdiff_t(from), out.end());
+        if (!take(-1)) return false;
     }
     for (size_t f = parts_.empty() ? 0 : parts_.back().end; f < mesh.FaceList.size(); ++f)
-        if (!mesh.FaceList[f].Deleted && test(faceBounds_[f])) out.push_back(int32_t(f));
+        if (!mesh.FaceList[f].Deleted && test(faceBounds_[f]) && !take(int32_t(f))) return false;
+    return true;
+}
+
+template <class Test>
+void FaceTree::Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test,
+                       std::vector<int32_t>& out) {
+    out.clear();
+    size_t from = 0;
+    // -1 ends a part: its faces are sorted, as the parts follow in face order.
+    Visit(mesh, test, [&](int32_t f) {
+        if (f >= 0) {
+            out.push_back(f);
+        } else {
+            std::sort(out.begin() + std::ptrdiff_t(from), out.end());
+            from = out.size();
+        }
+        return true;
+    });
 }
 
 void FaceTree::AlongRay(const modZTRMesh::IndexedMesh& mesh, const meshedit::ZGXVector& origin,
@@ -210,6 +226,11 @@ void FaceTree::InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box,
                      std::vector<int32_t>& out) {
     Collect(
         mesh, [&](const Bounds& b) { return b.Overlaps(box); }, out);
+}
+
+bool FaceTree::AnyInBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box) {
+    return !Visit(
+        mesh, [&](const Bounds& b) { return b.Overlaps(box); }, [](int32_t f) { return f < 0; });
 }
 
 FaceTree* TreeOf(const modZTRMesh::IndexedMesh& mesh) {

@@ -40,6 +40,8 @@ public:
                   const meshedit::ZGXVector& dir, double length, std::vector<int32_t>& out);
     // Face indexes (ascending) whose bounds overlap the box.
     void InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box, std::vector<int32_t>& out);
+    // Whether any face's bounds overlap the box.
+    bool AnyInBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box);
     // The bounds a face was looked for by (its corners' box, widened by
     // the point tolerance), for faces a query has seen.
     const Bounds& BoundsOf(int32_t face) const { return faceBounds_[size_t(face)]; }
@@ -59,6 +61,10 @@ private:
     void Refresh(const modZTRMesh::IndexedMesh& mesh);
     void BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part);
     int32_t Build(Part& part, int32_t first, int32_t count, int depth);
+    // Calls take(face) for each face whose bounds pass the test, part by
+    // part, until take answers false; false then.
+    template <class Test, class Take>
+    bool Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take);
     template <class Test>
     void Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test, std::vector<int32_t>& out);
 
