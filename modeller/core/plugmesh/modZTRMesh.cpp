@@ -159,7 +159,8 @@ int32_t AddFace(IndexedMesh& mesh, IndexedFace face, bool checkFlag) {
         }
         if (RepeatsAnEdge(face))
             com::Raise(com::err::InvalidProcedureCall, kSource, "A face runs twice along one edge");
-        if (checkFlag && !CanAddFace(mesh, face))
+        // No edge held: nothing for the check to refuse.
+        if (checkFlag && held && !CanAddFace(mesh, face))
             com::Raise(kIntersectionFailure, "modCSG", "Intersection Failure");
 
         const auto index = int32_t(mesh.FaceList.size());
