@@ -42,22 +42,6 @@ Segment::Segment(const meshedit::ZGXVector& origin, const meshedit::ZGXVector& d
     }
 }
 
-bool Segment::Meets(const Bounds& b) const {
-    double t0 = 0, t1 = length;
-    for (int a = 0; a < 3; ++a) {
-        if (flat[a]) {
-            if (o[a] < b.lo[a] || o[a] > b.hi[a]) return false;
-            continue;
-        }
-        double ta = (b.lo[a] - o[a]) * inv[a], tb = (b.hi[a] - o[a]) * inv[a];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (!(t0 <= t1)) return false;
-    }
-    return true;
-}
-
 Bounds Segment::Box() const {
     Bounds b;
     for (int a = 0; a < 3; ++a) {
@@ -88,12 +72,6 @@ void Bounds::Take(const Bounds& b) {
         lo[a] = std::min(lo[a], b.lo[a]);
         hi[a] = std::max(hi[a], b.hi[a]);
     }
-}
-
-bool Bounds::Overlaps(const Bounds& b) const {
-    for (int a = 0; a < 3; ++a)
-        if (b.hi[a] < lo[a] || b.lo[a] > hi[a]) return false;
-    return true;
 }
 
 void FaceTree::Refresh(const modZTRMesh::IndexedMesh& mesh) {

@@ -8,6 +8,7 @@
 
 #include <plugmesh/modZTRMesh.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +18,10 @@ struct Bounds {
     double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
     void Take(const meshedit::ZGXVector& p);
     void Take(const Bounds& b);
-    bool Overlaps(const Bounds& b) const;
+    bool Overlaps(const Bounds& b) const {
+        return !(b.hi[0] < lo[0] || b.lo[0] > hi[0] || b.hi[1] < lo[1] || b.lo[1] > hi[1] ||
+                 b.hi[2] < lo[2] || b.lo[2] > hi[2]);
+    }
 };
 
 // The segment origin + t dir, 0 <= t <= length, with the inverse of its
@@ -31,6 +35,22 @@ struct Segment {
     double o[3], d[3], inv[3], length;
     bool flat[3];
 };
+
+inline bool Segment::Meets(const Bounds& b) const {
+    double t0 = 0, t1 = length;
+    for (int a = 0; a < 3; ++a) {
+        if (flat[a]) {
+            if (o[a] < b.lo[a] || o[a] > b.hi[a]) return false;
+            continue;
+        }
+        double ta = (b.lo[a] - o[a]) * inv[a], tb = (b.hi[a] - o[a]) * inv[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (!(t0 <= t1)) return false;
+    }
+    return true;
+}
 
 class FaceTree {
 public:
