@@ -203,6 +203,7 @@ void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) 
                                                           mesh.PointListCount, mesh.PointHash);
         const int32_t faces = g.pointCount > 0 ? object.GetFaceCount() : 0;
         const size_t stride = size_t(g.Stride());
+        mesh.FaceList.reserve(mesh.FaceList.size() + size_t(faces));
         IndexedFace work;
         std::vector<int32_t> corners, kept;
         size_t p = 0;

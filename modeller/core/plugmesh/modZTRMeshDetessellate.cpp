@@ -18,7 +18,7 @@ const std::string kSource = "modZTRMesh";
 void AddJoined(IndexedMesh& mesh, int32_t a, int32_t b, const std::vector<int32_t>& points) {
     IndexedFace face;
     modZTRMesh::InitFace(face, int32_t(points.size()) - 1);
-    face.PointList = points;
+    face.PointList.assign(points.begin(), points.end());
     face.Color = mesh.FaceList[size_t(a)].Color;
     face.Status = mesh.FaceList[size_t(a)].Status;
     modZTRMesh::DeleteFace(mesh, a);

@@ -169,7 +169,7 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
     });
 }
 
-bool PointIndexesDistinct(const std::vector<int32_t>& indexes) {
+bool PointIndexesDistinct(std::span<const int32_t> indexes) {
     for (size_t i = 0; i < indexes.size(); ++i)
         for (size_t j = i + 1; j < indexes.size(); ++j)
             if (indexes[i] == indexes[j]) return false;
@@ -206,7 +206,7 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
             if (auto copy = own.find(index); copy != own.end()) index = copy->second;
             made.PointList[size_t(i)] = index;
         }
-        if (!PointIndexesDistinct(made.PointList)) return -1;
+        if (!PointIndexesDistinct({made.PointList.data(), made.PointList.size()})) return -1;
         const int32_t index = modZTRMesh::AddFace(result, std::move(made), true);
         result.FaceList[size_t(index)].Status = from.Status;
         return index;
