@@ -231,6 +231,10 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         if (!ClosedOrRepaired(toolRecord)) com::Raise(kNotSolid, kSource, kToolNotSolid);
     });
     step();
+    // Room for the pieces of the cut and for the result's faces, taken now
+    // so that the face lists do not move their faces as they grow.
+    targetRecord.FaceList.reserve(2 * targetRecord.FaceList.size());
+    toolRecord.FaceList.reserve(2 * toolRecord.FaceList.size());
     detail::Trees trees{&targetRecord, &toolRecord};
     run([&] { MarkFacesOutsideBox(targetRecord, toolRecord); });
     step();
@@ -243,6 +247,7 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     step();
     run([&] { ClassifyFaces(toolRecord, targetRecord, false, intersection); });
     step();
+    result.FaceList.reserve(targetRecord.FaceList.size() + toolRecord.FaceList.size());
     run([&] { SelectFaces(result, targetRecord, operation, true); });
     step();
     run([&] { SelectFaces(result, toolRecord, operation, false); });
