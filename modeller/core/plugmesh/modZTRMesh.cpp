@@ -145,7 +145,7 @@ void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& fac
     }
 }
 
-int32_t AddFace(IndexedMesh& mesh, IndexedFace face, bool checkFlag) {
+int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag) {
     return plugmesh::Changing(kSource, [&] {
         const auto n = int32_t(face.PointList.size());
         if (n < 3)
@@ -176,6 +176,10 @@ int32_t AddFace(IndexedMesh& mesh, IndexedFace face, bool checkFlag) {
         }
         return index;
     });
+}
+
+int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag) {
+    return AddFace(mesh, IndexedFace(face), checkFlag);
 }
 
 void DeleteFace(IndexedMesh& mesh, int32_t faceIndex) {

@@ -104,7 +104,8 @@ void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& fac
 // and with checkFlag an edge already held raises "Intersection Failure".
 // Without checkFlag a face that runs along a held edge is stored with none
 // of its edges registered, and the duplicate-key error 457 is raised.
-int32_t AddFace(IndexedMesh& mesh, IndexedFace face, bool checkFlag);
+int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag);
+int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag);
 // Marks the face deleted and frees its edges; indexes do not change.
 void DeleteFace(IndexedMesh& mesh, int32_t faceIndex);
 
