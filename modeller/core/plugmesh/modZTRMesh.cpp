@@ -62,8 +62,13 @@ const EdgeRef* EdgeTable::Find(int32_t start, int32_t end) const {
 bool EdgeTable::Insert(int32_t start, int32_t end, EdgeRef ref) {
     if (start < 0) com::Raise(com::err::SubscriptOutOfRange, kSource);
     if (Contains(start, end)) return false;
-    if (size_t(start) >= byStart_.size()) byStart_.resize(size_t(start) + 1);
-    byStart_[size_t(start)].push_back({end, ref});
+    // Grown by halves and a point's list room for a usual fan at once: most
+    // points start a handful of edges, and meshes add points one by one.
+    if (size_t(start) >= byStart_.size())
+        byStart_.resize(std::max(size_t(start) + 1, byStart_.size() + byStart_.size() / 2));
+    auto& list = byStart_[size_t(start)];
+    if (list.capacity() == 0) list.reserve(8);
+    list.push_back({end, ref});
     ++size_;
     return true;
 }
@@ -140,7 +145,7 @@ void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& fac
     }
 }
 
-int32_t AddFace(IndexedMesh& mesh, IndexedFace face, bool checkFlag) {
+int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag) {
     return plugmesh::Changing(kSource, [&] {
         const auto n = int32_t(face.PointList.size());
         if (n < 3)
@@ -154,7 +159,8 @@ int32_t AddFace(IndexedMesh& mesh, IndexedFace face, bool checkFlag) {
         }
         if (RepeatsAnEdge(face))
             com::Raise(com::err::InvalidProcedureCall, kSource, "A face runs twice along one edge");
-        if (checkFlag && !CanAddFace(mesh, face))
+        // No edge held: nothing for the check to refuse.
+        if (checkFlag && held && !CanAddFace(mesh, face))
             com::Raise(kIntersectionFailure, "modCSG", "Intersection Failure");
 
         const auto index = int32_t(mesh.FaceList.size());
@@ -170,6 +176,10 @@ int32_t AddFace(IndexedMesh& mesh, IndexedFace face, bool checkFlag) {
         }
         return index;
     });
+}
+
+int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag) {
+    return AddFace(mesh, IndexedFace(face), checkFlag);
 }
 
 void DeleteFace(IndexedMesh& mesh, int32_t faceIndex) {
@@ -197,6 +207,7 @@ void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) 
                                                           mesh.PointListCount, mesh.PointHash);
         const int32_t faces = g.pointCount > 0 ? object.GetFaceCount() : 0;
         const size_t stride = size_t(g.Stride());
+        mesh.FaceList.reserve(mesh.FaceList.size() + size_t(faces));
         IndexedFace work;
         std::vector<int32_t> corners, kept;
         size_t p = 0;
@@ -217,7 +228,7 @@ void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) 
             work.Color = plugmesh::FaceColor(object, j);
             // A face the model cannot hold is left out; building goes on.
             try {
-                AddFace(mesh, work, checkFlag);
+                AddFace(mesh, std::move(work), checkFlag);
             } catch (const com::Error&) {
             }
         }

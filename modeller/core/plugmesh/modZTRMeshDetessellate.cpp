@@ -5,6 +5,7 @@
 #include <meshedit/modFace.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace modZTRMeshDetessellate {
 
@@ -17,7 +18,7 @@ const std::string kSource = "modZTRMesh";
 void AddJoined(IndexedMesh& mesh, int32_t a, int32_t b, const std::vector<int32_t>& points) {
     IndexedFace face;
     modZTRMesh::InitFace(face, int32_t(points.size()) - 1);
-    face.PointList = points;
+    face.PointList.assign(points.begin(), points.end());
     face.Color = mesh.FaceList[size_t(a)].Color;
     face.Status = mesh.FaceList[size_t(a)].Status;
     modZTRMesh::DeleteFace(mesh, a);
@@ -31,6 +32,60 @@ std::vector<T> Without(const std::vector<T>& list, const std::vector<int32_t>& i
     for (size_t i = 0; i < list.size(); ++i)
         if (indexes[i] != s) out.push_back(list[i]);
     return out;
+}
+
+// The corner at b bends by more than any rounding of the straight-line test
+// can hide (its cosine above -0.999, where the test asks for -0.9999), with
+// lengths single precision normalises without under- or overflow. Most
+// corners are plainly bent; only the rest need the test itself.
+bool PlainlyBent(const meshedit::ZGXVector& a, const meshedit::ZGXVector& b,
+                 const meshedit::ZGXVector& c) {
+    const meshedit::ZGXVector u = meshedit::Sub(a, b), v = meshedit::Sub(c, b);
+    const double uu = double(u.x) * u.x + double(u.Y) * u.Y + double(u.Z) * u.Z;
+    const double vv = double(v.x) * v.x + double(v.Y) * v.Y + double(v.Z) * v.Z;
+    if (!(uu > 1e-24 && uu < 1e30 && vv > 1e-24 && vv < 1e30)) return false;
+    const double uv = double(u.x) * v.x + double(u.Y) * v.Y + double(u.Z) * v.Z;
+    return uv / std::sqrt(uu * vv) > -0.999;
+}
+
+// Two corners whose turning normals differ by more than twice the tolerance
+// in a coordinate cannot both lie within it of the polygon's normal, so the
+// polygon fails the convexity test whatever that normal is; an angle whose
+// cosine is below 1 - 1.5 limit^2 between them makes sure of that. Only
+// corners whose normal single precision finds to 1e-4 (bent by more than
+// half a degree, lengths in range) take part; the rest are left to the test.
+bool PlainlyNotConvex(const std::vector<meshedit::ZGXVector>& points, float tolerance) {
+    const size_t n = points.size();
+    if (n < 3) return false;
+    const double limit = 2 * double(tolerance) + 2e-4;
+    const double k = 1 - 1.5 * limit * limit;
+    double first[3] = {}, firstSquared = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const meshedit::ZGXVector a = meshedit::Sub(points[i], points[(i + n - 1) % n]);
+        const meshedit::ZGXVector b = meshedit::Sub(points[(i + 1) % n], points[i]);
+        const double aa = double(a.x) * a.x + double(a.Y) * a.Y + double(a.Z) * a.Z;
+        const double bb = double(b.x) * b.x + double(b.Y) * b.Y + double(b.Z) * b.Z;
+        if (!(aa > 1e-12 && aa < 1e12 && bb > 1e-12 && bb < 1e12)) continue;
+        const double t[3] = {double(a.Y) * b.Z - double(a.Z) * b.Y,
+                             double(a.Z) * b.x - double(a.x) * b.Z,
+                             double(a.x) * b.Y - double(a.Y) * b.x};
+        const double tt = t[0] * t[0] + t[1] * t[1] + t[2] * t[2];
+        if (!(tt > 1e-4 * aa * bb)) continue;
+        if (firstSquared == 0) {
+            std::copy(t, t + 3, first);
+            firstSquared = tt;
+            continue;
+        }
+        const double d = first[0] * t[0] + first[1] * t[1] + first[2] * t[2];
+        if (d <= 0 || d * d < k * k * firstSquared * tt) return true;
+    }
+    return false;
+}
+
+bool Convex(meshedit::SceneGraph& sceneGraph, const std::vector<meshedit::ZGXVector>& points,
+            bool loose) {
+    return !PlainlyNotConvex(points, loose ? 0.01f : 0.001f) &&
+           ModConvexity::IsPolygonConvex(sceneGraph, points, loose);
 }
 
 }  // namespace
@@ -55,7 +110,7 @@ bool JoinAdjacentFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int3
     thread_local std::vector<meshedit::ZGXVector> positions;
     thread_local std::vector<int32_t> indexes;
     BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
-    if (!ModConvexity::IsPolygonConvex(sceneGraph, positions, true)) return false;
+    if (!Convex(sceneGraph, positions, true)) return false;
     AddJoined(Mesh, FaceA, FaceB, indexes);
     return true;
 }
@@ -67,7 +122,11 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     thread_local std::vector<int32_t> indexes;
     BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
     int32_t straight = 0, s = -1, p = -1, n = -1;
-    for (int32_t i = 0; i < int32_t(positions.size()) && straight <= 1; ++i) {
+    const auto count = int32_t(positions.size());
+    for (int32_t i = 0; i < count && straight <= 1; ++i) {
+        if (count >= 3 && PlainlyBent(positions[size_t((i + count - 1) % count)],
+                                      positions[size_t(i)], positions[size_t((i + 1) % count)]))
+            continue;
         std::array<meshedit::ZGXVector, 3> corner{};
         modFace::GetCornerPoints(positions, i, corner);
         if (!modColinear::IsColinear(sceneGraph, corner)) continue;
@@ -79,7 +138,7 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
         n = at[2];
     }
     if (straight == 0) {
-        if (!ModConvexity::IsPolygonConvex(sceneGraph, positions, false)) return false;
+        if (!Convex(sceneGraph, positions, false)) return false;
         AddJoined(Mesh, FaceA, FaceB, indexes);
         return true;
     }
@@ -105,13 +164,11 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
             ok = false;
     }
     if (!ok) return false;
-    if (!ModConvexity::IsPolygonConvex(sceneGraph, Without(positions, indexes, s), false))
-        return false;
+    if (!Convex(sceneGraph, Without(positions, indexes, s), false)) return false;
     std::vector<meshedit::ZGXVector> qPositions;
     std::vector<int32_t> qIndexes;
     BuildJoinedPolygon(Mesh, c, j, d, e, qPositions, qIndexes);
-    if (!ModConvexity::IsPolygonConvex(sceneGraph, Without(qPositions, qIndexes, s), false))
-        return false;
+    if (!Convex(sceneGraph, Without(qPositions, qIndexes, s), false)) return false;
     AddJoined(Mesh, FaceA, FaceB, Without(indexes, indexes, s));
     AddJoined(Mesh, c, d, Without(qIndexes, qIndexes, s));
     return true;

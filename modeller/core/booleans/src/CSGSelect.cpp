@@ -4,12 +4,14 @@
 #include "booleans/modCSG.h"
 
 #include "CSGInternal.h"
+#include "FaceTree.h"
 
 #include <meshedit/modVector.h>
 #include <util/ErrorTrap.h>
 
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 namespace modCSG {
 
@@ -68,23 +70,106 @@ bool IsPointOutside(const Ray& ray, const IndexedMesh& mesh, bool onSameFacing,
     });
 }
 
+namespace {
+
+int32_t ClassifyByRay(const IndexedMesh& other, const IndexedMesh& mesh, const IndexedFace& face,
+                      bool onSameFacing, bool onOppositeFacing) {
+    Ray ray;
+    ray.Position = GetFaceCentroid(mesh.PointList, face);
+    ray.Direction = face.Normal;
+    if (std::fabs(face.Normal.x) < 0.0001f && std::fabs(face.Normal.Y) < 0.0001f &&
+        std::fabs(face.Normal.Z) < 0.0001f)
+        ray.Direction = {0, 0, 1};
+    return IsPointOutside(ray, other, onSameFacing, onOppositeFacing) ? 2 : 1;
+}
+
+// Faces whose box, a little widened, meets no face box of the other
+// operand: none of them touches the other surface, so a run of them joined
+// edge to edge lies wholly on one side of it.
+std::vector<char> ClearOfOther(const IndexedMesh& other, const IndexedMesh& mesh) {
+    std::vector<char> clear(mesh.FaceList.size(), 0);
+    detail::FaceTree* tree = detail::TreeOf(other);
+    if (!tree) return clear;
+    for (size_t f = 0; f < mesh.FaceList.size(); ++f) {
+        const IndexedFace& face = mesh.FaceList[f];
+        if (face.Deleted || face.Status != 0 || face.PointList.size() < 3) continue;
+        detail::Bounds box;
+        bool finite = true;
+        for (int32_t p : face.PointList) {
+            if (p < 0 || size_t(p) >= mesh.PointList.size()) {
+                finite = false;
+                break;
+            }
+            const ZGXVector& at = mesh.PointList[size_t(p)];
+            finite = finite && std::isfinite(at.x) && std::isfinite(at.Y) && std::isfinite(at.Z);
+            box.Take(at);
+        }
+        if (!finite) continue;
+        for (int a = 0; a < 3; ++a) {
+            const double slack = 0.001 + 1e-6 * (std::fabs(box.lo[a]) + std::fabs(box.hi[a]));
+            box.lo[a] -= slack;
+            box.hi[a] += slack;
+        }
+        clear[f] = !tree->AnyInBox(other, box);
+    }
+    return clear;
+}
+
+}  // namespace
+
 void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacing,
                    bool onOppositeFacing) {
     util::Trapped(kSource, [&] {
-        for (IndexedFace& face : mesh.FaceList) {
+        // Faces clear of the other surface are taken a connected run at a
+        // time: rays from two of its faces decide the run, and only when
+        // they disagree (a ray grazing an edge) does each face get its own.
+        const std::vector<char> clear = ClearOfOther(other, mesh);
+        std::vector<char> seen(mesh.FaceList.size(), 0);
+        std::vector<int32_t> run, stack;
+        for (size_t f = 0; f < mesh.FaceList.size(); ++f) {
+            IndexedFace& face = mesh.FaceList[f];
             if (face.Deleted || face.Status != 0) continue;
-            Ray ray;
-            ray.Position = GetFaceCentroid(mesh.PointList, face);
-            ray.Direction = face.Normal;
-            if (std::fabs(face.Normal.x) < 0.0001f && std::fabs(face.Normal.Y) < 0.0001f &&
-                std::fabs(face.Normal.Z) < 0.0001f)
-                ray.Direction = {0, 0, 1};
-            face.Status = IsPointOutside(ray, other, onSameFacing, onOppositeFacing) ? 2 : 1;
+            if (!clear[f]) {
+                face.Status = ClassifyByRay(other, mesh, face, onSameFacing, onOppositeFacing);
+                continue;
+            }
+            if (seen[f]) continue;
+            run.clear();
+            stack.assign(1, int32_t(f));
+            seen[f] = 1;
+            while (!stack.empty()) {
+                const int32_t g = stack.back();
+                stack.pop_back();
+                run.push_back(g);
+                const auto& corners = mesh.FaceList[size_t(g)].PointList;
+                for (size_t k = 0; k < corners.size(); ++k) {
+                    const modZTRMesh::EdgeRef* across =
+                        mesh.EdgeIndex.Find(corners[(k + 1) % corners.size()], corners[k]);
+                    if (!across) continue;
+                    const auto h = size_t(across->Face);
+                    if (h >= mesh.FaceList.size() || seen[h] || !clear[h]) continue;
+                    const IndexedFace& next = mesh.FaceList[h];
+                    if (next.Deleted || next.Status != 0) continue;
+                    seen[h] = 1;
+                    stack.push_back(int32_t(h));
+                }
+            }
+            const int32_t status = ClassifyByRay(other, mesh, face, onSameFacing, onOppositeFacing);
+            const bool agreed =
+                run.size() < 2 ||
+                ClassifyByRay(other, mesh, mesh.FaceList[size_t(run[run.size() / 2])], onSameFacing,
+                              onOppositeFacing) == status;
+            for (int32_t g : run) {
+                IndexedFace& member = mesh.FaceList[size_t(g)];
+                member.Status =
+                    agreed ? status
+                           : ClassifyByRay(other, mesh, member, onSameFacing, onOppositeFacing);
+            }
         }
     });
 }
 
-bool PointIndexesDistinct(const std::vector<int32_t>& indexes) {
+bool PointIndexesDistinct(std::span<const int32_t> indexes) {
     for (size_t i = 0; i < indexes.size(); ++i)
         for (size_t j = i + 1; j < indexes.size(); ++j)
             if (indexes[i] == indexes[j]) return false;
@@ -121,8 +206,8 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
             if (auto copy = own.find(index); copy != own.end()) index = copy->second;
             made.PointList[size_t(i)] = index;
         }
-        if (!PointIndexesDistinct(made.PointList)) return -1;
-        const int32_t index = modZTRMesh::AddFace(result, made, true);
+        if (!PointIndexesDistinct({made.PointList.data(), made.PointList.size()})) return -1;
+        const int32_t index = modZTRMesh::AddFace(result, std::move(made), true);
         result.FaceList[size_t(index)].Status = from.Status;
         return index;
     });

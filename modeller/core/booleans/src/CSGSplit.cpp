@@ -44,7 +44,7 @@ bool MarkEdge(IndexedMesh& mesh, int32_t face, int32_t edge) {
 // edge puts the face back (at the end) and raises "Intersection Failure".
 // Pieces repeating an edge among themselves (a face that passes through one
 // corner twice) are refused the same way, before any is added.
-void ReplaceByPieces(IndexedMesh& mesh, int32_t face, const std::vector<IndexedFace>& pieces) {
+void ReplaceByPieces(IndexedMesh& mesh, int32_t face, std::vector<IndexedFace> pieces) {
     const IndexedFace kept = FaceAt(mesh, face);
     modZTRMesh::DeleteFace(mesh, face);
     std::set<std::pair<int32_t, int32_t>> made;
@@ -62,7 +62,7 @@ void ReplaceByPieces(IndexedMesh& mesh, int32_t face, const std::vector<IndexedF
             modZTRMesh::AddFace(mesh, kept, true);
             com::Raise(modZTRMesh::kIntersectionFailure, kSource, "Intersection Failure");
         }
-    for (const IndexedFace& piece : pieces) modZTRMesh::AddFace(mesh, piece, true);
+    for (IndexedFace& piece : pieces) modZTRMesh::AddFace(mesh, std::move(piece), true);
 }
 
 IndexedFace Triangle(const IndexedFace& from, int32_t a, int32_t b, int32_t c) {
@@ -164,6 +164,11 @@ void SplitPass(IndexedMesh& a, IndexedMesh& b) {
                     tree->InBox(a, EdgesReach(b, b.FaceList[size_t(f)]), near);
                     nearOf = a.FaceList.size();
                     looked = true;
+                }
+                // Nothing of a within reach: no edge of the face can cross it.
+                if (tree && near.empty()) {
+                    MarkEdge(b, f, e);
+                    continue;
                 }
                 if (SplitAtEdgeCrossing(a, b, f, e, tree ? &near : nullptr)) break;
             }
@@ -357,7 +362,7 @@ void SplitFaceAroundPoint(int32_t face, IndexedMesh& mesh, int32_t point) {
             t.EdgeMarkList = {f.EdgeMarkList.at(i), 1, 0};
             pieces.push_back(std::move(t));
         }
-        ReplaceByPieces(mesh, face, pieces);
+        ReplaceByPieces(mesh, face, std::move(pieces));
     });
 }
 
@@ -377,7 +382,7 @@ void SplitFaceAtEdgePoint(int32_t face, IndexedMesh& mesh, int32_t edge, int32_t
                               markSpokes && markFarHalf && i == after ? 1 : 0};
             pieces.push_back(std::move(t));
         }
-        ReplaceByPieces(mesh, face, pieces);
+        ReplaceByPieces(mesh, face, std::move(pieces));
     });
 }
 

@@ -42,22 +42,6 @@ Segment::Segment(const meshedit::ZGXVector& origin, const meshedit::ZGXVector& d
     }
 }
 
-bool Segment::Meets(const Bounds& b) const {
-    double t0 = 0, t1 = length;
-    for (int a = 0; a < 3; ++a) {
-        if (flat[a]) {
-            if (o[a] < b.lo[a] || o[a] > b.hi[a]) return false;
-            continue;
-        }
-        double ta = (b.lo[a] - o[a]) * inv[a], tb = (b.hi[a] - o[a]) * inv[a];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (!(t0 <= t1)) return false;
-    }
-    return true;
-}
-
 Bounds Segment::Box() const {
     Bounds b;
     for (int a = 0; a < 3; ++a) {
@@ -88,12 +72,6 @@ void Bounds::Take(const Bounds& b) {
         lo[a] = std::min(lo[a], b.lo[a]);
         hi[a] = std::max(hi[a], b.hi[a]);
     }
-}
-
-bool Bounds::Overlaps(const Bounds& b) const {
-    for (int a = 0; a < 3; ++a)
-        if (b.hi[a] < lo[a] || b.lo[a] > hi[a]) return false;
-    return true;
 }
 
 void FaceTree::Refresh(const modZTRMesh::IndexedMesh& mesh) {
@@ -169,14 +147,11 @@ int32_t FaceTree::Build(Part& part, int32_t first, int32_t count, int depth) {
     return index;
 }
 
-template <class Test>
-void FaceTree::Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test,
-                       std::vector<int32_t>& out) {
+template <class Test, class Take>
+bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take) {
     Refresh(mesh);
-    out.clear();
     for (const Part& part : parts_) {
         if (part.nodes.empty()) continue;
-        const size_t from = out.size();
         stack_.assign(1, 0);
         while (!stack_.empty()) {
             const Node& node = part.nodes[size_t(stack_.back())];
@@ -185,18 +160,37 @@ void FaceTree::Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test,
             if (node.left < 0) {
                 for (int32_t i = node.first; i < node.first + node.count; ++i) {
                     const int32_t f = part.order[size_t(i)];
-                    if (!mesh.FaceList[size_t(f)].Deleted && test(faceBounds_[size_t(f)]))
-                        out.push_back(f);
+                    if (!mesh.FaceList[size_t(f)].Deleted && test(faceBounds_[size_t(f)]) &&
+                        !take(f))
+                        return false;
                 }
             } else {
                 stack_.push_back(node.left);
                 stack_.push_back(node.right);
             }
         }
-        std::sort(out.begin() + std::ptrdiff_t(from), out.end());
+        if (!take(-1)) return false;
     }
     for (size_t f = parts_.empty() ? 0 : parts_.back().end; f < mesh.FaceList.size(); ++f)
-        if (!mesh.FaceList[f].Deleted && test(faceBounds_[f])) out.push_back(int32_t(f));
+        if (!mesh.FaceList[f].Deleted && test(faceBounds_[f]) && !take(int32_t(f))) return false;
+    return true;
+}
+
+template <class Test>
+void FaceTree::Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test,
+                       std::vector<int32_t>& out) {
+    out.clear();
+    size_t from = 0;
+    // -1 ends a part: its faces are sorted, as the parts follow in face order.
+    Visit(mesh, test, [&](int32_t f) {
+        if (f >= 0) {
+            out.push_back(f);
+        } else {
+            std::sort(out.begin() + std::ptrdiff_t(from), out.end());
+            from = out.size();
+        }
+        return true;
+    });
 }
 
 void FaceTree::AlongRay(const modZTRMesh::IndexedMesh& mesh, const meshedit::ZGXVector& origin,
@@ -210,6 +204,11 @@ void FaceTree::InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box,
                      std::vector<int32_t>& out) {
     Collect(
         mesh, [&](const Bounds& b) { return b.Overlaps(box); }, out);
+}
+
+bool FaceTree::AnyInBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box) {
+    return !Visit(
+        mesh, [&](const Bounds& b) { return b.Overlaps(box); }, [](int32_t f) { return f < 0; });
 }
 
 FaceTree* TreeOf(const modZTRMesh::IndexedMesh& mesh) {

@@ -8,6 +8,7 @@
 
 #include <plugmesh/modZTRMesh.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +18,10 @@ struct Bounds {
     double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
     void Take(const meshedit::ZGXVector& p);
     void Take(const Bounds& b);
-    bool Overlaps(const Bounds& b) const;
+    bool Overlaps(const Bounds& b) const {
+        return !(b.hi[0] < lo[0] || b.lo[0] > hi[0] || b.hi[1] < lo[1] || b.lo[1] > hi[1] ||
+                 b.hi[2] < lo[2] || b.lo[2] > hi[2]);
+    }
 };
 
 // The segment origin + t dir, 0 <= t <= length, with the inverse of its
@@ -32,6 +36,22 @@ struct Segment {
     bool flat[3];
 };
 
+inline bool Segment::Meets(const Bounds& b) const {
+    double t0 = 0, t1 = length;
+    for (int a = 0; a < 3; ++a) {
+        if (flat[a]) {
+            if (o[a] < b.lo[a] || o[a] > b.hi[a]) return false;
+            continue;
+        }
+        double ta = (b.lo[a] - o[a]) * inv[a], tb = (b.hi[a] - o[a]) * inv[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (!(t0 <= t1)) return false;
+    }
+    return true;
+}
+
 class FaceTree {
 public:
     // Face indexes (ascending) whose bounds the segment origin + t dir,
@@ -40,6 +60,8 @@ public:
                   const meshedit::ZGXVector& dir, double length, std::vector<int32_t>& out);
     // Face indexes (ascending) whose bounds overlap the box.
     void InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box, std::vector<int32_t>& out);
+    // Whether any face's bounds overlap the box.
+    bool AnyInBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box);
     // The bounds a face was looked for by (its corners' box, widened by
     // the point tolerance), for faces a query has seen.
     const Bounds& BoundsOf(int32_t face) const { return faceBounds_[size_t(face)]; }
@@ -59,6 +81,10 @@ private:
     void Refresh(const modZTRMesh::IndexedMesh& mesh);
     void BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part);
     int32_t Build(Part& part, int32_t first, int32_t count, int depth);
+    // Calls take(face) for each face whose bounds pass the test, part by
+    // part, until take answers false; false then.
+    template <class Test, class Take>
+    bool Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take);
     template <class Test>
     void Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test, std::vector<int32_t>& out);
 

@@ -120,7 +120,7 @@ bool CutAcross(IndexedMesh& mesh, int32_t t, int32_t k) {
         }
     modZTRMesh::DeleteFace(mesh, t);
     modZTRMesh::DeleteFace(mesh, f);
-    for (const IndexedFace& piece : pieces) modZTRMesh::AddFace(mesh, piece, true);
+    for (IndexedFace& piece : pieces) modZTRMesh::AddFace(mesh, std::move(piece), true);
     return true;
 }
 

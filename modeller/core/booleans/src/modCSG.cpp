@@ -10,6 +10,7 @@
 #include "SeamTrim.h"
 #include "SliverCut.h"
 
+#include <meshedit/GeometryTrap.h>
 #include <meshedit/modTessellate.h>
 #include <meshedit/modTransform.h>
 #include <plugmesh/modZTRMeshDetessellate.h>
@@ -138,6 +139,21 @@ int32_t SplitPasses(IndexedMesh& target, IndexedMesh& tool) {
 
 namespace {
 
+// A mesh of triangles only: tessellating it would build the same faces
+// again.
+bool AllTriangles(meshedit::Mesh& mesh) {
+    const meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(mesh);
+    const auto stride = size_t(g.Stride());
+    size_t p = 0;
+    int32_t faces = 0;
+    while (p + 1 < g.data.size()) {
+        if (g.data[p] != 3) return false;
+        p += 1 + 3 * stride;
+        ++faces;
+    }
+    return faces == mesh.GetFaceCount();
+}
+
 // An open operand is repaired; one the repair closes only by deleting all
 // of its faces (an open sheet, a band) is not solid either.
 bool ClosedOrRepaired(IndexedMesh& operand) {
@@ -197,8 +213,8 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     step();
     if (operation == kBridge) run([&] { BridgeOperands(*targetCopy, *toolCopy, bridgeRange); });
     run([&] {
-        modTessellate::TessellateMesh(*toolCopy);
-        modTessellate::TessellateMesh(*targetCopy);
+        if (!AllTriangles(*toolCopy)) modTessellate::TessellateMesh(*toolCopy);
+        if (!AllTriangles(*targetCopy)) modTessellate::TessellateMesh(*targetCopy);
     });
     step();
     IndexedMesh targetRecord, toolRecord, result;
@@ -215,6 +231,10 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         if (!ClosedOrRepaired(toolRecord)) com::Raise(kNotSolid, kSource, kToolNotSolid);
     });
     step();
+    // Room for the pieces of the cut and for the result's faces, taken now
+    // so that the face lists do not move their faces as they grow.
+    targetRecord.FaceList.reserve(2 * targetRecord.FaceList.size());
+    toolRecord.FaceList.reserve(2 * toolRecord.FaceList.size());
     detail::Trees trees{&targetRecord, &toolRecord};
     run([&] { MarkFacesOutsideBox(targetRecord, toolRecord); });
     step();
@@ -227,6 +247,7 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     step();
     run([&] { ClassifyFaces(toolRecord, targetRecord, false, intersection); });
     step();
+    result.FaceList.reserve(targetRecord.FaceList.size() + toolRecord.FaceList.size());
     run([&] { SelectFaces(result, targetRecord, operation, true); });
     step();
     run([&] { SelectFaces(result, toolRecord, operation, false); });

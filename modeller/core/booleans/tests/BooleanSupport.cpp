@@ -112,7 +112,7 @@ modCSG::IndexedMesh Indexed(const std::vector<ZGXVector>& points,
     for (const auto& f : faces) {
         modCSG::IndexedFace face;
         modZTRMesh::InitFace(face, int32_t(f.size()) - 1);
-        face.PointList = f;
+        face.PointList.assign(f.begin(), f.end());
         modZTRMesh::AddFace(m, face, check);
     }
     modZTRMesh::ComputeBounds(m);

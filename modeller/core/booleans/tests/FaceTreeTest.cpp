@@ -78,6 +78,7 @@ TEST(FaceTreeTest, AnswersAsEveryFaceWhileFacesComeAndGo) {
         tree.InBox(m, box, got);
         EXPECT_EQ(got, EveryFace(m, [&](const Bounds& b) { return b.Overlaps(box); }))
             << "round " << round;
+        EXPECT_EQ(tree.AnyInBox(m, box), !got.empty()) << "round " << round;
     }
     EXPECT_GT(m.FaceList.size(), 1500u);
 }

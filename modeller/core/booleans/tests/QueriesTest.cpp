@@ -63,7 +63,7 @@ TEST(FaceQueryTest, ProperFacesArePlanarConvexWithANormal) {
                  {{0, 1, 6, 2}, false}};  // straight corner
     for (const auto& c : cases) {
         IndexedFace f;
-        f.PointList = c.corners;
+        f.PointList.assign(c.corners.begin(), c.corners.end());
         EXPECT_EQ(modCSG::IsFaceProper(pts, f), c.proper) << c.corners[2];
     }
     EXPECT_TRUE(modCSG::IsStraightCorner({ZGXVector{0, 0, 0}, {1, 0, 0}, {3, 0, 0}}));

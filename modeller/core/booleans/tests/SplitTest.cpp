@@ -53,7 +53,7 @@ TEST(SplitTest, APointInALongThinFaceGoesOnTheEdgeItLiesOnOrInside) {
         EXPECT_TRUE(modCSG::InsertPointInFace(0, m, c.point));
         std::vector<std::vector<int32_t>> live;
         for (const auto& f : m.FaceList)
-            if (!f.Deleted) live.push_back(f.PointList);
+            if (!f.Deleted) live.emplace_back(f.PointList.begin(), f.PointList.end());
         EXPECT_EQ(live, c.pieces) << c.point.x;
     }
 }
@@ -105,7 +105,7 @@ TEST(SplitTest, APieceRepeatingAHeldEdgePutsTheFaceBackAndRaises) {
     ASSERT_EQ(m.FaceList.size(), 3u);
     EXPECT_TRUE(m.FaceList[0].Deleted);
     EXPECT_FALSE(m.FaceList[2].Deleted);
-    EXPECT_EQ(m.FaceList[2].PointList, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(m.FaceList[2].PointList, (modZTRMesh::CornerList<int32_t>{0, 1, 2}));
     EXPECT_TRUE(m.EdgeIndex.Contains(0, 1));
 }
 
@@ -118,7 +118,8 @@ TEST(SplitTest, AnIntersectionFailureRestoresTheFaceAndEndsThePasses) {
     IndexedMesh tool = Indexed({{1, 0, -1}, {3, 0, -1}, {2, 0, 1}}, {{0, 1, 2}}, true);
     EXPECT_EQ(modCSG::SplitPasses(target, tool), 1);
     ASSERT_EQ(LiveFaces(target), 1);
-    EXPECT_EQ(target.FaceList.back().PointList, (std::vector<int32_t>{0, 1, 2, 0, 3, 4}));
+    EXPECT_EQ(target.FaceList.back().PointList,
+              (modZTRMesh::CornerList<int32_t>{0, 1, 2, 0, 3, 4}));
     EXPECT_FALSE(target.FaceList.back().Deleted);
     EXPECT_EQ(target.PointListCount, 6);  // the crossing point stays, unused
     EXPECT_EQ(LiveFaces(tool), 3);

@@ -2,10 +2,15 @@
 // helpers and the affected points.
 #include "plugmesh/testing/PlugMeshSupport.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <random>
 
+#include <meshedit/ModConvexity.h>
 #include <meshedit/modAffectedVertices.h>
+#include <meshedit/modColinear.h>
+#include <meshedit/modFace.h>
 #include <plugmesh/modIndex.h>
 #include <plugmesh/modRMFace.h>
 #include <plugmesh/modTessellateFace.h>
@@ -203,6 +208,68 @@ TEST_F(MeshLibraryTest, PairsOnlyJoinNextFacesWithinTheLooseTolerance) {
         modZTRMesh::BuildFromObject(*mesh, m, false);
         modZTRMeshDetessellate::Detessellate(*sg, m, pairs);
         EXPECT_EQ(modZTRMesh::BuildObject(*sg, m)->GetFaceCount(), pairs ? 1 : 2);
+    }
+}
+
+TEST_F(MeshLibraryTest, TwoTrianglesJoinExactlyWhenTheCornerAndConvexityTestsSayTheyMay) {
+    // Around each tolerance: a fold of the square, a corner near straight,
+    // the same at other sizes and away from the origin. The join must agree
+    // with the tests on the joined outline, however the join comes to it.
+    struct Family {
+        const char* name;
+        float scale, offset, fold, bend;
+        float x;  // of the last corner; at 1 the corner before it is straight
+    } families[] = {
+        {"folds", 1, 0, 0.03f, 0, 0.2f},
+        {"near-straight corners", 1, 0, 0, 0.04f, 1},
+        {"both, small and far out", 0.001f, 5, 0.03f, 0.04f, 1},
+        {"both, larger", 50, -3, 0.002f, 0.04f, 1},
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    for (const auto& f : families) {
+        int agreed[2][2] = {};
+        for (int round = 0; round < 300; ++round) {
+            const float dz = f.fold * unit(random), dx = f.bend * unit(random);
+            auto at = [&](float x, float y, float z) {
+                return ZGXVector{f.offset + f.scale * x, f.offset + f.scale * y,
+                                 f.offset + f.scale * z};
+            };
+            const std::vector<ZGXVector> points = {at(0, 0, 0), at(1, 0, 0), at(1, 1, 0),
+                                                   at(f.x + dx, 2, dz)};
+            auto mesh = MakeMesh(*sg, points, {{0, 1, 2}, {0, 2, 3}});
+            for (bool pairs : {false, true}) {
+                IndexedMesh m;
+                modZTRMesh::BuildFromObject(*mesh, m, false);
+                ASSERT_EQ(m.FaceList.size(), 2u);
+                int32_t g = 0, d = 0;
+                ASSERT_TRUE(modZTRMesh::FindOppositeEdge(
+                    m, {m.FaceList[0].PointList[2], m.FaceList[0].PointList[0]}, g, d));
+                std::vector<ZGXVector> outline;
+                std::vector<int32_t> indexes;
+                modZTRMeshDetessellate::BuildJoinedPolygon(m, 0, 2, g, d, outline, indexes);
+                bool straight = false;
+                for (int32_t i = 0; i < int32_t(outline.size()); ++i) {
+                    std::array<ZGXVector, 3> corner{};
+                    modFace::GetCornerPoints(outline, i, corner);
+                    straight = straight || modColinear::IsColinear(*sg, corner);
+                }
+                const bool expected =
+                    pairs ? ModConvexity::IsPolygonConvex(*sg, outline, true)
+                          : !straight && ModConvexity::IsPolygonConvex(*sg, outline, false);
+                const bool joined =
+                    pairs ? modZTRMeshDetessellate::JoinAdjacentFaces(*sg, m, 0, 2, g, d)
+                          : modZTRMeshDetessellate::JoinFaces(*sg, m, 0, 2, g, d);
+                EXPECT_EQ(joined, expected) << f.name << " round " << round << " dz " << dz
+                                            << " dx " << dx << (pairs ? " pairs" : "");
+                ++agreed[pairs][expected];
+            }
+        }
+        // Both answers occur, so each family crossed its tolerance.
+        for (int pairs = 0; pairs < 2; ++pairs) {
+            EXPECT_GT(agreed[pairs][0], 0) << f.name;
+            EXPECT_GT(agreed[pairs][1], 0) << f.name;
+        }
     }
 }
 

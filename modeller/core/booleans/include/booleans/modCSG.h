@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace modCSG {
@@ -122,7 +123,7 @@ bool IsPointOutside(const Ray& ray, const IndexedMesh& mesh, bool onSameFacing,
 ZGXVector GetFaceCentroid(const std::vector<ZGXVector>& points, const IndexedFace& face);
 // The index of the face added to the result, or -1 when its corners merged.
 int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse);
-bool PointIndexesDistinct(const std::vector<int32_t>& indexes);
+bool PointIndexesDistinct(std::span<const int32_t> indexes);
 
 // Faces lost on the way (a failed split or add, a face the repair deleted),
 // counted for the log line each operation writes.

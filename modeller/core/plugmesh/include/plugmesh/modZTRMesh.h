@@ -7,6 +7,8 @@
 
 #include <plugmesh/modIndex.h>
 
+#include <boost/container/small_vector.hpp>
+
 #include <array>
 #include <vector>
 
@@ -14,11 +16,24 @@ namespace modZTRMesh {
 
 using meshedit::ZGXVector;
 
+// A face's per-corner lists: a triangle or a quad keeps them in the face,
+// so that setting up the many faces a cut makes allocates nothing.
+template <typename T>
+using CornerList = boost::container::small_vector<T, 4>;
+
 struct IndexedFace {
-    std::vector<int32_t> PointList;
-    std::vector<int32_t> EdgeMarkList;
-    std::vector<ZGXVector> EdgeOriginList;
-    std::vector<ZGXVector> EdgeNormalList;
+    // Moves that cannot throw, so that a growing face list moves its faces
+    // rather than copying them.
+    IndexedFace() = default;
+    IndexedFace(const IndexedFace&) = default;
+    IndexedFace(IndexedFace&&) noexcept = default;
+    IndexedFace& operator=(const IndexedFace&) = default;
+    IndexedFace& operator=(IndexedFace&&) noexcept = default;
+
+    CornerList<int32_t> PointList;
+    CornerList<int32_t> EdgeMarkList;
+    CornerList<ZGXVector> EdgeOriginList;
+    CornerList<ZGXVector> EdgeNormalList;
     ZGXVector Normal{};
     int16_t Deleted = 0;
     int32_t Status = 0;
@@ -89,7 +104,8 @@ void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& fac
 // and with checkFlag an edge already held raises "Intersection Failure".
 // Without checkFlag a face that runs along a held edge is stored with none
 // of its edges registered, and the duplicate-key error 457 is raised.
-int32_t AddFace(IndexedMesh& mesh, IndexedFace face, bool checkFlag);
+int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag);
+int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag);
 // Marks the face deleted and frees its edges; indexes do not change.
 void DeleteFace(IndexedMesh& mesh, int32_t faceIndex);
 
