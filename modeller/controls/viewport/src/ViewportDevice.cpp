@@ -32,16 +32,21 @@ QImage BlackImage(int width, int height) {
 }  // namespace
 
 QImage LogoImage() {
-    QImage image(256, 256, QImage::Format_RGB32);
-    image.fill(QColor(0, 128, 128));
-    QPainter p(&image);
-    p.setPen(Qt::white);
-    QFont font = p.font();
-    font.setPixelSize(30);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Zintra\nViewport"));
-    return image;
+    // Every view shows the same plate: its text is laid out and drawn once.
+    static const QImage plate = [] {
+        QImage image(256, 256, QImage::Format_RGB32);
+        image.fill(QColor(0, 128, 128));
+        QPainter p(&image);
+        p.setPen(Qt::white);
+        QFont font = p.font();
+        font.setPixelSize(30);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Zintra\nViewport"));
+        p.end();
+        return image;
+    }();
+    return plate;
 }
 
 void Viewport::CreateDevice(const std::string& guid, int left, int top, int width, int height) {
