@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "com/Names.h"
+#include "com/OpenLibrary.h"
 
 namespace com {
 
@@ -68,17 +69,12 @@ bool ClassRegistry::LoadLibrary(const std::string& path, std::string* error) {
         std::lock_guard lock(mutex_);
         if (libraries_.count(key)) return true;
     }
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* text = dlerror();
-        return fail(text ? text : "cannot load library");
-    }
+    std::string openError;
+    void* handle = OpenLibrary(path, &openError);
+    if (!handle) return fail(openError);
     auto entry =
         reinterpret_cast<ZintraRegisterClassesFn>(dlsym(handle, ZINTRA_REGISTER_CLASSES_SYMBOL));
-    if (!entry) {
-        dlclose(handle);
-        return fail("no entry point " ZINTRA_REGISTER_CLASSES_SYMBOL);
-    }
+    if (!entry) return fail("no entry point " ZINTRA_REGISTER_CLASSES_SYMBOL);
     {
         std::lock_guard lock(mutex_);
         libraries_[key] = handle;

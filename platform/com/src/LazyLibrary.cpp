@@ -1,10 +1,10 @@
 #include "com/LazyLibrary.h"
 
+#include "com/OpenLibrary.h"
+
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <map>
-#include <mutex>
 
 namespace com {
 
@@ -21,20 +21,9 @@ std::string LibraryFolder() {
 }  // namespace
 
 void* LazyEntry(const std::string& fileName, const char* symbol, std::string* error) {
-    static std::mutex mutex;
-    static std::map<std::string, void*> handles;
-    std::lock_guard lock(mutex);
-    void*& handle = handles[fileName];
-    if (!handle) {
-        const std::string folder = LibraryFolder();
-        const std::string path = folder.empty() ? fileName : folder + "/" + fileName;
-        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* text = dlerror();
-            if (error) *error = text ? text : "cannot load " + path;
-            return nullptr;
-        }
-    }
+    static const std::string folder = LibraryFolder();
+    void* handle = OpenLibrary(folder.empty() ? fileName : folder + "/" + fileName, error);
+    if (!handle) return nullptr;
     void* entry = dlsym(handle, symbol);
     if (!entry && error) *error = fileName + " has no entry " + symbol;
     return entry;

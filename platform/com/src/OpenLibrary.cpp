@@ -1,0 +1,30 @@
+#include "com/OpenLibrary.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
+
+namespace com {
+
+void* OpenLibrary(const std::string& path, std::string* error) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, void*> handles;
+    // One library under two spellings of its path is still one library.
+    std::error_code ec;
+    std::string key = std::filesystem::weakly_canonical(path, ec).string();
+    if (ec) key = path;
+    std::lock_guard lock(mutex);
+    if (auto it = handles.find(key); it != handles.end()) return it->second;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* text = dlerror();
+        if (error) *error = text ? text : "cannot load " + path;
+        return nullptr;
+    }
+    handles.emplace(std::move(key), handle);
+    return handle;
+}
+
+}  // namespace com
