@@ -131,10 +131,10 @@ public:
             return -1;
         }
         int line = int(need / size_t(height));
-        // Progressive studio-range 4:2:0 is packed here: the scaler takes as long as the
-        // decoding. Interlaced pictures keep the scaler's interpolation.
+        // Studio-range 4:2:0 is packed here: the scaler takes as long as the decoding. Its
+        // chroma is interpolated across the frame's lines as the scaler does, interlaced or not.
         if (layout == Layout::YUY2 && f->format == AV_PIX_FMT_YUV420P && width % 2 == 0 &&
-            f->color_range != AVCOL_RANGE_JPEG && !f->interlaced_frame) {
+            f->color_range != AVCOL_RANGE_JPEG) {
             const uint8_t* const planes[3] = {f->data[0], f->data[1], f->data[2]};
             pack_420_to_yuy2(planes, f->linesize, width, height, dst, size_t(line));
             return 0;

@@ -1,6 +1,6 @@
-// Packs progressive planar 4:2:0 pictures into YUY2 lines without a scaler: each line's chroma
-// is a cubic interpolation of the four chroma rows about it, a row sitting midway between its
-// two lines.
+// Packs planar 4:2:0 pictures into YUY2 lines without a scaler: each line's chroma is a cubic
+// interpolation of the four chroma rows about it, a row sitting midway between its two lines
+// (across the frame's lines, as the scaler interpolates interlaced pictures too).
 #pragma once
 
 #include <cstddef>
