@@ -5,7 +5,13 @@
 #include <cstdio>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace sources {
+
+void ring_unmap::operator()(uint8_t* block) const {
+    ::munmap(block, kRingBytes);
+}
 
 void auto_event::set() {
     {
@@ -54,7 +60,16 @@ bool set_offset_lines(int32_t lines, size_t pitch) {
 int frame_ring_create() {
     frame_ring& ring = the_frame_ring();
     if (!ring.memory) {
-        ring.memory.reset(new (std::nothrow) uint8_t[kRingBytes]);
+        // On large pages where the system gives them: the slots' first frames would otherwise
+        // fault in some 13,000 small pages.
+        void* block =
+            ::mmap(nullptr, kRingBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block != MAP_FAILED) {
+#ifdef MADV_HUGEPAGE
+            ::madvise(block, kRingBytes, MADV_HUGEPAGE);  // advice only
+#endif
+            ring.memory.reset(static_cast<uint8_t*>(block));
+        }
         if (!ring.memory) {
             std::fprintf(stderr, "APP: VirtualAlloc failed: err = %lu\n", (unsigned long)ENOMEM);
             return -1;

@@ -12,6 +12,8 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
+#include "Yuy2Pack.h"
+
 namespace media {
 
 namespace {
@@ -128,12 +130,20 @@ public:
             error = "picture of " + std::to_string(need) + " bytes is larger than the buffer";
             return -1;
         }
+        int line = int(need / size_t(height));
+        // Studio-range 4:2:0 is packed here: the scaler takes as long as the decoding. Its
+        // chroma is interpolated across the frame's lines as the scaler does, interlaced or not.
+        if (layout == Layout::YUY2 && f->format == AV_PIX_FMT_YUV420P && width % 2 == 0 &&
+            f->color_range != AVCOL_RANGE_JPEG) {
+            const uint8_t* const planes[3] = {f->data[0], f->data[1], f->data[2]};
+            pack_420_to_yuy2(planes, f->linesize, width, height, dst, size_t(line));
+            return 0;
+        }
         AVPixelFormat out = pixel_format_of(layout);
         if (!prepare(f, out, width, height)) {
             error = "no conversion to the wanted picture layout";
             return -1;
         }
-        int line = int(need / size_t(height));
         if (layout == Layout::YUY2) {
             // Top-down lines: the scaler's own threads share the picture.
             FramePtr o(av_frame_alloc());

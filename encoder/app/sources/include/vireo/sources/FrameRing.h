@@ -42,8 +42,13 @@ inline constexpr size_t kSlotBlockBytes = 835328;
 inline constexpr size_t kSlotFrameOffset = 2944;
 inline constexpr size_t kRingBytes = kRingSlots * kSlotBlockBytes + 2 * 1658880;
 
+// Gives the ring's block back to the system.
+struct ring_unmap {
+    void operator()(uint8_t* block) const;
+};
+
 struct frame_ring {
-    std::unique_ptr<uint8_t[]> memory;
+    std::unique_ptr<uint8_t, ring_unmap> memory;
     frame_slot slot[kRingSlots];  // "slots" is a macro where Qt is included
     uint8_t* spare_a = nullptr;   // given to sources by the encode driver (unused by them)
     uint8_t* spare_b = nullptr;
