@@ -175,6 +175,9 @@ void macroblockMeasures(vireo_picture& pic) {
 float mb_act_factor(int a, int b, float qCharF) {
     const double l = std::log(a + 2.0);
     const double q = qCharF * 0.005;
+    // The default character gives the square root, several times cheaper than pow; every
+    // luminance sum and activity a macroblock can have gives the same float either way.
+    if (q == 0.5) return static_cast<float>(l * std::sqrt(b / l + 1.0));
     return static_cast<float>(l * std::pow(b / l + 1.0, q));
 }
 
