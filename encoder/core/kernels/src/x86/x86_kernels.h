@@ -30,6 +30,9 @@ void fdct_intra_chroma_avx2(mb_coeffs* out, const mb_work_buffer* in, const quan
 uint32_t fdct_inter_chroma_avx2(mb_coeffs* out, const mb_work_buffer* src, const mb_pred* pred,
                                 const quant_table* table, const dither_set* dither);
 
+// The AVX2 half-sample prediction, for the wider refinement's chosen position.
+void halfpel_predict_avx2(const uint8_t* ref, int stride, int dx, int dy, uint8_t* out);
+
 // Frame line j of a macroblock at offset o (the reference's field addressing).
 inline uint8_t* mb_line(uint8_t* first, uint8_t* second, int pitch, int o, int j) {
     return ((j & 1) ? second : first) + o + static_cast<ptrdiff_t>(j & ~1) * pitch;
