@@ -175,7 +175,14 @@ void macroblockMeasures(vireo_picture& pic) {
 float mb_act_factor(int a, int b, float qCharF) {
     const double l = std::log(a + 2.0);
     const double q = qCharF * 0.005;
-    return static_cast<float>(l * std::pow(b / l + 1.0, q));
+    const double x = b / l + 1.0;
+    // Characters 25 (the default), 50 and 100 raise to an eighth, a quarter and a half: square
+    // roots, far cheaper than pow. For every luminance sum and activity a macroblock can have
+    // they give pow's float.
+    if (q == 0.125) return static_cast<float>(l * std::sqrt(std::sqrt(std::sqrt(x))));
+    if (q == 0.25) return static_cast<float>(l * std::sqrt(std::sqrt(x)));
+    if (q == 0.5) return static_cast<float>(l * std::sqrt(x));
+    return static_cast<float>(l * std::pow(x, q));
 }
 
 void gop_timecode_advance(int fields) {

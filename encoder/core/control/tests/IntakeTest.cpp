@@ -2,6 +2,8 @@
 #include "vireo/control/control.h"
 #include "vireo/steps.h"
 
+#include <cmath>
+
 namespace vireo::test {
 namespace {
 
@@ -121,6 +123,23 @@ TEST(GopTimecode, DropFrameSkipsTwoFramesExceptEveryTenthMinute) {
 TEST(MacroblockWeight, FlatBlockAndFullStrength) {
     EXPECT_NEAR(mb_act_factor(1000, 0, 100), std::log(1002.0), 1e-4);
     EXPECT_NEAR(mb_act_factor(1000, 50, 200), 50 + std::log(1002.0), 1e-3);
+}
+
+// The factor is exactly the formula's float, for the characters with a cheaper form (25 is the
+// default) and one without, across the luminance sums and activities a macroblock can have.
+TEST(MacroblockWeight, MatchesTheFormulaExactly) {
+    for (const float character : {25.0f, 50.0f, 100.0f, 130.0f}) {
+        int wrong = 0;
+        for (int a = 0; a <= 65535; a += a < 512 ? 1 : 61)
+            for (int b = 0; b <= 4080; b += b < 1024 ? 1 : 7) {
+                const double l = std::log(a + 2.0);
+                const float want = static_cast<float>(l * std::pow(b / l + 1.0, character * 0.005));
+                if (mb_act_factor(a, b, character) != want && ++wrong <= 5)
+                    ADD_FAILURE() << "character " << character << ", luminance sum " << a
+                                  << ", activity " << b;
+            }
+        EXPECT_EQ(wrong, 0) << "character " << character;
+    }
 }
 
 }  // namespace

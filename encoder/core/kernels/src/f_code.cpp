@@ -1,6 +1,7 @@
 #include "vireo/kernels/f_code.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,11 +56,30 @@ void set_f_codes(const f_code_setup& setup, mv_set* s, range r, const char* who)
     if (setup.mpeg1) s->f_code_h = s->f_code_v = std::max(fx, fy);
 }
 
+constexpr int32_t kLogFirst = 48, kLogCount = 4096 - kLogFirst;
+
+// Not constexpr on purpose: the compiler would fold the logarithms with its own correctly
+// rounded ones, which the C library's logf does not always give.
+std::array<float, kLogCount> logTable() {
+    std::array<float, kLogCount> t{};
+    for (int32_t i = 0; i < kLogCount; ++i)
+        t[size_t(i)] = std::log(static_cast<float>(i + kLogFirst + 4));
+    return t;
+}
+
+// ln(m + 4) as a float. Every picture asks for it once a macroblock, and m is seldom above the
+// largest activity a macroblock can have (16 x 255): those come from a table made once.
+float cost_log(int32_t m) {
+    static const std::array<float, kLogCount> table = logTable();
+    const int32_t i = m - kLogFirst;
+    return i >= 0 && i < kLogCount ? table[size_t(i)] : std::log(static_cast<float>(m + 4));
+}
+
 // Scales the macroblock's weight by its cost; returns the new weight.
 float weigh(mb_luma_stats& st, int32_t cost) {
     int32_t dev = static_cast<int16_t>(st.luma_deviation);
     int32_t m = std::max(std::min(cost, dev), int32_t{48});
-    float w = mb_weight(st) * std::log(static_cast<float>(m + 4));
+    float w = mb_weight(st) * cost_log(m);
     mb_set_weight(st, w);
     return w;
 }

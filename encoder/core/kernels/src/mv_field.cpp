@@ -414,8 +414,9 @@ void mv_frame_chain(const mv_geometry& g, const int32_t* list, coarse_vector* v,
 
 namespace {
 
-// The middle of five values without sorting them (a selection network of min and max).
-unsigned median5(const unsigned (&v)[5]) {
+// The middle of five values without sorting them (a selection network of min and max); in
+// line, so that the values stay in registers.
+[[gnu::always_inline]] inline unsigned median5(const unsigned (&v)[5]) {
     const unsigned a = std::min(v[0], v[1]), b = std::max(v[0], v[1]);
     const unsigned c = std::min(v[2], v[3]), d = std::max(v[2], v[3]);
     // The smaller of the two pairs' minima and the larger of their maxima are not the median.

@@ -6,6 +6,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "vireo/kernels/cpu.h"
+#include "vireo/kernels/vlc_scan.h"
 
 namespace vireo::kernels {
 
@@ -24,7 +30,7 @@ const inverse_scan inverse_alternate(scan_alternate);
 // Bit i set where scan position i holds a non-zero level. The non-zero lanes are found in
 // natural order (sixteen a step where SSE2 is there, four otherwise), and only those are moved
 // to their scan positions: most blocks are sparse.
-uint64_t nonzero_scan_mask(const int16_t* blk, const uint8_t* inverse) {
+uint64_t nonzero_scan_mask_narrow(const int16_t* blk, const uint8_t* inverse) {
     uint64_t natural = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -54,6 +60,39 @@ uint64_t nonzero_scan_mask(const int16_t* blk, const uint8_t* inverse) {
         natural &= natural - 1;
     }
     return mask;
+}
+
+// Scan orders as 16-bit lane indices (bit 5: the block's second half).
+struct lane_scan {
+    int16_t at[64];
+    explicit lane_scan(const uint8_t* scan) {
+        for (int i = 0; i < 64; ++i) at[i] = scan[i];
+    }
+};
+const lane_scan lanes_zigzag(scan_zigzag);
+const lane_scan lanes_alternate(scan_alternate);
+
+#if defined(__x86_64__)
+// The whole block put in scan order by two permutes, and its non-zero lanes tested at once.
+__attribute__((target("avx512f,avx512bw"))) uint64_t nonzero_scan_mask_wide(const int16_t* blk,
+                                                                            const int16_t* at) {
+    const __m512i lo = _mm512_loadu_si512(blk), hi = _mm512_loadu_si512(blk + 32);
+    const __m512i first = _mm512_permutex2var_epi16(lo, _mm512_loadu_si512(at), hi);
+    const __m512i second = _mm512_permutex2var_epi16(lo, _mm512_loadu_si512(at + 32), hi);
+    return uint64_t{_mm512_test_epi16_mask(first, first)} |
+           uint64_t{_mm512_test_epi16_mask(second, second)} << 32;
+}
+#endif
+
+// Chosen once, by the level the other kernels take.
+const bool wide_masks = cpu_selected() >= cpu_level::avx512;
+
+inline uint64_t nonzero_scan_mask(const int16_t* blk, bool alternate) {
+#if defined(__x86_64__)
+    if (wide_masks)
+        return nonzero_scan_mask_wide(blk, alternate ? lanes_alternate.at : lanes_zigzag.at);
+#endif
+    return nonzero_scan_mask_narrow(blk, alternate ? inverse_alternate.pos : inverse_zigzag.pos);
 }
 
 enum class syntax { mpeg2, mpeg1 };
@@ -122,7 +161,6 @@ template <syntax Sx, kind K, bool Alt>
 uint32_t code_mb(uint32_t* words, uint32_t pos, const uint32_t* dc, mb_coeffs* c, uint32_t cbp,
                  const recon_weights* weights) {
     const uint8_t* scan = Alt ? scan_alternate : scan_zigzag;
-    const uint8_t* inverse = Alt ? inverse_alternate.pos : inverse_zigzag.pos;
     const uint32_t* table = Sx == syntax::mpeg1 ? vlc_run_level_mpeg1()
                             : K == kind::intra  ? vlc_run_level_intra_mpeg2()
                                                 : vlc_run_level_inter_mpeg2();
@@ -134,7 +172,7 @@ uint32_t code_mb(uint32_t* words, uint32_t pos, const uint32_t* dc, mb_coeffs* c
     for (int j = 0; j < 6; ++j) {
         if ((cbp & (1u << (5 - j))) == 0) continue;
         int16_t* blk = c->block[j];
-        uint64_t mask = nonzero_scan_mask(blk, inverse);
+        uint64_t mask = nonzero_scan_mask(blk, Alt);
         int next = 0;  // first position a run counts from
         if (K == kind::intra) {
             out.put_word(dc[j]);
@@ -171,6 +209,14 @@ uint32_t code_mb(uint32_t* words, uint32_t pos, const uint32_t* dc, mb_coeffs* c
 }
 
 }  // namespace
+
+uint64_t vlc_nonzero_scan_mask(const int16_t block[64], bool alternate, bool wide) {
+#if defined(__x86_64__)
+    if (wide && cpu_detect() >= cpu_level::avx512)
+        return nonzero_scan_mask_wide(block, alternate ? lanes_alternate.at : lanes_zigzag.at);
+#endif
+    return nonzero_scan_mask_narrow(block, alternate ? inverse_alternate.pos : inverse_zigzag.pos);
+}
 
 uint32_t mb_vlc_intra_alt_mpeg2(uint32_t* w, uint32_t pos, const uint32_t dc[6], mb_coeffs* c) {
     return code_mb<syntax::mpeg2, kind::intra, true>(w, pos, dc, c, 63, nullptr);

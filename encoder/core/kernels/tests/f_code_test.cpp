@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -116,6 +117,24 @@ TEST(FCode, MacroblockCostsAndWeights) {
     mb_set_weight(pic.stats[0], 2.0f);
     pic.p();
     EXPECT_FLOAT_EQ(mb_weight(pic.stats[0]), 2.0f * std::log(52.0f));
+}
+
+// The weight is the formula's float for every cost, below, across and above the activities
+// a macroblock can have.
+TEST(FCode, WeightsFollowTheLogarithmOfTheCost) {
+    picture pic(1);
+    const int i = mb_index(0, 0);
+    pic.stats[0].luma_deviation = 20000;
+    int wrong = 0;
+    for (int c = 0; c <= 20000; ++c) {
+        pic.fwd.set()->frame[i].cost = static_cast<uint16_t>(c);
+        pic.fwd.set()->top[i].cost = static_cast<uint16_t>(c);
+        mb_set_weight(pic.stats[0], 1.5f);
+        pic.p();
+        const float want = 1.5f * std::log(static_cast<float>(std::max(c, 48) + 4));
+        if (mb_weight(pic.stats[0]) != want && ++wrong <= 5) ADD_FAILURE() << "cost " << c;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(FCode, BidirectionalCostsUseTheBackwardFieldSum) {

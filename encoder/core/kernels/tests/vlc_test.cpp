@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "test_util.h"
+#include "vireo/kernels/vlc_scan.h"
 
 namespace vireo::kernels {
 namespace {
@@ -38,6 +41,28 @@ TEST(BitsPut, FillsWordsMostSignificantBitFirstAndAcrossBoundaries) {
     pos = bits_put(w, 30, 0xf, 4);  // crosses into word 1
     EXPECT_EQ(pos, 34u);
     EXPECT_EQ(w[1], 0xc0000000u);
+}
+
+// Both forms of the coders' scan mark exactly the scan positions of the non-zero levels, for
+// blocks from empty to full and levels at the ends of their range.
+TEST(ScanOrders, NonZeroMasksFollowTheScan) {
+    std::mt19937 rng(7);
+    const int16_t extremes[] = {1, -1, 2047, -2048, INT16_MAX, INT16_MIN};
+    for (int density : {0, 1, 4, 16, 40, 64})
+        for (int round = 0; round < 200; ++round) {
+            int16_t blk[64] = {};
+            for (int i = 0; i < 64; ++i)
+                if (int(rng() % 64) < density) blk[i] = extremes[rng() % 6];
+            for (bool alternate : {false, true}) {
+                const uint8_t* scan = alternate ? scan_alternate : scan_zigzag;
+                uint64_t want = 0;
+                for (int i = 0; i < 64; ++i) want |= uint64_t{blk[scan[i]] != 0} << i;
+                for (bool wide : {false, true})
+                    ASSERT_EQ(vlc_nonzero_scan_mask(blk, alternate, wide), want)
+                        << "density " << density << (alternate ? ", alternate" : ", zigzag")
+                        << (wide ? ", wide" : ", narrow");
+            }
+        }
 }
 
 TEST(ScanOrders, ArePermutationsStartingAtTheDc) {

@@ -16,6 +16,7 @@ cpu_level arch_detect() {
 void fdct_dsp_init_arch(fdct_dsp* dsp, cpu_level level) {
     if (level >= cpu_level::sse2) fdct_dsp_init_sse2(dsp);
     if (level >= cpu_level::avx2) fdct_dsp_init_avx2(dsp);
+    if (level >= cpu_level::avx512) fdct_dsp_init_avx512(dsp);
 }
 
 void recon_dsp_init_arch(recon_dsp* dsp, cpu_level level) {

@@ -219,6 +219,10 @@ uint32_t sad_bidir(const uint8_t* fwd, const uint8_t* bwd, const uint8_t* cur, u
 
 }  // namespace
 
+void halfpel_predict_avx2(const uint8_t* ref, int stride, int dx, int dy, uint8_t* out) {
+    halfpel_predict(ref, stride, dx, dy, out);
+}
+
 void motion_dsp_init_avx2(motion_dsp* dsp) {
     dsp->mb_sad = sad_frame;
     dsp->mb_sad_field = sad_field;

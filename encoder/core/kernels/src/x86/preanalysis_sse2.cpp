@@ -146,49 +146,59 @@ void stats(mb_luma_stats* out, const mb_layout_record* layout, int count, uint8_
             }
             SmoothMb(first, second, pitch, o, lt, ct);
         }
-        __m128i lo[16], hi[16], sum = zero;
-        if (Planar) {
-            for (int j = 0; j < 16; ++j) {
+        // Line j's sixteen luminance samples in 16-bit lanes (0..7, 8..15); the planar form
+        // adds the line to the sum, the packed form to the column sums (at most 32 x 255),
+        // which are totalled once at the end.
+        __m128i sum = zero, columns = zero;
+        auto line = [&](int j, __m128i& l, __m128i& h) {
+            if (Planar) {
                 const __m128i luma = ldu(mb_line(first, second, pitch, o, j));
                 sum = _mm_add_epi64(sum, _mm_sad_epu8(luma, zero));
-                lo[j] = _mm_unpacklo_epi8(luma, zero);
-                hi[j] = _mm_unpackhi_epi8(luma, zero);
+                l = _mm_unpacklo_epi8(luma, zero);
+                h = _mm_unpackhi_epi8(luma, zero);
+            } else {
+                // The even bytes of a packed line are its luminance already in 16-bit lanes.
+                const uint8_t* p = mb_line(first, second, pitch, o, j);
+                l = _mm_and_si128(ldu(p), lo_byte);
+                h = _mm_and_si128(ldu(p + 16), lo_byte);
+                columns = _mm_add_epi16(columns, _mm_add_epi16(l, h));
+            }
+        };
+        __m128i rows[4];
+        auto row = [&](__m128i wl, __m128i wh) {
+            return _mm_srli_epi32(hadd_pairs(_mm_madd_epi16(wl, ones), _mm_madd_epi16(wh, ones)),
+                                  4);
+        };
+        if (Field) {
+            __m128i lo[16], hi[16];
+            for (int j = 0; j < 16; ++j) line(j, lo[j], hi[j]);
+            for (int r = 0; r < 4; ++r) {
+                // Rows 0 and 2: 2 L(a) + L(a + 2) + L(a + 4); rows 1 and 3: L(a) + L(a + 2) +
+                // 2 L(a + 4).
+                const int a = (r & 1) ? 4 * r - 1 : 4 * r;
+                const int twice = (r & 1) ? a + 4 : a;
+                rows[r] = row(_mm_add_epi16(_mm_add_epi16(lo[a], lo[a + 2]),
+                                            _mm_add_epi16(lo[a + 4], lo[twice])),
+                              _mm_add_epi16(_mm_add_epi16(hi[a], hi[a + 2]),
+                                            _mm_add_epi16(hi[a + 4], hi[twice])));
             }
         } else {
-            // The even bytes of a packed line are its luminance already in 16-bit lanes; their
-            // column sums (at most 32 x 255) are totalled once at the end.
-            __m128i columns = zero;
-            for (int j = 0; j < 16; ++j) {
-                const uint8_t* l = mb_line(first, second, pitch, o, j);
-                lo[j] = _mm_and_si128(ldu(l), lo_byte);
-                hi[j] = _mm_and_si128(ldu(l + 16), lo_byte);
-                columns = _mm_add_epi16(columns, _mm_add_epi16(lo[j], hi[j]));
+            // Each row the sum of four lines, taken as they are read: no line is kept.
+            for (int r = 0; r < 4; ++r) {
+                __m128i wl = zero, wh = zero;
+                for (int k = 0; k < 4; ++k) {
+                    __m128i l, h;
+                    line(4 * r + k, l, h);
+                    wl = _mm_add_epi16(wl, l);
+                    wh = _mm_add_epi16(wh, h);
+                }
+                rows[r] = row(wl, wh);
             }
+        }
+        if (!Planar) {
             const __m128i pairs = _mm_madd_epi16(columns, ones);
             // Lanes 0 and 2 (what total() reads) hold the pairs' sums.
             sum = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(2, 3, 0, 1)));
-        }
-        __m128i rows[4];
-        for (int r = 0; r < 4; ++r) {
-            __m128i wl, wh;
-            if (Field) {
-                // Rows 0 and 2: 2 L(a) + L(a + 2) + L(a + 4); rows 1 and 3: L(a) + L(a + 2) + 2 L(a
-                // + 4).
-                const int a = (r & 1) ? 4 * r - 1 : 4 * r;
-                const int twice = (r & 1) ? a + 4 : a;
-                wl = _mm_add_epi16(_mm_add_epi16(lo[a], lo[a + 2]),
-                                   _mm_add_epi16(lo[a + 4], lo[twice]));
-                wh = _mm_add_epi16(_mm_add_epi16(hi[a], hi[a + 2]),
-                                   _mm_add_epi16(hi[a + 4], hi[twice]));
-            } else {
-                const int a = 4 * r;
-                wl = _mm_add_epi16(_mm_add_epi16(lo[a], lo[a + 1]),
-                                   _mm_add_epi16(lo[a + 2], lo[a + 3]));
-                wh = _mm_add_epi16(_mm_add_epi16(hi[a], hi[a + 1]),
-                                   _mm_add_epi16(hi[a + 2], hi[a + 3]));
-            }
-            rows[r] =
-                _mm_srli_epi32(hadd_pairs(_mm_madd_epi16(wl, ones), _mm_madd_epi16(wh, ones)), 4);
         }
         // D as 16 bytes, row r in bytes 4r..4r+3.
         __m128i d =

@@ -86,45 +86,53 @@ inline __m256i dither_pair(const dither_set* dither, int j, int y) {
                                    _mm_load_si128(b + y), 1);
 }
 
+// Blocks j and j + 1.
+inline void fdct_intra_pair(mb_coeffs* out, const mb_work_buffer* in, const quant_table* table,
+                            const dither_set* dither, int j, bool field) {
+    const __m256i max = set1(4080), zero = _mm256_setzero_si256();
+    const block_place bp = mb_block_place(j, field && j < 4);
+    const uint8_t* p = &in->row[0][0] + bp.buf_offset;
+    __m256i s[8];
+    for (int y = 0; y < 8; ++y) {
+        __m256i v = _mm256_add_epi16(_mm256_slli_epi16(load_pair(p + y * bp.buf_step), 4),
+                                     dither_pair(dither, j, y));
+        s[y] = _mm256_min_epi16(_mm256_max_epi16(v, zero), max);
+    }
+    fdct_columns<lanes16, 4>(s);
+    fdct_rows<true>(s, table, out->block[j], out->block[j + 1]);
+}
+
+// Blocks j and j + 1; their bits of the coded block pattern.
+inline uint32_t fdct_inter_pair(mb_coeffs* out, const mb_work_buffer* src, const mb_pred* pred,
+                                const quant_table* table, const dither_set* dither, int j,
+                                bool field) {
+    const __m256i max = set1(2040), zero = _mm256_setzero_si256();
+    const block_place bp = mb_block_place(j, field && j < 4);
+    const uint8_t* sp = &src->row[0][0] + bp.buf_offset;
+    const uint8_t* pp = &pred->row[0][0] + bp.buf_offset;
+    __m256i s[8];
+    for (int y = 0; y < 8; ++y) {
+        __m256i a = _mm256_add_epi16(_mm256_slli_epi16(load_pair(sp + y * bp.buf_step), 3),
+                                     dither_pair(dither, j, y));
+        a = _mm256_min_epi16(_mm256_max_epi16(a, zero), max);
+        s[y] = _mm256_sub_epi16(a, _mm256_slli_epi16(load_pair(pp + y * bp.buf_step), 3));
+    }
+    fdct_columns<lanes16, 3>(s);
+    const uint32_t coded = fdct_rows<false>(s, table, out->block[j], out->block[j + 1]);
+    return ((coded & 1) ? 1u << (5 - j) : 0u) | ((coded & 2) ? 1u << (4 - j) : 0u);
+}
+
 template <bool Field>
 void fdct_intra(mb_coeffs* out, const mb_work_buffer* in, const quant_table* table,
                 const dither_set* dither) {
-    const __m256i max = set1(4080), zero = _mm256_setzero_si256();
-    for (int j = 0; j < 6; j += 2) {
-        const block_place bp = mb_block_place(j, Field && j < 4);
-        const uint8_t* p = &in->row[0][0] + bp.buf_offset;
-        __m256i s[8];
-        for (int y = 0; y < 8; ++y) {
-            __m256i v = _mm256_add_epi16(_mm256_slli_epi16(load_pair(p + y * bp.buf_step), 4),
-                                         dither_pair(dither, j, y));
-            s[y] = _mm256_min_epi16(_mm256_max_epi16(v, zero), max);
-        }
-        fdct_columns<lanes16, 4>(s);
-        fdct_rows<true>(s, table, out->block[j], out->block[j + 1]);
-    }
+    for (int j = 0; j < 6; j += 2) fdct_intra_pair(out, in, table, dither, j, Field);
 }
 
 template <bool Field>
 uint32_t fdct_inter(mb_coeffs* out, const mb_work_buffer* src, const mb_pred* pred,
                     const quant_table* table, const dither_set* dither) {
-    const __m256i max = set1(2040), zero = _mm256_setzero_si256();
     uint32_t cbp = 0;
-    for (int j = 0; j < 6; j += 2) {
-        const block_place bp = mb_block_place(j, Field && j < 4);
-        const uint8_t* sp = &src->row[0][0] + bp.buf_offset;
-        const uint8_t* pp = &pred->row[0][0] + bp.buf_offset;
-        __m256i s[8];
-        for (int y = 0; y < 8; ++y) {
-            __m256i a = _mm256_add_epi16(_mm256_slli_epi16(load_pair(sp + y * bp.buf_step), 3),
-                                         dither_pair(dither, j, y));
-            a = _mm256_min_epi16(_mm256_max_epi16(a, zero), max);
-            s[y] = _mm256_sub_epi16(a, _mm256_slli_epi16(load_pair(pp + y * bp.buf_step), 3));
-        }
-        fdct_columns<lanes16, 3>(s);
-        const uint32_t coded = fdct_rows<false>(s, table, out->block[j], out->block[j + 1]);
-        if (coded & 1) cbp |= 1u << (5 - j);
-        if (coded & 2) cbp |= 1u << (4 - j);
-    }
+    for (int j = 0; j < 6; j += 2) cbp |= fdct_inter_pair(out, src, pred, table, dither, j, Field);
     return cbp;
 }
 
@@ -229,6 +237,16 @@ void reconstruct_inter(const mb_coeffs* c, uint32_t cbp, const mb_pred* pred, ui
 }
 
 }  // namespace
+
+void fdct_intra_chroma_avx2(mb_coeffs* out, const mb_work_buffer* in, const quant_table* table,
+                            const dither_set* dither) {
+    fdct_intra_pair(out, in, table, dither, 4, false);
+}
+
+uint32_t fdct_inter_chroma_avx2(mb_coeffs* out, const mb_work_buffer* src, const mb_pred* pred,
+                                const quant_table* table, const dither_set* dither) {
+    return fdct_inter_pair(out, src, pred, table, dither, 4, false);
+}
 
 void fdct_dsp_init_avx2(fdct_dsp* dsp) {
     dsp->mb_fdct_quant_intra = fdct_intra<false>;

@@ -11,6 +11,7 @@ namespace vireo::kernels {
 
 void fdct_dsp_init_sse2(fdct_dsp* dsp);
 void fdct_dsp_init_avx2(fdct_dsp* dsp);
+void fdct_dsp_init_avx512(fdct_dsp* dsp);
 void recon_dsp_init_sse2(recon_dsp* dsp);
 void recon_dsp_init_avx2(recon_dsp* dsp);
 void motion_dsp_init_sse2(motion_dsp* dsp);
@@ -22,6 +23,15 @@ void preanalysis_dsp_init_sse2(preanalysis_dsp* dsp);
 void preanalysis_dsp_init_avx2(preanalysis_dsp* dsp);
 void yuy2_dsp_init_sse2(yuy2_dsp* dsp);
 void yuy2_dsp_init_avx2(yuy2_dsp* dsp);
+
+// The chrominance blocks (4 and 5) of the AVX2 transforms, for the wider ones' luminance.
+void fdct_intra_chroma_avx2(mb_coeffs* out, const mb_work_buffer* in, const quant_table* table,
+                            const dither_set* dither);
+uint32_t fdct_inter_chroma_avx2(mb_coeffs* out, const mb_work_buffer* src, const mb_pred* pred,
+                                const quant_table* table, const dither_set* dither);
+
+// The AVX2 half-sample prediction, for the wider refinement's chosen position.
+void halfpel_predict_avx2(const uint8_t* ref, int stride, int dx, int dy, uint8_t* out);
 
 // Frame line j of a macroblock at offset o (the reference's field addressing).
 inline uint8_t* mb_line(uint8_t* first, uint8_t* second, int pitch, int o, int j) {
