@@ -55,7 +55,7 @@ void Append(List& list, int32_t& count, const typename List::value_type& entry) 
     if (list.capacity() < size_t(count) + 1)
         list.reserve(std::max<size_t>({4, size_t(count) + 1, 2 * list.capacity()}));
     if (list.size() == size_t(count)) {
-        list.push_back(value);
+        list.emplace_back(value);  // inlined where push_back is not
     } else {
         list.resize(size_t(count) + 1);
         list[size_t(count)] = value;
