@@ -15,19 +15,6 @@ bool PointCells::SamePlace(const ZGXVector& a, const ZGXVector& b) {
            std::fabs(double(a.Z) - double(b.Z)) < tolerance;
 }
 
-// Cells 1/1024 wide, their borders off the round fractions that models favour,
-// so that most points lie within the tolerance of one cell only.
-int64_t PointCells::CellOf(double v) {
-    const double c = std::floor(v * 1024.0 + 0.3711);
-    if (std::isnan(c)) return 0;  // equal to nothing: any cell serves
-    return int64_t(std::clamp(c, -0x1p62, 0x1p62));
-}
-
-// Cells whose keys collide share a chain: more candidates, same answers.
-uint64_t PointCells::KeyOf(int64_t x, int64_t y, int64_t z) {
-    return MixBits(uint64_t(x) ^ MixBits(uint64_t(y) ^ MixBits(uint64_t(z))));
-}
-
 uint64_t PointCells::CellKey(const ZGXVector& p) {
     return KeyOf(CellOf(p.x), CellOf(p.Y), CellOf(p.Z));
 }

@@ -34,7 +34,7 @@ bool DropRepeatedCorners(ZGXFace& q) {
     if (!MeetsAPointTwice(q.PointCount, pointOf)) return true;
     std::vector<int32_t> kept;
     if (!KeepCorners(q.PointCount, pointOf, kept)) return false;
-    std::vector<ZGXFacePoint> corners;
+    decltype(q.PointList) corners;
     corners.reserve(kept.size());
     for (const int32_t k : kept) corners.push_back(c[size_t(k)]);
     q.PointCount = int32_t(corners.size());

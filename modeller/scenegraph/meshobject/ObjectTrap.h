@@ -33,39 +33,29 @@ decltype(auto) ObjectTrap(F&& f) {
 }
 
 // Entry i of a list whose used entries are 0 to count - 1; error 9 outside.
-template <class T>
-T& Used(std::vector<T>& list, int32_t count, int32_t i) {
-    if (i < 0 || i >= count || size_t(i) >= list.size()) RaiseObjectBadIndex();
-    return list[size_t(i)];
-}
-template <class T>
-const T& Used(const std::vector<T>& list, int32_t count, int32_t i) {
+template <class List>
+auto& Used(List& list, int32_t count, int32_t i) {
     if (i < 0 || i >= count || size_t(i) >= list.size()) RaiseObjectBadIndex();
     return list[size_t(i)];
 }
 
 // Entry i of an array; error 9 outside its bounds.
-template <class T>
-T& Element(std::vector<T>& list, int64_t i) {
-    if (i < 0 || size_t(i) >= list.size()) RaiseObjectBadIndex();
-    return list[size_t(i)];
-}
-template <class T>
-const T& Element(const std::vector<T>& list, int64_t i) {
+template <class List>
+auto& Element(List& list, int64_t i) {
     if (i < 0 || size_t(i) >= list.size()) RaiseObjectBadIndex();
     return list[size_t(i)];
 }
 
 // Stores value at count, growing the list by one entry, and counts it.
-template <class T>
-void Append(std::vector<T>& list, int32_t& count, const T& entry) {
+template <class List>
+void Append(List& list, int32_t& count, const typename List::value_type& entry) {
     if (count < 0) RaiseObjectBadIndex();
-    const T value = entry;  // entry may lie in list, which may move
+    const auto value = entry;  // entry may lie in list, which may move
     // Room for a few at once: a point's faces and edges come one by one.
     if (list.capacity() < size_t(count) + 1)
         list.reserve(std::max<size_t>({4, size_t(count) + 1, 2 * list.capacity()}));
     if (list.size() == size_t(count)) {
-        list.push_back(value);
+        list.emplace_back(value);  // inlined where push_back is not
     } else {
         list.resize(size_t(count) + 1);
         list[size_t(count)] = value;

@@ -89,7 +89,7 @@ void ZintraObject2::SmoothLevelPart(const ZGXObject& Source, ZGXObject& Destinat
         // The face points of the first count faces of a list, into around;
         // returns their sum.
         std::vector<ZGXVector> around;
-        auto facePoints = [&](const std::vector<int32_t>& faces, int32_t count) {
+        auto facePoints = [&](const auto& faces, int32_t count) {
             around.resize(size_t(count));
             ZGXVector sum;
             for (int32_t j = 0; j < count; ++j) {

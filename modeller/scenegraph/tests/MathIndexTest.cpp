@@ -124,7 +124,7 @@ TEST(IndexPoint, KeepsTheWholeRecordAndUsesPresizedRoom) {
     EXPECT_EQ(modIndex2::IndexPoint(p, level.list, level.count, level.table, 0), 0);
     EXPECT_EQ(level.list.size(), 10u);
     EXPECT_EQ(level.list[0].Weight, 0.5f);
-    EXPECT_EQ(level.list[0].FaceList, (std::vector<int32_t>{4, 9}));
+    EXPECT_EQ(level.list[0].FaceList, (ShortList<int32_t, 4>{4, 9}));
     EXPECT_EQ(level.list[0].NextPoint, 0);
 }
 

@@ -35,11 +35,11 @@ TEST_F(MeshModelTest, TwoTrianglesShareOneEdge) {
         EXPECT_EQ(L.EdgeList[size_t(e)].FaceCount, e == 1 ? 2 : 1) << e;
         EXPECT_EQ(L.EdgeList[size_t(e)].ApplicationData, 0);
     }
-    EXPECT_EQ(L.EdgeList[1].FaceList, (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(L.FaceList[0].EdgeList, (std::vector<int32_t>{0, 1, 2}));
-    EXPECT_EQ(L.FaceList[1].EdgeList, (std::vector<int32_t>{1, 3, 4}));
-    const std::vector<int32_t> pointEdges[4] = {{0}, {1, 3}, {2, 1}, {4}};
-    const std::vector<int32_t> pointFaces[4] = {{0}, {0, 1}, {0, 1}, {1}};
+    EXPECT_EQ(L.EdgeList[1].FaceList, (ShortList<int32_t, 2>{0, 1}));
+    EXPECT_EQ(L.FaceList[0].EdgeList, (ShortList<int32_t, 4>{0, 1, 2}));
+    EXPECT_EQ(L.FaceList[1].EdgeList, (ShortList<int32_t, 4>{1, 3, 4}));
+    const ShortList<int32_t, 4> pointEdges[4] = {{0}, {1, 3}, {2, 1}, {4}};
+    const ShortList<int32_t, 4> pointFaces[4] = {{0}, {0, 1}, {0, 1}, {1}};
     for (size_t p = 0; p < 4; ++p) {
         EXPECT_EQ(L.PointList[p].EdgeList, pointEdges[p]) << p;
         EXPECT_EQ(L.PointList[p].EdgeCount, int32_t(pointEdges[p].size()));
@@ -63,7 +63,7 @@ TEST_F(MeshModelTest, EdgeListGrowsAndOppositeDirectionsShareAnEdge) {
     BuildLevel0(*other, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
                 {Face({0, 1, 2}), Face({1, 0, 3})});
     EXPECT_EQ(other->Level(0).EdgeListCount, 5);
-    EXPECT_EQ(other->Level(0).EdgeList[0].FaceList, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(other->Level(0).EdgeList[0].FaceList, (ShortList<int32_t, 2>{0, 1}));
 }
 
 TEST_F(MeshModelTest, NoFacesOnlyMarksTheMeshOutOfDate) {
@@ -84,7 +84,7 @@ TEST_F(MeshModelTest, AddFaces2AgainReplacesTheFaces) {
     EXPECT_EQ(L.FaceListCount, 1);
     EXPECT_EQ(L.EdgeListCount, 3);
     EXPECT_EQ(L.PointListCount, 4);
-    EXPECT_EQ(L.PointList[1].FaceList, std::vector<int32_t>{0});
+    EXPECT_EQ(L.PointList[1].FaceList, (ShortList<int32_t, 4>{0}));
     EXPECT_EQ(L.PointList[2].FaceCount, 0);
     EXPECT_EQ(ErrorOf([&] {
                   object->AddFaces2({Face({0, 9, 1})}, 1, {});

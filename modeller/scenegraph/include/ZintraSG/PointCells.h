@@ -5,8 +5,11 @@
 // exactly), whatever hash bucket either falls in.
 #pragma once
 
+#include <ZintraSG/MixBits.h>
 #include <ZintraSG/ZGXTypes.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +62,20 @@ private:
     bool rising_ = true;
     int32_t last_ = -1;
 };
+
+// Cells and keys inline: a look-up takes six cells and up to eight keys.
+// Cells 1/1024 wide, their borders off the round fractions that models favour,
+// so that most points lie within the tolerance of one cell only.
+inline int64_t PointCells::CellOf(double v) {
+    const double c = std::floor(v * 1024.0 + 0.3711);
+    if (std::isnan(c)) return 0;  // equal to nothing: any cell serves
+    return int64_t(std::clamp(c, -0x1p62, 0x1p62));
+}
+
+// Cells whose keys collide share a chain: more candidates, same answers.
+inline uint64_t PointCells::KeyOf(int64_t x, int64_t y, int64_t z) {
+    return MixBits(uint64_t(x) ^ MixBits(uint64_t(y) ^ MixBits(uint64_t(z))));
+}
 
 template <class F>
 void PointCells::ForEachNearCell(const ZGXVector& p, F&& f) {

@@ -1,11 +1,20 @@
 // Records and enumerations that the library's clients exchange with it.
 #pragma once
 
+#include <boost/container/small_vector.hpp>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace ZintraSG {
+
+// The short lists of a point, an edge or a face: up to N entries live in the
+// record itself, so that a level of millions of them is built, copied and
+// freed without an allocation for each list.
+template <class T, std::size_t N>
+using ShortList = boost::container::small_vector<T, N>;
 
 struct ZGXVector {
     float x = 0, Y = 0, Z = 0;
@@ -30,9 +39,9 @@ struct ZGXRay {
 struct ZGXPoint {
     ZGXVector Point;
     float Weight = 0;
-    std::vector<int32_t> FaceList;
+    ShortList<int32_t, 4> FaceList;
     int32_t FaceCount = 0;
-    std::vector<int32_t> EdgeList;
+    ShortList<int32_t, 4> EdgeList;
     int32_t EdgeCount = 0;
     int32_t NextPoint = 0;
 };
@@ -49,7 +58,7 @@ struct ZGXUVCoordinate {
 
 struct ZGXEdge {
     int32_t Point[2] = {0, 0};  // the smaller point index first
-    std::vector<int32_t> FaceList;
+    ShortList<int32_t, 2> FaceList;
     int32_t FaceCount = 0;
     int32_t ApplicationData = 0;
     int32_t NextEdge = 0;
@@ -70,8 +79,8 @@ struct ZGXFacePoint {
 };
 
 struct ZGXFace {
-    std::vector<ZGXFacePoint> PointList;
-    std::vector<int32_t> EdgeList;  // entry j: the edge from corner j to corner j + 1
+    ShortList<ZGXFacePoint, 4> PointList;
+    ShortList<int32_t, 4> EdgeList;  // entry j: the edge from corner j to corner j + 1
     int32_t PointCount = 0;
     int32_t Material = 0;  // index into the object's FaceMaterialList
     int32_t TextureTopology[2] = {0, 0};
