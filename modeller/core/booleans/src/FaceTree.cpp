@@ -1,6 +1,7 @@
 #include "FaceTree.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -152,10 +153,12 @@ bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& ta
     Refresh(mesh);
     for (const Part& part : parts_) {
         if (part.nodes.empty()) continue;
-        stack_.assign(1, 0);
-        while (!stack_.empty()) {
-            const Node& node = part.nodes[size_t(stack_.back())];
-            stack_.pop_back();
+        // Depth stays under 62, so the walk holds at most 63 nodes at once.
+        std::array<int32_t, 64> stack;
+        size_t held = 0;
+        stack[held++] = 0;
+        while (held > 0) {
+            const Node& node = part.nodes[size_t(stack[--held])];
             if (!test(node.box)) continue;
             if (node.left < 0) {
                 for (int32_t i = node.first; i < node.first + node.count; ++i) {
@@ -165,8 +168,8 @@ bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& ta
                         return false;
                 }
             } else {
-                stack_.push_back(node.left);
-                stack_.push_back(node.right);
+                stack[held++] = node.left;
+                stack[held++] = node.right;
             }
         }
         if (!take(-1)) return false;

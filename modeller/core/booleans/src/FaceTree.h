@@ -91,7 +91,6 @@ private:
     std::vector<Part> parts_;  // in face order, each ending where the next begins
     std::vector<Bounds> faceBounds_;
     std::vector<double> centres_;
-    std::vector<int32_t> stack_;
 };
 
 // The tree of a mesh while a Trees scope holds it, else none.
