@@ -50,6 +50,19 @@ const ZGXVector& At(const std::vector<ZGXVector>& list, int32_t i) {
     return list[size_t(i)];
 }
 
+// SetFaceEdgePlanes for a face whose corners are known to be in the list.
+void SetCheckedFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& face) {
+    const size_t n = face.PointList.size();
+    face.EdgeOriginList.resize(n);
+    face.EdgeNormalList.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const ZGXVector& a = pointList[size_t(face.PointList[k])];
+        const ZGXVector& b = pointList[size_t(face.PointList[k + 1 == n ? 0 : k + 1])];
+        face.EdgeOriginList[k] = a;
+        face.EdgeNormalList[k] = Unit(Cross(face.Normal, meshedit::Sub(b, a)));
+    }
+}
+
 }  // namespace
 
 const EdgeRef* EdgeTable::Find(int32_t start, int32_t end) const {
@@ -62,6 +75,12 @@ const EdgeRef* EdgeTable::Find(int32_t start, int32_t end) const {
 bool EdgeTable::Insert(int32_t start, int32_t end, EdgeRef ref) {
     if (start < 0) com::Raise(com::err::SubscriptOutOfRange, kSource);
     if (Contains(start, end)) return false;
+    InsertNew(start, end, ref);
+    return true;
+}
+
+void EdgeTable::InsertNew(int32_t start, int32_t end, EdgeRef ref) {
+    if (start < 0) com::Raise(com::err::SubscriptOutOfRange, kSource);
     // Grown by halves and a point's list room for a usual fan at once: most
     // points start a handful of edges, and meshes add points one by one.
     if (size_t(start) >= byStart_.size())
@@ -70,7 +89,6 @@ bool EdgeTable::Insert(int32_t start, int32_t end, EdgeRef ref) {
     if (list.capacity() == 0) list.reserve(8);
     list.push_back({end, ref});
     ++size_;
-    return true;
 }
 
 void EdgeTable::Erase(int32_t start, int32_t end, int32_t face) {
@@ -132,17 +150,8 @@ void SetFaceNormal(const std::vector<ZGXVector>& pointList, IndexedFace& face) {
 }
 
 void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& face) {
-    std::array<int32_t, 2> e{};
-    const size_t n = face.PointList.size();
-    face.EdgeOriginList.resize(n);
-    face.EdgeNormalList.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        GetFaceEdge(face, int32_t(k), e);
-        const ZGXVector& a = At(pointList, e[0]);
-        const ZGXVector& b = At(pointList, e[1]);
-        face.EdgeOriginList[k] = a;
-        face.EdgeNormalList[k] = Unit(Cross(face.Normal, meshedit::Sub(b, a)));
-    }
+    for (int32_t p : face.PointList) At(pointList, p);
+    SetCheckedFaceEdgePlanes(pointList, face);
 }
 
 int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag) {
@@ -150,12 +159,12 @@ int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag) {
         const auto n = int32_t(face.PointList.size());
         if (n < 3)
             com::Raise(com::err::InvalidProcedureCall, kSource, "A face needs three corners");
-        std::array<int32_t, 2> e{};
         bool held = false;
         for (int32_t k = 0; k < n; ++k) {
-            GetFaceEdge(face, k, e);
-            At(mesh.PointList, e[0]);
-            held = held || mesh.EdgeIndex.Contains(e[0], e[1]);
+            const int32_t a = face.PointList[size_t(k)];
+            At(mesh.PointList, a);
+            held =
+                held || mesh.EdgeIndex.Contains(a, face.PointList[size_t(k + 1 == n ? 0 : k + 1)]);
         }
         if (RepeatsAnEdge(face))
             com::Raise(com::err::InvalidProcedureCall, kSource, "A face runs twice along one edge");
@@ -168,12 +177,14 @@ int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag) {
         IndexedFace& stored = mesh.FaceList.back();
         stored.EdgeMarkList.resize(size_t(n));
         SetFaceNormal(mesh.PointList, stored);
-        SetFaceEdgePlanes(mesh.PointList, stored);
+        // Every corner was looked up above.
+        SetCheckedFaceEdgePlanes(mesh.PointList, stored);
         if (held) com::Raise(457, kSource);
-        for (int32_t k = 0; k < n; ++k) {
-            GetFaceEdge(stored, k, e);
-            mesh.EdgeIndex.Insert(e[0], e[1], EdgeRef{index, k});
-        }
+        // No edge of the face is held, and none repeats: each goes in new.
+        for (int32_t k = 0; k < n; ++k)
+            mesh.EdgeIndex.InsertNew(stored.PointList[size_t(k)],
+                                     stored.PointList[size_t(k + 1 == n ? 0 : k + 1)],
+                                     EdgeRef{index, k});
         return index;
     });
 }

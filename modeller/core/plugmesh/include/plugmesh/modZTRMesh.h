@@ -54,6 +54,8 @@ public:
     bool Contains(int32_t start, int32_t end) const { return Find(start, end) != nullptr; }
     // False (and nothing held) when the edge is already held.
     bool Insert(int32_t start, int32_t end, EdgeRef ref);
+    // Insert of an edge known not to be held.
+    void InsertNew(int32_t start, int32_t end, EdgeRef ref);
     // Frees the edge when face holds it.
     void Erase(int32_t start, int32_t end, int32_t face);
     size_t size() const { return size_; }
