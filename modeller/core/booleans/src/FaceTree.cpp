@@ -54,20 +54,6 @@ Bounds Segment::Box() const {
     return b;
 }
 
-void Bounds::Take(const meshedit::ZGXVector& p) {
-    const double c[3] = {p.x, p.Y, p.Z};
-    for (int a = 0; a < 3; ++a) {
-        // A coordinate that is not a number reaches everywhere.
-        if (std::isnan(c[a])) {
-            lo[a] = -1e300;
-            hi[a] = 1e300;
-            continue;
-        }
-        lo[a] = std::min(lo[a], c[a]);
-        hi[a] = std::max(hi[a], c[a]);
-    }
-}
-
 void Bounds::Take(const Bounds& b) {
     for (int a = 0; a < 3; ++a) {
         lo[a] = std::min(lo[a], b.lo[a]);
