@@ -96,13 +96,15 @@ void BuildJoinedPolygon(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
     const IndexedFace& a = Mesh.FaceList.at(size_t(FaceA));
     const IndexedFace& b = Mesh.FaceList.at(size_t(FaceB));
     const auto na = int32_t(a.PointList.size()), nb = int32_t(b.PointList.size());
-    PointIndexes.clear();
-    for (int32_t k = 0; k <= na - 2; ++k)
-        PointIndexes.push_back(a.PointList[size_t((CornerA + 1 + k) % na)]);
-    for (int32_t k = 0; k <= nb - 2; ++k)
-        PointIndexes.push_back(b.PointList[size_t((CornerB + 1 + k) % nb)]);
-    Positions.clear();
-    for (int32_t p : PointIndexes) Positions.push_back(Mesh.PointList.at(size_t(p)));
+    const int32_t fromA = std::max(na - 1, 0), fromB = std::max(nb - 1, 0);
+    // Sized once and written in place: most joins tried are given up.
+    PointIndexes.resize(size_t(fromA + fromB));
+    int32_t* out = PointIndexes.data();
+    for (int32_t k = 0; k < fromA; ++k) *out++ = a.PointList[size_t((CornerA + 1 + k) % na)];
+    for (int32_t k = 0; k < fromB; ++k) *out++ = b.PointList[size_t((CornerB + 1 + k) % nb)];
+    Positions.resize(PointIndexes.size());
+    for (size_t i = 0; i < PointIndexes.size(); ++i)
+        Positions[i] = Mesh.PointList.at(size_t(PointIndexes[i]));
 }
 
 bool JoinAdjacentFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA,
