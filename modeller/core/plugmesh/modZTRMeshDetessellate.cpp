@@ -125,19 +125,21 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
     int32_t straight = 0, s = -1, p = -1, n = -1;
     const auto count = int32_t(positions.size());
+    // The outline's corners through a plain pointer: each look at the
+    // thread's list by name would find it anew.
+    const meshedit::ZGXVector* at = positions.data();
     for (int32_t i = 0; i < count && straight <= 1; ++i) {
-        if (count >= 3 && PlainlyBent(positions[size_t((i + count - 1) % count)],
-                                      positions[size_t(i)], positions[size_t((i + 1) % count)]))
+        if (count >= 3 && PlainlyBent(at[(i + count - 1) % count], at[i], at[(i + 1) % count]))
             continue;
         std::array<meshedit::ZGXVector, 3> corner{};
         modFace::GetCornerPoints(positions, i, corner);
         if (!modColinear::IsColinear(sceneGraph, corner)) continue;
         ++straight;
-        std::array<int32_t, 3> at{};
-        modFace::GetCornerIndices(indexes, i, at);
-        p = at[0];
-        s = at[1];
-        n = at[2];
+        std::array<int32_t, 3> ends{};
+        modFace::GetCornerIndices(indexes, i, ends);
+        p = ends[0];
+        s = ends[1];
+        n = ends[2];
     }
     if (straight == 0) {
         if (!Convex(sceneGraph, positions, false)) return false;
