@@ -65,13 +65,6 @@ void SetCheckedFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFa
 
 }  // namespace
 
-const EdgeRef* EdgeTable::Find(int32_t start, int32_t end) const {
-    if (start < 0 || size_t(start) >= byStart_.size()) return nullptr;
-    for (const Entry& e : byStart_[size_t(start)])
-        if (e.end == end) return &e.ref;
-    return nullptr;
-}
-
 bool EdgeTable::Insert(int32_t start, int32_t end, EdgeRef ref) {
     if (start < 0) com::Raise(com::err::SubscriptOutOfRange, kSource);
     if (Contains(start, end)) return false;

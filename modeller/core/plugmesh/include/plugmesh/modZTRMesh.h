@@ -50,7 +50,14 @@ struct EdgeRef {
 // point: no limit on faces or corners.
 class EdgeTable {
 public:
-    const EdgeRef* Find(int32_t start, int32_t end) const;
+    // Inline: the cut, the classification and the repair look edges up
+    // in their inner loops.
+    const EdgeRef* Find(int32_t start, int32_t end) const {
+        if (start < 0 || size_t(start) >= byStart_.size()) return nullptr;
+        for (const Entry& e : byStart_[size_t(start)])
+            if (e.end == end) return &e.ref;
+        return nullptr;
+    }
     bool Contains(int32_t start, int32_t end) const { return Find(start, end) != nullptr; }
     // False (and nothing held) when the edge is already held.
     bool Insert(int32_t start, int32_t end, EdgeRef ref);
