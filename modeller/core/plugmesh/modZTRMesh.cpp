@@ -96,11 +96,8 @@ void EdgeTable::Erase(int32_t start, int32_t end, int32_t face) {
         }
 }
 
-void GetFaceEdge(const IndexedFace& face, int32_t corner, std::array<int32_t, 2>& edge) {
-    const auto n = int32_t(face.PointList.size());
-    if (corner < 0 || corner >= n) com::Raise(com::err::SubscriptOutOfRange, kSource);
-    edge[0] = face.PointList[size_t(corner)];
-    edge[1] = face.PointList[size_t(corner + 1 == n ? 0 : corner + 1)];
+void RaiseCornerOutside() {
+    com::Raise(com::err::SubscriptOutOfRange, kSource);
 }
 
 bool CanAddFace(const IndexedMesh& mesh, const IndexedFace& face) {

@@ -93,7 +93,15 @@ struct IndexedMesh {
 inline constexpr int32_t kIntersectionFailure = -2147221503;
 
 // Corner's point and the next corner's (the last corner wraps to 0).
-void GetFaceEdge(const IndexedFace& face, int32_t corner, std::array<int32_t, 2>& edge);
+// A corner outside the face, raised (out of line, so that GetFaceEdge can be
+// inline).
+[[noreturn]] void RaiseCornerOutside();
+inline void GetFaceEdge(const IndexedFace& face, int32_t corner, std::array<int32_t, 2>& edge) {
+    const auto n = int32_t(face.PointList.size());
+    if (corner < 0 || corner >= n) RaiseCornerOutside();
+    edge[0] = face.PointList[size_t(corner)];
+    edge[1] = face.PointList[size_t(corner + 1 == n ? 0 : corner + 1)];
+}
 // False when a directed edge of the face (ends distinct) is already held.
 bool CanAddFace(const IndexedMesh& mesh, const IndexedFace& face);
 // The face and corner holding the reverse of edge; false (outputs kept) when none.
