@@ -197,44 +197,57 @@ void DeleteFace(IndexedMesh& mesh, int32_t faceIndex) {
     });
 }
 
-void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) {
-    meshedit::Step(kSource, [&] {
-        const auto g = meshedit::ReadMeshGeometry(object);
-        mesh.PointHash.Clear();
-        mesh.PointHash.Reserve(size_t(std::max(g.pointCount, 0)));
-        std::vector<int32_t> translation(static_cast<size_t>(g.pointCount));
-        for (int32_t i = 0; i < g.pointCount; ++i)
-            translation[size_t(i)] = modIndex::IndexPoint(g.points[size_t(i)], mesh.PointList,
-                                                          mesh.PointListCount, mesh.PointHash);
-        const int32_t faces = g.pointCount > 0 ? object.GetFaceCount() : 0;
-        const size_t stride = size_t(g.Stride());
-        mesh.FaceList.reserve(mesh.FaceList.size() + size_t(faces));
-        IndexedFace work;
-        std::vector<int32_t> corners, kept;
-        size_t p = 0;
-        for (int32_t j = 0; j < faces; ++j) {
-            const int32_t c = g.data.at(p++);
-            corners.clear();
-            for (int32_t i = 0; i < c; ++i, p += stride)
-                corners.push_back(translation.at(size_t(g.data.at(p))));
-            // The capture's rule, so that this weld and the model's keep the
-            // same faces.
-            if (!ZintraSG::KeepCorners(
-                    c, [&](int32_t i) { return corners[size_t(i)]; }, kept))
-                continue;
-            const auto k = int32_t(kept.size());
-            InitFace(work, k - 1);
-            for (int32_t i = 0; i < k; ++i)
-                work.PointList[size_t(i)] = corners[size_t(kept[size_t(i)])];
-            work.Color = plugmesh::FaceColor(object, j);
-            // A face the model cannot hold is left out; building goes on.
-            try {
-                AddFace(mesh, std::move(work), checkFlag);
-            } catch (const com::Error&) {
-            }
+namespace {
+
+// BuildFromObject's work, inside its caller's error step.
+void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh& mesh,
+           bool checkFlag) {
+    mesh.PointHash.Clear();
+    mesh.PointHash.Reserve(size_t(std::max(g.pointCount, 0)));
+    std::vector<int32_t> translation(static_cast<size_t>(g.pointCount));
+    for (int32_t i = 0; i < g.pointCount; ++i)
+        translation[size_t(i)] = modIndex::IndexPoint(g.points[size_t(i)], mesh.PointList,
+                                                      mesh.PointListCount, mesh.PointHash);
+    const int32_t faces = g.pointCount > 0 ? object.GetFaceCount() : 0;
+    const size_t stride = size_t(g.Stride());
+    mesh.FaceList.reserve(mesh.FaceList.size() + size_t(faces));
+    IndexedFace work;
+    std::vector<int32_t> corners, kept;
+    size_t p = 0;
+    for (int32_t j = 0; j < faces; ++j) {
+        const int32_t c = g.data.at(p++);
+        corners.clear();
+        for (int32_t i = 0; i < c; ++i, p += stride)
+            corners.push_back(translation.at(size_t(g.data.at(p))));
+        // The capture's rule, so that this weld and the model's keep the
+        // same faces.
+        if (!ZintraSG::KeepCorners(
+                c, [&](int32_t i) { return corners[size_t(i)]; }, kept))
+            continue;
+        const auto k = int32_t(kept.size());
+        InitFace(work, k - 1);
+        for (int32_t i = 0; i < k; ++i)
+            work.PointList[size_t(i)] = corners[size_t(kept[size_t(i)])];
+        work.Color = plugmesh::FaceColor(object, j);
+        // A face the model cannot hold is left out; building goes on.
+        try {
+            AddFace(mesh, std::move(work), checkFlag);
+        } catch (const com::Error&) {
         }
-        ComputeBounds(mesh);
-    });
+    }
+    ComputeBounds(mesh);
+}
+
+}  // namespace
+
+void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) {
+    meshedit::Step(kSource,
+                   [&] { Build(object, meshedit::ReadMeshGeometry(object), mesh, checkFlag); });
+}
+
+void BuildFromGeometry(meshedit::Mesh& object, const meshedit::MeshGeometry& geometry,
+                       IndexedMesh& mesh, bool checkFlag) {
+    meshedit::Step(kSource, [&] { Build(object, geometry, mesh, checkFlag); });
 }
 
 void ComputeBounds(IndexedMesh& mesh) {

@@ -133,6 +133,9 @@ void DeleteFace(IndexedMesh& mesh, int32_t faceIndex);
 // AddFace refuses is left out, then the bounds.
 // An object without points gives an empty model.
 void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag);
+// The same from the object's geometry as already read out of it.
+void BuildFromGeometry(meshedit::Mesh& object, const meshedit::MeshGeometry& geometry,
+                       IndexedMesh& mesh, bool checkFlag);
 void ComputeBounds(IndexedMesh& mesh);
 // A new mesh object of the faces not deleted, over only the points they use,
 // with their colours; no faces or no used points give an empty mesh.
