@@ -50,18 +50,30 @@ const ZGXVector& At(const std::vector<ZGXVector>& list, int32_t i) {
     return list[size_t(i)];
 }
 
-}  // namespace
-
-const EdgeRef* EdgeTable::Find(int32_t start, int32_t end) const {
-    if (start < 0 || size_t(start) >= byStart_.size()) return nullptr;
-    for (const Entry& e : byStart_[size_t(start)])
-        if (e.end == end) return &e.ref;
-    return nullptr;
+// SetFaceEdgePlanes for a face whose corners are known to be in the list.
+void SetCheckedFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& face) {
+    const size_t n = face.PointList.size();
+    face.EdgeOriginList.resize(n);
+    face.EdgeNormalList.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const ZGXVector& a = pointList[size_t(face.PointList[k])];
+        const ZGXVector& b = pointList[size_t(face.PointList[k + 1 == n ? 0 : k + 1])];
+        face.EdgeOriginList[k] = a;
+        face.EdgeNormalList[k] = Unit(Cross(face.Normal, meshedit::Sub(b, a)));
+    }
 }
+
+}  // namespace
 
 bool EdgeTable::Insert(int32_t start, int32_t end, EdgeRef ref) {
     if (start < 0) com::Raise(com::err::SubscriptOutOfRange, kSource);
     if (Contains(start, end)) return false;
+    InsertNew(start, end, ref);
+    return true;
+}
+
+void EdgeTable::InsertNew(int32_t start, int32_t end, EdgeRef ref) {
+    if (start < 0) com::Raise(com::err::SubscriptOutOfRange, kSource);
     // Grown by halves and a point's list room for a usual fan at once: most
     // points start a handful of edges, and meshes add points one by one.
     if (size_t(start) >= byStart_.size())
@@ -70,7 +82,6 @@ bool EdgeTable::Insert(int32_t start, int32_t end, EdgeRef ref) {
     if (list.capacity() == 0) list.reserve(8);
     list.push_back({end, ref});
     ++size_;
-    return true;
 }
 
 void EdgeTable::Erase(int32_t start, int32_t end, int32_t face) {
@@ -85,11 +96,8 @@ void EdgeTable::Erase(int32_t start, int32_t end, int32_t face) {
         }
 }
 
-void GetFaceEdge(const IndexedFace& face, int32_t corner, std::array<int32_t, 2>& edge) {
-    const auto n = int32_t(face.PointList.size());
-    if (corner < 0 || corner >= n) com::Raise(com::err::SubscriptOutOfRange, kSource);
-    edge[0] = face.PointList[size_t(corner)];
-    edge[1] = face.PointList[size_t(corner + 1 == n ? 0 : corner + 1)];
+void RaiseCornerOutside() {
+    com::Raise(com::err::SubscriptOutOfRange, kSource);
 }
 
 bool CanAddFace(const IndexedMesh& mesh, const IndexedFace& face) {
@@ -132,17 +140,8 @@ void SetFaceNormal(const std::vector<ZGXVector>& pointList, IndexedFace& face) {
 }
 
 void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& face) {
-    std::array<int32_t, 2> e{};
-    const size_t n = face.PointList.size();
-    face.EdgeOriginList.resize(n);
-    face.EdgeNormalList.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        GetFaceEdge(face, int32_t(k), e);
-        const ZGXVector& a = At(pointList, e[0]);
-        const ZGXVector& b = At(pointList, e[1]);
-        face.EdgeOriginList[k] = a;
-        face.EdgeNormalList[k] = Unit(Cross(face.Normal, meshedit::Sub(b, a)));
-    }
+    for (int32_t p : face.PointList) At(pointList, p);
+    SetCheckedFaceEdgePlanes(pointList, face);
 }
 
 int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag) {
@@ -150,12 +149,12 @@ int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag) {
         const auto n = int32_t(face.PointList.size());
         if (n < 3)
             com::Raise(com::err::InvalidProcedureCall, kSource, "A face needs three corners");
-        std::array<int32_t, 2> e{};
         bool held = false;
         for (int32_t k = 0; k < n; ++k) {
-            GetFaceEdge(face, k, e);
-            At(mesh.PointList, e[0]);
-            held = held || mesh.EdgeIndex.Contains(e[0], e[1]);
+            const int32_t a = face.PointList[size_t(k)];
+            At(mesh.PointList, a);
+            held =
+                held || mesh.EdgeIndex.Contains(a, face.PointList[size_t(k + 1 == n ? 0 : k + 1)]);
         }
         if (RepeatsAnEdge(face))
             com::Raise(com::err::InvalidProcedureCall, kSource, "A face runs twice along one edge");
@@ -168,12 +167,14 @@ int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag) {
         IndexedFace& stored = mesh.FaceList.back();
         stored.EdgeMarkList.resize(size_t(n));
         SetFaceNormal(mesh.PointList, stored);
-        SetFaceEdgePlanes(mesh.PointList, stored);
+        // Every corner was looked up above.
+        SetCheckedFaceEdgePlanes(mesh.PointList, stored);
         if (held) com::Raise(457, kSource);
-        for (int32_t k = 0; k < n; ++k) {
-            GetFaceEdge(stored, k, e);
-            mesh.EdgeIndex.Insert(e[0], e[1], EdgeRef{index, k});
-        }
+        // No edge of the face is held, and none repeats: each goes in new.
+        for (int32_t k = 0; k < n; ++k)
+            mesh.EdgeIndex.InsertNew(stored.PointList[size_t(k)],
+                                     stored.PointList[size_t(k + 1 == n ? 0 : k + 1)],
+                                     EdgeRef{index, k});
         return index;
     });
 }
@@ -196,44 +197,57 @@ void DeleteFace(IndexedMesh& mesh, int32_t faceIndex) {
     });
 }
 
-void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) {
-    meshedit::Step(kSource, [&] {
-        const auto g = meshedit::ReadMeshGeometry(object);
-        mesh.PointHash.Clear();
-        mesh.PointHash.Reserve(size_t(std::max(g.pointCount, 0)));
-        std::vector<int32_t> translation(static_cast<size_t>(g.pointCount));
-        for (int32_t i = 0; i < g.pointCount; ++i)
-            translation[size_t(i)] = modIndex::IndexPoint(g.points[size_t(i)], mesh.PointList,
-                                                          mesh.PointListCount, mesh.PointHash);
-        const int32_t faces = g.pointCount > 0 ? object.GetFaceCount() : 0;
-        const size_t stride = size_t(g.Stride());
-        mesh.FaceList.reserve(mesh.FaceList.size() + size_t(faces));
-        IndexedFace work;
-        std::vector<int32_t> corners, kept;
-        size_t p = 0;
-        for (int32_t j = 0; j < faces; ++j) {
-            const int32_t c = g.data.at(p++);
-            corners.clear();
-            for (int32_t i = 0; i < c; ++i, p += stride)
-                corners.push_back(translation.at(size_t(g.data.at(p))));
-            // The capture's rule, so that this weld and the model's keep the
-            // same faces.
-            if (!ZintraSG::KeepCorners(
-                    c, [&](int32_t i) { return corners[size_t(i)]; }, kept))
-                continue;
-            const auto k = int32_t(kept.size());
-            InitFace(work, k - 1);
-            for (int32_t i = 0; i < k; ++i)
-                work.PointList[size_t(i)] = corners[size_t(kept[size_t(i)])];
-            work.Color = plugmesh::FaceColor(object, j);
-            // A face the model cannot hold is left out; building goes on.
-            try {
-                AddFace(mesh, std::move(work), checkFlag);
-            } catch (const com::Error&) {
-            }
+namespace {
+
+// BuildFromObject's work, inside its caller's error step.
+void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh& mesh,
+           bool checkFlag) {
+    mesh.PointHash.Clear();
+    mesh.PointHash.Reserve(size_t(std::max(g.pointCount, 0)));
+    std::vector<int32_t> translation(static_cast<size_t>(g.pointCount));
+    for (int32_t i = 0; i < g.pointCount; ++i)
+        translation[size_t(i)] = modIndex::IndexPoint(g.points[size_t(i)], mesh.PointList,
+                                                      mesh.PointListCount, mesh.PointHash);
+    const int32_t faces = g.pointCount > 0 ? object.GetFaceCount() : 0;
+    const size_t stride = size_t(g.Stride());
+    mesh.FaceList.reserve(mesh.FaceList.size() + size_t(faces));
+    IndexedFace work;
+    std::vector<int32_t> corners, kept;
+    size_t p = 0;
+    for (int32_t j = 0; j < faces; ++j) {
+        const int32_t c = g.data.at(p++);
+        corners.clear();
+        for (int32_t i = 0; i < c; ++i, p += stride)
+            corners.push_back(translation.at(size_t(g.data.at(p))));
+        // The capture's rule, so that this weld and the model's keep the
+        // same faces.
+        if (!ZintraSG::KeepCorners(
+                c, [&](int32_t i) { return corners[size_t(i)]; }, kept))
+            continue;
+        const auto k = int32_t(kept.size());
+        InitFace(work, k - 1);
+        for (int32_t i = 0; i < k; ++i)
+            work.PointList[size_t(i)] = corners[size_t(kept[size_t(i)])];
+        work.Color = plugmesh::FaceColor(object, j);
+        // A face the model cannot hold is left out; building goes on.
+        try {
+            AddFace(mesh, std::move(work), checkFlag);
+        } catch (const com::Error&) {
         }
-        ComputeBounds(mesh);
-    });
+    }
+    ComputeBounds(mesh);
+}
+
+}  // namespace
+
+void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) {
+    meshedit::Step(kSource,
+                   [&] { Build(object, meshedit::ReadMeshGeometry(object), mesh, checkFlag); });
+}
+
+void BuildFromGeometry(meshedit::Mesh& object, const meshedit::MeshGeometry& geometry,
+                       IndexedMesh& mesh, bool checkFlag) {
+    meshedit::Step(kSource, [&] { Build(object, geometry, mesh, checkFlag); });
 }
 
 void ComputeBounds(IndexedMesh& mesh) {

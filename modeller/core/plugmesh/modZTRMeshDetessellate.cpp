@@ -96,13 +96,15 @@ void BuildJoinedPolygon(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
     const IndexedFace& a = Mesh.FaceList.at(size_t(FaceA));
     const IndexedFace& b = Mesh.FaceList.at(size_t(FaceB));
     const auto na = int32_t(a.PointList.size()), nb = int32_t(b.PointList.size());
-    PointIndexes.clear();
-    for (int32_t k = 0; k <= na - 2; ++k)
-        PointIndexes.push_back(a.PointList[size_t((CornerA + 1 + k) % na)]);
-    for (int32_t k = 0; k <= nb - 2; ++k)
-        PointIndexes.push_back(b.PointList[size_t((CornerB + 1 + k) % nb)]);
-    Positions.clear();
-    for (int32_t p : PointIndexes) Positions.push_back(Mesh.PointList.at(size_t(p)));
+    const int32_t fromA = std::max(na - 1, 0), fromB = std::max(nb - 1, 0);
+    // Sized once and written in place: most joins tried are given up.
+    PointIndexes.resize(size_t(fromA + fromB));
+    int32_t* out = PointIndexes.data();
+    for (int32_t k = 0; k < fromA; ++k) *out++ = a.PointList[size_t((CornerA + 1 + k) % na)];
+    for (int32_t k = 0; k < fromB; ++k) *out++ = b.PointList[size_t((CornerB + 1 + k) % nb)];
+    Positions.resize(PointIndexes.size());
+    for (size_t i = 0; i < PointIndexes.size(); ++i)
+        Positions[i] = Mesh.PointList.at(size_t(PointIndexes[i]));
 }
 
 bool JoinAdjacentFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA,
@@ -123,19 +125,21 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
     int32_t straight = 0, s = -1, p = -1, n = -1;
     const auto count = int32_t(positions.size());
+    // The outline's corners through a plain pointer: each look at the
+    // thread's list by name would find it anew.
+    const meshedit::ZGXVector* at = positions.data();
     for (int32_t i = 0; i < count && straight <= 1; ++i) {
-        if (count >= 3 && PlainlyBent(positions[size_t((i + count - 1) % count)],
-                                      positions[size_t(i)], positions[size_t((i + 1) % count)]))
+        if (count >= 3 && PlainlyBent(at[(i + count - 1) % count], at[i], at[(i + 1) % count]))
             continue;
         std::array<meshedit::ZGXVector, 3> corner{};
         modFace::GetCornerPoints(positions, i, corner);
         if (!modColinear::IsColinear(sceneGraph, corner)) continue;
         ++straight;
-        std::array<int32_t, 3> at{};
-        modFace::GetCornerIndices(indexes, i, at);
-        p = at[0];
-        s = at[1];
-        n = at[2];
+        std::array<int32_t, 3> ends{};
+        modFace::GetCornerIndices(indexes, i, ends);
+        p = ends[0];
+        s = ends[1];
+        n = ends[2];
     }
     if (straight == 0) {
         if (!Convex(sceneGraph, positions, false)) return false;

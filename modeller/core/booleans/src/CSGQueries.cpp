@@ -138,13 +138,21 @@ bool IsStraightCorner(const std::array<ZGXVector, 3>& p) {
 bool IsPointInFace(const IndexedFace& face, const ZGXVector& point) {
     const size_t n = std::min(face.EdgeNormalList.size(), face.EdgeOriginList.size());
     for (size_t i = 0; i < n; ++i) {
+        // PlaneCrossing of the edge's plane against the normal (inside
+        // when it meets it) and along it (on the edge when it meets it at
+        // the point), their common terms worked out once.
         const ZGXVector& normal = face.EdgeNormalList[i];
-        const ZGXVector out{-normal.x, -normal.Y, -normal.Z};
-        ZGXVector at;
-        if (PlaneCrossing(face.EdgeOriginList[i], normal, point, out, at) != 0) continue;
-        if (PlaneCrossing(face.EdgeOriginList[i], normal, point, normal, at) == 1 &&
-            modVector::VectorEquals(at, point))
-            continue;
+        const double d = Dot(normal, normal);
+        if (std::fabs(-d) > 1e-6 * std::sqrt(d * d)) {
+            const double x = Dot(meshedit::Sub(face.EdgeOriginList[i], point), normal);
+            if (x / -d >= 0) continue;
+            const double t = x / d;
+            if (t >= 0 && modVector::VectorEquals(
+                              {float(point.x + t * normal.x), float(point.Y + t * normal.Y),
+                               float(point.Z + t * normal.Z)},
+                              point))
+                continue;
+        }
         return false;
     }
     return n > 0;

@@ -9,37 +9,73 @@
 #include <meshedit/modVector.h>
 #include <util/ErrorTrap.h>
 
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
 
 namespace modCSG {
 
+namespace {
+
+// A side of the other operand's box, with what PlaneCrossing works out for
+// it once: the ray from a point along the side's normal meets the side's
+// plane exactly when the point lies behind it.
+struct BoxSide {
+    ZGXVector point{}, normal{};
+    double denom = 0;
+    bool parallel = true;
+};
+
+int32_t BoxSides(const IndexedMesh& other, std::array<BoxSide, 6>& sides) {
+    int32_t n = 0;
+    for (const IndexedFace& side : other.BoxFaceList) {
+        if (side.PointList.empty()) continue;
+        BoxSide& s = sides.at(size_t(n++));
+        s.point = other.BoxPointList.at(size_t(side.PointList[0]));
+        s.normal = side.Normal;
+        s.denom = Dot(side.Normal, side.Normal);
+        const double scale = std::sqrt(s.denom * s.denom);
+        s.parallel = !(std::fabs(s.denom) > 1e-6 * scale);
+    }
+    return n;
+}
+
+bool OutsideSides(const std::vector<ZGXVector>& points, const IndexedFace& face,
+                  const std::array<BoxSide, 6>& sides, int32_t n) {
+    for (int32_t k = 0; k < n; ++k) {
+        const BoxSide& side = sides[size_t(k)];
+        bool met = false;
+        if (!side.parallel)
+            for (int32_t p : face.PointList)
+                if (Dot(meshedit::Sub(side.point, points.at(size_t(p))), side.normal) /
+                        side.denom >=
+                    0) {
+                    met = true;
+                    break;
+                }
+        if (!met) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void MarkFacesOutsideBox(const IndexedMesh& other, IndexedMesh& mesh) {
     util::Trapped(kSource, [&] {
+        std::array<BoxSide, 6> sides;
+        const int32_t n = BoxSides(other, sides);
         for (IndexedFace& face : mesh.FaceList)
-            if (!face.Deleted && face.Status == 0 && IsFaceOutsideBox(mesh.PointList, face, other))
+            if (!face.Deleted && face.Status == 0 && OutsideSides(mesh.PointList, face, sides, n))
                 face.Status = 2;
     });
 }
 
 bool IsFaceOutsideBox(const std::vector<ZGXVector>& points, const IndexedFace& face,
                       const IndexedMesh& other) {
-    for (const IndexedFace& side : other.BoxFaceList) {
-        if (side.PointList.empty()) continue;
-        const ZGXVector& planePoint = other.BoxPointList.at(size_t(side.PointList[0]));
-        bool met = false;
-        for (int32_t p : face.PointList) {
-            ZGXVector at;
-            if (PlaneCrossing(planePoint, side.Normal, points.at(size_t(p)), side.Normal, at) ==
-                1) {
-                met = true;
-                break;
-            }
-        }
-        if (!met) return true;
-    }
-    return false;
+    std::array<BoxSide, 6> sides;
+    const int32_t n = BoxSides(other, sides);
+    return OutsideSides(points, face, sides, n);
 }
 
 ZGXVector GetFaceCentroid(const std::vector<ZGXVector>& points, const IndexedFace& face) {

@@ -1,6 +1,7 @@
 #include "FaceTree.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -51,20 +52,6 @@ Bounds Segment::Box() const {
         b.hi[a] = std::max(o[a], end) + slack;
     }
     return b;
-}
-
-void Bounds::Take(const meshedit::ZGXVector& p) {
-    const double c[3] = {p.x, p.Y, p.Z};
-    for (int a = 0; a < 3; ++a) {
-        // A coordinate that is not a number reaches everywhere.
-        if (std::isnan(c[a])) {
-            lo[a] = -1e300;
-            hi[a] = 1e300;
-            continue;
-        }
-        lo[a] = std::min(lo[a], c[a]);
-        hi[a] = std::max(hi[a], c[a]);
-    }
 }
 
 void Bounds::Take(const Bounds& b) {
@@ -152,10 +139,12 @@ bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& ta
     Refresh(mesh);
     for (const Part& part : parts_) {
         if (part.nodes.empty()) continue;
-        stack_.assign(1, 0);
-        while (!stack_.empty()) {
-            const Node& node = part.nodes[size_t(stack_.back())];
-            stack_.pop_back();
+        // Depth stays under 62, so the walk holds at most 63 nodes at once.
+        std::array<int32_t, 64> stack;
+        size_t held = 0;
+        stack[held++] = 0;
+        while (held > 0) {
+            const Node& node = part.nodes[size_t(stack[--held])];
             if (!test(node.box)) continue;
             if (node.left < 0) {
                 for (int32_t i = node.first; i < node.first + node.count; ++i) {
@@ -165,8 +154,8 @@ bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& ta
                         return false;
                 }
             } else {
-                stack_.push_back(node.left);
-                stack_.push_back(node.right);
+                stack[held++] = node.left;
+                stack[held++] = node.right;
             }
         }
         if (!take(-1)) return false;

@@ -9,6 +9,7 @@
 #include <plugmesh/modZTRMesh.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +17,19 @@ namespace modCSG::detail {
 
 struct Bounds {
     double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-    void Take(const meshedit::ZGXVector& p);
+    void Take(const meshedit::ZGXVector& p) {
+        const double c[3] = {p.x, p.Y, p.Z};
+        for (int a = 0; a < 3; ++a) {
+            // A coordinate that is not a number reaches everywhere.
+            if (std::isnan(c[a])) {
+                lo[a] = -1e300;
+                hi[a] = 1e300;
+                continue;
+            }
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
+    }
     void Take(const Bounds& b);
     bool Overlaps(const Bounds& b) const {
         return !(b.hi[0] < lo[0] || b.lo[0] > hi[0] || b.hi[1] < lo[1] || b.lo[1] > hi[1] ||
@@ -91,7 +104,6 @@ private:
     std::vector<Part> parts_;  // in face order, each ending where the next begins
     std::vector<Bounds> faceBounds_;
     std::vector<double> centres_;
-    std::vector<int32_t> stack_;
 };
 
 // The tree of a mesh while a Trees scope holds it, else none.

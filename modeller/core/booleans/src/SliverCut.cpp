@@ -46,6 +46,24 @@ bool Indexed(const IndexedMesh& mesh, const IndexedFace& f) {
                        [&](int32_t p) { return p >= 0 && size_t(p) < mesh.PointList.size(); });
 }
 
+// Twice the triangle's area over its longest edge, squares compared, more
+// than twice thin: the height over any of its edges is then well over thin
+// whatever the rounding (far below 1e-6 of the mesh's size, where thin is).
+bool PlainlyThick(const std::array<std::array<double, 3>, 3>& c, double thin) {
+    double e[3][3];
+    for (int a = 0; a < 3; ++a) {
+        e[0][a] = c[1][size_t(a)] - c[0][size_t(a)];
+        e[1][a] = c[2][size_t(a)] - c[0][size_t(a)];
+        e[2][a] = c[2][size_t(a)] - c[1][size_t(a)];
+    }
+    const double n[3] = {e[0][1] * e[1][2] - e[0][2] * e[1][1],
+                         e[0][2] * e[1][0] - e[0][0] * e[1][2],
+                         e[0][0] * e[1][1] - e[0][1] * e[1][0]};
+    double longest = 0;
+    for (const auto& v : e) longest = std::max(longest, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    return n[0] * n[0] + n[1] * n[1] + n[2] * n[2] > 4 * thin * thin * longest;
+}
+
 // The corner of triangle t over its longest edge when t is thinner than
 // thin, as (edge start corner k, so the edge runs k to k + 1 and the corner
 // is k + 2); -1 otherwise.
@@ -54,6 +72,7 @@ int32_t SliverCorner(const IndexedMesh& mesh, const IndexedFace& t, double thin)
     int32_t k = -1;
     std::array<std::array<double, 3>, 3> c{};
     for (size_t i = 0; i < 3; ++i) c[i] = At(mesh, t.PointList[i]);
+    if (PlainlyThick(c, thin)) return -1;
     for (int32_t i = 0; i < 3; ++i) {
         const auto &a = c[size_t(i)], &b = c[size_t((i + 1) % 3)];
         const double l = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 
 namespace modCSG {
@@ -141,8 +142,7 @@ namespace {
 
 // A mesh of triangles only: tessellating it would build the same faces
 // again.
-bool AllTriangles(meshedit::Mesh& mesh) {
-    const meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(mesh);
+bool AllTriangles(meshedit::Mesh& mesh, const meshedit::MeshGeometry& g) {
     const auto stride = size_t(g.Stride());
     size_t p = 0;
     int32_t faces = 0;
@@ -212,15 +212,33 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     });
     step();
     if (operation == kBridge) run([&] { BridgeOperands(*targetCopy, *toolCopy, bridgeRange); });
+    // An operand of triangles only is built from the geometry read to find
+    // that out; a tessellated one is read again.
+    std::optional<meshedit::MeshGeometry> targetRead, toolRead;
     run([&] {
-        if (!AllTriangles(*toolCopy)) modTessellate::TessellateMesh(*toolCopy);
-        if (!AllTriangles(*targetCopy)) modTessellate::TessellateMesh(*targetCopy);
+        auto triangles = [](meshedit::Mesh& copy, std::optional<meshedit::MeshGeometry>& read) {
+            read = meshedit::ReadMeshGeometry(copy);
+            if (AllTriangles(copy, *read)) return;
+            read.reset();
+            modTessellate::TessellateMesh(copy);
+        };
+        triangles(*toolCopy, toolRead);
+        triangles(*targetCopy, targetRead);
     });
     step();
     IndexedMesh targetRecord, toolRecord, result;
     run([&] {
-        modZTRMesh::BuildFromObject(*targetCopy, targetRecord, true);
-        modZTRMesh::BuildFromObject(*toolCopy, toolRecord, true);
+        auto build = [](meshedit::Mesh& copy, const std::optional<meshedit::MeshGeometry>& read,
+                        IndexedMesh& record) {
+            if (read)
+                modZTRMesh::BuildFromGeometry(copy, *read, record, true);
+            else
+                modZTRMesh::BuildFromObject(copy, record, true);
+        };
+        build(*targetCopy, targetRead, targetRecord);
+        build(*toolCopy, toolRead, toolRecord);
+        targetRead.reset();
+        toolRead.reset();
     });
     step();
     run([&] {

@@ -50,10 +50,19 @@ struct EdgeRef {
 // point: no limit on faces or corners.
 class EdgeTable {
 public:
-    const EdgeRef* Find(int32_t start, int32_t end) const;
+    // Inline: the cut, the classification and the repair look edges up
+    // in their inner loops.
+    const EdgeRef* Find(int32_t start, int32_t end) const {
+        if (start < 0 || size_t(start) >= byStart_.size()) return nullptr;
+        for (const Entry& e : byStart_[size_t(start)])
+            if (e.end == end) return &e.ref;
+        return nullptr;
+    }
     bool Contains(int32_t start, int32_t end) const { return Find(start, end) != nullptr; }
     // False (and nothing held) when the edge is already held.
     bool Insert(int32_t start, int32_t end, EdgeRef ref);
+    // Insert of an edge known not to be held.
+    void InsertNew(int32_t start, int32_t end, EdgeRef ref);
     // Frees the edge when face holds it.
     void Erase(int32_t start, int32_t end, int32_t face);
     size_t size() const { return size_; }
@@ -84,7 +93,15 @@ struct IndexedMesh {
 inline constexpr int32_t kIntersectionFailure = -2147221503;
 
 // Corner's point and the next corner's (the last corner wraps to 0).
-void GetFaceEdge(const IndexedFace& face, int32_t corner, std::array<int32_t, 2>& edge);
+// A corner outside the face, raised (out of line, so that GetFaceEdge can be
+// inline).
+[[noreturn]] void RaiseCornerOutside();
+inline void GetFaceEdge(const IndexedFace& face, int32_t corner, std::array<int32_t, 2>& edge) {
+    const auto n = int32_t(face.PointList.size());
+    if (corner < 0 || corner >= n) RaiseCornerOutside();
+    edge[0] = face.PointList[size_t(corner)];
+    edge[1] = face.PointList[size_t(corner + 1 == n ? 0 : corner + 1)];
+}
 // False when a directed edge of the face (ends distinct) is already held.
 bool CanAddFace(const IndexedMesh& mesh, const IndexedFace& face);
 // The face and corner holding the reverse of edge; false (outputs kept) when none.
@@ -116,6 +133,9 @@ void DeleteFace(IndexedMesh& mesh, int32_t faceIndex);
 // AddFace refuses is left out, then the bounds.
 // An object without points gives an empty model.
 void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag);
+// The same from the object's geometry as already read out of it.
+void BuildFromGeometry(meshedit::Mesh& object, const meshedit::MeshGeometry& geometry,
+                       IndexedMesh& mesh, bool checkFlag);
 void ComputeBounds(IndexedMesh& mesh);
 // A new mesh object of the faces not deleted, over only the points they use,
 // with their colours; no faces or no used points give an empty mesh.
