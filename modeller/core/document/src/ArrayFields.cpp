@@ -18,13 +18,23 @@ namespace modDataBase {
 namespace {
 
 template <class T>
+dao::Bytes ChunkBytes(const std::vector<T>& elements) {
+    dao::Bytes buffer(elements.size() * sizeof(T) + 1, 0);
+    std::memcpy(buffer.data(), elements.data(), elements.size() * sizeof(T));
+    return buffer;
+}
+
+template <class T>
 void PutChunk(const std::vector<T>& elements, dao::Field& field) {
     Trapped([&] {
         if (elements.empty()) com::Raise(com::err::SubscriptOutOfRange, kSource);
-        dao::Bytes buffer(elements.size() * sizeof(T) + 1, 0);
-        std::memcpy(buffer.data(), elements.data(), elements.size() * sizeof(T));
-        field.AppendChunk(buffer);
+        field.AppendChunk(ChunkBytes(elements));
     });
+}
+
+template <class T>
+dao::Value ChunkOrNull(const std::vector<T>& elements) {
+    return elements.empty() ? dao::Value() : dao::Value(ChunkBytes(elements));
 }
 
 // The elements a field holds: (size - 1) / elementSize, halves to even.
@@ -96,6 +106,30 @@ void GetLongsChunk(const dao::Field& field, std::vector<int32_t>& longs) {
 
 int32_t GetLongsChunkCount(const dao::Field& field) {
     return Count(field, 4.0);
+}
+
+dao::Value VectorsChunkOrNull(const std::vector<ZGXVector>& vectors) {
+    return ChunkOrNull(vectors);
+}
+
+dao::Value SinglesChunkOrNull(const std::vector<float>& singles) {
+    return ChunkOrNull(singles);
+}
+
+dao::Value LongsChunkOrNull(const std::vector<int32_t>& longs) {
+    return ChunkOrNull(longs);
+}
+
+int32_t InsertRow(dao::Database& db, const std::string& table, const FieldValues& fields) {
+    std::vector<std::string> names;
+    std::vector<dao::Value> values;
+    names.reserve(fields.size());
+    values.reserve(fields.size());
+    for (const auto& [name, value] : fields) {
+        names.push_back(name);
+        values.push_back(value);
+    }
+    return static_cast<int32_t>(dao::Inserter(db, table, names).Insert(values));
 }
 
 void PutAttributesChunk(const ZGXAttributes& record, dao::Field& field) {
