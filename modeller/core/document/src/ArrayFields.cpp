@@ -70,6 +70,14 @@ std::string SafeExtension(const std::string& path) {
     return "." + ext;
 }
 
+// Field names compare without regard to ASCII case.
+bool SameFieldName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 }  // namespace
 
 void PutVectorsChunk(const std::vector<ZGXVector>& vectors, dao::Field& field) {
@@ -126,6 +134,13 @@ int32_t InsertRow(dao::Database& db, const std::string& table, const FieldValues
     names.reserve(fields.size());
     values.reserve(fields.size());
     for (const auto& [name, value] : fields) {
+        // A field given again keeps its last value, as a row being added does.
+        const auto same = [&](const std::string& other) { return SameFieldName(other, name); };
+        const auto at = std::find_if(names.begin(), names.end(), same);
+        if (at != names.end()) {
+            values[size_t(at - names.begin())] = value;
+            continue;
+        }
         names.push_back(name);
         values.push_back(value);
     }
@@ -134,6 +149,10 @@ int32_t InsertRow(dao::Database& db, const std::string& table, const FieldValues
 
 void PutAttributesChunk(const ZGXAttributes& record, dao::Field& field) {
     PutChunk(std::vector<ZGXAttributes>{record}, field);
+}
+
+dao::Value AttributesChunk(const ZGXAttributes& record) {
+    return dao::Value(ChunkBytes(std::vector<ZGXAttributes>{record}));
 }
 
 void GetAttributesChunk(const dao::Field& field, ZGXAttributes& record) {

@@ -50,12 +50,13 @@ dao::Value SinglesChunkOrNull(const std::vector<float>& singles);
 dao::Value LongsChunkOrNull(const std::vector<int32_t>& longs);
 
 // A new row's fields and values, written by one prepared insert of these
-// fields; its ID comes back.
+// fields (a field given twice keeps its last value); its ID comes back.
 using FieldValues = std::vector<std::pair<std::string, dao::Value>>;
 int32_t InsertRow(dao::Database& db, const std::string& table, const FieldValues& fields);
 
 // 41 bytes: the record and the closing 0.
 void PutAttributesChunk(const ZGXAttributes& record, dao::Field& field);
+dao::Value AttributesChunk(const ZGXAttributes& record);
 // A Null or empty field resets the record, so that a row without attributes
 // never shows another row's values.
 void GetAttributesChunk(const dao::Field& field, ZGXAttributes& record);
