@@ -50,6 +50,37 @@ TEST_F(ObjReader, SharedOrOwnPointsAndPolygonsKept) {
     }
 }
 
+// Objects naming the same vertices and normals of the file each get their
+// own points and normals, whichever object met them first.
+TEST_F(ObjReader, ObjectsSharingFileEntriesKeepTheirOwn) {
+    const std::string file = Write("shared.obj",
+                                   "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 1 0\nvn 1 0 0\n"
+                                   "g a\nf 1//1 2//1 3//1\ng b\nf 4//2 3//1 2//2\n");
+    for (const bool noShare : {false, true}) {
+        Import(file, noShare);
+        const auto meshes = NewMeshes();
+        ASSERT_EQ(meshes.size(), noShare ? 4u : 2u);
+        EXPECT_EQ(meshes[meshes.size() - 2]->GetPointCount(), 3);
+        EXPECT_EQ(meshes.back()->GetPointCount(), 3);
+        const size_t b = meshes.size() - 1;
+        // Corners reversed: b's are file vertices 2, 3, 4 with normals 2, 1, 2.
+        const struct {
+            int32_t corner;
+            ZintraSG::ZGXVector fromFirst, normal;
+        } corners[] = {{1, {-1, 1, 0}, {0, 1, 0}}, {2, {0, 1, 0}, {1, 0, 0}}};
+        ZintraSG::ZGXVector first, ignored;
+        Face(b, 0)->GetPoint(0, first, ignored);
+        for (const auto& c : corners) {
+            ZintraSG::ZGXVector p, n;
+            Face(b, 0)->GetPoint(c.corner, p, n);
+            EXPECT_FLOAT_EQ(p.x - first.x, c.fromFirst.x) << noShare << " " << c.corner;
+            EXPECT_FLOAT_EQ(p.Y - first.Y, c.fromFirst.Y) << noShare << " " << c.corner;
+            EXPECT_FLOAT_EQ(n.x, c.normal.x) << noShare << " " << c.corner;
+            EXPECT_FLOAT_EQ(n.Y, c.normal.Y) << noShare << " " << c.corner;
+        }
+    }
+}
+
 // Optimising shares a point only between corners of one position and one
 // texture coordinate: across a seam every corner keeps its own.
 TEST_F(ObjReader, OptimisingKeepsTextureSeams) {

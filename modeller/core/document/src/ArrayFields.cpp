@@ -18,13 +18,23 @@ namespace modDataBase {
 namespace {
 
 template <class T>
+dao::Bytes ChunkBytes(const std::vector<T>& elements) {
+    dao::Bytes buffer(elements.size() * sizeof(T) + 1, 0);
+    std::memcpy(buffer.data(), elements.data(), elements.size() * sizeof(T));
+    return buffer;
+}
+
+template <class T>
 void PutChunk(const std::vector<T>& elements, dao::Field& field) {
     Trapped([&] {
         if (elements.empty()) com::Raise(com::err::SubscriptOutOfRange, kSource);
-        dao::Bytes buffer(elements.size() * sizeof(T) + 1, 0);
-        std::memcpy(buffer.data(), elements.data(), elements.size() * sizeof(T));
-        field.AppendChunk(buffer);
+        field.AppendChunk(ChunkBytes(elements));
     });
+}
+
+template <class T>
+dao::Value ChunkOrNull(const std::vector<T>& elements) {
+    return elements.empty() ? dao::Value() : dao::Value(ChunkBytes(elements));
 }
 
 // The elements a field holds: (size - 1) / elementSize, halves to even.
@@ -58,6 +68,14 @@ std::string SafeExtension(const std::string& path) {
     for (unsigned char c : ext)
         if (!std::isalnum(c)) return {};
     return "." + ext;
+}
+
+// Field names compare without regard to ASCII case.
+bool SameFieldName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 }  // namespace
@@ -98,8 +116,43 @@ int32_t GetLongsChunkCount(const dao::Field& field) {
     return Count(field, 4.0);
 }
 
+dao::Value VectorsChunkOrNull(const std::vector<ZGXVector>& vectors) {
+    return ChunkOrNull(vectors);
+}
+
+dao::Value SinglesChunkOrNull(const std::vector<float>& singles) {
+    return ChunkOrNull(singles);
+}
+
+dao::Value LongsChunkOrNull(const std::vector<int32_t>& longs) {
+    return ChunkOrNull(longs);
+}
+
+int32_t InsertRow(dao::Database& db, const std::string& table, const FieldValues& fields) {
+    std::vector<std::string> names;
+    std::vector<dao::Value> values;
+    names.reserve(fields.size());
+    values.reserve(fields.size());
+    for (const auto& [name, value] : fields) {
+        // A field given again keeps its last value, as a row being added does.
+        const auto same = [&](const std::string& other) { return SameFieldName(other, name); };
+        const auto at = std::find_if(names.begin(), names.end(), same);
+        if (at != names.end()) {
+            values[size_t(at - names.begin())] = value;
+            continue;
+        }
+        names.push_back(name);
+        values.push_back(value);
+    }
+    return static_cast<int32_t>(dao::Inserter(db, table, names).Insert(values));
+}
+
 void PutAttributesChunk(const ZGXAttributes& record, dao::Field& field) {
     PutChunk(std::vector<ZGXAttributes>{record}, field);
+}
+
+dao::Value AttributesChunk(const ZGXAttributes& record) {
+    return dao::Value(ChunkBytes(std::vector<ZGXAttributes>{record}));
 }
 
 void GetAttributesChunk(const dao::Field& field, ZGXAttributes& record) {

@@ -39,32 +39,39 @@ namespace modDataBase {
 
 namespace {
 
-void SetMaterialFields(dao::Recordset& rs, const MeshSnapshot& mesh) {
+// The look of the snapshot's faces.
+FieldValues MaterialFields(const MeshSnapshot& mesh) {
     std::vector<int32_t> entries, faceMaterials;
     int32_t count = 0;
     BuildMaterialEntries(mesh, entries, count, faceMaterials);
-    rs.SetCollect("MaterialEntries", kMaterialEntryWidth);
-    rs.SetCollect("FaceMaterials", dao::Value());
-    rs.SetCollect("Materials", dao::Value());
-    if (count >= 1) {
-        PutLongsChunk(faceMaterials, *rs.Fields("FaceMaterials"));
-        PutLongsChunk(entries, *rs.Fields("Materials"));
-    }
+    const bool some = count >= 1;
+    return {{"MaterialEntries", dao::Value(kMaterialEntryWidth)},
+            {"FaceMaterials", some ? LongsChunkOrNull(faceMaterials) : dao::Value()},
+            {"Materials", some ? LongsChunkOrNull(entries) : dao::Value()}};
+}
+
+void SetFields(dao::Recordset& rs, const FieldValues& fields) {
+    for (const auto& [name, value] : fields) rs.SetCollect(name, value);
 }
 
 }  // namespace
 
+void AddMeshGeometry(const MeshSnapshot& mesh, FieldValues& row) {
+    row.emplace_back("VertexList", VectorsChunkOrNull(mesh.Points));
+    if (!mesh.Points.empty()) {
+        std::vector<float> uv = mesh.TextureCoordinates;
+        uv.resize(mesh.Points.size() * 2, 0.0f);
+        row.emplace_back("TextureCoordinateList", SinglesChunkOrNull(uv));
+    }
+    row.emplace_back("NormalList", VectorsChunkOrNull(mesh.Normals));
+    row.emplace_back("FaceList", LongsChunkOrNull(mesh.FaceData));
+}
+
 void PutMeshGeometry(const MeshSnapshot& mesh, dao::Recordset& rs) {
     Trapped([&] {
-        rs.SetCollect("VertexList", dao::Value());
-        if (!mesh.Points.empty()) {
-            PutVectorsChunk(mesh.Points, *rs.Fields("VertexList"));
-            std::vector<float> uv = mesh.TextureCoordinates;
-            uv.resize(mesh.Points.size() * 2, 0.0f);
-            PutSinglesChunk(uv, *rs.Fields("TextureCoordinateList"));
-        }
-        PutOrNull(mesh.Normals, *rs.Fields("NormalList"));
-        PutOrNull(mesh.FaceData, *rs.Fields("FaceList"));
+        FieldValues fields;
+        AddMeshGeometry(mesh, fields);
+        SetFields(rs, fields);
     });
 }
 
@@ -73,20 +80,18 @@ void AddStateTemporal(dao::Database& dbsScene, int32_t layerID, int32_t mode, fl
                       const std::vector<int32_t>& dataLongs, const MeshSnapshot& mesh,
                       bool storeGeometry, const std::vector<float>& coordinateData) {
     Trapped([&] {
-        auto rs = dbsScene.OpenRecordset("StateTemporal", dao::dbOpenTable);
-        rs->AddNew();
-        rs->SetCollect("StateID", layerID);
-        rs->SetCollect("SubPath", subPath);
-        rs->SetCollect("Time", time);
-        PutOrNull(dataSingles, *rs->Fields("DataSingles"));
-        PutOrNull(dataLongs, *rs->Fields("DataLongs"));
-        PutOrNull(coordinateData, *rs->Fields("CoordinateData"));
+        // One prepared insert with the row's final values.
+        FieldValues row = {{"StateID", dao::Value(layerID)},
+                           {"SubPath", dao::Value(subPath)},
+                           {"Time", dao::Value(time)},
+                           {"DataSingles", SinglesChunkOrNull(dataSingles)},
+                           {"DataLongs", LongsChunkOrNull(dataLongs)},
+                           {"CoordinateData", SinglesChunkOrNull(coordinateData)}};
         if (mode == 0 && storeGeometry) {
-            PutMeshGeometry(mesh, *rs);
-            SetMaterialFields(*rs, mesh);
+            AddMeshGeometry(mesh, row);
+            for (auto& field : MaterialFields(mesh)) row.push_back(std::move(field));
         }
-        rs->Update();
-        rs->Close();
+        InsertRow(dbsScene, "StateTemporal", row);
     });
 }
 
@@ -133,7 +138,7 @@ bool LoadStateTemporal(dao::Database& dbsScene, int32_t layerID, float time,
         if (width.IsNull()) {
             // A row from before material entries: describe the rebuilt faces.
             rs->Edit();
-            SetMaterialFields(*rs, rebuilt);
+            SetFields(*rs, MaterialFields(rebuilt));
             rs->Update();
         } else {
             ApplyMaterialEntries(hasTexture, rebuilt, materials, width.AsLong(), faceMaterials);

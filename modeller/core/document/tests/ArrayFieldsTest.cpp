@@ -77,6 +77,37 @@ TEST_F(ArrayFields, ByteImagesAndReadBack) {
     EXPECT_EQ(back, a);
 }
 
+// A row written in one statement stores what the field writers store; an
+// empty array is Null, and a field given twice keeps its last value.
+TEST_F(ArrayFields, OneStatementRowsStoreWhatTheWritersStore) {
+    const std::vector<float> singles = {1.0f, 2.0f};
+    const std::vector<int32_t> longs = {-1, 5};
+    const std::vector<ZGXVector> vectors = {{1, 2, 3}};
+    const ZGXAttributes a{1, 2, 16, 0.5f, 70.0f, 3, 0.25f, 1, 45.0f, 3};
+    const int32_t id = mdb::InsertRow(*db, "StateTemporal",
+                                      {{"Time", dao::Value(1.0f)},
+                                       {"DataSingles", mdb::SinglesChunkOrNull(singles)},
+                                       {"DataLongs", mdb::LongsChunkOrNull(longs)},
+                                       {"VertexList", mdb::VectorsChunkOrNull(vectors)},
+                                       {"NormalList", mdb::AttributesChunk(a)},
+                                       {"FaceList", mdb::LongsChunkOrNull({})},
+                                       {"MaterialEntries", dao::Value(4)},
+                                       {"materialentries", dao::Value(7)}});
+    auto row = db->OpenRecordset("SELECT * FROM StateTemporal WHERE ID = ?", {dao::Value(id)});
+    ASSERT_FALSE(row->Eof());
+    EXPECT_EQ(row->Collect("DataSingles").AsBytes(),
+              Store("DataSingles", [&](auto& f) { mdb::PutSinglesChunk(singles, f); }));
+    EXPECT_EQ(row->Collect("DataLongs").AsBytes(),
+              Store("DataLongs", [&](auto& f) { mdb::PutLongsChunk(longs, f); }));
+    EXPECT_EQ(row->Collect("VertexList").AsBytes(),
+              Store("VertexList", [&](auto& f) { mdb::PutVectorsChunk(vectors, f); }));
+    EXPECT_EQ(row->Collect("NormalList").AsBytes(),
+              Store("NormalList", [&](auto& f) { mdb::PutAttributesChunk(a, f); }));
+    EXPECT_TRUE(row->Collect("FaceList").IsNull());
+    EXPECT_EQ(row->Collect("MaterialEntries").AsLong(), 7);
+    row->Close();
+}
+
 TEST_F(ArrayFields, NullFieldsLeaveTheCallersDataAndCountZero) {
     std::vector<float> singles{9};
     std::vector<int32_t> longs{9};

@@ -134,34 +134,38 @@ int32_t AddLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, int
                     SetLayerOrder(scene, mode, list.ids[i], list.orderIDs[i] + 1);
         }
 
-        auto rs = db.OpenRecordset("State", dao::dbOpenTable);
-        rs->AddNew();
-        rs->SetCollect("MeshID", dao::Value(meshID));
+        FieldValues row = {
+            {"MeshID", dao::Value(meshID)},
+            {"Source", dao::Value(layer.OperationName)},
+            {"Version", dao::Value(layer.Version)},
+            {"Mode", dao::Value(mode)},
+            {"OrderID", dao::Value(a + 1)},
+            {"Active", dao::Value(true)},
+            {"Class", dao::Value(layer.Class)},
+            {"AnimationStyle", dao::Value(LayerRecord::kStyleOpen)},
+            {"TextureID", dao::Value(TextureIdOf(scene, layer))},
+            {"Texture", dao::Value()},
+            {"SelectionType", dao::Value(layer.SelectionType)},
+            {"SelectionOriginalObjectFaces", dao::Value(layer.SelectionOriginalObjectFaces)},
+            {"SelectionOriginalObjectVertices", dao::Value(layer.SelectionOriginalObjectVertices)},
+            {"CoordinateMode", dao::Value(layer.CoordinateMode)}};
+        if (!layer.SelectionData.empty())
+            row.emplace_back("SelectionDataLongs", LongsChunkOrNull(layer.SelectionData));
+        int32_t id = 0;
         if (layer.OperandMesh) {
+            // The operand's group is captured into the row as it is added.
+            auto rs = db.OpenRecordset("State", dao::dbOpenTable);
+            rs->AddNew();
             rs->SetCollect("OperandMeshID", dao::Value(operandID));
             CaptureOperandFrame(scene, run.tree, layer.OperandFrame, run.frame, *rs);
+            for (const auto& [name, value] : row) rs->SetCollect(name, value);
+            rs->Update();
+            rs->SetBookmark(rs->LastModified());
+            id = rs->Collect("ID").AsLong();
+            rs->Close();
+        } else {
+            id = InsertRow(db, "State", row);
         }
-        rs->SetCollect("Source", dao::Value(layer.OperationName));
-        rs->SetCollect("Version", dao::Value(layer.Version));
-        rs->SetCollect("Mode", dao::Value(mode));
-        rs->SetCollect("OrderID", dao::Value(a + 1));
-        rs->SetCollect("Active", dao::Value(true));
-        rs->SetCollect("Class", dao::Value(layer.Class));
-        rs->SetCollect("AnimationStyle", dao::Value(LayerRecord::kStyleOpen));
-        rs->SetCollect("TextureID", dao::Value(TextureIdOf(scene, layer)));
-        rs->SetCollect("Texture", dao::Value());
-        rs->SetCollect("SelectionType", dao::Value(layer.SelectionType));
-        if (!layer.SelectionData.empty())
-            PutLongsChunk(layer.SelectionData, *rs->Fields("SelectionDataLongs"));
-        rs->SetCollect("SelectionOriginalObjectFaces",
-                       dao::Value(layer.SelectionOriginalObjectFaces));
-        rs->SetCollect("SelectionOriginalObjectVertices",
-                       dao::Value(layer.SelectionOriginalObjectVertices));
-        rs->SetCollect("CoordinateMode", dao::Value(layer.CoordinateMode));
-        rs->Update();
-        rs->SetBookmark(rs->LastModified());
-        const int32_t id = rs->Collect("ID").AsLong();
-        rs->Close();
 
         scene.colStates()
             .Add(std::to_string(id))

@@ -49,56 +49,59 @@ std::vector<std::string> TextureFileNames(const std::string& path,
 }
 
 // The Mesh row's fields that a source kind starts with.
-void WriteSourceDefaults(dao::Recordset& rs, int32_t kind) {
+void AddSourceDefaults(modDataBase::FieldValues& row, int32_t kind) {
     const dao::Value null;
+    const auto set = [&](const char* field, dao::Value value) {
+        row.emplace_back(field, std::move(value));
+    };
     switch (kind) {
         case 4:
-            rs.SetCollect("SourceCurveQuality", 2);
-            rs.SetCollect("SourceCurveSurfaceTextureTopViewFileName", null);
-            rs.SetCollect("SourceCurveSurfaceTextureSideViewFileName", null);
-            rs.SetCollect("SourceCurveSurfaceTextureFrontViewFileName", null);
-            rs.SetCollect("SourceCurveSurfaceSize", 1);
-            rs.SetCollect("SourceCurveType", 2);
-            rs.SetCollect("SourceCurveSurfaceFramePositionX", 4);
-            rs.SetCollect("SourceCurveSurfaceFramePositionY", 5);
-            rs.SetCollect("SourceCurveSurfaceFramePositionZ", 5);
-            rs.SetCollect("SourceCurveSurfaceFrameOrientationDirX", -1);
-            rs.SetCollect("SourceCurveSurfaceFrameOrientationDirY", 0);
-            rs.SetCollect("SourceCurveSurfaceFrameOrientationDirZ", 0);
-            rs.SetCollect("SourceCurveSurfaceFrameOrientationUpX", 0);
-            rs.SetCollect("SourceCurveSurfaceFrameOrientationUpY", 1);
-            rs.SetCollect("SourceCurveSurfaceFrameOrientationUpZ", 0);
+            set("SourceCurveQuality", 2);
+            set("SourceCurveSurfaceTextureTopViewFileName", null);
+            set("SourceCurveSurfaceTextureSideViewFileName", null);
+            set("SourceCurveSurfaceTextureFrontViewFileName", null);
+            set("SourceCurveSurfaceSize", 1);
+            set("SourceCurveType", 2);
+            set("SourceCurveSurfaceFramePositionX", 4);
+            set("SourceCurveSurfaceFramePositionY", 5);
+            set("SourceCurveSurfaceFramePositionZ", 5);
+            set("SourceCurveSurfaceFrameOrientationDirX", -1);
+            set("SourceCurveSurfaceFrameOrientationDirY", 0);
+            set("SourceCurveSurfaceFrameOrientationDirZ", 0);
+            set("SourceCurveSurfaceFrameOrientationUpX", 0);
+            set("SourceCurveSurfaceFrameOrientationUpY", 1);
+            set("SourceCurveSurfaceFrameOrientationUpZ", 0);
             break;
         case 2:
         case 3:
-            rs.SetCollect("SourceCurveQuality", kind == 2 ? 6 : 5);
-            rs.SetCollect("SourceCurveSweepRotate", kind == 2 ? 1 : 0);
-            rs.SetCollect("SourceCurveType", 2);
-            rs.SetCollect("SourceCurveExtrudeScale", 100);
-            rs.SetCollect("SourceCurveSurfaceTextureSideViewFileName", null);
+            set("SourceCurveQuality", kind == 2 ? 6 : 5);
+            set("SourceCurveSweepRotate", kind == 2 ? 1 : 0);
+            set("SourceCurveType", 2);
+            set("SourceCurveExtrudeScale", 100);
+            set("SourceCurveSurfaceTextureSideViewFileName", null);
             break;
         case 5:
-            rs.SetCollect("SourceCurveQuality", 4);
-            rs.SetCollect("SourceCurveType", 2);
-            rs.SetCollect("SourceCurveExtrudeScale", 100);
-            rs.SetCollect("SourceCurveSweepRotate", 0);
-            rs.SetCollect("SourceTextString", null);
-            rs.SetCollect("SourceTextFontName", "Arial");
-            rs.SetCollect("SourceTextFontBold", false);
-            rs.SetCollect("SourceTextFontItalic", false);
-            rs.SetCollect("SourceTextFontHollow", false);
-            rs.SetCollect("SourceTextFontSize", 12);
+            set("SourceCurveQuality", 4);
+            set("SourceCurveType", 2);
+            set("SourceCurveExtrudeScale", 100);
+            set("SourceCurveSweepRotate", 0);
+            set("SourceTextString", null);
+            set("SourceTextFontName", "Arial");
+            set("SourceTextFontBold", false);
+            set("SourceTextFontItalic", false);
+            set("SourceTextFontHollow", false);
+            set("SourceTextFontSize", 12);
             break;
         case 16:
-            rs.SetCollect("SourceCurveSurfaceTextureTopViewFileName", null);
-            rs.SetCollect("SourceCurveType", 0);
-            rs.SetCollect("SourcePrimitiveLatitude", 10);
-            rs.SetCollect("SourcePrimitiveLongitude", 10);
-            rs.SetCollect("SourcePrimitiveR", 1);
-            rs.SetCollect("SourceCurveQuality", 3);
-            rs.SetCollect("SourceCurveExtrudeScale", 5);
-            rs.SetCollect("SourceCurveSweepRotate", 5);
-            rs.SetCollect("SourceCurveSurfaceSize", 0);
+            set("SourceCurveSurfaceTextureTopViewFileName", null);
+            set("SourceCurveType", 0);
+            set("SourcePrimitiveLatitude", 10);
+            set("SourcePrimitiveLongitude", 10);
+            set("SourcePrimitiveR", 1);
+            set("SourceCurveQuality", 3);
+            set("SourceCurveExtrudeScale", 5);
+            set("SourceCurveSweepRotate", 5);
+            set("SourceCurveSurfaceSize", 0);
             break;
         default:
             break;
@@ -137,32 +140,29 @@ const char* LightName(int32_t lightType) {
 void clsSceneDataBase::AddDBMesh(HierarchyTree* tree, const com::Ref<Mesh>& mesh, int32_t groupID,
                                  const std::string& name, const MeshSource& source) {
     util::Trapped(kSceneSource, [&] {
-        // Table-type: the new row is added without reading the others first.
-        auto rs = dbsScene_->OpenRecordset("Mesh", dao::dbOpenTable);
-        rs->AddNew();
-        rs->SetCollect("Name", name.empty() ? std::string("Object") : name);
-        rs->SetCollect("FrameID", groupID);
-        rs->SetCollect("Source", source.kind);
+        // One prepared insert with the row's final values; its key is its ID.
+        const std::string text = name.empty() ? std::string("Object") : name;
+        modDataBase::FieldValues row = {{"Name", dao::Value(text)},
+                                        {"FrameID", dao::Value(groupID)},
+                                        {"Source", dao::Value(source.kind)}};
         if (source.kind == 8) {
-            rs->SetCollect("SourceFile", source.file);
+            row.emplace_back("SourceFile", dao::Value(source.file));
         } else {
-            rs->SetCollect("SourcePrimitiveLatitude", source.latitude);
-            rs->SetCollect("SourcePrimitiveLongitude", source.longitude);
-            rs->SetCollect("SourcePrimitiveR", source.r);
+            row.emplace_back("SourcePrimitiveLatitude", dao::Value(source.latitude));
+            row.emplace_back("SourcePrimitiveLongitude", dao::Value(source.longitude));
+            row.emplace_back("SourcePrimitiveR", dao::Value(source.r));
         }
-        rs->SetCollect("ShowShadow", 1);
-        rs->SetCollect("ActiveModellingState", -1);
-        rs->SetCollect("ActiveAnimatingState", 0);
-        rs->SetCollect("SubType", 0);
-        rs->SetCollect("RaytraceIndexofRefraction", 0);
-        WriteSourceDefaults(*rs, source.kind);
+        row.emplace_back("ShowShadow", dao::Value(1));
+        row.emplace_back("ActiveModellingState", dao::Value(-1));
+        row.emplace_back("ActiveAnimatingState", dao::Value(0));
+        row.emplace_back("SubType", dao::Value(0));
+        row.emplace_back("RaytraceIndexofRefraction", dao::Value(0));
+        AddSourceDefaults(row, source.kind);
         Quietly([&] {
-            modDataBase::PutAttributesChunk(internal::MeshAttributes(*mesh),
-                                            *rs->Fields("Attributes"));
+            dao::Value attributes = modDataBase::AttributesChunk(internal::MeshAttributes(*mesh));
+            row.emplace_back("Attributes", std::move(attributes));
         });
-        const int32_t id = SavedRowID(*rs);
-        const std::string text = rs->Collect("Name").AsText();
-        rs->Close();
+        const int32_t id = modDataBase::InsertRow(*dbsScene_, "Mesh", row);
 
         const int32_t code = MeshCode(id);
         com::Ref<clsMeshBuilder> builder = colMeshBuilders_->Add(mesh, KeyOf(code));

@@ -1,6 +1,7 @@
 #include "scene/clsSceneDataBase.h"
 
 #include <ZintraSG/ZintraSceneGraph.h>
+#include <com/Error.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modPrimitiveCreation.h>
 #include <rm/Math.h>
@@ -145,6 +146,10 @@ clsSceneDataBase::~clsSceneDataBase() {
     colSkeletal_.reset();
     dbsScene_ = nullptr;
     SetRmfScene(nullptr);
+    // The closed scene's groups go now, not at whatever collection comes
+    // next (an import's, which would pay for them). A destructor cannot
+    // report; the next collection retries what failed.
+    com::ResumeNext([] { meshedit::SharedSceneGraph().CollectGarbage(); });
 }
 
 void clsSceneDataBase::SetRmfScene(const com::Ref<Group>& frame) {

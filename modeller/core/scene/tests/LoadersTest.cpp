@@ -1,5 +1,6 @@
 #include "scene/testing/SceneFixture.h"
 
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/testing/ErrorOf.h>
 #include <meshedit/GeometryTrap.h>
 
@@ -68,6 +69,20 @@ TEST_F(SceneTest, NewDefaultDocumentLoads) {
     }
     EXPECT_EQ(scene->colLights().Item("461")->lngShadowStatus, 1);
     EXPECT_EQ(scene->colLights().Item("160")->lngShadowStatus, 0);
+}
+
+// A closed scene's groups go when it closes, so that no later collection
+// (an import's) pays for them.
+TEST_F(SceneTest, AClosedScenesGroupsGoWithIt) {
+    meshedit::SharedSceneGraph().CollectGarbage();
+    const size_t before = ZintraSG::ZintraSceneGraph::AllGroups().size();
+    auto scene = NewScene();
+    HierarchyTree tree;
+    bool scripts = true;
+    LoadAll(*scene, &tree, scripts);
+    ASSERT_GT(ZintraSG::ZintraSceneGraph::AllGroups().size(), before);
+    scene = nullptr;
+    EXPECT_EQ(ZintraSG::ZintraSceneGraph::AllGroups().size(), before);
 }
 
 TEST_F(SceneTest, WithoutATreeTheSameObjects) {

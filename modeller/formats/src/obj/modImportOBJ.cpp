@@ -250,27 +250,54 @@ private:
     std::vector<int32_t> vertices_, normals_, textures_;
 };
 
-// The index in `out` standing for file entry `index`; entries are shared
-// unless noShare.
-int32_t Remap(int32_t index, const std::vector<ZintraSG::ZGXVector>& from,
-              std::vector<ZintraSG::ZGXVector>& out, std::vector<int32_t>& table, bool noShare) {
-    int32_t& slot = table[size_t(index)];
-    if (slot != -1 && !noShare) return slot;
-    slot = static_cast<int32_t>(out.size());
-    out.push_back(from[size_t(index)]);
-    return slot;
-}
+// Per file entry its index in one object's list, -1 when the object has
+// none yet. The table is the file's size and serves every object in turn:
+// only the slots an object filled are cleared after it, so a file of many
+// small objects does not clear a whole table per object.
+class SlotTable {
+public:
+    explicit SlotTable(size_t entries) : slots_(entries, -1) {}
+    SlotTable(const SlotTable&) = delete;
+    SlotTable& operator=(const SlotTable&) = delete;
+
+    // The index in `out` standing for file entry `index`; entries are
+    // shared unless noShare.
+    int32_t Remap(int32_t index, const std::vector<ZintraSG::ZGXVector>& from,
+                  std::vector<ZintraSG::ZGXVector>& out, bool noShare) {
+        int32_t& slot = slots_[size_t(index)];
+        if (slot != -1 && !noShare) return slot;
+        if (slot == -1) filled_.push_back(index);
+        slot = static_cast<int32_t>(out.size());
+        out.push_back(from[size_t(index)]);
+        return slot;
+    }
+    void Clear() {
+        for (const int32_t i : filled_) slots_[size_t(i)] = -1;
+        filled_.clear();
+    }
+
+private:
+    std::vector<int32_t> slots_;
+    std::vector<int32_t> filled_;
+};
+
+// The file's vertex and normal tables, shared by its objects.
+struct FileTables {
+    explicit FileTables(const OBJFile& file)
+        : vertices(file.vertices.size()), normals(file.normals.size()) {}
+    SlotTable vertices, normals;
+};
 
 // A point carries one texture coordinate: corners share a point only where
 // they agree in position and coordinate, so sharing never moves a seam.
 // Normals are the corners' own either way.
 class PointTable {
 public:
-    PointTable(const OBJFile& file, bool textured, bool noShare)
-        : file_(file), textured_(textured), noShare_(noShare), plain_(file.vertices.size(), -1) {}
+    PointTable(const OBJFile& file, SlotTable& plain, bool textured, bool noShare)
+        : file_(file), textured_(textured), noShare_(noShare), plain_(plain) {}
 
     int32_t Point(int32_t vertex, int32_t uv) {
-        if (!textured_ || uv < 0) return Remap(vertex, file_.vertices, points, plain_, noShare_);
+        if (!textured_ || uv < 0) return plain_.Remap(vertex, file_.vertices, points, noShare_);
         const uint64_t key = uint64_t(uint32_t(vertex)) << 32 | uint32_t(uv);
         const auto [at, added] = seams_.try_emplace(key, int32_t(points.size()));
         if (added || noShare_) {
@@ -285,20 +312,18 @@ public:
 private:
     const OBJFile& file_;
     bool textured_, noShare_;
-    std::vector<int32_t> plain_;
+    SlotTable& plain_;
     std::unordered_map<uint64_t, int32_t> seams_;
 };
 
-void AddObject(const OBJFile& file, const OBJObject& o, ImportTarget& target, bool reverseWinding,
-               bool noShare) {
+void AddObject(const OBJFile& file, FileTables& tables, const OBJObject& o, ImportTarget& target,
+               bool reverseWinding, bool noShare) {
     const OBJMaterial& m = o.material;
     const com::Ref<ZintraSG::ZintraTexture2> texture =
         m.TextureFile.empty() ? nullptr : FindTexture(target, m.TextureFile);
     const bool withNormals =
         std::all_of(o.normals.begin(), o.normals.end(), [](int32_t n) { return n >= 0; });
-    PointTable table(file, bool(texture), noShare);
-    std::vector<int32_t> normalTable;
-    if (withNormals) normalTable.assign(file.normals.size(), -1);
+    PointTable table(file, tables.vertices, bool(texture), noShare);
     std::vector<ZintraSG::ZGXVector> normals;
     std::vector<int32_t> data;
     data.reserve(o.faces.size() + (withNormals ? o.normals.size() : 0) + 1);
@@ -310,11 +335,13 @@ void AddObject(const OBJFile& file, const OBJObject& o, ImportTarget& target, bo
             data.push_back(table.Point(o.faces[f + 1 + size_t(at)], o.textures[c + size_t(at)]));
             if (withNormals)
                 data.push_back(
-                    Remap(o.normals[c + size_t(at)], file.normals, normals, normalTable, false));
+                    tables.normals.Remap(o.normals[c + size_t(at)], file.normals, normals, false));
         }
         c += size_t(n);
     }
     data.push_back(0);
+    tables.vertices.Clear();
+    tables.normals.Clear();
     const std::vector<ZintraSG::ZGXVector>& points = table.points;
 
     auto& sceneGraph = meshedit::SharedSceneGraph();
@@ -353,7 +380,9 @@ OBJFile ReadFile(const std::string& fileName, bool mirrorZ) {
 }
 
 int32_t AddObjects(const OBJFile& file, ImportTarget& target, bool reverseWinding, bool noShare) {
-    for (const OBJObject& o : file.objects) AddObject(file, o, target, reverseWinding, noShare);
+    FileTables tables(file);
+    for (const OBJObject& o : file.objects)
+        AddObject(file, tables, o, target, reverseWinding, noShare);
     return static_cast<int32_t>(file.objects.size()) - 1;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace modDataBase {
@@ -42,8 +43,20 @@ void PutLongsChunk(const std::vector<int32_t>& longs, dao::Field& field);
 void GetLongsChunk(const dao::Field& field, std::vector<int32_t>& longs);
 int32_t GetLongsChunkCount(const dao::Field& field);
 
+// What the Put functions above store, for a row written in one statement:
+// Null for an empty array.
+dao::Value VectorsChunkOrNull(const std::vector<ZGXVector>& vectors);
+dao::Value SinglesChunkOrNull(const std::vector<float>& singles);
+dao::Value LongsChunkOrNull(const std::vector<int32_t>& longs);
+
+// A new row's fields and values, written by one prepared insert of these
+// fields (a field given twice keeps its last value); its ID comes back.
+using FieldValues = std::vector<std::pair<std::string, dao::Value>>;
+int32_t InsertRow(dao::Database& db, const std::string& table, const FieldValues& fields);
+
 // 41 bytes: the record and the closing 0.
 void PutAttributesChunk(const ZGXAttributes& record, dao::Field& field);
+dao::Value AttributesChunk(const ZGXAttributes& record);
 // A Null or empty field resets the record, so that a row without attributes
 // never shows another row's values.
 void GetAttributesChunk(const dao::Field& field, ZGXAttributes& record);
@@ -80,6 +93,7 @@ void AddStateTemporal(dao::Database& dbsScene, int32_t layerID, int32_t mode, fl
                       bool storeGeometry, const std::vector<float>& coordinateData);
 // The four geometry fields of the row being added.
 void PutMeshGeometry(const MeshSnapshot& mesh, dao::Recordset& rs);
+void AddMeshGeometry(const MeshSnapshot& mesh, FieldValues& row);
 // Rebuilds the mesh from the layer's live key at `time` (compared exactly).
 // False, with the mesh and the arrays as they were, when there is no such
 // key, it has no snapshot, or the snapshot cannot be rebuilt. `hasTexture`
