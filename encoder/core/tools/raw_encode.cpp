@@ -38,6 +38,10 @@ struct Source {
     std::mutex lock;
     std::vector<uint8_t*> free_buffers;  // released frames, reused by the next get
     std::vector<std::pair<void*, size_t>> slabs;
+    // The whole file mapped: frames pack straight from the page cache, with no copy in
+    // between. Reading stays the fallback where the file cannot be mapped.
+    const uint8_t* mapped = nullptr;
+    size_t mapped_size = 0;
     std::vector<uint8_t> planar;
 
     // Frames are carved eight at a time from a block advised onto large pages: the core holds
@@ -139,10 +143,16 @@ int app_video_frame_get(char* text, void*, int n, uint8_t** frame, uint32_t* key
     if (n < 0 || n >= s.frames) return 1;
     std::lock_guard<std::mutex> g(s.lock);
     const size_t bytes = s.frameBytes();
-    s.planar.resize(bytes);
-    if (::pread(s.fd, s.planar.data(), bytes, off_t(bytes) * n) != ssize_t(bytes)) {
-        std::snprintf(text, VIREO_ERRTEXT_MAX, "cannot read frame %d of the source", n);
-        return 2;
+    const uint8_t* planar = nullptr;
+    if (s.mapped != nullptr) {
+        planar = s.mapped + bytes * size_t(n);
+    } else {
+        s.planar.resize(bytes);
+        if (::pread(s.fd, s.planar.data(), bytes, off_t(bytes) * n) != ssize_t(bytes)) {
+            std::snprintf(text, VIREO_ERRTEXT_MAX, "cannot read frame %d of the source", n);
+            return 2;
+        }
+        planar = s.planar.data();
     }
     if (s.free_buffers.empty() && !s.addSlab()) {
         std::snprintf(text, VIREO_ERRTEXT_MAX, "no memory for frame %d", n);
@@ -150,7 +160,7 @@ int app_video_frame_get(char* text, void*, int n, uint8_t** frame, uint32_t* key
     }
     uint8_t* buffer = s.free_buffers.back();
     s.free_buffers.pop_back();
-    pack(s.planar.data(), buffer, s.width, s.height, s.chroma420);
+    pack(planar, buffer, s.width, s.height, s.chroma420);
     *frame = buffer;
     // The key is the picture's time code.
     const int f = n % s.rate, sec = n / s.rate;
@@ -243,6 +253,14 @@ int main(int argc, char** argv) {
     }
     const off_t size = ::lseek(s.fd, 0, SEEK_END);
     s.frames = int(size / off_t(s.frameBytes()));
+    if (s.frames > 0) {
+        s.mapped_size = size_t(s.frames) * s.frameBytes();
+        void* m = ::mmap(nullptr, s.mapped_size, PROT_READ, MAP_PRIVATE, s.fd, 0);
+        if (m != MAP_FAILED) {
+            ::madvise(m, s.mapped_size, MADV_SEQUENTIAL);
+            s.mapped = static_cast<const uint8_t*>(m);
+        }
+    }
     // A new file beside the target, renamed over it once the stream is whole.
     const std::string partial = std::string(out) + ".part";
     g_writer.file = std::fopen(partial.c_str(), "wb");
@@ -296,5 +314,6 @@ int main(int argc, char** argv) {
     if (status == 0 && std::rename(partial.c_str(), out) != 0) status = 1;
     if (status != 0) std::remove(partial.c_str());
     for (const auto& [block, size] : s.slabs) ::munmap(block, size);
+    if (s.mapped != nullptr) ::munmap(const_cast<uint8_t*>(s.mapped), s.mapped_size);
     return status;
 }
