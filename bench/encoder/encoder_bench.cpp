@@ -40,6 +40,13 @@ void report(const char* name, const benchstats::Runs& t, size_t bytes, size_t fr
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf(
+            "usage: encoder_bench [frames]\n"
+            "       encoder_bench --process [frames [runs [other vireo_raw_encode ...]]]\n"
+            "       encoder_bench --program [seconds [runs [other vireosp ...]]]\n");
+        return 0;
+    }
     if (!harness::tool_available("ffmpeg")) {
         std::fprintf(stderr, "ffmpeg is needed\n");
         return 1;
