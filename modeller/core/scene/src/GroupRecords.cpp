@@ -5,6 +5,7 @@
 #include "scene/clsSceneDataBase.h"
 
 #include <com/Error.h>
+#include <document/modDataBase.h>
 #include <util/ErrorTrap.h>
 
 namespace scene {
@@ -48,7 +49,8 @@ void clsSceneDataBase::StorePlacedFrame(HierarchyTree* tree, const com::Ref<Grou
     auto& db = *dbsScene_;
     RequireParentRow(db, parent);
     // One statement with the row's final values; its key is its ID.
-    auto fields = internal::FrameFieldValues(frame, parentID, false);
+    const auto placed = internal::FrameFieldValues(frame, parentID, false);
+    modDataBase::FieldValues fields(placed.begin(), placed.end());
     fields.emplace_back("LookAtFrameID", 0);
     fields.emplace_back("Name", name);
     fields.emplace_back("AnimationStyle", 1);
@@ -57,13 +59,7 @@ void clsSceneDataBase::StorePlacedFrame(HierarchyTree* tree, const com::Ref<Grou
         fields.emplace_back(limit, -kJointLimit);
     for (const char* limit : {"IKJointMaxX", "IKJointMaxY", "IKJointMaxZ"})
         fields.emplace_back(limit, kJointLimit);
-    std::vector<std::string> names;
-    std::vector<dao::Value> values;
-    for (const auto& [field, value] : fields) {
-        names.push_back(field);
-        values.push_back(value);
-    }
-    const int32_t id = static_cast<int32_t>(dao::Inserter(db, "Frame", names).Insert(values));
+    const int32_t id = modDataBase::InsertRow(db, "Frame", fields);
     const std::string& text = name;
 
     const int32_t code = FrameCode(id);
