@@ -5,7 +5,6 @@
 #include "scene/clsSceneDataBase.h"
 
 #include <com/Error.h>
-#include <document/modDataBase.h>
 #include <util/ErrorTrap.h>
 
 namespace scene {
@@ -49,8 +48,7 @@ void clsSceneDataBase::StorePlacedFrame(HierarchyTree* tree, const com::Ref<Grou
     auto& db = *dbsScene_;
     RequireParentRow(db, parent);
     // One statement with the row's final values; its key is its ID.
-    const auto placed = internal::FrameFieldValues(frame, parentID, false);
-    modDataBase::FieldValues fields(placed.begin(), placed.end());
+    auto fields = internal::FrameFieldValues(frame, parentID, false);
     fields.emplace_back("LookAtFrameID", 0);
     fields.emplace_back("Name", name);
     fields.emplace_back("AnimationStyle", 1);
@@ -59,7 +57,13 @@ void clsSceneDataBase::StorePlacedFrame(HierarchyTree* tree, const com::Ref<Grou
         fields.emplace_back(limit, -kJointLimit);
     for (const char* limit : {"IKJointMaxX", "IKJointMaxY", "IKJointMaxZ"})
         fields.emplace_back(limit, kJointLimit);
-    const int32_t id = modDataBase::InsertRow(db, "Frame", fields);
+    std::vector<std::string> names;
+    std::vector<dao::Value> values;
+    for (const auto& [field, value] : fields) {
+        names.push_back(field);
+        values.push_back(value);
+    }
+    const int32_t id = static_cast<int32_t>(dao::Inserter(db, "Frame", names).Insert(values));
     const std::string& text = name;
 
     const int32_t code = FrameCode(id);
