@@ -663,7 +663,10 @@ const Connection::InsertPlan& Connection::Plan(const std::string& table,
                                                const std::vector<std::string>& fields,
                                                const char* source) {
     std::string key = table;
-    for (const auto& f : fields) key += '\0' + f;
+    for (const auto& f : fields) {
+        key += '\0';
+        key += f;
+    }
     if (auto it = plans_.find(key); it != plans_.end()) return it->second;
     const TableInfo& info = RequireTable(table, source);
     InsertPlan plan;

@@ -125,6 +125,14 @@ void Database::Execute(const std::string& sql, const std::vector<Value>& params,
     recordsAffected_ = RunAction(*conn_, sql, params, kDatabase);
 }
 
+bool Database::HasRow(const std::string& sql, const std::vector<Value>& params) {
+    const Query& q = conn_->Parsed(sql);
+    if (q.kind != Query::Kind::Select) Raise(err::SyntaxInQuery, kDatabase, sql);
+    Stmt s(*conn_, q.sql, kDatabase);
+    s.BindAll(Bound(q, params, kDatabase));
+    return s.Step();
+}
+
 ChangeMark Database::Changes() const {
     ChangeMark mark;
     sqlite3* db = conn_->Db();

@@ -334,6 +334,24 @@ TEST_F(DaoTest, NullIsDistinctFromZeroAndEmptyText) {
     EXPECT_EQ(Count(db, "SELECT * FROM Frame WHERE ParentFrameID IS NULL"), 1);
 }
 
+TEST_F(DaoTest, HasRowAsksWithoutARecordsetAndRunsNoAction) {
+    auto db = Create();
+    BuildScene(db);
+    AddRow(db, "Frame", {{"Name", "a"}, {"ParentFrameID", 0}});
+    AddRow(db, "Frame", {{"Name", "b"}, {"ParentFrameID", 1}});
+    const std::string byID = "SELECT ID FROM Frame WHERE ID = ?";
+    EXPECT_TRUE(db->HasRow(byID, {Value(2)}));
+    EXPECT_FALSE(db->HasRow(byID, {Value(3)}));
+    EXPECT_TRUE(db->HasRow("SELECT ID FROM Frame WHERE Name = ?", {Value("B")}));
+    // The same statement asked again sees what changed since.
+    db->Execute("DELETE FROM Frame WHERE ID = 2");
+    EXPECT_FALSE(db->HasRow(byID, {Value(2)}));
+    EXPECT_TRUE(db->HasRow(byID, {Value(1)}));
+    EXPECT_EQ(ErrorOf([&] { db->HasRow(byID, {}); }), dao::err::TooFewParameters);
+    EXPECT_EQ(ErrorOf([&] { db->HasRow("DELETE FROM Frame", {}); }), dao::err::SyntaxInQuery);
+    EXPECT_EQ(Count(db, "SELECT * FROM Frame"), 1);
+}
+
 TEST_F(DaoTest, ValuesAreCheckedAgainstTheFieldType) {
     auto db = Create();
     BuildScene(db);

@@ -18,10 +18,7 @@ constexpr float kJointLimit = 6.283186f;
 // refused before anything is written.
 void RequireParentRow(dao::Database& db, const com::Ref<ZintraSG::ZintraGroup2>& parent) {
     const int32_t parentID = parent->GetAppData() / 100;
-    auto check = db.OpenRecordset("SELECT ID FROM Frame WHERE ID = ?", {dao::Value(parentID)});
-    const bool known = !check->Eof();
-    check->Close();
-    if (!known)
+    if (!db.HasRow("SELECT ID FROM Frame WHERE ID = ?", {dao::Value(parentID)}))
         com::Raise(5, kSceneSource,
                    "The parent group " + std::to_string(parentID) + " has no record.");
 }

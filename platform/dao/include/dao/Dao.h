@@ -509,6 +509,8 @@ public:
     void Execute(const std::string& sql, int32_t options = 0);
     void Execute(const std::string& sql, const std::vector<Value>& params, int32_t options = 0);
     int32_t RecordsAffected() const { return recordsAffected_; }
+    // Whether a query yields a row: one prepared statement, no recordset.
+    bool HasRow(const std::string& sql, const std::vector<Value>& params);
     // Equal marks: nothing in the file changed between them.
     ChangeMark Changes() const;
 
