@@ -110,16 +110,16 @@ void MdctFilterbank::reset() {
     std::memset(overlap_, 0, sizeof overlap_);
 }
 
-void MdctFilterbank::analyseChannel(int i, const float* hop, float* X) {
+void MdctFilterbank::analyseChannel(int i, const float* hop, float* X, Scratch& w) {
     float* b = history_[i];
     std::memmove(b, b + 256, 256 * sizeof(float));
     std::memcpy(b + 256, hop, 256 * sizeof(float));
-    float* bw = tmp_;
+    float* bw = w.windowed;
     for (int n = 0; n < 512; ++n) bw[n] = window_[n] * b[n];
     float t[256];
     for (int k = 0; k < 128; ++k) t[k] = -bw[383 - k] - bw[384 + k];
     for (int k = 128; k < 256; ++k) t[k] = bw[k - 128] - bw[383 - k];
-    dct_.transform(X, t);
+    w.dct.transform(X, t);
 }
 
 void MdctFilterbank::synthChannel(int i, const float* X, float* out) {
@@ -134,22 +134,30 @@ void MdctFilterbank::synthChannel(int i, const float* X, float* out) {
     for (int n = 256; n < 512; ++n) ov[n - 256] = window_[n] * z[n];
 }
 
+template <class T>
+void MdctFilterbank::analyseHops(int i, const T* frames, int hops, float* spectra, size_t stride) {
+    const int c = layout_.count();
+    Scratch& w = analysis_[i];
+    for (int h = 0; h < hops; ++h) {
+        const T* f = frames + size_t(h) * kHop * c;
+        for (int n = 0; n < 256; ++n) w.hop[n] = f[n * c + i];
+        analyseChannel(i, w.hop, spectra + size_t(h) * stride + 256 * i, w);
+    }
+}
+
+template void MdctFilterbank::analyseHops<int16_t>(int, const int16_t*, int, float*, size_t);
+template void MdctFilterbank::analyseHops<float>(int, const float*, int, float*, size_t);
+
 void MdctFilterbank::analyse16(const int16_t* frames, float* spectrum) {
     const int c = layout_.count();
-    for (int i = 0; i < c && i < 6; ++i) {
-        if (!layout_.processed(i)) continue;
-        for (int n = 0; n < 256; ++n) hop_[n] = frames[n * c + i];
-        analyseChannel(i, hop_, spectrum + 256 * i);
-    }
+    for (int i = 0; i < c && i < 6; ++i)
+        if (layout_.processed(i)) analyseHops(i, frames, 1, spectrum, 0);
 }
 
 void MdctFilterbank::analyseFloat(const float* frames, float* spectrum) {
     const int c = layout_.count();
-    for (int i = 0; i < c && i < 6; ++i) {
-        if (!layout_.processed(i)) continue;
-        for (int n = 0; n < 256; ++n) hop_[n] = frames[n * c + i];
-        analyseChannel(i, hop_, spectrum + 256 * i);
-    }
+    for (int i = 0; i < c && i < 6; ++i)
+        if (layout_.processed(i)) analyseHops(i, frames, 1, spectrum, 0);
 }
 
 int MdctFilterbank::synthesise16(int16_t* frames, float* spectrum) {

@@ -90,14 +90,6 @@ void SpectralStage::setSwitchValue(uint32_t bit, int32_t value) {
 }
 
 template <class T>
-void SpectralStage::analyse(const T* frames) {
-    if constexpr (sizeof(T) == 2)
-        fb_->analyse16(frames, spectrum_.data());
-    else
-        fb_->analyseFloat(frames, spectrum_.data());
-}
-
-template <class T>
 int SpectralStage::synthesise(T* frames) {
     if constexpr (sizeof(T) == 2)
         return fb_->synthesise16(frames, spectrum_.data());
@@ -106,7 +98,7 @@ int SpectralStage::synthesise(T* frames) {
 }
 
 template <class T>
-int SpectralStage::run(T* frames, int n) {
+int SpectralStage::run(T* frames, int n, ChannelWorkers* workers, int threads) {
     if ((channels_ != 2 && channels_ != 4 && channels_ != 6) || n <= 0) return n;
     const size_t frameBytes = size_t(channels_) * sizeof(T);
     const size_t hopBytes = kHop * frameBytes;
@@ -132,13 +124,32 @@ int SpectralStage::run(T* frames, int n) {
     std::memcpy(input_.data() + inputBytes_, frames, size_t(n) * frameBytes);
     inputBytes_ += size_t(n) * frameBytes;
     if (inputBytes_ <= hopBytes) return 0;
+    int hops = 0;
+    while (inputBytes_ - size_t(hops) * hopBytes > hopBytes) ++hops;
+    // A channel's analysis depends on that channel alone: the channels of all
+    // the hops go side by side. What follows mixes channels and depends on
+    // the hop before through the clip count, so it stays in order.
+    const ChannelLayout& l = fb_->layout();
+    const size_t stride = 256 * 6;
+    analysed_.reserve(size_t(hops) * stride);
+    const T* in = reinterpret_cast<const T*>(input_.data());
+    auto analyse = [&](int c) {
+        if (l.processed(c)) fb_->analyseHops(c, in, hops, analysed_.data(), stride);
+    };
+    if (workers && threads > 1)
+        workers->forEach(channels_, threads, [&](int c) { analyse(c); });
+    else
+        for (int c = 0; c < channels_; ++c) analyse(c);
     size_t read = 0;
     int count = 0;
     uint8_t* out = reinterpret_cast<uint8_t*>(frames);
-    while (inputBytes_ - read > hopBytes) {
+    for (int h = 0; h < hops; ++h) {
         const T* hop = reinterpret_cast<const T*>(input_.data() + read);
-        analyse(hop);
         float* s = spectrum_.data();
+        for (int c = 0; c < channels_; ++c)
+            if (l.processed(c))
+                std::memcpy(s + 256 * c, analysed_.data() + h * stride + 256 * c,
+                            256 * sizeof(float));
         if (eq_) {
             eq_fx_.apply(s, lastClips_);
             if (channels_ == 6) bass_.apply(s);
@@ -148,7 +159,6 @@ int SpectralStage::run(T* frames, int n) {
         T* dst = reinterpret_cast<T*>(out + read);
         lastClips_ = synthesise(dst);
         // Channels outside the mask pass through with the same one-hop delay.
-        const ChannelLayout& l = fb_->layout();
         const T* prev = reinterpret_cast<const T*>(lastHop_.data());
         for (int c = 0; c < channels_; ++c) {
             if (l.processed(c)) continue;
@@ -170,7 +180,7 @@ int SpectralStage::run(T* frames, int n) {
     return count;
 }
 
-template int SpectralStage::run<int16_t>(int16_t*, int);
-template int SpectralStage::run<float>(float*, int);
+template int SpectralStage::run<int16_t>(int16_t*, int, ChannelWorkers*, int);
+template int SpectralStage::run<float>(float*, int, ChannelWorkers*, int);
 
 }  // namespace dsp

@@ -51,6 +51,11 @@ public:
     void reset();
     void analyse16(const int16_t* frames, float* spectrum);
     void analyseFloat(const float* frames, float* spectrum);
+    // Channel index i of `hops` hops of interleaved frames one after another:
+    // hop h's spectrum goes to spectra + h * stride + 256 i. A channel's state
+    // and scratch are its own, so channels may be analysed side by side.
+    template <class T>
+    void analyseHops(int i, const T* frames, int hops, float* spectra, size_t stride);
     // Returns the number of samples clipped.
     int synthesise16(int16_t* frames, float* spectrum);
     int synthesiseFloat(float* frames, float* spectrum);
@@ -58,7 +63,12 @@ public:
     const float* lastHop(int i) const { return history_[i] + kHop; }
 
 private:
-    void analyseChannel(int i, const float* hop, float* X);
+    struct Scratch {
+        Dct4 dct;
+        alignas(32) float windowed[512];
+        alignas(32) float hop[256];
+    };
+    void analyseChannel(int i, const float* hop, float* X, Scratch& w);
     void synthChannel(int i, const float* X, float* out);
     ChannelLayout layout_;
     Dct4 dct_;
@@ -67,6 +77,7 @@ private:
     alignas(32) float overlap_[6][256];
     alignas(32) float tmp_[512];
     alignas(32) float hop_[256];
+    Scratch analysis_[6];
 };
 
 }  // namespace dsp

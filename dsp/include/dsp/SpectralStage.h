@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dsp/AlignedBuffer.h"
+#include "dsp/ChannelWorkers.h"
 #include "dsp/Mdct.h"
 #include "dsp/SpectralEffects.h"
 
@@ -25,9 +26,14 @@ public:
     void reset();
     void setEffectType(int type);
     // The caller's buffer must hold n + 512 frames: a switch-off emits what
-    // was still buffered in front of the block.
-    int process16(int16_t* frames, int n) { return run(frames, n); }
-    int processFloat(float* frames, int n) { return run(frames, n); }
+    // was still buffered in front of the block. With workers, the channels'
+    // analyses run on up to `threads` of them.
+    int process16(int16_t* frames, int n, ChannelWorkers* workers = nullptr, int threads = 1) {
+        return run(frames, n, workers, threads);
+    }
+    int processFloat(float* frames, int n, ChannelWorkers* workers = nullptr, int threads = 1) {
+        return run(frames, n, workers, threads);
+    }
 
     // Switch values: the value last stored, 0 = off.
     int32_t switchValue(uint32_t bit) const;
@@ -40,9 +46,7 @@ public:
 
 private:
     template <class T>
-    int run(T* frames, int n);
-    template <class T>
-    void analyse(const T* frames);
+    int run(T* frames, int n, ChannelWorkers* workers, int threads);
     template <class T>
     int synthesise(T* frames);
     void ensureFilterbank();
@@ -59,6 +63,7 @@ private:
     int lastClips_ = 0;
     std::unique_ptr<MdctFilterbank> fb_;
     AlignedBuffer<float> spectrum_;
+    AlignedBuffer<float> analysed_;  // the spectra of a block's hops
     SpectralEqualiser eq_fx_;
     BassRedirect bass_;
     StereoWidening widen_;
