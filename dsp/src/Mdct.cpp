@@ -140,10 +140,10 @@ void MdctFilterbank::analyseChannel(int i, const float* hop, float* X, Scratch& 
     w.dct.transform(X, t);
 }
 
-void MdctFilterbank::synthChannel(int i, const float* X, float* out) {
+void MdctFilterbank::synthChannel(int i, const float* X, float* out, Scratch& w) {
     float y[256];
-    dct_.transform(y, X);
-    float* z = tmp_;
+    w.dct.transform(y, X);
+    float* z = w.windowed;
     for (int n = 0; n < 128; ++n) z[n] = y[n + 128];
     for (int n = 128; n < 384; ++n) z[n] = -y[383 - n];
     for (int n = 384; n < 512; ++n) z[n] = -y[n - 384];
@@ -178,26 +178,49 @@ void MdctFilterbank::analyseFloat(const float* frames, float* spectrum) {
         if (layout_.processed(i)) analyseHops(i, frames, 1, spectrum, 0);
 }
 
+template <class T>
+void MdctFilterbank::synthesiseHops(int i, T* frames, int hops, const float* spectra, size_t stride,
+                                    int* clips, float* overlaps) {
+    const int c = layout_.count();
+    Scratch& w = analysis_[i];
+    for (int h = 0; h < hops; ++h) {
+        synthChannel(i, spectra + size_t(h) * stride + 256 * i, w.hop, w);
+        T* f = frames + size_t(h) * kHop * c;
+        if constexpr (sizeof(T) == 2) {
+            alignas(32) int16_t rounded[256];
+            clips[6 * h + i] = roundHop16(w.hop, rounded);
+            for (int n = 0; n < 256; ++n) f[n * c + i] = rounded[n];
+        } else {
+            clips[6 * h + i] = 0;
+            for (int n = 0; n < 256; ++n) f[n * c + i] = w.hop[n];
+        }
+        if (overlaps)
+            std::memcpy(overlaps + (size_t(h) * 6 + i) * 256, overlap_[i], 256 * sizeof(float));
+    }
+}
+
+template void MdctFilterbank::synthesiseHops<int16_t>(int, int16_t*, int, const float*, size_t,
+                                                      int*, float*);
+template void MdctFilterbank::synthesiseHops<float>(int, float*, int, const float*, size_t, int*,
+                                                    float*);
+
+void MdctFilterbank::restoreOverlap(int i, const float* saved) {
+    std::memcpy(overlap_[i], saved, sizeof overlap_[i]);
+}
+
 int MdctFilterbank::synthesise16(int16_t* frames, float* spectrum) {
     const int c = layout_.count();
-    int clips = 0;
-    for (int i = 0; i < c && i < 6; ++i) {
-        if (!layout_.processed(i)) continue;
-        synthChannel(i, spectrum + 256 * i, hop_);
-        alignas(32) int16_t rounded[256];
-        clips += roundHop16(hop_, rounded);
-        for (int n = 0; n < 256; ++n) frames[n * c + i] = rounded[n];
-    }
-    return clips;
+    int clips[6] = {};
+    for (int i = 0; i < c && i < 6; ++i)
+        if (layout_.processed(i)) synthesiseHops(i, frames, 1, spectrum, 0, clips, nullptr);
+    return clips[0] + clips[1] + clips[2] + clips[3] + clips[4] + clips[5];
 }
 
 int MdctFilterbank::synthesiseFloat(float* frames, float* spectrum) {
     const int c = layout_.count();
-    for (int i = 0; i < c && i < 6; ++i) {
-        if (!layout_.processed(i)) continue;
-        synthChannel(i, spectrum + 256 * i, hop_);
-        for (int n = 0; n < 256; ++n) frames[n * c + i] = hop_[n];
-    }
+    int clips[6] = {};
+    for (int i = 0; i < c && i < 6; ++i)
+        if (layout_.processed(i)) synthesiseHops(i, frames, 1, spectrum, 0, clips, nullptr);
     return 0;
 }
 

@@ -127,8 +127,7 @@ int SpectralStage::run(T* frames, int n, ChannelWorkers* workers, int threads) {
     int hops = 0;
     while (inputBytes_ - size_t(hops) * hopBytes > hopBytes) ++hops;
     // A channel's analysis depends on that channel alone: the channels of all
-    // the hops go side by side. What follows mixes channels and depends on
-    // the hop before through the clip count, so it stays in order.
+    // the hops go side by side. The effects mix channels, so they stay in order.
     const ChannelLayout& l = fb_->layout();
     const size_t stride = 256 * 6;
     analysed_.reserve(size_t(hops) * stride);
@@ -140,24 +139,68 @@ int SpectralStage::run(T* frames, int n, ChannelWorkers* workers, int threads) {
         workers->forEach(channels_, threads, [&](int c) { analyse(c); });
     else
         for (int c = 0; c < channels_; ++c) analyse(c);
-    size_t read = 0;
-    int count = 0;
     uint8_t* out = reinterpret_cast<uint8_t*>(frames);
-    for (int h = 0; h < hops; ++h) {
-        const T* hop = reinterpret_cast<const T*>(input_.data() + read);
-        float* s = spectrum_.data();
+    float* s = spectrum_.data();
+    auto effects = [&](int h, int clipsBefore) {
         for (int c = 0; c < channels_; ++c)
             if (l.processed(c))
                 std::memcpy(s + 256 * c, analysed_.data() + h * stride + 256 * c,
                             256 * sizeof(float));
         if (eq_) {
-            eq_fx_.apply(s, lastClips_);
+            eq_fx_.apply(s, clipsBefore);
             if (channels_ == 6) bass_.apply(s);
         }
         if (wide_) widen_.apply(s);
         if (voice_) voiceFx_.apply(s);
+    };
+    auto inOrder = [&](int from) {
+        for (int h = from; h < hops; ++h) {
+            effects(h, lastClips_);
+            lastClips_ = synthesise(reinterpret_cast<T*>(out + h * hopBytes));
+        }
+    };
+    if (workers && threads > 1) {
+        // A hop's clip count changes the next hop's equaliser only past 100:
+        // the hops are equalised as if it did not, synthesised channel by
+        // channel side by side, and from a hop that clipped more on done
+        // again in order from the state it left.
+        effected_.reserve(size_t(hops) * stride);
+        overlaps_.reserve(size_t(hops) * stride);
+        clips_.assign(size_t(hops) * 6, 0);
+        for (int h = 0; h < hops; ++h) {
+            effects(h, h == 0 ? lastClips_ : 0);
+            std::memcpy(effected_.data() + h * stride, s, stride * sizeof(float));
+        }
+        T* to = reinterpret_cast<T*>(out);
+        workers->forEach(channels_, threads, [&](int c) {
+            if (l.processed(c))
+                fb_->synthesiseHops(c, to, hops, effected_.data(), stride, clips_.data(),
+                                    overlaps_.data());
+        });
+        int bad = -1;
+        for (int h = 0; h < hops; ++h) {
+            lastClips_ = 0;
+            for (int c = 0; c < 6; ++c) lastClips_ += clips_[size_t(h) * 6 + c];
+            if (lastClips_ > 100 && h + 1 < hops) {
+                bad = h;
+                break;
+            }
+        }
+        if (bad >= 0) {
+            for (int c = 0; c < channels_; ++c)
+                if (l.processed(c))
+                    fb_->restoreOverlap(c, overlaps_.data() + (size_t(bad) * 6 + c) * 256);
+            std::memcpy(s, effected_.data() + bad * stride, stride * sizeof(float));
+            inOrder(bad + 1);
+        }
+    } else {
+        inOrder(0);
+    }
+    size_t read = 0;
+    int count = 0;
+    for (int h = 0; h < hops; ++h) {
+        const T* hop = reinterpret_cast<const T*>(input_.data() + read);
         T* dst = reinterpret_cast<T*>(out + read);
-        lastClips_ = synthesise(dst);
         // Channels outside the mask pass through with the same one-hop delay.
         const T* prev = reinterpret_cast<const T*>(lastHop_.data());
         for (int c = 0; c < channels_; ++c) {

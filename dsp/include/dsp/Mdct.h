@@ -56,6 +56,13 @@ public:
     // and scratch are its own, so channels may be analysed side by side.
     template <class T>
     void analyseHops(int i, const T* frames, int hops, float* spectra, size_t stride);
+    // The same for the synthesis, the spectra read as analyseHops writes
+    // them: hop h's clips go to clips[6 h + i] and the channel's overlap
+    // after it to overlaps + (6 h + i) 256, for restoreOverlap.
+    template <class T>
+    void synthesiseHops(int i, T* frames, int hops, const float* spectra, size_t stride, int* clips,
+                        float* overlaps);
+    void restoreOverlap(int i, const float* saved);
     // Returns the number of samples clipped.
     int synthesise16(int16_t* frames, float* spectrum);
     int synthesiseFloat(float* frames, float* spectrum);
@@ -69,14 +76,11 @@ private:
         alignas(32) float hop[256];
     };
     void analyseChannel(int i, const float* hop, float* X, Scratch& w);
-    void synthChannel(int i, const float* X, float* out);
+    void synthChannel(int i, const float* X, float* out, Scratch& w);
     ChannelLayout layout_;
-    Dct4 dct_;
     alignas(32) float window_[512];
     alignas(32) float history_[6][512];
     alignas(32) float overlap_[6][256];
-    alignas(32) float tmp_[512];
-    alignas(32) float hop_[256];
     Scratch analysis_[6];
 };
 

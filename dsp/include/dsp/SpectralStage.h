@@ -9,6 +9,7 @@
 #include "dsp/SpectralEffects.h"
 
 #include <memory>
+#include <vector>
 
 namespace dsp {
 
@@ -64,6 +65,10 @@ private:
     std::unique_ptr<MdctFilterbank> fb_;
     AlignedBuffer<float> spectrum_;
     AlignedBuffer<float> analysed_;  // the spectra of a block's hops
+    // With threads: the hops' spectra after the effects, each channel's
+    // overlap after each hop, and each hop's clips by channel.
+    AlignedBuffer<float> effected_, overlaps_;
+    std::vector<int> clips_;
     SpectralEqualiser eq_fx_;
     BassRedirect bass_;
     StereoWidening widen_;
