@@ -132,10 +132,12 @@ int SpectralStage::run(T* frames, int n, ChannelWorkers* workers, int threads) {
     const size_t stride = 256 * 6;
     analysed_.reserve(size_t(hops) * stride);
     const T* in = reinterpret_cast<const T*>(input_.data());
+    // Two channels' hops take too little to pay for the hand-over.
+    const bool sideBySide = workers && threads > 1 && channels_ > 2;
     auto analyse = [&](int c) {
         if (l.processed(c)) fb_->analyseHops(c, in, hops, analysed_.data(), stride);
     };
-    if (workers && threads > 1)
+    if (sideBySide)
         workers->forEach(channels_, threads, [&](int c) { analyse(c); });
     else
         for (int c = 0; c < channels_; ++c) analyse(c);
@@ -159,7 +161,7 @@ int SpectralStage::run(T* frames, int n, ChannelWorkers* workers, int threads) {
             lastClips_ = synthesise(reinterpret_cast<T*>(out + h * hopBytes));
         }
     };
-    if (workers && threads > 1) {
+    if (sideBySide) {
         // A hop's clip count changes the next hop's equaliser only past 100:
         // the hops are equalised as if it did not, synthesised channel by
         // channel side by side, and from a hop that clipped more on done
