@@ -201,13 +201,13 @@ int EffectChain::reset() {
 
 int EffectChain::process16(int16_t* frames, int n) {
     BusyScope b(busy_);
-    n = spectral_.process16(frames, n, &engine_.workers(), engine_.lastThreads());
+    n = spectral_.process16(frames, n);
     return engine_.process16(frames, n);
 }
 
 int EffectChain::processFloat(float* frames, int n) {
     BusyScope b(busy_);
-    n = spectral_.processFloat(frames, n, &engine_.workers(), engine_.lastThreads());
+    n = spectral_.processFloat(frames, n);
     return engine_.processFloat(frames, n);
 }
 

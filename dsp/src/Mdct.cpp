@@ -128,22 +128,22 @@ void MdctFilterbank::reset() {
     std::memset(overlap_, 0, sizeof overlap_);
 }
 
-void MdctFilterbank::analyseChannel(int i, const float* hop, float* X, Scratch& w) {
+void MdctFilterbank::analyseChannel(int i, const float* hop, float* X) {
     float* b = history_[i];
     std::memmove(b, b + 256, 256 * sizeof(float));
     std::memcpy(b + 256, hop, 256 * sizeof(float));
-    float* bw = w.windowed;
+    float* bw = tmp_;
     for (int n = 0; n < 512; ++n) bw[n] = window_[n] * b[n];
     float t[256];
     for (int k = 0; k < 128; ++k) t[k] = -bw[383 - k] - bw[384 + k];
     for (int k = 128; k < 256; ++k) t[k] = bw[k - 128] - bw[383 - k];
-    w.dct.transform(X, t);
+    dct_.transform(X, t);
 }
 
-void MdctFilterbank::synthChannel(int i, const float* X, float* out, Scratch& w) {
+void MdctFilterbank::synthChannel(int i, const float* X, float* out) {
     float y[256];
-    w.dct.transform(y, X);
-    float* z = w.windowed;
+    dct_.transform(y, X);
+    float* z = tmp_;
     for (int n = 0; n < 128; ++n) z[n] = y[n + 128];
     for (int n = 128; n < 384; ++n) z[n] = -y[383 - n];
     for (int n = 384; n < 512; ++n) z[n] = -y[n - 384];
@@ -152,75 +152,44 @@ void MdctFilterbank::synthChannel(int i, const float* X, float* out, Scratch& w)
     for (int n = 256; n < 512; ++n) ov[n - 256] = window_[n] * z[n];
 }
 
-template <class T>
-void MdctFilterbank::analyseHops(int i, const T* frames, int hops, float* spectra, size_t stride) {
-    const int c = layout_.count();
-    Scratch& w = analysis_[i];
-    for (int h = 0; h < hops; ++h) {
-        const T* f = frames + size_t(h) * kHop * c;
-        for (int n = 0; n < 256; ++n) w.hop[n] = f[n * c + i];
-        analyseChannel(i, w.hop, spectra + size_t(h) * stride + 256 * i, w);
-    }
-}
-
-template void MdctFilterbank::analyseHops<int16_t>(int, const int16_t*, int, float*, size_t);
-template void MdctFilterbank::analyseHops<float>(int, const float*, int, float*, size_t);
-
 void MdctFilterbank::analyse16(const int16_t* frames, float* spectrum) {
     const int c = layout_.count();
-    for (int i = 0; i < c && i < 6; ++i)
-        if (layout_.processed(i)) analyseHops(i, frames, 1, spectrum, 0);
+    for (int i = 0; i < c && i < 6; ++i) {
+        if (!layout_.processed(i)) continue;
+        for (int n = 0; n < 256; ++n) hop_[n] = frames[n * c + i];
+        analyseChannel(i, hop_, spectrum + 256 * i);
+    }
 }
 
 void MdctFilterbank::analyseFloat(const float* frames, float* spectrum) {
     const int c = layout_.count();
-    for (int i = 0; i < c && i < 6; ++i)
-        if (layout_.processed(i)) analyseHops(i, frames, 1, spectrum, 0);
-}
-
-template <class T>
-void MdctFilterbank::synthesiseHops(int i, T* frames, int hops, const float* spectra, size_t stride,
-                                    int* clips, float* overlaps) {
-    const int c = layout_.count();
-    Scratch& w = analysis_[i];
-    for (int h = 0; h < hops; ++h) {
-        synthChannel(i, spectra + size_t(h) * stride + 256 * i, w.hop, w);
-        T* f = frames + size_t(h) * kHop * c;
-        if constexpr (sizeof(T) == 2) {
-            alignas(32) int16_t rounded[256];
-            clips[6 * h + i] = roundHop16(w.hop, rounded);
-            for (int n = 0; n < 256; ++n) f[n * c + i] = rounded[n];
-        } else {
-            clips[6 * h + i] = 0;
-            for (int n = 0; n < 256; ++n) f[n * c + i] = w.hop[n];
-        }
-        if (overlaps)
-            std::memcpy(overlaps + (size_t(h) * 6 + i) * 256, overlap_[i], 256 * sizeof(float));
+    for (int i = 0; i < c && i < 6; ++i) {
+        if (!layout_.processed(i)) continue;
+        for (int n = 0; n < 256; ++n) hop_[n] = frames[n * c + i];
+        analyseChannel(i, hop_, spectrum + 256 * i);
     }
-}
-
-template void MdctFilterbank::synthesiseHops<int16_t>(int, int16_t*, int, const float*, size_t,
-                                                      int*, float*);
-template void MdctFilterbank::synthesiseHops<float>(int, float*, int, const float*, size_t, int*,
-                                                    float*);
-
-void MdctFilterbank::restoreOverlap(int i, const float* saved) {
-    std::memcpy(overlap_[i], saved, sizeof overlap_[i]);
 }
 
 int MdctFilterbank::synthesise16(int16_t* frames, float* spectrum) {
     const int c = layout_.count();
-    int clips[6] = {};
-    for (int i = 0; i < c && i < 6; ++i)
-        if (layout_.processed(i)) synthesiseHops(i, frames, 1, spectrum, 0, clips, nullptr);
-    return clips[0] + clips[1] + clips[2] + clips[3] + clips[4] + clips[5];
+    int clips = 0;
+    for (int i = 0; i < c && i < 6; ++i) {
+        if (!layout_.processed(i)) continue;
+        synthChannel(i, spectrum + 256 * i, hop_);
+        alignas(32) int16_t rounded[256];
+        clips += roundHop16(hop_, rounded);
+        for (int n = 0; n < 256; ++n) frames[n * c + i] = rounded[n];
+    }
+    return clips;
 }
 
 int MdctFilterbank::synthesiseFloat(float* frames, float* spectrum) {
     const int c = layout_.count();
-    int clips[6] = {};
-    for (int i = 0; i < c && i < 6; ++i)
-        if (layout_.processed(i)) synthesiseHops(i, frames, 1, spectrum, 0, clips, nullptr);
+    for (int i = 0; i < c && i < 6; ++i) {
+        if (!layout_.processed(i)) continue;
+        synthChannel(i, spectrum + 256 * i, hop_);
+        for (int n = 0; n < 256; ++n) frames[n * c + i] = hop_[n];
+    }
     return 0;
 }
 

@@ -90,6 +90,14 @@ void SpectralStage::setSwitchValue(uint32_t bit, int32_t value) {
 }
 
 template <class T>
+void SpectralStage::analyse(const T* frames) {
+    if constexpr (sizeof(T) == 2)
+        fb_->analyse16(frames, spectrum_.data());
+    else
+        fb_->analyseFloat(frames, spectrum_.data());
+}
+
+template <class T>
 int SpectralStage::synthesise(T* frames) {
     if constexpr (sizeof(T) == 2)
         return fb_->synthesise16(frames, spectrum_.data());
@@ -98,7 +106,7 @@ int SpectralStage::synthesise(T* frames) {
 }
 
 template <class T>
-int SpectralStage::run(T* frames, int n, ChannelWorkers* workers, int threads) {
+int SpectralStage::run(T* frames, int n) {
     if ((channels_ != 2 && channels_ != 4 && channels_ != 6) || n <= 0) return n;
     const size_t frameBytes = size_t(channels_) * sizeof(T);
     const size_t hopBytes = kHop * frameBytes;
@@ -124,86 +132,23 @@ int SpectralStage::run(T* frames, int n, ChannelWorkers* workers, int threads) {
     std::memcpy(input_.data() + inputBytes_, frames, size_t(n) * frameBytes);
     inputBytes_ += size_t(n) * frameBytes;
     if (inputBytes_ <= hopBytes) return 0;
-    int hops = 0;
-    while (inputBytes_ - size_t(hops) * hopBytes > hopBytes) ++hops;
-    // A channel's analysis depends on that channel alone: the channels of all
-    // the hops go side by side. The effects mix channels, so they stay in order.
-    const ChannelLayout& l = fb_->layout();
-    const size_t stride = 256 * 6;
-    analysed_.reserve(size_t(hops) * stride);
-    const T* in = reinterpret_cast<const T*>(input_.data());
-    // Two channels' hops take too little to pay for the hand-over.
-    const bool sideBySide = workers && threads > 1 && channels_ > 2;
-    auto analyse = [&](int c) {
-        if (l.processed(c)) fb_->analyseHops(c, in, hops, analysed_.data(), stride);
-    };
-    if (sideBySide)
-        workers->forEach(channels_, threads, [&](int c) { analyse(c); });
-    else
-        for (int c = 0; c < channels_; ++c) analyse(c);
+    size_t read = 0;
+    int count = 0;
     uint8_t* out = reinterpret_cast<uint8_t*>(frames);
-    float* s = spectrum_.data();
-    auto effects = [&](int h, int clipsBefore) {
-        for (int c = 0; c < channels_; ++c)
-            if (l.processed(c))
-                std::memcpy(s + 256 * c, analysed_.data() + h * stride + 256 * c,
-                            256 * sizeof(float));
+    while (inputBytes_ - read > hopBytes) {
+        const T* hop = reinterpret_cast<const T*>(input_.data() + read);
+        analyse(hop);
+        float* s = spectrum_.data();
         if (eq_) {
-            eq_fx_.apply(s, clipsBefore);
+            eq_fx_.apply(s, lastClips_);
             if (channels_ == 6) bass_.apply(s);
         }
         if (wide_) widen_.apply(s);
         if (voice_) voiceFx_.apply(s);
-    };
-    auto inOrder = [&](int from) {
-        for (int h = from; h < hops; ++h) {
-            effects(h, lastClips_);
-            lastClips_ = synthesise(reinterpret_cast<T*>(out + h * hopBytes));
-        }
-    };
-    if (sideBySide) {
-        // A hop's clip count changes the next hop's equaliser only past 100:
-        // the hops are equalised as if it did not, synthesised channel by
-        // channel side by side, and from a hop that clipped more on done
-        // again in order from the state it left.
-        effected_.reserve(size_t(hops) * stride);
-        overlaps_.reserve(size_t(hops) * stride);
-        clips_.assign(size_t(hops) * 6, 0);
-        for (int h = 0; h < hops; ++h) {
-            effects(h, h == 0 ? lastClips_ : 0);
-            std::memcpy(effected_.data() + h * stride, s, stride * sizeof(float));
-        }
-        T* to = reinterpret_cast<T*>(out);
-        workers->forEach(channels_, threads, [&](int c) {
-            if (l.processed(c))
-                fb_->synthesiseHops(c, to, hops, effected_.data(), stride, clips_.data(),
-                                    overlaps_.data());
-        });
-        int bad = -1;
-        for (int h = 0; h < hops; ++h) {
-            lastClips_ = 0;
-            for (int c = 0; c < 6; ++c) lastClips_ += clips_[size_t(h) * 6 + c];
-            if (lastClips_ > 100 && h + 1 < hops) {
-                bad = h;
-                break;
-            }
-        }
-        if (bad >= 0) {
-            for (int c = 0; c < channels_; ++c)
-                if (l.processed(c))
-                    fb_->restoreOverlap(c, overlaps_.data() + (size_t(bad) * 6 + c) * 256);
-            std::memcpy(s, effected_.data() + bad * stride, stride * sizeof(float));
-            inOrder(bad + 1);
-        }
-    } else {
-        inOrder(0);
-    }
-    size_t read = 0;
-    int count = 0;
-    for (int h = 0; h < hops; ++h) {
-        const T* hop = reinterpret_cast<const T*>(input_.data() + read);
         T* dst = reinterpret_cast<T*>(out + read);
+        lastClips_ = synthesise(dst);
         // Channels outside the mask pass through with the same one-hop delay.
+        const ChannelLayout& l = fb_->layout();
         const T* prev = reinterpret_cast<const T*>(lastHop_.data());
         for (int c = 0; c < channels_; ++c) {
             if (l.processed(c)) continue;
@@ -225,7 +170,7 @@ int SpectralStage::run(T* frames, int n, ChannelWorkers* workers, int threads) {
     return count;
 }
 
-template int SpectralStage::run<int16_t>(int16_t*, int, ChannelWorkers*, int);
-template int SpectralStage::run<float>(float*, int, ChannelWorkers*, int);
+template int SpectralStage::run<int16_t>(int16_t*, int);
+template int SpectralStage::run<float>(float*, int);
 
 }  // namespace dsp

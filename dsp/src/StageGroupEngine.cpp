@@ -131,10 +131,7 @@ int StageGroupEngine::run(T* frames, int n) {
     bool carrying = false;
     for (int c = 0; c < 6; ++c) carrying |= carryCount_[c] > 0;
     // Carried samples keep flowing even when every group is off.
-    if ((enabled_ == 0 && previous_ == 0 && !carrying) || C <= 0 || n <= 0) {
-        lastThreads_ = 1;
-        return n;
-    }
+    if ((enabled_ == 0 && previous_ == 0 && !carrying) || C <= 0 || n <= 0) return n;
     uint32_t maxCarry = 0;
     for (int c = 0; c < C; ++c) maxCarry = std::max(maxCarry, carryCount_[c]);
     // Room for what the stages hand back in place: the reverb up to a block
@@ -164,7 +161,6 @@ int StageGroupEngine::run(T* frames, int n) {
     // While the choice of threads is being timed, each channel's processor
     // time is taken too.
     const int threads = std::min(threadChoice_.threads(work_), C);
-    lastThreads_ = threads;
     const bool timing = threadChoice_.timing();
     std::chrono::nanoseconds cpu[6] = {};
     const Clock::time_point begin = Clock::now();

@@ -1,6 +1,5 @@
 #include "Helpers.h"
 
-#include "dsp/ChannelWorkers.h"
 #include "dsp/Fft.h"
 
 #include <algorithm>
@@ -245,36 +244,4 @@ TEST(Chain, FlatEqualiserOnTwentyFourBitInput) {
             8;
         ASSERT_NEAR(v, values[i], 64) << i;
     }
-}
-
-// The equaliser lowers its level after a hop that clipped much: a loudening
-// input clips now and then, and the channels handed to threads give the same
-// samples as one thread.
-TEST(Chain, ClippingEqualiserGivesTheSameSamplesOnThreads) {
-    const Format f{6, 48000, dsp::kPcm16};
-    std::mt19937 g(11);
-    const size_t frames = 48000 * 3;
-    std::vector<int16_t> in(frames * 6);
-    for (size_t i = 0; i < frames; ++i) {
-        // Louder by steps, with quiet stretches between.
-        const double amp = (i / 6000) % 3 == 2 ? 500.0 : 4000.0 + 28000.0 * double(i) / frames;
-        for (int c = 0; c < 6; ++c)
-            in[i * 6 + c] = static_cast<int16_t>(
-                std::lrint(amp * std::sin(2 * M_PI * (60.0 + 40 * c) * double(i) / 48000) +
-                           0.1 * amp * (double(g() % 2001) / 1000.0 - 1.0)));
-    }
-    std::vector<uint8_t> out[2];
-    for (int k = 0; k < 2; ++k) {
-        dsp::SetChannelThreads(k == 0 ? 1 : 6);
-        auto d = CreateDsp();
-        SetTypes(d.get(), f, f);
-        SetProp(d.get(), 0, 3);    // bass boost
-        SetProp(d.get(), 110, 1);  // a stage group on, so that the channels go to threads
-        out[k] = Stream(d.get(), Bytes(in), 12, 1024).bytes;
-    }
-    dsp::SetChannelThreads(0);
-    ASSERT_GT(out[0].size(), frames * 12 / 2);
-    const std::vector<int16_t> s = Samples(Output{out[0]});
-    EXPECT_GT(std::count(s.begin(), s.end(), int16_t(32767)), 1000);
-    ASSERT_TRUE(out[0] == out[1]);
 }

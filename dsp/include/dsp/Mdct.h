@@ -51,18 +51,6 @@ public:
     void reset();
     void analyse16(const int16_t* frames, float* spectrum);
     void analyseFloat(const float* frames, float* spectrum);
-    // Channel index i of `hops` hops of interleaved frames one after another:
-    // hop h's spectrum goes to spectra + h * stride + 256 i. A channel's state
-    // and scratch are its own, so channels may be analysed side by side.
-    template <class T>
-    void analyseHops(int i, const T* frames, int hops, float* spectra, size_t stride);
-    // The same for the synthesis, the spectra read as analyseHops writes
-    // them: hop h's clips go to clips[6 h + i] and the channel's overlap
-    // after it to overlaps + (6 h + i) 256, for restoreOverlap.
-    template <class T>
-    void synthesiseHops(int i, T* frames, int hops, const float* spectra, size_t stride, int* clips,
-                        float* overlaps);
-    void restoreOverlap(int i, const float* saved);
     // Returns the number of samples clipped.
     int synthesise16(int16_t* frames, float* spectrum);
     int synthesiseFloat(float* frames, float* spectrum);
@@ -70,18 +58,15 @@ public:
     const float* lastHop(int i) const { return history_[i] + kHop; }
 
 private:
-    struct Scratch {
-        Dct4 dct;
-        alignas(32) float windowed[512];
-        alignas(32) float hop[256];
-    };
-    void analyseChannel(int i, const float* hop, float* X, Scratch& w);
-    void synthChannel(int i, const float* X, float* out, Scratch& w);
+    void analyseChannel(int i, const float* hop, float* X);
+    void synthChannel(int i, const float* X, float* out);
     ChannelLayout layout_;
+    Dct4 dct_;
     alignas(32) float window_[512];
     alignas(32) float history_[6][512];
     alignas(32) float overlap_[6][256];
-    Scratch analysis_[6];
+    alignas(32) float tmp_[512];
+    alignas(32) float hop_[256];
 };
 
 }  // namespace dsp

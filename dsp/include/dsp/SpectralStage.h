@@ -4,12 +4,10 @@
 #pragma once
 
 #include "dsp/AlignedBuffer.h"
-#include "dsp/ChannelWorkers.h"
 #include "dsp/Mdct.h"
 #include "dsp/SpectralEffects.h"
 
 #include <memory>
-#include <vector>
 
 namespace dsp {
 
@@ -27,14 +25,9 @@ public:
     void reset();
     void setEffectType(int type);
     // The caller's buffer must hold n + 512 frames: a switch-off emits what
-    // was still buffered in front of the block. With workers, the channels'
-    // analyses run on up to `threads` of them.
-    int process16(int16_t* frames, int n, ChannelWorkers* workers = nullptr, int threads = 1) {
-        return run(frames, n, workers, threads);
-    }
-    int processFloat(float* frames, int n, ChannelWorkers* workers = nullptr, int threads = 1) {
-        return run(frames, n, workers, threads);
-    }
+    // was still buffered in front of the block.
+    int process16(int16_t* frames, int n) { return run(frames, n); }
+    int processFloat(float* frames, int n) { return run(frames, n); }
 
     // Switch values: the value last stored, 0 = off.
     int32_t switchValue(uint32_t bit) const;
@@ -47,7 +40,9 @@ public:
 
 private:
     template <class T>
-    int run(T* frames, int n, ChannelWorkers* workers, int threads);
+    int run(T* frames, int n);
+    template <class T>
+    void analyse(const T* frames);
     template <class T>
     int synthesise(T* frames);
     void ensureFilterbank();
@@ -64,11 +59,6 @@ private:
     int lastClips_ = 0;
     std::unique_ptr<MdctFilterbank> fb_;
     AlignedBuffer<float> spectrum_;
-    AlignedBuffer<float> analysed_;  // the spectra of a block's hops
-    // With threads: the hops' spectra after the effects, each channel's
-    // overlap after each hop, and each hop's clips by channel.
-    AlignedBuffer<float> effected_, overlaps_;
-    std::vector<int> clips_;
     SpectralEqualiser eq_fx_;
     BassRedirect bass_;
     StereoWidening widen_;

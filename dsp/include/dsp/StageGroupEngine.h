@@ -52,10 +52,6 @@ public:
     int processFloat(float* frames, int n);
     int channels() const { return channels_; }
     StageGroup* group(uint32_t bit);
-    // The channel threads and how many the last block used: work ahead of
-    // the stages may run its channels on them too.
-    ChannelWorkers& workers() { return workers_; }
-    int lastThreads() const { return lastThreads_; }
 
 private:
     template <class T>
@@ -77,7 +73,6 @@ private:
     std::unique_ptr<StageGroup> groups_[5];  // 16, 1, 4, 32, 64
     // What the channels of recent blocks took in all, which decides the threads.
     std::chrono::nanoseconds work_{0};
-    int lastThreads_ = 1;
     ThreadChoice threadChoice_;
     // Last, so that its threads stop before the stages they run go.
     ChannelWorkers workers_;
