@@ -1,9 +1,27 @@
 #include "dsp/Mdct.h"
 
+#include "dsp/CpuFeatures.h"
+
 #include <cmath>
 #include <cstring>
 
 namespace dsp {
+
+namespace {
+// One channel's hop rounded to 16 bits, beyond +-32767 (and NaN) clipped to
+// it; returns the clipped count. Without branches, so that it vectorises.
+DSP_AVX2_CLONES int roundHop16(const float* __restrict in, int16_t* __restrict out) {
+    int clips = 0;
+    for (int n = 0; n < 256; ++n) {
+        const float o = in[n];
+        const bool high = o > 32767.0f, low = !(o >= -32767.0f);
+        clips += high | low;
+        const float r = std::nearbyintf(o);
+        out[n] = static_cast<int16_t>(high ? 32767.0f : low ? -32767.0f : r);
+    }
+    return clips;
+}
+}  // namespace
 
 FastDct::FastDct() {
     post_.reserve(512);
@@ -158,20 +176,9 @@ int MdctFilterbank::synthesise16(int16_t* frames, float* spectrum) {
     for (int i = 0; i < c && i < 6; ++i) {
         if (!layout_.processed(i)) continue;
         synthChannel(i, spectrum + 256 * i, hop_);
-        for (int n = 0; n < 256; ++n) {
-            float o = hop_[n];
-            int16_t v;
-            if (o > 32767.0f) {
-                v = 32767;
-                ++clips;
-            } else if (!(o >= -32767.0f)) {
-                v = -32767;
-                ++clips;
-            } else {
-                v = static_cast<int16_t>(std::nearbyintf(o));
-            }
-            frames[n * c + i] = v;
-        }
+        alignas(32) int16_t rounded[256];
+        clips += roundHop16(hop_, rounded);
+        for (int n = 0; n < 256; ++n) frames[n * c + i] = rounded[n];
     }
     return clips;
 }

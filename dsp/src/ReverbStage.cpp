@@ -80,6 +80,8 @@ void ConvolutionReverbStage::allocateSpectra(int count) {
     const size_t n = size_t(std::max(count, 1)) * kFft;
     impulseRe_.assignZero(n);
     impulseIm_.assignZero(n);
+    re_ = impulseRe_.data();
+    im_ = impulseIm_.data();
     historyRe_.assignZero(n);
     historyIm_.assignZero(n);
     ringPos_ = 0;
@@ -134,8 +136,8 @@ void ConvolutionReverbStage::convolveBlock(const float* x, float* y) {
         const int j = (ringPos_ + P - i) % P;
         const float* __restrict xr = historyRe_.data() + size_t(j) * kFft;
         const float* __restrict xi = historyIm_.data() + size_t(j) * kFft;
-        const float* __restrict hr = impulseRe_.data() + size_t(i) * kFft;
-        const float* __restrict hi = impulseIm_.data() + size_t(i) * kFft;
+        const float* __restrict hr = re_ + size_t(i) * kFft;
+        const float* __restrict hi = im_ + size_t(i) * kFft;
         multiplyAdd(aR, aI, xr, xi, hr, hi, K);
     }
     ringPos_ = (ringPos_ + 1) % P;
@@ -220,10 +222,27 @@ HRESULT ConvolutionReverbStage::loadPacked(const uint8_t* d, size_t size) {
 }
 
 HRESULT ConvolutionReverbStage::readBuiltInImpulse() {
-    const auto& data = BuiltInHallImpulse();
-    HRESULT hr = loadPacked(data.data(), data.size());
-    if (hr != S_OK) partitionCount_ = 0;
-    return hr;
+    // Decoded once per process; every stage then reads the same spectra,
+    // which stay in the cache for all channels.
+    static const ConvolutionReverbStage* const builtIn = [] {
+        auto* stage = new ConvolutionReverbStage;
+        const auto& data = BuiltInHallImpulse();
+        if (stage->loadPacked(data.data(), data.size()) != S_OK) stage->partitionCount_ = 0;
+        return stage;
+    }();
+    if (builtIn->partitionCount_ == 0) {
+        partitionCount_ = 0;
+        return E_FAIL;
+    }
+    if (!builtIn->name_.empty()) name_ = builtIn->name_;
+    partitionCount_ = builtIn->partitionCount_;
+    partitionBins_ = builtIn->partitionBins_;
+    allocateSpectra(partitionCount_);
+    impulseRe_.release();
+    impulseIm_.release();
+    re_ = builtIn->re_;
+    im_ = builtIn->im_;
+    return S_OK;
 }
 
 std::string ConvolutionReverbStage::ImpulseFileProblem(const std::string& path) {
@@ -293,8 +312,8 @@ std::vector<uint8_t> PackImpulse(const std::string& name, int count, const int32
 
 HRESULT ConvolutionReverbStage::writePackedImpulse(const std::string& path) const {
     if (partitionCount_ == 0) return E_FAIL;
-    auto bytes = PackImpulse("NVL Virtual concert hall", partitionCount_, partitionBins_.data(),
-                             impulseRe_.data(), impulseIm_.data());
+    auto bytes =
+        PackImpulse("NVL Virtual concert hall", partitionCount_, partitionBins_.data(), re_, im_);
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return WriteFileCarefully(path, data, nullptr) ? S_OK : E_FAIL;
 }

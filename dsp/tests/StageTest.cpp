@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -560,6 +561,30 @@ TEST(ImpulseFormat, BuiltInHallAndPackedRoundTrip) {
     EXPECT_EQ(s.loadPacked(huge.data(), huge.size()), E_FAIL);
     EXPECT_EQ(s.writePackedImpulse(path.string()), E_FAIL);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The hall's spectra are decoded once and shared: a stage that loads an
+// impulse of its own changes neither them nor the stages that use them.
+TEST(ImpulseFormat, AnImpulseOfOneStageLeavesTheHallOfOthers) {
+    ConvolutionReverbStage a, b;
+    ASSERT_EQ(a.readBuiltInImpulse(), S_OK);
+    ASSERT_EQ(b.readBuiltInImpulse(), S_OK);
+    const int P = b.partitionCount();
+    ASSERT_EQ(P, 6);
+    std::vector<float> hallRe(b.impulseRe(0), b.impulseRe(0) + size_t(P) * 8192);
+    std::vector<float> hallIm(b.impulseIm(0), b.impulseIm(0) + size_t(P) * 8192);
+    std::vector<float> delta(2 * 4096, 0.0f);
+    delta[0] = 1.0f;
+    ASSERT_EQ(a.loadFromSamples(delta.data(), delta.size()), S_OK);
+    EXPECT_EQ(a.partitionCount(), 1);
+    for (int k = 0; k < 4096; k += 97) {
+        EXPECT_EQ(a.impulseRe(0)[k], 1.0f) << k;
+        EXPECT_EQ(a.impulseIm(0)[k], 0.0f) << k;
+    }
+    ASSERT_TRUE(std::equal(hallRe.begin(), hallRe.end(), b.impulseRe(0)));
+    ASSERT_TRUE(std::equal(hallIm.begin(), hallIm.end(), b.impulseIm(0)));
+    ASSERT_EQ(a.readBuiltInImpulse(), S_OK);
+    ASSERT_TRUE(std::equal(hallRe.begin(), hallRe.end(), a.impulseRe(0)));
 }
 
 TEST(ImpulseFormat, SilentImpulsesFallBackToTheHall) {

@@ -174,10 +174,32 @@ TEST(MdctFilterbank, SynthesisClipsAndCounts) {
     // A spectrum whose synthesis exceeds full scale both ways.
     std::vector<float> spectrum(256 * 6, 0.0f);
     for (int k = 0; k < 256; ++k) spectrum[k] = spectrum[256 + k] = (k % 2 ? -1.0f : 1.0f) * 2.0e6f;
+    // Channel 1 is NaN throughout: every sample clips low.
+    spectrum[256 + 3] = std::nanf("");
+    MdctFilterbank twin;
+    twin.setChannels(2);
+    std::vector<float> exact(512), twinSpectrum = spectrum;
+    twin.synthesiseFloat(exact.data(), twinSpectrum.data());
     std::vector<int16_t> out(512);
     int clips = fb.synthesise16(out.data(), spectrum.data());
-    EXPECT_GT(clips, 0);
+    EXPECT_GT(clips, 256);
     for (int16_t v : out) EXPECT_GE(v, -32767);
+    // Each sample is its float form rounded, ties to even, or clipped to +-32767.
+    int expectedClips = 0;
+    for (int i = 0; i < 512; ++i) {
+        const float o = exact[i];
+        int16_t want;
+        if (o > 32767.0f)
+            want = 32767;
+        else if (!(o >= -32767.0f))
+            want = -32767;
+        else
+            want = static_cast<int16_t>(std::nearbyint(o));
+        expectedClips += o > 32767.0f || !(o >= -32767.0f);
+        ASSERT_EQ(out[i], want) << i << " from " << o;
+    }
+    EXPECT_EQ(clips, expectedClips);
+    EXPECT_LT(clips, 512);  // channel 0 keeps samples within range
 }
 
 TEST(Dct4, MatchesTheDefinitionAndTheLeeKernel) {

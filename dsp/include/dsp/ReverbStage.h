@@ -41,8 +41,8 @@ public:
 
     int partitionCount() const { return partitionCount_; }
     const std::vector<int32_t>& partitionBins() const { return partitionBins_; }
-    const float* impulseRe(int i) const { return impulseRe_.data() + size_t(i) * kFft; }
-    const float* impulseIm(int i) const { return impulseIm_.data() + size_t(i) * kFft; }
+    const float* impulseRe(int i) const { return re_ + size_t(i) * kFft; }
+    const float* impulseIm(int i) const { return im_ + size_t(i) * kFft; }
     const std::string& name() const { return name_; }
     float wetLevel() const { return wet_; }
     float outLevel() const { return out_; }
@@ -58,6 +58,10 @@ private:
     int pendingCount_ = 0;
     AlignedBuffer<float> tail_, work_, accRe_, accIm_;
     AlignedBuffer<float> historyRe_, historyIm_, impulseRe_, impulseIm_;
+    // The impulse's spectra: impulseRe_/Im_, or the built-in impulse's, which
+    // every stage shares read-only.
+    const float* re_ = nullptr;
+    const float* im_ = nullptr;
     AlignedBuffer<float> floatBuf_;
     int ringPos_ = 0;
     int partitionCount_ = 0;
