@@ -27,6 +27,7 @@ public:
     PairIndex(std::vector<ZGXPointUV>& list, int32_t& count, int32_t points)
         : list_(list), count_(count), firstOf_(size_t(std::max(points, 0)), -1) {
         MakeHashTable(tails_, type_, points);
+        nextOf_.reserve(list.size());
     }
 
     int32_t Index(int32_t point, int32_t uv) {
@@ -145,6 +146,7 @@ bool ZintraObject2::EmitModel(const com::Ref<rm::MeshBuilder>& B, ZGXObject& L,
         for (int32_t t = 0; t < pointUVListCount_; ++t)
             vertices[size_t(t)] =
                 Used(L.PointList, L.PointListCount, pointUVList_[size_t(t)].Point).Point;
+        normals.reserve(size_t(std::max(L.NormalListCount, 0)));
         for (int32_t j = 0; j < L.NormalListCount; ++j)
             normals.push_back(Element(L.NormalList, j).Vector);
 

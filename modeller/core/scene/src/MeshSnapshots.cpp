@@ -108,15 +108,15 @@ document::MeshSnapshot SnapshotOf(ZintraSG::ZintraObject2& mesh) {
         com::Ref<ZintraSG::ZintraFaceArray> array;
         mesh.GetFaces(array);
         // A face with the colour, wrapping, texture and material of the one
-        // before has its look.
+        // before has its look; only the others are wrapped to be read.
+        const rm::FaceArray& made = array->RMFaceArray();
         const rm::Face* before = nullptr;
-        for (int32_t f = 0; f < array->GetSize(); ++f) {
-            const auto face = array->GetElement(f);
-            const rm::Face* own = face->RMFace().Get();
+        for (size_t f = 0; f < made.size(); ++f) {
+            const rm::Face* own = made[f].Get();
             if (before && own && SameLookSource(*before, *own))
                 snapshot.Faces.push_back(snapshot.Faces.back());
             else
-                snapshot.Faces.push_back(LookOf(*face));
+                snapshot.Faces.push_back(LookOf(*array->GetElement(int32_t(f))));
             before = own;
         }
     }
