@@ -2,6 +2,7 @@
 // elements' raw little-endian bytes followed by one closing byte 0.
 #include "RecordsInternal.h"
 
+#include <com/Names.h>
 #include <util/VbNumber.h>
 #include <win/Files.h>
 
@@ -70,14 +71,6 @@ std::string SafeExtension(const std::string& path) {
     return "." + ext;
 }
 
-// Field names compare without regard to ASCII case.
-bool SameFieldName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 }  // namespace
 
 void PutVectorsChunk(const std::vector<ZGXVector>& vectors, dao::Field& field) {
@@ -135,7 +128,7 @@ int32_t InsertRow(dao::Database& db, const std::string& table, const FieldValues
     values.reserve(fields.size());
     for (const auto& [name, value] : fields) {
         // A field given again keeps its last value, as a row being added does.
-        const auto same = [&](const std::string& other) { return SameFieldName(other, name); };
+        const auto same = [&](const std::string& other) { return com::SameName(other, name); };
         const auto at = std::find_if(names.begin(), names.end(), same);
         if (at != names.end()) {
             values[size_t(at - names.begin())] = value;
