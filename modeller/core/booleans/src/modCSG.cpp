@@ -239,6 +239,9 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     run([&] {
         auto build = [](meshedit::Mesh& copy, const std::optional<meshedit::MeshGeometry>& read,
                         IndexedMesh& record) {
+            // Room for the cut's pieces from the start, so that the faces
+            // are not moved when the room is taken below.
+            record.FaceList.reserve(2 * size_t(std::max(copy.GetFaceCount(), 0)));
             if (read)
                 modZTRMesh::BuildFromGeometry(copy, *read, record, true);
             else
