@@ -199,12 +199,18 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         com::Raise(com::err::InvalidProcedureCall, kSource, "Unknown boolean operation");
 
     auto& graph = meshedit::SharedSceneGraph();
-    com::Ref<meshedit::Mesh> toolCopy, targetCopy;
+    // The operands themselves are only read; one that must change (moved
+    // into the target's coordinates, pulled by the bridge, tessellated) is
+    // copied first.
+    com::Ref<meshedit::Mesh> toolCopy = tool, targetCopy = target;
+    auto own = [&](com::Ref<meshedit::Mesh>& copy, const com::Ref<meshedit::Mesh>& operand) {
+        if (copy.Get() != operand.Get()) return;
+        copy = graph.CreateObject();
+        copy->AddObject(operand);
+    };
     run([&] {
-        toolCopy = graph.CreateObject();
-        toolCopy->AddObject(tool);
-        targetCopy = graph.CreateObject();
-        targetCopy->AddObject(target);
+        if (toolGroup || targetGroup || operation == kBridge) own(toolCopy, tool);
+        if (operation == kBridge) own(targetCopy, target);
     });
     run([&] {
         if (toolGroup) modTransform::TransformObject(*toolCopy, *toolGroup);
@@ -216,20 +222,26 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     // that out; a tessellated one is read again.
     std::optional<meshedit::MeshGeometry> targetRead, toolRead;
     run([&] {
-        auto triangles = [](meshedit::Mesh& copy, std::optional<meshedit::MeshGeometry>& read) {
-            read = meshedit::ReadMeshGeometry(copy);
-            if (AllTriangles(copy, *read)) return;
+        auto triangles = [&](com::Ref<meshedit::Mesh>& copy,
+                             const com::Ref<meshedit::Mesh>& operand,
+                             std::optional<meshedit::MeshGeometry>& read) {
+            read = meshedit::ReadMeshGeometry(*copy);
+            if (AllTriangles(*copy, *read)) return;
             read.reset();
-            modTessellate::TessellateMesh(copy);
+            own(copy, operand);
+            modTessellate::TessellateMesh(*copy);
         };
-        triangles(*toolCopy, toolRead);
-        triangles(*targetCopy, targetRead);
+        triangles(toolCopy, tool, toolRead);
+        triangles(targetCopy, target, targetRead);
     });
     step();
     IndexedMesh targetRecord, toolRecord, result;
     run([&] {
         auto build = [](meshedit::Mesh& copy, const std::optional<meshedit::MeshGeometry>& read,
                         IndexedMesh& record) {
+            // Room for the cut's pieces from the start, so that the faces
+            // are not moved when the room is taken below.
+            record.FaceList.reserve(2 * size_t(std::max(copy.GetFaceCount(), 0)));
             if (read)
                 modZTRMesh::BuildFromGeometry(copy, *read, record, true);
             else

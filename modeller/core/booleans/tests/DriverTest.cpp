@@ -232,6 +232,40 @@ TEST_F(BooleanTest, EighteenProgressStepsForEveryCodeAndNoneWithoutProgress) {
     modProgress::SetProgressSink(before);
 }
 
+// The operation reads its operands and changes neither: not the bridge's
+// pull, nor the tessellation of quads, touches their points or faces.
+TEST_F(BooleanTest, EveryCodeLeavesBothOperandsAsTheyWere) {
+    const Shape sphere = Sphere({0, 0, 0}, 1, 11, 16);
+    const Shape box = Box({0.4f, -0.3f, -0.3f}, {1.6f, 0.3f, 0.3f});
+    auto points = [](meshedit::Mesh& m) {
+        std::vector<ZGXVector> p;
+        int32_t count = m.GetPointCount();
+        m.GetPoints(0, count, p);
+        return p;
+    };
+    auto same = [](const ZGXVector& a, const ZGXVector& b) {
+        return a.x == b.x && a.Y == b.Y && a.Z == b.Z;
+    };
+    for (int32_t code = 0; code <= 4; ++code)
+        for (const bool quadsAreTarget : {true, false}) {
+            auto target = ToMesh(*sg, quadsAreTarget ? box : sphere);
+            auto tool = ToMesh(*sg, quadsAreTarget ? sphere : box);
+            const auto targetPoints = points(*target), toolPoints = points(*tool);
+            const int32_t targetFaces = target->GetFaceCount(), toolFaces = tool->GetFaceCount();
+            modCSG::ApplyObjectOperation(nullptr, target, nullptr, tool, code, 0.5f, false);
+            const std::string what = "code " + std::to_string(code);
+            EXPECT_EQ(target->GetFaceCount(), targetFaces) << what;
+            EXPECT_EQ(tool->GetFaceCount(), toolFaces) << what;
+            const auto targetAfter = points(*target), toolAfter = points(*tool);
+            ASSERT_EQ(targetAfter.size(), targetPoints.size()) << what;
+            ASSERT_EQ(toolAfter.size(), toolPoints.size()) << what;
+            for (size_t i = 0; i < targetPoints.size(); ++i)
+                EXPECT_TRUE(same(targetAfter[i], targetPoints[i])) << what;
+            for (size_t i = 0; i < toolPoints.size(); ++i)
+                EXPECT_TRUE(same(toolAfter[i], toolPoints[i])) << what;
+        }
+}
+
 TEST_F(BooleanTest, AnOperandNoRepairClosesIsRefusedAndLeftAsItWas) {
     // A band still open after every repair cycle, and a lone triangle the
     // repair can close only by deleting it.
