@@ -22,7 +22,7 @@ void ZintraObject2::ReportWork() {
 }
 
 void ZintraObject2::Smooth(int32_t lngSmoothingLevel, ZGXCondition udtSmoothingCondition,
-                           float sngSmoothingAngle, float sngSmoothingTension) {
+                           float sngSmoothingAngle, float sngSmoothingTension, bool Creased) {
     ObjectTrap([&] {
         const int32_t n = lngSmoothingLevel;
         // Only levels 1 to 4 exist: refused before anything is captured.
@@ -38,7 +38,7 @@ void ZintraObject2::Smooth(int32_t lngSmoothingLevel, ZGXCondition udtSmoothingC
             ReportWork();
         }
         if (n > 0) levels_[0] = levels_[size_t(n)];
-        CreaseLevel(levels_[0], CreaseAngleOf());
+        if (Creased) CreaseLevel(levels_[0], CreaseAngleOf());
         rmDataCurrent_ = false;
     });
 }

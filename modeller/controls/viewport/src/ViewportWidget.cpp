@@ -3,6 +3,7 @@
 #include "ViewportInternal.h"
 #include "ZintraViewport/frmVptAbout.h"
 
+#include <util/modProgress.h>
 #include <win/Modal.h>
 #include <ztrcommon/KeyCodes.h>
 #include <ztrcommon/Twips.h>
@@ -85,7 +86,18 @@ ViewportWidget::ViewportWidget(QWidget* parent) : QWidget(parent) {
         frameShown_ = true;
         update();
     });
+    heldFrame_.setSingleShot(true);
+    heldFrame_.setInterval(50);
+    connect(&heldFrame_, &QTimer::timeout, this, [this] { DrawHeldFrame(); });
     ShowWindowState();
+}
+
+void ViewportWidget::DrawHeldFrame() {
+    if (modProgress::blnProgressActive) {
+        heldFrame_.start();
+        return;
+    }
+    if (core_.FrontImage().cacheKey() == heldImage_) update();
 }
 
 void ViewportWidget::ShowWindowState() {
@@ -99,10 +111,21 @@ void ViewportWidget::resizeEvent(QResizeEvent* event) {
 }
 
 // An expose draws a frame; a repaint the core asked for after its frame
-// only shows it.
+// only shows it. While a job holds the program's thread (its progress window
+// takes the events meanwhile, and once shown has this window repainted) the
+// last frame is shown again: the job changes the scene as it goes, and a
+// frame per repaint costs as much as a good part of the job. One frame
+// follows the job.
 void ViewportWidget::paintEvent(QPaintEvent*) {
     inPaint_ = true;
-    if (!frameShown_) core_.Paint();
+    if (!frameShown_) {
+        if (modProgress::blnProgressActive) {
+            heldImage_ = core_.FrontImage().cacheKey();
+            heldFrame_.start();
+        } else {
+            core_.Paint();
+        }
+    }
     frameShown_ = false;
     inPaint_ = false;
     QPainter p(this);

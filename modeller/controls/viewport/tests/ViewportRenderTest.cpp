@@ -7,6 +7,7 @@
 #include "ZintraViewport/frmVptAbout.h"
 
 #include <com/testing/TempDir.h>
+#include <util/modProgress.h>
 #include <win/Modal.h>
 #include <win/Prompt.h>
 
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace ZintraViewport;
 using vptest::ViewportTestBase;
@@ -242,6 +244,31 @@ TEST_F(EngineTest, TheWidgetShowsItsPictureAndTheBackColorOnlyAroundIt) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(shot.pixelColor(c.at), c.color) << c.at.x() << ", " << c.at.y();
+}
+
+// While a job holds the program's thread its repaints show the last frame;
+// one frame follows the job, unless the job's end drew one itself.
+TEST_F(EngineTest, TheWidgetHoldsBackFramesWhileAJobRuns) {
+    ViewportWidget widget;
+    widget.resize(64, 48);
+    Viewport& v = widget.Core();
+    Start(v, Bag({{"ExposeDDSurface", true}, {"Enabled", true}}), 64, 48);
+    LitCube(v);
+    widget.show();
+    QCoreApplication::processEvents();
+    QSignalSpy frames(&v, &Viewport::UpdatePositions);
+    for (bool endDraws : {false, true}) {
+        frames.clear();
+        modProgress::blnProgressActive = true;
+        widget.repaint();
+        widget.repaint();
+        QTest::qWait(120);  // the job goes on: still held
+        EXPECT_EQ(frames.count(), 0) << endDraws;
+        modProgress::blnProgressActive = false;
+        if (endDraws) v.RenderScene();
+        QTest::qWait(150);
+        EXPECT_EQ(frames.count(), 1) << endDraws;
+    }
 }
 
 // Writes the widget with a scene and the About box as pictures into the

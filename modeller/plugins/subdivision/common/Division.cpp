@@ -73,7 +73,7 @@ int64_t CornerCount(meshedit::Mesh& mesh) {
 }  // namespace
 
 void SmoothWatched(meshedit::Mesh& mesh, int32_t level, ZintraSG::ZGXCondition condition,
-                   float angle, float tension, const std::string& title) {
+                   float angle, float tension, const std::string& title, bool creased) {
     // Each pass after the first makes four faces of each: the result's
     // faces, and those of all passes, are known before the first.
     double last = 0, all = 0;
@@ -97,7 +97,7 @@ void SmoothWatched(meshedit::Mesh& mesh, int32_t level, ZintraSG::ZGXCondition c
     plugframe::ProgressRun run("Smoothing", int64_t(all));
     mesh.SetWorkWatch([&](int64_t made) { run.Step(made); });
     try {
-        mesh.Smooth(level, condition, angle, tension);
+        mesh.Smooth(level, condition, angle, tension, creased);
     } catch (...) {
         mesh.SetWorkWatch({});
         throw;

@@ -56,12 +56,21 @@ protected:
                     modSmoothDivide::SmoothDivide(*sg, mesh, condition, o.Angle, o.Level, false,
                                                   o.Tension, 1);
                     break;
-                default:
+                default: {
+                    // CreaseApproximate below gives an unsmoothed display every
+                    // normal anew: the smoothing's own crease would be thrown away.
+                    const bool renormalised = mesh.SmoothingLevel() == 0;
                     plugsubdivision::SmoothWatched(
                         mesh, vb::CLng(std::clamp(double(o.Level), 0.0, double(kMaxLevel))),
-                        condition, float(o.Angle), o.Tension / 10, ClassName());
+                        condition, float(o.Angle), o.Tension / 10, ClassName(), !renormalised);
                     mesh.BuildRMData(a.TexturesAvailable, a.TexturesAvailableCount);
+                    // A single face keeps its normals there: creased as usual.
+                    if (renormalised && mesh.GetFaceCount() <= 1) {
+                        mesh.Crease();
+                        mesh.BuildRMData(a.TexturesAvailable, a.TexturesAvailableCount);
+                    }
                     break;
+                }
             }
             mesh.SetCreasingFactor(creasing);
             mesh.CreaseApproximate();

@@ -209,6 +209,13 @@ TEST_F(SubdivisionTest, SmoothDivideByVersion) {
         EXPECT_EQ(a.DataLongs, c.longsAfter) << c.name;
         EXPECT_EQ(a.DataSingles, c.singlesAfter) << c.name;
         EXPECT_EQ(mesh->CreasingFactor(), 30) << c.name;
+        // Shown with the normals of the creasing factor, as generated over
+        // the smoothed faces.
+        expected->CreaseApproximate();
+        const auto shown = meshedit::ReadMeshGeometry(*mesh);
+        const auto made = meshedit::ReadMeshGeometry(*expected);
+        EXPECT_EQ(shown.data, made.data) << c.name;
+        EXPECT_TRUE(Same(shown.normals, made.normals, 1e-6f)) << c.name;
         ExpectLoadsInModelTool(*mesh, std::string("smoothdivide ") + c.name);
     }
 }

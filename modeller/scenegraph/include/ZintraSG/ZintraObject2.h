@@ -182,9 +182,11 @@ public:
 
     // ---- smoothing, division, creasing and the visual build ----
     // Divides and smooths level 0 lngSmoothingLevel times (0 to 4; any other
-    // count raises error 9 before anything changes), then creases it.
+    // count raises error 9 before anything changes), then creases it unless
+    // Creased is false (for a caller that replaces every normal afterwards:
+    // the divisions' normals are left as they are).
     void Smooth(int32_t lngSmoothingLevel, ZGXCondition udtSmoothingCondition,
-                float sngSmoothingAngle, float sngSmoothingTension);
+                float sngSmoothingAngle, float sngSmoothingTension, bool Creased = true);
     // Divides level 0 once and creases it.
     void Divide();
     // Called now and then while Smooth or Divide runs (every 1024 faces a

@@ -4,6 +4,7 @@
 
 #include "ZintraViewport/Viewport.h"
 
+#include <QTimer>
 #include <QWidget>
 
 namespace ZintraViewport {
@@ -26,11 +27,16 @@ protected:
 
 private:
     void ShowWindowState();
+    // Draws a frame once no job holds the program's thread, unless one was
+    // shown since the paint that held it back.
+    void DrawHeldFrame();
 
     Viewport core_;
     bool inPaint_ = false;
     bool frameShown_ = false;  // the core asked for this repaint: no new frame
     bool pressed_ = false;
+    QTimer heldFrame_;
+    qint64 heldImage_ = 0;  // the picture shown when the frame was held back
 };
 
 }  // namespace ZintraViewport

@@ -32,9 +32,9 @@ inline constexpr uint64_t kBytesPerSmoothedFace = 2048;
 // mesh.Smooth with the program's progress window: Cancel or Escape stop it
 // with error 18 (the mesh's level 0 as it was). A result whose faces would
 // need more memory than is free is refused before anything changes: the
-// refusal is shown under title and raised as error 7.
+// refusal is shown under title and raised as error 7. creased as for Smooth.
 void SmoothWatched(meshedit::Mesh& mesh, int32_t level, ZintraSG::ZGXCondition condition,
-                   float angle, float tension, const std::string& title);
+                   float angle, float tension, const std::string& title, bool creased = true);
 
 extern const plugframe::PixelArt kDividePicture;
 extern const plugframe::PixelArt kSmoothPicture;
