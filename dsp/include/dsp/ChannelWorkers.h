@@ -27,9 +27,11 @@ int ChannelThreads(std::chrono::nanoseconds work);
 // and for each other). A count given to SetChannelThreads is always used.
 class ThreadChoice {
 public:
-    // Blocks of each trial, and blocks between trials.
+    // Blocks of each trial, and blocks between trials. Only blocks worth
+    // sharing count, about one in four of the chain's (the reverb hands on
+    // whole 4,096-frame blocks): a wrong choice lasts some 1,000 blocks.
     static constexpr int kTrial = 8;
-    static constexpr int kStay = 256;
+    static constexpr int kStay = 64;
     // How much quicker threads must be to be used.
     static constexpr double kWorthwhile = 1.05;
 
