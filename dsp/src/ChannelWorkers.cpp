@@ -10,20 +10,6 @@ namespace dsp {
 
 namespace {
 std::atomic<int> channelThreads{0};
-
-// A block takes about a millisecond: a thread that went to sleep can wake
-// later than that on a busy machine, so a short spin comes first.
-template <class Done>
-void spin(Done done) {
-    using Clock = std::chrono::steady_clock;
-    const auto until = Clock::now() + std::chrono::microseconds(100);
-    for (int k = 0; !done(); ++k) {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-        if ((k & 63) == 63 && Clock::now() > until) return;
-    }
-}
 }  // namespace
 
 void SetChannelThreads(int n) {
@@ -80,21 +66,19 @@ std::chrono::nanoseconds ThreadCpuTime() {
 }
 
 ChannelWorkers::~ChannelWorkers() {
-    {
-        std::lock_guard<std::mutex> g(m_);
-        stop_ = true;
-    }
-    wake_.notify_all();
+    stop_.store(true);
+    round_.fetch_add(1);
+    round_.notify_all();
     for (std::thread& t : threads_) t.join();
 }
 
 void ChannelWorkers::run(int count, int threads, Job job, void* ctx) {
     threads = std::min(threads, count);
-    if (threads <= 1) {
+    // A round's job count has 16 bits; more jobs than that stay on this thread.
+    if (threads <= 1 || count > 0xFFFF) {
         for (int i = 0; i < count; ++i) job(ctx, i);
         return;
     }
-    std::unique_lock<std::mutex> lock(m_);
     try {
         while (static_cast<int>(threads_.size()) < threads - 1) {
             const int index = static_cast<int>(threads_.size());
@@ -103,47 +87,40 @@ void ChannelWorkers::run(int count, int threads, Job job, void* ctx) {
     } catch (const std::system_error&) {
         // No thread to be had: the ones there are (or the caller alone) do the work.
     }
-    helpers_ = std::min(threads - 1, static_cast<int>(threads_.size()));
+    helpers_.store(std::min(threads - 1, static_cast<int>(threads_.size())));
     job_ = job;
     ctx_ = ctx;
-    count_ = count;
-    next_ = 0;
-    pending_ = count;
-    ++round_;
-    wake_.notify_all();
-    drain(lock);
-    if (pending_ == 0) return;
-    lock.unlock();
-    spin([this] { return pending_.load() == 0; });
-    lock.lock();
-    done_.wait(lock, [this] { return pending_ == 0; });
+    pending_.store(count);
+    const uint32_t round = round_.load() + 1;
+    state_.store(uint64_t(round) << 32 | uint64_t(count) << 16);
+    round_.store(round);
+    round_.notify_all();
+    drain();
+    // The threads sleep rather than spin while they wait: the blocks worth
+    // sharing come a few blocks apart, and on a busy machine a spinning thread
+    // keeps a processor from the very threads it waits for.
+    for (int left; (left = pending_.load()) != 0;) pending_.wait(left);
 }
 
-void ChannelWorkers::drain(std::unique_lock<std::mutex>& lock) {
-    // The job is read under the lock: a round ends only when all its jobs
-    // have returned, so a thread that comes late finds nothing left.
-    while (next_ < count_) {
-        const int i = next_++;
-        const Job job = job_;
-        void* ctx = ctx_;
-        lock.unlock();
-        job(ctx, i);
-        lock.lock();
-        if (--pending_ == 0) done_.notify_all();
+void ChannelWorkers::drain() {
+    uint64_t s = state_.load();
+    for (;;) {
+        const uint32_t count = (s >> 16) & 0xFFFF, next = s & 0xFFFF;
+        if (next >= count) return;
+        if (!state_.compare_exchange_weak(s, s + 1)) continue;
+        // The round cannot end before this job returns: job_ and ctx_ are its.
+        job_(ctx_, static_cast<int>(next));
+        if (pending_.fetch_sub(1) == 1) pending_.notify_all();
+        s = state_.load();
     }
 }
 
 void ChannelWorkers::loop(int index) {
-    unsigned long seen = 0;
-    std::unique_lock<std::mutex> lock(m_);
-    for (;;) {
-        lock.unlock();
-        spin([&] { return stop_.load() || round_.load() != seen; });
-        lock.lock();
-        wake_.wait(lock, [&] { return stop_ || round_ != seen; });
-        if (stop_) return;
-        seen = round_;
-        if (index < helpers_) drain(lock);
+    for (uint32_t seen = 0;;) {
+        round_.wait(seen);
+        seen = round_.load();
+        if (stop_.load()) return;
+        if (index < helpers_.load()) drain();
     }
 }
 

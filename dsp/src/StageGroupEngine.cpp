@@ -124,6 +124,21 @@ void StageGroupEngine::ensurePlanes(size_t stride) {
     }
 }
 
+bool StageGroupEngine::handsOnNothing(const uint32_t* order, int groups, int n) {
+    // A stage switched off this block still hands on its tail.
+    if (enabled_ != previous_) return false;
+    for (int c = 0; c < channels_; ++c) {
+        int h = n;
+        for (int gi = 0; gi < groups && h != 0; ++gi) {
+            if (!(enabled_ & order[gi])) continue;
+            h = group(order[gi])->stage(c).handsBack(h);
+            if (h < 0) return false;
+        }
+        if (h != 0) return false;
+    }
+    return true;
+}
+
 template <class T>
 int StageGroupEngine::run(T* frames, int n) {
     constexpr bool is16 = sizeof(T) == 2;
@@ -158,10 +173,14 @@ int StageGroupEngine::run(T* frames, int n) {
     // with the same result as one after another.
     using Clock = std::chrono::steady_clock;
     Clock::duration took[6] = {};
+    // A block that no channel's stages hand on past an early stage (the
+    // reverb gathers whole blocks) is light work: it stays on this thread,
+    // and neither the choice of threads nor the work it goes by sees it.
+    const bool light = handsOnNothing(order, groups, n);
+    const int threads = light ? 1 : std::min(threadChoice_.threads(work_), C);
     // While the choice of threads is being timed, each channel's processor
     // time is taken too.
-    const int threads = std::min(threadChoice_.threads(work_), C);
-    const bool timing = threadChoice_.timing();
+    const bool timing = !light && threadChoice_.timing();
     std::chrono::nanoseconds cpu[6] = {};
     const Clock::time_point begin = Clock::now();
     workers_.forEach(C, threads, [&](int c) {
@@ -214,14 +233,16 @@ int StageGroupEngine::run(T* frames, int n) {
         took[c] = Clock::now() - start;
         if (timing) cpu[c] = ThreadCpuTime() - cpuStart;
     });
-    std::chrono::nanoseconds used{0};
-    for (int c = 0; c < C; ++c) used += cpu[c];
-    threadChoice_.ran(used, Clock::now() - begin);
-    // The work of a block, smoothed: the time-stretch library does most of
-    // its work every few blocks.
-    Clock::duration all{};
-    for (int c = 0; c < C; ++c) all += took[c];
-    work_ = (3 * work_ + std::chrono::duration_cast<std::chrono::nanoseconds>(all)) / 4;
+    if (!light) {
+        std::chrono::nanoseconds used{0};
+        for (int c = 0; c < C; ++c) used += cpu[c];
+        threadChoice_.ran(used, Clock::now() - begin);
+        // The work of a block, smoothed: the time-stretch library does most
+        // of its work every few blocks.
+        Clock::duration all{};
+        for (int c = 0; c < C; ++c) all += took[c];
+        work_ = (3 * work_ + std::chrono::duration_cast<std::chrono::nanoseconds>(all)) / 4;
+    }
     // Align the channels: carried samples go first, the excess over the
     // shortest channel is carried to the next block.
     int r = -1;

@@ -23,7 +23,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace dsp;
@@ -788,4 +791,43 @@ TEST(ImpulseFormat, SavingOnAFullDiskLeavesTheOldFileAndNoOther) {
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "precious");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// The engine keeps blocks that a stage would hold back on one thread: a count
+// a stage gives beforehand must be the count it then hands back.
+TEST(ChannelStage, CountGivenBeforehandIsTheCountHandedBack) {
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<ChannelStage>()>>>
+        stages = {
+            {"echo", [] { return std::make_unique<EchoStage>(); }},
+            {"reverb", [] { return std::make_unique<ConvolutionReverbStage>(); }},
+            {"pitch", [] { return std::make_unique<PitchShiftStage>(); }},
+            {"high frequency", [] { return std::make_unique<HighFreqStage>(); }},
+            {"delay and gain", [] { return std::make_unique<DelayGainStage>(); }},
+        };
+    for (const auto& [name, make] : stages) {
+        for (const bool sixteen : {true, false}) {
+            std::unique_ptr<ChannelStage> s = make();
+            s->configure(16, 44100);
+            std::mt19937 g(3);
+            std::vector<int16_t> x16(4 * 8192 + 16384);
+            std::vector<float> xf(x16.size());
+            int known = 0;
+            for (int call = 0; call < 40; ++call) {
+                const int n = call % 7 == 3 ? 0 : 1 + static_cast<int>(g() % 3000);
+                for (int i = 0; i < n; ++i) {
+                    x16[i] = static_cast<int16_t>(g() % 20001) - 10000;
+                    xf[i] = x16[i];
+                }
+                const int told = s->handsBack(n);
+                const int got =
+                    sixteen ? s->process16(x16.data(), n) : s->processFloat(xf.data(), n);
+                if (told < 0) continue;
+                ++known;
+                ASSERT_EQ(told, got)
+                    << name << (sixteen ? " 16-bit" : " float") << " call " << call;
+            }
+            if (std::string(name) == "echo" || std::string(name) == "reverb")
+                EXPECT_EQ(known, 40) << name;
+        }
+    }
 }

@@ -18,6 +18,12 @@ public:
     // In place; returns how many frames are now valid at the start of samples.
     virtual int processFloat(float* samples, int frames) = 0;
     virtual int process16(int16_t* samples, int frames) = 0;
+    // How many frames process16/processFloat would hand back for n more, or
+    // -1 when that is not known before the stage runs.
+    virtual int handsBack(int n) const {
+        (void)n;
+        return -1;
+    }
     // Clears all history.
     virtual void reset() {}
     // What the stage still holds after it was switched off.

@@ -3,8 +3,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -27,9 +26,11 @@ int ChannelThreads(std::chrono::nanoseconds work);
 // and for each other). A count given to SetChannelThreads is always used.
 class ThreadChoice {
 public:
-    // Blocks of each trial, and blocks between trials.
+    // Blocks of each trial, and blocks between trials. Only blocks worth
+    // sharing count, about one in four of the chain's (the reverb hands on
+    // whole 4,096-frame blocks): a wrong choice lasts some 1,000 blocks.
     static constexpr int kTrial = 8;
-    static constexpr int kStay = 256;
+    static constexpr int kStay = 64;
     // How much quicker threads must be to be used.
     static constexpr double kWorthwhile = 1.05;
 
@@ -71,21 +72,24 @@ public:
 private:
     using Job = void (*)(void*, int);
     void run(int count, int threads, Job job, void* ctx);
-    // Takes and runs jobs of the current round until none is left; m_ held.
-    void drain(std::unique_lock<std::mutex>& lock);
+    // Claims and runs jobs of the current round until none is left.
+    void drain();
     void loop(int index);
 
-    std::mutex m_;
-    std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;
-    // Written under m_; read without it only to spin before sleeping.
-    std::atomic<unsigned long> round_{0};
+    // The round, its job count and its next job in one word (32, 16 and 16
+    // bits): a claim made against it holds only within its own round, so a
+    // thread that comes late cannot take a job of the next.
+    std::atomic<uint64_t> state_{0};
+    // The round alone: the threads sleep on it between rounds (32 bits, the
+    // width the kernel waits on directly).
+    std::atomic<uint32_t> round_{0};
     std::atomic<bool> stop_{false};
+    // Written before the round is published, read after a claim in it.
     Job job_ = nullptr;
     void* ctx_ = nullptr;
-    int count_ = 0, next_ = 0;
     std::atomic<int> pending_{0};
-    int helpers_ = 0;  // threads of ours that take part in the round
+    std::atomic<int> helpers_{0};  // threads of ours that take part in the round
 };
 
 }  // namespace dsp

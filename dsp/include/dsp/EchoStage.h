@@ -16,6 +16,7 @@ public:
     EchoStage();
     int processFloat(float* x, int n) override;
     int process16(int16_t* x, int n) override;
+    int handsBack(int n) const override { return n > 0 ? n : 0; }
     void reset() override;
     int configure(int bits, int rate) override;
     HRESULT setParam(int id, const void* value, int size) override;

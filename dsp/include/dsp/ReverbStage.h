@@ -23,6 +23,10 @@ public:
     ConvolutionReverbStage();
     int processFloat(float* samples, int frames) override;
     int process16(int16_t* samples, int frames) override;
+    // Whole blocks only: up to three of four 1,024-frame blocks stay inside.
+    int handsBack(int n) const override {
+        return n > 0 ? (pendingCount_ + n) / kBlock * kBlock : 0;
+    }
     void reset() override;
     HRESULT setParam(int id, const void* value, int size) override;
     HRESULT getParam(int id, void* value, uint32_t* size) override;

@@ -56,6 +56,9 @@ public:
 private:
     template <class T>
     int run(T* frames, int n);
+    // Whether, with the groups of `order` run in turn, every channel's n
+    // frames stay inside some stage, nothing handed on.
+    bool handsOnNothing(const uint32_t* order, int groups, int n);
     template <class T>
     void ensurePlanes(size_t stride);
 
