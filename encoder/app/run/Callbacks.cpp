@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "vireo/sources/FrameConvert.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireosp/run/RunState.h"
 #include "win/Prompt.h"
@@ -32,16 +33,6 @@ audio_staging& staging() {
 std::mutex& audio_lock() {
     static std::mutex m;
     return m;
-}
-
-// YUY2 black: 0x10, 0x80, 0x10, 0x80 repeated.
-void fill_black(uint8_t* p, size_t bytes) {
-    static const uint8_t black[4] = {0x10, 0x80, 0x10, 0x80};
-    uint32_t word;
-    std::memcpy(&word, black, 4);
-    size_t i = 0;
-    for (; i + 4 <= bytes; i += 4) std::memcpy(p + i, &word, 4);
-    for (; i < bytes; ++i) p[i] = black[i & 3];
 }
 
 // Reads count sample frames of `block` bytes through the staging buffer.
@@ -123,8 +114,8 @@ uint32_t tick_count() {
 void frame_slot_black(const sources::job& j, uint8_t* frame) {
     const size_t w = size_t(std::max(j.settings.frame_width, 0));
     const size_t h32 = (size_t(std::max(j.settings.frame_height, 0)) + 31) / 32 * 32;
-    fill_black(frame,
-               std::min((2 * h32 + 2) * w, sources::kSlotBlockBytes - sources::kSlotFrameOffset));
+    sources::fill_black(
+        frame, std::min((2 * h32 + 2) * w, sources::kSlotBlockBytes - sources::kSlotFrameOffset));
 }
 
 void frame_ring_reset(sources::job& j) {
@@ -140,7 +131,7 @@ void frame_ring_reset(sources::job& j) {
             slot.message.clear();
         }
     }
-    if (ring.memory && !(j.video_out || j.vaf_out)) fill_black(ring.spare_a, 2112);
+    if (ring.memory && !(j.video_out || j.vaf_out)) sources::fill_black(ring.spare_a, 2112);
     std::lock_guard<std::mutex> g(audio_lock());
     staging().read_at = 0;
     staging().left = 0;

@@ -7,8 +7,6 @@ namespace sources {
 
 namespace {
 
-constexpr uint32_t kYuy2Black = 0x80108010;  // Y 16, U 128, V 128
-
 size_t source_line_bytes(int32_t format, int32_t sw) {
     switch (format) {
         case PF_YUY2:
@@ -22,14 +20,23 @@ size_t source_line_bytes(int32_t format, int32_t sw) {
 
 }  // namespace
 
+void fill_black(uint8_t* p, size_t bytes) {
+    // Whole blocks through fixed-size copies, which become vector stores: the producer blackens
+    // each slot's 830 KB before its first frame.
+    uint8_t block[64];
+    for (size_t i = 0; i < sizeof block; ++i) block[i] = (i & 1) ? 0x80 : 0x10;
+    size_t at = 0;
+    for (; at + sizeof block <= bytes; at += sizeof block) std::memcpy(p + at, block, sizeof block);
+    for (; at < bytes; ++at) p[at] = block[at % sizeof block];
+}
+
 void fill_edge_lines(uint8_t* frame, int32_t source_height, int32_t frame_height) {
     if (source_height >= frame_height) return;
     constexpr size_t line = kMaxFrameWidth * 2;
     int32_t top = (frame_height - source_height) / 2;
     for (int32_t y : {top - 2, top - 1, top + source_height, top + source_height + 1}) {
         if (y < 0 || y >= frame_height) continue;
-        uint32_t* p = reinterpret_cast<uint32_t*>(frame + size_t(y) * line);
-        std::fill(p, p + line / 4, kYuy2Black);
+        fill_black(frame + size_t(y) * line, line);
     }
 }
 

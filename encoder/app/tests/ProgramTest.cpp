@@ -25,6 +25,7 @@
 #include "Deliver.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireo/vinfo.h"
+#include "vireosp/dialogs/Japanese.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/Planner.h"
 #include "vireosp/model/Settings.h"
@@ -32,7 +33,6 @@
 #include "vireosp/run/RunState.h"
 #include "vireosp/ui/EncodeDialog.h"
 #include "vireosp/ui/ExtensionsPage.h"
-#include "vireosp/dialogs/Japanese.h"
 #include "vireosp/ui/MainWindow.h"
 #include "vireosp/ui/Program.h"
 #include "win/Prompt.h"
@@ -297,6 +297,19 @@ TEST_F(Program, UninstallRemovesOnlyItsOwnFilesAndKeys) {
     EXPECT_EQ(win::RegKey::Open(win::Hive::CurrentUser, "Software/Ternwood/Other", key),
               win::RegResult::Success);
     EXPECT_EQ(out.find("started at"), std::string::npos);
+}
+
+// FFmpeg sits behind the media module, beside the program: a start, and a run of the files the
+// program reads itself, load none of its libraries.
+TEST(ProgramStart, LoadsNoFFmpegLibrary) {
+    std::string libraries;
+    ASSERT_EQ(run("ldd '" + test::program() + "'", &libraries, true), 0) << libraries;
+    ASSERT_NE(libraries.find("libQt6Core"), std::string::npos) << libraries;
+    for (const char* outside :
+         {"libavformat", "libavcodec", "libavutil", "libswscale", "libswresample"})
+        EXPECT_EQ(libraries.find(outside), std::string::npos) << outside << ":\n" << libraries;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(test::program()).parent_path() /
+                                        "zmedia_ff.so"));
 }
 
 TEST_F(Program, SecondStartHandsItsWordsToTheRunningWindow) {

@@ -558,21 +558,28 @@ int l2_encode_frame_stereo(l2_encoder& e, uint32_t* out) {
     return encode(e, out);
 }
 
-void l2_analysis(l2_encoder& e, int ch) {
+// The filterbank built for AVX2 beside the plain build, chosen as the program loads: each output
+// sums the same products in the same order either way. ThreadSanitizer builds keep the plain
+// one, as the choice runs before the sanitizer's runtime is up.
+#ifdef __SANITIZE_THREAD__
+#define L2_AVX2_CLONES
+#else
+#define L2_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
+L2_AVX2_CLONES void l2_analysis(l2_encoder& e, int ch) {
     const Tables& t = g_tables;
     float* x = e.history[ch];
     int pos = e.history_pos[ch];
     const int16_t* in = e.input[ch];
     for (int step = 0; step < 36; ++step) {
         // x is a ring of 512 samples; X[i] of the standard is x[(pos + i) & 511], newest at i = 0.
+        // Each sample is also kept 512 further on, so X is the one run from x + pos.
         for (int i = 0; i < 32; ++i) {
             pos = (pos - 1) & 511;
-            x[pos] = in[32 * step + i];
+            x[pos] = x[pos + 512] = in[32 * step + i];
         }
-        // The ring in the standard's order (newest first) so the loops below vectorise.
-        float X[512];
-        std::memcpy(X, x + pos, sizeof(float) * static_cast<size_t>(512 - pos));
-        std::memcpy(X + (512 - pos), x, sizeof(float) * static_cast<size_t>(pos));
+        const float* X = x + pos;
         float y[64] = {};
         for (int j = 0; j < 8; ++j)
             for (int i = 0; i < 64; ++i) y[i] += t.window[i + 64 * j] * X[i + 64 * j];

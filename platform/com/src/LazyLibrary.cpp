@@ -22,7 +22,10 @@ std::string LibraryFolder() {
 
 void* LazyEntry(const std::string& fileName, const char* symbol, std::string* error) {
     static const std::string folder = LibraryFolder();
-    void* handle = OpenLibrary(folder.empty() ? fileName : folder + "/" + fileName, error);
+    // Bound at first call: a module behind which a large library sits (FFmpeg and the hundred
+    // libraries it pulls in) would otherwise bind every function of all of them at its opening.
+    void* handle = OpenLibrary(folder.empty() ? fileName : folder + "/" + fileName, error,
+                               Binding::AtFirstCall);
     if (!handle) return nullptr;
     void* entry = dlsym(handle, symbol);
     if (!entry && error) *error = fileName + " has no entry " + symbol;

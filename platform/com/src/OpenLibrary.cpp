@@ -8,7 +8,7 @@
 
 namespace com {
 
-void* OpenLibrary(const std::string& path, std::string* error) {
+void* OpenLibrary(const std::string& path, std::string* error, Binding binding) {
     static std::mutex mutex;
     static std::unordered_map<std::string, void*> handles;
     // One library under two spellings of its path is still one library.
@@ -17,7 +17,8 @@ void* OpenLibrary(const std::string& path, std::string* error) {
     if (ec) key = path;
     std::lock_guard lock(mutex);
     if (auto it = handles.find(key); it != handles.end()) return it->second;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle =
+        dlopen(path.c_str(), (binding == Binding::AtOnce ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
     if (!handle) {
         const char* text = dlerror();
         if (error) *error = text ? text : "cannot load " + path;

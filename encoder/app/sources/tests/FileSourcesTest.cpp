@@ -109,6 +109,35 @@ TEST_F(FileSources, UncompressedYuy2IsDeliveredAsStored) {
     EXPECT_EQ(rgb, expect);
 }
 
+// Reads a frame and some sound of an uncompressed AVI; 0 when that loaded no media module, 1
+// when it did, 2 when the reads failed.
+int ReadWithoutMediaModule(const std::string& avi) {
+    std::string e;
+    avi_source src;
+    int32_t fmt = PF_YUY2;
+    Bytes pic(64 * 48 * 2), sound(1000 * 4);
+    uint32_t b = 0, s = 0;
+    const bool read =
+        src.open_video(e, avi) == 0 && src.select_format(e, &fmt) == 0 &&
+        src.read_frame_at(e, 2, pic.data()) == 0 && src.open_audio(e, "", 48000, 2) == 0 &&
+        src.audio_read_fn(e, 0, 1000, sound.data(), 1000 * 4, &b, &s) == 0 && s == 1000;
+    std::ifstream maps("/proc/self/maps");
+    const std::string text{std::istreambuf_iterator<char>(maps), {}};
+    return !read ? 2 : text.find("zmedia_ff") != std::string::npos ? 1 : 0;
+}
+
+// An uncompressed AVI with 16-bit sound is read without the media module: a YUY2 run loads
+// none of FFmpeg's libraries. In a process of its own, which nothing loaded anything into before.
+TEST_F(FileSources, UncompressedAviLoadsNoMediaModule) {
+    const std::string avi = dir.file("p.avi");
+    ffmpeg(
+        "-f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i sine=f=330:r=48000 -frames:v 5 "
+        "-t 0.2 -ac 2 -c:v rawvideo -pix_fmt yuyv422 -c:a pcm_s16le \"" +
+        avi + "\"");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(ReadWithoutMediaModule(avi)), ::testing::ExitedWithCode(0), "");
+}
+
 // A frame that cannot be decoded gives the picture before it again.
 TEST_F(FileSources, UndecodableFrameRepeatsTheLastPicture) {
     std::string avi = dir.file("g.avi");

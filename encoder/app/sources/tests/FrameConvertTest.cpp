@@ -102,6 +102,22 @@ TEST(FrameConvert, DvdSizeCentresThePictureAndBlackensTheEdgeLines) {
     EXPECT_TRUE(f.guards_intact());
 }
 
+// Black from any start and of any length: Y 16 on the even bytes, U or V 128 on the odd ones,
+// through the whole blocks and the bytes after them, and nothing before or past them.
+TEST(FrameConvert, BlackFillsExactlyTheBytesAsked) {
+    for (size_t start : {0, 1, 3})
+        for (size_t bytes : {0, 1, 3, 63, 64, 65, 200, 1440 * 3 + 2}) {
+            SCOPED_TRACE(testing::Message() << start << " + " << bytes);
+            Frame f(start + bytes + 8);
+            fill_black(f.frame() + start, bytes);
+            for (size_t i = 0; i < start + bytes + 8; ++i) {
+                const bool inside = i >= start && i < start + bytes;
+                ASSERT_EQ(f.frame()[i], !inside ? 0xEE : ((i - start) & 1) ? 0x80 : 0x10) << i;
+            }
+            EXPECT_TRUE(f.guards_intact());
+        }
+}
+
 TEST(FrameConvert, DegenerateSizesWriteNothing) {
     Frame f(64);
     auto s = source(PF_RGB32, 8, 8);

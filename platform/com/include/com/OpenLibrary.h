@@ -8,8 +8,14 @@
 
 namespace com {
 
-// The handle of the library at `path`, opened with its symbols bound at
-// once and kept to itself; null with `error` when it cannot be loaded.
-void* OpenLibrary(const std::string& path, std::string* error = nullptr);
+// How the functions a library calls are bound: all at its opening, or each at
+// its first call, as a program's own libraries are at its start.
+enum class Binding { AtOnce, AtFirstCall };
+
+// The handle of the library at `path`, opened with its symbols bound as
+// `binding` says (a library already open stays as it was) and kept to itself;
+// null with `error` when it cannot be loaded.
+void* OpenLibrary(const std::string& path, std::string* error = nullptr,
+                  Binding binding = Binding::AtOnce);
 
 }  // namespace com

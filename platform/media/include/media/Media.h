@@ -1,5 +1,7 @@
 // Media files over FFmpeg: decoders for stored video frames and sound blocks,
 // files read by frame index and by sample, and a sample-rate converter.
+// FFmpeg sits in the module zmedia_ff.so, loaded with the first of these
+// objects made: a program that reads only its own formats never loads it.
 // Only plain local files are opened: no other protocol, and no format that
 // names further files (playlists, concatenation lists, image patterns).
 #pragma once
@@ -20,7 +22,11 @@ enum class Layout : int32_t {
     BGR24_BottomUp = 8,  // 24-bit B G R, bottom line first
 };
 
-size_t picture_bytes(Layout layout, int width, int height);
+// Bytes of one picture of a layout, lines unpadded.
+inline size_t picture_bytes(Layout layout, int width, int height) {
+    const size_t px = layout == Layout::YUY2 ? 2 : layout == Layout::BGR24_BottomUp ? 3 : 4;
+    return px * size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0);
+}
 
 // Decoder of stored video frames of one codec, one picture per frame.
 class VideoDecoder {
@@ -133,8 +139,9 @@ public:
     // keeps the rest for the next call. Returns the frames written.
     uint32_t run(const int16_t* in, uint32_t frames, int16_t* out, uint32_t out_frames);
 
-private:
     struct Impl;
+
+private:
     std::unique_ptr<Impl> impl_;
 };
 

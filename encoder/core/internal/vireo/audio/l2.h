@@ -41,7 +41,9 @@ struct l2_encoder {
     int scf[2][3][32] = {};
     float sb[2][3][12][32] = {};  // [ch][part][sample][subband]
     int16_t input[2][kL2FrameSamples] = {};
-    float history[2][512] = {};
+    // A ring of the last 512 samples of each channel, held twice over so that the 512 from any
+    // start lie in one run.
+    float history[2][1024] = {};
     int history_pos[2] = {};
 };
 

@@ -52,4 +52,7 @@ void convert_frame(const frame_geometry& g, int32_t format, const row_converters
 // than a 720-wide frame.
 void fill_edge_lines(uint8_t* frame, int32_t source_height, int32_t frame_height);
 
+// Writes `bytes` bytes of YUY2 black (Y 16, U 128, Y 16, V 128 ...) from `p`.
+void fill_black(uint8_t* p, size_t bytes);
+
 }  // namespace sources
