@@ -109,10 +109,28 @@ inline bool settled(const coarse_vector& v) {
     return v.match == v.mark;
 }
 
+#if defined(__SSE2__)
+// A position's line and column are its two bytes: byte-wise minima and maxima treat both at once.
+inline __m128i pos_lanes(uint16_t p) {
+    return _mm_cvtsi32_si128(p);
+}
+inline uint16_t lanes_pos(__m128i v) {
+    return static_cast<uint16_t>(_mm_cvtsi128_si32(v));
+}
+// lo <= hi in both bytes, as the window of every macroblock is.
+inline __m128i clamp_lanes(__m128i p, uint16_t lo, uint16_t hi) {
+    return _mm_max_epu8(_mm_min_epu8(p, pos_lanes(hi)), pos_lanes(lo));
+}
+#endif
+
 uint16_t clamp_pos(uint16_t p, uint16_t lo, uint16_t hi) {
+#if defined(__SSE2__)
+    return lanes_pos(clamp_lanes(pos_lanes(p), lo, hi));
+#else
     unsigned l = std::clamp(line_of(p), line_of(lo), line_of(hi));
     unsigned c = std::clamp(col_of(p), col_of(lo), col_of(hi));
     return pack(l, c);
+#endif
 }
 
 // The block size is a template argument, so that the cost is computed in line.
@@ -416,14 +434,16 @@ namespace {
 
 // The middle of five values without sorting them (a selection network of min and max); in
 // line, so that the values stay in registers.
-[[gnu::always_inline]] inline unsigned median5(const unsigned (&v)[5]) {
-    const unsigned a = std::min(v[0], v[1]), b = std::max(v[0], v[1]);
-    const unsigned c = std::min(v[2], v[3]), d = std::max(v[2], v[3]);
+// Min and max are template arguments: the same network serves scalars and byte lanes.
+template <typename T, typename Min, typename Max>
+[[gnu::always_inline]] inline T median5(const T (&v)[5], Min min, Max max) {
+    const T a = min(v[0], v[1]), b = max(v[0], v[1]);
+    const T c = min(v[2], v[3]), d = max(v[2], v[3]);
     // The smaller of the two pairs' minima and the larger of their maxima are not the median.
-    const unsigned lo = std::max(a, c), hi = std::min(b, d);
-    const unsigned e = v[4];
+    const T lo = max(a, c), hi = min(b, d);
+    const T e = v[4];
     // Median of lo, hi and e.
-    return std::max(std::min(lo, hi), std::min(std::max(lo, hi), e));
+    return max(min(lo, hi), min(max(lo, hi), e));
 }
 
 }  // namespace
@@ -435,9 +455,22 @@ void mv_frame_median(const mv_geometry& g, const int32_t* list, coarse_vector* v
         coarse_vector& r = v[idx];
         uint16_t p[5] = {r.match, add16(v[idx - 1].match, 4), add16(v[idx + 1].match, -4),
                          add16(v[idx - 64].match, 1024), add16(v[idx + 64].match, -1024)};
+#if defined(__SSE2__)
+        // The medians of the lines and of the columns in one pass over the bytes.
+        const __m128i v5[5] = {pos_lanes(p[0]), pos_lanes(p[1]), pos_lanes(p[2]), pos_lanes(p[3]),
+                               pos_lanes(p[4])};
+        const __m128i med = median5(
+            v5, [](__m128i a, __m128i b) { return _mm_min_epu8(a, b); },
+            [](__m128i a, __m128i b) { return _mm_max_epu8(a, b); });
+        const uint16_t m = lanes_pos(clamp_lanes(med, g.frame_lo[idx], g.frame_hi[idx]));
+#else
         unsigned ls[5], cs[5];
         for (int i = 0; i < 5; ++i) ls[i] = line_of(p[i]), cs[i] = col_of(p[i]);
-        uint16_t m = clamp_pos(pack(median5(ls), median5(cs)), g.frame_lo[idx], g.frame_hi[idx]);
+        auto lesser = [](unsigned a, unsigned b) { return std::min(a, b); };
+        auto greater = [](unsigned a, unsigned b) { return std::max(a, b); };
+        uint16_t m = clamp_pos(pack(median5(ls, lesser, greater), median5(cs, lesser, greater)),
+                               g.frame_lo[idx], g.frame_hi[idx]);
+#endif
         if (m == r.match) continue;
         uint32_t cc = frame_sad(cur, r.own, ref, m);
         if (cc <= 48 && cc <= r.cost) {
