@@ -6,6 +6,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <smmintrin.h>
+#endif
+
+#include "vireo/kernels/cpu.h"
 
 namespace vireo::kernels {
 
@@ -212,20 +217,59 @@ void frame_vertical(const uint8_t* cur, const uint8_t* ref, coarse_vector& r) {
     if (best_cost < r.cost) r.match = best, r.cost = static_cast<uint16_t>(best_cost);
 }
 
-void frame_horizontal(const uint8_t* cur, const uint8_t* ref, coarse_vector& r) {
-    static const int d[4] = {-2, 2, -1, 1};
+// The side candidates two and one sample left and right. On equal costs the match stays, then
+// the smaller tag wins: one right, one left, two left, two right.
+constexpr int kSideStep[4] = {-2, 2, -1, 1};
+
+void frame_horizontal_pick(coarse_vector& r, const uint32_t (&cost)[4]) {
     static const uint32_t tag[4] = {3, 4, 2, 1};
     uint16_t best = r.match;
     uint32_t best_key = 8u * r.cost;
     uint32_t best_cost = r.cost;
     for (int i = 0; i < 4; ++i) {
-        uint16_t c = add16(r.match, d[i]);
-        uint32_t cc = frame_sad(cur, r.own, ref, c);
-        if (8 * cc + tag[i] < best_key) best = c, best_key = 8 * cc + tag[i], best_cost = cc;
+        const uint32_t cc = cost[i];
+        if (8 * cc + tag[i] < best_key)
+            best = add16(r.match, kSideStep[i]), best_key = 8 * cc + tag[i], best_cost = cc;
     }
     r.match = best;
     r.cost = static_cast<uint16_t>(best_cost);
 }
+
+void frame_horizontal(const uint8_t* cur, const uint8_t* ref, coarse_vector& r) {
+    uint32_t cost[4];
+    for (int i = 0; i < 4; ++i) cost[i] = frame_sad(cur, r.own, ref, add16(r.match, kSideStep[i]));
+    frame_horizontal_pick(r, cost);
+}
+
+#if defined(__x86_64__)
+// The same from one multiple-SAD instruction a line: the four-sample block against the eight
+// bytes from two samples left of the match, at offsets 0 (-2), 1 (-1), 3 (+1) and 4 (+2).
+__attribute__((target("sse4.1"))) void frame_horizontal_sse41(const uint8_t* cur,
+                                                              const uint8_t* ref,
+                                                              coarse_vector& r) {
+    const uint8_t* a = ref + add16(r.match, -2);
+    const uint8_t* b = cur + r.own;
+    __m128i sums = _mm_setzero_si128();
+    for (int l = 0; l < 4; ++l) {
+        const __m128i row = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 256 * l));
+        sums = _mm_add_epi16(sums,
+                             _mm_mpsadbw_epu8(row, _mm_cvtsi32_si128(four_bytes(b + 256 * l)), 0));
+    }
+    const uint32_t cost[4] = {
+        static_cast<uint32_t>(_mm_extract_epi16(sums, 0)),
+        static_cast<uint32_t>(_mm_extract_epi16(sums, 4)),
+        static_cast<uint32_t>(_mm_extract_epi16(sums, 1)),
+        static_cast<uint32_t>(_mm_extract_epi16(sums, 3)),
+    };
+    frame_horizontal_pick(r, cost);
+}
+
+// Chosen once, by the level the kernels take (AVX2 brings SSE4.1 with it).
+const auto frame_side =
+    cpu_selected() >= cpu_level::avx2 ? frame_horizontal_sse41 : frame_horizontal;
+#else
+const auto frame_side = frame_horizontal;
+#endif
 
 void frame_round(const mv_picture& cur, const mv_picture& ref, coarse_vector* v, mv_lists l) {
     mv_frame_local_search(l.serpentine, v, ref.decimated, cur.decimated);
@@ -398,10 +442,10 @@ void mv_frame_local_search(const int32_t* list, coarse_vector* v, const uint8_t*
         r.mark = r.match;
         frame_vertical(cur, ref, r);
         if (r.cost == 0) continue;
-        frame_horizontal(cur, ref, r);
+        frame_side(cur, ref, r);
         r.mark = r.match;
         frame_vertical(cur, ref, r);
-        frame_horizontal(cur, ref, r);
+        frame_side(cur, ref, r);
     }
 }
 
