@@ -82,24 +82,10 @@ inline uint32_t field_sad(const uint8_t* cur, uint16_t o, const uint8_t* ref, ui
     return block_sad<2>(cur, o, ref, c);
 }
 
+#if !defined(__SSE2__)
 // | |C - R| - floor(cost / 8) | over the 8 samples of a field block.
 uint32_t deviation_figure(const uint8_t* cur, const uint8_t* ref, uint16_t o, uint32_t cost) {
     const int mean = static_cast<int>(cost / 8);
-#if defined(__SSE2__)
-    if (mean <= 255) {  // always so for the field cost of the same samples: one byte
-        auto gather = [o](const uint8_t* p) {
-            return _mm_unpacklo_epi32(_mm_cvtsi32_si128(four_bytes(p + o)),
-                                      _mm_cvtsi32_si128(four_bytes(p + o + 512)));
-        };
-        const __m128i c = gather(cur), r = gather(ref);
-        auto absdiff = [](__m128i a, __m128i b) {
-            return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
-        };
-        const __m128i m = _mm_set1_epi8(static_cast<char>(mean));
-        const __m128i d = absdiff(absdiff(c, r), m);
-        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_sad_epu8(d, _mm_setzero_si128())));
-    }
-#endif
     uint32_t s = 0;
     for (int l = 0; l < 4; l += 2)
         for (int k = 0; k < 4; ++k) {
@@ -109,6 +95,7 @@ uint32_t deviation_figure(const uint8_t* cur, const uint8_t* ref, uint16_t o, ui
         }
     return s;
 }
+#endif
 
 inline bool settled(const coarse_vector& v) {
     return v.match == v.mark;
@@ -393,10 +380,34 @@ void mv_set_init_zero(const int32_t* list, coarse_vector* top, coarse_vector* bo
     for (; *list >= 0; ++list) {
         const int idx = *list;
         const uint16_t o = top[idx].own, ob = add16(o, 256);
+#if defined(__SSE2__)
+        // Both fields at once, the top in the low eight bytes: the costs, then the figures
+        // against their own means (a cost of eight samples, its mean one byte).
+        auto gather = [o](const uint8_t* p) {
+            return _mm_unpacklo_epi64(
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(four_bytes(p + o)),
+                                   _mm_cvtsi32_si128(four_bytes(p + o + 512))),
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(four_bytes(p + o + 256)),
+                                   _mm_cvtsi32_si128(four_bytes(p + o + 768))));
+        };
+        auto absdiff = [](__m128i a, __m128i b) {
+            return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+        };
+        auto low = [](__m128i v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(v)); };
+        auto high = [](__m128i v) { return static_cast<uint32_t>(_mm_extract_epi16(v, 4)); };
+        const __m128i d = absdiff(gather(cur), gather(ref));
+        const __m128i costs = _mm_sad_epu8(d, _mm_setzero_si128());
+        const uint32_t ct = low(costs), cb = high(costs);
+        const __m128i means = _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(ct / 8)),
+                                                 _mm_set1_epi8(static_cast<char>(cb / 8)));
+        const __m128i figures = _mm_sad_epu8(absdiff(d, means), _mm_setzero_si128());
+        const uint32_t ft = low(figures), fb = high(figures);
+#else
         uint32_t ct = field_sad(cur, o, ref, o);
         uint32_t cb = field_sad(cur, ob, ref, ob);
         uint32_t ft = deviation_figure(cur, ref, o, ct);
         uint32_t fb = deviation_figure(cur, ref, ob, cb);
+#endif
         top[idx] = {o, static_cast<uint16_t>(ct), o, static_cast<uint16_t>(ft)};
         bottom[idx] = {ob, static_cast<uint16_t>(cb), ob, static_cast<uint16_t>(fb)};
         frame[idx] = {o, static_cast<uint16_t>(ct + cb), o, static_cast<uint16_t>(ft + fb)};
