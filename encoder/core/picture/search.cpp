@@ -64,14 +64,25 @@ void search_start_best(coder_state& st, mb_search_record& r, int ref, int mb, co
         addField(mb - st.s.mb_cols);
         if (e.mb_col + 1 < st.s.mb_cols) addField(mb - st.s.mb_cols + 1);
     }
+    // A start differs from the field's only in its vector, block and SAD: those alone are
+    // measured and kept, the record is written once.
     uint32_t zero = r.zero_sad;
+    const int x_lo = evenUp(w.x_min), x_hi = evenDown(w.x_max);
+    const int y_lo = evenUp(w.y_min), y_hi = evenDown(w.y_max);
     for (int i = 0; i < n; ++i) {
         if (tries[i][0] == r.mv_x && tries[i][1] == r.mv_y) continue;
         if (std::find(tries, tries + i, tries[i]) != tries + i) continue;  // measured already
-        mb_search_record t = r;
-        search_start_frame(st, t, w, tries[i][0], tries[i][1], luma, luma_offset, cur);
-        if (t.mv_x == 0 && t.mv_y == 0) zero = t.best_sad;
-        if (t.best_sad < r.best_sad) r = t;
+        const int tx = std::clamp(int{tries[i][0]}, x_lo, x_hi);
+        const int ty = std::clamp(int{tries[i][1]}, y_lo, y_hi);
+        const uint8_t* at = luma + luma_offset + ((ty * kPlaneStride + tx) >> 1);
+        const uint32_t sad = st.k.motion.mb_sad(at, kPlaneStride, cur);
+        if (tx == 0 && ty == 0) zero = sad;
+        if (sad < r.best_sad) {
+            r.mv_x = tx;
+            r.mv_y = ty;
+            r.best_ref = at;
+            r.best_sad = sad;
+        }
     }
     r.zero_sad = r.mv_x == 0 && r.mv_y == 0 ? r.best_sad : zero;
 }

@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vireo::kernels {
 
 namespace {
@@ -14,12 +18,78 @@ struct range {
     int x = 0, y = 0;
 };
 
+#if defined(__SSE2__)
+// Lanes in the summary's order: frame cost, field cost, top x, top y, bottom x, bottom y,
+// frame x, frame y.
+inline __m128i pick(__m128i mask, __m128i a, __m128i b) {  // a where mask, else b
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// The window's limits in the summary's lanes (the costs unlimited): the minima from the even
+// lanes of the window, the maxima from the odd ones.
+inline void window_lanes(const vector_window& w, __m128i* lo, __m128i* hi) {
+    const __m128i all = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&w));
+    const __m128i costs = _mm_setr_epi16(-1, -1, 0, 0, 0, 0, 0, 0);
+    auto place = [&](__m128i limits, int16_t unlimited) {  // (x, y, top y, bottom y) as 32 bits
+        __m128i v = _mm_packs_epi32(limits, limits);
+        v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 0, 0, 0));  // -, -, x, top y
+        v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(1, 0, 3, 0));  // x, bottom y, x, y
+        return pick(costs, _mm_set1_epi16(unlimited), v);
+    };
+    *lo = place(_mm_srai_epi32(_mm_slli_epi32(all, 16), 16), INT16_MIN);
+    *hi = place(_mm_srai_epi32(all, 16), INT16_MAX);
+}
+
+// The widest vector components seen, with their margins: x in lanes 2, 4, 6, y in 3, 5, 7.
+struct reach {
+    __m128i widest = _mm_setzero_si128();
+    void add(__m128i v) {
+        const __m128i margin = _mm_setr_epi16(0, 0, 19, 25, 19, 25, 21, 21);
+        const __m128i mag = _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+        widest = _mm_max_epi16(widest, _mm_add_epi16(mag, margin));
+    }
+    range result() const {
+        alignas(16) int16_t l[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(l), widest);
+        return {std::max({int{l[2]}, int{l[4]}, int{l[6]}}),
+                std::max({int{l[3]}, int{l[5]}, int{l[7]}})};
+    }
+};
+
+// Summary of macroblock i of one direction; widens the reach.
+void summarise(const mv_set* s, int idx, const vector_window& w, vector_summary* out, reach* r) {
+    const coarse_vector &f = s->frame[idx], &t = s->top[idx], &b = s->bottom[idx];
+    const int ol = f.own >> 8, oc = f.own & 255;
+    auto col = [](const coarse_vector& v) { return static_cast<int16_t>(v.match & 255); };
+    auto line = [](const coarse_vector& v) { return static_cast<int16_t>(v.match >> 8); };
+    const __m128i at =
+        _mm_setr_epi16(static_cast<int16_t>(f.cost), static_cast<int16_t>(t.cost + b.cost), col(t),
+                       line(t), col(b), line(b), col(f), line(f));
+    const __m128i origin = _mm_setr_epi16(0, 0, static_cast<int16_t>(oc), static_cast<int16_t>(ol),
+                                          static_cast<int16_t>(oc), static_cast<int16_t>(ol + 1),
+                                          static_cast<int16_t>(oc), static_cast<int16_t>(ol));
+    const __m128i v =
+        _mm_mullo_epi16(_mm_sub_epi16(at, origin), _mm_setr_epi16(1, 1, 8, 8, 8, 8, 8, 8));
+    __m128i lo, hi;
+    window_lanes(w, &lo, &hi);
+    // As std::clamp, also for a window whose limits cross.
+    const __m128i clamped = pick(_mm_cmplt_epi16(v, lo), lo, _mm_min_epi16(v, hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), clamped);
+    r->add(clamped);
+}
+#else
 int16_t clamp16(int v, int lo, int hi) {
     return static_cast<int16_t>(std::clamp(v, lo, hi));
 }
 
-// Summary of macroblock i of one direction; widens the running range.
-void summarise(const mv_set* s, int idx, const vector_window& w, vector_summary* out, range* r) {
+struct reach {
+    range r;
+    range result() const { return r; }
+};
+
+// Summary of macroblock i of one direction; widens the reach.
+void summarise(const mv_set* s, int idx, const vector_window& w, vector_summary* out, reach* rr) {
+    range* r = &rr->r;
     const coarse_vector &f = s->frame[idx], &t = s->top[idx], &b = s->bottom[idx];
     const int ol = f.own >> 8, oc = f.own & 255;
     auto dx = [&](const coarse_vector& v) { return 8 * ((v.match & 255) - oc); };
@@ -39,6 +109,7 @@ void summarise(const mv_set* s, int idx, const vector_window& w, vector_summary*
     r->y = std::max(
         {r->y, std::abs(v.frame_y) + 21, std::abs(v.top_y) + 25, std::abs(v.bottom_y) + 25});
 }
+#endif
 
 void set_f_codes(const f_code_setup& setup, mv_set* s, range r, const char* who) {
     const int fx = f_code_for_range(r.x), fy = f_code_for_range(r.y);
@@ -98,7 +169,7 @@ int f_code_for_range(int m) {
 
 int32_t select_f_code_p(const f_code_setup& setup, mb_luma_stats* stats, float* complexity,
                         mv_set* fwd) {
-    range r;
+    reach r;
     int32_t total = 0;
     double weights = 0;
     for (int i = 0; i < setup.count; ++i) {
@@ -108,14 +179,14 @@ int32_t select_f_code_p(const f_code_setup& setup, mb_luma_stats* stats, float* 
         weights += weigh(stats[i], c);
         total += c;
     }
-    set_f_codes(setup, fwd, r, "P");
+    set_f_codes(setup, fwd, r.result(), "P");
     *complexity = complexity_of(weights, setup.count);
     return total;
 }
 
 int32_t select_f_code_b(const f_code_setup& setup, mb_luma_stats* stats, float* complexity,
                         mv_set* fwd, mv_set* bwd) {
-    range rf, rb;
+    reach rf, rb;
     int32_t total = 0;
     double weights = 0;
     for (int i = 0; i < setup.count; ++i) {
@@ -128,8 +199,8 @@ int32_t select_f_code_b(const f_code_setup& setup, mb_luma_stats* stats, float* 
         weights += weigh(stats[i], c);
         total += c;
     }
-    set_f_codes(setup, fwd, rf, "B-f");
-    set_f_codes(setup, bwd, rb, "B-b");
+    set_f_codes(setup, fwd, rf.result(), "B-f");
+    set_f_codes(setup, bwd, rb.result(), "B-b");
     *complexity = complexity_of(weights, setup.count);
     return total;
 }

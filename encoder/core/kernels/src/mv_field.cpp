@@ -6,6 +6,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <smmintrin.h>
+#endif
+
+#include "vireo/kernels/cpu.h"
 
 namespace vireo::kernels {
 
@@ -77,24 +82,10 @@ inline uint32_t field_sad(const uint8_t* cur, uint16_t o, const uint8_t* ref, ui
     return block_sad<2>(cur, o, ref, c);
 }
 
+#if !defined(__SSE2__)
 // | |C - R| - floor(cost / 8) | over the 8 samples of a field block.
 uint32_t deviation_figure(const uint8_t* cur, const uint8_t* ref, uint16_t o, uint32_t cost) {
     const int mean = static_cast<int>(cost / 8);
-#if defined(__SSE2__)
-    if (mean <= 255) {  // always so for the field cost of the same samples: one byte
-        auto gather = [o](const uint8_t* p) {
-            return _mm_unpacklo_epi32(_mm_cvtsi32_si128(four_bytes(p + o)),
-                                      _mm_cvtsi32_si128(four_bytes(p + o + 512)));
-        };
-        const __m128i c = gather(cur), r = gather(ref);
-        auto absdiff = [](__m128i a, __m128i b) {
-            return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
-        };
-        const __m128i m = _mm_set1_epi8(static_cast<char>(mean));
-        const __m128i d = absdiff(absdiff(c, r), m);
-        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_sad_epu8(d, _mm_setzero_si128())));
-    }
-#endif
     uint32_t s = 0;
     for (int l = 0; l < 4; l += 2)
         for (int k = 0; k < 4; ++k) {
@@ -104,15 +95,34 @@ uint32_t deviation_figure(const uint8_t* cur, const uint8_t* ref, uint16_t o, ui
         }
     return s;
 }
+#endif
 
 inline bool settled(const coarse_vector& v) {
     return v.match == v.mark;
 }
 
+#if defined(__SSE2__)
+// A position's line and column are its two bytes: byte-wise minima and maxima treat both at once.
+inline __m128i pos_lanes(uint16_t p) {
+    return _mm_cvtsi32_si128(p);
+}
+inline uint16_t lanes_pos(__m128i v) {
+    return static_cast<uint16_t>(_mm_cvtsi128_si32(v));
+}
+// lo <= hi in both bytes, as the window of every macroblock is.
+inline __m128i clamp_lanes(__m128i p, uint16_t lo, uint16_t hi) {
+    return _mm_max_epu8(_mm_min_epu8(p, pos_lanes(hi)), pos_lanes(lo));
+}
+#endif
+
 uint16_t clamp_pos(uint16_t p, uint16_t lo, uint16_t hi) {
+#if defined(__SSE2__)
+    return lanes_pos(clamp_lanes(pos_lanes(p), lo, hi));
+#else
     unsigned l = std::clamp(line_of(p), line_of(lo), line_of(hi));
     unsigned c = std::clamp(col_of(p), col_of(lo), col_of(hi));
     return pack(l, c);
+#endif
 }
 
 // The block size is a template argument, so that the cost is computed in line.
@@ -194,20 +204,59 @@ void frame_vertical(const uint8_t* cur, const uint8_t* ref, coarse_vector& r) {
     if (best_cost < r.cost) r.match = best, r.cost = static_cast<uint16_t>(best_cost);
 }
 
-void frame_horizontal(const uint8_t* cur, const uint8_t* ref, coarse_vector& r) {
-    static const int d[4] = {-2, 2, -1, 1};
+// The side candidates two and one sample left and right. On equal costs the match stays, then
+// the smaller tag wins: one right, one left, two left, two right.
+constexpr int kSideStep[4] = {-2, 2, -1, 1};
+
+void frame_horizontal_pick(coarse_vector& r, const uint32_t (&cost)[4]) {
     static const uint32_t tag[4] = {3, 4, 2, 1};
     uint16_t best = r.match;
     uint32_t best_key = 8u * r.cost;
     uint32_t best_cost = r.cost;
     for (int i = 0; i < 4; ++i) {
-        uint16_t c = add16(r.match, d[i]);
-        uint32_t cc = frame_sad(cur, r.own, ref, c);
-        if (8 * cc + tag[i] < best_key) best = c, best_key = 8 * cc + tag[i], best_cost = cc;
+        const uint32_t cc = cost[i];
+        if (8 * cc + tag[i] < best_key)
+            best = add16(r.match, kSideStep[i]), best_key = 8 * cc + tag[i], best_cost = cc;
     }
     r.match = best;
     r.cost = static_cast<uint16_t>(best_cost);
 }
+
+void frame_horizontal(const uint8_t* cur, const uint8_t* ref, coarse_vector& r) {
+    uint32_t cost[4];
+    for (int i = 0; i < 4; ++i) cost[i] = frame_sad(cur, r.own, ref, add16(r.match, kSideStep[i]));
+    frame_horizontal_pick(r, cost);
+}
+
+#if defined(__x86_64__)
+// The same from one multiple-SAD instruction a line: the four-sample block against the eight
+// bytes from two samples left of the match, at offsets 0 (-2), 1 (-1), 3 (+1) and 4 (+2).
+__attribute__((target("sse4.1"))) void frame_horizontal_sse41(const uint8_t* cur,
+                                                              const uint8_t* ref,
+                                                              coarse_vector& r) {
+    const uint8_t* a = ref + add16(r.match, -2);
+    const uint8_t* b = cur + r.own;
+    __m128i sums = _mm_setzero_si128();
+    for (int l = 0; l < 4; ++l) {
+        const __m128i row = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 256 * l));
+        sums = _mm_add_epi16(sums,
+                             _mm_mpsadbw_epu8(row, _mm_cvtsi32_si128(four_bytes(b + 256 * l)), 0));
+    }
+    const uint32_t cost[4] = {
+        static_cast<uint32_t>(_mm_extract_epi16(sums, 0)),
+        static_cast<uint32_t>(_mm_extract_epi16(sums, 4)),
+        static_cast<uint32_t>(_mm_extract_epi16(sums, 1)),
+        static_cast<uint32_t>(_mm_extract_epi16(sums, 3)),
+    };
+    frame_horizontal_pick(r, cost);
+}
+
+// Chosen once, by the level the kernels take (AVX2 brings SSE4.1 with it).
+const auto frame_side =
+    cpu_selected() >= cpu_level::avx2 ? frame_horizontal_sse41 : frame_horizontal;
+#else
+const auto frame_side = frame_horizontal;
+#endif
 
 void frame_round(const mv_picture& cur, const mv_picture& ref, coarse_vector* v, mv_lists l) {
     mv_frame_local_search(l.serpentine, v, ref.decimated, cur.decimated);
@@ -331,10 +380,34 @@ void mv_set_init_zero(const int32_t* list, coarse_vector* top, coarse_vector* bo
     for (; *list >= 0; ++list) {
         const int idx = *list;
         const uint16_t o = top[idx].own, ob = add16(o, 256);
+#if defined(__SSE2__)
+        // Both fields at once, the top in the low eight bytes: the costs, then the figures
+        // against their own means (a cost of eight samples, its mean one byte).
+        auto gather = [o](const uint8_t* p) {
+            return _mm_unpacklo_epi64(
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(four_bytes(p + o)),
+                                   _mm_cvtsi32_si128(four_bytes(p + o + 512))),
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(four_bytes(p + o + 256)),
+                                   _mm_cvtsi32_si128(four_bytes(p + o + 768))));
+        };
+        auto absdiff = [](__m128i a, __m128i b) {
+            return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+        };
+        auto low = [](__m128i v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(v)); };
+        auto high = [](__m128i v) { return static_cast<uint32_t>(_mm_extract_epi16(v, 4)); };
+        const __m128i d = absdiff(gather(cur), gather(ref));
+        const __m128i costs = _mm_sad_epu8(d, _mm_setzero_si128());
+        const uint32_t ct = low(costs), cb = high(costs);
+        const __m128i means = _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(ct / 8)),
+                                                 _mm_set1_epi8(static_cast<char>(cb / 8)));
+        const __m128i figures = _mm_sad_epu8(absdiff(d, means), _mm_setzero_si128());
+        const uint32_t ft = low(figures), fb = high(figures);
+#else
         uint32_t ct = field_sad(cur, o, ref, o);
         uint32_t cb = field_sad(cur, ob, ref, ob);
         uint32_t ft = deviation_figure(cur, ref, o, ct);
         uint32_t fb = deviation_figure(cur, ref, ob, cb);
+#endif
         top[idx] = {o, static_cast<uint16_t>(ct), o, static_cast<uint16_t>(ft)};
         bottom[idx] = {ob, static_cast<uint16_t>(cb), ob, static_cast<uint16_t>(fb)};
         frame[idx] = {o, static_cast<uint16_t>(ct + cb), o, static_cast<uint16_t>(ft + fb)};
@@ -380,10 +453,10 @@ void mv_frame_local_search(const int32_t* list, coarse_vector* v, const uint8_t*
         r.mark = r.match;
         frame_vertical(cur, ref, r);
         if (r.cost == 0) continue;
-        frame_horizontal(cur, ref, r);
+        frame_side(cur, ref, r);
         r.mark = r.match;
         frame_vertical(cur, ref, r);
-        frame_horizontal(cur, ref, r);
+        frame_side(cur, ref, r);
     }
 }
 
@@ -416,14 +489,16 @@ namespace {
 
 // The middle of five values without sorting them (a selection network of min and max); in
 // line, so that the values stay in registers.
-[[gnu::always_inline]] inline unsigned median5(const unsigned (&v)[5]) {
-    const unsigned a = std::min(v[0], v[1]), b = std::max(v[0], v[1]);
-    const unsigned c = std::min(v[2], v[3]), d = std::max(v[2], v[3]);
+// Min and max are template arguments: the same network serves scalars and byte lanes.
+template <typename T, typename Min, typename Max>
+[[gnu::always_inline]] inline T median5(const T (&v)[5], Min min, Max max) {
+    const T a = min(v[0], v[1]), b = max(v[0], v[1]);
+    const T c = min(v[2], v[3]), d = max(v[2], v[3]);
     // The smaller of the two pairs' minima and the larger of their maxima are not the median.
-    const unsigned lo = std::max(a, c), hi = std::min(b, d);
-    const unsigned e = v[4];
+    const T lo = max(a, c), hi = min(b, d);
+    const T e = v[4];
     // Median of lo, hi and e.
-    return std::max(std::min(lo, hi), std::min(std::max(lo, hi), e));
+    return max(min(lo, hi), min(max(lo, hi), e));
 }
 
 }  // namespace
@@ -435,9 +510,22 @@ void mv_frame_median(const mv_geometry& g, const int32_t* list, coarse_vector* v
         coarse_vector& r = v[idx];
         uint16_t p[5] = {r.match, add16(v[idx - 1].match, 4), add16(v[idx + 1].match, -4),
                          add16(v[idx - 64].match, 1024), add16(v[idx + 64].match, -1024)};
+#if defined(__SSE2__)
+        // The medians of the lines and of the columns in one pass over the bytes.
+        const __m128i v5[5] = {pos_lanes(p[0]), pos_lanes(p[1]), pos_lanes(p[2]), pos_lanes(p[3]),
+                               pos_lanes(p[4])};
+        const __m128i med = median5(
+            v5, [](__m128i a, __m128i b) { return _mm_min_epu8(a, b); },
+            [](__m128i a, __m128i b) { return _mm_max_epu8(a, b); });
+        const uint16_t m = lanes_pos(clamp_lanes(med, g.frame_lo[idx], g.frame_hi[idx]));
+#else
         unsigned ls[5], cs[5];
         for (int i = 0; i < 5; ++i) ls[i] = line_of(p[i]), cs[i] = col_of(p[i]);
-        uint16_t m = clamp_pos(pack(median5(ls), median5(cs)), g.frame_lo[idx], g.frame_hi[idx]);
+        auto lesser = [](unsigned a, unsigned b) { return std::min(a, b); };
+        auto greater = [](unsigned a, unsigned b) { return std::max(a, b); };
+        uint16_t m = clamp_pos(pack(median5(ls, lesser, greater), median5(cs, lesser, greater)),
+                               g.frame_lo[idx], g.frame_hi[idx]);
+#endif
         if (m == r.match) continue;
         uint32_t cc = frame_sad(cur, r.own, ref, m);
         if (cc <= 48 && cc <= r.cost) {

@@ -36,6 +36,7 @@ void chroma_pred_dsp_init_arch(chroma_pred_dsp* dsp, cpu_level level) {
 
 void load_dsp_init_arch(load_dsp* dsp, cpu_level level) {
     if (level >= cpu_level::sse2) load_dsp_init_sse2(dsp);
+    if (level >= cpu_level::avx2) load_dsp_init_avx2(dsp);
 }
 
 void preanalysis_dsp_init_arch(preanalysis_dsp* dsp, cpu_level level) {

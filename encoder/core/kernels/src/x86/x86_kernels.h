@@ -19,6 +19,7 @@ void motion_dsp_init_avx2(motion_dsp* dsp);
 void motion_dsp_init_avx512(motion_dsp* dsp);
 void chroma_pred_dsp_init_sse2(chroma_pred_dsp* dsp);
 void load_dsp_init_sse2(load_dsp* dsp);
+void load_dsp_init_avx2(load_dsp* dsp);
 void preanalysis_dsp_init_sse2(preanalysis_dsp* dsp);
 void preanalysis_dsp_init_avx2(preanalysis_dsp* dsp);
 void yuy2_dsp_init_sse2(yuy2_dsp* dsp);
