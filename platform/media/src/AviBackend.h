@@ -26,7 +26,3 @@ struct AviBackend {
 };
 
 }  // namespace media
-
-extern "C" {
-using ZmediaAviBackendFn = const media::AviBackend* (*)();
-}

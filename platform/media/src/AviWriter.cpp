@@ -1,11 +1,10 @@
 #include "media/AviWriter.h"
 
-#include <com/LazyLibrary.h>
-
 #include <cstring>
 #include <vector>
 
 #include "AviBackend.h"
+#include "ModuleTable.h"
 
 namespace media {
 
@@ -15,11 +14,9 @@ constexpr const char* kOpenFailed = "Unable to configure compressor.";
 
 // FFmpeg and the many libraries it pulls in load with the first recording.
 const AviBackend* Backend() {
-    static const AviBackend* backend = []() -> const AviBackend* {
-        auto entry = reinterpret_cast<ZmediaAviBackendFn>(com::LazyEntry(kAviModule, kAviEntry));
-        const AviBackend* b = entry ? entry() : nullptr;
-        return b && b->version == kAviBackendVersion ? b : nullptr;
-    }();
+    static std::string why;
+    static const AviBackend* backend =
+        LoadModuleTable<AviBackend>(kAviModule, kAviEntry, kAviBackendVersion, why);
     return backend;
 }
 

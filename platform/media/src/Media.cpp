@@ -3,9 +3,8 @@
 // program reading only its own formats (uncompressed AVI, WAV) has no use for.
 #include "media/Media.h"
 
-#include <com/LazyLibrary.h>
-
 #include "MediaBackend.h"
+#include "ModuleTable.h"
 
 namespace media {
 
@@ -14,14 +13,8 @@ namespace {
 // The module's table, or null with the reason in `error`.
 const MediaBackend* Backend(std::string& error) {
     static std::string why;
-    static const MediaBackend* backend = []() -> const MediaBackend* {
-        auto entry =
-            reinterpret_cast<ZmediaFfBackendFn>(com::LazyEntry(kMediaModule, kMediaEntry, &why));
-        const MediaBackend* b = entry ? entry() : nullptr;
-        if (entry && (!b || b->version != kMediaBackendVersion))
-            why = std::string(kMediaModule) + " is of another version";
-        return b && b->version == kMediaBackendVersion ? b : nullptr;
-    }();
+    static const MediaBackend* backend =
+        LoadModuleTable<MediaBackend>(kMediaModule, kMediaEntry, kMediaBackendVersion, why);
     if (!backend) error = "the media module cannot be loaded: " + why;
     return backend;
 }

@@ -67,7 +67,3 @@ struct MediaBackend {
 };
 
 }  // namespace media
-
-extern "C" {
-using ZmediaFfBackendFn = const media::MediaBackend* (*)();
-}
