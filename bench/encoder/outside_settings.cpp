@@ -14,7 +14,10 @@ std::string rasterList(const std::array<uint8_t, 64>& zigzag) {
     int raster[64];
     for (int k = 0; k < 64; ++k) raster[kZigzag[k]] = zigzag[size_t(k)];
     std::string out;
-    for (int v : raster) out += (out.empty() ? "" : ",") + std::to_string(v);
+    for (int v : raster) {
+        if (!out.empty()) out += ',';
+        out += std::to_string(v);
+    }
     return out;
 }
 
@@ -31,8 +34,12 @@ std::vector<std::string> outside_options_like(const vireo::test::EsStream& s) {
     const vireo::test::EsPicture& p = s.pictures.front();
     o.insert(o.end(),
              {"-dc", std::to_string(p.intra_dc_precision), "-non_linear_quant",
-              std::to_string(p.q_scale_type), "-intra_vlc", std::to_string(p.intra_vlc_format),
-              "-alternate_scan", std::to_string(p.alternate_scan)});
+              std::to_string(p.q_scale_type), "-intra_vlc", std::to_string(p.intra_vlc_format)});
+    // Its alternate scan also marks the pictures interlaced, with a motion and a DCT type in
+    // every macroblock: on progressive frame pictures that costs it more than the scan is
+    // worth (0.15 dB on mandelbrot), so there it keeps zigzag.
+    if (p.alternate_scan == 1 && p.frame_pred_frame_dct == 0)
+        o.insert(o.end(), {"-alternate_scan", "1"});
     // Its non-linear scale refuses a quantiser ceiling above 28.
     if (p.q_scale_type == 1) o.insert(o.end(), {"-qmax", "28"});
     if (p.frame_pred_frame_dct == 0)

@@ -9,6 +9,7 @@
 #include "vireo/testing/es_check.h"
 
 // From the stream's first sequence header and first picture: the loaded quantiser matrices and,
-// for MPEG-2, intra DC precision, quantiser scale type, intra VLC table, scan, and interlaced
-// coding with its field order where the pictures use field prediction or field DCT.
+// for MPEG-2, intra DC precision, quantiser scale type, intra VLC table, and the alternate scan
+// with interlaced coding and its field order where the pictures use field prediction or field
+// DCT.
 std::vector<std::string> outside_options_like(const vireo::test::EsStream& s);
