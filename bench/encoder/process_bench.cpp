@@ -4,7 +4,9 @@
 #include "process_bench.h"
 
 #include "bench/RunStats.h"
+#include "outside_settings.h"
 #include "vireo/testing/encode_run.h"
+#include "vireo/testing/es_check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,21 +72,6 @@ std::string capture(const std::string& command) {
         pclose(p);
     }
     return out;
-}
-
-// vbv_buffer_size of the stream's first sequence header (with the MPEG-2 extension's high bits).
-long vbvBits(const std::vector<uint8_t>& s) {
-    for (size_t i = 0; i + 12 < s.size(); ++i) {
-        if (s[i] != 0 || s[i + 1] != 0 || s[i + 2] != 1 || s[i + 3] != 0xB3) continue;
-        long size = ((s[i + 10] & 0x1F) << 5) | (s[i + 11] >> 3);
-        for (size_t j = i + 12; j + 10 < s.size(); ++j)
-            if (s[j] == 0 && s[j + 1] == 0 && s[j + 2] == 1) {
-                if (s[j + 3] == 0xB5 && (s[j + 4] >> 4) == 1) size |= long(s[j + 7] >> 3) << 10;
-                break;
-            }
-        return size * 16384;
-    }
-    return 0;
 }
 
 // PSNR-Y of all pictures from the outside tool's psnr filter ("y:" of its summary) against the
@@ -158,7 +145,9 @@ int process_bench(const std::string& self, int frames, int runs,
         const std::string name = std::string(f.source) + " " + size + (f.mpeg1 ? " M1" : " M2");
         const std::string ext = f.mpeg1 ? ".m1v" : ".m2v";
         const fs::path ours = dir / ("ours" + ext), plain = dir / ("plain" + ext),
-                       theirs = dir / ("ffmpeg" + ext);
+                       theirs = dir / ("ffmpeg" + ext),
+                       theirsLikeOurs = dir / ("ffmpeg_ours" + ext),
+                       theirsLikePlain = dir / ("ffmpeg_plain" + ext);
         const std::string br = std::to_string(f.bitrate);
 
         std::vector<std::string> oursArgs = {
@@ -170,46 +159,60 @@ int process_bench(const std::string& self, int frames, int runs,
         std::vector<std::string> plainArgs = oursArgs;
         plainArgs[6] = plain.string();
         plainArgs.push_back("-plain");
-        // The outside encoder takes the core's buffer size from its first stream.
-        const bool first = run(oursArgs).ok;
-        const long vbv = first ? vbvBits(readFile(ours)) : 0;
+        // The outside encoder takes the core's buffer size from its first stream, and in two
+        // more rows the coding settings of each of the core's streams.
+        const bool first = run(oursArgs).ok && run(plainArgs).ok;
+        const vireo::test::EsStream oursEs = vireo::test::parseElementaryStream(readFile(ours));
+        const long vbv = first && !oursEs.sequences.empty()
+                             ? long(oursEs.sequences.front().vbv_buffer_size) * 16384
+                             : 0;
         // The same rate, buffer and GOP for the outside encoder, CBR as its rate control does it.
-        const std::vector<std::string> theirArgs = {"ffmpeg",
-                                                    "-nostdin",
-                                                    "-v",
-                                                    "error",
-                                                    "-y",
-                                                    "-threads",
-                                                    "1",
-                                                    "-f",
-                                                    "rawvideo",
-                                                    "-pix_fmt",
-                                                    "yuv420p",
-                                                    "-s",
-                                                    size,
-                                                    "-r",
-                                                    std::to_string(rate),
-                                                    "-i",
-                                                    raw.string(),
-                                                    "-threads",
-                                                    "1",
-                                                    "-c:v",
-                                                    f.mpeg1 ? "mpeg1video" : "mpeg2video",
-                                                    "-b:v",
-                                                    br,
-                                                    "-minrate",
-                                                    br,
-                                                    "-maxrate",
-                                                    br,
-                                                    "-bufsize",
-                                                    std::to_string(vbv > 0 ? vbv : 1835008),
-                                                    "-g",
-                                                    "15",
-                                                    "-bf",
-                                                    "2",
-                                                    "-f",
-                                                    f.mpeg1 ? "mpeg1video" : "mpeg2video",
-                                                    theirs.string()};
+        std::vector<std::string> theirArgs = {"ffmpeg",
+                                              "-nostdin",
+                                              "-v",
+                                              "error",
+                                              "-y",
+                                              "-threads",
+                                              "1",
+                                              "-f",
+                                              "rawvideo",
+                                              "-pix_fmt",
+                                              "yuv420p",
+                                              "-s",
+                                              size,
+                                              "-r",
+                                              std::to_string(rate),
+                                              "-i",
+                                              raw.string(),
+                                              "-threads",
+                                              "1",
+                                              "-c:v",
+                                              f.mpeg1 ? "mpeg1video" : "mpeg2video",
+                                              "-b:v",
+                                              br,
+                                              "-minrate",
+                                              br,
+                                              "-maxrate",
+                                              br,
+                                              "-bufsize",
+                                              std::to_string(vbv > 0 ? vbv : 1835008),
+                                              "-g",
+                                              "15",
+                                              "-bf",
+                                              "2",
+                                              "-f",
+                                              f.mpeg1 ? "mpeg1video" : "mpeg2video",
+                                              theirs.string()};
+        auto theirsLike = [&](const fs::path& stream, const fs::path& out) {
+            std::vector<std::string> a = theirArgs;
+            const std::vector<std::string> like =
+                outside_options_like(vireo::test::parseElementaryStream(readFile(stream)));
+            a.insert(a.end() - 3, like.begin(), like.end());
+            a.back() = out.string();
+            return a;
+        };
+        const std::vector<std::string> likeOursArgs = theirsLike(ours, theirsLikeOurs),
+                                       likePlainArgs = theirsLike(plain, theirsLikePlain);
         // The other builds with the core's own settings, each into a stream of its own.
         std::vector<std::vector<std::string>> otherArgs;
         std::vector<fs::path> otherStreams;
@@ -219,9 +222,11 @@ int process_bench(const std::string& self, int frames, int runs,
             otherArgs.back()[0] = others[k];
             otherArgs.back()[6] = otherStreams.back().string();
         }
-        std::vector<std::function<Sample()>> cases = {[&] { return run(oursArgs); },
-                                                      [&] { return run(plainArgs); },
-                                                      [&] { return run(theirArgs); }};
+        std::vector<std::function<Sample()>> cases = {
+            [&] { return run(oursArgs); }, [&] { return run(plainArgs); },
+            [&] { return run(theirArgs); }, [&] { return run(likeOursArgs); },
+            [&] { return run(likePlainArgs); }};
+        const size_t kOthers = cases.size();  // the other builds' runs follow
         for (const auto& a : otherArgs) cases.push_back([&] { return run(a); });
         const double loadBefore = benchstats::LoadAverage();
         const std::vector<Runs> times =
@@ -235,9 +240,12 @@ int process_bench(const std::string& self, int frames, int runs,
         };
         std::vector<Row> rows = {{times[0], ours, "vireo core"},
                                  {times[1], plain, "vireo core -plain"},
-                                 {times[2], theirs, "ffmpeg default"}};
+                                 {times[2], theirs, "ffmpeg default"},
+                                 {times[3], theirsLikeOurs, "ffmpeg as core"},
+                                 {times[4], theirsLikePlain, "ffmpeg as -plain"}};
         for (size_t k = 0; k < others.size(); ++k)
-            rows.push_back({times[3 + k], otherStreams[k], "vireo core #" + std::to_string(k + 2)});
+            rows.push_back(
+                {times[kOthers + k], otherStreams[k], "vireo core #" + std::to_string(k + 2)});
         for (const auto& row : rows) {
             if (!row.t.Ok()) {
                 std::printf("%-22s %-18s failed\n", name.c_str(), row.label.c_str());
@@ -259,11 +267,11 @@ int process_bench(const std::string& self, int frames, int runs,
                         name.c_str(), times[0].Wall().median / times[2].Wall().median,
                         times[0].Cpu().median / times[2].Cpu().median, loadBefore, loadAfter);
         for (size_t k = 0; k < others.size(); ++k)
-            if (times[3 + k].Ok() && times[2].Ok())
+            if (times[kOthers + k].Ok() && times[2].Ok())
                 std::printf("%-22s core #%zu / ffmpeg: wall %.2fx, cpu %.2fx (medians)\n",
                             name.c_str(), k + 2,
-                            times[3 + k].Wall().median / times[2].Wall().median,
-                            times[3 + k].Cpu().median / times[2].Cpu().median);
+                            times[kOthers + k].Wall().median / times[2].Wall().median,
+                            times[kOthers + k].Cpu().median / times[2].Cpu().median);
         std::fflush(stdout);
         fs::remove(raw);
     }

@@ -183,8 +183,12 @@ struct BCoder {
         st.k.motion.mb_average_predictions(b.pred[i] + 256, scratch + 256, b.pred[i] + 256);
     }
 
+    // A skipped macroblock repeats its left neighbour's prediction type, motion type and
+    // vectors: a frame-predicted one may be skipped only after a frame-predicted neighbour.
     bool skippable(int i, int type, int motion, const mb_entry& e) {
-        if (type != state.prev_type || motion != kFrame || e.row_edge) return false;
+        if (type != state.prev_type || motion != kFrame || state.prev_motion != kFrame ||
+            e.row_edge)
+            return false;
         if ((type & kForward) && !sameAsPredictor(0, i)) return false;
         if ((type & kBackward) && !sameAsPredictor(1, i)) return false;
         return true;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "es_check.h"
 #include "vireo/control/dispatch.h"
 #include "vireo/core.h"
 #include "vireo/mux/testing/stream_check.h"
@@ -17,6 +16,7 @@
 #include "vireo/params.h"
 #include "vireo/steps.h"
 #include "vireo/testing/encode_run.h"
+#include "vireo/testing/es_check.h"
 
 namespace vireo::test {
 namespace {
@@ -178,6 +178,50 @@ std::vector<harness::frame_422> outsideSource(const char* source, int w, int h, 
         out.push_back({std::vector<uint8_t>(bytes.begin() + ptrdiff_t(at),
                                             bytes.begin() + ptrdiff_t(at + size))});
     return out;
+}
+
+// Every picture's coding extension and the sequence's matrices say what the core was asked to
+// code with: the outside decoder and the comparison benchmark take the stream's word for it.
+TEST(EndToEndHeaders, StreamCarriesTheCodingSettingsItWasGiven) {
+    const Format f{"mpeg2_240_frame", 352, 240, 4, false, true};
+    const auto input = host_frames(
+        harness::generate_source(source_kind::pan, f.width, f.height, 9, false), f.width, f.height);
+    struct Case {
+        const char* name;
+        bool plain;  // flat non-intra matrix, 8-bit DC, zigzag scan, linear quantiser scale
+    };
+    for (const Case& c : {Case{"defaults", false}, Case{"plain", true}}) {
+        SCOPED_TRACE(c.name);
+        vireo_params p = paramsFor(f);
+        if (c.plain) {
+            p.ve_nonintra_matrix_custom = 1;
+            std::memset(p.ve_nonintra_matrix, 16, sizeof p.ve_nonintra_matrix);
+            p.ve_zone.intra_dc_prec2_below = p.ve_zone.intra_dc_prec1_below = 0;
+            p.ve_zone.alternate_scan = 0;
+            p.ve_q_scale_type = 0;
+        }
+        const encode_result r = encode_pass(p, input, 1);
+        ASSERT_EQ(r.status, 0) << r.error;
+        const EsStream s = parseElementaryStream(r.output);
+        ASSERT_EQ(s.error, "");
+        ASSERT_EQ(s.pictures.size(), input.size());
+        for (const EsPicture& e : s.pictures) {
+            SCOPED_TRACE(e.pos);
+            const int dc = e.intra_dc_precision;
+            EXPECT_TRUE(c.plain ? dc == 8 : dc >= 8 && dc <= 10) << dc;
+            EXPECT_EQ(e.alternate_scan, c.plain ? 0 : 1);
+            EXPECT_EQ(e.q_scale_type, c.plain ? 0 : 1);
+            EXPECT_EQ(e.intra_vlc_format, 1);
+            EXPECT_EQ(e.frame_pred_frame_dct, 1);
+            EXPECT_EQ(e.progressive_frame, 1);
+            EXPECT_EQ(e.repeat_first_field, 0);
+        }
+        const EsSequence& q = s.sequences.front();
+        EXPECT_TRUE(!q.intra_matrix_loaded || q.intra_matrix[0] == 8);
+        const bool flat = std::all_of(q.non_intra_matrix.begin(), q.non_intra_matrix.end(),
+                                      [](uint8_t v) { return v == 16; });
+        EXPECT_EQ(!q.non_intra_matrix_loaded || flat, c.plain);
+    }
 }
 
 // The workers' band split moves with their timing and the helper threads share the coding and

@@ -1,4 +1,4 @@
-#include "es_check.h"
+#include "vireo/testing/es_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +33,19 @@ std::string format(const char* fmt, double a, double b = 0, double c = 0) {
     return text;
 }
 
+// A sequence header's or a quantiser matrix extension's two load flags, each followed by its
+// matrix.
+void readMatrices(BitReader& r, EsSequence& q) {
+    if (r.get(1) != 0) {
+        q.intra_matrix_loaded = true;
+        for (uint8_t& v : q.intra_matrix) v = uint8_t(r.get(8));
+    }
+    if (r.get(1) != 0) {
+        q.non_intra_matrix_loaded = true;
+        for (uint8_t& v : q.non_intra_matrix) v = uint8_t(r.get(8));
+    }
+}
+
 }  // namespace
 
 EsStream parseElementaryStream(const std::vector<uint8_t>& f) {
@@ -52,6 +65,7 @@ EsStream parseElementaryStream(const std::vector<uint8_t>& f) {
             if (r.get(1) != 1) s.error = "sequence header marker bit";
             q.vbv_buffer_size = int(r.get(10));
             q.constrained = int(r.get(1));
+            readMatrices(r, q);
             s.sequences.push_back(q);
         } else if (code == 0xB5 && !s.sequences.empty()) {
             const int id = int(r.get(4));
@@ -66,9 +80,22 @@ EsStream parseElementaryStream(const std::vector<uint8_t>& f) {
                 q.bit_rate_value |= int64_t{r.get(12)} << 18;
                 if (r.get(1) != 1) s.error = "sequence extension marker bit";
                 q.vbv_buffer_size |= int(r.get(8)) << 10;
+            } else if (id == 3) {
+                readMatrices(r, s.sequences.back());
             } else if (id == 8 && !s.pictures.empty()) {
-                r.get(16 + 2 + 2 + 1 + 1 + 1 + 1 + 1 + 1);  // f_codes up to alternate_scan
-                s.pictures.back().repeat_first_field = int(r.get(1));
+                EsPicture& p = s.pictures.back();
+                r.get(16);  // f_codes
+                p.intra_dc_precision = 8 + int(r.get(2));
+                r.get(2);  // picture_structure
+                p.top_field_first = int(r.get(1));
+                p.frame_pred_frame_dct = int(r.get(1));
+                r.get(1);  // concealment_motion_vectors
+                p.q_scale_type = int(r.get(1));
+                p.intra_vlc_format = int(r.get(1));
+                p.alternate_scan = int(r.get(1));
+                p.repeat_first_field = int(r.get(1));
+                r.get(1);  // chroma_420_type
+                p.progressive_frame = int(r.get(1));
             }
         } else if (code == 0x00) {
             EsPicture p;

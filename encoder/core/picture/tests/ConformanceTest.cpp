@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <com/testing/RequireTool.h>
@@ -204,6 +205,63 @@ TEST_P(Conformance, DecodesCleanlyWithTheEncodersReconstruction) {
             EXPECT_GT(harness::psnr(frame + ySize + cSize, src.cr.data(), cSize), 30.0)
                 << "frame " << n;
         }
+}
+
+// The macroblocks the outside decoder reads as skipped yet predicts from fields, each as
+// "picture:row:column". A skipped macroblock of a B picture repeats its left neighbour's
+// prediction, field prediction included, so skipping one coded with frame prediction after a
+// field-predicted neighbour decodes it from other vectors than the coder chose.
+std::string skippedFieldMacroblocks(const std::string& stream) {
+    std::string messages;
+    harness::run_command(
+        "ffmpeg -nostdin -hide_banner -threads 1 -debug mb_type -i '" + stream + "' -f null -",
+        &messages);
+    std::istringstream in(messages);
+    std::string line, found;
+    int picture = -1, row = 0;
+    while (std::getline(in, line)) {
+        if (line.find("New frame, type:") != std::string::npos) {
+            ++picture, row = 0;
+            continue;
+        }
+        // A row of the map: after the log prefix, three characters a macroblock (type,
+        // partition, '=' where predicted from fields).
+        const size_t at = line.find("] ");
+        if (picture < 0 || at == std::string::npos) continue;
+        const std::string map = line.substr(at + 2);
+        if (map.size() < 3 || map.size() % 3 != 0 ||
+            map.find_first_not_of("SPAiIdDgG<>X+-|= ") != std::string::npos)
+            continue;
+        for (size_t k = 0; k < map.size(); k += 3)
+            if (map[k] == 'S' && map[k + 2] == '=')
+                found += std::to_string(picture) + ":" + std::to_string(row) + ":" +
+                         std::to_string(k / 3) + " ";
+        ++row;
+    }
+    return found;
+}
+
+// Interlaced B pictures, where frame- and field-predicted macroblocks sit side by side.
+TEST(ConformanceSkips, NoSkippedMacroblockIsDecodedFromAFieldPrediction) {
+    REQUIRE_TOOL("ffmpeg");
+    com::testing::TempDir tmp{"vireo-picture"};
+    struct Clip {
+        source_kind source;
+        int height, frames;
+    };
+    for (const Clip& k : {Clip{source_kind::zoom, 576, 16}, Clip{source_kind::pan, 480, 16},
+                          Clip{source_kind::pattern_noise, 480, 10}}) {
+        SCOPED_TRACE(::testing::Message() << "source " << int(k.source) << ", " << k.height);
+        stream_config c = mpeg2(k.height, 3, false);
+        const auto source =
+            harness::generate_source(k.source, c.width, c.height, k.frames, !c.progressive);
+        const auto stream = harness::encode(c, source);
+        const std::string in = tmp.path().string() + "/s.m2v";
+        std::ofstream(in, std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.bytes.data()),
+                   std::streamsize(stream.bytes.size()));
+        EXPECT_EQ(skippedFieldMacroblocks(in), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, Conformance, ::testing::ValuesIn(cases()),

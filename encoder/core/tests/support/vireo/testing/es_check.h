@@ -3,6 +3,7 @@
 // makes of them (delivery at the constant rate, the level, size and aspect codes).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,12 +18,20 @@ struct EsSequence {
     int constrained = 0;
     bool extension = false;
     int profile_level = -1, progressive_sequence = -1;
+    // The matrices the header loads, in the stream's zigzag order; none loaded means the
+    // defaults. A quantiser matrix extension after the header replaces them.
+    bool intra_matrix_loaded = false, non_intra_matrix_loaded = false;
+    std::array<uint8_t, 64> intra_matrix{}, non_intra_matrix{};
 };
 
 struct EsPicture {
     size_t pos = 0;  // of the picture start code
     int type = 0, temporal_reference = 0, vbv_delay = 0;
     int repeat_first_field = 0;
+    // From the picture coding extension (MPEG-2); -1 without one.
+    int intra_dc_precision = -1;  // bits
+    int q_scale_type = -1, intra_vlc_format = -1, alternate_scan = -1;
+    int frame_pred_frame_dct = -1, top_field_first = -1, progressive_frame = -1;
 };
 
 struct EsStream {
