@@ -18,7 +18,7 @@ HighFreqStage::HighFreqStage() {
 }
 
 void HighFreqStage::reset() {
-    pending_ = 0;
+    pending_ = held_ = 0;
     shifter_.reset();
     band_.reset();
 }
@@ -32,19 +32,37 @@ int HighFreqStage::configure(int bits, int rate) {
 
 int HighFreqStage::process16(int16_t* x, int n) {
     if (n <= 0) return 0;
-    shifted_.reserve(2 * size_t(n));
+    beginBlock();
+    return piece(x, n, x, true);
+}
+
+void HighFreqStage::beginBlock() {
+    blockIn_ = blockTaken_ = 0;
+}
+
+int HighFreqStage::piece(const int16_t* in, int n, int16_t* out, bool last) {
+    n = std::max(n, 0);
     dry_.reserve(size_t(pending_) + n);
     int16_t* dry = dry_.data();
-    int16_t* sh = shifted_.data();
-    std::memcpy(dry + pending_, x, size_t(n) * sizeof(int16_t));
-    std::memcpy(sh, x, size_t(n) * sizeof(int16_t));
+    std::memcpy(dry + pending_, in, size_t(n) * sizeof(int16_t));
     pending_ += n;
-    int e = shifter_.process16(sh, n);
-    int c = band_.process16(sh, e);
-    c = std::min(c, pending_);
-    HighFreqKernels().mixWet16(x, sh, dry, gain_, c);
+    blockIn_ += n;
+    shifter_.put16(in, n);
+    // The shifter hands back up to twice what the block brought so far.
+    const int most = 2 * blockIn_ - blockTaken_;
+    shifted_.reserve(size_t(held_) + size_t(std::max(most, 0)));
+    int16_t* sh = shifted_.data();
+    const int e = shifter_.take16(sh + held_, most);
+    blockTaken_ += e;
+    held_ += band_.process16(sh + held_, e);
+    const int c = std::min(held_, pending_);
+    HighFreqKernels().mixWet16(out, sh, dry, gain_, c);
     pending_ -= c;
     std::memmove(dry, dry + c, size_t(pending_) * sizeof(int16_t));
+    // Shifted samples beyond the dry ones wait for the block's next piece;
+    // at its end they are dropped.
+    held_ = last ? 0 : held_ - c;
+    std::memmove(sh, sh + c, size_t(held_) * sizeof(int16_t));
     return c;
 }
 

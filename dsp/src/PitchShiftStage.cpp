@@ -40,11 +40,23 @@ void PitchShiftStage::reset() {
 
 int PitchShiftStage::process16(int16_t* x, int n) {
     if (n <= 0) return 0;
-    buf_.reserve(2 * size_t(n));
-    float* f = buf_.data();
+    put16(x, n);
+    return take16(x, 2 * n);
+}
+
+void PitchShiftStage::put16(const int16_t* x, int n) {
+    if (n <= 0) return;
+    in_.reserve(size_t(n));
+    float* f = in_.data();
     for (int i = 0; i < n; ++i) f[i] = x[i];
     st_->putSamples(f, static_cast<uint>(n));
-    int got = static_cast<int>(st_->receiveSamples(f, static_cast<uint>(2 * n)));
+}
+
+int PitchShiftStage::take16(int16_t* x, int most) {
+    if (most <= 0) return 0;
+    out_.reserve(size_t(most));
+    float* f = out_.data();
+    const int got = static_cast<int>(st_->receiveSamples(f, static_cast<uint>(most)));
     if (got > 0) storeFloatTo16_(x, f, got);
     return got;
 }

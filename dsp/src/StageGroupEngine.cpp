@@ -28,6 +28,14 @@ std::unique_ptr<ChannelStage> makeStage(uint32_t bit) {
     }
 }
 
+const uint32_t kOrder16[] = {kGroupEcho, kGroupReverb, kGroupHighFreq, kGroupPitch,
+                             kGroupDelayGain};
+const uint32_t kOrderF[] = {kGroupEcho, kGroupReverb};
+constexpr int kHighFreqAt = 2, kPitchAt = 3;
+// The enhancer's pieces: small enough for the pitch shift to start early,
+// large enough that handing them on costs little.
+constexpr int kPiece = 1024;
+
 inline int16_t clip16(float v) {
     return static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
 }
@@ -140,6 +148,86 @@ bool StageGroupEngine::handsOnNothing(const uint32_t* order, int groups, int n) 
 }
 
 template <class T>
+int StageGroupEngine::runGroups(int c, T* p, int n, const uint32_t* order, int from, int to) {
+    constexpr bool is16 = sizeof(T) == 2;
+    int h = n;
+    for (int gi = from; gi < to; ++gi) {
+        const uint32_t bit = order[gi];
+        ChannelStage& st = group(bit)->stage(c);
+        if (enabled_ & bit) {
+            if constexpr (is16)
+                h = st.process16(p, h);
+            else
+                h = st.processFloat(p, h);
+        } else if (previous_ & bit) {
+            int t;
+            if constexpr (is16)
+                t = st.tail16(p + h);
+            else
+                t = st.tailFloat(p + h);
+            if (t > 0) {
+                // The tail goes in front of the block; a three-sample mean
+                // smooths the joins.
+                const int total = t + h;
+                if constexpr (is16) {
+                    temp16_[c].reserve(total);
+                    std::memcpy(temp16_[c].data(), p + h, size_t(t) * sizeof(T));
+                    std::memcpy(temp16_[c].data() + t, p, size_t(h) * sizeof(T));
+                    std::memcpy(p, temp16_[c].data(), size_t(total) * sizeof(T));
+                } else {
+                    tempF_[c].reserve(total);
+                    std::memcpy(tempF_[c].data(), p + h, size_t(t) * sizeof(T));
+                    std::memcpy(tempF_[c].data() + t, p, size_t(h) * sizeof(T));
+                    std::memcpy(p, tempF_[c].data(), size_t(total) * sizeof(T));
+                }
+                for (int j = 0; j + 2 < total; ++j) {
+                    float m = (static_cast<float>(p[j]) + p[j + 1] + p[j + 2]) * 0.33333334f;
+                    if constexpr (is16)
+                        p[j] = clip16(m);
+                    else
+                        p[j] = m;
+                }
+                h = total;
+            }
+        }
+    }
+    return h;
+}
+
+void StageGroupEngine::enhanceInPieces(int c, int16_t* p, int n) {
+    PieceHandoff& out = handoff_[c];
+    const int h = runGroups(c, p, n, kOrder16, 0, kHighFreqAt);
+    auto& hf = static_cast<HighFreqStage&>(group(kGroupHighFreq)->stage(c));
+    // The enhancer hands back at most what it holds and what it is given.
+    int16_t* enhanced = out.reserve(size_t(hf.pending()) + size_t(h));
+    hf.beginBlock();
+    int total = 0;
+    for (int at = 0;; at += kPiece) {
+        const int len = std::min(kPiece, h - at);
+        const bool last = at + len >= h;
+        if (len > 0) total += hf.piece(p + at, len, enhanced + total, last);
+        out.publish(total, last);
+        if (last) return;
+    }
+}
+
+int StageGroupEngine::shiftPieces(int c, int16_t* p) {
+    PieceHandoff& in = handoff_[c];
+    auto& pitch = static_cast<PitchShiftStage&>(group(kGroupPitch)->stage(c));
+    int seen = 0, got = 0;
+    for (bool last = false; !last;) {
+        const int total = in.await(seen, last);
+        shifted_[c].reserve(2 * size_t(total));
+        pitch.put16(in.samples() + seen, total - seen);
+        got += pitch.take16(shifted_[c].data() + got, 2 * total - got);
+        seen = total;
+    }
+    // Every piece is in: the enhancer is done with the plane.
+    std::memcpy(p, shifted_[c].data(), size_t(got) * sizeof(int16_t));
+    return runGroups(c, p, got, kOrder16, kPitchAt + 1, 5);
+}
+
+template <class T>
 int StageGroupEngine::run(T* frames, int n) {
     constexpr bool is16 = sizeof(T) == 2;
     const int C = channels_;
@@ -163,84 +251,63 @@ int StageGroupEngine::run(T* frames, int n) {
         T* p = planes + c * S;
         for (int j = 0; j < n; ++j) p[j] = frames[size_t(j) * C + c];
     }
-    static const uint32_t order16[] = {kGroupEcho, kGroupReverb, kGroupHighFreq, kGroupPitch,
-                                       kGroupDelayGain};
-    static const uint32_t orderF[] = {kGroupEcho, kGroupReverb};
-    const uint32_t* order = is16 ? order16 : orderF;
+    const uint32_t* order = is16 ? kOrder16 : kOrderF;
     const int groups = is16 ? 5 : 2;
     int counts[6] = {};
     // Each channel has stages of its own, so the channels run side by side
     // with the same result as one after another.
     using Clock = std::chrono::steady_clock;
-    Clock::duration took[6] = {};
+    Clock::duration took[12] = {};
     // A block that no channel's stages hand on past an early stage (the
     // reverb gathers whole blocks) is light work: it stays on this thread,
     // and neither the choice of threads nor the work it goes by sees it.
     const bool light = handsOnNothing(order, groups, n);
-    const int threads = light ? 1 : std::min(threadChoice_.threads(work_), C);
+    const int choice = light ? 1 : threadChoice_.threads(work_);
+    // The enhancer and the pitch shift each run the time-stretch library,
+    // one after the other: on threads of their own, the pitch shift takes
+    // each piece of the block as the enhancer hands it on. Only for one or
+    // two channels: with six, the channels' threads already keep the
+    // processors busy, and the pitch shift's threads only cost time.
+    bool piped = false;
+    if constexpr (is16)
+        piped = choice > 1 && C <= 2 && enabled_ == previous_ && (enabled_ & kGroupHighFreq) &&
+                (enabled_ & kGroupPitch);
+    const int jobs = piped ? 2 * C : C;
+    const int threads = std::min(choice, jobs);
+    if (piped)
+        for (int c = 0; c < C; ++c) handoff_[c].clear();
     // While the choice of threads is being timed, each channel's processor
     // time is taken too.
     const bool timing = !light && threadChoice_.timing();
-    std::chrono::nanoseconds cpu[6] = {};
+    std::chrono::nanoseconds cpu[12] = {};
     const Clock::time_point begin = Clock::now();
-    workers_.forEach(C, threads, [&](int c) {
+    workers_.forEach(jobs, threads, [&](int job) {
         const Clock::time_point start = Clock::now();
         const std::chrono::nanoseconds cpuStart =
             timing ? ThreadCpuTime() : std::chrono::nanoseconds{0};
+        // The enhancers' jobs come first: a pitch shift waits for its
+        // enhancer, which has then always been taken.
+        const int c = job % C;
         T* p = planes + c * S;
-        int h = n;
-        for (int gi = 0; gi < groups; ++gi) {
-            const uint32_t bit = order[gi];
-            ChannelStage& st = group(bit)->stage(c);
-            if (enabled_ & bit) {
-                if constexpr (is16)
-                    h = st.process16(p, h);
-                else
-                    h = st.processFloat(p, h);
-            } else if (previous_ & bit) {
-                int t;
-                if constexpr (is16)
-                    t = st.tail16(p + h);
-                else
-                    t = st.tailFloat(p + h);
-                if (t > 0) {
-                    // The tail goes in front of the block; a three-sample mean
-                    // smooths the joins.
-                    const int total = t + h;
-                    if constexpr (is16) {
-                        temp16_[c].reserve(total);
-                        std::memcpy(temp16_[c].data(), p + h, size_t(t) * sizeof(T));
-                        std::memcpy(temp16_[c].data() + t, p, size_t(h) * sizeof(T));
-                        std::memcpy(p, temp16_[c].data(), size_t(total) * sizeof(T));
-                    } else {
-                        tempF_[c].reserve(total);
-                        std::memcpy(tempF_[c].data(), p + h, size_t(t) * sizeof(T));
-                        std::memcpy(tempF_[c].data() + t, p, size_t(h) * sizeof(T));
-                        std::memcpy(p, tempF_[c].data(), size_t(total) * sizeof(T));
-                    }
-                    for (int j = 0; j + 2 < total; ++j) {
-                        float m = (static_cast<float>(p[j]) + p[j + 1] + p[j + 2]) * 0.33333334f;
-                        if constexpr (is16)
-                            p[j] = clip16(m);
-                        else
-                            p[j] = m;
-                    }
-                    h = total;
-                }
-            }
+        if (!piped)
+            counts[c] = runGroups(c, p, n, order, 0, groups);
+        else if constexpr (is16) {
+            if (job < C)
+                enhanceInPieces(c, p, n);
+            else
+                counts[c] = shiftPieces(c, p);
         }
-        counts[c] = h;
-        took[c] = Clock::now() - start;
-        if (timing) cpu[c] = ThreadCpuTime() - cpuStart;
+        took[job] = Clock::now() - start;
+        if (timing) cpu[job] = ThreadCpuTime() - cpuStart;
     });
     if (!light) {
         std::chrono::nanoseconds used{0};
-        for (int c = 0; c < C; ++c) used += cpu[c];
+        for (int j = 0; j < jobs; ++j) used += cpu[j];
         threadChoice_.ran(used, Clock::now() - begin);
         // The work of a block, smoothed: the time-stretch library does most
         // of its work every few blocks.
         Clock::duration all{};
-        for (int c = 0; c < C; ++c) all += took[c];
+        for (int j = 0; j < jobs; ++j) all += took[j];
         work_ = (3 * work_ + std::chrono::duration_cast<std::chrono::nanoseconds>(all)) / 4;
     }
     // Align the channels: carried samples go first, the excess over the

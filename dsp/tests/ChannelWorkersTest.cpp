@@ -1,6 +1,7 @@
 #include "Helpers.h"
 
 #include "dsp/ChannelWorkers.h"
+#include "dsp/PieceHandoff.h"
 
 #include <atomic>
 #include <chrono>
@@ -74,6 +75,37 @@ TEST(ChannelWorkers, EveryJobRunsOnceInEveryRound) {
         std::atomic<int> hits[6] = {};
         w.forEach(count, threads, [&](int i) { hits[i].fetch_add(1); });
         for (int i = 0; i < 6; ++i) ASSERT_EQ(hits[i].load(), i < count ? 1 : 0) << round;
+    }
+}
+
+// The reader of a handoff sees the writer's totals in order, each piece's
+// samples in place, and the last piece, however the two threads meet; a
+// handoff cleared for the next block starts again from nothing.
+TEST(PieceHandoff, ReaderSeesEveryPieceInOrderAndTheLast) {
+    dsp::PieceHandoff h;
+    std::mt19937 g(3);
+    for (int block = 0; block < 200; ++block) {
+        h.clear();
+        const int pieces = static_cast<int>(g() % 5), len = 1 + static_cast<int>(g() % 300);
+        const bool slow = block % 2 == 0;
+        int16_t* room = h.reserve(size_t(pieces) * size_t(len));
+        std::thread writer([&] {
+            for (int k = 0; k < pieces; ++k) {
+                if (slow) std::this_thread::sleep_for(std::chrono::microseconds(50));
+                for (int i = 0; i < len; ++i) room[k * len + i] = int16_t(block + k * len + i);
+                h.publish((k + 1) * len, k + 1 == pieces);
+            }
+            if (pieces == 0) h.publish(0, true);
+        });
+        int seen = 0;
+        for (bool last = false; !last;) {
+            const int total = h.await(seen, last);
+            ASSERT_GE(total, seen) << block;
+            for (int i = seen; i < total; ++i) ASSERT_EQ(h.samples()[i], int16_t(block + i));
+            seen = total;
+        }
+        writer.join();
+        EXPECT_EQ(seen, pieces * len) << block;
     }
 }
 

@@ -311,6 +311,53 @@ TEST(HighFreqStage, ZeroGainPassesDrySamplesInOrderAndTailEmptiesIt) {
     EXPECT_EQ(s.pending(), 0);
 }
 
+// A block handed through the enhancer in pieces, each piece going on to the
+// pitch shift as it comes (taken up to twice all put so far), writes what
+// the two stages write for the whole block at once, block after block.
+TEST(HighFreqStage, BlocksInPiecesThroughThePitchShiftMatchWholeBlocks) {
+    std::mt19937 g(11);
+    std::vector<int16_t> music(40 * 4096);
+    for (size_t i = 0; i < music.size(); ++i)
+        music[i] = static_cast<int16_t>(9000 * std::sin(0.031 * double(i)) +
+                                        4000 * std::sin(0.0021 * double(i)) +
+                                        static_cast<int>(g() % 2001) - 1000);
+    const float octave = 0.25f;
+    for (const int piece : {1, 37, 512, 1024, 4096}) {
+        HighFreqStage wholeHf, piecesHf;
+        PitchShiftStage wholePitch, piecesPitch;
+        wholePitch.setParam(0, &octave, 4);
+        piecesPitch.setParam(0, &octave, 4);
+        std::vector<int16_t> whole, pieces;
+        std::vector<int16_t> buf(4 * 8192), enhanced(4 * 8192), shifted(8 * 8192);
+        size_t at = 0;
+        for (int block = 0; at + 4096 <= music.size(); ++block) {
+            // Mostly whole reverb blocks, now and then other sizes.
+            const int n = block % 5 == 3 ? 1 + static_cast<int>(g() % 3000) : 4096;
+            std::copy_n(music.begin() + long(at), n, buf.begin());
+            int h = wholeHf.process16(buf.data(), n);
+            h = wholePitch.process16(buf.data(), h);
+            whole.insert(whole.end(), buf.begin(), buf.begin() + h);
+
+            piecesHf.beginBlock();
+            int total = 0, got = 0;
+            for (int from = 0; from < n; from += piece) {
+                const int len = std::min(piece, n - from);
+                const int e = piecesHf.piece(&music[at + size_t(from)], len,
+                                             enhanced.data() + total, from + len >= n);
+                piecesPitch.put16(enhanced.data() + total, e);
+                total += e;
+                got += piecesPitch.take16(shifted.data() + got, 2 * total - got);
+            }
+            pieces.insert(pieces.end(), shifted.begin(), shifted.begin() + got);
+            ASSERT_EQ(pieces.size(), whole.size()) << "pieces of " << piece << ", block " << block;
+            ASSERT_EQ(piecesHf.pending(), wholeHf.pending()) << piece << " " << block;
+            at += size_t(n);
+        }
+        EXPECT_GT(whole.size(), music.size() / 2);
+        EXPECT_EQ(pieces, whole) << "pieces of " << piece;
+    }
+}
+
 TEST(Equaliser, BandEdgesAtCommonRates) {
     EXPECT_EQ(BandEdgeBins(44100),
               (std::array<int, 12>{-1, 1, 3, 4, 8, 15, 30, 60, 93, 140, 185, 255}));

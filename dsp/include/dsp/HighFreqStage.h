@@ -12,6 +12,13 @@ public:
     HighFreqStage();
     int processFloat(float*, int) override { return 0; }
     int process16(int16_t* x, int n) override;
+    // A block handed over in pieces, so that the enhanced start of a block
+    // can go on to the next stage while the rest is still being shifted:
+    // beginBlock(), then piece() for each part in turn, the last one marked.
+    // Together the pieces write to `out` what process16 would for the whole
+    // block (in and out may be the same).
+    void beginBlock();
+    int piece(const int16_t* in, int n, int16_t* out, bool last);
     void reset() override;
     int tail16(int16_t* dst) override;
     int configure(int bits, int rate) override;
@@ -30,6 +37,8 @@ private:
     PitchShiftStage shifter_;
     BandFilterStage band_;
     int pending_ = 0;
+    int held_ = 0;  // filtered shifted samples of this block not mixed yet
+    int blockIn_ = 0, blockTaken_ = 0;
     float start_ = 0.8f, end_ = 1.0f, gain_ = 1.0f;
     int32_t preset_ = 1;
 };

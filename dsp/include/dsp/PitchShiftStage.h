@@ -26,6 +26,13 @@ public:
     int processFloat(float*, int n) override { return n; }
     // Takes n samples and hands back up to 2n into x.
     int process16(int16_t* x, int n) override;
+    // process16 in two halves, for a block handed over in pieces: the library
+    // makes the same samples however its input is split, so pieces put in
+    // turn and taken up to twice all that was put hand back what one call
+    // for the whole would.
+    void put16(const int16_t* x, int n);
+    // Up to `most` samples into x; how many there were.
+    int take16(int16_t* x, int most);
     void reset() override;
     int configure(int bits, int rate) override;
     HRESULT setParam(int id, const void* value, int size) override;
@@ -37,7 +44,7 @@ private:
     void applyRates();
 
     std::unique_ptr<soundtouch::SoundTouch> st_;
-    AlignedBuffer<float> buf_;
+    AlignedBuffer<float> in_, out_;
     float pitchOctaves_ = 0.0f;
     float rateRatio_ = 1.0f;
     float tempo_ = 1.0f;

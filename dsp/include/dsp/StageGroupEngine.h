@@ -5,6 +5,7 @@
 #include "dsp/ChannelLayout.h"
 #include "dsp/ChannelStage.h"
 #include "dsp/ChannelWorkers.h"
+#include "dsp/PieceHandoff.h"
 
 #include <memory>
 
@@ -56,6 +57,14 @@ public:
 private:
     template <class T>
     int run(T* frames, int n);
+    // Channel c's groups order[from] up to order[to - 1] on its n frames at p.
+    template <class T>
+    int runGroups(int c, T* p, int n, const uint32_t* order, int from, int to);
+    // A block's two halves of channel c on two threads: the groups up to the
+    // enhancer, which hands its output on in pieces, and the pitch shift,
+    // which takes them as they come, and the groups after it.
+    void enhanceInPieces(int c, int16_t* p, int n);
+    int shiftPieces(int c, int16_t* p);
     // Whether, with the groups of `order` run in turn, every channel's n
     // frames stay inside some stage, nothing handed on.
     bool handsOnNothing(const uint32_t* order, int groups, int n);
@@ -73,6 +82,8 @@ private:
     uint32_t carryCount_[6] = {};
     AlignedBuffer<int16_t> temp16_[6];
     AlignedBuffer<float> tempF_[6];
+    PieceHandoff handoff_[6];
+    AlignedBuffer<int16_t> shifted_[6];
     std::unique_ptr<StageGroup> groups_[5];  // 16, 1, 4, 32, 64
     // What the channels of recent blocks took in all, which decides the threads.
     std::chrono::nanoseconds work_{0};
