@@ -23,9 +23,14 @@ struct Result {
     std::string err;
 };
 
+// A folder for each test, so that what one test leaves behind (an output, a
+// pipe) does not meet the next when they run in one process.
 fs::path Dir() {
     static com::testing::TempDir d{"dspfx_test"};
-    return d.path();
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    fs::path dir = d.path() / (test != nullptr ? test->name() : "shared");
+    fs::create_directories(dir);
+    return dir;
 }
 
 Result Dspfx(const std::string& args) {
