@@ -256,9 +256,9 @@ int fexp_open(writer* w, char* error_text, const char* name, int) {
     }
     w->fd = fd;
     if (w->overlapped) {
-        std::memset(w->buffer, 0, size_t(w->ring + w->spill));
-        // Extends the file ahead of the chunks; its result does not matter.
-        (void)w->pwrite_all(w->buffer, w->ring + w->spill, 0);
+        // Extends the file ahead of the chunks without writing them twice; its result does not
+        // matter.
+        (void)::fallocate(fd, 0, 0, off_t(w->ring + w->spill));
         w->state.store(2);
     }
     return 0;
@@ -276,6 +276,8 @@ int fexp_close(writer* w, char* error_text) {
         w->state.store(0);
         const uint64_t rest = w->committed.load() - w->written.load();
         if (w->error.load() == 0 && rest != 0) {
+            // The tail's padding, cut off again below, is written as zeros.
+            std::memset(w->read_ptr + rest, 0, size_t(round_up(rest, kTailAlign) - rest));
             if (int rc = w->pwrite_all(w->read_ptr, round_up(rest, kTailAlign), w->written.load()))
                 w->store_error(
                     rc == -1 ? "??? incomplete written ???" : "Could not write to the file", rc);

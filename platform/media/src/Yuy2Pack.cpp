@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MEDIA_PACK_AVX2 1
+#endif
 
 namespace media {
 
@@ -24,8 +28,79 @@ chroma_taps chroma_taps_420(int y, int height) {
 
 namespace {
 
+#if defined(MEDIA_PACK_AVX2)
+// Twice the width of the SSE2 loops below, where the processor has AVX2: the packing takes as
+// long as a third of the decoding. Each returns how far it got; the narrower loops finish.
+bool have_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2") != 0;
+    return yes;
+}
+
+__attribute__((target("avx2"))) int pack_line_avx2(const uint8_t* y, const uint8_t* cb,
+                                                   const uint8_t* cr, int pairs, uint8_t* out) {
+    int x = 0;
+    for (; x + 16 <= pairs; x += 16) {
+        const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + 2 * x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + x));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + x));
+        const __m256i chroma = _mm256_set_m128i(_mm_unpackhi_epi8(b, r), _mm_unpacklo_epi8(b, r));
+        // In-lane interleaves: pairs 0-3 and 8-11 low, 4-7 and 12-15 high.
+        const __m256i lo = _mm256_unpacklo_epi8(luma, chroma);
+        const __m256i hi = _mm256_unpackhi_epi8(luma, chroma);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                            _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x + 32),
+                            _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return x;
+}
+
+// Sixteen 16-bit samples of the four rows weighed, the outer rows' weights negated: the
+// positive and the negative products apart, unsigned, as the SSE2 loop below.
+struct taps_avx2 {
+    __m256i w[4], round;
+};
+__attribute__((target("avx2"))) inline __m256i weigh_avx2(const taps_avx2& t, __m256i a, __m256i b,
+                                                          __m256i c, __m256i d) {
+    const __m256i pos = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(b, t.w[1]), _mm256_mullo_epi16(c, t.w[2])), t.round);
+    const __m256i neg =
+        _mm256_add_epi16(_mm256_mullo_epi16(a, t.w[0]), _mm256_mullo_epi16(d, t.w[3]));
+    return _mm256_srli_epi16(_mm256_subs_epu16(pos, neg), 7);
+}
+
+__attribute__((target("avx2"))) int interpolate_avx2(const uint8_t* const src[4],
+                                                     const int weight[4], int n, uint8_t* out) {
+    if (n < 32) return 0;
+    taps_avx2 t;
+    for (int i = 0; i < 4; ++i)
+        t.w[i] = _mm256_set1_epi16(int16_t(i == 0 || i == 3 ? -weight[i] : weight[i]));
+    t.round = _mm256_set1_epi16(64);
+    const __m256i zero = _mm256_setzero_si256();
+    for (int x = 0;; x += 32) {
+        // The last samples go again with the ones before them, rather than one at a time.
+        if (x + 32 > n) x = n - 32;
+        __m256i row[4];
+        for (int i = 0; i < 4; ++i)
+            row[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[i] + x));
+        const __m256i lo =
+            weigh_avx2(t, _mm256_unpacklo_epi8(row[0], zero), _mm256_unpacklo_epi8(row[1], zero),
+                       _mm256_unpacklo_epi8(row[2], zero), _mm256_unpacklo_epi8(row[3], zero));
+        const __m256i hi =
+            weigh_avx2(t, _mm256_unpackhi_epi8(row[0], zero), _mm256_unpackhi_epi8(row[1], zero),
+                       _mm256_unpackhi_epi8(row[2], zero), _mm256_unpackhi_epi8(row[3], zero));
+        // The in-lane unpacking and packing undo each other: the samples stay in order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(lo, hi));
+        if (x + 32 == n) return n;
+    }
+}
+#endif
+
 void pack_line(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int pairs, uint8_t* out) {
     int x = 0;
+#if defined(MEDIA_PACK_AVX2)
+    if (have_avx2()) x = pack_line_avx2(y, cb, cr, pairs, out);
+#endif
 #if defined(__SSE2__)
     for (; x + 8 <= pairs; x += 8) {
         const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * x));
@@ -48,6 +123,9 @@ void pack_line(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int pairs
 // The outer rows' weights are never positive, the inner rows' never negative.
 void interpolate(const uint8_t* const src[4], const int weight[4], int n, uint8_t* out) {
     int x = 0;
+#if defined(MEDIA_PACK_AVX2)
+    if (have_avx2()) x = interpolate_avx2(src, weight, n, out);
+#endif
 #if defined(__SSE2__)
     // The positive and the negative products apart, unsigned: at most 143 x 255 + 64.
     const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(64);

@@ -42,9 +42,9 @@ void expect_line(const Picture& p, const std::vector<uint8_t>& out, int y, int c
 
 // Chroma that changes evenly from row to row comes back on the line's own position, midway
 // between two lines a row; flat chroma stays flat to the first and the last line. The widths
-// take the vector and the sample-by-sample loops.
+// take the wide and the narrow vector loops and the sample-by-sample ones.
 TEST(Yuy2Pack, ChromaLandsAtEachLinesPosition) {
-    for (int width : {32, 42}) {
+    for (int width : {32, 42, 150}) {
         SCOPED_TRACE(width);
         std::vector<int> ramp;
         for (int k = 0; k < 12; ++k) ramp.push_back(16 + 8 * k);
@@ -65,13 +65,50 @@ TEST(Yuy2Pack, OvershootIsClamped) {
     std::mt19937 rng(7);
     std::vector<int> rows(16);
     for (int& v : rows) v = rng() % 2 ? 255 : 0;
-    const Picture p(40, 32, rows);
-    const std::vector<uint8_t> out = p.pack();
-    for (int y = 0; y < 32; ++y) {
-        const media::chroma_taps t = media::chroma_taps_420(y, 32);
-        int sum = 64;
-        for (int i = 0; i < 4; ++i) sum += t.weight[i] * rows[size_t(t.row[i])];
-        expect_line(p, out, y, std::clamp(sum >> 7, 0, 255));
+    for (int width : {40, 150}) {
+        SCOPED_TRACE(width);
+        const Picture p(width, 32, rows);
+        const std::vector<uint8_t> out = p.pack();
+        for (int y = 0; y < 32; ++y) {
+            const media::chroma_taps t = media::chroma_taps_420(y, 32);
+            int sum = 64;
+            for (int i = 0; i < 4; ++i) sum += t.weight[i] * rows[size_t(t.row[i])];
+            expect_line(p, out, y, std::clamp(sum >> 7, 0, 255));
+        }
+    }
+}
+
+// Chroma and luma that change along the line land at their own pairs: every sample of a random
+// picture is its sum of four rows, through each loop width.
+TEST(Yuy2Pack, EverySampleKeepsItsPlace) {
+    std::mt19937 rng(11);
+    for (int width : {2, 34, 150, 720}) {
+        SCOPED_TRACE(width);
+        const int height = 9, pairs = width / 2, rows = (height + 1) / 2;
+        std::vector<uint8_t> y(size_t(width) * height), cb(size_t(pairs) * rows),
+            cr(size_t(pairs) * rows);
+        for (auto* plane : {&y, &cb, &cr})
+            for (uint8_t& v : *plane) v = uint8_t(rng());
+        const uint8_t* const planes[3] = {y.data(), cb.data(), cr.data()};
+        const int strides[3] = {width, pairs, pairs};
+        std::vector<uint8_t> out(size_t(width) * 2 * height);
+        media::pack_420_to_yuy2(planes, strides, width, height, out.data(), size_t(width) * 2);
+        for (int line = 0; line < height; ++line) {
+            const media::chroma_taps t = media::chroma_taps_420(line, height);
+            for (int x = 0; x < pairs; ++x) {
+                int b = 64, r = 64;
+                for (int i = 0; i < 4; ++i) {
+                    b += t.weight[i] * cb[size_t(t.row[i]) * pairs + x];
+                    r += t.weight[i] * cr[size_t(t.row[i]) * pairs + x];
+                }
+                const uint8_t* s = &out[(size_t(line) * width + 2 * x) * 2];
+                const uint8_t want[4] = {
+                    y[size_t(line) * width + 2 * x], uint8_t(std::clamp(b >> 7, 0, 255)),
+                    y[size_t(line) * width + 2 * x + 1], uint8_t(std::clamp(r >> 7, 0, 255))};
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(s[k], want[k]) << "line " << line << " pair " << x << " byte " << k;
+            }
+        }
     }
 }
 
