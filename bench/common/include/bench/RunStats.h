@@ -80,11 +80,16 @@ struct Runs {
     Spread Cpu() const { return SpreadOf(cpu); }
 };
 
-// `rounds` rounds of every case in turn; one Runs per case.
+// `rounds` rounds of every case in turn; one Runs per case. Each round starts one case
+// later than the one before: a process that follows a big one runs on memory the other has
+// just given back, so a fixed order would favour whichever case comes second.
 inline std::vector<Runs> Alternate(int rounds, const std::vector<std::function<Sample()>>& cases) {
     std::vector<Runs> runs(cases.size());
     for (int r = 0; r < rounds; ++r)
-        for (size_t k = 0; k < cases.size(); ++k) runs[k].Add(cases[k]());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const size_t k = (size_t(r) + i) % cases.size();
+            runs[k].Add(cases[k]());
+        }
     return runs;
 }
 
