@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace modZTRMeshSolidify {
 
@@ -194,15 +195,25 @@ bool MakeSolid(IndexedMesh& mesh, bool removeLooseFaces, int32_t* deleted) {
             if (deleted) *deleted = removed;
             return closed;
         };
+        // The first cycle starts from the edges found here when no loose
+        // face went: the mesh is as it was.
+        std::optional<OpenEdges> unchanged;
         {
             OpenEdges open;
             CollectOpenEdges(mesh, open);
             if (open.Count() == 0) return report(true);
-            if (removeLooseFaces) removed += RemoveLooseFaces(mesh, open);
+            const int32_t loose = removeLooseFaces ? RemoveLooseFaces(mesh, open) : 0;
+            removed += loose;
+            if (loose == 0) unchanged = std::move(open);
         }
         for (int32_t cycle = 0; cycle < kCycles; ++cycle) {
             OpenEdges open;
-            CollectOpenEdges(mesh, open);
+            if (unchanged) {
+                open = std::move(*unchanged);
+                unchanged.reset();
+            } else {
+                CollectOpenEdges(mesh, open);
+            }
             if (open.Count() == 0) return report(true);
             int32_t before = open.Count();
             CloseOpenEdges(mesh, open, false);
