@@ -71,6 +71,12 @@ public:
     // Room for the edges of points below this number, taken at once.
     void Reserve(int32_t points);
     size_t size() const { return size_; }
+    // Calls visit(start, end, ref) for every edge held, by start point.
+    template <class Visit>
+    void ForEach(Visit&& visit) const {
+        for (size_t start = 0; start < byStart_.size(); ++start)
+            for (const Entry& e : byStart_[start]) visit(int32_t(start), e.end, e.ref);
+    }
 
 private:
     static constexpr size_t kFan = 6;
