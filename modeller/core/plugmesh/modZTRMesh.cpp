@@ -74,14 +74,15 @@ bool EdgeTable::Insert(int32_t start, int32_t end, EdgeRef ref) {
 
 void EdgeTable::InsertNew(int32_t start, int32_t end, EdgeRef ref) {
     if (start < 0) com::Raise(com::err::SubscriptOutOfRange, kSource);
-    // Grown by halves and a point's list room for a usual fan at once: most
-    // points start a handful of edges, and meshes add points one by one.
+    // Grown by halves: meshes add points one by one.
     if (size_t(start) >= byStart_.size())
         byStart_.resize(std::max(size_t(start) + 1, byStart_.size() + byStart_.size() / 2));
-    auto& list = byStart_[size_t(start)];
-    if (list.capacity() == 0) list.reserve(8);
-    list.push_back({end, ref});
+    byStart_[size_t(start)].push_back({end, ref});
     ++size_;
+}
+
+void EdgeTable::Reserve(int32_t points) {
+    if (points > 0 && size_t(points) > byStart_.size()) byStart_.resize(size_t(points));
 }
 
 void EdgeTable::Erase(int32_t start, int32_t end, int32_t face) {
@@ -168,7 +169,7 @@ int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag) {
         stored.EdgeMarkList.resize(size_t(n));
         SetFaceNormal(mesh.PointList, stored);
         // Every corner was looked up above.
-        SetCheckedFaceEdgePlanes(mesh.PointList, stored);
+        if (mesh.EdgePlanes) SetCheckedFaceEdgePlanes(mesh.PointList, stored);
         if (held) com::Raise(457, kSource);
         // No edge of the face is held, and none repeats: each goes in new.
         for (int32_t k = 0; k < n; ++k)
@@ -211,6 +212,7 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
     const int32_t faces = g.pointCount > 0 ? object.GetFaceCount() : 0;
     const size_t stride = size_t(g.Stride());
     mesh.FaceList.reserve(mesh.FaceList.size() + size_t(faces));
+    mesh.EdgeIndex.Reserve(mesh.PointListCount);
     IndexedFace work;
     std::vector<int32_t> corners, kept;
     size_t p = 0;

@@ -100,8 +100,15 @@ void BuildJoinedPolygon(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
     // Sized once and written in place: most joins tried are given up.
     PointIndexes.resize(size_t(fromA + fromB));
     int32_t* out = PointIndexes.data();
-    for (int32_t k = 0; k < fromA; ++k) *out++ = a.PointList[size_t((CornerA + 1 + k) % na)];
-    for (int32_t k = 0; k < fromB; ++k) *out++ = b.PointList[size_t((CornerB + 1 + k) % nb)];
+    // Round each face from the corner after the shared edge, wrapping by a
+    // test: a division per corner costs more than the rest of the copy.
+    auto take = [&out](const IndexedFace& face, int32_t n, int32_t corner, int32_t count) {
+        if (count <= 0) return;
+        for (int32_t k = 0, i = (corner + 1) % n; k < count; ++k, i = i + 1 == n ? 0 : i + 1)
+            *out++ = face.PointList[size_t(i)];
+    };
+    take(a, na, CornerA, fromA);
+    take(b, nb, CornerB, fromB);
     Positions.resize(PointIndexes.size());
     for (size_t i = 0; i < PointIndexes.size(); ++i)
         Positions[i] = Mesh.PointList.at(size_t(PointIndexes[i]));
@@ -129,7 +136,8 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     // thread's list by name would find it anew.
     const meshedit::ZGXVector* at = positions.data();
     for (int32_t i = 0; i < count && straight <= 1; ++i) {
-        if (count >= 3 && PlainlyBent(at[(i + count - 1) % count], at[i], at[(i + 1) % count]))
+        if (count >= 3 &&
+            PlainlyBent(at[i == 0 ? count - 1 : i - 1], at[i], at[i + 1 == count ? 0 : i + 1]))
             continue;
         std::array<meshedit::ZGXVector, 3> corner{};
         modFace::GetCornerPoints(positions, i, corner);

@@ -9,10 +9,11 @@
 #include <meshedit/modVector.h>
 #include <util/ErrorTrap.h>
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <set>
 #include <utility>
 
 namespace modCSG {
@@ -47,21 +48,23 @@ bool MarkEdge(IndexedMesh& mesh, int32_t face, int32_t edge) {
 void ReplaceByPieces(IndexedMesh& mesh, int32_t face, std::vector<IndexedFace> pieces) {
     const IndexedFace kept = FaceAt(mesh, face);
     modZTRMesh::DeleteFace(mesh, face);
-    std::set<std::pair<int32_t, int32_t>> made;
-    auto repeats = [&](const IndexedFace& piece) {
+    // The pieces' directed edges, sorted, so that a repeat lies beside its
+    // twin: a cut makes two or three triangles, nine edges at most.
+    boost::container::small_vector<std::pair<int32_t, int32_t>, 16> made;
+    for (const IndexedFace& piece : pieces) {
         const size_t n = piece.PointList.size();
-        bool again = false;
         for (size_t k = 0; k < n; ++k)
-            again =
-                !made.insert({piece.PointList[k], piece.PointList[(k + 1) % n]}).second || again;
-        return again;
-    };
-    for (const IndexedFace& piece : pieces)
-        if (!modZTRMesh::CanAddFace(mesh, piece) || repeats(piece)) {
-            ++Lost().failedSplits;
-            modZTRMesh::AddFace(mesh, kept, true);
-            com::Raise(modZTRMesh::kIntersectionFailure, kSource, "Intersection Failure");
-        }
+            made.emplace_back(piece.PointList[k], piece.PointList[k + 1 == n ? 0 : k + 1]);
+    }
+    std::sort(made.begin(), made.end());
+    const bool repeats = std::adjacent_find(made.begin(), made.end()) != made.end();
+    if (repeats || !std::all_of(pieces.begin(), pieces.end(), [&](const IndexedFace& piece) {
+            return modZTRMesh::CanAddFace(mesh, piece);
+        })) {
+        ++Lost().failedSplits;
+        modZTRMesh::AddFace(mesh, kept, true);
+        com::Raise(modZTRMesh::kIntersectionFailure, kSource, "Intersection Failure");
+    }
     for (IndexedFace& piece : pieces) modZTRMesh::AddFace(mesh, std::move(piece), true);
 }
 

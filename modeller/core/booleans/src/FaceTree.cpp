@@ -67,7 +67,7 @@ void FaceTree::Refresh(const modZTRMesh::IndexedMesh& mesh) {
         faceBounds_.push_back(FaceBounds(mesh, mesh.FaceList[f]));
     const size_t covered = parts_.empty() ? 0 : parts_.back().end;
     if (n - covered < kTailFaces) return;
-    parts_.push_back({covered, n, {}, {}});
+    parts_.push_back({covered, n, {}, {}, {}});
     // Like a binary counter: a part is built again with the one before it
     // once it is half that one's size, so there are few parts and each face
     // is built into a tree a logarithmic number of times.
@@ -92,6 +92,9 @@ void FaceTree::BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part) {
             centres_[f * 3 + size_t(a)] = (faceBounds_[f].lo[a] + faceBounds_[f].hi[a]) / 2;
     }
     if (!part.order.empty()) Build(part, 0, int32_t(part.order.size()), 0);
+    part.bounds.resize(part.order.size());
+    for (size_t i = 0; i < part.order.size(); ++i)
+        part.bounds[i] = faceBounds_[size_t(part.order[i])];
 }
 
 int32_t FaceTree::Build(Part& part, int32_t first, int32_t count, int depth) {
@@ -148,10 +151,9 @@ bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& ta
             if (!test(node.box)) continue;
             if (node.left < 0) {
                 for (int32_t i = node.first; i < node.first + node.count; ++i) {
+                    if (!test(part.bounds[size_t(i)])) continue;
                     const int32_t f = part.order[size_t(i)];
-                    if (!mesh.FaceList[size_t(f)].Deleted && test(faceBounds_[size_t(f)]) &&
-                        !take(f))
-                        return false;
+                    if (!mesh.FaceList[size_t(f)].Deleted && !take(f)) return false;
                 }
             } else {
                 stack[held++] = node.left;
@@ -161,7 +163,7 @@ bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& ta
         if (!take(-1)) return false;
     }
     for (size_t f = parts_.empty() ? 0 : parts_.back().end; f < mesh.FaceList.size(); ++f)
-        if (!mesh.FaceList[f].Deleted && test(faceBounds_[f]) && !take(int32_t(f))) return false;
+        if (test(faceBounds_[f]) && !mesh.FaceList[f].Deleted && !take(int32_t(f))) return false;
     return true;
 }
 

@@ -85,11 +85,13 @@ private:
         int32_t left = -1, right = -1;  // children, or -1 for a leaf
         int32_t first = 0, count = 0;   // leaf faces in the part's order
     };
-    // The tree of the faces [begin, end).
+    // The tree of the faces [begin, end); the leaves' faces and their
+    // bounds lie side by side in leaf order, so a walk reads them in turn.
     struct Part {
         size_t begin = 0, end = 0;
         std::vector<Node> nodes;
         std::vector<int32_t> order;
+        std::vector<Bounds> bounds;
     };
     void Refresh(const modZTRMesh::IndexedMesh& mesh);
     void BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part);

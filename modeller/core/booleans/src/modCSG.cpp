@@ -236,6 +236,8 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     });
     step();
     IndexedMesh targetRecord, toolRecord, result;
+    // No ray or point is tested against the result's faces.
+    result.EdgePlanes = false;
     run([&] {
         auto build = [](meshedit::Mesh& copy, const std::optional<meshedit::MeshGeometry>& read,
                         IndexedMesh& record) {

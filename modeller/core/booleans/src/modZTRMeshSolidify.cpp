@@ -3,8 +3,10 @@
 #include <util/ErrorTrap.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace modZTRMeshSolidify {
 
@@ -74,19 +76,28 @@ std::vector<int32_t> OpenEdges::EndingAt(int32_t point) const {
 
 void CollectOpenEdges(const IndexedMesh& mesh, OpenEdges& open) {
     util::Trapped(kSource, [&] {
-        // Faces in index order, corners in order: the order the edges were
-        // registered in.
-        std::array<int32_t, 2> e{};
-        for (int32_t f = 0; f < int32_t(mesh.FaceList.size()); ++f) {
-            const auto& face = mesh.FaceList[size_t(f)];
-            if (face.Deleted) continue;
-            for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
-                modZTRMesh::GetFaceEdge(face, k, e);
-                const auto* held = mesh.EdgeIndex.Find(e[0], e[1]);
-                if (!held || held->Face != f || held->Corner != k) continue;
-                if (!mesh.EdgeIndex.Contains(e[1], e[0])) open.Add(e[0], e[1], f, k);
-            }
-        }
+        // The held edges without their reverse, each where a live face runs
+        // along it at the corner held for it; read from the edge table,
+        // which is far smaller than the faces, then put in face order,
+        // corners in order: the order the edges were registered in.
+        struct Open {
+            int32_t face, corner, start, end;
+        };
+        std::vector<Open> found;
+        mesh.EdgeIndex.ForEach([&](int32_t start, int32_t end, const modZTRMesh::EdgeRef& ref) {
+            if (mesh.EdgeIndex.Contains(end, start)) return;
+            if (ref.Face < 0 || size_t(ref.Face) >= mesh.FaceList.size()) return;
+            const auto& face = mesh.FaceList[size_t(ref.Face)];
+            const auto n = int32_t(face.PointList.size());
+            if (face.Deleted || ref.Corner < 0 || ref.Corner >= n) return;
+            std::array<int32_t, 2> e{};
+            modZTRMesh::GetFaceEdge(face, ref.Corner, e);
+            if (e[0] == start && e[1] == end) found.push_back({ref.Face, ref.Corner, start, end});
+        });
+        std::sort(found.begin(), found.end(), [](const Open& a, const Open& b) {
+            return a.face != b.face ? a.face < b.face : a.corner < b.corner;
+        });
+        for (const Open& o : found) open.Add(o.start, o.end, o.face, o.corner);
     });
 }
 
@@ -194,15 +205,25 @@ bool MakeSolid(IndexedMesh& mesh, bool removeLooseFaces, int32_t* deleted) {
             if (deleted) *deleted = removed;
             return closed;
         };
+        // The first cycle starts from the edges found here when no loose
+        // face went: the mesh is as it was.
+        std::optional<OpenEdges> unchanged;
         {
             OpenEdges open;
             CollectOpenEdges(mesh, open);
             if (open.Count() == 0) return report(true);
-            if (removeLooseFaces) removed += RemoveLooseFaces(mesh, open);
+            const int32_t loose = removeLooseFaces ? RemoveLooseFaces(mesh, open) : 0;
+            removed += loose;
+            if (loose == 0) unchanged = std::move(open);
         }
         for (int32_t cycle = 0; cycle < kCycles; ++cycle) {
             OpenEdges open;
-            CollectOpenEdges(mesh, open);
+            if (unchanged) {
+                open = std::move(*unchanged);
+                unchanged.reset();
+            } else {
+                CollectOpenEdges(mesh, open);
+            }
             if (open.Count() == 0) return report(true);
             int32_t before = open.Count();
             CloseOpenEdges(mesh, open, false);

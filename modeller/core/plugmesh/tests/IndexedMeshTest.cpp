@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 
 #include <meshedit/ModConvexity.h>
@@ -117,6 +118,43 @@ TEST_F(MeshLibraryTest, RefusedFacesChangeNothingAndLargeFaceIndexesRegister) {
     EXPECT_TRUE(modZTRMesh::FindOppositeEdge(m, {3, 1}, g, d));
     EXPECT_EQ(g, 300000);
     EXPECT_EQ(d, 2);
+}
+
+// Edges come and go as a cut and a repair add and delete faces: after each
+// change every edge still held is found with its face, every freed one is
+// not, and an erase by a face that does not hold the edge keeps it.
+TEST_F(MeshLibraryTest, EdgeTableAnswersAsAMapWhileEdgesComeAndGo) {
+    modZTRMesh::EdgeTable table;
+    std::map<std::pair<int32_t, int32_t>, int32_t> held;
+    std::mt19937 random(11);
+    // Few starts and ends, so that runs of keys collide and erases move them.
+    std::uniform_int_distribution<int32_t> point(0, 60);
+    for (int32_t step = 0; step < 20000; ++step) {
+        const int32_t a = point(random), b = point(random);
+        const auto it = held.find({a, b});
+        if (random() % 3 != 0) {
+            EXPECT_EQ(table.Insert(a, b, {step, step % 5}), it == held.end());
+            if (it == held.end()) held[{a, b}] = step;
+        } else if (it != held.end()) {
+            table.Erase(a, b, it->second + 1);  // not the holder: kept
+            table.Erase(a, b, it->second);
+            held.erase(it);
+        }
+        if (step % 97 != 0) continue;
+        ASSERT_EQ(table.size(), held.size());
+        for (int32_t s = 0; s <= 60; ++s)
+            for (int32_t e = 0; e <= 60; ++e) {
+                const modZTRMesh::EdgeRef* found = table.Find(s, e);
+                const auto want = held.find({s, e});
+                ASSERT_EQ(found != nullptr, want != held.end()) << s << " " << e;
+                if (found) {
+                    EXPECT_EQ(found->Face, want->second);
+                    EXPECT_EQ(found->Corner, want->second % 5);
+                }
+            }
+    }
+    EXPECT_EQ(table.Find(-1, 0), nullptr);
+    EXPECT_EQ(modZTRMesh::EdgeTable().Find(0, 0), nullptr);
 }
 
 TEST_F(MeshLibraryTest, PointHashMergesAcrossCellBoundariesLikeALinearSearch) {

@@ -47,7 +47,10 @@ struct EdgeRef {
 };
 
 // The directed edges of the faces, each held once, looked up by its start
-// point: no limit on faces or corners.
+// point: no limit on faces or corners. A point's edges lie in its own slot
+// of one array, a usual fan of them without a list of its own, so adding
+// the edges of a mesh allocates only as the array grows, and the edges of
+// points near in number lie near in memory.
 class EdgeTable {
 public:
     // Inline: the cut, the classification and the repair look edges up
@@ -65,14 +68,23 @@ public:
     void InsertNew(int32_t start, int32_t end, EdgeRef ref);
     // Frees the edge when face holds it.
     void Erase(int32_t start, int32_t end, int32_t face);
+    // Room for the edges of points below this number, taken at once.
+    void Reserve(int32_t points);
     size_t size() const { return size_; }
+    // Calls visit(start, end, ref) for every edge held, by start point.
+    template <class Visit>
+    void ForEach(Visit&& visit) const {
+        for (size_t start = 0; start < byStart_.size(); ++start)
+            for (const Entry& e : byStart_[start]) visit(int32_t(start), e.end, e.ref);
+    }
 
 private:
+    static constexpr size_t kFan = 6;
     struct Entry {
         int32_t end;
         EdgeRef ref;
     };
-    std::vector<std::vector<Entry>> byStart_;
+    std::vector<boost::container::small_vector<Entry, kFan>> byStart_;
     size_t size_ = 0;
 };
 
@@ -87,6 +99,9 @@ struct IndexedMesh {
     modIndex::PointHash PointHash;
     ZGXVector Center{};
     float Radius = 0;
+    // Whether AddFace works out each face's edge planes, which only the
+    // point-in-face test reads; a mesh that is never asked it goes without.
+    bool EdgePlanes = true;
 };
 
 // The error a refused face raises (the suite's own error base plus 1).
@@ -115,10 +130,11 @@ ZGXVector FaceNormal(const std::vector<ZGXVector>& pointList, const IndexedFace&
 void SetFaceNormal(const std::vector<ZGXVector>& pointList, IndexedFace& face);
 void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& face);
 
-// Stores a copy of face with its plane data and registers its edges; returns
-// its index. Checked first, so that a refused face changes nothing: fewer
-// than three corners or a directed edge twice in the face raise error 5,
-// and with checkFlag an edge already held raises "Intersection Failure".
+// Stores a copy of face with its plane data (its edge planes only where the
+// mesh keeps them) and registers its edges; returns its index. Checked
+// first, so that a refused face changes nothing: fewer than three corners
+// or a directed edge twice in the face raise error 5, and with checkFlag an
+// edge already held raises "Intersection Failure".
 // Without checkFlag a face that runs along a held edge is stored with none
 // of its edges registered, and the duplicate-key error 457 is raised.
 int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag);
