@@ -78,6 +78,10 @@ public:
     // The bounds a face was looked for by (its corners' box, widened by
     // the point tolerance), for faces a query has seen.
     const Bounds& BoundsOf(int32_t face) const { return faceBounds_[size_t(face)]; }
+    // Takes in the faces appended since the last query, so that the
+    // queries that follow, until the mesh gains faces, only read the tree
+    // and may run on several threads at once.
+    void Prepare(const modZTRMesh::IndexedMesh& mesh) { Refresh(mesh); }
 
 private:
     struct Node {
@@ -93,7 +97,9 @@ private:
     };
     void Refresh(const modZTRMesh::IndexedMesh& mesh);
     void BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part);
-    int32_t Build(Part& part, int32_t first, int32_t count, int depth);
+    // Builds the subtree of the faces [first, first + count) of the part's
+    // order into its nodes from index on; the index after them.
+    int32_t Build(Part& part, int32_t index, int32_t first, int32_t count, int depth);
     // Calls take(face) for each face whose bounds pass the test, part by
     // part, until take answers false; false then.
     template <class Test, class Take>
@@ -108,6 +114,21 @@ private:
 
 // The tree of a mesh while a Trees scope holds it, else none.
 FaceTree* TreeOf(const modZTRMesh::IndexedMesh& mesh);
+
+// The calling thread's trees, lent to the workers of a parallel loop.
+using TreesLent = const void*;
+TreesLent LendTrees();
+// While it lives, TreeOf on this thread answers with the lender's trees.
+class BorrowTrees {
+public:
+    explicit BorrowTrees(TreesLent lent);
+    ~BorrowTrees();
+    BorrowTrees(const BorrowTrees&) = delete;
+    BorrowTrees& operator=(const BorrowTrees&) = delete;
+
+private:
+    TreesLent before_;
+};
 
 // Keeps trees for the given meshes for its lifetime (one operation).
 class Trees {

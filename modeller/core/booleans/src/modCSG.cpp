@@ -7,6 +7,7 @@
 
 #include "CSGInternal.h"
 #include "FaceTree.h"
+#include "Parallel.h"
 #include "SeamTrim.h"
 #include "SliverCut.h"
 
@@ -266,6 +267,15 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     targetRecord.FaceList.reserve(2 * targetRecord.FaceList.size());
     toolRecord.FaceList.reserve(2 * toolRecord.FaceList.size());
     detail::Trees trees{&targetRecord, &toolRecord};
+    {
+        // Both trees at once, ahead of the cut's first look.
+        detail::FaceTree* targetTree = detail::TreeOf(targetRecord);
+        detail::FaceTree* toolTree = detail::TreeOf(toolRecord);
+        detail::BothAtOnce(
+            std::min(targetRecord.FaceList.size(), toolRecord.FaceList.size()) >=
+                detail::kParallelFrom,
+            [&] { targetTree->Prepare(targetRecord); }, [&] { toolTree->Prepare(toolRecord); });
+    }
     run([&] { MarkFacesOutsideBox(targetRecord, toolRecord); });
     step();
     run([&] { MarkFacesOutsideBox(toolRecord, targetRecord); });
