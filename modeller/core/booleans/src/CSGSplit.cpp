@@ -276,6 +276,8 @@ public:
         if (!tree || !tree_ || last + 1 < int32_t(detail::kParallelFrom) || a.FaceList.size() <= 10)
             return;
         tree->Prepare(a);
+        // The faces of b the look covers, for the questions after each cut.
+        tree_->Prepare(b);
         changes_.assign(size_t(last + 1), 0);
         first_.assign(size_t(last + 1), {});
         holds_.assign(size_t(last + 1), 0);
@@ -337,7 +339,7 @@ public:
             box.lo[k] -= slack;
             box.hi[k] += slack;
         }
-        tree_->InBox(b_, box, near_);
+        tree_->InBoxAsPrepared(b_, box, near_);
         for (int32_t f : near_)
             if (size_t(f) < holds_.size()) holds_[size_t(f)] = 0;
     }

@@ -168,8 +168,8 @@ int32_t FaceTree::Build(Part& part, int32_t index, int32_t first, int32_t count,
 }
 
 template <class Test, class Take>
-bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take) {
-    Refresh(mesh);
+bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take, bool refresh) {
+    if (refresh) Refresh(mesh);
     for (const Part& part : parts_) {
         if (part.nodes.empty()) continue;
         // Depth stays under 62, so the walk holds at most 63 nodes at once.
@@ -193,26 +193,30 @@ bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& ta
         }
         if (!take(-1)) return false;
     }
-    for (size_t f = parts_.empty() ? 0 : parts_.back().end; f < mesh.FaceList.size(); ++f)
+    const size_t upTo = refresh ? mesh.FaceList.size() : faceBounds_.size();
+    for (size_t f = parts_.empty() ? 0 : parts_.back().end; f < upTo; ++f)
         if (!mesh.FaceList[f].Deleted && test(faceBounds_[f]) && !take(int32_t(f))) return false;
     return true;
 }
 
 template <class Test>
-void FaceTree::Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test,
-                       std::vector<int32_t>& out) {
+void FaceTree::Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test, std::vector<int32_t>& out,
+                       bool refresh) {
     out.clear();
     size_t from = 0;
     // -1 ends a part: its faces are sorted, as the parts follow in face order.
-    Visit(mesh, test, [&](int32_t f) {
-        if (f >= 0) {
-            out.push_back(f);
-        } else {
-            std::sort(out.begin() + std::ptrdiff_t(from), out.end());
-            from = out.size();
-        }
-        return true;
-    });
+    Visit(
+        mesh, test,
+        [&](int32_t f) {
+            if (f >= 0) {
+                out.push_back(f);
+            } else {
+                std::sort(out.begin() + std::ptrdiff_t(from), out.end());
+                from = out.size();
+            }
+            return true;
+        },
+        refresh);
 }
 
 void FaceTree::AlongRay(const modZTRMesh::IndexedMesh& mesh, const meshedit::ZGXVector& origin,
@@ -226,6 +230,12 @@ void FaceTree::InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box,
                      std::vector<int32_t>& out) {
     Collect(
         mesh, [&](const Bounds& b) { return b.Overlaps(box); }, out);
+}
+
+void FaceTree::InBoxAsPrepared(const modZTRMesh::IndexedMesh& mesh, const Bounds& box,
+                               std::vector<int32_t>& out) {
+    Collect(
+        mesh, [&](const Bounds& b) { return b.Overlaps(box); }, out, false);
 }
 
 bool FaceTree::AnyInBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box) {

@@ -73,6 +73,10 @@ public:
                   const meshedit::ZGXVector& dir, double length, std::vector<int32_t>& out);
     // Face indexes (ascending) whose bounds overlap the box.
     void InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box, std::vector<int32_t>& out);
+    // The same among the faces the tree held at the last query or Prepare:
+    // faces appended since are left out, and the tree is not rebuilt.
+    void InBoxAsPrepared(const modZTRMesh::IndexedMesh& mesh, const Bounds& box,
+                         std::vector<int32_t>& out);
     // Whether any face's bounds overlap the box.
     bool AnyInBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box);
     // The bounds a face was looked for by (its corners' box, widened by
@@ -103,9 +107,10 @@ private:
     // Calls take(face) for each face whose bounds pass the test, part by
     // part, until take answers false; false then.
     template <class Test, class Take>
-    bool Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take);
+    bool Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take, bool refresh = true);
     template <class Test>
-    void Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test, std::vector<int32_t>& out);
+    void Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test, std::vector<int32_t>& out,
+                 bool refresh = true);
 
     std::vector<Part> parts_;  // in face order, each ending where the next begins
     std::vector<Bounds> faceBounds_;

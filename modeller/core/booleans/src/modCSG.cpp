@@ -248,8 +248,14 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
             else
                 modZTRMesh::BuildFromObject(copy, record, true);
         };
-        build(*targetCopy, targetRead, targetRecord);
-        build(*toolCopy, toolRead, toolRecord);
+        // At once for two large operands read already: each build reads
+        // only its own mesh then.
+        const bool spread = targetRead && toolRead && targetCopy.Get() != toolCopy.Get() &&
+                            std::min(targetCopy->GetFaceCount(), toolCopy->GetFaceCount()) >=
+                                int32_t(detail::kParallelFrom);
+        detail::BothAtOnce(
+            spread, [&] { build(*targetCopy, targetRead, targetRecord); },
+            [&] { build(*toolCopy, toolRead, toolRecord); });
         targetRead.reset();
         toolRead.reset();
     });
