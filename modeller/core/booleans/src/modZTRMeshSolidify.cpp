@@ -1,5 +1,7 @@
 #include "booleans/modZTRMeshSolidify.h"
 
+#include "Parallel.h"
+
 #include <util/ErrorTrap.h>
 
 #include <algorithm>
@@ -74,17 +76,39 @@ std::vector<int32_t> OpenEdges::EndingAt(int32_t point) const {
 
 void CollectOpenEdges(const IndexedMesh& mesh, OpenEdges& open) {
     util::Trapped(kSource, [&] {
-        // Faces in index order, corners in order: the order the edges were
-        // registered in.
+        auto isOpen = [&](int32_t f, int32_t k) {
+            std::array<int32_t, 2> e{};
+            modZTRMesh::GetFaceEdge(mesh.FaceList[size_t(f)], k, e);
+            const auto* held = mesh.EdgeIndex.Find(e[0], e[1]);
+            return held && held->Face == f && held->Corner == k &&
+                   !mesh.EdgeIndex.Contains(e[1], e[0]);
+        };
+        // Each face's open corners are found on several threads (bit k for
+        // corner k; a face of more corners is looked at again below), then
+        // added with faces in index order, corners in order: the order the
+        // edges were registered in.
+        constexpr size_t kBits = 32;
+        std::vector<uint32_t> corners(mesh.FaceList.size(), 0);
+        modCSG::detail::ForEachIndex(mesh.FaceList.size(), [&](size_t f) {
+            const auto& face = mesh.FaceList[f];
+            if (face.Deleted) return;
+            if (face.PointList.size() > kBits) {
+                corners[f] = ~0u;
+                return;
+            }
+            for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k)
+                if (isOpen(int32_t(f), k)) corners[f] |= 1u << k;
+        });
         std::array<int32_t, 2> e{};
         for (int32_t f = 0; f < int32_t(mesh.FaceList.size()); ++f) {
+            if (corners[size_t(f)] == 0) continue;
             const auto& face = mesh.FaceList[size_t(f)];
-            if (face.Deleted) continue;
             for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
+                const bool isOpenHere =
+                    face.PointList.size() > kBits ? isOpen(f, k) : (corners[size_t(f)] >> k) & 1;
+                if (!isOpenHere) continue;
                 modZTRMesh::GetFaceEdge(face, k, e);
-                const auto* held = mesh.EdgeIndex.Find(e[0], e[1]);
-                if (!held || held->Face != f || held->Corner != k) continue;
-                if (!mesh.EdgeIndex.Contains(e[1], e[0])) open.Add(e[0], e[1], f, k);
+                open.Add(e[0], e[1], f, k);
             }
         }
     });
