@@ -146,26 +146,12 @@ detail::Bounds EdgesReach(const IndexedMesh& mesh, const IndexedFace& face) {
     return box;
 }
 
-// Where an edge's cut puts its point: into a face of the other operand,
-// and then on the edge.
-struct Cut {
-    int32_t face = -1;
-    ZGXVector at{};
-    bool lastCrossing = true;
-};
-
-// Puts the cut's point into both meshes.
-bool MakeCut(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge, const Cut& cut) {
-    InsertPointInFace(cut.face, other, cut.at);
-    return InsertPointOnEdge(face, mesh, edge, cut.at, cut.lastCrossing);
-}
-
 // The cut along one edge. With change false, nothing is changed: the answer
 // is false where the cut would only mark the edge, true where it would put
-// points into the meshes (then the cut, when it is a crossing found, goes
-// into found), and the meshes may be read from several threads meanwhile.
+// points into the meshes, and the meshes may be read from several threads
+// meanwhile.
 bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge,
-               const std::vector<int32_t>* nearFace, bool change, Cut* found = nullptr) {
+               const std::vector<int32_t>* nearFace, bool change) {
     std::array<int32_t, 2> ends{};
     modZTRMesh::GetFaceEdge(FaceAt(mesh, face), edge, ends);
     const ZGXVector a = PointAt(mesh, ends[0]), b = PointAt(mesh, ends[1]);
@@ -254,12 +240,9 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
             !modVector::VectorEquals(hits[i].Position, hits[chosen].Position))
             lastCrossing = false;
     if (!hits[chosen].FaceProper) return change && MarkEdge(mesh, face, edge);
-    const Cut cut{hits[chosen].Face, hits[chosen].Position, lastCrossing};
-    if (!change) {
-        if (found) *found = cut;
-        return true;
-    }
-    return MakeCut(other, mesh, face, edge, cut);
+    if (!change) return true;
+    InsertPointInFace(hits[chosen].Face, other, hits[chosen].Position);
+    return InsertPointOnEdge(face, mesh, edge, hits[chosen].Position, lastCrossing);
 }
 
 // The pass's looks along edges worked out ahead, on several threads,
@@ -279,7 +262,6 @@ public:
         // The faces of b the look covers, for the questions after each cut.
         tree_->Prepare(b);
         changes_.assign(size_t(last + 1), 0);
-        first_.assign(size_t(last + 1), {});
         holds_.assign(size_t(last + 1), 0);
         detail::ForEachIndex(size_t(last + 1), [&](size_t f) {
             const IndexedFace& face = b.FaceList[f];
@@ -293,21 +275,16 @@ public:
             }
             thread_local std::vector<int32_t> near;
             uint32_t changes = 0;
-            First first;
             try {
                 tree->InBox(a, EdgesReach(b, face), near);
-                for (int32_t e = 0; e < int32_t(face.PointList.size()) && !near.empty(); ++e) {
-                    if (face.EdgeMarkList.at(size_t(e)) == 1) continue;
-                    Cut cut;
-                    if (!CrossEdge(a, b, int32_t(f), e, &near, false, &cut)) continue;
-                    if (changes == 0 && cut.face >= 0) first = {e, cut, near};
-                    changes |= 1u << e;
-                }
+                for (int32_t e = 0; e < int32_t(face.PointList.size()) && !near.empty(); ++e)
+                    if (face.EdgeMarkList.at(size_t(e)) != 1 &&
+                        CrossEdge(a, b, int32_t(f), e, &near, false))
+                        changes |= 1u << e;
             } catch (...) {
                 return;  // the pass itself meets it again
             }
             changes_[f] = changes;
-            first_[f] = first;
             holds_[f] = 1;
         });
     }
@@ -316,14 +293,6 @@ public:
     // meshes at the edge.
     bool Holds(int32_t f) const { return size_t(f) < holds_.size() && holds_[size_t(f)]; }
     bool Changes(int32_t f, int32_t e) const { return (changes_[size_t(f)] >> e) & 1; }
-    // The cut found at the edge, when it is the face's first change and a
-    // crossing (not a point put into a face in the plane).
-    const Cut* CutAt(int32_t f, int32_t e) const {
-        const First& first = first_[size_t(f)];
-        return first.edge == e ? &first.cut : nullptr;
-    }
-    // The faces of a the look found near the face.
-    const std::vector<int32_t>& NearOf(int32_t f) const { return first_[size_t(f)].near; }
 
     // After a cut that may have added faces to a from faceCount on.
     void Changed(size_t faceCount) {
@@ -348,13 +317,7 @@ private:
     IndexedMesh& a_;
     IndexedMesh& b_;
     detail::FaceTree* tree_ = nullptr;
-    struct First {
-        int32_t edge = -1;
-        Cut cut;
-        std::vector<int32_t> near;
-    };
     std::vector<uint32_t> changes_;
-    std::vector<First> first_;
     std::vector<char> holds_;
     std::vector<int32_t> near_;
 };
@@ -375,30 +338,8 @@ void SplitPass(IndexedMesh& a, IndexedMesh& b) {
             bool looked = false;
             for (int32_t e = 0; e < int32_t(b.FaceList[size_t(f)].PointList.size()); ++e) {
                 if (b.FaceList[size_t(f)].EdgeMarkList.at(size_t(e)) == 1) continue;
-                const Cut* cut = nullptr;
-                if (ahead.Holds(f)) {
-                    if (!ahead.Changes(f, e)) {
-                        MarkEdge(b, f, e);
-                        continue;
-                    }
-                    cut = ahead.CutAt(f, e);
-                }
-                if (cut) {
-                    // The look found this cut against a as it still is near
-                    // the face; a retry after an error looks again.
-                    const size_t faces = a.FaceList.size();
-                    bool again = false;
-                    const bool split = util::RetryOnResume(
-                        [&] {
-                            return com::WithSource(kSource, [&] {
-                                if (std::exchange(again, true))
-                                    return CrossEdge(a, b, f, e, &ahead.NearOf(f), true);
-                                return MakeCut(a, b, f, e, *cut);
-                            });
-                        },
-                        util::AskGeneralOnce(kSource));
-                    ahead.Changed(faces);
-                    if (split) break;
+                if (ahead.Holds(f) && !ahead.Changes(f, e)) {
+                    MarkEdge(b, f, e);
                     continue;
                 }
                 if (tree && (!looked || a.FaceList.size() != nearOf)) {
