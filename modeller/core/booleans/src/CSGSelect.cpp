@@ -127,28 +127,32 @@ std::vector<char> ClearOfOther(const IndexedMesh& other, const IndexedMesh& mesh
     std::vector<char> clear(mesh.FaceList.size(), 0);
     detail::FaceTree* tree = detail::TreeOf(other);
     if (!tree) return clear;
-    detail::ForEachIndex(mesh.FaceList.size(), [&](size_t f) {
-        const IndexedFace& face = mesh.FaceList[f];
-        if (face.Deleted || face.Status != 0 || face.PointList.size() < 3) return;
-        detail::Bounds box;
-        bool finite = true;
-        for (int32_t p : face.PointList) {
-            if (p < 0 || size_t(p) >= mesh.PointList.size()) {
-                finite = false;
-                break;
+    detail::ForEachIndex(
+        mesh.FaceList.size(),
+        [&](size_t f) {
+            const IndexedFace& face = mesh.FaceList[f];
+            if (face.Deleted || face.Status != 0 || face.PointList.size() < 3) return;
+            detail::Bounds box;
+            bool finite = true;
+            for (int32_t p : face.PointList) {
+                if (p < 0 || size_t(p) >= mesh.PointList.size()) {
+                    finite = false;
+                    break;
+                }
+                const ZGXVector& at = mesh.PointList[size_t(p)];
+                finite =
+                    finite && std::isfinite(at.x) && std::isfinite(at.Y) && std::isfinite(at.Z);
+                box.Take(at);
             }
-            const ZGXVector& at = mesh.PointList[size_t(p)];
-            finite = finite && std::isfinite(at.x) && std::isfinite(at.Y) && std::isfinite(at.Z);
-            box.Take(at);
-        }
-        if (!finite) return;
-        for (int a = 0; a < 3; ++a) {
-            const double slack = 0.001 + 1e-6 * (std::fabs(box.lo[a]) + std::fabs(box.hi[a]));
-            box.lo[a] -= slack;
-            box.hi[a] += slack;
-        }
-        clear[f] = !tree->AnyInBox(other, box);
-    });
+            if (!finite) return;
+            for (int a = 0; a < 3; ++a) {
+                const double slack = 0.001 + 1e-6 * (std::fabs(box.lo[a]) + std::fabs(box.hi[a]));
+                box.lo[a] -= slack;
+                box.hi[a] += slack;
+            }
+            clear[f] = !tree->AnyInBox(other, box);
+        },
+        other.FaceList.size() >= detail::kParallelFrom);
     return clear;
 }
 
@@ -198,10 +202,14 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
         }
         auto rays = [&](const std::vector<int32_t>& faces) {
             std::vector<int32_t> status(faces.size());
-            detail::ForEachIndex(faces.size(), [&](size_t i) {
-                status[i] = ClassifyByRay(other, mesh, mesh.FaceList[size_t(faces[i])],
-                                          onSameFacing, onOppositeFacing);
-            });
+            // A ray through a small mesh is quick: one after another then.
+            detail::ForEachIndex(
+                faces.size(),
+                [&](size_t i) {
+                    status[i] = ClassifyByRay(other, mesh, mesh.FaceList[size_t(faces[i])],
+                                              onSameFacing, onOppositeFacing);
+                },
+                other.FaceList.size() >= detail::kParallelFrom);
             return status;
         };
         // Each run's first face and its middle one, then the faces alone.

@@ -256,7 +256,9 @@ public:
     LookAhead(IndexedMesh& a, IndexedMesh& b, int32_t last) : a_(a), b_(b) {
         detail::FaceTree* tree = detail::TreeOf(a);
         tree_ = detail::TreeOf(b);
-        if (!tree || !tree_ || last + 1 < int32_t(detail::kParallelFrom) || a.FaceList.size() <= 10)
+        // Against a small a each look is quick: one edge after another then.
+        if (!tree || !tree_ || last + 1 < int32_t(detail::kParallelFrom) ||
+            a.FaceList.size() < detail::kParallelFrom)
             return;
         tree->Prepare(a);
         // The faces of b the look covers, for the questions after each cut.

@@ -13,9 +13,11 @@ namespace modCSG::detail {
 inline constexpr size_t kParallelFrom = 512;
 
 // Calls body(i) for every i in [0, n), on several threads when n is large
-// enough. The workers see the calling thread's face trees, which must be
-// up to date (FaceTree::Prepare) and are only read while the loop runs.
-void ForEachIndex(size_t n, const std::function<void(size_t)>& body);
+// enough and spread (false where each call does too little, as a look at
+// a small mesh). The workers see the calling thread's face trees, which
+// must be up to date (FaceTree::Prepare) and are only read while the loop
+// runs.
+void ForEachIndex(size_t n, const std::function<void(size_t)>& body, bool spread = true);
 
 // Runs first and second, at once when spread; an error of first is raised
 // before one of second, as when they run in turn.
