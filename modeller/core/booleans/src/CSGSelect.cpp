@@ -5,6 +5,7 @@
 
 #include "CSGInternal.h"
 #include "FaceTree.h"
+#include "Parallel.h"
 
 #include <meshedit/modVector.h>
 #include <util/ErrorTrap.h>
@@ -126,28 +127,32 @@ std::vector<char> ClearOfOther(const IndexedMesh& other, const IndexedMesh& mesh
     std::vector<char> clear(mesh.FaceList.size(), 0);
     detail::FaceTree* tree = detail::TreeOf(other);
     if (!tree) return clear;
-    for (size_t f = 0; f < mesh.FaceList.size(); ++f) {
-        const IndexedFace& face = mesh.FaceList[f];
-        if (face.Deleted || face.Status != 0 || face.PointList.size() < 3) continue;
-        detail::Bounds box;
-        bool finite = true;
-        for (int32_t p : face.PointList) {
-            if (p < 0 || size_t(p) >= mesh.PointList.size()) {
-                finite = false;
-                break;
+    detail::ForEachIndex(
+        mesh.FaceList.size(),
+        [&](size_t f) {
+            const IndexedFace& face = mesh.FaceList[f];
+            if (face.Deleted || face.Status != 0 || face.PointList.size() < 3) return;
+            detail::Bounds box;
+            bool finite = true;
+            for (int32_t p : face.PointList) {
+                if (p < 0 || size_t(p) >= mesh.PointList.size()) {
+                    finite = false;
+                    break;
+                }
+                const ZGXVector& at = mesh.PointList[size_t(p)];
+                finite =
+                    finite && std::isfinite(at.x) && std::isfinite(at.Y) && std::isfinite(at.Z);
+                box.Take(at);
             }
-            const ZGXVector& at = mesh.PointList[size_t(p)];
-            finite = finite && std::isfinite(at.x) && std::isfinite(at.Y) && std::isfinite(at.Z);
-            box.Take(at);
-        }
-        if (!finite) continue;
-        for (int a = 0; a < 3; ++a) {
-            const double slack = 0.001 + 1e-6 * (std::fabs(box.lo[a]) + std::fabs(box.hi[a]));
-            box.lo[a] -= slack;
-            box.hi[a] += slack;
-        }
-        clear[f] = !tree->AnyInBox(other, box);
-    }
+            if (!finite) return;
+            for (int a = 0; a < 3; ++a) {
+                const double slack = 0.001 + 1e-6 * (std::fabs(box.lo[a]) + std::fabs(box.hi[a]));
+                box.lo[a] -= slack;
+                box.hi[a] += slack;
+            }
+            clear[f] = !tree->AnyInBox(other, box);
+        },
+        other.FaceList.size() >= detail::kParallelFrom);
     return clear;
 }
 
@@ -156,21 +161,25 @@ std::vector<char> ClearOfOther(const IndexedMesh& other, const IndexedMesh& mesh
 void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacing,
                    bool onOppositeFacing) {
     util::Trapped(kSource, [&] {
+        if (detail::FaceTree* tree = detail::TreeOf(other)) tree->Prepare(other);
         // Faces clear of the other surface are taken a connected run at a
         // time: rays from two of its faces decide the run, and only when
         // they disagree (a ray grazing an edge) does each face get its own.
+        // The runs are found first and the rays cast after, on several
+        // threads; no ray depends on another face's answer.
         const std::vector<char> clear = ClearOfOther(other, mesh);
         std::vector<char> seen(mesh.FaceList.size(), 0);
-        std::vector<int32_t> run, stack;
+        std::vector<int32_t> alone, stack;
+        std::vector<std::vector<int32_t>> runs;
         for (size_t f = 0; f < mesh.FaceList.size(); ++f) {
-            IndexedFace& face = mesh.FaceList[f];
+            const IndexedFace& face = mesh.FaceList[f];
             if (face.Deleted || face.Status != 0) continue;
             if (!clear[f]) {
-                face.Status = ClassifyByRay(other, mesh, face, onSameFacing, onOppositeFacing);
+                alone.push_back(int32_t(f));
                 continue;
             }
             if (seen[f]) continue;
-            run.clear();
+            std::vector<int32_t>& run = runs.emplace_back();
             stack.assign(1, int32_t(f));
             seen[f] = 1;
             while (!stack.empty()) {
@@ -190,18 +199,42 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
                     stack.push_back(int32_t(h));
                 }
             }
-            const int32_t status = ClassifyByRay(other, mesh, face, onSameFacing, onOppositeFacing);
-            const bool agreed =
-                run.size() < 2 ||
-                ClassifyByRay(other, mesh, mesh.FaceList[size_t(run[run.size() / 2])], onSameFacing,
-                              onOppositeFacing) == status;
-            for (int32_t g : run) {
-                IndexedFace& member = mesh.FaceList[size_t(g)];
-                member.Status =
-                    agreed ? status
-                           : ClassifyByRay(other, mesh, member, onSameFacing, onOppositeFacing);
-            }
         }
+        auto rays = [&](const std::vector<int32_t>& faces) {
+            std::vector<int32_t> status(faces.size());
+            // A ray through a small mesh is quick: one after another then.
+            detail::ForEachIndex(
+                faces.size(),
+                [&](size_t i) {
+                    status[i] = ClassifyByRay(other, mesh, mesh.FaceList[size_t(faces[i])],
+                                              onSameFacing, onOppositeFacing);
+                },
+                other.FaceList.size() >= detail::kParallelFrom);
+            return status;
+        };
+        // Each run's first face and its middle one, then the faces alone.
+        std::vector<int32_t> asked;
+        for (const auto& run : runs) {
+            asked.push_back(run.front());
+            if (run.size() >= 2) asked.push_back(run[run.size() / 2]);
+        }
+        asked.insert(asked.end(), alone.begin(), alone.end());
+        const std::vector<int32_t> answer = rays(asked);
+        size_t next = 0;
+        std::vector<int32_t> undecided;
+        for (const auto& run : runs) {
+            const int32_t status = answer[next++];
+            const bool agreed = run.size() < 2 || answer[next++] == status;
+            if (!agreed) {
+                undecided.insert(undecided.end(), run.begin(), run.end());
+                continue;
+            }
+            for (int32_t g : run) mesh.FaceList[size_t(g)].Status = status;
+        }
+        for (int32_t f : alone) mesh.FaceList[size_t(f)].Status = answer[next++];
+        const std::vector<int32_t> own = rays(undecided);
+        for (size_t i = 0; i < undecided.size(); ++i)
+            mesh.FaceList[size_t(undecided[i])].Status = own[i];
     });
 }
 

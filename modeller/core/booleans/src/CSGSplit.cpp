@@ -5,6 +5,7 @@
 
 #include "CSGInternal.h"
 #include "FaceTree.h"
+#include "Parallel.h"
 
 #include <meshedit/modVector.h>
 #include <util/ErrorTrap.h>
@@ -148,21 +149,204 @@ detail::Bounds EdgesReach(const IndexedMesh& mesh, const IndexedFace& face) {
     return box;
 }
 
+// The cut along one edge. With change false, nothing is changed: the answer
+// is false where the cut would only mark the edge, true where it would put
+// points into the meshes, and the meshes may be read from several threads
+// meanwhile.
+bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge,
+               const std::vector<int32_t>* nearFace, bool change) {
+    std::array<int32_t, 2> ends{};
+    modZTRMesh::GetFaceEdge(FaceAt(mesh, face), edge, ends);
+    const ZGXVector a = PointAt(mesh, ends[0]), b = PointAt(mesh, ends[1]);
+    const float l = Length(meshedit::Sub(b, a));
+    if (!(l >= 0.001f)) return change && MarkEdge(mesh, face, edge);
+    Ray ray;
+    ray.Position = a;
+    ray.Direction = meshedit::Sub(b, a);
+    ray.Direction = Unit(ray.Direction);
+
+    // One look in the other operand's tree finds every face the edge's
+    // ray or its box can reach; the in-plane and the ray tests below
+    // each keep those their own bounds test passes.
+    detail::FaceTree* tree = detail::TreeOf(other);
+    const float reach = l + 0.0002f;
+    const detail::Segment segment(a, Unit(ray.Direction), double(reach) + 1e-3);
+    std::vector<int32_t> near;
+    detail::Bounds box = segment.Box();
+    box.Take(a);
+    box.Take(b);
+    auto gather = [&] {
+        if (tree && nearFace) {
+            near.clear();
+            for (int32_t g : *nearFace)
+                if (!other.FaceList[size_t(g)].Deleted && tree->BoundsOf(g).Overlaps(box))
+                    near.push_back(g);
+            nearFace = nullptr;  // stale once other gains faces
+        } else if (tree) {
+            tree->InBox(other, box, near);
+        } else {
+            near.resize(other.FaceList.size());
+            std::iota(near.begin(), near.end(), 0);
+        }
+    };
+    gather();
+
+    // Faces of the other operand in this face's plane: the start point
+    // goes into the one that holds it, and their edges count as
+    // crossings, so that coplanar regions are cut along their outlines.
+    std::vector<RayHit> inPlane;
+    {
+        const ZGXVector normal = FaceAt(mesh, face).Normal;
+        const size_t faces = other.FaceList.size();
+        for (int32_t g : CoplanarFaces(other, normal, a, b, near, tree))
+            if (IsPointInFace(other.FaceList[size_t(g)], a)) {
+                if (!change) return true;
+                InsertPointInFace(g, other, a);
+                break;
+            }
+        if (other.FaceList.size() != faces) gather();
+        for (int32_t g : CoplanarFaces(other, normal, a, b, near, tree))
+            InPlaneCrossings(other, g, a, ray.Direction, l, inPlane);
+    }
+
+    std::vector<RayHit> hits;
+    if (tree) std::erase_if(near, [&](int32_t g) { return !segment.Meets(tree->BoundsOf(g)); });
+    CastRayAmong(other, ray, false, near, hits, reach);
+    // An end already on the other surface is a point of the cut. A
+    // line from it meets the planes of the faces there only at that
+    // point, so a ray hit on one of them further on is rounding: the
+    // end lies up to 0.001 off this edge's line (it was put on the
+    // edge nearest it) and the ray grazes those faces beside it.
+    const int32_t atA = hits.empty() ? -1 : other.PointHash.Find(a, other.PointList);
+    const int32_t atB = hits.empty() ? -1 : other.PointHash.Find(b, other.PointList);
+    if (atA >= 0 || atB >= 0)
+        std::erase_if(hits, [&](const RayHit& hit) {
+            const auto& corners = FaceAt(other, hit.Face).PointList;
+            return std::any_of(corners.begin(), corners.end(),
+                               [&](int32_t c) { return c == atA || c == atB; });
+        });
+    if (!inPlane.empty()) {
+        hits.insert(hits.end(), inPlane.begin(), inPlane.end());
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const RayHit& x, const RayHit& y) { return x.Distance < y.Distance; });
+    }
+    size_t chosen = hits.size();
+    for (size_t i = 0; i < hits.size(); ++i)
+        if (hits[i].Distance >= 0.0001f && hits[i].Distance <= l + 0.00005f) {
+            chosen = i;
+            break;
+        }
+    if (chosen == hits.size()) return change && MarkEdge(mesh, face, edge);
+    bool lastCrossing = true;
+    for (size_t i = chosen + 1; i < hits.size(); ++i)
+        if (hits[i].Distance <= l + 0.00005f &&
+            !modVector::VectorEquals(hits[i].Position, hits[chosen].Position))
+            lastCrossing = false;
+    if (!hits[chosen].FaceProper) return change && MarkEdge(mesh, face, edge);
+    if (!change) return true;
+    InsertPointInFace(hits[chosen].Face, other, hits[chosen].Position);
+    return InsertPointOnEdge(face, mesh, edge, hits[chosen].Position, lastCrossing);
+}
+
+// The pass's looks along edges worked out ahead, on several threads,
+// against a as it is when the pass starts: for each face of b, which of its
+// edges the cut would put points in at (the rest it would only mark). A
+// face's answers hold until a changes within its edges' reach; a's changes
+// are appended faces that cover whatever they replace, so the faces of b
+// near those are the ones whose answers are dropped.
+class LookAhead {
+public:
+    LookAhead(IndexedMesh& a, IndexedMesh& b, int32_t last) : a_(a), b_(b) {
+        detail::FaceTree* tree = detail::TreeOf(a);
+        tree_ = detail::TreeOf(b);
+        // Against a small a each look is quick: one edge after another then.
+        if (!tree || !tree_ || last + 1 < int32_t(detail::kParallelFrom) ||
+            a.FaceList.size() < detail::kParallelFrom)
+            return;
+        tree->Prepare(a);
+        // The faces of b the look covers, for the questions after each cut.
+        tree_->Prepare(b);
+        changes_.assign(size_t(last + 1), 0);
+        holds_.assign(size_t(last + 1), 0);
+        detail::ForEachIndex(size_t(last + 1), [&](size_t f) {
+            const IndexedFace& face = b.FaceList[f];
+            if (face.Deleted || face.Status == 2 || face.PointList.size() > 32) return;
+            // A face whose edges are all done is passed over.
+            if (std::all_of(face.EdgeMarkList.begin(), face.EdgeMarkList.end(),
+                            [](auto mark) { return mark == 1; }) &&
+                face.EdgeMarkList.size() >= face.PointList.size()) {
+                holds_[f] = 1;
+                return;
+            }
+            thread_local std::vector<int32_t> near;
+            uint32_t changes = 0;
+            try {
+                tree->InBox(a, EdgesReach(b, face), near);
+                for (int32_t e = 0; e < int32_t(face.PointList.size()) && !near.empty(); ++e)
+                    if (face.EdgeMarkList.at(size_t(e)) != 1 &&
+                        CrossEdge(a, b, int32_t(f), e, &near, false))
+                        changes |= 1u << e;
+            } catch (...) {
+                return;  // the pass itself meets it again
+            }
+            changes_[f] = changes;
+            holds_[f] = 1;
+        });
+    }
+
+    // Whether the face's answers hold; if so, whether the cut changes the
+    // meshes at the edge.
+    bool Holds(int32_t f) const { return size_t(f) < holds_.size() && holds_[size_t(f)]; }
+    bool Changes(int32_t f, int32_t e) const { return (changes_[size_t(f)] >> e) & 1; }
+
+    // After a cut that may have added faces to a from faceCount on.
+    void Changed(size_t faceCount) {
+        if (holds_.empty() || a_.FaceList.size() == faceCount) return;
+        detail::Bounds box;
+        for (size_t g = faceCount; g < a_.FaceList.size(); ++g)
+            for (int32_t p : a_.FaceList[g].PointList)
+                if (p >= 0 && size_t(p) < a_.PointList.size()) box.Take(a_.PointList[size_t(p)]);
+        // Wider than the reach of the edges, the faces' bounds and the
+        // points' tolerance together.
+        for (int k = 0; k < 3; ++k) {
+            const double slack = 0.005 + 1e-5 * (std::fabs(box.lo[k]) + std::fabs(box.hi[k]));
+            box.lo[k] -= slack;
+            box.hi[k] += slack;
+        }
+        tree_->InBoxAsPrepared(b_, box, near_);
+        for (int32_t f : near_)
+            if (size_t(f) < holds_.size()) holds_[size_t(f)] = 0;
+    }
+
+private:
+    IndexedMesh& a_;
+    IndexedMesh& b_;
+    detail::FaceTree* tree_ = nullptr;
+    std::vector<uint32_t> changes_;
+    std::vector<char> holds_;
+    std::vector<int32_t> near_;
+};
+
 }  // namespace
 
 void SplitPass(IndexedMesh& a, IndexedMesh& b) {
     util::Trapped(kSource, [&] {
         detail::FaceTree* tree = detail::TreeOf(a);
+        const auto last = int32_t(b.FaceList.size()) - 1;
+        LookAhead ahead(a, b, last);
         // The faces of a near each face of b, looked for once for all its
         // edges, and again when a gains faces.
         std::vector<int32_t> near;
         size_t nearOf = 0;
-        const auto last = int32_t(b.FaceList.size()) - 1;
         for (int32_t f = 0; f <= last; ++f) {
             if (b.FaceList[size_t(f)].Deleted || b.FaceList[size_t(f)].Status == 2) continue;
             bool looked = false;
             for (int32_t e = 0; e < int32_t(b.FaceList[size_t(f)].PointList.size()); ++e) {
                 if (b.FaceList[size_t(f)].EdgeMarkList.at(size_t(e)) == 1) continue;
+                if (ahead.Holds(f) && !ahead.Changes(f, e)) {
+                    MarkEdge(b, f, e);
+                    continue;
+                }
                 if (tree && (!looked || a.FaceList.size() != nearOf)) {
                     tree->InBox(a, EdgesReach(b, b.FaceList[size_t(f)]), near);
                     nearOf = a.FaceList.size();
@@ -173,7 +357,10 @@ void SplitPass(IndexedMesh& a, IndexedMesh& b) {
                     MarkEdge(b, f, e);
                     continue;
                 }
-                if (SplitAtEdgeCrossing(a, b, f, e, tree ? &near : nullptr)) break;
+                const size_t faces = a.FaceList.size();
+                const bool split = SplitAtEdgeCrossing(a, b, f, e, tree ? &near : nullptr);
+                ahead.Changed(faces);
+                if (split) break;
             }
         }
     });
@@ -185,98 +372,8 @@ bool SplitAtEdgeCrossing(IndexedMesh& other, IndexedMesh& mesh, int32_t face, in
 
 bool SplitAtEdgeCrossing(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge,
                          const std::vector<int32_t>* nearFace) {
-    return util::Trapped(kSource, [&] {
-        std::array<int32_t, 2> ends{};
-        modZTRMesh::GetFaceEdge(FaceAt(mesh, face), edge, ends);
-        const ZGXVector a = PointAt(mesh, ends[0]), b = PointAt(mesh, ends[1]);
-        const float l = Length(meshedit::Sub(b, a));
-        if (!(l >= 0.001f)) return MarkEdge(mesh, face, edge);
-        Ray ray;
-        ray.Position = a;
-        ray.Direction = meshedit::Sub(b, a);
-        ray.Direction = Unit(ray.Direction);
-
-        // One look in the other operand's tree finds every face the edge's
-        // ray or its box can reach; the in-plane and the ray tests below
-        // each keep those their own bounds test passes.
-        detail::FaceTree* tree = detail::TreeOf(other);
-        const float reach = l + 0.0002f;
-        const detail::Segment segment(a, Unit(ray.Direction), double(reach) + 1e-3);
-        std::vector<int32_t> near;
-        detail::Bounds box = segment.Box();
-        box.Take(a);
-        box.Take(b);
-        auto gather = [&] {
-            if (tree && nearFace) {
-                near.clear();
-                for (int32_t g : *nearFace)
-                    if (!other.FaceList[size_t(g)].Deleted && tree->BoundsOf(g).Overlaps(box))
-                        near.push_back(g);
-                nearFace = nullptr;  // stale once other gains faces
-            } else if (tree) {
-                tree->InBox(other, box, near);
-            } else {
-                near.resize(other.FaceList.size());
-                std::iota(near.begin(), near.end(), 0);
-            }
-        };
-        gather();
-
-        // Faces of the other operand in this face's plane: the start point
-        // goes into the one that holds it, and their edges count as
-        // crossings, so that coplanar regions are cut along their outlines.
-        std::vector<RayHit> inPlane;
-        {
-            const ZGXVector normal = FaceAt(mesh, face).Normal;
-            const size_t faces = other.FaceList.size();
-            for (int32_t g : CoplanarFaces(other, normal, a, b, near, tree))
-                if (IsPointInFace(other.FaceList[size_t(g)], a)) {
-                    InsertPointInFace(g, other, a);
-                    break;
-                }
-            if (other.FaceList.size() != faces) gather();
-            for (int32_t g : CoplanarFaces(other, normal, a, b, near, tree))
-                InPlaneCrossings(other, g, a, ray.Direction, l, inPlane);
-        }
-
-        std::vector<RayHit> hits;
-        if (tree) std::erase_if(near, [&](int32_t g) { return !segment.Meets(tree->BoundsOf(g)); });
-        CastRayAmong(other, ray, false, near, hits, reach);
-        // An end already on the other surface is a point of the cut. A
-        // line from it meets the planes of the faces there only at that
-        // point, so a ray hit on one of them further on is rounding: the
-        // end lies up to 0.001 off this edge's line (it was put on the
-        // edge nearest it) and the ray grazes those faces beside it.
-        const int32_t atA = hits.empty() ? -1 : other.PointHash.Find(a, other.PointList);
-        const int32_t atB = hits.empty() ? -1 : other.PointHash.Find(b, other.PointList);
-        if (atA >= 0 || atB >= 0)
-            std::erase_if(hits, [&](const RayHit& hit) {
-                const auto& corners = FaceAt(other, hit.Face).PointList;
-                return std::any_of(corners.begin(), corners.end(),
-                                   [&](int32_t c) { return c == atA || c == atB; });
-            });
-        if (!inPlane.empty()) {
-            hits.insert(hits.end(), inPlane.begin(), inPlane.end());
-            std::stable_sort(hits.begin(), hits.end(), [](const RayHit& x, const RayHit& y) {
-                return x.Distance < y.Distance;
-            });
-        }
-        size_t chosen = hits.size();
-        for (size_t i = 0; i < hits.size(); ++i)
-            if (hits[i].Distance >= 0.0001f && hits[i].Distance <= l + 0.00005f) {
-                chosen = i;
-                break;
-            }
-        if (chosen == hits.size()) return MarkEdge(mesh, face, edge);
-        bool lastCrossing = true;
-        for (size_t i = chosen + 1; i < hits.size(); ++i)
-            if (hits[i].Distance <= l + 0.00005f &&
-                !modVector::VectorEquals(hits[i].Position, hits[chosen].Position))
-                lastCrossing = false;
-        if (!hits[chosen].FaceProper) return MarkEdge(mesh, face, edge);
-        InsertPointInFace(hits[chosen].Face, other, hits[chosen].Position);
-        return InsertPointOnEdge(face, mesh, edge, hits[chosen].Position, lastCrossing);
-    });
+    return util::Trapped(kSource,
+                         [&] { return CrossEdge(other, mesh, face, edge, nearFace, true); });
 }
 
 bool InsertPointInFace(int32_t face, IndexedMesh& mesh, const ZGXVector& point) {

@@ -1,5 +1,7 @@
 #include "FaceTree.h"
 
+#include "Parallel.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,9 +18,25 @@ constexpr double kReach = 2e-4;
 constexpr int32_t kLeafFaces = 4;
 // Appended faces looked at one by one before they get a tree.
 constexpr size_t kTailFaces = 32;
+// Subtrees of this many faces or more are built on two threads.
+constexpr int32_t kSpreadFaces = 2048;
 
-std::map<const modZTRMesh::IndexedMesh*, std::unique_ptr<FaceTree>>& Registry() {
-    thread_local std::map<const modZTRMesh::IndexedMesh*, std::unique_ptr<FaceTree>> trees;
+// The nodes a subtree of count faces at depth takes: one for a leaf, else
+// one and its two halves'.
+int32_t NodesFor(int32_t count, int depth, int32_t leafFaces) {
+    if (count <= leafFaces || depth > 60) return 1;
+    return 1 + NodesFor(count / 2, depth + 1, leafFaces) +
+           NodesFor(count - count / 2, depth + 1, leafFaces);
+}
+
+using TreeMap = std::map<const modZTRMesh::IndexedMesh*, std::unique_ptr<FaceTree>>;
+
+// Each thread runs its own operations with its own trees; a worker of a
+// parallel loop uses those of the thread that started the loop.
+thread_local const TreeMap* borrowed = nullptr;
+
+TreeMap& OwnRegistry() {
+    thread_local TreeMap trees;
     return trees;
 }
 
@@ -63,8 +81,11 @@ void Bounds::Take(const Bounds& b) {
 
 void FaceTree::Refresh(const modZTRMesh::IndexedMesh& mesh) {
     const size_t n = mesh.FaceList.size();
-    for (size_t f = faceBounds_.size(); f < n; ++f)
-        faceBounds_.push_back(FaceBounds(mesh, mesh.FaceList[f]));
+    const size_t known = faceBounds_.size();
+    faceBounds_.resize(n);
+    ForEachIndex(n - known, [&](size_t i) {
+        faceBounds_[known + i] = FaceBounds(mesh, mesh.FaceList[known + i]);
+    });
     const size_t covered = parts_.empty() ? 0 : parts_.back().end;
     if (n - covered < kTailFaces) return;
     parts_.push_back({covered, n, {}, {}, {}});
@@ -91,15 +112,16 @@ void FaceTree::BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part) {
         for (int a = 0; a < 3; ++a)
             centres_[f * 3 + size_t(a)] = (faceBounds_[f].lo[a] + faceBounds_[f].hi[a]) / 2;
     }
-    if (!part.order.empty()) Build(part, 0, int32_t(part.order.size()), 0);
+    if (part.order.empty()) return;
+    const auto count = int32_t(part.order.size());
+    part.nodes.resize(size_t(NodesFor(count, 0, kLeafFaces)));
+    Build(part, 0, 0, count, 0);
     part.bounds.resize(part.order.size());
     for (size_t i = 0; i < part.order.size(); ++i)
         part.bounds[i] = faceBounds_[size_t(part.order[i])];
 }
 
-int32_t FaceTree::Build(Part& part, int32_t first, int32_t count, int depth) {
-    const auto index = int32_t(part.nodes.size());
-    part.nodes.emplace_back();
+int32_t FaceTree::Build(Part& part, int32_t index, int32_t first, int32_t count, int depth) {
     if (count <= kLeafFaces || depth > 60) {
         Bounds box;
         for (int32_t i = first; i < first + count; ++i)
@@ -108,7 +130,7 @@ int32_t FaceTree::Build(Part& part, int32_t first, int32_t count, int depth) {
         leaf.box = box;
         leaf.first = first;
         leaf.count = count;
-        return index;
+        return index + 1;
     }
     // Split at the median along the axis the centres spread most on; a
     // node's box is its children's together.
@@ -127,19 +149,30 @@ int32_t FaceTree::Build(Part& part, int32_t first, int32_t count, int depth) {
     std::nth_element(begin, middle, end, [&](int32_t a, int32_t b) {
         return centres_[size_t(a) * 3 + size_t(axis)] < centres_[size_t(b) * 3 + size_t(axis)];
     });
-    const int32_t left = Build(part, first, count / 2, depth + 1);
-    const int32_t right = Build(part, first + count / 2, count - count / 2, depth + 1);
+    // The nodes in depth-first order, the left half's first, whether the
+    // halves are built in turn or at once.
+    const int32_t left = index + 1;
+    int32_t right = 0, after = 0;
+    if (count >= kSpreadFaces) {
+        right = left + NodesFor(count / 2, depth + 1, kLeafFaces);
+        BothAtOnce(
+            true, [&] { Build(part, left, first, count / 2, depth + 1); },
+            [&] { after = Build(part, right, first + count / 2, count - count / 2, depth + 1); });
+    } else {
+        right = Build(part, left, first, count / 2, depth + 1);
+        after = Build(part, right, first + count / 2, count - count / 2, depth + 1);
+    }
     Node& node = part.nodes[size_t(index)];
     node.left = left;
     node.right = right;
     node.box = part.nodes[size_t(left)].box;
     node.box.Take(part.nodes[size_t(right)].box);
-    return index;
+    return after;
 }
 
 template <class Test, class Take>
-bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take) {
-    Refresh(mesh);
+bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take, bool refresh) {
+    if (refresh) Refresh(mesh);
     for (const Part& part : parts_) {
         if (part.nodes.empty()) continue;
         // Depth stays under 62, so the walk holds at most 63 nodes at once.
@@ -162,26 +195,30 @@ bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& ta
         }
         if (!take(-1)) return false;
     }
-    for (size_t f = parts_.empty() ? 0 : parts_.back().end; f < mesh.FaceList.size(); ++f)
+    const size_t upTo = refresh ? mesh.FaceList.size() : faceBounds_.size();
+    for (size_t f = parts_.empty() ? 0 : parts_.back().end; f < upTo; ++f)
         if (test(faceBounds_[f]) && !mesh.FaceList[f].Deleted && !take(int32_t(f))) return false;
     return true;
 }
 
 template <class Test>
-void FaceTree::Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test,
-                       std::vector<int32_t>& out) {
+void FaceTree::Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test, std::vector<int32_t>& out,
+                       bool refresh) {
     out.clear();
     size_t from = 0;
     // -1 ends a part: its faces are sorted, as the parts follow in face order.
-    Visit(mesh, test, [&](int32_t f) {
-        if (f >= 0) {
-            out.push_back(f);
-        } else {
-            std::sort(out.begin() + std::ptrdiff_t(from), out.end());
-            from = out.size();
-        }
-        return true;
-    });
+    Visit(
+        mesh, test,
+        [&](int32_t f) {
+            if (f >= 0) {
+                out.push_back(f);
+            } else {
+                std::sort(out.begin() + std::ptrdiff_t(from), out.end());
+                from = out.size();
+            }
+            return true;
+        },
+        refresh);
 }
 
 void FaceTree::AlongRay(const modZTRMesh::IndexedMesh& mesh, const meshedit::ZGXVector& origin,
@@ -197,23 +234,41 @@ void FaceTree::InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box,
         mesh, [&](const Bounds& b) { return b.Overlaps(box); }, out);
 }
 
+void FaceTree::InBoxAsPrepared(const modZTRMesh::IndexedMesh& mesh, const Bounds& box,
+                               std::vector<int32_t>& out) {
+    Collect(
+        mesh, [&](const Bounds& b) { return b.Overlaps(box); }, out, false);
+}
+
 bool FaceTree::AnyInBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box) {
     return !Visit(
         mesh, [&](const Bounds& b) { return b.Overlaps(box); }, [](int32_t f) { return f < 0; });
 }
 
 FaceTree* TreeOf(const modZTRMesh::IndexedMesh& mesh) {
-    auto& trees = Registry();
+    const TreeMap& trees = borrowed ? *borrowed : OwnRegistry();
     auto it = trees.find(&mesh);
     return it == trees.end() ? nullptr : it->second.get();
 }
 
+TreesLent LendTrees() {
+    return borrowed ? borrowed : &OwnRegistry();
+}
+
+BorrowTrees::BorrowTrees(TreesLent lent) : before_(borrowed) {
+    borrowed = static_cast<const TreeMap*>(lent);
+}
+
+BorrowTrees::~BorrowTrees() {
+    borrowed = static_cast<const TreeMap*>(before_);
+}
+
 Trees::Trees(std::initializer_list<const modZTRMesh::IndexedMesh*> meshes) : meshes_(meshes) {
-    for (const auto* m : meshes_) Registry()[m] = std::make_unique<FaceTree>();
+    for (const auto* m : meshes_) OwnRegistry()[m] = std::make_unique<FaceTree>();
 }
 
 Trees::~Trees() {
-    for (const auto* m : meshes_) Registry().erase(m);
+    for (const auto* m : meshes_) OwnRegistry().erase(m);
 }
 
 }  // namespace modCSG::detail

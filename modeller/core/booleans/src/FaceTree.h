@@ -73,11 +73,19 @@ public:
                   const meshedit::ZGXVector& dir, double length, std::vector<int32_t>& out);
     // Face indexes (ascending) whose bounds overlap the box.
     void InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box, std::vector<int32_t>& out);
+    // The same among the faces the tree held at the last query or Prepare:
+    // faces appended since are left out, and the tree is not rebuilt.
+    void InBoxAsPrepared(const modZTRMesh::IndexedMesh& mesh, const Bounds& box,
+                         std::vector<int32_t>& out);
     // Whether any face's bounds overlap the box.
     bool AnyInBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box);
     // The bounds a face was looked for by (its corners' box, widened by
     // the point tolerance), for faces a query has seen.
     const Bounds& BoundsOf(int32_t face) const { return faceBounds_[size_t(face)]; }
+    // Takes in the faces appended since the last query, so that the
+    // queries that follow, until the mesh gains faces, only read the tree
+    // and may run on several threads at once.
+    void Prepare(const modZTRMesh::IndexedMesh& mesh) { Refresh(mesh); }
 
 private:
     struct Node {
@@ -95,13 +103,16 @@ private:
     };
     void Refresh(const modZTRMesh::IndexedMesh& mesh);
     void BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part);
-    int32_t Build(Part& part, int32_t first, int32_t count, int depth);
+    // Builds the subtree of the faces [first, first + count) of the part's
+    // order into its nodes from index on; the index after them.
+    int32_t Build(Part& part, int32_t index, int32_t first, int32_t count, int depth);
     // Calls take(face) for each face whose bounds pass the test, part by
     // part, until take answers false; false then.
     template <class Test, class Take>
-    bool Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take);
+    bool Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take, bool refresh = true);
     template <class Test>
-    void Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test, std::vector<int32_t>& out);
+    void Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test, std::vector<int32_t>& out,
+                 bool refresh = true);
 
     std::vector<Part> parts_;  // in face order, each ending where the next begins
     std::vector<Bounds> faceBounds_;
@@ -110,6 +121,21 @@ private:
 
 // The tree of a mesh while a Trees scope holds it, else none.
 FaceTree* TreeOf(const modZTRMesh::IndexedMesh& mesh);
+
+// The calling thread's trees, lent to the workers of a parallel loop.
+using TreesLent = const void*;
+TreesLent LendTrees();
+// While it lives, TreeOf on this thread answers with the lender's trees.
+class BorrowTrees {
+public:
+    explicit BorrowTrees(TreesLent lent);
+    ~BorrowTrees();
+    BorrowTrees(const BorrowTrees&) = delete;
+    BorrowTrees& operator=(const BorrowTrees&) = delete;
+
+private:
+    TreesLent before_;
+};
 
 // Keeps trees for the given meshes for its lifetime (one operation).
 class Trees {

@@ -7,6 +7,7 @@
 
 #include "CSGInternal.h"
 #include "FaceTree.h"
+#include "Parallel.h"
 #include "SeamTrim.h"
 #include "SliverCut.h"
 
@@ -63,27 +64,39 @@ std::unordered_map<int32_t, int32_t> ToolCopiesOfSharedEdges(IndexedMesh& result
         result.PointList.push_back(at);
         own[p] = result.PointListCount++;
     };
-    // The result's point at each tool point: the copies made here are not
-    // hashed, so the answers hold through the loop.
-    std::vector<int32_t> at(tool.PointList.size(), -2);
-    auto inResult = [&](int32_t p) {
-        int32_t& r = at.at(size_t(p));
-        if (r == -2) r = result.PointHash.Find(tool.PointList[size_t(p)], result.PointList);
-        return r;
-    };
-    for (const IndexedFace& face : tool.FaceList) {
-        if (face.Deleted || !Kept(code, face.Status, false)) continue;
+    // The result's point at each tool point, and the tool faces with an
+    // edge the target's faces hold both ways, found on several threads:
+    // the copies made here are not hashed, so the answers hold through the
+    // loop, which then makes the copies in face order.
+    std::vector<int32_t> at(tool.PointList.size(), -1);
+    detail::ForEachIndex(tool.PointList.size(), [&](size_t p) {
+        at[p] = result.PointHash.Find(tool.PointList[p], result.PointList);
+    });
+    auto shared = [&](const IndexedFace& face, size_t k, int32_t& ra, int32_t& rb) {
         const size_t n = face.PointList.size();
-        for (size_t k = 0; k < n; ++k) {
-            const int32_t a = face.PointList[k], b = face.PointList[(k + 1) % n];
-            if (!kept(b, a)) continue;
-            const int32_t ra = inResult(a);
-            const int32_t rb = inResult(b);
-            if (ra < 0 || rb < 0 || ra == rb) continue;
-            if (result.EdgeIndex.Contains(ra, rb) && result.EdgeIndex.Contains(rb, ra)) {
-                copy(ra);
-                copy(rb);
-            }
+        const int32_t a = face.PointList[k], b = face.PointList[(k + 1) % n];
+        if (!kept(b, a)) return false;
+        ra = at.at(size_t(a));
+        rb = at.at(size_t(b));
+        if (ra < 0 || rb < 0 || ra == rb) return false;
+        return result.EdgeIndex.Contains(ra, rb) && result.EdgeIndex.Contains(rb, ra);
+    };
+    std::vector<char> sharing(tool.FaceList.size(), 0);
+    detail::ForEachIndex(tool.FaceList.size(), [&](size_t f) {
+        const IndexedFace& face = tool.FaceList[f];
+        if (face.Deleted || !Kept(code, face.Status, false)) return;
+        int32_t ra = 0, rb = 0;
+        for (size_t k = 0; k < face.PointList.size() && !sharing[f]; ++k)
+            sharing[f] = shared(face, k, ra, rb);
+    });
+    for (size_t f = 0; f < tool.FaceList.size(); ++f) {
+        if (!sharing[f]) continue;
+        const IndexedFace& face = tool.FaceList[f];
+        for (size_t k = 0; k < face.PointList.size(); ++k) {
+            int32_t ra = 0, rb = 0;
+            if (!shared(face, k, ra, rb)) continue;
+            copy(ra);
+            copy(rb);
         }
     }
     return own;
@@ -249,8 +262,14 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
             else
                 modZTRMesh::BuildFromObject(copy, record, true);
         };
-        build(*targetCopy, targetRead, targetRecord);
-        build(*toolCopy, toolRead, toolRecord);
+        // At once for two large operands read already: each build reads
+        // only its own mesh then.
+        const bool spread = targetRead && toolRead && targetCopy.Get() != toolCopy.Get() &&
+                            std::min(targetCopy->GetFaceCount(), toolCopy->GetFaceCount()) >=
+                                int32_t(detail::kParallelFrom);
+        detail::BothAtOnce(
+            spread, [&] { build(*targetCopy, targetRead, targetRecord); },
+            [&] { build(*toolCopy, toolRead, toolRecord); });
         targetRead.reset();
         toolRead.reset();
     });
@@ -268,6 +287,15 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     targetRecord.FaceList.reserve(2 * targetRecord.FaceList.size());
     toolRecord.FaceList.reserve(2 * toolRecord.FaceList.size());
     detail::Trees trees{&targetRecord, &toolRecord};
+    {
+        // Both trees at once, ahead of the cut's first look.
+        detail::FaceTree* targetTree = detail::TreeOf(targetRecord);
+        detail::FaceTree* toolTree = detail::TreeOf(toolRecord);
+        detail::BothAtOnce(
+            std::min(targetRecord.FaceList.size(), toolRecord.FaceList.size()) >=
+                detail::kParallelFrom,
+            [&] { targetTree->Prepare(targetRecord); }, [&] { toolTree->Prepare(toolRecord); });
+    }
     run([&] { MarkFacesOutsideBox(targetRecord, toolRecord); });
     step();
     run([&] { MarkFacesOutsideBox(toolRecord, targetRecord); });

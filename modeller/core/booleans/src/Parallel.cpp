@@ -1,0 +1,93 @@
+#include "Parallel.h"
+
+// Before the mesh headers: they bring in Qt's emit keyword, a name the
+// library's headers use.
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
+
+#include "FaceTree.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace modCSG::detail {
+
+namespace {
+
+// The thread sanitizer cannot see the library's hand-over of work between
+// its threads (the library is not built with it) and would report every
+// loop; under it the loops run on plain threads, whose start and end it
+// sees, so that it checks what the loops' bodies share.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kPlainThreads = true;
+#else
+constexpr bool kPlainThreads = false;
+#endif
+
+void OnPlainThreads(size_t n, const std::function<void(size_t)>& body) {
+    const TreesLent lent = LendTrees();
+    std::atomic<size_t> next{0};
+    std::vector<std::exception_ptr> failed(std::max(2u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < failed.size(); ++t)
+        threads.emplace_back([&, t] {
+            const BorrowTrees borrowed(lent);
+            try {
+                for (size_t i = next++; i < n; i = next++) body(i);
+            } catch (...) {
+                failed[t] = std::current_exception();
+                next = n;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const std::exception_ptr& failure : failed)
+        if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+void ForEachIndex(size_t n, const std::function<void(size_t)>& body, bool spread) {
+    if (!spread || n < kParallelFrom) {
+        for (size_t i = 0; i < n; ++i) body(i);
+        return;
+    }
+    if (kPlainThreads) return OnPlainThreads(n, body);
+    const TreesLent lent = LendTrees();
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 64),
+                      [&](const tbb::blocked_range<size_t>& r) {
+                          const BorrowTrees borrowed(lent);
+                          for (size_t i = r.begin(); i != r.end(); ++i) body(i);
+                      });
+}
+
+void BothAtOnce(bool spread, const std::function<void()>& first,
+                const std::function<void()>& second) {
+    if (!spread) {
+        first();
+        second();
+        return;
+    }
+    std::exception_ptr failed[2];
+    auto run = [&](const std::function<void()>& body, std::exception_ptr& failure) {
+        try {
+            body();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    if (kPlainThreads) {
+        std::thread other([&] { run(second, failed[1]); });
+        run(first, failed[0]);
+        other.join();
+    } else {
+        tbb::parallel_invoke([&] { run(first, failed[0]); }, [&] { run(second, failed[1]); });
+    }
+    for (const std::exception_ptr& failure : failed)
+        if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace modCSG::detail

@@ -1,0 +1,27 @@
+// Loops over faces spread across threads. Each index's work writes only its
+// own slot, so the answer is the same whatever the thread count; the
+// caller merges the slots in index order.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace modCSG::detail {
+
+// Below this many items a loop runs on the calling thread: starting the
+// workers would cost more than it saves.
+inline constexpr size_t kParallelFrom = 512;
+
+// Calls body(i) for every i in [0, n), on several threads when n is large
+// enough and spread (false where each call does too little, as a look at
+// a small mesh). The workers see the calling thread's face trees, which
+// must be up to date (FaceTree::Prepare) and are only read while the loop
+// runs.
+void ForEachIndex(size_t n, const std::function<void(size_t)>& body, bool spread = true);
+
+// Runs first and second, at once when spread; an error of first is raised
+// before one of second, as when they run in turn.
+void BothAtOnce(bool spread, const std::function<void()>& first,
+                const std::function<void()>& second);
+
+}  // namespace modCSG::detail

@@ -1,0 +1,127 @@
+// The loops spread over threads answer as one thread does: the same points,
+// faces and face order whatever the thread count, and the cut worked out
+// ahead as the cut one edge after another.
+
+// First: the mesh headers bring in Qt's emit keyword, a name the library's
+// headers use.
+#include <tbb/global_control.h>
+
+#include "../src/FaceTree.h"
+
+#include "BooleanSupport.h"
+
+#include <booleans/modCSG.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace booltest;
+
+struct Result {
+    std::vector<ZGXVector> points;
+    std::vector<std::vector<int32_t>> faces;
+    std::vector<int32_t> colors;
+};
+
+Result Read(meshedit::Mesh& mesh) {
+    Result r;
+    r.points = plugtest::AllPoints(mesh);
+    for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
+        r.faces.push_back(plugtest::Corners(mesh, f));
+        r.colors.push_back(plugtest::ColorOf(mesh, f));
+    }
+    return r;
+}
+
+// Bit for bit: a point off by a rounding step is a different point.
+bool SamePoints(const std::vector<ZGXVector>& a, const std::vector<ZGXVector>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(ZGXVector)) != 0) return false;
+    return true;
+}
+
+TEST_F(BooleanTest, OneThreadAndManyGiveTheSameResultFaceForFace) {
+    // 4,000 faces each, well above where the loops start using threads.
+    const Shape centred = Sphere({0, 0, 0}, 1, 41, 50);
+    const struct {
+        const char* name;
+        Shape tool;
+    } pairs[] = {{"on an axis", Sphere({0.5f, 0, 0}, 1, 41, 50)},
+                 {"off the axes", Sphere({0.31f, 0.27f, 0.29f}, 1, 41, 50)}};
+    for (const auto& pair : pairs)
+        for (const int32_t code : {modCSG::kUnion, modCSG::kIntersection, modCSG::kSubtraction}) {
+            Result alone;
+            {
+                const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+                alone = Read(*Apply(centred, pair.tool, code));
+            }
+            const Result many = Read(*Apply(centred, pair.tool, code));
+            SCOPED_TRACE(std::string(pair.name) + ", code " + std::to_string(code));
+            ASSERT_GT(alone.faces.size(), 1000u);
+            EXPECT_TRUE(SamePoints(alone.points, many.points));
+            EXPECT_EQ(alone.faces, many.faces);
+            EXPECT_EQ(alone.colors, many.colors);
+        }
+}
+
+// The passes of the cut one edge after another, each edge's crossing looked
+// for when its turn comes.
+void CutEdgeByEdge(modCSG::IndexedMesh& target, modCSG::IndexedMesh& tool) {
+    auto pass = [](modCSG::IndexedMesh& a, modCSG::IndexedMesh& b) {
+        const auto last = int32_t(b.FaceList.size());
+        for (int32_t f = 0; f < last; ++f)
+            for (int32_t e = 0; e < int32_t(b.FaceList[size_t(f)].PointList.size()); ++e) {
+                const auto& face = b.FaceList[size_t(f)];
+                if (face.Deleted || face.Status == 2) break;
+                if (face.EdgeMarkList[size_t(e)] == 1) continue;
+                if (modCSG::SplitAtEdgeCrossing(a, b, f, e)) break;
+            }
+    };
+    size_t faces = 0;
+    for (int passes = 0; passes < 10 && faces != target.FaceList.size() + tool.FaceList.size();
+         ++passes) {
+        faces = target.FaceList.size() + tool.FaceList.size();
+        pass(tool, target);
+        pass(target, tool);
+    }
+}
+
+TEST(ParallelCutTest, TheCutWorkedOutAheadIsTheCutEdgeByEdge) {
+    const struct {
+        const char* name;
+        ZGXVector toolCentre;
+    } cases[] = {{"on an axis", {0.5f, 0, 0}},
+                 {"off the axes", {0.31f, 0.27f, 0.29f}},
+                 {"sharing the rings' points", {0, 0, 0.5f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 1,000 faces each: the passes look ahead.
+        const Shape a = Sphere({0, 0, 0}, 1, 21, 25), b = Sphere(c.toolCentre, 1, 21, 25);
+        modCSG::IndexedMesh ahead[2] = {Indexed(a.points, a.faces, true),
+                                        Indexed(b.points, b.faces, true)};
+        modCSG::IndexedMesh byEdge[2] = {ahead[0], ahead[1]};
+        {
+            const modCSG::detail::Trees trees{&ahead[0], &ahead[1]};
+            modCSG::SplitPasses(ahead[0], ahead[1]);
+        }
+        {
+            const modCSG::detail::Trees trees{&byEdge[0], &byEdge[1]};
+            CutEdgeByEdge(byEdge[0], byEdge[1]);
+        }
+        for (int m = 0; m < 2; ++m) {
+            ASSERT_GT(ahead[m].FaceList.size(), a.faces.size());
+            EXPECT_TRUE(SamePoints(ahead[m].PointList, byEdge[m].PointList));
+            ASSERT_EQ(ahead[m].FaceList.size(), byEdge[m].FaceList.size());
+            for (size_t f = 0; f < ahead[m].FaceList.size(); ++f) {
+                const auto &x = ahead[m].FaceList[f], &y = byEdge[m].FaceList[f];
+                ASSERT_EQ(x.Deleted, y.Deleted) << "mesh " << m << " face " << f;
+                ASSERT_EQ(x.PointList, y.PointList) << "mesh " << m << " face " << f;
+                ASSERT_EQ(x.EdgeMarkList, y.EdgeMarkList) << "mesh " << m << " face " << f;
+            }
+        }
+    }
+}
+
+}  // namespace
