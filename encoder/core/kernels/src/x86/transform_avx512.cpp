@@ -62,19 +62,40 @@ inline uint32_t live_rows(const __m512i t[8], const quant_table* table) {
     return (over & 0xf) | (over >> 12 & 0xf0);
 }
 
+// Blocks 0..3 all zero, in eight stores written out: as a loop the compiler makes it a
+// string store, which costs more than the transform it saves.
+inline void zero_blocks(mb_coeffs* out) {
+    const __m512i z = _mm512_setzero_si512();
+    int16_t* p = out->block[0];
+    _mm512_storeu_si512(p, z);
+    _mm512_storeu_si512(p + 32, z);
+    _mm512_storeu_si512(p + 64, z);
+    _mm512_storeu_si512(p + 96, z);
+    _mm512_storeu_si512(p + 128, z);
+    _mm512_storeu_si512(p + 160, z);
+    _mm512_storeu_si512(p + 192, z);
+    _mm512_storeu_si512(p + 224, z);
+}
+
 // Row pass with the quantiser into blocks 0..3 (lane order); bit j set where block j has a
 // non-zero level. Rows that can only give zeros are written as zeros without the pass.
 template <bool Intra>
 inline uint32_t fdct_rows(const __m512i t[8], const quant_table* table, mb_coeffs* out) {
     const uint32_t live = live_rows(t, table);
-    if (live != 0xff)
-        for (int k = 0; k < 8; ++k)
-            _mm512_storeu_si512(out->block[0] + 32 * k, _mm512_setzero_si512());
-    if (live == 0) return 0;
+    if (live == 0) {
+        zero_blocks(out);
+        return 0;
+    }
     __m512i any = _mm512_setzero_si512();
     const __m128i* q = reinterpret_cast<const __m128i*>(table->m);
-    for (uint32_t rows = live; rows != 0; rows &= rows - 1) {
-        const int v = __builtin_ctz(rows);
+#pragma GCC unroll 8
+    for (int v = 0; v < 8; ++v) {
+        if ((live >> v & 1) == 0) {
+            for (int j = 0; j < 4; ++j)
+                _mm_store_si128(reinterpret_cast<__m128i*>(out->block[j] + 8 * v),
+                                _mm_setzero_si128());
+            continue;
+        }
         const __m512i rev = reverse16(t[v]);
         const __m512i y =
             _mm512_unpacklo_epi64(_mm512_adds_epi16(t[v], rev), _mm512_subs_epi16(t[v], rev));
