@@ -46,6 +46,9 @@ void search_start_best(coder_state& st, mb_search_record& r, int ref, int mb, co
     const int x = field != nullptr ? field[mb].frame_x : 0;
     const int y = field != nullptr ? field[mb].frame_y : 0;
     search_start_frame(st, r, w, x, y, luma, luma_offset, cur);
+    // No start is strictly better than an exact match; the zero vector's SAD, left unmeasured,
+    // is measured where it is wanted.
+    if (r.best_sad == 0) return;
     const mb_entry& e = st.s.mb_table[mb];
     const auto& found = st.found[ref];
     std::array<int16_t, 2> tries[3];

@@ -400,6 +400,41 @@ TEST_F(CoderFixture, ExactMatchesEndTheFrameSearchAsTheKernelsWould) {
     }
 }
 
+// The search starts from the vector field's vector, and a neighbour's vector takes over only
+// when strictly better: an exact start keeps the field's, one a little off gives way to an
+// exact neighbour.
+TEST_F(CoderFixture, SearchStartsKeepAnExactFieldVector) {
+    prepare(stream_config{});
+    coding::coder_state st(job, false);
+    const int mb = 2 * st.s.mb_cols + 3;
+    const int offset = st.s.mb_table[mb].luma_offset;
+    // A flat plane with one brighter sample in the block at (4, 2): exact there, off by two
+    // samples one whole sample to the right.
+    std::vector<uint8_t> plane(kPlaneStride * 704, 100);
+    const uint8_t* block = plane.data() + offset + kPlaneStride + 2;
+    plane[size_t(block - plane.data()) + 5 * kPlaneStride + 5] = 101;
+    alignas(16) uint8_t cur[384] = {};
+    for (int y = 0; y < 16; ++y) std::memcpy(cur + 16 * y, block + y * kPlaneStride, 16);
+    const mv_window w{-64, 64, -64, 64, -64, 64, -64, 64};
+    std::vector<kernels::vector_summary> field(size_t(st.s.mb_count));
+    struct Case {
+        int field_x, left_x;  // the field's and the left neighbour's x; y is 2 for both
+        int want_x;
+        uint32_t want_sad;
+    } cases[] = {{4, 6, 4, 0}, {6, 4, 4, 0}, {6, 8, 6, 2}};
+    for (const Case& c : cases) {
+        field[size_t(mb)].frame_x = static_cast<int16_t>(c.field_x);
+        field[size_t(mb)].frame_y = 2;
+        st.found[0][size_t(mb - 1)] = {static_cast<int16_t>(c.left_x), 2};
+        kernels::mb_search_record r{};
+        coding::search_start_best(st, r, 0, mb, w, field.data(), plane.data(), offset, cur);
+        EXPECT_EQ(r.mv_x, c.want_x) << c.field_x << " " << c.left_x;
+        EXPECT_EQ(r.mv_y, 2);
+        EXPECT_EQ(r.best_sad, c.want_sad) << c.field_x << " " << c.left_x;
+        EXPECT_EQ(r.best_ref, plane.data() + offset + kPlaneStride + c.want_x / 2);
+    }
+}
+
 TEST(IntraDequantisation, SaturatesAndControlsMismatchLikeADecoder) {
     struct Case {
         const char* what;
