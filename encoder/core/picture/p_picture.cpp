@@ -154,10 +154,15 @@ void codeInter(coder_state& st, int mb, int i, const PBatch& b) {
     uint8_t* luma = job.recon_luma + e.luma_offset;
     uint8_t* cb = job.recon_chroma + e.cb_offset;
     uint8_t* cr = job.recon_chroma + e.cr_offset;
+    if (cbp == 0) {
+        // Every block is its prediction, whichever way the luminance blocks are laid out.
+        st.k.recon.mb_store(pred, luma, kPlaneStride, cb, cr, kPlaneStride);
+        ++st.uncoded_count;
+        return;
+    }
     const auto fn =
         field_dct ? st.k.recon.mb_reconstruct_inter_field : st.k.recon.mb_reconstruct_inter;
     fn(&st.w.coef, cbp, pred, luma, kPlaneStride, cb, cr, kPlaneStride);
-    if (cbp == 0) ++st.uncoded_count;
 }
 
 // Searches row `row` for the vectors the next segment's first row starts from.
