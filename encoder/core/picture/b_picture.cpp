@@ -72,8 +72,8 @@ struct BCoder {
             auto& fr = rec(r, 0, i);
             search_start_best(st, fr, r, mb, win, ref[r].candidates, ref[r].luma, e.luma_offset,
                               cur);
-            search_steps(m.mb_sad_neighbours_1, fr, cur, 3);
-            search_steps(m.mb_sad_neighbours_2, fr, cur, st.fpfd ? 4 : 1);
+            search_frame_steps(m.mb_sad_neighbours_1, fr, cur, 3);
+            search_frame_steps(m.mb_sad_neighbours_2, fr, cur, st.fpfd ? 4 : 1);
             note_found(st, r, mb, fr);
         }
         if (st.fpfd) return;
@@ -102,7 +102,7 @@ struct BCoder {
         }
         if (b.motion[i] == kFrame)
             for (int r = 0; r < 2; ++r)
-                search_steps(m.mb_sad_neighbours_2, rec(r, 0, i), cur, 2, false);
+                search_frame_steps(m.mb_sad_neighbours_2, rec(r, 0, i), cur, 2, false);
     }
 
     bool sameAsPredictor(int direction, int i) {

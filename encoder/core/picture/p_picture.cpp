@@ -36,14 +36,14 @@ void searchMacroblock(coder_state& st, int mb, int i, PBatch& b) {
     auto& tp = st.w.search[1][i];
     auto& bt = st.w.search[2][i];
     search_start_best(st, fr, 0, mb, win, job.fwd_candidates, job.fwd_luma, e.luma_offset, cur);
-    search_steps(m.mb_sad_neighbours_1, fr, cur, 3);
+    search_frame_steps(m.mb_sad_neighbours_1, fr, cur, 3);
     b.mode[i] = kFrame;
     if (st.fpfd) {
-        search_steps(m.mb_sad_neighbours_2, fr, cur, 4);
+        search_frame_steps(m.mb_sad_neighbours_2, fr, cur, 4);
         note_found(st, 0, mb, fr);
         return;
     }
-    search_steps(m.mb_sad_neighbours_2, fr, cur, 1);
+    search_frame_steps(m.mb_sad_neighbours_2, fr, cur, 1);
     note_found(st, 0, mb, fr);
     if (fr.best_sad > 384) {
         search_fields(st, tp, bt, win, cand, job.fwd_luma, e.luma_offset, cur);
@@ -51,7 +51,7 @@ void searchMacroblock(coder_state& st, int mb, int i, PBatch& b) {
             b.mode[i] = merge_fields(win, tp, bt, fr) ? kFrame : kField;
     }
     if (b.mode[i] == kFrame) {
-        search_steps(m.mb_sad_neighbours_2, fr, cur, 2, false);
+        search_frame_steps(m.mb_sad_neighbours_2, fr, cur, 2, false);
     } else {
         search_steps(m.mb_sad_field_neighbours_2, tp, cur, 2, false);
         search_steps(m.mb_sad_field_neighbours_2, bt, cur + 16, 2, false);
@@ -154,10 +154,15 @@ void codeInter(coder_state& st, int mb, int i, const PBatch& b) {
     uint8_t* luma = job.recon_luma + e.luma_offset;
     uint8_t* cb = job.recon_chroma + e.cb_offset;
     uint8_t* cr = job.recon_chroma + e.cr_offset;
+    if (cbp == 0) {
+        // Every block is its prediction, whichever way the luminance blocks are laid out.
+        st.k.recon.mb_store(pred, luma, kPlaneStride, cb, cr, kPlaneStride);
+        ++st.uncoded_count;
+        return;
+    }
     const auto fn =
         field_dct ? st.k.recon.mb_reconstruct_inter_field : st.k.recon.mb_reconstruct_inter;
     fn(&st.w.coef, cbp, pred, luma, kPlaneStride, cb, cr, kPlaneStride);
-    if (cbp == 0) ++st.uncoded_count;
 }
 
 // Searches row `row` for the vectors the next segment's first row starts from.

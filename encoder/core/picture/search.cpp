@@ -46,6 +46,9 @@ void search_start_best(coder_state& st, mb_search_record& r, int ref, int mb, co
     const int x = field != nullptr ? field[mb].frame_x : 0;
     const int y = field != nullptr ? field[mb].frame_y : 0;
     search_start_frame(st, r, w, x, y, luma, luma_offset, cur);
+    // No start is strictly better than an exact match; the zero vector's SAD, left unmeasured,
+    // is measured where it is wanted.
+    if (r.best_sad == 0) return;
     const mb_entry& e = st.s.mb_table[mb];
     const auto& found = st.found[ref];
     std::array<int16_t, 2> tries[3];
@@ -126,26 +129,53 @@ bool merge_fields(const mv_window& w, const mb_search_record& top, const mb_sear
     return true;
 }
 
-void search_steps(kernels::mb_search_step_fn step, mb_search_record& r, const uint8_t* cur,
-                  int count, bool first_always) {
+namespace {
+
+void steps(kernels::mb_search_step_fn step, mb_search_record& r, const uint8_t* cur, int count,
+           bool first_always, bool sides) {
     for (int i = 0; i < count; ++i) {
         if ((i > 0 || !first_always) && !moved(r)) return;
         r.prev_ref = r.best_ref;
+        // The record as the step would leave it, but for the side SADs.
+        if (!sides && r.best_sad == 0) return;
         step(r.best_ref, kPlaneStride, cur, &r);
     }
 }
 
+// A whole-sample block of the reference plane as a 16 x 16 prediction.
+void copyBlock(uint8_t* work, const uint8_t* block) {
+    for (int row = 0; row < 16; ++row) std::memcpy(work + 16 * row, block + row * kPlaneStride, 16);
+}
+
+}  // namespace
+
+void search_steps(kernels::mb_search_step_fn step, mb_search_record& r, const uint8_t* cur,
+                  int count, bool first_always) {
+    steps(step, r, cur, count, first_always, true);
+}
+
+void search_frame_steps(kernels::mb_search_step_fn step, mb_search_record& r, const uint8_t* cur,
+                        int count, bool first_always) {
+    steps(step, r, cur, count, first_always, false);
+}
+
 uint32_t refine_frame(const coder_state& st, mb_search_record& r, const uint8_t* cur,
                       const uint8_t* luma, int luma_offset, uint8_t* work) {
-    st.k.motion.mb_halfpel_refine(r.best_ref, kPlaneStride, cur, work, &r);
+    if (r.best_sad == 0) {
+        // No half-sample position beats an exact match: the refinement keeps the block.
+        copyBlock(work, r.best_ref);
+        r.refine_sad = 0;
+        r.refine_pred = work;
+    } else {
+        st.k.motion.mb_halfpel_refine(r.best_ref, kPlaneStride, cur, work, &r);
+    }
     if ((r.mv_x == 0 && r.mv_y == 0) || std::abs(r.mv_x) > 3 || std::abs(r.mv_y) > 3)
         return r.refine_sad;
     const uint8_t* zero = luma + luma_offset;
     uint32_t d = r.zero_sad;
     if (d == kNotMeasured) d = st.k.motion.mb_sad(zero, kPlaneStride, cur);
     if (d <= 16 || (d <= r.refine_sad + (r.refine_sad >> 3) && d <= 768)) {
-        for (int row = 0; row < 16; ++row)
-            std::memcpy(work + 16 * row, zero + row * kPlaneStride, 16);
+        copyBlock(work, zero);
         r.refine_pred = work;
         r.mv_x = r.mv_y = 0;
     }

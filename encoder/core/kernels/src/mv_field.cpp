@@ -133,6 +133,7 @@ void propagate(const int32_t* list, coarse_vector* v, const uint8_t* ref, const 
     static const int shift[4] = {4, 1024, -4, -1024};
     for (; *list >= 0; ++list) {
         coarse_vector& r = v[*list];
+        if (r.cost == 0) continue;  // no neighbour's vector is strictly better
         const uint16_t m0 = r.match, k = r.mark;
         uint16_t best = r.match;
         uint32_t best_cost = r.cost;
@@ -451,6 +452,8 @@ void mv_frame_local_search(const int32_t* list, coarse_vector* v, const uint8_t*
         coarse_vector& r = v[*list];
         if (settled(r)) continue;
         r.mark = r.match;
+        // An exact match stays: every step takes only a strictly better vector.
+        if (r.cost == 0) continue;
         frame_vertical(cur, ref, r);
         if (r.cost == 0) continue;
         frame_side(cur, ref, r);
@@ -474,6 +477,7 @@ void mv_frame_chain(const mv_geometry& g, const int32_t* list, coarse_vector* v,
                     const uint8_t* cur, const coarse_vector* a, const coarse_vector* b) {
     for (; *list >= 0; ++list) {
         coarse_vector& r = v[*list];
+        if (r.cost == 0) continue;  // the chained vector is not strictly better
         uint16_t c = b[g.position_map[a[*list].match]].match;
         if (c == r.own) continue;
         uint32_t cc = frame_sad(cur, r.own, ref, c);

@@ -1,7 +1,9 @@
 #include "vireo/kernels/transform.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "arith.h"
@@ -47,6 +49,19 @@ void build(quant_table* table, const uint16_t* matrix, int scale, long double nu
                 long double m = numerator * r[v] * b[c][k] / (scale * matrix[8 * v + c]);
                 table->m[8 * v + c][k] = static_cast<int16_t>(std::floor(0.5L + m));
             }
+}
+
+// A level of row v is a sum of four products m x y, each y the sum or difference of two of
+// the row's values, so its magnitude is at most the row's largest |m| times the row's absolute
+// sum; rows whose bound stays within `zero_sum` give only zeros.
+void set_row_limits(quant_table* table, int32_t zero_sum) {
+    for (int v = 0; v < 8; ++v) {
+        int largest = 0;
+        for (int u = 0; u < 8; ++u)
+            for (int k = 0; k < 4; ++k)
+                largest = std::max(largest, std::abs(table->m[8 * v + u][k]));
+        table->row_limit[v] = largest == 0 ? INT32_MAX : zero_sum / largest;
+    }
 }
 
 }  // namespace
@@ -226,10 +241,14 @@ void quant_table_build_intra(quant_table* table, const uint16_t* matrix, int qua
     build(table, matrix, quantiser_scale, 8192, 16 * std::sqrt(2.0L));
     for (int k = 0; k < 4; ++k)
         table->m[0][k] = static_cast<int16_t>(1 << (10 + intra_dc_precision));
+    // Intra sums round to nearest: -32768..32767 give level 0.
+    set_row_limits(table, 32767);
 }
 
 void quant_table_build_inter(quant_table* table, const uint16_t* matrix, int quantiser_scale) {
     build(table, matrix, quantiser_scale, 16384, 8 * std::sqrt(2.0L));
+    // Non-intra sums truncate toward zero: -65535..65535 give level 0.
+    set_row_limits(table, 65535);
 }
 
 void fdct_quant_block_ref(const int16_t in[64], const quant_table* table, bool intra,

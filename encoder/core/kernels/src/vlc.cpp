@@ -106,8 +106,9 @@ inline int16_t clamp_level(int16_t* slot, int limit) {
     return static_cast<int16_t>(l);
 }
 
-// Appends codes in a 64-bit register and writes each 32-bit word once, when it is full (and the
-// partial last one at the end), instead of reading and writing the buffer for every code.
+// Appends codes in a 64-bit register instead of reading and writing the buffer for every code.
+// The register's upper word is stored after every code, full or not, and the register moves on
+// by a word when it is full: no branch on how full it is, which no predictor can learn.
 class bit_writer {
 public:
     bit_writer(uint32_t* words, uint32_t pos)
@@ -121,11 +122,11 @@ public:
     void put(uint32_t code, uint32_t length) {
         acc_ |= static_cast<uint64_t>(code) << (64 - used_ - length);
         used_ += length;
-        if (used_ >= 32) {
-            words_[index_++] = static_cast<uint32_t>(acc_ >> 32);
-            acc_ <<= 32;
-            used_ -= 32;
-        }
+        words_[index_] = static_cast<uint32_t>(acc_ >> 32);
+        const uint32_t full = used_ >> 5;  // 0 or 1: used_ was below 32 and length at most 32
+        index_ += full;
+        acc_ <<= 32 * full;
+        used_ &= 31;
     }
     void put_word(uint32_t w) { put(vlc_code(w), vlc_length(w)); }
 
@@ -174,14 +175,18 @@ uint32_t code_mb(uint32_t* words, uint32_t pos, const uint32_t* dc, mb_coeffs* c
         int16_t* blk = c->block[j];
         uint64_t mask = nonzero_scan_mask(blk, Alt);
         int next = 0;  // first position a run counts from
+        // The dequantised block's sum: every other coefficient is zero.
+        uint32_t sum = 0;
         if (K == kind::intra) {
             out.put_word(dc[j]);
             mask &= ~uint64_t{1};
             next = 1;
         } else if (blk[scan[0]] == 1 || blk[scan[0]] == -1) {
             out.put(blk[scan[0]] < 0 ? 3 : 2, 2);
-            if (K == kind::dequant_inter)
+            if (K == kind::dequant_inter) {
                 blk[scan[0]] = dequant(blk[scan[0]], weights->w[scan[0]], Sx);
+                sum += static_cast<uint32_t>(blk[scan[0]]);
+            }
             mask &= ~uint64_t{1};
             next = 1;
         }
@@ -196,14 +201,14 @@ uint32_t code_mb(uint32_t* words, uint32_t pos, const uint32_t* dc, mb_coeffs* c
                 out.put_word(table[vlc_run_level_index(level, run)]);
             else
                 put_escape(out, run, level, Sx);
-            if (K == kind::dequant_inter) *slot = dequant(level, weights->w[scan[p]], Sx);
+            if (K == kind::dequant_inter) {
+                *slot = dequant(level, weights->w[scan[p]], Sx);
+                sum += static_cast<uint32_t>(*slot);
+            }
         }
         out.put_word(eob);
-        if (Sx == syntax::mpeg2 && K == kind::dequant_inter) {
-            uint32_t sum = 0;
-            for (int i = 0; i < 64; ++i) sum += static_cast<uint32_t>(blk[i]);
-            if ((sum & 1) == 0) blk[63] = static_cast<int16_t>(blk[63] ^ 1);
-        }
+        if (Sx == syntax::mpeg2 && K == kind::dequant_inter && (sum & 1) == 0)
+            blk[63] = static_cast<int16_t>(blk[63] ^ 1);
     }
     return out.finish();
 }

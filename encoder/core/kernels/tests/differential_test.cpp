@@ -65,6 +65,7 @@ int16_t random_i16(test::fast_rng& rng, int small) {
 void random_quant_table(test::fast_rng& rng, quant_table* t, bool intra) {
     std::uniform_int_distribution<int> pick(0, 3), q(1, 112), dc(0, 2), w(8, 255);
     if (pick(rng) == 0) {
+        *t = quant_table{};  // filled by hand: no row limits
         for (auto& e : t->m)
             for (auto& v : e) v = random_i16(rng, 20000);
         return;
@@ -75,6 +76,16 @@ void random_quant_table(test::fast_rng& rng, quant_table* t, bool intra) {
         quant_table_build_intra(t, m, q(rng), dc(rng));
     else
         quant_table_build_inter(t, m, q(rng));
+}
+
+// Samples within +-0..4 of `base`: residuals whose transform rows lie about the limits under
+// which a row gives only zero levels.
+void fill_near(test::fast_rng& rng, mb_work_buffer* out, const mb_work_buffer& base) {
+    const int spread = static_cast<int>(rng() % 5);
+    for (int i = 0; i < static_cast<int>(sizeof out->row); ++i) {
+        const int v = (&base.row[0][0])[i] + static_cast<int>(rng() % (2 * spread + 1)) - spread;
+        (&out->row[0][0])[i] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+    }
 }
 
 void random_dither(test::fast_rng& rng, dither_set* d) {
@@ -107,6 +118,11 @@ TEST(Differential, IntraTransforms) {
             for (int i = 0; i < cases_per_kernel; ++i) {
                 mb_work_buffer in;
                 test::fill_random(rng, &in.row[0][0], sizeof in);
+                if (i % 2) {  // near flat
+                    mb_work_buffer flat;
+                    std::memset(&flat, static_cast<int>(rng() & 255), sizeof flat);
+                    fill_near(rng, &in, flat);
+                }
                 const quant_table& t = pool.intra[rng() % 64];
                 const dither_set& d = pool.dither[rng() % 16];
                 mb_coeffs a, b;
@@ -128,6 +144,7 @@ TEST(Differential, InterTransforms) {
                 mb_work_buffer src, pred;
                 test::fill_random(rng, &src.row[0][0], sizeof src);
                 test::fill_random(rng, &pred.row[0][0], sizeof pred);
+                if (i % 2) fill_near(rng, &src, pred);  // a close prediction
                 const quant_table& t = pool.inter[rng() % 64];
                 const dither_set& d = pool.dither[rng() % 16];
                 mb_coeffs a, b;

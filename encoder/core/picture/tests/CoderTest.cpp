@@ -340,6 +340,101 @@ TEST_F(CoderFixture, SmallFrameVectorsGiveWayToTheZeroVector) {
 namespace vireo {
 namespace {
 
+// From an exact match (SAD 0) the frame steps and the half-sample refinement are left out; the
+// vector, the block and the prediction are still the ones the kernels give. Off an exact match
+// the frame steps run as the others do, also where the start is all but exact.
+TEST_F(CoderFixture, ExactMatchesEndTheFrameSearchAsTheKernelsWould) {
+    prepare(stream_config{});
+    coding::coder_state st(job, false);
+    const int offset = kPlaneOrigin + 64 * kPlaneStride + 64;
+    std::mt19937 rng(12);
+    // The source block lies at (vx, vy) in half samples, plus noise; the search starts `shift`
+    // half samples to the right of it. A flat plane holds one brighter sample in that block.
+    struct Case {
+        int vx, vy, noise, shift;
+        bool flat;
+    } cases[] = {{0, 0, 0, 0, false},  {2, 0, 0, 0, false},   {0, -2, 0, 0, false},
+                 {4, 2, 0, 0, false},  {-10, 6, 0, 0, false}, {0, 0, 3, 0, false},
+                 {6, -4, 3, 0, false}, {4, 2, 0, 2, false},   {4, 2, 0, 2, true}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> plane(kPlaneStride * 704, 100);
+        if (!c.flat)
+            for (auto& v : plane) v = static_cast<uint8_t>(rng());
+        const uint8_t* block = plane.data() + offset + (c.vy / 2) * kPlaneStride + c.vx / 2;
+        if (c.flat) plane[size_t(block - plane.data()) + 5 * kPlaneStride + 5] = 101;
+        alignas(16) uint8_t cur[384] = {};
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const int n = c.noise ? int(rng() % (2 * c.noise + 1)) - c.noise : 0;
+                cur[16 * y + x] =
+                    static_cast<uint8_t>(std::clamp(block[y * kPlaneStride + x] + n, 0, 255));
+            }
+        kernels::mb_search_record start{};
+        start.mv_x_min = start.mv_y_min = -64;
+        start.mv_x_max = start.mv_y_max = 64;
+        start.mv_x = c.vx + c.shift, start.mv_y = c.vy;
+        start.best_ref = block + c.shift / 2;
+        start.best_sad = st.k.motion.mb_sad(start.best_ref, kPlaneStride, cur);
+        start.zero_sad = start.mv_x == 0 && c.vy == 0 ? start.best_sad : coding::kNotMeasured;
+        const bool exact = c.noise == 0 && c.shift == 0;
+        ASSERT_EQ(start.best_sad == 0, exact);
+        for (auto step : {st.k.motion.mb_sad_neighbours_1, st.k.motion.mb_sad_neighbours_2}) {
+            kernels::mb_search_record all = start, frame = start;
+            coding::search_steps(step, all, cur, 3);
+            coding::search_frame_steps(step, frame, cur, 3);
+            EXPECT_EQ(frame.mv_x, all.mv_x) << c.vx << "," << c.vy << " from " << c.shift;
+            EXPECT_EQ(frame.mv_y, all.mv_y) << c.vx << "," << c.vy << " from " << c.shift;
+            EXPECT_EQ(frame.best_ref, all.best_ref) << c.vx << "," << c.vy << " from " << c.shift;
+            EXPECT_EQ(frame.best_sad, all.best_sad) << c.vx << "," << c.vy << " from " << c.shift;
+            EXPECT_EQ(frame.prev_ref, all.prev_ref) << c.vx << "," << c.vy << " from " << c.shift;
+        }
+        if (!exact) continue;
+        kernels::mb_search_record k = start, r = start;
+        alignas(16) uint8_t kw[1024], rw[1024];
+        std::memset(rw, 0, sizeof rw);
+        st.k.motion.mb_halfpel_refine(k.best_ref, kPlaneStride, cur, kw, &k);
+        EXPECT_EQ(coding::refine_frame(st, r, cur, plane.data(), offset, rw), k.refine_sad);
+        EXPECT_EQ(r.mv_x, k.mv_x) << c.vx << "," << c.vy;
+        EXPECT_EQ(r.mv_y, k.mv_y) << c.vx << "," << c.vy;
+        EXPECT_EQ(0, std::memcmp(r.refine_pred, k.refine_pred, 256)) << c.vx << "," << c.vy;
+    }
+}
+
+// The search starts from the vector field's vector, and a neighbour's vector takes over only
+// when strictly better: an exact start keeps the field's, one a little off gives way to an
+// exact neighbour.
+TEST_F(CoderFixture, SearchStartsKeepAnExactFieldVector) {
+    prepare(stream_config{});
+    coding::coder_state st(job, false);
+    const int mb = 2 * st.s.mb_cols + 3;
+    const int offset = st.s.mb_table[mb].luma_offset;
+    // A flat plane with one brighter sample in the block at (4, 2): exact there, off by two
+    // samples one whole sample to the right.
+    std::vector<uint8_t> plane(kPlaneStride * 704, 100);
+    const uint8_t* block = plane.data() + offset + kPlaneStride + 2;
+    plane[size_t(block - plane.data()) + 5 * kPlaneStride + 5] = 101;
+    alignas(16) uint8_t cur[384] = {};
+    for (int y = 0; y < 16; ++y) std::memcpy(cur + 16 * y, block + y * kPlaneStride, 16);
+    const mv_window w{-64, 64, -64, 64, -64, 64, -64, 64};
+    std::vector<kernels::vector_summary> field(size_t(st.s.mb_count));
+    struct Case {
+        int field_x, left_x;  // the field's and the left neighbour's x; y is 2 for both
+        int want_x;
+        uint32_t want_sad;
+    } cases[] = {{4, 6, 4, 0}, {6, 4, 4, 0}, {6, 8, 6, 2}};
+    for (const Case& c : cases) {
+        field[size_t(mb)].frame_x = static_cast<int16_t>(c.field_x);
+        field[size_t(mb)].frame_y = 2;
+        st.found[0][size_t(mb - 1)] = {static_cast<int16_t>(c.left_x), 2};
+        kernels::mb_search_record r{};
+        coding::search_start_best(st, r, 0, mb, w, field.data(), plane.data(), offset, cur);
+        EXPECT_EQ(r.mv_x, c.want_x) << c.field_x << " " << c.left_x;
+        EXPECT_EQ(r.mv_y, 2);
+        EXPECT_EQ(r.best_sad, c.want_sad) << c.field_x << " " << c.left_x;
+        EXPECT_EQ(r.best_ref, plane.data() + offset + kPlaneStride + c.want_x / 2);
+    }
+}
+
 TEST(IntraDequantisation, SaturatesAndControlsMismatchLikeADecoder) {
     struct Case {
         const char* what;

@@ -44,6 +44,10 @@ bool merge_fields(const mv_window& w, const mb_search_record& top, const mb_sear
 // With first_always false even the first needs the previous step to have moved.
 void search_steps(kernels::mb_search_step_fn step, mb_search_record& r, const uint8_t* cur,
                   int count, bool first_always = true);
+// search_steps for a frame vector. No step moves from an exact match (SAD 0), and nothing reads
+// the side SADs a step records for a frame vector, so from there the steps are left out.
+void search_frame_steps(kernels::mb_search_step_fn step, mb_search_record& r, const uint8_t* cur,
+                        int count, bool first_always = true);
 inline bool moved(const mb_search_record& r) {
     return r.prev_ref != r.best_ref;
 }

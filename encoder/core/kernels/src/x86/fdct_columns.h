@@ -1,6 +1,6 @@
 // The forward column pass written once for every vector width: `V` supplies the 16-bit lane
-// operations (add, sub, mulhi, srai, set1) of one instruction set, and each lane computes
-// exactly what fdct_column_pass does for one column.
+// operations (add, sub, mulhi, srai, set1, abs, madd, hadd_pairs) of one instruction set, and
+// each lane computes exactly what fdct_column_pass does for one column.
 #pragma once
 
 namespace vireo::kernels {
@@ -32,6 +32,20 @@ inline void fdct_columns(typename V::reg s[8]) {
     s[7] = V::sub(a, m3);
     s[5] = V::add(m1, b);
     s[3] = V::sub(m1, b);
+}
+
+// The absolute sums of the column pass's rows, one block in each 128-bit lane: rows 0..3 in the
+// four 32-bit lanes of sums[0], rows 4..7 in sums[1]. The clamped samples keep every value of
+// the pass within +-27000, so the magnitudes multiply-add as signed 16-bit values.
+template <class V>
+inline void fdct_row_sums(const typename V::reg t[8], typename V::reg sums[2]) {
+    using r = typename V::reg;
+    const r one = V::set1(1);
+    r p[8];
+    for (int v = 0; v < 8; ++v) p[v] = V::madd(V::abs(t[v]), one);
+    for (int h = 0; h < 2; ++h)
+        sums[h] = V::hadd_pairs(V::hadd_pairs(p[4 * h], p[4 * h + 1]),
+                                V::hadd_pairs(p[4 * h + 2], p[4 * h + 3]));
 }
 
 }  // namespace vireo::kernels

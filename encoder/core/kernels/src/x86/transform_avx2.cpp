@@ -15,6 +15,14 @@ inline __m256i set1(int v) {
     return _mm256_set1_epi16(static_cast<int16_t>(v));
 }
 
+// Per lane (a0+a1, a2+a3, b0+b1, b2+b3).
+inline __m256i hadd_pairs(__m256i a, __m256i b) {
+    __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
+    __m256i even = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
+    __m256i odd = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
+    return _mm256_add_epi32(even, odd);
+}
+
 // 16-bit lane operations of the column pass.
 struct lanes16 {
     using reg = __m256i;
@@ -26,15 +34,10 @@ struct lanes16 {
     static reg srai(reg a) {
         return _mm256_srai_epi16(a, N);
     }
+    static reg abs(reg a) { return _mm256_abs_epi16(a); }
+    static reg madd(reg a, reg b) { return _mm256_madd_epi16(a, b); }
+    static reg hadd_pairs(reg a, reg b) { return vireo::kernels::hadd_pairs(a, b); }
 };
-
-// Per lane (a0+a1, a2+a3, b0+b1, b2+b3).
-inline __m256i hadd_pairs(__m256i a, __m256i b) {
-    __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
-    __m256i even = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
-    __m256i odd = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
-    return _mm256_add_epi32(even, odd);
-}
 
 inline __m256i reverse16(__m256i v) {
     v = _mm256_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
@@ -42,13 +45,37 @@ inline __m256i reverse16(__m256i v) {
     return _mm256_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
 }
 
+// Bit v set where row v of either block may give a non-zero level.
+inline uint32_t live_rows(const __m256i t[8], const quant_table* table) {
+    __m256i sums[2];
+    fdct_row_sums<lanes16>(t, sums);
+    const __m128i* limit = reinterpret_cast<const __m128i*>(table->row_limit);
+    auto over = [&](int h) {
+        const __m256i l = _mm256_broadcastsi128_si256(_mm_load_si128(limit + h));
+        const uint32_t m = static_cast<uint32_t>(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(sums[h], l))));
+        return (m | m >> 4) & 0xf;
+    };
+    return over(0) | over(1) << 4;
+}
+
+inline void zero_block(int16_t* b) {
+    for (int k = 0; k < 4; ++k)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + 16 * k), _mm256_setzero_si256());
+}
+
 // Row pass with the quantiser into blocks a (low lanes) and b (high lanes); returns for each
-// block whether it has a non-zero level (bit 0: a, bit 1: b).
+// block whether it has a non-zero level (bit 0: a, bit 1: b). Rows that can only give zeros
+// are written as zeros without the pass.
 template <bool Intra>
 inline uint32_t fdct_rows(const __m256i t[8], const quant_table* table, int16_t* a, int16_t* b) {
+    const uint32_t live = live_rows(t, table);
+    if (live != 0xff) zero_block(a), zero_block(b);
+    if (live == 0) return 0;
     __m256i any = _mm256_setzero_si256();
     const __m128i* q = reinterpret_cast<const __m128i*>(table->m);
-    for (int v = 0; v < 8; ++v) {
+    for (uint32_t rows = live; rows != 0; rows &= rows - 1) {
+        const int v = __builtin_ctz(rows);
         __m256i rev = reverse16(t[v]);
         __m256i y =
             _mm256_unpacklo_epi64(_mm256_adds_epi16(t[v], rev), _mm256_subs_epi16(t[v], rev));

@@ -15,18 +15,6 @@ namespace vireo::kernels {
 
 namespace {
 
-struct lanes32 {
-    using reg = __m512i;
-    static reg set1(int v) { return _mm512_set1_epi16(static_cast<int16_t>(v)); }
-    static reg add(reg a, reg b) { return _mm512_add_epi16(a, b); }
-    static reg sub(reg a, reg b) { return _mm512_sub_epi16(a, b); }
-    static reg mulhi(reg a, reg b) { return _mm512_mulhi_epi16(a, b); }
-    template <int N>
-    static reg srai(reg a) {
-        return _mm512_srai_epi16(a, N);
-    }
-};
-
 inline __m128i ld(const void* p) {
     return _mm_load_si128(static_cast<const __m128i*>(p));
 }
@@ -39,19 +27,75 @@ inline __m512i hadd_pairs(__m512i a, __m512i b) {
     return _mm512_add_epi32(even, odd);
 }
 
+struct lanes32 {
+    using reg = __m512i;
+    static reg set1(int v) { return _mm512_set1_epi16(static_cast<int16_t>(v)); }
+    static reg add(reg a, reg b) { return _mm512_add_epi16(a, b); }
+    static reg sub(reg a, reg b) { return _mm512_sub_epi16(a, b); }
+    static reg mulhi(reg a, reg b) { return _mm512_mulhi_epi16(a, b); }
+    template <int N>
+    static reg srai(reg a) {
+        return _mm512_srai_epi16(a, N);
+    }
+    static reg abs(reg a) { return _mm512_abs_epi16(a); }
+    static reg madd(reg a, reg b) { return _mm512_madd_epi16(a, b); }
+    static reg hadd_pairs(reg a, reg b) { return vireo::kernels::hadd_pairs(a, b); }
+};
+
 inline __m512i reverse16(__m512i v) {
     v = _mm512_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
     v = _mm512_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
     return _mm512_shuffle_epi32(v, _MM_PERM_BADC);
 }
 
+// Bit v set where row v of any of the four blocks may give a non-zero level.
+inline uint32_t live_rows(const __m512i t[8], const quant_table* table) {
+    __m512i sums[2];
+    fdct_row_sums<lanes32>(t, sums);
+    const __m128i* limit = reinterpret_cast<const __m128i*>(table->row_limit);
+    // Bit 4j + v: row v (4 + v in the upper half) of block j is over its limit.
+    uint32_t over =
+        _mm512_cmpgt_epi32_mask(sums[0], _mm512_broadcast_i32x4(ld(limit))) |
+        uint32_t{_mm512_cmpgt_epi32_mask(sums[1], _mm512_broadcast_i32x4(ld(limit + 1)))} << 16;
+    over |= over >> 4;
+    over |= over >> 8;
+    return (over & 0xf) | (over >> 12 & 0xf0);
+}
+
+// Blocks 0..3 all zero, in eight stores written out: as a loop the compiler makes it a
+// string store, which costs more than the transform it saves.
+inline void zero_blocks(mb_coeffs* out) {
+    const __m512i z = _mm512_setzero_si512();
+    int16_t* p = out->block[0];
+    _mm512_storeu_si512(p, z);
+    _mm512_storeu_si512(p + 32, z);
+    _mm512_storeu_si512(p + 64, z);
+    _mm512_storeu_si512(p + 96, z);
+    _mm512_storeu_si512(p + 128, z);
+    _mm512_storeu_si512(p + 160, z);
+    _mm512_storeu_si512(p + 192, z);
+    _mm512_storeu_si512(p + 224, z);
+}
+
 // Row pass with the quantiser into blocks 0..3 (lane order); bit j set where block j has a
-// non-zero level.
+// non-zero level. Rows that can only give zeros are written as zeros without the pass.
 template <bool Intra>
 inline uint32_t fdct_rows(const __m512i t[8], const quant_table* table, mb_coeffs* out) {
+    const uint32_t live = live_rows(t, table);
+    if (live == 0) {
+        zero_blocks(out);
+        return 0;
+    }
     __m512i any = _mm512_setzero_si512();
     const __m128i* q = reinterpret_cast<const __m128i*>(table->m);
+#pragma GCC unroll 8
     for (int v = 0; v < 8; ++v) {
+        if ((live >> v & 1) == 0) {
+            for (int j = 0; j < 4; ++j)
+                _mm_store_si128(reinterpret_cast<__m128i*>(out->block[j] + 8 * v),
+                                _mm_setzero_si128());
+            continue;
+        }
         const __m512i rev = reverse16(t[v]);
         const __m512i y =
             _mm512_unpacklo_epi64(_mm512_adds_epi16(t[v], rev), _mm512_subs_epi16(t[v], rev));

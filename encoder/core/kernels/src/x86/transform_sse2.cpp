@@ -17,6 +17,14 @@ inline __m128i set1(int v) {
     return _mm_set1_epi16(static_cast<int16_t>(v));
 }
 
+// (p0 + p1 lanes pairwise): (a0+a1, a2+a3, b0+b1, b2+b3).
+inline __m128i hadd_pairs(__m128i a, __m128i b) {
+    __m128 fa = _mm_castsi128_ps(a), fb = _mm_castsi128_ps(b);
+    __m128i even = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
+    __m128i odd = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
+    return _mm_add_epi32(even, odd);
+}
+
 // 16-bit lane operations of the column pass.
 struct lanes16 {
     using reg = __m128i;
@@ -28,15 +36,10 @@ struct lanes16 {
     static reg srai(reg a) {
         return _mm_srai_epi16(a, N);
     }
+    static reg abs(reg a) { return _mm_max_epi16(a, _mm_sub_epi16(_mm_setzero_si128(), a)); }
+    static reg madd(reg a, reg b) { return _mm_madd_epi16(a, b); }
+    static reg hadd_pairs(reg a, reg b) { return vireo::kernels::hadd_pairs(a, b); }
 };
-
-// (p0 + p1 lanes pairwise): (a0+a1, a2+a3, b0+b1, b2+b3).
-inline __m128i hadd_pairs(__m128i a, __m128i b) {
-    __m128 fa = _mm_castsi128_ps(a), fb = _mm_castsi128_ps(b);
-    __m128i even = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
-    __m128i odd = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
-    return _mm_add_epi32(even, odd);
-}
 
 inline __m128i reverse16(__m128i v) {
     v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
@@ -44,12 +47,29 @@ inline __m128i reverse16(__m128i v) {
     return _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
 }
 
-// Row pass with the quantiser; returns the OR of the levels written.
+// Bit v set where row v may give a non-zero level.
+inline uint32_t live_rows(const __m128i t[8], const quant_table* table) {
+    __m128i sums[2];
+    fdct_row_sums<lanes16>(t, sums);
+    const __m128i* limit = reinterpret_cast<const __m128i*>(table->row_limit);
+    auto over = [&](int h) {
+        return static_cast<uint32_t>(
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(sums[h], _mm_load_si128(limit + h)))));
+    };
+    return over(0) | over(1) << 4;
+}
+
+// Row pass with the quantiser; returns the OR of the levels written. Rows that can only give
+// zeros are written as zeros without the pass.
 template <bool Intra>
 inline __m128i fdct_rows(const __m128i t[8], const quant_table* table, int16_t* out) {
+    const uint32_t live = live_rows(t, table);
     __m128i any = _mm_setzero_si128();
+    if (live != 0xff)
+        for (int v = 0; v < 8; ++v) _mm_store_si128(reinterpret_cast<__m128i*>(out + 8 * v), any);
     const __m128i* q = reinterpret_cast<const __m128i*>(table->m);
-    for (int v = 0; v < 8; ++v) {
+    for (uint32_t rows = live; rows != 0; rows &= rows - 1) {
+        const int v = __builtin_ctz(rows);
         __m128i rev = reverse16(t[v]);
         __m128i y = _mm_unpacklo_epi64(_mm_adds_epi16(t[v], rev), _mm_subs_epi16(t[v], rev));
         __m128i p0 = _mm_madd_epi16(y, _mm_load_si128(q + 4 * v));

@@ -22,6 +22,10 @@ using mb_pred = mb_work_buffer;
 // 64 entries of four multipliers, entry 8r + c.
 struct alignas(16) quant_table {
     int16_t m[64][4];
+    // A row v of the first pass whose absolute values sum to at most row_limit[v] quantises to
+    // eight zeros, so the second pass can leave it out. Zero (a table filled by hand) leaves
+    // out only rows that are zero already.
+    int32_t row_limit[8];
 };
 
 // Six blocks of 64 offsets added to the scaled samples before the transform.
