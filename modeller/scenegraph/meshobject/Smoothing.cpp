@@ -151,10 +151,12 @@ void ZintraObject2::SmoothLevelPart(const ZGXObject& Source, ZGXObject& Destinat
             for (size_t j = 0; j < n; ++j) {
                 const int32_t r = list[j];
                 if (r < 0 || r >= recordCount || size_t(r) >= records.size()) continue;
-                const int32_t link = records[size_t(r)].ApplicationData;
-                if (!points)
+                if (!points) {
                     PrefetchRead(&records[size_t(r)].ApplicationData);
-                else if (link > 0 && link <= D.PointListCount && size_t(link) <= D.PointList.size())
+                    continue;
+                }
+                const int32_t link = records[size_t(r)].ApplicationData;
+                if (link > 0 && link <= D.PointListCount && size_t(link) <= D.PointList.size())
                     PrefetchRead(&D.PointList[size_t(link - 1)].Point);
             }
         };
