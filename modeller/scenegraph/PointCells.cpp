@@ -2,6 +2,7 @@
 
 #include "ZintraSG/LargePages.h"
 #include "ZintraSG/MixBits.h"
+#include "ZintraSG/Prefetch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,11 @@ size_t PointCells::Slot(uint64_t key) const {
     size_t i = size_t(key) & mask;
     while (slots_[i].head >= 0 && slots_[i].key != key) i = (i + 1) & mask;
     return i;
+}
+
+void PointCells::Prefetch(const ZGXVector& p) const {
+    if (slots_.empty() || !Finite(p)) return;
+    PrefetchRead(&slots_[size_t(CellKey(p)) & (slots_.size() - 1)]);
 }
 
 void PointCells::Reserve(size_t points) {

@@ -2,6 +2,7 @@
 
 #include "ZintraSG/LargePages.h"
 #include "ZintraSG/MixBits.h"
+#include "ZintraSG/Prefetch.h"
 
 #include <com/Error.h>
 
@@ -187,7 +188,8 @@ int32_t IndexPointUV(const ZGXPointUV& pair, std::vector<ZGXPointUV>& list, int3
 
 namespace {
 
-// Where an entry lies for the cells, its link, and its bucket's key.
+// Where an entry lies for the cells, its link, and its bucket's key before it
+// is stored as a Single.
 template <class Entry>
 struct NearTraits;
 
@@ -196,8 +198,8 @@ struct NearTraits<ZGXPoint> {
     static ZGXVector Place(const ZGXPoint& e) { return e.Point; }
     static int32_t& Link(ZGXPoint& e) { return e.NextPoint; }
     static int32_t Link(const ZGXPoint& e) { return e.NextPoint; }
-    static float Key(const ZGXPoint& e) {
-        return SingleSum(double(e.Point.x) + double(e.Point.Y) + double(e.Point.Z));
+    static double KeyValue(const ZGXPoint& e) {
+        return double(e.Point.x) + double(e.Point.Y) + double(e.Point.Z);
     }
 };
 
@@ -206,7 +208,7 @@ struct NearTraits<ZGXNormal> {
     static ZGXVector Place(const ZGXNormal& e) { return e.Vector; }
     static int32_t& Link(ZGXNormal& e) { return e.NextNormal; }
     static int32_t Link(const ZGXNormal& e) { return e.NextNormal; }
-    static float Key(const ZGXNormal& e) { return e.Vector.x; }
+    static double KeyValue(const ZGXNormal& e) { return e.Vector.x; }
 };
 
 // A coordinate pair lies in the plane Z = 0, where nearness per coordinate
@@ -216,8 +218,8 @@ struct NearTraits<ZGXUVCoordinate> {
     static ZGXVector Place(const ZGXUVCoordinate& e) { return {e.Coordinate.U, e.Coordinate.V, 0}; }
     static int32_t& Link(ZGXUVCoordinate& e) { return e.NextUV; }
     static int32_t Link(const ZGXUVCoordinate& e) { return e.NextUV; }
-    static float Key(const ZGXUVCoordinate& e) {
-        return SingleSum(double(e.Coordinate.U) + double(e.Coordinate.V));
+    static double KeyValue(const ZGXUVCoordinate& e) {
+        return double(e.Coordinate.U) + double(e.Coordinate.V);
     }
 };
 
@@ -229,6 +231,7 @@ NearIndexer<Entry>::NearIndexer(std::vector<Entry>& list, int32_t& listCount,
     : list_(list), count_(listCount), table_(hashTable), type_(hashTableType), rule_(rule) {
     using T = NearTraits<Entry>;
     tails_.assign(table_.size(), 0);
+    lengths_.assign(table_.size(), 0);
     com::WithSource(kIndexSource, [&] {
         if (rule_ == Rule::Weld) {
             if (count_ != 0 ||
@@ -246,15 +249,19 @@ NearIndexer<Entry>::NearIndexer(std::vector<Entry>& list, int32_t& listCount,
         WalkChains(
             list_, count_, table_, tails_, [](const Entry& e) { return T::Link(e); },
             [&](int32_t i, int32_t b) {
-                const int32_t tail = tails_[size_t(b)];
                 bucketOf_[size_t(i)] = b;
-                rankOf_[size_t(i)] = tail == 0 ? 0 : rankOf_[size_t(tail - 1)] + 1;
+                rankOf_[size_t(i)] = lengths_[size_t(b)]++;
             });
     });
     cells_.Reserve(std::max(list_.size(), size_t(std::max(count_, 0))));
-    if (rule_ == Rule::Chains)
-        for (int32_t i = 0; i < count_; ++i)
+    if (rule_ == Rule::Chains) {
+        // Each entry files into a far-off slot: asked for some entries ahead.
+        constexpr int32_t ahead = 16;
+        for (int32_t i = 0; i < count_; ++i) {
+            if (i + ahead < count_) cells_.Prefetch(T::Place(list_[size_t(i + ahead)]));
             if (bucketOf_[size_t(i)] >= 0) cells_.Insert(T::Place(list_[size_t(i)]), i);
+        }
+    }
 }
 
 template <class Entry>
@@ -284,10 +291,26 @@ void NearIndexer<Entry>::Append(const Entry& entry, int32_t bucket) {
     int32_t& tail = tails_[size_t(bucket)];
     if (rule_ == Rule::Chains) {
         bucketOf_.push_back(bucket);
-        rankOf_.push_back(tail == 0 ? 0 : rankOf_[size_t(tail - 1)] + 1);
+        rankOf_.push_back(lengths_[size_t(bucket)]++);
     }
     LinkAtTail(list_, table_, bucket, tail, n, [](Entry& e) -> int32_t& { return T::Link(e); });
     cells_.Insert(T::Place(entry), n);
+}
+
+template <class Entry>
+void NearIndexer<Entry>::Prefetch(const Entry& entry) const {
+    using T = NearTraits<Entry>;
+    const ZGXVector p = T::Place(entry);
+    if (lastFound_ >= 0 && p.x == lastPlace_.x && p.Y == lastPlace_.Y && p.Z == lastPlace_.Z)
+        return;
+    cells_.Prefetch(p);
+    // A new entry is linked behind its bucket's last one.
+    const double key = T::KeyValue(entry);
+    if (!(std::fabs(key) <= double(FLT_MAX))) return;
+    const int32_t bucket = BucketOfSingle(float(key), type_);
+    if (size_t(bucket) >= tails_.size()) return;
+    const int32_t tail = tails_[size_t(bucket)];
+    if (tail > 0 && size_t(tail) <= list_.size()) PrefetchWrite(&T::Link(list_[size_t(tail - 1)]));
 }
 
 template <class Entry>
@@ -295,7 +318,7 @@ int32_t NearIndexer<Entry>::Index(const Entry& entry) {
     using T = NearTraits<Entry>;
     return com::WithSource(kIndexSource, [&] {
         const ZGXVector p = T::Place(entry);
-        const int32_t bucket = BucketOfSingle(T::Key(entry), type_);
+        const int32_t bucket = BucketOfSingle(SingleSum(T::KeyValue(entry)), type_);
         if (bucket < 0 || size_t(bucket) >= table_.size()) BadIndex();
         if (rule_ == Rule::Weld) {
             const int32_t found =

@@ -89,6 +89,57 @@ void ClearKeepingRoom(ZGXFace& f) {
     f.TextureTopology[0] = f.TextureTopology[1] = 0;
     f.ApplicationData = 0;
 }
+
+// The new points of a face before they are indexed: its centre and its edges'
+// midpoints, positions and texture coordinates.
+struct FacePlaces {
+    bool ok = false;  // false: the face names a corner, edge or coordinate it lacks
+    ZGXVector centre;
+    ZGXUV centreUV;
+    std::vector<ZGXVector> mid;
+    std::vector<ZGXUV> midUV;
+};
+
+bool Within(int32_t i, int32_t count, size_t size) {
+    return i >= 0 && i < count && size_t(i) < size;
+}
+
+void Measure(const ZGXObject& S, const ZGXFace& f, FacePlaces& m) {
+    const int32_t n = f.PointCount;
+    m.ok = n > 0 && size_t(n) <= f.PointList.size() && size_t(n) <= f.EdgeList.size();
+    if (!m.ok) return;
+    m.mid.resize(size_t(n));
+    m.midUV.resize(size_t(n));
+    ZGXVector sum;
+    ZGXUV sumUV;
+    for (int32_t j = 0; j < n; ++j) {
+        const int32_t k = j + 1 < n ? j + 1 : 0;
+        const ZGXFacePoint& cj = f.PointList[size_t(j)];
+        const ZGXFacePoint& ck = f.PointList[size_t(k)];
+        if (!Within(cj.Point, S.PointListCount, S.PointList.size()) ||
+            !Within(ck.Point, S.PointListCount, S.PointList.size()) ||
+            !Within(cj.UV, S.UVListCount, S.UVList.size()) ||
+            !Within(ck.UV, S.UVListCount, S.UVList.size())) {
+            m.ok = false;
+            return;
+        }
+        const ZGXVector& P = S.PointList[size_t(cj.Point)].Point;
+        const ZGXVector& Q = S.PointList[size_t(ck.Point)].Point;
+        const ZGXUV& T = S.UVList[size_t(cj.UV)].Coordinate;
+        const ZGXUV& U = S.UVList[size_t(ck.UV)].Coordinate;
+        sum = {sum.x + P.x, sum.Y + P.Y, sum.Z + P.Z};
+        sumUV = {sumUV.U + T.U, sumUV.V + T.V};
+        m.mid[size_t(j)] = {(P.x + Q.x) / 2, (P.Y + Q.Y) / 2, (P.Z + Q.Z) / 2};
+        m.midUV[size_t(j)] = {(T.U + U.U) / 2, (T.V + U.V) / 2};
+    }
+    const float fn = float(n);
+    m.centre = {sum.x / fn, sum.Y / fn, sum.Z / fn};
+    m.centreUV = {sumUV.U / fn, sumUV.V / fn};
+}
+
+// Faces measured ahead of their division, so that their look-ups' memory is
+// on its way while the faces before them are divided.
+constexpr int32_t kLookAhead = 8;
 }  // namespace
 
 ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
@@ -115,16 +166,15 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
         for (ZGXFace& q : faces) ClearKeepingRoom(q);
         int32_t N = 0;
         const int64_t made = facesMade_;
-        std::vector<ZGXVector> mid;
-        std::vector<ZGXUV> midUV;
         modIndex2::PointIndexer points(result.PointList, result.PointListCount,
                                        result.PointHashTable, result.PointHashTableType,
                                        modIndex2::PointIndexer::Rule::Chains);
-        auto indexPoint = [&](const ZGXVector& at) {
+        auto pointAt = [](const ZGXVector& at) {
             ZGXPoint p;
             p.Point = at;
-            return points.Index(p);
+            return p;
         };
+        auto indexPoint = [&](const ZGXVector& at) { return points.Index(pointAt(at)); };
         modIndex2::UVIndexer uvs(result.UVList, result.UVListCount, result.UVHashTable,
                                  result.UVHashTableType, modIndex2::UVIndexer::Rule::Chains);
         auto indexUV = [&](const ZGXUV& uv) { return uvs.Index({uv, 0}); };
@@ -137,31 +187,35 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
             return p;
         };
 
+        std::vector<FacePlaces> ahead(kLookAhead);
+        auto measureAhead = [&](int32_t fi) {
+            if (fi >= S.FaceListCount) return;
+            const ZGXFace& f = S.FaceList[size_t(fi)];
+            FacePlaces& m = ahead[size_t(fi % kLookAhead)];
+            Measure(S, f, m);
+            if (!m.ok) return;
+            points.Prefetch(pointAt(m.centre));
+            uvs.Prefetch({m.centreUV, 0});
+            for (int32_t j = 0; j < f.PointCount; ++j) {
+                const int32_t e = f.EdgeList[size_t(j)];
+                if (Within(e, S.EdgeListCount, S.EdgeList.size()) &&
+                    S.EdgeList[size_t(e)].ApplicationData == 0)
+                    points.Prefetch(pointAt(m.mid[size_t(j)]));
+                uvs.Prefetch({m.midUV[size_t(j)], 0});
+            }
+        };
+        for (int32_t fi = 0; fi + 1 < kLookAhead; ++fi) measureAhead(fi);
+
         for (int32_t fi = 0; fi < S.FaceListCount; ++fi) {
+            measureAhead(fi + kLookAhead - 1);
             ZGXFace& f = S.FaceList[size_t(fi)];
             const int32_t n = f.PointCount;
-            if (n <= 0 || size_t(n) > f.PointList.size() || size_t(n) > f.EdgeList.size())
-                RaiseObjectBadIndex();
-            mid.resize(size_t(n));
-            midUV.resize(size_t(n));
-            ZGXVector sum;
-            ZGXUV sumUV;
-            for (int32_t j = 0; j < n; ++j) {
-                const int32_t k = j + 1 < n ? j + 1 : 0;
-                const ZGXFacePoint& cj = f.PointList[size_t(j)];
-                const ZGXFacePoint& ck = f.PointList[size_t(k)];
-                const ZGXVector& P = Used(S.PointList, S.PointListCount, cj.Point).Point;
-                const ZGXVector& Q = Used(S.PointList, S.PointListCount, ck.Point).Point;
-                const ZGXUV& T = Used(S.UVList, S.UVListCount, cj.UV).Coordinate;
-                const ZGXUV& U = Used(S.UVList, S.UVListCount, ck.UV).Coordinate;
-                sum = {sum.x + P.x, sum.Y + P.Y, sum.Z + P.Z};
-                sumUV = {sumUV.U + T.U, sumUV.V + T.V};
-                mid[size_t(j)] = {(P.x + Q.x) / 2, (P.Y + Q.Y) / 2, (P.Z + Q.Z) / 2};
-                midUV[size_t(j)] = {(T.U + U.U) / 2, (T.V + U.V) / 2};
-            }
-            const float fn = float(n);
-            const int32_t c = indexPoint({sum.x / fn, sum.Y / fn, sum.Z / fn});
-            const int32_t t = indexUV({sumUV.U / fn, sumUV.V / fn});
+            const FacePlaces& m = ahead[size_t(fi % kLookAhead)];
+            if (!m.ok) RaiseObjectBadIndex();
+            const std::vector<ZGXVector>& mid = m.mid;
+            const std::vector<ZGXUV>& midUV = m.midUV;
+            const int32_t c = indexPoint(m.centre);
+            const int32_t t = indexUV(m.centreUV);
             f.ApplicationData = c + 1;
             if (faces.size() < size_t(N) + size_t(n) + 1) faces.resize(size_t(N) + size_t(n) + 1);
 

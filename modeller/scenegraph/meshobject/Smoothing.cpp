@@ -1,12 +1,14 @@
 // Smoothing of a freshly divided level by the subdivision rules for vertex
 // and edge points; face points stay where the division put them.
 #include "ObjectTrap.h"
+#include "ZintraSG/Prefetch.h"
 #include "ZintraSG/SGTrap.h"
 #include "ZintraSG/ZintraObject2.h"
 #include "ZintraSG/ZintraSceneGraph.h"
 #include "ZintraSG/modMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -139,12 +141,47 @@ void ZintraObject2::SmoothLevelPart(const ZGXObject& Source, ZGXObject& Destinat
             point = {rule(A.x, E.x), rule(A.Y, E.Y), rule(A.Z, E.Z)};
         };
 
+        // Over a large level the faces and edges a point or edge names, and
+        // the new points they name, lie far apart: their memory is asked for
+        // ahead, the records some steps before and the points nearer.
+        constexpr int32_t far = 16, near = 8;
+        auto ask = [&](const auto& list, int32_t count, const auto& records, int32_t recordCount,
+                       bool points) {
+            const size_t n = std::min(size_t(std::max(count, 0)), list.size());
+            for (size_t j = 0; j < n; ++j) {
+                const int32_t r = list[j];
+                if (r < 0 || r >= recordCount || size_t(r) >= records.size()) continue;
+                if (!points) {
+                    PrefetchRead(&records[size_t(r)].ApplicationData);
+                    continue;
+                }
+                const int32_t link = records[size_t(r)].ApplicationData;
+                if (link > 0 && link <= D.PointListCount && size_t(link) <= D.PointList.size())
+                    PrefetchRead(&D.PointList[size_t(link - 1)].Point);
+            }
+        };
+        auto askVertex = [&](int32_t i, bool points) {
+            if (i >= Source.PointListCount || size_t(i) >= Source.PointList.size()) return;
+            const ZGXPoint& point = Source.PointList[size_t(i)];
+            ask(point.FaceList, point.FaceCount, Source.FaceList, Source.FaceListCount, points);
+            ask(point.EdgeList, point.EdgeCount, Source.EdgeList, Source.EdgeListCount, points);
+        };
+        auto askEdge = [&](int32_t e, bool points) {
+            if (e >= Source.EdgeListCount || size_t(e) >= Source.EdgeList.size()) return;
+            const ZGXEdge& edge = Source.EdgeList[size_t(e)];
+            ask(edge.FaceList, edge.FaceCount, Source.FaceList, Source.FaceListCount, points);
+            const std::array<int32_t, 1> own{e};
+            if (points) ask(own, 1, Source.EdgeList, Source.EdgeListCount, true);
+        };
+
         // Vertex points first, so that they see the edge points at their
         // midpoints.
         if (Vertices)
             for (int32_t i : *Vertices) vertexPoint(i);
         else
             for (int32_t i = 0; i < Source.PointListCount; ++i) {
+                askVertex(i + far, false);
+                askVertex(i + near, true);
                 vertexPoint(i);
                 if ((i & 4095) == 4095) ReportWork();
             }
@@ -152,6 +189,8 @@ void ZintraObject2::SmoothLevelPart(const ZGXObject& Source, ZGXObject& Destinat
             for (int32_t e : *Edges) edgePoint(e);
         else
             for (int32_t e = 0; e < Source.EdgeListCount; ++e) {
+                askEdge(e + far, false);
+                askEdge(e + near, true);
                 edgePoint(e);
                 if ((e & 4095) == 4095) ReportWork();
             }

@@ -513,8 +513,18 @@ TEST(PointIndexer, ChainsAnswerAsIndexPoint) {
                 PointLevel cells = walk;
                 modIndex2::PointIndexer indexer(cells.list, cells.count, cells.table, type,
                                                 modIndex2::PointIndexer::Rule::Chains);
+                // Asking ahead for the memory of a look-up, of the next point
+                // and of ones without a bucket, changes no answer or link.
+                auto prefetch = [&](const ZGXVector& p) {
+                    ZGXPoint point;
+                    point.Point = p;
+                    indexer.Prefetch(point);
+                };
                 for (size_t k = 0; k < c.then.size(); ++k) {
                     const ZGXVector& p = c.then[k];
+                    if (k + 1 < c.then.size()) prefetch(c.then[k + 1]);
+                    prefetch({3e38f, 3e38f, 3e38f});  // a sum beyond the Single range
+                    prefetch({NAN, INFINITY, -INFINITY});
                     ZGXPoint point;
                     point.Point = p;
                     const int32_t got = indexer.Index(point);

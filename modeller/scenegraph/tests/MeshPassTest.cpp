@@ -812,3 +812,40 @@ TEST_F(MeshPassTest, EngineCreasedNormalsAreUnchangedBitForBit) {
         EXPECT_EQ(EngineNormalsDigest(*object), c.digest) << c.name;
     }
 }
+
+// A face that names a corner, edge or texture coordinate its level lacks is
+// refused with error 9 wherever it lies, the first face, one the passes look
+// at ahead of the face they are at, or the last.
+TEST_F(MeshPassTest, FaceNamingWhatItsLevelLacksIsRefusedWhereverItLies) {
+    enum What { Corner, Edge, Texture };
+    BuildHillsOrCube(*object, false);
+    const ZGXObject base = object->Level(0);
+    ASSERT_GT(base.FaceListCount, 20);
+    for (const What what : {Corner, Edge, Texture})
+        for (const bool negative : {false, true})
+            for (const int32_t at : {0, 5, base.FaceListCount - 1}) {
+                const int32_t bad = negative         ? -1
+                                    : what == Corner ? base.PointListCount
+                                    : what == Edge   ? base.EdgeListCount
+                                                     : base.UVListCount;
+                auto spoilt = [&] {
+                    ZGXObject L = base;
+                    ZGXFace& f = L.FaceList[size_t(at)];
+                    if (what == Corner) f.PointList[1].Point = bad;
+                    if (what == Edge) f.EdgeList[1] = bad;
+                    if (what == Texture) f.PointList[1].UV = bad;
+                    return L;
+                };
+                const std::string name = std::to_string(int(what)) + " = " + std::to_string(bad) +
+                                         " at face " + std::to_string(at);
+                std::string source;
+                ZGXObject S = spoilt();
+                EXPECT_EQ(ErrorOf([&] { object->DivideLevel(S); }, &source), 9) << name;
+                EXPECT_EQ(source, "ZintraObject2") << name;
+                if (what == Texture) continue;  // creasing reads no texture coordinates
+                ZGXObject C = spoilt();
+                source.clear();
+                EXPECT_EQ(ErrorOf([&] { object->CreaseLevel(C, 30); }, &source), 9) << name;
+                EXPECT_EQ(source, "ZintraObject2") << name;
+            }
+}

@@ -39,6 +39,9 @@ public:
     // in: every entry within the tolerance of p, and some others.
     template <class F>
     void ForEachNearEntry(const ZGXVector& p, F&& f) const;
+    // Asks the memory for the slot of the cell p lies in, a while before a
+    // look-up at p: the table is far larger than the caches.
+    void Prefetch(const ZGXVector& p) const;
 
 private:
     static int64_t CellOf(double v);

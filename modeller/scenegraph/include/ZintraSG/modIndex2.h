@@ -51,6 +51,9 @@ public:
     NearIndexer(std::vector<Entry>& list, int32_t& listCount, std::vector<int32_t>& hashTable,
                 int32_t hashTableType, Rule rule = Rule::Weld);
     int32_t Index(const Entry& entry);
+    // Asks the memory for what an Index of entry soon after will read first;
+    // answers and the list stay as they are.
+    void Prefetch(const Entry& entry) const;
 
 private:
     int32_t FirstInChain(const ZGXVector& p, int32_t bucket) const;
@@ -61,7 +64,8 @@ private:
     std::vector<int32_t>& table_;
     int32_t type_;
     Rule rule_;
-    std::vector<int32_t> tails_;  // 1 + each bucket's last entry, 0 for none
+    std::vector<int32_t> tails_;    // 1 + each bucket's last entry, 0 for none
+    std::vector<int32_t> lengths_;  // each bucket's entries
     // Under Chains: each entry's bucket and place in its chain.
     std::vector<int32_t> bucketOf_, rankOf_;
     PointCells cells_;
