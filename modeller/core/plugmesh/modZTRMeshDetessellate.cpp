@@ -114,6 +114,35 @@ void BuildJoinedPolygon(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
         Positions[i] = Mesh.PointList.at(size_t(PointIndexes[i]));
 }
 
+namespace {
+
+// The corner of face f whose edge face f + 1 holds the other way, where
+// the two join into a polygon the loose test finds convex (d: the corner
+// of f + 1), or -1. It depends on the two faces only: while both are live
+// neither changes, and no other face can take the edge between them.
+int32_t CornerJoiningNext(meshedit::SceneGraph& sceneGraph, const IndexedMesh& Mesh, int32_t f,
+                          int32_t& d, std::vector<int32_t>& indexes) {
+    thread_local std::vector<meshedit::ZGXVector> positions;
+    const IndexedFace& face = Mesh.FaceList[size_t(f)];
+    for (int32_t c = 0; c < int32_t(face.PointList.size()); ++c) {
+        std::array<int32_t, 2> edge{};
+        modZTRMesh::GetFaceEdge(face, c, edge);
+        int32_t g = 0;
+        if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d) || g != f + 1) continue;
+        BuildJoinedPolygon(Mesh, f, c, g, d, positions, indexes);
+        if (Convex(sceneGraph, positions, true)) return c;
+    }
+    return -1;
+}
+
+// A run of faces shorter than this is looked at in turn: deciding ahead
+// also decides for faces an earlier join then deletes.
+constexpr size_t kPlanFaces = 1024;
+// A decision ahead that raised: the face's turn decides, and raises.
+constexpr int32_t kAtItsTurn = -2;
+
+}  // namespace
+
 bool JoinAdjacentFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA,
                        int32_t CornerA, int32_t FaceB, int32_t CornerB) {
     thread_local std::vector<meshedit::ZGXVector> positions;
@@ -186,21 +215,70 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     return true;
 }
 
-void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool AdjacentPairsOnly) {
+void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool AdjacentPairsOnly,
+                  const Spread& spread) {
     plugmesh::Changing(kSource, [&] {
+        // Each join appends a face for two or more it deletes: room for
+        // them all from the start, so that the list does not move its faces
+        // as it grows.
+        const auto live = size_t(std::count_if(Mesh.FaceList.begin(), Mesh.FaceList.end(),
+                                               [](const IndexedFace& f) { return !f.Deleted; }));
+        Mesh.FaceList.reserve(Mesh.FaceList.size() + live);
+        // The pairs pass's decisions for the faces [planFrom, planFrom +
+        // plan.size()), made ahead: a face's join with the next is decided
+        // by the two faces alone, so the decision made ahead is the one its
+        // turn would make.
+        std::vector<int32_t> plan;
+        size_t planFrom = 0;
+        std::vector<int32_t> indexes;
+        auto planAhead = [&](size_t from) {
+            planFrom = from;
+            plan.assign(Mesh.FaceList.size() - 1 - from, -1);
+            spread(plan.size(), [&](size_t i) {
+                const auto f = int32_t(from + i);
+                if (Mesh.FaceList[size_t(f)].Deleted) return;
+                thread_local std::vector<int32_t> outline;
+                int32_t d = 0;
+                try {
+                    plan[i] = CornerJoiningNext(sceneGraph, Mesh, f, d, outline);
+                } catch (const com::Error&) {
+                    plan[i] = kAtItsTurn;
+                }
+            });
+        };
         for (int32_t f = 0; f < int32_t(Mesh.FaceList.size());) {
             bool joined = false;
-            if (!Mesh.FaceList[size_t(f)].Deleted) {
+            if (!Mesh.FaceList[size_t(f)].Deleted && AdjacentPairsOnly) {
+                const auto at = size_t(f);
+                if (spread && at >= planFrom + plan.size() &&
+                    Mesh.FaceList.size() - at > kPlanFaces)
+                    planAhead(at);
+                int32_t c = at >= planFrom && at - planFrom < plan.size() ? plan[at - planFrom]
+                                                                          : kAtItsTurn;
+                int32_t d = 0;
+                if (c == kAtItsTurn) {
+                    c = CornerJoiningNext(sceneGraph, Mesh, f, d, indexes);
+                } else if (c >= 0) {
+                    // The outline again, for its points.
+                    std::array<int32_t, 2> edge{};
+                    modZTRMesh::GetFaceEdge(Mesh.FaceList[at], c, edge);
+                    int32_t g = 0;
+                    modZTRMesh::FindOppositeEdge(Mesh, edge, g, d);
+                    thread_local std::vector<meshedit::ZGXVector> positions;
+                    BuildJoinedPolygon(Mesh, f, c, f + 1, d, positions, indexes);
+                }
+                if (c >= 0) {
+                    AddJoined(Mesh, f, f + 1, indexes);
+                    joined = true;
+                }
+            } else if (!Mesh.FaceList[size_t(f)].Deleted) {
                 const auto corners = int32_t(Mesh.FaceList[size_t(f)].PointList.size());
                 for (int32_t c = 0; c < corners && !joined; ++c) {
                     std::array<int32_t, 2> edge{};
                     modZTRMesh::GetFaceEdge(Mesh.FaceList[size_t(f)], c, edge);
                     int32_t g = 0, d = 0;
                     if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d) || g == f) continue;
-                    if (AdjacentPairsOnly)
-                        joined = g == f + 1 && JoinAdjacentFaces(sceneGraph, Mesh, f, c, g, d);
-                    else
-                        joined = JoinFaces(sceneGraph, Mesh, f, c, g, d);
+                    joined = JoinFaces(sceneGraph, Mesh, f, c, g, d);
                 }
             }
             if (!joined) ++f;

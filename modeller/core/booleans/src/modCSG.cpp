@@ -323,7 +323,10 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     step();
     if (solid)
         run([&] {
-            modZTRMeshDetessellate::Detessellate(graph, result, true);
+            modZTRMeshDetessellate::Detessellate(
+                graph, result, true, [](size_t n, const std::function<void(size_t)>& body) {
+                    detail::ForEachIndex(n, body);
+                });
             modZTRMeshDetessellate::Detessellate(graph, result, false);
         });
     step();
