@@ -153,13 +153,20 @@ bool JoinAdjacentFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int3
     return true;
 }
 
-bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
-               int32_t FaceB, int32_t CornerB) {
-    // Most tries fail: their lists are kept for the next try.
-    thread_local std::vector<meshedit::ZGXVector> positions;
-    thread_local std::vector<int32_t> indexes;
+namespace {
+
+// What the outline of two faces joined across an edge asks for: no join,
+// the join as it is, or the join without its one straight corner s
+// (between p and n), which the faces beyond decide. Only the two faces and
+// their points decide it.
+enum class Outline { kNo, kJoin, kOneStraight };
+
+Outline LookAtOutline(meshedit::SceneGraph& sceneGraph, const IndexedMesh& Mesh, int32_t FaceA,
+                      int32_t CornerA, int32_t FaceB, int32_t CornerB,
+                      std::vector<meshedit::ZGXVector>& positions, std::vector<int32_t>& indexes,
+                      int32_t& p, int32_t& s, int32_t& n) {
     BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
-    int32_t straight = 0, s = -1, p = -1, n = -1;
+    int32_t straight = 0;
     const auto count = int32_t(positions.size());
     // The outline's corners through a plain pointer: each look at the
     // thread's list by name would find it anew.
@@ -178,12 +185,30 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
         s = ends[1];
         n = ends[2];
     }
-    if (straight == 0) {
-        if (!Convex(sceneGraph, positions, false)) return false;
-        AddJoined(Mesh, FaceA, FaceB, indexes);
-        return true;
-    }
-    if (straight > 1) return false;
+    if (straight == 0) return Convex(sceneGraph, positions, false) ? Outline::kJoin : Outline::kNo;
+    return straight > 1 ? Outline::kNo : Outline::kOneStraight;
+}
+
+// The answer for a face's corner looked at ahead, and the neighbour it was
+// for (-1: none, or the look raised: the corner's turn looks again).
+struct Ahead {
+    int32_t face = -1;
+    Outline outline = Outline::kNo;
+};
+constexpr int32_t kAheadCorners = 8;
+
+}  // namespace
+
+bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
+               int32_t FaceB, int32_t CornerB) {
+    // Most tries fail: their lists are kept for the next try.
+    thread_local std::vector<meshedit::ZGXVector> positions;
+    thread_local std::vector<int32_t> indexes;
+    int32_t s = -1, p = -1, n = -1;
+    const Outline outline = LookAtOutline(sceneGraph, Mesh, FaceA, CornerA, FaceB, CornerB,
+                                          positions, indexes, p, s, n);
+    if (outline == Outline::kJoin) AddJoined(Mesh, FaceA, FaceB, indexes);
+    if (outline != Outline::kOneStraight) return outline == Outline::kJoin;
 
     int32_t c = 0, cc = 0, d = 0, dc = 0;
     if (!modZTRMesh::FindOppositeEdge(Mesh, {p, s}, c, cc) ||
@@ -246,6 +271,37 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                 }
             });
         };
+        // The other pass's answers for the faces [outlinesFrom, outlinesFrom
+        // + outlines.size()) and their first corners, with the neighbour
+        // then across each: while that neighbour is live the answer holds,
+        // unless it depends on the faces beyond.
+        std::vector<std::array<Ahead, kAheadCorners>> outlines;
+        size_t outlinesFrom = 0;
+        auto lookAhead = [&](size_t from) {
+            outlinesFrom = from;
+            outlines.assign(Mesh.FaceList.size() - from, {});
+            spread(outlines.size(), [&](size_t i) {
+                const IndexedFace& face = Mesh.FaceList[from + i];
+                if (face.Deleted) return;
+                thread_local std::vector<meshedit::ZGXVector> positions;
+                thread_local std::vector<int32_t> outline;
+                const auto corners = std::min(int32_t(face.PointList.size()), kAheadCorners);
+                for (int32_t c = 0; c < corners; ++c) {
+                    std::array<int32_t, 2> edge{};
+                    modZTRMesh::GetFaceEdge(face, c, edge);
+                    int32_t g = 0, d = 0, p = 0, s = 0, n = 0;
+                    if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d) || g == int32_t(from + i))
+                        continue;
+                    Ahead& seen = outlines[i][size_t(c)];
+                    try {
+                        seen.outline = LookAtOutline(sceneGraph, Mesh, int32_t(from + i), c, g, d,
+                                                     positions, outline, p, s, n);
+                        seen.face = g;
+                    } catch (const com::Error&) {
+                    }
+                }
+            });
+        };
         for (int32_t f = 0; f < int32_t(Mesh.FaceList.size());) {
             bool joined = false;
             if (!Mesh.FaceList[size_t(f)].Deleted && AdjacentPairsOnly) {
@@ -272,12 +328,29 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                     joined = true;
                 }
             } else if (!Mesh.FaceList[size_t(f)].Deleted) {
-                const auto corners = int32_t(Mesh.FaceList[size_t(f)].PointList.size());
+                const auto at = size_t(f);
+                if (spread && at >= outlinesFrom + outlines.size() &&
+                    Mesh.FaceList.size() - at > kPlanFaces)
+                    lookAhead(at);
+                const auto corners = int32_t(Mesh.FaceList[at].PointList.size());
                 for (int32_t c = 0; c < corners && !joined; ++c) {
                     std::array<int32_t, 2> edge{};
-                    modZTRMesh::GetFaceEdge(Mesh.FaceList[size_t(f)], c, edge);
+                    modZTRMesh::GetFaceEdge(Mesh.FaceList[at], c, edge);
                     int32_t g = 0, d = 0;
                     if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d) || g == f) continue;
+                    const Ahead* seen = at >= outlinesFrom && at - outlinesFrom < outlines.size() &&
+                                                c < kAheadCorners
+                                            ? &outlines[at - outlinesFrom][size_t(c)]
+                                            : nullptr;
+                    // Looked at ahead with the same neighbour: the same answer.
+                    if (seen && seen->face == g && seen->outline == Outline::kNo) continue;
+                    if (seen && seen->face == g && seen->outline == Outline::kJoin) {
+                        thread_local std::vector<meshedit::ZGXVector> positions;
+                        BuildJoinedPolygon(Mesh, f, c, g, d, positions, indexes);
+                        AddJoined(Mesh, f, g, indexes);
+                        joined = true;
+                        continue;
+                    }
                     joined = JoinFaces(sceneGraph, Mesh, f, c, g, d);
                 }
             }

@@ -251,15 +251,17 @@ TEST_F(MeshLibraryTest, PairsOnlyJoinNextFacesWithinTheLooseTolerance) {
     }
 }
 
-TEST_F(MeshLibraryTest, PairsDecidedAheadJoinTheSameFacesInTheSameOrder) {
-    // A bumpy grid, each cell's diagonal at random: some next faces join
-    // within the loose tolerance, some do not, and many faces lie ahead.
+TEST_F(MeshLibraryTest, JoinsDecidedAheadAreTheSameInTheSameOrder) {
+    // A grid flat on one half and bumpy on the other, each cell's diagonal
+    // at random: some neighbours join within either tolerance, some do not,
+    // and many faces lie ahead.
     std::mt19937 random(5);
     std::uniform_real_distribution<float> bump(0, 0.03f);
     constexpr int kCells = 40;
     std::vector<ZGXVector> at;
     for (int y = 0; y <= kCells; ++y)
-        for (int x = 0; x <= kCells; ++x) at.push_back({float(x), float(y), bump(random)});
+        for (int x = 0; x <= kCells; ++x)
+            at.push_back({float(x), float(y), x < kCells / 2 ? 0 : bump(random)});
     std::vector<std::vector<int32_t>> triangles;
     for (int y = 0; y < kCells; ++y)
         for (int x = 0; x < kCells; ++x) {
@@ -270,25 +272,28 @@ TEST_F(MeshLibraryTest, PairsDecidedAheadJoinTheSameFacesInTheSameOrder) {
                 triangles.insert(triangles.end(), {{b, c, d}, {b, d, a}});
         }
     auto mesh = MakeMesh(*sg, at, triangles);
-    auto joined = [&](const modZTRMeshDetessellate::Spread& spread) {
-        IndexedMesh m;
-        modZTRMesh::BuildFromObject(*mesh, m, false);
-        modZTRMeshDetessellate::Detessellate(*sg, m, true, spread);
-        std::vector<std::vector<int32_t>> faces;
-        for (const auto& f : m.FaceList)
-            if (!f.Deleted) faces.emplace_back(f.PointList.begin(), f.PointList.end());
-        return faces;
-    };
-    const auto inTurn = joined({});
-    // Looked at backwards, so that no decision can lean on one before it.
-    const auto ahead = joined([](size_t n, const std::function<void(size_t)>& body) {
-        for (size_t i = n; i-- > 0;) body(i);
-    });
-    EXPECT_EQ(ahead, inTurn);
-    const auto quads = std::count_if(inTurn.begin(), inTurn.end(),
-                                     [](const std::vector<int32_t>& f) { return f.size() == 4; });
-    EXPECT_GT(quads, 0);
-    EXPECT_LT(size_t(quads), inTurn.size());
+    for (bool pairs : {true, false}) {
+        auto joined = [&](const modZTRMeshDetessellate::Spread& spread) {
+            IndexedMesh m;
+            modZTRMesh::BuildFromObject(*mesh, m, false);
+            modZTRMeshDetessellate::Detessellate(*sg, m, pairs, spread);
+            std::vector<std::vector<int32_t>> faces;
+            for (const auto& f : m.FaceList)
+                if (!f.Deleted) faces.emplace_back(f.PointList.begin(), f.PointList.end());
+            return faces;
+        };
+        const auto inTurn = joined({});
+        // Looked at backwards, so that no answer can lean on one before it.
+        const auto ahead = joined([](size_t n, const std::function<void(size_t)>& body) {
+            for (size_t i = n; i-- > 0;) body(i);
+        });
+        EXPECT_EQ(ahead, inTurn) << (pairs ? "pairs" : "any neighbours");
+        const auto kept =
+            std::count_if(inTurn.begin(), inTurn.end(),
+                          [](const std::vector<int32_t>& f) { return f.size() == 3; });
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(size_t(kept), inTurn.size());
+    }
 }
 
 TEST_F(MeshLibraryTest, TwoTrianglesJoinExactlyWhenTheCornerAndConvexityTestsSayTheyMay) {
