@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -115,6 +116,29 @@ double Volume(meshedit::Mesh& mesh) {
     return v;
 }
 
+// A hash of the points' bits and the faces' corners, in order: two builds
+// that print the same hash made the same mesh.
+uint64_t Hash(meshedit::Mesh& mesh) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](uint32_t word) {
+        for (int k = 0; k < 4; ++k, word >>= 8) h = (h ^ (word & 0xff)) * 1099511628211ull;
+    };
+    std::vector<ZGXVector> points;
+    int32_t count = mesh.GetPointCount();
+    mesh.GetPoints(0, count, points);
+    for (const auto& p : points)
+        for (const float c : {p.x, p.Y, p.Z}) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &c, sizeof bits);
+            mix(bits);
+        }
+    for (const auto& c : Faces(mesh)) {
+        mix(uint32_t(c.size()));
+        for (const int32_t k : c) mix(uint32_t(k));
+    }
+    return h;
+}
+
 constexpr int kRuns = 5;
 
 #ifdef ZINTRA_BOOLEANS_REFERENCE
@@ -188,10 +212,10 @@ void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a,
             std::printf(" failed: %s", failure.c_str());
         } else {
             volume = Volume(*result);
-            std::printf(" %s ms  %6d faces  closed %-3s  thinnest %.1e  volume %.5f",
+            std::printf(" %s ms  %6d faces  closed %-3s  thinnest %.1e  volume %.5f  hash %016llx",
                         benchstats::WallCpu(ours, 1, 1000).c_str(), result->GetFaceCount(),
                         Closed(*result) && volume >= 0 ? "yes" : "no", ThinnestFace(*result),
-                        volume);
+                        volume, static_cast<unsigned long long>(Hash(*result)));
         }
         if (theirs.Ok()) {
             std::printf("  | reference %s ms  volume %.5f",

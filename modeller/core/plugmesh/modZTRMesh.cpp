@@ -164,8 +164,18 @@ int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag) {
             com::Raise(kIntersectionFailure, "modCSG", "Intersection Failure");
 
         const auto index = int32_t(mesh.FaceList.size());
-        mesh.FaceList.push_back(std::move(face));
-        IndexedFace& stored = mesh.FaceList.back();
+        IndexedFace& stored = mesh.FaceList.emplace_back();
+        if (mesh.EdgePlanes) {
+            // The edge planes and the normal are set below: only the rest
+            // moves, as a corner list kept in the face moves corner by corner.
+            stored.PointList = std::move(face.PointList);
+            stored.EdgeMarkList = std::move(face.EdgeMarkList);
+            stored.Deleted = face.Deleted;
+            stored.Status = face.Status;
+            stored.Color = face.Color;
+        } else {
+            stored = std::move(face);
+        }
         stored.EdgeMarkList.resize(size_t(n));
         SetFaceNormal(mesh.PointList, stored);
         // Every corner was looked up above.

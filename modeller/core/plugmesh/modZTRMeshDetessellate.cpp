@@ -114,6 +114,35 @@ void BuildJoinedPolygon(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
         Positions[i] = Mesh.PointList.at(size_t(PointIndexes[i]));
 }
 
+namespace {
+
+// The corner of face f whose edge face f + 1 holds the other way, where
+// the two join into a polygon the loose test finds convex (d: the corner
+// of f + 1), or -1. It depends on the two faces only: while both are live
+// neither changes, and no other face can take the edge between them.
+int32_t CornerJoiningNext(meshedit::SceneGraph& sceneGraph, const IndexedMesh& Mesh, int32_t f,
+                          int32_t& d, std::vector<int32_t>& indexes) {
+    thread_local std::vector<meshedit::ZGXVector> positions;
+    const IndexedFace& face = Mesh.FaceList[size_t(f)];
+    for (int32_t c = 0; c < int32_t(face.PointList.size()); ++c) {
+        std::array<int32_t, 2> edge{};
+        modZTRMesh::GetFaceEdge(face, c, edge);
+        int32_t g = 0;
+        if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d) || g != f + 1) continue;
+        BuildJoinedPolygon(Mesh, f, c, g, d, positions, indexes);
+        if (Convex(sceneGraph, positions, true)) return c;
+    }
+    return -1;
+}
+
+// A run of faces shorter than this is looked at in turn: deciding ahead
+// also decides for faces an earlier join then deletes.
+constexpr size_t kPlanFaces = 1024;
+// A decision ahead that raised: the face's turn decides, and raises.
+constexpr int32_t kAtItsTurn = -2;
+
+}  // namespace
+
 bool JoinAdjacentFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA,
                        int32_t CornerA, int32_t FaceB, int32_t CornerB) {
     thread_local std::vector<meshedit::ZGXVector> positions;
@@ -124,13 +153,20 @@ bool JoinAdjacentFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int3
     return true;
 }
 
-bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
-               int32_t FaceB, int32_t CornerB) {
-    // Most tries fail: their lists are kept for the next try.
-    thread_local std::vector<meshedit::ZGXVector> positions;
-    thread_local std::vector<int32_t> indexes;
+namespace {
+
+// What the outline of two faces joined across an edge asks for: no join,
+// the join as it is, or the join without its one straight corner s
+// (between p and n), which the faces beyond decide. Only the two faces and
+// their points decide it.
+enum class Outline { kNo, kJoin, kOneStraight };
+
+Outline LookAtOutline(meshedit::SceneGraph& sceneGraph, const IndexedMesh& Mesh, int32_t FaceA,
+                      int32_t CornerA, int32_t FaceB, int32_t CornerB,
+                      std::vector<meshedit::ZGXVector>& positions, std::vector<int32_t>& indexes,
+                      int32_t& p, int32_t& s, int32_t& n) {
     BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
-    int32_t straight = 0, s = -1, p = -1, n = -1;
+    int32_t straight = 0;
     const auto count = int32_t(positions.size());
     // The outline's corners through a plain pointer: each look at the
     // thread's list by name would find it anew.
@@ -149,12 +185,30 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
         s = ends[1];
         n = ends[2];
     }
-    if (straight == 0) {
-        if (!Convex(sceneGraph, positions, false)) return false;
-        AddJoined(Mesh, FaceA, FaceB, indexes);
-        return true;
-    }
-    if (straight > 1) return false;
+    if (straight == 0) return Convex(sceneGraph, positions, false) ? Outline::kJoin : Outline::kNo;
+    return straight > 1 ? Outline::kNo : Outline::kOneStraight;
+}
+
+// The answer for a face's corner looked at ahead, and the neighbour it was
+// for (-1: none, or the look raised: the corner's turn looks again).
+struct Ahead {
+    int32_t face = -1;
+    Outline outline = Outline::kNo;
+};
+constexpr int32_t kAheadCorners = 8;
+
+}  // namespace
+
+bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
+               int32_t FaceB, int32_t CornerB) {
+    // Most tries fail: their lists are kept for the next try.
+    thread_local std::vector<meshedit::ZGXVector> positions;
+    thread_local std::vector<int32_t> indexes;
+    int32_t s = -1, p = -1, n = -1;
+    const Outline outline = LookAtOutline(sceneGraph, Mesh, FaceA, CornerA, FaceB, CornerB,
+                                          positions, indexes, p, s, n);
+    if (outline == Outline::kJoin) AddJoined(Mesh, FaceA, FaceB, indexes);
+    if (outline != Outline::kOneStraight) return outline == Outline::kJoin;
 
     int32_t c = 0, cc = 0, d = 0, dc = 0;
     if (!modZTRMesh::FindOppositeEdge(Mesh, {p, s}, c, cc) ||
@@ -186,21 +240,118 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     return true;
 }
 
-void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool AdjacentPairsOnly) {
+void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool AdjacentPairsOnly,
+                  const Spread& spread) {
     plugmesh::Changing(kSource, [&] {
+        // Each join appends a face for two or more it deletes: room for
+        // them all from the start, so that the list does not move its faces
+        // as it grows.
+        const auto live = size_t(std::count_if(Mesh.FaceList.begin(), Mesh.FaceList.end(),
+                                               [](const IndexedFace& f) { return !f.Deleted; }));
+        Mesh.FaceList.reserve(Mesh.FaceList.size() + live);
+        // The pairs pass's decisions for the faces [planFrom, planFrom +
+        // plan.size()), made ahead: a face's join with the next is decided
+        // by the two faces alone, so the decision made ahead is the one its
+        // turn would make.
+        std::vector<int32_t> plan;
+        size_t planFrom = 0;
+        std::vector<int32_t> indexes;
+        auto planAhead = [&](size_t from) {
+            planFrom = from;
+            plan.assign(Mesh.FaceList.size() - 1 - from, -1);
+            spread(plan.size(), [&](size_t i) {
+                const auto f = int32_t(from + i);
+                if (Mesh.FaceList[size_t(f)].Deleted) return;
+                thread_local std::vector<int32_t> outline;
+                int32_t d = 0;
+                try {
+                    plan[i] = CornerJoiningNext(sceneGraph, Mesh, f, d, outline);
+                } catch (const com::Error&) {
+                    plan[i] = kAtItsTurn;
+                }
+            });
+        };
+        // The other pass's answers for the faces [outlinesFrom, outlinesFrom
+        // + outlines.size()) and their first corners, with the neighbour
+        // then across each: while that neighbour is live the answer holds,
+        // unless it depends on the faces beyond.
+        std::vector<std::array<Ahead, kAheadCorners>> outlines;
+        size_t outlinesFrom = 0;
+        auto lookAhead = [&](size_t from) {
+            outlinesFrom = from;
+            outlines.assign(Mesh.FaceList.size() - from, {});
+            spread(outlines.size(), [&](size_t i) {
+                const IndexedFace& face = Mesh.FaceList[from + i];
+                if (face.Deleted) return;
+                thread_local std::vector<meshedit::ZGXVector> positions;
+                thread_local std::vector<int32_t> outline;
+                const auto corners = std::min(int32_t(face.PointList.size()), kAheadCorners);
+                for (int32_t c = 0; c < corners; ++c) {
+                    std::array<int32_t, 2> edge{};
+                    modZTRMesh::GetFaceEdge(face, c, edge);
+                    int32_t g = 0, d = 0, p = 0, s = 0, n = 0;
+                    if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d) || g == int32_t(from + i))
+                        continue;
+                    Ahead& seen = outlines[i][size_t(c)];
+                    try {
+                        seen.outline = LookAtOutline(sceneGraph, Mesh, int32_t(from + i), c, g, d,
+                                                     positions, outline, p, s, n);
+                        seen.face = g;
+                    } catch (const com::Error&) {
+                    }
+                }
+            });
+        };
         for (int32_t f = 0; f < int32_t(Mesh.FaceList.size());) {
             bool joined = false;
-            if (!Mesh.FaceList[size_t(f)].Deleted) {
-                const auto corners = int32_t(Mesh.FaceList[size_t(f)].PointList.size());
+            if (!Mesh.FaceList[size_t(f)].Deleted && AdjacentPairsOnly) {
+                const auto at = size_t(f);
+                if (spread && at >= planFrom + plan.size() &&
+                    Mesh.FaceList.size() - at > kPlanFaces)
+                    planAhead(at);
+                int32_t c = at >= planFrom && at - planFrom < plan.size() ? plan[at - planFrom]
+                                                                          : kAtItsTurn;
+                int32_t d = 0;
+                if (c == kAtItsTurn) {
+                    c = CornerJoiningNext(sceneGraph, Mesh, f, d, indexes);
+                } else if (c >= 0) {
+                    // The outline again, for its points.
+                    std::array<int32_t, 2> edge{};
+                    modZTRMesh::GetFaceEdge(Mesh.FaceList[at], c, edge);
+                    int32_t g = 0;
+                    modZTRMesh::FindOppositeEdge(Mesh, edge, g, d);
+                    thread_local std::vector<meshedit::ZGXVector> positions;
+                    BuildJoinedPolygon(Mesh, f, c, f + 1, d, positions, indexes);
+                }
+                if (c >= 0) {
+                    AddJoined(Mesh, f, f + 1, indexes);
+                    joined = true;
+                }
+            } else if (!Mesh.FaceList[size_t(f)].Deleted) {
+                const auto at = size_t(f);
+                if (spread && at >= outlinesFrom + outlines.size() &&
+                    Mesh.FaceList.size() - at > kPlanFaces)
+                    lookAhead(at);
+                const auto corners = int32_t(Mesh.FaceList[at].PointList.size());
                 for (int32_t c = 0; c < corners && !joined; ++c) {
                     std::array<int32_t, 2> edge{};
-                    modZTRMesh::GetFaceEdge(Mesh.FaceList[size_t(f)], c, edge);
+                    modZTRMesh::GetFaceEdge(Mesh.FaceList[at], c, edge);
                     int32_t g = 0, d = 0;
                     if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d) || g == f) continue;
-                    if (AdjacentPairsOnly)
-                        joined = g == f + 1 && JoinAdjacentFaces(sceneGraph, Mesh, f, c, g, d);
-                    else
-                        joined = JoinFaces(sceneGraph, Mesh, f, c, g, d);
+                    const Ahead* seen = at >= outlinesFrom && at - outlinesFrom < outlines.size() &&
+                                                c < kAheadCorners
+                                            ? &outlines[at - outlinesFrom][size_t(c)]
+                                            : nullptr;
+                    // Looked at ahead with the same neighbour: the same answer.
+                    if (seen && seen->face == g && seen->outline == Outline::kNo) continue;
+                    if (seen && seen->face == g && seen->outline == Outline::kJoin) {
+                        thread_local std::vector<meshedit::ZGXVector> positions;
+                        BuildJoinedPolygon(Mesh, f, c, g, d, positions, indexes);
+                        AddJoined(Mesh, f, g, indexes);
+                        joined = true;
+                        continue;
+                    }
+                    joined = JoinFaces(sceneGraph, Mesh, f, c, g, d);
                 }
             }
             if (!joined) ++f;

@@ -323,8 +323,11 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     step();
     if (solid)
         run([&] {
-            modZTRMeshDetessellate::Detessellate(graph, result, true);
-            modZTRMeshDetessellate::Detessellate(graph, result, false);
+            const auto spread = [](size_t n, const std::function<void(size_t)>& body) {
+                detail::ForEachIndex(n, body);
+            };
+            modZTRMeshDetessellate::Detessellate(graph, result, true, spread);
+            modZTRMeshDetessellate::Detessellate(graph, result, false, spread);
         });
     step();
     com::Ref<meshedit::Mesh> made = run([&] {

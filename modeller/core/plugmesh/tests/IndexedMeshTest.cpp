@@ -2,8 +2,10 @@
 // helpers and the affected points.
 #include "plugmesh/testing/PlugMeshSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -246,6 +248,51 @@ TEST_F(MeshLibraryTest, PairsOnlyJoinNextFacesWithinTheLooseTolerance) {
         modZTRMesh::BuildFromObject(*mesh, m, false);
         modZTRMeshDetessellate::Detessellate(*sg, m, pairs);
         EXPECT_EQ(modZTRMesh::BuildObject(*sg, m)->GetFaceCount(), pairs ? 1 : 2);
+    }
+}
+
+TEST_F(MeshLibraryTest, JoinsDecidedAheadAreTheSameInTheSameOrder) {
+    // A grid flat on one half and bumpy on the other, each cell's diagonal
+    // at random: some neighbours join within either tolerance, some do not,
+    // and many faces lie ahead.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> bump(0, 0.03f);
+    constexpr int kCells = 40;
+    std::vector<ZGXVector> at;
+    for (int y = 0; y <= kCells; ++y)
+        for (int x = 0; x <= kCells; ++x)
+            at.push_back({float(x), float(y), x < kCells / 2 ? 0 : bump(random)});
+    std::vector<std::vector<int32_t>> triangles;
+    for (int y = 0; y < kCells; ++y)
+        for (int x = 0; x < kCells; ++x) {
+            const int32_t a = y * (kCells + 1) + x, b = a + 1, c = b + kCells + 1, d = c - 1;
+            if (random() % 2)
+                triangles.insert(triangles.end(), {{a, b, c}, {a, c, d}});
+            else
+                triangles.insert(triangles.end(), {{b, c, d}, {b, d, a}});
+        }
+    auto mesh = MakeMesh(*sg, at, triangles);
+    for (bool pairs : {true, false}) {
+        auto joined = [&](const modZTRMeshDetessellate::Spread& spread) {
+            IndexedMesh m;
+            modZTRMesh::BuildFromObject(*mesh, m, false);
+            modZTRMeshDetessellate::Detessellate(*sg, m, pairs, spread);
+            std::vector<std::vector<int32_t>> faces;
+            for (const auto& f : m.FaceList)
+                if (!f.Deleted) faces.emplace_back(f.PointList.begin(), f.PointList.end());
+            return faces;
+        };
+        const auto inTurn = joined({});
+        // Looked at backwards, so that no answer can lean on one before it.
+        const auto ahead = joined([](size_t n, const std::function<void(size_t)>& body) {
+            for (size_t i = n; i-- > 0;) body(i);
+        });
+        EXPECT_EQ(ahead, inTurn) << (pairs ? "pairs" : "any neighbours");
+        const auto kept =
+            std::count_if(inTurn.begin(), inTurn.end(),
+                          [](const std::vector<int32_t>& f) { return f.size() == 3; });
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(size_t(kept), inTurn.size());
     }
 }
 

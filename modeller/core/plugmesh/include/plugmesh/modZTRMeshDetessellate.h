@@ -4,6 +4,8 @@
 
 #include <plugmesh/modZTRMesh.h>
 
+#include <functional>
+
 namespace modZTRMeshDetessellate {
 
 using modZTRMesh::IndexedMesh;
@@ -13,7 +15,13 @@ using modZTRMesh::IndexedMesh;
 // tolerance; otherwise any two neighbours join within the strict one, and a
 // join that would leave one straight corner also joins the two faces beyond
 // it without that corner.
-void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool AdjacentPairsOnly);
+//
+// Spread, when given, calls body(i) for every i in [0, n), perhaps on
+// several threads at once; the pairs pass then looks at many faces ahead
+// with it, and joins the same faces as without it.
+using Spread = std::function<void(size_t n, const std::function<void(size_t)>& body)>;
+void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool AdjacentPairsOnly,
+                  const Spread& spread = {});
 
 // The outline of FaceA and FaceB without their shared edge (corner CornerA
 // of FaceA, CornerB of FaceB), from the end of that edge around A, then B.
