@@ -116,21 +116,28 @@ void BuildJoinedPolygon(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
 
 namespace {
 
+// Whether two faces joined across an edge make a polygon the loose test
+// finds convex; indexes holds the joined outline after.
+bool JoinsLoosely(meshedit::SceneGraph& sceneGraph, const IndexedMesh& Mesh, int32_t FaceA,
+                  int32_t CornerA, int32_t FaceB, int32_t CornerB, std::vector<int32_t>& indexes) {
+    thread_local std::vector<meshedit::ZGXVector> positions;
+    BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
+    return Convex(sceneGraph, positions, true);
+}
+
 // The corner of face f whose edge face f + 1 holds the other way, where
 // the two join into a polygon the loose test finds convex (d: the corner
 // of f + 1), or -1. It depends on the two faces only: while both are live
 // neither changes, and no other face can take the edge between them.
 int32_t CornerJoiningNext(meshedit::SceneGraph& sceneGraph, const IndexedMesh& Mesh, int32_t f,
                           int32_t& d, std::vector<int32_t>& indexes) {
-    thread_local std::vector<meshedit::ZGXVector> positions;
     const IndexedFace& face = Mesh.FaceList[size_t(f)];
     for (int32_t c = 0; c < int32_t(face.PointList.size()); ++c) {
         std::array<int32_t, 2> edge{};
         modZTRMesh::GetFaceEdge(face, c, edge);
         int32_t g = 0;
         if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d) || g != f + 1) continue;
-        BuildJoinedPolygon(Mesh, f, c, g, d, positions, indexes);
-        if (Convex(sceneGraph, positions, true)) return c;
+        if (JoinsLoosely(sceneGraph, Mesh, f, c, g, d, indexes)) return c;
     }
     return -1;
 }
@@ -145,10 +152,8 @@ constexpr int32_t kAtItsTurn = -2;
 
 bool JoinAdjacentFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA,
                        int32_t CornerA, int32_t FaceB, int32_t CornerB) {
-    thread_local std::vector<meshedit::ZGXVector> positions;
     thread_local std::vector<int32_t> indexes;
-    BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
-    if (!Convex(sceneGraph, positions, true)) return false;
+    if (!JoinsLoosely(sceneGraph, Mesh, FaceA, CornerA, FaceB, CornerB, indexes)) return false;
     AddJoined(Mesh, FaceA, FaceB, indexes);
     return true;
 }
