@@ -212,6 +212,10 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         com::Raise(com::err::InvalidProcedureCall, kSource, "Unknown boolean operation");
 
     auto& graph = meshedit::SharedSceneGraph();
+    // The loops over faces of the builds and the re-join, on several threads.
+    const modZTRMesh::Spread spread = [](size_t n, const std::function<void(size_t)>& body) {
+        detail::ForEachIndex(n, body);
+    };
     // The operands themselves are only read; one that must change (moved
     // into the target's coordinates, pulled by the bridge, tessellated) is
     // copied first.
@@ -252,23 +256,23 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     // No ray or point is tested against the result's faces.
     result.EdgePlanes = false;
     run([&] {
-        auto build = [](meshedit::Mesh& copy, const std::optional<meshedit::MeshGeometry>& read,
-                        IndexedMesh& record) {
+        auto build = [&](meshedit::Mesh& copy, const std::optional<meshedit::MeshGeometry>& read,
+                         IndexedMesh& record) {
             // Room for the cut's pieces from the start, so that the faces
             // are not moved when the room is taken below.
             record.FaceList.reserve(2 * size_t(std::max(copy.GetFaceCount(), 0)));
             if (read)
-                modZTRMesh::BuildFromGeometry(copy, *read, record, true);
+                modZTRMesh::BuildFromGeometry(copy, *read, record, true, spread);
             else
                 modZTRMesh::BuildFromObject(copy, record, true);
         };
         // At once for two large operands read already: each build reads
         // only its own mesh then.
-        const bool spread = targetRead && toolRead && targetCopy.Get() != toolCopy.Get() &&
-                            std::min(targetCopy->GetFaceCount(), toolCopy->GetFaceCount()) >=
-                                int32_t(detail::kParallelFrom);
+        const bool both = targetRead && toolRead && targetCopy.Get() != toolCopy.Get() &&
+                          std::min(targetCopy->GetFaceCount(), toolCopy->GetFaceCount()) >=
+                              int32_t(detail::kParallelFrom);
         detail::BothAtOnce(
-            spread, [&] { build(*targetCopy, targetRead, targetRecord); },
+            both, [&] { build(*targetCopy, targetRead, targetRecord); },
             [&] { build(*toolCopy, toolRead, toolRecord); });
         targetRead.reset();
         toolRead.reset();
@@ -303,9 +307,24 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     SplitPasses(targetRecord, toolRecord);
     step();
     const bool intersection = operation == kIntersection;
-    run([&] { ClassifyFaces(targetRecord, toolRecord, true, intersection); });
+    run([&] {
+        // Both operands at once: each classification writes only its own
+        // faces' sides and reads the other's faces, not their sides. Either
+        // may run on a worker, which looks at the trees through this thread.
+        const detail::TreesLent lent = detail::LendTrees();
+        detail::BothAtOnce(
+            std::min(targetRecord.FaceList.size(), toolRecord.FaceList.size()) >=
+                detail::kParallelFrom,
+            [&] {
+                const detail::BorrowTrees borrowed(lent);
+                ClassifyFaces(targetRecord, toolRecord, true, intersection);
+            },
+            [&] {
+                const detail::BorrowTrees borrowed(lent);
+                ClassifyFaces(toolRecord, targetRecord, false, intersection);
+            });
+    });
     step();
-    run([&] { ClassifyFaces(toolRecord, targetRecord, false, intersection); });
     step();
     result.FaceList.reserve(targetRecord.FaceList.size() + toolRecord.FaceList.size());
     run([&] { SelectFaces(result, targetRecord, operation, true); });
@@ -323,9 +342,6 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     step();
     if (solid)
         run([&] {
-            const auto spread = [](size_t n, const std::function<void(size_t)>& body) {
-                detail::ForEachIndex(n, body);
-            };
             modZTRMeshDetessellate::Detessellate(graph, result, true, spread);
             modZTRMeshDetessellate::Detessellate(graph, result, false, spread);
         });
