@@ -202,10 +202,6 @@ bool HoldsAnEdge(const IndexedMesh& mesh, std::span<const int32_t> corners) {
     return false;
 }
 
-namespace {
-
-// AddCheckedFace without the face's normal and edge planes, which
-// SetPlaneData sets: they depend on the face's own points only.
 int32_t StoreCheckedFace(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
                          int32_t status) {
     const size_t n = corners.size();
@@ -231,8 +227,6 @@ void SetPlaneData(const IndexedMesh& mesh, IndexedFace& face) {
         face.EdgeNormalList.assign(face.PointList.size(), ZGXVector{});
     }
 }
-
-}  // namespace
 
 int32_t AddCheckedFace(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
                        int32_t status) {

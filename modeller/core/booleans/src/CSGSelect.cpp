@@ -67,11 +67,15 @@ void MarkFacesOutsideBox(const IndexedMesh& other, IndexedMesh& mesh) {
     util::Trapped(kSource, [&] {
         std::array<BoxSide, 6> sides;
         const int32_t n = BoxSides(other, sides);
-        detail::ForEachIndex(mesh.FaceList.size(), [&](size_t f) {
-            IndexedFace& face = mesh.FaceList[f];
-            if (!face.Deleted && face.Status == 0 && OutsideSides(mesh.PointList, face, sides, n))
-                face.Status = 2;
-        });
+        detail::ForEachIndex(
+            mesh.FaceList.size(),
+            [&](size_t f) {
+                IndexedFace& face = mesh.FaceList[f];
+                if (!face.Deleted && face.Status == 0 &&
+                    OutsideSides(mesh.PointList, face, sides, n))
+                    face.Status = 2;
+            },
+            mesh.FaceList.size() >= kLightLoopFrom);
     });
 }
 
@@ -253,8 +257,8 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
 }
 
 int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse,
-                      const std::unordered_map<int32_t, int32_t>& own,
-                      std::vector<int32_t>* known) {
+                      const std::unordered_map<int32_t, int32_t>& own, std::vector<int32_t>* known,
+                      std::vector<int32_t>* planeless) {
     return util::Trapped(kSource, [&] {
         const IndexedFace& from = source.FaceList.at(size_t(face));
         const auto n = int32_t(from.PointList.size());
@@ -281,8 +285,13 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
         if (!PointIndexesDistinct(corners)) return -1;
         // Corners are result points, none twice: only too few corners or a
         // held edge make AddFace refuse, and it raises those.
-        if (n >= 3 && !modZTRMesh::HoldsAnEdge(result, corners))
-            return modZTRMesh::AddCheckedFace(result, corners, from.Color, from.Status);
+        if (n >= 3 && !modZTRMesh::HoldsAnEdge(result, corners)) {
+            if (!planeless)
+                return modZTRMesh::AddCheckedFace(result, corners, from.Color, from.Status);
+            planeless->push_back(
+                modZTRMesh::StoreCheckedFace(result, corners, from.Color, from.Status));
+            return planeless->back();
+        }
         IndexedFace made;
         modZTRMesh::InitFace(made, n - 1);
         made.Color = from.Color;

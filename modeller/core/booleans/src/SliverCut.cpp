@@ -1,5 +1,6 @@
 #include "SliverCut.h"
 
+#include "CSGInternal.h"
 #include "Parallel.h"
 
 #include <com/Error.h>
@@ -211,11 +212,14 @@ int32_t CutAtSliverCorners(IndexedMesh& mesh) {
         // deletes and appends faces but moves no point, so a face the round
         // has not deleted keeps its answer.
         std::vector<int32_t> corner(n, -1);
-        ForEachIndex(n, [&](size_t t) {
-            const IndexedFace& face = mesh.FaceList[t];
-            if (face.Deleted || face.PointList.size() != 3 || !Indexed(mesh, face)) return;
-            corner[t] = SliverCorner(mesh, face, thin);
-        });
+        ForEachIndex(
+            n,
+            [&](size_t t) {
+                const IndexedFace& face = mesh.FaceList[t];
+                if (face.Deleted || face.PointList.size() != 3 || !Indexed(mesh, face)) return;
+                corner[t] = SliverCorner(mesh, face, thin);
+            },
+            n >= kLightLoopFrom);
         for (size_t t = 0; t < n; ++t) {
             const int32_t k = corner[t];
             if (k < 0) continue;

@@ -107,19 +107,24 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
     const std::unordered_map<int32_t, int32_t> own =
         fromTarget ? std::unordered_map<int32_t, int32_t>{}
                    : ToolCopiesOfSharedEdges(result, source, code);
-    std::vector<int32_t> known(source.PointList.size(), -1);
+    std::vector<int32_t> known(source.PointList.size(), -1), planeless;
     for (int32_t f = 0; f < int32_t(source.FaceList.size()); ++f) {
         const IndexedFace& face = source.FaceList[size_t(f)];
         if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
         // A face that cannot be added is left out; the repair may close
         // the gap.
         try {
-            const int32_t made = AddResultFace(result, source, f, reverse, own, &known);
+            const int32_t made = AddResultFace(result, source, f, reverse, own, &known, &planeless);
             if (made >= 0) result.FaceList[size_t(made)].Status = fromTarget ? 2 : 1;
         } catch (const com::Error&) {
             ++lost.failedAdds;
         }
     }
+    // Nothing above reads the faces' normals: they are set at the end.
+    detail::ForEachIndex(
+        planeless.size(),
+        [&](size_t i) { modZTRMesh::SetPlaneData(result, result.FaceList[size_t(planeless[i])]); },
+        planeless.size() >= kLightLoopFrom);
 }
 
 }  // namespace
@@ -212,9 +217,13 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         com::Raise(com::err::InvalidProcedureCall, kSource, "Unknown boolean operation");
 
     auto& graph = meshedit::SharedSceneGraph();
-    // The loops over faces of the builds and the re-join, on several threads.
+    // The loops over faces of the re-join and of the builds, on several
+    // threads; the builds' steps are light.
     const modZTRMesh::Spread spread = [](size_t n, const std::function<void(size_t)>& body) {
         detail::ForEachIndex(n, body);
+    };
+    const modZTRMesh::Spread light = [](size_t n, const std::function<void(size_t)>& body) {
+        detail::ForEachIndex(n, body, n >= kLightLoopFrom);
     };
     // The operands themselves are only read; one that must change (moved
     // into the target's coordinates, pulled by the bridge, tessellated) is
@@ -262,7 +271,7 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
             // are not moved when the room is taken below.
             record.FaceList.reserve(2 * size_t(std::max(copy.GetFaceCount(), 0)));
             if (read)
-                modZTRMesh::BuildFromGeometry(copy, *read, record, true, spread);
+                modZTRMesh::BuildFromGeometry(copy, *read, record, true, light);
             else
                 modZTRMesh::BuildFromObject(copy, record, true);
         };
@@ -279,12 +288,20 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     });
     step();
     run([&] {
-        if (!ClosedOrRepaired(targetRecord)) com::Raise(kNotSolid, kSource, kTargetNotSolid);
+        // Both operands at once, each on its own record; the target's
+        // failure is raised first, as when it is checked first.
+        detail::BothAtOnce(
+            std::min(targetRecord.FaceList.size(), toolRecord.FaceList.size()) >=
+                detail::kParallelFrom,
+            [&] {
+                if (!ClosedOrRepaired(targetRecord))
+                    com::Raise(kNotSolid, kSource, kTargetNotSolid);
+            },
+            [&] {
+                if (!ClosedOrRepaired(toolRecord)) com::Raise(kNotSolid, kSource, kToolNotSolid);
+            });
     });
     step();
-    run([&] {
-        if (!ClosedOrRepaired(toolRecord)) com::Raise(kNotSolid, kSource, kToolNotSolid);
-    });
     step();
     // Room for the pieces of the cut and for the result's faces, taken now
     // so that the face lists do not move their faces as they grow.

@@ -148,6 +148,12 @@ bool HoldsAnEdge(const IndexedMesh& mesh, std::span<const int32_t> corners);
 // copying its lists.
 int32_t AddCheckedFace(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
                        int32_t status = 0);
+// AddCheckedFace without the face's normal and edge planes, which
+// SetPlaneData sets (they depend on the face's own points only): for many
+// faces, on several threads.
+int32_t StoreCheckedFace(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
+                         int32_t status);
+void SetPlaneData(const IndexedMesh& mesh, IndexedFace& face);
 // Marks the face deleted and frees its edges; indexes do not change.
 void DeleteFace(IndexedMesh& mesh, int32_t faceIndex);
 
