@@ -328,9 +328,11 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         // Both operands at once: each classification writes only its own
         // faces' sides and reads the other's faces, not their sides. Either
         // may run on a worker, which looks at the trees through this thread.
+        // A small operand's rays into a large one cost as much as the large
+        // one's own.
         const detail::TreesLent lent = detail::LendTrees();
         detail::BothAtOnce(
-            std::min(targetRecord.FaceList.size(), toolRecord.FaceList.size()) >=
+            std::max(targetRecord.FaceList.size(), toolRecord.FaceList.size()) >=
                 detail::kParallelFrom,
             [&] {
                 const detail::BorrowTrees borrowed(lent);
@@ -344,6 +346,14 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     step();
     step();
     result.FaceList.reserve(targetRecord.FaceList.size() + toolRecord.FaceList.size());
+    {
+        // Room for the points and their edges of both operands at once: the
+        // result takes some of each, and growing step by step moves them.
+        const auto points = size_t(targetRecord.PointListCount) + size_t(toolRecord.PointListCount);
+        result.PointList.reserve(points);
+        result.PointHash.Reserve(points);
+        result.EdgeIndex.Reserve(int32_t(points));
+    }
     run([&] { SelectFaces(result, targetRecord, operation, true); });
     step();
     run([&] { SelectFaces(result, toolRecord, operation, false); });
