@@ -328,11 +328,10 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         // Both operands at once: each classification writes only its own
         // faces' sides and reads the other's faces, not their sides. Either
         // may run on a worker, which looks at the trees through this thread.
-        // A small operand's rays into a large one cost as much as the large
-        // one's own.
+        // With a small operand the threads' waiting costs more than it saves.
         const detail::TreesLent lent = detail::LendTrees();
         detail::BothAtOnce(
-            std::max(targetRecord.FaceList.size(), toolRecord.FaceList.size()) >=
+            std::min(targetRecord.FaceList.size(), toolRecord.FaceList.size()) >=
                 detail::kParallelFrom,
             [&] {
                 const detail::BorrowTrees borrowed(lent);
