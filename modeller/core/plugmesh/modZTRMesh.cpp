@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace modZTRMesh {
 
@@ -194,6 +195,46 @@ int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag) {
     return AddFace(mesh, IndexedFace(face), checkFlag);
 }
 
+bool HoldsAnEdge(const IndexedMesh& mesh, std::span<const int32_t> corners) {
+    const size_t n = corners.size();
+    for (size_t k = 0; k < n; ++k)
+        if (mesh.EdgeIndex.Contains(corners[k], corners[k + 1 == n ? 0 : k + 1])) return true;
+    return false;
+}
+
+int32_t StoreCheckedFace(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
+                         int32_t status) {
+    const size_t n = corners.size();
+    const auto index = int32_t(mesh.FaceList.size());
+    IndexedFace& stored = mesh.FaceList.emplace_back();
+    stored.PointList.assign(corners.begin(), corners.end());
+    stored.EdgeMarkList.assign(n, 0);
+    stored.Status = status;
+    stored.Color = color;
+    for (size_t k = 0; k < n; ++k)
+        mesh.EdgeIndex.InsertNew(corners[k], corners[k + 1 == n ? 0 : k + 1],
+                                 EdgeRef{index, int32_t(k)});
+    return index;
+}
+
+void SetPlaneData(const IndexedMesh& mesh, IndexedFace& face) {
+    SetFaceNormal(mesh.PointList, face);
+    if (mesh.EdgePlanes) {
+        SetCheckedFaceEdgePlanes(mesh.PointList, face);
+    } else {
+        // The zeros InitFace gives a face that AddFace stores as it is.
+        face.EdgeOriginList.assign(face.PointList.size(), ZGXVector{});
+        face.EdgeNormalList.assign(face.PointList.size(), ZGXVector{});
+    }
+}
+
+int32_t AddCheckedFace(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
+                       int32_t status) {
+    const int32_t index = StoreCheckedFace(mesh, corners, color, status);
+    SetPlaneData(mesh, mesh.FaceList[size_t(index)]);
+    return index;
+}
+
 void DeleteFace(IndexedMesh& mesh, int32_t faceIndex) {
     plugmesh::Changing(kSource, [&] {
         if (faceIndex < 0 || size_t(faceIndex) >= mesh.FaceList.size())
@@ -210,43 +251,75 @@ void DeleteFace(IndexedMesh& mesh, int32_t faceIndex) {
 
 namespace {
 
-// BuildFromObject's work, inside its caller's error step.
+// BuildFromObject's work, inside its caller's error step. The faces' corners
+// are read and kept, and their normals and edge planes set, face by face
+// through spread; only adding them to the mesh goes in turn.
 void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh& mesh,
-           bool checkFlag) {
+           bool checkFlag, const Spread& spread) {
+    auto each = [&](size_t n, const std::function<void(size_t)>& body) {
+        if (spread)
+            spread(n, body);
+        else
+            for (size_t i = 0; i < n; ++i) body(i);
+    };
     mesh.PointHash.Clear();
     mesh.PointHash.Reserve(size_t(std::max(g.pointCount, 0)));
     std::vector<int32_t> translation(static_cast<size_t>(g.pointCount));
     for (int32_t i = 0; i < g.pointCount; ++i)
         translation[size_t(i)] = modIndex::IndexPoint(g.points[size_t(i)], mesh.PointList,
                                                       mesh.PointListCount, mesh.PointHash);
-    const int32_t faces = g.pointCount > 0 ? object.GetFaceCount() : 0;
+    const auto faces = size_t(g.pointCount > 0 ? std::max(object.GetFaceCount(), 0) : 0);
     const size_t stride = size_t(g.Stride());
-    mesh.FaceList.reserve(mesh.FaceList.size() + size_t(faces));
+    mesh.FaceList.reserve(mesh.FaceList.size() + faces);
     mesh.EdgeIndex.Reserve(mesh.PointListCount);
-    IndexedFace work;
-    std::vector<int32_t> corners, kept;
+    // Where each face's corner count lies in the data, and where its kept
+    // corners go in one list.
+    std::vector<size_t> at(faces), room(faces + 1, 0);
     size_t p = 0;
-    for (int32_t j = 0; j < faces; ++j) {
-        const int32_t c = g.data.at(p++);
-        corners.clear();
-        for (int32_t i = 0; i < c; ++i, p += stride)
-            corners.push_back(translation.at(size_t(g.data.at(p))));
+    for (size_t j = 0; j < faces; ++j) {
+        at[j] = p;
+        const auto c = size_t(std::max(g.data.at(p++), 0));
+        p += c * stride;
+        room[j + 1] = room[j] + c;
+    }
+    std::vector<int32_t> outlines(room[faces]), keptCount(faces, 0), colors(faces, -1);
+    each(faces, [&](size_t j) {
+        const int32_t c = g.data[at[j]];
+        int32_t* corners = outlines.data() + room[j];
+        for (int32_t i = 0; i < c; ++i)
+            corners[i] = translation.at(size_t(g.data.at(at[j] + 1 + size_t(i) * stride)));
         // The capture's rule, so that this weld and the model's keep the
         // same faces.
+        thread_local std::vector<int32_t> kept;
         if (!ZintraSG::KeepCorners(
-                c, [&](int32_t i) { return corners[size_t(i)]; }, kept))
+                c, [&](int32_t i) { return corners[i]; }, kept))
+            return;
+        // Kept positions rise, each at or past its place: moved down in order.
+        for (size_t i = 0; i < kept.size(); ++i) corners[i] = corners[kept[i]];
+        keptCount[j] = int32_t(kept.size());
+        colors[j] = plugmesh::FaceColor(object, j);
+    });
+    IndexedFace work;
+    std::vector<int32_t> planeless;
+    for (size_t j = 0; j < faces; ++j) {
+        const std::span<const int32_t> outline{outlines.data() + room[j], size_t(keptCount[j])};
+        if (outline.empty()) continue;
+        // Distinct points, all in the mesh: only a held edge stops the face.
+        if (!HoldsAnEdge(mesh, outline)) {
+            planeless.push_back(StoreCheckedFace(mesh, outline, colors[j], 0));
             continue;
-        const auto k = int32_t(kept.size());
-        InitFace(work, k - 1);
-        for (int32_t i = 0; i < k; ++i)
-            work.PointList[size_t(i)] = corners[size_t(kept[size_t(i)])];
-        work.Color = plugmesh::FaceColor(object, j);
+        }
+        InitFace(work, int32_t(outline.size()) - 1);
+        std::copy(outline.begin(), outline.end(), work.PointList.begin());
+        work.Color = colors[j];
         // A face the model cannot hold is left out; building goes on.
         try {
             AddFace(mesh, std::move(work), checkFlag);
         } catch (const com::Error&) {
         }
     }
+    each(planeless.size(),
+         [&](size_t i) { SetPlaneData(mesh, mesh.FaceList[size_t(planeless[i])]); });
     ComputeBounds(mesh);
 }
 
@@ -254,12 +327,12 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
 
 void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) {
     meshedit::Step(kSource,
-                   [&] { Build(object, meshedit::ReadMeshGeometry(object), mesh, checkFlag); });
+                   [&] { Build(object, meshedit::ReadMeshGeometry(object), mesh, checkFlag, {}); });
 }
 
 void BuildFromGeometry(meshedit::Mesh& object, const meshedit::MeshGeometry& geometry,
-                       IndexedMesh& mesh, bool checkFlag) {
-    meshedit::Step(kSource, [&] { Build(object, geometry, mesh, checkFlag); });
+                       IndexedMesh& mesh, bool checkFlag, const Spread& spread) {
+    meshedit::Step(kSource, [&] { Build(object, geometry, mesh, checkFlag, spread); });
 }
 
 void ComputeBounds(IndexedMesh& mesh) {

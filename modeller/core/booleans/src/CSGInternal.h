@@ -10,6 +10,11 @@ namespace modCSG {
 
 inline const std::string kSource = "modCSG";
 
+// Loops whose every step is a few hundred instructions (a plane, a normal, a
+// box test) start threads from this many items: below it they cost more
+// than they save.
+inline constexpr size_t kLightLoopFrom = 4096;
+
 inline double Dot(const ZGXVector& a, const ZGXVector& b) {
     return double(a.x) * b.x + double(a.Y) * b.Y + double(a.Z) * b.Z;
 }
@@ -24,9 +29,12 @@ ZGXVector Unit(const ZGXVector& v);
 // values: the copies of points the tool keeps for itself. With known, the
 // result's index of each source point is kept there (-1 until looked up):
 // a point, once in the result, keeps its index, as the lowest equal one.
+// With planeless, a face AddFace would take as it is goes in without its
+// normal (modZTRMesh::StoreCheckedFace), its index appended there.
 int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse,
                       const std::unordered_map<int32_t, int32_t>& own,
-                      std::vector<int32_t>* known = nullptr);
+                      std::vector<int32_t>* known = nullptr,
+                      std::vector<int32_t>* planeless = nullptr);
 
 // CastRay among the given faces only (ascending, a superset of those the
 // ray can meet), outside the error trap.

@@ -197,7 +197,7 @@ void CastRayAmong(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
     std::vector<RayHit> found;
     for (int32_t f : candidates) {
         const IndexedFace& face = mesh.FaceList[size_t(f)];
-        if (face.Deleted || (face.Status == 2 && !includeOutside)) continue;
+        if (face.Deleted || (!includeOutside && face.Status == 2)) continue;
         RayHit hit;
         if (HitFace(mesh, f, ray, greatestDistance, hit)) found.push_back(hit);
     }

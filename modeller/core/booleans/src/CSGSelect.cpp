@@ -10,6 +10,7 @@
 #include <meshedit/modVector.h>
 #include <util/ErrorTrap.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -66,9 +67,15 @@ void MarkFacesOutsideBox(const IndexedMesh& other, IndexedMesh& mesh) {
     util::Trapped(kSource, [&] {
         std::array<BoxSide, 6> sides;
         const int32_t n = BoxSides(other, sides);
-        for (IndexedFace& face : mesh.FaceList)
-            if (!face.Deleted && face.Status == 0 && OutsideSides(mesh.PointList, face, sides, n))
-                face.Status = 2;
+        detail::ForEachIndex(
+            mesh.FaceList.size(),
+            [&](size_t f) {
+                IndexedFace& face = mesh.FaceList[f];
+                if (!face.Deleted && face.Status == 0 &&
+                    OutsideSides(mesh.PointList, face, sides, n))
+                    face.Status = 2;
+            },
+            mesh.FaceList.size() >= kLightLoopFrom);
     });
 }
 
@@ -250,14 +257,12 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
 }
 
 int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse,
-                      const std::unordered_map<int32_t, int32_t>& own,
-                      std::vector<int32_t>* known) {
+                      const std::unordered_map<int32_t, int32_t>& own, std::vector<int32_t>* known,
+                      std::vector<int32_t>* planeless) {
     return util::Trapped(kSource, [&] {
         const IndexedFace& from = source.FaceList.at(size_t(face));
         const auto n = int32_t(from.PointList.size());
-        IndexedFace made;
-        modZTRMesh::InitFace(made, n - 1);
-        made.Color = from.Color;
+        modZTRMesh::CornerList<int32_t> list;
         for (int32_t i = 0; i < n; ++i) {
             const int32_t corner = from.PointList[size_t(reverse ? n - 1 - i : i)];
             int32_t index = known && corner >= 0 && size_t(corner) < known->size()
@@ -272,10 +277,25 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
                     std::isfinite(p.Y) && std::isfinite(p.Z))
                     (*known)[size_t(corner)] = index;
             }
-            if (auto copy = own.find(index); copy != own.end()) index = copy->second;
-            made.PointList[size_t(i)] = index;
+            if (!own.empty())
+                if (auto copy = own.find(index); copy != own.end()) index = copy->second;
+            list.push_back(index);
         }
-        if (!PointIndexesDistinct({made.PointList.data(), made.PointList.size()})) return -1;
+        const std::span<const int32_t> corners{list.data(), list.size()};
+        if (!PointIndexesDistinct(corners)) return -1;
+        // Corners are result points, none twice: only too few corners or a
+        // held edge make AddFace refuse, and it raises those.
+        if (n >= 3 && !modZTRMesh::HoldsAnEdge(result, corners)) {
+            if (!planeless)
+                return modZTRMesh::AddCheckedFace(result, corners, from.Color, from.Status);
+            planeless->push_back(
+                modZTRMesh::StoreCheckedFace(result, corners, from.Color, from.Status));
+            return planeless->back();
+        }
+        IndexedFace made;
+        modZTRMesh::InitFace(made, n - 1);
+        made.Color = from.Color;
+        std::copy(corners.begin(), corners.end(), made.PointList.begin());
         const int32_t index = modZTRMesh::AddFace(result, std::move(made), true);
         result.FaceList[size_t(index)].Status = from.Status;
         return index;

@@ -1,5 +1,8 @@
 #include "SliverCut.h"
 
+#include "CSGInternal.h"
+#include "Parallel.h"
+
 #include <com/Error.h>
 
 #include <algorithm>
@@ -205,11 +208,23 @@ int32_t CutAtSliverCorners(IndexedMesh& mesh) {
     for (int round = 0; round < kRounds; ++round) {
         int32_t now = 0;
         const size_t n = mesh.FaceList.size();
+        // Each face's sliver corner found ahead, on several threads: a cut
+        // deletes and appends faces but moves no point, so a face the round
+        // has not deleted keeps its answer.
+        std::vector<int32_t> corner(n, -1);
+        ForEachIndex(
+            n,
+            [&](size_t t) {
+                const IndexedFace& face = mesh.FaceList[t];
+                if (face.Deleted || face.PointList.size() != 3 || !Indexed(mesh, face)) return;
+                corner[t] = SliverCorner(mesh, face, thin);
+            },
+            n >= kLightLoopFrom);
         for (size_t t = 0; t < n; ++t) {
-            const IndexedFace& face = mesh.FaceList[t];
-            if (face.Deleted || face.PointList.size() != 3 || !Indexed(mesh, face)) continue;
-            const int32_t k = SliverCorner(mesh, face, thin);
+            const int32_t k = corner[t];
             if (k < 0) continue;
+            const IndexedFace& face = mesh.FaceList[t];
+            if (face.Deleted) continue;
             const int32_t a = face.PointList[size_t(k)], b = face.PointList[size_t((k + 1) % 3)];
             try {
                 if (CutAcross(mesh, int32_t(t), k) || FlattenTent(mesh, int32_t(t), b, thin) ||

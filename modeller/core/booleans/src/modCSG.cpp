@@ -107,19 +107,24 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
     const std::unordered_map<int32_t, int32_t> own =
         fromTarget ? std::unordered_map<int32_t, int32_t>{}
                    : ToolCopiesOfSharedEdges(result, source, code);
-    std::vector<int32_t> known(source.PointList.size(), -1);
+    std::vector<int32_t> known(source.PointList.size(), -1), planeless;
     for (int32_t f = 0; f < int32_t(source.FaceList.size()); ++f) {
         const IndexedFace& face = source.FaceList[size_t(f)];
         if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
         // A face that cannot be added is left out; the repair may close
         // the gap.
         try {
-            const int32_t made = AddResultFace(result, source, f, reverse, own, &known);
+            const int32_t made = AddResultFace(result, source, f, reverse, own, &known, &planeless);
             if (made >= 0) result.FaceList[size_t(made)].Status = fromTarget ? 2 : 1;
         } catch (const com::Error&) {
             ++lost.failedAdds;
         }
     }
+    // Nothing above reads the faces' normals: they are set at the end.
+    detail::ForEachIndex(
+        planeless.size(),
+        [&](size_t i) { modZTRMesh::SetPlaneData(result, result.FaceList[size_t(planeless[i])]); },
+        planeless.size() >= kLightLoopFrom);
 }
 
 }  // namespace
@@ -212,6 +217,14 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         com::Raise(com::err::InvalidProcedureCall, kSource, "Unknown boolean operation");
 
     auto& graph = meshedit::SharedSceneGraph();
+    // The loops over faces of the re-join and of the builds, on several
+    // threads; the builds' steps are light.
+    const modZTRMesh::Spread spread = [](size_t n, const std::function<void(size_t)>& body) {
+        detail::ForEachIndex(n, body);
+    };
+    const modZTRMesh::Spread light = [](size_t n, const std::function<void(size_t)>& body) {
+        detail::ForEachIndex(n, body, n >= kLightLoopFrom);
+    };
     // The operands themselves are only read; one that must change (moved
     // into the target's coordinates, pulled by the bridge, tessellated) is
     // copied first.
@@ -252,35 +265,43 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     // No ray or point is tested against the result's faces.
     result.EdgePlanes = false;
     run([&] {
-        auto build = [](meshedit::Mesh& copy, const std::optional<meshedit::MeshGeometry>& read,
-                        IndexedMesh& record) {
+        auto build = [&](meshedit::Mesh& copy, const std::optional<meshedit::MeshGeometry>& read,
+                         IndexedMesh& record) {
             // Room for the cut's pieces from the start, so that the faces
             // are not moved when the room is taken below.
             record.FaceList.reserve(2 * size_t(std::max(copy.GetFaceCount(), 0)));
             if (read)
-                modZTRMesh::BuildFromGeometry(copy, *read, record, true);
+                modZTRMesh::BuildFromGeometry(copy, *read, record, true, light);
             else
                 modZTRMesh::BuildFromObject(copy, record, true);
         };
         // At once for two large operands read already: each build reads
         // only its own mesh then.
-        const bool spread = targetRead && toolRead && targetCopy.Get() != toolCopy.Get() &&
-                            std::min(targetCopy->GetFaceCount(), toolCopy->GetFaceCount()) >=
-                                int32_t(detail::kParallelFrom);
+        const bool both = targetRead && toolRead && targetCopy.Get() != toolCopy.Get() &&
+                          std::min(targetCopy->GetFaceCount(), toolCopy->GetFaceCount()) >=
+                              int32_t(detail::kParallelFrom);
         detail::BothAtOnce(
-            spread, [&] { build(*targetCopy, targetRead, targetRecord); },
+            both, [&] { build(*targetCopy, targetRead, targetRecord); },
             [&] { build(*toolCopy, toolRead, toolRecord); });
         targetRead.reset();
         toolRead.reset();
     });
     step();
     run([&] {
-        if (!ClosedOrRepaired(targetRecord)) com::Raise(kNotSolid, kSource, kTargetNotSolid);
+        // Both operands at once, each on its own record; the target's
+        // failure is raised first, as when it is checked first.
+        detail::BothAtOnce(
+            std::min(targetRecord.FaceList.size(), toolRecord.FaceList.size()) >=
+                detail::kParallelFrom,
+            [&] {
+                if (!ClosedOrRepaired(targetRecord))
+                    com::Raise(kNotSolid, kSource, kTargetNotSolid);
+            },
+            [&] {
+                if (!ClosedOrRepaired(toolRecord)) com::Raise(kNotSolid, kSource, kToolNotSolid);
+            });
     });
     step();
-    run([&] {
-        if (!ClosedOrRepaired(toolRecord)) com::Raise(kNotSolid, kSource, kToolNotSolid);
-    });
     step();
     // Room for the pieces of the cut and for the result's faces, taken now
     // so that the face lists do not move their faces as they grow.
@@ -303,11 +324,35 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     SplitPasses(targetRecord, toolRecord);
     step();
     const bool intersection = operation == kIntersection;
-    run([&] { ClassifyFaces(targetRecord, toolRecord, true, intersection); });
+    run([&] {
+        // Both operands at once: each classification writes only its own
+        // faces' sides and reads the other's faces, not their sides. Either
+        // may run on a worker, which looks at the trees through this thread.
+        // With a small operand the threads' waiting costs more than it saves.
+        const detail::TreesLent lent = detail::LendTrees();
+        detail::BothAtOnce(
+            std::min(targetRecord.FaceList.size(), toolRecord.FaceList.size()) >=
+                detail::kParallelFrom,
+            [&] {
+                const detail::BorrowTrees borrowed(lent);
+                ClassifyFaces(targetRecord, toolRecord, true, intersection);
+            },
+            [&] {
+                const detail::BorrowTrees borrowed(lent);
+                ClassifyFaces(toolRecord, targetRecord, false, intersection);
+            });
+    });
     step();
-    run([&] { ClassifyFaces(toolRecord, targetRecord, false, intersection); });
     step();
     result.FaceList.reserve(targetRecord.FaceList.size() + toolRecord.FaceList.size());
+    {
+        // Room for the points and their edges of both operands at once: the
+        // result takes some of each, and growing step by step moves them.
+        const auto points = size_t(targetRecord.PointListCount) + size_t(toolRecord.PointListCount);
+        result.PointList.reserve(points);
+        result.PointHash.Reserve(points);
+        result.EdgeIndex.Reserve(int32_t(points));
+    }
     run([&] { SelectFaces(result, targetRecord, operation, true); });
     step();
     run([&] { SelectFaces(result, toolRecord, operation, false); });
@@ -323,9 +368,6 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     step();
     if (solid)
         run([&] {
-            const auto spread = [](size_t n, const std::function<void(size_t)>& body) {
-                detail::ForEachIndex(n, body);
-            };
             modZTRMeshDetessellate::Detessellate(graph, result, true, spread);
             modZTRMeshDetessellate::Detessellate(graph, result, false, spread);
         });

@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 
+#include <meshedit/GeometryTrap.h>
 #include <meshedit/ModConvexity.h>
 #include <meshedit/modAffectedVertices.h>
 #include <meshedit/modColinear.h>
@@ -120,6 +121,52 @@ TEST_F(MeshLibraryTest, RefusedFacesChangeNothingAndLargeFaceIndexesRegister) {
     EXPECT_TRUE(modZTRMesh::FindOppositeEdge(m, {3, 1}, g, d));
     EXPECT_EQ(g, 300000);
     EXPECT_EQ(d, 2);
+}
+
+// A face along an edge a face before it holds is left out with the check
+// and kept without its edges without it; the per-face work spread (here in
+// reverse order) builds the same records as the faces one by one.
+TEST_F(MeshLibraryTest, BuildKeepsOrLeavesFacesOnHeldEdgesAsAddFaceDoesSpreadOrNot) {
+    auto mesh = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0.5f}},
+                         {{0, 1, 2}, {1, 3, 2}, {0, 1, 3}, {2, 3, 0}});
+    const meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(*mesh);
+    const modZTRMesh::Spread backwards = [](size_t n, const std::function<void(size_t)>& body) {
+        for (size_t i = n; i-- > 0;) body(i);
+    };
+    auto same = [](const ZGXVector& a, const ZGXVector& b) {
+        return a.x == b.x && a.Y == b.Y && a.Z == b.Z;
+    };
+    auto sameAll = [&](const auto& a, const auto& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+    };
+    const struct {
+        bool check;
+        size_t faces;
+    } cases[] = {{true, 3}, {false, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.check ? "checked" : "unchecked");
+        IndexedMesh alone, spread;
+        modZTRMesh::BuildFromGeometry(*mesh, g, alone, c.check);
+        modZTRMesh::BuildFromGeometry(*mesh, g, spread, c.check, backwards);
+        ASSERT_EQ(alone.FaceList.size(), c.faces);
+        // The face along the held edge 0 -> 1 holds none of its own.
+        EXPECT_EQ(alone.EdgeIndex.size(), 9u);
+        EXPECT_EQ(alone.EdgeIndex.Find(0, 1)->Face, 0);
+        ASSERT_EQ(spread.FaceList.size(), alone.FaceList.size());
+        EXPECT_EQ(spread.EdgeIndex.size(), alone.EdgeIndex.size());
+        for (size_t f = 0; f < alone.FaceList.size(); ++f) {
+            const IndexedFace &a = alone.FaceList[f], &b = spread.FaceList[f];
+            EXPECT_EQ(std::vector<int32_t>(a.PointList.begin(), a.PointList.end()),
+                      std::vector<int32_t>(b.PointList.begin(), b.PointList.end()));
+            EXPECT_EQ(a.EdgeMarkList.size(), a.PointList.size());
+            EXPECT_TRUE(same(a.Normal, b.Normal));
+            EXPECT_FALSE(same(a.Normal, {}));
+            EXPECT_TRUE(sameAll(a.EdgeOriginList, b.EdgeOriginList));
+            EXPECT_TRUE(sameAll(a.EdgeNormalList, b.EdgeNormalList));
+            EXPECT_EQ(a.EdgeNormalList.size(), a.PointList.size());
+            EXPECT_EQ(a.Color, b.Color);
+        }
+    }
 }
 
 // Edges come and go as a cut and a repair add and delete faces: after each

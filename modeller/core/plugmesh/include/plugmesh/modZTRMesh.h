@@ -10,6 +10,8 @@
 #include <boost/container/small_vector.hpp>
 
 #include <array>
+#include <functional>
+#include <span>
 #include <vector>
 
 namespace modZTRMesh {
@@ -139,6 +141,19 @@ void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& fac
 // of its edges registered, and the duplicate-key error 457 is raised.
 int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag);
 int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag);
+// Whether the mesh holds an edge of the closed outline of corners.
+bool HoldsAnEdge(const IndexedMesh& mesh, std::span<const int32_t> corners);
+// AddFace of a face it would take as it is: three or more corners, points of
+// the mesh and none twice, no edge held. Built in place, which spares
+// copying its lists.
+int32_t AddCheckedFace(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
+                       int32_t status = 0);
+// AddCheckedFace without the face's normal and edge planes, which
+// SetPlaneData sets (they depend on the face's own points only): for many
+// faces, on several threads.
+int32_t StoreCheckedFace(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
+                         int32_t status);
+void SetPlaneData(const IndexedMesh& mesh, IndexedFace& face);
 // Marks the face deleted and frees its edges; indexes do not change.
 void DeleteFace(IndexedMesh& mesh, int32_t faceIndex);
 
@@ -149,9 +164,12 @@ void DeleteFace(IndexedMesh& mesh, int32_t faceIndex);
 // AddFace refuses is left out, then the bounds.
 // An object without points gives an empty model.
 void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag);
-// The same from the object's geometry as already read out of it.
+// Calls body(i) for every i in [0, n), perhaps on several threads.
+using Spread = std::function<void(size_t n, const std::function<void(size_t)>& body)>;
+// The same from the object's geometry as already read out of it; with
+// spread, the work on each face apart from adding it goes through spread.
 void BuildFromGeometry(meshedit::Mesh& object, const meshedit::MeshGeometry& geometry,
-                       IndexedMesh& mesh, bool checkFlag);
+                       IndexedMesh& mesh, bool checkFlag, const Spread& spread = {});
 void ComputeBounds(IndexedMesh& mesh);
 // A new mesh object of the faces not deleted, over only the points they use,
 // with their colours; no faces or no used points give an empty mesh.
