@@ -15,14 +15,19 @@ namespace {
 
 const std::string kSource = "modZTRMesh";
 
-void AddJoined(IndexedMesh& mesh, int32_t a, int32_t b, const std::vector<int32_t>& points) {
-    // Each join deletes two faces for the one it appends: room for as many
-    // as are live, taken only when the list is full, holds every join after.
+// Each join deletes two faces for the one it appends: room for as many as
+// are live holds every join after.
+void RoomForJoins(IndexedMesh& mesh) {
     auto& faces = mesh.FaceList;
-    if (faces.size() == faces.capacity())
-        faces.reserve(faces.size() +
-                      size_t(std::count_if(faces.begin(), faces.end(),
-                                           [](const IndexedFace& f) { return !f.Deleted; })));
+    faces.reserve(faces.size() +
+                  size_t(std::count_if(faces.begin(), faces.end(),
+                                       [](const IndexedFace& f) { return !f.Deleted; })));
+}
+
+void AddJoined(IndexedMesh& mesh, int32_t a, int32_t b, const std::vector<int32_t>& points) {
+    // Taken only when the list is full: the room it was given often holds
+    // the joins.
+    if (mesh.FaceList.size() == mesh.FaceList.capacity()) RoomForJoins(mesh);
     IndexedFace face;
     modZTRMesh::InitFace(face, int32_t(points.size()) - 1);
     face.PointList.assign(points.begin(), points.end());
@@ -286,6 +291,11 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                     plan[i][0] = kAtItsTurn;
                 }
             });
+            // Joins the room cannot hold: the room for them all now, while
+            // the list is shortest to move.
+            const auto joins = size_t(
+                std::count_if(plan.begin(), plan.end(), [](const auto& p) { return p[0] != -1; }));
+            if (Mesh.FaceList.size() + joins > Mesh.FaceList.capacity()) RoomForJoins(Mesh);
         };
         // The other pass's answers for the faces [outlinesFrom, outlinesFrom
         // + outlines.size()) and their first corners, with the neighbour
