@@ -15,7 +15,19 @@ namespace {
 
 const std::string kSource = "modZTRMesh";
 
+// Each join deletes two faces for the one it appends: room for as many as
+// are live holds every join after.
+void RoomForJoins(IndexedMesh& mesh) {
+    auto& faces = mesh.FaceList;
+    faces.reserve(faces.size() +
+                  size_t(std::count_if(faces.begin(), faces.end(),
+                                       [](const IndexedFace& f) { return !f.Deleted; })));
+}
+
 void AddJoined(IndexedMesh& mesh, int32_t a, int32_t b, const std::vector<int32_t>& points) {
+    // Taken only when the list is full: the room it was given often holds
+    // the joins.
+    if (mesh.FaceList.size() == mesh.FaceList.capacity()) RoomForJoins(mesh);
     IndexedFace face;
     modZTRMesh::InitFace(face, int32_t(points.size()) - 1);
     face.PointList.assign(points.begin(), points.end());
@@ -90,9 +102,12 @@ bool Convex(meshedit::SceneGraph& sceneGraph, const std::vector<meshedit::ZGXVec
 
 }  // namespace
 
-void BuildJoinedPolygon(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA, int32_t FaceB,
-                        int32_t CornerB, std::vector<meshedit::ZGXVector>& Positions,
-                        std::vector<int32_t>& PointIndexes) {
+namespace {
+
+// BuildJoinedPolygon's point indexes alone: a join decided already needs
+// no positions.
+void JoinedOutline(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA, int32_t FaceB,
+                   int32_t CornerB, std::vector<int32_t>& PointIndexes) {
     const IndexedFace& a = Mesh.FaceList.at(size_t(FaceA));
     const IndexedFace& b = Mesh.FaceList.at(size_t(FaceB));
     const auto na = int32_t(a.PointList.size()), nb = int32_t(b.PointList.size());
@@ -109,6 +124,14 @@ void BuildJoinedPolygon(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
     };
     take(a, na, CornerA, fromA);
     take(b, nb, CornerB, fromB);
+}
+
+}  // namespace
+
+void BuildJoinedPolygon(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA, int32_t FaceB,
+                        int32_t CornerB, std::vector<meshedit::ZGXVector>& Positions,
+                        std::vector<int32_t>& PointIndexes) {
+    JoinedOutline(Mesh, FaceA, CornerA, FaceB, CornerB, PointIndexes);
     Positions.resize(PointIndexes.size());
     for (size_t i = 0; i < PointIndexes.size(); ++i)
         Positions[i] = Mesh.PointList.at(size_t(PointIndexes[i]));
@@ -248,33 +271,31 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
 void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool AdjacentPairsOnly,
                   const Spread& spread) {
     plugmesh::Changing(kSource, [&] {
-        // Each join appends a face for two or more it deletes: room for
-        // them all from the start, so that the list does not move its faces
-        // as it grows.
-        const auto live = size_t(std::count_if(Mesh.FaceList.begin(), Mesh.FaceList.end(),
-                                               [](const IndexedFace& f) { return !f.Deleted; }));
-        Mesh.FaceList.reserve(Mesh.FaceList.size() + live);
         // The pairs pass's decisions for the faces [planFrom, planFrom +
         // plan.size()), made ahead: a face's join with the next is decided
         // by the two faces alone, so the decision made ahead is the one its
         // turn would make.
-        std::vector<int32_t> plan;
+        std::vector<std::array<int32_t, 2>> plan;  // the corner of f, and of f + 1
         size_t planFrom = 0;
         std::vector<int32_t> indexes;
         auto planAhead = [&](size_t from) {
             planFrom = from;
-            plan.assign(Mesh.FaceList.size() - 1 - from, -1);
+            plan.assign(Mesh.FaceList.size() - 1 - from, {-1, 0});
             spread(plan.size(), [&](size_t i) {
                 const auto f = int32_t(from + i);
                 if (Mesh.FaceList[size_t(f)].Deleted) return;
                 thread_local std::vector<int32_t> outline;
-                int32_t d = 0;
                 try {
-                    plan[i] = CornerJoiningNext(sceneGraph, Mesh, f, d, outline);
+                    plan[i][0] = CornerJoiningNext(sceneGraph, Mesh, f, plan[i][1], outline);
                 } catch (const com::Error&) {
-                    plan[i] = kAtItsTurn;
+                    plan[i][0] = kAtItsTurn;
                 }
             });
+            // Joins the room cannot hold: the room for them all now, while
+            // the list is shortest to move.
+            const auto joins = size_t(
+                std::count_if(plan.begin(), plan.end(), [](const auto& p) { return p[0] != -1; }));
+            if (Mesh.FaceList.size() + joins > Mesh.FaceList.capacity()) RoomForJoins(Mesh);
         };
         // The other pass's answers for the faces [outlinesFrom, outlinesFrom
         // + outlines.size()) and their first corners, with the neighbour
@@ -311,23 +332,16 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
             bool joined = false;
             if (!Mesh.FaceList[size_t(f)].Deleted && AdjacentPairsOnly) {
                 const auto at = size_t(f);
+                int32_t d = 0;
                 if (spread && at >= planFrom + plan.size() &&
                     Mesh.FaceList.size() - at > kPlanFaces)
                     planAhead(at);
-                int32_t c = at >= planFrom && at - planFrom < plan.size() ? plan[at - planFrom]
-                                                                          : kAtItsTurn;
-                int32_t d = 0;
-                if (c == kAtItsTurn) {
+                const bool planned = at >= planFrom && at - planFrom < plan.size();
+                int32_t c = planned ? plan[at - planFrom][0] : kAtItsTurn;
+                if (c == kAtItsTurn)
                     c = CornerJoiningNext(sceneGraph, Mesh, f, d, indexes);
-                } else if (c >= 0) {
-                    // The outline again, for its points.
-                    std::array<int32_t, 2> edge{};
-                    modZTRMesh::GetFaceEdge(Mesh.FaceList[at], c, edge);
-                    int32_t g = 0;
-                    modZTRMesh::FindOppositeEdge(Mesh, edge, g, d);
-                    thread_local std::vector<meshedit::ZGXVector> positions;
-                    BuildJoinedPolygon(Mesh, f, c, f + 1, d, positions, indexes);
-                }
+                else if (c >= 0)
+                    JoinedOutline(Mesh, f, c, f + 1, plan[at - planFrom][1], indexes);
                 if (c >= 0) {
                     AddJoined(Mesh, f, f + 1, indexes);
                     joined = true;
@@ -350,8 +364,7 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                     // Looked at ahead with the same neighbour: the same answer.
                     if (seen && seen->face == g && seen->outline == Outline::kNo) continue;
                     if (seen && seen->face == g && seen->outline == Outline::kJoin) {
-                        thread_local std::vector<meshedit::ZGXVector> positions;
-                        BuildJoinedPolygon(Mesh, f, c, g, d, positions, indexes);
+                        JoinedOutline(Mesh, f, c, g, d, indexes);
                         AddJoined(Mesh, f, g, indexes);
                         joined = true;
                         continue;

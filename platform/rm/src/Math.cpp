@@ -7,34 +7,6 @@
 
 namespace rm {
 
-float VectorModulus(const Vector& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-Vector VectorNormalize(const Vector& v) {
-    float len = VectorModulus(v);
-    if (!(len > 0) || !std::isfinite(len)) return {1, 0, 0};
-    return {v.x / len, v.y / len, v.z / len};
-}
-
-float VectorDotProduct(const Vector& a, const Vector& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vector VectorCrossProduct(const Vector& a, const Vector& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-Vector VectorScale(const Vector& v, float f) {
-    return {v.x * f, v.y * f, v.z * f};
-}
-Vector VectorAdd(const Vector& a, const Vector& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vector VectorSubtract(const Vector& a, const Vector& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
 Vector VectorRotate(const Vector& v, const Vector& axis, float theta) {
     if (VectorModulus(axis) == 0) return VectorModulus(v) == 0 ? v : VectorNormalize(v);
     Vector k = VectorNormalize(axis);

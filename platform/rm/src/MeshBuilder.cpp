@@ -462,6 +462,11 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
     };
     std::vector<Made> madeFor;
     std::vector<int32_t> madeForFirst(crease ? groups : 0, -1);
+    // With crease: the normal made over every face at a group, once a corner
+    // within the crease of them all made it. Their sum is taken in one order
+    // whichever corner asks, so any other such corner gets the same normal,
+    // found by its tests alone.
+    std::vector<int32_t> overAll(crease ? groups : 0, -1);
     if (crease) {
         size_t corners = 0;
         for (const auto& f : faces_) corners += f->corners_.size();
@@ -489,17 +494,39 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
                     continue;
                 }
             }
+            int32_t index = -1;
+            if (crease && overAll[g] >= 0) {
+                const Vector& own = faceNormal[f];
+                int32_t k = start[g];
+                while (k < start[g + 1] && VectorDotProduct(own, faceNormal[facesAt[k]]) >= minDot)
+                    ++k;
+                if (k == start[g + 1]) index = overAll[g];
+            }
+            bool withAll = true;
             Vector sum{};
             int32_t last = -1;
-            for (int32_t k = start[g]; k < start[g + 1]; ++k) {
+            for (int32_t k = start[g]; k < start[g + 1] && index < 0; ++k) {
                 int32_t other = facesAt[k];
                 if (other == last) continue;  // a face counts once per corner run
                 last = other;
-                if (crease && VectorDotProduct(faceNormal[f], faceNormal[other]) < minDot) continue;
+                if (crease && VectorDotProduct(faceNormal[f], faceNormal[other]) < minDot) {
+                    withAll = false;
+                    continue;
+                }
                 sum = VectorAdd(sum, faceNormal[other]);
             }
-            Vector n = VectorModulus(sum) > 0 ? VectorNormalize(sum) : faceNormal[f];
-            int32_t index = -1;
+            // With crease: what this face normal got at the group, for the next.
+            auto remember = [&](int32_t made) {
+                madeFor.push_back({x, y, z, made, madeForFirst[g]});
+                madeForFirst[g] = int32_t(madeFor.size() - 1);
+            };
+            if (index >= 0) {
+                remember(index);
+                c.normal = index;
+                continue;
+            }
+            const bool summed = VectorModulus(sum) > 0;
+            Vector n = summed ? VectorNormalize(sum) : faceNormal[f];
             if (crease) {
                 for (int32_t m = madeFirst[g]; m >= 0 && index < 0; m = madeNext[size_t(m)])
                     if (out[m].x == n.x && out[m].y == n.y && out[m].z == n.z) index = m;
@@ -508,14 +535,13 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
                     madeNext.push_back(madeFirst[g]);
                     madeFirst[g] = index;
                 }
+                // A zero sum falls back on the face's own normal.
+                if (withAll && summed) overAll[g] = index;
             } else {
                 groupNormal[g] = index = int32_t(out.size());
             }
             if (index == int32_t(out.size())) out.push_back(n);
-            if (crease) {
-                madeFor.push_back({x, y, z, index, madeForFirst[g]});
-                madeForFirst[g] = int32_t(madeFor.size() - 1);
-            }
+            if (crease) remember(index);
             c.normal = index;
         }
     }

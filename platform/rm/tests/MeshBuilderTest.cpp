@@ -299,6 +299,48 @@ TEST(MeshBuilderTest, GenerateNormalsOverCoincidentFaces) {
         }
 }
 
+// Four triangles about one point, tilted 0, 30, 60 and 30.5 degrees about
+// X: within a 45-degree crease the two middle ones reach every face, the
+// outer ones only their neighbours. Each corner there gets the sum of the
+// faces within the crease of its own, and the two middle ones one normal.
+TEST(MeshBuilderTest, GenerateNormalsSumsOnlyTheFacesWithinTheCrease) {
+    const double pi = std::numbers::pi;
+    const double tilt[] = {0, pi / 6, pi / 3, 30.5 * pi / 180};
+    std::vector<Vector> v;
+    std::vector<int32_t> data;
+    std::vector<Vector> normal;
+    for (int k = 0; k < 4; ++k) {
+        const auto c = float(std::cos(tilt[k])), s = float(std::sin(tilt[k]));
+        const auto x = float(2 * k);
+        // Corners 0, w + x u and (x + 1) u, w = (0, -s, c): normal (0, c, s).
+        const auto base = int32_t(v.size());
+        v.insert(v.end(), {{0, 0, 0}, {x, -s, c}, {x + 1, 0, 0}});
+        data.insert(data.end(), {3, base, base + 1, base + 2});
+        normal.push_back({0, c, s});
+    }
+    data.push_back(0);
+    MeshBuilder m;
+    m.AddFaces(v, {}, data);
+    m.GenerateNormals(std::numbers::pi_v<float> / 4, kGenerateNormalsUseCreaseAngle);
+    const std::vector<std::vector<int>> within = {{0, 1, 3}, {0, 1, 2, 3}, {1, 2, 3}, {0, 1, 2, 3}};
+    for (int k = 0; k < 4; ++k) {
+        double sum[3] = {};
+        for (int o : within[size_t(k)]) {
+            sum[0] += normal[size_t(o)].x, sum[1] += normal[size_t(o)].y;
+            sum[2] += normal[size_t(o)].z;
+        }
+        const double length = std::hypot(sum[0], sum[1], sum[2]);
+        Vector p, n;
+        m.GetFace(k)->GetVertex(0, p, n);
+        EXPECT_VEC_NEAR(
+            n, (Vector{float(sum[0] / length), float(sum[1] / length), float(sum[2] / length)}),
+            1e-6f)
+            << k;
+    }
+    EXPECT_EQ(m.GetFace(1)->GetNormalIndex(0), m.GetFace(3)->GetNormalIndex(0));
+    EXPECT_NE(m.GetFace(0)->GetNormalIndex(0), m.GetFace(2)->GetNormalIndex(0));
+}
+
 TEST(MeshBuilderTest, BuilderWideSettersReachEveryFace) {
     auto cube = MakeCube();
     auto mat = com::New<Material>(1.0f);

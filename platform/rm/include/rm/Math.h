@@ -5,6 +5,7 @@
 // row 3 the translation.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace rm {
@@ -26,14 +27,32 @@ struct Matrix4 {
 using Color = uint32_t;
 
 // ---- vectors ----
-float VectorModulus(const Vector& v);
+// Inline: normal generation calls these per corner, and a call into the
+// library costs more than the sums.
+inline float VectorModulus(const Vector& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 // The unit vector of v; a zero (or non-finite) vector gives (1, 0, 0).
-Vector VectorNormalize(const Vector& v);
-float VectorDotProduct(const Vector& a, const Vector& b);
-Vector VectorCrossProduct(const Vector& a, const Vector& b);
-Vector VectorScale(const Vector& v, float factor);
-Vector VectorAdd(const Vector& a, const Vector& b);
-Vector VectorSubtract(const Vector& a, const Vector& b);
+inline Vector VectorNormalize(const Vector& v) {
+    const float len = VectorModulus(v);
+    if (!(len > 0) || !std::isfinite(len)) return {1, 0, 0};
+    return {v.x / len, v.y / len, v.z / len};
+}
+inline float VectorDotProduct(const Vector& a, const Vector& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vector VectorCrossProduct(const Vector& a, const Vector& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline Vector VectorScale(const Vector& v, float f) {
+    return {v.x * f, v.y * f, v.z * f};
+}
+inline Vector VectorAdd(const Vector& a, const Vector& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vector VectorSubtract(const Vector& a, const Vector& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 // v rotated by theta radians about axis (right-hand sense: (0, 0, 1) about
 // +Y by t gives (sin t, 0, cos t)). A zero axis leaves v unchanged.
 // v turned about axis by theta, returned at unit length (zero stays zero).
