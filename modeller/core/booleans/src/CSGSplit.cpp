@@ -42,12 +42,16 @@ bool MarkEdge(IndexedMesh& mesh, int32_t face, int32_t edge) {
     return false;
 }
 
+// A cut makes two or three triangles of a triangle, one more of a quad.
+using Pieces = boost::container::small_vector<IndexedFace, 4>;
+
 // Deletes the face and adds its pieces; a piece that would repeat a held
 // edge puts the face back (at the end) and raises "Intersection Failure".
 // Pieces repeating an edge among themselves (a face that passes through one
 // corner twice) are refused the same way, before any is added.
-void ReplaceByPieces(IndexedMesh& mesh, int32_t face, std::vector<IndexedFace> pieces) {
-    const IndexedFace kept = FaceAt(mesh, face);
+void ReplaceByPieces(IndexedMesh& mesh, int32_t face, Pieces& pieces) {
+    // Deleting keeps the face's lists: it is copied only to be put back.
+    const int16_t wasDeleted = FaceAt(mesh, face).Deleted;
     modZTRMesh::DeleteFace(mesh, face);
     // The pieces' directed edges, sorted, so that a repeat lies beside its
     // twin: a cut makes two or three triangles, nine edges at most.
@@ -63,16 +67,21 @@ void ReplaceByPieces(IndexedMesh& mesh, int32_t face, std::vector<IndexedFace> p
             return modZTRMesh::CanAddFace(mesh, piece);
         })) {
         ++Lost().failedSplits;
-        modZTRMesh::AddFace(mesh, kept, true);
+        IndexedFace kept = mesh.FaceList[size_t(face)];
+        kept.Deleted = wasDeleted;
+        modZTRMesh::AddFace(mesh, std::move(kept), true);
         com::Raise(modZTRMesh::kIntersectionFailure, kSource, "Intersection Failure");
     }
     for (IndexedFace& piece : pieces) modZTRMesh::AddFace(mesh, std::move(piece), true);
 }
 
+// InitFace's triangle, its corners given.
 IndexedFace Triangle(const IndexedFace& from, int32_t a, int32_t b, int32_t c) {
     IndexedFace t;
-    modZTRMesh::InitFace(t, 2);
     t.PointList = {a, b, c};
+    t.EdgeMarkList.assign(3, 0);
+    t.EdgeOriginList.assign(3, ZGXVector{});
+    t.EdgeNormalList.assign(3, ZGXVector{});
     t.Color = from.Color;
     return t;
 }
@@ -80,11 +89,11 @@ IndexedFace Triangle(const IndexedFace& from, int32_t a, int32_t b, int32_t c) {
 // Faces of other in the plane of normal whose bounds reach the edge from a
 // to b, among the near ones: a ray along an edge never cuts them, so their
 // outlines are cut in here.
-std::vector<int32_t> CoplanarFaces(const IndexedMesh& other, const ZGXVector& normal,
-                                   const ZGXVector& a, const ZGXVector& b,
-                                   const std::vector<int32_t>& near, const detail::FaceTree* tree) {
-    std::vector<int32_t> out;
-    if (normal.x == 0 && normal.Y == 0 && normal.Z == 0) return out;
+void CoplanarFaces(const IndexedMesh& other, const ZGXVector& normal, const ZGXVector& a,
+                   const ZGXVector& b, const std::vector<int32_t>& near,
+                   const detail::FaceTree* tree, std::vector<int32_t>& out) {
+    out.clear();
+    if (normal.x == 0 && normal.Y == 0 && normal.Z == 0) return;
     detail::Bounds box;
     box.Take(a);
     box.Take(b);
@@ -99,7 +108,6 @@ std::vector<int32_t> CoplanarFaces(const IndexedMesh& other, const ZGXVector& no
             continue;
         out.push_back(g);
     }
-    return out;
 }
 
 // Where the edge from a (unit direction d, length l) crosses the edges of a
@@ -171,7 +179,10 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
     detail::FaceTree* tree = detail::TreeOf(other);
     const float reach = l + 0.0002f;
     const detail::Segment segment(a, Unit(ray.Direction), double(reach) + 1e-3);
-    std::vector<int32_t> near;
+    // Kept from call to call: the cut makes many of them, each with a few
+    // faces only.
+    thread_local std::vector<int32_t> near, coplanar;
+    thread_local std::vector<RayHit> inPlane, hits;
     detail::Bounds box = segment.Box();
     box.Take(a);
     box.Take(b);
@@ -194,22 +205,25 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
     // Faces of the other operand in this face's plane: the start point
     // goes into the one that holds it, and their edges count as
     // crossings, so that coplanar regions are cut along their outlines.
-    std::vector<RayHit> inPlane;
+    inPlane.clear();
     {
         const ZGXVector normal = FaceAt(mesh, face).Normal;
         const size_t faces = other.FaceList.size();
-        for (int32_t g : CoplanarFaces(other, normal, a, b, near, tree))
+        CoplanarFaces(other, normal, a, b, near, tree, coplanar);
+        for (int32_t g : coplanar)
             if (IsPointInFace(other.FaceList[size_t(g)], a)) {
                 if (!change) return true;
                 InsertPointInFace(g, other, a);
                 break;
             }
-        if (other.FaceList.size() != faces) gather();
-        for (int32_t g : CoplanarFaces(other, normal, a, b, near, tree))
-            InPlaneCrossings(other, g, a, ray.Direction, l, inPlane);
+        // Unless the start point went in, the faces in the plane stay.
+        if (other.FaceList.size() != faces) {
+            gather();
+            CoplanarFaces(other, normal, a, b, near, tree, coplanar);
+        }
+        for (int32_t g : coplanar) InPlaneCrossings(other, g, a, ray.Direction, l, inPlane);
     }
 
-    std::vector<RayHit> hits;
     if (tree) std::erase_if(near, [&](int32_t g) { return !segment.Meets(tree->BoundsOf(g)); });
     CastRayAmong(other, ray, false, near, hits, reach);
     // An end already on the other surface is a point of the cut. A
@@ -263,9 +277,9 @@ public:
         if (!tree || !tree_ || last + 1 < int32_t(detail::kParallelFrom) ||
             a.FaceList.size() < detail::kParallelFrom)
             return;
-        tree->Prepare(a);
-        // The faces of b the look covers, for the questions after each cut.
-        tree_->Prepare(b);
+        // a for the look, b for the questions after each cut; both at once.
+        detail::BothAtOnce(
+            tree != tree_, [&] { tree->Prepare(a); }, [&] { tree_->Prepare(b); });
         changes_.assign(size_t(last + 1), 0);
         holds_.assign(size_t(last + 1), 0);
         detail::ForEachIndex(size_t(last + 1), [&](size_t f) {
@@ -454,35 +468,35 @@ bool InsertPointOnEdge(int32_t face, IndexedMesh& mesh, int32_t edge, const ZGXV
 
 void SplitFaceAroundPoint(int32_t face, IndexedMesh& mesh, int32_t point) {
     util::Trapped(kSource, [&] {
-        const IndexedFace f = FaceAt(mesh, face);
+        // The pieces are made before the face list changes.
+        const IndexedFace& f = FaceAt(mesh, face);
         const size_t n = f.PointList.size();
-        std::vector<IndexedFace> pieces;
+        Pieces pieces;
         for (size_t i = 0; i < n; ++i) {
-            IndexedFace t = Triangle(f, f.PointList[i], f.PointList[(i + 1) % n], point);
+            IndexedFace& t =
+                pieces.emplace_back(Triangle(f, f.PointList[i], f.PointList[(i + 1) % n], point));
             t.EdgeMarkList = {f.EdgeMarkList.at(i), 1, 0};
-            pieces.push_back(std::move(t));
         }
-        ReplaceByPieces(mesh, face, std::move(pieces));
+        ReplaceByPieces(mesh, face, pieces);
     });
 }
 
 void SplitFaceAtEdgePoint(int32_t face, IndexedMesh& mesh, int32_t edge, int32_t point,
                           bool markSpokes, bool markFarHalf) {
     util::Trapped(kSource, [&] {
-        const IndexedFace f = FaceAt(mesh, face);
+        const IndexedFace& f = FaceAt(mesh, face);
         const auto n = int32_t(f.PointList.size());
         if (edge < 0 || edge >= n) com::Raise(com::err::SubscriptOutOfRange, kSource);
         const int32_t after = edge + 1 == n ? 0 : edge + 1;
-        std::vector<IndexedFace> pieces;
+        Pieces pieces;
         for (int32_t i = 0; i < n; ++i) {
             if (i == edge) continue;
-            IndexedFace t =
-                Triangle(f, f.PointList[size_t(i)], f.PointList[size_t((i + 1) % n)], point);
+            IndexedFace& t = pieces.emplace_back(
+                Triangle(f, f.PointList[size_t(i)], f.PointList[size_t((i + 1) % n)], point));
             t.EdgeMarkList = {f.EdgeMarkList.at(size_t(i)), markSpokes ? 1 : 0,
                               markSpokes && markFarHalf && i == after ? 1 : 0};
-            pieces.push_back(std::move(t));
         }
-        ReplaceByPieces(mesh, face, std::move(pieces));
+        ReplaceByPieces(mesh, face, pieces);
     });
 }
 

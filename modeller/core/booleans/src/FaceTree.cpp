@@ -82,10 +82,16 @@ void Bounds::Take(const Bounds& b) {
 void FaceTree::Refresh(const modZTRMesh::IndexedMesh& mesh) {
     const size_t n = mesh.FaceList.size();
     const size_t known = faceBounds_.size();
+    // Most queries come with no face appended since the last one.
+    if (n == known) return;
     faceBounds_.resize(n);
-    ForEachIndex(n - known, [&](size_t i) {
-        faceBounds_[known + i] = FaceBounds(mesh, mesh.FaceList[known + i]);
-    });
+    if (n - known < kParallelFrom) {
+        for (size_t f = known; f < n; ++f) faceBounds_[f] = FaceBounds(mesh, mesh.FaceList[f]);
+    } else {
+        ForEachIndex(n - known, [&](size_t i) {
+            faceBounds_[known + i] = FaceBounds(mesh, mesh.FaceList[known + i]);
+        });
+    }
     const size_t covered = parts_.empty() ? 0 : parts_.back().end;
     if (n - covered < kTailFaces) return;
     parts_.push_back({covered, n, {}, {}, {}});
