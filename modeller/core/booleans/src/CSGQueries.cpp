@@ -190,10 +190,11 @@ void CastRay(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
 
 void CastRayAmong(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
                   const std::vector<int32_t>& candidates, std::vector<RayHit>& hits,
-                  float greatestDistance) {
+                  float greatestDistance, bool forCut) {
     hits.clear();
     // With no face to look at, the box test cannot change the answer.
-    if (candidates.empty() || (mesh.FaceList.size() > 10 && !RayMeetsBox(mesh, ray))) return;
+    const bool boxTest = mesh.FaceList.size() > 10;
+    if (candidates.empty() || (boxTest && !forCut && !RayMeetsBox(mesh, ray))) return;
     // Whether a face is proper is asked only where two hits tie, and for
     // the hits kept: -1 until asked.
     struct Found {
@@ -208,6 +209,7 @@ void CastRayAmong(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
         RayHit hit;
         if (HitFace(mesh, f, ray, greatestDistance, hit)) found.push_back({hit});
     }
+    if (found.empty() || (boxTest && forCut && !RayMeetsBox(mesh, ray))) return;
     auto proper = [&](Found& x) {
         if (x.proper < 0)
             x.proper = IsFaceProper(mesh.PointList, mesh.FaceList[size_t(x.hit.Face)]);
@@ -228,7 +230,7 @@ void CastRayAmong(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
     }
     for (Found& h : found)
         if (hits.empty() || std::fabs(h.hit.Distance - hits.back().Distance) > 0.0001f) {
-            h.hit.FaceProper = proper(h);
+            h.hit.FaceProper = !forCut && proper(h);
             hits.push_back(h.hit);
         }
 }

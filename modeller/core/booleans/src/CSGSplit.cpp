@@ -225,7 +225,7 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
     }
 
     if (tree) std::erase_if(near, [&](int32_t g) { return !segment.Meets(tree->BoundsOf(g)); });
-    CastRayAmong(other, ray, false, near, hits, reach);
+    CastRayAmong(other, ray, false, near, hits, reach, true);
     // An end already on the other surface is a point of the cut. A
     // line from it meets the planes of the faces there only at that
     // point, so a ray hit on one of them further on is rounding: the
@@ -239,7 +239,13 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
             return std::any_of(corners.begin(), corners.end(),
                                [&](int32_t c) { return c == atA || c == atB; });
         });
+    // Whether a ray hit's face is proper is asked for the chosen hit only,
+    // or for all of them where they are sorted in among the others.
+    auto askProper = [&](RayHit& hit) {
+        hit.FaceProper = IsFaceProper(other.PointList, FaceAt(other, hit.Face));
+    };
     if (!inPlane.empty()) {
+        for (RayHit& hit : hits) askProper(hit);
         hits.insert(hits.end(), inPlane.begin(), inPlane.end());
         std::stable_sort(hits.begin(), hits.end(),
                          [](const RayHit& x, const RayHit& y) { return x.Distance < y.Distance; });
@@ -256,6 +262,7 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
         if (hits[i].Distance <= l + 0.00005f &&
             !modVector::VectorEquals(hits[i].Position, hits[chosen].Position))
             lastCrossing = false;
+    if (inPlane.empty()) askProper(hits[chosen]);
     if (!hits[chosen].FaceProper) return change && MarkEdge(mesh, face, edge);
     if (!change) return true;
     InsertPointInFace(hits[chosen].Face, other, hits[chosen].Position);
