@@ -129,6 +129,11 @@ bool IsFaceProper(const std::vector<ZGXVector>& points, const IndexedFace& face)
     return !modVector::VectorEqualsXYZ(n.x, n.Y, n.Z, 0, 0, 0);
 }
 
+bool IsMeshFaceProper(const IndexedMesh& mesh, int32_t face) {
+    if (detail::FaceTree* tree = detail::TreeOf(mesh)) return tree->IsProper(mesh, face);
+    return IsFaceProper(mesh.PointList, mesh.FaceList.at(size_t(face)));
+}
+
 bool IsStraightCorner(const std::array<ZGXVector, 3>& p) {
     const ZGXVector a = Unit(meshedit::Sub(p[0], p[1]));
     const ZGXVector b = Unit(meshedit::Sub(p[2], p[1]));
@@ -211,8 +216,7 @@ void CastRayAmong(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
     }
     if (found.empty() || (boxTest && forCut && !RayMeetsBox(mesh, ray))) return;
     auto proper = [&](Found& x) {
-        if (x.proper < 0)
-            x.proper = IsFaceProper(mesh.PointList, mesh.FaceList[size_t(x.hit.Face)]);
+        if (x.proper < 0) x.proper = IsMeshFaceProper(mesh, x.hit.Face);
         return x.proper == 1;
     };
     // Nearest first; among hits within 0.0001 of each other a proper

@@ -2,8 +2,11 @@
 
 #include "Parallel.h"
 
+#include "booleans/modCSG.h"
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -85,6 +88,7 @@ void FaceTree::Refresh(const modZTRMesh::IndexedMesh& mesh) {
     // Most queries come with no face appended since the last one.
     if (n == known) return;
     faceBounds_.resize(n);
+    proper_.resize(n, -1);
     if (n - known < kParallelFrom) {
         for (size_t f = known; f < n; ++f) faceBounds_[f] = FaceBounds(mesh, mesh.FaceList[f]);
     } else {
@@ -249,6 +253,19 @@ void FaceTree::InBoxAsPrepared(const modZTRMesh::IndexedMesh& mesh, const Bounds
 bool FaceTree::AnyInBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box) {
     return !Visit(
         mesh, [&](const Bounds& b) { return b.Overlaps(box); }, [](int32_t f) { return f < 0; });
+}
+
+bool FaceTree::IsProper(const modZTRMesh::IndexedMesh& mesh, int32_t face) {
+    const auto& f = mesh.FaceList[size_t(face)];
+    if (size_t(face) >= proper_.size()) return IsFaceProper(mesh.PointList, f);
+    // Threads that ask at once work out the same answer.
+    std::atomic_ref<int8_t> known(proper_[size_t(face)]);
+    int8_t answer = known.load(std::memory_order_relaxed);
+    if (answer < 0) {
+        answer = IsFaceProper(mesh.PointList, f) ? 1 : 0;
+        known.store(answer, std::memory_order_relaxed);
+    }
+    return answer == 1;
 }
 
 FaceTree* TreeOf(const modZTRMesh::IndexedMesh& mesh) {
