@@ -206,7 +206,8 @@ void CastRayAmong(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
         RayHit hit;
         int8_t proper = -1;
     };
-    thread_local std::vector<Found> found;
+    thread_local std::vector<Found> scratch;
+    std::vector<Found>& found = scratch;
     found.clear();
     for (int32_t f : candidates) {
         const IndexedFace& face = mesh.FaceList[size_t(f)];

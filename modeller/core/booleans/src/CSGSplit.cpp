@@ -180,9 +180,18 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
     const float reach = l + 0.0002f;
     const detail::Segment segment(a, Unit(ray.Direction), double(reach) + 1e-3);
     // Kept from call to call: the cut makes many of them, each with a few
-    // faces only.
-    thread_local std::vector<int32_t> near, coplanar;
-    thread_local std::vector<RayHit> inPlane, hits;
+    // faces only. Taken by reference once, as each look up of a thread's
+    // own variable costs a call.
+    struct Scratch {
+        std::vector<int32_t> near, coplanar;
+        std::vector<RayHit> inPlane, hits;
+    };
+    thread_local Scratch scratch;
+    Scratch& kept = scratch;
+    auto& near = kept.near;
+    auto& coplanar = kept.coplanar;
+    auto& inPlane = kept.inPlane;
+    auto& hits = kept.hits;
     detail::Bounds box = segment.Box();
     box.Take(a);
     box.Take(b);
@@ -297,7 +306,8 @@ public:
                 holds_[f] = 1;
                 return;
             }
-            thread_local std::vector<int32_t> near;
+            thread_local std::vector<int32_t> nearScratch;
+            std::vector<int32_t>& near = nearScratch;
             uint32_t changes = 0;
             try {
                 tree->InBox(a, EdgesReach(b, face), near);
