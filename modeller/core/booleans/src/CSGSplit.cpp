@@ -240,8 +240,16 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
     // point, so a ray hit on one of them further on is rounding: the
     // end lies up to 0.001 off this edge's line (it was put on the
     // edge nearest it) and the ray grazes those faces beside it.
-    const int32_t atA = hits.empty() ? -1 : other.PointHash.Find(a, other.PointList);
-    const int32_t atB = hits.empty() ? -1 : other.PointHash.Find(b, other.PointList);
+    // The point hash is asked only where a hit's face has a corner in the
+    // same place as the end: else no corner is the point it finds.
+    auto onSurface = [&](const ZGXVector& end) {
+        for (const RayHit& hit : hits)
+            for (int32_t c : FaceAt(other, hit.Face).PointList)
+                if (ZintraSG::PointCells::SamePlace(PointAt(other, c), end))
+                    return other.PointHash.Find(end, other.PointList);
+        return int32_t(-1);
+    };
+    const int32_t atA = onSurface(a), atB = onSurface(b);
     if (atA >= 0 || atB >= 0)
         std::erase_if(hits, [&](const RayHit& hit) {
             const auto& corners = FaceAt(other, hit.Face).PointList;
