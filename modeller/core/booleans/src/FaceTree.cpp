@@ -22,7 +22,7 @@ constexpr int32_t kLeafFaces = 4;
 // Appended faces looked at one by one before they get a tree.
 constexpr size_t kTailFaces = 32;
 // Subtrees of this many faces or more are built on two threads.
-constexpr int32_t kSpreadFaces = 2048;
+constexpr int32_t kSpreadFaces = 512;
 
 // The nodes a subtree of count faces at depth takes: one for a leaf, else
 // one and its two halves'.
