@@ -36,9 +36,13 @@ void CastRayAmong(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
                   const std::vector<int32_t>& candidates, std::vector<RayHit>& hits,
                   float greatestDistance, bool forCut = false);
 
-// IsFaceProper of a face of the mesh, kept by the mesh's tree where it has
-// one.
-bool IsMeshFaceProper(const IndexedMesh& mesh, int32_t face);
+namespace detail {
+class FaceTree;
+}
+
+// IsFaceProper of a face of the mesh, kept by the mesh's tree (TreeOf)
+// where it has one.
+bool IsMeshFaceProper(const IndexedMesh& mesh, int32_t face, detail::FaceTree* tree);
 
 // SplitAtEdgeCrossing given, when other has a tree, the faces of other
 // (ascending) that the tree finds in EdgesReach of the face: a superset of

@@ -129,8 +129,8 @@ bool IsFaceProper(const std::vector<ZGXVector>& points, const IndexedFace& face)
     return !modVector::VectorEqualsXYZ(n.x, n.Y, n.Z, 0, 0, 0);
 }
 
-bool IsMeshFaceProper(const IndexedMesh& mesh, int32_t face) {
-    if (detail::FaceTree* tree = detail::TreeOf(mesh)) return tree->IsProper(mesh, face);
+bool IsMeshFaceProper(const IndexedMesh& mesh, int32_t face, detail::FaceTree* tree) {
+    if (tree) return tree->IsProper(mesh, face);
     return IsFaceProper(mesh.PointList, mesh.FaceList.at(size_t(face)));
 }
 
@@ -216,8 +216,9 @@ void CastRayAmong(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
         if (HitFace(mesh, f, ray, greatestDistance, hit)) found.push_back({hit});
     }
     if (found.empty() || (boxTest && forCut && !RayMeetsBox(mesh, ray))) return;
+    detail::FaceTree* const tree = detail::TreeOf(mesh);
     auto proper = [&](Found& x) {
-        if (x.proper < 0) x.proper = IsMeshFaceProper(mesh, x.hit.Face);
+        if (x.proper < 0) x.proper = IsMeshFaceProper(mesh, x.hit.Face, tree);
         return x.proper == 1;
     };
     // Nearest first; among hits within 0.0001 of each other a proper

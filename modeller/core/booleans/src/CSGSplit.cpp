@@ -130,7 +130,7 @@ void InPlaneCrossings(const IndexedMesh& other, int32_t g, const ZGXVector& a, c
         if (!(t >= 0.0001 && t <= double(l) + 0.00005)) continue;
         if (!(u * el >= -0.0001 && (u - 1) * el <= 0.0001)) continue;
         if (!asked) {
-            proper = IsMeshFaceProper(other, g);
+            proper = IsMeshFaceProper(other, g, detail::TreeOf(other));
             asked = true;
         }
         RayHit hit;
@@ -258,7 +258,7 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
         });
     // Whether a ray hit's face is proper is asked for the chosen hit only,
     // or for all of them where they are sorted in among the others.
-    auto askProper = [&](RayHit& hit) { hit.FaceProper = IsMeshFaceProper(other, hit.Face); };
+    auto askProper = [&](RayHit& hit) { hit.FaceProper = IsMeshFaceProper(other, hit.Face, tree); };
     if (!inPlane.empty()) {
         for (RayHit& hit : hits) askProper(hit);
         hits.insert(hits.end(), inPlane.begin(), inPlane.end());
