@@ -291,12 +291,17 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
 // are appended faces that cover whatever they replace, so the faces of b
 // near those are the ones whose answers are dropped.
 class LookAhead {
+    // Faces of b from which the look is spread over threads.
+    static constexpr size_t kLookFrom = 64;
+
 public:
     LookAhead(IndexedMesh& a, IndexedMesh& b, int32_t last) : a_(a), b_(b) {
         detail::FaceTree* tree = detail::TreeOf(a);
         tree_ = detail::TreeOf(b);
         // Against a small a each look is quick: one edge after another then.
-        if (!tree || !tree_ || last + 1 < int32_t(detail::kParallelFrom) ||
+        // Against a large one it walks a's tree and casts rays: worth
+        // spreading from a few faces of b on.
+        if (!tree || !tree_ || last + 1 < int32_t(kLookFrom) ||
             a.FaceList.size() < detail::kParallelFrom)
             return;
         // a for the look, b for the questions after each cut; both at once.
@@ -304,7 +309,7 @@ public:
             tree != tree_, [&] { tree->Prepare(a); }, [&] { tree_->Prepare(b); });
         changes_.assign(size_t(last + 1), 0);
         holds_.assign(size_t(last + 1), 0);
-        detail::ForEachIndex(size_t(last + 1), [&](size_t f) {
+        auto look = [&](size_t f) {
             const IndexedFace& face = b.FaceList[f];
             if (face.Deleted || face.Status == 2 || face.PointList.size() > 32) return;
             // A face whose edges are all done is passed over.
@@ -328,7 +333,8 @@ public:
             }
             changes_[f] = changes;
             holds_[f] = 1;
-        });
+        };
+        detail::ForEachIndex(size_t(last + 1), look, true, kLookFrom);
     }
 
     // Whether the face's answers hold; if so, whether the cut changes the
