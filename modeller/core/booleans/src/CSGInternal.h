@@ -37,10 +37,20 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
                       std::vector<int32_t>* planeless = nullptr);
 
 // CastRay among the given faces only (ascending, a superset of those the
-// ray can meet), outside the error trap.
+// ray can meet), outside the error trap. For the cut, whose candidates are
+// whole faces of the mesh, the box is asked only once a face is hit, and
+// whether the hits' faces are proper is left to the caller (false).
 void CastRayAmong(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
                   const std::vector<int32_t>& candidates, std::vector<RayHit>& hits,
-                  float greatestDistance);
+                  float greatestDistance, bool forCut = false);
+
+namespace detail {
+class FaceTree;
+}
+
+// IsFaceProper of a face of the mesh, kept by the mesh's tree (TreeOf)
+// where it has one.
+bool IsMeshFaceProper(const IndexedMesh& mesh, int32_t face, detail::FaceTree* tree);
 
 // SplitAtEdgeCrossing given, when other has a tree, the faces of other
 // (ascending) that the tree finds in EdgesReach of the face: a superset of

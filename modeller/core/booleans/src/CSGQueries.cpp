@@ -23,7 +23,8 @@ const ZGXVector& PointOf(const std::vector<ZGXVector>& points, int32_t i) {
     return points[size_t(i)];
 }
 
-// The hit of one face, when the ray meets it within the distance.
+// The hit of one face, when the ray meets it within the distance; whether
+// the face is proper is left to the caller, which asks only where it counts.
 bool HitFace(const IndexedMesh& mesh, int32_t f, const Ray& ray, float greatest, RayHit& hit) {
     const IndexedFace& face = mesh.FaceList[size_t(f)];
     if (face.PointList.empty()) return false;
@@ -37,7 +38,6 @@ bool HitFace(const IndexedMesh& mesh, int32_t f, const Ray& ray, float greatest,
     hit.Face = f;
     hit.Position = at;
     hit.Distance = distance;
-    hit.FaceProper = IsFaceProper(mesh.PointList, face);
     hit.Side = Dot(face.Normal, ray.Direction) < 0 ? 2 : 1;
     return true;
 }
@@ -129,6 +129,11 @@ bool IsFaceProper(const std::vector<ZGXVector>& points, const IndexedFace& face)
     return !modVector::VectorEqualsXYZ(n.x, n.Y, n.Z, 0, 0, 0);
 }
 
+bool IsMeshFaceProper(const IndexedMesh& mesh, int32_t face, detail::FaceTree* tree) {
+    if (tree) return tree->IsProper(mesh, face);
+    return IsFaceProper(mesh.PointList, mesh.FaceList.at(size_t(face)));
+}
+
 bool IsStraightCorner(const std::array<ZGXVector, 3>& p) {
     const ZGXVector a = Unit(meshedit::Sub(p[0], p[1]));
     const ZGXVector b = Unit(meshedit::Sub(p[2], p[1]));
@@ -190,33 +195,50 @@ void CastRay(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
 
 void CastRayAmong(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
                   const std::vector<int32_t>& candidates, std::vector<RayHit>& hits,
-                  float greatestDistance) {
+                  float greatestDistance, bool forCut) {
     hits.clear();
     // With no face to look at, the box test cannot change the answer.
-    if (candidates.empty() || (mesh.FaceList.size() > 10 && !RayMeetsBox(mesh, ray))) return;
-    std::vector<RayHit> found;
+    const bool boxTest = mesh.FaceList.size() > 10;
+    if (candidates.empty() || (boxTest && !forCut && !RayMeetsBox(mesh, ray))) return;
+    // Whether a face is proper is asked only where two hits tie, and for
+    // the hits kept: -1 until asked.
+    struct Found {
+        RayHit hit;
+        int8_t proper = -1;
+    };
+    thread_local std::vector<Found> scratch;
+    std::vector<Found>& found = scratch;
+    found.clear();
     for (int32_t f : candidates) {
         const IndexedFace& face = mesh.FaceList[size_t(f)];
         if (face.Deleted || (!includeOutside && face.Status == 2)) continue;
         RayHit hit;
-        if (HitFace(mesh, f, ray, greatestDistance, hit)) found.push_back(hit);
+        if (HitFace(mesh, f, ray, greatestDistance, hit)) found.push_back({hit});
     }
+    if (found.empty() || (boxTest && forCut && !RayMeetsBox(mesh, ray))) return;
+    detail::FaceTree* const tree = detail::TreeOf(mesh);
+    auto proper = [&](Found& x) {
+        if (x.proper < 0) x.proper = IsMeshFaceProper(mesh, x.hit.Face, tree);
+        return x.proper == 1;
+    };
     // Nearest first; among hits within 0.0001 of each other a proper
     // face goes first.
     for (size_t i = 0; i + 1 < found.size(); ++i) {
         size_t m = i;
         for (size_t j = i + 1; j < found.size(); ++j) {
-            if (std::fabs(found[j].Distance - found[m].Distance) < 0.0001f && found[j].FaceProper &&
-                !found[m].FaceProper)
+            if (std::fabs(found[j].hit.Distance - found[m].hit.Distance) < 0.0001f &&
+                proper(found[j]) && !proper(found[m]))
                 m = j;
-            else if (found[j].Distance < found[m].Distance)
+            else if (found[j].hit.Distance < found[m].hit.Distance)
                 m = j;
         }
         std::swap(found[i], found[m]);
     }
-    for (const RayHit& h : found)
-        if (hits.empty() || std::fabs(h.Distance - hits.back().Distance) > 0.0001f)
-            hits.push_back(h);
+    for (Found& h : found)
+        if (hits.empty() || std::fabs(h.hit.Distance - hits.back().Distance) > 0.0001f) {
+            h.hit.FaceProper = !forCut && proper(h);
+            hits.push_back(h.hit);
+        }
 }
 
 }  // namespace modCSG

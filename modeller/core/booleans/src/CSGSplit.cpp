@@ -42,12 +42,16 @@ bool MarkEdge(IndexedMesh& mesh, int32_t face, int32_t edge) {
     return false;
 }
 
+// A cut makes two or three triangles of a triangle, one more of a quad.
+using Pieces = boost::container::small_vector<IndexedFace, 4>;
+
 // Deletes the face and adds its pieces; a piece that would repeat a held
 // edge puts the face back (at the end) and raises "Intersection Failure".
 // Pieces repeating an edge among themselves (a face that passes through one
 // corner twice) are refused the same way, before any is added.
-void ReplaceByPieces(IndexedMesh& mesh, int32_t face, std::vector<IndexedFace> pieces) {
-    const IndexedFace kept = FaceAt(mesh, face);
+void ReplaceByPieces(IndexedMesh& mesh, int32_t face, Pieces& pieces) {
+    // Deleting keeps the face's lists: it is copied only to be put back.
+    const int16_t wasDeleted = FaceAt(mesh, face).Deleted;
     modZTRMesh::DeleteFace(mesh, face);
     // The pieces' directed edges, sorted, so that a repeat lies beside its
     // twin: a cut makes two or three triangles, nine edges at most.
@@ -63,16 +67,21 @@ void ReplaceByPieces(IndexedMesh& mesh, int32_t face, std::vector<IndexedFace> p
             return modZTRMesh::CanAddFace(mesh, piece);
         })) {
         ++Lost().failedSplits;
-        modZTRMesh::AddFace(mesh, kept, true);
+        IndexedFace kept = mesh.FaceList[size_t(face)];
+        kept.Deleted = wasDeleted;
+        modZTRMesh::AddFace(mesh, std::move(kept), true);
         com::Raise(modZTRMesh::kIntersectionFailure, kSource, "Intersection Failure");
     }
     for (IndexedFace& piece : pieces) modZTRMesh::AddFace(mesh, std::move(piece), true);
 }
 
+// InitFace's triangle, its corners given.
 IndexedFace Triangle(const IndexedFace& from, int32_t a, int32_t b, int32_t c) {
     IndexedFace t;
-    modZTRMesh::InitFace(t, 2);
     t.PointList = {a, b, c};
+    t.EdgeMarkList.assign(3, 0);
+    t.EdgeOriginList.assign(3, ZGXVector{});
+    t.EdgeNormalList.assign(3, ZGXVector{});
     t.Color = from.Color;
     return t;
 }
@@ -80,11 +89,11 @@ IndexedFace Triangle(const IndexedFace& from, int32_t a, int32_t b, int32_t c) {
 // Faces of other in the plane of normal whose bounds reach the edge from a
 // to b, among the near ones: a ray along an edge never cuts them, so their
 // outlines are cut in here.
-std::vector<int32_t> CoplanarFaces(const IndexedMesh& other, const ZGXVector& normal,
-                                   const ZGXVector& a, const ZGXVector& b,
-                                   const std::vector<int32_t>& near, const detail::FaceTree* tree) {
-    std::vector<int32_t> out;
-    if (normal.x == 0 && normal.Y == 0 && normal.Z == 0) return out;
+void CoplanarFaces(const IndexedMesh& other, const ZGXVector& normal, const ZGXVector& a,
+                   const ZGXVector& b, const std::vector<int32_t>& near,
+                   const detail::FaceTree* tree, std::vector<int32_t>& out) {
+    out.clear();
+    if (normal.x == 0 && normal.Y == 0 && normal.Z == 0) return;
     detail::Bounds box;
     box.Take(a);
     box.Take(b);
@@ -99,7 +108,6 @@ std::vector<int32_t> CoplanarFaces(const IndexedMesh& other, const ZGXVector& no
             continue;
         out.push_back(g);
     }
-    return out;
 }
 
 // Where the edge from a (unit direction d, length l) crosses the edges of a
@@ -122,7 +130,7 @@ void InPlaneCrossings(const IndexedMesh& other, int32_t g, const ZGXVector& a, c
         if (!(t >= 0.0001 && t <= double(l) + 0.00005)) continue;
         if (!(u * el >= -0.0001 && (u - 1) * el <= 0.0001)) continue;
         if (!asked) {
-            proper = IsFaceProper(other.PointList, face);
+            proper = IsMeshFaceProper(other, g, detail::TreeOf(other));
             asked = true;
         }
         RayHit hit;
@@ -171,7 +179,19 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
     detail::FaceTree* tree = detail::TreeOf(other);
     const float reach = l + 0.0002f;
     const detail::Segment segment(a, Unit(ray.Direction), double(reach) + 1e-3);
-    std::vector<int32_t> near;
+    // Kept from call to call: the cut makes many of them, each with a few
+    // faces only. Taken by reference once, as each look up of a thread's
+    // own variable costs a call.
+    struct Scratch {
+        std::vector<int32_t> near, coplanar;
+        std::vector<RayHit> inPlane, hits;
+    };
+    thread_local Scratch scratch;
+    Scratch& kept = scratch;
+    auto& near = kept.near;
+    auto& coplanar = kept.coplanar;
+    auto& inPlane = kept.inPlane;
+    auto& hits = kept.hits;
     detail::Bounds box = segment.Box();
     box.Take(a);
     box.Take(b);
@@ -194,38 +214,53 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
     // Faces of the other operand in this face's plane: the start point
     // goes into the one that holds it, and their edges count as
     // crossings, so that coplanar regions are cut along their outlines.
-    std::vector<RayHit> inPlane;
+    inPlane.clear();
     {
         const ZGXVector normal = FaceAt(mesh, face).Normal;
         const size_t faces = other.FaceList.size();
-        for (int32_t g : CoplanarFaces(other, normal, a, b, near, tree))
+        CoplanarFaces(other, normal, a, b, near, tree, coplanar);
+        for (int32_t g : coplanar)
             if (IsPointInFace(other.FaceList[size_t(g)], a)) {
                 if (!change) return true;
                 InsertPointInFace(g, other, a);
                 break;
             }
-        if (other.FaceList.size() != faces) gather();
-        for (int32_t g : CoplanarFaces(other, normal, a, b, near, tree))
-            InPlaneCrossings(other, g, a, ray.Direction, l, inPlane);
+        // Unless the start point went in, the faces in the plane stay.
+        if (other.FaceList.size() != faces) {
+            gather();
+            CoplanarFaces(other, normal, a, b, near, tree, coplanar);
+        }
+        for (int32_t g : coplanar) InPlaneCrossings(other, g, a, ray.Direction, l, inPlane);
     }
 
-    std::vector<RayHit> hits;
     if (tree) std::erase_if(near, [&](int32_t g) { return !segment.Meets(tree->BoundsOf(g)); });
-    CastRayAmong(other, ray, false, near, hits, reach);
+    CastRayAmong(other, ray, false, near, hits, reach, true);
     // An end already on the other surface is a point of the cut. A
     // line from it meets the planes of the faces there only at that
     // point, so a ray hit on one of them further on is rounding: the
     // end lies up to 0.001 off this edge's line (it was put on the
     // edge nearest it) and the ray grazes those faces beside it.
-    const int32_t atA = hits.empty() ? -1 : other.PointHash.Find(a, other.PointList);
-    const int32_t atB = hits.empty() ? -1 : other.PointHash.Find(b, other.PointList);
+    // The point hash is asked only where a hit's face has a corner in the
+    // same place as the end: else no corner is the point it finds.
+    auto onSurface = [&](const ZGXVector& end) {
+        for (const RayHit& hit : hits)
+            for (int32_t c : FaceAt(other, hit.Face).PointList)
+                if (ZintraSG::PointCells::SamePlace(PointAt(other, c), end))
+                    return other.PointHash.Find(end, other.PointList);
+        return int32_t(-1);
+    };
+    const int32_t atA = onSurface(a), atB = onSurface(b);
     if (atA >= 0 || atB >= 0)
         std::erase_if(hits, [&](const RayHit& hit) {
             const auto& corners = FaceAt(other, hit.Face).PointList;
             return std::any_of(corners.begin(), corners.end(),
                                [&](int32_t c) { return c == atA || c == atB; });
         });
+    // Whether a ray hit's face is proper is asked for the chosen hit only,
+    // or for all of them where they are sorted in among the others.
+    auto askProper = [&](RayHit& hit) { hit.FaceProper = IsMeshFaceProper(other, hit.Face, tree); };
     if (!inPlane.empty()) {
+        for (RayHit& hit : hits) askProper(hit);
         hits.insert(hits.end(), inPlane.begin(), inPlane.end());
         std::stable_sort(hits.begin(), hits.end(),
                          [](const RayHit& x, const RayHit& y) { return x.Distance < y.Distance; });
@@ -242,6 +277,7 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
         if (hits[i].Distance <= l + 0.00005f &&
             !modVector::VectorEquals(hits[i].Position, hits[chosen].Position))
             lastCrossing = false;
+    if (inPlane.empty()) askProper(hits[chosen]);
     if (!hits[chosen].FaceProper) return change && MarkEdge(mesh, face, edge);
     if (!change) return true;
     InsertPointInFace(hits[chosen].Face, other, hits[chosen].Position);
@@ -255,20 +291,25 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
 // are appended faces that cover whatever they replace, so the faces of b
 // near those are the ones whose answers are dropped.
 class LookAhead {
+    // Faces of b from which the look is spread over threads.
+    static constexpr size_t kLookFrom = 64;
+
 public:
     LookAhead(IndexedMesh& a, IndexedMesh& b, int32_t last) : a_(a), b_(b) {
         detail::FaceTree* tree = detail::TreeOf(a);
         tree_ = detail::TreeOf(b);
         // Against a small a each look is quick: one edge after another then.
-        if (!tree || !tree_ || last + 1 < int32_t(detail::kParallelFrom) ||
+        // Against a large one it walks a's tree and casts rays: worth
+        // spreading from a few faces of b on.
+        if (!tree || !tree_ || last + 1 < int32_t(kLookFrom) ||
             a.FaceList.size() < detail::kParallelFrom)
             return;
-        tree->Prepare(a);
-        // The faces of b the look covers, for the questions after each cut.
-        tree_->Prepare(b);
+        // a for the look, b for the questions after each cut; both at once.
+        detail::BothAtOnce(
+            tree != tree_, [&] { tree->Prepare(a); }, [&] { tree_->Prepare(b); });
         changes_.assign(size_t(last + 1), 0);
         holds_.assign(size_t(last + 1), 0);
-        detail::ForEachIndex(size_t(last + 1), [&](size_t f) {
+        auto look = [&](size_t f) {
             const IndexedFace& face = b.FaceList[f];
             if (face.Deleted || face.Status == 2 || face.PointList.size() > 32) return;
             // A face whose edges are all done is passed over.
@@ -278,7 +319,8 @@ public:
                 holds_[f] = 1;
                 return;
             }
-            thread_local std::vector<int32_t> near;
+            thread_local std::vector<int32_t> nearScratch;
+            std::vector<int32_t>& near = nearScratch;
             uint32_t changes = 0;
             try {
                 tree->InBox(a, EdgesReach(b, face), near);
@@ -291,7 +333,8 @@ public:
             }
             changes_[f] = changes;
             holds_[f] = 1;
-        });
+        };
+        detail::ForEachIndex(size_t(last + 1), look, true, kLookFrom);
     }
 
     // Whether the face's answers hold; if so, whether the cut changes the
@@ -454,35 +497,35 @@ bool InsertPointOnEdge(int32_t face, IndexedMesh& mesh, int32_t edge, const ZGXV
 
 void SplitFaceAroundPoint(int32_t face, IndexedMesh& mesh, int32_t point) {
     util::Trapped(kSource, [&] {
-        const IndexedFace f = FaceAt(mesh, face);
+        // The pieces are made before the face list changes.
+        const IndexedFace& f = FaceAt(mesh, face);
         const size_t n = f.PointList.size();
-        std::vector<IndexedFace> pieces;
+        Pieces pieces;
         for (size_t i = 0; i < n; ++i) {
-            IndexedFace t = Triangle(f, f.PointList[i], f.PointList[(i + 1) % n], point);
+            IndexedFace& t =
+                pieces.emplace_back(Triangle(f, f.PointList[i], f.PointList[(i + 1) % n], point));
             t.EdgeMarkList = {f.EdgeMarkList.at(i), 1, 0};
-            pieces.push_back(std::move(t));
         }
-        ReplaceByPieces(mesh, face, std::move(pieces));
+        ReplaceByPieces(mesh, face, pieces);
     });
 }
 
 void SplitFaceAtEdgePoint(int32_t face, IndexedMesh& mesh, int32_t edge, int32_t point,
                           bool markSpokes, bool markFarHalf) {
     util::Trapped(kSource, [&] {
-        const IndexedFace f = FaceAt(mesh, face);
+        const IndexedFace& f = FaceAt(mesh, face);
         const auto n = int32_t(f.PointList.size());
         if (edge < 0 || edge >= n) com::Raise(com::err::SubscriptOutOfRange, kSource);
         const int32_t after = edge + 1 == n ? 0 : edge + 1;
-        std::vector<IndexedFace> pieces;
+        Pieces pieces;
         for (int32_t i = 0; i < n; ++i) {
             if (i == edge) continue;
-            IndexedFace t =
-                Triangle(f, f.PointList[size_t(i)], f.PointList[size_t((i + 1) % n)], point);
+            IndexedFace& t = pieces.emplace_back(
+                Triangle(f, f.PointList[size_t(i)], f.PointList[size_t((i + 1) % n)], point));
             t.EdgeMarkList = {f.EdgeMarkList.at(size_t(i)), markSpokes ? 1 : 0,
                               markSpokes && markFarHalf && i == after ? 1 : 0};
-            pieces.push_back(std::move(t));
         }
-        ReplaceByPieces(mesh, face, std::move(pieces));
+        ReplaceByPieces(mesh, face, pieces);
     });
 }
 

@@ -2,8 +2,11 @@
 
 #include "Parallel.h"
 
+#include "booleans/modCSG.h"
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -19,7 +22,7 @@ constexpr int32_t kLeafFaces = 4;
 // Appended faces looked at one by one before they get a tree.
 constexpr size_t kTailFaces = 32;
 // Subtrees of this many faces or more are built on two threads.
-constexpr int32_t kSpreadFaces = 2048;
+constexpr int32_t kSpreadFaces = 512;
 
 // The nodes a subtree of count faces at depth takes: one for a leaf, else
 // one and its two halves'.
@@ -82,10 +85,17 @@ void Bounds::Take(const Bounds& b) {
 void FaceTree::Refresh(const modZTRMesh::IndexedMesh& mesh) {
     const size_t n = mesh.FaceList.size();
     const size_t known = faceBounds_.size();
+    // Most queries come with no face appended since the last one.
+    if (n == known) return;
     faceBounds_.resize(n);
-    ForEachIndex(n - known, [&](size_t i) {
-        faceBounds_[known + i] = FaceBounds(mesh, mesh.FaceList[known + i]);
-    });
+    proper_.resize(n, -1);
+    if (n - known < kParallelFrom) {
+        for (size_t f = known; f < n; ++f) faceBounds_[f] = FaceBounds(mesh, mesh.FaceList[f]);
+    } else {
+        ForEachIndex(n - known, [&](size_t i) {
+            faceBounds_[known + i] = FaceBounds(mesh, mesh.FaceList[known + i]);
+        });
+    }
     const size_t covered = parts_.empty() ? 0 : parts_.back().end;
     if (n - covered < kTailFaces) return;
     parts_.push_back({covered, n, {}, {}, {}});
@@ -243,6 +253,19 @@ void FaceTree::InBoxAsPrepared(const modZTRMesh::IndexedMesh& mesh, const Bounds
 bool FaceTree::AnyInBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box) {
     return !Visit(
         mesh, [&](const Bounds& b) { return b.Overlaps(box); }, [](int32_t f) { return f < 0; });
+}
+
+bool FaceTree::IsProper(const modZTRMesh::IndexedMesh& mesh, int32_t face) {
+    const auto& f = mesh.FaceList[size_t(face)];
+    if (size_t(face) >= proper_.size()) return IsFaceProper(mesh.PointList, f);
+    // Threads that ask at once work out the same answer.
+    std::atomic_ref<int8_t> known(proper_[size_t(face)]);
+    int8_t answer = known.load(std::memory_order_relaxed);
+    if (answer < 0) {
+        answer = IsFaceProper(mesh.PointList, f) ? 1 : 0;
+        known.store(answer, std::memory_order_relaxed);
+    }
+    return answer == 1;
 }
 
 FaceTree* TreeOf(const modZTRMesh::IndexedMesh& mesh) {

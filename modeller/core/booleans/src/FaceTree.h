@@ -82,6 +82,10 @@ public:
     // The bounds a face was looked for by (its corners' box, widened by
     // the point tolerance), for faces a query has seen.
     const Bounds& BoundsOf(int32_t face) const { return faceBounds_[size_t(face)]; }
+    // modCSG::IsFaceProper of the face, worked out once for each face a
+    // query has seen (a face's points never move); on several threads at
+    // once as the queries are.
+    bool IsProper(const modZTRMesh::IndexedMesh& mesh, int32_t face);
     // Takes in the faces appended since the last query, so that the
     // queries that follow, until the mesh gains faces, only read the tree
     // and may run on several threads at once.
@@ -116,6 +120,7 @@ private:
 
     std::vector<Part> parts_;  // in face order, each ending where the next begins
     std::vector<Bounds> faceBounds_;
+    std::vector<int8_t> proper_;  // -1 until asked
     std::vector<double> centres_;
 };
 

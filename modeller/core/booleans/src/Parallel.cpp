@@ -50,8 +50,8 @@ void OnPlainThreads(size_t n, const std::function<void(size_t)>& body) {
 
 }  // namespace
 
-void ForEachIndex(size_t n, const std::function<void(size_t)>& body, bool spread) {
-    if (!spread || n < kParallelFrom) {
+void ForEachIndex(size_t n, const std::function<void(size_t)>& body, bool spread, size_t from) {
+    if (!spread || n < from) {
         for (size_t i = 0; i < n; ++i) body(i);
         return;
     }

@@ -12,12 +12,13 @@ namespace modCSG::detail {
 // workers would cost more than it saves.
 inline constexpr size_t kParallelFrom = 512;
 
-// Calls body(i) for every i in [0, n), on several threads when n is large
-// enough and spread (false where each call does too little, as a look at
-// a small mesh). The workers see the calling thread's face trees, which
-// must be up to date (FaceTree::Prepare) and are only read while the loop
-// runs.
-void ForEachIndex(size_t n, const std::function<void(size_t)>& body, bool spread = true);
+// Calls body(i) for every i in [0, n), on several threads when n is at
+// least from and spread (false where each call does too little, as a look
+// at a small mesh; a loop of calls that each do much spreads from fewer).
+// The workers see the calling thread's face trees, which must be up to date
+// (FaceTree::Prepare) and are only read while the loop runs.
+void ForEachIndex(size_t n, const std::function<void(size_t)>& body, bool spread = true,
+                  size_t from = kParallelFrom);
 
 // Runs first and second, at once when spread; an error of first is raised
 // before one of second, as when they run in turn.

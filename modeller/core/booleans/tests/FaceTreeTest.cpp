@@ -79,6 +79,11 @@ TEST(FaceTreeTest, AnswersAsEveryFaceWhileFacesComeAndGo) {
         EXPECT_EQ(got, EveryFace(m, [&](const Bounds& b) { return b.Overlaps(box); }))
             << "round " << round;
         EXPECT_EQ(tree.AnyInBox(m, box), !got.empty()) << "round " << round;
+        // What the tree keeps of a face is its own, however faces come.
+        for (const int32_t f :
+             {int32_t(random() % m.FaceList.size()), int32_t(m.FaceList.size()) - 1})
+            EXPECT_EQ(tree.IsProper(m, f), modCSG::IsFaceProper(m.PointList, m.FaceList[size_t(f)]))
+                << "round " << round << " face " << f;
     }
     EXPECT_GT(m.FaceList.size(), 1500u);
 }

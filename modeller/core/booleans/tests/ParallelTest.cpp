@@ -89,16 +89,18 @@ void CutEdgeByEdge(modCSG::IndexedMesh& target, modCSG::IndexedMesh& tool) {
 }
 
 TEST(ParallelCutTest, TheCutWorkedOutAheadIsTheCutEdgeByEdge) {
+    // 1,000 faces each, or a tool of 160 against the 1,000: the passes look
+    // ahead, over a small operand too while the other is large.
     const struct {
         const char* name;
-        ZGXVector toolCentre;
-    } cases[] = {{"on an axis", {0.5f, 0, 0}},
-                 {"off the axes", {0.31f, 0.27f, 0.29f}},
-                 {"sharing the rings' points", {0, 0, 0.5f}}};
+        Shape tool;
+    } cases[] = {{"on an axis", Sphere({0.5f, 0, 0}, 1, 21, 25)},
+                 {"off the axes", Sphere({0.31f, 0.27f, 0.29f}, 1, 21, 25)},
+                 {"sharing the rings' points", Sphere({0, 0, 0.5f}, 1, 21, 25)},
+                 {"a small tool", Sphere({0.8f, 0.1f, 0.05f}, 0.5f, 9, 10)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // 1,000 faces each: the passes look ahead.
-        const Shape a = Sphere({0, 0, 0}, 1, 21, 25), b = Sphere(c.toolCentre, 1, 21, 25);
+        const Shape a = Sphere({0, 0, 0}, 1, 21, 25), &b = c.tool;
         modCSG::IndexedMesh ahead[2] = {Indexed(a.points, a.faces, true),
                                         Indexed(b.points, b.faces, true)};
         modCSG::IndexedMesh byEdge[2] = {ahead[0], ahead[1]};
@@ -111,7 +113,7 @@ TEST(ParallelCutTest, TheCutWorkedOutAheadIsTheCutEdgeByEdge) {
             CutEdgeByEdge(byEdge[0], byEdge[1]);
         }
         for (int m = 0; m < 2; ++m) {
-            ASSERT_GT(ahead[m].FaceList.size(), a.faces.size());
+            ASSERT_GT(ahead[m].FaceList.size(), (m == 0 ? a : b).faces.size());
             EXPECT_TRUE(SamePoints(ahead[m].PointList, byEdge[m].PointList));
             ASSERT_EQ(ahead[m].FaceList.size(), byEdge[m].FaceList.size());
             for (size_t f = 0; f < ahead[m].FaceList.size(); ++f) {
