@@ -51,6 +51,14 @@ const ZGXVector& At(const std::vector<ZGXVector>& list, int32_t i) {
     return list[size_t(i)];
 }
 
+// FaceNormal of a face of three or more corners known to be in the list.
+ZGXVector CheckedFaceNormal(const std::vector<ZGXVector>& pointList, const IndexedFace& face) {
+    const ZGXVector& p0 = pointList[size_t(face.PointList[0])];
+    const ZGXVector& p1 = pointList[size_t(face.PointList[1])];
+    const ZGXVector& p2 = pointList[size_t(face.PointList[2])];
+    return Unit(Cross(meshedit::Sub(p1, p0), meshedit::Sub(p2, p1)));
+}
+
 // SetFaceEdgePlanes for a face whose corners are known to be in the list.
 void SetCheckedFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& face) {
     const size_t n = face.PointList.size();
@@ -73,13 +81,11 @@ bool EdgeTable::Insert(int32_t start, int32_t end, EdgeRef ref) {
     return true;
 }
 
-void EdgeTable::InsertNew(int32_t start, int32_t end, EdgeRef ref) {
+void EdgeTable::Grow(int32_t start) {
     if (start < 0) com::Raise(com::err::SubscriptOutOfRange, kSource);
     // Grown by halves: meshes add points one by one.
     if (size_t(start) >= byStart_.size())
         byStart_.resize(std::max(size_t(start) + 1, byStart_.size() + byStart_.size() / 2));
-    byStart_[size_t(start)].push_back({end, ref});
-    ++size_;
 }
 
 void EdgeTable::Reserve(int32_t points) {
@@ -92,7 +98,10 @@ void EdgeTable::Erase(int32_t start, int32_t end, int32_t face) {
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->end == end) {
             if (it->ref.Face != face) return;
-            list.erase(it);
+            // A start point's edges have distinct ends, so their order
+            // answers nothing: the last fills the gap, nothing shifts.
+            *it = list.back();
+            list.pop_back();
             --size_;
             return;
         }
@@ -131,10 +140,8 @@ void InitFace(IndexedFace& face, int32_t upperCorner) {
 
 ZGXVector FaceNormal(const std::vector<ZGXVector>& pointList, const IndexedFace& face) {
     if (face.PointList.size() < 3) com::Raise(com::err::SubscriptOutOfRange, kSource);
-    const ZGXVector& p0 = At(pointList, face.PointList[0]);
-    const ZGXVector& p1 = At(pointList, face.PointList[1]);
-    const ZGXVector& p2 = At(pointList, face.PointList[2]);
-    return Unit(Cross(meshedit::Sub(p1, p0), meshedit::Sub(p2, p1)));
+    for (size_t k = 0; k < 3; ++k) At(pointList, face.PointList[k]);
+    return CheckedFaceNormal(pointList, face);
 }
 
 void SetFaceNormal(const std::vector<ZGXVector>& pointList, IndexedFace& face) {
@@ -151,10 +158,11 @@ int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag) {
         const auto n = int32_t(face.PointList.size());
         if (n < 3)
             com::Raise(com::err::InvalidProcedureCall, kSource, "A face needs three corners");
+        const size_t points = mesh.PointList.size();
         bool held = false;
         for (int32_t k = 0; k < n; ++k) {
             const int32_t a = face.PointList[size_t(k)];
-            At(mesh.PointList, a);
+            if (a < 0 || size_t(a) >= points) com::Raise(com::err::SubscriptOutOfRange, kSource);
             held =
                 held || mesh.EdgeIndex.Contains(a, face.PointList[size_t(k + 1 == n ? 0 : k + 1)]);
         }
@@ -165,21 +173,21 @@ int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag) {
             com::Raise(kIntersectionFailure, "modCSG", "Intersection Failure");
 
         const auto index = int32_t(mesh.FaceList.size());
-        IndexedFace& stored = mesh.FaceList.emplace_back();
+        // Built in place from the face's lists: a corner list kept in the
+        // face moves corner by corner, so each moves once. The edge planes
+        // and the normal are set below.
+        IndexedFace& stored = mesh.EdgePlanes ? mesh.FaceList.emplace_back()
+                                              : mesh.FaceList.emplace_back(std::move(face));
         if (mesh.EdgePlanes) {
-            // The edge planes and the normal are set below: only the rest
-            // moves, as a corner list kept in the face moves corner by corner.
             stored.PointList = std::move(face.PointList);
             stored.EdgeMarkList = std::move(face.EdgeMarkList);
             stored.Deleted = face.Deleted;
             stored.Status = face.Status;
             stored.Color = face.Color;
-        } else {
-            stored = std::move(face);
         }
         stored.EdgeMarkList.resize(size_t(n));
-        SetFaceNormal(mesh.PointList, stored);
         // Every corner was looked up above.
+        stored.Normal = CheckedFaceNormal(mesh.PointList, stored);
         if (mesh.EdgePlanes) SetCheckedFaceEdgePlanes(mesh.PointList, stored);
         if (held) com::Raise(457, kSource);
         // No edge of the face is held, and none repeats: each goes in new.
@@ -241,11 +249,10 @@ void DeleteFace(IndexedMesh& mesh, int32_t faceIndex) {
             com::Raise(com::err::SubscriptOutOfRange, kSource);
         IndexedFace& face = mesh.FaceList[size_t(faceIndex)];
         face.Deleted = -1;
-        std::array<int32_t, 2> e{};
-        for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
-            GetFaceEdge(face, k, e);
-            mesh.EdgeIndex.Erase(e[0], e[1], faceIndex);
-        }
+        const auto& p = face.PointList;
+        const size_t n = p.size();
+        for (size_t k = 0; k < n; ++k)
+            mesh.EdgeIndex.Erase(p[k], p[k + 1 == n ? 0 : k + 1], faceIndex);
     });
 }
 

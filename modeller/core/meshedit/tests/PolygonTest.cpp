@@ -3,6 +3,10 @@
 #include <meshedit/ModConvexity.h>
 #include <meshedit/modColinear.h>
 #include <meshedit/modFace.h>
+#include <meshedit/modNormal.h>
+
+#include <cmath>
+#include <random>
 
 namespace {
 
@@ -85,6 +89,52 @@ TEST_F(GeometryTest, Convexity) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.convex, ModConvexity::IsPolygonConvex(*sg, c.p, c.loose)) << c.name;
+}
+
+// The answer from the scene graph's own normals, corner by corner: the
+// convexity test must give it for every outline, degenerate ones included.
+bool ConvexBySceneGraph(meshedit::SceneGraph& sg, const Points& p, bool loose) {
+    const float tolerance = loose ? 0.01f : 0.001f;
+    const ZGXVector n = modNormal::GetPolygonNormal(sg, p);
+    ZGXVector corner[3];
+    for (size_t i = 0; i < p.size(); ++i) {
+        modFace::GetCornerPoints(p, int32_t(i), corner);
+        const ZGXVector t = modNormal::GetTriangleNormal(sg, corner);
+        if (std::fabs(t.x - n.x) > tolerance || std::fabs(t.Y - n.Y) > tolerance ||
+            std::fabs(t.Z - n.Z) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(GeometryTest, ConvexityAgreesWithTheSceneGraphNormals) {
+    // Outlines near the tolerances: a regular polygon nudged off its plane
+    // and off its circle, with repeated and far-off points now and then.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> nudge(-0.02f, 0.02f);
+    std::uniform_int_distribution<int> corners(3, 9), odd(0, 9);
+    int convex = 0, tried = 0;
+    for (int k = 0; k < 2000; ++k) {
+        const int n = corners(random);
+        const float scale = odd(random) == 0 ? 1e-4f : (odd(random) == 0 ? 1e4f : 1.0f);
+        Points p;
+        for (int i = 0; i < n; ++i) {
+            const float a = 6.2831853f * float(i) / float(n);
+            p.push_back({scale * (std::cos(a) + nudge(random)),
+                         scale * (std::sin(a) + nudge(random)), scale * nudge(random)});
+            if (odd(random) == 0) p.push_back(p.back());
+        }
+        for (const bool loose : {false, true}) {
+            const bool expected = ConvexBySceneGraph(*sg, p, loose);
+            ASSERT_EQ(expected, ModConvexity::IsPolygonConvex(*sg, p, loose))
+                << "outline " << k << (loose ? " loose" : " strict");
+            convex += expected;
+            ++tried;
+        }
+    }
+    // Both answers come up often, so both sides of the tolerance are tried.
+    EXPECT_GT(convex, tried / 10);
+    EXPECT_LT(convex, tried - tried / 10);
 }
 
 }  // namespace

@@ -66,8 +66,13 @@ public:
     bool Contains(int32_t start, int32_t end) const { return Find(start, end) != nullptr; }
     // False (and nothing held) when the edge is already held.
     bool Insert(int32_t start, int32_t end, EdgeRef ref);
-    // Insert of an edge known not to be held.
-    void InsertNew(int32_t start, int32_t end, EdgeRef ref);
+    // Insert of an edge known not to be held. Inline: every face added
+    // goes through it once an edge.
+    void InsertNew(int32_t start, int32_t end, EdgeRef ref) {
+        if (start < 0 || size_t(start) >= byStart_.size()) Grow(start);
+        byStart_[size_t(start)].push_back({end, ref});
+        ++size_;
+    }
     // Frees the edge when face holds it.
     void Erase(int32_t start, int32_t end, int32_t face);
     // Room for the edges of points below this number, taken at once.
@@ -81,6 +86,8 @@ public:
     }
 
 private:
+    // Room for the edges of start; a negative start raised.
+    void Grow(int32_t start);
     static constexpr size_t kFan = 6;
     struct Entry {
         int32_t end;
