@@ -284,6 +284,15 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
     return InsertPointOnEdge(face, mesh, edge, hits[chosen].Position, lastCrossing);
 }
 
+// The faces of a in the box, given near: those found in it when a had
+// from faces. Its faces since deleted go, and those appended since are
+// looked for among the tree's newer parts only.
+void KeepNear(const IndexedMesh& a, detail::FaceTree& tree, const detail::Bounds& box, size_t from,
+              std::vector<int32_t>& near) {
+    std::erase_if(near, [&](int32_t g) { return a.FaceList[size_t(g)].Deleted != 0; });
+    tree.AppendInBoxFrom(a, box, from, near);
+}
+
 // The pass's looks along edges worked out ahead, on several threads,
 // against a as it is when the pass starts: for each face of b, which of its
 // edges the cut would put points in at (the rest it would only mark). A
@@ -295,7 +304,8 @@ class LookAhead {
     static constexpr size_t kLookFrom = 64;
 
 public:
-    LookAhead(IndexedMesh& a, IndexedMesh& b, int32_t last) : a_(a), b_(b) {
+    LookAhead(IndexedMesh& a, IndexedMesh& b, int32_t last)
+        : a_(a), b_(b), looked_(a.FaceList.size()) {
         detail::FaceTree* tree = detail::TreeOf(a);
         tree_ = detail::TreeOf(b);
         // Against a small a each look is quick: one edge after another then.
@@ -309,6 +319,8 @@ public:
             tree != tree_, [&] { tree->Prepare(a); }, [&] { tree_->Prepare(b); });
         changes_.assign(size_t(last + 1), 0);
         holds_.assign(size_t(last + 1), 0);
+        near_.resize(size_t(last + 1));
+        found_.assign(size_t(last + 1), 0);
         auto look = [&](size_t f) {
             const IndexedFace& face = b.FaceList[f];
             if (face.Deleted || face.Status == 2 || face.PointList.size() > 32) return;
@@ -324,6 +336,8 @@ public:
             uint32_t changes = 0;
             try {
                 tree->InBox(a, EdgesReach(b, face), near);
+                near_[f].assign(near.begin(), near.end());
+                found_[f] = 1;
                 for (int32_t e = 0; e < int32_t(face.PointList.size()) && !near.empty(); ++e)
                     if (face.EdgeMarkList.at(size_t(e)) != 1 &&
                         CrossEdge(a, b, int32_t(f), e, &near, false))
@@ -342,6 +356,18 @@ public:
     bool Holds(int32_t f) const { return size_t(f) < holds_.size() && holds_[size_t(f)]; }
     bool Changes(int32_t f, int32_t e) const { return (changes_[size_t(f)] >> e) & 1; }
 
+    // The faces of a within reach of the face's edges (the box), from those
+    // the look found; false where it found none.
+    // Asked once for each face: its list is handed over.
+    bool Near(int32_t f, detail::FaceTree& tree, const detail::Bounds& box,
+              std::vector<int32_t>& near) {
+        if (size_t(f) >= found_.size() || !found_[size_t(f)]) return false;
+        found_[size_t(f)] = 0;
+        near.swap(near_[size_t(f)]);
+        KeepNear(a_, tree, box, looked_, near);
+        return true;
+    }
+
     // After a cut that may have added faces to a from faceCount on.
     void Changed(size_t faceCount) {
         if (holds_.empty() || a_.FaceList.size() == faceCount) return;
@@ -356,8 +382,8 @@ public:
             box.lo[k] -= slack;
             box.hi[k] += slack;
         }
-        tree_->InBoxAsPrepared(b_, box, near_);
-        for (int32_t f : near_)
+        tree_->InBoxAsPrepared(b_, box, dropped_);
+        for (int32_t f : dropped_)
             if (size_t(f) < holds_.size()) holds_[size_t(f)] = 0;
     }
 
@@ -365,9 +391,14 @@ private:
     IndexedMesh& a_;
     IndexedMesh& b_;
     detail::FaceTree* tree_ = nullptr;
+    // a's faces when the look was made.
+    size_t looked_;
     std::vector<uint32_t> changes_;
     std::vector<char> holds_;
-    std::vector<int32_t> near_;
+    // Each face's near faces of a, where found_.
+    std::vector<std::vector<int32_t>> near_;
+    std::vector<char> found_;
+    std::vector<int32_t> dropped_;
 };
 
 }  // namespace
@@ -391,7 +422,11 @@ void SplitPass(IndexedMesh& a, IndexedMesh& b) {
                     continue;
                 }
                 if (tree && (!looked || a.FaceList.size() != nearOf)) {
-                    tree->InBox(a, EdgesReach(b, b.FaceList[size_t(f)]), near);
+                    const detail::Bounds reach = EdgesReach(b, b.FaceList[size_t(f)]);
+                    if (looked)
+                        KeepNear(a, *tree, reach, nearOf, near);
+                    else if (!ahead.Near(f, *tree, reach, near))
+                        tree->InBox(a, reach, near);
                     nearOf = a.FaceList.size();
                     looked = true;
                 }
