@@ -300,8 +300,14 @@ void KeepNear(const IndexedMesh& a, detail::FaceTree& tree, const detail::Bounds
 // are appended faces that cover whatever they replace, so the faces of b
 // near those are the ones whose answers are dropped.
 class LookAhead {
-    // Faces of b from which the look is spread over threads.
+    // Faces of b to look at from which the look is spread over threads;
+    // fewer are left to the pass, as a look on one thread would only come
+    // before the same work.
     static constexpr size_t kLookFrom = 64;
+    // Faces to look at are handed to the threads in runs of this many: they
+    // lie together along the other operand, so longer runs leave a few
+    // threads with most of them.
+    static constexpr size_t kLookRun = 4;
 
 public:
     LookAhead(IndexedMesh& a, IndexedMesh& b, int32_t last)
@@ -314,6 +320,18 @@ public:
         if (!tree || !tree_ || last + 1 < int32_t(kLookFrom) ||
             a.FaceList.size() < detail::kParallelFrom)
             return;
+        // A face whose edges are all done is passed over, as the pass does.
+        std::vector<int32_t> todo;
+        for (int32_t f = 0; f <= last; ++f) {
+            const IndexedFace& face = b.FaceList[size_t(f)];
+            if (face.Deleted || face.Status == 2 || face.PointList.size() > 32) continue;
+            if (face.EdgeMarkList.size() >= face.PointList.size() &&
+                std::all_of(face.EdgeMarkList.begin(), face.EdgeMarkList.end(),
+                            [](auto mark) { return mark == 1; }))
+                continue;
+            todo.push_back(f);
+        }
+        if (todo.size() < kLookFrom) return;
         // a for the look, b for the questions after each cut; both at once.
         detail::BothAtOnce(
             tree != tree_, [&] { tree->Prepare(a); }, [&] { tree_->Prepare(b); });
@@ -321,16 +339,9 @@ public:
         holds_.assign(size_t(last + 1), 0);
         near_.resize(size_t(last + 1));
         found_.assign(size_t(last + 1), 0);
-        auto look = [&](size_t f) {
+        auto look = [&](size_t i) {
+            const auto f = size_t(todo[i]);
             const IndexedFace& face = b.FaceList[f];
-            if (face.Deleted || face.Status == 2 || face.PointList.size() > 32) return;
-            // A face whose edges are all done is passed over.
-            if (std::all_of(face.EdgeMarkList.begin(), face.EdgeMarkList.end(),
-                            [](auto mark) { return mark == 1; }) &&
-                face.EdgeMarkList.size() >= face.PointList.size()) {
-                holds_[f] = 1;
-                return;
-            }
             thread_local std::vector<int32_t> nearScratch;
             std::vector<int32_t>& near = nearScratch;
             uint32_t changes = 0;
@@ -348,7 +359,7 @@ public:
             changes_[f] = changes;
             holds_[f] = 1;
         };
-        detail::ForEachIndex(size_t(last + 1), look, true, kLookFrom);
+        detail::ForEachIndex(todo.size(), look, true, kLookFrom, kLookRun);
     }
 
     // Whether the face's answers hold; if so, whether the cut changes the
