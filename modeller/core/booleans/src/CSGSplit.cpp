@@ -284,6 +284,15 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
     return InsertPointOnEdge(face, mesh, edge, hits[chosen].Position, lastCrossing);
 }
 
+// The faces of a in the box, given near: those found in it when a had
+// from faces. Its faces since deleted go, and those appended since are
+// looked for among the tree's newer parts only.
+void KeepNear(const IndexedMesh& a, detail::FaceTree& tree, const detail::Bounds& box, size_t from,
+              std::vector<int32_t>& near) {
+    std::erase_if(near, [&](int32_t g) { return a.FaceList[size_t(g)].Deleted != 0; });
+    tree.AppendInBoxFrom(a, box, from, near);
+}
+
 // The pass's looks along edges worked out ahead, on several threads,
 // against a as it is when the pass starts: for each face of b, which of its
 // edges the cut would put points in at (the rest it would only mark). A
@@ -291,11 +300,18 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
 // are appended faces that cover whatever they replace, so the faces of b
 // near those are the ones whose answers are dropped.
 class LookAhead {
-    // Faces of b from which the look is spread over threads.
+    // Faces of b to look at from which the look is spread over threads;
+    // fewer are left to the pass, as a look on one thread would only come
+    // before the same work.
     static constexpr size_t kLookFrom = 64;
+    // Faces to look at are handed to the threads in runs of this many: they
+    // lie together along the other operand, so longer runs leave a few
+    // threads with most of them.
+    static constexpr size_t kLookRun = 4;
 
 public:
-    LookAhead(IndexedMesh& a, IndexedMesh& b, int32_t last) : a_(a), b_(b) {
+    LookAhead(IndexedMesh& a, IndexedMesh& b, int32_t last)
+        : a_(a), b_(b), looked_(a.FaceList.size()) {
         detail::FaceTree* tree = detail::TreeOf(a);
         tree_ = detail::TreeOf(b);
         // Against a small a each look is quick: one edge after another then.
@@ -304,26 +320,35 @@ public:
         if (!tree || !tree_ || last + 1 < int32_t(kLookFrom) ||
             a.FaceList.size() < detail::kParallelFrom)
             return;
+        // A face whose edges are all done is passed over, as the pass does.
+        std::vector<int32_t> todo;
+        for (int32_t f = 0; f <= last; ++f) {
+            const IndexedFace& face = b.FaceList[size_t(f)];
+            if (face.Deleted || face.Status == 2 || face.PointList.size() > 32) continue;
+            if (face.EdgeMarkList.size() >= face.PointList.size() &&
+                std::all_of(face.EdgeMarkList.begin(), face.EdgeMarkList.end(),
+                            [](auto mark) { return mark == 1; }))
+                continue;
+            todo.push_back(f);
+        }
+        if (todo.size() < kLookFrom) return;
         // a for the look, b for the questions after each cut; both at once.
         detail::BothAtOnce(
             tree != tree_, [&] { tree->Prepare(a); }, [&] { tree_->Prepare(b); });
         changes_.assign(size_t(last + 1), 0);
         holds_.assign(size_t(last + 1), 0);
-        auto look = [&](size_t f) {
+        near_.resize(size_t(last + 1));
+        found_.assign(size_t(last + 1), 0);
+        auto look = [&](size_t i) {
+            const auto f = size_t(todo[i]);
             const IndexedFace& face = b.FaceList[f];
-            if (face.Deleted || face.Status == 2 || face.PointList.size() > 32) return;
-            // A face whose edges are all done is passed over.
-            if (std::all_of(face.EdgeMarkList.begin(), face.EdgeMarkList.end(),
-                            [](auto mark) { return mark == 1; }) &&
-                face.EdgeMarkList.size() >= face.PointList.size()) {
-                holds_[f] = 1;
-                return;
-            }
             thread_local std::vector<int32_t> nearScratch;
             std::vector<int32_t>& near = nearScratch;
             uint32_t changes = 0;
             try {
                 tree->InBox(a, EdgesReach(b, face), near);
+                near_[f].assign(near.begin(), near.end());
+                found_[f] = 1;
                 for (int32_t e = 0; e < int32_t(face.PointList.size()) && !near.empty(); ++e)
                     if (face.EdgeMarkList.at(size_t(e)) != 1 &&
                         CrossEdge(a, b, int32_t(f), e, &near, false))
@@ -334,13 +359,25 @@ public:
             changes_[f] = changes;
             holds_[f] = 1;
         };
-        detail::ForEachIndex(size_t(last + 1), look, true, kLookFrom);
+        detail::ForEachIndex(todo.size(), look, true, kLookFrom, kLookRun);
     }
 
     // Whether the face's answers hold; if so, whether the cut changes the
     // meshes at the edge.
     bool Holds(int32_t f) const { return size_t(f) < holds_.size() && holds_[size_t(f)]; }
     bool Changes(int32_t f, int32_t e) const { return (changes_[size_t(f)] >> e) & 1; }
+
+    // The faces of a within reach of the face's edges (the box), from those
+    // the look found; false where it found none.
+    // Asked once for each face: its list is handed over.
+    bool Near(int32_t f, detail::FaceTree& tree, const detail::Bounds& box,
+              std::vector<int32_t>& near) {
+        if (size_t(f) >= found_.size() || !found_[size_t(f)]) return false;
+        found_[size_t(f)] = 0;
+        near.swap(near_[size_t(f)]);
+        KeepNear(a_, tree, box, looked_, near);
+        return true;
+    }
 
     // After a cut that may have added faces to a from faceCount on.
     void Changed(size_t faceCount) {
@@ -356,8 +393,8 @@ public:
             box.lo[k] -= slack;
             box.hi[k] += slack;
         }
-        tree_->InBoxAsPrepared(b_, box, near_);
-        for (int32_t f : near_)
+        tree_->InBoxAsPrepared(b_, box, dropped_);
+        for (int32_t f : dropped_)
             if (size_t(f) < holds_.size()) holds_[size_t(f)] = 0;
     }
 
@@ -365,9 +402,14 @@ private:
     IndexedMesh& a_;
     IndexedMesh& b_;
     detail::FaceTree* tree_ = nullptr;
+    // a's faces when the look was made.
+    size_t looked_;
     std::vector<uint32_t> changes_;
     std::vector<char> holds_;
-    std::vector<int32_t> near_;
+    // Each face's near faces of a, where found_.
+    std::vector<std::vector<int32_t>> near_;
+    std::vector<char> found_;
+    std::vector<int32_t> dropped_;
 };
 
 }  // namespace
@@ -391,7 +433,11 @@ void SplitPass(IndexedMesh& a, IndexedMesh& b) {
                     continue;
                 }
                 if (tree && (!looked || a.FaceList.size() != nearOf)) {
-                    tree->InBox(a, EdgesReach(b, b.FaceList[size_t(f)]), near);
+                    const detail::Bounds reach = EdgesReach(b, b.FaceList[size_t(f)]);
+                    if (looked)
+                        KeepNear(a, *tree, reach, nearOf, near);
+                    else if (!ahead.Near(f, *tree, reach, near))
+                        tree->InBox(a, reach, near);
                     nearOf = a.FaceList.size();
                     looked = true;
                 }

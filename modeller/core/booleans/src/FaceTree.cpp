@@ -181,10 +181,11 @@ int32_t FaceTree::Build(Part& part, int32_t index, int32_t first, int32_t count,
 }
 
 template <class Test, class Take>
-bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take, bool refresh) {
+bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take, bool refresh,
+                     size_t from) {
     if (refresh) Refresh(mesh);
     for (const Part& part : parts_) {
-        if (part.nodes.empty()) continue;
+        if (part.nodes.empty() || part.end <= from) continue;
         // Depth stays under 62, so the walk holds at most 63 nodes at once.
         std::array<int32_t, 64> stack;
         size_t held = 0;
@@ -196,7 +197,8 @@ bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& ta
                 for (int32_t i = node.first; i < node.first + node.count; ++i) {
                     if (!test(part.bounds[size_t(i)])) continue;
                     const int32_t f = part.order[size_t(i)];
-                    if (!mesh.FaceList[size_t(f)].Deleted && !take(f)) return false;
+                    if (size_t(f) >= from && !mesh.FaceList[size_t(f)].Deleted && !take(f))
+                        return false;
                 }
             } else {
                 stack[held++] = node.left;
@@ -206,16 +208,15 @@ bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& ta
         if (!take(-1)) return false;
     }
     const size_t upTo = refresh ? mesh.FaceList.size() : faceBounds_.size();
-    for (size_t f = parts_.empty() ? 0 : parts_.back().end; f < upTo; ++f)
+    for (size_t f = std::max(from, parts_.empty() ? 0 : parts_.back().end); f < upTo; ++f)
         if (test(faceBounds_[f]) && !mesh.FaceList[f].Deleted && !take(int32_t(f))) return false;
     return true;
 }
 
 template <class Test>
 void FaceTree::Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test, std::vector<int32_t>& out,
-                       bool refresh) {
-    out.clear();
-    size_t from = 0;
+                       bool refresh, size_t from) {
+    size_t sorted = out.size();
     // -1 ends a part: its faces are sorted, as the parts follow in face order.
     Visit(
         mesh, test,
@@ -223,29 +224,38 @@ void FaceTree::Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test, std::ve
             if (f >= 0) {
                 out.push_back(f);
             } else {
-                std::sort(out.begin() + std::ptrdiff_t(from), out.end());
-                from = out.size();
+                std::sort(out.begin() + std::ptrdiff_t(sorted), out.end());
+                sorted = out.size();
             }
             return true;
         },
-        refresh);
+        refresh, from);
 }
 
 void FaceTree::AlongRay(const modZTRMesh::IndexedMesh& mesh, const meshedit::ZGXVector& origin,
                         const meshedit::ZGXVector& dir, double length, std::vector<int32_t>& out) {
     const Segment s(origin, dir, length);
+    out.clear();
     Collect(
         mesh, [&](const Bounds& b) { return s.Meets(b); }, out);
 }
 
 void FaceTree::InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box,
                      std::vector<int32_t>& out) {
+    out.clear();
     Collect(
         mesh, [&](const Bounds& b) { return b.Overlaps(box); }, out);
 }
 
+void FaceTree::AppendInBoxFrom(const modZTRMesh::IndexedMesh& mesh, const Bounds& box, size_t from,
+                               std::vector<int32_t>& out) {
+    Collect(
+        mesh, [&](const Bounds& b) { return b.Overlaps(box); }, out, true, from);
+}
+
 void FaceTree::InBoxAsPrepared(const modZTRMesh::IndexedMesh& mesh, const Bounds& box,
                                std::vector<int32_t>& out) {
+    out.clear();
     Collect(
         mesh, [&](const Bounds& b) { return b.Overlaps(box); }, out, false);
 }

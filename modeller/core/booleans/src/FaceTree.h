@@ -73,6 +73,11 @@ public:
                   const meshedit::ZGXVector& dir, double length, std::vector<int32_t>& out);
     // Face indexes (ascending) whose bounds overlap the box.
     void InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box, std::vector<int32_t>& out);
+    // Appends those of them from face from on (ascending), for a caller that
+    // keeps the older ones from an earlier query: the tree's first parts,
+    // which hold most faces, are passed over.
+    void AppendInBoxFrom(const modZTRMesh::IndexedMesh& mesh, const Bounds& box, size_t from,
+                         std::vector<int32_t>& out);
     // The same among the faces the tree held at the last query or Prepare:
     // faces appended since are left out, and the tree is not rebuilt.
     void InBoxAsPrepared(const modZTRMesh::IndexedMesh& mesh, const Bounds& box,
@@ -110,13 +115,15 @@ private:
     // Builds the subtree of the faces [first, first + count) of the part's
     // order into its nodes from index on; the index after them.
     int32_t Build(Part& part, int32_t index, int32_t first, int32_t count, int depth);
-    // Calls take(face) for each face whose bounds pass the test, part by
-    // part, until take answers false; false then.
+    // Calls take(face) for each face from from on whose bounds pass the
+    // test, part by part, until take answers false; false then.
     template <class Test, class Take>
-    bool Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take, bool refresh = true);
+    bool Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& take, bool refresh = true,
+               size_t from = 0);
+    // Appends the faces Visit finds, in ascending order.
     template <class Test>
     void Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test, std::vector<int32_t>& out,
-                 bool refresh = true);
+                 bool refresh = true, size_t from = 0);
 
     std::vector<Part> parts_;  // in face order, each ending where the next begins
     std::vector<Bounds> faceBounds_;

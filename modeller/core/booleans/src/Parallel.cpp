@@ -50,14 +50,15 @@ void OnPlainThreads(size_t n, const std::function<void(size_t)>& body) {
 
 }  // namespace
 
-void ForEachIndex(size_t n, const std::function<void(size_t)>& body, bool spread, size_t from) {
+void ForEachIndex(size_t n, const std::function<void(size_t)>& body, bool spread, size_t from,
+                  size_t run) {
     if (!spread || n < from) {
         for (size_t i = 0; i < n; ++i) body(i);
         return;
     }
     if (kPlainThreads) return OnPlainThreads(n, body);
     const TreesLent lent = LendTrees();
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 64),
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, n, std::max<size_t>(run, 1)),
                       [&](const tbb::blocked_range<size_t>& r) {
                           const BorrowTrees borrowed(lent);
                           for (size_t i = r.begin(); i != r.end(); ++i) body(i);

@@ -16,9 +16,10 @@ inline constexpr size_t kParallelFrom = 512;
 // least from and spread (false where each call does too little, as a look
 // at a small mesh; a loop of calls that each do much spreads from fewer).
 // The workers see the calling thread's face trees, which must be up to date
-// (FaceTree::Prepare) and are only read while the loop runs.
+// (FaceTree::Prepare) and are only read while the loop runs. The threads
+// take runs of indexes, no shorter than run.
 void ForEachIndex(size_t n, const std::function<void(size_t)>& body, bool spread = true,
-                  size_t from = kParallelFrom);
+                  size_t from = kParallelFrom, size_t run = 64);
 
 // Runs first and second, at once when spread; an error of first is raised
 // before one of second, as when they run in turn.

@@ -4,6 +4,8 @@
 
 #include "BooleanSupport.h"
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -53,7 +55,10 @@ TEST(FaceTreeTest, AnswersAsEveryFaceWhileFacesComeAndGo) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coord(-1.2f, 1.2f), unit(-1, 1);
     std::vector<int32_t> got;
+    // The face count at the start of each round.
+    std::vector<size_t> counts;
     for (int round = 0; round < 400; ++round) {
+        counts.push_back(m.FaceList.size());
         // A few faces split into three around their centroid, the way a cut
         // deletes a face and appends its pieces.
         for (int k = 0; k < 3; ++k) {
@@ -76,9 +81,19 @@ TEST(FaceTreeTest, AnswersAsEveryFaceWhileFacesComeAndGo) {
         box.Take(o);
         box.Take(ZGXVector{o.x + 0.2f, o.Y + 0.1f, o.Z + 0.3f});
         tree.InBox(m, box, got);
-        EXPECT_EQ(got, EveryFace(m, [&](const Bounds& b) { return b.Overlaps(box); }))
-            << "round " << round;
+        const std::vector<int32_t> every =
+            EveryFace(m, [&](const Bounds& b) { return b.Overlaps(box); });
+        EXPECT_EQ(got, every) << "round " << round;
         EXPECT_EQ(tree.AnyInBox(m, box), !got.empty()) << "round " << round;
+        // The newer faces only, after a list of the older ones kept: from a
+        // face count some rounds back, so that some parts are passed over
+        // and one may straddle it.
+        const size_t from = round % 3 == 0 ? counts[size_t(round) / 2] : counts[size_t(round)];
+        std::vector<int32_t> kept;
+        std::copy_if(every.begin(), every.end(), std::back_inserter(kept),
+                     [&](int32_t f) { return size_t(f) < from; });
+        tree.AppendInBoxFrom(m, box, from, kept);
+        EXPECT_EQ(kept, every) << "round " << round << " from " << from;
         // What the tree keeps of a face is its own, however faces come.
         for (const int32_t f :
              {int32_t(random() % m.FaceList.size()), int32_t(m.FaceList.size()) - 1})
