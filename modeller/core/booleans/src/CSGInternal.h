@@ -10,11 +10,6 @@ namespace modCSG {
 
 inline const std::string kSource = "modCSG";
 
-// Loops whose every step is a few hundred instructions (a plane, a normal, a
-// box test) start threads from this many items: below it they cost more
-// than they save.
-inline constexpr size_t kLightLoopFrom = 4096;
-
 inline double Dot(const ZGXVector& a, const ZGXVector& b) {
     return double(a.x) * b.x + double(a.Y) * b.Y + double(a.Z) * b.Z;
 }

@@ -75,7 +75,7 @@ void MarkFacesOutsideBox(const IndexedMesh& other, IndexedMesh& mesh) {
                     OutsideSides(mesh.PointList, face, sides, n))
                     face.Status = 2;
             },
-            mesh.FaceList.size() >= kLightLoopFrom);
+            true, detail::kLightLoopFrom);
     });
 }
 

@@ -75,13 +75,10 @@ void ReplaceByPieces(IndexedMesh& mesh, int32_t face, Pieces& pieces) {
     for (IndexedFace& piece : pieces) modZTRMesh::AddFace(mesh, std::move(piece), true);
 }
 
-// InitFace's triangle, its corners given.
 IndexedFace Triangle(const IndexedFace& from, int32_t a, int32_t b, int32_t c) {
     IndexedFace t;
+    modZTRMesh::InitFace(t, 2);
     t.PointList = {a, b, c};
-    t.EdgeMarkList.assign(3, 0);
-    t.EdgeOriginList.assign(3, ZGXVector{});
-    t.EdgeNormalList.assign(3, ZGXVector{});
     t.Color = from.Color;
     return t;
 }

@@ -89,13 +89,9 @@ void FaceTree::Refresh(const modZTRMesh::IndexedMesh& mesh) {
     if (n == known) return;
     faceBounds_.resize(n);
     proper_.resize(n, -1);
-    if (n - known < kParallelFrom) {
-        for (size_t f = known; f < n; ++f) faceBounds_[f] = FaceBounds(mesh, mesh.FaceList[f]);
-    } else {
-        ForEachIndex(n - known, [&](size_t i) {
-            faceBounds_[known + i] = FaceBounds(mesh, mesh.FaceList[known + i]);
-        });
-    }
+    ForEachIndex(n - known, [&](size_t i) {
+        faceBounds_[known + i] = FaceBounds(mesh, mesh.FaceList[known + i]);
+    });
     const size_t covered = parts_.empty() ? 0 : parts_.back().end;
     if (n - covered < kTailFaces) return;
     parts_.push_back({covered, n, {}, {}, {}});

@@ -73,7 +73,9 @@ void BothAtOnce(bool spread, const std::function<void()>& first,
         return;
     }
     std::exception_ptr failed[2];
+    const TreesLent lent = LendTrees();
     auto run = [&](const std::function<void()>& body, std::exception_ptr& failure) {
+        const BorrowTrees borrowed(lent);
         try {
             body();
         } catch (...) {

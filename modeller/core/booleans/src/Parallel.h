@@ -11,6 +11,9 @@ namespace modCSG::detail {
 // Below this many items a loop runs on the calling thread: starting the
 // workers would cost more than it saves.
 inline constexpr size_t kParallelFrom = 512;
+// Loops whose every step is a few hundred instructions (a plane, a normal, a
+// box test) start threads from this many items.
+inline constexpr size_t kLightLoopFrom = 4096;
 
 // Calls body(i) for every i in [0, n), on several threads when n is at
 // least from and spread (false where each call does too little, as a look
@@ -22,7 +25,8 @@ void ForEachIndex(size_t n, const std::function<void(size_t)>& body, bool spread
                   size_t from = kParallelFrom, size_t run = 64);
 
 // Runs first and second, at once when spread; an error of first is raised
-// before one of second, as when they run in turn.
+// before one of second, as when they run in turn. Both see the calling
+// thread's face trees, as ForEachIndex's workers do.
 void BothAtOnce(bool spread, const std::function<void()>& first,
                 const std::function<void()>& second);
 

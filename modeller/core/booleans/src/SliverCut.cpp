@@ -1,6 +1,5 @@
 #include "SliverCut.h"
 
-#include "CSGInternal.h"
 #include "Parallel.h"
 
 #include <com/Error.h>
@@ -219,7 +218,7 @@ int32_t CutAtSliverCorners(IndexedMesh& mesh) {
                 if (face.Deleted || face.PointList.size() != 3 || !Indexed(mesh, face)) return;
                 corner[t] = SliverCorner(mesh, face, thin);
             },
-            n >= kLightLoopFrom);
+            true, kLightLoopFrom);
         for (size_t t = 0; t < n; ++t) {
             const int32_t k = corner[t];
             if (k < 0) continue;

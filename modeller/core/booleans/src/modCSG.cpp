@@ -124,7 +124,7 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
     detail::ForEachIndex(
         planeless.size(),
         [&](size_t i) { modZTRMesh::SetPlaneData(result, result.FaceList[size_t(planeless[i])]); },
-        planeless.size() >= kLightLoopFrom);
+        true, detail::kLightLoopFrom);
 }
 
 }  // namespace
@@ -223,7 +223,7 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         detail::ForEachIndex(n, body);
     };
     const modZTRMesh::Spread light = [](size_t n, const std::function<void(size_t)>& body) {
-        detail::ForEachIndex(n, body, n >= kLightLoopFrom);
+        detail::ForEachIndex(n, body, true, detail::kLightLoopFrom);
     };
     // The operands themselves are only read; one that must change (moved
     // into the target's coordinates, pulled by the bridge, tessellated) is
@@ -326,21 +326,13 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     const bool intersection = operation == kIntersection;
     run([&] {
         // Both operands at once: each classification writes only its own
-        // faces' sides and reads the other's faces, not their sides. Either
-        // may run on a worker, which looks at the trees through this thread.
-        // With a small operand the threads' waiting costs more than it saves.
-        const detail::TreesLent lent = detail::LendTrees();
+        // faces' sides and reads the other's faces, not their sides. With a
+        // small operand the threads' waiting costs more than it saves.
         detail::BothAtOnce(
             std::min(targetRecord.FaceList.size(), toolRecord.FaceList.size()) >=
                 detail::kParallelFrom,
-            [&] {
-                const detail::BorrowTrees borrowed(lent);
-                ClassifyFaces(targetRecord, toolRecord, true, intersection);
-            },
-            [&] {
-                const detail::BorrowTrees borrowed(lent);
-                ClassifyFaces(toolRecord, targetRecord, false, intersection);
-            });
+            [&] { ClassifyFaces(targetRecord, toolRecord, true, intersection); },
+            [&] { ClassifyFaces(toolRecord, targetRecord, false, intersection); });
     });
     step();
     step();
