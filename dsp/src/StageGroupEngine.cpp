@@ -222,8 +222,10 @@ int StageGroupEngine::shiftPieces(int c, int16_t* p) {
         got += pitch.take16(shifted_[c].data() + got, 2 * total - got);
         seen = total;
     }
-    // Every piece is in: the enhancer is done with the plane.
-    std::memcpy(p, shifted_[c].data(), size_t(got) * sizeof(int16_t));
+    // Every piece is in: the enhancer is done with the plane. A block the
+    // shifter is still filling its window from hands back nothing, and the
+    // buffer may never have been given room.
+    if (got > 0) std::memcpy(p, shifted_[c].data(), size_t(got) * sizeof(int16_t));
     return runGroups(c, p, got, kOrder16, kPitchAt + 1, 5);
 }
 

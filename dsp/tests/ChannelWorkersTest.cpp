@@ -145,6 +145,22 @@ TEST(ChannelWorkers, ChannelsSideBySideMatchOneThreadBitForBit) {
     }
 }
 
+// With the enhancer and the pitch shift on, a stereo block runs them as a
+// pipe; the first small blocks reach the pitch shift while the enhancer is
+// still holding its samples back, so the shift hands on nothing at all.
+TEST(ChannelWorkers, APipedBlockThatHandsOnNothingMatchesOneThread) {
+    const Format f{2, 44100, dsp::kPcm16};
+    const std::vector<Setting> settings = {{109, 1, false}, {1100, 0.5f, true}, {103, 1, false}};
+    std::vector<uint8_t> in(4 * 8000);
+    std::mt19937 g(7);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>(i % 2 ? g() % 64 : g());
+    for (uint32_t inFrames : {16u, 64u, 700u}) {
+        const auto one = StreamWith(1, f, settings, in, inFrames);
+        ASSERT_FALSE(one.empty()) << inFrames;
+        EXPECT_EQ(one, StreamWith(2, f, settings, in, inFrames)) << inFrames;
+    }
+}
+
 // Trials time threads and the caller's thread alone as wall per processor
 // time; the blocks up to the next trial take threads only when they were
 // clearly quicker. Blocks with little work and a count that was set take no
