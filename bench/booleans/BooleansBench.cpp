@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -139,7 +140,8 @@ uint64_t Hash(meshedit::Mesh& mesh) {
     return h;
 }
 
-constexpr int kRuns = 5;
+// Five runs each unless more are asked for (a profile wants more).
+int kRuns = 5;
 
 #ifdef ZINTRA_BOOLEANS_REFERENCE
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
@@ -174,8 +176,11 @@ double Reference(const Surface& target, const Surface& tool, int32_t code,
 
 // Every operation on the pair, each beside the reference where it has one:
 // the two take turns, kRuns times; median [min .. max] of wall and CPU in ms.
+// Only the pairs whose title holds `only` run.
+const char* only = "";
 void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a,
              const com::Ref<meshedit::Mesh>& b) {
+    if (!std::strstr(what, only)) return;
     std::printf("%s: target %d faces, tool %d faces; %d runs each, load %.2f\n", what,
                 a->GetFaceCount(), b->GetFaceCount(), kRuns, benchstats::LoadAverage());
 #ifdef ZINTRA_BOOLEANS_REFERENCE
@@ -231,7 +236,10 @@ void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a,
 
 }  // namespace
 
-int main() {
+// booleans_bench [words of the titles to run [runs]]
+int main(int argc, char** argv) {
+    if (argc > 1) only = argv[1];
+    if (argc > 2) kRuns = std::max(5, std::atoi(argv[2]));
     auto& sg = meshedit::SharedSceneGraph();
     // 2 x 100 x 50 = 10,000 triangles each.
     RunPair("spheres half a radius apart on an axis",
