@@ -1,4 +1,5 @@
 #include "plugmesh/modZTRMesh.h"
+#include "plugmesh/FaceBatch.h"
 
 #include <ZintraSG/CornerLoop.h>
 
@@ -307,15 +308,17 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
         colors[j] = plugmesh::FaceColor(object, j);
     });
     IndexedFace work;
-    std::vector<int32_t> planeless;
+    FaceBatch batch(mesh, spread);
     for (size_t j = 0; j < faces; ++j) {
         const std::span<const int32_t> outline{outlines.data() + room[j], size_t(keptCount[j])};
         if (outline.empty()) continue;
         // Distinct points, all in the mesh: only a held edge stops the face.
         if (!HoldsAnEdge(mesh, outline)) {
-            planeless.push_back(StoreCheckedFace(mesh, outline, colors[j], 0));
+            batch.Add(outline, colors[j], 0);
             continue;
         }
+        // AddFace stores the face after those before it.
+        batch.Flush();
         InitFace(work, int32_t(outline.size()) - 1);
         std::copy(outline.begin(), outline.end(), work.PointList.begin());
         work.Color = colors[j];
@@ -325,8 +328,7 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
         } catch (const com::Error&) {
         }
     }
-    each(planeless.size(),
-         [&](size_t i) { SetPlaneData(mesh, mesh.FaceList[size_t(planeless[i])]); });
+    batch.Flush();
     ComputeBounds(mesh);
 }
 

@@ -6,6 +6,10 @@
 #include <string>
 #include <unordered_map>
 
+namespace modZTRMesh {
+class FaceBatch;
+}
+
 namespace modCSG {
 
 inline const std::string kSource = "modCSG";
@@ -24,12 +28,15 @@ ZGXVector Unit(const ZGXVector& v);
 // values: the copies of points the tool keeps for itself. With known, the
 // result's index of each source point is kept there (-1 until looked up):
 // a point, once in the result, keeps its index, as the lowest equal one.
-// With planeless, a face AddFace would take as it is goes in without its
-// normal (modZTRMesh::StoreCheckedFace), its index appended there.
+// With batch, a face AddFace would take as it is goes into the batch, and
+// is in the result's face list only once the batch is flushed. With
+// unmatched, the caller knows that no result point equals a source point
+// not yet in known (source points pairwise apart, as IndexPoint leaves
+// them, going into a result of none): each goes in without a look-up.
 int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse,
                       const std::unordered_map<int32_t, int32_t>& own,
-                      std::vector<int32_t>* known = nullptr,
-                      std::vector<int32_t>* planeless = nullptr);
+                      std::vector<int32_t>* known = nullptr, modZTRMesh::FaceBatch* batch = nullptr,
+                      bool unmatched = false);
 
 // CastRay among the given faces only (ascending, a superset of those the
 // ray can meet), outside the error trap. For the cut, whose candidates are

@@ -14,6 +14,7 @@
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modTessellate.h>
 #include <meshedit/modTransform.h>
+#include <plugmesh/FaceBatch.h>
 #include <plugmesh/modZTRMeshDetessellate.h>
 #include <util/ErrorTrap.h>
 #include <util/modProgress.h>
@@ -107,24 +108,31 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
     const std::unordered_map<int32_t, int32_t> own =
         fromTarget ? std::unordered_map<int32_t, int32_t>{}
                    : ToolCopiesOfSharedEdges(result, source, code);
-    std::vector<int32_t> known(source.PointList.size(), -1), planeless;
+    std::vector<int32_t> known(source.PointList.size(), -1), made;
+    // An operand's points are pairwise apart (each went in through
+    // IndexPoint): going first into the result, none meets an equal one.
+    const bool unmatched = fromTarget && result.PointListCount == 0;
+    // The faces' normals are set as the batch stores them: nothing here
+    // reads them.
+    modZTRMesh::FaceBatch batch(result, [](size_t n, const std::function<void(size_t)>& body) {
+        detail::ForEachIndex(n, body, true, detail::kLightLoopFrom);
+    });
     for (int32_t f = 0; f < int32_t(source.FaceList.size()); ++f) {
         const IndexedFace& face = source.FaceList[size_t(f)];
         if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
         // A face that cannot be added is left out; the repair may close
         // the gap.
         try {
-            const int32_t made = AddResultFace(result, source, f, reverse, own, &known, &planeless);
-            if (made >= 0) result.FaceList[size_t(made)].Status = fromTarget ? 2 : 1;
+            const int32_t index =
+                AddResultFace(result, source, f, reverse, own, &known, &batch, unmatched);
+            if (index >= 0) made.push_back(index);
         } catch (const com::Error&) {
             ++lost.failedAdds;
         }
     }
-    // Nothing above reads the faces' normals: they are set at the end.
-    detail::ForEachIndex(
-        planeless.size(),
-        [&](size_t i) { modZTRMesh::SetPlaneData(result, result.FaceList[size_t(planeless[i])]); },
-        true, detail::kLightLoopFrom);
+    batch.Flush();
+    const int32_t side = fromTarget ? 2 : 1;
+    for (int32_t index : made) result.FaceList[size_t(index)].Status = side;
 }
 
 }  // namespace
