@@ -31,8 +31,9 @@ ZGXVector Unit(const ZGXVector& v);
 // With batch, a face AddFace would take as it is goes into the batch, and
 // is in the result's face list only once the batch is flushed. With
 // unmatched, the caller knows that no result point equals a source point
-// not yet in known (source points pairwise apart, as IndexPoint leaves
-// them, going into a result of none): each goes in without a look-up.
+// not in known (source points pairwise apart, as IndexPoint leaves them,
+// and known holding those the result had already): each goes in new
+// without a look-up.
 int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse,
                       const std::unordered_map<int32_t, int32_t>& own,
                       std::vector<int32_t>* known = nullptr, modZTRMesh::FaceBatch* batch = nullptr,

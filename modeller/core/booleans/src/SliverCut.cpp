@@ -222,16 +222,19 @@ bool FlattenTent(IndexedMesh& mesh, int32_t t, int32_t v, double thin) {
 int32_t CutAtSliverCorners(IndexedMesh& mesh) {
     const double thin = kThin * Diagonal(mesh);
     int32_t removed = 0;
+    // Each face's sliver corner found ahead, on several threads: a cut
+    // deletes and appends faces but moves no point and changes no face, so
+    // a face keeps its answer, and each round asks only the faces the one
+    // before appended.
+    std::vector<int32_t> corner;
     for (int round = 0; round < kRounds; ++round) {
         int32_t now = 0;
-        const size_t n = mesh.FaceList.size();
-        // Each face's sliver corner found ahead, on several threads: a cut
-        // deletes and appends faces but moves no point, so a face the round
-        // has not deleted keeps its answer.
-        std::vector<int32_t> corner(n, -1);
+        const size_t asked = corner.size(), n = mesh.FaceList.size();
+        corner.resize(n, -1);
         ForEachIndex(
-            n,
-            [&](size_t t) {
+            n - asked,
+            [&](size_t i) {
+                const size_t t = asked + i;
                 const IndexedFace& face = mesh.FaceList[t];
                 if (face.Deleted || face.PointList.size() != 3 || !Indexed(mesh, face)) return;
                 corner[t] = SliverCorner(mesh, face, thin);

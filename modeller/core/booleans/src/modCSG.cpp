@@ -47,10 +47,11 @@ bool Kept(int32_t code, int32_t side, bool fromTarget) {
 // on it, which a mesh whose every edge is used once each way cannot hold.
 // The tool's faces take their own copies of that edge's points, so the edge
 // becomes two, one per solid. Run after the target's faces are in the
-// result: the answer maps a result point to the tool's copy of it.
+// result: the answer maps a result point to the tool's copy of it; at is
+// given the result's point equal to each tool point, -1 for none.
 std::unordered_map<int32_t, int32_t> ToolCopiesOfSharedEdges(IndexedMesh& result,
-                                                             const IndexedMesh& tool,
-                                                             int32_t code) {
+                                                             const IndexedMesh& tool, int32_t code,
+                                                             std::vector<int32_t>& at) {
     std::unordered_map<int32_t, int32_t> own;
     auto kept = [&](int32_t a, int32_t b) {
         const modZTRMesh::EdgeRef* held = tool.EdgeIndex.Find(a, b);
@@ -69,7 +70,7 @@ std::unordered_map<int32_t, int32_t> ToolCopiesOfSharedEdges(IndexedMesh& result
     // edge the target's faces hold both ways, found on several threads:
     // the copies made here are not hashed, so the answers hold through the
     // loop, which then makes the copies in face order.
-    std::vector<int32_t> at(tool.PointList.size(), -1);
+    at.assign(tool.PointList.size(), -1);
     detail::ForEachIndex(tool.PointList.size(), [&](size_t p) {
         at[p] = result.PointHash.Find(tool.PointList[p], result.PointList);
     });
@@ -105,13 +106,16 @@ std::unordered_map<int32_t, int32_t> ToolCopiesOfSharedEdges(IndexedMesh& result
 
 void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, bool fromTarget) {
     const bool reverse = !fromTarget && code == kSubtraction;
+    // An operand's points are pairwise apart (each went in through
+    // IndexPoint), so the result's point for each is known ahead: the
+    // tool's are those the shared edges' search finds, the target's, going
+    // first into the result, meet none; the others go in new.
+    std::vector<int32_t> known, made;
     const std::unordered_map<int32_t, int32_t> own =
         fromTarget ? std::unordered_map<int32_t, int32_t>{}
-                   : ToolCopiesOfSharedEdges(result, source, code);
-    std::vector<int32_t> known(source.PointList.size(), -1), made;
-    // An operand's points are pairwise apart (each went in through
-    // IndexPoint): going first into the result, none meets an equal one.
-    const bool unmatched = fromTarget && result.PointListCount == 0;
+                   : ToolCopiesOfSharedEdges(result, source, code, known);
+    if (fromTarget) known.assign(source.PointList.size(), -1);
+    const bool unmatched = !fromTarget || result.PointListCount == 0;
     // The faces' normals are set as the batch stores them: nothing here
     // reads them.
     modZTRMesh::FaceBatch batch(result, [](size_t n, const std::function<void(size_t)>& body) {
