@@ -33,7 +33,8 @@ ZGXVector Unit(const ZGXVector& v);
 // unmatched, the caller knows that no result point equals a source point
 // not in known (source points pairwise apart, as IndexPoint leaves them,
 // and known holding those the result had already): each goes in new
-// without a look-up.
+// without a look-up, and is not filed in the result's point hash: the
+// caller files the new points afterwards, in their order.
 int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse,
                       const std::unordered_map<int32_t, int32_t>& own,
                       std::vector<int32_t>* known = nullptr, modZTRMesh::FaceBatch* batch = nullptr,

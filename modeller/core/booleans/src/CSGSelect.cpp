@@ -277,11 +277,11 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
             if (index < 0) {
                 const ZGXVector& p = source.PointList.at(size_t(corner));
                 if (unmatched) {
-                    // IndexPoint without the look-up that would find nothing.
+                    // IndexPoint without the look-up that would find
+                    // nothing, the filing left to the caller.
                     index = result.PointListCount++;
                     result.PointList.resize(size_t(index));
                     result.PointList.push_back(p);
-                    result.PointHash.Insert(p, index);
                 } else {
                     index = modIndex::IndexPoint(p, result.PointList, result.PointListCount,
                                                  result.PointHash);

@@ -116,6 +116,7 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
                    : ToolCopiesOfSharedEdges(result, source, code, known);
     if (fromTarget) known.assign(source.PointList.size(), -1);
     const bool unmatched = !fromTarget || result.PointListCount == 0;
+    const int32_t firstNew = result.PointListCount;
     // The faces' normals are set as the batch stores them: nothing here
     // reads them.
     modZTRMesh::FaceBatch batch(result, [](size_t n, const std::function<void(size_t)>& body) {
@@ -134,7 +135,17 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
             ++lost.failedAdds;
         }
     }
-    batch.Flush();
+    // The new points filed in the order IndexPoint would have filed them,
+    // while the faces are stored: the one touches only the hash, the other
+    // only the faces.
+    detail::BothAtOnce(
+        unmatched && result.PointListCount - firstNew >= int32_t(detail::kParallelFrom),
+        [&] {
+            if (!unmatched) return;
+            for (int32_t i = firstNew; i < result.PointListCount; ++i)
+                result.PointHash.Insert(result.PointList[size_t(i)], i);
+        },
+        [&] { batch.Flush(); });
     const int32_t side = fromTarget ? 2 : 1;
     for (int32_t index : made) result.FaceList[size_t(index)].Status = side;
 }

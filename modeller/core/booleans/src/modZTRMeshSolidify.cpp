@@ -86,9 +86,10 @@ void CollectOpenEdges(const IndexedMesh& mesh, OpenEdges& open) {
         auto openAt = [&](int32_t f, int32_t k) {
             std::array<int32_t, 2> e{};
             modZTRMesh::GetFaceEdge(mesh.FaceList[size_t(f)], k, e);
+            // The reverse first: nearly every edge has it.
+            if (mesh.EdgeIndex.Contains(e[1], e[0])) return false;
             const modZTRMesh::EdgeRef* held = mesh.EdgeIndex.Find(e[0], e[1]);
-            return held && held->Face == f && held->Corner == k &&
-                   !mesh.EdgeIndex.Contains(e[1], e[0]);
+            return held && held->Face == f && held->Corner == k;
         };
         std::vector<char> any(n, 0);
         modCSG::detail::ForEachIndex(
