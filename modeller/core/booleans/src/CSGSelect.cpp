@@ -263,10 +263,12 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
 }
 
 int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse,
-                      const std::unordered_map<int32_t, int32_t>& own, std::vector<int32_t>* known,
-                      modZTRMesh::FaceBatch* batch, bool unmatched) {
+                      const std::unordered_map<int32_t, int32_t>& own, const ResultFaceWay& way) {
     return util::Trapped(kSource, [&] {
+        std::vector<int32_t>* const known = way.known;
+        modZTRMesh::FaceBatch* const batch = way.batch;
         const IndexedFace& from = source.FaceList.at(size_t(face));
+        const int32_t status = way.status >= 0 ? way.status : from.Status;
         const auto n = int32_t(from.PointList.size());
         modZTRMesh::CornerList<int32_t> list;
         for (int32_t i = 0; i < n; ++i) {
@@ -276,7 +278,7 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
                                 : -1;
             if (index < 0) {
                 const ZGXVector& p = source.PointList.at(size_t(corner));
-                if (unmatched) {
+                if (way.unmatched) {
                     // IndexPoint without the look-up that would find
                     // nothing, the filing left to the caller.
                     index = result.PointListCount++;
@@ -300,8 +302,8 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
         // Corners are result points, none twice: only too few corners or a
         // held edge make AddFace refuse, and it raises those.
         if (n >= 3 && !modZTRMesh::HoldsAnEdge(result, corners)) {
-            if (batch) return batch->Add(corners, from.Color, from.Status);
-            return modZTRMesh::AddCheckedFace(result, corners, from.Color, from.Status);
+            if (batch) return batch->Add(corners, from.Color, status);
+            return modZTRMesh::AddCheckedFace(result, corners, from.Color, status);
         }
         // AddFace stores the face after those before it.
         if (batch) batch->Flush();
@@ -310,7 +312,7 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
         made.Color = from.Color;
         std::copy(corners.begin(), corners.end(), made.PointList.begin());
         const int32_t index = modZTRMesh::AddFace(result, std::move(made), true);
-        result.FaceList[size_t(index)].Status = from.Status;
+        result.FaceList[size_t(index)].Status = status;
         return index;
     });
 }

@@ -110,7 +110,7 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
     // IndexPoint), so the result's point for each is known ahead: the
     // tool's are those the shared edges' search finds, the target's, going
     // first into the result, meet none; the others go in new.
-    std::vector<int32_t> known, made;
+    std::vector<int32_t> known;
     const std::unordered_map<int32_t, int32_t> own =
         fromTarget ? std::unordered_map<int32_t, int32_t>{}
                    : ToolCopiesOfSharedEdges(result, source, code, known);
@@ -122,15 +122,14 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
     modZTRMesh::FaceBatch batch(result, [](size_t n, const std::function<void(size_t)>& body) {
         detail::ForEachIndex(n, body, true, detail::kLightLoopFrom);
     });
+    const ResultFaceWay way{&known, &batch, unmatched, fromTarget ? 2 : 1};
     for (int32_t f = 0; f < int32_t(source.FaceList.size()); ++f) {
         const IndexedFace& face = source.FaceList[size_t(f)];
         if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
         // A face that cannot be added is left out; the repair may close
         // the gap.
         try {
-            const int32_t index =
-                AddResultFace(result, source, f, reverse, own, &known, &batch, unmatched);
-            if (index >= 0) made.push_back(index);
+            AddResultFace(result, source, f, reverse, own, way);
         } catch (const com::Error&) {
             ++lost.failedAdds;
         }
@@ -146,8 +145,6 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
                 result.PointHash.Insert(result.PointList[size_t(i)], i);
         },
         [&] { batch.Flush(); });
-    const int32_t side = fromTarget ? 2 : 1;
-    for (int32_t index : made) result.FaceList[size_t(index)].Status = side;
 }
 
 }  // namespace
