@@ -8,8 +8,8 @@ FaceBatch::FaceBatch(IndexedMesh& mesh, Spread spread) : mesh_(mesh), spread_(st
 
 FaceBatch::~FaceBatch() {
     if (pending_.empty()) return;
-    // Serial here: a spread's threads may be gone with the error that
-    // unwinds past the batch.
+    // Reached with faces pending only while an error unwinds: one after
+    // another then, and raising nothing of its own.
     spread_ = {};
     try {
         Flush();
