@@ -369,14 +369,18 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     step();
     run([&] { SelectFaces(result, toolRecord, operation, false); });
     step();
+    // Closed as the repair left it, when it found no open edge last and the
+    // sliver cut changed nothing: the check after would find none either.
+    bool repairedClosed = false;
     run([&] {
+        repairedClosed = false;
         int32_t deleted = 0;
-        modZTRMeshSolidify::MakeSolid(result, true, &deleted);
+        const bool closed = modZTRMeshSolidify::MakeSolid(result, true, &deleted);
         lost.repairDeleted += deleted;
-        detail::CutAtSliverCorners(result);
+        repairedClosed = detail::CutAtSliverCorners(result) == 0 && closed;
     });
     step();
-    const bool solid = run([&] { return IsSolid(result); });
+    const bool solid = run([&] { return repairedClosed || IsSolid(result); });
     step();
     if (solid)
         run([&] {
