@@ -1,4 +1,5 @@
 #include "plugmesh/modZTRMesh.h"
+#include "plugmesh/FaceBatch.h"
 
 #include <ZintraSG/CornerLoop.h>
 
@@ -258,6 +259,34 @@ void DeleteFace(IndexedMesh& mesh, int32_t faceIndex) {
 
 namespace {
 
+// The weld of a fresh mesh's points when no two of them are equal, as is
+// usual: each point is its own, filed in order as IndexPoint files them, and
+// only the check that each finds itself first goes through spread. False,
+// with the mesh as it was, when some point equals an earlier one.
+bool WeldApart(const meshedit::MeshGeometry& g, IndexedMesh& mesh,
+               std::vector<int32_t>& translation, const Spread& each) {
+    const auto n = size_t(std::max(g.pointCount, 0));
+    // One after another the check would cost what it saves.
+    if (!each || mesh.PointListCount != 0 || !mesh.PointList.empty() || g.points.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i) mesh.PointHash.Insert(g.points[i], int32_t(i));
+    std::vector<char> apart(n, 0);
+    each(n, [&](size_t i) {
+        // A point that is not a number is found by nothing, not even itself.
+        const int32_t found = mesh.PointHash.Find(g.points[i], g.points);
+        apart[i] = found < 0 || size_t(found) == i;
+    });
+    if (std::find(apart.begin(), apart.end(), 0) != apart.end()) {
+        mesh.PointHash.Clear();
+        mesh.PointHash.Reserve(n);
+        return false;
+    }
+    mesh.PointList.assign(g.points.begin(), g.points.begin() + ptrdiff_t(n));
+    mesh.PointListCount = int32_t(n);
+    for (size_t i = 0; i < n; ++i) translation[i] = int32_t(i);
+    return true;
+}
+
 // BuildFromObject's work, inside its caller's error step. The faces' corners
 // are read and kept, and their normals and edge planes set, face by face
 // through spread; only adding them to the mesh goes in turn.
@@ -272,9 +301,10 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
     mesh.PointHash.Clear();
     mesh.PointHash.Reserve(size_t(std::max(g.pointCount, 0)));
     std::vector<int32_t> translation(static_cast<size_t>(g.pointCount));
-    for (int32_t i = 0; i < g.pointCount; ++i)
-        translation[size_t(i)] = modIndex::IndexPoint(g.points[size_t(i)], mesh.PointList,
-                                                      mesh.PointListCount, mesh.PointHash);
+    if (!WeldApart(g, mesh, translation, spread))
+        for (int32_t i = 0; i < g.pointCount; ++i)
+            translation[size_t(i)] = modIndex::IndexPoint(g.points[size_t(i)], mesh.PointList,
+                                                          mesh.PointListCount, mesh.PointHash);
     const auto faces = size_t(g.pointCount > 0 ? std::max(object.GetFaceCount(), 0) : 0);
     const size_t stride = size_t(g.Stride());
     mesh.FaceList.reserve(mesh.FaceList.size() + faces);
@@ -307,15 +337,17 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
         colors[j] = plugmesh::FaceColor(object, j);
     });
     IndexedFace work;
-    std::vector<int32_t> planeless;
+    FaceBatch batch(mesh, spread);
     for (size_t j = 0; j < faces; ++j) {
         const std::span<const int32_t> outline{outlines.data() + room[j], size_t(keptCount[j])};
         if (outline.empty()) continue;
         // Distinct points, all in the mesh: only a held edge stops the face.
         if (!HoldsAnEdge(mesh, outline)) {
-            planeless.push_back(StoreCheckedFace(mesh, outline, colors[j], 0));
+            batch.Add(outline, colors[j], 0);
             continue;
         }
+        // AddFace stores the face after those before it.
+        batch.Flush();
         InitFace(work, int32_t(outline.size()) - 1);
         std::copy(outline.begin(), outline.end(), work.PointList.begin());
         work.Color = colors[j];
@@ -325,8 +357,7 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
         } catch (const com::Error&) {
         }
     }
-    each(planeless.size(),
-         [&](size_t i) { SetPlaneData(mesh, mesh.FaceList[size_t(planeless[i])]); });
+    batch.Flush();
     ComputeBounds(mesh);
 }
 
@@ -390,9 +421,13 @@ com::Ref<meshedit::Mesh> BuildObject(meshedit::SceneGraph& sceneGraph, const Ind
     return meshedit::Step(kSource, [&] {
         auto made = sceneGraph.CreateObject();
         std::vector<int32_t> renumber(mesh.PointList.size(), -1);
-        for (const IndexedFace& face : mesh.FaceList)
-            if (!face.Deleted)
-                for (int32_t p : face.PointList) renumber.at(size_t(p)) = 0;
+        size_t live = 0, corners = 0;
+        for (const IndexedFace& face : mesh.FaceList) {
+            if (face.Deleted) continue;
+            for (int32_t p : face.PointList) renumber.at(size_t(p)) = 0;
+            ++live;
+            corners += face.PointList.size();
+        }
         std::vector<ZGXVector> points;
         for (size_t i = 0; i < renumber.size(); ++i)
             if (renumber[i] == 0) {
@@ -400,21 +435,21 @@ com::Ref<meshedit::Mesh> BuildObject(meshedit::SceneGraph& sceneGraph, const Ind
                 points.push_back(mesh.PointList[i]);
             }
         if (points.empty()) return made;
-        std::vector<int32_t> data;
-        int32_t faces = 0;
+        // The faces' corners and colours in one pass over the faces.
+        std::vector<int32_t> data, colors;
+        data.reserve(live + corners + 1);
+        colors.reserve(live);
         for (const IndexedFace& face : mesh.FaceList) {
             if (face.Deleted) continue;
             data.push_back(int32_t(face.PointList.size()));
             for (int32_t p : face.PointList) data.push_back(renumber[size_t(p)]);
-            ++faces;
+            colors.push_back(face.Color);
         }
         data.push_back(0);
+        const auto faces = int32_t(colors.size());
         made->ReserveSpace(int32_t(points.size()), 0, faces);
         com::Ref<ZintraSG::ZintraFaceArray> added;
         made->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
-        std::vector<int32_t> colors;
-        for (const IndexedFace& face : mesh.FaceList)
-            if (!face.Deleted) colors.push_back(face.Color);
         plugmesh::SetFaceColors(*made, 0, colors);
         return made;
     });

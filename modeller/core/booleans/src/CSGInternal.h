@@ -5,6 +5,11 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+namespace modZTRMesh {
+class FaceBatch;
+}
 
 namespace modCSG {
 
@@ -20,16 +25,29 @@ float Length(const ZGXVector& v);
 // Scaled to length 1; the zero vector stays zero.
 ZGXVector Unit(const ZGXVector& v);
 
+// How AddResultFace takes a face's points and stores the face. With known,
+// the result's index of each source point is kept there (-1 until looked
+// up): a point, once in the result, keeps its index, as the lowest equal
+// one. With batch, a face AddFace would take as it is goes into the batch,
+// and is in the result's face list only once the batch is flushed. With
+// unmatched, the caller knows that no result point equals a source point
+// not in known (source points pairwise apart, as IndexPoint leaves them,
+// and known holding those the result had already): each goes in new
+// without a look-up, and is not filed in the result's point hash: the
+// caller files the new points afterwards, in their order.
+struct ResultFaceWay {
+    std::vector<int32_t>* known = nullptr;
+    modZTRMesh::FaceBatch* batch = nullptr;
+    bool unmatched = false;
+    // The face's status in the result; -1 for the source face's.
+    int32_t status = -1;
+};
+
 // AddResultFace, with the result's points in own's keys replaced by their
-// values: the copies of points the tool keeps for itself. With known, the
-// result's index of each source point is kept there (-1 until looked up):
-// a point, once in the result, keeps its index, as the lowest equal one.
-// With planeless, a face AddFace would take as it is goes in without its
-// normal (modZTRMesh::StoreCheckedFace), its index appended there.
+// values: the copies of points the tool keeps for itself.
 int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse,
                       const std::unordered_map<int32_t, int32_t>& own,
-                      std::vector<int32_t>* known = nullptr,
-                      std::vector<int32_t>* planeless = nullptr);
+                      const ResultFaceWay& way = {});
 
 // CastRay among the given faces only (ascending, a superset of those the
 // ray can meet), outside the error trap. For the cut, whose candidates are

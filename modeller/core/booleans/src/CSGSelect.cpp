@@ -8,6 +8,7 @@
 #include "Parallel.h"
 
 #include <meshedit/modVector.h>
+#include <plugmesh/FaceBatch.h>
 #include <util/ErrorTrap.h>
 
 #include <algorithm>
@@ -116,6 +117,8 @@ bool IsPointOutside(const Ray& ray, const IndexedMesh& mesh, bool onSameFacing,
 
 namespace {
 
+constexpr size_t kRaysSpreadFrom = 128;
+
 int32_t ClassifyByRay(const IndexedMesh& other, const IndexedMesh& mesh, const IndexedFace& face,
                       bool onSameFacing, bool onOppositeFacing) {
     Ray ray;
@@ -159,7 +162,9 @@ std::vector<char> ClearOfOther(const IndexedMesh& other, const IndexedMesh& mesh
             }
             clear[f] = !tree->AnyInBox(other, box);
         },
-        other.FaceList.size() >= detail::kParallelFrom);
+        true,
+        other.FaceList.size() >= detail::kParallelFrom ? detail::kParallelFrom
+                                                       : detail::kLightLoopFrom);
     return clear;
 }
 
@@ -209,14 +214,15 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
         }
         auto rays = [&](const std::vector<int32_t>& faces) {
             std::vector<int32_t> status(faces.size());
-            // A ray through a small mesh is quick: one after another then.
+            // A ray takes microseconds even through a small mesh: a few
+            // hundred of them already pay for the threads.
             detail::ForEachIndex(
                 faces.size(),
                 [&](size_t i) {
                     status[i] = ClassifyByRay(other, mesh, mesh.FaceList[size_t(faces[i])],
                                               onSameFacing, onOppositeFacing);
                 },
-                other.FaceList.size() >= detail::kParallelFrom);
+                true, kRaysSpreadFrom, 8);
             return status;
         };
         // Each run's first face and its middle one, then the faces alone.
@@ -257,10 +263,12 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
 }
 
 int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t face, bool reverse,
-                      const std::unordered_map<int32_t, int32_t>& own, std::vector<int32_t>* known,
-                      std::vector<int32_t>* planeless) {
+                      const std::unordered_map<int32_t, int32_t>& own, const ResultFaceWay& way) {
     return util::Trapped(kSource, [&] {
+        std::vector<int32_t>* const known = way.known;
+        modZTRMesh::FaceBatch* const batch = way.batch;
         const IndexedFace& from = source.FaceList.at(size_t(face));
+        const int32_t status = way.status >= 0 ? way.status : from.Status;
         const auto n = int32_t(from.PointList.size());
         modZTRMesh::CornerList<int32_t> list;
         for (int32_t i = 0; i < n; ++i) {
@@ -269,10 +277,18 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
                                 ? (*known)[size_t(corner)]
                                 : -1;
             if (index < 0) {
-                index = modIndex::IndexPoint(source.PointList.at(size_t(corner)), result.PointList,
-                                             result.PointListCount, result.PointHash);
+                const ZGXVector& p = source.PointList.at(size_t(corner));
+                if (way.unmatched) {
+                    // IndexPoint without the look-up that would find
+                    // nothing, the filing left to the caller.
+                    index = result.PointListCount++;
+                    result.PointList.resize(size_t(index));
+                    result.PointList.push_back(p);
+                } else {
+                    index = modIndex::IndexPoint(p, result.PointList, result.PointListCount,
+                                                 result.PointHash);
+                }
                 // A point that is not a number equals none, not even itself.
-                const ZGXVector& p = source.PointList[size_t(corner)];
                 if (known && size_t(corner) < known->size() && std::isfinite(p.x) &&
                     std::isfinite(p.Y) && std::isfinite(p.Z))
                     (*known)[size_t(corner)] = index;
@@ -286,18 +302,17 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
         // Corners are result points, none twice: only too few corners or a
         // held edge make AddFace refuse, and it raises those.
         if (n >= 3 && !modZTRMesh::HoldsAnEdge(result, corners)) {
-            if (!planeless)
-                return modZTRMesh::AddCheckedFace(result, corners, from.Color, from.Status);
-            planeless->push_back(
-                modZTRMesh::StoreCheckedFace(result, corners, from.Color, from.Status));
-            return planeless->back();
+            if (batch) return batch->Add(corners, from.Color, status);
+            return modZTRMesh::AddCheckedFace(result, corners, from.Color, status);
         }
+        // AddFace stores the face after those before it.
+        if (batch) batch->Flush();
         IndexedFace made;
         modZTRMesh::InitFace(made, n - 1);
         made.Color = from.Color;
         std::copy(corners.begin(), corners.end(), made.PointList.begin());
         const int32_t index = modZTRMesh::AddFace(result, std::move(made), true);
-        result.FaceList[size_t(index)].Status = from.Status;
+        result.FaceList[size_t(index)].Status = status;
         return index;
     });
 }

@@ -29,17 +29,35 @@ std::array<double, 3> At(const IndexedMesh& mesh, int32_t p) {
 }
 
 double Diagonal(const IndexedMesh& mesh) {
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-    for (const IndexedFace& f : mesh.FaceList) {
-        if (f.Deleted) continue;
-        for (int32_t p : f.PointList) {
-            const auto c = At(mesh, p);
-            for (int a = 0; a < 3; ++a) {
-                lo[a] = std::min(lo[a], c[size_t(a)]);
-                hi[a] = std::max(hi[a], c[size_t(a)]);
+    // Bounds of runs of faces on several threads, then of the runs: least
+    // and greatest do not depend on the order they are taken in.
+    constexpr size_t kRun = 1024;
+    const size_t runs = (mesh.FaceList.size() + kRun - 1) / kRun;
+    std::vector<std::array<double, 6>> bounds(runs, {1e300, 1e300, 1e300, -1e300, -1e300, -1e300});
+    ForEachIndex(
+        runs,
+        [&](size_t r) {
+            auto& b = bounds[r];
+            const size_t end = std::min(mesh.FaceList.size(), (r + 1) * kRun);
+            for (size_t i = r * kRun; i < end; ++i) {
+                const IndexedFace& f = mesh.FaceList[i];
+                if (f.Deleted) continue;
+                for (int32_t p : f.PointList) {
+                    const auto c = At(mesh, p);
+                    for (size_t a = 0; a < 3; ++a) {
+                        b[a] = std::min(b[a], c[a]);
+                        b[3 + a] = std::max(b[3 + a], c[a]);
+                    }
+                }
             }
+        },
+        true, 4, 1);
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const auto& b : bounds)
+        for (size_t a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], b[a]);
+            hi[a] = std::max(hi[a], b[3 + a]);
         }
-    }
     return hi[0] < lo[0] ? 0 : std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
 }
 
@@ -204,16 +222,19 @@ bool FlattenTent(IndexedMesh& mesh, int32_t t, int32_t v, double thin) {
 int32_t CutAtSliverCorners(IndexedMesh& mesh) {
     const double thin = kThin * Diagonal(mesh);
     int32_t removed = 0;
+    // Each face's sliver corner found ahead, on several threads: a cut
+    // deletes and appends faces but moves no point and changes no face, so
+    // a face keeps its answer, and each round asks only the faces the one
+    // before appended.
+    std::vector<int32_t> corner;
     for (int round = 0; round < kRounds; ++round) {
         int32_t now = 0;
-        const size_t n = mesh.FaceList.size();
-        // Each face's sliver corner found ahead, on several threads: a cut
-        // deletes and appends faces but moves no point, so a face the round
-        // has not deleted keeps its answer.
-        std::vector<int32_t> corner(n, -1);
+        const size_t asked = corner.size(), n = mesh.FaceList.size();
+        corner.resize(n, -1);
         ForEachIndex(
-            n,
-            [&](size_t t) {
+            n - asked,
+            [&](size_t i) {
+                const size_t t = asked + i;
                 const IndexedFace& face = mesh.FaceList[t];
                 if (face.Deleted || face.PointList.size() != 3 || !Indexed(mesh, face)) return;
                 corner[t] = SliverCorner(mesh, face, thin);

@@ -14,6 +14,7 @@
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modTessellate.h>
 #include <meshedit/modTransform.h>
+#include <plugmesh/FaceBatch.h>
 #include <plugmesh/modZTRMeshDetessellate.h>
 #include <util/ErrorTrap.h>
 #include <util/modProgress.h>
@@ -46,10 +47,11 @@ bool Kept(int32_t code, int32_t side, bool fromTarget) {
 // on it, which a mesh whose every edge is used once each way cannot hold.
 // The tool's faces take their own copies of that edge's points, so the edge
 // becomes two, one per solid. Run after the target's faces are in the
-// result: the answer maps a result point to the tool's copy of it.
+// result: the answer maps a result point to the tool's copy of it; at is
+// given the result's point equal to each tool point, -1 for none.
 std::unordered_map<int32_t, int32_t> ToolCopiesOfSharedEdges(IndexedMesh& result,
-                                                             const IndexedMesh& tool,
-                                                             int32_t code) {
+                                                             const IndexedMesh& tool, int32_t code,
+                                                             std::vector<int32_t>& at) {
     std::unordered_map<int32_t, int32_t> own;
     auto kept = [&](int32_t a, int32_t b) {
         const modZTRMesh::EdgeRef* held = tool.EdgeIndex.Find(a, b);
@@ -68,7 +70,7 @@ std::unordered_map<int32_t, int32_t> ToolCopiesOfSharedEdges(IndexedMesh& result
     // edge the target's faces hold both ways, found on several threads:
     // the copies made here are not hashed, so the answers hold through the
     // loop, which then makes the copies in face order.
-    std::vector<int32_t> at(tool.PointList.size(), -1);
+    at.assign(tool.PointList.size(), -1);
     detail::ForEachIndex(tool.PointList.size(), [&](size_t p) {
         at[p] = result.PointHash.Find(tool.PointList[p], result.PointList);
     });
@@ -104,27 +106,45 @@ std::unordered_map<int32_t, int32_t> ToolCopiesOfSharedEdges(IndexedMesh& result
 
 void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, bool fromTarget) {
     const bool reverse = !fromTarget && code == kSubtraction;
+    // An operand's points are pairwise apart (each went in through
+    // IndexPoint), so the result's point for each is known ahead: the
+    // tool's are those the shared edges' search finds, the target's, going
+    // first into the result, meet none; the others go in new.
+    std::vector<int32_t> known;
     const std::unordered_map<int32_t, int32_t> own =
         fromTarget ? std::unordered_map<int32_t, int32_t>{}
-                   : ToolCopiesOfSharedEdges(result, source, code);
-    std::vector<int32_t> known(source.PointList.size(), -1), planeless;
+                   : ToolCopiesOfSharedEdges(result, source, code, known);
+    if (fromTarget) known.assign(source.PointList.size(), -1);
+    const bool unmatched = !fromTarget || result.PointListCount == 0;
+    const int32_t firstNew = result.PointListCount;
+    // The faces' normals are set as the batch stores them: nothing here
+    // reads them.
+    modZTRMesh::FaceBatch batch(result, [](size_t n, const std::function<void(size_t)>& body) {
+        detail::ForEachIndex(n, body, true, detail::kLightLoopFrom);
+    });
+    const ResultFaceWay way{&known, &batch, unmatched, fromTarget ? 2 : 1};
     for (int32_t f = 0; f < int32_t(source.FaceList.size()); ++f) {
         const IndexedFace& face = source.FaceList[size_t(f)];
         if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
         // A face that cannot be added is left out; the repair may close
         // the gap.
         try {
-            const int32_t made = AddResultFace(result, source, f, reverse, own, &known, &planeless);
-            if (made >= 0) result.FaceList[size_t(made)].Status = fromTarget ? 2 : 1;
+            AddResultFace(result, source, f, reverse, own, way);
         } catch (const com::Error&) {
             ++lost.failedAdds;
         }
     }
-    // Nothing above reads the faces' normals: they are set at the end.
-    detail::ForEachIndex(
-        planeless.size(),
-        [&](size_t i) { modZTRMesh::SetPlaneData(result, result.FaceList[size_t(planeless[i])]); },
-        true, detail::kLightLoopFrom);
+    // The new points filed in the order IndexPoint would have filed them,
+    // while the faces are stored: the one touches only the hash, the other
+    // only the faces.
+    detail::BothAtOnce(
+        unmatched && result.PointListCount - firstNew >= int32_t(detail::kParallelFrom),
+        [&] {
+            if (!unmatched) return;
+            for (int32_t i = firstNew; i < result.PointListCount; ++i)
+                result.PointHash.Insert(result.PointList[size_t(i)], i);
+        },
+        [&] { batch.Flush(); });
 }
 
 }  // namespace
@@ -349,14 +369,18 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     step();
     run([&] { SelectFaces(result, toolRecord, operation, false); });
     step();
+    // Closed as the repair left it, when it found no open edge last and the
+    // sliver cut changed nothing: the check after would find none either.
+    bool repairedClosed = false;
     run([&] {
+        repairedClosed = false;
         int32_t deleted = 0;
-        modZTRMeshSolidify::MakeSolid(result, true, &deleted);
+        const bool closed = modZTRMeshSolidify::MakeSolid(result, true, &deleted);
         lost.repairDeleted += deleted;
-        detail::CutAtSliverCorners(result);
+        repairedClosed = detail::CutAtSliverCorners(result) == 0 && closed;
     });
     step();
-    const bool solid = run([&] { return IsSolid(result); });
+    const bool solid = run([&] { return repairedClosed || IsSolid(result); });
     step();
     if (solid)
         run([&] {

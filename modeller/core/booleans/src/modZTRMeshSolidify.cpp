@@ -2,6 +2,8 @@
 
 #include <util/ErrorTrap.h>
 
+#include "Parallel.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -77,27 +79,38 @@ std::vector<int32_t> OpenEdges::EndingAt(int32_t point) const {
 void CollectOpenEdges(const IndexedMesh& mesh, OpenEdges& open) {
     util::Trapped(kSource, [&] {
         // The held edges without their reverse, each where a live face runs
-        // along it at the corner held for it; read from the edge table,
-        // which is far smaller than the faces, then put in face order,
-        // corners in order: the order the edges were registered in.
-        struct Open {
-            int32_t face, corner, start, end;
-        };
-        std::vector<Open> found;
-        mesh.EdgeIndex.ForEach([&](int32_t start, int32_t end, const modZTRMesh::EdgeRef& ref) {
-            if (mesh.EdgeIndex.Contains(end, start)) return;
-            if (ref.Face < 0 || size_t(ref.Face) >= mesh.FaceList.size()) return;
-            const auto& face = mesh.FaceList[size_t(ref.Face)];
-            const auto n = int32_t(face.PointList.size());
-            if (face.Deleted || ref.Corner < 0 || ref.Corner >= n) return;
+        // along it at the corner held for it, in face order, corners in
+        // order: the order the edges were registered in. The faces with any
+        // are found on several threads, their edges then in turn.
+        const size_t n = mesh.FaceList.size();
+        auto openAt = [&](int32_t f, int32_t k) {
             std::array<int32_t, 2> e{};
-            modZTRMesh::GetFaceEdge(face, ref.Corner, e);
-            if (e[0] == start && e[1] == end) found.push_back({ref.Face, ref.Corner, start, end});
-        });
-        std::sort(found.begin(), found.end(), [](const Open& a, const Open& b) {
-            return a.face != b.face ? a.face < b.face : a.corner < b.corner;
-        });
-        for (const Open& o : found) open.Add(o.start, o.end, o.face, o.corner);
+            modZTRMesh::GetFaceEdge(mesh.FaceList[size_t(f)], k, e);
+            // The reverse first: nearly every edge has it.
+            if (mesh.EdgeIndex.Contains(e[1], e[0])) return false;
+            const modZTRMesh::EdgeRef* held = mesh.EdgeIndex.Find(e[0], e[1]);
+            return held && held->Face == f && held->Corner == k;
+        };
+        std::vector<char> any(n, 0);
+        modCSG::detail::ForEachIndex(
+            n,
+            [&](size_t f) {
+                const auto& face = mesh.FaceList[f];
+                if (face.Deleted) return;
+                for (int32_t k = 0; k < int32_t(face.PointList.size()) && !any[f]; ++k)
+                    any[f] = openAt(int32_t(f), k);
+            },
+            true, modCSG::detail::kLightLoopFrom);
+        for (size_t f = 0; f < n; ++f) {
+            if (!any[f]) continue;
+            const auto& face = mesh.FaceList[f];
+            for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
+                if (!openAt(int32_t(f), k)) continue;
+                std::array<int32_t, 2> e{};
+                modZTRMesh::GetFaceEdge(face, k, e);
+                open.Add(e[0], e[1], int32_t(f), k);
+            }
+        }
     });
 }
 

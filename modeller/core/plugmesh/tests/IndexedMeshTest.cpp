@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -166,6 +167,57 @@ TEST_F(MeshLibraryTest, BuildKeepsOrLeavesFacesOnHeldEdgesAsAddFaceDoesSpreadOrN
             EXPECT_EQ(a.EdgeNormalList.size(), a.PointList.size());
             EXPECT_EQ(a.Color, b.Color);
         }
+    }
+}
+
+// The weld with the work spread takes every point as its own only when no
+// two are equal: a point within the tolerance of an earlier one still merges
+// into it, and one that is not a number still equals nothing, exactly as
+// when the points go in one by one.
+TEST_F(MeshLibraryTest, BuildWithSpreadWeldsPointsAsOneByOne) {
+    auto mesh = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0.5f}},
+                         {{0, 1, 2}, {1, 3, 2}, {2, 3, 0}});
+    const modZTRMesh::Spread backwards = [](size_t n, const std::function<void(size_t)>& body) {
+        for (size_t i = n; i-- > 0;) body(i);
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        ZGXVector extra;
+        bool used;
+        int32_t points;
+    } cases[] = {{"apart", {2, 2, 2}, true, 5},
+                 {"near an earlier one", {1.00005f, 0, 0}, true, 4},
+                 {"not a number", {nan, 0, 0}, false, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(*mesh);
+        g.points.resize(size_t(g.pointCount));
+        g.points.push_back(c.extra);
+        ++g.pointCount;
+        // The second face's first corner at the extra point.
+        const size_t second = 1 + 3 * size_t(g.Stride());
+        ASSERT_EQ(g.data.at(second), 3);
+        if (c.used) g.data.at(second + 1) = g.pointCount - 1;
+        IndexedMesh alone, spread;
+        modZTRMesh::BuildFromGeometry(*mesh, g, alone, true);
+        modZTRMesh::BuildFromGeometry(*mesh, g, spread, true, backwards);
+        EXPECT_EQ(alone.PointListCount, c.points);
+        ASSERT_EQ(spread.PointListCount, alone.PointListCount);
+        for (int32_t i = 0; i < alone.PointListCount; ++i) {
+            const ZGXVector &a = alone.PointList[size_t(i)], &b = spread.PointList[size_t(i)];
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << i;
+        }
+        ASSERT_EQ(spread.FaceList.size(), alone.FaceList.size());
+        for (size_t f = 0; f < alone.FaceList.size(); ++f)
+            EXPECT_EQ(std::vector<int32_t>(spread.FaceList[f].PointList.begin(),
+                                           spread.FaceList[f].PointList.end()),
+                      std::vector<int32_t>(alone.FaceList[f].PointList.begin(),
+                                           alone.FaceList[f].PointList.end()));
+        // The welds answer alike for every point given.
+        for (const ZGXVector& p : g.points)
+            EXPECT_EQ(spread.PointHash.Find(p, spread.PointList),
+                      alone.PointHash.Find(p, alone.PointList));
     }
 }
 

@@ -1,0 +1,42 @@
+// Many faces added to an indexed mesh at once. Each face's edges go into the
+// edge index as it is added, so that the next face's check sees them; the
+// faces themselves, with their plane data, are stored together at Flush,
+// through a spread (on several threads), in the order they were added.
+#pragma once
+
+#include <plugmesh/modZTRMesh.h>
+
+#include <span>
+#include <vector>
+
+namespace modZTRMesh {
+
+class FaceBatch {
+public:
+    // Without spread the faces are stored one after another.
+    FaceBatch(IndexedMesh& mesh, Spread spread);
+    // The pending faces stored: the mesh is whole again whatever went wrong.
+    ~FaceBatch();
+    FaceBatch(const FaceBatch&) = delete;
+    FaceBatch& operator=(const FaceBatch&) = delete;
+
+    // StoreCheckedFace's face (three or more corners, points of the mesh and
+    // none twice, no edge held), stored at the next Flush with its plane
+    // data as AddCheckedFace sets it; its index.
+    int32_t Add(std::span<const int32_t> corners, int32_t color, int32_t status);
+    // Stores the pending faces. Call it before anything else adds a face or
+    // reads the pending ones.
+    void Flush();
+
+private:
+    struct Pending {
+        int32_t color, status;
+        size_t from, count;
+    };
+    IndexedMesh& mesh_;
+    Spread spread_;
+    std::vector<Pending> pending_;
+    std::vector<int32_t> corners_;
+};
+
+}  // namespace modZTRMesh
