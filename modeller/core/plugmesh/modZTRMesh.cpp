@@ -17,9 +17,8 @@ uint64_t KeyOf(int32_t a, int32_t b) {
     return uint64_t(uint32_t(a)) << 32 | uint32_t(b);
 }
 
-// Whether the face runs twice along one directed edge.
-bool RepeatsAnEdge(const IndexedFace& face) {
-    const auto& p = face.PointList;
+// Whether the outline runs twice along one directed edge.
+bool RepeatsAnEdge(std::span<const int32_t> p) {
     const size_t n = p.size();
     if (n <= 16) {
         for (size_t i = 0; i < n; ++i)
@@ -28,11 +27,7 @@ bool RepeatsAnEdge(const IndexedFace& face) {
         return false;
     }
     std::vector<uint64_t> keys;
-    std::array<int32_t, 2> e{};
-    for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
-        GetFaceEdge(face, k, e);
-        keys.push_back(KeyOf(e[0], e[1]));
-    }
+    for (size_t k = 0; k < n; ++k) keys.push_back(KeyOf(p[k], p[k + 1 == n ? 0 : k + 1]));
     std::sort(keys.begin(), keys.end());
     return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
 }
@@ -45,6 +40,10 @@ ZGXVector Unit(const ZGXVector& v) {
     if (v.x == 0 && v.Y == 0 && v.Z == 0) return v;
     const float length = std::sqrt(v.x * v.x + v.Y * v.Y + v.Z * v.Z);
     return {v.x / length, v.Y / length, v.Z / length};
+}
+
+std::span<const int32_t> CornersOf(const IndexedFace& face) {
+    return {face.PointList.data(), face.PointList.size()};
 }
 
 const ZGXVector& At(const std::vector<ZGXVector>& list, int32_t i) {
@@ -112,13 +111,21 @@ void RaiseCornerOutside() {
     com::Raise(com::err::SubscriptOutOfRange, kSource);
 }
 
-bool CanAddFace(const IndexedMesh& mesh, const IndexedFace& face) {
-    std::array<int32_t, 2> e{};
-    for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
-        GetFaceEdge(face, k, e);
-        if (e[0] != e[1] && mesh.EdgeIndex.Contains(e[0], e[1])) return false;
+namespace {
+
+bool HoldsNoEdgeOf(const IndexedMesh& mesh, std::span<const int32_t> corners) {
+    const size_t n = corners.size();
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t a = corners[k], b = corners[k + 1 == n ? 0 : k + 1];
+        if (a != b && mesh.EdgeIndex.Contains(a, b)) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool CanAddFace(const IndexedMesh& mesh, const IndexedFace& face) {
+    return HoldsNoEdgeOf(mesh, CornersOf(face));
 }
 
 bool FindOppositeEdge(const IndexedMesh& mesh, const std::array<int32_t, 2>& edge,
@@ -154,26 +161,55 @@ void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& fac
     SetCheckedFaceEdgePlanes(pointList, face);
 }
 
+namespace {
+
+// AddFace's checks of a face of these corners, which raise before anything
+// changes; whether the mesh holds an edge of it.
+bool CheckNewFace(const IndexedMesh& mesh, std::span<const int32_t> corners, bool checkFlag) {
+    const auto n = int32_t(corners.size());
+    if (n < 3) com::Raise(com::err::InvalidProcedureCall, kSource, "A face needs three corners");
+    const size_t points = mesh.PointList.size();
+    bool held = false;
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t a = corners[size_t(k)];
+        if (a < 0 || size_t(a) >= points) com::Raise(com::err::SubscriptOutOfRange, kSource);
+        held = held || mesh.EdgeIndex.Contains(a, corners[size_t(k + 1 == n ? 0 : k + 1)]);
+    }
+    if (RepeatsAnEdge(corners))
+        com::Raise(com::err::InvalidProcedureCall, kSource, "A face runs twice along one edge");
+    // No edge held: nothing for the check to refuse.
+    if (checkFlag && held && !HoldsNoEdgeOf(mesh, corners))
+        com::Raise(kIntersectionFailure, "modCSG", "Intersection Failure");
+    return held;
+}
+
+// The plane data of a face whose corners are known to be in the list.
+void SetCheckedPlanes(const IndexedMesh& mesh, IndexedFace& face) {
+    face.Normal = CheckedFaceNormal(mesh.PointList, face);
+    if (mesh.EdgePlanes) SetCheckedFaceEdgePlanes(mesh.PointList, face);
+}
+
+// The rest of AddFace for the face just stored last, its plane data set:
+// its edges, unless one is held, which raises.
+int32_t RegisterNewFace(IndexedMesh& mesh, bool held) {
+    const auto index = int32_t(mesh.FaceList.size()) - 1;
+    IndexedFace& stored = mesh.FaceList.back();
+    const auto n = int32_t(stored.PointList.size());
+    if (held) com::Raise(457, kSource);
+    // No edge of the face is held, and none repeats: each goes in new.
+    for (int32_t k = 0; k < n; ++k)
+        mesh.EdgeIndex.InsertNew(stored.PointList[size_t(k)],
+                                 stored.PointList[size_t(k + 1 == n ? 0 : k + 1)],
+                                 EdgeRef{index, k});
+    return index;
+}
+
+}  // namespace
+
 int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag) {
     return plugmesh::Changing(kSource, [&] {
-        const auto n = int32_t(face.PointList.size());
-        if (n < 3)
-            com::Raise(com::err::InvalidProcedureCall, kSource, "A face needs three corners");
-        const size_t points = mesh.PointList.size();
-        bool held = false;
-        for (int32_t k = 0; k < n; ++k) {
-            const int32_t a = face.PointList[size_t(k)];
-            if (a < 0 || size_t(a) >= points) com::Raise(com::err::SubscriptOutOfRange, kSource);
-            held =
-                held || mesh.EdgeIndex.Contains(a, face.PointList[size_t(k + 1 == n ? 0 : k + 1)]);
-        }
-        if (RepeatsAnEdge(face))
-            com::Raise(com::err::InvalidProcedureCall, kSource, "A face runs twice along one edge");
-        // No edge held: nothing for the check to refuse.
-        if (checkFlag && held && !CanAddFace(mesh, face))
-            com::Raise(kIntersectionFailure, "modCSG", "Intersection Failure");
-
-        const auto index = int32_t(mesh.FaceList.size());
+        const bool held = CheckNewFace(mesh, CornersOf(face), checkFlag);
+        const auto n = face.PointList.size();
         // Built in place from the face's lists: a corner list kept in the
         // face moves corner by corner, so each moves once. The edge planes
         // and the normal are set below.
@@ -186,18 +222,46 @@ int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag) {
             stored.Status = face.Status;
             stored.Color = face.Color;
         }
-        stored.EdgeMarkList.resize(size_t(n));
-        // Every corner was looked up above.
-        stored.Normal = CheckedFaceNormal(mesh.PointList, stored);
-        if (mesh.EdgePlanes) SetCheckedFaceEdgePlanes(mesh.PointList, stored);
-        if (held) com::Raise(457, kSource);
-        // No edge of the face is held, and none repeats: each goes in new.
-        for (int32_t k = 0; k < n; ++k)
-            mesh.EdgeIndex.InsertNew(stored.PointList[size_t(k)],
-                                     stored.PointList[size_t(k + 1 == n ? 0 : k + 1)],
-                                     EdgeRef{index, k});
-        return index;
+        stored.EdgeMarkList.resize(n);
+        // Every corner was looked up by CheckNewFace.
+        SetCheckedPlanes(mesh, stored);
+        return RegisterNewFace(mesh, held);
     });
+}
+
+int32_t AddFaceOf(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
+                  int32_t status) {
+    return plugmesh::Changing(kSource, [&] {
+        const bool held = CheckNewFace(mesh, corners, false);
+        SetUpFace(mesh, mesh.FaceList.emplace_back(), corners, color, status);
+        return RegisterNewFace(mesh, held);
+    });
+}
+
+void SetUpFace(const IndexedMesh& mesh, IndexedFace& face, std::span<const int32_t> corners,
+               int32_t color, int32_t status) {
+    const size_t n = corners.size();
+    face.PointList.assign(corners.begin(), corners.end());
+    face.EdgeMarkList.assign(n, 0);
+    // The zeros InitFace gives; with edge planes, set over them.
+    if (!mesh.EdgePlanes) {
+        face.EdgeOriginList.assign(n, ZGXVector{});
+        face.EdgeNormalList.assign(n, ZGXVector{});
+    }
+    face.Status = status;
+    face.Color = color;
+    SetCheckedPlanes(mesh, face);
+}
+
+bool HoldsItsEdges(const IndexedMesh& mesh, int32_t faceIndex) {
+    const IndexedFace& face = mesh.FaceList.at(size_t(faceIndex));
+    const auto& p = face.PointList;
+    const size_t n = p.size();
+    for (size_t k = 0; k < n; ++k) {
+        const EdgeRef* held = mesh.EdgeIndex.Find(p[k], p[k + 1 == n ? 0 : k + 1]);
+        if (!held || held->Face != faceIndex || held->Corner != int32_t(k)) return false;
+    }
+    return true;
 }
 
 int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag) {

@@ -16,26 +16,30 @@ namespace {
 const std::string kSource = "modZTRMesh";
 
 // Each join deletes two faces for the one it appends: room for as many as
-// are live holds every join after.
-void RoomForJoins(IndexedMesh& mesh) {
+// are live holds every join after. With spread the faces move to it on
+// several threads.
+void RoomForJoins(IndexedMesh& mesh, const Spread& spread = {}) {
     auto& faces = mesh.FaceList;
-    faces.reserve(faces.size() +
-                  size_t(std::count_if(faces.begin(), faces.end(),
-                                       [](const IndexedFace& f) { return !f.Deleted; })));
+    const size_t room =
+        faces.size() + size_t(std::count_if(faces.begin(), faces.end(),
+                                            [](const IndexedFace& f) { return !f.Deleted; }));
+    if (!spread) return faces.reserve(room);
+    std::vector<IndexedFace> moved;
+    moved.reserve(room);
+    moved.resize(faces.size());
+    spread(faces.size(), [&](size_t i) { moved[i] = std::move(faces[i]); });
+    faces.swap(moved);
 }
 
 void AddJoined(IndexedMesh& mesh, int32_t a, int32_t b, const std::vector<int32_t>& points) {
     // Taken only when the list is full: the room it was given often holds
     // the joins.
     if (mesh.FaceList.size() == mesh.FaceList.capacity()) RoomForJoins(mesh);
-    IndexedFace face;
-    modZTRMesh::InitFace(face, int32_t(points.size()) - 1);
-    face.PointList.assign(points.begin(), points.end());
-    face.Color = mesh.FaceList[size_t(a)].Color;
-    face.Status = mesh.FaceList[size_t(a)].Status;
+    const int32_t color = mesh.FaceList[size_t(a)].Color;
+    const int32_t status = mesh.FaceList[size_t(a)].Status;
     modZTRMesh::DeleteFace(mesh, a);
     modZTRMesh::DeleteFace(mesh, b);
-    modZTRMesh::AddFace(mesh, std::move(face), false);
+    modZTRMesh::AddFaceOf(mesh, points, color, status);
 }
 
 template <class T>
@@ -171,6 +175,54 @@ constexpr size_t kPlanFaces = 1024;
 // A decision ahead that raised: the face's turn decides, and raises.
 constexpr int32_t kAtItsTurn = -2;
 
+// The pairs pass's decision for face f, made ahead.
+struct Planned {
+    int32_t corner = -1;  // of f, where it joins f + 1; -1: no join, or kAtItsTurn
+    int32_t next = 0;     // the corner of f + 1 across it
+    // Both faces hold all their own edges, at points of the mesh: deleting
+    // them and adding the joined face then repoints their outer edges to
+    // it and frees the shared one, and no check of the add refuses it.
+    bool plain = false;
+};
+
+bool CornersInMesh(const IndexedMesh& mesh, const IndexedFace& face) {
+    return std::all_of(face.PointList.begin(), face.PointList.end(),
+                       [&](int32_t p) { return p >= 0 && size_t(p) < mesh.PointList.size(); });
+}
+
+bool Plain(const IndexedMesh& mesh, int32_t f) {
+    return modZTRMesh::HoldsItsEdges(mesh, f) && modZTRMesh::HoldsItsEdges(mesh, f + 1) &&
+           CornersInMesh(mesh, mesh.FaceList[size_t(f)]) &&
+           CornersInMesh(mesh, mesh.FaceList[size_t(f + 1)]);
+}
+
+// Plain joins of f and f + 1 (at corners c and d), in the pass's order,
+// their faces already marked deleted: what AddJoined would make of each in
+// turn. The joins share no face and no edge, so each joined face is set up
+// and given its edges through spread; the shared edges are freed after.
+void ApplyPlainJoins(IndexedMesh& mesh, const std::vector<std::array<int32_t, 3>>& joins,
+                     const Spread& spread) {
+    const size_t from = mesh.FaceList.size();
+    mesh.FaceList.resize(from + joins.size());
+    spread(joins.size(), [&](size_t k) {
+        const auto [f, c, d] = joins[k];
+        thread_local std::vector<int32_t> outline;
+        JoinedOutline(mesh, f, c, f + 1, d, outline);
+        const IndexedFace& a = mesh.FaceList[size_t(f)];
+        modZTRMesh::SetUpFace(mesh, mesh.FaceList[from + k], outline, a.Color, a.Status);
+        const size_t n = outline.size();
+        for (size_t i = 0; i < n; ++i)
+            mesh.EdgeIndex.Repoint(outline[i], outline[i + 1 == n ? 0 : i + 1],
+                                   {int32_t(from + k), int32_t(i)});
+    });
+    for (const auto& [f, c, d] : joins) {
+        const auto& a = mesh.FaceList[size_t(f)].PointList;
+        const int32_t p = a[size_t(c)], q = a[size_t(c + 1) % a.size()];
+        mesh.EdgeIndex.Erase(p, q, f);
+        mesh.EdgeIndex.Erase(q, p, f + 1);
+    }
+}
+
 }  // namespace
 
 bool JoinAdjacentFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA,
@@ -275,27 +327,28 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
         // plan.size()), made ahead: a face's join with the next is decided
         // by the two faces alone, so the decision made ahead is the one its
         // turn would make.
-        std::vector<std::array<int32_t, 2>> plan;  // the corner of f, and of f + 1
+        std::vector<Planned> plan;
         size_t planFrom = 0;
         std::vector<int32_t> indexes;
         auto planAhead = [&](size_t from) {
             planFrom = from;
-            plan.assign(Mesh.FaceList.size() - 1 - from, {-1, 0});
+            plan.assign(Mesh.FaceList.size() - 1 - from, {});
             spread(plan.size(), [&](size_t i) {
                 const auto f = int32_t(from + i);
                 if (Mesh.FaceList[size_t(f)].Deleted) return;
                 thread_local std::vector<int32_t> outline;
                 try {
-                    plan[i][0] = CornerJoiningNext(sceneGraph, Mesh, f, plan[i][1], outline);
+                    plan[i].corner = CornerJoiningNext(sceneGraph, Mesh, f, plan[i].next, outline);
+                    plan[i].plain = plan[i].corner >= 0 && Plain(Mesh, f);
                 } catch (const com::Error&) {
-                    plan[i][0] = kAtItsTurn;
+                    plan[i].corner = kAtItsTurn;
                 }
             });
             // Joins the room cannot hold: the room for them all now, while
             // the list is shortest to move.
-            const auto joins = size_t(
-                std::count_if(plan.begin(), plan.end(), [](const auto& p) { return p[0] != -1; }));
-            if (Mesh.FaceList.size() + joins > Mesh.FaceList.capacity()) RoomForJoins(Mesh);
+            const auto joins = size_t(std::count_if(plan.begin(), plan.end(),
+                                                    [](const auto& p) { return p.corner != -1; }));
+            if (Mesh.FaceList.size() + joins > Mesh.FaceList.capacity()) RoomForJoins(Mesh, spread);
         };
         // The other pass's answers for the faces [outlinesFrom, outlinesFrom
         // + outlines.size()) and their first corners, with the neighbour
@@ -328,20 +381,44 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                 }
             });
         };
-        for (int32_t f = 0; f < int32_t(Mesh.FaceList.size());) {
+        // Plain joins planned, made at once when the pass next looks at the
+        // mesh otherwise: until then the faces are only marked deleted.
+        std::vector<std::array<int32_t, 3>> plainJoins;
+        auto applyPlainJoins = [&] {
+            if (plainJoins.empty()) return;
+            ApplyPlainJoins(Mesh, plainJoins, spread);
+            plainJoins.clear();
+        };
+        for (int32_t f = 0;;) {
+            if (size_t(f) >= Mesh.FaceList.size()) {
+                applyPlainJoins();
+                if (size_t(f) >= Mesh.FaceList.size()) break;
+            }
             bool joined = false;
             if (!Mesh.FaceList[size_t(f)].Deleted && AdjacentPairsOnly) {
                 const auto at = size_t(f);
+                const bool planned = at >= planFrom && at - planFrom < plan.size();
+                if (planned && plan[at - planFrom].plain) {
+                    plainJoins.push_back({f, plan[at - planFrom].corner, plan[at - planFrom].next});
+                    Mesh.FaceList[at].Deleted = -1;
+                    Mesh.FaceList[at + 1].Deleted = -1;
+                    continue;
+                }
+                if (planned && plan[at - planFrom].corner == -1) {
+                    ++f;
+                    continue;
+                }
+                applyPlainJoins();
                 int32_t d = 0;
                 if (spread && at >= planFrom + plan.size() &&
                     Mesh.FaceList.size() - at > kPlanFaces)
                     planAhead(at);
-                const bool planned = at >= planFrom && at - planFrom < plan.size();
-                int32_t c = planned ? plan[at - planFrom][0] : kAtItsTurn;
+                const bool planNow = at >= planFrom && at - planFrom < plan.size();
+                int32_t c = planNow ? plan[at - planFrom].corner : kAtItsTurn;
                 if (c == kAtItsTurn)
                     c = CornerJoiningNext(sceneGraph, Mesh, f, d, indexes);
                 else if (c >= 0)
-                    JoinedOutline(Mesh, f, c, f + 1, plan[at - planFrom][1], indexes);
+                    JoinedOutline(Mesh, f, c, f + 1, plan[at - planFrom].next, indexes);
                 if (c >= 0) {
                     AddJoined(Mesh, f, f + 1, indexes);
                     joined = true;

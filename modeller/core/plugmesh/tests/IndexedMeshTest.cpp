@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <tuple>
 
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/ModConvexity.h>
@@ -353,7 +354,9 @@ TEST_F(MeshLibraryTest, PairsOnlyJoinNextFacesWithinTheLooseTolerance) {
 TEST_F(MeshLibraryTest, JoinsDecidedAheadAreTheSameInTheSameOrder) {
     // A grid flat on one half and bumpy on the other, each cell's diagonal
     // at random: some neighbours join within either tolerance, some do not,
-    // and many faces lie ahead.
+    // and many faces lie ahead. Then the same with some triangles twice: a
+    // copy is kept without its edges, and joins with it take the long way,
+    // or raise.
     std::mt19937 random(5);
     std::uniform_real_distribution<float> bump(0, 0.03f);
     constexpr int kCells = 40;
@@ -370,28 +373,51 @@ TEST_F(MeshLibraryTest, JoinsDecidedAheadAreTheSameInTheSameOrder) {
             else
                 triangles.insert(triangles.end(), {{b, c, d}, {b, d, a}});
         }
-    auto mesh = MakeMesh(*sg, at, triangles);
-    for (bool pairs : {true, false}) {
-        auto joined = [&](const modZTRMeshDetessellate::Spread& spread) {
-            IndexedMesh m;
-            modZTRMesh::BuildFromObject(*mesh, m, false);
-            modZTRMeshDetessellate::Detessellate(*sg, m, pairs, spread);
-            std::vector<std::vector<int32_t>> faces;
-            for (const auto& f : m.FaceList)
-                if (!f.Deleted) faces.emplace_back(f.PointList.begin(), f.PointList.end());
-            return faces;
-        };
-        const auto inTurn = joined({});
-        // Looked at backwards, so that no answer can lean on one before it.
-        const auto ahead = joined([](size_t n, const std::function<void(size_t)>& body) {
-            for (size_t i = n; i-- > 0;) body(i);
-        });
-        EXPECT_EQ(ahead, inTurn) << (pairs ? "pairs" : "any neighbours");
-        const auto kept =
-            std::count_if(inTurn.begin(), inTurn.end(),
-                          [](const std::vector<int32_t>& f) { return f.size() == 3; });
-        EXPECT_GT(kept, 0);
-        EXPECT_LT(size_t(kept), inTurn.size());
+    std::vector<std::vector<int32_t>> doubled;
+    for (size_t t = 0; t < triangles.size(); ++t) {
+        doubled.push_back(triangles[t]);
+        if (t % 150 == 6) doubled.push_back(triangles[t]);
+    }
+    // The faces left, the edges held (start, end, face, corner) and the
+    // error raised.
+    using Joined =
+        std::tuple<std::vector<std::vector<int32_t>>, std::vector<std::array<int32_t, 4>>, int32_t>;
+    for (const auto* outlines : {&triangles, &doubled}) {
+        auto mesh = MakeMesh(*sg, at, *outlines);
+        for (bool pairs : {true, false}) {
+            auto joined = [&](const modZTRMeshDetessellate::Spread& spread) {
+                IndexedMesh m;
+                modZTRMesh::BuildFromObject(*mesh, m, false);
+                int32_t raised = 0;
+                try {
+                    modZTRMeshDetessellate::Detessellate(*sg, m, pairs, spread);
+                } catch (const com::Error& e) {
+                    raised = e.Number();
+                }
+                Joined out{{}, {}, raised};
+                for (const auto& f : m.FaceList)
+                    if (!f.Deleted)
+                        std::get<0>(out).emplace_back(f.PointList.begin(), f.PointList.end());
+                m.EdgeIndex.ForEach([&](int32_t start, int32_t end, const modZTRMesh::EdgeRef& r) {
+                    std::get<1>(out).push_back({start, end, r.Face, r.Corner});
+                });
+                std::sort(std::get<1>(out).begin(), std::get<1>(out).end());
+                return out;
+            };
+            const auto inTurn = joined({});
+            // Looked at backwards, so that no answer can lean on one before it.
+            const auto ahead = joined([](size_t n, const std::function<void(size_t)>& body) {
+                for (size_t i = n; i-- > 0;) body(i);
+            });
+            const char* name = pairs ? "pairs" : "any neighbours";
+            EXPECT_EQ(ahead, inTurn) << name << (outlines == &doubled ? ", some twice" : "");
+            const auto& faces = std::get<0>(inTurn);
+            const auto kept =
+                std::count_if(faces.begin(), faces.end(),
+                              [](const std::vector<int32_t>& f) { return f.size() == 3; });
+            EXPECT_GT(kept, 0) << name;
+            EXPECT_LT(size_t(kept), faces.size()) << name;
+        }
     }
 }
 

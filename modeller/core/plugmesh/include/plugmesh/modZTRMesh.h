@@ -75,6 +75,18 @@ public:
     }
     // Frees the edge when face holds it.
     void Erase(int32_t start, int32_t end, int32_t face);
+    // Gives the held edge start-end to ref; false when it is not held. Only
+    // the edge's reference changes: threads may repoint distinct edges at
+    // once while no edge is added or erased.
+    bool Repoint(int32_t start, int32_t end, EdgeRef ref) {
+        if (start < 0 || size_t(start) >= byStart_.size()) return false;
+        for (Entry& e : byStart_[size_t(start)])
+            if (e.end == end) {
+                e.ref = ref;
+                return true;
+            }
+        return false;
+    }
     // Room for the edges of points below this number, taken at once.
     void Reserve(int32_t points);
     size_t size() const { return size_; }
@@ -148,6 +160,19 @@ void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& fac
 // of its edges registered, and the duplicate-key error 457 is raised.
 int32_t AddFace(IndexedMesh& mesh, IndexedFace&& face, bool checkFlag);
 int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag);
+// AddFace(mesh, face, false) of a face of these corners (not the mesh's
+// own), its other lists InitFace's, with this colour and status: built in
+// place, which spares setting up and moving a face.
+int32_t AddFaceOf(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
+                  int32_t status);
+// The face AddFaceOf stores, set up in a face of the list fresh from its
+// default: its lists, colour, status, normal and edge planes where the mesh
+// keeps them. Corners in the mesh, unchecked; its edges are not registered.
+void SetUpFace(const IndexedMesh& mesh, IndexedFace& face, std::span<const int32_t> corners,
+               int32_t color, int32_t status);
+// Whether the mesh holds every edge of the face as the face's own, at its
+// corner: deleting it frees exactly its edges.
+bool HoldsItsEdges(const IndexedMesh& mesh, int32_t faceIndex);
 // Whether the mesh holds an edge of the closed outline of corners.
 bool HoldsAnEdge(const IndexedMesh& mesh, std::span<const int32_t> corners);
 // AddFace of a face it would take as it is: three or more corners, points of
