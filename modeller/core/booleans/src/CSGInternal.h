@@ -65,6 +65,12 @@ class FaceTree;
 // where it has one.
 bool IsMeshFaceProper(const IndexedMesh& mesh, int32_t face, detail::FaceTree* tree);
 
+// SplitPass over the faces of b from from on: those before it are known to
+// need nothing, as a pass over them ended (a pass leaves each face it went
+// over deleted, outside, or with all its edges marked, and no later cut
+// undoes that). On return, from is b's face count when the pass started.
+void SplitPass(IndexedMesh& a, IndexedMesh& b, size_t& from);
+
 // SplitAtEdgeCrossing given, when other has a tree, the faces of other
 // (ascending) that the tree finds in EdgesReach of the face: a superset of
 // those the edge can reach, which the crossing then narrows.

@@ -157,14 +157,20 @@ detail::Bounds EdgesReach(const IndexedMesh& mesh, const IndexedFace& face) {
 // The cut along one edge. With change false, nothing is changed: the answer
 // is false where the cut would only mark the edge, true where it would put
 // points into the meshes, and the meshes may be read from several threads
-// meanwhile.
+// meanwhile. clear, where given, is set where none of the near faces is in
+// the edge's plane or hit by its ray: the answer then rests on faces added
+// to other later only.
 bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge,
-               const std::vector<int32_t>* nearFace, bool change) {
+               const std::vector<int32_t>* nearFace, bool change, bool* clear = nullptr) {
+    if (clear) *clear = false;
     std::array<int32_t, 2> ends{};
     modZTRMesh::GetFaceEdge(FaceAt(mesh, face), edge, ends);
     const ZGXVector a = PointAt(mesh, ends[0]), b = PointAt(mesh, ends[1]);
     const float l = Length(meshedit::Sub(b, a));
-    if (!(l >= 0.001f)) return change && MarkEdge(mesh, face, edge);
+    if (!(l >= 0.001f)) {
+        if (clear) *clear = true;
+        return change && MarkEdge(mesh, face, edge);
+    }
     Ray ray;
     ray.Position = a;
     ray.Direction = meshedit::Sub(b, a);
@@ -232,6 +238,9 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
 
     if (tree) std::erase_if(near, [&](int32_t g) { return !segment.Meets(tree->BoundsOf(g)); });
     CastRayAmong(other, ray, false, near, hits, reach, true);
+    // The box test that may leave no hit is of other's box, which the cut
+    // does not change.
+    if (clear) *clear = coplanar.empty() && hits.empty();
     // An end already on the other surface is a point of the cut. A
     // line from it meets the planes of the faces there only at that
     // point, so a ray hit on one of them further on is rounding: the
@@ -307,19 +316,19 @@ class LookAhead {
     static constexpr size_t kLookRun = 4;
 
 public:
-    LookAhead(IndexedMesh& a, IndexedMesh& b, int32_t last)
+    LookAhead(IndexedMesh& a, IndexedMesh& b, int32_t first, int32_t last)
         : a_(a), b_(b), looked_(a.FaceList.size()) {
         detail::FaceTree* tree = detail::TreeOf(a);
         tree_ = detail::TreeOf(b);
         // Against a small a each look is quick: one edge after another then.
         // Against a large one it walks a's tree and casts rays: worth
         // spreading from a few faces of b on.
-        if (!tree || !tree_ || last + 1 < int32_t(kLookFrom) ||
+        if (!tree || !tree_ || last + 1 - first < int32_t(kLookFrom) ||
             a.FaceList.size() < detail::kParallelFrom)
             return;
         // A face whose edges are all done is passed over, as the pass does.
         std::vector<int32_t> todo;
-        for (int32_t f = 0; f <= last; ++f) {
+        for (int32_t f = first; f <= last; ++f) {
             const IndexedFace& face = b.FaceList[size_t(f)];
             if (face.Deleted || face.Status == 2 || face.PointList.size() > 32) continue;
             if (face.EdgeMarkList.size() >= face.PointList.size() &&
@@ -333,6 +342,7 @@ public:
         detail::BothAtOnce(
             tree != tree_, [&] { tree->Prepare(a); }, [&] { tree_->Prepare(b); });
         changes_.assign(size_t(last + 1), 0);
+        clear_.assign(size_t(last + 1), 0);
         holds_.assign(size_t(last + 1), 0);
         near_.resize(size_t(last + 1));
         found_.assign(size_t(last + 1), 0);
@@ -341,19 +351,26 @@ public:
             const IndexedFace& face = b.FaceList[f];
             thread_local std::vector<int32_t> nearScratch;
             std::vector<int32_t>& near = nearScratch;
-            uint32_t changes = 0;
+            uint32_t changes = 0, clear = 0;
             try {
                 tree->InBox(a, EdgesReach(b, face), near);
                 near_[f].assign(near.begin(), near.end());
                 found_[f] = 1;
-                for (int32_t e = 0; e < int32_t(face.PointList.size()) && !near.empty(); ++e)
+                // With none of a's faces near, all the edges' answers rest
+                // on faces added later.
+                if (near.empty()) clear = ~0u;
+                for (int32_t e = 0; e < int32_t(face.PointList.size()) && !near.empty(); ++e) {
+                    bool nothing = false;
                     if (face.EdgeMarkList.at(size_t(e)) != 1 &&
-                        CrossEdge(a, b, int32_t(f), e, &near, false))
+                        CrossEdge(a, b, int32_t(f), e, &near, false, &nothing))
                         changes |= 1u << e;
+                    if (nothing) clear |= 1u << e;
+                }
             } catch (...) {
                 return;  // the pass itself meets it again
             }
             changes_[f] = changes;
+            clear_[f] = clear;
             holds_[f] = 1;
         };
         detail::ForEachIndex(todo.size(), look, true, kLookFrom, kLookRun);
@@ -363,6 +380,15 @@ public:
     // meshes at the edge.
     bool Holds(int32_t f) const { return size_t(f) < holds_.size() && holds_[size_t(f)]; }
     bool Changes(int32_t f, int32_t e) const { return (changes_[size_t(f)] >> e) & 1; }
+    // Whether the look found none of a's faces of then in the edge's plane
+    // or on its ray; faces are never changed, only deleted, so this stays
+    // true after the face's answers are dropped: the edge is asked again
+    // against a's faces added since alone, which are the tail of the face's
+    // near list from First() on.
+    bool Clear(int32_t f, int32_t e) const {
+        return size_t(f) < clear_.size() && ((clear_[size_t(f)] >> e) & 1);
+    }
+    size_t First() const { return looked_; }
 
     // The faces of a within reach of the face's edges (the box), from those
     // the look found; false where it found none.
@@ -401,7 +427,7 @@ private:
     detail::FaceTree* tree_ = nullptr;
     // a's faces when the look was made.
     size_t looked_;
-    std::vector<uint32_t> changes_;
+    std::vector<uint32_t> changes_, clear_;
     std::vector<char> holds_;
     // Each face's near faces of a, where found_.
     std::vector<std::vector<int32_t>> near_;
@@ -412,15 +438,21 @@ private:
 }  // namespace
 
 void SplitPass(IndexedMesh& a, IndexedMesh& b) {
+    size_t from = 0;
+    SplitPass(a, b, from);
+}
+
+void SplitPass(IndexedMesh& a, IndexedMesh& b, size_t& from) {
     util::Trapped(kSource, [&] {
         detail::FaceTree* tree = detail::TreeOf(a);
         const auto last = int32_t(b.FaceList.size()) - 1;
-        LookAhead ahead(a, b, last);
+        const auto first = int32_t(std::min(from, b.FaceList.size()));
+        LookAhead ahead(a, b, first, last);
         // The faces of a near each face of b, looked for once for all its
         // edges, and again when a gains faces.
-        std::vector<int32_t> near;
+        std::vector<int32_t> near, added;
         size_t nearOf = 0;
-        for (int32_t f = 0; f <= last; ++f) {
+        for (int32_t f = first; f <= last; ++f) {
             if (b.FaceList[size_t(f)].Deleted || b.FaceList[size_t(f)].Status == 2) continue;
             bool looked = false;
             for (int32_t e = 0; e < int32_t(b.FaceList[size_t(f)].PointList.size()); ++e) {
@@ -444,11 +476,25 @@ void SplitPass(IndexedMesh& a, IndexedMesh& b) {
                     continue;
                 }
                 const size_t faces = a.FaceList.size();
-                const bool split = SplitAtEdgeCrossing(a, b, f, e, tree ? &near : nullptr);
+                // Against the faces added since the look alone where that
+                // gives the same answer: the near list is ascending, and the
+                // look's faces gave nothing.
+                const std::vector<int32_t>* among = tree ? &near : nullptr;
+                if (tree && ahead.Clear(f, e)) {
+                    added.assign(std::lower_bound(near.begin(), near.end(), int32_t(ahead.First())),
+                                 near.end());
+                    if (added.empty()) {
+                        MarkEdge(b, f, e);
+                        continue;
+                    }
+                    among = &added;
+                }
+                const bool split = SplitAtEdgeCrossing(a, b, f, e, among);
                 ahead.Changed(faces);
                 if (split) break;
             }
         }
+        from = size_t(last + 1);
     });
 }
 

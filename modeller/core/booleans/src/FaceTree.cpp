@@ -32,6 +32,17 @@ int32_t NodesFor(int32_t count, int depth, int32_t leafFaces) {
            NodesFor(count - count / 2, depth + 1, leafFaces);
 }
 
+// The depth of the subtree Build makes of count faces at depth: its larger
+// half is the deeper.
+int DepthFor(int32_t count, int depth, int32_t leafFaces) {
+    if (count <= leafFaces || depth > 60) return 1;
+    return 1 + DepthFor(count - count / 2, depth + 1, leafFaces);
+}
+
+// The walks hold a node's children on a stack of 64 (FaceTree::Visit): parts
+// are joined under a new root only while they stay this shallow.
+constexpr int kJoinDepth = 56;
+
 using TreeMap = std::map<const modZTRMesh::IndexedMesh*, std::unique_ptr<FaceTree>>;
 
 // Each thread runs its own operations with its own trees; a worker of a
@@ -94,23 +105,77 @@ void FaceTree::Refresh(const modZTRMesh::IndexedMesh& mesh) {
     });
     const size_t covered = parts_.empty() ? 0 : parts_.back().end;
     if (n - covered < kTailFaces) return;
-    parts_.push_back({covered, n, {}, {}, {}});
-    // Like a binary counter: a part is built again with the one before it
-    // once it is half that one's size, so there are few parts and each face
-    // is built into a tree a logarithmic number of times.
+    parts_.push_back({covered, n, {}, {}, {}, 0});
+    BuildPart(mesh, parts_.back());
+    // Like a binary counter: a part joins the one before it once it is half
+    // that one's size, so there are few parts. Joined under a new root, the
+    // trees are not built again: a cut appends a few faces at a time, and
+    // building the parts again as they join built each face over and over.
+    // Too deep a join builds the two again as one.
+    bool rebuild = false;
     while (parts_.size() >= 2) {
         Part& last = parts_.back();
         Part& before = parts_[parts_.size() - 2];
         if ((last.end - last.begin) * 2 < before.end - before.begin) break;
-        before.end = last.end;
+        if (std::max(before.depth, last.depth) >= kJoinDepth) {
+            before.end = last.end;
+            rebuild = true;
+        } else if (!rebuild) {
+            JoinParts(before, last);
+        } else {
+            before.end = last.end;
+        }
         parts_.pop_back();
     }
-    BuildPart(mesh, parts_.back());
+    if (rebuild) BuildPart(mesh, parts_.back());
+}
+
+void FaceTree::JoinParts(Part& before, Part& after) {
+    before.end = after.end;
+    if (after.nodes.empty()) return;
+    if (before.nodes.empty()) {
+        const size_t begin = before.begin;
+        before = std::move(after);
+        before.begin = begin;
+        return;
+    }
+    const auto left = int32_t(1), right = int32_t(1 + before.nodes.size());
+    const auto faces = int32_t(before.order.size());
+    std::vector<Node> nodes;
+    nodes.reserve(before.nodes.size() + after.nodes.size() + 1);
+    Node root;
+    root.box = before.nodes[0].box;
+    root.box.Take(after.nodes[0].box);
+    root.left = left;
+    root.right = right;
+    nodes.push_back(root);
+    for (Node node : before.nodes) {
+        if (node.left >= 0) {
+            node.left += left;
+            node.right += left;
+        }
+        nodes.push_back(node);
+    }
+    for (Node node : after.nodes) {
+        if (node.left >= 0) {
+            node.left += right;
+            node.right += right;
+        } else {
+            node.first += faces;
+        }
+        nodes.push_back(node);
+    }
+    before.nodes = std::move(nodes);
+    before.order.insert(before.order.end(), after.order.begin(), after.order.end());
+    before.bounds.insert(before.bounds.end(), after.bounds.begin(), after.bounds.end());
+    before.depth = 1 + std::max(before.depth, after.depth);
 }
 
 void FaceTree::BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part) {
     part.order.clear();
     part.nodes.clear();
+    part.bounds.clear();
+    part.depth = 0;
     centres_.resize(faceBounds_.size() * 3);
     for (size_t f = part.begin; f < part.end; ++f) {
         if (mesh.FaceList[f].Deleted) continue;
@@ -121,6 +186,7 @@ void FaceTree::BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part) {
     if (part.order.empty()) return;
     const auto count = int32_t(part.order.size());
     part.nodes.resize(size_t(NodesFor(count, 0, kLeafFaces)));
+    part.depth = DepthFor(count, 0, kLeafFaces);
     Build(part, 0, 0, count, 0);
     part.bounds.resize(part.order.size());
     for (size_t i = 0; i < part.order.size(); ++i)

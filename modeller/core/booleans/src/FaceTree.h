@@ -2,8 +2,8 @@
 // or a box looks only at the faces near it. Faces are only ever appended
 // and marked deleted, and a face's points never move, so built trees stay
 // right. Appended faces are looked at one by one until there are a few;
-// then they get a tree of their own, and trees of like size are built again
-// as one, so a mesh holds only a few trees however many faces a cut adds.
+// then they get a tree of their own, and trees of like size are joined under
+// a new root, so a mesh holds only a few trees however many faces a cut adds.
 #pragma once
 
 #include <plugmesh/modZTRMesh.h>
@@ -109,9 +109,13 @@ private:
         std::vector<Node> nodes;
         std::vector<int32_t> order;
         std::vector<Bounds> bounds;
+        int depth = 0;  // nodes from the root to the deepest leaf
     };
     void Refresh(const modZTRMesh::IndexedMesh& mesh);
     void BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part);
+    // Makes into one the part before and the one after it, each tree kept
+    // whole under a new root.
+    static void JoinParts(Part& before, Part& after);
     // Builds the subtree of the faces [first, first + count) of the part's
     // order into its nodes from index on; the index after them.
     int32_t Build(Part& part, int32_t index, int32_t first, int32_t count, int depth);

@@ -152,12 +152,14 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
 int32_t SplitPasses(IndexedMesh& target, IndexedMesh& tool) {
     size_t previousTarget = 0, previousTool = 0;
     size_t nTarget = target.FaceList.size(), nTool = tool.FaceList.size();
+    // Each mesh's faces before these need nothing more: a pass over them ended.
+    size_t targetFrom = 0, toolFrom = 0;
     bool stop = false;
     // An "Intersection Failure" ends the passes; any other error of a pass
-    // counts the pass as done.
-    auto pass = [&](IndexedMesh& a, IndexedMesh& b) {
+    // counts the pass as done, its faces to be gone over again.
+    auto pass = [&](IndexedMesh& a, IndexedMesh& b, size_t& from) {
         try {
-            SplitPass(a, b);
+            SplitPass(a, b, from);
         } catch (const com::Error& e) {
             if (e.Number() == modZTRMesh::kIntersectionFailure) stop = true;
         }
@@ -168,7 +170,7 @@ int32_t SplitPasses(IndexedMesh& target, IndexedMesh& tool) {
          ++passes) {
         previousTarget = nTarget;
         previousTool = nTool;
-        if (pass(tool, target) && pass(target, tool)) {
+        if (pass(tool, target, targetFrom) && pass(target, tool, toolFrom)) {
             nTarget = target.FaceList.size();
             nTool = tool.FaceList.size();
         }
