@@ -90,17 +90,22 @@ void CutEdgeByEdge(modCSG::IndexedMesh& target, modCSG::IndexedMesh& tool) {
 
 TEST(ParallelCutTest, TheCutWorkedOutAheadIsTheCutEdgeByEdge) {
     // 1,000 faces each, or a tool of 160 against the 1,000: the passes look
-    // ahead, over a small operand too while the other is large.
+    // ahead, over a small operand too while the other is large. With 10,000
+    // faces each the cut changes the other operand near many answers worked
+    // out ahead, which must be asked again.
+    const Shape coarse = Sphere({0, 0, 0}, 1, 21, 25);
     const struct {
         const char* name;
-        Shape tool;
-    } cases[] = {{"on an axis", Sphere({0.5f, 0, 0}, 1, 21, 25)},
-                 {"off the axes", Sphere({0.31f, 0.27f, 0.29f}, 1, 21, 25)},
-                 {"sharing the rings' points", Sphere({0, 0, 0.5f}, 1, 21, 25)},
-                 {"a small tool", Sphere({0.8f, 0.1f, 0.05f}, 0.5f, 9, 10)}};
+        Shape target, tool;
+    } cases[] = {{"on an axis", coarse, Sphere({0.5f, 0, 0}, 1, 21, 25)},
+                 {"off the axes", coarse, Sphere({0.31f, 0.27f, 0.29f}, 1, 21, 25)},
+                 {"sharing the rings' points", coarse, Sphere({0, 0, 0.5f}, 1, 21, 25)},
+                 {"a small tool", coarse, Sphere({0.8f, 0.1f, 0.05f}, 0.5f, 9, 10)},
+                 {"fine, off the axes", Sphere({0, 0, 0}, 1, 51, 100),
+                  Sphere({0.3f, 0.25f, 0.3f}, 1, 51, 100)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Shape a = Sphere({0, 0, 0}, 1, 21, 25), &b = c.tool;
+        const Shape &a = c.target, &b = c.tool;
         modCSG::IndexedMesh ahead[2] = {Indexed(a.points, a.faces, true),
                                         Indexed(b.points, b.faces, true)};
         modCSG::IndexedMesh byEdge[2] = {ahead[0], ahead[1]};
