@@ -12,43 +12,47 @@ namespace rm {
 
 namespace {
 
-// Walks face data (per face n, then n groups of `stride` indexes, ended by
-// 0 or by the end of the data) and hands each face's index groups to f.
-// Raises before calling f at all when any count or index is out of range.
-template <class F>
-size_t WalkFaceData(std::span<const int32_t> data, int stride, int64_t vertexLimit,
-                    int64_t normalLimit, F&& f) {
-    for (int pass = 0; pass < 2; ++pass) {
-        size_t p = 0, faces = 0;
-        while (p < data.size()) {
-            int32_t n = data[p];
-            if (n == 0) break;
-            if (n < 0 || size_t(n) > (data.size() - p - 1) / size_t(stride))
-                Fail(err::BadValue, "Face data: corner count " + std::to_string(n) + " of face " +
-                                        std::to_string(faces) + " does not fit the data.");
-            const int32_t* idx = data.data() + p + 1;
-            if (pass == 0) {
-                for (int32_t c = 0; c < n; ++c) {
-                    int32_t v = idx[c * stride];
-                    if (v < 0 || v >= vertexLimit)
-                        Fail(err::BadIndex,
-                             "Face data: vertex index " + std::to_string(v) + " is out of range.");
-                    if (stride == 2) {
-                        int32_t nn = idx[c * stride + 1];
-                        if (nn < 0 || nn >= normalLimit)
-                            Fail(err::BadIndex, "Face data: normal index " + std::to_string(nn) +
-                                                    " is out of range.");
-                    }
-                }
-            } else {
-                f(n, idx);
+// Face data: per face n, then n groups of `stride` indexes, ended by 0 or by
+// the end of the data. Raises when any count or index is out of range.
+void CheckFaceData(std::span<const int32_t> data, int stride, int64_t vertexLimit,
+                   int64_t normalLimit) {
+    size_t p = 0, faces = 0;
+    while (p < data.size()) {
+        int32_t n = data[p];
+        if (n == 0) break;
+        if (n < 0 || size_t(n) > (data.size() - p - 1) / size_t(stride))
+            Fail(err::BadValue, "Face data: corner count " + std::to_string(n) + " of face " +
+                                    std::to_string(faces) + " does not fit the data.");
+        const int32_t* idx = data.data() + p + 1;
+        for (int32_t c = 0; c < n; ++c) {
+            int32_t v = idx[c * stride];
+            if (v < 0 || v >= vertexLimit)
+                Fail(err::BadIndex,
+                     "Face data: vertex index " + std::to_string(v) + " is out of range.");
+            if (stride == 2) {
+                int32_t nn = idx[c * stride + 1];
+                if (nn < 0 || nn >= normalLimit)
+                    Fail(err::BadIndex,
+                         "Face data: normal index " + std::to_string(nn) + " is out of range.");
             }
-            p += 1 + size_t(n) * stride;
-            ++faces;
         }
-        if (pass == 1) return faces;
+        p += 1 + size_t(n) * stride;
+        ++faces;
     }
-    return 0;
+}
+
+// Hands each face's index groups of data that CheckFaceData passed to f;
+// returns the number of faces.
+template <class F>
+size_t ForEachFace(std::span<const int32_t> data, int stride, F&& f) {
+    size_t p = 0, faces = 0;
+    while (p < data.size() && data[p] != 0) {
+        const int32_t n = data[p];
+        f(n, data.data() + p + 1);
+        p += 1 + size_t(n) * stride;
+        ++faces;
+    }
+    return faces;
 }
 
 Vector PolygonNormal(const std::vector<Vector>& vs, const int32_t* idx, int32_t n, int stride,
@@ -231,8 +235,7 @@ FaceArray MeshBuilder::AddFaces(std::span<const Vector> vertices, std::span<cons
     int stride = normals.empty() ? 1 : 2;
     int32_t vbase = GetVertexCount(), nbase = GetNormalCount();
     // Validate first: nothing is added unless all of it fits.
-    WalkFaceData(data, stride, int64_t(vertices.size()), int64_t(normals.size()),
-                 [](int32_t, const int32_t*) {});
+    CheckFaceData(data, stride, int64_t(vertices.size()), int64_t(normals.size()));
     // As AddVertex and AddNormal one by one, counted as as many changes.
     changes_ += vertices.size() + normals.size();
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
@@ -242,21 +245,20 @@ FaceArray MeshBuilder::AddFaces(std::span<const Vector> vertices, std::span<cons
     normals_.insert(normals_.end(), normals.begin(), normals.end());
     FaceArray added;
     added.reserve(data.size() / size_t(1 + 3 * stride));
-    WalkFaceData(data, stride, int64_t(vertices.size()), int64_t(normals.size()),
-                 [&](int32_t n, const int32_t* idx) {
-                     com::Ref<Face> f(new Face(this));
-                     f->corners_.reserve(n);
-                     int32_t shared = -1;
-                     if (stride == 1) {
-                         Vector fn = PolygonNormal(vertices_, idx, n, 1, vbase);
-                         shared = AddNormal(fn.x, fn.y, fn.z);
-                     }
-                     for (int32_t c = 0; c < n; ++c)
-                         f->corners_.push_back({vbase + idx[c * stride],
-                                                stride == 2 ? nbase + idx[c * 2 + 1] : shared});
-                     faces_.push_back(f);
-                     added.push_back(std::move(f));
-                 });
+    ForEachFace(data, stride, [&](int32_t n, const int32_t* idx) {
+        com::Ref<Face> f(new Face(this));
+        f->corners_.resize(size_t(n));
+        int32_t shared = -1;
+        if (stride == 1) {
+            Vector fn = PolygonNormal(vertices_, idx, n, 1, vbase);
+            shared = AddNormal(fn.x, fn.y, fn.z);
+        }
+        for (int32_t c = 0; c < n; ++c)
+            f->corners_[size_t(c)] = {vbase + idx[c * stride],
+                                      stride == 2 ? nbase + idx[c * 2 + 1] : shared};
+        faces_.push_back(f);
+        added.push_back(std::move(f));
+    });
     return added;
 }
 
@@ -264,20 +266,19 @@ void MeshBuilder::AddFacesIndexed(int32_t flags, std::span<const int32_t> data, 
                                   int32_t& count) {
     ++changes_;
     int stride = (flags & kAddFacesVerticesOnly) ? 1 : 2;
-    WalkFaceData(data, stride, GetVertexCount(), GetNormalCount(), [](int32_t, const int32_t*) {});
+    CheckFaceData(data, stride, GetVertexCount(), GetNormalCount());
     firstFace = GetFaceCount();
-    count = int32_t(WalkFaceData(
-        data, stride, GetVertexCount(), GetNormalCount(), [&](int32_t n, const int32_t* idx) {
-            com::Ref<Face> f(new Face(this));
-            int32_t shared = -1;
-            if (stride == 1) {
-                Vector fn = PolygonNormal(vertices_, idx, n, 1, 0);
-                shared = AddNormal(fn.x, fn.y, fn.z);
-            }
-            for (int32_t c = 0; c < n; ++c)
-                f->corners_.push_back({idx[c * stride], stride == 2 ? idx[c * 2 + 1] : shared});
-            faces_.push_back(std::move(f));
-        }));
+    count = int32_t(ForEachFace(data, stride, [&](int32_t n, const int32_t* idx) {
+        com::Ref<Face> f(new Face(this));
+        int32_t shared = -1;
+        if (stride == 1) {
+            Vector fn = PolygonNormal(vertices_, idx, n, 1, 0);
+            shared = AddNormal(fn.x, fn.y, fn.z);
+        }
+        for (int32_t c = 0; c < n; ++c)
+            f->corners_.push_back({idx[c * stride], stride == 2 ? idx[c * 2 + 1] : shared});
+        faces_.push_back(std::move(f));
+    }));
 }
 
 void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int32_t flags) {

@@ -97,7 +97,7 @@ void TextureCache::Sweep() {
 namespace {
 
 // Front normal of a polygon as Face::GetNormal makes it (unnormalised).
-Vector PolygonNormal(const std::vector<Vector>& vs, const std::vector<Corner>& corners) {
+Vector PolygonNormal(const std::vector<Vector>& vs, const Corners& corners) {
     Vector a = vs[corners[0].vertex], sum{};
     for (size_t i = 1; i + 1 < corners.size(); ++i)
         sum = VectorAdd(sum, VectorCrossProduct(VectorSubtract(vs[corners[i].vertex], a),

@@ -9,6 +9,8 @@
 #include "rm/Object.h"
 #include "rm/Texture.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <vector>
 
 namespace rm {
@@ -20,6 +22,10 @@ struct Corner {
     int32_t normal = 0;
 };
 
+// Most faces are triangles and quads: their corners live in the face itself,
+// which saves a heap block per face on meshes of thousands.
+using Corners = boost::container::small_vector<Corner, 4>;
+
 class Face : public Object {
 public:
     ~Face() override = default;
@@ -28,7 +34,7 @@ public:
     MeshBuilder* GetMeshBuilder() const { return owner_; }
 
     int32_t GetVertexCount() const { return int32_t(corners_.size()); }
-    const std::vector<Corner>& GetCorners() const { return corners_; }
+    const Corners& GetCorners() const { return corners_; }
     int32_t GetVertexIndex(int32_t corner) const;
     int32_t GetNormalIndex(int32_t corner) const;
     // Position and normal of a corner.
@@ -74,7 +80,7 @@ private:
     void CheckCorner(int32_t corner) const;
 
     MeshBuilder* owner_;
-    std::vector<Corner> corners_;
+    Corners corners_;
     Color color_ = 0xFFFFFFFF;
     com::Ref<Material> material_;
     com::Ref<Texture> texture_;
