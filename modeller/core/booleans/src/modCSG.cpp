@@ -159,6 +159,7 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
     const bool asTheyAre = fromTarget && result.PointListCount == 0 && result.PointList.empty() &&
                            result.FaceList.empty() && result.EdgeIndex.size() == 0 &&
                            KeptAsTheyAre(source, code, fromTarget);
+    if (asTheyAre) batch.Reserve(source.FaceList.size(), 3 * source.FaceList.size());
     for (int32_t f = 0; asTheyAre && f < int32_t(source.FaceList.size()); ++f) {
         const IndexedFace& face = source.FaceList[size_t(f)];
         if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
