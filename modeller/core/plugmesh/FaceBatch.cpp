@@ -29,6 +29,11 @@ int32_t FaceBatch::Add(std::span<const int32_t> corners, int32_t color, int32_t 
     return index;
 }
 
+void FaceBatch::Reserve(size_t faces, size_t corners) {
+    pending_.reserve(faces);
+    corners_.reserve(corners);
+}
+
 void FaceBatch::Flush() {
     if (pending_.empty()) return;
     const size_t base = mesh_.FaceList.size();

@@ -20,6 +20,8 @@
 #include <util/modProgress.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <unordered_map>
@@ -104,6 +106,33 @@ std::unordered_map<int32_t, int32_t> ToolCopiesOfSharedEdges(IndexedMesh& result
     return own;
 }
 
+// Whether every face kept goes into an empty result as it is: three or
+// more corners, points of the operand, finite and none twice, and its edges
+// its own in the operand, so that no two kept faces share an edge and none
+// is refused.
+bool KeptAsTheyAre(const IndexedMesh& source, int32_t code, bool fromTarget) {
+    std::atomic<bool> plain{true};
+    detail::ForEachIndex(
+        source.FaceList.size(),
+        [&](size_t f) {
+            const IndexedFace& face = source.FaceList[f];
+            if (face.Deleted || !Kept(code, face.Status, fromTarget)) return;
+            const auto& corners = face.PointList;
+            bool ok = corners.size() >= 3 && PointIndexesDistinct({corners.data(), corners.size()});
+            for (size_t k = 0; k < corners.size() && ok; ++k) {
+                const int32_t p = corners[k];
+                ok = p >= 0 && size_t(p) < source.PointList.size();
+                if (!ok) break;
+                const ZGXVector& at = source.PointList[size_t(p)];
+                ok = std::isfinite(at.x) && std::isfinite(at.Y) && std::isfinite(at.Z);
+            }
+            if (!ok || !modZTRMesh::HoldsItsEdges(source, int32_t(f)))
+                plain.store(false, std::memory_order_relaxed);
+        },
+        true, detail::kLightLoopFrom);
+    return plain.load();
+}
+
 void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, bool fromTarget) {
     const bool reverse = !fromTarget && code == kSubtraction;
     // An operand's points are pairwise apart (each went in through
@@ -123,7 +152,29 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
         detail::ForEachIndex(n, body, true, detail::kLightLoopFrom);
     });
     const ResultFaceWay way{&known, &batch, unmatched, fromTarget ? 2 : 1};
-    for (int32_t f = 0; f < int32_t(source.FaceList.size()); ++f) {
+    // Into an empty result, faces that are all taken as they are: each
+    // corner's point is new the first time it is met, and no check would
+    // refuse a face, so they go into the batch as AddResultFace would put
+    // them.
+    const bool asTheyAre = fromTarget && result.PointListCount == 0 && result.PointList.empty() &&
+                           result.FaceList.empty() && result.EdgeIndex.size() == 0 &&
+                           KeptAsTheyAre(source, code, fromTarget);
+    if (asTheyAre) batch.Reserve(source.FaceList.size(), 3 * source.FaceList.size());
+    for (int32_t f = 0; asTheyAre && f < int32_t(source.FaceList.size()); ++f) {
+        const IndexedFace& face = source.FaceList[size_t(f)];
+        if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
+        modZTRMesh::CornerList<int32_t> corners;
+        for (int32_t p : face.PointList) {
+            int32_t& at = known[size_t(p)];
+            if (at < 0) {
+                at = result.PointListCount++;
+                result.PointList.push_back(source.PointList[size_t(p)]);
+            }
+            corners.push_back(at);
+        }
+        batch.Add({corners.data(), corners.size()}, face.Color, way.status);
+    }
+    for (int32_t f = 0; !asTheyAre && f < int32_t(source.FaceList.size()); ++f) {
         const IndexedFace& face = source.FaceList[size_t(f)];
         if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
         // A face that cannot be added is left out; the repair may close
@@ -358,7 +409,10 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     });
     step();
     step();
-    result.FaceList.reserve(targetRecord.FaceList.size() + toolRecord.FaceList.size());
+    // Room for the re-join's faces too: each join appends one face for two
+    // it deletes, so the faces kept and all their joins fit in twice the
+    // faces of both operands, and the list seldom has to move its faces.
+    result.FaceList.reserve(2 * (targetRecord.FaceList.size() + toolRecord.FaceList.size()));
     {
         // Room for the points and their edges of both operands at once: the
         // result takes some of each, and growing step by step moves them.

@@ -24,6 +24,8 @@ public:
     // none twice, no edge held), stored at the next Flush with its plane
     // data as AddCheckedFace sets it; its index.
     int32_t Add(std::span<const int32_t> corners, int32_t color, int32_t status);
+    // Room for this many faces of this many corners in all, pending at once.
+    void Reserve(size_t faces, size_t corners);
     // Stores the pending faces. Call it before anything else adds a face or
     // reads the pending ones.
     void Flush();
