@@ -16,44 +16,12 @@ SceneGraph& SharedSceneGraph() {
     return **shared;
 }
 
-namespace {
-
-// modRMGeometry::GetMeshGeometry in one read of the geometry: with room for
-// face data of any length the read need not fail first to learn it. False,
-// with g as it was, when that read fails all the same.
-bool ReadAtOnce(Mesh& mesh, MeshGeometry& g) {
-    return com::WithSource(modRMGeometry::kSource, [&] {
-        int32_t points = mesh.GetPointCount();
-        if (points <= 0) return false;
-        int32_t normals = std::max(mesh.GetNormalCount(), 0);
-        int32_t needed = std::numeric_limits<int32_t>::max();
-        std::vector<ZGXVector> p, n;
-        std::vector<int32_t> data;
-        if (com::ResumeNext([&] { mesh.GetGeometry(points, p, normals, n, needed, data); }))
-            return false;
-        data.resize(size_t(std::max(needed, 0)));
-        const int32_t count = mesh.GetPointCount();
-        std::vector<float> uv(size_t(2 * points), 0.0f);
-        for (int32_t i = 0; i < count; ++i) {
-            if (size_t(2 * i + 1) >= uv.size())
-                com::Raise(com::err::SubscriptOutOfRange, modRMGeometry::kSource);
-            mesh.GetTextureCoordinates(i, uv[size_t(2 * i)], uv[size_t(2 * i + 1)]);
-        }
-        g.points = std::move(p), g.normals = std::move(n), g.data = std::move(data);
-        g.uv = std::move(uv);
-        g.pointCount = points, g.normalCount = normals, g.dataCount = needed;
-        g.uvCount = 2 * points;
-        return true;
-    });
-}
-
-}  // namespace
-
 MeshGeometry ReadMeshGeometry(Mesh& mesh) {
     MeshGeometry g;
-    if (ReadAtOnce(mesh, g)) return g;
+    // The scene graph's read sizes the face data itself: one read.
     modRMGeometry::GetMeshGeometry(mesh, g.points, g.pointCount, g.normals, g.normalCount, g.uv,
-                                   g.uvCount, g.data, g.dataCount);
+                                   g.uvCount, g.data, g.dataCount,
+                                   std::numeric_limits<int32_t>::max());
     return g;
 }
 

@@ -20,12 +20,9 @@ FaceBatch::~FaceBatch() {
 
 int32_t FaceBatch::Add(std::span<const int32_t> corners, int32_t color, int32_t status) {
     const auto index = int32_t(mesh_.FaceList.size() + pending_.size());
-    const size_t n = corners.size();
-    pending_.push_back({color, status, corners_.size(), n});
+    pending_.push_back({color, status, corners_.size(), corners.size()});
     corners_.insert(corners_.end(), corners.begin(), corners.end());
-    for (size_t k = 0; k < n; ++k)
-        mesh_.EdgeIndex.InsertNew(corners[k], corners[k + 1 == n ? 0 : k + 1],
-                                  EdgeRef{index, int32_t(k)});
+    InsertFaceEdges(mesh_, corners, index);
     return index;
 }
 
@@ -41,13 +38,8 @@ void FaceBatch::Flush() {
     // Each face written by its own step only; the points are only read.
     auto store = [&](size_t i) {
         const Pending& p = pending_[i];
-        IndexedFace& face = mesh_.FaceList[base + i];
-        const int32_t* c = corners_.data() + p.from;
-        face.PointList.assign(c, c + p.count);
-        face.EdgeMarkList.assign(p.count, 0);
-        face.Status = p.status;
-        face.Color = p.color;
-        SetPlaneData(mesh_, face);
+        SetUpFace(mesh_, mesh_.FaceList[base + i], {corners_.data() + p.from, p.count}, p.color,
+                  p.status);
     };
     if (spread_)
         spread_(pending_.size(), store);

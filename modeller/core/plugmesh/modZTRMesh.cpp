@@ -193,14 +193,9 @@ void SetCheckedPlanes(const IndexedMesh& mesh, IndexedFace& face) {
 // its edges, unless one is held, which raises.
 int32_t RegisterNewFace(IndexedMesh& mesh, bool held) {
     const auto index = int32_t(mesh.FaceList.size()) - 1;
-    IndexedFace& stored = mesh.FaceList.back();
-    const auto n = int32_t(stored.PointList.size());
     if (held) com::Raise(457, kSource);
     // No edge of the face is held, and none repeats: each goes in new.
-    for (int32_t k = 0; k < n; ++k)
-        mesh.EdgeIndex.InsertNew(stored.PointList[size_t(k)],
-                                 stored.PointList[size_t(k + 1 == n ? 0 : k + 1)],
-                                 EdgeRef{index, k});
+    InsertFaceEdges(mesh, CornersOf(mesh.FaceList.back()), index);
     return index;
 }
 
@@ -240,17 +235,18 @@ int32_t AddFaceOf(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t c
 
 void SetUpFace(const IndexedMesh& mesh, IndexedFace& face, std::span<const int32_t> corners,
                int32_t color, int32_t status) {
-    const size_t n = corners.size();
     face.PointList.assign(corners.begin(), corners.end());
-    face.EdgeMarkList.assign(n, 0);
-    // The zeros InitFace gives; with edge planes, set over them.
-    if (!mesh.EdgePlanes) {
-        face.EdgeOriginList.assign(n, ZGXVector{});
-        face.EdgeNormalList.assign(n, ZGXVector{});
-    }
+    face.EdgeMarkList.assign(corners.size(), 0);
     face.Status = status;
     face.Color = color;
-    SetCheckedPlanes(mesh, face);
+    SetPlaneData(mesh, face);
+}
+
+void InsertFaceEdges(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t faceIndex) {
+    const size_t n = corners.size();
+    for (size_t k = 0; k < n; ++k)
+        mesh.EdgeIndex.InsertNew(corners[k], corners[k + 1 == n ? 0 : k + 1],
+                                 EdgeRef{faceIndex, int32_t(k)});
 }
 
 bool HoldsItsEdges(const IndexedMesh& mesh, int32_t faceIndex) {
@@ -275,21 +271,6 @@ bool HoldsAnEdge(const IndexedMesh& mesh, std::span<const int32_t> corners) {
     return false;
 }
 
-int32_t StoreCheckedFace(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
-                         int32_t status) {
-    const size_t n = corners.size();
-    const auto index = int32_t(mesh.FaceList.size());
-    IndexedFace& stored = mesh.FaceList.emplace_back();
-    stored.PointList.assign(corners.begin(), corners.end());
-    stored.EdgeMarkList.assign(n, 0);
-    stored.Status = status;
-    stored.Color = color;
-    for (size_t k = 0; k < n; ++k)
-        mesh.EdgeIndex.InsertNew(corners[k], corners[k + 1 == n ? 0 : k + 1],
-                                 EdgeRef{index, int32_t(k)});
-    return index;
-}
-
 void SetPlaneData(const IndexedMesh& mesh, IndexedFace& face) {
     SetFaceNormal(mesh.PointList, face);
     if (mesh.EdgePlanes) {
@@ -303,8 +284,9 @@ void SetPlaneData(const IndexedMesh& mesh, IndexedFace& face) {
 
 int32_t AddCheckedFace(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
                        int32_t status) {
-    const int32_t index = StoreCheckedFace(mesh, corners, color, status);
-    SetPlaneData(mesh, mesh.FaceList[size_t(index)]);
+    const auto index = int32_t(mesh.FaceList.size());
+    SetUpFace(mesh, mesh.FaceList.emplace_back(), corners, color, status);
+    InsertFaceEdges(mesh, corners, index);
     return index;
 }
 

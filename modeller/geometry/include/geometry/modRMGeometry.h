@@ -19,15 +19,16 @@ inline const std::string kSource = "modRMGeometry";
 // GetTextureCoordinates(Index, U, V) and GetGeometry(PointCount, Points,
 // NormalCount, Normals, DataCount, Data), which raises error 9 when a count
 // passed in is too small and then reports the counts the mesh needs. The
-// face data is sized exactly: a first read offering no room learns its
-// length. Without points only PointCount is written (0). Every other error,
-// of the geometry read included, leaves with the source "modRMGeometry" and
-// the outputs as they were.
+// face data is sized exactly: a first read offering firstRoom (by default
+// none) learns its length when that is too little. A mesh whose read sizes
+// the face data itself may be offered room for any length: one read then. Without points only
+// PointCount is written (0). Every other error, of the geometry read included, leaves with the
+// source "modRMGeometry" and the outputs as they were.
 template <class Mesh, class Vec>
 void GetMeshGeometry(Mesh& mesh, std::vector<Vec>& Points, int32_t& PointCount,
                      std::vector<Vec>& Normals, int32_t& NormalCount,
                      std::vector<float>& TextureCoordinates, int32_t& CoordinateCount,
-                     std::vector<int32_t>& FaceData, int32_t& DataCount) {
+                     std::vector<int32_t>& FaceData, int32_t& DataCount, int32_t firstRoom = 0) {
     com::WithSource(kSource, [&] {
         int32_t points = mesh.GetPointCount();
         if (points <= 0) {
@@ -38,7 +39,7 @@ void GetMeshGeometry(Mesh& mesh, std::vector<Vec>& Points, int32_t& PointCount,
         std::vector<Vec> p(static_cast<size_t>(points));
         std::vector<Vec> n(static_cast<size_t>(std::max(normals, 0)));
         std::vector<int32_t> data;
-        int32_t needed = 0;
+        int32_t needed = firstRoom;
         if (auto probe =
                 com::ResumeNext([&] { mesh.GetGeometry(points, p, normals, n, needed, data); })) {
             if (probe->Number() != com::err::SubscriptOutOfRange || needed <= 0) throw *probe;

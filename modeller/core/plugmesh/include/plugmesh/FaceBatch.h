@@ -20,9 +20,9 @@ public:
     FaceBatch(const FaceBatch&) = delete;
     FaceBatch& operator=(const FaceBatch&) = delete;
 
-    // StoreCheckedFace's face (three or more corners, points of the mesh and
-    // none twice, no edge held), stored at the next Flush with its plane
-    // data as AddCheckedFace sets it; its index.
+    // AddCheckedFace's face (three or more corners, points of the mesh and
+    // none twice, no edge held), its edges filed now, the face itself stored
+    // at the next Flush as AddCheckedFace stores it; its index.
     int32_t Add(std::span<const int32_t> corners, int32_t color, int32_t status);
     // Room for this many faces of this many corners in all, pending at once.
     void Reserve(size_t faces, size_t corners);

@@ -165,11 +165,14 @@ int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag);
 // place, which spares setting up and moving a face.
 int32_t AddFaceOf(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
                   int32_t status);
-// The face AddFaceOf stores, set up in a face of the list fresh from its
-// default: its lists, colour, status, normal and edge planes where the mesh
-// keeps them. Corners in the mesh, unchecked; its edges are not registered.
+// The face AddFaceOf and AddCheckedFace store, set up in a face of the list
+// fresh from its default: its lists, colour, status and plane data
+// (SetPlaneData). Its edges are not registered.
 void SetUpFace(const IndexedMesh& mesh, IndexedFace& face, std::span<const int32_t> corners,
                int32_t color, int32_t status);
+// Files the edges of face faceIndex, of these corners, none of them held
+// and none twice.
+void InsertFaceEdges(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t faceIndex);
 // Whether the mesh holds every edge of the face as the face's own, at its
 // corner: deleting it frees exactly its edges.
 bool HoldsItsEdges(const IndexedMesh& mesh, int32_t faceIndex);
@@ -180,11 +183,8 @@ bool HoldsAnEdge(const IndexedMesh& mesh, std::span<const int32_t> corners);
 // copying its lists.
 int32_t AddCheckedFace(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
                        int32_t status = 0);
-// AddCheckedFace without the face's normal and edge planes, which
-// SetPlaneData sets (they depend on the face's own points only): for many
-// faces, on several threads.
-int32_t StoreCheckedFace(IndexedMesh& mesh, std::span<const int32_t> corners, int32_t color,
-                         int32_t status);
+// A face's normal and edge planes (the zeros InitFace gives where the mesh
+// keeps none), from its own points only: for many faces, on several threads.
 void SetPlaneData(const IndexedMesh& mesh, IndexedFace& face);
 // Marks the face deleted and frees its edges; indexes do not change.
 void DeleteFace(IndexedMesh& mesh, int32_t faceIndex);
