@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -117,8 +118,6 @@ bool IsPointOutside(const Ray& ray, const IndexedMesh& mesh, bool onSameFacing,
 
 namespace {
 
-constexpr size_t kRaysSpreadFrom = 128;
-
 int32_t ClassifyByRay(const IndexedMesh& other, const IndexedMesh& mesh, const IndexedFace& face,
                       bool onSameFacing, bool onOppositeFacing) {
     Ray ray;
@@ -130,42 +129,45 @@ int32_t ClassifyByRay(const IndexedMesh& other, const IndexedMesh& mesh, const I
     return IsPointOutside(ray, other, onSameFacing, onOppositeFacing) ? 2 : 1;
 }
 
-// Faces whose box, a little widened, meets no face box of the other
-// operand: none of them touches the other surface, so a run of them joined
-// edge to edge lies wholly on one side of it.
-std::vector<char> ClearOfOther(const IndexedMesh& other, const IndexedMesh& mesh) {
-    std::vector<char> clear(mesh.FaceList.size(), 0);
+// What the classification does with each face: nothing (deleted, or its
+// side known), cast its own ray, or take it with its run.
+enum Look : char { kDone, kAlone, kClear };
+
+// A face is clear when its box, a little widened, meets no face box of the
+// other operand: it touches no part of the other surface, so a run of such
+// faces joined edge to edge lies wholly on one side of it. Worked out for
+// every face on several threads, so that finding the runs after goes
+// through the marks, not through every face again.
+std::vector<char> LookAtFaces(const IndexedMesh& other, const IndexedMesh& mesh) {
+    std::vector<char> look(mesh.FaceList.size(), kDone);
     detail::FaceTree* tree = detail::TreeOf(other);
-    if (!tree) return clear;
+    // Each question walks the other's tree: into a large one a few hundred
+    // already pay for the threads.
     detail::ForEachIndex(
         mesh.FaceList.size(),
         [&](size_t f) {
             const IndexedFace& face = mesh.FaceList[f];
-            if (face.Deleted || face.Status != 0 || face.PointList.size() < 3) return;
+            if (face.Deleted || face.Status != 0) return;
+            look[f] = kAlone;
+            if (!tree || face.PointList.size() < 3) return;
             detail::Bounds box;
-            bool finite = true;
             for (int32_t p : face.PointList) {
-                if (p < 0 || size_t(p) >= mesh.PointList.size()) {
-                    finite = false;
-                    break;
-                }
+                if (p < 0 || size_t(p) >= mesh.PointList.size()) return;
                 const ZGXVector& at = mesh.PointList[size_t(p)];
-                finite =
-                    finite && std::isfinite(at.x) && std::isfinite(at.Y) && std::isfinite(at.Z);
+                if (!std::isfinite(at.x) || !std::isfinite(at.Y) || !std::isfinite(at.Z)) return;
                 box.Take(at);
             }
-            if (!finite) return;
             for (int a = 0; a < 3; ++a) {
                 const double slack = 0.001 + 1e-6 * (std::fabs(box.lo[a]) + std::fabs(box.hi[a]));
                 box.lo[a] -= slack;
                 box.hi[a] += slack;
             }
-            clear[f] = !tree->AnyInBox(other, box);
+            if (!tree->AnyInBox(other, box)) look[f] = kClear;
         },
         true,
-        other.FaceList.size() >= detail::kParallelFrom ? detail::kParallelFrom
+        other.FaceList.size() >= detail::kParallelFrom ? detail::kRaysSpreadFrom
                                                        : detail::kLightLoopFrom);
-    return clear;
+    return look;
 }
 
 }  // namespace
@@ -174,75 +176,74 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
                    bool onOppositeFacing) {
     util::Trapped(kSource, [&] {
         if (detail::FaceTree* tree = detail::TreeOf(other)) tree->Prepare(other);
-        // Faces clear of the other surface are taken a connected run at a
-        // time: rays from two of its faces decide the run, and only when
-        // they disagree (a ray grazing an edge) does each face get its own.
-        // The runs are found first and the rays cast after, on several
-        // threads; no ray depends on another face's answer.
-        const std::vector<char> clear = ClearOfOther(other, mesh);
-        std::vector<char> seen(mesh.FaceList.size(), 0);
-        std::vector<int32_t> alone, stack;
-        std::vector<std::vector<int32_t>> runs;
-        for (size_t f = 0; f < mesh.FaceList.size(); ++f) {
-            const IndexedFace& face = mesh.FaceList[f];
-            if (face.Deleted || face.Status != 0) continue;
-            if (!clear[f]) {
-                alone.push_back(int32_t(f));
-                continue;
-            }
-            if (seen[f]) continue;
-            std::vector<int32_t>& run = runs.emplace_back();
+        // Clear faces are taken a connected run at a time: rays from two of
+        // its faces decide the run, and only when they disagree (a ray
+        // grazing an edge) does each face get its own. The runs are found
+        // first and the rays cast after, on several threads; no ray depends
+        // on another face's answer.
+        std::vector<char> look = LookAtFaces(other, mesh);
+        // The runs one after another in runFaces, each from its start on;
+        // a face taken into a run is marked done in look.
+        std::vector<int32_t> alone, stack, runFaces, runStarts;
+        for (size_t f = 0; f < look.size(); ++f) {
+            if (look[f] == kAlone) alone.push_back(int32_t(f));
+            if (look[f] != kClear) continue;
+            runStarts.push_back(int32_t(runFaces.size()));
             stack.assign(1, int32_t(f));
-            seen[f] = 1;
+            look[f] = kDone;
             while (!stack.empty()) {
                 const int32_t g = stack.back();
                 stack.pop_back();
-                run.push_back(g);
+                runFaces.push_back(g);
                 const auto& corners = mesh.FaceList[size_t(g)].PointList;
                 for (size_t k = 0; k < corners.size(); ++k) {
                     const modZTRMesh::EdgeRef* across =
                         mesh.EdgeIndex.Find(corners[(k + 1) % corners.size()], corners[k]);
                     if (!across) continue;
                     const auto h = size_t(across->Face);
-                    if (h >= mesh.FaceList.size() || seen[h] || !clear[h]) continue;
-                    const IndexedFace& next = mesh.FaceList[h];
-                    if (next.Deleted || next.Status != 0) continue;
-                    seen[h] = 1;
+                    if (h >= look.size() || look[h] != kClear) continue;
+                    look[h] = kDone;
                     stack.push_back(int32_t(h));
                 }
             }
         }
+        runStarts.push_back(int32_t(runFaces.size()));
+        const size_t runCount = runStarts.size() - 1;
+        auto run = [&](size_t r) {
+            return std::span<const int32_t>(runFaces.data() + runStarts[r],
+                                            size_t(runStarts[r + 1] - runStarts[r]));
+        };
         auto rays = [&](const std::vector<int32_t>& faces) {
             std::vector<int32_t> status(faces.size());
-            // A ray takes microseconds even through a small mesh: a few
-            // hundred of them already pay for the threads.
             detail::ForEachIndex(
                 faces.size(),
                 [&](size_t i) {
                     status[i] = ClassifyByRay(other, mesh, mesh.FaceList[size_t(faces[i])],
                                               onSameFacing, onOppositeFacing);
                 },
-                true, kRaysSpreadFrom, 8);
+                true, detail::kRaysSpreadFrom, 8);
             return status;
         };
         // Each run's first face and its middle one, then the faces alone.
         std::vector<int32_t> asked;
-        for (const auto& run : runs) {
-            asked.push_back(run.front());
-            if (run.size() >= 2) asked.push_back(run[run.size() / 2]);
+        for (size_t r = 0; r < runCount; ++r) {
+            const auto faces = run(r);
+            asked.push_back(faces.front());
+            if (faces.size() >= 2) asked.push_back(faces[faces.size() / 2]);
         }
         asked.insert(asked.end(), alone.begin(), alone.end());
         const std::vector<int32_t> answer = rays(asked);
         size_t next = 0;
         std::vector<int32_t> undecided;
-        for (const auto& run : runs) {
+        for (size_t r = 0; r < runCount; ++r) {
+            const auto faces = run(r);
             const int32_t status = answer[next++];
-            const bool agreed = run.size() < 2 || answer[next++] == status;
+            const bool agreed = faces.size() < 2 || answer[next++] == status;
             if (!agreed) {
-                undecided.insert(undecided.end(), run.begin(), run.end());
+                undecided.insert(undecided.end(), faces.begin(), faces.end());
                 continue;
             }
-            for (int32_t g : run) mesh.FaceList[size_t(g)].Status = status;
+            for (int32_t g : faces) mesh.FaceList[size_t(g)].Status = status;
         }
         for (int32_t f : alone) mesh.FaceList[size_t(f)].Status = answer[next++];
         const std::vector<int32_t> own = rays(undecided);

@@ -14,6 +14,9 @@ inline constexpr size_t kParallelFrom = 512;
 // Loops whose every step is a few hundred instructions (a plane, a normal, a
 // box test) start threads from this many items.
 inline constexpr size_t kLightLoopFrom = 4096;
+// A ray takes microseconds even through a small mesh: a few hundred of them
+// already pay for the threads.
+inline constexpr size_t kRaysSpreadFrom = 128;
 
 // Calls body(i) for every i in [0, n), on several threads when n is at
 // least from and spread (false where each call does too little, as a look

@@ -399,11 +399,13 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     const bool intersection = operation == kIntersection;
     run([&] {
         // Both operands at once: each classification writes only its own
-        // faces' sides and reads the other's faces, not their sides. With a
-        // small operand the threads' waiting costs more than it saves.
+        // faces' sides and reads the other's faces, not their sides. A
+        // small operand cut by a large one (a cube's few hundred pieces
+        // along a torus) casts about as many rays as the large one; a few
+        // faces cast too few to pay for a thread.
         detail::BothAtOnce(
             std::min(targetRecord.FaceList.size(), toolRecord.FaceList.size()) >=
-                detail::kParallelFrom,
+                detail::kRaysSpreadFrom,
             [&] { ClassifyFaces(targetRecord, toolRecord, true, intersection); },
             [&] { ClassifyFaces(toolRecord, targetRecord, false, intersection); });
     });

@@ -48,8 +48,12 @@ TEST_F(BooleanTest, OneThreadAndManyGiveTheSameResultFaceForFace) {
     const struct {
         const char* name;
         Shape tool;
-    } pairs[] = {{"on an axis", Sphere({0.5f, 0, 0}, 1, 41, 50)},
-                 {"off the axes", Sphere({0.31f, 0.27f, 0.29f}, 1, 41, 50)}};
+        size_t fewestFaces;
+    } pairs[] = {{"on an axis", Sphere({0.5f, 0, 0}, 1, 41, 50), 1000},
+                 {"off the axes", Sphere({0.31f, 0.27f, 0.29f}, 1, 41, 50), 1000},
+                 // Cut into a few hundred pieces: classified beside the
+                 // sphere, though few enough to be built and checked in turn.
+                 {"a box through it", Box({0.2f, 0.15f, -0.45f}, {1.4f, 1.3f, 0.55f}), 100}};
     for (const auto& pair : pairs)
         for (const int32_t code : {modCSG::kUnion, modCSG::kIntersection, modCSG::kSubtraction}) {
             Result alone;
@@ -59,7 +63,7 @@ TEST_F(BooleanTest, OneThreadAndManyGiveTheSameResultFaceForFace) {
             }
             const Result many = Read(*Apply(centred, pair.tool, code));
             SCOPED_TRACE(std::string(pair.name) + ", code " + std::to_string(code));
-            ASSERT_GT(alone.faces.size(), 1000u);
+            ASSERT_GT(alone.faces.size(), pair.fewestFaces);
             EXPECT_TRUE(SamePoints(alone.points, many.points));
             EXPECT_EQ(alone.faces, many.faces);
             EXPECT_EQ(alone.colors, many.colors);
