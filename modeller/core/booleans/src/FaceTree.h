@@ -30,7 +30,12 @@ struct Bounds {
             hi[a] = std::max(hi[a], c[a]);
         }
     }
-    void Take(const Bounds& b);
+    void Take(const Bounds& b) {
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], b.lo[a]);
+            hi[a] = std::max(hi[a], b.hi[a]);
+        }
+    }
     bool Overlaps(const Bounds& b) const {
         return !(b.hi[0] < lo[0] || b.lo[0] > hi[0] || b.hi[1] < lo[1] || b.lo[1] > hi[1] ||
                  b.hi[2] < lo[2] || b.lo[2] > hi[2]);
@@ -116,9 +121,9 @@ private:
     // Makes into one the part before and the one after it, each tree kept
     // whole under a new root.
     static void JoinParts(Part& before, Part& after);
-    // Builds the subtree of the faces [first, first + count) of the part's
-    // order into its nodes from index on; the index after them.
-    int32_t Build(Part& part, int32_t index, int32_t first, int32_t count, int depth);
+    // Appends the subtree of the faces [first, first + count) of the part's
+    // order to its nodes, depth first, the left half's first; its depth.
+    int Build(Part& part, int32_t first, int32_t count, int depth);
     // Calls take(face) for each face from from on whose bounds pass the
     // test, part by part, until take answers false; false then.
     template <class Test, class Take>
@@ -132,7 +137,9 @@ private:
     std::vector<Part> parts_;  // in face order, each ending where the next begins
     std::vector<Bounds> faceBounds_;
     std::vector<int8_t> proper_;  // -1 until asked
-    std::vector<double> centres_;
+    // The place codes of a part's faces in its order, while it is built.
+    std::vector<uint32_t> codes_, codesScratch_;
+    std::vector<int32_t> facesScratch_;
 };
 
 // The tree of a mesh while a Trees scope holds it, else none.
