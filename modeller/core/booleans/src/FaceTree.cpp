@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <system_error>
+#include <utility>
 
 namespace modCSG::detail {
 
@@ -22,6 +24,9 @@ constexpr double kReach = 2e-4;
 constexpr int32_t kLeafFaces = 4;
 // Appended faces looked at one by one before they get a tree.
 constexpr size_t kTailFaces = 32;
+// A first lot of faces from which PrepareAhead builds their tree on a
+// thread of its own: fewer take less time than starting the thread.
+constexpr size_t kBuildAheadFrom = 2048;
 // Steps of a face centre's place along each axis in its sort key.
 constexpr int kPlaceBits = 10;
 
@@ -103,16 +108,55 @@ Bounds Segment::Box() const {
     return b;
 }
 
-void FaceTree::Refresh(const modZTRMesh::IndexedMesh& mesh) {
+FaceTree::~FaceTree() {
+    if (building_.joinable()) building_.join();
+}
+
+void FaceTree::PrepareAhead(const modZTRMesh::IndexedMesh& mesh) {
+    Finish();
+    const size_t n = mesh.FaceList.size();
+    if (!faceBounds_.empty() || n < kBuildAheadFrom) return Refresh(mesh);
+    TakeBounds(mesh);
+    parts_.push_back({0, n, {}, {}, {}, 0});
+    Part* part = &parts_.back();
+    TakeFaces(mesh, *part);
+    // From here on the build reads only what the tree holds. Without a
+    // thread to spare it is built now.
+    try {
+        building_ = std::thread([this, part] {
+            try {
+                BuildFromOrder(*part);
+            } catch (...) {
+                failed_ = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        BuildFromOrder(*part);
+    }
+}
+
+void FaceTree::Finish() {
+    if (!building_.joinable()) return;
+    building_.join();
+    if (failed_) std::rethrow_exception(std::exchange(failed_, nullptr));
+}
+
+void FaceTree::TakeBounds(const modZTRMesh::IndexedMesh& mesh) {
     const size_t n = mesh.FaceList.size();
     const size_t known = faceBounds_.size();
-    // Most queries come with no face appended since the last one.
-    if (n == known) return;
     faceBounds_.resize(n);
     proper_.resize(n, -1);
     ForEachIndex(n - known, [&](size_t i) {
         faceBounds_[known + i] = FaceBounds(mesh, mesh.FaceList[known + i]);
     });
+}
+
+void FaceTree::Refresh(const modZTRMesh::IndexedMesh& mesh) {
+    Finish();
+    const size_t n = mesh.FaceList.size();
+    // Most queries come with no face appended since the last one.
+    if (n == faceBounds_.size()) return;
+    TakeBounds(mesh);
     const size_t covered = parts_.empty() ? 0 : parts_.back().end;
     if (n - covered < kTailFaces) return;
     parts_.push_back({covered, n, {}, {}, {}, 0});
@@ -182,12 +226,20 @@ void FaceTree::JoinParts(Part& before, Part& after) {
 }
 
 void FaceTree::BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part) {
+    TakeFaces(mesh, part);
+    BuildFromOrder(part);
+}
+
+void FaceTree::TakeFaces(const modZTRMesh::IndexedMesh& mesh, Part& part) {
     part.order.clear();
     part.nodes.clear();
     part.bounds.clear();
     part.depth = 0;
     for (size_t f = part.begin; f < part.end; ++f)
         if (!mesh.FaceList[f].Deleted) part.order.push_back(int32_t(f));
+}
+
+void FaceTree::BuildFromOrder(Part& part) {
     if (part.order.empty()) return;
     // The faces in the order of their centres along a curve that visits
     // space cell by cell, each cell's in turn: a few passes over the faces

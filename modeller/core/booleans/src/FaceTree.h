@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <thread>
 #include <vector>
 
 namespace modCSG::detail {
@@ -100,6 +102,16 @@ public:
     // queries that follow, until the mesh gains faces, only read the tree
     // and may run on several threads at once.
     void Prepare(const modZTRMesh::IndexedMesh& mesh) { Refresh(mesh); }
+    // The same for a tree not asked yet, whose build may run on a thread of
+    // its own: the faces are taken in as they are now, and the mesh may
+    // change meanwhile. The next query or Prepare waits for the build; until
+    // then, nothing may ask the tree.
+    void PrepareAhead(const modZTRMesh::IndexedMesh& mesh);
+
+    FaceTree() = default;
+    ~FaceTree();
+    FaceTree(const FaceTree&) = delete;
+    FaceTree& operator=(const FaceTree&) = delete;
 
 private:
     struct Node {
@@ -117,7 +129,15 @@ private:
         int depth = 0;  // nodes from the root to the deepest leaf
     };
     void Refresh(const modZTRMesh::IndexedMesh& mesh);
+    // Waits for a build PrepareAhead started; its error, if it failed.
+    void Finish();
+    // The bounds of the faces appended since the last call.
+    void TakeBounds(const modZTRMesh::IndexedMesh& mesh);
     void BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part);
+    // The part's faces that are not deleted, into its order.
+    static void TakeFaces(const modZTRMesh::IndexedMesh& mesh, Part& part);
+    // The part's tree of the faces in its order, from their bounds.
+    void BuildFromOrder(Part& part);
     // Makes into one the part before and the one after it, each tree kept
     // whole under a new root.
     static void JoinParts(Part& before, Part& after);
@@ -140,6 +160,8 @@ private:
     // The place codes of a part's faces in its order, while it is built.
     std::vector<uint32_t> codes_, codesScratch_;
     std::vector<int32_t> facesScratch_;
+    std::thread building_;
+    std::exception_ptr failed_;
 };
 
 // The tree of a mesh while a Trees scope holds it, else none.

@@ -104,6 +104,41 @@ TEST(FaceTreeTest, AnswersAsEveryFaceWhileFacesComeAndGo) {
     EXPECT_GT(m.FaceList.size(), 1500u);
 }
 
+// A tree prepared ahead is built while the cut changes its mesh: faces split
+// (appended and deleted) and points added meanwhile, it answers as if it had
+// been built at once; one that is never asked goes away cleanly.
+TEST(FaceTreeTest, ATreePreparedAheadAnswersForTheMeshAsItChangedMeanwhile) {
+    const Shape s = Sphere({0, 0, 0}, 1, 40, 60);
+    modCSG::IndexedMesh m = Indexed(s.points, s.faces, true);
+    ASSERT_GT(m.FaceList.size(), 4000u);
+    {
+        FaceTree unasked;
+        unasked.PrepareAhead(m);
+    }
+    FaceTree tree;
+    tree.PrepareAhead(m);
+    std::mt19937 random(5);
+    for (int k = 0; k < 200; ++k) {
+        const auto f = int32_t(random() % m.FaceList.size());
+        if (m.FaceList[size_t(f)].Deleted) continue;
+        ZGXVector mid{};
+        for (int32_t p : m.FaceList[size_t(f)].PointList)
+            mid = meshedit::Add(mid, m.PointList[size_t(p)]);
+        modCSG::InsertPointInFace(f, m, {mid.x / 3, mid.Y / 3, mid.Z / 3});
+    }
+    std::uniform_real_distribution<float> coord(-1.1f, 1.1f);
+    std::vector<int32_t> got;
+    for (int q = 0; q < 50; ++q) {
+        const ZGXVector o{coord(random), coord(random), coord(random)};
+        Bounds box;
+        box.Take(o);
+        box.Take(ZGXVector{o.x + 0.3f, o.Y + 0.2f, o.Z + 0.1f});
+        tree.InBox(m, box, got);
+        EXPECT_EQ(got, EveryFace(m, [&](const Bounds& b) { return b.Overlaps(box); }))
+            << "query " << q;
+    }
+}
+
 // Meshes whose face centres the tree's ordering finds awkward: many in one
 // place, spread along one axis only, or not numbers at all. Faces come in
 // batches, so that parts are built, joined and queried in between.
