@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <numeric>
+#include <system_error>
+#include <utility>
 
 namespace modCSG::detail {
 
@@ -21,23 +24,11 @@ constexpr double kReach = 2e-4;
 constexpr int32_t kLeafFaces = 4;
 // Appended faces looked at one by one before they get a tree.
 constexpr size_t kTailFaces = 32;
-// Subtrees of this many faces or more are built on two threads.
-constexpr int32_t kSpreadFaces = 512;
-
-// The nodes a subtree of count faces at depth takes: one for a leaf, else
-// one and its two halves'.
-int32_t NodesFor(int32_t count, int depth, int32_t leafFaces) {
-    if (count <= leafFaces || depth > 60) return 1;
-    return 1 + NodesFor(count / 2, depth + 1, leafFaces) +
-           NodesFor(count - count / 2, depth + 1, leafFaces);
-}
-
-// The depth of the subtree Build makes of count faces at depth: its larger
-// half is the deeper.
-int DepthFor(int32_t count, int depth, int32_t leafFaces) {
-    if (count <= leafFaces || depth > 60) return 1;
-    return 1 + DepthFor(count - count / 2, depth + 1, leafFaces);
-}
+// A first lot of faces from which PrepareAhead builds their tree on a
+// thread of its own: fewer take less time than starting the thread.
+constexpr size_t kBuildAheadFrom = 2048;
+// Steps of a face centre's place along each axis in its sort key.
+constexpr int kPlaceBits = 10;
 
 // The walks hold a node's children on a stack of 64 (FaceTree::Visit): parts
 // are joined under a new root only while they stay this shallow.
@@ -65,6 +56,37 @@ Bounds FaceBounds(const modZTRMesh::IndexedMesh& mesh, const modZTRMesh::Indexed
     return b;
 }
 
+// The bits of each step spread to every third place.
+constexpr std::array<uint32_t, 1u << kPlaceBits> kSpread = [] {
+    std::array<uint32_t, 1u << kPlaceBits> spread{};
+    for (uint32_t v = 0; v < spread.size(); ++v)
+        for (int bit = 0; bit < kPlaceBits; ++bit) spread[v] |= ((v >> bit) & 1u) << (3 * bit);
+    return spread;
+}();
+
+// Sorts faces by their place codes (rising), faces of one code kept in
+// their order, a byte of the code at a time.
+void SortByCode(std::vector<uint32_t>& codes, std::vector<int32_t>& faces,
+                std::vector<uint32_t>& codesScratch, std::vector<int32_t>& facesScratch) {
+    const size_t n = codes.size();
+    codesScratch.resize(n);
+    facesScratch.resize(n);
+    for (int shift = 0; shift < 3 * kPlaceBits; shift += 8) {
+        std::array<size_t, 257> start{};
+        for (uint32_t c : codes) ++start[((c >> shift) & 0xFF) + 1];
+        // One byte value for all: the pass would only copy.
+        if (std::any_of(start.begin(), start.end(), [&](size_t k) { return k == n; })) continue;
+        for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+        for (size_t i = 0; i < n; ++i) {
+            const size_t at = start[(codes[i] >> shift) & 0xFF]++;
+            codesScratch[at] = codes[i];
+            facesScratch[at] = faces[i];
+        }
+        codes.swap(codesScratch);
+        faces.swap(facesScratch);
+    }
+}
+
 }  // namespace
 
 Segment::Segment(const meshedit::ZGXVector& origin, const meshedit::ZGXVector& dir, double length)
@@ -86,23 +108,55 @@ Bounds Segment::Box() const {
     return b;
 }
 
-void Bounds::Take(const Bounds& b) {
-    for (int a = 0; a < 3; ++a) {
-        lo[a] = std::min(lo[a], b.lo[a]);
-        hi[a] = std::max(hi[a], b.hi[a]);
+FaceTree::~FaceTree() {
+    if (building_.joinable()) building_.join();
+}
+
+void FaceTree::PrepareAhead(const modZTRMesh::IndexedMesh& mesh) {
+    Finish();
+    const size_t n = mesh.FaceList.size();
+    if (!faceBounds_.empty() || n < kBuildAheadFrom) return Refresh(mesh);
+    TakeBounds(mesh);
+    parts_.push_back({0, n, {}, {}, {}, 0});
+    Part* part = &parts_.back();
+    TakeFaces(mesh, *part);
+    // From here on the build reads only what the tree holds. Without a
+    // thread to spare it is built now.
+    try {
+        building_ = std::thread([this, part] {
+            try {
+                BuildFromOrder(*part);
+            } catch (...) {
+                failed_ = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        BuildFromOrder(*part);
     }
 }
 
-void FaceTree::Refresh(const modZTRMesh::IndexedMesh& mesh) {
+void FaceTree::Finish() {
+    if (!building_.joinable()) return;
+    building_.join();
+    if (failed_) std::rethrow_exception(std::exchange(failed_, nullptr));
+}
+
+void FaceTree::TakeBounds(const modZTRMesh::IndexedMesh& mesh) {
     const size_t n = mesh.FaceList.size();
     const size_t known = faceBounds_.size();
-    // Most queries come with no face appended since the last one.
-    if (n == known) return;
     faceBounds_.resize(n);
     proper_.resize(n, -1);
     ForEachIndex(n - known, [&](size_t i) {
         faceBounds_[known + i] = FaceBounds(mesh, mesh.FaceList[known + i]);
     });
+}
+
+void FaceTree::Refresh(const modZTRMesh::IndexedMesh& mesh) {
+    Finish();
+    const size_t n = mesh.FaceList.size();
+    // Most queries come with no face appended since the last one.
+    if (n == faceBounds_.size()) return;
+    TakeBounds(mesh);
     const size_t covered = parts_.empty() ? 0 : parts_.back().end;
     if (n - covered < kTailFaces) return;
     parts_.push_back({covered, n, {}, {}, {}, 0});
@@ -172,74 +226,92 @@ void FaceTree::JoinParts(Part& before, Part& after) {
 }
 
 void FaceTree::BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part) {
+    TakeFaces(mesh, part);
+    BuildFromOrder(part);
+}
+
+void FaceTree::TakeFaces(const modZTRMesh::IndexedMesh& mesh, Part& part) {
     part.order.clear();
     part.nodes.clear();
     part.bounds.clear();
     part.depth = 0;
-    centres_.resize(faceBounds_.size() * 3);
-    for (size_t f = part.begin; f < part.end; ++f) {
-        if (mesh.FaceList[f].Deleted) continue;
-        part.order.push_back(int32_t(f));
-        for (int a = 0; a < 3; ++a)
-            centres_[f * 3 + size_t(a)] = (faceBounds_[f].lo[a] + faceBounds_[f].hi[a]) / 2;
-    }
+    for (size_t f = part.begin; f < part.end; ++f)
+        if (!mesh.FaceList[f].Deleted) part.order.push_back(int32_t(f));
+}
+
+void FaceTree::BuildFromOrder(Part& part) {
     if (part.order.empty()) return;
-    const auto count = int32_t(part.order.size());
-    part.nodes.resize(size_t(NodesFor(count, 0, kLeafFaces)));
-    part.depth = DepthFor(count, 0, kLeafFaces);
-    Build(part, 0, 0, count, 0);
+    // The faces in the order of their centres along a curve that visits
+    // space cell by cell, each cell's in turn: a few passes over the faces
+    // instead of a median search on every level. One scale for the three
+    // axes keeps the cells cubes. A centre that is not a finite number
+    // goes to the first cell.
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    auto centre = [&](int32_t f, int a) {
+        const Bounds& b = faceBounds_[size_t(f)];
+        return (b.lo[a] + b.hi[a]) / 2;
+    };
+    for (int32_t f : part.order)
+        for (int a = 0; a < 3; ++a) {
+            const double c = centre(f, a);
+            if (!std::isfinite(c)) continue;
+            lo[a] = std::min(lo[a], c);
+            hi[a] = std::max(hi[a], c);
+        }
+    double extent = 0;
+    for (int a = 0; a < 3; ++a) extent = std::max(extent, hi[a] - lo[a]);
+    const double top = double((1u << kPlaceBits) - 1);
+    const double scale = extent > 0 && std::isfinite(extent) ? top / extent : 0;
+    codes_.resize(part.order.size());
+    for (size_t i = 0; i < part.order.size(); ++i) {
+        uint32_t code = 0;
+        for (int a = 0; a < 3; ++a) {
+            const double q = (centre(part.order[i], a) - lo[a]) * scale;
+            code |= kSpread[q >= 0 ? size_t(std::min(q, top)) : 0] << (2 - a);
+        }
+        codes_[i] = code;
+    }
+    SortByCode(codes_, part.order, codesScratch_, facesScratch_);
+
     part.bounds.resize(part.order.size());
     for (size_t i = 0; i < part.order.size(); ++i)
         part.bounds[i] = faceBounds_[size_t(part.order[i])];
+    part.nodes.reserve(part.order.size());
+    part.depth = Build(part, 0, int32_t(part.order.size()), 0);
 }
 
-int32_t FaceTree::Build(Part& part, int32_t index, int32_t first, int32_t count, int depth) {
+int FaceTree::Build(Part& part, int32_t first, int32_t count, int depth) {
+    const auto index = int32_t(part.nodes.size());
+    part.nodes.emplace_back();
     if (count <= kLeafFaces || depth > 60) {
         Bounds box;
-        for (int32_t i = first; i < first + count; ++i)
-            box.Take(faceBounds_[size_t(part.order[size_t(i)])]);
+        for (int32_t i = first; i < first + count; ++i) box.Take(part.bounds[size_t(i)]);
         Node& leaf = part.nodes[size_t(index)];
         leaf.box = box;
         leaf.first = first;
         leaf.count = count;
-        return index + 1;
+        return 1;
     }
-    // Split at the median along the axis the centres spread most on; a
-    // node's box is its children's together.
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-    for (int32_t i = first; i < first + count; ++i) {
-        const double* c = &centres_[size_t(part.order[size_t(i)]) * 3];
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], c[a]);
-            hi[a] = std::max(hi[a], c[a]);
-        }
+    // Split where the codes' highest differing bit turns on: the two
+    // halves lie in the two halves of a cell. Faces of one code are halved.
+    const uint32_t firstCode = codes_[size_t(first)], lastCode = codes_[size_t(first + count - 1)];
+    int32_t half = count / 2;
+    if (firstCode != lastCode) {
+        const uint32_t bit = 1u << (31 - std::countl_zero(firstCode ^ lastCode));
+        const auto begin = codes_.begin() + first;
+        half = int32_t(
+            std::partition_point(begin, begin + count, [&](uint32_t c) { return (c & bit) == 0; }) -
+            begin);
     }
-    int axis = 0;
-    for (int a = 1; a < 3; ++a)
-        if (hi[a] - lo[a] > hi[axis] - lo[axis]) axis = a;
-    auto begin = part.order.begin() + first, middle = begin + count / 2, end = begin + count;
-    std::nth_element(begin, middle, end, [&](int32_t a, int32_t b) {
-        return centres_[size_t(a) * 3 + size_t(axis)] < centres_[size_t(b) * 3 + size_t(axis)];
-    });
-    // The nodes in depth-first order, the left half's first, whether the
-    // halves are built in turn or at once.
-    const int32_t left = index + 1;
-    int32_t right = 0, after = 0;
-    if (count >= kSpreadFaces) {
-        right = left + NodesFor(count / 2, depth + 1, kLeafFaces);
-        BothAtOnce(
-            true, [&] { Build(part, left, first, count / 2, depth + 1); },
-            [&] { after = Build(part, right, first + count / 2, count - count / 2, depth + 1); });
-    } else {
-        right = Build(part, left, first, count / 2, depth + 1);
-        after = Build(part, right, first + count / 2, count - count / 2, depth + 1);
-    }
+    const int leftDepth = Build(part, first, half, depth + 1);
+    const auto right = int32_t(part.nodes.size());
+    const int rightDepth = Build(part, first + half, count - half, depth + 1);
     Node& node = part.nodes[size_t(index)];
-    node.left = left;
+    node.left = index + 1;
     node.right = right;
-    node.box = part.nodes[size_t(left)].box;
+    node.box = part.nodes[size_t(index + 1)].box;
     node.box.Take(part.nodes[size_t(right)].box);
-    return after;
+    return 1 + std::max(leftDepth, rightDepth);
 }
 
 template <class Test, class Take>

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <thread>
 #include <vector>
 
 namespace modCSG::detail {
@@ -30,7 +32,12 @@ struct Bounds {
             hi[a] = std::max(hi[a], c[a]);
         }
     }
-    void Take(const Bounds& b);
+    void Take(const Bounds& b) {
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], b.lo[a]);
+            hi[a] = std::max(hi[a], b.hi[a]);
+        }
+    }
     bool Overlaps(const Bounds& b) const {
         return !(b.hi[0] < lo[0] || b.lo[0] > hi[0] || b.hi[1] < lo[1] || b.lo[1] > hi[1] ||
                  b.hi[2] < lo[2] || b.lo[2] > hi[2]);
@@ -95,6 +102,16 @@ public:
     // queries that follow, until the mesh gains faces, only read the tree
     // and may run on several threads at once.
     void Prepare(const modZTRMesh::IndexedMesh& mesh) { Refresh(mesh); }
+    // The same for a tree not asked yet, whose build may run on a thread of
+    // its own: the faces are taken in as they are now, and the mesh may
+    // change meanwhile. The next query or Prepare waits for the build; until
+    // then, nothing may ask the tree.
+    void PrepareAhead(const modZTRMesh::IndexedMesh& mesh);
+
+    FaceTree() = default;
+    ~FaceTree();
+    FaceTree(const FaceTree&) = delete;
+    FaceTree& operator=(const FaceTree&) = delete;
 
 private:
     struct Node {
@@ -112,13 +129,21 @@ private:
         int depth = 0;  // nodes from the root to the deepest leaf
     };
     void Refresh(const modZTRMesh::IndexedMesh& mesh);
+    // Waits for a build PrepareAhead started; its error, if it failed.
+    void Finish();
+    // The bounds of the faces appended since the last call.
+    void TakeBounds(const modZTRMesh::IndexedMesh& mesh);
     void BuildPart(const modZTRMesh::IndexedMesh& mesh, Part& part);
+    // The part's faces that are not deleted, into its order.
+    static void TakeFaces(const modZTRMesh::IndexedMesh& mesh, Part& part);
+    // The part's tree of the faces in its order, from their bounds.
+    void BuildFromOrder(Part& part);
     // Makes into one the part before and the one after it, each tree kept
     // whole under a new root.
     static void JoinParts(Part& before, Part& after);
-    // Builds the subtree of the faces [first, first + count) of the part's
-    // order into its nodes from index on; the index after them.
-    int32_t Build(Part& part, int32_t index, int32_t first, int32_t count, int depth);
+    // Appends the subtree of the faces [first, first + count) of the part's
+    // order to its nodes, depth first, the left half's first; its depth.
+    int Build(Part& part, int32_t first, int32_t count, int depth);
     // Calls take(face) for each face from from on whose bounds pass the
     // test, part by part, until take answers false; false then.
     template <class Test, class Take>
@@ -132,7 +157,11 @@ private:
     std::vector<Part> parts_;  // in face order, each ending where the next begins
     std::vector<Bounds> faceBounds_;
     std::vector<int8_t> proper_;  // -1 until asked
-    std::vector<double> centres_;
+    // The place codes of a part's faces in its order, while it is built.
+    std::vector<uint32_t> codes_, codesScratch_;
+    std::vector<int32_t> facesScratch_;
+    std::thread building_;
+    std::exception_ptr failed_;
 };
 
 // The tree of a mesh while a Trees scope holds it, else none.

@@ -382,13 +382,10 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     toolRecord.FaceList.reserve(2 * toolRecord.FaceList.size());
     detail::Trees trees{&targetRecord, &toolRecord};
     {
-        // Both trees at once, ahead of the cut's first look.
-        detail::FaceTree* targetTree = detail::TreeOf(targetRecord);
-        detail::FaceTree* toolTree = detail::TreeOf(toolRecord);
-        detail::BothAtOnce(
-            std::min(targetRecord.FaceList.size(), toolRecord.FaceList.size()) >=
-                detail::kParallelFrom,
-            [&] { targetTree->Prepare(targetRecord); }, [&] { toolTree->Prepare(toolRecord); });
+        // Ahead of the cut's first look. The cut's first pass looks in the
+        // tool's tree only, so the target's is built meanwhile.
+        detail::TreeOf(targetRecord)->PrepareAhead(targetRecord);
+        detail::TreeOf(toolRecord)->Prepare(toolRecord);
     }
     run([&] { MarkFacesOutsideBox(targetRecord, toolRecord); });
     step();
