@@ -1,5 +1,9 @@
 #include "plugmesh/FaceBatch.h"
 
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <new>
 #include <utility>
 
 namespace modZTRMesh {
@@ -20,8 +24,12 @@ FaceBatch::~FaceBatch() {
 
 int32_t FaceBatch::Add(std::span<const int32_t> corners, int32_t color, int32_t status) {
     const auto index = int32_t(mesh_.FaceList.size() + pending_.size());
-    pending_.push_back({color, status, corners_.size(), corners.size()});
-    corners_.insert(corners_.end(), corners.begin(), corners.end());
+    const size_t from = corners_.size();
+    pending_.push_back({color, status, from, corners.size()});
+    // Appended by hand: a range insert's set-up costs more than a
+    // triangle's three corners.
+    corners_.resize(from + corners.size());
+    std::copy(corners.begin(), corners.end(), corners_.begin() + ptrdiff_t(from));
     InsertFaceEdges(mesh_, corners, index);
     return index;
 }
@@ -34,12 +42,22 @@ void FaceBatch::Reserve(size_t faces, size_t corners) {
 void FaceBatch::Flush() {
     if (pending_.empty()) return;
     const size_t base = mesh_.FaceList.size();
-    mesh_.FaceList.resize(base + pending_.size());
-    // Each face written by its own step only; the points are only read.
+    // Each face built and set up by its own step only, where it lies; the
+    // points are only read. Every face is built even when a set-up fails,
+    // so that the list can be destroyed; the first failure is raised after.
+    GrowUnbuilt(mesh_.FaceList, pending_.size());
+    IndexedFace* const faces = mesh_.FaceList.data() + base;
+    std::mutex failing;
+    std::exception_ptr failed;
     auto store = [&](size_t i) {
+        IndexedFace& face = *::new (static_cast<void*>(faces + i)) IndexedFace;
         const Pending& p = pending_[i];
-        SetUpFace(mesh_, mesh_.FaceList[base + i], {corners_.data() + p.from, p.count}, p.color,
-                  p.status);
+        try {
+            SetUpFace(mesh_, face, {corners_.data() + p.from, p.count}, p.color, p.status);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failing);
+            if (!failed) failed = std::current_exception();
+        }
     };
     if (spread_)
         spread_(pending_.size(), store);
@@ -47,6 +65,7 @@ void FaceBatch::Flush() {
         for (size_t i = 0; i < pending_.size(); ++i) store(i);
     pending_.clear();
     corners_.clear();
+    if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace modZTRMesh

@@ -107,6 +107,14 @@ void EdgeTable::Erase(int32_t start, int32_t end, int32_t face) {
         }
 }
 
+void GrowUnbuilt(FaceVector& faces, size_t count) {
+    struct Unbuilt {
+        Unbuilt() { FaceListAllocator<IndexedFace>::unbuilt_ = true; }
+        ~Unbuilt() { FaceListAllocator<IndexedFace>::unbuilt_ = false; }
+    } unbuilt;
+    faces.resize(faces.size() + count);
+}
+
 void RaiseCornerOutside() {
     com::Raise(com::err::SubscriptOutOfRange, kSource);
 }
@@ -384,6 +392,7 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
     });
     IndexedFace work;
     FaceBatch batch(mesh, spread);
+    batch.Reserve(faces, room[faces]);
     for (size_t j = 0; j < faces; ++j) {
         const std::span<const int32_t> outline{outlines.data() + room[j], size_t(keptCount[j])};
         if (outline.empty()) continue;
@@ -493,7 +502,8 @@ com::Ref<meshedit::Mesh> BuildObject(meshedit::SceneGraph& sceneGraph, const Ind
         }
         data.push_back(0);
         const auto faces = int32_t(colors.size());
-        made->ReserveSpace(int32_t(points.size()), 0, faces);
+        // Each face given without normals gets one of its own.
+        made->ReserveSpace(int32_t(points.size()), faces, faces);
         com::Ref<ZintraSG::ZintraFaceArray> added;
         made->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
         plugmesh::SetFaceColors(*made, 0, colors);
