@@ -109,14 +109,17 @@ std::unordered_map<int32_t, int32_t> ToolCopiesOfSharedEdges(IndexedMesh& result
 // Whether every face kept goes into an empty result as it is: three or
 // more corners, points of the operand, finite and none twice, and its edges
 // its own in the operand, so that no two kept faces share an edge and none
-// is refused.
-bool KeptAsTheyAre(const IndexedMesh& source, int32_t code, bool fromTarget) {
+// is refused. kept is given whether each face is kept.
+bool KeptAsTheyAre(const IndexedMesh& source, int32_t code, bool fromTarget,
+                   std::vector<char>& kept) {
     std::atomic<bool> plain{true};
+    kept.assign(source.FaceList.size(), 0);
     detail::ForEachIndex(
         source.FaceList.size(),
         [&](size_t f) {
             const IndexedFace& face = source.FaceList[f];
             if (face.Deleted || !Kept(code, face.Status, fromTarget)) return;
+            kept[f] = 1;
             const auto& corners = face.PointList;
             bool ok = corners.size() >= 3 && PointIndexesDistinct({corners.data(), corners.size()});
             for (size_t k = 0; k < corners.size() && ok; ++k) {
@@ -156,13 +159,16 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
     // corner's point is new the first time it is met, and no check would
     // refuse a face, so they go into the batch as AddResultFace would put
     // them.
+    std::vector<char> kept;
     const bool asTheyAre = fromTarget && result.PointListCount == 0 && result.PointList.empty() &&
                            result.FaceList.empty() && result.EdgeIndex.size() == 0 &&
-                           KeptAsTheyAre(source, code, fromTarget);
+                           KeptAsTheyAre(source, code, fromTarget, kept);
     if (asTheyAre) batch.Reserve(source.FaceList.size(), 3 * source.FaceList.size());
+    // The faces left out are not read again: the flags take a fraction of
+    // their memory.
     for (int32_t f = 0; asTheyAre && f < int32_t(source.FaceList.size()); ++f) {
+        if (!kept[size_t(f)]) continue;
         const IndexedFace& face = source.FaceList[size_t(f)];
-        if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
         modZTRMesh::CornerList<int32_t> corners;
         for (int32_t p : face.PointList) {
             int32_t& at = known[size_t(p)];
@@ -192,8 +198,14 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
         unmatched && result.PointListCount - firstNew >= int32_t(detail::kParallelFrom),
         [&] {
             if (!unmatched) return;
-            for (int32_t i = firstNew; i < result.PointListCount; ++i)
+            // The hash's room was taken long before: each slot is asked
+            // for a few points ahead.
+            constexpr int32_t ahead = 8;
+            for (int32_t i = firstNew; i < result.PointListCount; ++i) {
+                if (i + ahead < result.PointListCount)
+                    result.PointHash.Prefetch(result.PointList[size_t(i + ahead)]);
                 result.PointHash.Insert(result.PointList[size_t(i)], i);
+            }
         },
         [&] { batch.Flush(); });
 }
