@@ -13,7 +13,8 @@ FaceBatch::Lists& FaceBatch::Spare() {
     return spare;
 }
 
-FaceBatch::FaceBatch(IndexedMesh& mesh, Spread spread) : mesh_(mesh), spread_(std::move(spread)) {
+FaceBatch::FaceBatch(IndexedMesh& mesh, Spread spread, bool edgesLater)
+    : mesh_(mesh), spread_(std::move(spread)), edgesLater_(edgesLater) {
     Lists& spare = Spare();
     if (spare.lent) return;
     spare.lent = borrowed_ = true;
@@ -49,7 +50,7 @@ int32_t FaceBatch::Add(std::span<const int32_t> corners, int32_t color, int32_t 
     // triangle's three corners.
     corners_.resize(from + corners.size());
     std::copy(corners.begin(), corners.end(), corners_.begin() + ptrdiff_t(from));
-    InsertFaceEdges(mesh_, corners, index);
+    if (!edgesLater_) InsertFaceEdges(mesh_, corners, index);
     return index;
 }
 
@@ -61,27 +62,38 @@ void FaceBatch::Reserve(size_t faces, size_t corners) {
 void FaceBatch::Flush() {
     if (pending_.empty()) return;
     const size_t base = mesh_.FaceList.size();
+    const size_t n = pending_.size();
+    auto cornersOf = [&](size_t i) {
+        const Pending& p = pending_[i];
+        return std::span<const int32_t>{corners_.data() + p.from, p.count};
+    };
     // Each face built and set up by its own step only, where it lies; the
-    // points are only read. Every face is built even when a set-up fails,
-    // so that the list can be destroyed; the first failure is raised after.
-    GrowUnbuilt(mesh_.FaceList, pending_.size());
+    // points are only read, the edges only by the step after the faces'.
+    // Every face is built even when a step fails, so that the list can be
+    // destroyed; the first failure is raised after.
+    GrowUnbuilt(mesh_.FaceList, n);
     IndexedFace* const faces = mesh_.FaceList.data() + base;
     std::mutex failing;
     std::exception_ptr failed;
     auto store = [&](size_t i) {
-        IndexedFace& face = *::new (static_cast<void*>(faces + i)) IndexedFace;
-        const Pending& p = pending_[i];
+        IndexedFace* const face =
+            i < n ? ::new (static_cast<void*>(faces + i)) IndexedFace : nullptr;
         try {
-            SetUpFace(mesh_, face, {corners_.data() + p.from, p.count}, p.color, p.status);
+            if (face)
+                SetUpFace(mesh_, *face, cornersOf(i), pending_[i].color, pending_[i].status);
+            else
+                for (size_t j = 0; j < n; ++j)
+                    InsertFaceEdges(mesh_, cornersOf(j), int32_t(base + j));
         } catch (...) {
             const std::lock_guard<std::mutex> lock(failing);
             if (!failed) failed = std::current_exception();
         }
     };
+    const size_t steps = edgesLater_ ? n + 1 : n;
     if (spread_)
-        spread_(pending_.size(), store);
+        spread_(steps, store);
     else
-        for (size_t i = 0; i < pending_.size(); ++i) store(i);
+        for (size_t i = 0; i < steps; ++i) store(i);
     pending_.clear();
     corners_.clear();
     if (failed) std::rethrow_exception(failed);

@@ -364,12 +364,16 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
     mesh.FaceList.reserve(mesh.FaceList.size() + faces);
     mesh.EdgeIndex.Reserve(mesh.PointListCount);
     // Where each face's corner count lies in the data, and where its kept
-    // corners go in one list.
+    // corners go in one list. Triangles only, as usual, are found by looks
+    // that do not wait for each other; other faces take a walk from count
+    // to count.
     std::vector<size_t> at(faces), room(faces + 1, 0);
-    size_t p = 0;
-    for (size_t j = 0; j < faces; ++j) {
-        at[j] = p;
-        const auto c = size_t(std::max(g.data.at(p++), 0));
+    const size_t triangle = 1 + 3 * stride;
+    bool triangles = g.data.size() >= faces * triangle;
+    for (size_t j = 0; triangles && j < faces; ++j) triangles = g.data[j * triangle] == 3;
+    for (size_t j = 0, p = 0; j < faces; ++j) {
+        at[j] = p = triangles ? j * triangle : p;
+        const auto c = size_t(triangles ? 3 : std::max(g.data.at(p++), 0));
         p += c * stride;
         room[j + 1] = room[j] + c;
     }

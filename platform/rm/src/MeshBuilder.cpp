@@ -341,18 +341,18 @@ void MeshBuilder::GetGeometry(std::vector<Vector>& vertices, std::vector<Vector>
                               std::vector<int32_t>& data) const {
     vertices = vertices_;
     normals = normals_;
-    size_t n = 1;
-    for (const auto& f : faces_) n += 1 + 2 * f->corners_.size();
-    data.resize(n);
-    int32_t* out = data.data();
+    // One pass over the faces, each a block of its own far from the next:
+    // room for triangles, more taken only for larger faces.
+    data.clear();
+    data.reserve(1 + 7 * faces_.size());
     for (const auto& f : faces_) {
-        *out++ = int32_t(f->corners_.size());
+        data.push_back(int32_t(f->corners_.size()));
         for (const auto& c : f->corners_) {
-            *out++ = c.vertex;
-            *out++ = c.normal;
+            data.push_back(c.vertex);
+            data.push_back(c.normal);
         }
     }
-    *out = 0;
+    data.push_back(0);
 }
 
 void MeshBuilder::ReserveSpace(int32_t vertices, int32_t normals, int32_t faces) {
