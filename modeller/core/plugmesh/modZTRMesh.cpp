@@ -479,13 +479,19 @@ void ComputeBounds(IndexedMesh& mesh) {
 com::Ref<meshedit::Mesh> BuildObject(meshedit::SceneGraph& sceneGraph, const IndexedMesh& mesh) {
     return meshedit::Step(kSource, [&] {
         auto made = sceneGraph.CreateObject();
-        std::vector<int32_t> renumber(mesh.PointList.size(), -1);
-        size_t live = 0, corners = 0;
+        // The faces' corners and colours in one pass over the faces, which
+        // are large; the corners are renumbered in the data after.
+        std::vector<int32_t> renumber(mesh.PointList.size(), -1), data, colors;
+        data.reserve(4 * mesh.FaceList.size() + 1);
+        colors.reserve(mesh.FaceList.size());
         for (const IndexedFace& face : mesh.FaceList) {
             if (face.Deleted) continue;
-            for (int32_t p : face.PointList) renumber.at(size_t(p)) = 0;
-            ++live;
-            corners += face.PointList.size();
+            data.push_back(int32_t(face.PointList.size()));
+            for (int32_t p : face.PointList) {
+                renumber.at(size_t(p)) = 0;
+                data.push_back(p);
+            }
+            colors.push_back(face.Color);
         }
         std::vector<ZGXVector> points;
         for (size_t i = 0; i < renumber.size(); ++i)
@@ -494,16 +500,9 @@ com::Ref<meshedit::Mesh> BuildObject(meshedit::SceneGraph& sceneGraph, const Ind
                 points.push_back(mesh.PointList[i]);
             }
         if (points.empty()) return made;
-        // The faces' corners and colours in one pass over the faces.
-        std::vector<int32_t> data, colors;
-        data.reserve(live + corners + 1);
-        colors.reserve(live);
-        for (const IndexedFace& face : mesh.FaceList) {
-            if (face.Deleted) continue;
-            data.push_back(int32_t(face.PointList.size()));
-            for (int32_t p : face.PointList) data.push_back(renumber[size_t(p)]);
-            colors.push_back(face.Color);
-        }
+        for (size_t at = 0; at < data.size(); at += 1 + size_t(data[at]))
+            for (size_t k = 1; k <= size_t(data[at]); ++k)
+                data[at + k] = renumber[size_t(data[at + k])];
         data.push_back(0);
         const auto faces = int32_t(colors.size());
         // Each face given without normals gets one of its own.

@@ -343,16 +343,21 @@ void MeshBuilder::GetGeometry(std::vector<Vector>& vertices, std::vector<Vector>
     normals = normals_;
     // One pass over the faces, each a block of its own far from the next:
     // room for triangles, more taken only for larger faces.
-    data.clear();
-    data.reserve(1 + 7 * faces_.size());
+    data.assign(1 + 7 * faces_.size(), 0);
+    size_t used = 0;
     for (const auto& f : faces_) {
-        data.push_back(int32_t(f->corners_.size()));
+        const size_t take = 1 + 2 * f->corners_.size();
+        if (used + take + 1 > data.size()) data.resize(std::max(2 * data.size(), used + take + 1));
+        int32_t* out = data.data() + used;
+        *out++ = int32_t(f->corners_.size());
         for (const auto& c : f->corners_) {
-            data.push_back(c.vertex);
-            data.push_back(c.normal);
+            *out++ = c.vertex;
+            *out++ = c.normal;
         }
+        used += take;
     }
-    data.push_back(0);
+    data[used++] = 0;
+    data.resize(used);
 }
 
 void MeshBuilder::ReserveSpace(int32_t vertices, int32_t normals, int32_t faces) {
