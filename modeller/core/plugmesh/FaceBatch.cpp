@@ -8,38 +8,19 @@
 
 namespace modZTRMesh {
 
-FaceBatch::Lists& FaceBatch::Spare() {
-    thread_local Lists spare;
-    return spare;
-}
-
 FaceBatch::FaceBatch(IndexedMesh& mesh, Spread spread, bool edgesLater)
-    : mesh_(mesh), spread_(std::move(spread)), edgesLater_(edgesLater) {
-    Lists& spare = Spare();
-    if (spare.lent) return;
-    spare.lent = borrowed_ = true;
-    pending_.swap(spare.pending);
-    corners_.swap(spare.corners);
-}
+    : mesh_(mesh), spread_(std::move(spread)), edgesLater_(edgesLater) {}
 
 FaceBatch::~FaceBatch() {
-    if (!pending_.empty()) {
-        // Reached with faces pending only while an error unwinds: one after
-        // another then, and raising nothing of its own.
-        spread_ = {};
-        try {
-            Flush();
-        } catch (...) {
-            // Checked faces: their plane data cannot fail.
-        }
+    if (pending_.empty()) return;
+    // Reached with faces pending only while an error unwinds: one after
+    // another then, and raising nothing of its own.
+    spread_ = {};
+    try {
+        Flush();
+    } catch (...) {
+        // Checked faces: their plane data cannot fail.
     }
-    if (!borrowed_) return;
-    Lists& spare = Spare();
-    pending_.clear();
-    corners_.clear();
-    pending_.swap(spare.pending);
-    corners_.swap(spare.corners);
-    spare.lent = false;
 }
 
 int32_t FaceBatch::Add(std::span<const int32_t> corners, int32_t color, int32_t status) {

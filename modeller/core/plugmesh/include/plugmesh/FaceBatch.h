@@ -39,19 +39,10 @@ private:
         int32_t color, status;
         size_t from, count;
     };
-    struct Lists {
-        std::vector<Pending> pending;
-        std::vector<int32_t> corners;
-        bool lent = false;
-    };
-    // The lists of the thread's last batch, lent to its next one: room
-    // written a moment ago is in the caches, fresh room is not.
-    static Lists& Spare();
     IndexedMesh& mesh_;
     Spread spread_;
     std::vector<Pending> pending_;
     std::vector<int32_t> corners_;
-    bool borrowed_ = false;
     bool edgesLater_ = false;
 };
 

@@ -113,11 +113,11 @@ private:
     size_t size_ = 0;
 };
 
-// The face list's allocator: as std::allocator, except that the faces a
-// GrowUnbuilt adds are left for the caller to build in place. Thousands of
-// fresh faces built one after another cost a set-up on several threads
-// more than the set-up itself: each face's memory is written twice, the
-// second time from another core.
+// The face list's allocator: std::allocator, except that the faces
+// GrowUnbuilt adds are left for the caller to build in place, so that a
+// batch of thousands of faces is built by the threads that set them up.
+// Built first one after another, each face's memory would be written
+// twice, the second time from another core.
 template <class T>
 class FaceListAllocator : public std::allocator<T> {
 public:
