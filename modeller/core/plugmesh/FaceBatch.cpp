@@ -49,9 +49,9 @@ void FaceBatch::Flush() {
         return std::span<const int32_t>{corners_.data() + p.from, p.count};
     };
     // Each face built and set up by its own step only, where it lies; the
-    // points are only read, the edges only by the step after the faces'.
-    // Every face is built even when a step fails, so that the list can be
-    // destroyed; the first failure is raised after.
+    // points are only read, the edges (with edgesLater) filed by one more
+    // step. Every face is built even when a step fails, so that the list
+    // can be destroyed; the first failure is raised after.
     GrowUnbuilt(mesh_.FaceList, n);
     IndexedFace* const faces = mesh_.FaceList.data() + base;
     std::mutex failing;
