@@ -1,10 +1,15 @@
 #include "plugmesh/FaceBatch.h"
 
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <new>
 #include <utility>
 
 namespace modZTRMesh {
 
-FaceBatch::FaceBatch(IndexedMesh& mesh, Spread spread) : mesh_(mesh), spread_(std::move(spread)) {}
+FaceBatch::FaceBatch(IndexedMesh& mesh, Spread spread, bool edgesLater)
+    : mesh_(mesh), spread_(std::move(spread)), edgesLater_(edgesLater) {}
 
 FaceBatch::~FaceBatch() {
     if (pending_.empty()) return;
@@ -20,9 +25,13 @@ FaceBatch::~FaceBatch() {
 
 int32_t FaceBatch::Add(std::span<const int32_t> corners, int32_t color, int32_t status) {
     const auto index = int32_t(mesh_.FaceList.size() + pending_.size());
-    pending_.push_back({color, status, corners_.size(), corners.size()});
-    corners_.insert(corners_.end(), corners.begin(), corners.end());
-    InsertFaceEdges(mesh_, corners, index);
+    const size_t from = corners_.size();
+    pending_.push_back({color, status, from, corners.size()});
+    // Appended by hand: a range insert's set-up costs more than a
+    // triangle's three corners.
+    corners_.resize(from + corners.size());
+    std::copy(corners.begin(), corners.end(), corners_.begin() + ptrdiff_t(from));
+    if (!edgesLater_) InsertFaceEdges(mesh_, corners, index);
     return index;
 }
 
@@ -34,19 +43,41 @@ void FaceBatch::Reserve(size_t faces, size_t corners) {
 void FaceBatch::Flush() {
     if (pending_.empty()) return;
     const size_t base = mesh_.FaceList.size();
-    mesh_.FaceList.resize(base + pending_.size());
-    // Each face written by its own step only; the points are only read.
-    auto store = [&](size_t i) {
+    const size_t n = pending_.size();
+    auto cornersOf = [&](size_t i) {
         const Pending& p = pending_[i];
-        SetUpFace(mesh_, mesh_.FaceList[base + i], {corners_.data() + p.from, p.count}, p.color,
-                  p.status);
+        return std::span<const int32_t>{corners_.data() + p.from, p.count};
     };
+    // Each face built and set up by its own step only, where it lies; the
+    // points are only read, the edges (with edgesLater) filed by one more
+    // step. Every face is built even when a step fails, so that the list
+    // can be destroyed; the first failure is raised after.
+    GrowUnbuilt(mesh_.FaceList, n);
+    IndexedFace* const faces = mesh_.FaceList.data() + base;
+    std::mutex failing;
+    std::exception_ptr failed;
+    auto store = [&](size_t i) {
+        IndexedFace* const face =
+            i < n ? ::new (static_cast<void*>(faces + i)) IndexedFace : nullptr;
+        try {
+            if (face)
+                SetUpFace(mesh_, *face, cornersOf(i), pending_[i].color, pending_[i].status);
+            else
+                for (size_t j = 0; j < n; ++j)
+                    InsertFaceEdges(mesh_, cornersOf(j), int32_t(base + j));
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failing);
+            if (!failed) failed = std::current_exception();
+        }
+    };
+    const size_t steps = edgesLater_ ? n + 1 : n;
     if (spread_)
-        spread_(pending_.size(), store);
+        spread_(steps, store);
     else
-        for (size_t i = 0; i < pending_.size(); ++i) store(i);
+        for (size_t i = 0; i < steps; ++i) store(i);
     pending_.clear();
     corners_.clear();
+    if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace modZTRMesh

@@ -107,6 +107,14 @@ void EdgeTable::Erase(int32_t start, int32_t end, int32_t face) {
         }
 }
 
+void GrowUnbuilt(FaceVector& faces, size_t count) {
+    struct Unbuilt {
+        Unbuilt() { FaceListAllocator<IndexedFace>::unbuilt_ = true; }
+        ~Unbuilt() { FaceListAllocator<IndexedFace>::unbuilt_ = false; }
+    } unbuilt;
+    faces.resize(faces.size() + count);
+}
+
 void RaiseCornerOutside() {
     com::Raise(com::err::SubscriptOutOfRange, kSource);
 }
@@ -356,12 +364,16 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
     mesh.FaceList.reserve(mesh.FaceList.size() + faces);
     mesh.EdgeIndex.Reserve(mesh.PointListCount);
     // Where each face's corner count lies in the data, and where its kept
-    // corners go in one list.
+    // corners go in one list. Triangles only, as usual, are found by looks
+    // that do not wait for each other; other faces take a walk from count
+    // to count.
     std::vector<size_t> at(faces), room(faces + 1, 0);
-    size_t p = 0;
-    for (size_t j = 0; j < faces; ++j) {
-        at[j] = p;
-        const auto c = size_t(std::max(g.data.at(p++), 0));
+    const size_t triangle = 1 + 3 * stride;
+    bool triangles = g.data.size() >= faces * triangle;
+    for (size_t j = 0; triangles && j < faces; ++j) triangles = g.data[j * triangle] == 3;
+    for (size_t j = 0, p = 0; j < faces; ++j) {
+        at[j] = p = triangles ? j * triangle : p;
+        const auto c = size_t(triangles ? 3 : std::max(g.data.at(p++), 0));
         p += c * stride;
         room[j + 1] = room[j] + c;
     }
@@ -384,6 +396,7 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
     });
     IndexedFace work;
     FaceBatch batch(mesh, spread);
+    batch.Reserve(faces, room[faces]);
     for (size_t j = 0; j < faces; ++j) {
         const std::span<const int32_t> outline{outlines.data() + room[j], size_t(keptCount[j])};
         if (outline.empty()) continue;
@@ -466,13 +479,19 @@ void ComputeBounds(IndexedMesh& mesh) {
 com::Ref<meshedit::Mesh> BuildObject(meshedit::SceneGraph& sceneGraph, const IndexedMesh& mesh) {
     return meshedit::Step(kSource, [&] {
         auto made = sceneGraph.CreateObject();
-        std::vector<int32_t> renumber(mesh.PointList.size(), -1);
-        size_t live = 0, corners = 0;
+        // The faces' corners and colours in one pass over the faces, which
+        // are large; the corners are renumbered in the data after.
+        std::vector<int32_t> renumber(mesh.PointList.size(), -1), data, colors;
+        data.reserve(4 * mesh.FaceList.size() + 1);
+        colors.reserve(mesh.FaceList.size());
         for (const IndexedFace& face : mesh.FaceList) {
             if (face.Deleted) continue;
-            for (int32_t p : face.PointList) renumber.at(size_t(p)) = 0;
-            ++live;
-            corners += face.PointList.size();
+            data.push_back(int32_t(face.PointList.size()));
+            for (int32_t p : face.PointList) {
+                renumber.at(size_t(p)) = 0;
+                data.push_back(p);
+            }
+            colors.push_back(face.Color);
         }
         std::vector<ZGXVector> points;
         for (size_t i = 0; i < renumber.size(); ++i)
@@ -481,19 +500,13 @@ com::Ref<meshedit::Mesh> BuildObject(meshedit::SceneGraph& sceneGraph, const Ind
                 points.push_back(mesh.PointList[i]);
             }
         if (points.empty()) return made;
-        // The faces' corners and colours in one pass over the faces.
-        std::vector<int32_t> data, colors;
-        data.reserve(live + corners + 1);
-        colors.reserve(live);
-        for (const IndexedFace& face : mesh.FaceList) {
-            if (face.Deleted) continue;
-            data.push_back(int32_t(face.PointList.size()));
-            for (int32_t p : face.PointList) data.push_back(renumber[size_t(p)]);
-            colors.push_back(face.Color);
-        }
+        for (size_t at = 0; at < data.size(); at += 1 + size_t(data[at]))
+            for (size_t k = 1; k <= size_t(data[at]); ++k)
+                data[at + k] = renumber[size_t(data[at + k])];
         data.push_back(0);
         const auto faces = int32_t(colors.size());
-        made->ReserveSpace(int32_t(points.size()), 0, faces);
+        // Each face given without normals gets one of its own.
+        made->ReserveSpace(int32_t(points.size()), faces, faces);
         com::Ref<ZintraSG::ZintraFaceArray> added;
         made->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
         plugmesh::SetFaceColors(*made, 0, colors);

@@ -24,7 +24,7 @@ void RoomForJoins(IndexedMesh& mesh, const Spread& spread = {}) {
         faces.size() + size_t(std::count_if(faces.begin(), faces.end(),
                                             [](const IndexedFace& f) { return !f.Deleted; }));
     if (!spread) return faces.reserve(room);
-    std::vector<IndexedFace> moved;
+    modZTRMesh::FaceVector moved;
     moved.reserve(room);
     moved.resize(faces.size());
     spread(faces.size(), [&](size_t i) { moved[i] = std::move(faces[i]); });

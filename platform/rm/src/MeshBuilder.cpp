@@ -341,18 +341,23 @@ void MeshBuilder::GetGeometry(std::vector<Vector>& vertices, std::vector<Vector>
                               std::vector<int32_t>& data) const {
     vertices = vertices_;
     normals = normals_;
-    size_t n = 1;
-    for (const auto& f : faces_) n += 1 + 2 * f->corners_.size();
-    data.resize(n);
-    int32_t* out = data.data();
+    // One pass over the faces, each a block of its own far from the next:
+    // room for triangles, more taken only for larger faces.
+    data.assign(1 + 7 * faces_.size(), 0);
+    size_t used = 0;
     for (const auto& f : faces_) {
+        const size_t take = 1 + 2 * f->corners_.size();
+        if (used + take + 1 > data.size()) data.resize(std::max(2 * data.size(), used + take + 1));
+        int32_t* out = data.data() + used;
         *out++ = int32_t(f->corners_.size());
         for (const auto& c : f->corners_) {
             *out++ = c.vertex;
             *out++ = c.normal;
         }
+        used += take;
     }
-    *out = 0;
+    data[used++] = 0;
+    data.resize(used);
 }
 
 void MeshBuilder::ReserveSpace(int32_t vertices, int32_t normals, int32_t faces) {

@@ -41,6 +41,34 @@ TEST(MeshBuilderTest, AddFacesAppendsAndGetGeometryGivesItBack) {
     EXPECT_EQ(data, want);
 }
 
+TEST(MeshBuilderTest, GetGeometryGivesEveryCornerOfFacesOfAnySize) {
+    // Faces larger than triangles outgrow the room the read takes first;
+    // what the output held before is replaced.
+    const std::vector<Vector> ring = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0},  {2, 2, 0},
+                                      {1, 3, 0}, {0, 3, 0}, {-1, 2, 0}, {-1, 1, 0}};
+    const std::vector<int32_t> faces[] = {
+        {0},
+        {8, 0, 1, 2, 3, 4, 5, 6, 7, 3, 0, 1, 2, 0},
+        {3, 0, 1, 2, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0},
+    };
+    for (const auto& given : faces) {
+        MeshBuilder m;
+        m.AddFaces(ring, {}, given);
+        std::vector<Vector> v, n;
+        std::vector<int32_t> data(40, 99);
+        m.GetGeometry(v, n, data);
+        // Each corner comes back with the normal its face was given.
+        std::vector<int32_t> want;
+        int32_t face = 0;
+        for (size_t p = 0; given[p] != 0; p += 1 + size_t(given[p]), ++face) {
+            want.push_back(given[p]);
+            for (int32_t c = 1; c <= given[p]; ++c) want.insert(want.end(), {given[p + c], face});
+        }
+        want.push_back(0);
+        EXPECT_EQ(data, want);
+    }
+}
+
 TEST(MeshBuilderTest, FacesWithoutNormalsGetTheirFaceNormal) {
     MeshBuilder m;
     std::vector<int32_t> data = {3, 0, 1, 2, 4, 0, 1, 2, 3, 0};

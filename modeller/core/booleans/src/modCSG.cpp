@@ -109,14 +109,17 @@ std::unordered_map<int32_t, int32_t> ToolCopiesOfSharedEdges(IndexedMesh& result
 // Whether every face kept goes into an empty result as it is: three or
 // more corners, points of the operand, finite and none twice, and its edges
 // its own in the operand, so that no two kept faces share an edge and none
-// is refused.
-bool KeptAsTheyAre(const IndexedMesh& source, int32_t code, bool fromTarget) {
+// is refused. kept is given whether each face is kept.
+bool KeptAsTheyAre(const IndexedMesh& source, int32_t code, bool fromTarget,
+                   std::vector<char>& kept) {
     std::atomic<bool> plain{true};
+    kept.assign(source.FaceList.size(), 0);
     detail::ForEachIndex(
         source.FaceList.size(),
         [&](size_t f) {
             const IndexedFace& face = source.FaceList[f];
             if (face.Deleted || !Kept(code, face.Status, fromTarget)) return;
+            kept[f] = 1;
             const auto& corners = face.PointList;
             bool ok = corners.size() >= 3 && PointIndexesDistinct({corners.data(), corners.size()});
             for (size_t k = 0; k < corners.size() && ok; ++k) {
@@ -146,34 +149,46 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
     if (fromTarget) known.assign(source.PointList.size(), -1);
     const bool unmatched = !fromTarget || result.PointListCount == 0;
     const int32_t firstNew = result.PointListCount;
-    // The faces' normals are set as the batch stores them: nothing here
-    // reads them.
-    modZTRMesh::FaceBatch batch(result, [](size_t n, const std::function<void(size_t)>& body) {
-        detail::ForEachIndex(n, body, true, detail::kLightLoopFrom);
-    });
-    const ResultFaceWay way{&known, &batch, unmatched, fromTarget ? 2 : 1};
     // Into an empty result, faces that are all taken as they are: each
     // corner's point is new the first time it is met, and no check would
     // refuse a face, so they go into the batch as AddResultFace would put
-    // them.
+    // them. No two of them hold one edge: the batch files the edges while
+    // it stores the faces.
+    std::vector<char> kept;
     const bool asTheyAre = fromTarget && result.PointListCount == 0 && result.PointList.empty() &&
                            result.FaceList.empty() && result.EdgeIndex.size() == 0 &&
-                           KeptAsTheyAre(source, code, fromTarget);
+                           KeptAsTheyAre(source, code, fromTarget, kept);
+    // The faces' normals are set as the batch stores them: nothing here
+    // reads them.
+    modZTRMesh::FaceBatch batch(
+        result,
+        [](size_t n, const std::function<void(size_t)>& body) {
+            detail::ForEachIndex(n, body, true, detail::kLightLoopFrom);
+        },
+        asTheyAre);
+    const ResultFaceWay way{&known, &batch, unmatched, fromTarget ? 2 : 1};
     if (asTheyAre) batch.Reserve(source.FaceList.size(), 3 * source.FaceList.size());
+    // The points first, numbered as the faces meet them; the faces go into
+    // the batch below, while the points are hashed. The faces left out are
+    // not read again: the flags take a fraction of their memory.
     for (int32_t f = 0; asTheyAre && f < int32_t(source.FaceList.size()); ++f) {
-        const IndexedFace& face = source.FaceList[size_t(f)];
-        if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
-        modZTRMesh::CornerList<int32_t> corners;
-        for (int32_t p : face.PointList) {
+        if (!kept[size_t(f)]) continue;
+        for (int32_t p : source.FaceList[size_t(f)].PointList) {
             int32_t& at = known[size_t(p)];
-            if (at < 0) {
-                at = result.PointListCount++;
-                result.PointList.push_back(source.PointList[size_t(p)]);
-            }
-            corners.push_back(at);
+            if (at >= 0) continue;
+            at = result.PointListCount++;
+            result.PointList.push_back(source.PointList[size_t(p)]);
         }
-        batch.Add({corners.data(), corners.size()}, face.Color, way.status);
     }
+    auto addKept = [&] {
+        for (size_t f = 0; asTheyAre && f < source.FaceList.size(); ++f) {
+            if (!kept[f]) continue;
+            const IndexedFace& face = source.FaceList[f];
+            modZTRMesh::CornerList<int32_t> corners;
+            for (int32_t p : face.PointList) corners.push_back(known[size_t(p)]);
+            batch.Add({corners.data(), corners.size()}, face.Color, way.status);
+        }
+    };
     for (int32_t f = 0; !asTheyAre && f < int32_t(source.FaceList.size()); ++f) {
         const IndexedFace& face = source.FaceList[size_t(f)];
         if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
@@ -186,16 +201,25 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
         }
     }
     // The new points filed in the order IndexPoint would have filed them,
-    // while the faces are stored: the one touches only the hash, the other
-    // only the faces.
+    // while the faces are added and stored: the one touches only the hash,
+    // the other only the faces and their edges.
     detail::BothAtOnce(
         unmatched && result.PointListCount - firstNew >= int32_t(detail::kParallelFrom),
         [&] {
             if (!unmatched) return;
-            for (int32_t i = firstNew; i < result.PointListCount; ++i)
+            // The hash's room was taken long before: each slot is asked
+            // for a few points ahead.
+            constexpr int32_t ahead = 8;
+            for (int32_t i = firstNew; i < result.PointListCount; ++i) {
+                if (i + ahead < result.PointListCount)
+                    result.PointHash.Prefetch(result.PointList[size_t(i + ahead)]);
                 result.PointHash.Insert(result.PointList[size_t(i)], i);
+            }
         },
-        [&] { batch.Flush(); });
+        [&] {
+            addKept();
+            batch.Flush();
+        });
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <meshedit/modAffectedVertices.h>
 #include <meshedit/modColinear.h>
 #include <meshedit/modFace.h>
+#include <plugmesh/FaceBatch.h>
 #include <plugmesh/modIndex.h>
 #include <plugmesh/modRMFace.h>
 #include <plugmesh/modTessellateFace.h>
@@ -167,6 +168,52 @@ TEST_F(MeshLibraryTest, BuildKeepsOrLeavesFacesOnHeldEdgesAsAddFaceDoesSpreadOrN
             EXPECT_TRUE(sameAll(a.EdgeNormalList, b.EdgeNormalList));
             EXPECT_EQ(a.EdgeNormalList.size(), a.PointList.size());
             EXPECT_EQ(a.Color, b.Color);
+        }
+    }
+}
+
+// A batch whose edges are filed at Flush holds, once flushed, the faces and
+// edges of one that files them as it goes, whatever order the steps run in;
+// before the Flush the mesh holds nothing of it.
+TEST_F(MeshLibraryTest, BatchFilingEdgesAtFlushEndsAsOneFilingThemAtOnce) {
+    IndexedMesh base;
+    modZTRMesh::BuildFromObject(*Cube(), base, true);
+    const modZTRMesh::Spread backwards = [](size_t n, const std::function<void(size_t)>& body) {
+        for (size_t i = n; i-- > 0;) body(i);
+    };
+    auto build = [&](bool edgesLater, const modZTRMesh::Spread& spread) {
+        IndexedMesh m;
+        m.PointList = base.PointList;
+        m.PointListCount = base.PointListCount;
+        modZTRMesh::FaceBatch batch(m, spread, edgesLater);
+        for (size_t f = 0; f < base.FaceList.size(); ++f) {
+            const auto& corners = base.FaceList[f].PointList;
+            EXPECT_EQ(batch.Add({corners.data(), corners.size()}, int32_t(f), 2), int32_t(f));
+        }
+        EXPECT_EQ(m.EdgeIndex.size(), edgesLater ? 0u : 24u);
+        EXPECT_TRUE(m.FaceList.empty());
+        batch.Flush();
+        return m;
+    };
+    const IndexedMesh plain = build(false, {});
+    for (const auto& spread : {modZTRMesh::Spread{}, backwards}) {
+        const IndexedMesh later = build(true, spread);
+        ASSERT_EQ(later.FaceList.size(), plain.FaceList.size());
+        EXPECT_EQ(later.EdgeIndex.size(), plain.EdgeIndex.size());
+        plain.EdgeIndex.ForEach([&](int32_t a, int32_t b, modZTRMesh::EdgeRef ref) {
+            const modZTRMesh::EdgeRef* held = later.EdgeIndex.Find(a, b);
+            ASSERT_NE(held, nullptr);
+            EXPECT_EQ(held->Face, ref.Face);
+            EXPECT_EQ(held->Corner, ref.Corner);
+        });
+        for (size_t f = 0; f < plain.FaceList.size(); ++f) {
+            const IndexedFace &a = plain.FaceList[f], &b = later.FaceList[f];
+            EXPECT_TRUE(std::equal(a.PointList.begin(), a.PointList.end(), b.PointList.begin(),
+                                   b.PointList.end()));
+            EXPECT_EQ(b.Color, int32_t(f));
+            EXPECT_EQ(b.Status, 2);
+            EXPECT_EQ(std::memcmp(&a.Normal, &b.Normal, sizeof a.Normal), 0);
+            EXPECT_TRUE(modZTRMesh::HoldsItsEdges(later, int32_t(f)));
         }
     }
 }

@@ -13,16 +13,20 @@ namespace modZTRMesh {
 
 class FaceBatch {
 public:
-    // Without spread the faces are stored one after another.
-    FaceBatch(IndexedMesh& mesh, Spread spread);
+    // Without spread the faces are stored one after another. With
+    // edgesLater the caller vouches that no face it adds runs along an edge
+    // the mesh or another face of the batch holds: the edges are then filed
+    // at Flush, by one step while the others store the faces.
+    FaceBatch(IndexedMesh& mesh, Spread spread, bool edgesLater = false);
     // The pending faces stored: the mesh is whole again whatever went wrong.
     ~FaceBatch();
     FaceBatch(const FaceBatch&) = delete;
     FaceBatch& operator=(const FaceBatch&) = delete;
 
     // AddCheckedFace's face (three or more corners, points of the mesh and
-    // none twice, no edge held), its edges filed now, the face itself stored
-    // at the next Flush as AddCheckedFace stores it; its index.
+    // none twice, no edge held), its edges filed now (or with edgesLater at
+    // the next Flush), the face itself stored at the next Flush as
+    // AddCheckedFace stores it; its index.
     int32_t Add(std::span<const int32_t> corners, int32_t color, int32_t status);
     // Room for this many faces of this many corners in all, pending at once.
     void Reserve(size_t faces, size_t corners);
@@ -39,6 +43,7 @@ private:
     Spread spread_;
     std::vector<Pending> pending_;
     std::vector<int32_t> corners_;
+    bool edgesLater_ = false;
 };
 
 }  // namespace modZTRMesh

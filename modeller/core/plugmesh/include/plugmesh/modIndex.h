@@ -36,6 +36,9 @@ public:
         return cells_.Find(v, [&](int32_t i) -> const ZGXVector& { return List[size_t(i)]; });
     }
     void Insert(const ZGXVector& v, int32_t index) { cells_.Insert(v, index); }
+    // Asks the memory for v's slot a while before a look-up or an insert at
+    // v: a table filled long after it was made is no longer in the caches.
+    void Prefetch(const ZGXVector& v) const { cells_.Prefetch(v); }
     void Clear() { cells_.Clear(); }
     void Reserve(size_t points) { cells_.Reserve(points); }
 

@@ -11,7 +11,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace modZTRMesh {
@@ -25,8 +28,9 @@ using CornerList = boost::container::small_vector<T, 4>;
 
 struct IndexedFace {
     // Moves that cannot throw, so that a growing face list moves its faces
-    // rather than copying them.
-    IndexedFace() = default;
+    // rather than copying them. Built member by member, not zeroed first:
+    // a list grown by thousands of faces at once writes each face once.
+    IndexedFace() noexcept {}
     IndexedFace(const IndexedFace&) = default;
     IndexedFace(IndexedFace&&) noexcept = default;
     IndexedFace& operator=(const IndexedFace&) = default;
@@ -109,8 +113,43 @@ private:
     size_t size_ = 0;
 };
 
+// The face list's allocator: std::allocator, except that the faces
+// GrowUnbuilt adds are left for the caller to build in place, so that a
+// batch of thousands of faces is built by the threads that set them up.
+// Built first one after another, each face's memory would be written
+// twice, the second time from another core.
+template <class T>
+class FaceListAllocator : public std::allocator<T> {
+public:
+    FaceListAllocator() noexcept = default;
+    template <class U>
+    FaceListAllocator(const FaceListAllocator<U>&) noexcept {}
+    template <class U>
+    struct rebind {
+        using other = FaceListAllocator<U>;
+    };
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0)
+            if (unbuilt_) return;
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+
+private:
+    friend void GrowUnbuilt(std::vector<IndexedFace, FaceListAllocator<IndexedFace>>& faces,
+                            size_t count);
+    static inline thread_local bool unbuilt_ = false;
+};
+
+using FaceVector = std::vector<IndexedFace, FaceListAllocator<IndexedFace>>;
+
+// Grows faces by count faces whose memory is not yet a face: each must be
+// built in place (placement new) before anything else reads, grows or
+// destroys the list.
+void GrowUnbuilt(FaceVector& faces, size_t count);
+
 struct IndexedMesh {
-    std::vector<IndexedFace> FaceList;
+    FaceVector FaceList;
     std::vector<ZGXVector> PointList;
     int32_t PointListCount = 0;
     std::array<IndexedFace, 6> BoxFaceList;
