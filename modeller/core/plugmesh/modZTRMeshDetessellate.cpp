@@ -241,10 +241,15 @@ namespace {
 // their points decide it.
 enum class Outline { kNo, kJoin, kOneStraight };
 
+// eitherWay: the answer is the one for B joined to A too. Both outlines
+// run round the same corners the same way, from another start: each
+// corner's straightness is the same, and so is a plain failure of the
+// convexity test, which holds whatever the polygon's normal. Only the
+// test's own answer may depend on the start.
 Outline LookAtOutline(meshedit::SceneGraph& sceneGraph, const IndexedMesh& Mesh, int32_t FaceA,
                       int32_t CornerA, int32_t FaceB, int32_t CornerB,
                       std::vector<meshedit::ZGXVector>& positions, std::vector<int32_t>& indexes,
-                      int32_t& p, int32_t& s, int32_t& n) {
+                      int32_t& p, int32_t& s, int32_t& n, bool& eitherWay) {
     BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
     int32_t straight = 0;
     const auto count = int32_t(positions.size());
@@ -265,8 +270,10 @@ Outline LookAtOutline(meshedit::SceneGraph& sceneGraph, const IndexedMesh& Mesh,
         s = ends[1];
         n = ends[2];
     }
-    if (straight == 0) return Convex(sceneGraph, positions, false) ? Outline::kJoin : Outline::kNo;
-    return straight > 1 ? Outline::kNo : Outline::kOneStraight;
+    eitherWay = straight > 0 || PlainlyNotConvex(positions, 0.001f);
+    if (eitherWay) return straight == 1 ? Outline::kOneStraight : Outline::kNo;
+    return ModConvexity::IsPolygonConvex(sceneGraph, positions, false) ? Outline::kJoin
+                                                                       : Outline::kNo;
 }
 
 // The answer for a face's corner looked at ahead, and the neighbour it was
@@ -277,6 +284,19 @@ struct Ahead {
 };
 constexpr int32_t kAheadCorners = 8;
 
+// Whether face a holds its edge at corner c and face b, across it, runs
+// back along it at corner d: b's turn then finds a across at d.
+bool HeldBoth(const IndexedMesh& mesh, int32_t a, int32_t c, int32_t b, int32_t d) {
+    const IndexedFace& face = mesh.FaceList[size_t(a)];
+    const IndexedFace& other = mesh.FaceList[size_t(b)];
+    std::array<int32_t, 2> edge{}, back{};
+    modZTRMesh::GetFaceEdge(face, c, edge);
+    if (size_t(d) >= other.PointList.size()) return false;
+    modZTRMesh::GetFaceEdge(other, d, back);
+    const modZTRMesh::EdgeRef* held = mesh.EdgeIndex.Find(edge[0], edge[1]);
+    return back[0] == edge[1] && back[1] == edge[0] && held && held->Face == a && held->Corner == c;
+}
+
 }  // namespace
 
 bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
@@ -285,8 +305,9 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     thread_local std::vector<meshedit::ZGXVector> positions;
     thread_local std::vector<int32_t> indexes;
     int32_t s = -1, p = -1, n = -1;
+    bool eitherWay = false;
     const Outline outline = LookAtOutline(sceneGraph, Mesh, FaceA, CornerA, FaceB, CornerB,
-                                          positions, indexes, p, s, n);
+                                          positions, indexes, p, s, n, eitherWay);
     if (outline == Outline::kJoin) AddJoined(Mesh, FaceA, FaceB, indexes);
     if (outline != Outline::kOneStraight) return outline == Outline::kJoin;
 
@@ -355,31 +376,75 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
         // then across each: while that neighbour is live the answer holds,
         // unless it depends on the faces beyond.
         std::vector<std::array<Ahead, kAheadCorners>> outlines;
+        // Faces every corner of which was looked at ahead and joins no live
+        // face across it (or is its own across). A live face keeps the edges
+        // it holds: a join deletes faces and adds one holding edges no face
+        // holds. So while each of those neighbours is live, the face's turn
+        // finds them across and joins none.
+        std::vector<char> joinsNone;
         size_t outlinesFrom = 0;
         auto lookAhead = [&](size_t from) {
             outlinesFrom = from;
-            outlines.assign(Mesh.FaceList.size() - from, {});
-            spread(outlines.size(), [&](size_t i) {
+            const size_t count = Mesh.FaceList.size() - from;
+            outlines.assign(count, {});
+            joinsNone.assign(count, 0);
+            // The faces' corners across from a live face later in the range
+            // first: an answer either way is the later face's too, where
+            // each holds its side of the edge, so that face looks only at
+            // the rest after. Only the first face across writes the later
+            // face's answer, and the later face reads it only after.
+            auto look = [&](size_t i, bool first) {
                 const IndexedFace& face = Mesh.FaceList[from + i];
                 if (face.Deleted) return;
                 thread_local std::vector<meshedit::ZGXVector> positions;
                 thread_local std::vector<int32_t> outline;
-                const auto corners = std::min(int32_t(face.PointList.size()), kAheadCorners);
+                const auto all = int32_t(face.PointList.size());
+                const auto corners = std::min(all, kAheadCorners);
+                const auto self = int32_t(from + i);
+                bool none = all <= kAheadCorners;
                 for (int32_t c = 0; c < corners; ++c) {
                     std::array<int32_t, 2> edge{};
                     modZTRMesh::GetFaceEdge(face, c, edge);
                     int32_t g = 0, d = 0, p = 0, s = 0, n = 0;
-                    if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d) || g == int32_t(from + i))
+                    if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d)) {
+                        none = false;
                         continue;
-                    Ahead& seen = outlines[i][size_t(c)];
-                    try {
-                        seen.outline = LookAtOutline(sceneGraph, Mesh, int32_t(from + i), c, g, d,
-                                                     positions, outline, p, s, n);
-                        seen.face = g;
-                    } catch (const com::Error&) {
                     }
+                    if (g == self) continue;
+                    const bool later = g > self && !Mesh.FaceList[size_t(g)].Deleted;
+                    Ahead& seen = outlines[i][size_t(c)];
+                    if (first == later && (first || seen.face != g)) {
+                        try {
+                            bool eitherWay = false;
+                            seen.outline = LookAtOutline(sceneGraph, Mesh, self, c, g, d, positions,
+                                                         outline, p, s, n, eitherWay);
+                            seen.face = g;
+                            if (first && eitherWay && d < kAheadCorners &&
+                                HeldBoth(Mesh, self, c, g, d))
+                                outlines[size_t(g) - from][size_t(d)] = {self, seen.outline};
+                        } catch (const com::Error&) {
+                        }
+                    }
+                    if (first) continue;
+                    none = none && seen.face == g && seen.outline == Outline::kNo &&
+                           !Mesh.FaceList[size_t(g)].Deleted;
                 }
-            });
+                if (!first) joinsNone[i] = none;
+            };
+            spread(count, [&](size_t i) { look(i, true); });
+            spread(count, [&](size_t i) { look(i, false); });
+        };
+        // Whether face at, looked at ahead, still joins no face: each face
+        // it saw across is live.
+        auto stillJoinsNone = [&](size_t at) {
+            if (at < outlinesFrom || at - outlinesFrom >= outlines.size() ||
+                !joinsNone[at - outlinesFrom])
+                return false;
+            const auto corners = Mesh.FaceList[at].PointList.size();
+            const auto& seen = outlines[at - outlinesFrom];
+            for (size_t c = 0; c < corners; ++c)
+                if (seen[c].face >= 0 && Mesh.FaceList[size_t(seen[c].face)].Deleted) return false;
+            return true;
         };
         // Plain joins planned, made at once when the pass next looks at the
         // mesh otherwise: until then the faces are only marked deleted.
@@ -428,6 +493,10 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                 if (spread && at >= outlinesFrom + outlines.size() &&
                     Mesh.FaceList.size() - at > kPlanFaces)
                     lookAhead(at);
+                if (stillJoinsNone(at)) {
+                    ++f;
+                    continue;
+                }
                 const auto corners = int32_t(Mesh.FaceList[at].PointList.size());
                 for (int32_t c = 0; c < corners && !joined; ++c) {
                     std::array<int32_t, 2> edge{};
