@@ -376,74 +376,57 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
         // then across each: while that neighbour is live the answer holds,
         // unless it depends on the faces beyond.
         std::vector<std::array<Ahead, kAheadCorners>> outlines;
-        // Faces every corner of which was looked at ahead and joins no live
-        // face across it (or is its own across). A live face keeps the edges
-        // it holds: a join deletes faces and adds one holding edges no face
-        // holds. So while each of those neighbours is live, the face's turn
-        // finds them across and joins none.
-        std::vector<char> joinsNone;
         size_t outlinesFrom = 0;
         auto lookAhead = [&](size_t from) {
             outlinesFrom = from;
-            const size_t count = Mesh.FaceList.size() - from;
-            outlines.assign(count, {});
-            joinsNone.assign(count, 0);
-            // The faces' corners across from a live face later in the range
-            // first: an answer either way is the later face's too, where
-            // each holds its side of the edge, so that face looks only at
-            // the rest after. Only the first face across writes the later
-            // face's answer, and the later face reads it only after.
-            auto look = [&](size_t i, bool first) {
+            outlines.assign(Mesh.FaceList.size() - from, {});
+            spread(outlines.size(), [&](size_t i) {
                 const IndexedFace& face = Mesh.FaceList[from + i];
                 if (face.Deleted) return;
                 thread_local std::vector<meshedit::ZGXVector> positions;
                 thread_local std::vector<int32_t> outline;
-                const auto all = int32_t(face.PointList.size());
-                const auto corners = std::min(all, kAheadCorners);
+                const auto corners = std::min(int32_t(face.PointList.size()), kAheadCorners);
                 const auto self = int32_t(from + i);
-                bool none = all <= kAheadCorners;
                 for (int32_t c = 0; c < corners; ++c) {
                     std::array<int32_t, 2> edge{};
                     modZTRMesh::GetFaceEdge(face, c, edge);
                     int32_t g = 0, d = 0, p = 0, s = 0, n = 0;
-                    if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d)) {
-                        none = false;
-                        continue;
-                    }
-                    if (g == self) continue;
-                    const bool later = g > self && !Mesh.FaceList[size_t(g)].Deleted;
+                    if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d) || g == self) continue;
+                    // Across from a live face earlier in the range: that
+                    // face gives its answer when it holds either way. Only
+                    // it writes this corner's answer, and no other face
+                    // reads it while the look lasts.
+                    const bool live = !Mesh.FaceList[size_t(g)].Deleted;
+                    if (live && size_t(g) >= from && g < self) continue;
                     Ahead& seen = outlines[i][size_t(c)];
-                    if (first == later && (first || seen.face != g)) {
-                        try {
-                            bool eitherWay = false;
-                            seen.outline = LookAtOutline(sceneGraph, Mesh, self, c, g, d, positions,
-                                                         outline, p, s, n, eitherWay);
-                            seen.face = g;
-                            if (first && eitherWay && d < kAheadCorners &&
-                                HeldBoth(Mesh, self, c, g, d))
-                                outlines[size_t(g) - from][size_t(d)] = {self, seen.outline};
-                        } catch (const com::Error&) {
-                        }
+                    try {
+                        bool eitherWay = false;
+                        seen.outline = LookAtOutline(sceneGraph, Mesh, self, c, g, d, positions,
+                                                     outline, p, s, n, eitherWay);
+                        seen.face = g;
+                        if (live && g > self && eitherWay && d < kAheadCorners &&
+                            HeldBoth(Mesh, self, c, g, d))
+                            outlines[size_t(g) - from][size_t(d)] = {self, seen.outline};
+                    } catch (const com::Error&) {
                     }
-                    if (first) continue;
-                    none = none && seen.face == g && seen.outline == Outline::kNo &&
-                           !Mesh.FaceList[size_t(g)].Deleted;
                 }
-                if (!first) joinsNone[i] = none;
-            };
-            spread(count, [&](size_t i) { look(i, true); });
-            spread(count, [&](size_t i) { look(i, false); });
+            });
         };
-        // Whether face at, looked at ahead, still joins no face: each face
-        // it saw across is live.
-        auto stillJoinsNone = [&](size_t at) {
-            if (at < outlinesFrom || at - outlinesFrom >= outlines.size() ||
-                !joinsNone[at - outlinesFrom])
-                return false;
+        // Whether face at, looked at ahead, joins none: each corner was
+        // answered no, across from a face still live. A live face keeps the
+        // edges it holds (a join deletes faces and adds one holding edges
+        // no face holds), so the face's turn would find the same faces
+        // across and join none.
+        auto joinsNone = [&](size_t at) {
             const auto corners = Mesh.FaceList[at].PointList.size();
+            if (at < outlinesFrom || at - outlinesFrom >= outlines.size() ||
+                corners > size_t(kAheadCorners))
+                return false;
             const auto& seen = outlines[at - outlinesFrom];
             for (size_t c = 0; c < corners; ++c)
-                if (seen[c].face >= 0 && Mesh.FaceList[size_t(seen[c].face)].Deleted) return false;
+                if (seen[c].face < 0 || seen[c].outline != Outline::kNo ||
+                    Mesh.FaceList[size_t(seen[c].face)].Deleted)
+                    return false;
             return true;
         };
         // Plain joins planned, made at once when the pass next looks at the
@@ -493,7 +476,7 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                 if (spread && at >= outlinesFrom + outlines.size() &&
                     Mesh.FaceList.size() - at > kPlanFaces)
                     lookAhead(at);
-                if (stillJoinsNone(at)) {
+                if (joinsNone(at)) {
                     ++f;
                     continue;
                 }
