@@ -42,9 +42,11 @@ void AddJoined(IndexedMesh& mesh, int32_t a, int32_t b, const std::vector<int32_
     modZTRMesh::AddFaceOf(mesh, points, color, status);
 }
 
+// list without the entries whose index is s, into out.
 template <class T>
-std::vector<T> Without(const std::vector<T>& list, const std::vector<int32_t>& indexes, int32_t s) {
-    std::vector<T> out;
+const std::vector<T>& Without(const std::vector<T>& list, const std::vector<int32_t>& indexes,
+                              int32_t s, std::vector<T>& out) {
+    out.clear();
     for (size_t i = 0; i < list.size(); ++i)
         if (indexes[i] != s) out.push_back(list[i]);
     return out;
@@ -315,29 +317,31 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     if (!modZTRMesh::FindOppositeEdge(Mesh, {p, s}, c, cc) ||
         !modZTRMesh::FindOppositeEdge(Mesh, {s, n}, d, dc))
         return false;
+    const IndexedFace& faceC = Mesh.FaceList[size_t(c)];
+    // A face other than these two across p-n: the straight corner cannot go.
+    int32_t g = 0, gc = 0;
+    if (!faceC.PointList.empty() && modZTRMesh::FindOppositeEdge(Mesh, {p, n}, g, gc) &&
+        g != FaceA && g != FaceB)
+        return false;
     bool ok = false;
     int32_t j = 0, e = 0;
-    const IndexedFace& faceC = Mesh.FaceList[size_t(c)];
     for (int32_t k = 0; k < int32_t(faceC.PointList.size()); ++k) {
         std::array<int32_t, 2> edge{};
         modZTRMesh::GetFaceEdge(faceC, k, edge);
-        int32_t g = 0, gc = 0;
         if (modZTRMesh::FindOppositeEdge(Mesh, edge, g, gc) && g == d) {
             ok = true;
             j = k;
             e = gc;
         }
-        if (modZTRMesh::FindOppositeEdge(Mesh, {p, n}, g, gc) && g != FaceA && g != FaceB)
-            ok = false;
     }
     if (!ok) return false;
-    if (!Convex(sceneGraph, Without(positions, indexes, s), false)) return false;
-    std::vector<meshedit::ZGXVector> qPositions;
-    std::vector<int32_t> qIndexes;
+    thread_local std::vector<meshedit::ZGXVector> qPositions, without;
+    thread_local std::vector<int32_t> qIndexes, joined;
+    if (!Convex(sceneGraph, Without(positions, indexes, s, without), false)) return false;
     BuildJoinedPolygon(Mesh, c, j, d, e, qPositions, qIndexes);
-    if (!Convex(sceneGraph, Without(qPositions, qIndexes, s), false)) return false;
-    AddJoined(Mesh, FaceA, FaceB, Without(indexes, indexes, s));
-    AddJoined(Mesh, c, d, Without(qIndexes, qIndexes, s));
+    if (!Convex(sceneGraph, Without(qPositions, qIndexes, s, without), false)) return false;
+    AddJoined(Mesh, FaceA, FaceB, Without(indexes, indexes, s, joined));
+    AddJoined(Mesh, c, d, Without(qIndexes, qIndexes, s, joined));
     return true;
 }
 
