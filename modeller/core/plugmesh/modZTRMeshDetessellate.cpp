@@ -72,11 +72,17 @@ bool PlainlyBent(const meshedit::ZGXVector& a, const meshedit::ZGXVector& b,
 // cosine is below 1 - 1.5 limit^2 between them makes sure of that. Only
 // corners whose normal single precision finds to 1e-4 (bent by more than
 // half a degree, lengths in range) take part; the rest are left to the test.
-bool PlainlyNotConvex(const std::vector<meshedit::ZGXVector>& points, float tolerance) {
+// With fromAnyStart, only when every start of the outline gives that
+// answer: the angle compared with the first corner's is twice as wide, so
+// two corners lie apart by more than the plain angle whichever comes first.
+bool PlainlyNotConvex(const std::vector<meshedit::ZGXVector>& points, float tolerance,
+                      bool fromAnyStart = false) {
     const size_t n = points.size();
     if (n < 3) return false;
     const double limit = 2 * double(tolerance) + 2e-4;
-    const double k = 1 - 1.5 * limit * limit;
+    const double plain = 1 - 1.5 * limit * limit;
+    // The cosine of twice the angle, a little under it against rounding.
+    const double k = fromAnyStart ? 2 * plain * plain - 1 - 1e-9 : plain;
     double first[3] = {}, firstSquared = 0;
     for (size_t i = 0; i < n; ++i) {
         const meshedit::ZGXVector a = meshedit::Sub(points[i], points[(i + n - 1) % n]);
@@ -246,8 +252,8 @@ enum class Outline { kNo, kJoin, kOneStraight };
 // eitherWay: the answer is the one for B joined to A too. Both outlines
 // run round the same corners the same way, from another start: each
 // corner's straightness is the same, and so is a plain failure of the
-// convexity test, which holds whatever the polygon's normal. Only the
-// test's own answer may depend on the start.
+// convexity test that holds from every start. The rest of the test may
+// depend on the start.
 Outline LookAtOutline(meshedit::SceneGraph& sceneGraph, const IndexedMesh& Mesh, int32_t FaceA,
                       int32_t CornerA, int32_t FaceB, int32_t CornerB,
                       std::vector<meshedit::ZGXVector>& positions, std::vector<int32_t>& indexes,
@@ -272,10 +278,9 @@ Outline LookAtOutline(meshedit::SceneGraph& sceneGraph, const IndexedMesh& Mesh,
         s = ends[1];
         n = ends[2];
     }
-    eitherWay = straight > 0 || PlainlyNotConvex(positions, 0.001f);
+    eitherWay = straight > 0 || PlainlyNotConvex(positions, 0.001f, true);
     if (eitherWay) return straight == 1 ? Outline::kOneStraight : Outline::kNo;
-    return ModConvexity::IsPolygonConvex(sceneGraph, positions, false) ? Outline::kJoin
-                                                                       : Outline::kNo;
+    return Convex(sceneGraph, positions, false) ? Outline::kJoin : Outline::kNo;
 }
 
 // The answer for a face's corner looked at ahead, and the neighbour it was
