@@ -42,9 +42,11 @@ void AddJoined(IndexedMesh& mesh, int32_t a, int32_t b, const std::vector<int32_
     modZTRMesh::AddFaceOf(mesh, points, color, status);
 }
 
+// list without the entries whose index is s, into out.
 template <class T>
-std::vector<T> Without(const std::vector<T>& list, const std::vector<int32_t>& indexes, int32_t s) {
-    std::vector<T> out;
+const std::vector<T>& Without(const std::vector<T>& list, const std::vector<int32_t>& indexes,
+                              int32_t s, std::vector<T>& out) {
+    out.clear();
     for (size_t i = 0; i < list.size(); ++i)
         if (indexes[i] != s) out.push_back(list[i]);
     return out;
@@ -70,11 +72,17 @@ bool PlainlyBent(const meshedit::ZGXVector& a, const meshedit::ZGXVector& b,
 // cosine is below 1 - 1.5 limit^2 between them makes sure of that. Only
 // corners whose normal single precision finds to 1e-4 (bent by more than
 // half a degree, lengths in range) take part; the rest are left to the test.
-bool PlainlyNotConvex(const std::vector<meshedit::ZGXVector>& points, float tolerance) {
+// With fromAnyStart, only when every start of the outline gives that
+// answer: the angle compared with the first corner's is twice as wide, so
+// two corners lie apart by more than the plain angle whichever comes first.
+bool PlainlyNotConvex(const std::vector<meshedit::ZGXVector>& points, float tolerance,
+                      bool fromAnyStart = false) {
     const size_t n = points.size();
     if (n < 3) return false;
     const double limit = 2 * double(tolerance) + 2e-4;
-    const double k = 1 - 1.5 * limit * limit;
+    const double plain = 1 - 1.5 * limit * limit;
+    // The cosine of twice the angle, a little under it against rounding.
+    const double k = fromAnyStart ? 2 * plain * plain - 1 - 1e-9 : plain;
     double first[3] = {}, firstSquared = 0;
     for (size_t i = 0; i < n; ++i) {
         const meshedit::ZGXVector a = meshedit::Sub(points[i], points[(i + n - 1) % n]);
@@ -241,10 +249,15 @@ namespace {
 // their points decide it.
 enum class Outline { kNo, kJoin, kOneStraight };
 
+// eitherWay: the answer is the one for B joined to A too. Both outlines
+// run round the same corners the same way, from another start: each
+// corner's straightness is the same, and so is a plain failure of the
+// convexity test that holds from every start. The rest of the test may
+// depend on the start.
 Outline LookAtOutline(meshedit::SceneGraph& sceneGraph, const IndexedMesh& Mesh, int32_t FaceA,
                       int32_t CornerA, int32_t FaceB, int32_t CornerB,
                       std::vector<meshedit::ZGXVector>& positions, std::vector<int32_t>& indexes,
-                      int32_t& p, int32_t& s, int32_t& n) {
+                      int32_t& p, int32_t& s, int32_t& n, bool& eitherWay) {
     BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
     int32_t straight = 0;
     const auto count = int32_t(positions.size());
@@ -265,8 +278,9 @@ Outline LookAtOutline(meshedit::SceneGraph& sceneGraph, const IndexedMesh& Mesh,
         s = ends[1];
         n = ends[2];
     }
-    if (straight == 0) return Convex(sceneGraph, positions, false) ? Outline::kJoin : Outline::kNo;
-    return straight > 1 ? Outline::kNo : Outline::kOneStraight;
+    eitherWay = straight > 0 || PlainlyNotConvex(positions, 0.001f, true);
+    if (eitherWay) return straight == 1 ? Outline::kOneStraight : Outline::kNo;
+    return Convex(sceneGraph, positions, false) ? Outline::kJoin : Outline::kNo;
 }
 
 // The answer for a face's corner looked at ahead, and the neighbour it was
@@ -277,6 +291,19 @@ struct Ahead {
 };
 constexpr int32_t kAheadCorners = 8;
 
+// Whether face a holds its edge at corner c and face b, across it, runs
+// back along it at corner d: b's turn then finds a across at d.
+bool HeldBoth(const IndexedMesh& mesh, int32_t a, int32_t c, int32_t b, int32_t d) {
+    const IndexedFace& face = mesh.FaceList[size_t(a)];
+    const IndexedFace& other = mesh.FaceList[size_t(b)];
+    std::array<int32_t, 2> edge{}, back{};
+    modZTRMesh::GetFaceEdge(face, c, edge);
+    if (size_t(d) >= other.PointList.size()) return false;
+    modZTRMesh::GetFaceEdge(other, d, back);
+    const modZTRMesh::EdgeRef* held = mesh.EdgeIndex.Find(edge[0], edge[1]);
+    return back[0] == edge[1] && back[1] == edge[0] && held && held->Face == a && held->Corner == c;
+}
+
 }  // namespace
 
 bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
@@ -285,8 +312,9 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     thread_local std::vector<meshedit::ZGXVector> positions;
     thread_local std::vector<int32_t> indexes;
     int32_t s = -1, p = -1, n = -1;
+    bool eitherWay = false;
     const Outline outline = LookAtOutline(sceneGraph, Mesh, FaceA, CornerA, FaceB, CornerB,
-                                          positions, indexes, p, s, n);
+                                          positions, indexes, p, s, n, eitherWay);
     if (outline == Outline::kJoin) AddJoined(Mesh, FaceA, FaceB, indexes);
     if (outline != Outline::kOneStraight) return outline == Outline::kJoin;
 
@@ -294,29 +322,31 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     if (!modZTRMesh::FindOppositeEdge(Mesh, {p, s}, c, cc) ||
         !modZTRMesh::FindOppositeEdge(Mesh, {s, n}, d, dc))
         return false;
+    const IndexedFace& faceC = Mesh.FaceList[size_t(c)];
+    // A face other than these two across p-n: the straight corner cannot go.
+    int32_t g = 0, gc = 0;
+    if (!faceC.PointList.empty() && modZTRMesh::FindOppositeEdge(Mesh, {p, n}, g, gc) &&
+        g != FaceA && g != FaceB)
+        return false;
     bool ok = false;
     int32_t j = 0, e = 0;
-    const IndexedFace& faceC = Mesh.FaceList[size_t(c)];
     for (int32_t k = 0; k < int32_t(faceC.PointList.size()); ++k) {
         std::array<int32_t, 2> edge{};
         modZTRMesh::GetFaceEdge(faceC, k, edge);
-        int32_t g = 0, gc = 0;
         if (modZTRMesh::FindOppositeEdge(Mesh, edge, g, gc) && g == d) {
             ok = true;
             j = k;
             e = gc;
         }
-        if (modZTRMesh::FindOppositeEdge(Mesh, {p, n}, g, gc) && g != FaceA && g != FaceB)
-            ok = false;
     }
     if (!ok) return false;
-    if (!Convex(sceneGraph, Without(positions, indexes, s), false)) return false;
-    std::vector<meshedit::ZGXVector> qPositions;
-    std::vector<int32_t> qIndexes;
+    thread_local std::vector<meshedit::ZGXVector> qPositions, without;
+    thread_local std::vector<int32_t> qIndexes, joined;
+    if (!Convex(sceneGraph, Without(positions, indexes, s, without), false)) return false;
     BuildJoinedPolygon(Mesh, c, j, d, e, qPositions, qIndexes);
-    if (!Convex(sceneGraph, Without(qPositions, qIndexes, s), false)) return false;
-    AddJoined(Mesh, FaceA, FaceB, Without(indexes, indexes, s));
-    AddJoined(Mesh, c, d, Without(qIndexes, qIndexes, s));
+    if (!Convex(sceneGraph, Without(qPositions, qIndexes, s, without), false)) return false;
+    AddJoined(Mesh, FaceA, FaceB, Without(indexes, indexes, s, joined));
+    AddJoined(Mesh, c, d, Without(qIndexes, qIndexes, s, joined));
     return true;
 }
 
@@ -365,21 +395,48 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                 thread_local std::vector<meshedit::ZGXVector> positions;
                 thread_local std::vector<int32_t> outline;
                 const auto corners = std::min(int32_t(face.PointList.size()), kAheadCorners);
+                const auto self = int32_t(from + i);
                 for (int32_t c = 0; c < corners; ++c) {
                     std::array<int32_t, 2> edge{};
                     modZTRMesh::GetFaceEdge(face, c, edge);
                     int32_t g = 0, d = 0, p = 0, s = 0, n = 0;
-                    if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d) || g == int32_t(from + i))
-                        continue;
+                    if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d) || g == self) continue;
+                    // Across from a live face earlier in the range: that
+                    // face gives its answer when it holds either way. Only
+                    // it writes this corner's answer, and no other face
+                    // reads it while the look lasts.
+                    const bool live = !Mesh.FaceList[size_t(g)].Deleted;
+                    if (live && size_t(g) >= from && g < self) continue;
                     Ahead& seen = outlines[i][size_t(c)];
                     try {
-                        seen.outline = LookAtOutline(sceneGraph, Mesh, int32_t(from + i), c, g, d,
-                                                     positions, outline, p, s, n);
+                        bool eitherWay = false;
+                        seen.outline = LookAtOutline(sceneGraph, Mesh, self, c, g, d, positions,
+                                                     outline, p, s, n, eitherWay);
                         seen.face = g;
+                        if (live && g > self && eitherWay && d < kAheadCorners &&
+                            HeldBoth(Mesh, self, c, g, d))
+                            outlines[size_t(g) - from][size_t(d)] = {self, seen.outline};
                     } catch (const com::Error&) {
                     }
                 }
             });
+        };
+        // Whether face at, looked at ahead, joins none: each corner was
+        // answered no, across from a face still live. A live face keeps the
+        // edges it holds (a join deletes faces and adds one holding edges
+        // no face holds), so the face's turn would find the same faces
+        // across and join none.
+        auto joinsNone = [&](size_t at) {
+            const auto corners = Mesh.FaceList[at].PointList.size();
+            if (at < outlinesFrom || at - outlinesFrom >= outlines.size() ||
+                corners > size_t(kAheadCorners))
+                return false;
+            const auto& seen = outlines[at - outlinesFrom];
+            for (size_t c = 0; c < corners; ++c)
+                if (seen[c].face < 0 || seen[c].outline != Outline::kNo ||
+                    Mesh.FaceList[size_t(seen[c].face)].Deleted)
+                    return false;
+            return true;
         };
         // Plain joins planned, made at once when the pass next looks at the
         // mesh otherwise: until then the faces are only marked deleted.
@@ -428,6 +485,10 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                 if (spread && at >= outlinesFrom + outlines.size() &&
                     Mesh.FaceList.size() - at > kPlanFaces)
                     lookAhead(at);
+                if (joinsNone(at)) {
+                    ++f;
+                    continue;
+                }
                 const auto corners = int32_t(Mesh.FaceList[at].PointList.size());
                 for (int32_t c = 0; c < corners && !joined; ++c) {
                     std::array<int32_t, 2> edge{};

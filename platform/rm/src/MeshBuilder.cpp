@@ -526,8 +526,9 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
                 madeFor.push_back({x, y, z, made, madeForFirst[g]});
                 madeForFirst[g] = int32_t(madeFor.size() - 1);
             };
+            // Not remembered: every corner with this face normal finds it
+            // the same way, and no other face normal could match it.
             if (index >= 0) {
-                remember(index);
                 c.normal = index;
                 continue;
             }

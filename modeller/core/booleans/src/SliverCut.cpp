@@ -30,8 +30,10 @@ std::array<double, 3> At(const IndexedMesh& mesh, int32_t p) {
 
 double Diagonal(const IndexedMesh& mesh) {
     // Bounds of runs of faces on several threads, then of the runs: least
-    // and greatest do not depend on the order they are taken in.
-    constexpr size_t kRun = 1024;
+    // and greatest do not depend on the order they are taken in. Short
+    // runs, so that every thread gets some; threads only from 32 runs, as
+    // for a light loop.
+    constexpr size_t kRun = 128;
     const size_t runs = (mesh.FaceList.size() + kRun - 1) / kRun;
     std::vector<std::array<double, 6>> bounds(runs, {1e300, 1e300, 1e300, -1e300, -1e300, -1e300});
     ForEachIndex(
@@ -51,7 +53,7 @@ double Diagonal(const IndexedMesh& mesh) {
                 }
             }
         },
-        true, 4, 1);
+        true, kLightLoopFrom / kRun, 1);
     double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
     for (const auto& b : bounds)
         for (size_t a = 0; a < 3; ++a) {

@@ -76,6 +76,33 @@ std::vector<int32_t> OpenEdges::EndingAt(int32_t point) const {
     return byEnd_[size_t(point)];
 }
 
+namespace {
+
+// Whether face f runs along its edge at corner k, held for it there, and no
+// face holds the reverse.
+bool OpenAt(const IndexedMesh& mesh, int32_t f, int32_t k) {
+    std::array<int32_t, 2> e{};
+    modZTRMesh::GetFaceEdge(mesh.FaceList[size_t(f)], k, e);
+    // The reverse first: nearly every edge has it.
+    if (mesh.EdgeIndex.Contains(e[1], e[0])) return false;
+    const modZTRMesh::EdgeRef* held = mesh.EdgeIndex.Find(e[0], e[1]);
+    return held && held->Face == f && held->Corner == k;
+}
+
+// The open edges of live face f, corners in order.
+void AddOpenEdgesOf(const IndexedMesh& mesh, int32_t f, OpenEdges& open) {
+    const auto& face = mesh.FaceList[size_t(f)];
+    if (face.Deleted) return;
+    for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
+        if (!OpenAt(mesh, f, k)) continue;
+        std::array<int32_t, 2> e{};
+        modZTRMesh::GetFaceEdge(face, k, e);
+        open.Add(e[0], e[1], f, k);
+    }
+}
+
+}  // namespace
+
 void CollectOpenEdges(const IndexedMesh& mesh, OpenEdges& open) {
     util::Trapped(kSource, [&] {
         // The held edges without their reverse, each where a live face runs
@@ -83,14 +110,6 @@ void CollectOpenEdges(const IndexedMesh& mesh, OpenEdges& open) {
         // order: the order the edges were registered in. The faces with any
         // are found on several threads, their edges then in turn.
         const size_t n = mesh.FaceList.size();
-        auto openAt = [&](int32_t f, int32_t k) {
-            std::array<int32_t, 2> e{};
-            modZTRMesh::GetFaceEdge(mesh.FaceList[size_t(f)], k, e);
-            // The reverse first: nearly every edge has it.
-            if (mesh.EdgeIndex.Contains(e[1], e[0])) return false;
-            const modZTRMesh::EdgeRef* held = mesh.EdgeIndex.Find(e[0], e[1]);
-            return held && held->Face == f && held->Corner == k;
-        };
         std::vector<char> any(n, 0);
         modCSG::detail::ForEachIndex(
             n,
@@ -98,19 +117,11 @@ void CollectOpenEdges(const IndexedMesh& mesh, OpenEdges& open) {
                 const auto& face = mesh.FaceList[f];
                 if (face.Deleted) return;
                 for (int32_t k = 0; k < int32_t(face.PointList.size()) && !any[f]; ++k)
-                    any[f] = openAt(int32_t(f), k);
+                    any[f] = OpenAt(mesh, int32_t(f), k);
             },
             true, modCSG::detail::kLightLoopFrom);
-        for (size_t f = 0; f < n; ++f) {
-            if (!any[f]) continue;
-            const auto& face = mesh.FaceList[f];
-            for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
-                if (!openAt(int32_t(f), k)) continue;
-                std::array<int32_t, 2> e{};
-                modZTRMesh::GetFaceEdge(face, k, e);
-                open.Add(e[0], e[1], int32_t(f), k);
-            }
-        }
+        for (size_t f = 0; f < n; ++f)
+            if (any[f]) AddOpenEdgesOf(mesh, int32_t(f), open);
     });
 }
 
@@ -218,15 +229,50 @@ bool MakeSolid(IndexedMesh& mesh, bool removeLooseFaces, int32_t* deleted) {
             if (deleted) *deleted = removed;
             return closed;
         };
+        // After the first collection, an open edge can only be found at a
+        // face that had one then, a face added since, or a face across an
+        // edge of a face deleted since: faces are only added and deleted
+        // here, a live face keeps the edges it holds, and an add takes no
+        // edge that is held. Those faces alone are looked at again, in
+        // order, which finds what a look at every face would.
+        std::vector<int32_t> watched;
+        size_t watchedUpTo = 0;
+        auto collect = [&](OpenEdges& open) {
+            if (watchedUpTo == 0) {
+                CollectOpenEdges(mesh, open);
+            } else {
+                for (size_t f = watchedUpTo; f < mesh.FaceList.size(); ++f)
+                    watched.push_back(int32_t(f));
+                std::sort(watched.begin(), watched.end());
+                watched.erase(std::unique(watched.begin(), watched.end()), watched.end());
+                for (int32_t f : watched) AddOpenEdgesOf(mesh, f, open);
+            }
+            watched.clear();
+            for (const auto& e : open.Entries()) watched.push_back(e.face);
+            watchedUpTo = mesh.FaceList.size();
+        };
+        // The faces across the edges of those the open edges' faces that
+        // the step just deleted.
+        auto watchAcross = [&](const OpenEdges& open) {
+            for (const auto& e : open.Entries()) {
+                const auto& face = mesh.FaceList[size_t(e.face)];
+                if (!face.Deleted) continue;
+                const auto& p = face.PointList;
+                for (size_t k = 0; k < p.size(); ++k)
+                    if (const auto* held = mesh.EdgeIndex.Find(p[(k + 1) % p.size()], p[k]))
+                        watched.push_back(held->Face);
+            }
+        };
         // The first cycle starts from the edges found here when no loose
         // face went: the mesh is as it was.
         std::optional<OpenEdges> unchanged;
         {
             OpenEdges open;
-            CollectOpenEdges(mesh, open);
+            collect(open);
             if (open.Count() == 0) return report(true);
             const int32_t loose = removeLooseFaces ? RemoveLooseFaces(mesh, open) : 0;
             removed += loose;
+            watchAcross(open);
             if (loose == 0) unchanged = std::move(open);
         }
         for (int32_t cycle = 0; cycle < kCycles; ++cycle) {
@@ -235,7 +281,7 @@ bool MakeSolid(IndexedMesh& mesh, bool removeLooseFaces, int32_t* deleted) {
                 open = std::move(*unchanged);
                 unchanged.reset();
             } else {
-                CollectOpenEdges(mesh, open);
+                collect(open);
             }
             if (open.Count() == 0) return report(true);
             int32_t before = open.Count();
@@ -245,6 +291,7 @@ bool MakeSolid(IndexedMesh& mesh, bool removeLooseFaces, int32_t* deleted) {
             CloseOpenEdges(mesh, open, true);
             if (open.Count() != before) continue;
             removed += RemoveOpenFaces(mesh, open);
+            watchAcross(open);
         }
         return report(false);
     });
