@@ -12,6 +12,7 @@
 #include <util/ErrorTrap.h>
 
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace modCSG {
@@ -146,12 +147,14 @@ bool IsPointInFace(const IndexedFace& face, const ZGXVector& point) {
         // PlaneCrossing of the edge's plane against the normal (inside
         // when it meets it) and along it (on the edge when it meets it at
         // the point), their common terms worked out once.
+        // d is a sum of squares of Singles: |d| > 1e-6 * sqrt(d * d) holds
+        // just where it is above 0 and finite, and x / -d is -(x / d).
         const ZGXVector& normal = face.EdgeNormalList[i];
         const double d = Dot(normal, normal);
-        if (std::fabs(-d) > 1e-6 * std::sqrt(d * d)) {
+        if (d > 0 && d < std::numeric_limits<double>::infinity()) {
             const double x = Dot(meshedit::Sub(face.EdgeOriginList[i], point), normal);
-            if (x / -d >= 0) continue;
             const double t = x / d;
+            if (-t >= 0) continue;
             if (t >= 0 && modVector::VectorEquals(
                               {float(point.x + t * normal.x), float(point.Y + t * normal.Y),
                                float(point.Z + t * normal.Z)},
