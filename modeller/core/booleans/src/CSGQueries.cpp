@@ -118,11 +118,15 @@ void GetCorner(const std::vector<ZGXVector>& points, const IndexedFace& face, in
 
 bool IsFaceProper(const std::vector<ZGXVector>& points, const IndexedFace& face) {
     const ZGXVector n = GetFaceNormal(points, face);
-    std::array<ZGXVector, 3> three;
-    for (int32_t i = 0; i < int32_t(face.PointList.size()); ++i) {
-        GetCorner(points, face, i, three);
+    // The normal's sum checked every corner's index: the corners are read
+    // in place.
+    const size_t count = face.PointList.size();
+    auto at = [&](size_t k) -> const ZGXVector& { return points[size_t(face.PointList[k])]; };
+    for (size_t i = 0; i < count; ++i) {
+        const ZGXVector &before = at((i + count - 1) % count), &corner = at(i),
+                        &after = at((i + 1) % count);
         const ZGXVector c =
-            Unit(Cross(meshedit::Sub(three[1], three[0]), meshedit::Sub(three[2], three[1])));
+            Unit(Cross(meshedit::Sub(corner, before), meshedit::Sub(after, corner)));
         if (!(std::fabs(c.x - n.x) <= 0.001f && std::fabs(c.Y - n.Y) <= 0.001f &&
               std::fabs(c.Z - n.Z) <= 0.001f))
             return false;
