@@ -12,6 +12,7 @@
 #include <util/ErrorTrap.h>
 
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace modCSG {
@@ -117,11 +118,15 @@ void GetCorner(const std::vector<ZGXVector>& points, const IndexedFace& face, in
 
 bool IsFaceProper(const std::vector<ZGXVector>& points, const IndexedFace& face) {
     const ZGXVector n = GetFaceNormal(points, face);
-    std::array<ZGXVector, 3> three;
-    for (int32_t i = 0; i < int32_t(face.PointList.size()); ++i) {
-        GetCorner(points, face, i, three);
+    // The normal's sum checked every corner's index: the corners are read
+    // in place.
+    const size_t count = face.PointList.size();
+    auto at = [&](size_t k) -> const ZGXVector& { return points[size_t(face.PointList[k])]; };
+    for (size_t i = 0; i < count; ++i) {
+        const ZGXVector &before = at((i + count - 1) % count), &corner = at(i),
+                        &after = at((i + 1) % count);
         const ZGXVector c =
-            Unit(Cross(meshedit::Sub(three[1], three[0]), meshedit::Sub(three[2], three[1])));
+            Unit(Cross(meshedit::Sub(corner, before), meshedit::Sub(after, corner)));
         if (!(std::fabs(c.x - n.x) <= 0.001f && std::fabs(c.Y - n.Y) <= 0.001f &&
               std::fabs(c.Z - n.Z) <= 0.001f))
             return false;
@@ -146,12 +151,14 @@ bool IsPointInFace(const IndexedFace& face, const ZGXVector& point) {
         // PlaneCrossing of the edge's plane against the normal (inside
         // when it meets it) and along it (on the edge when it meets it at
         // the point), their common terms worked out once.
+        // d is a sum of squares of Singles: |d| > 1e-6 * sqrt(d * d) holds
+        // just where it is above 0 and finite, and x / -d is -(x / d).
         const ZGXVector& normal = face.EdgeNormalList[i];
         const double d = Dot(normal, normal);
-        if (std::fabs(-d) > 1e-6 * std::sqrt(d * d)) {
+        if (d > 0 && d < std::numeric_limits<double>::infinity()) {
             const double x = Dot(meshedit::Sub(face.EdgeOriginList[i], point), normal);
-            if (x / -d >= 0) continue;
             const double t = x / d;
+            if (-t >= 0) continue;
             if (t >= 0 && modVector::VectorEquals(
                               {float(point.x + t * normal.x), float(point.Y + t * normal.Y),
                                float(point.Z + t * normal.Z)},

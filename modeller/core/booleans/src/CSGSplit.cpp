@@ -201,8 +201,10 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
     auto gather = [&] {
         if (tree && nearFace) {
             near.clear();
+            // The bounds first: they lie side by side, the faces' records
+            // far apart.
             for (int32_t g : *nearFace)
-                if (!other.FaceList[size_t(g)].Deleted && tree->BoundsOf(g).Overlaps(box))
+                if (tree->BoundsOf(g).Overlaps(box) && !other.FaceList[size_t(g)].Deleted)
                     near.push_back(g);
             nearFace = nullptr;  // stale once other gains faces
         } else if (tree) {

@@ -321,12 +321,12 @@ bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& ta
     for (const Part& part : parts_) {
         if (part.nodes.empty() || part.end <= from) continue;
         // Depth stays under 62, so the walk holds at most 63 nodes at once.
+        // Only nodes whose box passes go on the stack: most children fail.
         std::array<int32_t, 64> stack;
         size_t held = 0;
-        stack[held++] = 0;
+        if (test(part.nodes[0].box)) stack[held++] = 0;
         while (held > 0) {
             const Node& node = part.nodes[size_t(stack[--held])];
-            if (!test(node.box)) continue;
             if (node.left < 0) {
                 for (int32_t i = node.first; i < node.first + node.count; ++i) {
                     if (!test(part.bounds[size_t(i)])) continue;
@@ -335,8 +335,8 @@ bool FaceTree::Visit(const modZTRMesh::IndexedMesh& mesh, Test&& test, Take&& ta
                         return false;
                 }
             } else {
-                stack[held++] = node.left;
-                stack[held++] = node.right;
+                if (test(part.nodes[size_t(node.left)].box)) stack[held++] = node.left;
+                if (test(part.nodes[size_t(node.right)].box)) stack[held++] = node.right;
             }
         }
         if (!take(-1)) return false;

@@ -4,6 +4,7 @@
 
 #include <booleans/modCSG.h>
 #include <meshedit/modTessellate.h>
+#include <limits>
 
 namespace {
 
@@ -48,6 +49,34 @@ TEST(FaceQueryTest, PointsOnEdgesAndCornersAreInside) {
         {{1.2f, 0.5f, 0}, false}, {{-3, -3, 0}, false}};
     for (const auto& c : cases)
         EXPECT_EQ(modCSG::IsPointInFace(f, c.p), c.inside) << c.p.x << "," << c.p.Y;
+}
+
+// An edge whose normal has no length, or one too long to tell, holds no
+// point; one of a tiny length holds the same points as the unit one.
+TEST(FaceQueryTest, AnEdgeNormalOfNoOrEndlessLengthHoldsNoPoint) {
+    const IndexedMesh m =
+        Indexed({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}, false);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float scale;  // of the first edge's normal
+        bool centre, outside;
+    } cases[] = {{"unchanged", 1, true, false},
+                 {"tiny", 1e-20f, true, false},
+                 {"none", 0, false, false},
+                 {"endless", inf, false, false},
+                 {"not a number", nan, false, false}};
+    for (const auto& c : cases) {
+        IndexedFace f = m.FaceList[0];
+        // Zero components stay zero, so that the endless normal is not made
+        // a number that is none.
+        auto scaled = [&](float v) { return v == 0 ? 0 : v * c.scale; };
+        ZGXVector& n = f.EdgeNormalList.at(0);
+        n = {scaled(n.x), scaled(n.Y), scaled(n.Z)};
+        EXPECT_EQ(modCSG::IsPointInFace(f, {0.5f, 0.5f, 0}), c.centre) << c.name;
+        EXPECT_EQ(modCSG::IsPointInFace(f, {1.2f, 0.5f, 0}), c.outside) << c.name;
+    }
 }
 
 TEST(FaceQueryTest, ProperFacesArePlanarConvexWithANormal) {
