@@ -187,6 +187,8 @@ constexpr int32_t kAtItsTurn = -2;
 // Not decided ahead: the face before it joins it, so its turn seldom comes;
 // when it does, the turn decides.
 constexpr int32_t kNotPlanned = -3;
+// Faces planned in turn by one step.
+constexpr size_t kPlanRun = 128;
 
 // The pairs pass's decision for face f, made ahead.
 struct Planned {
@@ -393,15 +395,15 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                     plan[i].corner = kAtItsTurn;
                 }
             };
-            // Every other face first (the pass meets them paired from
-            // here), then the rest whose face before joins none: a face
-            // the one before joins is deleted before its turn.
-            spread((plan.size() + 1) / 2, [&](size_t k) { decide(2 * k); });
-            spread(plan.size() / 2, [&](size_t k) {
-                if (plan[2 * k].corner >= 0)
-                    plan[2 * k + 1].corner = kNotPlanned;
-                else
-                    decide(2 * k + 1);
+            // In runs, each in the pass's order: a face the one before joins
+            // is deleted before its turn. Only a run's first face may be
+            // one an earlier run's join deletes.
+            spread((plan.size() + kPlanRun - 1) / kPlanRun, [&](size_t r) {
+                const size_t end = std::min(plan.size(), (r + 1) * kPlanRun);
+                for (size_t i = r * kPlanRun; i < end; ++i) {
+                    decide(i);
+                    if (plan[i].corner >= 0 && i + 1 < end) plan[++i].corner = kNotPlanned;
+                }
             });
             // Joins the room cannot hold: the room for them all now, while
             // the list is shortest to move.
