@@ -188,7 +188,7 @@ constexpr int32_t kAtItsTurn = -2;
 // when it does, the turn decides.
 constexpr int32_t kNotPlanned = -3;
 // Faces planned in turn by one step.
-constexpr size_t kPlanRun = 128;
+constexpr size_t kPlanRun = 32;
 
 // The pairs pass's decision for face f, made ahead.
 struct Planned {
@@ -397,10 +397,12 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
             };
             // In runs, each in the pass's order: a face the one before joins
             // is deleted before its turn. Only a run's first face may be
-            // one an earlier run's join deletes.
-            spread((plan.size() + kPlanRun - 1) / kPlanRun, [&](size_t r) {
-                const size_t end = std::min(plan.size(), (r + 1) * kPlanRun);
-                for (size_t i = r * kPlanRun; i < end; ++i) {
+            // one an earlier run's join deletes. Spread over every face, so
+            // that the runs spread as the faces would.
+            spread(plan.size(), [&](size_t start) {
+                if (start % kPlanRun != 0) return;
+                const size_t end = std::min(plan.size(), start + kPlanRun);
+                for (size_t i = start; i < end; ++i) {
                     decide(i);
                     if (plan[i].corner >= 0 && i + 1 < end) plan[++i].corner = kNotPlanned;
                 }
