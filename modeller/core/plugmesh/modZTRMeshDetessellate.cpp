@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <mutex>
 
 namespace modZTRMeshDetessellate {
 
@@ -182,10 +184,15 @@ int32_t CornerJoiningNext(meshedit::SceneGraph& sceneGraph, const IndexedMesh& M
 constexpr size_t kPlanFaces = 1024;
 // A decision ahead that raised: the face's turn decides, and raises.
 constexpr int32_t kAtItsTurn = -2;
+// Not decided ahead: the face before it joins it, so its turn seldom comes;
+// when it does, the turn decides.
+constexpr int32_t kNotPlanned = -3;
+// Faces planned in turn by one step.
+constexpr size_t kPlanRun = 32;
 
 // The pairs pass's decision for face f, made ahead.
 struct Planned {
-    int32_t corner = -1;  // of f, where it joins f + 1; -1: no join, or kAtItsTurn
+    int32_t corner = -1;  // of f, where it joins f + 1; -1: no join, kAtItsTurn or kNotPlanned
     int32_t next = 0;     // the corner of f + 1 across it
     // Both faces hold all their own edges, at points of the mesh: deleting
     // them and adding the joined face then repoints their outer edges to
@@ -211,18 +218,32 @@ bool Plain(const IndexedMesh& mesh, int32_t f) {
 void ApplyPlainJoins(IndexedMesh& mesh, const std::vector<std::array<int32_t, 3>>& joins,
                      const Spread& spread) {
     const size_t from = mesh.FaceList.size();
-    mesh.FaceList.resize(from + joins.size());
+    // Each joined face built where it lies by the step that sets it up:
+    // built first in one go, its memory would be written twice. Every face
+    // is built even when a step fails, so that the list can be destroyed;
+    // the first failure is raised after.
+    modZTRMesh::GrowUnbuilt(mesh.FaceList, joins.size());
+    IndexedFace* const added = mesh.FaceList.data() + from;
+    std::mutex failing;
+    std::exception_ptr failed;
     spread(joins.size(), [&](size_t k) {
-        const auto [f, c, d] = joins[k];
-        thread_local std::vector<int32_t> outline;
-        JoinedOutline(mesh, f, c, f + 1, d, outline);
-        const IndexedFace& a = mesh.FaceList[size_t(f)];
-        modZTRMesh::SetUpFace(mesh, mesh.FaceList[from + k], outline, a.Color, a.Status);
-        const size_t n = outline.size();
-        for (size_t i = 0; i < n; ++i)
-            mesh.EdgeIndex.Repoint(outline[i], outline[i + 1 == n ? 0 : i + 1],
-                                   {int32_t(from + k), int32_t(i)});
+        IndexedFace& face = *::new (static_cast<void*>(added + k)) IndexedFace;
+        try {
+            const auto [f, c, d] = joins[k];
+            thread_local std::vector<int32_t> outline;
+            JoinedOutline(mesh, f, c, f + 1, d, outline);
+            const IndexedFace& a = mesh.FaceList[size_t(f)];
+            modZTRMesh::SetUpFace(mesh, face, outline, a.Color, a.Status);
+            const size_t n = outline.size();
+            for (size_t i = 0; i < n; ++i)
+                mesh.EdgeIndex.Repoint(outline[i], outline[i + 1 == n ? 0 : i + 1],
+                                       {int32_t(from + k), int32_t(i)});
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failing);
+            if (!failed) failed = std::current_exception();
+        }
     });
+    if (failed) std::rethrow_exception(failed);
     for (const auto& [f, c, d] : joins) {
         const auto& a = mesh.FaceList[size_t(f)].PointList;
         const int32_t p = a[size_t(c)], q = a[size_t(c + 1) % a.size()];
@@ -363,7 +384,7 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
         auto planAhead = [&](size_t from) {
             planFrom = from;
             plan.assign(Mesh.FaceList.size() - 1 - from, {});
-            spread(plan.size(), [&](size_t i) {
+            auto decide = [&](size_t i) {
                 const auto f = int32_t(from + i);
                 if (Mesh.FaceList[size_t(f)].Deleted) return;
                 thread_local std::vector<int32_t> outline;
@@ -373,11 +394,24 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                 } catch (const com::Error&) {
                     plan[i].corner = kAtItsTurn;
                 }
+            };
+            // In runs, each in the pass's order: a face the one before joins
+            // is deleted before its turn. Only a run's first face may be
+            // one an earlier run's join deletes. Spread over every face, so
+            // that the runs spread as the faces would.
+            spread(plan.size(), [&](size_t start) {
+                if (start % kPlanRun != 0) return;
+                const size_t end = std::min(plan.size(), start + kPlanRun);
+                for (size_t i = start; i < end; ++i) {
+                    decide(i);
+                    if (plan[i].corner >= 0 && i + 1 < end) plan[++i].corner = kNotPlanned;
+                }
             });
             // Joins the room cannot hold: the room for them all now, while
             // the list is shortest to move.
-            const auto joins = size_t(std::count_if(plan.begin(), plan.end(),
-                                                    [](const auto& p) { return p.corner != -1; }));
+            const auto joins = size_t(std::count_if(plan.begin(), plan.end(), [](const auto& p) {
+                return p.corner != -1 && p.corner != kNotPlanned;
+            }));
             if (Mesh.FaceList.size() + joins > Mesh.FaceList.capacity()) RoomForJoins(Mesh, spread);
         };
         // The other pass's answers for the faces [outlinesFrom, outlinesFrom
@@ -472,7 +506,7 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                     planAhead(at);
                 const bool planNow = at >= planFrom && at - planFrom < plan.size();
                 int32_t c = planNow ? plan[at - planFrom].corner : kAtItsTurn;
-                if (c == kAtItsTurn)
+                if (c == kAtItsTurn || c == kNotPlanned)
                     c = CornerJoiningNext(sceneGraph, Mesh, f, d, indexes);
                 else if (c >= 0)
                     JoinedOutline(Mesh, f, c, f + 1, plan[at - planFrom].next, indexes);

@@ -425,11 +425,22 @@ TEST_F(MeshLibraryTest, JoinsDecidedAheadAreTheSameInTheSameOrder) {
         doubled.push_back(triangles[t]);
         if (t % 150 == 6) doubled.push_back(triangles[t]);
     }
+    // And the rows as strips after a lone triangle: each triangle may join
+    // the next, so a join decided ahead may be for a triangle that an
+    // earlier join deletes, and the next face's turn must decide.
+    const auto lone = int32_t(at.size());
+    at.insert(at.end(), {{0, 0, 50}, {1, 0, 50}, {0, 1, 50}});
+    std::vector<std::vector<int32_t>> strips = {{lone, lone + 1, lone + 2}};
+    for (int y = 0; y < kCells; ++y)
+        for (int x = 0; x < kCells; ++x) {
+            const int32_t a = y * (kCells + 1) + x, b = a + 1, c = b + kCells + 1, d = c - 1;
+            strips.insert(strips.end(), {{a, b, d}, {b, c, d}});
+        }
     // The faces left, the edges held (start, end, face, corner) and the
     // error raised.
     using Joined =
         std::tuple<std::vector<std::vector<int32_t>>, std::vector<std::array<int32_t, 4>>, int32_t>;
-    for (const auto* outlines : {&triangles, &doubled}) {
+    for (const auto* outlines : {&triangles, &doubled, &strips}) {
         auto mesh = MakeMesh(*sg, at, *outlines);
         for (bool pairs : {true, false}) {
             auto joined = [&](const modZTRMeshDetessellate::Spread& spread) {
@@ -457,7 +468,10 @@ TEST_F(MeshLibraryTest, JoinsDecidedAheadAreTheSameInTheSameOrder) {
                 for (size_t i = n; i-- > 0;) body(i);
             });
             const char* name = pairs ? "pairs" : "any neighbours";
-            EXPECT_EQ(ahead, inTurn) << name << (outlines == &doubled ? ", some twice" : "");
+            EXPECT_EQ(ahead, inTurn) << name
+                                     << (outlines == &doubled  ? ", some twice"
+                                         : outlines == &strips ? ", strips"
+                                                               : "");
             const auto& faces = std::get<0>(inTurn);
             const auto kept =
                 std::count_if(faces.begin(), faces.end(),
