@@ -63,7 +63,11 @@ Vector PolygonNormal(const std::vector<Vector>& vs, const int32_t* idx, int32_t 
         sum =
             VectorAdd(sum, VectorCrossProduct(VectorSubtract(vs[base + idx[i * stride]], a),
                                               VectorSubtract(vs[base + idx[(i + 1) * stride]], a)));
-    return VectorModulus(sum) > 0 ? VectorNormalize(sum) : Vector{};
+    // VectorNormalize's own checks, with the one square root.
+    const float len = VectorModulus(sum);
+    if (!(len > 0)) return {};
+    if (!std::isfinite(len)) return {1, 0, 0};
+    return {sum.x / len, sum.y / len, sum.z / len};
 }
 
 }  // namespace

@@ -80,6 +80,32 @@ TEST(MeshBuilderTest, FacesWithoutNormalsGetTheirFaceNormal) {
     for (int c = 0; c < 4; ++c) EXPECT_EQ(m.GetFace(1)->GetNormalIndex(c), 1);
 }
 
+TEST(MeshBuilderTest, FaceNormalsOfFacesWithoutAPlane) {
+    // A face without area gets the zero normal ("none"); one whose cross
+    // products overflow the floats gets the fallback unit x.
+    const float big = 3e38f;
+    struct Case {
+        const char* name;
+        std::vector<Vector> points;
+        Vector normal;
+    } cases[] = {
+        {"corners in a line", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {0, 0, 0}},
+        {"corners on one point", {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}, {0, 0, 0}},
+        {"overflowing area", {{0, 0, 0}, {0, big, 0}, {big, big, 0}}, {1, 0, 0}},
+    };
+    for (const auto& c : cases)
+        for (bool listed : {true, false}) {
+            MeshBuilder m;
+            const std::vector<int32_t> data = {3, 0, 1, 2, 0};
+            if (listed)
+                m.AddFaces(c.points, {}, data);
+            else
+                m.AppendFaces(c.points, {}, data);
+            ASSERT_EQ(m.GetNormalCount(), 1) << c.name;
+            EXPECT_VEC_NEAR(m.GetNormal(0), c.normal, 0.0f) << c.name << listed;
+        }
+}
+
 TEST(MeshBuilderTest, BadFaceDataIsRefusedWithoutChangingTheBuilder) {
     struct Case {
         const char* name;
