@@ -487,10 +487,8 @@ com::Ref<meshedit::Mesh> BuildObject(meshedit::SceneGraph& sceneGraph, const Ind
         for (const IndexedFace& face : mesh.FaceList) {
             if (face.Deleted) continue;
             data.push_back(int32_t(face.PointList.size()));
-            for (int32_t p : face.PointList) {
-                renumber.at(size_t(p)) = 0;
-                data.push_back(p);
-            }
+            data.insert(data.end(), face.PointList.begin(), face.PointList.end());
+            for (int32_t p : face.PointList) renumber.at(size_t(p)) = 0;
             colors.push_back(face.Color);
         }
         std::vector<ZGXVector> points;
@@ -507,8 +505,7 @@ com::Ref<meshedit::Mesh> BuildObject(meshedit::SceneGraph& sceneGraph, const Ind
         const auto faces = int32_t(colors.size());
         // Each face given without normals gets one of its own.
         made->ReserveSpace(int32_t(points.size()), faces, faces);
-        com::Ref<ZintraSG::ZintraFaceArray> added;
-        made->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
+        made->AddFaces(int32_t(points.size()), points, 0, {}, data);
         plugmesh::SetFaceColors(*made, 0, colors);
         return made;
     });

@@ -151,7 +151,7 @@ bool ZintraObject2::EmitModel(const com::Ref<rm::MeshBuilder>& B, ZGXObject& L,
             normals.push_back(Element(L.NormalList, j).Vector);
 
         com::Ref<ZintraFaceArray> faces;
-        AddRMFaces(B, pointUVListCount_, vertices, L.NormalListCount, normals, D, faces);
+        AddRMFaces(B, pointUVListCount_, vertices, L.NormalListCount, normals, D, &faces);
         sync_.data = std::move(D);
         for (int32_t t = 0; t < pointUVListCount_; ++t) {
             const ZGXUV& uv = Used(L.UVList, L.UVListCount, pointUVList_[size_t(t)].UV).Coordinate;

@@ -126,7 +126,17 @@ void ZintraObject2::AddFaces(int32_t PointCount, const std::vector<ZGXVector>& P
                              const std::vector<int32_t>& Data,
                              com::Ref<ZintraFaceArray>& FaceArray) {
     ObjectTrap([&] {
-        AddRMFaces(CurrentMeshBuilder(), PointCount, Points, NormalCount, Normals, Data, FaceArray);
+        AddRMFaces(CurrentMeshBuilder(), PointCount, Points, NormalCount, Normals, Data,
+                   &FaceArray);
+        modelCurrent_ = false;
+    });
+}
+
+void ZintraObject2::AddFaces(int32_t PointCount, const std::vector<ZGXVector>& Points,
+                             int32_t NormalCount, const std::vector<ZGXVector>& Normals,
+                             const std::vector<int32_t>& Data) {
+    ObjectTrap([&] {
+        AddRMFaces(CurrentMeshBuilder(), PointCount, Points, NormalCount, Normals, Data, nullptr);
         modelCurrent_ = false;
     });
 }
@@ -135,13 +145,14 @@ void ZintraObject2::AddRMFaces(const com::Ref<rm::MeshBuilder>& B, int32_t Verte
                                const std::vector<ZGXVector>& Vertices, int32_t NormalCount,
                                const std::vector<ZGXVector>& Normals,
                                const std::vector<int32_t>& Data,
-                               com::Ref<ZintraFaceArray>& FaceArray) {
+                               com::Ref<ZintraFaceArray>* FaceArray) {
     ObjectTrap([&] {
         if (Data.empty()) RaiseObjectBadIndex();
         auto vertices = ToRM(Vertices, size_t(std::max(VertexCount, 0)));
         auto normals = ToRM(Normals, size_t(std::max(NormalCount, 0)));
+        if (!FaceArray) return Deref(B).AppendFaces(vertices, normals, Data);
         auto faces = Deref(B).AddFaces(vertices, normals, Data);
-        FaceArray = com::New<ZintraFaceArray>(std::move(faces), sceneGraph_, this);
+        *FaceArray = com::New<ZintraFaceArray>(std::move(faces), sceneGraph_, this);
     });
 }
 

@@ -63,7 +63,11 @@ Vector PolygonNormal(const std::vector<Vector>& vs, const int32_t* idx, int32_t 
         sum =
             VectorAdd(sum, VectorCrossProduct(VectorSubtract(vs[base + idx[i * stride]], a),
                                               VectorSubtract(vs[base + idx[(i + 1) * stride]], a)));
-    return VectorModulus(sum) > 0 ? VectorNormalize(sum) : Vector{};
+    // VectorNormalize's own checks, with the one square root.
+    const float len = VectorModulus(sum);
+    if (!(len > 0)) return {};
+    if (!std::isfinite(len)) return {1, 0, 0};
+    return {sum.x / len, sum.y / len, sum.z / len};
 }
 
 }  // namespace
@@ -220,6 +224,18 @@ com::Ref<Face> MeshBuilder::CreateFace() {
 
 FaceArray MeshBuilder::AddFaces(std::span<const Vector> vertices, std::span<const Vector> normals,
                                 std::span<const int32_t> data) {
+    FaceArray added;
+    AddFacesTo(vertices, normals, data, &added);
+    return added;
+}
+
+void MeshBuilder::AppendFaces(std::span<const Vector> vertices, std::span<const Vector> normals,
+                              std::span<const int32_t> data) {
+    AddFacesTo(vertices, normals, data, nullptr);
+}
+
+void MeshBuilder::AddFacesTo(std::span<const Vector> vertices, std::span<const Vector> normals,
+                             std::span<const int32_t> data, FaceArray* added) {
     ++changes_;
     // Input taken from this builder's own lists would move as they grow.
     std::vector<Vector> vcopy, ncopy;
@@ -243,8 +259,7 @@ FaceArray MeshBuilder::AddFaces(std::span<const Vector> vertices, std::span<cons
     if (!vertexColors_.empty())
         vertexColors_.insert(vertexColors_.end(), vertices.size(), 0xFFFFFFFF);
     normals_.insert(normals_.end(), normals.begin(), normals.end());
-    FaceArray added;
-    added.reserve(data.size() / size_t(1 + 3 * stride));
+    if (added) added->reserve(data.size() / size_t(1 + 3 * stride));
     ForEachFace(data, stride, [&](int32_t n, const int32_t* idx) {
         com::Ref<Face> f(new Face(this));
         f->corners_.resize(size_t(n));
@@ -256,10 +271,9 @@ FaceArray MeshBuilder::AddFaces(std::span<const Vector> vertices, std::span<cons
         for (int32_t c = 0; c < n; ++c)
             f->corners_[size_t(c)] = {vbase + idx[c * stride],
                                       stride == 2 ? nbase + idx[c * 2 + 1] : shared};
-        faces_.push_back(f);
-        added.push_back(std::move(f));
+        if (added) added->push_back(f);
+        faces_.push_back(std::move(f));
     });
-    return added;
 }
 
 void MeshBuilder::AddFacesIndexed(int32_t flags, std::span<const int32_t> data, int32_t& firstFace,

@@ -80,6 +80,32 @@ TEST(MeshBuilderTest, FacesWithoutNormalsGetTheirFaceNormal) {
     for (int c = 0; c < 4; ++c) EXPECT_EQ(m.GetFace(1)->GetNormalIndex(c), 1);
 }
 
+TEST(MeshBuilderTest, FaceNormalsOfFacesWithoutAPlane) {
+    // A face without area gets the zero normal ("none"); one whose cross
+    // products overflow the floats gets the fallback unit x.
+    const float big = 3e38f;
+    struct Case {
+        const char* name;
+        std::vector<Vector> points;
+        Vector normal;
+    } cases[] = {
+        {"corners in a line", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {0, 0, 0}},
+        {"corners on one point", {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}, {0, 0, 0}},
+        {"overflowing area", {{0, 0, 0}, {0, big, 0}, {big, big, 0}}, {1, 0, 0}},
+    };
+    for (const auto& c : cases)
+        for (bool listed : {true, false}) {
+            MeshBuilder m;
+            const std::vector<int32_t> data = {3, 0, 1, 2, 0};
+            if (listed)
+                m.AddFaces(c.points, {}, data);
+            else
+                m.AppendFaces(c.points, {}, data);
+            ASSERT_EQ(m.GetNormalCount(), 1) << c.name;
+            EXPECT_VEC_NEAR(m.GetNormal(0), c.normal, 0.0f) << c.name << listed;
+        }
+}
+
 TEST(MeshBuilderTest, BadFaceDataIsRefusedWithoutChangingTheBuilder) {
     struct Case {
         const char* name;
@@ -93,13 +119,55 @@ TEST(MeshBuilderTest, BadFaceDataIsRefusedWithoutChangingTheBuilder) {
         {"negative count", {-3, 0}, err::BadValue},
         {"huge count", {0x7FFFFFFF, 0, 0}, err::BadValue},
     };
+    for (const auto& c : cases)
+        for (bool listed : {true, false}) {
+            MeshBuilder m;
+            m.AddFaces(kSquare, kNormals, kTwoTriangles);
+            EXPECT_EQ(ErrorOf([&] {
+                          if (listed)
+                              m.AddFaces(kSquare, kNormals, c.data);
+                          else
+                              m.AppendFaces(kSquare, kNormals, c.data);
+                      }),
+                      c.error)
+                << c.name << listed;
+            EXPECT_EQ(m.GetVertexCount(), 4) << c.name << listed;
+            EXPECT_EQ(m.GetNormalCount(), 2) << c.name << listed;
+            EXPECT_EQ(m.GetFaceCount(), 2) << c.name << listed;
+        }
+}
+
+TEST(MeshBuilderTest, AppendFacesBuildsWhatAddFacesBuilds) {
+    // Into a builder that holds a vertex and a normal already, so that the
+    // indexes must be offset; with normals given and with face normals made.
+    struct Case {
+        const char* name;
+        std::vector<Vector> normals;
+        std::vector<int32_t> data;
+    } cases[] = {
+        {"with normals", kNormals, kTwoTriangles},
+        {"face normals", {}, {3, 0, 1, 2, 4, 0, 1, 2, 3, 3, 3, 2, 1, 0}},
+    };
     for (const auto& c : cases) {
-        MeshBuilder m;
-        m.AddFaces(kSquare, kNormals, kTwoTriangles);
-        EXPECT_EQ(ErrorOf([&] { m.AddFaces(kSquare, kNormals, c.data); }), c.error) << c.name;
-        EXPECT_EQ(m.GetVertexCount(), 4) << c.name;
-        EXPECT_EQ(m.GetNormalCount(), 2) << c.name;
-        EXPECT_EQ(m.GetFaceCount(), 2) << c.name;
+        MeshBuilder listed, appended;
+        for (MeshBuilder* m : {&listed, &appended}) {
+            m->AddVertex(9, 9, 9);
+            m->AddNormal(0, 1, 0);
+        }
+        listed.AddFaces(kSquare, c.normals, c.data);
+        appended.AppendFaces(kSquare, c.normals, c.data);
+        std::vector<Vector> lv, ln, av, an;
+        std::vector<int32_t> ld, ad;
+        listed.GetGeometry(lv, ln, ld);
+        appended.GetGeometry(av, an, ad);
+        EXPECT_EQ(ad, ld) << c.name;
+        ASSERT_EQ(av.size(), lv.size()) << c.name;
+        ASSERT_EQ(an.size(), ln.size()) << c.name;
+        for (size_t k = 0; k < lv.size(); ++k) EXPECT_VEC_NEAR(av[k], lv[k], 0.0f) << c.name;
+        for (size_t k = 0; k < ln.size(); ++k) EXPECT_VEC_NEAR(an[k], ln[k], 0.0f) << c.name;
+        ASSERT_EQ(appended.GetFaceCount(), listed.GetFaceCount()) << c.name;
+        for (int32_t f = 0; f < listed.GetFaceCount(); ++f)
+            EXPECT_EQ(appended.GetFace(f)->GetMeshBuilder(), &appended) << c.name;
     }
 }
 

@@ -60,6 +60,9 @@ public:
     void AddFaces(int32_t PointCount, const std::vector<ZGXVector>& Points, int32_t NormalCount,
                   const std::vector<ZGXVector>& Normals, const std::vector<int32_t>& Data,
                   com::Ref<ZintraFaceArray>& FaceArray);
+    // As above, for callers that have no use for the new faces' array.
+    void AddFaces(int32_t PointCount, const std::vector<ZGXVector>& Points, int32_t NormalCount,
+                  const std::vector<ZGXVector>& Normals, const std::vector<int32_t>& Data);
     void AddFacesIndexed(int32_t Flags, const std::vector<int32_t>& Indices, int32_t& IndexFirst,
                          int32_t& Count);
     void SetTextureCoordinates(int32_t Index, float U, float V);
@@ -288,7 +291,7 @@ public:
     void AddRMFaces(const com::Ref<rm::MeshBuilder>& B, int32_t VertexCount,
                     const std::vector<ZGXVector>& Vertices, int32_t NormalCount,
                     const std::vector<ZGXVector>& Normals, const std::vector<int32_t>& Data,
-                    com::Ref<ZintraFaceArray>& FaceArray);
+                    com::Ref<ZintraFaceArray>* FaceArray);
     void SetRMTextureCoordinates(const com::Ref<rm::MeshBuilder>& B, int32_t Index, float U,
                                  float V);
     // Reads the current mesh builder into level 0 unless ModelCurrent.

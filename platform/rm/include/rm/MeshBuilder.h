@@ -97,6 +97,10 @@ public:
     // indexes per face. Everything is checked before anything is added.
     FaceArray AddFaces(std::span<const Vector> vertices, std::span<const Vector> normals,
                        std::span<const int32_t> data);
+    // As AddFaces, without the list of new faces (one reference each) that
+    // large meshes' callers do not want.
+    void AppendFaces(std::span<const Vector> vertices, std::span<const Vector> normals,
+                     std::span<const int32_t> data);
     // Faces over the builder's existing vertices (and normals unless flags
     // has kAddFacesVerticesOnly); reports the first new face and the count.
     void AddFacesIndexed(int32_t flags, std::span<const int32_t> data, int32_t& firstFace,
@@ -155,6 +159,8 @@ public:
 
 private:
     friend class Face;
+    void AddFacesTo(std::span<const Vector> vertices, std::span<const Vector> normals,
+                    std::span<const int32_t> data, FaceArray* added);
     void CheckVertex(int32_t index) const;
     void CheckNormal(int32_t index) const;
 
