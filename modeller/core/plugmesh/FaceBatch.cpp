@@ -1,9 +1,7 @@
 #include "plugmesh/FaceBatch.h"
 
 #include <algorithm>
-#include <exception>
-#include <mutex>
-#include <new>
+#include <functional>
 #include <utility>
 
 namespace modZTRMesh {
@@ -48,36 +46,26 @@ void FaceBatch::Flush() {
         const Pending& p = pending_[i];
         return std::span<const int32_t>{corners_.data() + p.from, p.count};
     };
+    // Gone whatever happens: the faces are stored, if not all set up.
+    struct Done {
+        FaceBatch& batch;
+        ~Done() {
+            batch.pending_.clear();
+            batch.corners_.clear();
+        }
+    } done{*this};
     // Each face built and set up by its own step only, where it lies; the
     // points are only read, the edges (with edgesLater) filed by one more
-    // step. Every face is built even when a step fails, so that the list
-    // can be destroyed; the first failure is raised after.
-    GrowUnbuilt(mesh_.FaceList, n);
-    IndexedFace* const faces = mesh_.FaceList.data() + base;
-    std::mutex failing;
-    std::exception_ptr failed;
-    auto store = [&](size_t i) {
-        IndexedFace* const face =
-            i < n ? ::new (static_cast<void*>(faces + i)) IndexedFace : nullptr;
-        try {
-            if (face)
-                SetUpFace(mesh_, *face, cornersOf(i), pending_[i].color, pending_[i].status);
-            else
-                for (size_t j = 0; j < n; ++j)
-                    InsertFaceEdges(mesh_, cornersOf(j), int32_t(base + j));
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failing);
-            if (!failed) failed = std::current_exception();
-        }
-    };
-    const size_t steps = edgesLater_ ? n + 1 : n;
-    if (spread_)
-        spread_(steps, store);
-    else
-        for (size_t i = 0; i < steps; ++i) store(i);
-    pending_.clear();
-    corners_.clear();
-    if (failed) std::rethrow_exception(failed);
+    // step.
+    GrowInPlace(
+        mesh_.FaceList, n, spread_,
+        [&](size_t i, IndexedFace& face) {
+            SetUpFace(mesh_, face, cornersOf(i), pending_[i].color, pending_[i].status);
+        },
+        edgesLater_ ? std::function<void()>([&] {
+            for (size_t j = 0; j < n; ++j) InsertFaceEdges(mesh_, cornersOf(j), int32_t(base + j));
+        })
+                    : std::function<void()>());
 }
 
 }  // namespace modZTRMesh

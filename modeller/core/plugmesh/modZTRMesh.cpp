@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <functional>
+#include <mutex>
+#include <new>
 
 namespace modZTRMesh {
 
@@ -107,12 +110,38 @@ void EdgeTable::Erase(int32_t start, int32_t end, int32_t face) {
         }
 }
 
-void GrowUnbuilt(FaceVector& faces, size_t count) {
-    struct Unbuilt {
-        Unbuilt() { FaceListAllocator<IndexedFace>::unbuilt_ = true; }
-        ~Unbuilt() { FaceListAllocator<IndexedFace>::unbuilt_ = false; }
-    } unbuilt;
-    faces.resize(faces.size() + count);
+void GrowInPlace(FaceVector& faces, size_t count, const Spread& spread,
+                 const std::function<void(size_t, IndexedFace&)>& setUp,
+                 const std::function<void()>& beside) {
+    {
+        struct Unbuilt {
+            Unbuilt() { FaceListAllocator<IndexedFace>::unbuilt_ = true; }
+            ~Unbuilt() { FaceListAllocator<IndexedFace>::unbuilt_ = false; }
+        } unbuilt;
+        faces.resize(faces.size() + count);
+    }
+    IndexedFace* const added = faces.data() + (faces.size() - count);
+    std::mutex failing;
+    std::exception_ptr failed;
+    auto step = [&](size_t k) {
+        IndexedFace* const face =
+            k < count ? ::new (static_cast<void*>(added + k)) IndexedFace : nullptr;
+        try {
+            if (face)
+                setUp(k, *face);
+            else
+                beside();
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failing);
+            if (!failed) failed = std::current_exception();
+        }
+    };
+    const size_t steps = beside ? count + 1 : count;
+    if (spread)
+        spread(steps, step);
+    else
+        for (size_t k = 0; k < steps; ++k) step(k);
+    if (failed) std::rethrow_exception(failed);
 }
 
 void RaiseCornerOutside() {

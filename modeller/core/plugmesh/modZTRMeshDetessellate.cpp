@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <mutex>
 
 namespace modZTRMeshDetessellate {
 
@@ -219,31 +217,18 @@ void ApplyPlainJoins(IndexedMesh& mesh, const std::vector<std::array<int32_t, 3>
                      const Spread& spread) {
     const size_t from = mesh.FaceList.size();
     // Each joined face built where it lies by the step that sets it up:
-    // built first in one go, its memory would be written twice. Every face
-    // is built even when a step fails, so that the list can be destroyed;
-    // the first failure is raised after.
-    modZTRMesh::GrowUnbuilt(mesh.FaceList, joins.size());
-    IndexedFace* const added = mesh.FaceList.data() + from;
-    std::mutex failing;
-    std::exception_ptr failed;
-    spread(joins.size(), [&](size_t k) {
-        IndexedFace& face = *::new (static_cast<void*>(added + k)) IndexedFace;
-        try {
-            const auto [f, c, d] = joins[k];
-            thread_local std::vector<int32_t> outline;
-            JoinedOutline(mesh, f, c, f + 1, d, outline);
-            const IndexedFace& a = mesh.FaceList[size_t(f)];
-            modZTRMesh::SetUpFace(mesh, face, outline, a.Color, a.Status);
-            const size_t n = outline.size();
-            for (size_t i = 0; i < n; ++i)
-                mesh.EdgeIndex.Repoint(outline[i], outline[i + 1 == n ? 0 : i + 1],
-                                       {int32_t(from + k), int32_t(i)});
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failing);
-            if (!failed) failed = std::current_exception();
-        }
+    // built first in one go, its memory would be written twice.
+    modZTRMesh::GrowInPlace(mesh.FaceList, joins.size(), spread, [&](size_t k, IndexedFace& face) {
+        const auto [f, c, d] = joins[k];
+        thread_local std::vector<int32_t> outline;
+        JoinedOutline(mesh, f, c, f + 1, d, outline);
+        const IndexedFace& a = mesh.FaceList[size_t(f)];
+        modZTRMesh::SetUpFace(mesh, face, outline, a.Color, a.Status);
+        const size_t n = outline.size();
+        for (size_t i = 0; i < n; ++i)
+            mesh.EdgeIndex.Repoint(outline[i], outline[i + 1 == n ? 0 : i + 1],
+                                   {int32_t(from + k), int32_t(i)});
     });
-    if (failed) std::rethrow_exception(failed);
     for (const auto& [f, c, d] : joins) {
         const auto& a = mesh.FaceList[size_t(f)].PointList;
         const int32_t p = a[size_t(c)], q = a[size_t(c + 1) % a.size()];

@@ -63,11 +63,8 @@ Vector PolygonNormal(const std::vector<Vector>& vs, const int32_t* idx, int32_t 
         sum =
             VectorAdd(sum, VectorCrossProduct(VectorSubtract(vs[base + idx[i * stride]], a),
                                               VectorSubtract(vs[base + idx[(i + 1) * stride]], a)));
-    // VectorNormalize's own checks, with the one square root.
     const float len = VectorModulus(sum);
-    if (!(len > 0)) return {};
-    if (!std::isfinite(len)) return {1, 0, 0};
-    return {sum.x / len, sum.y / len, sum.z / len};
+    return len > 0 ? VectorNormalize(sum, len) : Vector{};
 }
 
 }  // namespace
@@ -261,16 +258,7 @@ void MeshBuilder::AddFacesTo(std::span<const Vector> vertices, std::span<const V
     normals_.insert(normals_.end(), normals.begin(), normals.end());
     if (added) added->reserve(data.size() / size_t(1 + 3 * stride));
     ForEachFace(data, stride, [&](int32_t n, const int32_t* idx) {
-        com::Ref<Face> f(new Face(this));
-        f->corners_.resize(size_t(n));
-        int32_t shared = -1;
-        if (stride == 1) {
-            Vector fn = PolygonNormal(vertices_, idx, n, 1, vbase);
-            shared = AddNormal(fn.x, fn.y, fn.z);
-        }
-        for (int32_t c = 0; c < n; ++c)
-            f->corners_[size_t(c)] = {vbase + idx[c * stride],
-                                      stride == 2 ? nbase + idx[c * 2 + 1] : shared};
+        com::Ref<Face> f = FaceOfData(idx, n, stride, vbase, nbase);
         if (added) added->push_back(f);
         faces_.push_back(std::move(f));
     });
@@ -283,16 +271,24 @@ void MeshBuilder::AddFacesIndexed(int32_t flags, std::span<const int32_t> data, 
     CheckFaceData(data, stride, GetVertexCount(), GetNormalCount());
     firstFace = GetFaceCount();
     count = int32_t(ForEachFace(data, stride, [&](int32_t n, const int32_t* idx) {
-        com::Ref<Face> f(new Face(this));
-        int32_t shared = -1;
-        if (stride == 1) {
-            Vector fn = PolygonNormal(vertices_, idx, n, 1, 0);
-            shared = AddNormal(fn.x, fn.y, fn.z);
-        }
-        for (int32_t c = 0; c < n; ++c)
-            f->corners_.push_back({idx[c * stride], stride == 2 ? idx[c * 2 + 1] : shared});
-        faces_.push_back(std::move(f));
+        faces_.push_back(FaceOfData(idx, n, stride, 0, 0));
     }));
+}
+
+com::Ref<Face> MeshBuilder::FaceOfData(const int32_t* idx, int32_t n, int stride, int32_t vbase,
+                                       int32_t nbase) {
+    com::Ref<Face> f(new Face(this));
+    f->corners_.resize(size_t(n));
+    // Without normal indexes the face gets a normal of its own.
+    int32_t shared = -1;
+    if (stride == 1) {
+        Vector fn = PolygonNormal(vertices_, idx, n, 1, vbase);
+        shared = AddNormal(fn.x, fn.y, fn.z);
+    }
+    for (int32_t c = 0; c < n; ++c)
+        f->corners_[size_t(c)] = {vbase + idx[c * stride],
+                                  stride == 2 ? nbase + idx[c * 2 + 1] : shared};
+    return f;
 }
 
 void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int32_t flags) {

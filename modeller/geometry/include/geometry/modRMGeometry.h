@@ -21,9 +21,10 @@ inline const std::string kSource = "modRMGeometry";
 // passed in is too small and then reports the counts the mesh needs. The
 // face data is sized exactly: a first read offering firstRoom (by default
 // none) learns its length when that is too little. A mesh whose read sizes
-// the face data itself may be offered room for any length: one read then. Without points only
-// PointCount is written (0). Every other error, of the geometry read included, leaves with the
-// source "modRMGeometry" and the outputs as they were.
+// the face data itself may be offered room for any length: one read then.
+// Without points only PointCount is written (0). Every other error, of the
+// geometry read included, leaves with the source "modRMGeometry" and the
+// outputs as they were.
 template <class Mesh, class Vec>
 void GetMeshGeometry(Mesh& mesh, std::vector<Vec>& Points, int32_t& PointCount,
                      std::vector<Vec>& Normals, int32_t& NormalCount,

@@ -32,11 +32,14 @@ using Color = uint32_t;
 inline float VectorModulus(const Vector& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
-// The unit vector of v; a zero (or non-finite) vector gives (1, 0, 0).
-inline Vector VectorNormalize(const Vector& v) {
-    const float len = VectorModulus(v);
+// The unit vector of v, whose length len is known already; a zero (or
+// non-finite) vector gives (1, 0, 0).
+inline Vector VectorNormalize(const Vector& v, float len) {
     if (!(len > 0) || !std::isfinite(len)) return {1, 0, 0};
     return {v.x / len, v.y / len, v.z / len};
+}
+inline Vector VectorNormalize(const Vector& v) {
+    return VectorNormalize(v, VectorModulus(v));
 }
 inline float VectorDotProduct(const Vector& a, const Vector& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;

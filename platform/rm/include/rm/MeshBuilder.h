@@ -161,6 +161,10 @@ private:
     friend class Face;
     void AddFacesTo(std::span<const Vector> vertices, std::span<const Vector> normals,
                     std::span<const int32_t> data, FaceArray* added);
+    // A face of n corners whose index groups (stride per corner) start at
+    // idx, over vertices from vbase and normals from nbase.
+    com::Ref<Face> FaceOfData(const int32_t* idx, int32_t n, int stride, int32_t vbase,
+                              int32_t nbase);
     void CheckVertex(int32_t index) const;
     void CheckNormal(int32_t index) const;
 

@@ -113,8 +113,11 @@ private:
     size_t size_ = 0;
 };
 
+// Calls body(i) for every i in [0, n), perhaps on several threads.
+using Spread = std::function<void(size_t n, const std::function<void(size_t)>& body)>;
+
 // The face list's allocator: std::allocator, except that the faces
-// GrowUnbuilt adds are left for the caller to build in place, so that a
+// GrowInPlace adds are left for its steps to build in place, so that a
 // batch of thousands of faces is built by the threads that set them up.
 // Built first one after another, each face's memory would be written
 // twice, the second time from another core.
@@ -136,17 +139,22 @@ public:
     }
 
 private:
-    friend void GrowUnbuilt(std::vector<IndexedFace, FaceListAllocator<IndexedFace>>& faces,
-                            size_t count);
+    friend void GrowInPlace(std::vector<IndexedFace, FaceListAllocator<IndexedFace>>& faces,
+                            size_t count, const Spread& spread,
+                            const std::function<void(size_t, IndexedFace&)>& setUp,
+                            const std::function<void()>& beside);
     static inline thread_local bool unbuilt_ = false;
 };
 
 using FaceVector = std::vector<IndexedFace, FaceListAllocator<IndexedFace>>;
 
-// Grows faces by count faces whose memory is not yet a face: each must be
-// built in place (placement new) before anything else reads, grows or
-// destroys the list.
-void GrowUnbuilt(FaceVector& faces, size_t count);
+// Grows faces by count faces, the k-th of them built where it lies and set
+// up by setUp(k, face) as a step of spread (in turn without it); beside,
+// when given, runs as one more step. Every face is built even when a step
+// fails, so that the list stays whole; the first failure is raised after.
+void GrowInPlace(FaceVector& faces, size_t count, const Spread& spread,
+                 const std::function<void(size_t, IndexedFace&)>& setUp,
+                 const std::function<void()>& beside = {});
 
 struct IndexedMesh {
     FaceVector FaceList;
@@ -235,8 +243,6 @@ void DeleteFace(IndexedMesh& mesh, int32_t faceIndex);
 // AddFace refuses is left out, then the bounds.
 // An object without points gives an empty model.
 void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag);
-// Calls body(i) for every i in [0, n), perhaps on several threads.
-using Spread = std::function<void(size_t n, const std::function<void(size_t)>& body)>;
 // The same from the object's geometry as already read out of it; with
 // spread, the work on each face apart from adding it goes through spread.
 void BuildFromGeometry(meshedit::Mesh& object, const meshedit::MeshGeometry& geometry,
