@@ -193,6 +193,9 @@ void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a,
         std::string failure;
         double reference = std::nan("");
         for (int r = 0; r < kRuns && failure.empty(); ++r) {
+            // The last run's result goes before the clock starts, as the
+            // reference's does after its clock stops.
+            result = {};
             ours.Add(benchstats::Measure([&] {
                 try {
                     result =
