@@ -11,12 +11,14 @@
 #include <booleans/modCSG.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 
 #ifdef ZINTRA_BOOLEANS_REFERENCE
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -140,6 +142,13 @@ uint64_t Hash(meshedit::Mesh& mesh) {
     return h;
 }
 
+// A pause before each timed run: what the last run left to finish beside
+// it (memory handed to another thread to free) does not fall into the next
+// one's time, and the threads are idle when it starts.
+void Settle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
 // Five runs each unless more are asked for (a profile wants more).
 int kRuns = 5;
 
@@ -194,8 +203,10 @@ void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a,
         double reference = std::nan("");
         for (int r = 0; r < kRuns && failure.empty(); ++r) {
             // The last run's result goes before the clock starts, as the
-            // reference's does after its clock stops.
+            // reference's does after its clock stops; each run starts on a
+            // settled process, as a user's next operation does.
             result = {};
+            Settle();
             ours.Add(benchstats::Measure([&] {
                 try {
                     result =
@@ -207,6 +218,7 @@ void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a,
             }));
 #ifdef ZINTRA_BOOLEANS_REFERENCE
             if (code <= 2) {
+                Settle();
                 benchstats::Sample time;
                 reference = Reference(refTarget, refTool, code, time);
                 time.ok = std::isfinite(reference);

@@ -5,6 +5,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/task_arena.h>
 
 #include "FaceTree.h"
 
@@ -91,6 +92,12 @@ void BothAtOnce(bool spread, const std::function<void()>& first,
     }
     for (const std::exception_ptr& failure : failed)
         if (failure) std::rethrow_exception(failure);
+}
+
+void ReleaseAside(std::function<void()> release) {
+    // The sanitizer would not see the hand-over either (see above).
+    if (kPlainThreads) return release();
+    tbb::this_task_arena::enqueue(std::move(release));
 }
 
 }  // namespace modCSG::detail

@@ -33,4 +33,9 @@ void ForEachIndex(size_t n, const std::function<void(size_t)>& body, bool spread
 void BothAtOnce(bool spread, const std::function<void()>& first,
                 const std::function<void()>& second);
 
+// Runs release on another thread, soon, without waiting for it: an
+// operation's scratch records are many small blocks whose freeing its
+// caller need not wait for. release must own all it touches.
+void ReleaseAside(std::function<void()> release);
+
 }  // namespace modCSG::detail

@@ -20,9 +20,11 @@
 #include <util/modProgress.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -480,6 +482,13 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         if (made->GetFaceCount() > 1) made->CreaseApproximate();
     });
     step();
+    {
+        // The result is its own object now; the records go to be freed on
+        // another thread.
+        auto scratch = std::make_shared<std::array<IndexedMesh, 3>>(std::array<IndexedMesh, 3>{
+            std::move(targetRecord), std::move(toolRecord), std::move(result)});
+        detail::ReleaseAside([scratch = std::move(scratch)]() mutable { scratch.reset(); });
+    }
     LogLost(operation);
     if (!solid) com::Raise(kNotSolid, kSource, kResultNotSolid);
     return made;
