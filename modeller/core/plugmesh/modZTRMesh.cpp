@@ -474,11 +474,6 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
     const auto faces = size_t(g.pointCount > 0 ? std::max(object.GetFaceCount(), 0) : 0);
     const size_t stride = size_t(g.Stride());
     mesh.FaceList.reserve(mesh.FaceList.size() + faces);
-    // Where each face's corner count lies in the data, and where its kept
-    // corners go in one list. Triangles only, as usual, are found by looks
-    // that do not wait for each other; other faces take a walk from count
-    // to count.
-    std::vector<size_t> at(faces), room(faces + 1, 0);
     const size_t triangle = 1 + 3 * stride;
     bool triangles = g.data.size() >= faces * triangle, inRange = true;
     for (size_t j = 0; triangles && j < faces; ++j) {
@@ -499,6 +494,15 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
                                                           mesh.PointListCount, mesh.PointHash);
         mesh.EdgeIndex.Reserve(mesh.PointListCount);
     }
+    if (from == faces) {
+        ComputeBounds(mesh);
+        return;
+    }
+    // Where each face's corner count lies in the data, and where its kept
+    // corners go in one list. Triangles only, as usual, are found by looks
+    // that do not wait for each other; other faces take a walk from count
+    // to count.
+    std::vector<size_t> at(faces), room(faces + 1, 0);
     for (size_t j = 0, p = 0; j < faces; ++j) {
         at[j] = p = triangles ? j * triangle : p;
         const auto c = size_t(triangles ? 3 : std::max(g.data.at(p++), 0));
