@@ -4,6 +4,7 @@
 #include <ZintraSG/CornerLoop.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -77,6 +78,21 @@ void SetCheckedFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFa
 
 }  // namespace
 
+bool EdgeTable::InsertAllNew(std::span<const int32_t> corners, EdgeRef ref) {
+    const size_t n = corners.size();
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t start = corners[k];
+        if (Contains(start, corners[k + 1 == n ? 0 : k + 1])) {
+            // Each edge filed is the last of its own start point's.
+            for (size_t i = 0; i < k; ++i) byStart_[size_t(corners[i])].pop_back();
+            size_ -= k;
+            return false;
+        }
+        InsertNew(start, corners[k + 1 == n ? 0 : k + 1], EdgeRef{ref.Face, int32_t(k)});
+    }
+    return true;
+}
+
 bool EdgeTable::Insert(int32_t start, int32_t end, EdgeRef ref) {
     if (start < 0) com::Raise(com::err::SubscriptOutOfRange, kSource);
     if (Contains(start, end)) return false;
@@ -123,12 +139,14 @@ void GrowInPlace(FaceVector& faces, size_t count, const Spread& spread,
     IndexedFace* const added = faces.data() + (faces.size() - count);
     std::mutex failing;
     std::exception_ptr failed;
+    // beside first: the one long step, started at once rather than last.
+    const size_t first = beside ? 1 : 0;
     auto step = [&](size_t k) {
         IndexedFace* const face =
-            k < count ? ::new (static_cast<void*>(added + k)) IndexedFace : nullptr;
+            k >= first ? ::new (static_cast<void*>(added + (k - first))) IndexedFace : nullptr;
         try {
             if (face)
-                setUp(k, *face);
+                setUp(k - first, *face);
             else
                 beside();
         } catch (...) {
@@ -136,7 +154,7 @@ void GrowInPlace(FaceVector& faces, size_t count, const Spread& spread,
             if (!failed) failed = std::current_exception();
         }
     };
-    const size_t steps = beside ? count + 1 : count;
+    const size_t steps = count + first;
     if (spread)
         spread(steps, step);
     else
@@ -342,32 +360,101 @@ void DeleteFace(IndexedMesh& mesh, int32_t faceIndex) {
 
 namespace {
 
-// The weld of a fresh mesh's points when no two of them are equal, as is
-// usual: each point is its own, filed in order as IndexPoint files them, and
-// only the check that each finds itself first goes through spread. False,
-// with the mesh as it was, when some point equals an earlier one.
-bool WeldApart(const meshedit::MeshGeometry& g, IndexedMesh& mesh,
-               std::vector<int32_t>& translation, const Spread& each) {
+// The weld of a fresh mesh's first points while each is apart from those
+// before it, as is usual: each its own, filed as IndexPoint files it, and
+// copied into the mesh at once. The number of points welded so.
+size_t WeldApart(const meshedit::MeshGeometry& g, IndexedMesh& mesh,
+                 std::vector<int32_t>& translation) {
     const auto n = size_t(std::max(g.pointCount, 0));
-    // One after another the check would cost what it saves.
-    if (!each || mesh.PointListCount != 0 || !mesh.PointList.empty() || g.points.size() < n)
-        return false;
-    for (size_t i = 0; i < n; ++i) mesh.PointHash.Insert(g.points[i], int32_t(i));
-    std::vector<char> apart(n, 0);
-    each(n, [&](size_t i) {
-        // A point that is not a number is found by nothing, not even itself.
-        const int32_t found = mesh.PointHash.Find(g.points[i], g.points);
-        apart[i] = found < 0 || size_t(found) == i;
-    });
-    if (std::find(apart.begin(), apart.end(), 0) != apart.end()) {
-        mesh.PointHash.Clear();
-        mesh.PointHash.Reserve(n);
-        return false;
+    if (mesh.PointListCount != 0 || !mesh.PointList.empty() || g.points.size() < n) return 0;
+    size_t i = 0;
+    // A point that is not a number is found by nothing, not even itself.
+    for (; i < n && mesh.PointHash.Find(g.points[i], g.points) < 0; ++i) {
+        mesh.PointHash.Insert(g.points[i], int32_t(i));
+        translation[i] = int32_t(i);
+    }
+    mesh.PointList.assign(g.points.begin(), g.points.begin() + ptrdiff_t(i));
+    mesh.PointListCount = int32_t(i);
+    return i;
+}
+
+// Build's triangles from the first on while each keeps its corners and
+// runs along no edge of one before it, as is usual, into a mesh without
+// faces: stored at once through spread, their edges filed in order by one
+// more step beside them; alongside(j) runs in triangle j's step. The first
+// triangle not taken (faces when all are); the mesh then holds those
+// before it and their edges only, as adding them one by one leaves it.
+// Every corner is a point of the data.
+size_t AddTrianglesApart(meshedit::Mesh& object, const meshedit::MeshGeometry& g,
+                         const std::vector<int32_t>& translation, IndexedMesh& mesh, size_t faces,
+                         const Spread& spread, const std::function<void(size_t)>& alongside) {
+    const auto stride = size_t(g.Stride());
+    // The capture keeps a triangle's three corners when they are distinct,
+    // none when not.
+    auto cornersOf = [&](size_t j, std::array<int32_t, 3>& c) {
+        const int32_t* d = g.data.data() + j * (1 + 3 * stride) + 1;
+        for (size_t i = 0; i < 3; ++i) c[i] = translation[size_t(d[i * stride])];
+        return c[0] != c[1] && c[1] != c[2] && c[0] != c[2];
+    };
+    // The triangles before the first not taken: those after go again.
+    std::atomic<size_t> stored{faces};
+    GrowInPlace(
+        mesh.FaceList, faces, spread,
+        [&](size_t j, IndexedFace& face) {
+            alongside(j);
+            std::array<int32_t, 3> c;
+            if (j < stored.load(std::memory_order_relaxed) && cornersOf(j, c))
+                SetUpFace(mesh, face, c, plugmesh::FaceColor(object, int32_t(j)), 0);
+        },
+        [&] {
+            std::array<int32_t, 3> c;
+            for (size_t j = 0; j < faces; ++j)
+                if (!cornersOf(j, c) || !mesh.EdgeIndex.InsertAllNew(c, EdgeRef{int32_t(j), 0})) {
+                    stored = j;
+                    return;
+                }
+        });
+    const size_t kept = stored;
+    mesh.FaceList.erase(mesh.FaceList.begin() + ptrdiff_t(kept), mesh.FaceList.end());
+    return kept;
+}
+
+// Build's points and first triangles for the usual operand through spread:
+// triangles only, each corner a point of the data, into a fresh mesh. The
+// points are filed as they are, each its own, and the triangles stored as
+// AddTrianglesApart stores them, while their steps check that no point
+// equals one before it. The first triangle not taken goes to from; false,
+// with the mesh as fresh as it was, when some point equals one before it.
+bool BuildApart(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh& mesh,
+                std::vector<int32_t>& translation, size_t faces, const Spread& spread,
+                size_t& from) {
+    const size_t n = translation.size();
+    for (size_t i = 0; i < n; ++i) {
+        mesh.PointHash.Insert(g.points[i], int32_t(i));
+        translation[i] = int32_t(i);
     }
     mesh.PointList.assign(g.points.begin(), g.points.begin() + ptrdiff_t(n));
     mesh.PointListCount = int32_t(n);
-    for (size_t i = 0; i < n; ++i) translation[i] = int32_t(i);
-    return true;
+    mesh.EdgeIndex.Reserve(mesh.PointListCount);
+    std::atomic<bool> apart{true};
+    from = AddTrianglesApart(object, g, translation, mesh, faces, spread, [&](size_t j) {
+        // This step's share of the points: each finds itself first. A
+        // point that is not a number is found by nothing, not even itself.
+        for (size_t i = j * n / faces;
+             i < (j + 1) * n / faces && apart.load(std::memory_order_relaxed); ++i) {
+            const int32_t found = mesh.PointHash.Find(g.points[i], g.points);
+            if (found >= 0 && size_t(found) != i) apart = false;
+        }
+    });
+    if (apart) return true;
+    from = 0;
+    mesh.FaceList.clear();
+    mesh.EdgeIndex = EdgeTable();
+    mesh.PointHash.Clear();
+    mesh.PointHash.Reserve(n);
+    mesh.PointList.clear();
+    mesh.PointListCount = 0;
+    return false;
 }
 
 // BuildFromObject's work, inside its caller's error step. The faces' corners
@@ -384,22 +471,38 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
     mesh.PointHash.Clear();
     mesh.PointHash.Reserve(size_t(std::max(g.pointCount, 0)));
     std::vector<int32_t> translation(static_cast<size_t>(g.pointCount));
-    if (!WeldApart(g, mesh, translation, spread))
-        for (int32_t i = 0; i < g.pointCount; ++i)
-            translation[size_t(i)] = modIndex::IndexPoint(g.points[size_t(i)], mesh.PointList,
-                                                          mesh.PointListCount, mesh.PointHash);
     const auto faces = size_t(g.pointCount > 0 ? std::max(object.GetFaceCount(), 0) : 0);
     const size_t stride = size_t(g.Stride());
     mesh.FaceList.reserve(mesh.FaceList.size() + faces);
-    mesh.EdgeIndex.Reserve(mesh.PointListCount);
+    const size_t triangle = 1 + 3 * stride;
+    bool triangles = g.data.size() >= faces * triangle, inRange = true;
+    for (size_t j = 0; triangles && j < faces; ++j) {
+        const int32_t* d = g.data.data() + j * triangle;
+        triangles = d[0] == 3;
+        for (size_t i = 0; i < 3; ++i)
+            inRange =
+                inRange && d[1 + i * stride] >= 0 && size_t(d[1 + i * stride]) < translation.size();
+    }
+    // One after another the check of the points would cost what it saves.
+    const bool usual = spread && triangles && inRange && faces > 0 && mesh.FaceList.empty() &&
+                       mesh.EdgeIndex.size() == 0 && mesh.PointListCount == 0 &&
+                       mesh.PointList.empty() && g.points.size() >= translation.size();
+    size_t from = 0;
+    if (!usual || !BuildApart(object, g, mesh, translation, faces, spread, from)) {
+        for (auto i = int32_t(WeldApart(g, mesh, translation)); i < g.pointCount; ++i)
+            translation[size_t(i)] = modIndex::IndexPoint(g.points[size_t(i)], mesh.PointList,
+                                                          mesh.PointListCount, mesh.PointHash);
+        mesh.EdgeIndex.Reserve(mesh.PointListCount);
+    }
+    if (from == faces) {
+        ComputeBounds(mesh);
+        return;
+    }
     // Where each face's corner count lies in the data, and where its kept
     // corners go in one list. Triangles only, as usual, are found by looks
     // that do not wait for each other; other faces take a walk from count
     // to count.
     std::vector<size_t> at(faces), room(faces + 1, 0);
-    const size_t triangle = 1 + 3 * stride;
-    bool triangles = g.data.size() >= faces * triangle;
-    for (size_t j = 0; triangles && j < faces; ++j) triangles = g.data[j * triangle] == 3;
     for (size_t j = 0, p = 0; j < faces; ++j) {
         at[j] = p = triangles ? j * triangle : p;
         const auto c = size_t(triangles ? 3 : std::max(g.data.at(p++), 0));
@@ -407,7 +510,8 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
         room[j + 1] = room[j] + c;
     }
     std::vector<int32_t> outlines(room[faces]), keptCount(faces, 0), colors(faces, -1);
-    each(faces, [&](size_t j) {
+    each(faces - from, [&](size_t r) {
+        const size_t j = from + r;
         const int32_t c = g.data[at[j]];
         int32_t* corners = outlines.data() + room[j];
         for (int32_t i = 0; i < c; ++i)
@@ -425,8 +529,8 @@ void Build(meshedit::Mesh& object, const meshedit::MeshGeometry& g, IndexedMesh&
     });
     IndexedFace work;
     FaceBatch batch(mesh, spread);
-    batch.Reserve(faces, room[faces]);
-    for (size_t j = 0; j < faces; ++j) {
+    if (from < faces) batch.Reserve(faces - from, room[faces] - room[from]);
+    for (size_t j = from; j < faces; ++j) {
         const std::span<const int32_t> outline{outlines.data() + room[j], size_t(keptCount[j])};
         if (outline.empty()) continue;
         // Distinct points, all in the mesh: only a held edge stops the face.

@@ -54,8 +54,12 @@ void ZintraObject2::GetGeometry(int32_t& PointCount, std::vector<ZGXVector>& Poi
         PointCount = nv, NormalCount = nn, DataCount = nd;
         Points = FromRM(vertices, vertices.size());
         Normals = FromRM(normals, normals.size());
-        if (Data.size() < data.size()) Data.resize(data.size());
-        std::copy(data.begin(), data.end(), Data.begin());
+        // Room past the data is kept; none to keep, the list is handed over.
+        if (Data.size() <= data.size()) {
+            Data = std::move(data);
+        } else {
+            std::copy(data.begin(), data.end(), Data.begin());
+        }
     });
 }
 

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
 #include <random>
+#include <string>
+#include <thread>
 #include <tuple>
 
 #include <meshedit/GeometryTrap.h>
@@ -29,6 +32,22 @@ namespace {
 using namespace plugtest;
 using modZTRMesh::IndexedFace;
 using modZTRMesh::IndexedMesh;
+
+// The steps in reverse order, so that no step can lean on one before it.
+void Backwards(size_t n, const std::function<void(size_t)>& body) {
+    for (size_t i = n; i-- > 0;) body(i);
+}
+
+// The steps on four threads at once, in no set order.
+void OnThreads(size_t n, const std::function<void(size_t)>& body) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (size_t i = next++; i < n; i = next++) body(i);
+        });
+    for (std::thread& thread : threads) thread.join();
+}
 
 TEST_F(MeshLibraryTest, CubeBuildsEightPointsAndFindsNeighboursAcrossEveryEdge) {
     auto cube = Cube();
@@ -127,15 +146,12 @@ TEST_F(MeshLibraryTest, RefusedFacesChangeNothingAndLargeFaceIndexesRegister) {
 }
 
 // A face along an edge a face before it holds is left out with the check
-// and kept without its edges without it; the per-face work spread (here in
-// reverse order) builds the same records as the faces one by one.
+// and kept without its edges without it, and a triangle meeting a point
+// twice is left out; the per-face work spread (here in reverse order)
+// builds the same records and edges as the faces one by one.
 TEST_F(MeshLibraryTest, BuildKeepsOrLeavesFacesOnHeldEdgesAsAddFaceDoesSpreadOrNot) {
     auto mesh = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0.5f}},
                          {{0, 1, 2}, {1, 3, 2}, {0, 1, 3}, {2, 3, 0}});
-    const meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(*mesh);
-    const modZTRMesh::Spread backwards = [](size_t n, const std::function<void(size_t)>& body) {
-        for (size_t i = n; i-- > 0;) body(i);
-    };
     auto same = [](const ZGXVector& a, const ZGXVector& b) {
         return a.x == b.x && a.Y == b.Y && a.Z == b.Z;
     };
@@ -143,31 +159,47 @@ TEST_F(MeshLibraryTest, BuildKeepsOrLeavesFacesOnHeldEdgesAsAddFaceDoesSpreadOrN
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
     };
     const struct {
-        bool check;
-        size_t faces;
-    } cases[] = {{true, 3}, {false, 4}};
+        bool check, degenerate;
+        size_t faces, edges;
+    } cases[] = {
+        {true, false, 3, 9}, {false, false, 4, 9}, {true, true, 2, 6}, {false, true, 3, 6}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.check ? "checked" : "unchecked");
-        IndexedMesh alone, spread;
+        SCOPED_TRACE(std::string(c.check ? "checked" : "unchecked") +
+                     (c.degenerate ? ", second face degenerate" : ""));
+        meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(*mesh);
+        const size_t stride = size_t(g.Stride()), second = 1 + 3 * stride;
+        // The second face's second corner at its first corner's point.
+        if (c.degenerate) g.data.at(second + 1 + stride) = g.data.at(second + 1);
+        IndexedMesh alone;
         modZTRMesh::BuildFromGeometry(*mesh, g, alone, c.check);
-        modZTRMesh::BuildFromGeometry(*mesh, g, spread, c.check, backwards);
         ASSERT_EQ(alone.FaceList.size(), c.faces);
         // The face along the held edge 0 -> 1 holds none of its own.
-        EXPECT_EQ(alone.EdgeIndex.size(), 9u);
+        EXPECT_EQ(alone.EdgeIndex.size(), c.edges);
         EXPECT_EQ(alone.EdgeIndex.Find(0, 1)->Face, 0);
-        ASSERT_EQ(spread.FaceList.size(), alone.FaceList.size());
-        EXPECT_EQ(spread.EdgeIndex.size(), alone.EdgeIndex.size());
-        for (size_t f = 0; f < alone.FaceList.size(); ++f) {
-            const IndexedFace &a = alone.FaceList[f], &b = spread.FaceList[f];
-            EXPECT_EQ(std::vector<int32_t>(a.PointList.begin(), a.PointList.end()),
-                      std::vector<int32_t>(b.PointList.begin(), b.PointList.end()));
-            EXPECT_EQ(a.EdgeMarkList.size(), a.PointList.size());
-            EXPECT_TRUE(same(a.Normal, b.Normal));
-            EXPECT_FALSE(same(a.Normal, {}));
-            EXPECT_TRUE(sameAll(a.EdgeOriginList, b.EdgeOriginList));
-            EXPECT_TRUE(sameAll(a.EdgeNormalList, b.EdgeNormalList));
-            EXPECT_EQ(a.EdgeNormalList.size(), a.PointList.size());
-            EXPECT_EQ(a.Color, b.Color);
+        for (const modZTRMesh::Spread& by :
+             {modZTRMesh::Spread(Backwards), modZTRMesh::Spread(OnThreads)}) {
+            IndexedMesh spread;
+            modZTRMesh::BuildFromGeometry(*mesh, g, spread, c.check, by);
+            ASSERT_EQ(spread.FaceList.size(), alone.FaceList.size());
+            EXPECT_EQ(spread.EdgeIndex.size(), alone.EdgeIndex.size());
+            alone.EdgeIndex.ForEach([&](int32_t a, int32_t b, modZTRMesh::EdgeRef ref) {
+                const modZTRMesh::EdgeRef* held = spread.EdgeIndex.Find(a, b);
+                ASSERT_NE(held, nullptr) << a << " " << b;
+                EXPECT_EQ(held->Face, ref.Face);
+                EXPECT_EQ(held->Corner, ref.Corner);
+            });
+            for (size_t f = 0; f < alone.FaceList.size(); ++f) {
+                const IndexedFace &a = alone.FaceList[f], &b = spread.FaceList[f];
+                EXPECT_EQ(std::vector<int32_t>(a.PointList.begin(), a.PointList.end()),
+                          std::vector<int32_t>(b.PointList.begin(), b.PointList.end()));
+                EXPECT_EQ(a.EdgeMarkList.size(), a.PointList.size());
+                EXPECT_TRUE(same(a.Normal, b.Normal));
+                EXPECT_FALSE(same(a.Normal, {}));
+                EXPECT_TRUE(sameAll(a.EdgeOriginList, b.EdgeOriginList));
+                EXPECT_TRUE(sameAll(a.EdgeNormalList, b.EdgeNormalList));
+                EXPECT_EQ(a.EdgeNormalList.size(), a.PointList.size());
+                EXPECT_EQ(a.Color, b.Color);
+            }
         }
     }
 }
@@ -178,9 +210,7 @@ TEST_F(MeshLibraryTest, BuildKeepsOrLeavesFacesOnHeldEdgesAsAddFaceDoesSpreadOrN
 TEST_F(MeshLibraryTest, BatchFilingEdgesAtFlushEndsAsOneFilingThemAtOnce) {
     IndexedMesh base;
     modZTRMesh::BuildFromObject(*Cube(), base, true);
-    const modZTRMesh::Spread backwards = [](size_t n, const std::function<void(size_t)>& body) {
-        for (size_t i = n; i-- > 0;) body(i);
-    };
+    const modZTRMesh::Spread backwards = Backwards;
     auto build = [&](bool edgesLater, const modZTRMesh::Spread& spread) {
         IndexedMesh m;
         m.PointList = base.PointList;
@@ -196,7 +226,7 @@ TEST_F(MeshLibraryTest, BatchFilingEdgesAtFlushEndsAsOneFilingThemAtOnce) {
         return m;
     };
     const IndexedMesh plain = build(false, {});
-    for (const auto& spread : {modZTRMesh::Spread{}, backwards}) {
+    for (const auto& spread : {modZTRMesh::Spread{}, backwards, modZTRMesh::Spread(OnThreads)}) {
         const IndexedMesh later = build(true, spread);
         ASSERT_EQ(later.FaceList.size(), plain.FaceList.size());
         EXPECT_EQ(later.EdgeIndex.size(), plain.EdgeIndex.size());
@@ -225,9 +255,6 @@ TEST_F(MeshLibraryTest, BatchFilingEdgesAtFlushEndsAsOneFilingThemAtOnce) {
 TEST_F(MeshLibraryTest, BuildWithSpreadWeldsPointsAsOneByOne) {
     auto mesh = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0.5f}},
                          {{0, 1, 2}, {1, 3, 2}, {2, 3, 0}});
-    const modZTRMesh::Spread backwards = [](size_t n, const std::function<void(size_t)>& body) {
-        for (size_t i = n; i-- > 0;) body(i);
-    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         const char* name;
@@ -247,46 +274,62 @@ TEST_F(MeshLibraryTest, BuildWithSpreadWeldsPointsAsOneByOne) {
         const size_t second = 1 + 3 * size_t(g.Stride());
         ASSERT_EQ(g.data.at(second), 3);
         if (c.used) g.data.at(second + 1) = g.pointCount - 1;
-        IndexedMesh alone, spread;
+        IndexedMesh alone;
         modZTRMesh::BuildFromGeometry(*mesh, g, alone, true);
-        modZTRMesh::BuildFromGeometry(*mesh, g, spread, true, backwards);
         EXPECT_EQ(alone.PointListCount, c.points);
-        ASSERT_EQ(spread.PointListCount, alone.PointListCount);
-        for (int32_t i = 0; i < alone.PointListCount; ++i) {
-            const ZGXVector &a = alone.PointList[size_t(i)], &b = spread.PointList[size_t(i)];
-            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << i;
+        for (const modZTRMesh::Spread& by :
+             {modZTRMesh::Spread(Backwards), modZTRMesh::Spread(OnThreads)}) {
+            IndexedMesh spread;
+            modZTRMesh::BuildFromGeometry(*mesh, g, spread, true, by);
+            ASSERT_EQ(spread.PointListCount, alone.PointListCount);
+            for (int32_t i = 0; i < alone.PointListCount; ++i) {
+                const ZGXVector &a = alone.PointList[size_t(i)], &b = spread.PointList[size_t(i)];
+                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << i;
+            }
+            ASSERT_EQ(spread.FaceList.size(), alone.FaceList.size());
+            for (size_t f = 0; f < alone.FaceList.size(); ++f)
+                EXPECT_EQ(std::vector<int32_t>(spread.FaceList[f].PointList.begin(),
+                                               spread.FaceList[f].PointList.end()),
+                          std::vector<int32_t>(alone.FaceList[f].PointList.begin(),
+                                               alone.FaceList[f].PointList.end()));
+            // The welds answer alike for every point given.
+            for (const ZGXVector& p : g.points)
+                EXPECT_EQ(spread.PointHash.Find(p, spread.PointList),
+                          alone.PointHash.Find(p, alone.PointList));
         }
-        ASSERT_EQ(spread.FaceList.size(), alone.FaceList.size());
-        for (size_t f = 0; f < alone.FaceList.size(); ++f)
-            EXPECT_EQ(std::vector<int32_t>(spread.FaceList[f].PointList.begin(),
-                                           spread.FaceList[f].PointList.end()),
-                      std::vector<int32_t>(alone.FaceList[f].PointList.begin(),
-                                           alone.FaceList[f].PointList.end()));
-        // The welds answer alike for every point given.
-        for (const ZGXVector& p : g.points)
-            EXPECT_EQ(spread.PointHash.Find(p, spread.PointList),
-                      alone.PointHash.Find(p, alone.PointList));
     }
 }
 
 // Edges come and go as a cut and a repair add and delete faces: after each
 // change every edge still held is found with its face, every freed one is
 // not, and an erase by a face that does not hold the edge keeps it.
+// A triangle's edges go in together or, when one is held, not at all.
 TEST_F(MeshLibraryTest, EdgeTableAnswersAsAMapWhileEdgesComeAndGo) {
     modZTRMesh::EdgeTable table;
-    std::map<std::pair<int32_t, int32_t>, int32_t> held;
+    // Each held edge's face and corner.
+    std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> held;
     std::mt19937 random(11);
     // Few starts and ends, so that runs of keys collide and erases move them.
     std::uniform_int_distribution<int32_t> point(0, 60);
     for (int32_t step = 0; step < 20000; ++step) {
-        const int32_t a = point(random), b = point(random);
+        const int32_t a = point(random), b = point(random), c = point(random);
         const auto it = held.find({a, b});
-        if (random() % 3 != 0) {
+        const auto pick = random() % 6;
+        if (pick == 0 && a != b && b != c && c != a) {
+            const std::array<int32_t, 3> corners{a, b, c};
+            bool free = true;
+            for (size_t k = 0; k < 3; ++k)
+                free = free && !held.count({corners[k], corners[(k + 1) % 3]});
+            EXPECT_EQ(table.InsertAllNew(corners, {step, 0}), free);
+            if (free)
+                for (size_t k = 0; k < 3; ++k)
+                    held[{corners[k], corners[(k + 1) % 3]}] = {step, int32_t(k)};
+        } else if (pick % 3 != 0) {
             EXPECT_EQ(table.Insert(a, b, {step, step % 5}), it == held.end());
-            if (it == held.end()) held[{a, b}] = step;
+            if (it == held.end()) held[{a, b}] = {step, step % 5};
         } else if (it != held.end()) {
-            table.Erase(a, b, it->second + 1);  // not the holder: kept
-            table.Erase(a, b, it->second);
+            table.Erase(a, b, it->second.first + 1);  // not the holder: kept
+            table.Erase(a, b, it->second.first);
             held.erase(it);
         }
         if (step % 97 != 0) continue;
@@ -297,8 +340,8 @@ TEST_F(MeshLibraryTest, EdgeTableAnswersAsAMapWhileEdgesComeAndGo) {
                 const auto want = held.find({s, e});
                 ASSERT_EQ(found != nullptr, want != held.end()) << s << " " << e;
                 if (found) {
-                    EXPECT_EQ(found->Face, want->second);
-                    EXPECT_EQ(found->Corner, want->second % 5);
+                    EXPECT_EQ(found->Face, want->second.first);
+                    EXPECT_EQ(found->Corner, want->second.second);
                 }
             }
     }

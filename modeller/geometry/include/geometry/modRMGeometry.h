@@ -15,6 +15,29 @@ namespace modRMGeometry {
 
 inline const std::string kSource = "modRMGeometry";
 
+// The texture coordinates of points 0 to count - 1 into uv at once, from a
+// mesh that lends its builder's list and holds them all; false, with uv as
+// it was, otherwise. The builder answers GetTextureCoordinates from that
+// list: the same values, without a call a point.
+template <class Mesh>
+bool ReadAllTextureCoordinates(Mesh& mesh, int32_t count, std::vector<float>& uv) {
+    if constexpr (requires { mesh.CurrentMeshBuilder()->TextureCoordinates(); }) {
+        const auto& builder = mesh.CurrentMeshBuilder();
+        if (!builder || count < 0 || 2 * size_t(count) > uv.size() ||
+            builder->GetVertexCount() != count ||
+            builder->TextureCoordinates().size() < size_t(count))
+            return false;
+        const auto& list = builder->TextureCoordinates();
+        for (size_t i = 0; i < size_t(count); ++i) {
+            uv[2 * i] = list[i].u;
+            uv[2 * i + 1] = list[i].v;
+        }
+        return true;
+    } else {
+        return false;
+    }
+}
+
 // Mesh is a mesh object with the members GetPointCount, GetNormalCount,
 // GetTextureCoordinates(Index, U, V) and GetGeometry(PointCount, Points,
 // NormalCount, Normals, DataCount, Data), which raises error 9 when a count
@@ -52,10 +75,12 @@ void GetMeshGeometry(Mesh& mesh, std::vector<Vec>& Points, int32_t& PointCount,
         data.resize(size_t(std::max(needed, 0)));
         const int32_t count = mesh.GetPointCount();
         std::vector<float> uv(size_t(2 * points), 0.0f);
-        for (int32_t i = 0; i < count; ++i) {
-            if (size_t(2 * i + 1) >= uv.size()) com::Raise(com::err::SubscriptOutOfRange, kSource);
-            mesh.GetTextureCoordinates(i, uv[size_t(2 * i)], uv[size_t(2 * i + 1)]);
-        }
+        if (!ReadAllTextureCoordinates(mesh, count, uv))
+            for (int32_t i = 0; i < count; ++i) {
+                if (size_t(2 * i + 1) >= uv.size())
+                    com::Raise(com::err::SubscriptOutOfRange, kSource);
+                mesh.GetTextureCoordinates(i, uv[size_t(2 * i)], uv[size_t(2 * i + 1)]);
+            }
         Points = std::move(p), Normals = std::move(n), FaceData = std::move(data);
         TextureCoordinates = std::move(uv);
         PointCount = points, NormalCount = normals, DataCount = needed;

@@ -77,6 +77,10 @@ public:
         byStart_[size_t(start)].push_back({end, ref});
         ++size_;
     }
+    // The edges of a face of these corners, none twice, each held at its
+    // corner by ref's face, when no edge of it is held already; false (and
+    // nothing filed) when one is.
+    bool InsertAllNew(std::span<const int32_t> corners, EdgeRef ref);
     // Frees the edge when face holds it.
     void Erase(int32_t start, int32_t end, int32_t face);
     // Gives the held edge start-end to ref; false when it is not held. Only
@@ -150,7 +154,7 @@ using FaceVector = std::vector<IndexedFace, FaceListAllocator<IndexedFace>>;
 
 // Grows faces by count faces, the k-th of them built where it lies and set
 // up by setUp(k, face) as a step of spread (in turn without it); beside,
-// when given, runs as one more step. Every face is built even when a step
+// when given, runs as one more step, the first. Every face is built even when a step
 // fails, so that the list stays whole; the first failure is raised after.
 void GrowInPlace(FaceVector& faces, size_t count, const Spread& spread,
                  const std::function<void(size_t, IndexedFace&)>& setUp,
