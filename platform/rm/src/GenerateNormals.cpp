@@ -14,9 +14,10 @@ namespace rm {
 
 namespace {
 
-// Groups a thread takes at a time: enough that its start costs little
-// beside them.
-constexpr size_t kGroupsARun = 512;
+// Groups a thread takes at a time. A mesh of a few thousand positions (a
+// boolean's result) is done sooner on the calling thread, whose cache holds
+// its faces, than spread.
+constexpr size_t kGroupsARun = 8192;
 
 uint32_t Bits(float f) {
     f += 0.0f;  // -0 and +0 meet
@@ -72,8 +73,8 @@ struct GroupCorners {
     const std::vector<int32_t>& facesAt;  // per slot, the corner's face
     bool crease;
     float minDot;
-    // Per slot: the number (within the group) of the normal its corner
-    // takes; the group's normals in the order made, from its first slot on.
+    // Per slot: where in made the normal its corner takes is; the group's
+    // normals in the order made, from its first slot on.
     std::vector<int32_t>& taken;
     std::vector<Vector>& made;
 
@@ -97,7 +98,7 @@ struct GroupCorners {
         int32_t overAll = -1;
         for (int32_t slot = first; slot < end; ++slot) {
             if (!crease && madeCount > 0) {
-                taken[size_t(slot)] = 0;
+                taken[size_t(slot)] = first;
                 continue;
             }
             // What a corner gets depends on its face's normal alone: faces
@@ -108,7 +109,7 @@ struct GroupCorners {
                 for (int32_t m = 0; m < metCount && known < 0; ++m)
                     if (SameBits(met.normal[size_t(m)], own)) known = met.number[size_t(m)];
                 if (known >= 0) {
-                    taken[size_t(slot)] = known;
+                    taken[size_t(slot)] = first + known;
                     continue;
                 }
             }
@@ -123,7 +124,7 @@ struct GroupCorners {
             // Not remembered: every corner with this face normal finds it
             // the same way, and no other face normal could match it.
             if (number >= 0) {
-                taken[size_t(slot)] = number;
+                taken[size_t(slot)] = first + number;
                 continue;
             }
             bool withAll = true;
@@ -157,7 +158,7 @@ struct GroupCorners {
                 met.number[size_t(metCount)] = number;
                 ++metCount;
             }
-            taken[size_t(slot)] = number;
+            taken[size_t(slot)] = first + number;
         }
     }
 };
@@ -208,21 +209,20 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
     });
 
     // Numbered by first use over the corners: made[key] becomes normal
-    // number[key].
-    std::vector<int32_t> number(corners, -1), cornerNormal(corners);
+    // number[key]. Room for every corner's: nothing can fail once the
+    // corners change.
+    std::vector<int32_t> number(corners, -1);
     std::vector<Vector> out;
-    for (size_t k = 0; k < corners; ++k) {
-        const size_t key = size_t(start[size_t(cornerGroup[k])]) + size_t(taken[size_t(slotOf[k])]);
-        if (number[key] < 0) {
-            number[key] = int32_t(out.size());
-            out.push_back(made[key]);
+    out.reserve(corners);
+    for (size_t f = 0, k = 0; f < nf; ++f)
+        for (auto& c : faces_[f]->corners_) {
+            const auto key = size_t(taken[size_t(slotOf[k++])]);
+            if (number[key] < 0) {
+                number[key] = int32_t(out.size());
+                out.push_back(made[key]);
+            }
+            c.normal = number[key];
         }
-        cornerNormal[k] = number[key];
-    }
-    for (size_t f = 0; f < nf; ++f) {
-        const int32_t* in = cornerNormal.data() + cornersFrom[f];
-        for (auto& c : faces_[f]->corners_) c.normal = *in++;
-    }
     normals_ = std::move(out);
 }
 
