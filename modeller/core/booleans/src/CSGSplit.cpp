@@ -84,12 +84,19 @@ void ReplaceByPieces(IndexedMesh& mesh, int32_t face, Pieces& pieces) {
     for (IndexedFace& piece : pieces) modZTRMesh::AddFace(mesh, std::move(piece), true);
 }
 
-IndexedFace Triangle(const IndexedFace& from, int32_t a, int32_t b, int32_t c) {
-    IndexedFace t;
-    modZTRMesh::InitFace(t, 2);
+// A piece of from, built in place. A mesh that works out its faces' edge
+// planes builds them afresh as it adds the piece: it gets empty ones, and
+// zeros in the others, as a face just set up has.
+void AddTriangle(Pieces& pieces, const IndexedMesh& mesh, const IndexedFace& from, int32_t a,
+                 int32_t b, int32_t c, int32_t markA, int32_t markB, int32_t markC) {
+    IndexedFace& t = pieces.emplace_back();
     t.PointList = {a, b, c};
+    t.EdgeMarkList = {markA, markB, markC};
+    if (!mesh.EdgePlanes) {
+        t.EdgeOriginList.assign(3, ZGXVector{});
+        t.EdgeNormalList.assign(3, ZGXVector{});
+    }
     t.Color = from.Color;
-    return t;
 }
 
 // Faces of other in the plane of normal whose bounds reach the edge from a
@@ -699,11 +706,9 @@ void SplitFaceAroundPoint(int32_t face, IndexedMesh& mesh, int32_t point) {
         const IndexedFace& f = FaceAt(mesh, face);
         const size_t n = f.PointList.size();
         Pieces pieces;
-        for (size_t i = 0; i < n; ++i) {
-            IndexedFace& t =
-                pieces.emplace_back(Triangle(f, f.PointList[i], f.PointList[(i + 1) % n], point));
-            t.EdgeMarkList = {f.EdgeMarkList.at(i), 1, 0};
-        }
+        for (size_t i = 0; i < n; ++i)
+            AddTriangle(pieces, mesh, f, f.PointList[i], f.PointList[(i + 1) % n], point,
+                        f.EdgeMarkList.at(i), 1, 0);
         ReplaceByPieces(mesh, face, pieces);
     });
 }
@@ -718,10 +723,9 @@ void SplitFaceAtEdgePoint(int32_t face, IndexedMesh& mesh, int32_t edge, int32_t
         Pieces pieces;
         for (int32_t i = 0; i < n; ++i) {
             if (i == edge) continue;
-            IndexedFace& t = pieces.emplace_back(
-                Triangle(f, f.PointList[size_t(i)], f.PointList[size_t((i + 1) % n)], point));
-            t.EdgeMarkList = {f.EdgeMarkList.at(size_t(i)), markSpokes ? 1 : 0,
-                              markSpokes && markFarHalf && i == after ? 1 : 0};
+            AddTriangle(pieces, mesh, f, f.PointList[size_t(i)], f.PointList[size_t((i + 1) % n)],
+                        point, f.EdgeMarkList.at(size_t(i)), markSpokes ? 1 : 0,
+                        markSpokes && markFarHalf && i == after ? 1 : 0);
         }
         ReplaceByPieces(mesh, face, pieces);
     });
