@@ -393,8 +393,8 @@ public:
         changes_.assign(size_t(last + 1), 0);
         clear_.assign(size_t(last + 1), 0);
         holds_.assign(size_t(last + 1), 0);
-        near_.resize(size_t(last + 1));
-        found_.assign(size_t(last + 1), 0);
+        near_.resize(todo.size());
+        found_.assign(todo.size(), 0);
         reach_.resize(todo.size());
         auto look = [&](size_t i) {
             const auto f = size_t(todo[i]);
@@ -405,8 +405,8 @@ public:
             try {
                 reach_[i] = EdgesReach(b, face);
                 tree->InBox(a, reach_[i], near);
-                near_[f].assign(near.begin(), near.end());
-                found_[f] = 1;
+                near_[i].assign(near.begin(), near.end());
+                found_[i] = 1;
                 // With none of a's faces near, all the edges' answers rest
                 // on faces added later.
                 if (near.empty()) clear = ~0u;
@@ -453,9 +453,12 @@ public:
     // Asked once for each face: its list is handed over.
     bool Near(int32_t f, detail::FaceTree& tree, const detail::Bounds& box,
               std::vector<int32_t>& near) {
-        if (size_t(f) >= found_.size() || !found_[size_t(f)]) return false;
-        found_[size_t(f)] = 0;
-        near.swap(near_[size_t(f)]);
+        const auto at = std::lower_bound(todo_.begin(), todo_.end(), f);
+        if (at == todo_.end() || *at != f) return false;
+        const auto i = size_t(at - todo_.begin());
+        if (i >= found_.size() || !found_[i]) return false;
+        found_[i] = 0;
+        near.swap(near_[i]);
         KeepNear(a_, tree, box, looked_, near);
         return true;
     }
@@ -538,7 +541,7 @@ private:
     size_t looked_;
     std::vector<uint32_t> changes_, clear_;
     std::vector<char> holds_;
-    // Each face's near faces of a, where found_.
+    // Each looked at face's near faces of a, where found_, in todo_'s order.
     std::vector<std::vector<int32_t>> near_;
     std::vector<char> found_;
     std::vector<int32_t> dropped_;
