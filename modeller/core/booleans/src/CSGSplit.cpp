@@ -365,15 +365,11 @@ public:
         : a_(a), b_(b), looked_(a.FaceList.size()) {
         detail::FaceTree* tree = detail::TreeOf(a);
         tree_ = detail::TreeOf(b);
-        // Against a large a each look walks a's tree and casts rays: worth
-        // spreading from a few faces of b on. Against a small one, only the
-        // pieces an earlier pass cut, which all lie along a and whose rays
-        // cross its pieces' large boxes; b's first faces mostly have none of
-        // a near, so one edge after another then. A's ray box test waits for
-        // more than ten faces: the answers hold only where it cannot start.
-        const bool large = a.FaceList.size() >= detail::kParallelFrom;
+        // Against a small a each look is quick: one edge after another then.
+        // Against a large one it walks a's tree and casts rays: worth
+        // spreading from a few faces of b on.
         if (!tree || !tree_ || last + 1 - first < int32_t(kLookFrom) ||
-            (!large && (first == 0 || a.FaceList.size() <= 10)))
+            a.FaceList.size() < detail::kParallelFrom)
             return;
         // A face whose edges are all done is passed over, as the pass does.
         std::vector<int32_t>& todo = todo_;

@@ -97,8 +97,8 @@ TEST(ParallelCutTest, TheCutWorkedOutAheadIsTheCutEdgeByEdge) {
     // ahead, over a small operand too while the other is large. With 10,000
     // faces each the cut changes the other operand near many answers worked
     // out ahead, which must be asked again. A box's few faces are cut into
-    // long thin pieces whose boxes reach far: the looks ahead against them,
-    // over the sphere's pieces, hold only where no change reaches an edge.
+    // long thin pieces whose edges run far: the looks ahead along them
+    // against the sphere hold only where no change of it reaches an edge.
     const Shape coarse = Sphere({0, 0, 0}, 1, 21, 25);
     const Shape fine = Sphere({0, 0, 0}, 1, 51, 100);
     const struct {
