@@ -45,6 +45,14 @@ bool MarkEdge(IndexedMesh& mesh, int32_t face, int32_t edge) {
 // A cut makes two or three triangles of a triangle, one more of a quad.
 using Pieces = boost::container::small_vector<IndexedFace, 4>;
 
+// The faces of one mesh the cut deletes, noted while a pass's look ahead
+// needs them.
+struct DeletedFaces {
+    const IndexedMesh* mesh = nullptr;
+    std::vector<int32_t> faces;
+};
+thread_local DeletedFaces* noting = nullptr;
+
 // Deletes the face and adds its pieces; a piece that would repeat a held
 // edge puts the face back (at the end) and raises "Intersection Failure".
 // Pieces repeating an edge among themselves (a face that passes through one
@@ -53,6 +61,7 @@ void ReplaceByPieces(IndexedMesh& mesh, int32_t face, Pieces& pieces) {
     // Deleting keeps the face's lists: it is copied only to be put back.
     const int16_t wasDeleted = FaceAt(mesh, face).Deleted;
     modZTRMesh::DeleteFace(mesh, face);
+    if (noting && noting->mesh == &mesh) noting->faces.push_back(face);
     // The pieces' directed edges, sorted, so that a repeat lies beside its
     // twin: a cut makes two or three triangles, nine edges at most.
     boost::container::small_vector<std::pair<int32_t, int32_t>, 16> made;
@@ -75,12 +84,19 @@ void ReplaceByPieces(IndexedMesh& mesh, int32_t face, Pieces& pieces) {
     for (IndexedFace& piece : pieces) modZTRMesh::AddFace(mesh, std::move(piece), true);
 }
 
-IndexedFace Triangle(const IndexedFace& from, int32_t a, int32_t b, int32_t c) {
-    IndexedFace t;
-    modZTRMesh::InitFace(t, 2);
+// A piece of from, built in place. A mesh that works out its faces' edge
+// planes builds them afresh as it adds the piece: it gets empty ones, and
+// zeros in the others, as a face just set up has.
+void AddTriangle(Pieces& pieces, const IndexedMesh& mesh, const IndexedFace& from, int32_t a,
+                 int32_t b, int32_t c, int32_t markA, int32_t markB, int32_t markC) {
+    IndexedFace& t = pieces.emplace_back();
     t.PointList = {a, b, c};
+    t.EdgeMarkList = {markA, markB, markC};
+    if (!mesh.EdgePlanes) {
+        t.EdgeOriginList.assign(3, ZGXVector{});
+        t.EdgeNormalList.assign(3, ZGXVector{});
+    }
     t.Color = from.Color;
-    return t;
 }
 
 // Faces of other in the plane of normal whose bounds reach the edge from a
@@ -154,6 +170,34 @@ detail::Bounds EdgesReach(const IndexedMesh& mesh, const IndexedFace& face) {
     return box;
 }
 
+// An edge as the cut looks along it: its ends, its length l, the unit
+// direction of its ray, the segment the ray's faces are looked for along,
+// and the box of the faces the look reads (those in the edge's plane among
+// them). The other operand's faces whose bounds miss the box, or both miss
+// the segment and lie out of the edge's plane, cannot change the look's
+// answer.
+struct EdgeLine {
+    ZGXVector a, b, direction;
+    float l;
+    detail::Segment segment;
+    detail::Bounds box;
+};
+
+EdgeLine LineOf(IndexedMesh& mesh, int32_t face, int32_t edge) {
+    std::array<int32_t, 2> ends{};
+    modZTRMesh::GetFaceEdge(FaceAt(mesh, face), edge, ends);
+    const ZGXVector a = PointAt(mesh, ends[0]), b = PointAt(mesh, ends[1]);
+    const float l = Length(meshedit::Sub(b, a));
+    const ZGXVector direction = Unit(meshedit::Sub(b, a));
+    const float reach = l + 0.0002f;
+    EdgeLine line{a, b, direction, l, detail::Segment(a, Unit(direction), double(reach) + 1e-3),
+                  {}};
+    line.box = line.segment.Box();
+    line.box.Take(a);
+    line.box.Take(b);
+    return line;
+}
+
 // The cut along one edge. With change false, nothing is changed: the answer
 // is false where the cut would only mark the edge, true where it would put
 // points into the meshes, and the meshes may be read from several threads
@@ -163,25 +207,23 @@ detail::Bounds EdgesReach(const IndexedMesh& mesh, const IndexedFace& face) {
 bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge,
                const std::vector<int32_t>* nearFace, bool change, bool* clear = nullptr) {
     if (clear) *clear = false;
-    std::array<int32_t, 2> ends{};
-    modZTRMesh::GetFaceEdge(FaceAt(mesh, face), edge, ends);
-    const ZGXVector a = PointAt(mesh, ends[0]), b = PointAt(mesh, ends[1]);
-    const float l = Length(meshedit::Sub(b, a));
+    const EdgeLine line = LineOf(mesh, face, edge);
+    const ZGXVector &a = line.a, &b = line.b;
+    const float l = line.l;
     if (!(l >= 0.001f)) {
         if (clear) *clear = true;
         return change && MarkEdge(mesh, face, edge);
     }
     Ray ray;
     ray.Position = a;
-    ray.Direction = meshedit::Sub(b, a);
-    ray.Direction = Unit(ray.Direction);
+    ray.Direction = line.direction;
 
     // One look in the other operand's tree finds every face the edge's
     // ray or its box can reach; the in-plane and the ray tests below
     // each keep those their own bounds test passes.
     detail::FaceTree* tree = detail::TreeOf(other);
     const float reach = l + 0.0002f;
-    const detail::Segment segment(a, Unit(ray.Direction), double(reach) + 1e-3);
+    const detail::Segment& segment = line.segment;
     // Kept from call to call: the cut makes many of them, each with a few
     // faces only. Taken by reference once, as each look up of a thread's
     // own variable costs a call.
@@ -195,9 +237,7 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
     auto& coplanar = kept.coplanar;
     auto& inPlane = kept.inPlane;
     auto& hits = kept.hits;
-    detail::Bounds box = segment.Box();
-    box.Take(a);
-    box.Take(b);
+    const detail::Bounds& box = line.box;
     auto gather = [&] {
         if (tree && nearFace) {
             near.clear();
@@ -316,6 +356,9 @@ class LookAhead {
     // lie together along the other operand, so longer runs leave a few
     // threads with most of them.
     static constexpr size_t kLookRun = 4;
+    // Faces of b still to come up to which a change of a is checked against
+    // each of them rather than through b's tree.
+    static constexpr size_t kGoOverUpTo = 256;
 
 public:
     LookAhead(IndexedMesh& a, IndexedMesh& b, int32_t first, int32_t last)
@@ -329,7 +372,7 @@ public:
             a.FaceList.size() < detail::kParallelFrom)
             return;
         // A face whose edges are all done is passed over, as the pass does.
-        std::vector<int32_t> todo;
+        std::vector<int32_t>& todo = todo_;
         for (int32_t f = first; f <= last; ++f) {
             const IndexedFace& face = b.FaceList[size_t(f)];
             if (face.Deleted || face.Status == 2 || face.PointList.size() > 32) continue;
@@ -346,8 +389,9 @@ public:
         changes_.assign(size_t(last + 1), 0);
         clear_.assign(size_t(last + 1), 0);
         holds_.assign(size_t(last + 1), 0);
-        near_.resize(size_t(last + 1));
-        found_.assign(size_t(last + 1), 0);
+        near_.resize(todo.size());
+        found_.assign(todo.size(), 0);
+        reach_.resize(todo.size());
         auto look = [&](size_t i) {
             const auto f = size_t(todo[i]);
             const IndexedFace& face = b.FaceList[f];
@@ -355,9 +399,10 @@ public:
             std::vector<int32_t>& near = nearScratch;
             uint32_t changes = 0, clear = 0;
             try {
-                tree->InBox(a, EdgesReach(b, face), near);
-                near_[f].assign(near.begin(), near.end());
-                found_[f] = 1;
+                reach_[i] = EdgesReach(b, face);
+                tree->InBox(a, reach_[i], near);
+                near_[i].assign(near.begin(), near.end());
+                found_[i] = 1;
                 // With none of a's faces near, all the edges' answers rest
                 // on faces added later.
                 if (near.empty()) clear = ~0u;
@@ -376,7 +421,14 @@ public:
             holds_[f] = 1;
         };
         detail::ForEachIndex(todo.size(), look, true, kLookFrom, kLookRun);
+        deleted_.mesh = &a;
+        noting = &deleted_;
     }
+    ~LookAhead() {
+        if (noting == &deleted_) noting = nullptr;
+    }
+    LookAhead(const LookAhead&) = delete;
+    LookAhead& operator=(const LookAhead&) = delete;
 
     // Whether the face's answers hold; if so, whether the cut changes the
     // meshes at the edge.
@@ -397,33 +449,87 @@ public:
     // Asked once for each face: its list is handed over.
     bool Near(int32_t f, detail::FaceTree& tree, const detail::Bounds& box,
               std::vector<int32_t>& near) {
-        if (size_t(f) >= found_.size() || !found_[size_t(f)]) return false;
-        found_[size_t(f)] = 0;
-        near.swap(near_[size_t(f)]);
+        const auto at = std::lower_bound(todo_.begin(), todo_.end(), f);
+        if (at == todo_.end() || *at != f) return false;
+        const auto i = size_t(at - todo_.begin());
+        if (i >= found_.size() || !found_[i]) return false;
+        found_[i] = 0;
+        near.swap(near_[i]);
         KeepNear(a_, tree, box, looked_, near);
         return true;
     }
 
-    // After a cut that may have added faces to a from faceCount on.
-    void Changed(size_t faceCount) {
-        if (holds_.empty() || a_.FaceList.size() == faceCount) return;
+    // After a cut that may have added faces to a from faceCount on, and
+    // deleted those they replace, while the pass is at b's face at.
+    void Changed(size_t faceCount, int32_t at) {
+        if (holds_.empty() || a_.FaceList.size() == faceCount) {
+            deleted_.faces.clear();
+            return;
+        }
+        changed_.clear();
+        for (size_t g = faceCount; g < a_.FaceList.size(); ++g) changed_.push_back(int32_t(g));
+        changed_.insert(changed_.end(), deleted_.faces.begin(), deleted_.faces.end());
+        deleted_.faces.clear();
         detail::Bounds box;
-        for (size_t g = faceCount; g < a_.FaceList.size(); ++g)
-            for (int32_t p : a_.FaceList[g].PointList)
-                if (p >= 0 && size_t(p) < a_.PointList.size()) box.Take(a_.PointList[size_t(p)]);
-        // Wider than the reach of the edges, the faces' bounds and the
-        // points' tolerance together.
+        boxes_.clear();
+        for (int32_t g : changed_) {
+            detail::Bounds& own = boxes_.emplace_back();
+            for (int32_t p : a_.FaceList[size_t(g)].PointList)
+                if (p >= 0 && size_t(p) < a_.PointList.size()) own.Take(a_.PointList[size_t(p)]);
+            Widen(own);
+            box.Take(own);
+        }
+        // The faces the pass has left behind are not asked again: a few
+        // left are gone over one by one, more are looked for in b's tree.
+        const auto left = size_t(todo_.end() - std::lower_bound(todo_.begin(), todo_.end(), at));
+        if (left <= kGoOverUpTo) {
+            for (size_t i = todo_.size() - left; i < todo_.size(); ++i) {
+                const int32_t f = todo_[i];
+                if (holds_[size_t(f)] && reach_[i].Overlaps(box) && Reaches(f))
+                    holds_[size_t(f)] = 0;
+            }
+            return;
+        }
+        tree_->InBoxAsPrepared(b_, box, dropped_);
+        for (int32_t f : dropped_)
+            if (size_t(f) < holds_.size() && holds_[size_t(f)] && Reaches(f)) holds_[size_t(f)] = 0;
+    }
+
+private:
+    // Wider than the reach of the edges, the faces' bounds and the points'
+    // tolerance together.
+    static void Widen(detail::Bounds& box) {
         for (int k = 0; k < 3; ++k) {
             const double slack = 0.005 + 1e-5 * (std::fabs(box.lo[k]) + std::fabs(box.hi[k]));
             box.lo[k] -= slack;
             box.hi[k] += slack;
         }
-        tree_->InBoxAsPrepared(b_, box, dropped_);
-        for (int32_t f : dropped_)
-            if (size_t(f) < holds_.size()) holds_[size_t(f)] = 0;
     }
 
-private:
+    // Whether a face of a just changed may change the answer of an edge of
+    // b's face f still to be asked: its bounds reach the edge's box, and it
+    // lies in the edge's plane or its bounds meet the edge's segment.
+    // Thin pieces of a large face have boxes spanning much of it, which
+    // reach many faces of b whose edges run nowhere near them.
+    bool Reaches(int32_t f) {
+        const IndexedFace& face = b_.FaceList[size_t(f)];
+        if (face.Deleted) return false;
+        for (int32_t e = 0; e < int32_t(face.PointList.size()); ++e) {
+            if (face.EdgeMarkList.at(size_t(e)) == 1) continue;
+            const EdgeLine line = LineOf(b_, f, e);
+            // A short edge is only marked, whatever a holds.
+            if (!(line.l >= 0.001f)) continue;
+            for (size_t i = 0; i < changed_.size(); ++i) {
+                const detail::Bounds& bounds = boxes_[i];
+                if (!bounds.Overlaps(line.box)) continue;
+                const ZGXVector& normal = a_.FaceList[size_t(changed_[i])].Normal;
+                if (!(std::fabs(Dot(normal, face.Normal)) < 0.9999) || line.segment.Meets(bounds))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     IndexedMesh& a_;
     IndexedMesh& b_;
     detail::FaceTree* tree_ = nullptr;
@@ -431,10 +537,17 @@ private:
     size_t looked_;
     std::vector<uint32_t> changes_, clear_;
     std::vector<char> holds_;
-    // Each face's near faces of a, where found_.
+    // Each looked at face's near faces of a, where found_, in todo_'s order.
     std::vector<std::vector<int32_t>> near_;
     std::vector<char> found_;
     std::vector<int32_t> dropped_;
+    // The faces looked at (ascending), and the reach of each one's edges.
+    std::vector<int32_t> todo_;
+    std::vector<detail::Bounds> reach_;
+    // The faces of a the last cut added or deleted, and their boxes.
+    DeletedFaces deleted_;
+    std::vector<int32_t> changed_;
+    std::vector<detail::Bounds> boxes_;
 };
 
 }  // namespace
@@ -492,7 +605,7 @@ void SplitPass(IndexedMesh& a, IndexedMesh& b, size_t& from) {
                     among = &added;
                 }
                 const bool split = SplitAtEdgeCrossing(a, b, f, e, among);
-                ahead.Changed(faces);
+                ahead.Changed(faces, f);
                 if (split) break;
             }
         }
@@ -592,11 +705,9 @@ void SplitFaceAroundPoint(int32_t face, IndexedMesh& mesh, int32_t point) {
         const IndexedFace& f = FaceAt(mesh, face);
         const size_t n = f.PointList.size();
         Pieces pieces;
-        for (size_t i = 0; i < n; ++i) {
-            IndexedFace& t =
-                pieces.emplace_back(Triangle(f, f.PointList[i], f.PointList[(i + 1) % n], point));
-            t.EdgeMarkList = {f.EdgeMarkList.at(i), 1, 0};
-        }
+        for (size_t i = 0; i < n; ++i)
+            AddTriangle(pieces, mesh, f, f.PointList[i], f.PointList[(i + 1) % n], point,
+                        f.EdgeMarkList.at(i), 1, 0);
         ReplaceByPieces(mesh, face, pieces);
     });
 }
@@ -611,10 +722,9 @@ void SplitFaceAtEdgePoint(int32_t face, IndexedMesh& mesh, int32_t edge, int32_t
         Pieces pieces;
         for (int32_t i = 0; i < n; ++i) {
             if (i == edge) continue;
-            IndexedFace& t = pieces.emplace_back(
-                Triangle(f, f.PointList[size_t(i)], f.PointList[size_t((i + 1) % n)], point));
-            t.EdgeMarkList = {f.EdgeMarkList.at(size_t(i)), markSpokes ? 1 : 0,
-                              markSpokes && markFarHalf && i == after ? 1 : 0};
+            AddTriangle(pieces, mesh, f, f.PointList[size_t(i)], f.PointList[size_t((i + 1) % n)],
+                        point, f.EdgeMarkList.at(size_t(i)), markSpokes ? 1 : 0,
+                        markSpokes && markFarHalf && i == after ? 1 : 0);
         }
         ReplaceByPieces(mesh, face, pieces);
     });

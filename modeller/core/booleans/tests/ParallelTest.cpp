@@ -96,17 +96,23 @@ TEST(ParallelCutTest, TheCutWorkedOutAheadIsTheCutEdgeByEdge) {
     // 1,000 faces each, or a tool of 160 against the 1,000: the passes look
     // ahead, over a small operand too while the other is large. With 10,000
     // faces each the cut changes the other operand near many answers worked
-    // out ahead, which must be asked again.
+    // out ahead, which must be asked again. A box's few faces are cut into
+    // long thin pieces whose edges run far: the looks ahead along them
+    // against the sphere hold only where no change of it reaches an edge.
     const Shape coarse = Sphere({0, 0, 0}, 1, 21, 25);
+    const Shape fine = Sphere({0, 0, 0}, 1, 51, 100);
     const struct {
         const char* name;
         Shape target, tool;
-    } cases[] = {{"on an axis", coarse, Sphere({0.5f, 0, 0}, 1, 21, 25)},
-                 {"off the axes", coarse, Sphere({0.31f, 0.27f, 0.29f}, 1, 21, 25)},
-                 {"sharing the rings' points", coarse, Sphere({0, 0, 0.5f}, 1, 21, 25)},
-                 {"a small tool", coarse, Sphere({0.8f, 0.1f, 0.05f}, 0.5f, 9, 10)},
-                 {"fine, off the axes", Sphere({0, 0, 0}, 1, 51, 100),
-                  Sphere({0.3f, 0.25f, 0.3f}, 1, 51, 100)}};
+    } cases[] = {
+        {"on an axis", coarse, Sphere({0.5f, 0, 0}, 1, 21, 25)},
+        {"off the axes", coarse, Sphere({0.31f, 0.27f, 0.29f}, 1, 21, 25)},
+        {"sharing the rings' points", coarse, Sphere({0, 0, 0.5f}, 1, 21, 25)},
+        {"a small tool", coarse, Sphere({0.8f, 0.1f, 0.05f}, 0.5f, 9, 10)},
+        {"fine, off the axes", fine, Sphere({0.3f, 0.25f, 0.3f}, 1, 51, 100)},
+        {"a box through a fine one", fine, Box({0.2f, 0.15f, -0.45f}, {1.4f, 1.3f, 0.55f})},
+        // The box's top in the plane of the sphere's middle ring.
+        {"a box up to its middle ring", fine, Box({-0.3f, -0.4f, -1.5f}, {0.6f, 0.5f, 0})}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Shape &a = c.target, &b = c.tool;
