@@ -81,6 +81,8 @@ bool PlainlyBent(const meshedit::ZGXVector& a, const meshedit::ZGXVector& b,
     const double vv = double(v.x) * v.x + double(v.Y) * v.Y + double(v.Z) * v.Z;
     if (!(uu > 1e-24 && uu < 1e30 && vv > 1e-24 && vv < 1e30)) return false;
     const double uv = double(u.x) * v.x + double(u.Y) * v.Y + double(u.Z) * v.Z;
+    // At most a right angle: its cosine is not negative, whatever the lengths.
+    if (uv >= 0) return true;
     return uv / std::sqrt(uu * vv) > -0.999;
 }
 
@@ -183,6 +185,11 @@ bool JoinsLoosely(meshedit::SceneGraph& sceneGraph, const IndexedMesh& Mesh, int
     boost::container::small_vector<meshedit::ZGXVector, 8> positions(indexes.size());
     for (size_t i = 0; i < indexes.size(); ++i)
         positions[i] = Mesh.PointList.at(size_t(indexes[i]));
+    // The quad of two triangles: most are convex, which the plain test
+    // cannot refuse, so it would only add its own sums to the test's.
+    if (positions.size() <= 4)
+        return ModConvexity::IsPolygonConvex(sceneGraph, {positions.data(), positions.size()},
+                                             true);
     return Convex(sceneGraph, {positions.data(), positions.size()}, true);
 }
 
