@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace modZTRMeshDetessellate {
 
@@ -31,7 +32,20 @@ void RoomForJoins(IndexedMesh& mesh, const Spread& spread = {}) {
     faces.swap(moved);
 }
 
-void AddJoined(IndexedMesh& mesh, int32_t a, int32_t b, const std::vector<int32_t>& points) {
+// Which faces of a range are deleted, kept apart from the faces: a walk over
+// many faces reads it without touching theirs, which other threads wrote.
+struct DeletedFaces {
+    size_t from = 0;
+    std::vector<char> deleted;
+    bool Holds(size_t f) const { return f >= from && f - from < deleted.size(); }
+    void Mark(int32_t f) {
+        if (Holds(size_t(f))) deleted[size_t(f) - from] = 1;
+    }
+};
+
+// noted, when given, learns of the two faces deleted.
+void AddJoined(IndexedMesh& mesh, int32_t a, int32_t b, const std::vector<int32_t>& points,
+               DeletedFaces* noted = nullptr) {
     // Taken only when the list is full: the room it was given often holds
     // the joins.
     if (mesh.FaceList.size() == mesh.FaceList.capacity()) RoomForJoins(mesh);
@@ -39,6 +53,10 @@ void AddJoined(IndexedMesh& mesh, int32_t a, int32_t b, const std::vector<int32_
     const int32_t status = mesh.FaceList[size_t(a)].Status;
     modZTRMesh::DeleteFace(mesh, a);
     modZTRMesh::DeleteFace(mesh, b);
+    if (noted) {
+        noted->Mark(a);
+        noted->Mark(b);
+    }
     modZTRMesh::AddFaceOf(mesh, points, color, status);
 }
 
@@ -63,6 +81,8 @@ bool PlainlyBent(const meshedit::ZGXVector& a, const meshedit::ZGXVector& b,
     const double vv = double(v.x) * v.x + double(v.Y) * v.Y + double(v.Z) * v.Z;
     if (!(uu > 1e-24 && uu < 1e30 && vv > 1e-24 && vv < 1e30)) return false;
     const double uv = double(u.x) * v.x + double(u.Y) * v.Y + double(u.Z) * v.Z;
+    // At most a right angle: its cosine is not negative, whatever the lengths.
+    if (uv >= 0) return true;
     return uv / std::sqrt(uu * vv) > -0.999;
 }
 
@@ -75,7 +95,7 @@ bool PlainlyBent(const meshedit::ZGXVector& a, const meshedit::ZGXVector& b,
 // With fromAnyStart, only when every start of the outline gives that
 // answer: the angle compared with the first corner's is twice as wide, so
 // two corners lie apart by more than the plain angle whichever comes first.
-bool PlainlyNotConvex(const std::vector<meshedit::ZGXVector>& points, float tolerance,
+bool PlainlyNotConvex(std::span<const meshedit::ZGXVector> points, float tolerance,
                       bool fromAnyStart = false) {
     const size_t n = points.size();
     if (n < 3) return false;
@@ -85,8 +105,9 @@ bool PlainlyNotConvex(const std::vector<meshedit::ZGXVector>& points, float tole
     const double k = fromAnyStart ? 2 * plain * plain - 1 - 1e-9 : plain;
     double first[3] = {}, firstSquared = 0;
     for (size_t i = 0; i < n; ++i) {
-        const meshedit::ZGXVector a = meshedit::Sub(points[i], points[(i + n - 1) % n]);
-        const meshedit::ZGXVector b = meshedit::Sub(points[(i + 1) % n], points[i]);
+        // Wrapped by a test: a division a corner costs more than its sums.
+        const meshedit::ZGXVector a = meshedit::Sub(points[i], points[i == 0 ? n - 1 : i - 1]);
+        const meshedit::ZGXVector b = meshedit::Sub(points[i + 1 == n ? 0 : i + 1], points[i]);
         const double aa = double(a.x) * a.x + double(a.Y) * a.Y + double(a.Z) * a.Z;
         const double bb = double(b.x) * b.x + double(b.Y) * b.Y + double(b.Z) * b.Z;
         if (!(aa > 1e-12 && aa < 1e12 && bb > 1e-12 && bb < 1e12)) continue;
@@ -106,7 +127,7 @@ bool PlainlyNotConvex(const std::vector<meshedit::ZGXVector>& points, float tole
     return false;
 }
 
-bool Convex(meshedit::SceneGraph& sceneGraph, const std::vector<meshedit::ZGXVector>& points,
+bool Convex(meshedit::SceneGraph& sceneGraph, std::span<const meshedit::ZGXVector> points,
             bool loose) {
     return !PlainlyNotConvex(points, loose ? 0.01f : 0.001f) &&
            ModConvexity::IsPolygonConvex(sceneGraph, points, loose);
@@ -116,10 +137,14 @@ bool Convex(meshedit::SceneGraph& sceneGraph, const std::vector<meshedit::ZGXVec
 
 namespace {
 
+// An outline of two small faces joined, kept on the stack.
+using SmallOutline = boost::container::small_vector<int32_t, 8>;
+
 // BuildJoinedPolygon's point indexes alone: a join decided already needs
 // no positions.
+template <class List>
 void JoinedOutline(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA, int32_t FaceB,
-                   int32_t CornerB, std::vector<int32_t>& PointIndexes) {
+                   int32_t CornerB, List& PointIndexes) {
     const IndexedFace& a = Mesh.FaceList.at(size_t(FaceA));
     const IndexedFace& b = Mesh.FaceList.at(size_t(FaceB));
     const auto na = int32_t(a.PointList.size()), nb = int32_t(b.PointList.size());
@@ -155,9 +180,17 @@ namespace {
 // finds convex; indexes holds the joined outline after.
 bool JoinsLoosely(meshedit::SceneGraph& sceneGraph, const IndexedMesh& Mesh, int32_t FaceA,
                   int32_t CornerA, int32_t FaceB, int32_t CornerB, std::vector<int32_t>& indexes) {
-    thread_local std::vector<meshedit::ZGXVector> positions;
-    BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
-    return Convex(sceneGraph, positions, true);
+    JoinedOutline(Mesh, FaceA, CornerA, FaceB, CornerB, indexes);
+    // On the stack: most outlines tried are of two triangles.
+    boost::container::small_vector<meshedit::ZGXVector, 8> positions(indexes.size());
+    for (size_t i = 0; i < indexes.size(); ++i)
+        positions[i] = Mesh.PointList.at(size_t(indexes[i]));
+    // The quad of two triangles: most are convex, which the plain test
+    // cannot refuse, so it would only add its own sums to the test's.
+    if (positions.size() <= 4)
+        return ModConvexity::IsPolygonConvex(sceneGraph, {positions.data(), positions.size()},
+                                             true);
+    return Convex(sceneGraph, {positions.data(), positions.size()}, true);
 }
 
 // The corner of face f whose edge face f + 1 holds the other way, where
@@ -209,31 +242,36 @@ bool Plain(const IndexedMesh& mesh, int32_t f) {
            CornersInMesh(mesh, mesh.FaceList[size_t(f + 1)]);
 }
 
-// Plain joins of f and f + 1 (at corners c and d), in the pass's order,
-// their faces already marked deleted: what AddJoined would make of each in
-// turn. The joins share no face and no edge, so each joined face is set up
+// Plain joins of f and f + 1 (at corners c and d), in the pass's order:
+// what AddJoined would make of each in turn. The joins share no face and no
+// edge, so each join's faces are marked deleted and its joined face set up
 // and given its edges through spread; the shared edges are freed after.
 void ApplyPlainJoins(IndexedMesh& mesh, const std::vector<std::array<int32_t, 3>>& joins,
                      const Spread& spread) {
     const size_t from = mesh.FaceList.size();
+    // Each step notes its shared edge: the faces it lies in are far apart in
+    // memory and were last seen by another thread.
+    std::vector<std::array<int32_t, 2>> shared(joins.size());
     // Each joined face built where it lies by the step that sets it up:
     // built first in one go, its memory would be written twice.
     modZTRMesh::GrowInPlace(mesh.FaceList, joins.size(), spread, [&](size_t k, IndexedFace& face) {
         const auto [f, c, d] = joins[k];
-        thread_local std::vector<int32_t> outline;
+        IndexedFace& a = mesh.FaceList[size_t(f)];
+        a.Deleted = -1;
+        mesh.FaceList[size_t(f) + 1].Deleted = -1;
+        shared[k] = {a.PointList[size_t(c)], a.PointList[size_t(c + 1) % a.PointList.size()]};
+        SmallOutline outline;
         JoinedOutline(mesh, f, c, f + 1, d, outline);
-        const IndexedFace& a = mesh.FaceList[size_t(f)];
-        modZTRMesh::SetUpFace(mesh, face, outline, a.Color, a.Status);
+        modZTRMesh::SetUpFace(mesh, face, {outline.data(), outline.size()}, a.Color, a.Status);
         const size_t n = outline.size();
         for (size_t i = 0; i < n; ++i)
             mesh.EdgeIndex.Repoint(outline[i], outline[i + 1 == n ? 0 : i + 1],
                                    {int32_t(from + k), int32_t(i)});
     });
-    for (const auto& [f, c, d] : joins) {
-        const auto& a = mesh.FaceList[size_t(f)].PointList;
-        const int32_t p = a[size_t(c)], q = a[size_t(c + 1) % a.size()];
-        mesh.EdgeIndex.Erase(p, q, f);
-        mesh.EdgeIndex.Erase(q, p, f + 1);
+    for (size_t k = 0; k < joins.size(); ++k) {
+        const auto [p, q] = shared[k];
+        mesh.EdgeIndex.Erase(p, q, joins[k][0]);
+        mesh.EdgeIndex.Erase(q, p, joins[k][0] + 1);
     }
 }
 
@@ -310,10 +348,9 @@ bool HeldBoth(const IndexedMesh& mesh, int32_t a, int32_t c, int32_t b, int32_t 
     return back[0] == edge[1] && back[1] == edge[0] && held && held->Face == a && held->Corner == c;
 }
 
-}  // namespace
-
-bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
-               int32_t FaceB, int32_t CornerB) {
+// JoinFaces, telling noted of the faces it deletes.
+bool JoinFacesNoting(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA,
+                     int32_t CornerA, int32_t FaceB, int32_t CornerB, DeletedFaces* noted) {
     // Most tries fail: their lists are kept for the next try.
     thread_local std::vector<meshedit::ZGXVector> positions;
     thread_local std::vector<int32_t> indexes;
@@ -321,7 +358,7 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     bool eitherWay = false;
     const Outline outline = LookAtOutline(sceneGraph, Mesh, FaceA, CornerA, FaceB, CornerB,
                                           positions, indexes, p, s, n, eitherWay);
-    if (outline == Outline::kJoin) AddJoined(Mesh, FaceA, FaceB, indexes);
+    if (outline == Outline::kJoin) AddJoined(Mesh, FaceA, FaceB, indexes, noted);
     if (outline != Outline::kOneStraight) return outline == Outline::kJoin;
 
     int32_t c = 0, cc = 0, d = 0, dc = 0;
@@ -351,9 +388,16 @@ bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     if (!Convex(sceneGraph, Without(positions, indexes, s, without), false)) return false;
     BuildJoinedPolygon(Mesh, c, j, d, e, qPositions, qIndexes);
     if (!Convex(sceneGraph, Without(qPositions, qIndexes, s, without), false)) return false;
-    AddJoined(Mesh, FaceA, FaceB, Without(indexes, indexes, s, joined));
-    AddJoined(Mesh, c, d, Without(qIndexes, qIndexes, s, joined));
+    AddJoined(Mesh, FaceA, FaceB, Without(indexes, indexes, s, joined), noted);
+    AddJoined(Mesh, c, d, Without(qIndexes, qIndexes, s, joined), noted);
     return true;
+}
+
+}  // namespace
+
+bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
+               int32_t FaceB, int32_t CornerB) {
+    return JoinFacesNoting(sceneGraph, Mesh, FaceA, CornerA, FaceB, CornerB, nullptr);
 }
 
 void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool AdjacentPairsOnly,
@@ -402,15 +446,25 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
         // The other pass's answers for the faces [outlinesFrom, outlinesFrom
         // + outlines.size()) and their first corners, with the neighbour
         // then across each: while that neighbour is live the answer holds,
-        // unless it depends on the faces beyond.
+        // unless it depends on the faces beyond. Beside them each face's
+        // corner count, and which faces are deleted.
         std::vector<std::array<Ahead, kAheadCorners>> outlines;
         size_t outlinesFrom = 0;
+        std::vector<size_t> cornerCounts;
+        DeletedFaces gone;
         auto lookAhead = [&](size_t from) {
             outlinesFrom = from;
             outlines.assign(Mesh.FaceList.size() - from, {});
+            cornerCounts.assign(outlines.size(), 0);
+            gone.from = from;
+            gone.deleted.assign(outlines.size(), 0);
             spread(outlines.size(), [&](size_t i) {
                 const IndexedFace& face = Mesh.FaceList[from + i];
-                if (face.Deleted) return;
+                if (face.Deleted) {
+                    gone.deleted[i] = 1;
+                    return;
+                }
+                cornerCounts[i] = face.PointList.size();
                 thread_local std::vector<meshedit::ZGXVector> positions;
                 thread_local std::vector<int32_t> outline;
                 const auto corners = std::min(int32_t(face.PointList.size()), kAheadCorners);
@@ -445,15 +499,18 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
         // edges it holds (a join deletes faces and adds one holding edges
         // no face holds), so the face's turn would find the same faces
         // across and join none.
+        auto deletedAt = [&](size_t at) {
+            return gone.Holds(at) ? gone.deleted[at - gone.from] != 0
+                                  : Mesh.FaceList[at].Deleted != 0;
+        };
         auto joinsNone = [&](size_t at) {
-            const auto corners = Mesh.FaceList[at].PointList.size();
-            if (at < outlinesFrom || at - outlinesFrom >= outlines.size() ||
-                corners > size_t(kAheadCorners))
-                return false;
+            if (at < outlinesFrom || at - outlinesFrom >= outlines.size()) return false;
+            const size_t corners = cornerCounts[at - outlinesFrom];
+            if (corners > size_t(kAheadCorners)) return false;
             const auto& seen = outlines[at - outlinesFrom];
             for (size_t c = 0; c < corners; ++c)
                 if (seen[c].face < 0 || seen[c].outline != Outline::kNo ||
-                    Mesh.FaceList[size_t(seen[c].face)].Deleted)
+                    deletedAt(size_t(seen[c].face)))
                     return false;
             return true;
         };
@@ -471,16 +528,19 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                 if (size_t(f) >= Mesh.FaceList.size()) break;
             }
             bool joined = false;
-            if (!Mesh.FaceList[size_t(f)].Deleted && AdjacentPairsOnly) {
+            if (AdjacentPairsOnly) {
                 const auto at = size_t(f);
                 const bool planned = at >= planFrom && at - planFrom < plan.size();
+                // A face planned is still live at its turn: a join deletes
+                // the face at its turn and the next, which the pass then
+                // steps over. So the plan alone decides, without a look at
+                // the face, which another thread wrote last.
                 if (planned && plan[at - planFrom].plain) {
                     plainJoins.push_back({f, plan[at - planFrom].corner, plan[at - planFrom].next});
-                    Mesh.FaceList[at].Deleted = -1;
-                    Mesh.FaceList[at + 1].Deleted = -1;
+                    f += 2;
                     continue;
                 }
-                if (planned && plan[at - planFrom].corner == -1) {
+                if ((planned && plan[at - planFrom].corner == -1) || Mesh.FaceList[at].Deleted) {
                     ++f;
                     continue;
                 }
@@ -497,13 +557,21 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                     JoinedOutline(Mesh, f, c, f + 1, plan[at - planFrom].next, indexes);
                 if (c >= 0) {
                     AddJoined(Mesh, f, f + 1, indexes);
-                    joined = true;
+                    f += 2;
+                    continue;
                 }
-            } else if (!Mesh.FaceList[size_t(f)].Deleted) {
+            } else {
                 const auto at = size_t(f);
+                // Looked at ahead from the first face past the last look,
+                // deleted or not: the faces after it are told apart from
+                // the deleted ones without a look at them.
                 if (spread && at >= outlinesFrom + outlines.size() &&
                     Mesh.FaceList.size() - at > kPlanFaces)
                     lookAhead(at);
+                if (deletedAt(at)) {
+                    ++f;
+                    continue;
+                }
                 if (joinsNone(at)) {
                     ++f;
                     continue;
@@ -522,11 +590,11 @@ void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool Adja
                     if (seen && seen->face == g && seen->outline == Outline::kNo) continue;
                     if (seen && seen->face == g && seen->outline == Outline::kJoin) {
                         JoinedOutline(Mesh, f, c, g, d, indexes);
-                        AddJoined(Mesh, f, g, indexes);
+                        AddJoined(Mesh, f, g, indexes, &gone);
                         joined = true;
                         continue;
                     }
-                    joined = JoinFaces(sceneGraph, Mesh, f, c, g, d);
+                    joined = JoinFacesNoting(sceneGraph, Mesh, f, c, g, d, &gone);
                 }
             }
             if (!joined) ++f;
