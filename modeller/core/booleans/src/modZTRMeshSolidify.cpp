@@ -222,7 +222,8 @@ void CloseOpenEdges(IndexedMesh& mesh, OpenEdges& open, bool anySide) {
     });
 }
 
-bool MakeSolid(IndexedMesh& mesh, bool removeLooseFaces, int32_t* deleted) {
+bool MakeSolid(IndexedMesh& mesh, bool removeLooseFaces, int32_t* deleted,
+               const std::vector<int32_t>* mayBeOpen) {
     return util::Trapped(kSource, [&] {
         int32_t removed = 0;
         auto report = [&](bool closed) {
@@ -238,7 +239,13 @@ bool MakeSolid(IndexedMesh& mesh, bool removeLooseFaces, int32_t* deleted) {
         std::vector<int32_t> watched;
         size_t watchedUpTo = 0;
         auto collect = [&](OpenEdges& open) {
-            if (watchedUpTo == 0) {
+            if (watchedUpTo == 0 && mayBeOpen) {
+                for (int32_t f : *mayBeOpen) {
+                    if (f < 0 || size_t(f) >= mesh.FaceList.size())
+                        com::Raise(com::err::SubscriptOutOfRange, kSource);
+                    AddOpenEdgesOf(mesh, f, open);
+                }
+            } else if (watchedUpTo == 0) {
                 CollectOpenEdges(mesh, open);
             } else {
                 for (size_t f = watchedUpTo; f < mesh.FaceList.size(); ++f)
