@@ -253,13 +253,17 @@ int32_t CutAtSliverCorners(IndexedMesh& mesh, const SliverAhead* ahead) {
                   size_t(ahead->points) > mesh.PointList.size()))
         com::Raise(com::err::SubscriptOutOfRange, "modCSG");
     // The faces there are now are looked at with the box: nearly all are
-    // plainly thick, and the few others are asked after, in turn.
+    // plainly thick, and the others are asked after, on several threads
+    // when they are many.
     std::vector<Spans> spans;
     const double thin = kThin * DiagonalAndSpans(mesh, ahead, spans);
-    std::vector<int32_t> corner(spans.size(), -1);
+    std::vector<int32_t> corner(spans.size(), -1), thinner;
     for (size_t t = 0; t < spans.size(); ++t)
-        if (spans[t].asked && !PlainlyThick(spans[t], thin))
-            corner[t] = SliverCorner(mesh, mesh.FaceList[t], thin);
+        if (spans[t].asked && !PlainlyThick(spans[t], thin)) thinner.push_back(int32_t(t));
+    ForEachIndex(thinner.size(), [&](size_t i) {
+        const auto t = size_t(thinner[i]);
+        corner[t] = SliverCorner(mesh, mesh.FaceList[t], thin);
+    });
     int32_t removed = 0;
     // Each face's sliver corner found ahead: a cut deletes and appends
     // faces but moves no point and changes no face, so a face keeps its

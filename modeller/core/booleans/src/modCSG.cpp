@@ -206,7 +206,9 @@ void AddAsTheyAre(IndexedMesh& result, const IndexedMesh& source, const std::vec
                 spans[r] = detail::SpansOf(at);
             }
         },
-        true, detail::kLightLoopFrom);
+        // Each face asks the edges across it: a few hundred pay for the
+        // threads.
+        true, detail::kParallelFrom);
     bulk.mayBeOpen.clear();
     for (size_t r = 0; r < faces; ++r)
         if (!sealed[r]) bulk.mayBeOpen.push_back(int32_t(r));

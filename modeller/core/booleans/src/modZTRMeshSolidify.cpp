@@ -103,9 +103,10 @@ void AddOpenEdgesOf(const IndexedMesh& mesh, int32_t f, OpenEdges& open) {
 
 // The open edges of the n faces faceAt(0), faceAt(1) ... (ascending), in
 // face order, corners in order. The faces with any are found on several
-// threads, their edges then in turn.
+// threads from spreadFrom faces on, their edges then in turn.
 template <class FaceAt>
-void CollectAmong(const IndexedMesh& mesh, size_t n, FaceAt faceAt, OpenEdges& open) {
+void CollectAmong(const IndexedMesh& mesh, size_t n, FaceAt faceAt, OpenEdges& open,
+                  size_t spreadFrom) {
     std::vector<char> any(n, 0);
     modCSG::detail::ForEachIndex(
         n,
@@ -116,7 +117,7 @@ void CollectAmong(const IndexedMesh& mesh, size_t n, FaceAt faceAt, OpenEdges& o
             for (int32_t k = 0; k < int32_t(face.PointList.size()) && !any[i]; ++k)
                 any[i] = OpenAt(mesh, f, k);
         },
-        true, modCSG::detail::kLightLoopFrom);
+        true, spreadFrom);
     for (size_t i = 0; i < n; ++i)
         if (any[i]) AddOpenEdgesOf(mesh, faceAt(i), open);
 }
@@ -129,7 +130,8 @@ void CollectOpenEdges(const IndexedMesh& mesh, OpenEdges& open) {
         // along it at the corner held for it, in face order, corners in
         // order: the order the edges were registered in.
         CollectAmong(
-            mesh, mesh.FaceList.size(), [](size_t f) { return int32_t(f); }, open);
+            mesh, mesh.FaceList.size(), [](size_t f) { return int32_t(f); }, open,
+            modCSG::detail::kLightLoopFrom);
     });
 }
 
@@ -251,8 +253,11 @@ bool MakeSolid(IndexedMesh& mesh, bool removeLooseFaces, int32_t* deleted,
                 for (int32_t f : *mayBeOpen)
                     if (f < 0 || size_t(f) >= mesh.FaceList.size())
                         com::Raise(com::err::SubscriptOutOfRange, kSource);
+                // Faces picked out of many lie apart in memory: fewer of
+                // them pay for the threads than of a run of all.
                 CollectAmong(
-                    mesh, mayBeOpen->size(), [&](size_t i) { return (*mayBeOpen)[i]; }, open);
+                    mesh, mayBeOpen->size(), [&](size_t i) { return (*mayBeOpen)[i]; }, open,
+                    modCSG::detail::kLightLoopFrom / 2);
             } else if (watchedUpTo == 0) {
                 CollectOpenEdges(mesh, open);
             } else {
