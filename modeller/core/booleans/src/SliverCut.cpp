@@ -28,29 +28,65 @@ std::array<double, 3> At(const IndexedMesh& mesh, int32_t p) {
     return {v.x, v.Y, v.Z};
 }
 
-double Diagonal(const IndexedMesh& mesh) {
-    // Bounds of runs of faces on several threads, then of the runs: least
-    // and greatest do not depend on the order they are taken in. Short
-    // runs, so that every thread gets some; threads only from 32 runs, as
-    // for a light loop.
+bool Indexed(const IndexedMesh& mesh, const IndexedFace& f) {
+    return std::all_of(f.PointList.begin(), f.PointList.end(),
+                       [&](int32_t p) { return p >= 0 && size_t(p) < mesh.PointList.size(); });
+}
+
+// Twice the triangle's area over its longest edge, squares compared, more
+// than twice thin: the height over any of its edges is then well over thin
+// whatever the rounding (far below 1e-6 of the mesh's size, where thin is).
+bool PlainlyThick(const Spans& s, double thin) {
+    return s.area2 > 4 * thin * thin * s.longest2;
+}
+
+std::array<std::array<double, 3>, 3> CornersOf(const IndexedMesh& mesh, const IndexedFace& t) {
+    std::array<std::array<double, 3>, 3> c{};
+    for (size_t i = 0; i < 3; ++i) c[i] = At(mesh, t.PointList[i]);
+    return c;
+}
+
+// Whether triangle t is one a sliver corner is looked for in.
+bool Asked(const IndexedMesh& mesh, const IndexedFace& t) {
+    return !t.Deleted && t.PointList.size() == 3 && Indexed(mesh, t);
+}
+
+// The diagonal of the box of the live faces' points, and each face's spans
+// (none asked of a face that is not), in one go over the faces from first
+// on; those before it are ahead's, whose points' box is taken in one go
+// over their points. Bounds of runs of faces on several threads, then of
+// the runs: least and greatest do not depend on the order they are taken
+// in. Short runs, so that every thread gets some; threads only from 32
+// runs, as for a light loop.
+double DiagonalAndSpans(const IndexedMesh& mesh, const SliverAhead* ahead,
+                        std::vector<Spans>& spans) {
     constexpr size_t kRun = 128;
-    const size_t runs = (mesh.FaceList.size() + kRun - 1) / kRun;
-    std::vector<std::array<double, 6>> bounds(runs, {1e300, 1e300, 1e300, -1e300, -1e300, -1e300});
+    const size_t first = ahead ? ahead->faces.size() : 0, n = mesh.FaceList.size() - first;
+    if (ahead)
+        spans = ahead->faces;
+    else
+        spans.clear();
+    spans.resize(mesh.FaceList.size());
+    const size_t runs = (n + kRun - 1) / kRun;
+    std::vector<std::array<double, 6>> bounds(runs + 1,
+                                              {1e300, 1e300, 1e300, -1e300, -1e300, -1e300});
+    auto take = [](std::array<double, 6>& b, const std::array<double, 3>& c) {
+        for (size_t a = 0; a < 3; ++a) {
+            b[a] = std::min(b[a], c[a]);
+            b[3 + a] = std::max(b[3 + a], c[a]);
+        }
+    };
+    for (int32_t p = 0; ahead && p < ahead->points; ++p) take(bounds[runs], At(mesh, p));
     ForEachIndex(
         runs,
         [&](size_t r) {
             auto& b = bounds[r];
-            const size_t end = std::min(mesh.FaceList.size(), (r + 1) * kRun);
-            for (size_t i = r * kRun; i < end; ++i) {
+            const size_t end = first + std::min(n, (r + 1) * kRun);
+            for (size_t i = first + r * kRun; i < end; ++i) {
                 const IndexedFace& f = mesh.FaceList[i];
                 if (f.Deleted) continue;
-                for (int32_t p : f.PointList) {
-                    const auto c = At(mesh, p);
-                    for (size_t a = 0; a < 3; ++a) {
-                        b[a] = std::min(b[a], c[a]);
-                        b[3 + a] = std::max(b[3 + a], c[a]);
-                    }
-                }
+                for (int32_t p : f.PointList) take(b, At(mesh, p));
+                if (Asked(mesh, f)) spans[i] = SpansOf(CornersOf(mesh, f));
             }
         },
         true, kLightLoopFrom / kRun, 1);
@@ -63,38 +99,14 @@ double Diagonal(const IndexedMesh& mesh) {
     return hi[0] < lo[0] ? 0 : std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
 }
 
-bool Indexed(const IndexedMesh& mesh, const IndexedFace& f) {
-    return std::all_of(f.PointList.begin(), f.PointList.end(),
-                       [&](int32_t p) { return p >= 0 && size_t(p) < mesh.PointList.size(); });
-}
-
-// Twice the triangle's area over its longest edge, squares compared, more
-// than twice thin: the height over any of its edges is then well over thin
-// whatever the rounding (far below 1e-6 of the mesh's size, where thin is).
-bool PlainlyThick(const std::array<std::array<double, 3>, 3>& c, double thin) {
-    double e[3][3];
-    for (int a = 0; a < 3; ++a) {
-        e[0][a] = c[1][size_t(a)] - c[0][size_t(a)];
-        e[1][a] = c[2][size_t(a)] - c[0][size_t(a)];
-        e[2][a] = c[2][size_t(a)] - c[1][size_t(a)];
-    }
-    const double n[3] = {e[0][1] * e[1][2] - e[0][2] * e[1][1],
-                         e[0][2] * e[1][0] - e[0][0] * e[1][2],
-                         e[0][0] * e[1][1] - e[0][1] * e[1][0]};
-    double longest = 0;
-    for (const auto& v : e) longest = std::max(longest, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    return n[0] * n[0] + n[1] * n[1] + n[2] * n[2] > 4 * thin * thin * longest;
-}
-
 // The corner of triangle t over its longest edge when t is thinner than
 // thin, as (edge start corner k, so the edge runs k to k + 1 and the corner
 // is k + 2); -1 otherwise.
 int32_t SliverCorner(const IndexedMesh& mesh, const IndexedFace& t, double thin) {
     double longest = 0;
     int32_t k = -1;
-    std::array<std::array<double, 3>, 3> c{};
-    for (size_t i = 0; i < 3; ++i) c[i] = At(mesh, t.PointList[i]);
-    if (PlainlyThick(c, thin)) return -1;
+    const std::array<std::array<double, 3>, 3> c = CornersOf(mesh, t);
+    if (PlainlyThick(SpansOf(c), thin)) return -1;
     for (int32_t i = 0; i < 3; ++i) {
         const auto &a = c[size_t(i)], &b = c[size_t((i + 1) % 3)];
         const double l = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
@@ -221,14 +233,42 @@ bool FlattenTent(IndexedMesh& mesh, int32_t t, int32_t v, double thin) {
 
 }  // namespace
 
-int32_t CutAtSliverCorners(IndexedMesh& mesh) {
-    const double thin = kThin * Diagonal(mesh);
+Spans SpansOf(const std::array<std::array<double, 3>, 3>& c) {
+    double e[3][3];
+    for (int a = 0; a < 3; ++a) {
+        e[0][a] = c[1][size_t(a)] - c[0][size_t(a)];
+        e[1][a] = c[2][size_t(a)] - c[0][size_t(a)];
+        e[2][a] = c[2][size_t(a)] - c[1][size_t(a)];
+    }
+    const double n[3] = {e[0][1] * e[1][2] - e[0][2] * e[1][1],
+                         e[0][2] * e[1][0] - e[0][0] * e[1][2],
+                         e[0][0] * e[1][1] - e[0][1] * e[1][0]};
+    double longest = 0;
+    for (const auto& v : e) longest = std::max(longest, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    return {n[0] * n[0] + n[1] * n[1] + n[2] * n[2], longest, true};
+}
+
+int32_t CutAtSliverCorners(IndexedMesh& mesh, const SliverAhead* ahead) {
+    if (ahead && (ahead->faces.size() > mesh.FaceList.size() || ahead->points < 0 ||
+                  size_t(ahead->points) > mesh.PointList.size()))
+        com::Raise(com::err::SubscriptOutOfRange, "modCSG");
+    // The faces there are now are looked at with the box: nearly all are
+    // plainly thick, and the others are asked after, on several threads
+    // when they are many.
+    std::vector<Spans> spans;
+    const double thin = kThin * DiagonalAndSpans(mesh, ahead, spans);
+    std::vector<int32_t> corner(spans.size(), -1), thinner;
+    for (size_t t = 0; t < spans.size(); ++t)
+        if (spans[t].asked && !PlainlyThick(spans[t], thin)) thinner.push_back(int32_t(t));
+    ForEachIndex(thinner.size(), [&](size_t i) {
+        const auto t = size_t(thinner[i]);
+        corner[t] = SliverCorner(mesh, mesh.FaceList[t], thin);
+    });
     int32_t removed = 0;
-    // Each face's sliver corner found ahead, on several threads: a cut
-    // deletes and appends faces but moves no point and changes no face, so
-    // a face keeps its answer, and each round asks only the faces the one
-    // before appended.
-    std::vector<int32_t> corner;
+    // Each face's sliver corner found ahead: a cut deletes and appends
+    // faces but moves no point and changes no face, so a face keeps its
+    // answer, and each round asks only the faces the one before appended,
+    // on several threads.
     for (int round = 0; round < kRounds; ++round) {
         int32_t now = 0;
         const size_t asked = corner.size(), n = mesh.FaceList.size();
@@ -238,7 +278,7 @@ int32_t CutAtSliverCorners(IndexedMesh& mesh) {
             [&](size_t i) {
                 const size_t t = asked + i;
                 const IndexedFace& face = mesh.FaceList[t];
-                if (face.Deleted || face.PointList.size() != 3 || !Indexed(mesh, face)) return;
+                if (!Asked(mesh, face)) return;
                 corner[t] = SliverCorner(mesh, face, thin);
             },
             true, kLightLoopFrom);

@@ -5,14 +5,33 @@
 
 #include <plugmesh/modZTRMesh.h>
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace modCSG::detail {
+
+// A triangle's squared twice area and squared longest edge: what tells,
+// once the mesh's diagonal is known, whether it is plainly too thick to
+// be cut. asked is false for a face that is no triangle.
+struct Spans {
+    double area2 = 0, longest2 = 0;
+    bool asked = false;
+};
+Spans SpansOf(const std::array<std::array<double, 3>, 3>& corners);
+
+// What the cut can be told of the mesh's first faces, one Spans each: all
+// of them live, of points of the mesh, and using the points from 0 to
+// points - 1 and no other.
+struct SliverAhead {
+    std::vector<Spans> faces;
+    int32_t points = 0;
+};
 
 // Every triangle whose height is under a millionth of the mesh's diagonal
 // and whose corner lies over its long edge goes, and the face across that
 // edge is cut at the corner instead: the same surface, closed as before,
 // without the thin face. The number of triangles removed.
-int32_t CutAtSliverCorners(modZTRMesh::IndexedMesh& mesh);
+int32_t CutAtSliverCorners(modZTRMesh::IndexedMesh& mesh, const SliverAhead* ahead = nullptr);
 
 }  // namespace modCSG::detail

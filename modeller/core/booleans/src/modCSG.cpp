@@ -111,9 +111,10 @@ std::unordered_map<int32_t, int32_t> ToolCopiesOfSharedEdges(IndexedMesh& result
 // Whether every face kept goes into an empty result as it is: three or
 // more corners, points of the operand, finite and none twice, and its edges
 // its own in the operand, so that no two kept faces share an edge and none
-// is refused. kept is given whether each face is kept.
+// is refused. kept is given each face's corner count when it is kept, 0
+// otherwise.
 bool KeptAsTheyAre(const IndexedMesh& source, int32_t code, bool fromTarget,
-                   std::vector<char>& kept) {
+                   std::vector<int32_t>& kept) {
     std::atomic<bool> plain{true};
     kept.assign(source.FaceList.size(), 0);
     detail::ForEachIndex(
@@ -121,8 +122,8 @@ bool KeptAsTheyAre(const IndexedMesh& source, int32_t code, bool fromTarget,
         [&](size_t f) {
             const IndexedFace& face = source.FaceList[f];
             if (face.Deleted || !Kept(code, face.Status, fromTarget)) return;
-            kept[f] = 1;
             const auto& corners = face.PointList;
+            kept[f] = int32_t(corners.size());
             bool ok = corners.size() >= 3 && PointIndexesDistinct({corners.data(), corners.size()});
             for (size_t k = 0; k < corners.size() && ok; ++k) {
                 const int32_t p = corners[k];
@@ -138,8 +139,133 @@ bool KeptAsTheyAre(const IndexedMesh& source, int32_t code, bool fromTarget,
     return plain.load();
 }
 
-void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, bool fromTarget) {
+// Files the result's points from first on in the hash, in their order.
+void FilePoints(IndexedMesh& result, int32_t first) {
+    // The hash's room was taken long before: each slot is asked for a few
+    // points ahead.
+    constexpr int32_t ahead = 8;
+    for (int32_t i = first; i < result.PointListCount; ++i) {
+        if (i + ahead < result.PointListCount)
+            result.PointHash.Prefetch(result.PointList[size_t(i + ahead)]);
+        result.PointHash.Insert(result.PointList[size_t(i)], i);
+    }
+}
+
+// What the bulk add tells the repair after it: the result's faces that may
+// hold an open edge, in order (a face is sealed when a kept face holds the
+// reverse of each of its edges: it has none, whatever the tool adds), and
+// what the sliver cut asks of the faces.
+struct Bulk {
+    std::vector<int32_t> mayBeOpen;
+    detail::SliverAhead sliver;
+};
+
+// The kept faces into the empty result at once, each corner's point new
+// the first time it is met: the points, faces and edges AddResultFace
+// would give them one by one, in the same order. Each face's corners are
+// copied out on several threads, so that the steps in turn (numbering the
+// points, filing them and the edges) read short lists, not the faces.
+void AddAsTheyAre(IndexedMesh& result, const IndexedMesh& source, const std::vector<int32_t>& kept,
+                  int32_t status, Bulk& bulk) {
+    const size_t n = source.FaceList.size();
+    // The kept faces in their order in the result, and where the corners
+    // of each start.
+    std::vector<size_t> order, from;
+    size_t corners = 0;
+    for (size_t f = 0; f < n; ++f) {
+        if (!kept[f]) continue;
+        order.push_back(f);
+        from.push_back(corners);
+        corners += size_t(kept[f]);
+    }
+    const size_t faces = from.size();
+    from.push_back(corners);
+    std::vector<int32_t> flat(corners), colors(faces);
+    std::vector<char> sealed(faces, 0);
+    std::vector<detail::Spans>& spans = bulk.sliver.faces;
+    spans.assign(faces, {});
+    detail::ForEachIndex(
+        faces,
+        [&](size_t r) {
+            const IndexedFace& face = source.FaceList[order[r]];
+            const auto& c = face.PointList;
+            std::copy(c.begin(), c.end(), flat.begin() + ptrdiff_t(from[r]));
+            colors[r] = face.Color;
+            bool closed = true;
+            for (size_t k = 0; k < c.size() && closed; ++k) {
+                const modZTRMesh::EdgeRef* across =
+                    source.EdgeIndex.Find(c[k + 1 == c.size() ? 0 : k + 1], c[k]);
+                closed = across && across->Face >= 0 && size_t(across->Face) < n &&
+                         kept[size_t(across->Face)] > 0;
+            }
+            sealed[r] = closed;
+            if (c.size() == 3) {
+                std::array<std::array<double, 3>, 3> at{};
+                for (size_t k = 0; k < 3; ++k) {
+                    const ZGXVector& p = source.PointList[size_t(c[k])];
+                    at[k] = {p.x, p.Y, p.Z};
+                }
+                spans[r] = detail::SpansOf(at);
+            }
+        },
+        // Each face asks the edges across it: a few hundred pay for the
+        // threads.
+        true, detail::kParallelFrom);
+    bulk.mayBeOpen.clear();
+    for (size_t r = 0; r < faces; ++r)
+        if (!sealed[r]) bulk.mayBeOpen.push_back(int32_t(r));
+    std::vector<int32_t> known(source.PointList.size(), -1);
+    for (int32_t& p : flat) {
+        int32_t& at = known[size_t(p)];
+        if (at < 0) {
+            at = result.PointListCount++;
+            result.PointList.push_back(source.PointList[size_t(p)]);
+        }
+        p = at;
+    }
+    bulk.sliver.points = result.PointListCount;
+    auto cornersOf = [&](size_t r) {
+        return std::span<const int32_t>{flat.data() + from[r], from[r + 1] - from[r]};
+    };
+    const modZTRMesh::Spread spread = [](size_t count, const std::function<void(size_t)>& body) {
+        detail::ForEachIndex(count, body, true, detail::kLightLoopFrom);
+    };
+    // The points filed, the edges filed and the faces stored at once: each
+    // touches only its own part of the result.
+    const bool many = faces >= detail::kParallelFrom;
+    detail::BothAtOnce(
+        many, [&] { FilePoints(result, 0); },
+        [&] {
+            detail::BothAtOnce(
+                many,
+                [&] {
+                    for (size_t r = 0; r < faces; ++r)
+                        modZTRMesh::InsertFaceEdges(result, cornersOf(r), int32_t(r));
+                },
+                [&] {
+                    modZTRMesh::GrowInPlace(
+                        result.FaceList, faces, spread, [&](size_t r, IndexedFace& face) {
+                            modZTRMesh::SetUpFace(result, face, cornersOf(r), colors[r], status);
+                        });
+                });
+        });
+}
+
+// The operand's kept faces into the result. The target's, going first into
+// an empty result, may all go in as they are, in bulk: then bulk is told
+// of them, and the answer is true.
+bool SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, bool fromTarget,
+                 Bulk* bulk = nullptr) {
     const bool reverse = !fromTarget && code == kSubtraction;
+    const int32_t status = fromTarget ? 2 : 1;
+    if (fromTarget && result.PointListCount == 0 && result.PointList.empty() &&
+        result.FaceList.empty() && result.EdgeIndex.size() == 0) {
+        std::vector<int32_t> kept;
+        if (bulk && KeptAsTheyAre(source, code, fromTarget, kept)) {
+            AddAsTheyAre(result, source, kept, status, *bulk);
+            return true;
+        }
+    }
     // An operand's points are pairwise apart (each went in through
     // IndexPoint), so the result's point for each is known ahead: the
     // tool's are those the shared edges' search finds, the target's, going
@@ -151,47 +277,13 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
     if (fromTarget) known.assign(source.PointList.size(), -1);
     const bool unmatched = !fromTarget || result.PointListCount == 0;
     const int32_t firstNew = result.PointListCount;
-    // Into an empty result, faces that are all taken as they are: each
-    // corner's point is new the first time it is met, and no check would
-    // refuse a face, so they go into the batch as AddResultFace would put
-    // them. No two of them hold one edge: the batch files the edges while
-    // it stores the faces.
-    std::vector<char> kept;
-    const bool asTheyAre = fromTarget && result.PointListCount == 0 && result.PointList.empty() &&
-                           result.FaceList.empty() && result.EdgeIndex.size() == 0 &&
-                           KeptAsTheyAre(source, code, fromTarget, kept);
     // The faces' normals are set as the batch stores them: nothing here
     // reads them.
-    modZTRMesh::FaceBatch batch(
-        result,
-        [](size_t n, const std::function<void(size_t)>& body) {
-            detail::ForEachIndex(n, body, true, detail::kLightLoopFrom);
-        },
-        asTheyAre);
-    const ResultFaceWay way{&known, &batch, unmatched, fromTarget ? 2 : 1};
-    if (asTheyAre) batch.Reserve(source.FaceList.size(), 3 * source.FaceList.size());
-    // The points first, numbered as the faces meet them; the faces go into
-    // the batch below, while the points are hashed. The faces left out are
-    // not read again: the flags take a fraction of their memory.
-    for (int32_t f = 0; asTheyAre && f < int32_t(source.FaceList.size()); ++f) {
-        if (!kept[size_t(f)]) continue;
-        for (int32_t p : source.FaceList[size_t(f)].PointList) {
-            int32_t& at = known[size_t(p)];
-            if (at >= 0) continue;
-            at = result.PointListCount++;
-            result.PointList.push_back(source.PointList[size_t(p)]);
-        }
-    }
-    auto addKept = [&] {
-        for (size_t f = 0; asTheyAre && f < source.FaceList.size(); ++f) {
-            if (!kept[f]) continue;
-            const IndexedFace& face = source.FaceList[f];
-            modZTRMesh::CornerList<int32_t> corners;
-            for (int32_t p : face.PointList) corners.push_back(known[size_t(p)]);
-            batch.Add({corners.data(), corners.size()}, face.Color, way.status);
-        }
-    };
-    for (int32_t f = 0; !asTheyAre && f < int32_t(source.FaceList.size()); ++f) {
+    modZTRMesh::FaceBatch batch(result, [](size_t n, const std::function<void(size_t)>& body) {
+        detail::ForEachIndex(n, body, true, detail::kLightLoopFrom);
+    });
+    const ResultFaceWay way{&known, &batch, unmatched, status};
+    for (int32_t f = 0; f < int32_t(source.FaceList.size()); ++f) {
         const IndexedFace& face = source.FaceList[size_t(f)];
         if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
         // A face that cannot be added is left out; the repair may close
@@ -203,25 +295,15 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
         }
     }
     // The new points filed in the order IndexPoint would have filed them,
-    // while the faces are added and stored: the one touches only the hash,
-    // the other only the faces and their edges.
+    // while the faces are stored: the one touches only the hash, the other
+    // only the faces.
     detail::BothAtOnce(
         unmatched && result.PointListCount - firstNew >= int32_t(detail::kParallelFrom),
         [&] {
-            if (!unmatched) return;
-            // The hash's room was taken long before: each slot is asked
-            // for a few points ahead.
-            constexpr int32_t ahead = 8;
-            for (int32_t i = firstNew; i < result.PointListCount; ++i) {
-                if (i + ahead < result.PointListCount)
-                    result.PointHash.Prefetch(result.PointList[size_t(i + ahead)]);
-                result.PointHash.Insert(result.PointList[size_t(i)], i);
-            }
+            if (unmatched) FilePoints(result, firstNew);
         },
-        [&] {
-            addKept();
-            batch.Flush();
-        });
+        [&] { batch.Flush(); });
+    return false;
 }
 
 }  // namespace
@@ -446,19 +528,34 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         result.PointHash.Reserve(points);
         result.EdgeIndex.Reserve(int32_t(points));
     }
-    run([&] { SelectFaces(result, targetRecord, operation, true); });
+    // What the repair is told when the target's faces went in in bulk; its
+    // first look needs the faces the bulk add gave and every face after.
+    Bulk bulk;
+    bool inBulk = false;
+    run([&] { inBulk = SelectFaces(result, targetRecord, operation, true, &bulk); });
     step();
+    const size_t targetFaces = result.FaceList.size();
     run([&] { SelectFaces(result, toolRecord, operation, false); });
     step();
+    for (size_t f = targetFaces; inBulk && f < result.FaceList.size(); ++f)
+        bulk.mayBeOpen.push_back(int32_t(f));
     // Closed as the repair left it, when it found no open edge last and the
     // sliver cut changed nothing: the check after would find none either.
     bool repairedClosed = false;
     run([&] {
         repairedClosed = false;
         int32_t deleted = 0;
-        const bool closed = modZTRMeshSolidify::MakeSolid(result, true, &deleted);
+        // What the bulk add told holds on the first try only: one resumed
+        // after an error finds the faces as that try left them.
+        const bool told = inBulk;
+        inBulk = false;
+        const bool closed =
+            modZTRMeshSolidify::MakeSolid(result, true, &deleted, told ? &bulk.mayBeOpen : nullptr);
         lost.repairDeleted += deleted;
-        repairedClosed = detail::CutAtSliverCorners(result) == 0 && closed;
+        // The bulk's faces are as it left them while the repair deleted none.
+        repairedClosed = detail::CutAtSliverCorners(
+                             result, told && deleted == 0 ? &bulk.sliver : nullptr) == 0 &&
+                         closed;
     });
     step();
     const bool solid = run([&] { return repairedClosed || IsSolid(result); });

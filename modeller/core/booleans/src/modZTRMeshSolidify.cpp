@@ -101,27 +101,37 @@ void AddOpenEdgesOf(const IndexedMesh& mesh, int32_t f, OpenEdges& open) {
     }
 }
 
+// The open edges of the n faces faceAt(0), faceAt(1) ... (ascending), in
+// face order, corners in order. The faces with any are found on several
+// threads from spreadFrom faces on, their edges then in turn.
+template <class FaceAt>
+void CollectAmong(const IndexedMesh& mesh, size_t n, FaceAt faceAt, OpenEdges& open,
+                  size_t spreadFrom) {
+    std::vector<char> any(n, 0);
+    modCSG::detail::ForEachIndex(
+        n,
+        [&](size_t i) {
+            const int32_t f = faceAt(i);
+            const auto& face = mesh.FaceList[size_t(f)];
+            if (face.Deleted) return;
+            for (int32_t k = 0; k < int32_t(face.PointList.size()) && !any[i]; ++k)
+                any[i] = OpenAt(mesh, f, k);
+        },
+        true, spreadFrom);
+    for (size_t i = 0; i < n; ++i)
+        if (any[i]) AddOpenEdgesOf(mesh, faceAt(i), open);
+}
+
 }  // namespace
 
 void CollectOpenEdges(const IndexedMesh& mesh, OpenEdges& open) {
     util::Trapped(kSource, [&] {
         // The held edges without their reverse, each where a live face runs
         // along it at the corner held for it, in face order, corners in
-        // order: the order the edges were registered in. The faces with any
-        // are found on several threads, their edges then in turn.
-        const size_t n = mesh.FaceList.size();
-        std::vector<char> any(n, 0);
-        modCSG::detail::ForEachIndex(
-            n,
-            [&](size_t f) {
-                const auto& face = mesh.FaceList[f];
-                if (face.Deleted) return;
-                for (int32_t k = 0; k < int32_t(face.PointList.size()) && !any[f]; ++k)
-                    any[f] = OpenAt(mesh, int32_t(f), k);
-            },
-            true, modCSG::detail::kLightLoopFrom);
-        for (size_t f = 0; f < n; ++f)
-            if (any[f]) AddOpenEdgesOf(mesh, int32_t(f), open);
+        // order: the order the edges were registered in.
+        CollectAmong(
+            mesh, mesh.FaceList.size(), [](size_t f) { return int32_t(f); }, open,
+            modCSG::detail::kLightLoopFrom);
     });
 }
 
@@ -222,7 +232,8 @@ void CloseOpenEdges(IndexedMesh& mesh, OpenEdges& open, bool anySide) {
     });
 }
 
-bool MakeSolid(IndexedMesh& mesh, bool removeLooseFaces, int32_t* deleted) {
+bool MakeSolid(IndexedMesh& mesh, bool removeLooseFaces, int32_t* deleted,
+               const std::vector<int32_t>* mayBeOpen) {
     return util::Trapped(kSource, [&] {
         int32_t removed = 0;
         auto report = [&](bool closed) {
@@ -238,7 +249,16 @@ bool MakeSolid(IndexedMesh& mesh, bool removeLooseFaces, int32_t* deleted) {
         std::vector<int32_t> watched;
         size_t watchedUpTo = 0;
         auto collect = [&](OpenEdges& open) {
-            if (watchedUpTo == 0) {
+            if (watchedUpTo == 0 && mayBeOpen) {
+                for (int32_t f : *mayBeOpen)
+                    if (f < 0 || size_t(f) >= mesh.FaceList.size())
+                        com::Raise(com::err::SubscriptOutOfRange, kSource);
+                // Faces picked out of many lie apart in memory: fewer of
+                // them pay for the threads than of a run of all.
+                CollectAmong(
+                    mesh, mayBeOpen->size(), [&](size_t i) { return (*mayBeOpen)[i]; }, open,
+                    modCSG::detail::kLightLoopFrom / 2);
+            } else if (watchedUpTo == 0) {
                 CollectOpenEdges(mesh, open);
             } else {
                 for (size_t f = watchedUpTo; f < mesh.FaceList.size(); ++f)

@@ -125,6 +125,14 @@ int32_t LiveFaces(const modCSG::IndexedMesh& m) {
     return n;
 }
 
+std::vector<std::vector<int32_t>> FaceCorners(const modCSG::IndexedMesh& m) {
+    std::vector<std::vector<int32_t>> all;
+    for (const auto& f : m.FaceList)
+        all.push_back(f.Deleted ? std::vector<int32_t>{}
+                                : std::vector<int32_t>(f.PointList.begin(), f.PointList.end()));
+    return all;
+}
+
 com::Ref<meshedit::Mesh> ToMesh(meshedit::SceneGraph& sg, const Shape& s) {
     return plugtest::MakeMesh(sg, s.points, s.faces);
 }

@@ -39,6 +39,8 @@ Shape Reversed(Shape s);
 modCSG::IndexedMesh Indexed(const std::vector<ZGXVector>& points,
                             const std::vector<std::vector<int32_t>>& faces, bool check);
 int32_t LiveFaces(const modCSG::IndexedMesh& m);
+// Each face's corners in order, none for a deleted face.
+std::vector<std::vector<int32_t>> FaceCorners(const modCSG::IndexedMesh& m);
 
 com::Ref<meshedit::Mesh> ToMesh(meshedit::SceneGraph& sg, const Shape& s);
 

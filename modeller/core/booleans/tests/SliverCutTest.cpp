@@ -4,7 +4,9 @@
 
 #include "BooleanSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,66 @@ TEST(SliverCutTest, AThinTriangleWithNoWayOutIsLeftAsItIs) {
     EXPECT_TRUE(modCSG::IsSolid(m));
     EXPECT_EQ(LiveFaces(m), 6);
     EXPECT_DOUBLE_EQ(IndexedVolume(m), volume);
+}
+
+TEST(SliverCutTest, WhatIsToldOfTheFirstFacesCutsAsWhatIsFoundInThem) {
+    // The meshes above, told ahead of every run of first faces that uses
+    // just the first points: the same faces come out as when nothing is told.
+    struct Case {
+        const char* what;
+        std::vector<ZGXVector> points;
+        std::vector<std::vector<int32_t>> faces;
+    } cases[] = {
+        {"a crack beside a cut edge",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.5f, -1e-9f, -1e-9f}},
+         {{0, 4, 3}, {4, 1, 3}, {0, 3, 2}, {1, 2, 3}, {0, 2, 1}, {0, 1, 4}}},
+        {"a low tent",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1.1f, 1e-8f, 0}},
+         {{0, 1, 3}, {0, 3, 2}, {1, 2, 3}, {1, 0, 4}, {0, 2, 4}, {2, 1, 4}}},
+        {"a tent with no way out",
+         {{0, 0, 0}, {0.01f, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 5e-6f}},
+         {{0, 1, 3}, {0, 3, 2}, {1, 2, 3}, {1, 0, 4}, {0, 2, 4}, {2, 1, 4}}},
+    };
+    for (const auto& c : cases) {
+        modCSG::IndexedMesh plain = Indexed(c.points, c.faces, true);
+        const int32_t removed = modCSG::detail::CutAtSliverCorners(plain);
+        int32_t told = 0;
+        for (size_t first = 0; first <= c.faces.size(); ++first) {
+            modCSG::IndexedMesh m = Indexed(c.points, c.faces, true);
+            modCSG::detail::SliverAhead ahead;
+            std::vector<int32_t> used;
+            for (size_t f = 0; f < first; ++f) {
+                const auto& p = m.FaceList[f].PointList;
+                used.insert(used.end(), p.begin(), p.end());
+                std::array<std::array<double, 3>, 3> at{};
+                for (size_t k = 0; k < 3; ++k) {
+                    const ZGXVector& v = m.PointList[size_t(p[k])];
+                    at[k] = {v.x, v.Y, v.Z};
+                }
+                ahead.faces.push_back(modCSG::detail::SpansOf(at));
+            }
+            std::sort(used.begin(), used.end());
+            used.erase(std::unique(used.begin(), used.end()), used.end());
+            ahead.points = int32_t(used.size());
+            if (!used.empty() && used.back() != ahead.points - 1) continue;
+            ++told;
+            EXPECT_EQ(modCSG::detail::CutAtSliverCorners(m, &ahead), removed)
+                << c.what << ", " << first << " faces told";
+            EXPECT_EQ(FaceCorners(m), FaceCorners(plain))
+                << c.what << ", " << first << " faces told";
+        }
+        EXPECT_GE(told, 2) << c.what;
+    }
+    // Told of more faces or points than the mesh has: refused, the mesh as
+    // it was.
+    for (const auto& [faceCount, points] : {std::pair{7, 0}, std::pair{0, 6}, std::pair{0, -1}}) {
+        modCSG::IndexedMesh m = Indexed(cases[0].points, cases[0].faces, true);
+        modCSG::detail::SliverAhead ahead;
+        ahead.faces.resize(size_t(faceCount));
+        ahead.points = points;
+        EXPECT_THROW(modCSG::detail::CutAtSliverCorners(m, &ahead), com::Error);
+        EXPECT_EQ(LiveFaces(m), 6);
+    }
 }
 
 }  // namespace

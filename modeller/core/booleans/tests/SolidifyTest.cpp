@@ -5,6 +5,9 @@
 #include <booleans/modZTRMeshSolidify.h>
 #include <meshedit/modTessellate.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using namespace booltest;
@@ -93,6 +96,58 @@ TEST_F(BooleanTest, FirstScansJoinOnlyTargetWithToolFaces) {
     EXPECT_EQ(open.Count(), 0);
     EXPECT_EQ(m.FaceList.back().Status, 2);
     EXPECT_TRUE(modCSG::IsSolid(m));
+}
+
+TEST_F(BooleanTest, AFirstLookThroughTheFacesThatMayBeOpenRepairsAsALookAtEveryFace) {
+    // Triangle boxes with holes, and a flap beside one: given the faces
+    // with an open edge, or those and some closed ones, the repair makes
+    // the same faces as when it looks at every face.
+    auto tris = ToMesh(*sg, Box({0, 0, 0}, {1, 1, 1}));
+    modTessellate::TessellateMesh(*tris);
+    Shape flap = Box({0, 0, 0}, {1, 1, 1});
+    flap.points.insert(flap.points.end(), {{3, 3, 3}, {4, 3, 3}, {3, 4, 3}});
+    flap.faces.push_back({8, 9, 10});
+    auto flapped = ToMesh(*sg, flap);
+    struct Case {
+        const char* what;
+        meshedit::Mesh* mesh;
+        std::vector<int32_t> gone;
+        bool withClosed;
+    } cases[] = {
+        {"a triangle gone", tris.Get(), {11}, false},
+        {"two apart", tris.Get(), {0, 7}, false},
+        {"two side by side, with closed faces", tris.Get(), {4, 5}, true},
+        {"a flap", flapped.Get(), {}, true},
+    };
+    for (const auto& c : cases) {
+        IndexedMesh every = Build(*c.mesh);
+        for (int32_t f : c.gone) modZTRMesh::DeleteFace(every, f);
+        IndexedMesh some = every;
+        modZTRMeshSolidify::OpenEdges open;
+        modZTRMeshSolidify::CollectOpenEdges(some, open);
+        ASSERT_GT(open.Count(), 0) << c.what;
+        std::vector<int32_t> mayBeOpen;
+        for (const auto& e : open.Entries()) mayBeOpen.push_back(e.face);
+        if (c.withClosed)
+            for (int32_t f = 0; f < int32_t(some.FaceList.size()); f += 3) mayBeOpen.push_back(f);
+        std::sort(mayBeOpen.begin(), mayBeOpen.end());
+        mayBeOpen.erase(std::unique(mayBeOpen.begin(), mayBeOpen.end()), mayBeOpen.end());
+        int32_t deletedEvery = 0, deletedSome = 0;
+        const bool closed = modZTRMeshSolidify::MakeSolid(every, true, &deletedEvery);
+        EXPECT_EQ(modZTRMeshSolidify::MakeSolid(some, true, &deletedSome, &mayBeOpen), closed)
+            << c.what;
+        EXPECT_TRUE(closed) << c.what;
+        EXPECT_EQ(deletedSome, deletedEvery) << c.what;
+        EXPECT_EQ(FaceCorners(some), FaceCorners(every)) << c.what;
+    }
+    // A face that is not there is refused before anything changes.
+    IndexedMesh m = Build(*tris);
+    modZTRMesh::DeleteFace(m, 3);
+    for (const std::vector<int32_t>& bad : {std::vector<int32_t>{-1}, std::vector<int32_t>{12}}) {
+        IndexedMesh copy = m;
+        EXPECT_THROW(modZTRMeshSolidify::MakeSolid(copy, true, nullptr, &bad), com::Error);
+        EXPECT_EQ(LiveFaces(copy), 11);
+    }
 }
 
 }  // namespace

@@ -38,8 +38,12 @@ private:
 };
 
 // True when the mesh is closed at the end; at most 50 repair cycles.
-// deleted (when given) counts the faces the repair removed.
-bool MakeSolid(IndexedMesh& mesh, bool removeLooseFaces, int32_t* deleted = nullptr);
+// deleted (when given) counts the faces the repair removed. mayBeOpen (when
+// given) lists, ascending, the faces that may hold an open edge: the first
+// look at the mesh goes through them only, the caller vouching that no
+// other face holds one.
+bool MakeSolid(IndexedMesh& mesh, bool removeLooseFaces, int32_t* deleted = nullptr,
+               const std::vector<int32_t>* mayBeOpen = nullptr);
 void CollectOpenEdges(const IndexedMesh& mesh, OpenEdges& open);
 // Deletes every face with two or more open edges; returns how many.
 int32_t RemoveLooseFaces(IndexedMesh& mesh, const OpenEdges& open);
