@@ -579,9 +579,9 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         if (made->GetFaceCount() > 1) made->CreaseApproximate();
     });
     step();
-    {
-        // The result is its own object now; the records go to be freed on
-        // another thread.
+    // The result is its own object now; large records go to be freed on
+    // another thread. A few faces are freed sooner than a thread wakes.
+    if (targetRecord.FaceList.size() + toolRecord.FaceList.size() >= detail::kParallelFrom) {
         auto scratch = std::make_shared<std::array<IndexedMesh, 3>>(std::array<IndexedMesh, 3>{
             std::move(targetRecord), std::move(toolRecord), std::move(result)});
         detail::ReleaseAside([scratch = std::move(scratch)]() mutable { scratch.reset(); });
