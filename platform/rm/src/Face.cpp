@@ -3,21 +3,7 @@
 #include "rm/Errors.h"
 #include "rm/MeshBuilder.h"
 
-#include "FaceBlock.h"
-
 namespace rm {
-
-void* Face::operator new(size_t, detail::FaceBlock& block) {
-    return block.Take();
-}
-
-void Face::operator delete(void* face, detail::FaceBlock&) {
-    detail::FaceBlock::ReleaseOf(face);
-}
-
-void Face::operator delete(void* face) {
-    detail::FaceBlock::ReleaseOf(face);
-}
 
 MeshBuilder& Face::Owner() const {
     if (!owner_) Fail(err::BadValue, "The face no longer belongs to a mesh builder.");
@@ -106,9 +92,8 @@ Vector Face::GetNormal() const {
     for (size_t i = 1; i + 1 < corners_.size(); ++i)
         sum = VectorAdd(sum,
                         VectorCrossProduct(VectorSubtract(at(i), a), VectorSubtract(at(i + 1), a)));
-    const float len = VectorModulus(sum);
-    if (!(len > 0)) return {};
-    return VectorNormalize(sum, len);
+    if (!(VectorModulus(sum) > 0)) return {};
+    return VectorNormalize(sum);
 }
 
 }  // namespace rm

@@ -2,22 +2,20 @@
 
 #include "rm/Errors.h"
 
-#include "FaceBlock.h"
-
 #include <com/CallLimits.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace rm {
 
 namespace {
 
 // Face data: per face n, then n groups of `stride` indexes, ended by 0 or by
-// the end of the data. Raises when any count or index is out of range;
-// returns the number of faces.
-size_t CheckFaceData(std::span<const int32_t> data, int stride, int64_t vertexLimit,
-                     int64_t normalLimit) {
+// the end of the data. Raises when any count or index is out of range.
+void CheckFaceData(std::span<const int32_t> data, int stride, int64_t vertexLimit,
+                   int64_t normalLimit) {
     size_t p = 0, faces = 0;
     while (p < data.size()) {
         int32_t n = data[p];
@@ -41,7 +39,6 @@ size_t CheckFaceData(std::span<const int32_t> data, int stride, int64_t vertexLi
         p += 1 + size_t(n) * stride;
         ++faces;
     }
-    return faces;
 }
 
 // Hands each face's index groups of data that CheckFaceData passed to f;
@@ -74,22 +71,6 @@ Vector PolygonNormal(const std::vector<Vector>& vs, const int32_t* idx, int32_t 
 
 MeshBuilder::~MeshBuilder() {
     for (auto& f : faces_) f->owner_ = nullptr;
-    if (faceBlock_) faceBlock_->LetGo();
-}
-
-Face* MeshBuilder::NewFace(size_t coming) {
-    if (!faceBlock_ || faceBlock_->Full()) {
-        // The rest of a batch, or twice the last block for faces made one
-        // by one; a block is kept small enough that a face held elsewhere
-        // keeps little memory from going.
-        constexpr size_t kLeast = 16, kMost = 1024;
-        const size_t last = faceBlock_ ? faceBlock_->Capacity() : 0;
-        const auto capacity = uint32_t(std::clamp(coming > 1 ? coming : 2 * last, kLeast, kMost));
-        if (faceBlock_) faceBlock_->LetGo();
-        faceBlock_ = nullptr;
-        faceBlock_ = detail::FaceBlock::Make(capacity);
-    }
-    return new (*faceBlock_) Face(this);
 }
 
 void MeshBuilder::CheckVertex(int32_t index) const {
@@ -233,7 +214,7 @@ const com::Ref<Face>& MeshBuilder::GetFace(int32_t index) const {
 
 com::Ref<Face> MeshBuilder::CreateFace() {
     ++changes_;
-    com::Ref<Face> f(NewFace(1));
+    com::Ref<Face> f(new Face(this));
     faces_.push_back(f);
     return f;
 }
@@ -267,7 +248,7 @@ void MeshBuilder::AddFacesTo(std::span<const Vector> vertices, std::span<const V
     int stride = normals.empty() ? 1 : 2;
     int32_t vbase = GetVertexCount(), nbase = GetNormalCount();
     // Validate first: nothing is added unless all of it fits.
-    size_t coming = CheckFaceData(data, stride, int64_t(vertices.size()), int64_t(normals.size()));
+    CheckFaceData(data, stride, int64_t(vertices.size()), int64_t(normals.size()));
     // As AddVertex and AddNormal one by one, counted as as many changes.
     changes_ += vertices.size() + normals.size();
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
@@ -277,7 +258,7 @@ void MeshBuilder::AddFacesTo(std::span<const Vector> vertices, std::span<const V
     normals_.insert(normals_.end(), normals.begin(), normals.end());
     if (added) added->reserve(data.size() / size_t(1 + 3 * stride));
     ForEachFace(data, stride, [&](int32_t n, const int32_t* idx) {
-        com::Ref<Face> f = FaceOfData(idx, n, stride, vbase, nbase, coming--);
+        com::Ref<Face> f = FaceOfData(idx, n, stride, vbase, nbase);
         if (added) added->push_back(f);
         faces_.push_back(std::move(f));
     });
@@ -287,16 +268,16 @@ void MeshBuilder::AddFacesIndexed(int32_t flags, std::span<const int32_t> data, 
                                   int32_t& count) {
     ++changes_;
     int stride = (flags & kAddFacesVerticesOnly) ? 1 : 2;
-    size_t coming = CheckFaceData(data, stride, GetVertexCount(), GetNormalCount());
+    CheckFaceData(data, stride, GetVertexCount(), GetNormalCount());
     firstFace = GetFaceCount();
     count = int32_t(ForEachFace(data, stride, [&](int32_t n, const int32_t* idx) {
-        faces_.push_back(FaceOfData(idx, n, stride, 0, 0, coming--));
+        faces_.push_back(FaceOfData(idx, n, stride, 0, 0));
     }));
 }
 
 com::Ref<Face> MeshBuilder::FaceOfData(const int32_t* idx, int32_t n, int stride, int32_t vbase,
-                                       int32_t nbase, size_t coming) {
-    com::Ref<Face> f(NewFace(coming));
+                                       int32_t nbase) {
+    com::Ref<Face> f(new Face(this));
     f->corners_.resize(size_t(n));
     // Without normal indexes the face gets a normal of its own.
     int32_t shared = -1;
@@ -351,7 +332,7 @@ void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int32_t flags) {
     size_t copied = 0;
     for (const auto& of : other.faces_) {
         if (++copied % 4096 == 0) com::PollCall();
-        com::Ref<Face> f(NewFace(other.faces_.size() - copied + 1));
+        com::Ref<Face> f(new Face(this));
         f->corners_ = of->corners_;
         for (auto& c : f->corners_) c.vertex += vbase, c.normal += nbase;
         f->color_ = of->color_;
@@ -427,6 +408,161 @@ void MeshBuilder::Scale(float sx, float sy, float sz) {
 void MeshBuilder::Translate(float tx, float ty, float tz) {
     ++positionChanges_;
     for (auto& v : vertices_) v = {v.x + tx, v.y + ty, v.z + tz};
+}
+
+void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
+    ++changes_;
+    const bool crease = flags & kGenerateNormalsUseCreaseAngle;
+    const float minDot = std::cos(creaseAngle) - 1e-6f;
+    // Vertices at one position share their normals: grouped by the bits of
+    // their coordinates in an open table, numbered by first appearance.
+    auto bits = [](float f) {
+        f += 0.0f;  // -0 and +0 meet
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return b;
+    };
+    const size_t nv = vertices_.size();
+    size_t tableSize = 16;
+    while (tableSize < 2 * nv) tableSize *= 2;
+    std::vector<int32_t> table(tableSize, -1);  // a vertex of the group, or -1
+    std::vector<int32_t> group(nv);
+    size_t groups = 0;
+    for (size_t i = 0; i < nv; ++i) {
+        const uint32_t x = bits(vertices_[i].x), y = bits(vertices_[i].y), z = bits(vertices_[i].z);
+        // Coordinates of whole numbers differ in their high bits only:
+        // mixed down, they spread over the table.
+        uint64_t h =
+            (uint64_t(x) << 32 | y) * 0x9E3779B97F4A7C15ull ^ uint64_t(z) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        h &= tableSize - 1;
+        for (;; h = (h + 1) & (tableSize - 1)) {
+            const int32_t v = table[h];
+            if (v < 0) {
+                table[h] = int32_t(i);
+                group[i] = int32_t(groups++);
+                break;
+            }
+            if (bits(vertices_[v].x) == x && bits(vertices_[v].y) == y &&
+                bits(vertices_[v].z) == z) {
+                group[i] = group[size_t(v)];
+                break;
+            }
+        }
+    }
+    std::vector<Vector> faceNormal(faces_.size());
+    for (size_t f = 0; f < faces_.size(); ++f) faceNormal[f] = faces_[f]->GetNormal();
+    // Faces at each group (compressed lists).
+    std::vector<int32_t> start(groups + 1, 0);
+    for (const auto& f : faces_)
+        for (const auto& c : f->corners_) ++start[group[c.vertex] + 1];
+    for (size_t g = 0; g < groups; ++g) start[g + 1] += start[g];
+    std::vector<int32_t> fill(start.begin(), start.end() - 1), facesAt(start.back());
+    for (size_t f = 0; f < faces_.size(); ++f)
+        for (const auto& c : faces_[f]->corners_) facesAt[fill[group[c.vertex]]++] = int32_t(f);
+
+    std::vector<Vector> out;
+    out.reserve(crease ? nv : groups);
+    std::vector<int32_t> groupNormal(groups, -1);  // without crease: one per group
+    // With crease: the normals made at each group, chained, to share equal ones.
+    std::vector<int32_t> madeFirst(crease ? groups : 0, -1), madeNext;
+    // With crease: the normal made for a group and a face normal, chained
+    // per group: a group meets a few face normals, so a walk of its own
+    // short chain finds them without a table over every corner.
+    struct Made {
+        uint32_t x, y, z;  // the face normal's bits
+        int32_t index;     // the normal made
+        int32_t next;      // the group's previous entry, -1 for none
+    };
+    std::vector<Made> madeFor;
+    std::vector<int32_t> madeForFirst(crease ? groups : 0, -1);
+    // With crease: the normal made over every face at a group, once a corner
+    // within the crease of them all made it. Their sum is taken in one order
+    // whichever corner asks, so any other such corner gets the same normal,
+    // found by its tests alone.
+    std::vector<int32_t> overAll(crease ? groups : 0, -1);
+    if (crease) {
+        size_t corners = 0;
+        for (const auto& f : faces_) corners += f->corners_.size();
+        madeFor.reserve(corners);
+    }
+    for (size_t f = 0; f < faces_.size(); ++f) {
+        for (auto& c : faces_[f]->corners_) {
+            int32_t g = group[c.vertex];
+            if (!crease && groupNormal[g] >= 0) {
+                c.normal = groupNormal[g];
+                continue;
+            }
+            // What a corner gets depends on its face's normal alone: faces
+            // lying on each other are summed once, not once per face.
+            const uint32_t x = bits(faceNormal[f].x), y = bits(faceNormal[f].y),
+                           z = bits(faceNormal[f].z);
+            if (crease) {
+                int32_t known = -1;
+                for (int32_t m = madeForFirst[g]; m >= 0 && known < 0; m = madeFor[size_t(m)].next)
+                    if (madeFor[size_t(m)].x == x && madeFor[size_t(m)].y == y &&
+                        madeFor[size_t(m)].z == z)
+                        known = madeFor[size_t(m)].index;
+                if (known >= 0) {
+                    c.normal = known;
+                    continue;
+                }
+            }
+            int32_t index = -1;
+            if (crease && overAll[g] >= 0) {
+                const Vector& own = faceNormal[f];
+                int32_t k = start[g];
+                while (k < start[g + 1] && VectorDotProduct(own, faceNormal[facesAt[k]]) >= minDot)
+                    ++k;
+                if (k == start[g + 1]) index = overAll[g];
+            }
+            bool withAll = true;
+            Vector sum{};
+            int32_t last = -1;
+            for (int32_t k = start[g]; k < start[g + 1] && index < 0; ++k) {
+                int32_t other = facesAt[k];
+                if (other == last) continue;  // a face counts once per corner run
+                last = other;
+                if (crease && VectorDotProduct(faceNormal[f], faceNormal[other]) < minDot) {
+                    withAll = false;
+                    continue;
+                }
+                sum = VectorAdd(sum, faceNormal[other]);
+            }
+            // With crease: what this face normal got at the group, for the next.
+            auto remember = [&](int32_t made) {
+                madeFor.push_back({x, y, z, made, madeForFirst[g]});
+                madeForFirst[g] = int32_t(madeFor.size() - 1);
+            };
+            // Not remembered: every corner with this face normal finds it
+            // the same way, and no other face normal could match it.
+            if (index >= 0) {
+                c.normal = index;
+                continue;
+            }
+            const bool summed = VectorModulus(sum) > 0;
+            Vector n = summed ? VectorNormalize(sum) : faceNormal[f];
+            if (crease) {
+                for (int32_t m = madeFirst[g]; m >= 0 && index < 0; m = madeNext[size_t(m)])
+                    if (out[m].x == n.x && out[m].y == n.y && out[m].z == n.z) index = m;
+                if (index < 0) {
+                    index = int32_t(out.size());
+                    madeNext.push_back(madeFirst[g]);
+                    madeFirst[g] = index;
+                }
+                // A zero sum falls back on the face's own normal.
+                if (withAll && summed) overAll[g] = index;
+            } else {
+                groupNormal[g] = index = int32_t(out.size());
+            }
+            if (index == int32_t(out.size())) out.push_back(n);
+            if (crease) remember(index);
+            c.normal = index;
+        }
+    }
+    normals_ = std::move(out);
 }
 
 void MeshBuilder::SetColor(Color c) {

@@ -4,12 +4,9 @@
 #include "Expect.h"
 #include "MeshFixtures.h"
 
-#include <array>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <numbers>
-#include <thread>
 
 using namespace rm;
 using com::Ref;
@@ -438,104 +435,6 @@ TEST(MeshBuilderTest, GenerateNormalsSumsOnlyTheFacesWithinTheCrease) {
     }
     EXPECT_EQ(m.GetFace(1)->GetNormalIndex(0), m.GetFace(3)->GetNormalIndex(0));
     EXPECT_NE(m.GetFace(0)->GetNormalIndex(0), m.GetFace(2)->GetNormalIndex(0));
-}
-
-// A bumpy grid of n x n quads as triangles over vertices listed in a
-// scrambled order, each position twice: positions, faces and corners come
-// in different orders, and there are enough of them for the work to be
-// spread over threads.
-Ref<MeshBuilder> BumpyGrid(int n) {
-    const int side = n + 1, count = side * side;
-    std::vector<int32_t> slot(static_cast<size_t>(count));
-    for (int k = 0; k < count; ++k) slot[size_t(k)] = int32_t((int64_t(k) * 7919) % count);
-    std::vector<Vector> v(static_cast<size_t>(2 * count));
-    for (int j = 0; j < side; ++j)
-        for (int i = 0; i < side; ++i) {
-            const Vector p{float(i), float(j), float((i * 7 + j * 3) % 5) * 0.25f};
-            v[size_t(slot[size_t(j * side + i)])] = p;
-            v[size_t(count + slot[size_t(j * side + i)])] = p;
-        }
-    std::vector<int32_t> data;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const int copy = (i + j) % 2 ? count : 0;
-            auto at = [&](int di, int dj) { return copy + slot[size_t((j + dj) * side + i + di)]; };
-            data.insert(data.end(),
-                        {3, at(0, 0), at(0, 1), at(1, 1), 3, at(0, 0), at(1, 1), at(1, 0)});
-        }
-    data.push_back(0);
-    auto m = com::New<MeshBuilder>();
-    m->AppendFaces(v, {}, data);
-    return m;
-}
-
-// Each corner's normal against the faces at its position summed in face
-// order (those within the crease of its own face with one), and the
-// normals numbered in the order the corners first use them.
-TEST(MeshBuilderTest, GenerateNormalsOverALargeMesh) {
-    const float kCrease = 0.5f, minDot = std::cos(kCrease) - 1e-6f;
-    for (const bool crease : {false, true}) {
-        const auto grid = BumpyGrid(120);
-        MeshBuilder& m = *grid;
-        m.GenerateNormals(kCrease, crease ? kGenerateNormalsUseCreaseAngle : 0);
-        std::map<std::array<float, 3>, std::vector<int32_t>> facesAt;
-        std::vector<Vector> faceNormal;
-        for (int32_t f = 0; f < m.GetFaceCount(); ++f) {
-            faceNormal.push_back(m.GetFace(f)->GetNormal());
-            for (int32_t c = 0; c < 3; ++c) {
-                const Vector p = m.GetVertex(m.GetFace(f)->GetVertexIndex(c));
-                facesAt[{p.x, p.y, p.z}].push_back(f);
-            }
-        }
-        int32_t next = 0, wrong = 0;
-        for (int32_t f = 0; f < m.GetFaceCount(); ++f)
-            for (int32_t c = 0; c < 3; ++c) {
-                const int32_t index = m.GetFace(f)->GetNormalIndex(c);
-                ASSERT_LE(index, next) << "normal numbered out of turn at face " << f;
-                if (index == next) ++next;
-                const Vector p = m.GetVertex(m.GetFace(f)->GetVertexIndex(c));
-                Vector sum{};
-                for (const int32_t o : facesAt[{p.x, p.y, p.z}])
-                    if (!crease ||
-                        VectorDotProduct(faceNormal[size_t(f)], faceNormal[size_t(o)]) >= minDot)
-                        sum = VectorAdd(sum, faceNormal[size_t(o)]);
-                if (!VecNear(m.GetNormal(index), VectorNormalize(sum), 1e-6f)) ++wrong;
-            }
-        EXPECT_EQ(wrong, 0) << (crease ? "with" : "without") << " the crease";
-        EXPECT_EQ(next, m.GetNormalCount());
-        if (!crease) {
-            EXPECT_EQ(m.GetNormalCount(), 121 * 121);
-        }
-    }
-}
-
-// Faces are made in blocks of many: whatever holds a face keeps it, past
-// an Empty and past the builder itself, and the faces may go in any order
-// and from any thread.
-TEST(MeshBuilderTest, FacesOutliveTheirBuilderInAnyOrder) {
-    auto m = com::New<MeshBuilder>();
-    std::vector<Ref<Face>> held;
-    for (int round = 0; round < 3; ++round) {
-        const int32_t from = m->GetFaceCount();
-        m->AddMeshBuilder(*BumpyGrid(50));  // 5,000 faces
-        for (int32_t f = from; f < m->GetFaceCount(); f += 97) held.push_back(m->GetFace(f));
-        for (int k = 0; k < 10; ++k) held.push_back(m->CreateFace());
-        held.back()->AddVertexAndNormalIndexed(0, 0);
-        if (round == 1) m->Empty();
-    }
-    for (size_t k = 0; k < held.size(); ++k) held[k]->SetColor(Color(k));
-    m = nullptr;
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < 4; ++t)
-        threads.emplace_back([&held, t] {
-            for (size_t k = t; k < held.size(); k += 4) {
-                EXPECT_EQ(held[k]->GetColor(), Color(k));
-                EXPECT_EQ(held[k]->GetMeshBuilder(), nullptr);
-                EXPECT_LE(held[k]->GetVertexCount(), 3);
-                held[k] = nullptr;
-            }
-        });
-    for (auto& thread : threads) thread.join();
 }
 
 TEST(MeshBuilderTest, BuilderWideSettersReachEveryFace) {

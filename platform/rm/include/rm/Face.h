@@ -16,9 +16,6 @@
 namespace rm {
 
 class MeshBuilder;
-namespace detail {
-class FaceBlock;
-}
 
 struct Corner {
     int32_t vertex = 0;
@@ -76,11 +73,7 @@ public:
 
 private:
     friend class MeshBuilder;
-    explicit Face(MeshBuilder* owner) noexcept : owner_(owner) {}
-    // Faces live in their builder's blocks of many (src/FaceBlock.h).
-    static void* operator new(size_t size, detail::FaceBlock& block);
-    static void operator delete(void* face, detail::FaceBlock& block);
-    static void operator delete(void* face);
+    explicit Face(MeshBuilder* owner) : owner_(owner) {}
     MeshBuilder& Owner() const;
     // Counts a change of the face as one of its builder's.
     void Touch();

@@ -164,11 +164,7 @@ private:
     // A face of n corners whose index groups (stride per corner) start at
     // idx, over vertices from vbase and normals from nbase.
     com::Ref<Face> FaceOfData(const int32_t* idx, int32_t n, int stride, int32_t vbase,
-                              int32_t nbase, size_t coming);
-    // A new face of this builder, in its current block of faces; coming
-    // counts it and the faces to be made after it at once, which size the
-    // next block.
-    Face* NewFace(size_t coming);
+                              int32_t nbase);
     void CheckVertex(int32_t index) const;
     void CheckNormal(int32_t index) const;
 
@@ -177,7 +173,6 @@ private:
     std::vector<TexCoord> texcoords_;
     std::vector<Color> vertexColors_;
     FaceArray faces_;
-    detail::FaceBlock* faceBlock_ = nullptr;  // where new faces go; held
     int32_t quality_ = quality::Default;
     int32_t enable_ = enable::All;
     bool perspective_ = false;
