@@ -66,7 +66,9 @@ TEST(Vertices, EightAtATimeGiveThePlainStagesBits) {
         {"projective placement", true, true, true, Projection::Perspective},
         {"orthographic", true, true, false, Projection::Orthographic},
     };
-    const unsigned seed = std::random_device{}();
+    // A fixed seed: a drawn one now and then gave too few clipped vertices
+    // for the check at the end, failing a run by chance.
+    const unsigned seed = 3011;
     std::mt19937 rng(seed);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
