@@ -139,6 +139,12 @@ bool KeptAsTheyAre(const IndexedMesh& source, int32_t code, bool fromTarget,
     return plain.load();
 }
 
+// A spread for loops whose every step is light (a face set up, a point
+// looked up).
+void LightSpread(size_t n, const std::function<void(size_t)>& body) {
+    detail::ForEachIndex(n, body, true, detail::kLightLoopFrom);
+}
+
 // Files the result's points from first on in the hash, in their order.
 void FilePoints(IndexedMesh& result, int32_t first) {
     // The hash's room was taken long before: each slot is asked for a few
@@ -227,9 +233,6 @@ void AddAsTheyAre(IndexedMesh& result, const IndexedMesh& source, const std::vec
     auto cornersOf = [&](size_t r) {
         return std::span<const int32_t>{flat.data() + from[r], from[r + 1] - from[r]};
     };
-    const modZTRMesh::Spread spread = [](size_t count, const std::function<void(size_t)>& body) {
-        detail::ForEachIndex(count, body, true, detail::kLightLoopFrom);
-    };
     // The points filed, the edges filed and the faces stored at once: each
     // touches only its own part of the result.
     const bool many = faces >= detail::kParallelFrom;
@@ -244,7 +247,7 @@ void AddAsTheyAre(IndexedMesh& result, const IndexedMesh& source, const std::vec
                 },
                 [&] {
                     modZTRMesh::GrowInPlace(
-                        result.FaceList, faces, spread, [&](size_t r, IndexedFace& face) {
+                        result.FaceList, faces, LightSpread, [&](size_t r, IndexedFace& face) {
                             modZTRMesh::SetUpFace(result, face, cornersOf(r), colors[r], status);
                         });
                 });
@@ -279,9 +282,7 @@ bool SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
     const int32_t firstNew = result.PointListCount;
     // The faces' normals are set as the batch stores them: nothing here
     // reads them.
-    modZTRMesh::FaceBatch batch(result, [](size_t n, const std::function<void(size_t)>& body) {
-        detail::ForEachIndex(n, body, true, detail::kLightLoopFrom);
-    });
+    modZTRMesh::FaceBatch batch(result, LightSpread);
     const ResultFaceWay way{&known, &batch, unmatched, status};
     for (int32_t f = 0; f < int32_t(source.FaceList.size()); ++f) {
         const IndexedFace& face = source.FaceList[size_t(f)];
@@ -398,13 +399,10 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         com::Raise(com::err::InvalidProcedureCall, kSource, "Unknown boolean operation");
 
     auto& graph = meshedit::SharedSceneGraph();
-    // The loops over faces of the re-join and of the builds, on several
-    // threads; the builds' steps are light.
+    // The re-join's loops over faces, on several threads (the builds' light
+    // steps go through LightSpread).
     const modZTRMesh::Spread spread = [](size_t n, const std::function<void(size_t)>& body) {
         detail::ForEachIndex(n, body);
-    };
-    const modZTRMesh::Spread light = [](size_t n, const std::function<void(size_t)>& body) {
-        detail::ForEachIndex(n, body, true, detail::kLightLoopFrom);
     };
     // The operands themselves are only read; one that must change (moved
     // into the target's coordinates, pulled by the bridge, tessellated) is
@@ -452,7 +450,7 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
             // are not moved when the room is taken below.
             record.FaceList.reserve(2 * size_t(std::max(copy.GetFaceCount(), 0)));
             if (read)
-                modZTRMesh::BuildFromGeometry(copy, *read, record, true, light);
+                modZTRMesh::BuildFromGeometry(copy, *read, record, true, LightSpread);
             else
                 modZTRMesh::BuildFromObject(copy, record, true);
         };
