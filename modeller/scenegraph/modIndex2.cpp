@@ -6,7 +6,13 @@
 
 #include <com/Error.h>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -343,6 +349,156 @@ int32_t NearIndexer<Entry>::Index(const Entry& entry) {
         lastFound_ = finite ? found : -1;
         return found;
     });
+}
+
+void IndexNormalsInTurn(std::span<const ZGXVector> values, std::vector<ZGXNormal>& list,
+                        int32_t& count, std::vector<int32_t>& table, int32_t type,
+                        std::vector<int32_t>& answers) {
+    const size_t m = values.size();
+    answers.resize(m);
+    auto inTurn = [&] {
+        NormalIndexer indexer(list, count, table, type, NormalIndexer::Rule::Chains);
+        for (size_t k = 0; k < m; ++k) answers[k] = indexer.Index({values[k], 0});
+    };
+    // Below this many the threads cost more than they save.
+    constexpr size_t kSpreadFrom = 8192;
+    constexpr size_t kGrain = 4096;
+    if (m < kSpreadFrom || m >= size_t(INT32_MAX) || count != 0 ||
+        std::any_of(table.begin(), table.end(), [](int32_t b) { return b != 0; }))
+        return inTurn();
+    auto spread = [&](size_t n, auto&& body) {
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, n, kGrain), [&](const auto& r) {
+            for (size_t i = r.begin(); i != r.end(); ++i) body(i);
+        });
+    };
+    // A bucket outside the table raises where the asks in turn raise it.
+    std::vector<int32_t> bucket(m);
+    std::atomic<bool> outside{false};
+    spread(m, [&](size_t k) {
+        bucket[k] = BucketOfSingle(values[k].x, type);
+        if (bucket[k] < 0 || size_t(bucket[k]) >= table.size()) outside = true;
+    });
+    if (outside) return inTurn();
+
+    // The values by the cells of PointCells, each cell's in order.
+    struct Filed {
+        uint64_t key;
+        int32_t k;
+    };
+    std::vector<Filed> filed(m);
+    spread(m, [&](size_t k) { filed[k] = {PointCells::CellKey(values[k]), int32_t(k)}; });
+    tbb::parallel_sort(filed.begin(), filed.end(), [](const Filed& a, const Filed& b) {
+        return a.key < b.key || (a.key == b.key && a.k < b.k);
+    });
+    // The earliest values before a value, in its bucket and near it: those
+    // the chain walk can answer with, the first of them that became an entry
+    // being the answer. Each cell is read in order up to kFew near values or
+    // kScanUpTo values; where one stops early, the values kept count only
+    // below the first it left unread (its bound), and a value none of whose
+    // counted ones is an entry is looked at again in turn. Values that are
+    // not finite are near nothing.
+    constexpr size_t kFew = 4, kScanUpTo = 256, kCellsNear = 8;
+    // Cell keys are mixed bits, spread evenly: their top bits lead to the
+    // run of sorted values a key's values begin in, a few values long.
+    const int shift = 64 - std::max(1, int(std::bit_width(m)));
+    const size_t tops = (size_t(1) << (64 - shift)) + 1;
+    std::vector<uint32_t> topStart(tops);
+    auto topOf = [&](uint64_t key) { return size_t(key >> shift); };
+    spread(m + 1, [&](size_t i) {
+        const size_t from = i == 0 ? 0 : topOf(filed[i - 1].key) + 1;
+        const size_t to = i == m ? tops - 1 : topOf(filed[i].key);
+        for (size_t t = from; t <= to; ++t) topStart[t] = uint32_t(i);
+    });
+    auto cellsNear = [&](size_t k, auto&& f) {
+        const ZGXVector& p = values[k];
+        if (!std::isfinite(p.x) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) return;
+        PointCells::ForEachNearCell(p, [&](uint64_t key) {
+            const size_t t = topOf(key);
+            f(std::lower_bound(filed.begin() + topStart[t], filed.begin() + topStart[t + 1], key,
+                               [](const Filed& a, uint64_t key) { return a.key < key; }),
+              key);
+        });
+    };
+    auto isNear = [&](size_t j, size_t k) {
+        return bucket[j] == bucket[k] && Near(values[j], values[k]);
+    };
+    std::vector<std::array<int32_t, kFew>> few(m);
+    std::vector<uint8_t> fewCount(m, 0);
+    std::vector<int32_t> bound(m);
+    // In the cells' order: the values of a cell read the same runs.
+    spread(m, [&](size_t i) {
+        const auto k = size_t(filed[i].k);
+        std::array<int32_t, kCellsNear * kFew> found{};
+        size_t n = 0, cells = 0;
+        int32_t unread = int32_t(k);
+        cellsNear(k, [&](auto at, uint64_t key) {
+            size_t inCell = 0, scanned = 0;
+            if (++cells > kCellsNear) {  // never: at most two cells each way
+                unread = -1;
+                return;
+            }
+            for (; at != filed.end() && at->key == key && size_t(at->k) < k; ++at) {
+                if (inCell == kFew || ++scanned > kScanUpTo) {
+                    unread = std::min(unread, at->k);
+                    return;
+                }
+                if (isNear(size_t(at->k), k)) found[n++] = at->k, ++inCell;
+            }
+        });
+        std::sort(found.begin(), found.begin() + ptrdiff_t(n));
+        n = size_t(std::unique(found.begin(), found.begin() + ptrdiff_t(n)) - found.begin());
+        if (n > kFew) unread = std::min(unread, found[kFew]), n = kFew;
+        std::copy_n(found.begin(), n, few[k].begin());
+        fewCount[k] = uint8_t(n);
+        bound[k] = unread;
+    });
+
+    // In turn: a value takes the first entry among its near ones, which
+    // heads its bucket's chain before any entry after it, or becomes one.
+    std::vector<int32_t> entryOf(m, -1), valueOf;
+    valueOf.reserve(m);
+    for (size_t k = 0; k < m; ++k) {
+        int32_t found = -1;
+        for (size_t i = 0; i < fewCount[k] && found < 0 && few[k][i] < bound[k]; ++i)
+            found = entryOf[size_t(few[k][i])];
+        if (found < 0 && bound[k] < int32_t(k)) {
+            // Every earlier value near it: the first that is an entry.
+            int32_t first = -1;
+            cellsNear(k, [&](auto at, uint64_t key) {
+                for (; at != filed.end() && at->key == key && size_t(at->k) < k; ++at)
+                    if ((first < 0 || at->k < first) && entryOf[size_t(at->k)] >= 0 &&
+                        isNear(size_t(at->k), k))
+                        first = at->k;
+            });
+            if (first >= 0) found = entryOf[size_t(first)];
+        }
+        if (found < 0) {
+            found = int32_t(valueOf.size());
+            entryOf[k] = found;
+            valueOf.push_back(int32_t(k));
+        }
+        answers[k] = found;
+    }
+    const size_t entries = valueOf.size();
+    if (list.size() < entries) list.resize(entries);
+    spread(entries, [&](size_t e) { list[e] = {values[size_t(valueOf[e])], 0}; });
+    // Each bucket's chain links its entries in their order.
+    std::vector<int32_t> first(table.size() + 1, 0), byBucket(entries);
+    for (const int32_t k : valueOf) ++first[size_t(bucket[size_t(k)]) + 1];
+    for (size_t b = 0; b < table.size(); ++b) first[b + 1] += first[b];
+    {
+        std::vector<int32_t> at(first.begin(), first.end() - 1);
+        for (size_t e = 0; e < entries; ++e)
+            byBucket[size_t(at[size_t(bucket[size_t(valueOf[e])])]++)] = int32_t(e);
+    }
+    spread(table.size(), [&](size_t b) {
+        const auto from = size_t(first[b]), to = size_t(first[b + 1]);
+        if (from == to) return;
+        table[b] = byBucket[from] + 1;
+        for (size_t i = from; i + 1 < to; ++i)
+            list[size_t(byBucket[i])].NextNormal = byBucket[i + 1] + 1;
+    });
+    count = int32_t(entries);
 }
 
 template class NearIndexer<ZGXPoint>;

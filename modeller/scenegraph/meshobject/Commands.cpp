@@ -1,11 +1,55 @@
 // The commands that change the base model for good: smooth, divide and
 // crease level 0. The caller emits the result with BuildRMData.
+// Before Qt's headers, whose emit macro the pool's headers would meet.
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "ObjectTrap.h"
+#include "ZintraSG/LargePages.h"
 #include "ZintraSG/ZintraObject2.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ZintraSG {
+
+namespace {
+
+// Levels of this many faces and more are copied on several threads: one
+// element after another, millions of them take a good part of a second.
+constexpr size_t kCopyAtOnceFrom = 16384;
+
+template <class T>
+void CopyAtOnce(const std::vector<T>& from, std::vector<T>& to) {
+    RoomOnLargePages(to, from.size());
+    to.resize(from.size());
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, from.size(), 4096), [&](const auto& r) {
+        std::copy(from.begin() + ptrdiff_t(r.begin()), from.begin() + ptrdiff_t(r.end()),
+                  to.begin() + ptrdiff_t(r.begin()));
+    });
+}
+
+// to = from, the whole record; from's large lists are lent out meanwhile so
+// that the assignment copies the rest only.
+void CopyLevel(ZGXObject& from, ZGXObject& to) {
+    if (&from == &to) return;
+    if (from.FaceList.size() < kCopyAtOnceFrom) {
+        to = from;
+        return;
+    }
+    std::vector<ZGXPoint> points = std::move(from.PointList);
+    std::vector<ZGXEdge> edges = std::move(from.EdgeList);
+    std::vector<ZGXFace> faces = std::move(from.FaceList);
+    to = from;
+    from.PointList = std::move(points);
+    from.EdgeList = std::move(edges);
+    from.FaceList = std::move(faces);
+    CopyAtOnce(from.PointList, to.PointList);
+    CopyAtOnce(from.EdgeList, to.EdgeList);
+    CopyAtOnce(from.FaceList, to.FaceList);
+}
+
+}  // namespace
 
 float ZintraObject2::CreaseAngleOf() const {
     const float angle = (100.0f - attributes_.CreasingFactor) / 100.0f * 180.0f;
@@ -37,7 +81,7 @@ void ZintraObject2::Smooth(int32_t lngSmoothingLevel, ZGXCondition udtSmoothingC
                         sngSmoothingAngle, sngSmoothingTension);
             ReportWork();
         }
-        if (n > 0) levels_[0] = levels_[size_t(n)];
+        if (n > 0) CopyLevel(levels_[size_t(n)], levels_[0]);
         if (Creased) CreaseLevel(levels_[0], CreaseAngleOf());
         rmDataCurrent_ = false;
     });

@@ -639,3 +639,69 @@ TEST(NormalAndUVIndexers, AnswerAsTheChainWalk) {
     ExpectIndexerAnswersAsTheWalk<ZGXUVCoordinate>(
         UVAt, [](ZGXUVCoordinate& e) -> int32_t& { return e.NextUV; });
 }
+
+// Normals indexed at once answer, list and link as a NormalIndexer asking
+// each in turn: many normals near each other across cell borders, repeats,
+// values that are not finite, into both table types; and into a list that
+// already holds entries, which it asks in turn.
+TEST(IndexNormalsInTurn, AnswersListsAndLinksAsTheIndexerInTurn) {
+    std::vector<ZGXVector> crowded;
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24);
+    };
+    // Clusters a few tolerances wide: chains of near values, some near two
+    // entries that are not near each other.
+    for (int32_t i = 0; i < 30000; ++i) {
+        const int32_t c = int32_t(next() * 2000);
+        const float a = float(c) * 0.0031f, b = float(c % 97) * 0.031f;
+        const float jitter = 0.00025f;
+        crowded.push_back({std::cos(a) * std::sin(b) + (next() - 0.5f) * jitter,
+                           std::sin(a) * std::sin(b) + (next() - 0.5f) * jitter,
+                           std::cos(b) + (next() - 0.5f) * jitter});
+        if (i % 7 == 0) crowded.push_back(crowded[size_t(next() * float(crowded.size() - 1))]);
+        if (i % 5000 == 0) {
+            crowded.push_back({std::nanf(""), 0, 1});
+            crowded.push_back({INFINITY, 0, 0});
+            crowded.push_back({INFINITY, 0, 0});
+        }
+    }
+    std::vector<ZGXVector> few(crowded.begin(), crowded.begin() + 100);
+    struct Case {
+        const char* name;
+        const std::vector<ZGXVector>& values;
+        bool filled;  // the list holds entries first
+    } cases[] = {{"crowded", crowded, false}, {"few", few, false}, {"filled", crowded, true}};
+    for (const Case& c : cases)
+        for (int32_t type : {0, 1}) {
+            NearLevel<ZGXNormal> inTurn(type);
+            if (c.filled)
+                for (size_t k = 0; k < 50; ++k)
+                    modIndex2::IndexNormal(c.values[k * 3], inTurn.list, inTurn.count, inTurn.table,
+                                           type);
+            inTurn.list.resize(size_t(inTurn.count) + 11);
+            NearLevel<ZGXNormal> atOnce = inTurn;
+            std::vector<int32_t> expected;
+            {
+                modIndex2::NormalIndexer indexer(inTurn.list, inTurn.count, inTurn.table, type,
+                                                 modIndex2::NormalIndexer::Rule::Chains);
+                for (const ZGXVector& v : c.values) expected.push_back(indexer.Index({v, 0}));
+            }
+            std::vector<int32_t> answers;
+            modIndex2::IndexNormalsInTurn(c.values, atOnce.list, atOnce.count, atOnce.table, type,
+                                          answers);
+            ASSERT_EQ(answers, expected) << c.name << " type " << type;
+            ASSERT_EQ(atOnce.count, inTurn.count) << c.name;
+            ASSERT_EQ(atOnce.list.size(), inTurn.list.size()) << c.name;
+            EXPECT_EQ(atOnce.table, inTurn.table) << c.name;
+            for (int32_t i = 0; i < inTurn.count; ++i) {
+                const ZGXNormal &a = atOnce.list[size_t(i)], &b = inTurn.list[size_t(i)];
+                ASSERT_EQ(std::memcmp(&a.Vector, &b.Vector, sizeof a.Vector), 0)
+                    << c.name << " entry " << i;
+                ASSERT_EQ(a.NextNormal, b.NextNormal) << c.name << " entry " << i;
+            }
+            // The crowded values merge, as the case means them to.
+            if (&c.values == &crowded) EXPECT_LT(inTurn.count, int32_t(c.values.size()) * 9 / 10);
+        }
+}

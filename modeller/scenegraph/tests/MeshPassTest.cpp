@@ -773,6 +773,9 @@ TEST_F(MeshPassTest, DivisionAndCreasingOutputIsUnchangedBitForBit) {
         {"cube, sharper", true, 2, ZGXLessThan, 40, 0.5f, 80, 1652147570576920064ull},
         {"hills", false, 3, ZGXGreaterThan, 0, 0, 30, 5286111267798038402ull},
         {"hills, sharper", false, 2, ZGXLessThan, 20, -0.5f, 10, 16672359880749869129ull},
+        // Over 20,000 faces: large levels are creased on several threads.
+        {"hills, level 4", false, 4, ZGXGreaterThan, 0, 0, 30, 13268057496333082615ull},
+        {"hills, level 4, sharper", false, 4, ZGXLessThan, 20, -0.5f, 10, 3896931467681868971ull},
     };
     for (const Case& c : cases) {
         object = sg->CreateObject();

@@ -13,6 +13,7 @@
 #include <ZintraSG/ZGXTypes.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ZintraSG::modIndex2 {
@@ -81,6 +82,15 @@ extern template class NearIndexer<ZGXUVCoordinate>;
 using PointIndexer = NearIndexer<ZGXPoint>;
 using NormalIndexer = NearIndexer<ZGXNormal>;    // Chains only
 using UVIndexer = NearIndexer<ZGXUVCoordinate>;  // Chains only
+
+// What a NormalIndexer (Chains) asking for each value in turn answers, into
+// answers, for a list and table that start empty (else it asks in turn);
+// the list, its links and the table end as those asks leave them. For many
+// values the near ones are found on several threads first, and only the
+// choice among them runs in order.
+void IndexNormalsInTurn(std::span<const ZGXVector> values, std::vector<ZGXNormal>& list,
+                        int32_t& count, std::vector<int32_t>& table, int32_t type,
+                        std::vector<int32_t>& answers);
 
 // Find-or-append of many edges into one list, a hash look-up each rather
 // than a chain walk: answers what IndexEdge answers (the first entry of the
