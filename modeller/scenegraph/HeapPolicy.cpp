@@ -10,7 +10,9 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ZintraSG {
@@ -31,6 +33,18 @@ void AdviseLargePages(const void* data, size_t bytes) {
     const uintptr_t from = (begin + kLarge - 1) & ~(kLarge - 1);
     const uintptr_t to = (begin + bytes) & ~(kLarge - 1);
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+void PopulateAtOnce(const void* data, size_t bytes) {
+    constexpr size_t kFrom = size_t(16) << 20;
+    constexpr uintptr_t kPiece = uintptr_t(2) << 20, kPage = 4096;
+    if (bytes < kFrom) return;
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(data) & ~(kPage - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(data) + bytes;
+    tbb::parallel_for(size_t(0), size_t((end - begin + kPiece - 1) / kPiece), [&](size_t i) {
+        const uintptr_t from = begin + i * kPiece, to = std::min(end, from + kPiece);
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    });
 }
 
 }  // namespace ZintraSG

@@ -1,8 +1,11 @@
 // The model passes of the mesh object: division, smoothing, point refresh,
 // creasing, mirroring and patch evaluation, and the commands built on them.
+#include "ZintraSG/modIndex2.h"
 #include "ZintraSG/testing/MeshSupport.h"
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 using namespace ZintraSG;
 using sgtest::BuildLevel0;
@@ -182,6 +185,83 @@ TEST_F(MeshPassTest, DividingAgainClearsTheLinksOfTheLastDivision) {
     ASSERT_EQ(second.FaceListCount, first.FaceListCount);
     for (int32_t f = 0; f < first.FaceListCount; ++f)
         EXPECT_EQ(Corners(second.FaceList[size_t(f)]), Corners(first.FaceList[size_t(f)]));
+}
+
+// A divided level's adjacency is that of linking its faces one after
+// another: each edge numbered at its first corner, the lists of edges,
+// faces and points in corner order, and each bucket chaining its edges in
+// list order. A small level, and a large one whose edges have the wide table.
+TEST_F(MeshPassTest, DividedLevelLinksEdgesFacesAndPointsInCornerOrder) {
+    for (const int32_t n : {5, 80}) {
+        object = sg->CreateObject();
+        std::vector<ZGXVector> at;
+        for (int32_t y = 0; y < n; ++y)
+            for (int32_t x = 0; x < n; ++x) at.push_back({float(x), float(y), float((x * y) % 3)});
+        std::vector<ZGXFace> faces;
+        for (int32_t y = 0; y + 1 < n; ++y)
+            for (int32_t x = 0; x + 1 < n; ++x) {
+                const int32_t a = y * n + x, b = a + 1, c = a + n + 1, d = a + n;
+                if ((x + y) % 3 == 0) {
+                    faces.push_back(Face({a, b, c}));
+                    faces.push_back(Face({a, c, d}));
+                } else {
+                    faces.push_back(Face({a, b, c, d}));
+                }
+            }
+        BuildLevel0(*object, at, faces);
+        const ZGXObject L = object->DivideLevel(object->Level(0));
+        if (n == 80) ASSERT_GT(L.FaceListCount, 20000);
+
+        std::map<std::pair<int32_t, int32_t>, int32_t> numbered;
+        std::vector<std::pair<int32_t, int32_t>> ends;
+        std::vector<std::vector<int32_t>> edgeFaces, pointEdges(size_t(L.PointListCount)),
+            pointFaces(size_t(L.PointListCount));
+        for (int32_t f = 0; f < L.FaceListCount; ++f) {
+            const ZGXFace& face = L.FaceList[size_t(f)];
+            ASSERT_EQ(face.EdgeList.size(), size_t(face.PointCount));
+            for (int32_t j = 0; j < face.PointCount; ++j) {
+                const int32_t p = face.PointList[size_t(j)].Point;
+                const int32_t q = face.PointList[size_t((j + 1) % face.PointCount)].Point;
+                const std::pair key{std::min(p, q), std::max(p, q)};
+                const auto [it, added] = numbered.emplace(key, int32_t(ends.size()));
+                if (added) {
+                    ends.push_back(key);
+                    edgeFaces.emplace_back();
+                }
+                const int32_t e = it->second;
+                ASSERT_EQ(face.EdgeList[size_t(j)], e) << n << " face " << f << " corner " << j;
+                edgeFaces[size_t(e)].push_back(f);
+                pointEdges[size_t(p)].push_back(e);
+                pointFaces[size_t(p)].push_back(f);
+            }
+        }
+        auto listed = [](const auto& list, int32_t count) {
+            return std::vector<int32_t>(list.begin(), list.begin() + count);
+        };
+        ASSERT_EQ(L.EdgeListCount, int32_t(ends.size())) << n;
+        std::vector<std::vector<int32_t>> chains(L.EdgeHashTable.size());
+        for (int32_t e = 0; e < L.EdgeListCount; ++e) {
+            const ZGXEdge& edge = L.EdgeList[size_t(e)];
+            EXPECT_EQ(std::pair(edge.Point[0], edge.Point[1]), ends[size_t(e)]) << n << " " << e;
+            EXPECT_EQ(listed(edge.FaceList, edge.FaceCount), edgeFaces[size_t(e)]) << n << " " << e;
+            chains[size_t(modIndex2::BucketOfLong(edge.Point[0], L.EdgeHashTableType))].push_back(
+                e);
+        }
+        for (int32_t p = 0; p < L.PointListCount; ++p) {
+            const ZGXPoint& point = L.PointList[size_t(p)];
+            EXPECT_EQ(listed(point.EdgeList, point.EdgeCount), pointEdges[size_t(p)])
+                << n << " " << p;
+            EXPECT_EQ(listed(point.FaceList, point.FaceCount), pointFaces[size_t(p)])
+                << n << " " << p;
+        }
+        for (size_t b = 0; b < chains.size(); ++b) {
+            std::vector<int32_t> chain;
+            for (int32_t e = L.EdgeHashTable[b]; e != 0 && chain.size() <= ends.size();
+                 e = L.EdgeList[size_t(e - 1)].NextEdge)
+                chain.push_back(e - 1);
+            EXPECT_EQ(chain, chains[b]) << n << " bucket " << b;
+        }
+    }
 }
 
 TEST_F(MeshPassTest, SourceWithoutNormalsOrTexturesIsRefused) {

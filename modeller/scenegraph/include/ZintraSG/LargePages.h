@@ -12,6 +12,12 @@ namespace ZintraSG {
 // with large pages; a hint, without effect where there are none.
 void AdviseLargePages(const void* data, size_t bytes);
 
+// Has the system back [data, data + bytes) with memory now, on several
+// threads, for a large block about to be filled: one thread faulting in
+// hundreds of megabytes page by page spends longer there than on the
+// filling. Changes no byte; a hint, without effect where the system lacks it.
+void PopulateAtOnce(const void* data, size_t bytes);
+
 // Room for room entries in list, which is about to be filled afresh: when it
 // must grow, its contents are dropped first rather than moved.
 template <class T>
@@ -21,6 +27,7 @@ void RoomOnLargePages(std::vector<T>& list, size_t room) {
     list.shrink_to_fit();
     list.reserve(room);
     AdviseLargePages(list.data(), room * sizeof(T));
+    PopulateAtOnce(list.data(), room * sizeof(T));
 }
 
 }  // namespace ZintraSG
