@@ -1,11 +1,12 @@
 // Boolean operations of two 10,000-triangle spheres offset by half a radius
 // along an axis and off it, a 10,000-triangle torus minus a cube, a sphere
 // and a torus crossing it, two overlapping 1,000-triangle spheres, and cubes
-// touching along an edge and at a corner: the time of each operation (one
-// thread), whether its result is closed (every edge used once each way), its
-// thinnest face against the result's diagonal, and its volume beside the
-// volume and time of a corefinement on the same triangles; the times are
-// the median, fastest and slowest of five runs, the two taking turns.
+// touching along an edge and at a corner: the time of each operation (on
+// every core; the corefinement runs on one), whether its result is closed
+// (every edge used once each way), its thinnest face against the result's
+// diagonal, and its volume beside the volume and time of a corefinement on
+// the same triangles; the times are the median, fastest and slowest of five
+// runs, the two taking turns.
 #include <bench/BenchMeshes.h>
 #include <bench/RunStats.h>
 #include <booleans/modCSG.h>
