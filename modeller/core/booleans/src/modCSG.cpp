@@ -325,6 +325,14 @@ int32_t SplitPasses(IndexedMesh& target, IndexedMesh& tool) {
         }
         return !stop;
     };
+    // Crossings converge: after a pass or two each pass adds fewer faces
+    // than the one before. Where faces lying in a plane of the other
+    // operand's keep cutting each other's pieces, each pass adds more than
+    // the one before, over twice as many, until the memory is gone; after
+    // two such passes the passes end, as on a failed crossing.
+    const size_t start = nTarget + nTool;
+    size_t lastGrowth = 0;
+    int32_t rising = 0;
     int32_t passes = 0;
     for (; (nTarget != previousTarget || nTool != previousTool) && !stop && passes < kPasses;
          ++passes) {
@@ -334,6 +342,10 @@ int32_t SplitPasses(IndexedMesh& target, IndexedMesh& tool) {
             nTarget = target.FaceList.size();
             nTool = tool.FaceList.size();
         }
+        const size_t growth = nTarget + nTool - previousTarget - previousTool;
+        rising = passes > 0 && growth > lastGrowth ? rising + 1 : 0;
+        if (rising >= 2 && nTarget + nTool > 2 * start + 64) stop = true;
+        lastGrowth = growth;
     }
     return passes;
 }
