@@ -471,7 +471,8 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
         // point of this mesh may lie on the other surface unheld by it, and
         // the edge from it to a crossing would join the sides. A face with
         // two corners on the other surface, or lying on it, is walled in on
-        // its own.
+        // its own. A look-up in a point hash or the edge index costs more than
+        // a light loop's step: a few hundred pay for the threads.
         detail::ForEachIndex(
             held.size(),
             [&](size_t p) {
@@ -479,7 +480,7 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
                     held[p] = int8_t(
                         other.PointHash.Find(mesh.PointList[p], other.PointList) >= 0 ? 2 : 1);
             },
-            true, detail::kLightLoopFrom);
+            true, detail::kParallelFrom);
         // Each face's edges looked up ahead, on several threads, as Edge
         // codes.
         constexpr size_t kKept = 4;
@@ -505,7 +506,7 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
                 for (size_t k = 0; k < std::min(corners, kKept); ++k)
                     kept[kKept * size_t(open[i]) + k] = across(open[i], k);
             },
-            true, detail::kLightLoopFrom);
+            true, detail::kParallelFrom);
         // A run met again across an edge with both ends on the other
         // surface has that surface beside it, not around it: a gap in the
         // cut, or only a touch of the surfaces. Such runs are taken as
