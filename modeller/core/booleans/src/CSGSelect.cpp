@@ -456,8 +456,12 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
         }
         Decide decide(other, mesh, onSameFacing, onOppositeFacing);
         // Before a complete cut, or without the trees, only faces clear of
-        // the other surface are taken by runs.
-        if (!tree || !marked.load() || !CutOver(other, mesh)) {
+        // the other surface are taken by runs. So are those of a mesh much
+        // smaller than the other operand: the check that the cut is
+        // complete goes over every face of the other, and their runs save
+        // few rays.
+        if (!tree || !marked.load() || 4 * open.size() < other.FaceList.size() ||
+            !CutOver(other, mesh)) {
             open.insert(open.end(), alone.begin(), alone.end());
             std::sort(open.begin(), open.end());
             decide.ByClearRuns(open, look);
