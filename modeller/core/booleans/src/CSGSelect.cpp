@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace modCSG {
@@ -96,67 +99,97 @@ ZGXVector GetFaceCentroid(const std::vector<ZGXVector>& points, const IndexedFac
     return {(a.x + b.x + c.x) / 3, (a.Y + b.Y + c.Y) / 3, (a.Z + b.Z + c.Z) / 3};
 }
 
+namespace {
+
+// IsPointOutside, telling in onSurface whether the ray's origin lies on the
+// mesh, so that a facing rule gave the answer.
+bool PointOutside(const Ray& ray, const IndexedMesh& mesh, bool onSameFacing, bool onOppositeFacing,
+                  bool& onSurface) {
+    std::vector<RayHit> hits;
+    CastRay(mesh, ray, true, hits, 1.0e14f);
+    const RayHit *entering = nullptr, *leaving = nullptr;
+    for (const RayHit& h : hits) {
+        if (h.Side == 2 && !entering) entering = &h;
+        if (h.Side == 1 && !leaving) leaving = &h;
+    }
+    onSurface = true;
+    if (entering && modVector::VectorEquals(entering->Position, ray.Position))
+        return onOppositeFacing;
+    if (leaving && modVector::VectorEquals(leaving->Position, ray.Position)) return onSameFacing;
+    onSurface = false;
+    if (!entering) return !leaving;
+    if (!leaving) return true;
+    return entering->Distance <= leaving->Distance;
+}
+
+}  // namespace
+
 bool IsPointOutside(const Ray& ray, const IndexedMesh& mesh, bool onSameFacing,
                     bool onOppositeFacing) {
     return util::Trapped(kSource, [&] {
-        std::vector<RayHit> hits;
-        CastRay(mesh, ray, true, hits, 1.0e14f);
-        const RayHit *entering = nullptr, *leaving = nullptr;
-        for (const RayHit& h : hits) {
-            if (h.Side == 2 && !entering) entering = &h;
-            if (h.Side == 1 && !leaving) leaving = &h;
-        }
-        if (entering && modVector::VectorEquals(entering->Position, ray.Position))
-            return onOppositeFacing;
-        if (leaving && modVector::VectorEquals(leaving->Position, ray.Position))
-            return onSameFacing;
-        if (!entering) return !leaving;
-        if (!leaving) return true;
-        return entering->Distance <= leaving->Distance;
+        bool onSurface = false;
+        return PointOutside(ray, mesh, onSameFacing, onOppositeFacing, onSurface);
     });
 }
 
 namespace {
 
 int32_t ClassifyByRay(const IndexedMesh& other, const IndexedMesh& mesh, const IndexedFace& face,
-                      bool onSameFacing, bool onOppositeFacing) {
+                      bool onSameFacing, bool onOppositeFacing, bool& onSurface) {
     Ray ray;
     ray.Position = GetFaceCentroid(mesh.PointList, face);
     ray.Direction = face.Normal;
     if (std::fabs(face.Normal.x) < 0.0001f && std::fabs(face.Normal.Y) < 0.0001f &&
         std::fabs(face.Normal.Z) < 0.0001f)
         ray.Direction = {0, 0, 1};
-    return IsPointOutside(ray, other, onSameFacing, onOppositeFacing) ? 2 : 1;
+    const bool outside = util::Trapped(kSource, [&] {
+        return PointOutside(ray, other, onSameFacing, onOppositeFacing, onSurface);
+    });
+    return outside ? 2 : 1;
 }
 
 // What the classification does with each face: nothing (deleted, or its
-// side known), cast its own ray, or take it with its run.
-enum Look : char { kDone, kAlone, kClear };
+// side known), cast its own ray, take it with its run of clear faces, or
+// (once the cut is known complete) take it with the run its edges join it
+// to.
+enum Look : char { kDone, kAlone, kClear, kOpen };
+
+// Rays a run bounded by the other surface casts besides its first and
+// middle faces', spread over it.
+constexpr size_t kSpread = 6;
+
+// A face whose side is still to find, with three or more corners, all of
+// them points of the mesh at finite places: one whose ray can be cast.
+bool Castable(const IndexedMesh& mesh, const IndexedFace& face) {
+    if (face.PointList.size() < 3) return false;
+    for (int32_t p : face.PointList) {
+        if (p < 0 || size_t(p) >= mesh.PointList.size()) return false;
+        const ZGXVector& at = mesh.PointList[size_t(p)];
+        if (!std::isfinite(at.x) || !std::isfinite(at.Y) || !std::isfinite(at.Z)) return false;
+    }
+    return true;
+}
 
 // A face is clear when its box, a little widened, meets no face box of the
 // other operand: it touches no part of the other surface, so a run of such
 // faces joined edge to edge lies wholly on one side of it. Worked out for
-// every face on several threads, so that finding the runs after goes
-// through the marks, not through every face again.
-std::vector<char> LookAtFaces(const IndexedMesh& other, const IndexedMesh& mesh) {
-    std::vector<char> look(mesh.FaceList.size(), kDone);
+// the given faces (those still to decide) on several threads, so that
+// finding the runs after goes through the marks, not through every face
+// again.
+void LookAtFaces(const IndexedMesh& other, const IndexedMesh& mesh, std::span<const int32_t> faces,
+                 std::vector<char>& look) {
     detail::FaceTree* tree = detail::TreeOf(other);
     // Each question walks the other's tree: into a large one a few hundred
     // already pay for the threads.
     detail::ForEachIndex(
-        mesh.FaceList.size(),
-        [&](size_t f) {
+        faces.size(),
+        [&](size_t i) {
+            const auto f = size_t(faces[i]);
             const IndexedFace& face = mesh.FaceList[f];
-            if (face.Deleted || face.Status != 0) return;
             look[f] = kAlone;
-            if (!tree || face.PointList.size() < 3) return;
+            if (!tree || !Castable(mesh, face)) return;
             detail::Bounds box;
-            for (int32_t p : face.PointList) {
-                if (p < 0 || size_t(p) >= mesh.PointList.size()) return;
-                const ZGXVector& at = mesh.PointList[size_t(p)];
-                if (!std::isfinite(at.x) || !std::isfinite(at.Y) || !std::isfinite(at.Z)) return;
-                box.Take(at);
-            }
+            for (int32_t p : face.PointList) box.Take(mesh.PointList[size_t(p)]);
             for (int a = 0; a < 3; ++a) {
                 const double slack = 0.001 + 1e-6 * (std::fabs(box.lo[a]) + std::fabs(box.hi[a]));
                 box.lo[a] -= slack;
@@ -167,88 +200,395 @@ std::vector<char> LookAtFaces(const IndexedMesh& other, const IndexedMesh& mesh)
         true,
         other.FaceList.size() >= detail::kParallelFrom ? detail::kRaysSpreadFrom
                                                        : detail::kLightLoopFrom);
-    return look;
 }
+
+// Faces joined edge to edge, one run after another in faces, each from its
+// start on.
+struct Runs {
+    std::vector<int32_t> faces, starts;
+    size_t Count() const { return starts.empty() ? 0 : starts.size() - 1; }
+    std::span<const int32_t> operator[](size_t r) const {
+        return {faces.data() + starts[r], size_t(starts[r + 1] - starts[r])};
+    }
+};
+
+// The face across the edge from corner k of face g, -1 for none.
+int32_t FaceAcross(const IndexedMesh& mesh, int32_t g, size_t k) {
+    const auto& corners = mesh.FaceList[size_t(g)].PointList;
+    const modZTRMesh::EdgeRef* across =
+        mesh.EdgeIndex.Find(corners[(k + 1) % corners.size()], corners[k]);
+    return across ? across->Face : -1;
+}
+
+// The runs of faces marked from in look, grown from each such face g across
+// its edges k to the faces across(g, k) gives (-1 for none), when they are
+// marked from too; a face taken into a run is marked done. ended() is
+// called as each run is complete, its faces the last in runs.
+template <class Across, class Ended>
+void GrowRuns(const IndexedMesh& mesh, std::vector<char>& look, std::span<const int32_t> faces,
+              char from, Runs& runs, Across&& across, Ended&& ended) {
+    std::vector<int32_t> stack;
+    for (int32_t f : faces) {
+        if (look[size_t(f)] != from) continue;
+        runs.starts.push_back(int32_t(runs.faces.size()));
+        stack.assign(1, f);
+        look[size_t(f)] = kDone;
+        while (!stack.empty()) {
+            const int32_t g = stack.back();
+            stack.pop_back();
+            runs.faces.push_back(g);
+            const size_t corners = mesh.FaceList[size_t(g)].PointList.size();
+            for (size_t k = 0; k < corners; ++k) {
+                const int32_t h = across(g, k);
+                if (h < 0 || size_t(h) >= look.size() || look[size_t(h)] != from) continue;
+                look[size_t(h)] = kDone;
+                stack.push_back(h);
+            }
+        }
+        ended();
+    }
+    runs.starts.push_back(int32_t(runs.faces.size()));
+}
+
+// Decides the faces: each run by rays from its first face and its middle
+// one (and as many more spread over it as asked), each alone face by its
+// own. The faces of runs whose rays disagree (a ray grazing an edge, or a
+// run that reaches both sides) are left, in undecided.
+class Decide {
+public:
+    Decide(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacing, bool onOppositeFacing)
+        : other_(other), mesh_(mesh), same_(onSameFacing), opposite_(onOppositeFacing) {}
+
+    // The rays are cast after the runs are found, on several threads: no
+    // ray depends on another face's answer. With onSurface, whether each
+    // face's centroid lies on the other surface.
+    std::vector<int32_t> Rays(std::span<const int32_t> faces,
+                              std::vector<char>* onSurface = nullptr) const {
+        std::vector<int32_t> status(faces.size());
+        if (onSurface) onSurface->assign(faces.size(), 0);
+        detail::ForEachIndex(
+            faces.size(),
+            [&](size_t i) {
+                bool on = false;
+                status[i] = ClassifyByRay(other_, mesh_, mesh_.FaceList[size_t(faces[i])], same_,
+                                          opposite_, on);
+                if (onSurface) (*onSurface)[i] = on;
+            },
+            true, detail::kRaysSpreadFrom, 8);
+        return status;
+    }
+
+    // With firm, each face decided gets whether its side came from rays
+    // whose origins lie off the other surface, not from a facing rule.
+    void Take(const Runs& runs, std::span<const int32_t> alone, std::vector<int32_t>& undecided,
+              size_t spread = 0, std::vector<char>* firm = nullptr) {
+        std::vector<int32_t> asked;
+        std::vector<size_t> asks(runs.Count());
+        for (size_t r = 0; r < runs.Count(); ++r) {
+            const auto faces = runs[r];
+            const size_t before = asked.size();
+            asked.push_back(faces.front());
+            if (faces.size() >= 2) asked.push_back(faces[faces.size() / 2]);
+            for (size_t k = 1; k <= spread && k + 2 <= faces.size(); ++k)
+                asked.push_back(faces[(2 * k - 1) * faces.size() / (2 * spread + 2)]);
+            asks[r] = asked.size() - before;
+        }
+        asked.insert(asked.end(), alone.begin(), alone.end());
+        std::vector<char> onSurface;
+        const std::vector<int32_t> answer = Rays(asked, &onSurface);
+        auto offSurface = [&](size_t from, size_t count) {
+            return std::none_of(onSurface.begin() + std::ptrdiff_t(from),
+                                onSurface.begin() + std::ptrdiff_t(from + count),
+                                [](char on) { return on != 0; });
+        };
+        size_t next = 0;
+        for (size_t r = 0; r < runs.Count(); ++r) {
+            const auto faces = runs[r];
+            const auto from = answer.begin() + std::ptrdiff_t(next);
+            const bool off = offSurface(next, asks[r]);
+            next += asks[r];
+            const int32_t status = *from;
+            if (std::any_of(from, from + std::ptrdiff_t(asks[r]),
+                            [&](int32_t other) { return other != status; })) {
+                undecided.insert(undecided.end(), faces.begin(), faces.end());
+                continue;
+            }
+            for (int32_t g : faces) mesh_.FaceList[size_t(g)].Status = status;
+            if (firm)
+                for (int32_t g : faces) (*firm)[size_t(g)] = off;
+        }
+        for (int32_t f : alone) {
+            if (firm) (*firm)[size_t(f)] = offSurface(next, 1);
+            mesh_.FaceList[size_t(f)].Status = answer[next++];
+        }
+    }
+
+    // The given faces taken a run of clear faces at a time, the rest each
+    // by its own ray, and so are those of runs whose rays disagree.
+    void ByClearRuns(std::span<const int32_t> faces, std::vector<char>& look) {
+        LookAtFaces(other_, mesh_, faces, look);
+        std::vector<int32_t> alone, undecided;
+        for (int32_t f : faces)
+            if (look[size_t(f)] == kAlone) alone.push_back(f);
+        Runs runs;
+        GrowRuns(
+            mesh_, look, faces, kClear, runs,
+            [&](int32_t g, size_t k) { return FaceAcross(mesh_, g, k); }, [] {});
+        Take(runs, alone, undecided);
+        const std::vector<int32_t> own = Rays(undecided);
+        for (size_t i = 0; i < undecided.size(); ++i)
+            mesh_.FaceList[size_t(undecided[i])].Status = own[i];
+    }
+
+private:
+    const IndexedMesh& other_;
+    IndexedMesh& mesh_;
+    bool same_, opposite_;
+};
+
+bool AllMarked(const IndexedFace& face) {
+    return face.EdgeMarkList.size() >= face.PointList.size() &&
+           std::all_of(face.EdgeMarkList.begin(), face.EdgeMarkList.begin() + face.PointList.size(),
+                       [](int32_t mark) { return mark == 1; });
+}
+
+// Whether the cut went over every face of other it had to: each one not
+// deleted has all its edges marked, or lies wholly beyond a side of mesh's
+// box, as those the cut passes over (marked outside) do. The other's sides
+// are not read: they may be being written meanwhile. A face just touching
+// the box counts as within it.
+bool CutOver(const IndexedMesh& other, const IndexedMesh& mesh) {
+    detail::Bounds box;
+    box.Take(mesh.BoxMin);
+    box.Take(mesh.BoxMax);
+    std::atomic<bool> over = true;
+    detail::ForEachIndex(
+        other.FaceList.size(),
+        [&](size_t f) {
+            const IndexedFace& face = other.FaceList[f];
+            if (face.Deleted || AllMarked(face)) return;
+            detail::Bounds own;
+            if (Castable(other, face))
+                for (int32_t p : face.PointList) own.Take(other.PointList[size_t(p)]);
+            else
+                own = box;
+            if (own.Overlaps(box)) over.store(false, std::memory_order_relaxed);
+        },
+        true, detail::kLightLoopFrom);
+    return over.load();
+}
+
+// Whether the point may lie within 0.001 of the other surface: of a face
+// whose bounds reach that far, within that of its plane.
+bool NearSurface(const IndexedMesh& other, detail::FaceTree& tree, const ZGXVector& at) {
+    constexpr double kNear = 0.001;
+    detail::Bounds box;
+    box.Take(at);
+    for (int a = 0; a < 3; ++a) {
+        box.lo[a] -= kNear;
+        box.hi[a] += kNear;
+    }
+    std::vector<int32_t> faces;
+    tree.InBox(other, box, faces);
+    for (int32_t f : faces) {
+        const IndexedFace& face = other.FaceList[size_t(f)];
+        if (face.Deleted || face.PointList.empty()) continue;
+        const double length = std::sqrt(Dot(face.Normal, face.Normal));
+        const ZGXVector& corner = other.PointList[size_t(face.PointList[0])];
+        const double off = std::fabs(Dot(meshedit::Sub(at, corner), face.Normal));
+        // A face without a normal has no plane to be off.
+        if (!(off > kNear * length)) return true;
+    }
+    return false;
+}
+
+// What lies across an edge of a face: the face across, to join it to
+// (zero or more); nothing to join (kNone); the face across an edge with
+// both ends on the other surface (Beyond); or the face across an edge with
+// one end on it (Wall).
+namespace Edge {
+constexpr int32_t kNone = -1;
+constexpr int32_t kWall = std::numeric_limits<int32_t>::min() / 2;
+constexpr int32_t Beyond(int32_t face) {
+    return -2 - face;
+}
+constexpr int32_t Wall(int32_t face) {
+    return kWall - face;
+}
+constexpr bool IsBeyond(int32_t code) {
+    return code < kNone && code > kWall;
+}
+constexpr int32_t Face(int32_t code) {
+    return IsBeyond(code) ? -2 - code : kWall - code;
+}
+}  // namespace Edge
 
 }  // namespace
 
 void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacing,
                    bool onOppositeFacing) {
     util::Trapped(kSource, [&] {
-        if (detail::FaceTree* tree = detail::TreeOf(other)) tree->Prepare(other);
-        // Clear faces are taken a connected run at a time: rays from two of
-        // its faces decide the run, and only when they disagree (a ray
-        // grazing an edge) does each face get its own. The runs are found
-        // first and the rays cast after, on several threads; no ray depends
-        // on another face's answer.
-        std::vector<char> look = LookAtFaces(other, mesh);
-        // The runs one after another in runFaces, each from its start on;
-        // a face taken into a run is marked done in look.
-        std::vector<int32_t> alone, stack, runFaces, runStarts;
+        detail::FaceTree* tree = detail::TreeOf(other);
+        if (tree) tree->Prepare(other);
+        // The faces still to decide, and which points to ask the other
+        // operand for, on several threads; each face writes its own mark,
+        // and its corners' asks are all the same.
+        std::vector<char> look(mesh.FaceList.size(), kDone);
+        std::vector<int8_t> held(mesh.PointList.size(), 0);
+        std::atomic<bool> marked = true;
+        detail::ForEachIndex(
+            look.size(),
+            [&](size_t f) {
+                const IndexedFace& face = mesh.FaceList[f];
+                if (face.Deleted || face.Status != 0) return;
+                if (!AllMarked(face)) marked.store(false, std::memory_order_relaxed);
+                look[f] = kAlone;
+                if (!Castable(mesh, face)) return;
+                look[f] = kOpen;
+                for (int32_t p : face.PointList)
+                    std::atomic_ref<int8_t>(held[size_t(p)]).store(1, std::memory_order_relaxed);
+            },
+            true, detail::kLightLoopFrom);
+        std::vector<int32_t> open, alone;
         for (size_t f = 0; f < look.size(); ++f) {
+            if (look[f] == kOpen) open.push_back(int32_t(f));
             if (look[f] == kAlone) alone.push_back(int32_t(f));
-            if (look[f] != kClear) continue;
-            runStarts.push_back(int32_t(runFaces.size()));
-            stack.assign(1, int32_t(f));
-            look[f] = kDone;
-            while (!stack.empty()) {
-                const int32_t g = stack.back();
-                stack.pop_back();
-                runFaces.push_back(g);
-                const auto& corners = mesh.FaceList[size_t(g)].PointList;
-                for (size_t k = 0; k < corners.size(); ++k) {
-                    const modZTRMesh::EdgeRef* across =
-                        mesh.EdgeIndex.Find(corners[(k + 1) % corners.size()], corners[k]);
-                    if (!across) continue;
-                    const auto h = size_t(across->Face);
-                    if (h >= look.size() || look[h] != kClear) continue;
-                    look[h] = kDone;
-                    stack.push_back(int32_t(h));
+        }
+        Decide decide(other, mesh, onSameFacing, onOppositeFacing);
+        // Before a complete cut, or without the trees, only faces clear of
+        // the other surface are taken by runs. So are those of a mesh much
+        // smaller than the other operand: the check that the cut is
+        // complete goes over every face of the other, and their runs save
+        // few rays.
+        if (!tree || !marked.load() || 4 * open.size() < other.FaceList.size() ||
+            !CutOver(other, mesh)) {
+            open.insert(open.end(), alone.begin(), alone.end());
+            std::sort(open.begin(), open.end());
+            decide.ByClearRuns(open, look);
+            return;
+        }
+        // After it no face crosses the other surface but along its edges,
+        // and each crossing is a point of both meshes: two faces across an
+        // edge lie on one side when neither end is a point of the other
+        // operand too. An edge with one such end is a wall as well: the cut
+        // takes no crossing within its tolerance of an edge's end, so a
+        // point of this mesh may lie on the other surface unheld by it, and
+        // the edge from it to a crossing would join the sides. A face with
+        // two corners on the other surface, or lying on it, is walled in on
+        // its own. A look-up in a point hash or the edge index costs more than
+        // a light loop's step: a few hundred pay for the threads.
+        detail::ForEachIndex(
+            held.size(),
+            [&](size_t p) {
+                if (held[p])
+                    held[p] = int8_t(
+                        other.PointHash.Find(mesh.PointList[p], other.PointList) >= 0 ? 2 : 1);
+            },
+            true, detail::kParallelFrom);
+        // Each face's edges looked up ahead, on several threads, as Edge
+        // codes.
+        constexpr size_t kKept = 4;
+        auto across = [&](int32_t g, size_t k) {
+            const auto& corners = mesh.FaceList[size_t(g)].PointList;
+            const bool onA = held[size_t(corners[k])] == 2,
+                       onB = held[size_t(corners[(k + 1) % corners.size()])] == 2;
+            const int32_t h = FaceAcross(mesh, g, k);
+            if (h < 0) return Edge::kNone;
+            if (onA != onB) return Edge::Wall(h);
+            return onA ? Edge::Beyond(h) : h;
+        };
+        auto offEnd = [&](int32_t g, size_t k) {
+            const auto& corners = mesh.FaceList[size_t(g)].PointList;
+            const int32_t a = corners[k];
+            return held[size_t(a)] == 2 ? corners[(k + 1) % corners.size()] : a;
+        };
+        std::vector<int32_t> kept(kKept * look.size());
+        detail::ForEachIndex(
+            open.size(),
+            [&](size_t i) {
+                const auto corners = mesh.FaceList[size_t(open[i])].PointList.size();
+                for (size_t k = 0; k < std::min(corners, kKept); ++k)
+                    kept[kKept * size_t(open[i]) + k] = across(open[i], k);
+            },
+            true, detail::kParallelFrom);
+        // A run met again across an edge with both ends on the other
+        // surface has that surface beside it, not around it: a gap in the
+        // cut, or only a touch of the surfaces. Such runs are taken as
+        // before the cut.
+        std::vector<int32_t> runOf(look.size(), -1), runAt(look.size(), -1), beyond, unsure;
+        // The walls met: the face, the face across, the wall's end off the
+        // other operand's points.
+        std::vector<std::array<int32_t, 3>> walls;
+        Runs runs;
+        size_t firstFace = 0;
+        int32_t run = 0;
+        GrowRuns(
+            mesh, look, open, kOpen, runs,
+            [&](int32_t g, size_t k) {
+                const int32_t h = k < kKept ? kept[kKept * size_t(g) + k] : across(g, k);
+                if (h >= Edge::kNone) return h;
+                if (Edge::IsBeyond(h))
+                    beyond.push_back(Edge::Face(h));
+                else
+                    walls.push_back({g, Edge::Face(h), offEnd(g, k)});
+                return Edge::kNone;
+            },
+            [&] {
+                const auto faces = std::span(runs.faces).subspan(firstFace);
+                for (int32_t g : faces) runOf[size_t(g)] = run;
+                const bool around = std::any_of(beyond.begin(), beyond.end(), [&](int32_t h) {
+                    return size_t(h) < runOf.size() && runOf[size_t(h)] == run;
+                });
+                ++run;
+                beyond.clear();
+                if (around) {
+                    unsure.insert(unsure.end(), faces.begin(), faces.end());
+                    runs.faces.resize(firstFace);
+                    runs.starts.pop_back();
+                } else {
+                    for (int32_t g : faces) runAt[size_t(g)] = int32_t(runs.starts.size() - 1);
                 }
-            }
-        }
-        runStarts.push_back(int32_t(runFaces.size()));
-        const size_t runCount = runStarts.size() - 1;
-        auto run = [&](size_t r) {
-            return std::span<const int32_t>(runFaces.data() + runStarts[r],
-                                            size_t(runStarts[r + 1] - runStarts[r]));
-        };
-        auto rays = [&](const std::vector<int32_t>& faces) {
-            std::vector<int32_t> status(faces.size());
-            detail::ForEachIndex(
-                faces.size(),
-                [&](size_t i) {
-                    status[i] = ClassifyByRay(other, mesh, mesh.FaceList[size_t(faces[i])],
-                                              onSameFacing, onOppositeFacing);
-                },
-                true, detail::kRaysSpreadFrom, 8);
-            return status;
-        };
-        // Each run's first face and its middle one, then the faces alone.
-        std::vector<int32_t> asked;
-        for (size_t r = 0; r < runCount; ++r) {
-            const auto faces = run(r);
-            asked.push_back(faces.front());
-            if (faces.size() >= 2) asked.push_back(faces[faces.size() / 2]);
-        }
-        asked.insert(asked.end(), alone.begin(), alone.end());
-        const std::vector<int32_t> answer = rays(asked);
-        size_t next = 0;
+                firstFace = runs.faces.size();
+            });
         std::vector<int32_t> undecided;
-        for (size_t r = 0; r < runCount; ++r) {
-            const auto faces = run(r);
-            const int32_t status = answer[next++];
-            const bool agreed = faces.size() < 2 || answer[next++] == status;
-            if (!agreed) {
-                undecided.insert(undecided.end(), faces.begin(), faces.end());
-                continue;
-            }
-            for (int32_t g : faces) mesh.FaceList[size_t(g)].Status = status;
+        // A cut that missed crossings altogether leaves runs with no walls
+        // between the sides: a few more rays spread over each run find
+        // those.
+        std::vector<char> firm(look.size(), 0);
+        decide.Take(runs, alone, undecided, kSpread, &firm);
+        // A gap in the cut joins the sides into one run, whose rays may
+        // all fall on one side; the faces walled in beside it on the other
+        // side, which cast their own, then disagree with it across a wall.
+        // Such runs are taken as before the cut too. Sides a facing rule
+        // gave (a face on the other surface) tell nothing of that.
+        std::vector<int32_t> beside;
+        for (const auto& [g, h, end] : walls) {
+            const int32_t a = runAt[size_t(g)],
+                          b = size_t(h) < runAt.size() ? runAt[size_t(h)] : -1;
+            if (a < 0 || b < 0 || a == b || !firm[size_t(g)] || !firm[size_t(h)]) continue;
+            if (mesh.FaceList[size_t(g)].Status == mesh.FaceList[size_t(h)].Status) continue;
+            // Across a wall along the other surface the sides differ.
+            if (NearSurface(other, *tree, mesh.PointList[size_t(end)])) continue;
+            for (const int32_t f : {g, h})
+                if (runs[size_t(runAt[size_t(f)])].size() > 1) beside.push_back(f);
         }
-        for (int32_t f : alone) mesh.FaceList[size_t(f)].Status = answer[next++];
-        const std::vector<int32_t> own = rays(undecided);
-        for (size_t i = 0; i < undecided.size(); ++i)
-            mesh.FaceList[size_t(undecided[i])].Status = own[i];
+        // The faces of runs beside such walls, each asked on its own: where
+        // one disagrees with its run (or lies on the other surface), the
+        // run reaches both sides; where both agree, the sides do differ
+        // there, as beside a crossing the cut left out.
+        std::sort(beside.begin(), beside.end());
+        beside.erase(std::unique(beside.begin(), beside.end()), beside.end());
+        std::vector<char> onSurface;
+        const std::vector<int32_t> own = decide.Rays(beside, &onSurface);
+        std::vector<char> redo(runs.Count(), 0);
+        for (size_t i = 0; i < beside.size(); ++i)
+            if (onSurface[i] || own[i] != mesh.FaceList[size_t(beside[i])].Status)
+                redo[size_t(runAt[size_t(beside[i])])] = 1;
+        for (size_t r = 0; r < runs.Count(); ++r)
+            if (redo[r]) undecided.insert(undecided.end(), runs[r].begin(), runs[r].end());
+        undecided.insert(undecided.end(), unsure.begin(), unsure.end());
+        std::sort(undecided.begin(), undecided.end());
+        decide.ByClearRuns(undecided, look);
     });
 }
 
