@@ -1,12 +1,13 @@
 // Boolean operations of two 10,000-triangle spheres offset by half a radius
 // along an axis and off it, a 10,000-triangle torus minus a cube, a sphere
-// and a torus crossing it, two overlapping 1,000-triangle spheres, and cubes
-// touching along an edge and at a corner: the time of each operation (on
-// every core; the corefinement runs on one), whether its result is closed
-// (every edge used once each way), its thinnest face against the result's
-// diagonal, and its volume beside the volume and time of a corefinement on
-// the same triangles; the times are the median, fastest and slowest of five
-// runs, the two taking turns.
+// and a torus crossing it, two overlapping 1,000-triangle spheres, cubes
+// touching along an edge and at a corner, and a cylinder whose cap lies in
+// a face of a box: the time of each operation (on every core; the
+// corefinement runs on one), whether its result is closed (every edge used
+// once each way), its thinnest face against the result's diagonal, and its
+// volume beside the volume and time of a corefinement on the same
+// triangles; the times are the median, fastest and slowest of five runs,
+// the two taking turns.
 #include <bench/BenchMeshes.h>
 #include <bench/RunStats.h>
 #include <booleans/modCSG.h>
@@ -96,6 +97,30 @@ com::Ref<meshedit::Mesh> Box(meshedit::SceneGraph& sg, ZGXVector lo, ZGXVector h
                              {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     std::vector<int32_t> data;
     for (const auto& q : quads) data.insert(data.end(), {3, q[0], q[1], q[2], 3, q[0], q[2], q[3]});
+    data.push_back(0);
+    auto mesh = sg.CreateObject();
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, faces);
+    return mesh;
+}
+
+// A cylinder of n sides about the z axis, its caps fans of triangles, wound
+// outwards.
+com::Ref<meshedit::Mesh> Cylinder(meshedit::SceneGraph& sg, float radius, float z0, float z1,
+                                  int n) {
+    std::vector<ZGXVector> points;
+    for (const float z : {z0, z1})
+        for (int i = 0; i < n; ++i) {
+            const double angle = 2 * 3.14159265358979323846 * i / n;
+            points.push_back({radius * float(std::cos(angle)), radius * float(std::sin(angle)), z});
+        }
+    std::vector<int32_t> data;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        data.insert(data.end(), {3, i, j, n + j, 3, i, n + j, n + i});
+    }
+    for (int i = 1; i + 1 < n; ++i)
+        data.insert(data.end(), {3, 0, i + 1, i, 3, n, n + i, n + i + 1});
     data.push_back(0);
     auto mesh = sg.CreateObject();
     com::Ref<ZintraSG::ZintraFaceArray> faces;
@@ -274,4 +299,9 @@ int main(int argc, char** argv) {
             Box(sg, {1, 1, 0}, {2, 2, 1}));
     RunPair("cubes touching at a corner", Box(sg, {0, 0, 0}, {1, 1, 1}),
             Box(sg, {1, 1, 1}, {2, 2, 2}));
+    // A cap lying in a face of the other, inside it and outside it.
+    RunPair("a cylinder standing in a box", Box(sg, {-1, -1, 0}, {1, 1, 1}),
+            Cylinder(sg, 0.3f, 0.5f, 1, 64));
+    RunPair("a cylinder standing on a box", Box(sg, {-1, -1, 0}, {1, 1, 1}),
+            Cylinder(sg, 0.3f, 1, 2, 64));
 }

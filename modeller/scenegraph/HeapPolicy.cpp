@@ -8,9 +8,10 @@
 // in one long sweep at the next large request.
 #include "ZintraSG/LargePages.h"
 
+#include "ZintraSG/AtOnce.h"
+
 #include <malloc.h>
 #include <sys/mman.h>
-#include <tbb/parallel_for.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -41,7 +42,7 @@ void PopulateAtOnce(const void* data, size_t bytes) {
     if (bytes < kFrom) return;
     const uintptr_t begin = reinterpret_cast<uintptr_t>(data) & ~(kPage - 1);
     const uintptr_t end = reinterpret_cast<uintptr_t>(data) + bytes;
-    tbb::parallel_for(size_t(0), size_t((end - begin + kPiece - 1) / kPiece), [&](size_t i) {
+    EachAtOnce(size_t((end - begin + kPiece - 1) / kPiece), 1, [&](size_t i) {
         const uintptr_t from = begin + i * kPiece, to = std::min(end, from + kPiece);
         madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
     });

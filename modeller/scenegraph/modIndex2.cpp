@@ -1,13 +1,12 @@
 #include "ZintraSG/modIndex2.h"
 
+#include "ZintraSG/AtOnce.h"
 #include "ZintraSG/LargePages.h"
 #include "ZintraSG/MixBits.h"
 #include "ZintraSG/Prefetch.h"
 
 #include <com/Error.h>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 #include <tbb/parallel_sort.h>
 
 #include <algorithm>
@@ -366,11 +365,7 @@ void IndexNormalsInTurn(std::span<const ZGXVector> values, std::vector<ZGXNormal
     if (m < kSpreadFrom || m >= size_t(INT32_MAX) || count != 0 ||
         std::any_of(table.begin(), table.end(), [](int32_t b) { return b != 0; }))
         return inTurn();
-    auto spread = [&](size_t n, auto&& body) {
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, n, kGrain), [&](const auto& r) {
-            for (size_t i = r.begin(); i != r.end(); ++i) body(i);
-        });
-    };
+    auto spread = [&](size_t n, auto&& body) { EachAtOnce(n, kGrain, body); };
     // A bucket outside the table raises where the asks in turn raise it.
     std::vector<int32_t> bucket(m);
     std::atomic<bool> outside{false};

@@ -1,10 +1,7 @@
 // The commands that change the base model for good: smooth, divide and
 // crease level 0. The caller emits the result with BuildRMData.
-// Before Qt's headers, whose emit macro the pool's headers would meet.
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include "ObjectTrap.h"
+#include "ZintraSG/AtOnce.h"
 #include "ZintraSG/LargePages.h"
 #include "ZintraSG/ZintraObject2.h"
 
@@ -23,9 +20,9 @@ template <class T>
 void CopyAtOnce(const std::vector<T>& from, std::vector<T>& to) {
     RoomOnLargePages(to, from.size());
     to.resize(from.size());
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, from.size(), 4096), [&](const auto& r) {
-        std::copy(from.begin() + ptrdiff_t(r.begin()), from.begin() + ptrdiff_t(r.end()),
-                  to.begin() + ptrdiff_t(r.begin()));
+    ForBlocksAtOnce(from.size(), 4096, [&](size_t first, size_t last) {
+        std::copy(from.begin() + ptrdiff_t(first), from.begin() + ptrdiff_t(last),
+                  to.begin() + ptrdiff_t(first));
     });
 }
 

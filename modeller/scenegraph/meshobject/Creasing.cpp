@@ -1,11 +1,8 @@
 // Creased vertex normals: each corner takes its point's smooth normal, an
 // edge's normal or its face's normal, by which of its two edges bend less
 // than the crease angle.
-// Before Qt's headers, whose emit macro the pool's headers would meet.
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include "ObjectTrap.h"
+#include "ZintraSG/AtOnce.h"
 #include "ZintraSG/LargePages.h"
 #include "ZintraSG/SGTrap.h"
 #include "ZintraSG/ZintraObject2.h"
@@ -23,6 +20,22 @@ namespace {
 
 // Levels of this many faces and more are creased on several threads.
 constexpr size_t kSpreadFrom = 16384;
+
+// The normal a corner takes: its point's where both its edges are smooth,
+// else that of its smooth edge, else its face's.
+struct CornerNormal {
+    enum Kind { kPoint, kEdge, kFace } kind;
+    int32_t edge;  // of kEdge
+};
+
+template <class Smooth>
+CornerNormal NormalOfCorner(Smooth&& smooth, int32_t current, int32_t previous) {
+    const bool currentSmooth = smooth(current), previousSmooth = smooth(previous);
+    if (currentSmooth && previousSmooth) return {CornerNormal::kPoint, 0};
+    if (currentSmooth) return {CornerNormal::kEdge, current};
+    if (previousSmooth) return {CornerNormal::kEdge, previous};
+    return {CornerNormal::kFace, 0};
+}
 
 // Which normal each corner takes, as the corner loop in turn gives them:
 // the normals a level's corners take, each once, in the order of their
@@ -49,11 +62,7 @@ bool IndexCornersAtOnce(ZGXObject& L, Smooth&& smooth, std::vector<ZGXVector>& p
         firstCorner[f + 1] = firstCorner[f] + uint32_t(n);
     }
     const size_t corners = firstCorner[nf];
-    auto each = [](size_t n, auto&& body) {
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 1024), [&](const auto& r) {
-            for (size_t i = r.begin(); i != r.end(); ++i) body(i);
-        });
-    };
+    auto each = [](size_t n, auto&& body) { EachAtOnce(n, 1024, body); };
     // Normals numbered points first, then edges, then faces.
     std::vector<int32_t> source(corners);
     std::atomic<bool> lacking{false};
@@ -69,15 +78,11 @@ bool IndexCornersAtOnce(ZGXObject& L, Smooth&& smooth, std::vector<ZGXVector>& p
                 lacking = true;
                 return;
             }
-            const bool currentSmooth = smooth(current), previousSmooth = smooth(previous);
-            int32_t s = int32_t(np + ne + f);
-            if (currentSmooth && previousSmooth)
-                s = point;
-            else if (currentSmooth)
-                s = int32_t(np) + current;
-            else if (previousSmooth)
-                s = int32_t(np) + previous;
-            source[firstCorner[f] + size_t(k)] = s;
+            const CornerNormal taken = NormalOfCorner(smooth, current, previous);
+            source[firstCorner[f] + size_t(k)] = taken.kind == CornerNormal::kPoint ? point
+                                                 : taken.kind == CornerNormal::kEdge
+                                                     ? int32_t(np) + taken.edge
+                                                     : int32_t(np + ne + f);
         }
     });
     if (lacking) return false;
@@ -173,9 +178,7 @@ void ZintraObject2::CreaseLevel(ZGXObject& Level, float CreaseAngle) {
                 for (size_t i = 0; i < n; ++i) body(i);
                 return;
             }
-            tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 1024), [&](const auto& r) {
-                for (size_t i = r.begin(); i != r.end(); ++i) body(i);
-            });
+            EachAtOnce(n, 1024, body);
         };
 
         each(nf, [&](size_t f) {
@@ -240,13 +243,11 @@ void ZintraObject2::CreaseLevel(ZGXObject& Level, float CreaseAngle) {
                     const int32_t before = corner.Normal;
                     const int32_t current = Element(face.EdgeList, k);
                     const int32_t previous = Element(face.EdgeList, k > 0 ? k - 1 : n - 1);
-                    const bool currentSmooth = smooth(current), previousSmooth = smooth(previous);
-                    if (currentSmooth && previousSmooth)
+                    const CornerNormal taken = NormalOfCorner(smooth, current, previous);
+                    if (taken.kind == CornerNormal::kPoint)
                         corner.Normal = indexOf(pointIndex, pointNormals, corner.Point, true);
-                    else if (currentSmooth)
-                        corner.Normal = indexOf(edgeIndex, edgeNormals, current, true);
-                    else if (previousSmooth)
-                        corner.Normal = indexOf(edgeIndex, edgeNormals, previous, true);
+                    else if (taken.kind == CornerNormal::kEdge)
+                        corner.Normal = indexOf(edgeIndex, edgeNormals, taken.edge, true);
                     else
                         corner.Normal = indexOf(faceIndex, faceNormals, f, false);
                     renumbered = renumbered || corner.Normal != before;
