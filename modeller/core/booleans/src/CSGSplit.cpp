@@ -13,6 +13,7 @@
 #include <boost/container/small_vector.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <utility>
@@ -123,16 +124,33 @@ void CoplanarFaces(const IndexedMesh& other, const ZGXVector& normal, const ZGXV
     }
 }
 
+// Whether the edge from p to q of a face of the mesh with this normal bounds
+// the mesh's faces in that plane: the face across it lies out of the plane,
+// or there is none. An edge between two faces of one plane divides nothing
+// the other operand's pieces must keep apart.
+bool BoundsItsPlane(const IndexedMesh& mesh, int32_t p, int32_t q, const ZGXVector& normal) {
+    const modZTRMesh::EdgeRef* across = mesh.EdgeIndex.Find(q, p);
+    if (!across || across->Face < 0 || size_t(across->Face) >= mesh.FaceList.size()) return true;
+    const IndexedFace& face = mesh.FaceList[size_t(across->Face)];
+    return face.Deleted || !(Dot(face.Normal, normal) >= 0.99999);
+}
+
 // Where the edge from a (unit direction d, length l) crosses the edges of a
-// coplanar face, as hits on that face.
+// coplanar face, as hits on that face. Where the edge lies inside its own
+// mesh's faces of the plane (bounds false), only the face's edges that
+// bound the other's faces of the plane cut it: two edges each inside its
+// own mesh's region need no point, and one made there would only spread
+// spokes over both meshes, each cutting the other's again.
 void InPlaneCrossings(const IndexedMesh& other, int32_t g, const ZGXVector& a, const ZGXVector& d,
-                      float l, std::vector<RayHit>& hits) {
+                      float l, bool bounds, std::vector<RayHit>& hits) {
     const IndexedFace& face = other.FaceList[size_t(g)];
     const size_t n = face.PointList.size();
     bool proper = false, asked = false;
     for (size_t k = 0; k < n; ++k) {
-        const ZGXVector& q0 = PointAt(other, face.PointList[k]);
-        const ZGXVector& q1 = PointAt(other, face.PointList[(k + 1) % n]);
+        const int32_t p0 = face.PointList[k], p1 = face.PointList[(k + 1) % n];
+        if (!bounds && !BoundsItsPlane(other, p0, p1, face.Normal)) continue;
+        const ZGXVector& q0 = PointAt(other, p0);
+        const ZGXVector& q1 = PointAt(other, p1);
         const ZGXVector e = meshedit::Sub(q1, q0);
         const double el = std::sqrt(Dot(e, e));
         const double denom = Dot(Cross(d, e), face.Normal);
@@ -256,16 +274,23 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
     };
     gather();
 
-    // Faces of the other operand in this face's plane: the start point
-    // goes into the one that holds it, and their edges count as
-    // crossings, so that coplanar regions are cut along their outlines.
+    // Faces of the other operand in this face's plane: the start point of
+    // an edge bounding this mesh's faces of the plane goes into the one
+    // that holds it, and their edges count as crossings, so that coplanar
+    // regions are cut along their outlines.
     inPlane.clear();
     {
         const ZGXVector normal = FaceAt(mesh, face).Normal;
         const size_t faces = other.FaceList.size();
         CoplanarFaces(other, normal, a, b, near, tree, coplanar);
+        bool bounds = false;
+        if (!coplanar.empty()) {
+            std::array<int32_t, 2> ends{};
+            modZTRMesh::GetFaceEdge(FaceAt(mesh, face), edge, ends);
+            bounds = BoundsItsPlane(mesh, ends[0], ends[1], normal);
+        }
         for (int32_t g : coplanar)
-            if (IsPointInFace(other.FaceList[size_t(g)], a)) {
+            if (bounds && IsPointInFace(other.FaceList[size_t(g)], a)) {
                 if (!change) return true;
                 InsertPointInFace(g, other, a);
                 break;
@@ -275,7 +300,7 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
             gather();
             CoplanarFaces(other, normal, a, b, near, tree, coplanar);
         }
-        for (int32_t g : coplanar) InPlaneCrossings(other, g, a, ray.Direction, l, inPlane);
+        for (int32_t g : coplanar) InPlaneCrossings(other, g, a, ray.Direction, l, bounds, inPlane);
     }
 
     if (tree) std::erase_if(near, [&](int32_t g) { return !segment.Meets(tree->BoundsOf(g)); });

@@ -326,10 +326,11 @@ int32_t SplitPasses(IndexedMesh& target, IndexedMesh& tool) {
         return !stop;
     };
     // Crossings converge: after a pass or two each pass adds fewer faces
-    // than the one before. Where faces lying in a plane of the other
-    // operand's keep cutting each other's pieces, each pass adds more than
-    // the one before, over twice as many, until the memory is gone; after
-    // two such passes the passes end, as on a failed crossing.
+    // than the one before. Where the cuts keep cutting each other's pieces
+    // (as faces lying in one plane once did, each inner edge crossing the
+    // other's), each pass adds more than the one before, over twice as
+    // many, until the memory is gone; after two such passes the passes end,
+    // as on a failed crossing.
     const size_t start = nTarget + nTool;
     size_t lastGrowth = 0;
     int32_t rising = 0;

@@ -1,5 +1,6 @@
 #include "BooleanSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -104,6 +105,19 @@ Shape Reversed(Shape s) {
     return s;
 }
 
+Shape Fanned(Shape s, size_t over) {
+    std::vector<std::vector<int32_t>> faces;
+    for (const auto& f : s.faces) {
+        if (f.size() <= over) {
+            faces.push_back(f);
+            continue;
+        }
+        for (size_t k = 1; k + 1 < f.size(); ++k) faces.push_back({f[0], f[k], f[k + 1]});
+    }
+    s.faces = std::move(faces);
+    return s;
+}
+
 modCSG::IndexedMesh Indexed(const std::vector<ZGXVector>& points,
                             const std::vector<std::vector<int32_t>>& faces, bool check) {
     modCSG::IndexedMesh m;
@@ -153,6 +167,34 @@ double Volume(meshedit::Mesh& mesh) {
         }
     }
     return v;
+}
+
+double ThinnestFace(meshedit::Mesh& mesh) {
+    const auto points = plugtest::AllPoints(mesh);
+    if (points.empty()) return 0;
+    ZGXVector lo = points[0], hi = points[0];
+    for (const auto& p : points) {
+        lo = {std::min(lo.x, p.x), std::min(lo.Y, p.Y), std::min(lo.Z, p.Z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.Y, p.Y), std::max(hi.Z, p.Z)};
+    }
+    const double diagonal =
+        std::hypot(double(hi.x) - lo.x, double(hi.Y) - lo.Y, double(hi.Z) - lo.Z);
+    double thinnest = 1e300;
+    for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
+        const auto c = plugtest::Corners(mesh, f);
+        double nx = 0, ny = 0, nz = 0, longest = 0;
+        for (size_t k = 0; k < c.size(); ++k) {
+            const auto& a = points[size_t(c[k])];
+            const auto& b = points[size_t(c[(k + 1) % c.size()])];
+            nx += (double(a.Y) - b.Y) * (double(a.Z) + b.Z);
+            ny += (double(a.Z) - b.Z) * (double(a.x) + b.x);
+            nz += (double(a.x) - b.x) * (double(a.Y) + b.Y);
+            longest = std::max(longest,
+                               std::hypot(double(a.x) - b.x, double(a.Y) - b.Y, double(a.Z) - b.Z));
+        }
+        if (longest > 0) thinnest = std::min(thinnest, std::hypot(nx, ny, nz) / longest);
+    }
+    return thinnest / diagonal;
 }
 
 std::string EdgeUseFault(meshedit::Mesh& mesh) {

@@ -33,6 +33,8 @@ Shape LShape();
 Shape Band(int n);
 // The faces wound the other way.
 Shape Reversed(Shape s);
+// Each face of more than `over` corners as a fan of triangles from its first.
+Shape Fanned(Shape s, size_t over = 4);
 
 // An indexed mesh of the given faces over the given points (coincident
 // points merged), with its bounds.
@@ -46,6 +48,9 @@ com::Ref<meshedit::Mesh> ToMesh(meshedit::SceneGraph& sg, const Shape& s);
 
 // The volume the faces enclose (fans from corner 0).
 double Volume(meshedit::Mesh& mesh);
+// The least height of a face (twice its area over its longest edge) over
+// the diagonal of the mesh's box.
+double ThinnestFace(meshedit::Mesh& mesh);
 // Empty when every directed edge is held once and its reverse once; else
 // what is wrong.
 std::string EdgeUseFault(meshedit::Mesh& mesh);

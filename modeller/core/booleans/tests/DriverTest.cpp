@@ -294,18 +294,21 @@ TEST_F(BooleanTest, AnOperandNoRepairClosesIsRefusedAndLeftAsItWas) {
             }
 }
 
-// A cylinder whose cap lies in a face of a box, inside or outside it: the
-// cap's pieces and the face's kept cutting each other pass after pass, more
-// each time, until the faces filled the memory. Now the operation ends with
-// a closed result of the right volume or the error of a result that is not
-// a solid, and with no more than a few times the operands' faces.
-TEST_F(BooleanTest, ACapLyingInAFaceOfTheOtherEndsWithAResultOrAnError) {
+// A cylinder whose cap lies in a face of a box, inside or outside it, its
+// caps single polygons or fans of triangles: the cut meets each outline
+// once, so that the pieces in the plane are not cut again and again into
+// slivers. Each result is closed, of its volume, of about the operands'
+// faces, and of no face thinner than 1e-6 of its diagonal.
+TEST_F(BooleanTest, ACapLyingInAFaceOfTheOtherIsCutOnceAlongTheOutlines) {
     const Shape box = Box({-1, -1, 0}, {1, 1, 1});
     const int n = 64;
     const double cap = 0.5 * n * 0.3 * 0.3 * std::sin(2 * kPiD / n);
+    const Shape inside = Cylinder(0.3f, 0.5f, 1, n), outside = Cylinder(0.3f, 1, 2, n);
     const Pair pairs[] = {
-        {"inside", box, Cylinder(0.3f, 0.5f, 1, n), 4, 0.5 * cap, 0.5 * cap},
-        {"outside", box, Cylinder(0.3f, 1, 2, n), 4, cap, 0},
+        {"inside", box, inside, 4, 0.5 * cap, 0.5 * cap},
+        {"outside", box, outside, 4, cap, 0},
+        {"inside, fans", box, Fanned(inside), 4, 0.5 * cap, 0.5 * cap},
+        {"outside, fans", box, Fanned(outside), 4, cap, 0},
     };
     for (const Pair& p : pairs)
         for (int32_t code = 0; code <= 2; ++code) {
@@ -314,11 +317,11 @@ TEST_F(BooleanTest, ACapLyingInAFaceOfTheOtherEndsWithAResultOrAnError) {
                 auto result = Apply(p.target, p.tool, code);
                 ExpectClosed(*result, Expected(p, code), what);
                 EXPECT_LT(result->GetFaceCount(),
-                          20 * int32_t(p.target.faces.size() + p.tool.faces.size()))
+                          3 * int32_t(p.target.faces.size() + p.tool.faces.size()))
                     << what;
+                if (result->GetFaceCount() > 0) EXPECT_GT(ThinnestFace(*result), 1e-6) << what;
             } catch (const com::Error& e) {
-                EXPECT_EQ(e.Source(), "modCSG") << what;
-                EXPECT_EQ(e.Number(), modCSG::kNotSolid) << what;
+                ADD_FAILURE() << what << ": " << e.Description();
             }
         }
 }

@@ -4,6 +4,10 @@
 
 #include <booleans/modCSG.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 namespace {
 
 using namespace booltest;
@@ -150,6 +154,114 @@ TEST(SplitTest, AnEdgeCrossingTheOtherMeshSplitsBothAndMarksItsHalves) {
     IndexedMesh tiny = Indexed({{0, 0, -0.0004f}, {0, 0, 0.0004f}, {0, 3, 0}}, {{0, 1, 2}}, true);
     EXPECT_FALSE(modCSG::SplitAtEdgeCrossing(square, tiny, 0, 0));
     EXPECT_EQ(tiny.FaceList[0].EdgeMarkList[0], 1);
+}
+
+// An 8-sided cylinder standing on a unit box, its cap in the box's top face
+// (inside it, or across its edge), both as the driver cuts them, of
+// triangles. The faces in the plane are cut where an outline (an edge
+// between a face in the plane and one out of it) crosses an edge of the
+// other, and nowhere else: every point there lies on an outline and is a
+// point of both meshes where both have faces, and a further pass each way
+// finds nothing more to cut. Where two inner edges crossed, each cut added
+// spokes that crossed the other's inner edges again, pass after pass.
+TEST(SplitTest, FacesInOnePlaneAreCutOnlyWhereAnOutlineMeetsThem) {
+    constexpr double kPi = 3.14159265358979323846;
+    const int n = 8;
+    struct Case {
+        const char* what;
+        float x, y, z0, z1;  // the caps' centre and heights
+    } cases[] = {{"on the top face", 0.5f, 0.5f, 1, 2},
+                 {"in the box, its cap in the top face", 0.5f, 0.5f, 0.5f, 1},
+                 {"across the top face's edge", 1, 0.5f, 1, 2}};
+    for (const Case& c : cases) {
+        Shape cylinder = Cylinder(0.3f, c.z0, c.z1, n);
+        for (auto& p : cylinder.points) p = {p.x + c.x, p.Y + c.y, p.Z};
+        const Shape box = Fanned(Box({0, 0, 0}, {1, 1, 1}), 3);
+        cylinder = Fanned(cylinder, 3);
+        IndexedMesh target = Indexed(box.points, box.faces, true);
+        IndexedMesh tool = Indexed(cylinder.points, cylinder.faces, true);
+        modCSG::MarkFacesOutsideBox(tool, target);
+        modCSG::MarkFacesOutsideBox(target, tool);
+        modCSG::SplitPasses(target, tool);
+        const size_t faces = target.FaceList.size() + tool.FaceList.size();
+        modCSG::SplitPass(tool, target);
+        modCSG::SplitPass(target, tool);
+        EXPECT_EQ(target.FaceList.size() + tool.FaceList.size(), faces) << c.what;
+
+        // Whether p lies on the cap's outline, on the top face's, inside
+        // or on each.
+        auto onSegment = [](const ZGXVector& p, double ax, double ay, double bx, double by) {
+            const double ex = bx - ax, ey = by - ay;
+            const double t =
+                std::clamp(((p.x - ax) * ex + (p.Y - ay) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+            return std::hypot(p.x - ax - t * ex, p.Y - ay - t * ey) < 1e-4;
+        };
+        auto corner = [&](int i, double& x, double& y) {
+            const double a = 2 * kPi * (i % n) / n;
+            x = c.x + float(0.3 * std::cos(a));
+            y = c.y + float(0.3 * std::sin(a));
+        };
+        auto onCap = [&](const ZGXVector& p) {
+            for (int i = 0; i < n; ++i) {
+                double ax = 0, ay = 0, bx = 0, by = 0;
+                corner(i, ax, ay);
+                corner(i + 1, bx, by);
+                if (onSegment(p, ax, ay, bx, by)) return true;
+            }
+            return false;
+        };
+        auto inCap = [&](const ZGXVector& p) {
+            for (int i = 0; i < n; ++i) {
+                double ax = 0, ay = 0, bx = 0, by = 0;
+                corner(i, ax, ay);
+                corner(i + 1, bx, by);
+                if ((bx - ax) * (p.Y - ay) - (by - ay) * (p.x - ax) <
+                    -1e-4 * std::hypot(bx - ax, by - ay))
+                    return false;
+            }
+            return true;
+        };
+        auto onTop = [&](const ZGXVector& p) {
+            return onSegment(p, 0, 0, 1, 0) || onSegment(p, 1, 0, 1, 1) ||
+                   onSegment(p, 1, 1, 0, 1) || onSegment(p, 0, 1, 0, 0);
+        };
+        auto inTop = [](const ZGXVector& p) {
+            return p.x > -1e-4 && p.x < 1 + 1e-4 && p.Y > -1e-4 && p.Y < 1 + 1e-4;
+        };
+        // The points of a mesh's live faces lying in the plane z = 1.
+        auto inPlane = [](const IndexedMesh& m) {
+            std::vector<ZGXVector> points;
+            for (const auto& f : m.FaceList) {
+                if (f.Deleted) continue;
+                if (std::all_of(f.PointList.begin(), f.PointList.end(), [&](int32_t p) {
+                        return std::fabs(m.PointList[size_t(p)].Z - 1) < 1e-5;
+                    }))
+                    for (int32_t p : f.PointList) points.push_back(m.PointList[size_t(p)]);
+            }
+            return points;
+        };
+        auto holds = [](const IndexedMesh& m, const ZGXVector& p) {
+            return m.PointHash.Find(p, m.PointList) >= 0;
+        };
+        // Points off both outlines, and points of one mesh where the other
+        // has faces but no such point; the first few of each are shown.
+        int32_t off = 0, unshared = 0;
+        std::string shown;
+        auto check = [&](const IndexedMesh& m, const IndexedMesh& other, auto&& otherHasFaces) {
+            for (const ZGXVector& p : inPlane(m)) {
+                const bool away = !onCap(p) && !onTop(p);
+                const bool alone = otherHasFaces(p) && !holds(other, p);
+                off += away;
+                unshared += alone;
+                if ((away || alone) && off + unshared <= 4)
+                    shown += " (" + std::to_string(p.x) + ", " + std::to_string(p.Y) + ")";
+            }
+        };
+        check(target, tool, inCap);
+        check(tool, target, inTop);
+        EXPECT_EQ(off, 0) << c.what << ":" << shown;
+        EXPECT_EQ(unshared, 0) << c.what << ":" << shown;
+    }
 }
 
 }  // namespace
