@@ -25,38 +25,73 @@ int ChannelThreads(std::chrono::nanoseconds work) {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-int ThreadChoice::threads(std::chrono::nanoseconds work) {
+int ThreadChoice::threads(std::chrono::nanoseconds work, bool pipeable) {
     const int n = ChannelThreads(work);
     counted_ = channelThreads.load() == 0 && n > 1;
+    // A count that was set runs as the pipe wherever it can.
+    piped_ = pipeable;
     if (!counted_) return n;
+    if (phase_ == Phase::Piped && !pipeable) phase_ = Phase::Shared;
     switch (phase_) {
+        case Phase::Piped:
+            return n;
         case Phase::Shared:
+            piped_ = false;
             return n;
         case Phase::Alone:
             return 1;
         default:
+            piped_ = pipeable && pipe_;
             return shared_ ? n : 1;
     }
+}
+
+void ThreadChoice::next(Phase phase) {
+    phase_ = phase;
+    blocks_ = 0;
+    cpu_ = wall_ = std::chrono::nanoseconds{0};
+}
+
+void ThreadChoice::choose(double aloneRate) {
+    const bool shared = sharedRate_ * kWorthwhile < aloneRate;
+    const bool clear = shared ? sharedRate_ * kClear < aloneRate : aloneRate * kClear < sharedRate_;
+    stay_ = chosen_ && shared == shared_ && clear ? std::min(2 * stay_, kStayMost) : kStay;
+    shared_ = shared;
+    chosen_ = true;
+    next(Phase::Stay);
 }
 
 void ThreadChoice::ran(std::chrono::nanoseconds cpu, std::chrono::nanoseconds wall) {
     if (!counted_) return;
     cpu_ += cpu;
     wall_ += wall;
-    if (++blocks_ < (phase_ == Phase::Stay ? kStay : kTrial)) return;
+    if (++blocks_ < (phase_ == Phase::Stay ? stay_ : kTrial)) return;
     const double rate =
         double(wall_.count()) / double(std::max<std::chrono::nanoseconds::rep>(cpu_.count(), 1));
-    if (phase_ == Phase::Shared) {
-        sharedRate_ = rate;
-        phase_ = Phase::Alone;
-    } else if (phase_ == Phase::Alone) {
-        shared_ = sharedRate_ * kWorthwhile < rate;
-        phase_ = Phase::Stay;
-    } else {
-        phase_ = Phase::Shared;
+    switch (phase_) {
+        case Phase::Piped:
+            pipedWall_ = double(wall_.count()) / blocks_;
+            pipedRate_ = rate;
+            pipe_ = true;
+            return next(Phase::Shared);
+        case Phase::Shared:
+            // No pipe was tried when its blocks could not run as one.
+            if (pipedWall_ > 0.0 && pipedWall_ < double(wall_.count()) / blocks_) {
+                sharedRate_ = pipedRate_;
+            } else {
+                sharedRate_ = rate;
+                pipe_ = false;
+            }
+            pipedWall_ = 0.0;
+            // One thread's wall time is never below its processor time: when
+            // threads beat that by a wide margin, one thread cannot win.
+            if (sharedRate_ * kClear < 1.0) return choose(1.0);
+            return next(Phase::Alone);
+        case Phase::Alone:
+            return choose(rate);
+        default:
+            return next(Phase::Piped);
     }
-    blocks_ = 0;
-    cpu_ = wall_ = std::chrono::nanoseconds{0};
 }
 
 std::chrono::nanoseconds ThreadCpuTime() {

@@ -264,16 +264,17 @@ int StageGroupEngine::run(T* frames, int n) {
     // reverb gathers whole blocks) is light work: it stays on this thread,
     // and neither the choice of threads nor the work it goes by sees it.
     const bool light = handsOnNothing(order, groups, n);
-    const int choice = light ? 1 : threadChoice_.threads(work_);
     // The enhancer and the pitch shift each run the time-stretch library,
     // one after the other: on threads of their own, the pitch shift takes
     // each piece of the block as the enhancer hands it on. Only for one or
     // two channels: with six, the channels' threads already keep the
     // processors busy, and the pitch shift's threads only cost time.
-    bool piped = false;
+    bool pipeable = false;
     if constexpr (is16)
-        piped = choice > 1 && C <= 2 && enabled_ == previous_ && (enabled_ & kGroupHighFreq) &&
-                (enabled_ & kGroupPitch);
+        pipeable = C <= 2 && enabled_ == previous_ && (enabled_ & kGroupHighFreq) &&
+                   (enabled_ & kGroupPitch);
+    const int choice = light ? 1 : threadChoice_.threads(work_, pipeable);
+    const bool piped = choice > 1 && pipeable && threadChoice_.piped();
     const int jobs = piped ? 2 * C : C;
     const int threads = std::min(choice, jobs);
     if (piped)

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <random>
 #include <thread>
+#include <utility>
 
 using namespace dsptest;
 
@@ -175,7 +176,7 @@ TEST(ChannelWorkers, TrialsChooseTheQuickerOfThreadsAndOneThread) {
         double shared, alone;  // wall per processor time on threads and on one
         int forced;            // SetChannelThreads
         bool threads;          // the blocks between trials run on threads
-    } cases[] = {{0.6, 1.0, 0, true},   {1.0, 1.2, 0, true},  {1.0, 1.0, 0, false},
+    } cases[] = {{0.8, 1.0, 0, true},   {1.0, 1.2, 0, true},  {1.0, 1.0, 0, false},
                  {1.0, 1.04, 0, false}, {1.5, 1.0, 0, false}, {0.6, 1.0, 3, true}};
     for (const Case& k : cases) {
         ThreadsScope scope(k.forced);
@@ -198,4 +199,76 @@ TEST(ChannelWorkers, TrialsChooseTheQuickerOfThreadsAndOneThread) {
         // Then the next trial.
         block(c, many, trials, k.shared);
     }
+
+    // Threads at well under the processor time they took: one thread, whose
+    // wall time is at least its processor time, is not tried.
+    Choice c;
+    for (int b = 0; b < Choice::kTrial; ++b) {
+        EXPECT_EQ(c.threads(work), all);
+        c.ran(cpu, microseconds(600));
+    }
+    EXPECT_EQ(c.threads(work), all);
+    EXPECT_FALSE(c.timing());
+}
+
+// Blocks that could run as a pipe try it first, then the channels side by
+// side, then one thread; between trials threads go the way whose blocks took
+// the shorter wall time. A choice made again by a wide margin holds twice as
+// long the next time, up to a bound; a narrow one starts over.
+TEST(ChannelWorkers, TrialsRunAPipeAsThePipeOrAsChannelsWhicheverIsQuicker) {
+    using std::chrono::microseconds;
+    const int all = static_cast<int>(std::thread::hardware_concurrency());
+    if (all < 2) GTEST_SKIP() << "one processor";
+    using Choice = dsp::ThreadChoice;
+    const microseconds work(2000), cpu(1000);
+    struct Case {
+        double piped, shared, alone;  // wall per block on each way (ms)
+        bool threads, pipe;           // the way between trials
+    } cases[] = {
+        {0.8, 0.9, 1.0, true, true}, {0.9, 0.8, 1.0, true, false}, {2.0, 2.0, 1.0, false, false}};
+    for (const Case& k : cases) {
+        const std::string what = std::to_string(k.piped) + " " + std::to_string(k.shared);
+        auto block = [&](Choice& c, int expect, bool pipe, double wall) {
+            EXPECT_EQ(c.threads(work, true), expect) << what;
+            if (expect > 1) EXPECT_EQ(c.piped(), pipe) << what;
+            c.ran(cpu, microseconds(static_cast<long>(wall * 1000)));
+        };
+        Choice c;
+        for (int b = 0; b < Choice::kTrial; ++b) block(c, all, true, k.piped);
+        for (int b = 0; b < Choice::kTrial; ++b) block(c, all, false, k.shared);
+        for (int b = 0; b < Choice::kTrial; ++b) block(c, 1, false, k.alone);
+        for (int b = 0; b < Choice::kStay; ++b) block(c, k.threads ? all : 1, k.pipe, 1.0);
+        // A block of the next trial, which runs as the pipe again.
+        block(c, all, true, k.piped);
+    }
+
+    // How long each stay lasts: trials at the given wall times per block
+    // (threads, then one thread), then the stay, counted up to the block
+    // that starts the next trial.
+    auto stays = [&](std::vector<std::pair<double, double>> rounds) {
+        Choice c;
+        std::vector<int> lengths;
+        int untimed = 0;
+        for (size_t round = 0; round < rounds.size();) {
+            const bool one = c.threads(work, true) == 1;
+            if (!c.timing()) {
+                ++untimed;
+                c.ran(microseconds(0), cpu);
+                continue;
+            }
+            if (untimed > 0) {
+                lengths.push_back(std::exchange(untimed, 0));
+                if (++round == rounds.size()) break;
+            }
+            const auto [shared, alone] = rounds[round];
+            c.ran(cpu, microseconds(static_cast<long>((one ? alone : shared) * 1000)));
+        }
+        return lengths;
+    };
+    const int s = Choice::kStay, most = Choice::kStayMost;
+    const std::pair<double, double> wide{0.5, 1.0}, narrow{0.9, 1.0}, alone{2.0, 1.0};
+    EXPECT_EQ(stays({wide, wide, wide, wide, wide}),
+              (std::vector<int>{s, 2 * s, 4 * s, most, most}));
+    EXPECT_EQ(stays({narrow, narrow, narrow}), (std::vector<int>{s, s, s}));
+    EXPECT_EQ(stays({wide, wide, alone, alone, narrow}), (std::vector<int>{s, 2 * s, s, 2 * s, s}));
 }

@@ -20,10 +20,18 @@ int ChannelThreads(std::chrono::nanoseconds work);
 // The threads of one chain's blocks: ChannelThreads by the work, and among
 // one thread and several the quicker for the work on this machine now. Every
 // so often a few blocks run on threads and a few on the caller's thread
-// alone, each timed as wall time per processor time of its channels; the
+// alone, each timed as wall time per processor time of its channels (one
+// thread alone is left out when threads are far quicker than it can be); the
 // blocks up to the next trial take the quicker way (threads only when they
 // are clearly quicker: on a busy machine they mostly wait for processors
 // and for each other). A count given to SetChannelThreads is always used.
+//
+// A chain whose blocks can also run as a pipe (a stage handing its output to
+// the next on a thread of its own) tries that too, first: the pipe and the
+// channels side by side do the same work, so the one with the shorter wall
+// time per block is the way threads go. Which wins depends on the machine:
+// the pipe overlaps more, but it needs twice the threads and each of them
+// waits for the other's pieces.
 class ThreadChoice {
 public:
     // Blocks of each trial, and blocks between trials. Only blocks worth
@@ -31,10 +39,20 @@ public:
     // whole 4,096-frame blocks): a wrong choice lasts some 1,000 blocks.
     static constexpr int kTrial = 8;
     static constexpr int kStay = 64;
-    // How much quicker threads must be to be used.
+    // A choice made again by a wide margin holds twice as long the next
+    // time, up to this many blocks: trials of a way that is far slower cost
+    // time of their own.
+    static constexpr int kStayMost = 8 * kStay;
+    // How much quicker threads must be to be used, and the margin that
+    // lengthens the stay.
     static constexpr double kWorthwhile = 1.05;
+    static constexpr double kClear = 1.5;
 
-    int threads(std::chrono::nanoseconds work);
+    // The threads for a block whose channels took about `work` in all, which
+    // could run as a pipe or not.
+    int threads(std::chrono::nanoseconds work, bool pipeable = false);
+    // Whether that block, when on threads, runs as the pipe.
+    bool piped() const { return piped_; }
     // Whether the block that threads() was asked for is timed: ran() then
     // wants its channels' processor time.
     bool timing() const { return counted_ && phase_ != Phase::Stay; }
@@ -42,11 +60,21 @@ public:
     void ran(std::chrono::nanoseconds cpu, std::chrono::nanoseconds wall);
 
 private:
-    enum class Phase { Shared, Alone, Stay };
-    Phase phase_ = Phase::Shared;
+    enum class Phase { Piped, Shared, Alone, Stay };
+    void next(Phase phase);
+    // Ends a trial: threads or one thread, by their wall per processor time.
+    void choose(double aloneRate);
+
+    Phase phase_ = Phase::Piped;
     bool counted_ = false;  // the last block took part
+    bool piped_ = false;    // the last block's way on threads
     bool shared_ = true;    // the way between trials
+    bool pipe_ = false;     // threads go as the pipe between trials
+    bool chosen_ = false;   // a choice was made before
     int blocks_ = 0;
+    int stay_ = kStay;
+    double pipedWall_ = 0.0;   // wall per block as the pipe
+    double pipedRate_ = 0.0;   // and per processor time
     double sharedRate_ = 0.0;  // wall per processor time on threads
     std::chrono::nanoseconds cpu_{0}, wall_{0};
 };
