@@ -102,8 +102,9 @@ void BothAtOnce(bool spread, const std::function<void()>& first,
 }
 
 void ReleaseAside(std::function<void()> release) {
-    // The sanitizer would not see the hand-over either (see above).
-    if (kPlainThreads) return release();
+    // The sanitizer would not see the hand-over either (see above); a
+    // process kept to one thread frees its records itself.
+    if (kPlainThreads || Workers() < 2) return release();
     tbb::this_task_arena::enqueue(std::move(release));
 }
 
