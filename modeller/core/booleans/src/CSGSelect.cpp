@@ -15,7 +15,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <limits>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -99,53 +98,37 @@ ZGXVector GetFaceCentroid(const std::vector<ZGXVector>& points, const IndexedFac
     return {(a.x + b.x + c.x) / 3, (a.Y + b.Y + c.Y) / 3, (a.Z + b.Z + c.Z) / 3};
 }
 
-namespace {
-
-// IsPointOutside, telling in onSurface whether the ray's origin lies on the
-// mesh, so that a facing rule gave the answer.
-bool PointOutside(const Ray& ray, const IndexedMesh& mesh, bool onSameFacing, bool onOppositeFacing,
-                  bool& onSurface) {
-    std::vector<RayHit> hits;
-    CastRay(mesh, ray, true, hits, 1.0e14f);
-    const RayHit *entering = nullptr, *leaving = nullptr;
-    for (const RayHit& h : hits) {
-        if (h.Side == 2 && !entering) entering = &h;
-        if (h.Side == 1 && !leaving) leaving = &h;
-    }
-    onSurface = true;
-    if (entering && modVector::VectorEquals(entering->Position, ray.Position))
-        return onOppositeFacing;
-    if (leaving && modVector::VectorEquals(leaving->Position, ray.Position)) return onSameFacing;
-    onSurface = false;
-    if (!entering) return !leaving;
-    if (!leaving) return true;
-    return entering->Distance <= leaving->Distance;
-}
-
-}  // namespace
-
 bool IsPointOutside(const Ray& ray, const IndexedMesh& mesh, bool onSameFacing,
                     bool onOppositeFacing) {
     return util::Trapped(kSource, [&] {
-        bool onSurface = false;
-        return PointOutside(ray, mesh, onSameFacing, onOppositeFacing, onSurface);
+        std::vector<RayHit> hits;
+        CastRay(mesh, ray, true, hits, 1.0e14f);
+        const RayHit *entering = nullptr, *leaving = nullptr;
+        for (const RayHit& h : hits) {
+            if (h.Side == 2 && !entering) entering = &h;
+            if (h.Side == 1 && !leaving) leaving = &h;
+        }
+        if (entering && modVector::VectorEquals(entering->Position, ray.Position))
+            return onOppositeFacing;
+        if (leaving && modVector::VectorEquals(leaving->Position, ray.Position))
+            return onSameFacing;
+        if (!entering) return !leaving;
+        if (!leaving) return true;
+        return entering->Distance <= leaving->Distance;
     });
 }
 
 namespace {
 
 int32_t ClassifyByRay(const IndexedMesh& other, const IndexedMesh& mesh, const IndexedFace& face,
-                      bool onSameFacing, bool onOppositeFacing, bool& onSurface) {
+                      bool onSameFacing, bool onOppositeFacing) {
     Ray ray;
     ray.Position = GetFaceCentroid(mesh.PointList, face);
     ray.Direction = face.Normal;
     if (std::fabs(face.Normal.x) < 0.0001f && std::fabs(face.Normal.Y) < 0.0001f &&
         std::fabs(face.Normal.Z) < 0.0001f)
         ray.Direction = {0, 0, 1};
-    const bool outside = util::Trapped(kSource, [&] {
-        return PointOutside(ray, other, onSameFacing, onOppositeFacing, onSurface);
-    });
-    return outside ? 2 : 1;
+    return IsPointOutside(ray, other, onSameFacing, onOppositeFacing) ? 2 : 1;
 }
 
 // What the classification does with each face: nothing (deleted, or its
@@ -260,28 +243,21 @@ public:
         : other_(other), mesh_(mesh), same_(onSameFacing), opposite_(onOppositeFacing) {}
 
     // The rays are cast after the runs are found, on several threads: no
-    // ray depends on another face's answer. With onSurface, whether each
-    // face's centroid lies on the other surface.
-    std::vector<int32_t> Rays(std::span<const int32_t> faces,
-                              std::vector<char>* onSurface = nullptr) const {
+    // ray depends on another face's answer.
+    std::vector<int32_t> Rays(std::span<const int32_t> faces) const {
         std::vector<int32_t> status(faces.size());
-        if (onSurface) onSurface->assign(faces.size(), 0);
         detail::ForEachIndex(
             faces.size(),
             [&](size_t i) {
-                bool on = false;
                 status[i] = ClassifyByRay(other_, mesh_, mesh_.FaceList[size_t(faces[i])], same_,
-                                          opposite_, on);
-                if (onSurface) (*onSurface)[i] = on;
+                                          opposite_);
             },
             true, detail::kRaysSpreadFrom, 8);
         return status;
     }
 
-    // With firm, each face decided gets whether its side came from rays
-    // whose origins lie off the other surface, not from a facing rule.
     void Take(const Runs& runs, std::span<const int32_t> alone, std::vector<int32_t>& undecided,
-              size_t spread = 0, std::vector<char>* firm = nullptr) {
+              size_t spread = 0) {
         std::vector<int32_t> asked;
         std::vector<size_t> asks(runs.Count());
         for (size_t r = 0; r < runs.Count(); ++r) {
@@ -294,18 +270,11 @@ public:
             asks[r] = asked.size() - before;
         }
         asked.insert(asked.end(), alone.begin(), alone.end());
-        std::vector<char> onSurface;
-        const std::vector<int32_t> answer = Rays(asked, &onSurface);
-        auto offSurface = [&](size_t from, size_t count) {
-            return std::none_of(onSurface.begin() + std::ptrdiff_t(from),
-                                onSurface.begin() + std::ptrdiff_t(from + count),
-                                [](char on) { return on != 0; });
-        };
+        const std::vector<int32_t> answer = Rays(asked);
         size_t next = 0;
         for (size_t r = 0; r < runs.Count(); ++r) {
             const auto faces = runs[r];
             const auto from = answer.begin() + std::ptrdiff_t(next);
-            const bool off = offSurface(next, asks[r]);
             next += asks[r];
             const int32_t status = *from;
             if (std::any_of(from, from + std::ptrdiff_t(asks[r]),
@@ -314,13 +283,8 @@ public:
                 continue;
             }
             for (int32_t g : faces) mesh_.FaceList[size_t(g)].Status = status;
-            if (firm)
-                for (int32_t g : faces) (*firm)[size_t(g)] = off;
         }
-        for (int32_t f : alone) {
-            if (firm) (*firm)[size_t(f)] = offSurface(next, 1);
-            mesh_.FaceList[size_t(f)].Status = answer[next++];
-        }
+        for (int32_t f : alone) mesh_.FaceList[size_t(f)].Status = answer[next++];
     }
 
     // The given faces taken a run of clear faces at a time, the rest each
@@ -403,23 +367,18 @@ bool NearSurface(const IndexedMesh& other, detail::FaceTree& tree, const ZGXVect
 }
 
 // What lies across an edge of a face: the face across, to join it to
-// (zero or more); nothing to join (kNone); the face across an edge with
-// both ends on the other surface (Beyond); or the face across an edge with
-// one end on it (Wall).
+// (zero or more); nothing to join (kNone); or the face across an edge
+// along the other surface (Beyond).
 namespace Edge {
 constexpr int32_t kNone = -1;
-constexpr int32_t kWall = std::numeric_limits<int32_t>::min() / 2;
 constexpr int32_t Beyond(int32_t face) {
     return -2 - face;
 }
-constexpr int32_t Wall(int32_t face) {
-    return kWall - face;
-}
 constexpr bool IsBeyond(int32_t code) {
-    return code < kNone && code > kWall;
+    return code < kNone;
 }
 constexpr int32_t Face(int32_t code) {
-    return IsBeyond(code) ? -2 - code : kWall - code;
+    return -2 - code;
 }
 }  // namespace Edge
 
@@ -468,15 +427,18 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
             return;
         }
         // After it no face crosses the other surface but along its edges,
-        // and each crossing is a point of both meshes: two faces across an
-        // edge lie on one side when neither end is a point of the other
-        // operand too. An edge with one such end is a wall as well: the cut
-        // takes no crossing within its tolerance of an edge's end, so a
-        // point of this mesh may lie on the other surface unheld by it, and
-        // the edge from it to a crossing would join the sides. A face with
-        // two corners on the other surface, or lying on it, is walled in on
-        // its own. A look-up in a point hash or the edge index costs more than
-        // a light loop's step: a few hundred pay for the threads.
+        // and each crossing is a point of both meshes: no edge crosses the
+        // other surface between its ends, so the faces across an edge lie
+        // on the side its inner points lie on. That is so for an edge
+        // neither of whose ends is a point of the other operand too, and
+        // for one with a single such end whose other end lies off the other
+        // surface. The cut takes no crossing within its tolerance of an
+        // edge's end, so an end within it may lie on the other surface
+        // unheld by it: an edge from there to a crossing may run along the
+        // surface and is a wall. An edge with both ends on the other
+        // surface is taken to run along it. A look-up in a point hash or
+        // the edge index costs more than a light loop's step: a few hundred
+        // pay for the threads.
         detail::ForEachIndex(
             held.size(),
             [&](size_t p) {
@@ -485,23 +447,30 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
                         other.PointHash.Find(mesh.PointList[p], other.PointList) >= 0 ? 2 : 1);
             },
             true, detail::kParallelFrom);
+        // Whether a point off the other operand's points lies near its
+        // surface, asked once for each point, on several threads at once.
+        std::vector<int8_t> near(held.size(), 0);
+        auto nearSurface = [&](int32_t p) {
+            std::atomic_ref<int8_t> known(near[size_t(p)]);
+            int8_t answer = known.load(std::memory_order_relaxed);
+            if (answer == 0) {
+                answer = NearSurface(other, *tree, mesh.PointList[size_t(p)]) ? 1 : 2;
+                known.store(answer, std::memory_order_relaxed);
+            }
+            return answer == 1;
+        };
+        auto across = [&](int32_t g, size_t k) {
+            const auto& corners = mesh.FaceList[size_t(g)].PointList;
+            const int32_t a = corners[k], b = corners[(k + 1) % corners.size()];
+            const bool onA = held[size_t(a)] == 2, onB = held[size_t(b)] == 2;
+            const int32_t h = FaceAcross(mesh, g, k);
+            if (h < 0) return Edge::kNone;
+            if (onA != onB) return nearSurface(onA ? b : a) ? Edge::kNone : h;
+            return onA ? Edge::Beyond(h) : h;
+        };
         // Each face's edges looked up ahead, on several threads, as Edge
         // codes.
         constexpr size_t kKept = 4;
-        auto across = [&](int32_t g, size_t k) {
-            const auto& corners = mesh.FaceList[size_t(g)].PointList;
-            const bool onA = held[size_t(corners[k])] == 2,
-                       onB = held[size_t(corners[(k + 1) % corners.size()])] == 2;
-            const int32_t h = FaceAcross(mesh, g, k);
-            if (h < 0) return Edge::kNone;
-            if (onA != onB) return Edge::Wall(h);
-            return onA ? Edge::Beyond(h) : h;
-        };
-        auto offEnd = [&](int32_t g, size_t k) {
-            const auto& corners = mesh.FaceList[size_t(g)].PointList;
-            const int32_t a = corners[k];
-            return held[size_t(a)] == 2 ? corners[(k + 1) % corners.size()] : a;
-        };
         std::vector<int32_t> kept(kKept * look.size());
         detail::ForEachIndex(
             open.size(),
@@ -511,14 +480,11 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
                     kept[kKept * size_t(open[i]) + k] = across(open[i], k);
             },
             true, detail::kParallelFrom);
-        // A run met again across an edge with both ends on the other
-        // surface has that surface beside it, not around it: a gap in the
-        // cut, or only a touch of the surfaces. Such runs are taken as
-        // before the cut.
-        std::vector<int32_t> runOf(look.size(), -1), runAt(look.size(), -1), beyond, unsure;
-        // The walls met: the face, the face across, the wall's end off the
-        // other operand's points.
-        std::vector<std::array<int32_t, 3>> walls;
+        // A run met again across an edge along the other surface has that
+        // surface beside it, not around it: a gap in the cut, which joins
+        // the sides into one run, or only a touch of the surfaces. Such runs
+        // are taken as before the cut.
+        std::vector<int32_t> runOf(look.size(), -1), beyond, unsure;
         Runs runs;
         size_t firstFace = 0;
         int32_t run = 0;
@@ -526,11 +492,8 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
             mesh, look, open, kOpen, runs,
             [&](int32_t g, size_t k) {
                 const int32_t h = k < kKept ? kept[kKept * size_t(g) + k] : across(g, k);
-                if (h >= Edge::kNone) return h;
-                if (Edge::IsBeyond(h))
-                    beyond.push_back(Edge::Face(h));
-                else
-                    walls.push_back({g, Edge::Face(h), offEnd(g, k)});
+                if (!Edge::IsBeyond(h)) return h;
+                beyond.push_back(Edge::Face(h));
                 return Edge::kNone;
             },
             [&] {
@@ -545,47 +508,14 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
                     unsure.insert(unsure.end(), faces.begin(), faces.end());
                     runs.faces.resize(firstFace);
                     runs.starts.pop_back();
-                } else {
-                    for (int32_t g : faces) runAt[size_t(g)] = int32_t(runs.starts.size() - 1);
                 }
                 firstFace = runs.faces.size();
             });
+        // A cut that missed crossings altogether leaves runs with no edge
+        // along the other surface between the sides: a few more rays spread
+        // over each run find those.
         std::vector<int32_t> undecided;
-        // A cut that missed crossings altogether leaves runs with no walls
-        // between the sides: a few more rays spread over each run find
-        // those.
-        std::vector<char> firm(look.size(), 0);
-        decide.Take(runs, alone, undecided, kSpread, &firm);
-        // A gap in the cut joins the sides into one run, whose rays may
-        // all fall on one side; the faces walled in beside it on the other
-        // side, which cast their own, then disagree with it across a wall.
-        // Such runs are taken as before the cut too. Sides a facing rule
-        // gave (a face on the other surface) tell nothing of that.
-        std::vector<int32_t> beside;
-        for (const auto& [g, h, end] : walls) {
-            const int32_t a = runAt[size_t(g)],
-                          b = size_t(h) < runAt.size() ? runAt[size_t(h)] : -1;
-            if (a < 0 || b < 0 || a == b || !firm[size_t(g)] || !firm[size_t(h)]) continue;
-            if (mesh.FaceList[size_t(g)].Status == mesh.FaceList[size_t(h)].Status) continue;
-            // Across a wall along the other surface the sides differ.
-            if (NearSurface(other, *tree, mesh.PointList[size_t(end)])) continue;
-            for (const int32_t f : {g, h})
-                if (runs[size_t(runAt[size_t(f)])].size() > 1) beside.push_back(f);
-        }
-        // The faces of runs beside such walls, each asked on its own: where
-        // one disagrees with its run (or lies on the other surface), the
-        // run reaches both sides; where both agree, the sides do differ
-        // there, as beside a crossing the cut left out.
-        std::sort(beside.begin(), beside.end());
-        beside.erase(std::unique(beside.begin(), beside.end()), beside.end());
-        std::vector<char> onSurface;
-        const std::vector<int32_t> own = decide.Rays(beside, &onSurface);
-        std::vector<char> redo(runs.Count(), 0);
-        for (size_t i = 0; i < beside.size(); ++i)
-            if (onSurface[i] || own[i] != mesh.FaceList[size_t(beside[i])].Status)
-                redo[size_t(runAt[size_t(beside[i])])] = 1;
-        for (size_t r = 0; r < runs.Count(); ++r)
-            if (redo[r]) undecided.insert(undecided.end(), runs[r].begin(), runs[r].end());
+        decide.Take(runs, alone, undecided, kSpread);
         undecided.insert(undecided.end(), unsure.begin(), unsure.end());
         std::sort(undecided.begin(), undecided.end());
         decide.ByClearRuns(undecided, look);

@@ -392,9 +392,10 @@ public:
         tree_ = detail::TreeOf(b);
         // Against a small a each look is quick: one edge after another then.
         // Against a large one it walks a's tree and casts rays: worth
-        // spreading from a few faces of b on.
+        // spreading from a few faces of b on, when there are threads to
+        // spread it over: on one, the look only comes before the same work.
         if (!tree || !tree_ || last + 1 - first < int32_t(kLookFrom) ||
-            a.FaceList.size() < detail::kParallelFrom)
+            a.FaceList.size() < detail::kParallelFrom || detail::Workers() < 2)
             return;
         // A face whose edges are all done is passed over, as the pass does.
         std::vector<int32_t>& todo = todo_;

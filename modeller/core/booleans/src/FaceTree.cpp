@@ -122,6 +122,7 @@ void FaceTree::PrepareAhead(const modZTRMesh::IndexedMesh& mesh) {
     TakeFaces(mesh, *part);
     // From here on the build reads only what the tree holds. Without a
     // thread to spare it is built now.
+    if (Workers() < 2) return BuildFromOrder(*part);
     try {
         building_ = std::thread([this, part] {
             try {

@@ -3,6 +3,7 @@
 // Before the mesh headers: they bring in Qt's emit keyword, a name the
 // library's headers use.
 #include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
 #include <tbb/task_arena.h>
@@ -51,9 +52,15 @@ void OnPlainThreads(size_t n, const std::function<void(size_t)>& body) {
 
 }  // namespace
 
+size_t Workers() {
+    if (kPlainThreads) return std::max(2u, std::thread::hardware_concurrency());
+    return std::min(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism),
+                    size_t(std::max(tbb::this_task_arena::max_concurrency(), 1)));
+}
+
 void ForEachIndex(size_t n, const std::function<void(size_t)>& body, bool spread, size_t from,
                   size_t run) {
-    if (!spread || n < from) {
+    if (!spread || n < from || Workers() < 2) {
         for (size_t i = 0; i < n; ++i) body(i);
         return;
     }
@@ -68,7 +75,7 @@ void ForEachIndex(size_t n, const std::function<void(size_t)>& body, bool spread
 
 void BothAtOnce(bool spread, const std::function<void()>& first,
                 const std::function<void()>& second) {
-    if (!spread) {
+    if (!spread || Workers() < 2) {
         first();
         second();
         return;
@@ -95,8 +102,9 @@ void BothAtOnce(bool spread, const std::function<void()>& first,
 }
 
 void ReleaseAside(std::function<void()> release) {
-    // The sanitizer would not see the hand-over either (see above).
-    if (kPlainThreads) return release();
+    // The sanitizer would not see the hand-over either (see above); a
+    // process kept to one thread frees its records itself.
+    if (kPlainThreads || Workers() < 2) return release();
     tbb::this_task_arena::enqueue(std::move(release));
 }
 

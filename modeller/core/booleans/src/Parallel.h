@@ -18,6 +18,10 @@ inline constexpr size_t kLightLoopFrom = 4096;
 // already pay for the threads.
 inline constexpr size_t kRaysSpreadFrom = 128;
 
+// The threads the loops may run on: fewer where the process caps them.
+// Work done only to hand it to other threads is not worth doing on one.
+size_t Workers();
+
 // Calls body(i) for every i in [0, n), on several threads when n is at
 // least from and spread (false where each call does too little, as a look
 // at a small mesh; a loop of calls that each do much spreads from fewer).

@@ -81,6 +81,7 @@ TEST(ClassifyTest, RunsOfFacesTakeTheSideEachFaceAloneWould) {
         {"offset spheres, cut", sphere, offset, kCut},
         {"offset spheres, uncut", sphere, offset, kUncut},
         {"offset spheres, marked uncut", sphere, offset, kMarkedUncut},
+        {"offset spheres, cut with a gap", sphere, offset, kCutWithAGap},
         {"sphere and a box through its side, cut", sphere, box, kCut},
         {"sphere and a box through its side, uncut", sphere, box, kUncut},
         {"sphere and a box through its side, marked uncut", sphere, box, kMarkedUncut},
