@@ -2,12 +2,17 @@
 // along an axis and off it, a 10,000-triangle torus minus a cube, a sphere
 // and a torus crossing it, two overlapping 1,000-triangle spheres, cubes
 // touching along an edge and at a corner, and a cylinder whose cap lies in
-// a face of a box: the time of each operation (on every core; the
-// corefinement runs on one), whether its result is closed (every edge used
-// once each way), its thinnest face against the result's diagonal, and its
-// volume beside the volume and time of a corefinement on the same
-// triangles; the times are the median, fastest and slowest of five runs,
-// the two taking turns.
+// a face of a box: the time of each operation (on every core, or on as many
+// threads as asked; the corefinement runs on one), whether its result is
+// closed (every edge used once each way), its thinnest face against the
+// result's diagonal, and its volume beside the volume and time of a
+// corefinement on the same triangles; the times are the median, fastest and
+// slowest of five runs, the two taking turns.
+
+// Before the mesh headers: they bring in Qt's emit keyword, a name the
+// library's headers use.
+#include <tbb/global_control.h>
+
 #include <bench/BenchMeshes.h>
 #include <bench/RunStats.h>
 #include <booleans/modCSG.h>
@@ -19,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -277,10 +283,15 @@ void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a,
 
 }  // namespace
 
-// booleans_bench [words of the titles to run [runs]]
+// booleans_bench [words of the titles to run [runs [threads]]]
 int main(int argc, char** argv) {
     if (argc > 1) only = argv[1];
     if (argc > 2) kRuns = std::max(5, std::atoi(argv[2]));
+    // One thread times ours like with like against the corefinement.
+    std::unique_ptr<tbb::global_control> threads;
+    if (argc > 3)
+        threads = std::make_unique<tbb::global_control>(
+            tbb::global_control::max_allowed_parallelism, size_t(std::max(1, std::atoi(argv[3]))));
     auto& sg = meshedit::SharedSceneGraph();
     // 2 x 100 x 50 = 10,000 triangles each.
     RunPair("spheres half a radius apart on an axis",
