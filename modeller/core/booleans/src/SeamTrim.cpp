@@ -7,12 +7,14 @@
 #include "SeamTrim.h"
 
 #include "CSGInternal.h"
+#include "SliverCut.h"
 
 #include <meshedit/modVector.h>
 #include <plugmesh/PlugMesh.h>
 #include <plugmesh/modTrim.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -134,8 +136,31 @@ bool KeepsEdgeUse(const std::vector<const HeldFace*>& before,
 // Cuts the point out of its faces on a mesh of just those faces and the
 // faces around them (listed first, so they stay in place); the faces made
 // replace the point's faces.
+// Whether a triangle of the points is a sliver: less high than thin.
+bool Sliver(const HeldFace& face, const std::vector<ZGXVector>& points, double thin) {
+    if (face.corners.size() != 3) return false;
+    std::array<std::array<double, 3>, 3> c{};
+    for (size_t k = 0; k < 3; ++k) {
+        const ZGXVector& p = points[size_t(face.corners[k])];
+        c[k] = {p.x, p.Y, p.Z};
+    }
+    return Thinner(SpansOf(c), thin);
+}
+
+double Diagonal(const std::vector<ZGXVector>& points) {
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const ZGXVector& p : points) {
+        const double v[3] = {p.x, p.Y, p.Z};
+        for (size_t a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], v[a]);
+            hi[a] = std::max(hi[a], v[a]);
+        }
+    }
+    return std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+}
+
 void TrimPoint(meshedit::SceneGraph& sg, HeldFaces& held, const std::vector<ZGXVector>& points,
-               int32_t point) {
+               int32_t point, double thin) {
     const std::vector<int32_t> star = held.Using(point);
     if (star.empty()) return;
     const std::vector<int32_t> around = held.Around(star);
@@ -175,8 +200,12 @@ void TrimPoint(meshedit::SceneGraph& sg, HeldFaces& held, const std::vector<ZGXV
         made.push_back(trimmed[f]);
         for (int32_t& c : made.back().corners) c = global.at(size_t(c));
     }
-    // A cut whose closing would run an edge twice the same way, or leave
-    // open what was closed, is not made: the point stays.
+    // A cut whose closing would run an edge twice the same way, leave open
+    // what was closed, or span an opening along a line with a sliver, is
+    // not made: the point stays.
+    if (std::any_of(made.begin(), made.end(),
+                    [&](const HeldFace& f) { return Sliver(f, points, thin); }))
+        return;
     std::vector<const HeldFace*> before, after;
     for (int32_t f : around) {
         before.push_back(&held[f]);
@@ -222,7 +251,8 @@ void TrimSeam(meshedit::Mesh& result, const IndexedMesh& target, const IndexedMe
     if (seam.empty()) return;
     auto& sg = meshedit::SharedSceneGraph();
     HeldFaces held(result, count);
-    for (int32_t point : seam) TrimPoint(sg, held, points, point);
+    const double thin = kSliverHeight * Diagonal(points);
+    for (int32_t point : seam) TrimPoint(sg, held, points, point, thin);
     plugmesh::ReplaceContent(result, held.Build(sg, points));
 }
 

@@ -19,7 +19,6 @@ using meshedit::ZGXVector;
 using modZTRMesh::IndexedFace;
 using modZTRMesh::IndexedMesh;
 
-constexpr double kThin = 1e-6;
 // New pieces can be thin in their turn; a few rounds reach them.
 constexpr int kRounds = 3;
 
@@ -256,7 +255,7 @@ int32_t CutAtSliverCorners(IndexedMesh& mesh, const SliverAhead* ahead) {
     // plainly thick, and the others are asked after, on several threads
     // when they are many.
     std::vector<Spans> spans;
-    const double thin = kThin * DiagonalAndSpans(mesh, ahead, spans);
+    const double thin = kSliverHeight * DiagonalAndSpans(mesh, ahead, spans);
     std::vector<int32_t> corner(spans.size(), -1), thinner;
     for (size_t t = 0; t < spans.size(); ++t)
         if (spans[t].asked && !PlainlyThick(spans[t], thin)) thinner.push_back(int32_t(t));

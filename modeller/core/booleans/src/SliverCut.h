@@ -20,6 +20,13 @@ struct Spans {
 };
 Spans SpansOf(const std::array<std::array<double, 3>, 3>& corners);
 
+// Faces less high than this share of the mesh's diagonal are slivers.
+inline constexpr double kSliverHeight = 1e-6;
+// Whether a triangle's least height (over its longest edge) is under thin.
+inline bool Thinner(const Spans& s, double thin) {
+    return s.asked && s.area2 < thin * thin * s.longest2;
+}
+
 // What the cut can be told of the mesh's first faces, one Spans each: all
 // of them live, of points of the mesh, and using the points from 0 to
 // points - 1 and no other.

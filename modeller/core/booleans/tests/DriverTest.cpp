@@ -310,12 +310,18 @@ TEST_F(BooleanTest, ACapLyingInAFaceOfTheOtherIsCutOnceAlongTheOutlines) {
         {"inside, fans", box, Fanned(inside), 4, 0.5 * cap, 0.5 * cap},
         {"outside, fans", box, Fanned(outside), 4, cap, 0},
     };
+    // A blend or a bridge of the cylinder standing in the box trims the seam
+    // after: its closings make no sliver either.
     for (const Pair& p : pairs)
-        for (int32_t code = 0; code <= 2; ++code) {
+        for (int32_t code = 0; code <= (std::string_view(p.name).starts_with("inside") ? 4 : 2);
+             ++code) {
             const std::string what = std::string(p.name) + ", code " + std::to_string(code);
             try {
-                auto result = Apply(p.target, p.tool, code);
-                ExpectClosed(*result, Expected(p, code), what);
+                auto result = Apply(p.target, p.tool, code, 0.5f);
+                if (code <= modCSG::kSubtraction)
+                    ExpectClosed(*result, Expected(p, code), what);
+                else
+                    EXPECT_EQ(EdgeUseFault(*result), "") << what;
                 EXPECT_LT(result->GetFaceCount(),
                           3 * int32_t(p.target.faces.size() + p.tool.faces.size()))
                     << what;
