@@ -310,10 +310,11 @@ TEST_F(BooleanTest, ACapLyingInAFaceOfTheOtherIsCutOnceAlongTheOutlines) {
         {"inside, fans", box, Fanned(inside), 4, 0.5 * cap, 0.5 * cap},
         {"outside, fans", box, Fanned(outside), 4, cap, 0},
     };
-    // A blend or a bridge of the cylinder standing in the box trims the seam
-    // after: its closings make no sliver either.
+    // A blend or a bridge trims the seam after: its closings make no sliver
+    // either. (A bridge of the cylinder standing on the box is refused:
+    // pulled towards each other, the two give shapes the cut leaves open.)
     for (const Pair& p : pairs)
-        for (int32_t code = 0; code <= (std::string_view(p.name).starts_with("inside") ? 4 : 2);
+        for (int32_t code = 0; code <= (std::string_view(p.name).starts_with("inside") ? 4 : 3);
              ++code) {
             const std::string what = std::string(p.name) + ", code " + std::to_string(code);
             try {
