@@ -16,6 +16,7 @@
 #include <bench/BenchMeshes.h>
 #include <bench/RunStats.h>
 #include <booleans/modCSG.h>
+#include <plugmesh/testing/PlugMeshSupport.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,36 +63,6 @@ bool Closed(meshedit::Mesh& mesh) {
         if (n != 1 || !uses.count({e.second, e.first}) || uses.at({e.second, e.first}) != 1)
             return false;
     return true;
-}
-
-// The least height of a face (twice its area over its longest edge) over
-// the diagonal of the mesh's box.
-double ThinnestFace(meshedit::Mesh& mesh) {
-    std::vector<ZGXVector> points;
-    int32_t count = mesh.GetPointCount();
-    mesh.GetPoints(0, count, points);
-    if (points.empty()) return 0;
-    ZGXVector lo = points[0], hi = points[0];
-    for (const auto& p : points) {
-        lo = {std::min(lo.x, p.x), std::min(lo.Y, p.Y), std::min(lo.Z, p.Z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.Y, p.Y), std::max(hi.Z, p.Z)};
-    }
-    const double diagonal =
-        std::hypot(double(hi.x) - lo.x, double(hi.Y) - lo.Y, double(hi.Z) - lo.Z);
-    double thinnest = 1e300;
-    for (const auto& c : Faces(mesh)) {
-        double nx = 0, ny = 0, nz = 0, longest = 0;
-        for (size_t k = 0; k < c.size(); ++k) {
-            const auto &a = points[size_t(c[k])], &b = points[size_t(c[(k + 1) % c.size()])];
-            nx += (double(a.Y) - b.Y) * (double(a.Z) + b.Z);
-            ny += (double(a.Z) - b.Z) * (double(a.x) + b.x);
-            nz += (double(a.x) - b.x) * (double(a.Y) + b.Y);
-            longest = std::max(longest,
-                               std::hypot(double(a.x) - b.x, double(a.Y) - b.Y, double(a.Z) - b.Z));
-        }
-        if (longest > 0) thinnest = std::min(thinnest, std::hypot(nx, ny, nz) / longest);
-    }
-    return thinnest / diagonal;
 }
 
 // An axis-aligned box of twelve triangles, wound outwards.
@@ -266,8 +237,9 @@ void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a,
             volume = Volume(*result);
             std::printf(" %s ms  %6d faces  closed %-3s  thinnest %.1e  volume %.5f  hash %016llx",
                         benchstats::WallCpu(ours, 1, 1000).c_str(), result->GetFaceCount(),
-                        Closed(*result) && volume >= 0 ? "yes" : "no", ThinnestFace(*result),
-                        volume, static_cast<unsigned long long>(Hash(*result)));
+                        Closed(*result) && volume >= 0 ? "yes" : "no",
+                        plugtest::ThinnestFace(*result), volume,
+                        static_cast<unsigned long long>(Hash(*result)));
         }
         if (theirs.Ok()) {
             std::printf("  | reference %s ms  volume %.5f",

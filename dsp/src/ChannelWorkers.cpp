@@ -72,16 +72,11 @@ void ThreadChoice::ran(std::chrono::nanoseconds cpu, std::chrono::nanoseconds wa
         case Phase::Piped:
             pipedWall_ = double(wall_.count()) / blocks_;
             pipedRate_ = rate;
-            pipe_ = true;
             return next(Phase::Shared);
         case Phase::Shared:
             // No pipe was tried when its blocks could not run as one.
-            if (pipedWall_ > 0.0 && pipedWall_ < double(wall_.count()) / blocks_) {
-                sharedRate_ = pipedRate_;
-            } else {
-                sharedRate_ = rate;
-                pipe_ = false;
-            }
+            pipe_ = pipedWall_ > 0.0 && pipedWall_ < double(wall_.count()) / blocks_;
+            sharedRate_ = pipe_ ? pipedRate_ : rate;
             pipedWall_ = 0.0;
             // One thread's wall time is never below its processor time: when
             // threads beat that by a wide margin, one thread cannot win.

@@ -73,8 +73,8 @@ protected:
 // operation's button pressed and the cube clicked: the cube holds what the
 // library makes of the two, the sphere is the layer's operand, and the file
 // brings the same cube back.
-TEST_F(BooleansJourney, SubtractionAndBlendFromTheToolbarGiveTheLibrarysResult) {
-    for (const int32_t code : {modCSG::kSubtraction, modCSG::kBlend}) {
+TEST_F(BooleansJourney, SubtractionBlendAndBridgeFromTheToolbarGiveTheLibrarysResult) {
+    for (const int32_t code : {modCSG::kSubtraction, modCSG::kBlend, modCSG::kBridge}) {
         SCOPED_TRACE(code);
         frmMain& w = Start("");
         emit w.PanelTabs()->tabBarClicked(2);
@@ -121,7 +121,9 @@ TEST_F(BooleansJourney, SubtractionAndBlendFromTheToolbarGiveTheLibrarysResult) 
         EXPECT_NEAR(Volume(*cube), expected, 1e-4 * cubeVolume);
         ASSERT_EQ(meshes.Count(), 1) << "the tool stays as the layer's operand";
         EXPECT_TRUE(meshes.Contains(std::to_string(cube->GetAppData())));
-        const char* source = code == modCSG::kSubtraction ? "SysSubtraction" : "SysBlend";
+        const char* source = code == modCSG::kSubtraction ? "SysSubtraction"
+                             : code == modCSG::kBlend     ? "SysBlend"
+                                                          : "SysBridge";
         const auto layers = Look(w).layers;
         ASSERT_EQ(layers.count("Cube"), 1u);
         EXPECT_EQ(layers.at("Cube").back(), source);

@@ -9,6 +9,7 @@
 #include "CSGInternal.h"
 #include "SliverCut.h"
 
+#include <meshedit/modBounding.h>
 #include <meshedit/modVector.h>
 #include <plugmesh/PlugMesh.h>
 #include <plugmesh/modTrim.h>
@@ -133,9 +134,6 @@ bool KeepsEdgeUse(const std::vector<const HeldFace*>& before,
     return true;
 }
 
-// Cuts the point out of its faces on a mesh of just those faces and the
-// faces around them (listed first, so they stay in place); the faces made
-// replace the point's faces.
 // Whether a triangle of the points is a sliver: less high than thin.
 bool Sliver(const HeldFace& face, const std::vector<ZGXVector>& points, double thin) {
     if (face.corners.size() != 3) return false;
@@ -148,17 +146,14 @@ bool Sliver(const HeldFace& face, const std::vector<ZGXVector>& points, double t
 }
 
 double Diagonal(const std::vector<ZGXVector>& points) {
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-    for (const ZGXVector& p : points) {
-        const double v[3] = {p.x, p.Y, p.Z};
-        for (size_t a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], v[a]);
-            hi[a] = std::max(hi[a], v[a]);
-        }
-    }
-    return std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+    const meshedit::ZGXBox box = modBounding::GetBoundingBox(points);
+    return std::hypot(double(box.Max.x) - box.Min.x, double(box.Max.Y) - box.Min.Y,
+                      double(box.Max.Z) - box.Min.Z);
 }
 
+// Cuts the point out of its faces on a mesh of just those faces and the
+// faces around them (listed first, so they stay in place); the faces made
+// replace the point's faces.
 void TrimPoint(meshedit::SceneGraph& sg, HeldFaces& held, const std::vector<ZGXVector>& points,
                int32_t point, double thin) {
     const std::vector<int32_t> star = held.Using(point);

@@ -169,34 +169,6 @@ double Volume(meshedit::Mesh& mesh) {
     return v;
 }
 
-double ThinnestFace(meshedit::Mesh& mesh) {
-    const auto points = plugtest::AllPoints(mesh);
-    if (points.empty()) return 0;
-    ZGXVector lo = points[0], hi = points[0];
-    for (const auto& p : points) {
-        lo = {std::min(lo.x, p.x), std::min(lo.Y, p.Y), std::min(lo.Z, p.Z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.Y, p.Y), std::max(hi.Z, p.Z)};
-    }
-    const double diagonal =
-        std::hypot(double(hi.x) - lo.x, double(hi.Y) - lo.Y, double(hi.Z) - lo.Z);
-    double thinnest = 1e300;
-    for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
-        const auto c = plugtest::Corners(mesh, f);
-        double nx = 0, ny = 0, nz = 0, longest = 0;
-        for (size_t k = 0; k < c.size(); ++k) {
-            const auto& a = points[size_t(c[k])];
-            const auto& b = points[size_t(c[(k + 1) % c.size()])];
-            nx += (double(a.Y) - b.Y) * (double(a.Z) + b.Z);
-            ny += (double(a.Z) - b.Z) * (double(a.x) + b.x);
-            nz += (double(a.x) - b.x) * (double(a.Y) + b.Y);
-            longest = std::max(longest,
-                               std::hypot(double(a.x) - b.x, double(a.Y) - b.Y, double(a.Z) - b.Z));
-        }
-        if (longest > 0) thinnest = std::min(thinnest, std::hypot(nx, ny, nz) / longest);
-    }
-    return thinnest / diagonal;
-}
-
 std::string EdgeUseFault(meshedit::Mesh& mesh) {
     std::map<std::pair<int32_t, int32_t>, int> uses;
     for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {

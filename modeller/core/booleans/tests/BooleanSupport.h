@@ -48,9 +48,6 @@ com::Ref<meshedit::Mesh> ToMesh(meshedit::SceneGraph& sg, const Shape& s);
 
 // The volume the faces enclose (fans from corner 0).
 double Volume(meshedit::Mesh& mesh);
-// The least height of a face (twice its area over its longest edge) over
-// the diagonal of the mesh's box.
-double ThinnestFace(meshedit::Mesh& mesh);
 // Empty when every directed edge is held once and its reverse once; else
 // what is wrong.
 std::string EdgeUseFault(meshedit::Mesh& mesh);

@@ -326,7 +326,8 @@ TEST_F(BooleanTest, ACapLyingInAFaceOfTheOtherIsCutOnceAlongTheOutlines) {
                 EXPECT_LT(result->GetFaceCount(),
                           3 * int32_t(p.target.faces.size() + p.tool.faces.size()))
                     << what;
-                if (result->GetFaceCount() > 0) EXPECT_GT(ThinnestFace(*result), 1e-6) << what;
+                if (result->GetFaceCount() > 0)
+                    EXPECT_GT(plugtest::ThinnestFace(*result), 1e-6) << what;
             } catch (const com::Error& e) {
                 ADD_FAILURE() << what << ": " << e.Description();
             }

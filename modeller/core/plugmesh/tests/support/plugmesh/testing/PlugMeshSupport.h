@@ -3,10 +3,12 @@
 #pragma once
 
 #include <ZintraSG/testing/MeshSupport.h>
+#include <meshedit/modBounding.h>
 #include <plugmesh/PlugMesh.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -54,6 +56,32 @@ inline std::vector<ZGXVector> AllPoints(meshedit::Mesh& mesh) {
     std::vector<ZGXVector> p;
     if (n > 0) mesh.GetPoints(0, n, p);
     return p;
+}
+
+// The least height of a face (twice its area over its longest edge) over
+// the diagonal of the mesh's box; 0 for a mesh of no points.
+inline double ThinnestFace(meshedit::Mesh& mesh) {
+    const auto points = AllPoints(mesh);
+    if (points.empty()) return 0;
+    const meshedit::ZGXBox box = modBounding::GetBoundingBox(points);
+    const double diagonal = std::hypot(double(box.Max.x) - box.Min.x, double(box.Max.Y) - box.Min.Y,
+                                       double(box.Max.Z) - box.Min.Z);
+    double thinnest = 1e300;
+    for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
+        const auto c = Corners(mesh, f);
+        double nx = 0, ny = 0, nz = 0, longest = 0;
+        for (size_t k = 0; k < c.size(); ++k) {
+            const auto& a = points[size_t(c[k])];
+            const auto& b = points[size_t(c[(k + 1) % c.size()])];
+            nx += (double(a.Y) - b.Y) * (double(a.Z) + b.Z);
+            ny += (double(a.Z) - b.Z) * (double(a.x) + b.x);
+            nz += (double(a.x) - b.x) * (double(a.Y) + b.Y);
+            longest = std::max(longest,
+                               std::hypot(double(a.x) - b.x, double(a.Y) - b.Y, double(a.Z) - b.Z));
+        }
+        if (longest > 0) thinnest = std::min(thinnest, std::hypot(nx, ny, nz) / longest);
+    }
+    return thinnest / diagonal;
 }
 
 inline int32_t ColorOf(meshedit::Mesh& mesh, int32_t f) {
