@@ -57,6 +57,14 @@ void CastRayAmong(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
                   const std::vector<int32_t>& candidates, std::vector<RayHit>& hits,
                   float greatestDistance, bool forCut = false);
 
+// Whether the face, worked out in double, is flat and convex within the
+// properness test's tolerance, and the point lies inside it farther from
+// every edge than kWellInside of its longest edge: a fan of pieces around
+// the point then holds no sliver.
+inline constexpr double kWellInside = 0.005;
+bool TakesCrossingWellInside(const std::vector<ZGXVector>& points, const IndexedFace& face,
+                             const ZGXVector& at);
+
 namespace detail {
 class FaceTree;
 }

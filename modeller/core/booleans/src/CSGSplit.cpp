@@ -351,7 +351,14 @@ bool CrossEdge(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge
             !modVector::VectorEquals(hits[i].Position, hits[chosen].Position))
             lastCrossing = false;
     if (inPlane.empty()) askProper(hits[chosen]);
-    if (!hits[chosen].FaceProper) return change && MarkEdge(mesh, face, edge);
+    // The properness test works in single precision: a small face far from
+    // the origin can fail it though it is sound. Left without its crossing,
+    // the cut would have a gap there, and the classification would go face
+    // by face over everything the gap joins.
+    if (!hits[chosen].FaceProper &&
+        !TakesCrossingWellInside(other.PointList, FaceAt(other, hits[chosen].Face),
+                                 hits[chosen].Position))
+        return change && MarkEdge(mesh, face, edge);
     if (!change) return true;
     InsertPointInFace(hits[chosen].Face, other, hits[chosen].Position);
     return InsertPointOnEdge(face, mesh, edge, hits[chosen].Position, lastCrossing);

@@ -156,6 +156,42 @@ TEST(SplitTest, AnEdgeCrossingTheOtherMeshSplitsBothAndMarksItsHalves) {
     EXPECT_EQ(tiny.FaceList[0].EdgeMarkList[0], 1);
 }
 
+TEST(SplitTest, ASmallSoundFaceFarFromTheOriginTakesACrossingWellInsideIt) {
+    // A piece an earlier cut made of a sphere of radius 1: 0.028 long and
+    // 0.001 high. Summed about the origin in single precision its normal
+    // bends past the properness test's tolerance, though it is flat and
+    // convex. An edge crossing it well inside goes in; one crossing it
+    // close to an edge, where a piece of it would be a sliver, does not.
+    const std::vector<ZGXVector> piece = {{-0.397503912f, -0.129156843f, 0.908465266f},
+                                          {-0.380904883f, -0.150810897f, 0.911972761f},
+                                          {-0.396265984f, -0.129233673f, 0.908947468f}};
+    struct Case {
+        const char* name;
+        double along, up;  // the crossing, from corner 0 towards corners 1 and 2
+        bool cut;
+    } cases[] = {{"well inside", 0.35, 0.3, true}, {"by an edge", 0.5, 0.002, false}};
+    for (const auto& c : cases) {
+        IndexedMesh face = Indexed(piece, {{0, 1, 2}}, true);
+        ASSERT_FALSE(modCSG::IsFaceProper(face.PointList, face.FaceList[0]));
+        float at[3];
+        for (int a = 0; a < 3; ++a) {
+            auto coord = [a](const ZGXVector& v) {
+                return double(a == 0 ? v.x : a == 1 ? v.Y : v.Z);
+            };
+            at[a] = float(coord(piece[0]) + c.along * (coord(piece[1]) - coord(piece[0])) +
+                          c.up * (coord(piece[2]) - coord(piece[0])));
+        }
+        // An edge along the sphere's normal there, through the crossing.
+        IndexedMesh wall = Indexed({{0.95f * at[0], 0.95f * at[1], 0.95f * at[2]},
+                                    {1.05f * at[0], 1.05f * at[1], 1.05f * at[2]},
+                                    {at[0] + 0.1f, at[1], at[2]}},
+                                   {{0, 1, 2}}, true);
+        EXPECT_EQ(modCSG::SplitAtEdgeCrossing(face, wall, 0, 0), c.cut) << c.name;
+        EXPECT_EQ(LiveFaces(face), c.cut ? 3 : 1) << c.name;
+        EXPECT_EQ(LiveFaces(wall), c.cut ? 2 : 1) << c.name;
+    }
+}
+
 // An 8-sided cylinder standing on a unit box, its cap in the box's top face
 // (inside it, or across its edge), both as the driver cuts them, of
 // triangles. The faces in the plane are cut where an outline (an edge
