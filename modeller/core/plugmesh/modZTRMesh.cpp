@@ -183,15 +183,6 @@ bool CanAddFace(const IndexedMesh& mesh, const IndexedFace& face) {
     return HoldsNoEdgeOf(mesh, CornersOf(face));
 }
 
-bool FindOppositeEdge(const IndexedMesh& mesh, const std::array<int32_t, 2>& edge,
-                      int32_t& faceIndex, int32_t& cornerIndex) {
-    const EdgeRef* held = mesh.EdgeIndex.Find(edge[1], edge[0]);
-    if (!held) return false;
-    faceIndex = held->Face;
-    cornerIndex = held->Corner;
-    return true;
-}
-
 void InitFace(IndexedFace& face, int32_t upperCorner) {
     const size_t n = size_t(std::max(upperCorner, 0) + 1);
     face.PointList.assign(n, 0);

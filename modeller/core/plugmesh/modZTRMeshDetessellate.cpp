@@ -83,7 +83,14 @@ bool PlainlyBent(const meshedit::ZGXVector& a, const meshedit::ZGXVector& b,
     const double uv = double(u.x) * v.x + double(u.Y) * v.Y + double(u.Z) * v.Z;
     // At most a right angle: its cosine is not negative, whatever the lengths.
     if (uv >= 0) return true;
-    return uv / std::sqrt(uu * vv) > -0.999;
+    // The squared cosine against the bound's square first: a root and a
+    // division cost more than all the sums. Its rounding lies far inside
+    // the margin, so only a corner at the bound itself needs the cosine.
+    constexpr double kBound = -0.999, kMargin = 1e-9;
+    const double cos2 = uv * uv, bound2 = kBound * kBound * (uu * vv);
+    if (cos2 < bound2 * (1 - kMargin)) return true;
+    if (cos2 > bound2 * (1 + kMargin)) return false;
+    return uv / std::sqrt(uu * vv) > kBound;
 }
 
 // Two corners whose turning normals differ by more than twice the tolerance
@@ -153,10 +160,12 @@ void JoinedOutline(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA, int3
     PointIndexes.resize(size_t(fromA + fromB));
     int32_t* out = PointIndexes.data();
     // Round each face from the corner after the shared edge, wrapping by a
-    // test: a division per corner costs more than the rest of the copy.
+    // test: a division costs more than the rest of the copy, and the corner
+    // given is nearly always one of the face's own.
     auto take = [&out](const IndexedFace& face, int32_t n, int32_t corner, int32_t count) {
         if (count <= 0) return;
-        for (int32_t k = 0, i = (corner + 1) % n; k < count; ++k, i = i + 1 == n ? 0 : i + 1)
+        const int32_t after = corner >= -1 && corner + 1 < n ? corner + 1 : (corner + 1) % n;
+        for (int32_t k = 0, i = after; k < count; ++k, i = i + 1 == n ? 0 : i + 1)
             *out++ = face.PointList[size_t(i)];
     };
     take(a, na, CornerA, fromA);

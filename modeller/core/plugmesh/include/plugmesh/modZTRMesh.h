@@ -191,9 +191,16 @@ inline void GetFaceEdge(const IndexedFace& face, int32_t corner, std::array<int3
 }
 // False when a directed edge of the face (ends distinct) is already held.
 bool CanAddFace(const IndexedMesh& mesh, const IndexedFace& face);
-// The face and corner holding the reverse of edge; false (outputs kept) when none.
-bool FindOppositeEdge(const IndexedMesh& mesh, const std::array<int32_t, 2>& edge,
-                      int32_t& faceIndex, int32_t& cornerIndex);
+// The face and corner holding the reverse of edge; false (outputs kept) when
+// none. Inline: the re-join asks it of every corner it looks at.
+inline bool FindOppositeEdge(const IndexedMesh& mesh, const std::array<int32_t, 2>& edge,
+                             int32_t& faceIndex, int32_t& cornerIndex) {
+    const EdgeRef* held = mesh.EdgeIndex.Find(edge[1], edge[0]);
+    if (!held) return false;
+    faceIndex = held->Face;
+    cornerIndex = held->Corner;
+    return true;
+}
 
 // Per-corner lists of upperCorner + 1 zeros; Color -1.
 void InitFace(IndexedFace& face, int32_t upperCorner);
