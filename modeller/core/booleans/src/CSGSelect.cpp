@@ -141,6 +141,15 @@ enum Look : char { kDone, kAlone, kClear, kOpen };
 // middle faces', spread over it.
 constexpr size_t kSpread = 6;
 
+// The runs along the cut are taken for a mesh with at least one face still
+// to decide for this many faces of the other. Checking that the cut is
+// complete is a light step for each of the other's faces; a ray walks the
+// other's tree and tests faces there, costing some hundreds of such steps,
+// and without the runs every face near the other surface casts its own: a
+// cube cut by a torus, or a torus whose part within a sphere holds a
+// quarter of the sphere's faces, cast one for each such face.
+constexpr size_t kRunsFrom = 64;
+
 // A face whose side is still to find, with three or more corners, all of
 // them points of the mesh at finite places: one whose ray can be cast.
 bool Castable(const IndexedMesh& mesh, const IndexedFace& face) {
@@ -415,11 +424,11 @@ void ClassifyFaces(const IndexedMesh& other, IndexedMesh& mesh, bool onSameFacin
         }
         Decide decide(other, mesh, onSameFacing, onOppositeFacing);
         // Before a complete cut, or without the trees, only faces clear of
-        // the other surface are taken by runs. So are those of a mesh much
+        // the other surface are taken by runs. So are those of a mesh far
         // smaller than the other operand: the check that the cut is
         // complete goes over every face of the other, and their runs save
         // few rays.
-        if (!tree || !marked.load() || 4 * open.size() < other.FaceList.size() ||
+        if (!tree || !marked.load() || kRunsFrom * open.size() < other.FaceList.size() ||
             !CutOver(other, mesh)) {
             open.insert(open.end(), alone.begin(), alone.end());
             std::sort(open.begin(), open.end());
