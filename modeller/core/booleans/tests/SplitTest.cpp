@@ -3,6 +3,8 @@
 #include "BooleanSupport.h"
 
 #include <booleans/modCSG.h>
+#include <meshedit/GeometryTrap.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <algorithm>
 #include <cmath>
@@ -167,25 +169,18 @@ TEST(SplitTest, ASmallSoundFaceFarFromTheOriginTakesACrossingWellInsideIt) {
                                           {-0.396265984f, -0.129233673f, 0.908947468f}};
     struct Case {
         const char* name;
-        double along, up;  // the crossing, from corner 0 towards corners 1 and 2
+        float along, up;  // the crossing, from corner 0 towards corners 1 and 2
         bool cut;
-    } cases[] = {{"well inside", 0.35, 0.3, true}, {"by an edge", 0.5, 0.002, false}};
+    } cases[] = {{"well inside", 0.35f, 0.3f, true}, {"by an edge", 0.5f, 0.002f, false}};
     for (const auto& c : cases) {
         IndexedMesh face = Indexed(piece, {{0, 1, 2}}, true);
         ASSERT_FALSE(modCSG::IsFaceProper(face.PointList, face.FaceList[0]));
-        float at[3];
-        for (int a = 0; a < 3; ++a) {
-            auto coord = [a](const ZGXVector& v) {
-                return double(a == 0 ? v.x : a == 1 ? v.Y : v.Z);
-            };
-            at[a] = float(coord(piece[0]) + c.along * (coord(piece[1]) - coord(piece[0])) +
-                          c.up * (coord(piece[2]) - coord(piece[0])));
-        }
+        using meshedit::Add, meshedit::Sub, plugmesh::Scale;
+        const ZGXVector at = Add(piece[0], Add(Scale(Sub(piece[1], piece[0]), c.along),
+                                               Scale(Sub(piece[2], piece[0]), c.up)));
         // An edge along the sphere's normal there, through the crossing.
-        IndexedMesh wall = Indexed({{0.95f * at[0], 0.95f * at[1], 0.95f * at[2]},
-                                    {1.05f * at[0], 1.05f * at[1], 1.05f * at[2]},
-                                    {at[0] + 0.1f, at[1], at[2]}},
-                                   {{0, 1, 2}}, true);
+        IndexedMesh wall =
+            Indexed({Scale(at, 0.95f), Scale(at, 1.05f), Add(at, {0.1f, 0, 0})}, {{0, 1, 2}}, true);
         EXPECT_EQ(modCSG::SplitAtEdgeCrossing(face, wall, 0, 0), c.cut) << c.name;
         EXPECT_EQ(LiveFaces(face), c.cut ? 3 : 1) << c.name;
         EXPECT_EQ(LiveFaces(wall), c.cut ? 2 : 1) << c.name;
