@@ -1,5 +1,7 @@
 #include "dsp/ChannelWorkers.h"
 
+#include "dsp/BriefWait.h"
+
 #include <time.h>
 
 #include <algorithm>
@@ -126,10 +128,7 @@ void ChannelWorkers::run(int count, int threads, Job job, void* ctx) {
     round_.store(round);
     round_.notify_all();
     drain();
-    // The threads sleep rather than spin while they wait: the blocks worth
-    // sharing come a few blocks apart, and on a busy machine a spinning thread
-    // keeps a processor from the very threads it waits for.
-    for (int left; (left = pending_.load()) != 0;) pending_.wait(left);
+    for (int left = pending_.load(); left != 0;) left = WaitForChange(pending_, left);
 }
 
 void ChannelWorkers::drain() {
@@ -147,8 +146,7 @@ void ChannelWorkers::drain() {
 
 void ChannelWorkers::loop(int index) {
     for (uint32_t seen = 0;;) {
-        round_.wait(seen);
-        seen = round_.load();
+        seen = WaitForChange(round_, seen);
         if (stop_.load()) return;
         if (index < helpers_.load()) drain();
     }

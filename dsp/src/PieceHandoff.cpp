@@ -1,5 +1,7 @@
 #include "dsp/PieceHandoff.h"
 
+#include "dsp/BriefWait.h"
+
 namespace dsp {
 
 void PieceHandoff::publish(int total, bool last) {
@@ -8,11 +10,7 @@ void PieceHandoff::publish(int total, bool last) {
 }
 
 int PieceHandoff::await(int seen, bool& last) {
-    const uint32_t before = uint32_t(seen) << 1;
-    uint32_t v;
-    // A piece takes tens of microseconds: the reader sleeps rather than spins.
-    while ((v = progress_.load(std::memory_order_acquire)) == before)
-        progress_.wait(before, std::memory_order_acquire);
+    const uint32_t v = WaitForChange(progress_, uint32_t(seen) << 1);
     last = (v & 1) != 0;
     return static_cast<int>(v >> 1);
 }

@@ -73,6 +73,9 @@ TEST(ChannelWorkers, EveryJobRunsOnceInEveryRound) {
     std::mt19937 g(7);
     for (int round = 0; round < 2000; ++round) {
         const int count = 1 + static_cast<int>(g() % 6), threads = 1 + static_cast<int>(g() % 6);
+        // Now and then a round comes after the threads have given up
+        // spinning and sleep: they must be woken.
+        if (round % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         std::atomic<int> hits[6] = {};
         w.forEach(count, threads, [&](int i) { hits[i].fetch_add(1); });
         for (int i = 0; i < 6; ++i) ASSERT_EQ(hits[i].load(), i < count ? 1 : 0) << round;
@@ -80,19 +83,20 @@ TEST(ChannelWorkers, EveryJobRunsOnceInEveryRound) {
 }
 
 // The reader of a handoff sees the writer's totals in order, each piece's
-// samples in place, and the last piece, however the two threads meet; a
-// handoff cleared for the next block starts again from nothing.
+// samples in place, and the last piece, however the two threads meet (the
+// reader spinning, or asleep for a slow piece); a handoff cleared for the
+// next block starts again from nothing.
 TEST(PieceHandoff, ReaderSeesEveryPieceInOrderAndTheLast) {
     dsp::PieceHandoff h;
     std::mt19937 g(3);
     for (int block = 0; block < 200; ++block) {
         h.clear();
         const int pieces = static_cast<int>(g() % 5), len = 1 + static_cast<int>(g() % 300);
-        const bool slow = block % 2 == 0;
+        const int pauseUs = block % 4 == 0 ? 0 : block % 4 == 3 ? 1500 : 50;
         int16_t* room = h.reserve(size_t(pieces) * size_t(len));
         std::thread writer([&] {
             for (int k = 0; k < pieces; ++k) {
-                if (slow) std::this_thread::sleep_for(std::chrono::microseconds(50));
+                if (pauseUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(pauseUs));
                 for (int i = 0; i < len; ++i) room[k * len + i] = int16_t(block + k * len + i);
                 h.publish((k + 1) * len, k + 1 == pieces);
             }
