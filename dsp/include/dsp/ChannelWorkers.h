@@ -109,8 +109,8 @@ private:
     // bits): a claim made against it holds only within its own round, so a
     // thread that comes late cannot take a job of the next.
     std::atomic<uint64_t> state_{0};
-    // The round alone: the threads sleep on it between rounds (32 bits, the
-    // width the kernel waits on directly).
+    // The round alone: the threads wait on it between rounds, spinning
+    // briefly, then asleep (32 bits, the width the kernel waits on directly).
     std::atomic<uint32_t> round_{0};
     std::atomic<bool> stop_{false};
     // Written before the round is published, read after a claim in it.

@@ -5,6 +5,7 @@
 
 #include "CSGInternal.h"
 #include "ClosestPoints.h"
+#include "Exact3.h"
 #include "FaceTree.h"
 
 #include <meshedit/modDeform.h>
@@ -136,7 +137,7 @@ bool IsFaceProper(const std::vector<ZGXVector>& points, const IndexedFace& face)
 
 bool TakesCrossingWellInside(const std::vector<ZGXVector>& points, const IndexedFace& face,
                              const ZGXVector& at) {
-    using Vec = std::array<double, 3>;
+    using detail::Cross, detail::Dot, detail::Vec3d;
     const size_t n = face.PointList.size();
     if (n < 3) return false;
     for (int32_t p : face.PointList)
@@ -144,39 +145,35 @@ bool TakesCrossingWellInside(const std::vector<ZGXVector>& points, const Indexed
     // Differences first, in double: about the origin the products of
     // coordinates near 1 would cancel to the small normal.
     auto from = [&](const ZGXVector& origin, const ZGXVector& p) {
-        return Vec{double(p.x) - origin.x, double(p.Y) - origin.Y, double(p.Z) - origin.Z};
+        return detail::Sub(detail::ToDouble(p), detail::ToDouble(origin));
     };
     auto corner = [&](size_t k) -> const ZGXVector& {
         return points[size_t(face.PointList[k % n])];
     };
-    auto cross = [](const Vec& u, const Vec& v) {
-        return Vec{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-    };
-    auto dot = [](const Vec& u, const Vec& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
-    Vec normal{};
+    Vec3d normal{};
     for (size_t i = 1; i + 1 < n; ++i) {
-        const Vec c = cross(from(corner(0), corner(i)), from(corner(0), corner(i + 1)));
+        const Vec3d c = Cross(from(corner(0), corner(i)), from(corner(0), corner(i + 1)));
         for (size_t a = 0; a < 3; ++a) normal[a] += c[a];
     }
-    const double size = std::sqrt(dot(normal, normal));
+    const double size = std::sqrt(Dot(normal, normal));
     if (!(size > 0)) return false;
     double longest = 0;
     for (size_t i = 0; i < n; ++i) {
-        const Vec after = from(corner(i), corner(i + 1)),
-                  before = from(corner(i), corner(i + n - 1));
-        longest = std::max(longest, std::sqrt(dot(after, after)));
+        const Vec3d after = from(corner(i), corner(i + 1)),
+                    before = from(corner(i), corner(i + n - 1));
+        longest = std::max(longest, std::sqrt(Dot(after, after)));
         // Each corner turns the face's way, its normal within the tolerance.
-        const Vec turn = cross(after, before);
-        const double t = std::sqrt(dot(turn, turn));
+        const Vec3d turn = Cross(after, before);
+        const double t = std::sqrt(Dot(turn, turn));
         if (!(t > 0)) return false;
         for (size_t a = 0; a < 3; ++a)
             if (!(std::fabs(turn[a] / t - normal[a] / size) <= 0.001)) return false;
     }
     // Inside every edge, by the share of the longest.
     for (size_t i = 0; i < n; ++i) {
-        const Vec edge = from(corner(i), corner(i + 1)), to = from(corner(i), at);
-        const double inside = dot(cross(edge, to), normal) / size;
-        if (!(inside >= kWellInside * longest * std::sqrt(dot(edge, edge)))) return false;
+        const Vec3d edge = from(corner(i), corner(i + 1)), to = from(corner(i), at);
+        const double inside = Dot(Cross(edge, to), normal) / size;
+        if (!(inside >= kWellInside * longest * std::sqrt(Dot(edge, edge)))) return false;
     }
     return true;
 }

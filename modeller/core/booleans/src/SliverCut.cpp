@@ -1,5 +1,6 @@
 #include "SliverCut.h"
 
+#include "Exact3.h"
 #include "Parallel.h"
 
 #include <com/Error.h>
@@ -22,9 +23,8 @@ using modZTRMesh::IndexedMesh;
 // New pieces can be thin in their turn; a few rounds reach them.
 constexpr int kRounds = 3;
 
-std::array<double, 3> At(const IndexedMesh& mesh, int32_t p) {
-    const ZGXVector& v = mesh.PointList[size_t(p)];
-    return {v.x, v.Y, v.Z};
+Vec3d At(const IndexedMesh& mesh, int32_t p) {
+    return ToDouble(mesh.PointList[size_t(p)]);
 }
 
 bool Indexed(const IndexedMesh& mesh, const IndexedFace& f) {
@@ -116,14 +116,11 @@ int32_t SliverCorner(const IndexedMesh& mesh, const IndexedFace& t, double thin)
     }
     if (k < 0) return -1;
     const auto &a = c[size_t(k)], &b = c[size_t((k + 1) % 3)], &p = c[size_t((k + 2) % 3)];
-    const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
-    const double cross[3] = {ab[1] * ap[2] - ab[2] * ap[1], ab[2] * ap[0] - ab[0] * ap[2],
-                             ab[0] * ap[1] - ab[1] * ap[0]};
+    const Vec3d ab = Sub(b, a), ap = Sub(p, a), cross = Cross(ab, ap);
     const double height = std::hypot(cross[0], cross[1], cross[2]) / longest;
     if (!(height < thin)) return -1;
     // Over the edge, not beyond an end of it.
-    const double along = (ab[0] * ap[0] + ab[1] * ap[1] + ab[2] * ap[2]) / (longest * longest);
+    const double along = Dot(ab, ap) / (longest * longest);
     return along > 0 && along < 1 ? k : -1;
 }
 
@@ -212,13 +209,9 @@ bool FlattenTent(IndexedMesh& mesh, int32_t t, int32_t v, double thin) {
     const auto& c = flat.PointList;
     if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) return false;
     const auto p0 = At(mesh, c[0]), p1 = At(mesh, c[1]), p2 = At(mesh, c[2]), q = At(mesh, v);
-    const double u[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-    const double w[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-    const double normal[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
-                              u[0] * w[1] - u[1] * w[0]};
+    const Vec3d normal = Cross(Sub(p1, p0), Sub(p2, p0));
     const double size = std::hypot(normal[0], normal[1], normal[2]);
-    const double off = std::fabs(normal[0] * (q[0] - p0[0]) + normal[1] * (q[1] - p0[1]) +
-                                 normal[2] * (q[2] - p0[2]));
+    const double off = std::fabs(Dot(normal, Sub(q, p0)));
     if (!(size > 0) || !(off <= thin * size)) return false;
     const IndexedFace& from = mesh.FaceList[size_t(fan[1])];
     flat.Color = from.Color;
@@ -233,18 +226,11 @@ bool FlattenTent(IndexedMesh& mesh, int32_t t, int32_t v, double thin) {
 }  // namespace
 
 Spans SpansOf(const std::array<std::array<double, 3>, 3>& c) {
-    double e[3][3];
-    for (int a = 0; a < 3; ++a) {
-        e[0][a] = c[1][size_t(a)] - c[0][size_t(a)];
-        e[1][a] = c[2][size_t(a)] - c[0][size_t(a)];
-        e[2][a] = c[2][size_t(a)] - c[1][size_t(a)];
-    }
-    const double n[3] = {e[0][1] * e[1][2] - e[0][2] * e[1][1],
-                         e[0][2] * e[1][0] - e[0][0] * e[1][2],
-                         e[0][0] * e[1][1] - e[0][1] * e[1][0]};
+    const Vec3d e[3] = {Sub(c[1], c[0]), Sub(c[2], c[0]), Sub(c[2], c[1])};
+    const Vec3d n = Cross(e[0], e[1]);
     double longest = 0;
-    for (const auto& v : e) longest = std::max(longest, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    return {n[0] * n[0] + n[1] * n[1] + n[2] * n[2], longest, true};
+    for (const Vec3d& v : e) longest = std::max(longest, Dot(v, v));
+    return {Dot(n, n), longest, true};
 }
 
 int32_t CutAtSliverCorners(IndexedMesh& mesh, const SliverAhead* ahead) {
