@@ -2,11 +2,17 @@
 
 #include "dsp/BriefWait.h"
 
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <system_error>
+#include <utility>
 
 namespace dsp {
 
@@ -27,12 +33,42 @@ int ChannelThreads(std::chrono::nanoseconds work) {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-int ThreadChoice::threads(std::chrono::nanoseconds work, bool pipeable) {
+int ThreadChoice::OthersReadyToRun() {
+    // The fourth field of the load file: threads ready to run now, the
+    // reader among them, over all threads. Read without the C library's
+    // buffers: this runs on the thread that processes the audio.
+    const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    char text[128];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0) return -1;
+    text[got] = '\0';
+    // Past the three load averages, whose decimal point no locale changes.
+    const char* at = text;
+    for (int field = 0; field < 3 && at; ++field)
+        if ((at = std::strchr(at, ' '))) ++at;
+    if (!at) return -1;
+    char* end = nullptr;
+    const long ready = std::strtol(at, &end, 10);
+    if (end == at || *end != '/') return -1;
+    // Neither the reader nor the chain's threads spinning between its
+    // steps would leave a processor to another thread.
+    return std::max(int(ready) - 1 - spinningWaits.load(std::memory_order_relaxed), 0);
+}
+
+int ThreadChoice::threads(std::chrono::nanoseconds work, bool pipeable, int channels) {
     const int n = ChannelThreads(work);
+    few_ = channels <= kFewChannels;
     counted_ = channelThreads.load() == 0 && n > 1;
     // A count that was set runs as the pipe wherever it can.
     piped_ = pipeable;
     if (!counted_) return n;
+    if (!started_) {
+        started_ = true;
+        for (int k = 0; k < kLooks; ++k) look();
+        startTrial();
+    }
     if (phase_ == Phase::Piped && !pipeable) phase_ = Phase::Shared;
     switch (phase_) {
         case Phase::Piped:
@@ -54,6 +90,19 @@ void ThreadChoice::next(Phase phase) {
     cpu_ = wall_ = std::chrono::nanoseconds{0};
 }
 
+void ThreadChoice::look() {
+    fewestOthers_ = std::min(fewestOthers_, othersReady_ ? othersReady_() : -1);
+}
+
+void ThreadChoice::startTrial() {
+    const int others = std::exchange(fewestOthers_, std::numeric_limits<int>::max());
+    if (!few_ || others < static_cast<int>(std::thread::hardware_concurrency()))
+        return next(Phase::Piped);
+    shared_ = false;
+    stay_ = kStay;
+    next(Phase::Stay);
+}
+
 void ThreadChoice::choose(double aloneRate) {
     const bool shared = sharedRate_ * kWorthwhile < aloneRate;
     const bool clear = shared ? sharedRate_ * kClear < aloneRate : aloneRate * kClear < sharedRate_;
@@ -67,6 +116,7 @@ void ThreadChoice::ran(std::chrono::nanoseconds cpu, std::chrono::nanoseconds wa
     if (!counted_) return;
     cpu_ += cpu;
     wall_ += wall;
+    if (phase_ == Phase::Stay && blocks_ + kLooks >= stay_) look();
     if (++blocks_ < (phase_ == Phase::Stay ? stay_ : kTrial)) return;
     const double rate =
         double(wall_.count()) / double(std::max<std::chrono::nanoseconds::rep>(cpu_.count(), 1));
@@ -87,7 +137,7 @@ void ThreadChoice::ran(std::chrono::nanoseconds cpu, std::chrono::nanoseconds wa
         case Phase::Alone:
             return choose(rate);
         default:
-            return next(Phase::Piped);
+            return startTrial();
     }
 }
 

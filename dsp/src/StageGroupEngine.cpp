@@ -273,7 +273,7 @@ int StageGroupEngine::run(T* frames, int n) {
     if constexpr (is16)
         pipeable = C <= 2 && enabled_ == previous_ && (enabled_ & kGroupHighFreq) &&
                    (enabled_ & kGroupPitch);
-    const int choice = light ? 1 : threadChoice_.threads(work_, pipeable);
+    const int choice = light ? 1 : threadChoice_.threads(work_, pipeable, C);
     const bool piped = choice > 1 && pipeable && threadChoice_.piped();
     const int jobs = piped ? 2 * C : C;
     const int threads = std::min(choice, jobs);

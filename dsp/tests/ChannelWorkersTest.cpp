@@ -19,6 +19,12 @@ struct ThreadsScope {
     ~ThreadsScope() { dsp::SetChannelThreads(0); }
 };
 
+// The machine as the choice of threads sees it: other threads ready to run.
+int othersReady = 0;
+int OthersReady() {
+    return othersReady;
+}
+
 struct Setting {
     uint32_t id;
     float value;
@@ -196,7 +202,7 @@ TEST(ChannelWorkers, TrialsChooseTheQuickerOfThreadsAndOneThread) {
             }
         };
         const bool trials = !k.forced;
-        Choice c;
+        Choice c(OthersReady);
         for (int b = 0; b < Choice::kTrial; ++b) block(c, many, trials, k.shared);
         for (int b = 0; b < Choice::kTrial; ++b) block(c, trials ? 1 : many, trials, k.alone);
         for (int b = 0; b < Choice::kStay; ++b) block(c, k.threads ? many : 1, false, 1.0);
@@ -206,7 +212,7 @@ TEST(ChannelWorkers, TrialsChooseTheQuickerOfThreadsAndOneThread) {
 
     // Threads at well under the processor time they took: one thread, whose
     // wall time is at least its processor time, is not tried.
-    Choice c;
+    Choice c(OthersReady);
     for (int b = 0; b < Choice::kTrial; ++b) {
         EXPECT_EQ(c.threads(work), all);
         c.ran(cpu, microseconds(600));
@@ -234,10 +240,12 @@ TEST(ChannelWorkers, TrialsRunAPipeAsThePipeOrAsChannelsWhicheverIsQuicker) {
         const std::string what = std::to_string(k.piped) + " " + std::to_string(k.shared);
         auto block = [&](Choice& c, int expect, bool pipe, double wall) {
             EXPECT_EQ(c.threads(work, true), expect) << what;
-            if (expect > 1) EXPECT_EQ(c.piped(), pipe) << what;
+            if (expect > 1) {
+                EXPECT_EQ(c.piped(), pipe) << what;
+            }
             c.ran(cpu, microseconds(static_cast<long>(wall * 1000)));
         };
-        Choice c;
+        Choice c(OthersReady);
         for (int b = 0; b < Choice::kTrial; ++b) block(c, all, true, k.piped);
         for (int b = 0; b < Choice::kTrial; ++b) block(c, all, false, k.shared);
         for (int b = 0; b < Choice::kTrial; ++b) block(c, 1, false, k.alone);
@@ -250,7 +258,7 @@ TEST(ChannelWorkers, TrialsRunAPipeAsThePipeOrAsChannelsWhicheverIsQuicker) {
     // (threads, then one thread), then the stay, counted up to the block
     // that starts the next trial.
     auto stays = [&](std::vector<std::pair<double, double>> rounds) {
-        Choice c;
+        Choice c(OthersReady);
         std::vector<int> lengths;
         int untimed = 0;
         for (size_t round = 0; round < rounds.size();) {
@@ -275,4 +283,53 @@ TEST(ChannelWorkers, TrialsRunAPipeAsThePipeOrAsChannelsWhicheverIsQuicker) {
               (std::vector<int>{s, 2 * s, 4 * s, most, most}));
     EXPECT_EQ(stays({narrow, narrow, narrow}), (std::vector<int>{s, s, s}));
     EXPECT_EQ(stays({wide, wide, alone, alone, narrow}), (std::vector<int>{s, 2 * s, s, 2 * s, s}));
+}
+
+// Where a trial is due for a block of a few channels while other threads
+// keep every processor busy, the blocks stay on one thread, untimed, and the
+// machine is asked again when the stay ends; once a processor is free, the
+// trial runs. The first trial asks too. A count that was set is used
+// whatever the machine does.
+TEST(ChannelWorkers, ABusyMachineKeepsTheBlocksOnOneThreadUntilAProcessorIsFree) {
+    using std::chrono::microseconds;
+    const int all = static_cast<int>(std::thread::hardware_concurrency());
+    if (all < 2) GTEST_SKIP() << "one processor";
+    using Choice = dsp::ThreadChoice;
+    const microseconds work(2000), cpu(1000), wall(900);
+    struct Restore {
+        ~Restore() { othersReady = 0; }
+    } restore;
+    for (const int busy : {all, all + 8}) {
+        othersReady = busy;
+        Choice c(OthersReady);
+        // Two stays; a processor frees up as the second ends.
+        for (int b = 0; b < 2 * Choice::kStay; ++b) {
+            EXPECT_EQ(c.threads(work), 1) << busy << " " << b;
+            EXPECT_FALSE(c.timing()) << busy << " " << b;
+            if (b == 2 * Choice::kStay - 1) othersReady = all - 1;
+            c.ran(microseconds(0), wall);
+        }
+        EXPECT_EQ(c.threads(work), all) << busy;
+        EXPECT_TRUE(c.timing()) << busy;
+        c.ran(cpu, wall);
+    }
+
+    // One processor short of busy, or a system that does not tell: the first
+    // trial runs; so it does for more channels than a few on a busy machine.
+    struct Case {
+        int ready, channels;
+    } runs[] = {{all - 1, 2}, {-1, 2}, {all + 8, Choice::kFewChannels + 1}, {all, 6}};
+    for (const Case& k : runs) {
+        othersReady = k.ready;
+        Choice c(OthersReady);
+        EXPECT_EQ(c.threads(work, false, k.channels), all) << k.ready << " " << k.channels;
+        EXPECT_TRUE(c.timing()) << k.ready << " " << k.channels;
+    }
+
+    // A count that was set.
+    othersReady = all;
+    ThreadsScope scope(3);
+    Choice set(OthersReady);
+    EXPECT_EQ(set.threads(work), 3);
+    EXPECT_FALSE(set.timing());
 }

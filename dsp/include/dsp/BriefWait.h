@@ -22,6 +22,10 @@ inline void SpinPause() {
 #endif
 }
 
+// The process's threads spinning in WaitForChange now: the system counts
+// them among the threads ready to run, though they only wait.
+inline std::atomic<int> spinningWaits{0};
+
 // Returns the value of `a` once it differs from `old`: spins for up to
 // kSpinBeforeSleep, then sleeps until it changes.
 template <class T>
@@ -31,12 +35,14 @@ T WaitForChange(const std::atomic<T>& a, T old,
     if (v != old) return v;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until = Clock::now() + kSpinBeforeSleep;
+    spinningWaits.fetch_add(1, std::memory_order_relaxed);
     for (int i = 0;; ++i) {
         SpinPause();
-        if ((v = a.load(order)) != old) return v;
+        if ((v = a.load(order)) != old) break;
         // The clock is read every few dozen turns: a pause is tens of cycles.
         if ((i & 31) == 31 && Clock::now() >= until) break;
     }
+    spinningWaits.fetch_sub(1, std::memory_order_relaxed);
     while ((v = a.load(order)) == old) a.wait(old, order);
     return v;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,15 @@ int ChannelThreads(std::chrono::nanoseconds work);
 // are clearly quicker: on a busy machine they mostly wait for processors
 // and for each other). A count given to SetChannelThreads is always used.
 //
+// When a trial is due for a block of one or two channels and the machine
+// has no processor to spare (as many other threads ready to run as there
+// are processors), the blocks stay on the caller's thread without one:
+// their few threads wait on each other within every block, there they only
+// queue for processors in between, and a trial, a few dozen blocks long,
+// cannot tell that from the machine's ups and downs. With more channels
+// each thread has a whole channel to get through, more threads get more of
+// a busy machine's time, and the trial decides.
+//
 // A chain whose blocks can also run as a pipe (a stage handing its output to
 // the next on a thread of its own) tries that too, first: the pipe and the
 // channels side by side do the same work, so the one with the shorter wall
@@ -34,6 +44,13 @@ int ChannelThreads(std::chrono::nanoseconds work);
 // waits for the other's pieces.
 class ThreadChoice {
 public:
+    // Threads ready to run on the machine now besides the calling one and
+    // the chain's threads that spin between steps, or -1 where the system
+    // does not tell.
+    using ReadyToRun = int (*)();
+    static int OthersReadyToRun();
+    explicit ThreadChoice(ReadyToRun othersReady = OthersReadyToRun) : othersReady_(othersReady) {}
+
     // Blocks of each trial, and blocks between trials. Only blocks worth
     // sharing count, about one in four of the chain's (the reverb hands on
     // whole 4,096-frame blocks): a wrong choice lasts some 1,000 blocks.
@@ -48,9 +65,11 @@ public:
     static constexpr double kWorthwhile = 1.05;
     static constexpr double kClear = 1.5;
 
-    // The threads for a block whose channels took about `work` in all, which
-    // could run as a pipe or not.
-    int threads(std::chrono::nanoseconds work, bool pipeable = false);
+    // The threads for a block of that many channels whose channels took
+    // about `work` in all, which could run as a pipe or not.
+    int threads(std::chrono::nanoseconds work, bool pipeable = false, int channels = 2);
+    // Channels up to which a busy machine keeps the blocks on one thread.
+    static constexpr int kFewChannels = 2;
     // Whether that block, when on threads, runs as the pipe.
     bool piped() const { return piped_; }
     // Whether the block that threads() was asked for is timed: ran() then
@@ -62,10 +81,23 @@ public:
 private:
     enum class Phase { Piped, Shared, Alone, Stay };
     void next(Phase phase);
+    // A trial, or a stay on one thread where the machine has no processor
+    // to spare.
+    void startTrial();
+    // Asks the machine, keeping the fewest other threads ready to run.
+    void look();
     // Ends a trial: threads or one thread, by their wall per processor time.
     void choose(double aloneRate);
 
+    ReadyToRun othersReady_;
+    // The machine is asked on the last few blocks of each stay, and as
+    // often before the first trial; the fewest answer counts: a thread of
+    // the chain that is just waking counts as ready too.
+    static constexpr int kLooks = 4;
+    int fewestOthers_ = std::numeric_limits<int>::max();
     Phase phase_ = Phase::Piped;
+    bool started_ = false;  // the first trial is under way
+    bool few_ = true;       // the last block had few channels
     bool counted_ = false;  // the last block took part
     bool piped_ = false;    // the last block's way on threads
     bool shared_ = true;    // the way between trials
