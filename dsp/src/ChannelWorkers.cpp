@@ -91,6 +91,8 @@ void ThreadChoice::next(Phase phase) {
 }
 
 void ThreadChoice::look() {
+    // A chain of more channels goes by its trials whatever the machine says.
+    if (!few_) return;
     fewestOthers_ = std::min(fewestOthers_, othersReady_ ? othersReady_() : -1);
 }
 

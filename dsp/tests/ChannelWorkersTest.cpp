@@ -19,9 +19,12 @@ struct ThreadsScope {
     ~ThreadsScope() { dsp::SetChannelThreads(0); }
 };
 
-// The machine as the choice of threads sees it: other threads ready to run.
+// The machine as the choice of threads sees it: other threads ready to run;
+// and how often it was asked.
 int othersReady = 0;
+int asked = 0;
 int OthersReady() {
+    ++asked;
     return othersReady;
 }
 
@@ -315,15 +318,18 @@ TEST(ChannelWorkers, ABusyMachineKeepsTheBlocksOnOneThreadUntilAProcessorIsFree)
     }
 
     // One processor short of busy, or a system that does not tell: the first
-    // trial runs; so it does for more channels than a few on a busy machine.
+    // trial runs; so it does for more channels than a few on a busy machine,
+    // which is not even asked.
     struct Case {
         int ready, channels;
     } runs[] = {{all - 1, 2}, {-1, 2}, {all + 8, Choice::kFewChannels + 1}, {all, 6}};
     for (const Case& k : runs) {
         othersReady = k.ready;
+        asked = 0;
         Choice c(OthersReady);
         EXPECT_EQ(c.threads(work, false, k.channels), all) << k.ready << " " << k.channels;
         EXPECT_TRUE(c.timing()) << k.ready << " " << k.channels;
+        EXPECT_EQ(asked > 0, k.channels <= Choice::kFewChannels) << k.ready << " " << k.channels;
     }
 
     // A count that was set.

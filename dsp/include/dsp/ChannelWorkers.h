@@ -84,7 +84,8 @@ private:
     // A trial, or a stay on one thread where the machine has no processor
     // to spare.
     void startTrial();
-    // Asks the machine, keeping the fewest other threads ready to run.
+    // Asks the machine, for a chain of few channels, keeping the fewest
+    // other threads ready to run.
     void look();
     // Ends a trial: threads or one thread, by their wall per processor time.
     void choose(double aloneRate);
