@@ -13,7 +13,8 @@ using Vec3d = std::array<double, 3>;
 inline Vec3d ToDouble(const ZintraSG::ZGXVector& v) {
     return {v.x, v.Y, v.Z};
 }
-// b - a, each coordinate widened before the difference.
+// b - a. Points go through ToDouble first: their difference is then taken
+// in double, not rounded to single precision.
 inline Vec3d Sub(const Vec3d& b, const Vec3d& a) {
     return {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
 }
