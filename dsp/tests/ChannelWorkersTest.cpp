@@ -3,6 +3,7 @@
 #include "dsp/ChannelWorkers.h"
 #include "dsp/PieceHandoff.h"
 
+#include <com/testing/RequireTool.h>
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -182,7 +183,7 @@ TEST(ChannelWorkers, APipedBlockThatHandsOnNothingMatchesOneThread) {
 TEST(ChannelWorkers, TrialsChooseTheQuickerOfThreadsAndOneThread) {
     using std::chrono::microseconds;
     const int all = static_cast<int>(std::thread::hardware_concurrency());
-    if (all < 2) GTEST_SKIP() << "one processor";
+    REQUIRE_OUTSIDE(all >= 2, "a second processor");
     using Choice = dsp::ThreadChoice;
     const microseconds work(2000), little(10), cpu(1000);
     struct Case {
@@ -231,7 +232,7 @@ TEST(ChannelWorkers, TrialsChooseTheQuickerOfThreadsAndOneThread) {
 TEST(ChannelWorkers, TrialsRunAPipeAsThePipeOrAsChannelsWhicheverIsQuicker) {
     using std::chrono::microseconds;
     const int all = static_cast<int>(std::thread::hardware_concurrency());
-    if (all < 2) GTEST_SKIP() << "one processor";
+    REQUIRE_OUTSIDE(all >= 2, "a second processor");
     using Choice = dsp::ThreadChoice;
     const microseconds work(2000), cpu(1000);
     struct Case {
@@ -296,7 +297,7 @@ TEST(ChannelWorkers, TrialsRunAPipeAsThePipeOrAsChannelsWhicheverIsQuicker) {
 TEST(ChannelWorkers, ABusyMachineKeepsTheBlocksOnOneThreadUntilAProcessorIsFree) {
     using std::chrono::microseconds;
     const int all = static_cast<int>(std::thread::hardware_concurrency());
-    if (all < 2) GTEST_SKIP() << "one processor";
+    REQUIRE_OUTSIDE(all >= 2, "a second processor");
     using Choice = dsp::ThreadChoice;
     const microseconds work(2000), cpu(1000), wall(900);
     struct Restore {

@@ -2,6 +2,7 @@
 // VIREO_FRAME_RING frame buffers of exactly the documented size, memory writers, and a wait for
 // app_notify_encoding_stop. It checks the contract the header promises: every frame handed
 // out comes back once, before the pass's last callback, whatever ended the pass.
+#include <com/testing/RequireTool.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -270,7 +271,7 @@ TEST(HostPlacement, WorkersStayWithinTheProcessorsTheProcessMayUse) {
     cpu_set_t original;
     ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
     const std::vector<int> all = processorsOf(original);
-    if (all.size() < 3) GTEST_SKIP() << "needs three processors";
+    REQUIRE_OUTSIDE(all.size() >= 3, "a third processor");
     // The last two: a placement by the system's numbering would land on processors 0 and 1.
     cpu_set_t narrowed;
     CPU_ZERO(&narrowed);

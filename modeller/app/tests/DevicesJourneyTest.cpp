@@ -2,6 +2,7 @@
 // draws with it, those opened afterwards too.
 #include "JourneyHarness.h"
 
+#include <com/testing/RequireTool.h>
 #include <rm/Engine.h>
 
 namespace journey {
@@ -64,8 +65,8 @@ TEST_F(JourneyTest, TheDeviceChosenInTheOptionsReachesEveryView) {
 // offer it): every edit view in the layout draws with it, leaves it for the
 // software device around a guarded step and comes back to it.
 TEST_F(JourneyTest, TheStoredGlDeviceDrawsTheEditViews) {
-    if (rm::Engine::ProbeGlDevice().state != rm::GlDeviceProbe::State::Ready)
-        GTEST_SKIP() << "no OpenGL context here";
+    REQUIRE_OUTSIDE(rm::Engine::ProbeGlDevice().state == rm::GlDeviceProbe::State::Ready,
+                    "an OpenGL context");
     const std::string gl = "IID_IDirect3DTnLHalDevice";
     program::SaveAppSetting("Direct3DDeviceGUID", gl);
     frmMain& w = Start(kModels + "X/test_cube_text.x");

@@ -1,5 +1,6 @@
 // Devices and viewports: settings, clearing, composing passes, the screen
 // transform, and scenes that must not break the renderer.
+#include <com/testing/RequireTool.h>
 #include <gtest/gtest.h>
 
 #include "Expect.h"
@@ -493,8 +494,8 @@ TEST(Viewport, KeptMeshCopiesRewrittenInPlaceDrawAsFreshCopies) {
 
 TEST(Device, TheGlDeviceDrawsLikeTheSoftwareOneAndReportsWhatItCannotDraw) {
     Engine engine;
-    if (engine.ProbeGlDevice().state != GlDeviceProbe::State::Ready)
-        GTEST_SKIP() << "no OpenGL context here";
+    REQUIRE_OUTSIDE(engine.ProbeGlDevice().state == GlDeviceProbe::State::Ready,
+                    "an OpenGL context");
     auto cube = MakeSmoothCube(1, {0xffd9d9ffu});
     auto shoot = [&](const char* kind, int width, int height) {
         auto device = engine.CreateDeviceFromClipper(width, height, kind);

@@ -287,6 +287,8 @@ frmMain::frmMain(frmSplash* splash)
     resize(12180 / kTwips, 9570 / kTwips);
     modMain::SetMainWindow(this);
     Zintra6::SetAutomationHost(this);
+    // A document brought up to date on opening is a changed scene.
+    document::SetSceneChangedHandler([this] { SetblnSceneChanged(true); });
     BuildMenus();
     BuildBands();
     BuildViews();
@@ -305,6 +307,7 @@ frmMain::~frmMain() {
         modMain::SetMainWindow(nullptr);
         // The installed panel raytracer answers for this window's panel.
         material_editor::SetPanelRaytracer({});
+        document::SetSceneChangedHandler({});
     }
     if (&Zintra6::Host() == static_cast<Zintra6::AutomationHost*>(this))
         Zintra6::SetAutomationHost(nullptr);

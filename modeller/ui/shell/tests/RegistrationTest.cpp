@@ -20,11 +20,12 @@ std::map<std::string, fs::file_time_type> Snapshot(const fs::path& root) {
     return files;
 }
 
-// Run in a process of its own by the test below: what a new process's MIME
-// database says of a scene file.
-TEST(MimeProbe, SceneFileType) {
+// Run in a process of its own by the test below (and only there, so it is
+// disabled in the list): what a new process's MIME database says of a scene
+// file.
+TEST(MimeProbe, DISABLED_SceneFileType) {
     QByteArray file = qgetenv("ZINTRA_MIME_PROBE");
-    if (file.isEmpty()) GTEST_SKIP() << "run by DesktopRegistration";
+    ASSERT_FALSE(file.isEmpty()) << "run by DesktopRegistration";
     EnsureApp();
     QMimeDatabase db;
     EXPECT_EQ(
@@ -61,7 +62,8 @@ TEST_F(ShellTest, DesktopRegistration) {
         env.insert("XDG_DATA_HOME", QString::fromStdString(data.string()));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MimeProbe.*"});
+        p.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=MimeProbe.*", "--gtest_also_run_disabled_tests"});
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
     }

@@ -2,6 +2,7 @@
 // the model's pixels in the same places with about the same colours. The
 // two rasterize edges, lines and texture filters a little differently, so
 // the comparison allows a small share of pixels to differ.
+#include <com/testing/RequireTool.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,7 +74,7 @@ struct Case {
 class GlDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (gl::Probe().status != gl::Status::Ready) GTEST_SKIP() << "no OpenGL context here";
+        REQUIRE_OUTSIDE(gl::Probe().status == gl::Status::Ready, "an OpenGL context");
     }
 };
 

@@ -1,5 +1,6 @@
 // The SIMD triangle loop against the plain one: random triangles, every
 // shading path, the same colour and depth bits.
+#include <com/testing/RequireTool.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -56,7 +57,7 @@ Mesh RandomTriangles(std::mt19937& rng, int count, bool translucent, bool stacke
 }  // namespace
 
 TEST(Spans, SimdLoopDrawsTheSameBitsAsThePlainLoop) {
-    if (!detail::SimdSpans()) GTEST_SKIP() << "no AVX2 on this processor";
+    REQUIRE_OUTSIDE(detail::SimdSpans(), "AVX2 on this processor");
     const Case cases[] = {
         {"lit", false, false, false, true, false, false, true, true, true, false},
         {"textured bilinear", true, false, false, true, false, false, true, true, true, false},

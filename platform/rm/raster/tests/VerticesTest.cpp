@@ -1,6 +1,7 @@
 // The vertex stage eight at a time against the plain one: random vertices,
 // including ones behind the camera, beyond the guard band, at a light or
 // not finite, under random placements and lights, give the same bits.
+#include <com/testing/RequireTool.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -58,7 +59,7 @@ struct Case {
 
 TEST(Vertices, EightAtATimeGiveThePlainStagesBits) {
     __builtin_cpu_init();
-    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+    REQUIRE_OUTSIDE(__builtin_cpu_supports("avx2"), "AVX2 on this processor");
     const Case cases[] = {
         {"unlit", false, false, false, Projection::Perspective},
         {"directional lights", true, false, false, Projection::Perspective},

@@ -2,10 +2,9 @@
 // edit views and the status area; the one store of the program-wide edit
 // state that the edit views share; its loading, layout keys and closing.
 //
-// The material panel is an empty frame (a caption strip per open section)
-// until its window is set in its place. The document
-// commands, the File menu and undo stand on modeller/ui/documents, which
-// reaches this window through documents::DocumentWindow.
+// The document commands, the File menu and undo stand on
+// modeller/ui/documents, which reaches this window through
+// documents::DocumentWindow.
 #pragma once
 
 #include <Zintra6/AutomationHost.h>
@@ -581,8 +580,7 @@ private:
     void RaytraceButtonClick();
     void GridOrRendererMenuClick(const std::string& key);
     void ToggleView(QAction* item, const char* key);
-    // The panels' section states: the real panels' calls, kept here for the
-    // material panel while it is an empty frame.
+    // The panels' section states: each panel's own calls, chosen by panel.
     void PanelSaveStatus(QWidget* panel);
     void PanelLoadSavedStatus(QWidget* panel);
     void PanelSetMaxStatus(QWidget* panel);

@@ -50,8 +50,9 @@ TEST_F(DocumentTest, LoadStates) {
         {"new", "", false, "", "New Scene", false, false, 0},
         {"recovered", scene, true, "", "Recovered Scene", false, true, 2},
         {"writable", scene, false, "", "Castle", true, false, 2},
+        // Brought up to date on opening: changed until it is saved.
         {"older version", older, false, "Converting Scene File Format to Version 6.0.1.", "Past",
-         true, false, 1},
+         true, true, 1},
         {"read-only", readOnly, false, "File is read only. Opening as a read-only file.",
          "Keep (Read Only)", false, false, 1},
         {"object file", object, false, "", "New Scene", false, true, 1},
