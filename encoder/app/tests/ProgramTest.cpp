@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -104,16 +105,17 @@ struct Program : ::testing::Test {
 
 TEST_F(Program, BatchRunGivesAProgramStreamAndAVideoCd) {
     ASSERT_FALSE(test::make_avi(box, "a.avi", 720, 576, "25", 2, 48000).empty());
-    ASSERT_FALSE(test::make_avi(box, "b.avi", 352, 288, "25", 2, 44100).empty());
     set_template(1, "PS", {{"Video type", 32}});
+    // The template names no sampling rate and the clip's sound is 48 kHz: a Video CD still
+    // carries 44.1 kHz.
+    ASSERT_FALSE(test::make_avi(box, "b.avi", 352, 288, "25", 2, 48000).empty());
     set_template(2, "VCD",
                  {{"Video type", 512},
                   {"DVD compliant", 0},
                   {"CBR bitrate", 1150},
                   {"Audio bitrate index", 6},
                   {"Stereo mode", 1},
-                  {"CRC", 0},
-                  {"Sampling frequency", 44100}});
+                  {"CRC", 0}});
     std::string out, err;
     ASSERT_EQ(vireosp("-tPS a.avi -tVCD b.avi -batch", &out, &err), 0) << out << err;
     for (const char* line :
@@ -426,6 +428,34 @@ TEST_F(Window, DropTitleAndPersistentColumns) {
     EXPECT_EQ(w.geometry(), QRect(40, 50, 700, 300));
     EXPECT_EQ(w.list_view()->header()->logicalIndex(0), 5);
     EXPECT_EQ(w.list_view()->columnWidth(2), 77);
+}
+
+TEST_F(Window, DoubleClickingAJobEditsIt) {
+    const std::string a = test::make_avi(box, "a.avi", 352, 288, "25", 0.2, 0);
+    const std::string b = test::make_avi(box, "b.avi", 352, 288, "25", 0.2, 0);
+    JobList list;
+    MainWindow w(list);
+    w.drop_paths({QString::fromStdString(a), QString::fromStdString(b)}, false);
+    ASSERT_EQ(list.size(), 2u);
+    list.set_modified(false);
+    std::vector<std::string> edited;
+    w.run_settings = [&](sources::job& j) {
+        edited.push_back(j.first_clip->video_path);
+        return 1;
+    };
+    w.show();
+    QApplication::processEvents();
+    QWidget* viewport = w.list_view()->viewport();
+    const QPoint at = w.list_view()->visualItemRect(w.list_view()->topLevelItem(1)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent e(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::LeftButton,
+                      down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    }
+    EXPECT_EQ(edited, std::vector<std::string>{b});
+    EXPECT_TRUE(list.modified());
 }
 
 TEST_F(Window, CancelIsEnabledAtTheFirstRefreshAndTheCloseBoxStops) {
