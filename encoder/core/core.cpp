@@ -229,6 +229,10 @@ int vireo_set_params(char* error_text, const vireo_params* params) {
     return 0;
 }
 
+void vireo_get_params(vireo_params* params) {
+    *params = core().params;
+}
+
 int vireo_encoding_init(char* error_text, const vireo_params* params, int fetch_option,
                         vireo_writer w0, vireo_writer w1) {
     vireo_core& c = core();

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <strings.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,7 +89,15 @@ int run(int argc, char** argv) {
         if (!write_all(STDOUT_FILENO, buffer, size_t(n))) return fail("write", errno);
     }
     ::close(fds[0]);
-    return 0;
+    // A script checks the status: the child's failure is the launcher's, as a shell reports it.
+    int status = 0;
+    for (;;) {
+        if (::waitpid(pid, &status, 0) == pid) break;
+        if (errno != EINTR) return fail("waitpid", errno);
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 1;
 }
 
 }  // namespace conpipe

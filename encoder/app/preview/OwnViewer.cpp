@@ -121,7 +121,8 @@ bool own_viewer::show(int32_t n) {
         frame = c->in_point + n - start;
     }
     std::string errbuf;
-    if (clip_->source->read_frame(errbuf, frame, buffer_.data()) != 0) return false;
+    // The slider jumps anywhere: a source that reads on in order must seek first.
+    if (clip_->source->read_frame_at(errbuf, frame, buffer_.data()) != 0) return false;
     const QImage image = picture_upright(format_, width_, height_, buffer_.data(), buffer_.size());
     if (image.isNull()) return false;
     window_->show_picture(image);

@@ -106,6 +106,13 @@ struct core {
         return rc;
     }
     int chapters(vireo_pulldown_entry* list) { return vireo_get_chapters(list); }
+    // The output kind the core settled on at its initialisation: its rules turn a Super
+    // Video CD of a picture size the format lacks into a plain program stream.
+    static int32_t exec_mode() {
+        auto used = std::make_unique<vireo_params>();
+        vireo_get_params(used.get());
+        return used->xe_exec_mode;
+    }
 };
 
 // Copies the two lines above and below the picture from the nearest picture
@@ -128,9 +135,21 @@ void fill_margins(const job& j, uint8_t* frame) {
     std::memcpy(frame + size_t(height + 1) * L, frame + size_t(height - 1) * L, L);
 }
 
+// What the user hears of a source that ends before the job's frame n: the stream then holds the
+// n whole frames before it.
+std::string ended_early_text(const job& j, int32_t n, const std::string& reason) {
+    const sources::clip* c = j.settings.current_video_clip;
+    const std::string file = c ? c->video_path : std::string("The source");
+    const int32_t frame = c ? n - c->start_frame + c->in_point : n;
+    return file + " ends early: frame " + std::to_string(frame) + " is not whole (" + reason +
+           "). The stream ends with the " + std::to_string(n) + " frame" + (n == 1 ? "" : "s") +
+           " before it.";
+}
+
 // The producer side of the ring. Returns false when a frame could not be read
-// (its reason in `why`).
-bool produce_frames(job& j, std::string& why) {
+// (its reason in `why`). A source that ends early, after at least one frame, ends the stream
+// at its last whole frame: true, with the user's notice in `early`.
+bool produce_frames(job& j, std::string& why, std::string& early) {
     run_state& run = the_run();
     sources::frame_ring& ring = sources::the_frame_ring();
     for (int32_t n = 0;; ++n) {
@@ -157,6 +176,12 @@ bool produce_frames(job& j, std::string& why) {
             if (text.empty())
                 text = rc == 1 ? "the source ended early" : "the frame could not be read";
             std::printf("get_frame : %s\n", text.c_str());
+            if (rc == 1 && n > 0) {
+                early = ended_early_text(j, n, text);
+                slot.status = 1;
+                slot.filled_event.set();
+                return true;
+            }
             slot.message = text.substr(0, 255);
             slot.status = rc == 1 ? 2 : rc;
             slot.filled_event.set();
@@ -339,7 +364,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
     // The stop flag was cleared when the run began (encode_dialog_run): a stop
     // that comes before the passes is not lost.
     run.toggle = 0;
-    bool core_error = false, failed = false;
+    bool core_error = false, failed = false, early_told = false;
     program_writers& w = writers();
 
     while (run.stop_flag == 0 && run.passes_left-- > 0) {
@@ -408,6 +433,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
             outputs.w1_open = true;
         }
         if (c.init(params, w.w0, w.w1, message) != 0) return fail_pass(message);
+        const bool svcd = core::exec_mode() == XE_EXEC_MODE_SVCD;
         std::printf("encoder initialized.\n");
         std::string text;
         if (sources::source_open(&j, text) != 0)
@@ -419,8 +445,8 @@ run_outcome run_passes(job& j, vireo_params& params) {
         }
         std::printf("%s\n", local_time_text("encoding started at %Y/%m/%d %H:%M:%S.").c_str());
         perf_reset();
-        std::string why;
-        const bool read_ok = produce_frames(j, why);
+        std::string why, early;
+        const bool read_ok = produce_frames(j, why, early);
         run.stop.wait();
         if (c.stop(message) != 0) show(message);
         sources::frame_ring& ring = sources::the_frame_ring();
@@ -438,6 +464,11 @@ run_outcome run_passes(job& j, vireo_params& params) {
             if (read_ok) show(message);
         }
         if (!read_ok) show(why);
+        // Once a run: every pass of a multipass job meets the same cut.
+        if (!early.empty() && !early_told) {
+            early_told = true;
+            show(early);
+        }
         std::printf("sync stopped.\n");
         std::printf("%s\n", local_time_text("encoding stopped at %Y/%m/%d %H:%M:%S.").c_str());
         std::string ignored;
@@ -446,7 +477,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
             pass_ok = close_writer(w.w0, outputs.w0_open) && pass_ok;
             std::printf("fdev0 closed.\n");
         }
-        if (params.xe_exec_mode == XE_EXEC_MODE_SVCD && pass_ok && run.stop_flag == 0) {
+        if (svcd && pass_ok && run.stop_flag == 0) {
             if (c.svcd_phase2(fexp::fexp_file_path(w.w0), message) != 0) {
                 show(message);
                 pass_ok = false;

@@ -95,6 +95,7 @@ int avi_reader::fail(std::string text) {
 
 // 0 when all bytes came; the count for a short read; -1 for a failed or empty read.
 int avi_reader::read_at(int fd, uint64_t pos, void* buf, uint32_t size) {
+    short_read_ = false;
     uint32_t got = 0;
     while (got < size) {
         ssize_t n = ::pread(fd, static_cast<uint8_t*>(buf) + got, size - got,
@@ -107,6 +108,7 @@ int avi_reader::read_at(int fd, uint64_t pos, void* buf, uint32_t size) {
         got += static_cast<uint32_t>(n);
     }
     if (got == size) return 0;
+    short_read_ = true;
     message_ = format("Read only %lu bytes, while expecting %lu bytes", (unsigned long)got,
                       (unsigned long)size);
     return got ? static_cast<int>(got) : -1;
@@ -448,7 +450,10 @@ int avi_reader::read_video_chunk(uint64_t data_pos, uint32_t size, uint8_t* buff
         return fail(format("frame of %lu bytes is larger than the buffer (%lu).",
                            (unsigned long)size, (unsigned long)capacity));
     if (size == 0) return 0;
-    int rc = read_at(video_fd_, data_pos, buffer, size);
+    const int rc = read_at(video_fd_, data_pos, buffer, size);
+    // A file cut inside this frame (nothing of it left included) ends the video here, like
+    // the end of the data; a read that failed outright stays a failure.
+    if (rc < 0 && short_read_) return 1;
     return rc;
 }
 

@@ -229,7 +229,7 @@ int video_file_source::file_select_format(std::string& errbuf, int32_t* format,
         uint32_t capacity = direct ? uint32_t(out_bytes) : uint32_t(kSpareBufferBytes);
         uint32_t bytes = 0, flags = 0;
         uint64_t t0 = timer_now();
-        if (read_raw_frame(errbuf, frame, raw, capacity, &bytes, &flags) != 0) return -1;
+        if (int rc = read_raw_frame(errbuf, frame, raw, capacity, &bytes, &flags)) return rc;
         timers().file_reading += timer_now() - t0;
         if (bytes == 0) {
             // A dropped frame: the picture before it again.
@@ -692,7 +692,7 @@ int avi_source::read_raw_frame(std::string& errbuf, int32_t frame, uint8_t* buff
     int rc = reader_.avi_read_video(uint32_t(std::max(frame, 0)), buffer, capacity, bytes, flags);
     if (rc != 0) {
         errbuf = reader_.message();
-        return -1;
+        return rc > 0 ? 1 : -1;  // the data ends (or is cut) before this frame
     }
     source_format_.set_image_size(*bytes);
     return 0;

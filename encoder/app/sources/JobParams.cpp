@@ -13,6 +13,16 @@ int32_t conv(int32_t kbits) {
 
 constexpr int32_t kMpegAudioRates[10] = {64, 96, 112, 128, 160, 192, 224, 256, 320, 384};
 
+// The picture formats that the core's rules leave a Video CD or Super Video CD at.
+bool disc_format_kept(const vireo_params& p) {
+    const int32_t w = p.ve_w, h = p.ve_h, rate = p.ve_frame_rate_idx;
+    if (p.xe_exec_mode == XE_EXEC_MODE_VCD)
+        return w == 352 && ((h == 240 && (rate == 4 || rate == 1)) || (h == 288 && rate == 3));
+    if (p.xe_exec_mode == XE_EXEC_MODE_SVCD)
+        return w == 480 && ((h == 480 && rate == 4) || (h == 576 && rate == 3));
+    return false;
+}
+
 }  // namespace
 
 void job_build_params(job* j, vireo_params* p) {
@@ -226,6 +236,13 @@ void job_build_params(job* j, vireo_params* p) {
             p->ae_mpg_mode = AE_MPG_MODE_SINGLE;
             p->ae_mpg_brate /= 2;
         }
+    }
+    // A disc the core's rules keep as one plays only 44.1 kHz sound, whichever road the job
+    // came by (template, control list, dialog); the delivery converts the source's rate.
+    if (disc_format_kept(*p)) {
+        wave_format& f = j->audio.output_format;
+        f.samples_per_sec = 44100;
+        f.avg_bytes_per_sec = 44100u * (f.block_align ? f.block_align : 4u);
     }
 }
 

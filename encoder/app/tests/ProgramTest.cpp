@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -104,16 +105,17 @@ struct Program : ::testing::Test {
 
 TEST_F(Program, BatchRunGivesAProgramStreamAndAVideoCd) {
     ASSERT_FALSE(test::make_avi(box, "a.avi", 720, 576, "25", 2, 48000).empty());
-    ASSERT_FALSE(test::make_avi(box, "b.avi", 352, 288, "25", 2, 44100).empty());
     set_template(1, "PS", {{"Video type", 32}});
+    // The template names no sampling rate and the clip's sound is 48 kHz: a Video CD still
+    // carries 44.1 kHz.
+    ASSERT_FALSE(test::make_avi(box, "b.avi", 352, 288, "25", 2, 48000).empty());
     set_template(2, "VCD",
                  {{"Video type", 512},
                   {"DVD compliant", 0},
                   {"CBR bitrate", 1150},
                   {"Audio bitrate index", 6},
                   {"Stereo mode", 1},
-                  {"CRC", 0},
-                  {"Sampling frequency", 44100}});
+                  {"CRC", 0}});
     std::string out, err;
     ASSERT_EQ(vireosp("-tPS a.avi -tVCD b.avi -batch", &out, &err), 0) << out << err;
     for (const char* line :
@@ -146,21 +148,36 @@ TEST_F(Program, BatchRunGivesAProgramStreamAndAVideoCd) {
     for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
 }
 
-TEST_F(Program, SuperVideoCdIsPatchedBeforeItReplacesTheTarget) {
-    ASSERT_FALSE(test::make_avi(box, "s.avi", 480, 576, "25", 2, 44100).empty());
+// A Super Video CD picture is patched before it replaces the target; a picture size the format
+// lacks is coded as the program stream the core falls back to, and kept as it is.
+TEST_F(Program, SuperVideoCdJobsEndWithAValidStream) {
     set_template(1, "SVCD", {{"Video type", 256}, {"DVD compliant", 0}, {"CBR bitrate", 2400}});
-    sources::test::write_file(box.file("s.mpg"), {'o', 'l', 'd'});
-    std::string out, err;
-    ASSERT_EQ(vireosp("-tSVCD s.avi -batch", &out, &err), 0) << out << err;
-    std::string decode;
-    EXPECT_EQ(
-        run("ffmpeg -nostdin -v error -err_detect +explode -i " + box.file("s.mpg") + " -f null -",
-            &decode, true),
-        0);
-    EXPECT_EQ(decode, "");
-    EXPECT_EQ(probe("s.mpg", "stream=codec_name,nb_read_frames,width,height -select_streams v")
-                  .rfind("mpeg2video,480,576,50", 0),
-              0u);
+    const struct {
+        const char* name;
+        int w, h;
+        const char* rate;
+        const char* probed;
+    } cases[] = {{"s", 480, 576, "25", "mpeg2video,480,576,50"},
+                 {"n", 720, 480, "30000/1001", "mpeg2video,720,480,60"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string clip = std::string(c.name) + ".avi", mpg = std::string(c.name) + ".mpg";
+        ASSERT_FALSE(test::make_avi(box, clip, c.w, c.h, c.rate, 2, 44100).empty());
+        sources::test::write_file(box.file(mpg), {'o', 'l', 'd'});
+        std::string out, err;
+        ASSERT_EQ(vireosp("-tSVCD " + clip + " -batch", &out, &err), 0) << out << err;
+        std::string decode;
+        EXPECT_EQ(
+            run("ffmpeg -nostdin -v error -err_detect +explode -i " + box.file(mpg) + " -f null -",
+                &decode, true),
+            0);
+        EXPECT_EQ(decode, "");
+        EXPECT_EQ(probe(mpg, "stream=codec_name,width,height,nb_read_frames -select_streams v")
+                      .rfind(c.probed, 0),
+                  0u)
+            << probe(mpg, "stream=codec_name,width,height,nb_read_frames -select_streams v");
+        EXPECT_EQ(probe(mpg, "stream=codec_name,sample_rate -select_streams a"), "mp2,44100\n");
+    }
     for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
 }
 
@@ -234,18 +251,51 @@ TEST_F(Program, FailedRunsExitOneAndLeaveOldFilesWhole) {
     EXPECT_NE(err.find("Frame size 800x600 is not supported."), std::string::npos) << err;
     EXPECT_EQ(vireosp("bad.avi -batch", &out, &err), 1);
     EXPECT_NE(err.find("Vireo Studio: "), std::string::npos) << err;
-    // A source that ends inside a frame: the stream ends there and the job fails with the reason.
-    std::filesystem::copy_file(box.file("a.avi"), box.file("cut.avi"));
-    std::filesystem::resize_file(box.file("cut.avi"),
-                                 std::filesystem::file_size(box.file("a.avi")) / 2);
-    EXPECT_EQ(vireosp("cut.avi -batch", &out, &err), 1);
-    EXPECT_NE(err.find("Vireo Studio: Read only"), std::string::npos) << err;
-    EXPECT_NE(out.find("get_frame : Read only"), std::string::npos) << out;
     // No failed job leaves a file it made: the folder holds the clips and the old files only.
-    EXPECT_EQ(files(), (std::vector<std::string>{"a.avi", "a.mpv", "a.vaf", "bad.avi", "big.avi",
-                                                 "cut.avi"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.avi", "a.mpv", "a.vaf", "bad.avi", "big.avi"}));
     EXPECT_EQ(read_all(box.file("a.mpv")), old);
     EXPECT_EQ(read_all(box.file("a.vaf")), old);
+}
+
+// A source cut inside a picture: the stream holds the whole pictures before the cut, and the
+// user hears which file and which frame ended early.
+TEST_F(Program, CutSourceEndsTheStreamAtItsLastWholeFrame) {
+    ASSERT_FALSE(test::make_avi(box, "a.avi", 352, 288, "25", 2, 48000).empty());
+    std::string positions;
+    ASSERT_EQ(run("ffprobe -v error -select_streams v -show_entries packet=pos -of csv=p=0 " +
+                      box.file("a.avi"),
+                  &positions),
+              0);
+    std::vector<uintmax_t> pos;
+    for (size_t at = 0; at < positions.size();) {
+        const size_t end = positions.find('\n', at);
+        pos.push_back(std::stoull(positions.substr(at, end - at)));
+        at = end == std::string::npos ? positions.size() : end + 1;
+    }
+    ASSERT_EQ(pos.size(), 50u);
+    for (const int cut : {30, 3}) {
+        SCOPED_TRACE(cut);
+        std::filesystem::copy_file(box.file("a.avi"), box.file("cut.avi"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(box.file("cut.avi"), pos[size_t(cut)] + 1000);
+        std::string out, err;
+        ASSERT_EQ(vireosp("cut.avi -batch", &out, &err), 0) << out << err;
+        EXPECT_NE(err.find("cut.avi ends early: frame " + std::to_string(cut) +
+                           " is not whole (Read only "),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(out.find("get_frame : Read only"), std::string::npos) << out;
+        EXPECT_EQ(std::stoi("0" + probe("cut.mpv", "stream=nb_read_frames")), cut);
+        for (const char* file : {"cut.mpv", "cut.mpa"}) {
+            std::string decode;
+            EXPECT_EQ(run("ffmpeg -nostdin -v error -err_detect +explode -i " + box.file(file) +
+                              " -f null -",
+                          &decode, true),
+                      0)
+                << file;
+            EXPECT_EQ(decode, "") << file;
+        }
+    }
 }
 
 TEST_F(Program, TerminatedRunStopsAndKeepsTheOldOutput) {
@@ -266,6 +316,10 @@ TEST_F(Program, TerminatedRunStopsAndKeepsTheOldOutput) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal";
     EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string said = read_all(box.file("err.txt"));
+    for (const char* part :
+         {"Stopped by the user during job 1 of 1 (", "long.avi): that job was not finished.\n"})
+        EXPECT_NE(said.find(part), std::string::npos) << said;
     EXPECT_NE(read_all(log).find("fexp thread terminated."), std::string::npos);
     EXPECT_EQ(read_all(box.file("long.mpv")), old);
     // The stopped job's new audio and information files are gone too.
@@ -374,6 +428,34 @@ TEST_F(Window, DropTitleAndPersistentColumns) {
     EXPECT_EQ(w.geometry(), QRect(40, 50, 700, 300));
     EXPECT_EQ(w.list_view()->header()->logicalIndex(0), 5);
     EXPECT_EQ(w.list_view()->columnWidth(2), 77);
+}
+
+TEST_F(Window, DoubleClickingAJobEditsIt) {
+    const std::string a = test::make_avi(box, "a.avi", 352, 288, "25", 0.2, 0);
+    const std::string b = test::make_avi(box, "b.avi", 352, 288, "25", 0.2, 0);
+    JobList list;
+    MainWindow w(list);
+    w.drop_paths({QString::fromStdString(a), QString::fromStdString(b)}, false);
+    ASSERT_EQ(list.size(), 2u);
+    list.set_modified(false);
+    std::vector<std::string> edited;
+    w.run_settings = [&](sources::job& j) {
+        edited.push_back(j.first_clip->video_path);
+        return 1;
+    };
+    w.show();
+    QApplication::processEvents();
+    QWidget* viewport = w.list_view()->viewport();
+    const QPoint at = w.list_view()->visualItemRect(w.list_view()->topLevelItem(1)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent e(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::LeftButton,
+                      down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    }
+    EXPECT_EQ(edited, std::vector<std::string>{b});
+    EXPECT_TRUE(list.modified());
 }
 
 TEST_F(Window, CancelIsEnabledAtTheFirstRefreshAndTheCloseBoxStops) {

@@ -95,6 +95,10 @@ MainWindow::MainWindow(JobList& list, QWidget* parent) : QMainWindow(parent), li
         if (save_question(false)) run_job_list();
     });
     connect(exit_, &QPushButton::clicked, this, &QWidget::close);
+    connect(view_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+        const int row = view_->indexOfTopLevelItem(item);
+        if (row >= 0) edit_job(size_t(row));
+    });
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this, &MainWindow::context_menu);
     auto* del = new QShortcut(QKeySequence::Delete, view_, nullptr, nullptr, Qt::WidgetShortcut);

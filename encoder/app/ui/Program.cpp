@@ -136,7 +136,7 @@ int program_main(int argc, char** argv) {
             "Usage: vireosp [options] [files...]\n"
             "The MPEG-1/MPEG-2 encoder's job list. Each file becomes a job at the end of the "
             "list.\n"
-            "  -verbose        one statistics line per coded picture\n"
+            "  -verbose        one statistics line per group of pictures, and one at the end\n"
             "  -batch, -auto   encode the whole list without a window, then end\n"
             "                  (exit status 0 only when every file was added and every job "
             "succeeded)\n"
@@ -218,6 +218,18 @@ int program_main(int argc, char** argv) {
                     if (the_run().stop_flag != 0) stopped = true;
                     if (stopped) {
                         all = false;
+                        const sources::job& j = list.at(i);
+                        const std::string source =
+                            j.first_clip ? j.first_clip->video_path : j.output_file;
+                        const size_t rest = list.size() - i - 1;
+                        std::string text = "Stopped by the user during job " +
+                                           std::to_string(i + 1) + " of " +
+                                           std::to_string(list.size()) + " (" + source +
+                                           "): that job was not finished";
+                        if (rest > 0)
+                            text += " and the " + std::to_string(rest) + " after it " +
+                                    (rest == 1 ? "was" : "were") + " not started";
+                        win::MsgBox(text + ".", win::vbInformation);
                         break;
                     }
                 }

@@ -89,6 +89,24 @@ TEST_F(ConPipeRun, PassesBothStreamsInOrderAndArgumentsVerbatim) {
     EXPECT_FALSE(fs::exists("boom"));
 }
 
+// A script that checks the launcher's status sees the child's: its exit code, or 128 plus
+// the signal that ended it, as a shell gives it.
+TEST_F(ConPipeRun, EndsWithTheChildsStatus) {
+    fs::copy_file(CONPIPE_CHILD, dir.file("x"));
+    const std::string self = launcher("x.com");
+    const struct {
+        const char* arg;
+        int code;
+    } cases[] = {{"exit=0", 0},     {"exit=1", 1},           {"exit=3", 3},
+                 {"exit=255", 255}, {"signal=15", 128 + 15}, {"signal=9", 128 + 9}};
+    for (const auto& c : cases) {
+        const result r = run(self, {c.arg});
+        EXPECT_EQ(r.code, c.code) << c.arg;
+        // The output is complete before the status comes back.
+        EXPECT_NE(r.out.find("39:"), std::string::npos) << c.arg;
+    }
+}
+
 TEST_F(ConPipeRun, RefusedNamesExitWithOneAndStartNothing) {
     for (const char* name : {"X.EXE", "bare"}) {
         const result r = run(launcher(name), {"a"});

@@ -100,6 +100,30 @@ TEST_F(JobViewer, SwitchesClipAndTitleAcrossClips) {
     job_clear_clips(&j);
 }
 
+// Frame n of a stored movie is grey 2n + 10, so the picture tells which frame was read.
+TEST_F(JobViewer, ShowsTheFrameAtTheSliderInAnyOrder) {
+    REQUIRE_TOOL("ffmpeg");
+    const std::string path = dir.file("ramp.avi");
+    const std::string cmd =
+        "ffmpeg -v error -y -f lavfi -i \"color=c=black:size=32x16:rate=25:d=4,format=gray,"
+        "geq=lum='N*2+10'\" -c:v rawvideo -pix_fmt bgr24 \"" +
+        path + "\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    clip c;
+    c.video_path = path;
+    own_viewer viewer;
+    std::string err;
+    ASSERT_EQ(viewer.open(nullptr, &c, err), 0) << err;
+    for (int32_t frame : {0, 50, 99, 10, 11, 98}) {
+        ASSERT_TRUE(viewer.show(frame)) << frame;
+        const QRgb p = viewer.window()->picture().pixel(4, 4);
+        EXPECT_NEAR(qGreen(p), 2 * frame + 10, 1) << frame;
+        EXPECT_EQ(viewer.window()->windowTitle().toStdString(),
+                  path + " (" + std::to_string(frame) + ")");
+    }
+    viewer.close(err);
+}
+
 TEST_F(JobViewer, AnUnreadableClipGivesTheSourceText) {
     clip c;
     c.video_path = dir.file("missing.avi");

@@ -291,5 +291,36 @@ TEST(JobParams, ModesAndAudio) {
     }
 }
 
+// A disc format the core keeps plays 44.1 kHz sound whatever rate the job was given; a picture
+// the format lacks falls back to a plain stream, which keeps the job's rate.
+TEST(JobParams, DiscsKeptByTheRulesCarry44100HzSound) {
+    const struct {
+        uint32_t mode;
+        int32_t w, h, rate;
+        uint32_t expected;
+    } cases[] = {
+        {mode::kVcd, 352, 240, 4, 44100},           {mode::kVcd, 352, 240, 1, 44100},
+        {mode::kVcd, 352, 288, 3, 44100},           {mode::kVcd, 720, 576, 3, 48000},
+        {mode::kVcd, 352, 288, 4, 48000},           {mode::kSvcd, 480, 480, 4, 44100},
+        {mode::kSvcd, 480, 576, 3, 44100},          {mode::kSvcd, 720, 480, 4, 48000},
+        {mode::kProgramStream, 352, 240, 4, 48000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.w) + "x" +
+                     std::to_string(c.h) + " @" + std::to_string(c.rate));
+        Params t;
+        t.j->settings.video_type = c.mode;
+        t.j->settings.source_width = c.w;
+        t.j->settings.source_height = c.h;
+        job_set_frame_rate(t.j.get(), c.rate);
+        t.j->audio.output_format.samples_per_sec = 48000;
+        t.j->audio.output_format.block_align = 4;
+        t.j->audio.output_format.avg_bytes_per_sec = 48000 * 4;
+        t.build();
+        EXPECT_EQ(t.j->audio.output_format.samples_per_sec, c.expected);
+        EXPECT_EQ(t.j->audio.output_format.avg_bytes_per_sec, c.expected * 4);
+    }
+}
+
 }  // namespace
 }  // namespace sources

@@ -192,6 +192,12 @@ int vireo_create(char* error_text, int max_processors, int worker_priority, int 
 int vireo_encoding_init(char* error_text, const vireo_params* params, int fetch_option,
                         vireo_writer w0, vireo_writer w1);
 int vireo_set_params(char* error_text, const vireo_params* params);
+/* The parameters the core set itself up with at the last vireo_encoding_init or
+ * vireo_set_params: the caller's block after the parameter rules, which may have changed the
+ * output kind (a picture size that Video CD or Super Video CD does not allow falls back to a
+ * plain system or program stream). A host decides what follows the coding (Super Video CD
+ * phase 2) from this copy, not from its own. */
+void vireo_get_params(vireo_params* params);
 int vireo_encoding_start(char* error_text);
 int vireo_encoding_stop(char* error_text);
 int vireo_encoding_stop_sync(char* error_text);

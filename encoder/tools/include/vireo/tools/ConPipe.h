@@ -12,7 +12,8 @@ namespace conpipe {
 // launcher would start itself) or ends in ".exe" in any case.
 std::string child_path(const std::string& self);
 
-// Runs the launcher; returns its exit code.
+// Runs the launcher; once the child has closed its output, returns the child's exit code
+// (128 plus the signal when a signal ended it), or its own when it failed first.
 int run(int argc, char** argv);
 
 }  // namespace conpipe

@@ -66,7 +66,8 @@ public:
     // Reads the frames from the last key frame up to `frame` - 1 into `raw`
     // (of `capacity` bytes) and hands each non-empty one to `decompress`.
     int avi_preroll(uint32_t frame, const preroll_fn& decompress, uint8_t* raw, uint32_t capacity);
-    // Reads the stored data of the next frame. 1 at or beyond the total frames.
+    // Reads the stored data of the next frame. 1 at or beyond the total frames, and where the
+    // file ends inside the frame's data (the reason in message()).
     int avi_read_video(uint32_t frame, uint8_t* buffer, uint32_t capacity, uint32_t* size_out,
                        uint32_t* flags_out);
 
@@ -167,6 +168,7 @@ private:
     uint64_t audio_pos_ = 0;
     uint32_t audio_entry_ = 0;
     std::string message_;
+    bool short_read_ = false;  // the last read_at met the end of the file
     uint8_t dv_format_record_[32] = {};
     bool has_dv_record_ = false;
     struct dv_state;

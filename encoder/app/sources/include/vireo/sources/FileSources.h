@@ -32,7 +32,8 @@ public:
     int select_format2(std::string& errbuf, int32_t* format) override;
 
     // One stored, still compressed frame. flags: ICDECOMPRESS_NOTKEYFRAME for
-    // a frame known not to be a key frame.
+    // a frame known not to be a key frame. 0, 1 when the stored frames end before this one
+    // (the file may be cut), -1 on failure; the reason in errbuf.
     virtual int read_raw_frame(std::string& errbuf, int32_t frame, uint8_t* buffer,
                                uint32_t capacity, uint32_t* bytes, uint32_t* flags) = 0;
 
