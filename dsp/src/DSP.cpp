@@ -666,9 +666,13 @@ uint32_t DSP::processBlock(uint32_t n) {
                 std::memcpy(&v, src + 4 * i, 4);
                 // Finite values far beyond full scale would overflow on the
                 // 16-bit scale and in the effects; NaN would stay in the
-                // recursive stages for good.
+                // recursive stages for good. An infinity carries no level of
+                // its own: it becomes full scale, not a sample the echo and
+                // reverb would ring with at +240 dBFS.
                 if (!(std::fabs(v) <= kFloatInputLimit))
-                    v = std::isnan(v) ? 0.0f : std::copysign(kFloatInputLimit, v);
+                    v = std::isnan(v)   ? 0.0f
+                        : std::isinf(v) ? std::copysign(1.0f, v)
+                                        : std::copysign(kFloatInputLimit, v);
                 f[i] = v * 32768.0f;
             }
             break;

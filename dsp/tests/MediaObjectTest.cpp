@@ -1,6 +1,8 @@
 #include "Helpers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -379,4 +381,40 @@ TEST(MediaObject, HugeAndNonFiniteFloatInputComesOutFinite) {
         std::memcpy(&v, out.data() + i, 4);
         ASSERT_TRUE(std::isfinite(v)) << i / 4;
     }
+}
+
+// An infinity stands for full scale of its sign, NaN for silence; finite
+// samples pass as they are, up to 2^40.
+TEST(MediaObject, InfiniteFloatInputIsFullScale) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float in, out;
+    } cases[] = {{inf, 1.0f},        {-inf, -1.0f},        {std::nanf(""), 0.0f}, {0.25f, 0.25f},
+                 {3.0e38f, 0x1p40f}, {-3.0e38f, -0x1p40f}, {1.0e6f, 1.0e6f}};
+    auto d = CreateDsp();
+    const Format f{2, 44100, dsp::kFloat32};
+    SetTypes(d.get(), f, f);
+    std::vector<float> in(2 * 512, 0.0f);
+    for (size_t i = 0; i < std::size(cases); ++i) in[40 * i + 1] = cases[i].in;
+    auto out = Stream(d.get(), Bytes(in), 8, 512).bytes;
+    ASSERT_EQ(out.size(), 4 * in.size());
+    std::vector<float> got(in.size());
+    std::memcpy(got.data(), out.data(), out.size());
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[40 * i + 1], cases[i].out) << i;
+
+    // With the echo on, an infinite click rings at full scale, not 240 dB above.
+    auto e = CreateDsp();
+    SetTypes(e.get(), f, f);
+    SetProp(e.get(), 105, 1);
+    std::vector<float> click(2 * 20000, 0.0f);
+    click[0] = inf;
+    out = Stream(e.get(), Bytes(click), 8, 1024).bytes;
+    ASSERT_GE(out.size(), 8u * 16384);
+    float loudest = 0;
+    for (size_t i = 0; i < out.size(); i += 4) {
+        float v;
+        std::memcpy(&v, out.data() + i, 4);
+        loudest = std::max(loudest, std::fabs(v));
+    }
+    EXPECT_LE(loudest, 4.0f);
 }

@@ -3,6 +3,7 @@
 //   dspfx IN.wav OUT.wav [--set ID=VALUE]... [--pages]
 #include "dmo/Host.h"
 #include "dsp/DSP.h"
+#include "dsp/EffectChain.h"
 #include "dsp/FileAccess.h"
 #include "dsp/Module.h"
 #include "dsp/PitchShiftStage.h"
@@ -46,8 +47,11 @@ const char* kUsage =
     "--set 0=3 selects equaliser preset 3, --set 1100=1.0 with --set 103=1 shifts\n"
     "the pitch up one octave, --set 3=2 asks for 24-bit output.\n"
     "Input: 16-, 24- or 32-bit integer or 32-bit float PCM with 2, 4 or 6 channels\n"
-    "at 1000 to 192000 Hz. OUT.wav is as long as IN.wav (or as the pitch shift's rate\n"
-    "and tempo make it); a link OUT.wav is followed, and the file keeps its permissions.\n"
+    "at 1000 to 192000 Hz; on 24-bit, 32-bit and float input the pitch shift (103),\n"
+    "high-frequency (109) and delay/gain (110) effects are skipped, with a note on\n"
+    "stderr when one is switched on. OUT.wav is as long as IN.wav (or as the pitch\n"
+    "shift's rate and tempo make it); a link OUT.wav is followed, and the file keeps\n"
+    "its permissions.\n"
 #ifdef DSPFX_PAGES
     "--pages opens the module's property pages (General Setting, Echo) on the object\n"
     "after the --set values; every change there applies at once, and the run starts\n"
@@ -289,6 +293,28 @@ int64_t outputFrames(IMediaObject* mo, int inKind, int64_t frames) {
     return std::llround(static_cast<double>(frames) / stretch);
 }
 
+// The effects switched on that the module's path for `inKind` leaves out, as
+// "name (id)" joined for a sentence; empty when none is.
+std::string skippedEffects(IMediaObject* mo, int inKind) {
+    if (inKind == dsp::kPcm16) return {};
+    struct Group {
+        uint32_t bit;
+        const char* name;
+    };
+    static const Group kGroups[] = {{0x10, "the pitch shift (103)"},
+                                    {0x20, "the high-frequency enhancer (109)"},
+                                    {0x40, "the channel delay and gain (110)"}};
+    const uint32_t skipped =
+        static_cast<uint32_t>(getValue<int32_t>(mo, 4)) & ~dsp::EffectChain::supportedMask(false);
+    std::vector<std::string> names;
+    for (const Group& g : kGroups)
+        if (skipped & g.bit) names.push_back(g.name);
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
 int run(const std::string& inPath, const std::string& outPath, const std::vector<Setting>& settings,
         bool pages) {
     SF_INFO info{};
@@ -348,6 +374,15 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
         current = std::addressof(offer);
     }
     const int outKind = dsp::SampleKindOf(current->wave(), (*current)->cbFormat);
+    if (const std::string skipped = skippedEffects(mo.get(), inKind); !skipped.empty()) {
+        const std::string samples = isFloat ? "float" : std::to_string(bits) + "-bit";
+        const bool several = skipped.find(" and ") != std::string::npos;
+        std::fprintf(stderr,
+                     "dspfx: note: \"%s\" holds %s samples, which the module runs without %s: "
+                     "%s switched on but skipped\n",
+                     inPath.c_str(), samples.c_str(), skipped.c_str(),
+                     several ? "they are" : "it is");
+    }
     const uint32_t inFrame = inType.wave()->nBlockAlign, outFrame = current->wave()->nBlockAlign;
 
     SF_INFO oinfo{};

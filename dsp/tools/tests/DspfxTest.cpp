@@ -472,3 +472,48 @@ TEST(Dspfx, SavedImpulseGoesOnlyToARegularFile) {
     EXPECT_TRUE(fs::is_fifo(Dir() / "pipe"));
     EXPECT_TRUE(fs::is_directory(Dir() / "real"));
 }
+
+// Input other than 16-bit runs without the pitch shift, high-frequency and
+// delay/gain effects: a note says which of those switched on were skipped,
+// and the audio comes out as it went in.
+TEST(Dspfx, SkippedEffectsOfWideInputAreNamed) {
+    std::vector<int> s24(2 * 3000);
+    for (size_t i = 0; i < s24.size(); ++i)
+        s24[i] = static_cast<int>((i * 104729 % 16000000) - 8000000) * 256;
+    WriteWav(Dir() / "w24.wav", 2, 44100, SF_FORMAT_PCM_24, s24);
+    std::vector<float> sf(2 * 3000);
+    for (size_t i = 0; i < sf.size(); ++i) sf[i] = std::sin(0.01f * float(i)) * 0.5f;
+    WriteWav(Dir() / "wf.wav", 2, 44100, SF_FORMAT_FLOAT, sf);
+    std::vector<short> s16(2 * 3000, 1000);
+    WriteWav(Dir() / "w16.wav", 2, 44100, SF_FORMAT_PCM_16, s16);
+    const struct {
+        const char* in;
+        const char* settings;
+        std::vector<std::string> named, unnamed;
+    } cases[] = {
+        {"w24.wav",
+         "--set 103=1 --set 110=1",
+         {"24-bit", "pitch shift (103)", "(110)", "they are"},
+         {"(109)"}},
+        {"wf.wav",
+         "--set 109=1",
+         {"float samples", "high-frequency enhancer (109)", "it is"},
+         {"(103)", "(110)"}},
+        {"wf.wav", "--set 105=1", {}, {"note"}},   // the echo runs on floats
+        {"w16.wav", "--set 103=1", {}, {"note"}},  // all run on 16-bit input
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.in) + " " + c.settings);
+        const Result r = Dspfx(std::string(c.settings) + " " + P(c.in) + " " + P("out.wav"));
+        ASSERT_EQ(r.code, 0) << r.err;
+        for (const std::string& text : c.named)
+            EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
+        for (const std::string& text : c.unnamed)
+            EXPECT_EQ(r.err.find(text), std::string::npos) << r.err;
+    }
+    SF_INFO info;
+    const Result r =
+        Dspfx("--set 103=1 --set 109=1 --set 110=1 " + P("w24.wav") + " " + P("o24.wav"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadWav<int>(Dir() / "o24.wav", info), s24);
+}

@@ -19,7 +19,73 @@ int HighlightPixels(frmMain& w, int view) {
     return n;
 }
 
+// The tree's label editor while it is open; null when none is.
+QLineEdit* OpenRename(QTreeWidget* tree) {
+    for (auto* editor : tree->viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible()) return editor;
+    return nullptr;
+}
+
 }  // namespace
+
+// A click on a node that is not selected selects its object and opens no
+// rename; a click on the selected node renames it, as the tree offers.
+// A right press, on a node or on the open rename, shows the object's menu of
+// the active view, the rename ended first.
+TEST_F(JourneyTest, ATreeClickSelectsAndARightClickShowsTheObjectsMenu) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    QTreeWidget* tree = Panel(w).treHierarchy();
+    const std::string node = ObjectKeys(w).front();
+    const QString name = ItemOf(tree, node)->text(0);
+    auto settled = [] {  // past the tree's wait for a second click
+        QTest::qWait(2 * QApplication::doubleClickInterval());
+        Settle();
+    };
+    ClickNode(w, node);
+    settled();
+    ASSERT_TRUE(w.ActiveMeshBuilder());
+    EXPECT_EQ(w.ActiveMeshBuilder()->GetAppData(), std::stoi(node.substr(1)));
+    EXPECT_EQ(OpenRename(tree), nullptr) << "a first click renames";
+
+    // Another node first: the group releases the object.
+    ClickNode(w, KeyOf(ItemOf(tree, node)->parent()));
+    settled();
+    EXPECT_FALSE(w.ActiveMeshBuilder());
+    EXPECT_EQ(OpenRename(tree), nullptr);
+    ClickNode(w, node);
+    settled();
+    EXPECT_EQ(OpenRename(tree), nullptr);
+    ClickNode(w, node);
+    EXPECT_TRUE(WaitUntil([&] { return OpenRename(tree) != nullptr; }))
+        << "a click on the selected node renames it";
+
+    std::vector<std::string> menus;
+    for (int v = 0; v < int(w.plexeView.size()); ++v)
+        w.plexeView[size_t(v)]->SetPopupHook(
+            [&menus](QMenu* menu, int32_t, std::optional<float>, std::optional<float>, QAction*) {
+                std::string items;
+                for (QAction* action : menu->findChildren<QAction*>())
+                    if (action->isEnabled()) items += action->text().toStdString() + "|";
+                menus.push_back(items);
+            });
+    QLineEdit* rename = OpenRename(tree);
+    ASSERT_NE(rename, nullptr);
+    QTest::mouseClick(rename, Qt::RightButton, {}, rename->rect().center());
+    Settle();
+    EXPECT_EQ(OpenRename(tree), nullptr);
+    EXPECT_EQ(ItemOf(tree, node)->text(0), name);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_NE(menus[0].find("P&roperties"), std::string::npos) << menus[0];
+    ASSERT_TRUE(w.ActiveMeshBuilder());
+
+    // A right press on the node itself, no rename open.
+    const QRect at = tree->visualItemRect(ItemOf(tree, node));
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at.center());
+    Settle();
+    EXPECT_EQ(menus.size(), 2u);
+    EXPECT_EQ(OpenRename(tree), nullptr);
+    prompts->AnswerMsgBox(win::vbNo);
+}
 
 // A click on an object's node highlights it in every shown view, where
 // nothing was highlighted before; the alternate selection of its whole

@@ -27,6 +27,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -47,6 +49,37 @@ bool IsItemKind(int32_t kind) {
 
 }  // namespace
 
+// The rename editor of a label; the panel watches its presses so that a right
+// press ends the rename and shows the item's menu instead of the editor's own.
+class frmHierarchy::LabelDelegate : public QStyledItemDelegate {
+public:
+    LabelDelegate(frmHierarchy& panel, QObject* parent)
+        : QStyledItemDelegate(parent), panel_(panel) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor) {
+            editor->setContextMenuPolicy(Qt::PreventContextMenu);
+            editor->installEventFilter(&panel_);
+            editor_ = editor;
+        }
+        return editor;
+    }
+    QWidget* OpenEditor() const { return editor_; }
+    // Keeps the typed name, as leaving the editor does.
+    void Finish() {
+        if (QWidget* editor = editor_) {
+            editor_ = nullptr;
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+
+private:
+    frmHierarchy& panel_;
+    mutable QPointer<QWidget> editor_;
+};
+
 frmHierarchy::frmHierarchy(frmViewMulti& views, QWidget* parent)
     : QWidget(parent), views_(views), hierarchy_(std::make_unique<scene::HierarchyTree>()) {
     setObjectName("frmHierarchy");
@@ -58,6 +91,8 @@ frmHierarchy::frmHierarchy(frmViewMulti& views, QWidget* parent)
     tree_->setColumnCount(1);
     tree_->setIconSize(QSize(16, 16));
     tree_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    labels_ = new LabelDelegate(*this, tree_);
+    tree_->setItemDelegate(labels_);
     tree_->setDragEnabled(false);  // drags start by hand, as the press decides
     tree_->setAcceptDrops(true);
     tree_->viewport()->setAcceptDrops(true);
@@ -485,12 +520,34 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
 }
 
 bool frmHierarchy::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == labels_->OpenEditor() && event->type() == QEvent::MouseButtonPress) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::RightButton) return false;
+        // A right press on the rename editor is one on its node.
+        const QPoint at =
+            static_cast<QWidget*>(watched)->mapTo(tree_->viewport(), e->position().toPoint());
+        labels_->Finish();
+        if (refreshPending_) Refresh();
+        pressAt_ = at;
+        MouseDown(Qt::RightButton, e->modifiers(), KeyAt(at));
+        return true;
+    }
     if (watched != tree_->viewport()) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::RightButton) labels_->Finish();
             if (refreshPending_) Refresh();
             pressAt_ = e->position().toPoint();
+            // The press selects its node before the tree sees it: only a
+            // click on the node that was selected already starts a rename.
+            if (e->button() == Qt::LeftButton) {
+                QTreeWidgetItem* under = tree_->itemAt(pressAt_);
+                const bool selected = under && under == tree_->currentItem() && under->isSelected();
+                tree_->setEditTriggers(selected ? QAbstractItemView::EditKeyPressed |
+                                                      QAbstractItemView::SelectedClicked
+                                                : QAbstractItemView::EditKeyPressed);
+            }
             MouseDown(e->button(), e->modifiers(), KeyAt(pressAt_));
             return e->button() == Qt::RightButton;  // the press did the selecting
         }

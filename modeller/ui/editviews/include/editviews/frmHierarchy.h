@@ -91,10 +91,13 @@ private:
     void RunTrapped(const std::function<void()>& step);
     void ScheduleRefresh();
 
+    class LabelDelegate;
+
     frmViewMulti& views_;
     std::unique_ptr<scene::HierarchyTree> hierarchy_;
     std::function<scene::clsSceneDataBase*()> scene_;
     QTreeWidget* tree_;
+    LabelDelegate* labels_ = nullptr;
     std::map<std::string, QTreeWidgetItem*> items_;
     std::string nodDragSource_, highlight_;
     bool dragging_ = false;
