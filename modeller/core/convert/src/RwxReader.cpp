@@ -115,7 +115,8 @@ private:
             c.vertices.push_back(static_cast<int32_t>(o.points.size() - 1));
             int32_t uv = -1;
             if (t.size() >= 7 && Lower(t[4]) == "uv") {
-                o.uvs.push_back({Number(t, 5), Number(t, 6)});
+                // V runs down the picture in scripts, up it in the model.
+                o.uvs.push_back({Number(t, 5), 1 - Number(t, 6)});
                 uv = static_cast<int32_t>(o.uvs.size() - 1);
             }
             c.uvs.push_back(uv);

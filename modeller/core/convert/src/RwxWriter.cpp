@@ -34,7 +34,9 @@ bool WriteRwx(const Model& model, const std::string& path, std::string* error) {
                     const Vec3& p = o.points[key.first];
                     s += "    Vertex " + Num(p[0]) + " " + Num(p[1]) + " " + Num(p[2]);
                     if (key.second >= 0)
-                        s += " UV " + Num(o.uvs[key.second][0]) + " " + Num(o.uvs[key.second][1]);
+                        // Scripts count V from the picture's top.
+                        s += " UV " + Num(o.uvs[key.second][0]) + " " +
+                             Num(1 - o.uvs[key.second][1]);
                     s += "\n";
                 }
                 corners.push_back(it->second);

@@ -131,10 +131,10 @@ ClumpBegin
   Color 0.5 0.3 0.1
   Surface 0.2 0.6 0.1
   Texture bark
-  Vertex 0 0 0 UV 0 0
-  Vertex 1 0 0 UV 1 0
-  Vertex 1 2 0 UV 1 1
-  Vertex 0 2 0 UV 0 1
+  Vertex 0 0 0 UV 0 1
+  Vertex 1 0 0 UV 1 1
+  Vertex 1 2 0 UV 1 0
+  Vertex 0 2 0 UV 0 0
   Quad 1 2 3 4
   ClumpBegin
     Translate 0 3 0
@@ -164,6 +164,17 @@ ModelEnd
     const Object& crown = m.objects[1];
     EXPECT_EQ(trunk.faces.size(), 2u);
     EXPECT_EQ(trunk.faces[0].uvs.size(), 4u);
+    // Scripts count V from the picture's top: the top corners (V 0) come in
+    // at the model's V 1, the picture standing upright as in OBJ.
+    ASSERT_EQ(trunk.uvs.size(), 4u);
+    EXPECT_EQ(trunk.uvs[0], (Vec2{0, 0}));
+    EXPECT_EQ(trunk.uvs[2], (Vec2{1, 1}));
+    // And they go out the script's way round again.
+    ASSERT_TRUE(WriteRwx(m, (folder / "again.rwx").string()));
+    std::string again;
+    ASSERT_TRUE(win::ReadFile((folder / "again.rwx").string(), again));
+    EXPECT_NE(again.find("Vertex 0 0 0 UV 0 1\n"), std::string::npos) << again;
+    EXPECT_NE(again.find("Vertex 0 2 0 UV 0 0\n"), std::string::npos) << again;
     ASSERT_EQ(crown.faces.size(), 2u);
     EXPECT_EQ(crown.faces[1].points.size(), 5u);
     // (1,0,0) turned a quarter about y is (0,0,-1), then moved up 3.
