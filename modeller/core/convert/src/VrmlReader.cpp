@@ -1,17 +1,20 @@
 // VRML 97 into a model: the grouping nodes with their transforms, DEF and
-// USE, IndexedFaceSet with or without texture coordinates, Material and
+// USE, PROTO instances, Inline files beside the model, IndexedFaceSet with
+// texture coordinates and colours, the four primitives, Material and
 // ImageTexture. Other nodes are parsed and passed over.
 #include "convert/Readers.h"
 
 #include "Matrix.h"
-
-#include <win/Files.h>
+#include "Text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -20,7 +23,9 @@ namespace convert {
 namespace {
 
 struct Node;
-using NodePtr = std::shared_ptr<const Node>;
+// Every node lives in the file's arena and is freed with it, one by one: a
+// chain of USEs as long as the file is never freed by recursion.
+using NodePtr = const Node*;
 
 // A field's value: the numbers, words and strings it holds, and its nodes.
 struct Value {
@@ -32,6 +37,7 @@ struct Value {
 struct Node {
     std::string type;
     std::string name;  // DEF name
+    int line = 0;      // where the node starts
     std::map<std::string, Value> fields;
     const Value* Field(const std::string& f) const {
         const auto it = fields.find(f);
@@ -39,27 +45,47 @@ struct Node {
     }
 };
 
+// What a PROTO declares: its fields' defaults and where its body stands.
+struct Proto;
+using Protos = std::map<std::string, std::shared_ptr<const Proto>>;
+struct Proto {
+    std::string_view text;
+    size_t body = 0;  // just after the body's "{"
+    int line = 0;
+    std::map<std::string, Value> defaults;
+    std::shared_ptr<const Protos> scope;  // the prototypes its body may use
+};
+
+// Shared by the parsers of one file, its Inlines and its prototype bodies.
+struct Context {
+    std::vector<std::unique_ptr<Node>> arena;
+    std::vector<std::unique_ptr<std::string>> texts;  // of the Inline files
+    std::string folder;                               // the model's own
+    std::vector<std::string> open;                    // the Inline files being read
+    size_t bytes = 0;
+    size_t expanded = 0;  // tokens read again for prototype instances
+};
+
+// Tokens read again for prototype instances before the file is refused: a
+// few bytes of nested prototypes could otherwise expand without end.
+constexpr size_t kMaxExpanded = 4'000'000;
+
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    Parser(Context& context, std::string_view text, std::string folder, int inlineDepth)
+        : context_(context),
+          text_(text),
+          folder_(std::move(folder)),
+          inlineDepth_(inlineDepth),
+          protos_(std::make_shared<Protos>()) {}
 
     std::vector<NodePtr> File() {
         std::vector<NodePtr> roots;
         for (;;) {
             const std::string t = Next();
             if (t.empty()) return roots;
-            if (t == "ROUTE") {
-                for (int i = 0; i < 3; ++i) Next();
-            } else if (t == "PROTO" || t == "EXTERNPROTO") {
-                Next();
-                SkipBalanced("[", "]");
-                if (t == "PROTO")
-                    SkipBalanced("{", "}");
-                else
-                    Next();  // the URL
-            } else {
-                roots.push_back(NodeAfter(t, 0));
-            }
+            if (Statement(t)) continue;
+            if (NodePtr n = NodeAfter(t, 0)) roots.push_back(n);
         }
     }
 
@@ -68,14 +94,20 @@ private:
         throw BadFile("line " + std::to_string(line_) + ": " + why);
     }
 
+    // A line ends at LF, CR or CRLF.
+    void NewLine() {
+        if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
+        ++line_, ++pos_;
+    }
+
     void SkipSpace() {
         while (pos_ < text_.size()) {
             const char c = text_[pos_];
             if (c == '#') {
-                while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
-            } else if (c == '\n') {
-                ++line_, ++pos_;
-            } else if (c == ' ' || c == '\t' || c == '\r' || c == ',') {
+                while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
+            } else if (c == '\n' || c == '\r') {
+                NewLine();
+            } else if (c == ' ' || c == '\t' || c == ',' || c == '\f' || c == '\v') {
                 ++pos_;
             } else {
                 return;
@@ -88,20 +120,25 @@ private:
         if (!peeked_.empty()) return std::exchange(peeked_, {});
         SkipSpace();
         if (pos_ >= text_.size()) return {};
+        if (expanding_ && ++context_.expanded > kMaxExpanded)
+            Fail("the prototypes expand past what can be read");
         const char c = text_[pos_];
         if (c == '{' || c == '}' || c == '[' || c == ']') return std::string(1, text_[pos_++]);
         if (c == '"') {
             std::string s = "\"";
-            for (++pos_;; ++pos_) {
+            for (++pos_;;) {
                 if (pos_ >= text_.size()) Fail("a string is not closed");
                 if (text_[pos_] == '\\' && pos_ + 1 < text_.size()) {
                     s += text_[++pos_];
+                    ++pos_;
                 } else if (text_[pos_] == '"') {
                     ++pos_;
                     return s;
+                } else if (text_[pos_] == '\n' || text_[pos_] == '\r') {
+                    s += '\n';
+                    NewLine();
                 } else {
-                    if (text_[pos_] == '\n') ++line_;
-                    s += text_[pos_];
+                    s += text_[pos_++];
                 }
             }
         }
@@ -140,6 +177,74 @@ private:
                t != "]";
     }
 
+    // ROUTE, PROTO and EXTERNPROTO, wherever a node may stand; false for
+    // anything else.
+    bool Statement(const std::string& t) {
+        if (t == "ROUTE") {
+            for (int i = 0; i < 3; ++i) Next();
+        } else if (t == "PROTO") {
+            Declare();
+        } else if (t == "EXTERNPROTO") {
+            // Its body is in another file: instances are read as unknown nodes.
+            Next();
+            SkipBalanced("[", "]");
+            if (Peek() == "[")
+                SkipBalanced("[", "]");
+            else
+                Next();
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // PROTO name [ interface ] { body }: the body is read again for each instance.
+    void Declare() {
+        const std::string name = Next();
+        if (!IsWord(name)) Fail("PROTO without a name");
+        auto proto = std::make_shared<Proto>();
+        proto->text = text_;
+        proto->scope = protos_;
+        if (Next() != "[") Fail("expected [ after PROTO " + name);
+        for (;;) {
+            const std::string kind = Next();
+            if (kind.empty()) Fail("the file ends inside PROTO " + name);
+            if (kind == "]") break;
+            Next();  // the field's type
+            const std::string field = Next();
+            if (!IsWord(field)) Fail("a field of PROTO " + name + " has no name");
+            if (kind == "field" || kind == "exposedField")
+                ReadValue(proto->defaults[field], 0);
+            else if (kind != "eventIn" && kind != "eventOut")
+                Fail("\"" + kind + "\" in the interface of PROTO " + name);
+        }
+        if (Next() != "{") Fail("expected { after the interface of PROTO " + name);
+        proto->body = pos_;
+        proto->line = line_;
+        if (!peeked_.empty()) Fail("expected the body of PROTO " + name);
+        for (int depth = 1; depth > 0;) {
+            const std::string t = Next();
+            if (t.empty()) Fail("the file ends inside PROTO " + name);
+            if (t == "{") ++depth;
+            if (t == "}") --depth;
+        }
+        // Declared after its body: a body cannot name its own prototype.
+        auto scope = std::make_shared<Protos>(*protos_);
+        (*scope)[name] = std::move(proto);
+        protos_ = std::move(scope);
+    }
+
+    std::shared_ptr<const Proto> FindProto(const std::string& type) const {
+        const auto it = protos_->find(type);
+        return it == protos_->end() ? nullptr : it->second;
+    }
+
+    Node& NewNode() {
+        if (context_.arena.size() >= 4 * kMaxFaces) Fail("the file makes too many nodes");
+        context_.arena.push_back(std::make_unique<Node>());
+        return *context_.arena.back();
+    }
+
     // A node whose first token (its type, DEF or USE) was read.
     NodePtr NodeAfter(std::string t, int depth) {
         if (depth > kMaxNesting) Fail("the nodes nest too deeply");
@@ -157,32 +262,114 @@ private:
             t = Next();
         }
         if (!IsWord(t)) Fail("expected a node, found \"" + t + "\"");
-        auto node = std::make_shared<Node>();
-        node->type = t;
-        node->name = name;
+        Node& node = NewNode();
+        node.type = t;
+        node.name = name;
+        node.line = line_;
         if (Next() != "{") Fail("expected { after " + t);
         for (;;) {
             const std::string field = Next();
             if (field.empty()) Fail("the file ends inside " + t);
             if (field == "}") break;
             if (!IsWord(field)) Fail("expected a field of " + t + ", found \"" + field + "\"");
-            if (field == "ROUTE") {
-                for (int i = 0; i < 3; ++i) Next();
-                continue;
-            }
-            // Interface declarations of Script and PROTO instances.
+            if (Statement(field)) continue;
+            // Interface declarations of Script nodes.
             if (field == "field" || field == "exposedField" || field == "eventIn" ||
                 field == "eventOut") {
                 Next();
                 const std::string declared = Next();
+                if (Peek() == "IS") {
+                    Next(), Next();
+                    continue;
+                }
                 if (field == "eventIn" || field == "eventOut") continue;
-                ReadValue(node->fields[declared], depth);
+                ReadValue(node.fields[declared], depth);
                 continue;
             }
-            ReadValue(node->fields[field], depth);
+            if (Peek() == "IS") {
+                Next();
+                const std::string from = Next();
+                if (!is_) Fail("IS outside a prototype");
+                if (const auto it = is_->find(from); it != is_->end()) {
+                    context_.expanded += it->second.numbers.size() + it->second.strings.size();
+                    if (context_.expanded > kMaxExpanded)
+                        Fail("the prototypes expand past what can be read");
+                    node.fields[field] = it->second;
+                }
+                continue;
+            }
+            ReadValue(node.fields[field], depth);
         }
-        if (!name.empty()) defs_[name] = node;
-        return node;
+        NodePtr made = &node;
+        if (const auto proto = FindProto(t)) made = Instance(*proto, node, depth);
+        if (t == "Inline") ReadInline(node, depth);
+        if (made && !name.empty()) {
+            if (made->name != name) {
+                // The instance's DEF names the node its body makes.
+                Node& named = NewNode();
+                named = *made;
+                named.name = name;
+                made = &named;
+            }
+            defs_[name] = made;
+        }
+        return made;
+    }
+
+    // The first node of the prototype's body, its fields the instance's
+    // where it gave them and the defaults elsewhere.
+    NodePtr Instance(const Proto& proto, const Node& instance, int depth) {
+        std::map<std::string, Value> values = proto.defaults;
+        for (const auto& [field, value] : instance.fields) values[field] = value;
+        Parser body(context_, proto.text, folder_, inlineDepth_);
+        body.pos_ = proto.body;
+        body.line_ = proto.line;
+        body.protos_ = proto.scope;
+        body.is_ = &values;
+        body.expanding_ = true;
+        NodePtr first = nullptr;
+        for (bool any = false;;) {
+            const std::string t = body.Next();
+            if (t.empty()) body.Fail("the file ends inside a prototype");
+            if (t == "}") break;
+            if (body.Statement(t)) continue;
+            const NodePtr n = body.NodeAfter(t, depth + 1);
+            if (!any) first = n, any = true;
+        }
+        return first;
+    }
+
+    // The Inline's file, read when it lies in the model's folder, becomes
+    // its children.
+    void ReadInline(Node& node, int depth) {
+        const Value* url = node.Field("url");
+        if (!url) return;
+        for (const std::string& u : url->strings) {
+            const std::string path = ResolveInside(context_.folder, folder_, u);
+            if (path.empty() || !std::filesystem::is_regular_file(path)) continue;
+            if (inlineDepth_ >= kMaxInlineDepth) Fail("the Inline files nest too deeply");
+            if (std::find(context_.open.begin(), context_.open.end(), path) != context_.open.end())
+                Fail("the Inline \"" + u + "\" includes itself");
+            auto text = std::make_unique<std::string>(ReadText(path));
+            context_.bytes += text->size();
+            if (context_.bytes > kMaxText) Fail("the Inline files are too large");
+            if (text->rfind("#VRML V2.0", 0) != 0)
+                Fail("the Inline \"" + u + "\" is not VRML 2.0 (VRML 97)");
+            context_.open.push_back(path);
+            Parser inner(context_, *text, std::filesystem::path(path).parent_path().string(),
+                         inlineDepth_ + 1);
+            context_.texts.push_back(std::move(text));
+            try {
+                std::vector<NodePtr> roots = inner.File();
+                if (static_cast<int>(roots.size()) > 0 && depth + 1 > kMaxNesting)
+                    Fail("the nodes nest too deeply");
+                node.fields["children"].nodes = std::move(roots);
+            } catch (const BadFile& e) {
+                Fail("in the Inline \"" + u + "\": " + e.what());
+            }
+            context_.open.pop_back();
+            return;
+        }
     }
 
     void ReadValue(Value& v, int depth) {
@@ -193,6 +380,7 @@ private:
                 const std::string t = Next();
                 if (t.empty()) Fail("the file ends inside a list");
                 if (t == "]") return;
+                if (IsWord(t) && Statement(t)) continue;
                 if (!Atom(v, t, depth)) Fail("unexpected \"" + t + "\" in a list");
             }
         }
@@ -206,7 +394,7 @@ private:
             if (IsWord(t) && t != "TRUE" && t != "FALSE" && t != "NULL") {
                 if (any) return;
                 // A node: its type (or DEF/USE) comes first.
-                v.nodes.push_back(NodeAfter(Next(), depth + 1));
+                if (NodePtr n = NodeAfter(Next(), depth + 1)) v.nodes.push_back(n);
                 return;
             }
             Atom(v, Next(), depth);
@@ -227,58 +415,221 @@ private:
         } else if (t == "TRUE" || t == "FALSE") {
             v.numbers.push_back(t == "TRUE" ? 1 : 0);
         } else if (IsWord(t)) {
-            if (auto n = NodeAfter(t, depth + 1)) v.nodes.push_back(std::move(n));
+            if (auto n = NodeAfter(t, depth + 1)) v.nodes.push_back(n);
         } else {
             return false;
         }
         return true;
     }
 
+    Context& context_;
     std::string_view text_;
+    std::string folder_;  // of this file, for its Inlines
+    int inlineDepth_;
     size_t pos_ = 0;
     int line_ = 1;
     std::string peeked_;
     std::map<std::string, NodePtr> defs_;
+    std::shared_ptr<const Protos> protos_;
+    const std::map<std::string, Value>* is_ = nullptr;  // inside a prototype's body
+    bool expanding_ = false;
 };
 
-// An upper bound of the faces a node makes, each USE counted again, found
-// before anything is built: a file of nested USEs can name more faces
-// than any machine holds.
-double FacesUnder(const NodePtr& node, std::map<const Node*, double>& known) {
-    if (!node) return 0;
-    if (const auto it = known.find(node.get()); it != known.end()) return it->second;
-    double n = 0;
-    if (node->type == "IndexedFaceSet") {
+bool IsGrouping(const std::string& t) {
+    return t == "Transform" || t == "Group" || t == "Anchor" || t == "Billboard" ||
+           t == "Collision" || t == "Switch" || t == "LOD" || t == "Inline";
+}
+
+// Faces of a primitive, found before anything is built.
+constexpr double kPrimitiveFaces = 24 * 12;
+
+// Upper bounds of the faces and objects a node makes, each USE counted
+// again, found before anything is built: a file of nested USEs can name
+// more than any machine holds.
+struct Count {
+    double faces = 0, objects = 0;
+};
+Count CountUnder(NodePtr node, std::map<NodePtr, Count>& known, int depth) {
+    if (!node) return {};
+    if (depth > kMaxNesting) throw BadFile("the nodes nest too deeply");
+    if (const auto it = known.find(node); it != known.end()) return it->second;
+    Count n;
+    const std::string& t = node->type;
+    if (t == "IndexedFaceSet") {
         if (const Value* index = node->Field("coordIndex"))
-            n = static_cast<double>(index->numbers.size());
+            n.faces = static_cast<double>(index->numbers.size());
+    } else if (t == "Box" || t == "Sphere" || t == "Cylinder" || t == "Cone") {
+        n.faces = kPrimitiveFaces;
     } else {
+        if (IsGrouping(t) && !node->name.empty()) n.objects = 1;
         for (const auto& [name, value] : node->fields)
-            for (const NodePtr& child : value.nodes) n += FacesUnder(child, known);
+            for (const NodePtr child : value.nodes) {
+                const Count c = CountUnder(child, known, depth + 1);
+                n.faces += c.faces, n.objects += c.objects;
+            }
     }
-    return known[node.get()] = n;
+    return known[node] = n;
+}
+
+// A primitive's polygons over its own points, each with its texture
+// coordinate.
+struct Mesh {
+    std::vector<Vec3> points;
+    std::vector<Vec2> uvs;
+    std::vector<std::vector<int32_t>> faces;
+    void Add(const Vec3& p, const Vec2& uv) {
+        points.push_back(p);
+        uvs.push_back(uv);
+    }
+};
+
+constexpr int kSegments = 24;  // around a round primitive
+constexpr int kRings = 12;     // from pole to pole of a sphere
+
+bool Flag(const Node& n, const char* field, bool fallback) {
+    const Value* v = n.Field(field);
+    return v && !v->numbers.empty() ? v->numbers[0] != 0 : fallback;
+}
+double Number(const Node& n, const char* field, double fallback) {
+    const Value* v = n.Field(field);
+    return v && !v->numbers.empty() ? v->numbers[0] : fallback;
+}
+
+// A point of the circle of radius r at y, at `u` of the way round from the
+// back (-z), counter-clockwise seen from above.
+Vec3 Round(double r, double y, double u) {
+    const double a = 2 * M_PI * u + M_PI;
+    return {r * std::sin(a), y, r * std::cos(a)};
+}
+
+// A cap at y facing up or down.
+void Cap(Mesh& mesh, double r, double y, bool up) {
+    std::vector<int32_t> face;
+    for (int i = 0; i < kSegments; ++i) {
+        const double u = static_cast<double>(i) / kSegments;
+        const Vec3 p = Round(r, y, u);
+        mesh.Add(p, {0.5 + p[0] / (2 * r), 0.5 - p[2] / (2 * r) * (up ? 1 : -1)});
+        face.push_back(static_cast<int32_t>(mesh.points.size() - 1));
+    }
+    if (!up) std::reverse(face.begin(), face.end());
+    mesh.faces.push_back(std::move(face));
+}
+
+// The four primitives as VRML 97 places them about the origin.
+bool Primitive(const Node& g, Mesh& mesh) {
+    const std::string& t = g.type;
+    if (t == "Box") {
+        const Value* size = g.Field("size");
+        Vec3 h{1, 1, 1};
+        if (size && size->numbers.size() >= 3)
+            h = {size->numbers[0] / 2, size->numbers[1] / 2, size->numbers[2] / 2};
+        auto corner = [&](int axis, double sign, double su, double sv) {
+            Vec3 p{};
+            const int a = axis, b = (axis + 1) % 3, c = (axis + 2) % 3;
+            p[a] = sign * h[a];
+            p[b] = su * h[b];
+            p[c] = sv * h[c];
+            return p;
+        };
+        for (int axis = 0; axis < 3; ++axis)
+            for (const double sign : {1.0, -1.0}) {
+                const size_t base = mesh.points.size();
+                // Counter-clockwise seen from outside.
+                const double s[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+                for (int k = 0; k < 4; ++k) {
+                    const int kk = sign > 0 ? k : 3 - k;
+                    mesh.Add(corner(axis, sign, s[kk][0], s[kk][1]),
+                             {(s[kk][0] + 1) / 2, (s[kk][1] + 1) / 2});
+                }
+                mesh.faces.push_back({static_cast<int32_t>(base), static_cast<int32_t>(base + 1),
+                                      static_cast<int32_t>(base + 2),
+                                      static_cast<int32_t>(base + 3)});
+            }
+        return true;
+    }
+    if (t == "Cylinder" || t == "Cone") {
+        const bool cone = t == "Cone";
+        const double r = Number(g, cone ? "bottomRadius" : "radius", 1);
+        const double h = Number(g, "height", 2) / 2;
+        if (Flag(g, "side", true)) {
+            const size_t base = mesh.points.size();
+            for (int i = 0; i <= kSegments; ++i) {
+                const double u = static_cast<double>(i) / kSegments;
+                mesh.Add(Round(r, -h, u), {u, 0});
+                mesh.Add(cone ? Vec3{0, h, 0} : Round(r, h, u), {u, 1});
+            }
+            for (int i = 0; i < kSegments; ++i) {
+                const auto b = static_cast<int32_t>(base + 2 * i);
+                if (cone)
+                    mesh.faces.push_back({b, b + 2, b + 1});
+                else
+                    mesh.faces.push_back({b, b + 2, b + 3, b + 1});
+            }
+        }
+        if (!cone && Flag(g, "top", true)) Cap(mesh, r, h, true);
+        if (Flag(g, "bottom", true)) Cap(mesh, r, -h, false);
+        return true;
+    }
+    if (t == "Sphere") {
+        const double r = Number(g, "radius", 1);
+        const size_t base = mesh.points.size();
+        for (int j = 0; j <= kRings; ++j) {
+            const double phi = M_PI * j / kRings;
+            for (int i = 0; i <= kSegments; ++i) {
+                const double u = static_cast<double>(i) / kSegments;
+                const Vec3 p = Round(r * std::sin(phi), r * std::cos(phi), u);
+                mesh.Add(p, {u, 1 - static_cast<double>(j) / kRings});
+            }
+        }
+        auto at = [&](int j, int i) {
+            return static_cast<int32_t>(base + j * (kSegments + 1) + i);
+        };
+        for (int j = 0; j < kRings; ++j)
+            for (int i = 0; i < kSegments; ++i) {
+                if (j == 0)
+                    mesh.faces.push_back({at(0, i), at(1, i), at(1, i + 1)});
+                else if (j == kRings - 1)
+                    mesh.faces.push_back({at(j, i), at(j + 1, i), at(j, i + 1)});
+                else
+                    mesh.faces.push_back({at(j, i), at(j + 1, i), at(j + 1, i + 1), at(j, i + 1)});
+            }
+        return true;
+    }
+    return false;
 }
 
 class Builder {
 public:
     explicit Builder(Model& model) : model_(model) {}
 
-    void Walk(const NodePtr& node, const Matrix& m, long object, int depth) {
+    void Walk(NodePtr node, const Matrix& m, long object, int depth) {
         if (!node) return;
         if (depth > kMaxNesting) throw BadFile("the nodes nest too deeply");
         const std::string& t = node->type;
         if (t == "Transform") {
-            Matrix local = m;
             const Vec3 tr = Triple(*node, "translation", {0, 0, 0});
             const Vec3 c = Triple(*node, "center", {0, 0, 0});
             const Vec3 s = Triple(*node, "scale", {1, 1, 1});
-            local = Multiply(local, Translation(tr[0] + c[0], tr[1] + c[1], tr[2] + c[2]));
+            // T C R SR S -SR -C: the scale acts along the turned axes.
+            Matrix local = Multiply(m, Translation(tr[0] + c[0], tr[1] + c[1], tr[2] + c[2]));
             if (const Value* r = node->Field("rotation"); r && r->numbers.size() >= 4)
                 local = Multiply(
                     local, Rotation(r->numbers[0], r->numbers[1], r->numbers[2], r->numbers[3]));
+            const Value* so = node->Field("scaleOrientation");
+            const bool turned = so && so->numbers.size() >= 4 && so->numbers[3] != 0;
+            if (turned)
+                local = Multiply(local, Rotation(so->numbers[0], so->numbers[1], so->numbers[2],
+                                                 so->numbers[3]));
             local = Multiply(local, Scaling(s[0], s[1], s[2]));
+            if (turned)
+                local = Multiply(local, Rotation(so->numbers[0], so->numbers[1], so->numbers[2],
+                                                 -so->numbers[3]));
             local = Multiply(local, Translation(-c[0], -c[1], -c[2]));
+            if (!std::all_of(local.begin(), local.end(), [](double v) { return std::isfinite(v); }))
+                Refuse(*node, "the transforms grow past the largest number");
             Children(*node, "children", local, object, depth);
-        } else if (t == "Group" || t == "Anchor" || t == "Billboard" || t == "Collision") {
+        } else if (t == "Group" || t == "Anchor" || t == "Billboard" || t == "Collision" ||
+                   t == "Inline") {
             Children(*node, "children", m, object, depth);
         } else if (t == "Switch") {
             const Value* which = node->Field("whichChoice");
@@ -301,6 +652,10 @@ public:
     std::map<std::string, int> skipped_;
 
 private:
+    [[noreturn]] static void Refuse(const Node& n, const std::string& why) {
+        throw BadFile("line " + std::to_string(n.line) + ": " + why);
+    }
+
     static Vec3 Triple(const Node& n, const char* field, Vec3 fallback) {
         const Value* v = n.Field(field);
         if (v && v->numbers.size() >= 3) return {v->numbers[0], v->numbers[1], v->numbers[2]};
@@ -311,31 +666,32 @@ private:
         if (const Value* v = node.Field(field)) Group(node, v->nodes, m, object, depth);
     }
 
+    long NewObject(const std::string& name) {
+        if (model_.objects.size() >= kMaxObjects) throw BadFile("the file makes too many objects");
+        model_.objects.push_back({});
+        model_.objects.back().name = name;
+        return static_cast<long>(model_.objects.size() - 1);
+    }
+
     // A named grouping node is an object of its own; an unnamed one adds to
     // the object around it.
     void Group(const Node& node, const std::vector<NodePtr>& children, const Matrix& m, long object,
                int depth) {
-        size_t index = 0;
-        const bool own = !node.name.empty() || object < 0;
-        if (own) {
-            index = model_.objects.size();
-            model_.objects.push_back({});
-            model_.objects.back().name = node.name.empty() ? node.type : node.name;
-        }
-        for (const NodePtr& child : children) {
-            const long target = own ? static_cast<long>(index) : object;
-            Walk(child, m, target, depth + 1);
-        }
-        (void)object;
+        if (!node.name.empty() || object < 0)
+            object = NewObject(node.name.empty() ? node.type : node.name);
+        for (const NodePtr child : children) Walk(child, m, object, depth + 1);
     }
 
-    int32_t MaterialOf(const Node* appearance) {
-        if (!appearance) return -1;
-        const auto known = materials_.find(appearance);
+    // The appearance's material, its colour the face's own when the
+    // geometry gives one (`colour` >= 0, 12 bits of red, green and blue).
+    int32_t MaterialOf(const Node* appearance, int colour) {
+        const auto key = std::make_pair(appearance, colour);
+        const auto known = materials_.find(key);
         if (known != materials_.end()) return known->second;
+        if (!appearance && colour < 0) return -1;
         Material out;
         out.name = "Material" + std::to_string(model_.materials.size() + 1);
-        if (const Value* mv = appearance->Field("material");
+        if (const Value* mv = appearance ? appearance->Field("material") : nullptr;
             mv && !mv->nodes.empty() && mv->nodes[0]) {
             const Node& m = *mv->nodes[0];
             if (!m.name.empty()) out.name = m.name;
@@ -344,100 +700,165 @@ private:
             if (const Value* tr = m.Field("transparency"); tr && !tr->numbers.empty())
                 out.transparency = tr->numbers[0];
         }
-        if (const Value* tv = appearance->Field("texture");
+        if (const Value* tv = appearance ? appearance->Field("texture") : nullptr;
             tv && !tv->nodes.empty() && tv->nodes[0]) {
             const Node& tex = *tv->nodes[0];
             if (const Value* url = tex.Field("url");
                 tex.type == "ImageTexture" && url && !url->strings.empty())
                 out.texture = url->strings[0];
         }
+        if (colour >= 0) {
+            out.diffuse = {(colour >> 8) / 15.0, ((colour >> 4) & 15) / 15.0, (colour & 15) / 15.0};
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "_%03x", colour);
+            out.name += hex;
+        }
         model_.materials.push_back(out);
-        return materials_[appearance] = static_cast<int32_t>(model_.materials.size() - 1);
+        return materials_[key] = static_cast<int32_t>(model_.materials.size() - 1);
     }
 
     static const Node* Sub(const Node& n, const char* field) {
         const Value* v = n.Field(field);
-        return v && !v->nodes.empty() ? v->nodes[0].get() : nullptr;
+        return v && !v->nodes.empty() ? v->nodes[0] : nullptr;
+    }
+
+    // The colour of `k` entries of a Color node, each in [0, 1], in 12 bits.
+    static int Colour12(const std::vector<double>& rgb, const std::vector<size_t>& entries) {
+        double sum[3] = {0, 0, 0};
+        for (const size_t e : entries)
+            for (int c = 0; c < 3; ++c) sum[c] += std::clamp(rgb[3 * e + c], 0.0, 1.0);
+        int out = 0;
+        for (int c = 0; c < 3; ++c)
+            out = out * 16 + static_cast<int>(std::lround(sum[c] / entries.size() * 15));
+        return out;
     }
 
     void Shape(const Node& shape, const Matrix& m, long object) {
         const Node* geometry = Sub(shape, "geometry");
         if (!geometry) return;
-        if (geometry->type != "IndexedFaceSet") {
+        Mesh primitive;
+        const bool isPrimitive = Primitive(*geometry, primitive);
+        if (!isPrimitive && geometry->type != "IndexedFaceSet") {
             skipped_[geometry->type]++;
             return;
         }
-        if (object < 0) {
-            model_.objects.push_back({});
-            model_.objects.back().name = "Shape";
-            object = static_cast<long>(model_.objects.size() - 1);
-        }
+        if (object < 0) object = NewObject("Shape");
         Object* const target = &model_.objects[object];
-        const int32_t material = MaterialOf(Sub(shape, "appearance"));
+        const Node* appearance = Sub(shape, "appearance");
+        const int32_t pBase = static_cast<int32_t>(target->points.size());
+        const int32_t tBase = static_cast<int32_t>(target->uvs.size());
+        auto addPoint = [&](const Vec3& p) {
+            const Vec3 q = Apply(m, p);
+            if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2]))
+                Refuse(*geometry, "the transforms take a point past the largest number");
+            target->points.push_back(q);
+        };
+        auto count = [&](size_t points) {
+            points_ += points;
+            if (points_ > 4 * kMaxFaces) throw BadFile("the file holds too many points");
+        };
+        auto addFace = [&](Face&& face) {
+            if (++faces_ > kMaxFaces) throw BadFile("the file holds too many faces");
+            target->faces.push_back(std::move(face));
+        };
+        if (isPrimitive) {
+            count(2 * primitive.points.size());
+            const int32_t material = MaterialOf(appearance, -1);
+            for (const Vec3& p : primitive.points) addPoint(p);
+            target->uvs.insert(target->uvs.end(), primitive.uvs.begin(), primitive.uvs.end());
+            for (const auto& poly : primitive.faces) {
+                Face face;
+                face.material = material;
+                for (const int32_t k : poly) {
+                    face.points.push_back(pBase + k);
+                    face.uvs.push_back(tBase + k);
+                }
+                addFace(std::move(face));
+            }
+            return;
+        }
         const Node* coord = Sub(*geometry, "coord");
         const Value* point = coord ? coord->Field("point") : nullptr;
         const Value* index = geometry->Field("coordIndex");
         if (!point || !index) return;
-        if (point->numbers.size() % 3) throw BadFile("a Coordinate's points are not triples");
+        if (point->numbers.size() % 3) Refuse(*coord, "a Coordinate's points are not triples");
         const size_t nPoints = point->numbers.size() / 3;
         const Node* texCoord = Sub(*geometry, "texCoord");
         const Value* uv = texCoord ? texCoord->Field("point") : nullptr;
-        if (uv && uv->numbers.size() % 2) throw BadFile("texture coordinates are not pairs");
+        if (uv && uv->numbers.size() % 2) Refuse(*texCoord, "texture coordinates are not pairs");
         const size_t nUvs = uv ? uv->numbers.size() / 2 : 0;
         const Value* uvIndex = geometry->Field("texCoordIndex");
         if (uvIndex && uvIndex->numbers.empty()) uvIndex = nullptr;
-        if (uvIndex && uvIndex->numbers.size() != index->numbers.size())
-            throw BadFile("texCoordIndex and coordIndex differ in length");
-        const bool ccw = !geometry->Field("ccw") || geometry->Field("ccw")->numbers.empty() ||
-                         geometry->Field("ccw")->numbers[0] != 0;
-        if (const Value* solid = geometry->Field("solid");
-            solid && !solid->numbers.empty() && solid->numbers[0] == 0)
-            target->twoSided = true;
+        if (uvIndex && uvIndex->numbers.size() < index->numbers.size())
+            Refuse(*geometry, "texCoordIndex is shorter than coordIndex");
+        const Node* colorNode = Sub(*geometry, "color");
+        const Value* rgb = colorNode ? colorNode->Field("color") : nullptr;
+        if (rgb && rgb->numbers.size() % 3) Refuse(*colorNode, "colours are not triples");
+        const size_t nColours = rgb ? rgb->numbers.size() / 3 : 0;
+        const Value* colourIndex = geometry->Field("colorIndex");
+        if (colourIndex && colourIndex->numbers.empty()) colourIndex = nullptr;
+        const bool perVertex = Flag(*geometry, "colorPerVertex", true);
+        const bool ccw = Flag(*geometry, "ccw", true);
+        if (!Flag(*geometry, "solid", true)) target->twoSided = true;
 
-        const int32_t pBase = static_cast<int32_t>(target->points.size());
-        const int32_t tBase = static_cast<int32_t>(target->uvs.size());
-        points_ += nPoints + nUvs;
-        if (points_ > 4 * kMaxFaces) throw BadFile("the file holds too many points");
+        count(nPoints + nUvs);
         for (size_t i = 0; i < nPoints; ++i)
-            target->points.push_back(Apply(
-                m, {point->numbers[3 * i], point->numbers[3 * i + 1], point->numbers[3 * i + 2]}));
+            addPoint({point->numbers[3 * i], point->numbers[3 * i + 1], point->numbers[3 * i + 2]});
         for (size_t i = 0; i < nUvs; ++i)
             target->uvs.push_back({uv->numbers[2 * i], uv->numbers[2 * i + 1]});
         Face face;
-        face.material = material;
+        std::vector<size_t> colours;  // the face's entries of the Color node
+        size_t faceNumber = 0;
+        auto colourEntry = [&](const Value* idx, size_t at, double fallback) -> long {
+            const double c = idx && at < idx->numbers.size() ? idx->numbers[at] : fallback;
+            if (c < 0 || c >= static_cast<double>(nColours)) return -1;
+            return static_cast<long>(c);
+        };
         auto close = [&] {
             if (face.points.size() >= 3) {
                 if (!ccw) {
                     std::reverse(face.points.begin(), face.points.end());
                     std::reverse(face.uvs.begin(), face.uvs.end());
                 }
-                if (++faces_ > kMaxFaces) throw BadFile("the file holds too many faces");
-                target->faces.push_back(face);
+                int colour = -1;
+                if (nColours > 0 && !perVertex) {
+                    const long e = colourEntry(colourIndex, faceNumber, double(faceNumber));
+                    if (e >= 0) colours.assign(1, static_cast<size_t>(e));
+                }
+                if (nColours > 0 && !colours.empty()) colour = Colour12(rgb->numbers, colours);
+                face.material = MaterialOf(appearance, colour);
+                addFace(std::move(face));
             }
-            face.points.clear();
-            face.uvs.clear();
+            if (!face.points.empty() || !colours.empty()) ++faceNumber;
+            face = Face{};
+            colours.clear();
         };
         for (size_t i = 0; i < index->numbers.size(); ++i) {
             const double p = index->numbers[i];
+            // Any negative index ends the face, as other readers take it.
             if (p < 0) {
                 close();
                 continue;
             }
             if (p >= static_cast<double>(nPoints))
-                throw BadFile("a face names a point that does not exist");
+                Refuse(*geometry, "a face names a point that does not exist");
             face.points.push_back(pBase + static_cast<int32_t>(p));
             if (nUvs > 0) {
                 const double t = uvIndex ? uvIndex->numbers[i] : p;
                 if (t < 0 || t >= static_cast<double>(nUvs))
-                    throw BadFile("a face names a texture coordinate that does not exist");
+                    Refuse(*geometry, "a face names a texture coordinate that does not exist");
                 face.uvs.push_back(tBase + static_cast<int32_t>(t));
+            }
+            if (nColours > 0 && perVertex) {
+                const long e = colourEntry(colourIndex, i, p);
+                if (e >= 0) colours.push_back(static_cast<size_t>(e));
             }
         }
         close();
     }
 
     Model& model_;
-    std::map<const Node*, int32_t> materials_;
+    std::map<std::pair<const Node*, int>, int32_t> materials_;
     size_t faces_ = 0;
     size_t points_ = 0;
 };
@@ -445,20 +866,31 @@ private:
 }  // namespace
 
 Model ReadVrml(const std::string& path) {
-    std::string text, error;
-    if (!win::ReadFile(path, text, &error)) throw BadFile("the file cannot be read: " + error);
+    Context context;
+    const std::string text = ReadText(path);
     if (text.rfind("#VRML V2.0", 0) != 0) throw BadFile("the file is not VRML 2.0 (VRML 97)");
-    Parser parser(text);
-    const std::vector<NodePtr> roots = parser.File();
-    std::map<const Node*, double> known;
-    double faces = 0;
-    for (const NodePtr& root : roots) faces += FacesUnder(root, known);
-    if (faces > static_cast<double>(kMaxFaces)) throw BadFile("the file holds too many faces");
-    Model model;
     const size_t slash = path.find_last_of('/');
-    model.textureFolder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    context.folder = folder;
+    context.bytes = text.size();
+    context.open.push_back(ResolveInside(folder, folder, path.substr(slash + 1)));
+    Parser parser(context, text, folder, 0);
+    const std::vector<NodePtr> roots = parser.File();
+    std::map<NodePtr, Count> known;
+    Count total;
+    for (const NodePtr root : roots) {
+        const Count c = CountUnder(root, known, 0);
+        total.faces += c.faces;
+        total.objects += c.objects + 1;
+    }
+    if (total.faces > static_cast<double>(kMaxFaces))
+        throw BadFile("the file holds too many faces");
+    if (total.objects > static_cast<double>(kMaxObjects))
+        throw BadFile("the file makes too many objects");
+    Model model;
+    model.textureFolder = folder;
     Builder builder(model);
-    for (const NodePtr& root : roots) builder.Walk(root, Identity(), -1, 0);
+    for (const NodePtr root : roots) builder.Walk(root, Identity(), -1, 0);
     std::erase_if(model.objects, [](const Object& o) { return o.faces.empty(); });
     if (model.objects.empty()) throw BadFile("the file holds no faces");
     return model;

@@ -4,11 +4,25 @@
 #include <com/testing/RequireTool.h>
 #include <convert/Readers.h>
 
+#include <gmock/gmock.h>
+#include <zlib.h>
+
 namespace convert {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace convert::testing;
+
+// Why the reader refuses the file; a failure when it reads it.
+std::string Refusal(const fs::path& file) {
+    try {
+        ReadVrml(file.string());
+        ADD_FAILURE() << "read without complaint";
+    } catch (const BadFile& e) {
+        return e.what();
+    }
+    return {};
+}
 
 TEST(VrmlReader, ReadsAFileAnotherProgramExported) {
     const fs::path file = "/usr/share/assimp/models/WRL/Wuson.wrl";
@@ -104,12 +118,7 @@ TEST(VrmlReader, DamagedFilesGetAReasonNotACrash) {
         SCOPED_TRACE(c.name);
         const fs::path file = folder / "bad.wrl";
         WriteText(file, c.text);
-        try {
-            ReadVrml(file.string());
-            ADD_FAILURE() << "read without complaint";
-        } catch (const BadFile& e) {
-            EXPECT_STRNE(e.what(), "");
-        }
+        EXPECT_NE(Refusal(file), "");
     }
     // Every cut of a good file reads or is refused, never worse.
     const fs::path good = folder / "good.wrl";
@@ -122,6 +131,250 @@ TEST(VrmlReader, DamagedFilesGetAReasonNotACrash) {
             }
         }
     }
+    fs::remove_all(folder);
+}
+
+// The volume the faces enclose, positive when they face outwards.
+double SignedVolume(const Model& m) {
+    double v = 0;
+    for (const Object& o : m.objects)
+        for (const Face& f : o.faces)
+            for (size_t i = 1; i + 1 < f.points.size(); ++i) {
+                const Vec3 &a = o.points[f.points[0]], &b = o.points[f.points[i]],
+                           &c = o.points[f.points[i + 1]];
+                v += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                      a[2] * (b[0] * c[1] - b[1] * c[0])) /
+                     6;
+            }
+    return v;
+}
+
+size_t Faces(const Model& m) {
+    size_t n = 0;
+    for (const Object& o : m.objects) n += o.faces.size();
+    return n;
+}
+
+void WriteGzip(const fs::path& path, const std::string& text) {
+    gzFile out = gzopen(path.string().c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+    gzclose(out);
+}
+
+const std::string kCube =
+    "Shape { geometry IndexedFaceSet { coord Coordinate { point [ -.5 -.5 -.5, .5 -.5 -.5, "
+    ".5 .5 -.5, -.5 .5 -.5, -.5 -.5 .5, .5 -.5 .5, .5 .5 .5, -.5 .5 .5 ] } coordIndex [ 0 3 2 1 "
+    "-1 4 5 6 7 -1 0 1 5 4 -1 2 3 7 6 -1 1 2 6 5 -1 3 0 4 7 -1 ] } }";
+
+// Files as other programs write them: each read with the faces, objects and
+// box an outside reader gives.
+TEST(VrmlReader, FilesOtherProgramsWrite) {
+    const fs::path folder = FreshFolder("vrml-others");
+    fs::create_directories(folder / "parts");
+    WriteText(folder / "parts" / "leg.wrl",
+              "#VRML V2.0 utf8\nTransform { translation 0 -1 0 children " + kCube + " }\n");
+    WriteText(folder / "parts" / "loop.wrl",
+              "#VRML V2.0 utf8\nInline { url \"../loop.wrl\" }\n" + kCube);
+    const struct {
+        const char* name;
+        std::string text;
+        size_t faces, objects;
+        Vec3 low, high;
+        bool closed = true;
+    } cases[] = {
+        {"scale along a turned axis",
+         "#VRML V2.0 utf8\nTransform { scale 2 1 1 scaleOrientation 0 0 1 1.5707963 children " +
+             kCube + " }",
+         6,
+         1,
+         {-0.5, -1, -0.5},
+         {0.5, 1, 0.5}},
+        {"cr line ends and a comment",
+         "#VRML V2.0 utf8\r# a comment\rTransform {\r" +
+             std::string("translation 1 0 0 children ") + kCube + " }\r",
+         6,
+         1,
+         {0.5, -0.5, -0.5},
+         {1.5, 0.5, 0.5}},
+        {"crlf line ends",
+         "#VRML V2.0 utf8\r\n# a comment\r\n" + kCube + "\r\n",
+         6,
+         1,
+         {-0.5, -0.5, -0.5},
+         {0.5, 0.5, 0.5}},
+        {"byte-order mark",
+         "\xEF\xBB\xBF#VRML V2.0 utf8\n" + kCube,
+         6,
+         1,
+         {-0.5, -0.5, -0.5},
+         {0.5, 0.5, 0.5}},
+        {"box",
+         "#VRML V2.0 utf8\nShape { geometry Box { size 2 4 6 } }",
+         6,
+         1,
+         {-1, -2, -3},
+         {1, 2, 3}},
+        {"sphere",
+         "#VRML V2.0 utf8\nShape { geometry Sphere { radius 2 } }",
+         24 * 12,
+         1,
+         {-2, -2, -2},
+         {2, 2, 2}},
+        {"cylinder",
+         "#VRML V2.0 utf8\nShape { geometry Cylinder { radius 1 height 4 } }",
+         26,
+         1,
+         {-1, -2, -1},
+         {1, 2, 1}},
+        {"cone",
+         "#VRML V2.0 utf8\nShape { geometry Cone { bottomRadius 3 height 2 } }",
+         25,
+         1,
+         {-3, -1, -3},
+         {3, 1, 3}},
+        {"negative indices other than -1 end faces",
+         "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, "
+         "1 0 0, 0 1 0, 0 0 1 ] } coordIndex [ 0 1 2 -2 0 2 3 -5 0 3 1 ] } }",
+         3,
+         1,
+         {0, 0, 0},
+         {1, 1, 1},
+         false},
+        {"prototype instances",
+         "#VRML V2.0 utf8\nPROTO Block [ field SFVec3f size 1 1 1 exposedField SFVec3f at 0 0 0 "
+         "] { Transform { translation IS at children Shape { geometry Box { size IS size } } } "
+         "}\nGroup { children [ Block { size 2 2 2 } Block { at 10 0 0 } ] }\nEXTERNPROTO Far "
+         "[ field SFVec3f size ] \"far.wrl#Far\"\nFar { size 3 3 3 }",
+         12,
+         1,
+         {-1, -1, -1},
+         {10.5, 1, 1}},
+        {"inline from a subfolder",
+         "#VRML V2.0 utf8\nDEF Table Group { children [ Inline { url [ \"http://x/leg.wrl\" "
+         "\"parts/leg.wrl\" ] } Inline { url \"/etc/leg.wrl\" } " +
+             kCube + " ] }",
+         12,
+         1,
+         {-0.5, -1.5, -0.5},
+         {0.5, 0.5, 0.5}},
+        {"colour per vertex and per face",
+         "#VRML V2.0 utf8\nShape { appearance Appearance { material Material { } } geometry "
+         "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } coordIndex [ 0 1 2 "
+         "-1 0 2 1 -1 ] color Color { color [ 1 0 0, 0 0 1 ] } colorIndex [ 0 0 0 -1 1 1 1 -1 ] } "
+         "}",
+         2,
+         1,
+         {0, 0, 0},
+         {1, 1, 0},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / "model.wrl";
+        WriteText(file, c.text);
+        Model m;
+        try {
+            m = ReadVrml(file.string());
+        } catch (const BadFile& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_EQ(Faces(m), c.faces);
+        EXPECT_EQ(m.objects.size(), c.objects);
+        Vec3 low{}, high{};
+        ASSERT_TRUE(Bounds(m, low, high));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(low[i], c.low[i], 1e-6) << i;
+            EXPECT_NEAR(high[i], c.high[i], 1e-6) << i;
+        }
+        if (c.closed) {
+            EXPECT_GT(SignedVolume(m), 0);
+        }
+    }
+
+    // The same file gzip-compressed, as VRML 97 allows.
+    WriteGzip(folder / "packed.wrl", "#VRML V2.0 utf8\n" + kCube);
+    EXPECT_EQ(Faces(ReadVrml((folder / "packed.wrl").string())), 6u);
+
+    // Faces coloured red and blue get materials of those colours.
+    WriteText(folder / "model.wrl", cases[std::size(cases) - 1].text);
+    const Model coloured = ReadVrml((folder / "model.wrl").string());
+    ASSERT_EQ(coloured.objects[0].faces.size(), 2u);
+    const Material& red = coloured.materials[coloured.objects[0].faces[0].material];
+    const Material& blue = coloured.materials[coloured.objects[0].faces[1].material];
+    EXPECT_EQ(red.diffuse, (Vec3{1, 0, 0}));
+    EXPECT_EQ(blue.diffuse, (Vec3{0, 0, 1}));
+    EXPECT_NE(red.name, blue.name);
+    fs::remove_all(folder);
+}
+
+// Files built to exhaust the reader: each refused with its reason, never a
+// crash or a machine's memory.
+TEST(VrmlReader, ExtremeFilesAreRefusedWithTheirReason) {
+    const fs::path folder = FreshFolder("vrml-extreme");
+    // Chains of 100,000 DEF/USE links, far deeper than any stack: of nodes
+    // the reader passes over, and of groups, each an object.
+    std::string chain = "#VRML V2.0 utf8\nDEF L0 Link { }\n";
+    std::string groups = "#VRML V2.0 utf8\nDEF L0 Group { children [ " + kCube + " ] }\n";
+    for (int i = 1; i < 100000; ++i) {
+        const std::string link =
+            "DEF L" + std::to_string(i) + " Link { next USE L" + std::to_string(i - 1) + " }\n";
+        chain += link;
+        groups += "DEF L" + std::to_string(i) + " Group { children USE L" + std::to_string(i - 1) +
+                  " }\n";
+    }
+    // Each level names its group twice: 2^16 objects of one cube.
+    std::string objects = "#VRML V2.0 utf8\nDEF A0 Group { children [ " + kCube + " ] }\n";
+    for (int i = 1; i <= 16; ++i)
+        objects += "DEF A" + std::to_string(i) + " Group { children [ USE A" +
+                   std::to_string(i - 1) + " USE A" + std::to_string(i - 1) + " ] }\n";
+    // Each prototype's body holds sixteen of the last: 16^10 nodes.
+    std::string protos = "#VRML V2.0 utf8\nPROTO P0 [] { Group { } }\n";
+    for (int i = 1; i <= 10; ++i) {
+        protos += "PROTO P" + std::to_string(i) + " [] { Group { children [";
+        for (int k = 0; k < 16; ++k) protos += " P" + std::to_string(i - 1) + " { }";
+        protos += " ] } }\n";
+    }
+    protos += "P10 { }\n";
+    WriteText(folder / "self.wrl", "#VRML V2.0 utf8\nInline { url \"self.wrl\" }\n" + kCube);
+    WriteText(folder / "loop.wrl", "#VRML V2.0 utf8\nInline { url \"parts/back.wrl\" }\n");
+    fs::create_directories(folder / "parts");
+    WriteText(folder / "parts" / "back.wrl", "#VRML V2.0 utf8\nInline { url \"../loop.wrl\" }\n");
+    std::string bomb(300u << 20, ' ');
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"def/use chain", chain, "holds no faces"},
+        {"def/use chain of groups", groups, "too many objects"},
+        {"objects", objects, "too many objects"},
+        {"prototypes", protos, "expand past"},
+        {"scale past the range",
+         "#VRML V2.0 utf8\nTransform { scale 1e300 1e300 1e300 children\n Transform { scale 1e300 "
+         "1 1 children " +
+             kCube + " } }",
+         "line 3: the transforms grow past"},
+        {"translation past the range",
+         "#VRML V2.0 utf8\nTransform { translation 1e308 0 0 children [ Shape {\n geometry\n "
+         "IndexedFaceSet { coord Coordinate { point [ 1e308 0 0, 0 0 0, 0 1 0 ] } coordIndex [ 0 "
+         "1 2 ] } } ] }",
+         "line 4: the transforms take a point past"},
+        {"inline of itself", "#VRML V2.0 utf8\nInline { url \"self.wrl\" }", "includes itself"},
+        {"inline loop", "#VRML V2.0 utf8\nInline { url \"loop.wrl\" }", "includes itself"},
+        {"inline outside the folder", "#VRML V2.0 utf8\nInline { url \"../../etc/x.wrl\" }",
+         "holds no faces"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / "bad.wrl";
+        WriteText(file, c.text);
+        EXPECT_THAT(Refusal(file), ::testing::HasSubstr(c.reason));
+    }
+    // A compressed file that inflates past what a model can be.
+    WriteGzip(folder / "bomb.wrl", "#VRML V2.0 utf8\n" + bomb);
+    EXPECT_THAT(Refusal(folder / "bomb.wrl"), ::testing::HasSubstr("inflates past"));
     fs::remove_all(folder);
 }
 

@@ -15,5 +15,9 @@ Model ReadRwx(const std::string& path);
 // Upper bounds of what a reader accepts.
 inline constexpr int kMaxNesting = 64;
 inline constexpr size_t kMaxFaces = 5'000'000;
+inline constexpr size_t kMaxObjects = 100'000;
+// What a compressed file may inflate to, and the files an Inline may pull in.
+inline constexpr size_t kMaxText = 256u << 20;
+inline constexpr int kMaxInlineDepth = 8;
 
 }  // namespace convert
