@@ -12,6 +12,7 @@ namespace {
 int32_t IndexOf(const Variant& v) {
     if (auto* i = v.Get<int32_t>()) return *i;
     if (auto* s = v.Get<int16_t>()) return *s;
+    if (v.IsObject() && v.ToObject()) return com::CLng(DefaultValue(v));
     return com::CLng(v);
 }
 

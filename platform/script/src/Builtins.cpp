@@ -680,6 +680,12 @@ Variant GetRef(Engine& e, Args& a) {
     return e.ProcReference(Text(a[0]));
 }
 
+// No object is made for a script, whatever it names: the failure comes when
+// the call runs, so a script that falls back on something else still loads.
+Variant RefuseObject(Engine&, Args&) {
+    Fail(com::err::CannotCreateObject);
+}
+
 Variant ErrValue(Engine& e, Args&) {
     return Variant(e.err);
 }
@@ -744,13 +750,15 @@ constexpr Builtin builtins[] = {
     {"IsEmpty", 1, 1, IsEmpty},
     {"IsNull", 1, 1, IsNull},
     {"IsNumeric", 1, 1, IsNumeric},
-    {"IsObject", 1, 1, IsObject},
-    {"TypeName", 1, 1, TypeName},
+    {"IsObject", 1, 1, IsObject, true},
+    {"TypeName", 1, 1, TypeName, true},
     {"VarType", 1, 1, VarTypeOf},
     {"Array", 0, -1, MakeArray},
     {"LBound", 1, 2, LBound},
     {"UBound", 1, 2, UBound},
     {"Err", 0, 0, ErrValue},
+    {"CreateObject", 1, 2, RefuseObject},
+    {"GetObject", 0, 2, RefuseObject},
     {"Execute", 1, 1, Execute},
     {"ExecuteGlobal", 1, 1, ExecuteGlobal},
     {"Eval", 1, 1, Eval},
@@ -814,8 +822,6 @@ const Builtin* FindBuiltin(std::string_view lowerName) {
 const char* RefusalOf(std::string_view lowerName) {
     // The sandbox: no objects but the script's own and the host's, no files.
     static const std::unordered_map<std::string_view, const char*> refused = {
-        {"createobject", "is not available to scripts"},
-        {"getobject", "is not available to scripts"},
         {"loadpicture", "is not available to scripts"},
     };
     auto it = refused.find(lowerName);

@@ -72,6 +72,7 @@ struct Builtin {
     int16_t minArgs;
     int16_t maxArgs;
     Variant (*fn)(Engine& engine, Args& args);
+    bool takesObjects = false;  // else Err passed to it gives its Number
 };
 const Builtin* FindBuiltin(std::string_view lowerName);
 // A built-in constant.
@@ -102,7 +103,7 @@ struct NameExpr : Expr {
     ExprList args;
     bool hasArgs = false;    // written with an argument list
     bool declares = false;   // a ReDim of the procedure declares the name
-    bool errNumber = false;  // not followed by a member: Err gives its Number
+    bool errNumber = false;  // a value is wanted: Err gives its Number, not the object
 
     Kind kind = Kind::Unresolved;
     bool readOnly = false;
@@ -127,8 +128,9 @@ struct NameExpr : Expr {
     }
     Variant* FieldStorage(Frame& f);
     // Binds the name to a global or procedure of the engine, or to an
-    // implicit variable; `call`: the name is being called.
-    void Resolve(Frame& f, bool call);
+    // implicit variable; `call`: the name is being called; `assigned`: a
+    // value is being stored in it.
+    void Resolve(Frame& f, bool call, bool assigned = false);
 };
 
 // The member a call site found for the last class it saw.

@@ -79,6 +79,7 @@ const com::MemberTable* ErrObject::Members() const noexcept {
     using Args = std::vector<Variant>;
     static const com::MemberTableOf<ErrObject> table =
         com::MemberTableOf<ErrObject>("ErrObject")
+            .Get("", 0, [](ErrObject& e, Args&) { return Variant(e.number); })
             .Get("Number", 0, [](ErrObject& e, Args&) { return Variant(e.number); })
             .Let("Number", 0, [](ErrObject& e, Args& a) { e.number = com::CLng(a[0]); })
             .Get("Description", 0, [](ErrObject& e, Args&) { return Variant(e.description); })
@@ -113,13 +114,16 @@ void ErrObject::Clear() {
 
 // ---- names ----
 
-void NameExpr::Resolve(Frame& f, bool call) {
+void NameExpr::Resolve(Frame& f, bool call, bool assigned) {
     if (kind != Kind::Unresolved) return;
     if (const Engine::Entry* e = f.engine.Find(key)) {
         if (e->proc) {
             kind = Kind::Proc;
             proc = e->proc;
         } else if (e->cls) {
+            // Classes and variables share one namespace: a class's name is
+            // no variable, declared or not.
+            if (assigned) FailNamed(501, "Illegal assignment", name);
             FailNamed(com::err::TypeMismatch, com::DefaultDescription(com::err::TypeMismatch),
                       name);
         } else {
@@ -153,7 +157,7 @@ Variant* NameExpr::FieldStorage(Frame& f) {
 Variant& NameExpr::Variable(Frame& f) {
     if (kind == Kind::Local && !readOnly) return *f.slots[slot];
     if (kind == Kind::Global && !readOnly) return *global;
-    Resolve(f, false);
+    Resolve(f, false, true);
     if (Variant* v = Storage(f); v && !readOnly) return *v;
     FailNamed(501, "Illegal assignment", name);
 }
@@ -215,7 +219,7 @@ bool NameExpr::Locate(Frame& f, Place& p) {
 }
 
 void NameExpr::Assign(Frame& f, Variant value, bool isSet) {
-    if (kind == Kind::Unresolved) Resolve(f, false);
+    if (kind == Kind::Unresolved) Resolve(f, false, true);
     if (kind == Kind::Member) [[unlikely]] {
         CallMember(f, *f.me, name, isSet ? com::InvokeKind::Set : com::InvokeKind::Let, args,
                    &value, true);
@@ -429,6 +433,7 @@ Variant BinaryExpr::Apply(Frame& f, Variant a, Variant b) const {
 
 Variant UnaryExpr::Eval(Frame& f) {
     Variant v = operand->Eval(f);
+    if (v.IsObject() && v.ToObject()) v = DefaultValue(v);
     return isNot ? LogicNot(v) : Negate(v);
 }
 
@@ -503,6 +508,7 @@ Flow IfStmt::Exec(Frame& f) {
 
 Flow SelectStmt::Exec(Frame& f) {
     Variant s = subject->Eval(f);
+    if (s.IsObject() && s.ToObject()) s = DefaultValue(s);
     bool literal = subject->IsLiteral();
     for (auto& c : cases) {
         for (auto& t : c.tests) {
@@ -678,8 +684,11 @@ void Engine::Commit(Chunk& c) {
         if (names_.count(p->key)) SyntaxError(p->pos, 1041, "Name redefined: '" + p->name + "'");
     for (auto& g : c.globals) {
         auto it = names_.find(g.key);
-        if (it != names_.end() && (it->second.proc || it->second.readOnly || g.isConst))
-            SyntaxError(g.pos, 1041, "Name redefined: '" + g.name + "'");
+        bool taken = it != names_.end() &&
+                     (it->second.proc || it->second.cls || it->second.readOnly || g.isConst);
+        // Classes and variables share one namespace.
+        for (auto& k : c.classes) taken = taken || k->key == g.key;
+        if (taken) SyntaxError(g.pos, 1041, "Name redefined: '" + g.name + "'");
     }
     for (auto& k : c.classes)
         if (names_.count(k->key)) SyntaxError({}, 1041, "Name redefined: '" + k->name + "'");
@@ -905,6 +914,9 @@ Variant Engine::CallBuiltin(const Builtin& b, Frame& f, const ExprList& args) {
     for (auto& a : args) {
         values.push_back(a->Eval(f));
         if (auto* text = values.back().Get<std::string>()) bytes += text->size();
+        if (auto* o = values.back().Get<com::Ref<com::Object>>();
+            o && !b.takesObjects && o->Get() == err.Get())
+            values.back() = err->number;
     }
     Frame* outer = std::exchange(caller_, &f);
     struct Restore {

@@ -1,6 +1,7 @@
 #include "Lexer.h"
 
 #include <cmath>
+#include <utility>
 
 #include "Dates.h"
 #include "Failure.h"
@@ -36,6 +37,7 @@ public:
             char c = s_[i_];
             if (IsBlank(c)) {
                 ++i_;
+                blank_ = true;
             } else if (c == '\r' || c == '\n') {
                 Push(Tok::Newline, Here(), {});
                 LineBreak();
@@ -45,11 +47,11 @@ public:
             } else if (c == '\'') {
                 SkipComment();
             } else if (c == '_' && ContinuesLine()) {
-                // Handled in ContinuesLine.
+                blank_ = true;
             } else if (IsLetter(c)) {
                 Word();
-            } else if (IsDigit(c) ||
-                       (c == '.' && i_ + 1 < s_.size() && IsDigit(s_[i_ + 1]) && !AfterOperand())) {
+            } else if (IsDigit(c) || (c == '.' && i_ + 1 < s_.size() && IsDigit(s_[i_ + 1]) &&
+                                      (blank_ || !AfterOperand()))) {
                 Number();
             } else if (c == '"') {
                 String();
@@ -83,6 +85,7 @@ private:
         t.kind = kind;
         t.pos = pos;
         t.text = std::move(text);
+        t.spaced = std::exchange(blank_, false);
         return t;
     }
 
@@ -239,6 +242,7 @@ private:
     size_t scanned_ = 0;       // Here() has counted the bytes of the line up to this
     size_t continuation_ = 0;  // continuation bytes among them
     int32_t line_ = 1;
+    bool blank_ = false;  // blanks since the last token
     std::vector<Token> tokens_;
 };
 

@@ -30,6 +30,7 @@ struct Token {
     std::string text;
     com::Variant value;
     bool colon = false;  // a Newline token that stands for ':'
+    bool spaced = false;  // blanks or a line continuation come before it
 };
 
 // Raises the compile error (number, description) at a position.

@@ -78,7 +78,11 @@ struct DoStmt : Stmt {
 
 struct ExitStmt : Stmt {
     Flow flow = Flow::Next;
-    Flow Exec(Frame&) override { return flow; }
+    Flow Exec(Frame& f) override {
+        // A procedure that handled its own error leaves none to its caller.
+        if (flow == Flow::ExitProc) f.engine.err->Clear();
+        return flow;
+    }
 };
 
 // Dim or ReDim of one array variable.

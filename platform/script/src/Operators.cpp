@@ -305,6 +305,8 @@ Variant LogicNot(const Variant& a) {
 bool Truth(const Variant& v) {
     if (auto* b = v.Get<bool>()) return *b;
     if (v.IsNull()) return false;
+    // An object stands for its default value: If e Then of an ErrObject.
+    if (v.IsObject() && v.ToObject()) return Truth(DefaultValue(v));
     return com::CBool(v);
 }
 

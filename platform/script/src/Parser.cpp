@@ -377,6 +377,12 @@ void Parser::ParseStatement(Block& block) {
 
     if (key == "dim" || key == "public" || key == "private") {
         ++at_;
+        if (key != "dim" && AcceptWord("Const")) {
+            // Public and Private declare names of the script, not of a procedure.
+            if (scope_->proc) SyntaxError(pos, 1002, "Syntax error");
+            ParseConst(block);
+            return;
+        }
         ParseDim(block, pos);
     } else if (key == "redim") {
         ++at_;
@@ -419,6 +425,7 @@ void Parser::ParseStatement(Block& block) {
         auto s = std::make_unique<WithStmt>();
         s->pos = pos;
         s->object = ParseExpr();
+        if (auto* n = dynamic_cast<NameExpr*>(s->object.get())) n->errNumber = false;
         EndStatement();
         ++withDepth_;
         ParseBlock(s->body, {"End"});
@@ -812,6 +819,10 @@ ExprList Parser::ParseList(bool omissible) {
             continue;
         }
         list.push_back(ParseExpr());
+        // Err as an argument is the object: LogError Err reads e.Number and
+        // e.Description.
+        if (auto* n = dynamic_cast<NameExpr*>(list.back().get()); omissible && n)
+            n->errNumber = false;
     } while (AcceptSymbol(","));
     return list;
 }
@@ -908,6 +919,9 @@ ExprPtr Parser::ParseBinary(int minLevel, ExprPtr seed) {
         Pos pos = Peek().pos;
         ++at_;
         ExprPtr right = ParseBinary(level + 1, nullptr);
+        if (op == Op::Is)  // e Is Err compares the objects
+            for (Expr* side : {left.get(), right.get()})
+                if (auto* n = dynamic_cast<NameExpr*>(side)) n->errNumber = false;
         left = Binary(op, std::move(left), std::move(right), pos);
     }
 }
@@ -1002,6 +1016,7 @@ ExprPtr Parser::ParsePrimary() {
 // A name followed by member accesses and argument lists: a.b(1).c
 ExprPtr Parser::ParsePostfix() {
     Pos pos = Peek().pos;
+    size_t first = at_;
     ExprPtr e;
     if (AtSymbol(".")) {
         // .Member inside With: of the innermost With's object.
@@ -1027,11 +1042,14 @@ ExprPtr Parser::ParsePostfix() {
             raw->args = ParseArgs();
             Deepen(*raw, DepthOf(raw->args));
         }
-        // Err alone stands for Err.Number, its default property.
+        // Err alone stands for Err.Number, its default property, where a
+        // value is wanted.
         raw->errNumber = !AtSymbol(".");
     }
     for (;;) {
-        if (AtSymbol(".")) {
+        // Inside With, a blank before the dot starts a new operand: in
+        // c.Add .X the argument is the With object's X.
+        if (AtSymbol(".") && !(withDepth_ > 0 && Peek().spaced && at_ != first)) {
             ++at_;
             auto m = std::make_unique<MemberExpr>();
             m->pos = Peek().pos;
@@ -1095,6 +1113,7 @@ void Parser::Resolve(Scope& scope) {
     std::unordered_set<std::string> declared;
     for (auto& g : chunk_.globals) declared.insert(g.key);
     for (auto& p : chunk_.procs) declared.insert(p->key);
+    for (auto& k : chunk_.classes) declared.insert(k->key);
     auto shadowed = [&](const std::string& key) {
         return declared.count(key) || engine_.Find(key);
     };

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Programs.h"
 #include "com/testing/ErrorOf.h"
@@ -267,8 +268,11 @@ TEST(ScriptSandbox, FileAndProcessFunctionsAreTheSandboxsRefusal) {
               "x = Eval(\"" + quoted + "\")"}) {
             SCOPED_TRACE(code);
             script::ScriptControl sc;
-            EXPECT_NE(ErrorOf([&] { sc.ExecuteStatement(code); }), 0);
-            EXPECT_NE(sc.Error().Description().find("is not available to scripts"),
+            bool object = std::string_view(call).find("Object") != std::string_view::npos;
+            EXPECT_EQ(ErrorOf([&] { sc.ExecuteStatement(code); }),
+                      object ? com::err::CannotCreateObject : script::err::SyntaxError);
+            EXPECT_NE(sc.Error().Description().find(object ? "ActiveX component can't create object"
+                                                           : "is not available to scripts"),
                       std::string::npos)
                 << sc.Error().Description();
         }

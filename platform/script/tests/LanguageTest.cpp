@@ -600,6 +600,127 @@ TEST(ScriptPrompts, TheHostAnswers) {
 
 namespace {
 
+// ---- programs as users write them ----
+
+// What a program gives: its Main's value, or the error it stops with.
+struct Outcome {
+    std::string code;
+    Variant value;
+    int32_t error = 0;
+};
+
+void CheckOutcomes(const std::vector<Outcome>& cases) {
+    for (const Outcome& c : cases) {
+        SCOPED_TRACE(c.code);
+        if (c.error) {
+            EXPECT_EQ(ErrorOfProgram(c.code), c.error);
+            continue;
+        }
+        Variant v;
+        EXPECT_EQ(ErrorOf([&] { v = Program(c.code); }), 0);
+        EXPECT_EQ(v, c.value) << (v.IsObject() || v.IsArray() ? "" : com::CStr(v));
+    }
+}
+
+std::string Main(const std::string& body) {
+    return "Function Main()\n" + body + "\nEnd Function\n";
+}
+
+TEST(ScriptAsWritten, ErrIsAnObjectWhoseDefaultIsItsNumber) {
+    const std::string describe =
+        "Function Describe(e)\nDescribe = TypeName(e) & \" \" & e.Number & \": \" & "
+        "e.Description\nEnd Function\n";
+    const std::string raise5 = "On Error Resume Next\nErr.Raise 5\n";
+    CheckOutcomes({
+        {Main("Main = TypeName(Err) & \" \" & IsObject(Err)"), Variant("ErrObject True")},
+        {describe + Main("On Error Resume Next\nx = 1 / 0\nMain = Describe(Err)"),
+         Variant("ErrObject 11: Division by zero")},
+        {"Dim logged\nSub LogError(e)\nlogged = e.Number\nEnd Sub\n" +
+             Main(raise5 + "LogError Err\nLogError (Err)\nMain = logged"),
+         Variant(int32_t{5})},
+        {Main(raise5 + "x = Err\nMain = TypeName(x) & x"), Variant("Long5")},
+        {Main(raise5 + "If Err Then Main = \"set\""), Variant("set")},
+        {Main(raise5 + "Main = CStr(Err) & VarType(Err) & (Err + 1) & (Not Err)"),
+         Variant("536-6")},
+        {Main(raise5 + "Select Case Err\nCase 5: Main = \"five\"\nEnd Select"), Variant("five")},
+        {Main(raise5 + "With Err\nMain = .Number & .Source\nEnd With"),
+         Variant("5Script runtime error")},
+        {Main(raise5 + "Dim a(9)\na(Err) = \"x\"\nSet e = Err\nMain = a(5) & (e Is Err)"),
+         Variant("xTrue")},
+    });
+}
+
+TEST(ScriptAsWritten, LeavingAProcedureClearsErr) {
+    const std::string helpers =
+        "Function Parse()\nOn Error Resume Next\nx = 1 / 0\nParse = Err.Number\nExit "
+        "Function\nEnd Function\n"
+        "Sub Tidy()\nOn Error Resume Next\nx = CLng(\"a\")\nIf Err Then Exit Sub\nEnd Sub\n"
+        "Class Box\nProperty Get Size()\nOn Error Resume Next\nErr.Raise 9\nSize = "
+        "Err.Number\nExit Property\nEnd Property\nEnd Class\n";
+    CheckOutcomes({
+        {helpers + Main("On Error Resume Next\nMain = Parse() & \" \" & Err.Number"),
+         Variant("11 0")},
+        {helpers + Main("On Error Resume Next\nTidy\nMain = Err.Number"), Variant(int32_t{0})},
+        {helpers + Main("On Error Resume Next\nSet b = New Box\nMain = b.Size & \" \" & Err"),
+         Variant("9 0")},
+    });
+}
+
+TEST(ScriptAsWritten, ConstantsOfTheScript) {
+    CheckOutcomes({
+        {"Public Const Size = 4, Twice = 8\nPrivate Const Name = \"box\"\n" +
+             Main("Main = Name & Size & Twice"),
+         Variant("box48")},
+        {"Public Const Size = 4\n" + Main("Size = 5"), Variant(), 501},
+        {Main("Public Const Size = 4"), Variant(), script::err::SyntaxError},
+    });
+}
+
+TEST(ScriptAsWritten, ObjectsAreRefusedWhenTheCallRuns) {
+    CheckOutcomes({
+        {Main("If False Then Set fso = CreateObject(\"Scripting.FileSystemObject\")\n"
+              "Main = \"loaded\""),
+         Variant("loaded")},
+        {Main("On Error Resume Next\nSet sh = CreateObject(\"WScript.Shell\")\n"
+              "If Err.Number <> 0 Then Main = Err.Number & \" \" & Err.Description & \" \" & "
+              "IsEmpty(sh)"),
+         Variant("429 ActiveX component can't create object True")},
+        {Main("Set doc = GetObject(\"/etc/passwd\")"), Variant(), com::err::CannotCreateObject},
+    });
+}
+
+TEST(ScriptAsWritten, AWithMemberAfterABlankIsAnArgument) {
+    const std::string classes =
+        "Class Bag\nPublic Total\nSub Add(v)\nTotal = Total + v\nEnd Sub\nEnd Class\n"
+        "Class Shape\nPublic Size\nFunction GetPointCount()\nGetPointCount = 4\nEnd "
+        "Function\nEnd Class\n";
+    CheckOutcomes({
+        {classes + Main("Set c = New Bag\nSet o = New Shape\no.Size = 3\nWith o\n"
+                        "c.Add .GetPointCount()\nc.Add .Size\nc.Add _\n  .Size\n"
+                        "c.Add(.Size)\nc.Add .5\nEnd With\nMain = c.Total"),
+         Variant(13.5)},
+        {classes + Main("Set c = New Bag\nSet o = New Shape\no.Size = 2\nWith c\n  .Add o.Size\n"
+                        ".Add .Total\nEnd With\nMain = c.Total"),
+         Variant(int16_t{4})},
+    });
+}
+
+TEST(ScriptAsWritten, ClassesAndVariablesShareOneNamespace) {
+    const std::string shape = "Class Shape\nPublic N\nEnd Class\n";
+    CheckOutcomes({
+        {shape + Main("Set shape = New Shape"), Variant(), 501},
+        {Main("Set shape = New Shape") + shape, Variant(), 501},
+        {shape + "Dim shape\n" + Main(""), Variant(), 1041},
+        {shape + Main("Dim shape\nSet shape = New Shape\nshape.N = 2\nMain = shape.N"),
+         Variant(int16_t{2})},
+    });
+    // A class added by an earlier piece of code holds its name as well.
+    ScriptControl sc;
+    sc.AddCode(shape);
+    EXPECT_EQ(ErrorOf([&] { sc.AddCode("Dim shape"); }), 1041);
+    EXPECT_EQ(ErrorOf([&] { sc.AddCode("Set shape = New Shape"); }), 501);
+}
+
 // Hostile uses of the new parts of the language fail with an error, never a
 // crash or a hang.
 TEST(ScriptLanguageSandbox, HostileProgramsFailCleanly) {

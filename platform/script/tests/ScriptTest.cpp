@@ -771,13 +771,23 @@ TEST(ScriptErrors, CreatedByProgId) {
 // ---- the sandbox ----
 
 TEST(ScriptSandbox, ForbiddenNamesFail) {
-    for (const char* code : {"Set o = CreateObject(\"Shell\")", "Set o = GetObject(\"x\")",
-                             "Set p = LoadPicture(\"x\")"}) {
+    ScriptControl sc;
+    EXPECT_NE(ErrorOf([&] { sc.AddCode("Sub A()\nSet p = LoadPicture(\"x\")\nEnd Sub"); }), 0);
+    EXPECT_EQ(sc.Error().Line(), 2);
+    EXPECT_NE(sc.Error().Description().find("not available"), std::string::npos);
+    // Objects are refused when the call runs, even by a ProgID the registry knows.
+    for (const char* code :
+         {"Set o = CreateObject(\"ScriptControl\")", "Set o = CreateObject(\"Shell\")",
+          "Set o = GetObject(\"x\")", "Set o = GetObject(, \"ScriptControl\")"}) {
         SCOPED_TRACE(code);
-        ScriptControl sc;
-        EXPECT_NE(ErrorOf([&] { sc.AddCode(std::string("Sub A()\n") + code + "\nEnd Sub"); }), 0);
-        EXPECT_EQ(sc.Error().Line(), 2);
-        EXPECT_NE(sc.Error().Description().find("not available"), std::string::npos);
+        ScriptControl host;
+        host.AddCode(std::string("Dim o\nSub A()\n") + code +
+                     "\nEnd Sub\nFunction Made()\nMade = Not IsEmpty(o)\nEnd Function");
+        Args none;
+        EXPECT_EQ(ErrorOf([&] { host.Run("A", none); }), com::err::CannotCreateObject);
+        EXPECT_EQ(host.Error().Line(), 3);
+        EXPECT_EQ(host.Error().Description(), "ActiveX component can't create object");
+        EXPECT_EQ(host.Run("Made", none), Variant(false));
     }
 }
 

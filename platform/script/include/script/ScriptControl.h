@@ -3,8 +3,9 @@
 //
 // The language is VBScript, run by an interpreter of our own in a sandbox: a
 // script sees only the arguments of Run, the objects given to AddObject and
-// its own (classes, RegExp); it cannot create other objects (CreateObject,
-// GetObject) or reach files, processes, the environment or the network.
+// its own (classes, RegExp); it cannot create other objects (CreateObject and
+// GetObject raise 429 when they run) or reach files, processes, the
+// environment or the network.
 // MsgBox and InputBox ask the host's Prompter, and without one answer their
 // default at once. Execute, ExecuteGlobal and Eval run in the same sandbox
 // under the same time-out. A call that runs longer than Timeout fails with
