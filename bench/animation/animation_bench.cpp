@@ -4,8 +4,8 @@
 // s of animation, 5 times (or as many as the first argument says): passes a
 // second as median [slowest .. fastest], with each play's wall and CPU
 // seconds (all threads) and the machine's load; recording writes 640 x 480
-// frames to an AVI file, with and without motion blur. Prints one line per
-// figure with its limit.
+// frames to an AVI file, with and without motion blur, as many times, frames a
+// second the same way. Prints one line per figure with its limit.
 #include <ZintraEditport/Editport.h>
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <bench/RunStats.h>
@@ -25,7 +25,6 @@
 #include <QCheckBox>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -36,12 +35,6 @@ namespace {
 void Line(const char* what, double value, const char* unit, double limit) {
     std::printf("%-64s %9.2f %s (limit >= %.0f) %s\n", what, value, unit, limit,
                 value >= limit ? "ok" : "OVER");
-}
-
-double Seconds(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace
@@ -129,12 +122,22 @@ int main(int argc, char** argv) {
             w.Record().blnRecordCancel = false;
         };
         const std::string avi = dir.file(blur ? "blur.avi" : "plain.avi");
-        prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
-        w.SetSliderTime(0);
-        const double s = Seconds([&] { w.Commands().Run("Animation.Record"); });
-        Line(blur ? "record 640 x 480 to AVI with motion blur, 151 frames"
-                  : "record 640 x 480 to AVI, 151 frames",
-             151 / s, "frames/s", blur ? 1 : 5);
+        benchstats::Runs records;
+        std::vector<double> frames;
+        for (int k = 0; k < plays; ++k) {
+            prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
+            w.SetSliderTime(0);
+            const benchstats::Sample record =
+                benchstats::Measure([&] { w.Commands().Run("Animation.Record"); });
+            records.Add(record);
+            frames.push_back(151 / record.wall);
+        }
+        const benchstats::Spread fps = benchstats::SpreadOf(frames);
+        std::printf("record%s, %d runs, s: %s; frames/s %s\n", blur ? " with blur" : "", plays,
+                    benchstats::WallCpu(records).c_str(), benchstats::Text(fps).c_str());
+        Line(blur ? "record 640 x 480 to AVI with motion blur, 151 frames (median)"
+                  : "record 640 x 480 to AVI, 151 frames (median)",
+             fps.median, "frames/s", blur ? 1 : 5);
     }
     std::printf("load average: %.1f\n", benchstats::LoadAverage());
     w.close();

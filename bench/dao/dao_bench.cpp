@@ -1,23 +1,20 @@
 // Prints the time of the database layer's common paths: single-row saves,
-// opening a large dynaset, and compacting a large document.
+// opening a large dynaset, and compacting a large document: the median
+// [min .. max] of five runs of each, CPU beside wall, and the machine's load.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "bench/RunStats.h"
 #include "dao/Dao.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using benchstats::WallCpu;
 
 namespace {
-
-double Ms(Clock::time_point from) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
 
 void AddField(const com::Ref<dao::TableDef>& td, const std::string& name, int16_t type, int kind) {
     auto f = td->CreateField(name, type);
@@ -67,63 +64,69 @@ int main() {
     fs::create_directories(dir);
     auto ws = dao::DBEngine::CreateWorkspace("", "admin", "");
 
+    benchstats::PrintLoad();
     {
         auto db = ws->CreateDatabase((dir / "edits.zdb").string());
         MakeMeshTable(db);
         Fill(db, 10000, 0);
-        auto rs = db->OpenRecordset("SELECT * FROM Mesh", dao::dbOpenDynaset);
-        auto start = Clock::now();
         int n = 0;
-        while (!rs->Eof()) {
-            rs->Edit();
-            rs->SetCollect("PositionY", float(n++));
-            rs->Update();
-            rs->MoveNext();
-        }
-        double ms = Ms(start);
-        std::printf("edit/update, single rows, dynaset walk: %d rows in %.1f ms (%.1f us/row)\n", n,
-                    ms, 1000 * ms / n);
+        const benchstats::Runs edits = benchstats::RepeatOnFresh(
+            5, [&] { return db->OpenRecordset("SELECT * FROM Mesh", dao::dbOpenDynaset); },
+            [&](com::Ref<dao::Recordset>& rs) {
+                n = 0;
+                while (!rs->Eof()) {
+                    rs->Edit();
+                    rs->SetCollect("PositionY", float(n++));
+                    rs->Update();
+                    rs->MoveNext();
+                }
+            });
+        std::printf("edit/update, single rows, dynaset walk: %d rows, us/row %s\n", n,
+                    WallCpu(edits, 1, 1e6 / n).c_str());
 
         // The save of one group: table recordset, seek by ID, edit, update, close; three rows.
-        start = Clock::now();
         const int groups = 2000;
-        for (int g = 0; g < groups; ++g) {
-            for (int k = 0; k < 3; ++k) {
-                auto t = db->OpenRecordset("Mesh", dao::dbOpenTable);
-                t->SetIndex("ID");
-                t->Seek("=", {dao::Value(1 + (g * 3 + k) % 10000)});
-                t->Edit();
-                t->SetCollect("PositionX", float(g));
-                t->Update();
-                t->Close();
+        const benchstats::Runs saves = benchstats::Repeat(5, [&] {
+            for (int g = 0; g < groups; ++g) {
+                for (int k = 0; k < 3; ++k) {
+                    auto t = db->OpenRecordset("Mesh", dao::dbOpenTable);
+                    t->SetIndex("ID");
+                    t->Seek("=", {dao::Value(1 + (g * 3 + k) % 10000)});
+                    t->Edit();
+                    t->SetCollect("PositionX", float(g));
+                    t->Update();
+                    t->Close();
+                }
             }
-        }
-        ms = Ms(start);
-        std::printf("group save (3 x open table, seek, edit, update, close): %.1f us per group\n",
-                    1000 * ms / groups);
+        });
+        std::printf("group save (3 x open table, seek, edit, update, close): us per group %s\n",
+                    WallCpu(saves, 1, 1e6 / groups).c_str());
         db->Close();
     }
     {
         auto db = ws->CreateDatabase((dir / "big.zdb").string());
         MakeMeshTable(db);
         Fill(db, 100000, 0);
-        auto start = Clock::now();
-        auto rs = db->OpenRecordset("SELECT * FROM Mesh", dao::dbOpenDynaset);
-        double open = Ms(start);
-        start = Clock::now();
-        auto some = db->OpenRecordset("SELECT * From Mesh WHERE FrameID = 7", dao::dbOpenDynaset);
-        double filtered = Ms(start);
-        start = Clock::now();
+        com::Ref<dao::Recordset> rs;
+        const benchstats::Runs open = benchstats::Repeat(
+            5, [&] { rs = db->OpenRecordset("SELECT * FROM Mesh", dao::dbOpenDynaset); });
+        const benchstats::Runs filtered = benchstats::Repeat(5, [&] {
+            db->OpenRecordset("SELECT * From Mesh WHERE FrameID = 7", dao::dbOpenDynaset);
+        });
         int n = 0;
-        while (!rs->Eof()) {
-            n += rs->Collect("FrameID").AsLong() >= 0;
-            rs->MoveNext();
-        }
-        double walk = Ms(start);
-        std::printf(
-            "dynaset over %d rows: open %.1f ms, walk reading one field %.1f ms; "
-            "1000-row WHERE dynaset open %.2f ms\n",
-            rs->RecordCount(), open, walk, filtered);
+        const benchstats::Runs walk = benchstats::RepeatOnFresh(
+            5, [&] { return db->OpenRecordset("SELECT * FROM Mesh", dao::dbOpenDynaset); },
+            [&](com::Ref<dao::Recordset>& all) {
+                n = 0;
+                while (!all->Eof()) {
+                    n += all->Collect("FrameID").AsLong() >= 0;
+                    all->MoveNext();
+                }
+            });
+        std::printf("dynaset over %d rows: open %s ms\n", rs->RecordCount(),
+                    WallCpu(open, 1, 1000).c_str());
+        std::printf("  walk reading one field: %s ms\n", WallCpu(walk, 1, 1000).c_str());
+        std::printf("  1000-row WHERE dynaset open: %s ms\n", WallCpu(filtered, 2, 1000).c_str());
         db->Close();
     }
     {
@@ -133,11 +136,15 @@ int main() {
         db->Execute("DELETE * FROM Mesh WHERE FrameID < 10");
         db->Close();
         double mb = double(fs::file_size(dir / "fifty.zdb")) / (1024 * 1024);
-        auto start = Clock::now();
-        dao::DBEngine::CompactDatabase((dir / "fifty.zdb").string(), (dir / "out.zdb").string());
-        double ms = Ms(start);
-        std::printf("compact %.1f MB into %.1f MB: %.0f ms\n", mb,
-                    double(fs::file_size(dir / "out.zdb")) / (1024 * 1024), ms);
+        const benchstats::Runs compact = benchstats::RepeatOnFresh(
+            5, [&] { return fs::remove(dir / "out.zdb"); },
+            [&](bool) {
+                dao::DBEngine::CompactDatabase((dir / "fifty.zdb").string(),
+                                               (dir / "out.zdb").string());
+            });
+        std::printf("compact %.1f MB into %.1f MB: %s ms\n", mb,
+                    double(fs::file_size(dir / "out.zdb")) / (1024 * 1024),
+                    WallCpu(compact, 0, 1000).c_str());
     }
     ws->Close();
     fs::remove_all(dir);

@@ -1,13 +1,16 @@
 // Layer snapshots: time to write one key with a whole mesh and to rebuild the
-// mesh from it, for grids of growing size. Prints one line per size.
+// mesh from it, for grids of growing size. Prints the machine's load and one
+// line per size: the median [min .. max] of the keys' times (at least five),
+// the CPU median beside each.
 #include "document/modDataBase.h"
 #include "document/modDocumentCreation.h"
 
 #include <win/Files.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
+
+#include "bench/RunStats.h"
 
 namespace {
 
@@ -32,10 +35,6 @@ document::MeshSnapshot Grid(int n) {
     return m;
 }
 
-double Ms(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 }  // namespace
 
 int main() {
@@ -47,25 +46,29 @@ int main() {
     auto db = dao::DBEngine::OpenDatabase(path);
     db->Execute("INSERT INTO Mesh (FrameID) VALUES (1)");
     db->Execute("INSERT INTO State (MeshID) VALUES (1)");
-    std::printf("%10s %10s %12s %12s\n", "points", "faces", "write ms", "load ms");
+    benchstats::PrintLoad();
+    std::printf("%10s %10s   %-44s %-44s\n", "points", "faces", "write ms", "load ms");
     float time = 0;
     for (int n : {10, 100, 300}) {
         auto mesh = Grid(n);
-        const int reps = n >= 300 ? 3 : 20;
-        auto t0 = std::chrono::steady_clock::now();
+        const int reps = n >= 300 ? 5 : 20;
+        benchstats::Runs write, load;
         for (int r = 0; r < reps; ++r)
-            modDataBase::AddStateTemporal(*db, 1, 0, time + r, false, {}, {}, mesh, true, {});
-        auto t1 = std::chrono::steady_clock::now();
+            write.Add(benchstats::Measure([&] {
+                modDataBase::AddStateTemporal(*db, 1, 0, time + r, false, {}, {}, mesh, true, {});
+            }));
         document::MeshSnapshot back;
         std::vector<float> s, c;
         std::vector<int32_t> l;
         for (int r = 0; r < reps; ++r)
-            modDataBase::LoadStateTemporal(*db, 1, time + r, s, l, back, c,
-                                           [](int32_t) { return true; });
-        auto t2 = std::chrono::steady_clock::now();
+            load.Add(benchstats::Measure([&] {
+                modDataBase::LoadStateTemporal(*db, 1, time + r, s, l, back, c,
+                                               [](int32_t) { return true; });
+            }));
         time += reps;
-        std::printf("%10zu %10zu %12.2f %12.2f\n", mesh.Points.size(), mesh.Faces.size(),
-                    Ms(t1 - t0) / reps, Ms(t2 - t1) / reps);
+        std::printf("%10zu %10zu   %s   %s\n", mesh.Points.size(), mesh.Faces.size(),
+                    benchstats::WallCpu(write, 2, 1000).c_str(),
+                    benchstats::WallCpu(load, 2, 1000).c_str());
     }
     db->Close();
     fs::remove_all(dir);

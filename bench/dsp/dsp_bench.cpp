@@ -15,7 +15,9 @@
 // the peer's process) beside its wall time, then the machine's load.
 // The module is timed in memory through its media object in 1,024-frame
 // blocks; a peer is timed as a whole process, file reading and writing
-// included, which favours the module by a few milliseconds per run.
+// included. Like with like: where there is a peer, the module is also timed
+// as a process, dspfx running the same effect on the same file, in the same
+// turns, and the ratio ours / peer is of those two processes.
 #include "dmo/Host.h"
 #include "dsp/ChannelWorkers.h"
 #include "dsp/DSP.h"
@@ -187,6 +189,25 @@ std::string q(const fs::path& p) {
     return "'" + p.string() + "'";
 }
 
+// dspfx running the effect on the file: the module as a process, as a peer runs.
+std::string moduleCommand(const fs::path& in, const fs::path& out, const std::vector<Prop>& props) {
+#ifdef DSPFX_PROGRAM
+    std::string cmd = q(DSPFX_PROGRAM) + " " + q(in) + " " + q(out);
+    for (const Prop& p : props) {
+        char set[64];
+        if (p.isFloat)
+            std::snprintf(set, sizeof set, " --set %u=%g", p.id, double(p.value));
+        else
+            std::snprintf(set, sizeof set, " --set %u=%d", p.id, int(p.value));
+        cmd += set;
+    }
+    return cmd;
+#else
+    (void)in, (void)out, (void)props;
+    return {};
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -279,6 +300,12 @@ int main(int argc, char** argv) {
                 repl("%IR%", q(ir));
                 turns.push_back([&] { return benchstats::Measure([&] { return runPeer(cmd); }); });
             }
+            const std::string module =
+                c.peer.empty() ? std::string() : moduleCommand(s.file, dir / "module.wav", c.props);
+            const size_t asProcess = turns.size();
+            if (!module.empty())
+                turns.push_back(
+                    [&] { return benchstats::Measure([&] { return runPeer(module); }); });
             // The whole chain also on one thread, in the same turns: what
             // sharing out the channels gains under the machine's present load.
             const bool alone = threads != 1 && std::string(c.name) == "all together";
@@ -296,6 +323,16 @@ int main(int argc, char** argv) {
                 missed = true;
             std::printf("%-18s %-16s %34s   %-22s %34s\n", c.name, label.c_str(),
                         rtfOf(seconds, runs[0]).c_str(), c.peerName.c_str(), peerRtf.c_str());
+            if (!module.empty()) {
+                const benchstats::Runs& ours = runs[asProcess];
+                std::printf("%-18s %-16s %34s", "  as a process", label.c_str(),
+                            rtfOf(seconds, ours).c_str());
+                if (ours.Ok() && runs[1].Ok())
+                    std::printf("   ours / peer (processes): wall %.2f, cpu %.2f",
+                                ours.Wall().median / runs[1].Wall().median,
+                                ours.Cpu().median / runs[1].Cpu().median);
+                std::printf("\n");
+            }
             if (alone)
                 std::printf("%-18s %-16s %34s\n", "  on one thread", label.c_str(),
                             rtfOf(seconds, runs.back()).c_str());

@@ -1,6 +1,7 @@
 // Prints the time of the encoder core's own paths: the input colour conversion of a frame,
 // the set-up of an encoding, and the encoding loop's overhead per picture (coding stubbed)
-// with one and with two workers.
+// with one and with two workers (the two taking turns). Each figure is the median [min .. max]
+// of five runs, the CPU median (all threads) beside it; the machine's load comes first.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -10,16 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench/RunStats.h"
 #include "vireo/convert.h"
 #include "vireo/vireo.h"
 
-using Clock = std::chrono::steady_clock;
-
 namespace {
-
-double Ms(Clock::time_point from) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
 
 int g_frames = 0;
 std::atomic<int> g_stops{0};
@@ -44,12 +40,14 @@ void convertFrames() {
         {"yuy2_avg_rows", yuy2_avg_rows, yuy2.data(), 2},
     };
     for (const K& k : kernels) {
-        const auto t = Clock::now();
-        for (int r = 0; r < reps; ++r)
-            for (int y = 0; y < h; ++y)
-                k.fn(yuy2.data() + (k.fn == yuy2_avg_rows ? 0 : y * w * 2), k.src + y * w * k.bytes,
-                     w);
-        std::printf("%-26s %8.3f ms per 720x480 frame\n", k.name, Ms(t) / reps);
+        const benchstats::Runs runs = benchstats::Repeat(5, [&] {
+            for (int r = 0; r < reps; ++r)
+                for (int y = 0; y < h; ++y)
+                    k.fn(yuy2.data() + (k.fn == yuy2_avg_rows ? 0 : y * w * 2),
+                         k.src + y * w * k.bytes, w);
+        });
+        std::printf("%-26s %s ms per 720x480 frame\n", k.name,
+                    benchstats::WallCpu(runs, 3, 1000.0 / reps).c_str());
     }
 }
 
@@ -61,12 +59,15 @@ void setUp() {
     char text[VIREO_ERRTEXT_MAX];
     vireo_set_params(text, p.get());  // first call carves the picture pool
     const int reps = 20;
-    const auto t = Clock::now();
-    for (int i = 0; i < reps; ++i) vireo_set_params(text, p.get());
-    std::printf("%-26s %8.3f ms\n", "encoding set-up", Ms(t) / reps);
+    const benchstats::Runs runs = benchstats::Repeat(5, [&] {
+        for (int i = 0; i < reps; ++i) vireo_set_params(text, p.get());
+    });
+    std::printf("%-26s %s ms\n", "encoding set-up",
+                benchstats::WallCpu(runs, 3, 1000.0 / reps).c_str());
 }
 
-void loop(int processors) {
+// One run of the loop over g_frames pictures with `processors` workers.
+benchstats::Sample loop(int processors, int& workers) {
     auto p = std::make_unique<vireo_params>();
     vireo_params_default(p.get());
     char text[VIREO_ERRTEXT_MAX];
@@ -75,14 +76,23 @@ void loop(int processors) {
     g_stops = 0;
     vireo_create(text, processors, 0, 0);
     vireo_encoding_init(text, p.get(), 0, &writer, nullptr);
-    const auto t = Clock::now();
-    vireo_encoding_start(text);
-    while (g_stops == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
-    vireo_encoding_stop_sync(text);
-    const double ms = Ms(t);
-    std::printf("loop, %d worker(s)            %8.4f ms per picture (%d pictures)\n",
-                vireo_get_processor_count(), ms / g_frames, g_frames);
+    const benchstats::Sample s = benchstats::Measure([&] {
+        vireo_encoding_start(text);
+        while (g_stops == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        vireo_encoding_stop_sync(text);
+    });
+    workers = vireo_get_processor_count();
     vireo_terminate(text);
+    return s;
+}
+
+void loops() {
+    int workers[2] = {0, 0};
+    const std::vector<benchstats::Runs> runs = benchstats::Alternate(
+        5, {[&] { return loop(1, workers[0]); }, [&] { return loop(2, workers[1]); }});
+    for (int i = 0; i < 2; ++i)
+        std::printf("loop, %d worker(s)            %s ms per picture (%d pictures)\n", workers[i],
+                    benchstats::WallCpu(runs[size_t(i)], 4, 1000.0 / g_frames).c_str(), g_frames);
 }
 
 }  // namespace
@@ -108,9 +118,9 @@ int fexp_commit(vireo_writer, char*, int) {
 
 int main() {
     std::fclose(stderr);  // the core's log lines
+    benchstats::PrintLoad();
     convertFrames();
     setUp();
-    loop(1);
-    loop(2);
+    loops();
     return 0;
 }

@@ -1,11 +1,12 @@
-// Prints the time of each colour conversion row kernel per 720x576 frame (best of five
-// batches) for the reference rows, the SSE2 rows and the rows the processor's kernel
-// level selects, in one run.
-#include <algorithm>
-#include <chrono>
+// Prints the time of each colour conversion row kernel per 720x576 frame (median
+// [min .. max] of five batches, the CPU time's median beside it) for the reference rows, the
+// SSE2 rows and the rows the processor's kernel level selects, the three taking turns batch
+// by batch in one run.
 #include <cstdio>
+#include <functional>
 #include <vector>
 
+#include "bench/RunStats.h"
 #include "vireo/kernels/yuy2.h"
 
 using namespace vireo::kernels;
@@ -33,26 +34,30 @@ int main() {
         {"bgr_half_to_yuy2_full", 3, [](const yuy2_dsp& d) { return d.bgr_half[yuy2_full]; }},
         {"yuy2_avg_rows", 2, [](const yuy2_dsp& d) { return d.halve; }},
     };
-    std::printf("%-26s %10s %10s %10s   ms per 720x576 frame\n", "", "reference",
-                cpu_level_name(cpu_clamp(cpu_level::sse2)), cpu_level_name(cpu_selected()));
+    benchstats::PrintLoad();
+    std::printf(
+        "%-26s %-28s %-28s %-28s  ms per 720x576 frame: wall median [min .. max] / cpu "
+        "median\n",
+        "", "reference", cpu_level_name(cpu_clamp(cpu_level::sse2)),
+        cpu_level_name(cpu_selected()));
     for (const form& f : forms) {
-        double ms[3];
-        for (int l = 0; l < 3; ++l) {
-            // The best of several batches: the machine is shared.
-            const yuy2_row_fn fn = f.of(levels[l]);
-            ms[l] = 1e9;
-            for (int batch = 0; batch < 5; ++batch) {
-                const auto t = std::chrono::steady_clock::now();
-                for (int r = 0; r < reps; ++r)
-                    for (int y = 0; y < h; ++y)
-                        fn(dst.data() + size_t(y) * w * 2, src.data() + size_t(y) * w * f.bytes, w);
-                const std::chrono::duration<double, std::milli> d =
-                    std::chrono::steady_clock::now() - t;
-                ms[l] = std::min(ms[l], d.count() / reps);
-            }
-        }
-        std::printf("%-26s %10.3f %10.3f %10.3f   (%.1fx)\n", f.name, ms[0], ms[1], ms[2],
-                    ms[0] / ms[2]);
+        std::vector<std::function<benchstats::Sample()>> batches;
+        for (int l = 0; l < 3; ++l)
+            batches.push_back([&, fn = f.of(levels[l])] {
+                return benchstats::Measure([&] {
+                    for (int r = 0; r < reps; ++r)
+                        for (int y = 0; y < h; ++y)
+                            fn(dst.data() + size_t(y) * w * 2, src.data() + size_t(y) * w * f.bytes,
+                               w);
+                });
+            });
+        const std::vector<benchstats::Runs> runs = benchstats::Alternate(5, batches);
+        std::printf("%-26s", f.name);
+        for (const benchstats::Runs& r : runs)
+            std::printf(" %s / %.3f", benchstats::Text(r.Wall(), 3, 1000.0 / reps).c_str(),
+                        r.Cpu().median * 1000.0 / reps);
+        std::printf("   (reference/selected %.1fx)\n",
+                    runs[0].Wall().median / runs[2].Wall().median);
     }
     return 0;
 }

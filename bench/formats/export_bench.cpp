@@ -7,7 +7,8 @@
 // the model library reading the .x file as the peers; and to a RenderMan
 // RIB file (no RenderMan renderer to compare with).
 //
-//   export_bench [RUNS]  prints the best of each in ms
+//   export_bench [RUNS]  prints the median [min .. max] of RUNS (at least five) of each in ms,
+//   CPU beside wall, and the machine's load
 #include <bench/BenchScenes.h>
 #include <bench/BenchTiming.h>
 #include <com/testing/TempDir.h>
@@ -66,7 +67,8 @@ com::Ref<ZintraSG::ZintraObject2> Strip(int object) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+    benchstats::PrintLoad();
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     com::testing::TempDir dir("export-bench");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
@@ -96,26 +98,28 @@ int main(int argc, char** argv) {
     const int faces = kObjects * kQuads * 2;
 
     const std::string obj = dir.file("scene.obj");
-    const double objMs = benchtiming::Best(
+    const benchstats::Runs objMs = benchtiming::Timed(
         runs, [&] { formats::modExportOBJ::ExportScene(obj, *scene, nullptr, true, true); });
-    std::printf("OBJ and MTL export of %d faces in %d objects: best %.1f ms\n", faces, kObjects,
-                objMs);
-    const double nffMs = benchtiming::Best(runs, [&] {
+    std::printf("OBJ and MTL export of %d faces in %d objects: %s\n", faces, kObjects,
+                benchtiming::Figure(objMs).c_str());
+    const benchstats::Runs nffMs = benchtiming::Timed(runs, [&] {
         formats::modExportNFF::ExportScene(dir.file("scene.nff"), *scene, nullptr, false, false,
                                            true);
     });
-    std::printf("NFF export: best %.1f ms\n", nffMs);
-    const double rawMs = benchtiming::Best(runs, [&] {
+    std::printf("NFF export: %s\n", benchtiming::Figure(nffMs).c_str());
+    const benchstats::Runs rawMs = benchtiming::Timed(runs, [&] {
         formats::modExportRaw::ExportScene(dir.file("scene.raw"), *scene, nullptr, false);
     });
-    std::printf("raw export: best %.1f ms\n", rawMs);
+    std::printf("raw export: %s\n", benchtiming::Figure(rawMs).c_str());
 
     const std::string command =
         "assimp export '" + obj + "' '" + dir.file("peer.obj") + "' > /dev/null 2>&1";
     int status = 0;
-    const double peer = benchtiming::Best(runs, [&] { status = std::system(command.c_str()); });
+    const benchstats::Runs peer =
+        benchtiming::Timed(runs, [&] { status = std::system(command.c_str()); });
     if (status == 0)
-        std::printf("assimp export of the OBJ file to OBJ: best %.1f ms\n", peer);
+        std::printf("assimp export of the OBJ file to OBJ: %s\n",
+                    benchtiming::Figure(peer).c_str());
     else
         std::printf("assimp export: not run (status %d)\n", status);
 
@@ -138,35 +142,41 @@ int main(int argc, char** argv) {
                      ->rmfFrame;
     view.fieldOfView = camera->sngFieldOfView;
     const std::string pov = dir.file("scene.pov");
-    const double povMs = benchtiming::Best(runs, [&] {
+    const benchstats::Runs povMs = benchtiming::Timed(runs, [&] {
         int32_t incompatible = 0;
         formats::modExportPOV::ExportScene(pov, scene.Get(), nullptr, {}, scene->rmfScene(), view,
                                            incompatible);
     });
-    std::printf("POV-Ray export of %d faces with 500 looks: best %.1f ms\n", faces, povMs);
+    std::printf("POV-Ray export of %d faces with 500 looks: %s\n", faces,
+                benchtiming::Figure(povMs).c_str());
     const std::string x = dir.file("scene.x");
-    const double xMs = benchtiming::Best(runs, [&] {
+    const benchstats::Runs xMs = benchtiming::Timed(runs, [&] {
         formats::modExportDirectX::ExportFrameHierarchy(x, *scene, &tree, nullptr,
                                                         {true, false, false, true});
     });
-    std::printf("DirectX export: best %.1f ms\n", xMs);
+    std::printf("DirectX export: %s\n", benchtiming::Figure(xMs).c_str());
     formats::modExportRIB::Call rib;
     rib.fileName = dir.file("scene.rib");
     rib.root = scene->rmfScene();
     rib.camera = view.frame;
     rib.field = view.fieldOfView;
-    const double ribMs = benchtiming::Best(runs, [&] {
+    const benchstats::Runs ribMs = benchtiming::Timed(runs, [&] {
         int32_t nonTif = 0;
         formats::modExportRIB::ExportScene(*scene, rib, {}, nonTif);
     });
-    std::printf("RenderMan RIB export of %d faces with 500 looks: best %.1f ms\n", faces, ribMs);
+    std::printf("RenderMan RIB export of %d faces with 500 looks: %s\n", faces,
+                benchtiming::Figure(ribMs).c_str());
     const std::string parse =
         "cd '" + dir.path().string() + "' && povray '" + pov + "' +W8 +H6 -D -F > /dev/null 2>&1";
-    const double povPeer = benchtiming::Best(1, [&] { status = std::system(parse.c_str()); });
-    std::printf("povray parsing and rendering it at 8x6: %.1f ms (status %d)\n", povPeer, status);
+    const benchstats::Runs povPeer =
+        benchtiming::Timed(1, [&] { status = std::system(parse.c_str()); });
+    std::printf("povray parsing and rendering it at 8x6: %s (status %d)\n",
+                benchtiming::Figure(povPeer).c_str(), status);
     const std::string read = "assimp info '" + x + "' > /dev/null 2>&1";
-    const double xPeer = benchtiming::Best(runs, [&] { status = std::system(read.c_str()); });
-    std::printf("assimp info of the .x file: best %.1f ms (status %d)\n", xPeer, status);
+    const benchstats::Runs xPeer =
+        benchtiming::Timed(runs, [&] { status = std::system(read.c_str()); });
+    std::printf("assimp info of the .x file: %s (status %d)\n", benchtiming::Figure(xPeer).c_str(),
+                status);
     scene = nullptr;
     db->Close();
     return 0;

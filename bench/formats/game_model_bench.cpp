@@ -3,7 +3,8 @@
 // File > Import of a 100,352-triangle MD2 file; the model library reading
 // the MD2 file (`assimp info`) as the peer.
 //
-//   game_model_bench [RUNS]  prints the best of each in ms
+//   game_model_bench [RUNS]  prints the median [min .. max] of RUNS (at least five) of each in ms,
+//   CPU beside wall, and the machine's load
 #include <formats/GameModelExport.h>
 #include <formats/ImportTarget.h>
 #include <formats/MD2File.h>
@@ -80,7 +81,8 @@ com::Ref<ZintraSG::ZintraObject2> Grid() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+    benchstats::PrintLoad();
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     com::testing::TempDir dir("game-model-bench");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
@@ -112,26 +114,29 @@ int main(int argc, char** argv) {
     const int32_t triangles = mesh->GetFaceCount();
     BenchHost host(*scene);
 
-    const double nofMs = benchtiming::Best(runs, [&] {
+    const benchstats::Runs nofMs = benchtiming::Timed(runs, [&] {
         formats::modExportNOF::ExportObject(dir.file("grid.nof"), *scene, *mesh, host);
     });
-    std::printf("NOF export of %d triangles, %d points: best %.1f ms\n", triangles,
-                mesh->GetPointCount(), nofMs);
+    std::printf("NOF export of %d triangles, %d points: %s\n", triangles, mesh->GetPointCount(),
+                benchtiming::Figure(nofMs).c_str());
     const std::string md2 = dir.file("grid.md2");
-    const double md2Ms = benchtiming::Best(
+    const benchstats::Runs md2Ms = benchtiming::Timed(
         runs, [&] { formats::modExportMD2::ExportObject(md2, *scene, *mesh, host); });
-    std::printf("MD2 export: best %.1f ms\n", md2Ms);
+    std::printf("MD2 export: %s\n", benchtiming::Figure(md2Ms).c_str());
 
-    const double importMs = benchtiming::Best(runs, [&] {
+    const benchstats::Runs importMs = benchtiming::Timed(runs, [&] {
         formats::ImportTarget into = target;
         into.group = nullptr;
         formats::modImportMD2::ImportFile(md2, into);
     });
-    std::printf("MD2 import of %d triangles: best %.1f ms\n", triangles, importMs);
+    std::printf("MD2 import of %d triangles: %s\n", triangles,
+                benchtiming::Figure(importMs).c_str());
     int status = 0;
     const std::string read = "assimp info '" + md2 + "' > /dev/null 2>&1";
-    const double peer = benchtiming::Best(runs, [&] { status = std::system(read.c_str()); });
-    std::printf("assimp info of the MD2 file: best %.1f ms (status %d)\n", peer, status);
+    const benchstats::Runs peer =
+        benchtiming::Timed(runs, [&] { status = std::system(read.c_str()); });
+    std::printf("assimp info of the MD2 file: %s (status %d)\n", benchtiming::Figure(peer).c_str(),
+                status);
     scene = nullptr;
     db->Close();
     return 0;

@@ -11,6 +11,11 @@
 //   import_bench [RUNS] [motion]  prints each run in ms, then the median,
 //   fastest and slowest of each (at least 5 runs); "motion" times the motion
 //   files alone, "groups" the 8,000 one-face groups alone
+//
+// Like with like: beside each `assimp info` our import runs as a program too
+// (this one, started with --once, imports the file into a new scene and
+// ends), and the ratio ours / assimp is of the two processes; the imports in
+// this process stand beside them for reference.
 #include <bench/BenchScenes.h>
 #include <bench/RunStats.h>
 #include <com/testing/TempDir.h>
@@ -32,9 +37,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -144,6 +151,31 @@ void Print(const char* what, const benchstats::Runs& r) {
     std::printf("%-40s %s ms\n", what, benchstats::WallCpu(r, 1, 1000).c_str());
 }
 
+benchstats::Sample Run(const std::string& command) {
+    return benchstats::Measure([&] { return std::system(command.c_str()) == 0; });
+}
+
+// This program importing the file as a program of its own: read (the reader
+// alone) or import.
+std::string Once(const char* kind, const std::string& file) {
+    static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    return "'" + self + "' --once " + kind + " '" + file + "' > /dev/null 2>&1";
+}
+
+// Our import as a process beside assimp's, and the ratio of the two.
+void Compare(const benchstats::Runs& ours, const benchstats::Runs& assimp) {
+    Print("  our import as a process", ours);
+    if (!assimp.Ok()) {
+        std::printf("assimp info: not run\n");
+        return;
+    }
+    Print("assimp info on the same file", assimp);
+    if (ours.Ok())
+        std::printf("%-40s wall %.2f  cpu %.2f\n", "  ours / assimp (both processes)",
+                    ours.Wall().median / assimp.Wall().median,
+                    ours.Cpu().median / assimp.Cpu().median);
+}
+
 std::string Meshes(dao::Database&, Scene& scene) {
     return std::to_string(scene.colMeshBuilders().Count()) + " meshes";
 }
@@ -153,14 +185,10 @@ void ImportGroups(com::testing::TempDir& dir, int runs, int groups) {
     WriteOneFaceGroups(file, groups);
     const std::string command = "assimp info '" + file + "' > /dev/null 2>&1";
     const std::vector<benchstats::Runs> r = benchstats::Alternate(
-        runs,
-        {[&] { return ImportOnce(dir, file, "groups import", Meshes); },
-         [&] { return benchstats::Measure([&] { return std::system(command.c_str()) == 0; }); }});
+        runs, {[&] { return ImportOnce(dir, file, "groups import", Meshes); },
+               [&] { return Run(command); }, [&] { return Run(Once("import", file)); }});
     Print(("import of " + std::to_string(groups) + " one-face groups").c_str(), r[0]);
-    if (r[1].Ok())
-        Print("assimp info on the same file", r[1]);
-    else
-        std::printf("assimp info: not run\n");
+    Compare(r[2], r[1]);
 }
 
 // The Wavefront files beside assimp and the reader alone; `only` "groups"
@@ -176,14 +204,12 @@ void ImportModels(com::testing::TempDir& dir, int runs, const std::string& only)
     const std::vector<benchstats::Runs> r = benchstats::Alternate(
         runs,
         {[&] { return benchstats::Measure([&] { formats::modImportOBJ::ReadFile(model, true); }); },
-         [&] { return ImportOnce(dir, model, "import", Meshes); },
-         [&] { return benchstats::Measure([&] { return std::system(command.c_str()) == 0; }); }});
+         [&] { return ImportOnce(dir, model, "import", Meshes); }, [&] { return Run(command); },
+         [&] { return Run(Once("read", model)); }, [&] { return Run(Once("import", model)); }});
     Print("reading and checking the file alone", r[0]);
     Print(("import of " + std::to_string(kGroups * kQuads * 2) + " faces").c_str(), r[1]);
-    if (r[2].Ok())
-        Print("assimp info on the same file", r[2]);
-    else
-        std::printf("assimp info: not run\n");
+    Print("  reading alone as a process", r[3]);
+    Compare(r[4], r[2]);
 
     for (int groups : {2000, 4000, 8000}) ImportGroups(dir, runs, groups);
 
@@ -200,7 +226,9 @@ void ImportModels(com::testing::TempDir& dir, int runs, const std::string& only)
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = std::max(5, argc > 1 ? std::atoi(argv[1]) : 5);
+    // One import as a program of its own: --once read|import FILE
+    const bool once = argc == 4 && std::string_view(argv[1]) == "--once";
+    const int runs = once ? 1 : std::max(5, argc > 1 ? std::atoi(argv[1]) : 5);
     com::testing::TempDir dir("import-bench");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
@@ -208,6 +236,19 @@ int main(int argc, char** argv) {
     win::SetProgramFolder(ZINTRA_BIN_DIR);
     win::SetTempFolder(dir.path().string());
     win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
+    // The motion files' rate question is answered Yes.
+    win::SetModalRunner([](QDialog& d) {
+        auto& dialog = dynamic_cast<formats::frmImportBVH&>(d);
+        dialog.cmdOK->click();
+        return dialog.result();
+    });
+    if (once) {
+        if (std::string_view(argv[2]) == "read")
+            formats::modImportOBJ::ReadFile(argv[3], true);
+        else
+            ImportOnce(dir, argv[3], "once", Meshes);
+        return 0;
+    }
     std::printf("median [min .. max] of %d runs taking turns; load %.2f\n", runs,
                 benchstats::LoadAverage());
     const std::string only = argc > 2 ? argv[2] : "";
@@ -215,12 +256,7 @@ int main(int argc, char** argv) {
     if (only == "groups") return 0;
     // Motion files whole, each beside assimp reading the same file: a
     // generated skeleton of 163 joints with one frame, and the packaged
-    // capture of 2,752 frames (31 joints), the rate question answered Yes.
-    win::SetModalRunner([](QDialog& d) {
-        auto& dialog = dynamic_cast<formats::frmImportBVH&>(d);
-        dialog.cmdOK->click();
-        return dialog.result();
-    });
+    // capture of 2,752 frames (31 joints).
     const auto keyRows = [](dao::Database& db, Scene&) {
         auto rs = db.OpenRecordset("SELECT COUNT(*) AS N FROM FrameAnimationKey");
         const int32_t n = rs->Collect("N").AsLong();
@@ -240,14 +276,9 @@ int main(int argc, char** argv) {
         const std::string assimp = "assimp info '" + file + "' > /dev/null 2>&1";
         const std::vector<benchstats::Runs> m = benchstats::Alternate(
             runs, {[&] { return ImportOnce(dir, file, "motion import", keyRows); },
-                   [&] {
-                       return benchstats::Measure([&] { return std::system(assimp.c_str()) == 0; });
-                   }});
+                   [&] { return Run(assimp); }, [&] { return Run(Once("import", file)); }});
         Print(what.c_str(), m[0]);
-        if (m[1].Ok())
-            Print("assimp info on the same file", m[1]);
-        else
-            std::printf("assimp info: not run\n");
+        Compare(m[2], m[1]);
     }
     return 0;
 }

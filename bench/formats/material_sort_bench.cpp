@@ -2,20 +2,22 @@
 // do: 200,000 triangles over 1,000 appearances (colour and material power),
 // with triangulation.
 //
-//   material_sort_bench [RUNS]  prints the best in ms
+//   material_sort_bench [RUNS]  prints the median [min .. max] of RUNS (at least five) in
+//                               ms, CPU beside wall, and the machine's load
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modMaterialSort.h>
 
 #include <ZintraSG/ZintraFace2.h>
 #include <ZintraSG/ZintraMaterialTwo.h>
 
+#include "bench/RunStats.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     constexpr int kFaces = 200000, kLooks = 1000;
     auto& sg = meshedit::SharedSceneGraph();
     auto mesh = sg.CreateObject();
@@ -43,19 +45,20 @@ int main(int argc, char** argv) {
     // The call alone: the writer holds the groups while it writes, and lets
     // them go afterwards.
     int32_t groupCount = 0;
-    double ms = 1e300;
-    for (int run = 0; run < runs; ++run) {
+    benchstats::Runs took;
+    for (int run = 0; run < std::max(runs, 5); ++run) {
         std::vector<modMaterialSort::MaterialGroup> groups;
         std::vector<ZintraSG::ZGXVector> p, n;
         std::vector<float> uv;
         int32_t pc = 0, nc = 0, uc = 0;
         groupCount = 0;
-        const auto start = std::chrono::steady_clock::now();
-        modMaterialSort::SortFacesByMaterial(*mesh, groups, groupCount, p, pc, n, nc, uv, uc, true);
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        ms = std::min(ms, took.count());
+        took.Add(benchstats::Measure([&] {
+            modMaterialSort::SortFacesByMaterial(*mesh, groups, groupCount, p, pc, n, nc, uv, uc,
+                                                 true);
+        }));
     }
-    std::printf("grouping %d faces over %d appearances: best %.1f ms\n", kFaces, groupCount, ms);
+    benchstats::PrintLoad();
+    std::printf("grouping %d faces over %d appearances: %s ms\n", kFaces, groupCount,
+                benchstats::WallCpu(took, 1, 1000).c_str());
     return 0;
 }

@@ -4,7 +4,8 @@
 // of them reduced); and the reduction alone of a 100,000-triangle grid to
 // 10 % of its points. No outside program writes these shapes: no peer.
 //
-//   shape_bench [RUNS]  prints the best of each in ms
+//   shape_bench [RUNS]  prints the median [min .. max] of RUNS (at least five) of each in ms,
+//   CPU beside wall, and the machine's load
 #include <bench/BenchScenes.h>
 #include <bench/BenchTiming.h>
 #include <com/testing/TempDir.h>
@@ -77,7 +78,8 @@ com::Ref<ZintraSG::ZintraObject2> Grid() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+    benchstats::PrintLoad();
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     com::testing::TempDir dir("shape-bench");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
@@ -115,29 +117,28 @@ int main(int argc, char** argv) {
     source.tree = &tree;
     const std::string shape = dir.file("scene.s");
     for (int levels : {1, 6}) {
-        const double ms = benchtiming::Best(levels == 1 ? runs : 1, [&] {
+        const benchstats::Runs ms = benchtiming::Timed(runs, [&] {
             formats::modExportMSTS::ExportShape(shape, target.group, levels, "", source);
         });
-        std::printf(
-            "Train-simulator shape of %d triangles in %d objects, %d level(s): best %.1f ms\n",
-            faces, kObjects, levels, ms);
+        std::printf("Train-simulator shape of %d triangles in %d objects, %d level(s): %s\n", faces,
+                    kObjects, levels, benchtiming::Figure(ms).c_str());
     }
     std::printf("  (shape file %lld bytes)\n",
                 static_cast<long long>(std::filesystem::file_size(shape)));
 
     int32_t before = 0, after = 0;
-    const double reduceMs = benchtiming::Best(runs, [&] {
+    const benchstats::Runs reduceMs = benchtiming::Timed(runs, [&] {
         auto mesh = Grid();
         before = mesh->GetFaceCount();
         modReduce::ReduceMesh(*mesh, 10);
         after = mesh->GetPointCount();
     });
     std::printf(
-        "ReduceMesh of %d triangles (%d points) to 10 %%: %d points, best %.1f ms "
+        "ReduceMesh of %d triangles (%d points) to 10 %%: %d points, %s "
         "(the grid's making included)\n",
-        before, kGrid * kGrid, after, reduceMs);
-    const double makeMs = benchtiming::Best(runs, [&] { Grid(); });
-    std::printf("  making the grid alone: best %.1f ms\n", makeMs);
+        before, kGrid * kGrid, after, benchtiming::Figure(reduceMs).c_str());
+    const benchstats::Runs makeMs = benchtiming::Timed(runs, [&] { Grid(); });
+    std::printf("  making the grid alone: %s\n", benchtiming::Figure(makeMs).c_str());
     scene = nullptr;
     db->Close();
     return 0;

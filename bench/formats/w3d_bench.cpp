@@ -3,7 +3,8 @@
 // the key lists of 20 groups below a mesh group over 301 key slots, the
 // scene posed at every slot (no scripts). No peer writes this text.
 //
-//   w3d_bench [RUNS]  prints the best of each in ms
+//   w3d_bench [RUNS]  prints the median [min .. max] of RUNS (at least five) of each in ms,
+//   CPU beside wall, and the machine's load
 #include <bench/BenchScenes.h>
 #include <bench/BenchTiming.h>
 #include <com/testing/TempDir.h>
@@ -75,7 +76,8 @@ void Add(Scene& s, const com::Ref<ZintraSG::ZintraGroup2>& parent, int i, int qu
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+    benchstats::PrintLoad();
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     com::testing::TempDir dir("w3d-bench");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
@@ -90,12 +92,12 @@ int main(int argc, char** argv) {
     formats::modExportW3D::Options options;
     formats::modExportW3D::Checks checks;
     size_t bytes = 0;
-    const double sdfMs = benchtiming::Best(runs, [&] {
+    const benchstats::Runs sdfMs = benchtiming::Timed(runs, [&] {
         bytes = formats::modExportW3D::SceneText(*big.scene, &big.tree, nullptr, options, checks)
                     .size();
     });
-    std::printf("SDF text of %d faces in %d objects (%zu bytes): best %.1f ms\n",
-                kObjects * kQuads * 2, kObjects, bytes, sdfMs);
+    std::printf("SDF text of %d faces in %d objects (%zu bytes): %s\n", kObjects * kQuads * 2,
+                kObjects, bytes, benchtiming::Figure(sdfMs).c_str());
 
     Scene keyed;
     Load(keyed, dir.file("keyed.ztr"));
@@ -104,13 +106,13 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= 20; ++i) Add(keyed, holder, i, 1);
     options.timeline.keySlots = 300;
     options.timeline.slotsPerSecond = 30;
-    const double keysMs = benchtiming::Best(runs, [&] {
+    const benchstats::Runs keysMs = benchtiming::Timed(runs, [&] {
         bytes =
             formats::modExportW3D::SceneText(*keyed.scene, &keyed.tree, nullptr, options, checks)
                 .size();
     });
-    std::printf("SDF key lists of 20 groups over 301 slots (%zu bytes): best %.1f ms\n", bytes,
-                keysMs);
+    std::printf("SDF key lists of 20 groups over 301 slots (%zu bytes): %s\n", bytes,
+                benchtiming::Figure(keysMs).c_str());
     big.scene = nullptr;
     keyed.scene = nullptr;
     big.db->Close();

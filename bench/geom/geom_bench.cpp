@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/GoogleBenchMain.h"
+
 #include <cmath>
 #include <numeric>
 
@@ -55,4 +57,4 @@ BENCHMARK(BM_TessellatePolygon)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZINTRA_BENCHMARK_MAIN()

@@ -1,6 +1,8 @@
 // Times every kernel family per variant (reference, sse2, avx2).
 #include <benchmark/benchmark.h>
 
+#include "bench/GoogleBenchMain.h"
+
 #include <cstring>
 #include <random>
 #include <string>
@@ -229,8 +231,5 @@ int main(int argc, char** argv) {
     for (cpu_level l : {cpu_level::reference, cpu_level::sse2, cpu_level::avx2, cpu_level::avx512})
         if (cpu_clamp(l) == l) register_level(l);
     vlc_benchmarks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchstats::RunGoogleBenchmarks(argc, argv);
 }

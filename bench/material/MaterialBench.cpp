@@ -1,6 +1,6 @@
 // A material on a large mesh: a textured face list rebuilt into its mesh,
-// and a cylinder wrap of a whole mesh. Prints the best of three runs of each
-// in milliseconds.
+// and a cylinder wrap of a whole mesh. Prints the median [min .. max] of five
+// runs of each in milliseconds, CPU beside wall, and the machine's load.
 #include <bench/BenchMeshes.h>
 #include <plugmesh/modMaterialApply.h>
 
@@ -8,10 +8,10 @@
 
 #include <QImage>
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <functional>
+
+#include "bench/RunStats.h"
 
 namespace {
 
@@ -20,24 +20,16 @@ using benchmesh::Torus;
 void Report(const char* name, int size, const char* unit, double limitMs,
             const std::function<com::Ref<meshedit::Mesh>()>& make,
             const std::function<void(meshedit::Mesh&)>& work) {
-    double best = 1e30, bestCpu = 1e30;
-    for (int run = 0; run < 3; ++run) {
-        auto mesh = make();
-        const auto start = std::chrono::steady_clock::now();
-        const std::clock_t cpuStart = std::clock();
-        work(*mesh);
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-        bestCpu = std::min(bestCpu, 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
-    }
-    std::printf("%-40s %7d %-6s %9.1f ms wall %9.1f ms cpu (target below %.0f ms)\n", name, size,
-                unit, best, bestCpu, limitMs);
+    const benchstats::Runs runs =
+        benchstats::RepeatOnFresh(5, make, [&](com::Ref<meshedit::Mesh>& m) { work(*m); });
+    std::printf("%-40s %7d %-6s %s ms (target below %.0f ms)\n", name, size, unit,
+                benchstats::WallCpu(runs, 1, 1000).c_str(), limitMs);
 }
 
 }  // namespace
 
 int main() {
+    benchstats::PrintLoad();
     auto sg = com::New<meshedit::SceneGraph>();
     QImage picture(64, 64, QImage::Format_RGB32);
     picture.fill(Qt::yellow);

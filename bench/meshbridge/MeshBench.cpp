@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/GoogleBenchMain.h"
+
 using namespace ZintraSG;
 
 namespace {
@@ -79,4 +81,4 @@ BENCHMARK(VertexLists)->Arg(64)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZINTRA_BENCHMARK_MAIN()

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/GoogleBenchMain.h"
+
 #include <cmath>
 
 using namespace ZintraSG;
@@ -81,4 +83,4 @@ BENCHMARK(DragRefresh)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZINTRA_BENCHMARK_MAIN()

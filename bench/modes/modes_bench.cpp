@@ -2,7 +2,8 @@
 // the component commands' enabling with a palette of 40 plug-ins, the
 // nearest object over about 200,000 points, and the scene at the current
 // time in animation with 20 objects of 5,000 faces carrying two animating
-// layers each. Prints one line per figure with its limit; settings and
+// layers each. Prints the machine's load and one line per figure (median
+// [min .. max] of five runs, CPU beside wall) with its limit; settings and
 // documents live in a private temp folder.
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <com/testing/TempDir.h>
@@ -33,12 +34,17 @@ namespace {
 
 using namespace modDataBase;
 
-using benchtiming::Best;
-
-void Line(const char* what, double value, const char* unit, double limit, bool below) {
-    const bool ok = below ? value < limit : value >= limit;
-    std::printf("%-64s %9.2f %s (limit %s %.0f) %s\n", what, value, unit, below ? "<" : ">=", limit,
-                ok ? "ok" : "OVER");
+// The runs' median [min .. max] and CPU median: seconds times `scale`, or for a
+// rate `scale` over the seconds; the median is checked against the limit.
+void Line(const char* what, const benchstats::Runs& r, double scale, bool rate, const char* unit,
+          double limit, bool below) {
+    auto of = [&](double seconds) { return rate ? scale / seconds : seconds * scale; };
+    const benchstats::Spread wall = r.Wall(), cpu = r.Cpu();
+    const double value = of(wall.median);
+    const bool ok = r.Ok() && (below ? value < limit : value >= limit);
+    std::printf("%-64s %9.2f [%.2f .. %.2f] %s  cpu %.2f (limit %s %.0f) %s\n", what, value,
+                of(rate ? wall.max : wall.min), of(rate ? wall.min : wall.max), unit,
+                of(cpu.median), below ? "<" : ">=", limit, ok ? "ok" : "OVER");
 }
 
 class Layers : public scene::EmptyLayerHost {
@@ -89,6 +95,7 @@ com::Ref<scene::clsMeshBuilder> AddObject(scene::clsSceneDataBase& scene, int32_
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchstats::PrintLoad();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     com::testing::TempDir dir("modes-bench");
     setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
@@ -146,25 +153,23 @@ int main(int argc, char** argv) {
             scene.colFrames().Item(std::to_string(objects[0]->lngFrameID * 100 + 10))->rmfFrame);
         w.Selection().SetActiveMeshBuilder(objects[0]->rmmbMeshBuilder);
         const int calls = 200;
-        const double enabling = Best(3,
-                                     [&] {
-                                         for (int i = 0; i < calls; ++i)
-                                             w.EnableComponentCommands(true);
-                                     }) /
-                                calls;
+        const benchstats::Runs enabling = benchtiming::Timed(5, [&] {
+            for (int i = 0; i < calls; ++i) w.EnableComponentCommands(true);
+        });
         int on = 0;
         for (bool b : palette.enabled) on += b;
         std::printf("palette: %d of %zu buttons enabled\n", on, palette.tags.size());
-        Line("component commands of a selection change, 40 plug-ins", enabling, "ms", 5, true);
+        Line("component commands of a selection change, 40 plug-ins", enabling, 1000.0 / calls,
+             false, "ms", 5, true);
         w.OperationPalette = nullptr;
         w.OperationPlugins = nullptr;
 
         int32_t found = 0;
-        const double nearest = Best(5, [&] {
+        const benchstats::Runs nearest = benchtiming::Timed(5, [&] {
             found = w.FindNearestObject(scene, {25.3f, 0.2f, -0.4f});
         });
         std::printf("nearest object %d among %lld points\n", found, static_cast<long long>(points));
-        Line("nearest object over every point of the scene", nearest, "ms", 50, true);
+        Line("nearest object over every point of the scene", nearest, 1000, false, "ms", 50, true);
 
         w.lngMode = 1;
         for (auto& o : objects) o->LoadLayerList(scene, 1);
@@ -173,10 +178,10 @@ int main(int argc, char** argv) {
         std::printf("animating: %d objects with an active layer, %d faces each\n", layered,
                     objects[0]->rmmbMeshBuilder->GetFaceCount());
         const int frames = 30;
-        const double ms = Best(3, [&] {
+        const benchstats::Runs played = benchtiming::Timed(5, [&] {
             for (int f = 0; f < frames; ++f) w.ApplyAnimationAtTime(false, false);
         });
-        Line("scene at the time, 50 objects, 20 of two animating layers", 1000.0 * frames / ms,
+        Line("scene at the time, 50 objects, 20 of two animating layers", played, frames, true,
              "frames/s", 25, false);
         w.lngMode = 0;
     }

@@ -1,6 +1,9 @@
 // Codes the same 60-second stereo file at 224 kbit/s with our Layer II coder and with the
 // outside coders, taking turns, and prints the median, fastest and slowest of the wall and CPU
-// times. Usage: bench_layer2 [seconds [runs]]
+// times. Like with like: our coder runs as a program too (this one, started with --encode, reads
+// the file and writes its stream as the others do), and the ratios ours / peer are of those
+// processes; the in-memory figure stands beside them for reference.
+// Usage: bench_layer2 [seconds [runs]]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -49,19 +52,39 @@ void ours(const std::vector<int16_t>& pcm, int rate, const std::string& out) {
                        vireo::l2_sampling_index(rate)});
     FILE* f = std::fopen(out.c_str(), "wb");
     uint32_t words[vireo::kL2BufferWords];
-    const size_t frames = pcm.size() / 2 / vireo::kL2FrameSamples;
+    // The last frame, when the samples end inside it, is filled with silence, as the outside
+    // coders do.
+    const size_t samples = pcm.size() / 2;
+    const size_t frames = (samples + vireo::kL2FrameSamples - 1) / vireo::kL2FrameSamples;
     for (size_t n = 0; n < frames; ++n) {
         const int bytes = vireo::l2_next_frame_stereo(e);
-        const int16_t* in = &pcm[n * vireo::kL2FrameSamples * 2];
-        for (int i = 0; i < vireo::kL2FrameSamples; ++i) {
-            e.input[0][i] = in[2 * i];
-            e.input[1][i] = in[2 * i + 1];
+        const size_t first = n * vireo::kL2FrameSamples;
+        for (size_t i = 0; i < size_t(vireo::kL2FrameSamples); ++i) {
+            const bool in = first + i < samples;
+            e.input[0][i] = in ? pcm[2 * (first + i)] : 0;
+            e.input[1][i] = in ? pcm[2 * (first + i) + 1] : 0;
         }
         vireo::l2_encode_frame_stereo(e, words);
         vireo::swap_words(words, words, (bytes + 3) / 4);
         std::fwrite(words, 1, static_cast<size_t>(bytes), f);
     }
     std::fclose(f);
+}
+
+// The samples of a stereo WAV file this benchmark wrote.
+std::vector<int16_t> readWav(const std::string& path) {
+    std::vector<int16_t> pcm;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return pcm;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    if (size > long(vireo::kWavHeaderBytes)) {
+        pcm.resize(size_t(size - long(vireo::kWavHeaderBytes)) / 2);
+        std::fseek(f, long(vireo::kWavHeaderBytes), SEEK_SET);
+        if (std::fread(pcm.data(), 2, pcm.size(), f) != pcm.size()) pcm.clear();
+    }
+    std::fclose(f);
+    return pcm;
 }
 
 benchstats::Sample run(const std::string& command) {
@@ -72,6 +95,13 @@ benchstats::Sample run(const std::string& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The coder as a program: --encode in.wav out.mp2
+    if (argc == 4 && std::strcmp(argv[1], "--encode") == 0) {
+        const std::vector<int16_t> pcm = readWav(argv[2]);
+        if (pcm.empty()) return 1;
+        ours(pcm, 44100, argv[3]);
+        return 0;
+    }
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
     const int rate = 44100;
     const auto dir = std::filesystem::temp_directory_path() / "vireo_bench_layer2";
@@ -84,24 +114,34 @@ int main(int argc, char** argv) {
         "Layer II, %d s stereo at %d Hz, 224 kbit/s; median [min .. max] of %d runs "
         "taking turns; load %.2f\n",
         seconds, rate, runs, benchstats::LoadAverage());
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::vector<benchstats::Runs> r = benchstats::Alternate(
         runs,
-        {[&] { return benchstats::Measure([&] { ours(pcm, rate, (dir / "ours.mp2").string()); }); },
+        {[&] { return run("'" + self + "' --encode " + wav + " " + (dir / "ours.mp2").string()); },
          [&] {
              return run("ffmpeg -nostdin -y -i " + wav + " -c:a mp2 -b:a 224k " +
                         (dir / "ffmpeg.mp2").string());
          },
-         [&] { return run("twolame -b 224 " + wav + " " + (dir / "twolame.mp2").string()); }});
-    auto line = [seconds](const char* name, const benchstats::Runs& t) {
-        if (!t.Ok())
+         [&] { return run("twolame -b 224 " + wav + " " + (dir / "twolame.mp2").string()); },
+         [&] {
+             return benchstats::Measure([&] { ours(pcm, rate, (dir / "in-memory.mp2").string()); });
+         }});
+    auto line = [&](const char* name, const benchstats::Runs& t, bool peer) {
+        if (!t.Ok()) {
             std::printf("  %-22s not available\n", name);
-        else
-            std::printf("  %-22s %s s  %7.1fx real time\n", name, benchstats::WallCpu(t, 3).c_str(),
-                        seconds / t.Wall().median);
+            return;
+        }
+        std::printf("  %-22s %s s  %7.1fx real time", name, benchstats::WallCpu(t, 3).c_str(),
+                    seconds / t.Wall().median);
+        if (peer && r[0].Ok())
+            std::printf("  ours / peer: wall %.2f, cpu %.2f", r[0].Wall().median / t.Wall().median,
+                        r[0].Cpu().median / t.Cpu().median);
+        std::printf("\n");
     };
-    line("vireo (in memory)", r[0]);
-    line("ffmpeg -c:a mp2", r[1]);
-    line("twolame", r[2]);
+    line("vireo (a process)", r[0], false);
+    line("ffmpeg -c:a mp2", r[1], true);
+    line("twolame", r[2], true);
+    line("vireo (in memory)", r[3], false);
     std::printf("load after: %.2f\n", benchstats::LoadAverage());
     return 0;
 }

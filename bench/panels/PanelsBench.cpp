@@ -2,7 +2,9 @@
 // library of 500 items (500-face objects, 20 of them textured) opened with
 // every preview built, one item added with the view refreshed, a scroll step
 // of the library view, and the options dialog opened over 35 operation
-// plug-ins. Prints one line per figure with its limit; everything it writes
+// plug-ins. Prints the machine's load and one line per figure (median
+// [min .. max] of at least five runs, CPU beside wall) with the limit of its
+// median; everything it writes
 // lives in a private temp folder.
 #include <bench/BenchTiming.h>
 #include <components/ObjectLibraryFile.h>
@@ -156,8 +158,9 @@ int main(int argc, char** argv) {
     panel.lngObjectLibraryRows = 4;
     for (int32_t s = 0; s < components::kSectionCount; ++s) panel.SetSection(s, 1);
     bool ok = true;
+    benchstats::PrintLoad();
 
-    const double open = benchtiming::Best(3, [&] { panel.LoadObjectLibrary(file); });
+    const benchstats::Runs open = benchtiming::Timed(5, [&] { panel.LoadObjectLibrary(file); });
     if (panel.lngObjectLibraryCount != kItems) {
         std::fprintf(stderr, "%d previews, not %d\n", panel.lngObjectLibraryCount, kItems);
         ok = false;
@@ -167,15 +170,16 @@ int main(int argc, char** argv) {
     // As the views' "Add to Object Library" adds a group with its hierarchy:
     // copied into the library, then the view brought up to date.
     scene::clsSceneDataBase& library = *panel.objScene();
-    const double add = benchtiming::Best(3, [&] {
+    const benchstats::Runs add = benchtiming::Timed(5, [&] {
         auto& items = library.colFrames();
         auto item = items.Item(items.Count())->rmfFrame;
         bool scripts = false;
         library.CopyHierarchyTo(library, library.rmfScene(), item, false, 0, nullptr, scripts, 2);
         panel.ObjectLibraryLoadObjects();
     });
-    if (panel.lngObjectLibraryCount != kItems + 3) {
-        std::fprintf(stderr, "%d previews after three adds\n", panel.lngObjectLibraryCount);
+    if (panel.lngObjectLibraryCount != kItems + int(add.wall.size())) {
+        std::fprintf(stderr, "%d previews after %zu adds\n", panel.lngObjectLibraryCount,
+                     add.wall.size());
         ok = false;
     }
     ok &= benchtiming::Report("one item added, the library view refreshed", add, 100);
@@ -185,18 +189,21 @@ int main(int argc, char** argv) {
         auto& items = library.colFrames();
         auto item = items.Item(items.Count())->rmfFrame;
         bool scripts = false;
-        const double copy = benchtiming::Best(1, [&] {
+        const benchstats::Runs copy = benchtiming::Timed(5, [&] {
             library.CopyHierarchyTo(library, library.rmfScene(), item, false, 0, nullptr, scripts,
                                     2);
         });
-        const double refresh = benchtiming::Best(1, [&] { panel.ObjectLibraryLoadObjects(); });
-        std::printf("%-62s %9.1f ms  (reference)\n", "  of which the copy into the library", copy);
-        std::printf("%-62s %9.1f ms  (reference)\n", "  of which the view's refresh", refresh);
+        const benchstats::Runs refresh =
+            benchtiming::Timed(5, [&] { panel.ObjectLibraryLoadObjects(); });
+        std::printf("%-62s %s  (reference)\n", "  of which the copy into the library",
+                    benchtiming::Figure(copy).c_str());
+        std::printf("%-62s %s  (reference)\n", "  of which the view's refresh",
+                    benchtiming::Figure(refresh).c_str());
     }
 
     QScrollBar* bar = panel.vsbObjectLibrary;
     int step = 0;
-    const double scroll = benchtiming::MedianMs(21, [&] {
+    const benchstats::Runs scroll = benchtiming::Timed(21, [&] {
         bar->setValue(++step % (bar->maximum() + 1));
         QApplication::processEvents();
     });
@@ -212,7 +219,7 @@ int main(int argc, char** argv) {
                            temp / "program" / "Operations" / name);
     }
     int rows = 0;
-    const double options = benchtiming::MedianMs(5, [&] {
+    const benchstats::Runs options = benchtiming::Timed(5, [&] {
         frmOptions dialog(program);
         rows = int(dialog.msgOperations.Items.size());
     });

@@ -1,17 +1,18 @@
 // The plug-in mesh library on closed tori of quads or triangles: relaxing in
 // place, whole-object division, division of a face selection and centroid
-// smoothing. Prints the best of three runs of each in milliseconds.
+// smoothing. Prints the median [min .. max] of five runs of each in
+// milliseconds, CPU beside wall, and the machine's load.
 #include <bench/BenchMeshes.h>
 #include <plugmesh/modDivide.h>
 #include <plugmesh/modOptimizeGeometry.h>
 #include <plugmesh/modSmoothDivide.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <functional>
+
+#include "bench/RunStats.h"
 
 namespace {
 
@@ -21,25 +22,16 @@ using meshedit::ZGXVector;
 // Only the cases whose name holds this text (the first argument).
 const char* gFilter = "";
 
-// Best of three: make the input afresh, time the work on it.
+// Five runs: make the input afresh, time the work on it.
 void Report(const char* name, int faces, double limitMs,
             const std::function<com::Ref<meshedit::Mesh>()>& make,
             const std::function<void(meshedit::Mesh&)>& work) {
     if (!std::strstr(name, gFilter)) return;
     // Wall time, and the processor time of this process (which a busy
     // machine inflates less).
-    double best = 1e30, bestCpu = 1e30;
-    for (int run = 0; run < 3; ++run) {
-        auto mesh = make();
-        const auto start = std::chrono::steady_clock::now();
-        const std::clock_t cpuStart = std::clock();
-        work(*mesh);
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-        bestCpu = std::min(bestCpu, 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
-    }
-    std::printf("%-44s %7d faces %9.1f ms wall %9.1f ms cpu", name, faces, best, bestCpu);
+    const benchstats::Runs runs =
+        benchstats::RepeatOnFresh(5, make, [&](com::Ref<meshedit::Mesh>& m) { work(*m); });
+    std::printf("%-44s %7d faces %s ms", name, faces, benchstats::WallCpu(runs, 1, 1000).c_str());
     if (limitMs > 0) std::printf(" (target below %.0f ms)", limitMs);
     std::printf("\n");
 }
@@ -48,6 +40,7 @@ void Report(const char* name, int faces, double limitMs,
 
 int main(int argc, char** argv) {
     if (argc > 1) gFilter = argv[1];
+    benchstats::PrintLoad();
     auto sg = com::New<meshedit::SceneGraph>();
     auto relax = [&](meshedit::Mesh& m) {
         modSmoothDivide::SmoothDivide(*sg, m, ZintraSG::ZGXGreaterThan, 0, 5, true, 0, 0);

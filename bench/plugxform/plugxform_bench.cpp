@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/GoogleBenchMain.h"
+
 #include <ZintraSG/ZintraGroup2.h>
 
 #include <QApplication>
@@ -129,8 +131,5 @@ BENCHMARK(BM_DialogPreview)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchstats::RunGoogleBenchmarks(argc, argv);
 }

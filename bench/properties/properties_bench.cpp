@@ -2,7 +2,8 @@
 // group: releasing the smoothing level slider at 2 (the preview's copy
 // smoothed, rebuilt and rendered) and one click of a position arrow with an
 // enabled joint (the preview placed, the arcs rebuilt, rendered). Prints one
-// line per figure with its limit.
+// line per figure (median [min .. max] of at least five runs, CPU beside
+// wall) with the limit of its median, and the machine's load.
 #include <properties/frmObjectProperties.h>
 
 #include <ZintraSG/ZintraSceneGraph.h>
@@ -16,16 +17,12 @@
 #include <QLineEdit>
 #include <QSlider>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+using benchtiming::Line;
 
-void Line(const char* what, double value, double limit) {
-    std::printf("%-64s %9.2f ms (limit < %.0f) %s\n", what, value, limit,
-                value < limit ? "ok" : "OVER");
-}
+namespace {
 
 class Host : public properties::PropertiesHost {
 public:
@@ -84,21 +81,21 @@ int main(int argc, char** argv) {
     dialog.Load();
 
     // Timed alone: the release at 2, after one at 0.
-    double best = 1e300;
+    benchstats::Runs release;
     for (int i = 0; i < 5; ++i) {
         dialog.sldSmoothingLevel->setValue(0);
         dialog.Slider_MouseUp(dialog.sldSmoothingLevel);
         dialog.sldSmoothingLevel->setValue(2);
-        best = std::min(
-            best, benchtiming::Best(1, [&] { dialog.Slider_MouseUp(dialog.sldSmoothingLevel); }));
+        release.Add(benchstats::Measure([&] { dialog.Slider_MouseUp(dialog.sldSmoothingLevel); }));
     }
-    Line("smoothing level 2 released on 5,000 faces (preview rebuilt, rendered)", best, 200);
+    benchstats::PrintLoad();
+    Line("smoothing level 2 released on 5,000 faces (preview rebuilt, rendered)", release, 200);
 
     // The arrows on the object as it was, unsmoothed.
     dialog.sldSmoothingLevel->setValue(0);
     dialog.Slider_MouseUp(dialog.sldSmoothingLevel);
-    const double arrow =
-        benchtiming::Best(20, [&] { dialog.Arrow_Click(dialog.txtPosition[0], true); });
+    const benchstats::Runs arrow =
+        benchtiming::Timed(20, [&] { dialog.Arrow_Click(dialog.txtPosition[0], true); });
     Line("position arrow click (preview placed, arcs rebuilt, rendered)", arrow, 15);
     return 0;
 }

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/GoogleBenchMain.h"
+
 #include <QImage>
 
 namespace {
@@ -86,4 +88,4 @@ BENCHMARK(BM_PickGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZINTRA_BENCHMARK_MAIN()

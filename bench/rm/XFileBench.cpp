@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/GoogleBenchMain.h"
+
 #ifdef ZINTRA_BENCH_ASSIMP
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
@@ -165,4 +167,4 @@ BENCHMARK(BM_DecodeTexture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZINTRA_BENCHMARK_MAIN()

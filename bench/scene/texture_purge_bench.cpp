@@ -2,7 +2,9 @@
 // snapshots whose material entries name half of them. Times
 // PurgeUnusedTextures (one pass over the references) against deleting the
 // textures one at a time through DeleteTextureIfUnused, checks that both
-// leave the same rows, and prints one line per figure with its limit. The
+// leave the same rows, and prints the machine's load and one line per figure
+// (median [min .. max] of five runs each, taking turns, CPU beside wall) with
+// its limit. The
 // documents live in a private temp folder.
 #include "scene/clsSceneDataBase.h"
 
@@ -13,8 +15,9 @@
 
 #include <QImage>
 
+#include "bench/RunStats.h"
+
 #include <unistd.h>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,10 +29,6 @@ constexpr int kTextures = 100;
 constexpr int kSnapshots = 20000;
 constexpr int kEntryWidth = 100;
 constexpr int kEntriesPerSnapshot = 2;
-
-double Ms(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 void FillDocument(dao::Database& db) {
     db.BeginTrans();
@@ -92,33 +91,36 @@ int main() {
         db->Close();
     }
 
-    double purge = 1e300;
+    // The two ways take turns on fresh copies of the document, five runs each.
+    benchstats::Runs purge, oneByOne;
     std::vector<int32_t> purged;
-    for (int run = 0; run < 3; ++run) {
+    bool same = true;
+    for (int run = 0; run < 5; ++run) {
         auto scene =
             OpenCopy(source, (dir / ("purge" + std::to_string(run) + ".ztr")).string(), templates);
-        auto start = std::chrono::steady_clock::now();
-        scene->PurgeUnusedTextures();
-        purge = std::min(purge, Ms(std::chrono::steady_clock::now() - start));
+        purge.Add(benchstats::Measure([&] { scene->PurgeUnusedTextures(); }));
         purged = RowsLeft(*scene->dbsScene());
         scene->dbsScene()->Close();
+
+        auto single =
+            OpenCopy(source, (dir / ("single" + std::to_string(run) + ".ztr")).string(), templates);
+        std::vector<com::Ref<ZintraSG::ZintraTexture2>> loaded;
+        for (const auto& [key, entry] : single->colTextures()) loaded.push_back(entry->rmtTexture);
+        oneByOne.Add(benchstats::Measure([&] {
+            for (const auto& texture : loaded) single->DeleteTextureIfUnused(texture);
+        }));
+        same = same && RowsLeft(*single->dbsScene()) == purged;
+        single->dbsScene()->Close();
     }
 
-    auto single = OpenCopy(source, (dir / "single.ztr").string(), templates);
-    std::vector<com::Ref<ZintraSG::ZintraTexture2>> loaded;
-    for (const auto& [key, entry] : single->colTextures()) loaded.push_back(entry->rmtTexture);
-    auto start = std::chrono::steady_clock::now();
-    for (const auto& texture : loaded) single->DeleteTextureIfUnused(texture);
-    double oneByOne = Ms(std::chrono::steady_clock::now() - start);
-    bool same = RowsLeft(*single->dbsScene()) == purged;
-    single->dbsScene()->Close();
-
-    bool ok = purge < 1000 && same && purged.size() == kTextures / 2;
-    std::printf("%-60s %9.2f ms  (limit 1000 ms) %s\n",
-                "PurgeUnusedTextures, 100 textures, 20,000 snapshots", purge,
-                purge < 1000 ? "ok" : "OVER");
-    std::printf("%-60s %9.2f ms  (reference)\n", "DeleteTextureIfUnused one by one, same document",
-                oneByOne);
+    const double median = purge.Wall().median * 1000;
+    bool ok = median < 1000 && same && purged.size() == kTextures / 2;
+    benchstats::PrintLoad();
+    std::printf("%-60s %s ms  (limit 1000 ms) %s\n",
+                "PurgeUnusedTextures, 100 textures, 20,000 snapshots",
+                benchstats::WallCpu(purge, 2, 1000).c_str(), median < 1000 ? "ok" : "OVER");
+    std::printf("%-60s %s ms  (reference)\n", "DeleteTextureIfUnused one by one, same document",
+                benchstats::WallCpu(oneByOne, 2, 1000).c_str());
     std::printf("%-60s %zu of %d kept, %s\n", "outcome", purged.size(), kTextures,
                 same ? "same both ways" : "DIFFERENT");
     fs::remove_all(dir);

@@ -1,21 +1,16 @@
 // Speed of the script engine: a tight loop, the per-frame call of an
 // animation script into a host object, and creating engines. Prints the
-// figures and the limits they must stay under.
-#include <chrono>
+// figures (median [min .. max] of five runs, CPU beside wall) and the limits
+// the medians must stay under.
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "bench/RunStats.h"
 #include "com/Dispatch.h"
 #include "script/ScriptControl.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 // Stands for the group an animation script moves.
 class Group : public com::IDispatchable {
@@ -34,20 +29,13 @@ public:
     double x = 0, y = 0, z = 0;
 };
 
-template <class F>
-double Best(int rounds, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        auto t0 = Clock::now();
-        f();
-        best = std::min(best, Ms(Clock::now() - t0));
-    }
-    return best;
-}
-
-bool Report(const char* what, double value, const char* unit, double limit) {
-    bool ok = value < limit;
-    std::printf("%-48s %10.3f %s  (limit %g) %s\n", what, value, unit, limit, ok ? "ok" : "SLOW");
+// The median of the runs, scaled from seconds to `unit` by `scale`, is
+// checked against the limit.
+bool Report(const char* what, const benchstats::Runs& r, const char* unit, double scale,
+            double limit) {
+    bool ok = r.Wall().median * scale < limit;
+    std::printf("%-48s %s %s  (limit %g) %s\n", what, benchstats::WallCpu(r, 3, scale).c_str(),
+                unit, limit, ok ? "ok" : "SLOW");
     return ok;
 }
 
@@ -55,12 +43,13 @@ bool Report(const char* what, double value, const char* unit, double limit) {
 
 int main() {
     bool ok = true;
+    benchstats::PrintLoad();
 
     script::ScriptControl loop;
     loop.SetTimeout(script::ScriptControl::NoTimeout);
-    double loopMs =
-        Best(5, [&] { loop.ExecuteStatement("x = 0: For i = 1 To 1000000: x = x + i * 2: Next"); });
-    ok &= Report("For i = 1 To 1000000: x = x + i * 2: Next", loopMs, "ms", 200);
+    const benchstats::Runs loopRuns = benchstats::Repeat(
+        5, [&] { loop.ExecuteStatement("x = 0: For i = 1 To 1000000: x = x + i * 2: Next"); });
+    ok &= Report("For i = 1 To 1000000: x = x + i * 2: Next", loopRuns, "ms", 1000, 200);
 
     script::ScriptControl anim;
     anim.AddCode(
@@ -71,29 +60,28 @@ int main() {
         "End Sub\r\n");
     auto group = com::New<Group>();
     const int calls = 100000;
-    double runMs = Best(5, [&] {
+    const benchstats::Runs runRuns = benchstats::Repeat(5, [&] {
         for (int i = 0; i < calls; ++i) {
             com::Variant time(static_cast<float>(i)), g(group);
             anim.Run("AnimateGroup", time, g);
         }
     });
-    ok &=
-        Report("Run of AnimateGroup calling one host member", runMs * 1000.0 / calls, "us/call", 5);
+    ok &= Report("Run of AnimateGroup calling one host member", runRuns, "us/call", 1e6 / calls, 5);
 
-    double createMs = Best(5, [&] {
+    const benchstats::Runs createRuns = benchstats::Repeat(5, [&] {
         std::vector<std::unique_ptr<script::ScriptControl>> engines;
         engines.reserve(1000);
         for (int i = 0; i < 1000; ++i) engines.push_back(std::make_unique<script::ScriptControl>());
     });
-    ok &= Report("1,000 engines created", createMs, "ms", 20);
+    ok &= Report("1,000 engines created", createRuns, "ms", 1000, 20);
 
-    double registryMs = Best(5, [&] {
+    const benchstats::Runs registryRuns = benchstats::Repeat(5, [&] {
         std::vector<com::Ref<script::ScriptControl>> engines;
         engines.reserve(1000);
         for (int i = 0; i < 1000; ++i)
             engines.push_back(com::CreateObject<script::ScriptControl>("ScriptControl"));
     });
-    ok &= Report("1,000 engines created by ProgID", registryMs, "ms", 20);
+    ok &= Report("1,000 engines created by ProgID", registryRuns, "ms", 1000, 20);
 
     return ok ? 0 : 1;
 }

@@ -197,10 +197,10 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs && worked; ++i) {
             w.Selection().SetActiveFrame(frame);
             w.Selection().SetActiveMeshBuilder(grid->rmmbMeshBuilder);
-            ms.push_back(benchtiming::Best(1, [&] {
-                entry->trigger();
-                QApplication::processEvents();
-            }));
+            ms.push_back(1000 * benchstats::Measure([&] {
+                                    entry->trigger();
+                                    QApplication::processEvents();
+                                }).wall);
         }
         std::sort(ms.begin(), ms.end());
         std::printf("object: %d faces, %lld corner points\n", grid->rmmbMeshBuilder->GetFaceCount(),

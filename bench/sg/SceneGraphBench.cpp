@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/GoogleBenchMain.h"
+
 using namespace ZintraSG;
 
 namespace {
@@ -58,4 +60,4 @@ BENCHMARK(LookUpLastObject)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZINTRA_BENCHMARK_MAIN()

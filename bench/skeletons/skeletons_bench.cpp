@@ -2,7 +2,8 @@
 // lists: DeformSkin per frame from the stored positions and in the layer
 // case, CalculateAffectedVertices of the 20 bones, ApplyKeyFramesAtTime of
 // 100 keyed lights, and one range slider step of the bone range dialog over
-// a skin of 10,000 faces. Prints each figure with its limit; the document
+// a skin of 10,000 faces. Prints the machine's load and each figure (the
+// median [min .. max] step, CPU beside wall) with its limit; the document
 // lives in a private temp folder.
 #include <scene/SceneHost.h>
 #include <scene/clsLight.h>
@@ -19,7 +20,8 @@
 #include <QApplication>
 #include <QSlider>
 
-#include <chrono>
+#include "bench/RunStats.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -39,23 +41,24 @@ public:
     int32_t CurrentMode() override { return mode; }
 };
 
-double MsPer(int runs, const std::function<void()>& step) {
-    step();  // warm
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) step();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-               .count() /
-           runs;
+// Times each of `runs` steps (at least five) after one to warm.
+benchstats::Runs MsPer(int runs, const std::function<void()>& step) {
+    step();
+    return benchstats::Repeat(runs, step);
 }
 
-bool Report(const char* what, double ms, double limit) {
-    std::printf("%-58s %8.3f ms (limit %.0f ms)%s\n", what, ms, limit, ms < limit ? "" : "  OVER");
+// The median step, in ms, is checked against the limit.
+bool Report(const char* what, const benchstats::Runs& r, double limit) {
+    const double ms = r.Wall().median * 1000;
+    std::printf("%-58s %s ms (limit %.0f ms)%s\n", what, benchstats::WallCpu(r, 3, 1000).c_str(),
+                limit, ms < limit ? "" : "  OVER");
     return ms < limit;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchstats::PrintLoad();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     namespace fs = std::filesystem;
@@ -192,7 +195,7 @@ int main(int argc, char** argv) {
             big->AddFaces(3, p, 1, normals, face, made);
         }
     }
-    double sliderMs = 0;
+    benchstats::Runs sliderMs;
     skeletons::frmSkeletal dialog(*scene, nullptr);
     dialog.lngBoneType = 0;
     dialog.sngBoneLength = 1;

@@ -1,6 +1,8 @@
 // Frame conversions into the ring layout and decoding of stored frames.
 #include <benchmark/benchmark.h>
 
+#include "bench/GoogleBenchMain.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -73,4 +75,4 @@ BENCHMARK(BM_DecodeMjpeg);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZINTRA_BENCHMARK_MAIN()

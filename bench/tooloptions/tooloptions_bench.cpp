@@ -1,7 +1,8 @@
 // Operation Parameters over a plug-in with a number, a list and a check box,
 // offscreen: 1,000 typed keys and 1,000 arrow clicks in the number box, each
 // asking the plug-in for its parameters again. Prints one line per figure
-// with its limit; settings live in a private temp folder.
+// (median [min .. max] of five runs, CPU beside wall) with its limit; settings live in a private
+// temp folder.
 #include <com/testing/TempDir.h>
 #include <scene/OperationPluginLoader.h>
 #include <tooloptions/frmOptionsOperations.h>
@@ -16,14 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-void Line(const char* what, double value, double limit) {
-    std::printf("%-64s %9.2f ms (limit < %.0f) %s\n", what, value, limit,
-                value < limit ? "ok" : "OVER");
-}
-
-}  // namespace
+using benchtiming::Line;
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -38,14 +32,15 @@ int main(int argc, char** argv) {
     QToolButton* down = dialog.findChild<QToolButton*>("updParameter0Down");
     if (!box || !up || !down) return 1;
 
-    const double typed = benchtiming::Best(5, [&] {
+    const benchstats::Runs typed = benchtiming::Timed(5, [&] {
         box->clear();
         for (int i = 0; i < 1000; ++i) QTest::keyClick(box, i % 10 == 9 ? 'x' : char('0' + i % 10));
     });
-    const double arrows = benchtiming::Best(5, [&] {
+    const benchstats::Runs arrows = benchtiming::Timed(5, [&] {
         box->setText("2.5");
         for (int i = 0; i < 1000; ++i) (i % 2 ? down : up)->click();
     });
+    benchstats::PrintLoad();
     Line("Operation Parameters: 1,000 typed keys in a number box", typed, 200);
     Line("Operation Parameters: 1,000 arrow clicks in a number box", arrows, 200);
     win::SetSettingsRoot({});

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/GoogleBenchMain.h"
+
 #include <vector>
 
 namespace {
@@ -36,3 +38,5 @@ void BM_UserFormat(benchmark::State& state) {
 BENCHMARK(BM_UserFormat)->Name("Format .0## under a comma locale");
 
 }  // namespace
+
+ZINTRA_BENCHMARK_MAIN()

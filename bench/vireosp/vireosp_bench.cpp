@@ -1,27 +1,29 @@
 // The whole program against the outside encoder: a 720 x 576, 25 frames a
 // second, 10 second clip coded at 6 Mbit/s CBR with N 15 and M 3, two threads
-// each, both reading the same file in the same run. Prints seconds and the
-// ratio; the program's figure includes its start-up and shutdown.
+// each, both reading the same file in the same run, taking turns. Prints the
+// machine's load, the median [min .. max] seconds of five runs of each with
+// their CPU seconds (the children's), and the ratio ours / peer of the
+// medians; the program's figure includes its start-up and shutdown.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "bench/RunStats.h"
 
 namespace {
 
-double timed(const std::string& command) {
-    const auto t0 = std::chrono::steady_clock::now();
+// Runs a command; a failure ends the benchmark.
+void Run(const std::string& command) {
     const int rc = std::system(command.c_str());
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (rc != 0) {
         std::fprintf(stderr, "failed (%d): %s\n", rc, command.c_str());
         std::exit(1);
     }
-    return s;
 }
 
 }  // namespace
@@ -40,24 +42,24 @@ int main() {
            "Ternwood\\Vireo%20Studio\\template\\0\\Audio%20out=@ByteArray(dword:0)\n"
            "Ternwood\\Vireo%20Studio\\template\\0\\Vaf%20out=@ByteArray(dword:0)\n"
            "Ternwood\\Vireo%20Studio\\template\\0\\CBR%20bitrate=@ByteArray(dword:6000)\n";
-    timed(
-        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=720x576:rate=25:duration=10 -c:v "
+    Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=720x576:rate=25:duration=10 -c:v "
         "mjpeg -q:v 2 " +
         d + "/clip.avi");
-    const int runs = 3;
-    double ours = 0, theirs = 0;
-    for (int i = 0; i < runs; ++i) {
-        ours += timed("cd " + d + " && ZINTRA_CONFIG_DIR=" + d + "/config " + ZINTRA_BIN_DIR +
-                      "/vireosp clip.avi -batch >/dev/null 2>&1");
-        theirs += timed(
-            "ffmpeg -nostdin -v error -y -threads 2 -i " + d +
-            "/clip.avi -an -c:v mpeg2video -threads 2 -b:v 6000k -minrate 6000k -maxrate 6000k "
-            "-bufsize 1835k -g 15 -bf 2 " +
-            d + "/peer.m2v");
-    }
-    std::printf("vireosp -batch       %7.3f s per run\n", ours / runs);
-    std::printf("ffmpeg mpeg2video    %7.3f s per run\n", theirs / runs);
-    std::printf("ratio (peer / ours)  %7.3f\n", theirs / ours);
+    const std::string ours = "cd " + d + " && ZINTRA_CONFIG_DIR=" + d + "/config " +
+                             ZINTRA_BIN_DIR + "/vireosp clip.avi -batch >/dev/null 2>&1";
+    const std::string theirs =
+        "ffmpeg -nostdin -v error -y -threads 2 -i " + d +
+        "/clip.avi -an -c:v mpeg2video -threads 2 -b:v 6000k -minrate 6000k -maxrate 6000k "
+        "-bufsize 1835k -g 15 -bf 2 " +
+        d + "/peer.m2v";
+    const std::vector<benchstats::Runs> r =
+        benchstats::Alternate(5, {[&] { return benchstats::Measure([&] { Run(ours); }); },
+                                  [&] { return benchstats::Measure([&] { Run(theirs); }); }});
+    benchstats::PrintLoad();
+    std::printf("vireosp -batch       %s s\n", benchstats::WallCpu(r[0], 3).c_str());
+    std::printf("ffmpeg mpeg2video    %s s\n", benchstats::WallCpu(r[1], 3).c_str());
+    std::printf("ratio (ours / peer)  wall %7.3f  cpu %7.3f\n",
+                r[0].Wall().median / r[1].Wall().median, r[0].Cpu().median / r[1].Cpu().median);
     std::printf("output sizes: vireosp %ju bytes, ffmpeg %ju bytes\n",
                 std::uintmax_t(std::filesystem::file_size(dir / "clip.mpv")),
                 std::uintmax_t(std::filesystem::file_size(dir / "peer.m2v")));

@@ -647,6 +647,9 @@ TEST(ScriptAsWritten, ErrIsAnObjectWhoseDefaultIsItsNumber) {
          Variant("5Script runtime error")},
         {Main(raise5 + "Dim a(9)\na(Err) = \"x\"\nSet e = Err\nMain = a(5) & (e Is Err)"),
          Variant("xTrue")},
+        // Held in a variable, the object still stands for its number where a value is wanted.
+        {Main(raise5 + "Set e = Err\nIf e Then n = e\nMain = TypeName(n) & n & (e * 2)"),
+         Variant("Long510")},
     });
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,16 +16,20 @@ inline double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The best of `runs` timings of f, in ms.
+// At least five timings of f, wall and CPU; MedianMs and Figure report them.
 template <class F>
-double Best(int runs, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, Ms(std::chrono::steady_clock::now() - start));
-    }
-    return best;
+benchstats::Runs Timed(int runs, F&& f) {
+    return benchstats::Repeat(runs, std::forward<F>(f));
+}
+
+// The median wall time of the runs in ms: the figure a limit is checked against.
+inline double MedianMs(const benchstats::Runs& r) {
+    return r.Wall().median * 1000;
+}
+
+// "median [min .. max] ms  cpu median [min .. max] ms" of the runs.
+inline std::string Figure(const benchstats::Runs& r, int digits = 1) {
+    return benchstats::WallCpu(r, digits, 1000) + " ms";
 }
 
 // The median, the fastest and the slowest of `runs` timings of f, in ms.
@@ -45,6 +50,22 @@ Spread SpreadMs(int runs, F&& f) {
 template <class F>
 double MedianMs(int runs, F&& f) {
     return SpreadMs(runs, f).median;
+}
+
+// Prints the runs' figure with the limit its median must stay under; true when it does.
+inline bool Line(const char* what, const benchstats::Runs& runs, double limitMs) {
+    const bool ok = runs.Ok() && MedianMs(runs) < limitMs;
+    std::printf("%-64s %s (limit < %.0f) %s\n", what, Figure(runs, 2).c_str(), limitMs,
+                ok ? "ok" : "OVER");
+    return ok;
+}
+
+// Prints the runs' figure with the limit its median must stay under; true when it does.
+inline bool Report(const char* what, const benchstats::Runs& runs, double limit) {
+    const bool ok = runs.Ok() && MedianMs(runs) < limit;
+    std::printf("%-62s %s  (limit %.0f ms) %s\n", what, Figure(runs).c_str(), limit,
+                ok ? "ok" : "SLOW");
+    return ok;
 }
 
 // Prints one figure with its limit; true when it is within.

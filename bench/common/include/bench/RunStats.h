@@ -93,6 +93,26 @@ inline std::vector<Runs> Alternate(int rounds, const std::vector<std::function<S
     return runs;
 }
 
+// `runs` runs of f in a row, at least five: for a case that has no peer to take turns with.
+template <class F>
+Runs Repeat(int runs, F&& f) {
+    Runs r;
+    for (int i = 0; i < std::max(runs, 5); ++i) r.Add(Measure(f));
+    return r;
+}
+
+// As Repeat, with an input that make() builds afresh before each run; work(input) alone is
+// timed.
+template <class Make, class Work>
+Runs RepeatOnFresh(int runs, Make&& make, Work&& work) {
+    Runs r;
+    for (int i = 0; i < std::max(runs, 5); ++i) {
+        auto input = make();
+        r.Add(Measure([&] { return work(input); }));
+    }
+    return r;
+}
+
 // The one-minute load average; -1 when unknown.
 inline double LoadAverage() {
     double one = -1.0;
@@ -101,6 +121,11 @@ inline double LoadAverage() {
         std::fclose(f);
     }
     return one;
+}
+
+// Prints the load line every benchmark program shows beside its figures.
+inline void PrintLoad() {
+    std::printf("machine load: %.2f (1-minute average of /proc/loadavg)\n", LoadAverage());
 }
 
 // "median [min .. max]" scaled by `scale` (1000 for ms from seconds), with `digits` decimals.
