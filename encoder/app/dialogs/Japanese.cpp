@@ -334,6 +334,25 @@ constexpr win::TextPair kTexts[] = {
     {"ITU-R BT.470-2 System B, G", "ITU-R BT.470-2 システム B, G"},
     // About page.
     {"SDK Version %1 (built at %2 %3)", "SDK バージョン %1 (%2 %3 ビルド)"},
+    // Messages of a run.
+    {"%1 ends early: frame %2 is not whole (%3). The stream holds the one whole frame before "
+     "it.",
+     "%1 は途中で終わっています: フレーム %2 が欠けています (%3)。ストリームはその前の 1 "
+     "フレームだけを収めます。"},
+    {"%1 ends early: frame %2 is not whole (%3). The stream holds the %4 whole frames before "
+     "it.",
+     "%1 は途中で終わっています: フレーム %2 が欠けています (%3)。ストリームはその前の %4 "
+     "フレームを収めます。"},
+    {"Stopped by the user during job %1 of %2 (%3): that job was not finished.",
+     "ジョブ %1/%2 (%3) の途中でユーザーが停止しました: このジョブは完了していません。"},
+    {"Stopped by the user during job %1 of %2 (%3): that job was not finished and the one after "
+     "it was not started.",
+     "ジョブ %1/%2 (%3) の途中でユーザーが停止しました: このジョブは完了しておらず、次のジョブは"
+     "開始されていません。"},
+    {"Stopped by the user during job %1 of %2 (%3): that job was not finished and the %4 after "
+     "it were not started.",
+     "ジョブ %1/%2 (%3) の途中でユーザーが停止しました: このジョブは完了しておらず、以降の %4 "
+     "個のジョブは開始されていません。"},
     // Template setting.
     {"Template setting", "テンプレート設定"},
     {"Add", "追加"},
