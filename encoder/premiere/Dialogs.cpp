@@ -129,8 +129,11 @@ SettingsDialog::SettingsDialog(settings_record& s, QWidget* parent)
     shift_held = [] { return false; };
     extension = [](const std::string& name) { return extension_of(state().ext, name); };
 
+    // The program's dialog, rearranged as the plug-in places its controls: the audio settings
+    // where the title and the input files were (hidden), the frame rate beside the start
+    // timecode, labels for the two names that always exist, Extensions among the Advanced
+    // buttons and About with OK and Cancel at the foot.
     QGridLayout* g = grid();
-    const int row = g->rowCount();
     auto* audio = new QGroupBox(tr("Audio setting"), this);
     auto* audio_box = new QHBoxLayout(audio);
     audio_rate_ = control<QComboBox>(audio, 1019);
@@ -142,14 +145,40 @@ SettingsDialog::SettingsDialog(settings_record& s, QWidget* parent)
     audio_box->addWidget(new QLabel(tr("kbits/s (when stereo)"), audio));
     audio_mode_ = control<QComboBox>(audio, 1145);
     audio_mode_->addItems({tr("Stereo"), tr("Joint Stereo"), tr("Dual Channel")});
-    audio_box->addWidget(new QLabel(tr("Stereo Mode"), audio));
+    auto* mode_label = new QLabel(tr("Stereo Mode"), audio);
+    mode_label->setBuddy(audio_mode_);
+    audio_box->addWidget(mode_label);
     audio_box->addWidget(audio_mode_);
     crc_ = control<QCheckBox>(audio, 1049);
     crc_->setText(tr("&CRC"));
     audio_box->addWidget(crc_);
-    g->addWidget(audio, row, 0, 1, 5);
+    g->addWidget(audio, 0, 0, 2, 5);
 
-    auto* rates = new QGroupBox(tr("Frame rate"), this);
+    // The start timecode row moves into its group, the frame rate under it.
+    QWidget* frame_edit = findChild<QWidget*>("1106");
+    int tc_row = 0, column = 0, rows = 0, columns = 0;
+    g->getItemPosition(g->indexOf(frame_edit), &tc_row, &column, &rows, &columns);
+    auto* timecode = new QGroupBox(tr("Time code setting"), this);
+    auto* timecode_grid = new QGridLayout(timecode);
+    for (int c = 0; c < 5; ++c) {
+        QLayoutItem* item = g->itemAtPosition(tc_row, c);
+        if (item == nullptr) continue;
+        int r = 0, at = 0, rs = 0, cs = 0;
+        g->getItemPosition(g->indexOf(item), &r, &at, &rs, &cs);
+        if (at != c) continue;
+        g->removeItem(item);
+        if (QWidget* w = item->widget()) {
+            delete item;
+            w->setParent(timecode);
+            timecode_grid->addWidget(w, 0, c, 1, cs);
+        } else if (QLayout* l = item->layout()) {
+            l->setParent(nullptr);
+            for (int i = 0; i < l->count(); ++i)
+                if (QWidget* w = l->itemAt(i)->widget()) w->setParent(timecode);
+            timecode_grid->addLayout(l, 0, c, 1, cs);
+        }
+    }
+    auto* rates = new QGroupBox(tr("Frame rate"), timecode);
     auto* rates_box = new QHBoxLayout(rates);
     const char* names[3] = {"23.976/2&4", "2&5", "2&9.97/30"};
     for (int i = 0; i < 3; ++i) {
@@ -157,16 +186,34 @@ SettingsDialog::SettingsDialog(settings_record& s, QWidget* parent)
         rate_[i]->setText(names[i]);  // numbers: the same in every language
         rates_box->addWidget(rate_[i]);
     }
-    g->addWidget(rates, row + 1, 0, 1, 5);
+    timecode_grid->addWidget(rates, 1, 0, 1, 5);
+    g->addWidget(timecode, tc_row, 0, 1, 5);
 
-    auto* buttons = new QHBoxLayout;
+    // The video and audio names have no switch here: each gets the switch's words as label.
+    for (auto [edit_id, text] : {std::pair{"1110", "&Video files"}, {"1118", "&Audio file"}}) {
+        QWidget* edit = findChild<QWidget*>(edit_id);
+        int r = 0, c = 0, rs = 0, cs = 0;
+        g->getItemPosition(g->indexOf(edit), &r, &c, &rs, &cs);
+        auto* label = new QLabel(tr(text), this);
+        label->setBuddy(edit);
+        g->addWidget(label, r, 0);
+    }
+
     auto* extensions_button = control<QPushButton>(this, 1395);
     extensions_button->setText(tr("&Extensions..."));
+    QWidget* quality_button = findChild<QWidget*>("1121");
+    for (int i = 0; i < g->count(); ++i)
+        if (auto* row = qobject_cast<QBoxLayout*>(g->itemAt(i)->layout());
+            row && row->indexOf(quality_button) >= 0) {
+            row->insertWidget(row->indexOf(quality_button), extensions_button);
+            break;
+        }
     auto* about = control<QPushButton>(this, 1144);
     about->setText(tr("About..."));
-    buttons->addWidget(extensions_button);
-    buttons->addWidget(about);
-    g->addLayout(buttons, row + 2, 0, 1, 5);
+    findChild<QDialogButtonBox*>()->addButton(about, QDialogButtonBox::ActionRole);
+    // The box shows its buttons again as it lays them out: the program's "Encode Now" is not
+    // the plug-in's.
+    if (auto* now = findChild<QPushButton*>("1234")) now->hide();
 
     const sources::job& w = working_copy();
     audio_rate_->setCurrentIndex(std::clamp(w.audio.audio_bitrate_index, 0, 9));

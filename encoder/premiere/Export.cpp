@@ -606,6 +606,13 @@ int export_run(zp_std_params* std, zp_export_record* rec, int32_t* cancelled_out
         if (!c.ok(vireo_encoding_init(c.text, &p, 0, st.w0, separate_audio ? st.w1 : nullptr),
                   "vireo_encoding_init", failure))
             return undo(failure);
+        // What follows the coding goes by the output kind the core settled on.
+        bool svcd = false;
+        {
+            auto used = std::make_unique<vireo_params>();
+            vireo_get_params(used.get());
+            svcd = used->xe_exec_mode == XE_EXEC_MODE_SVCD;
+        }
         log_line("encoder initialized.");
         if (!c.ok(vireo_encoding_start(c.text), "vireo_encoding_start", failure))
             return undo(failure);
@@ -654,8 +661,7 @@ int export_run(zp_std_params* std, zp_export_record* rec, int32_t* cancelled_out
                 message(std::string("fexp_close() failed: ") + c.text, win::vbExclamation);
             log_line("fdev0 closed.");
         }
-        if (p.xe_exec_mode == XE_EXEC_MODE_SVCD && keep &&
-            vireo_SVCD_phase2(c.text, out_name.c_str()) != 0)
+        if (svcd && keep && vireo_SVCD_phase2(c.text, out_name.c_str()) != 0)
             message(std::string("vireo_SVCD_phase2() failed: ") + c.text, win::vbExclamation);
         if (open1) {
             if (fexp::fexp_close(st.w1, c.text) != 0 || fexp::fexp_finish(st.w1, c.text, keep) != 0)

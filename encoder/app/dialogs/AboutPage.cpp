@@ -26,7 +26,7 @@ AboutPage::AboutPage(const QString& core_version, const QString& date, const QSt
         QString::asprintf("Vireo Studio Ver. %d.%02d.%02d.%02d", VIREOSP_VERSION_MAJOR,
                           VIREOSP_VERSION_MINOR, VIREOSP_VERSION_PATCH, VIREOSP_VERSION_BUILD)));
     box->addWidget(make_control<QLabel>(
-        this, 1054, QString("SDK Version %1 (built at %2 %3)").arg(core_version, date, time)));
+        this, 1054, tr("SDK Version %1 (built at %2 %3)").arg(core_version, date, time)));
     box->addWidget(new QLabel(tr("Copyright (C) Ternwood"), this));
     auto* web = make_control<QPushButton>(this, 1055, tr("Vireo Studio Web Page"));
     box->addWidget(web);

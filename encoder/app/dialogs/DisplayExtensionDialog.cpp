@@ -29,8 +29,8 @@ DisplayExtensionDialog::DisplayExtensionDialog(job_settings& s, QWidget* parent)
                                  "ITU-R BT.709",
                                  tr("Unspecified Video"),
                                  tr("Reserved"),
-                                 "ITU-R BT.470-2 System M",
-                                 "ITU-R BT.470-2 System B, G",
+                                 tr("ITU-R BT.470-2 System M"),
+                                 tr("ITU-R BT.470-2 System B, G"),
                                  "SMPTE 170M",
                                  "SMPTE 240M (1987)"};
     QStringList matrix = colours;

@@ -303,6 +303,56 @@ constexpr win::TextPair kTexts[] = {
     {"Calc TC", "TC を計算"},
     {"00:00:00:00 is not allowed", "00:00:00:00 は指定できません"},
     {"The pulldown list is full.", "プルダウンリストがいっぱいです。"},
+    // Encoding modes, in the program's and the plug-in's settings.
+    {"MPEG-2 (ES, One-pass CBR)", "MPEG-2 (ES, 1 パス CBR)"},
+    {"MPEG-2 (ES, Multipass CBR)", "MPEG-2 (ES, マルチパス CBR)"},
+    {"MPEG-2 (ES, One-pass VBR)", "MPEG-2 (ES, 1 パス VBR)"},
+    {"MPEG-2 (ES, 1st pass of Multipass VBR)", "MPEG-2 (ES, マルチパス VBR の 1 パス目)"},
+    {"MPEG-2 (ES, Multipass VBR)", "MPEG-2 (ES, マルチパス VBR)"},
+    {"MPEG-2 (PS : Video + Audio)", "MPEG-2 (PS : ビデオ + オーディオ)"},
+    {"MPEG-1 (ES)", "MPEG-1 (ES)"},
+    {"MPEG-1 (SS : Video + Audio)", "MPEG-1 (SS : ビデオ + オーディオ)"},
+    {"Super Video CD", "スーパー ビデオ CD"},
+    {"Video CD", "ビデオ CD"},
+    {"!!! Super Video CD is not selectable !!!", "!!! スーパー ビデオ CD は選択できません !!!"},
+    {"!!! Video CD is not selectable !!!", "!!! ビデオ CD は選択できません !!!"},
+    // Video setting: header repetition, luminance levels, frame rate.
+    {"every (  x N) frame(s)", "(  x N) フレームごと"},
+    {"every  GOP(s)", " GOP ごと"},
+    {"&16 to 235", "16 から 235(&1)"},
+    {"&0 to 255", "0 から 255(&0)"},
+    {"Caution!\nForces to set the frame rate to the following value.\nVideo may be out of sync "
+     "with audio if the frame rate setting is changed. ",
+     "注意!\nフレームレートを以下の値に強制的に設定します。\nフレームレートの設定を変えると、"
+     "ビデオとオーディオの同期がずれることがあります。"},
+    // Sampling frequencies, written alike in both languages.
+    {"32,000 Hz", "32,000 Hz"},
+    {"44,100 Hz", "44,100 Hz"},
+    {"48,000 Hz", "48,000 Hz"},
+    // Display extension.
+    {"ITU-R BT.470-2 System M", "ITU-R BT.470-2 システム M"},
+    {"ITU-R BT.470-2 System B, G", "ITU-R BT.470-2 システム B, G"},
+    // About page.
+    {"SDK Version %1 (built at %2 %3)", "SDK バージョン %1 (%2 %3 ビルド)"},
+    // Messages of a run.
+    {"%1 ends early: frame %2 is not whole (%3). The stream holds the one whole frame before "
+     "it.",
+     "%1 は途中で終わっています: フレーム %2 が欠けています (%3)。ストリームはその前の 1 "
+     "フレームだけを収めます。"},
+    {"%1 ends early: frame %2 is not whole (%3). The stream holds the %4 whole frames before "
+     "it.",
+     "%1 は途中で終わっています: フレーム %2 が欠けています (%3)。ストリームはその前の %4 "
+     "フレームを収めます。"},
+    {"Stopped by the user during job %1 of %2 (%3): that job was not finished.",
+     "ジョブ %1/%2 (%3) の途中でユーザーが停止しました: このジョブは完了していません。"},
+    {"Stopped by the user during job %1 of %2 (%3): that job was not finished and the one after "
+     "it was not started.",
+     "ジョブ %1/%2 (%3) の途中でユーザーが停止しました: このジョブは完了しておらず、次のジョブは"
+     "開始されていません。"},
+    {"Stopped by the user during job %1 of %2 (%3): that job was not finished and the %4 after "
+     "it were not started.",
+     "ジョブ %1/%2 (%3) の途中でユーザーが停止しました: このジョブは完了しておらず、以降の %4 "
+     "個のジョブは開始されていません。"},
     // Template setting.
     {"Template setting", "テンプレート設定"},
     {"Add", "追加"},

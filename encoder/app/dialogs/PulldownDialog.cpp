@@ -202,7 +202,7 @@ void PulldownDialog::add_calculator(int k, QGridLayout* grid) {
     row->addWidget(radio(this, c.length, kLength[k], "2", 2));
     row->addWidget(radio(this, c.length, kLength[k] + 1, "3", 3));
     row->addWidget(new QLabel(tr("fields as 1 frame"), this));
-    const char* const kLetters[5] = {"A", "B", "C", "D", "Video"};
+    const QString kLetters[5] = {"A", "B", "C", "D", tr("Video")};
     const int kValues[5] = {0, 2, 5, 7, 10};
     for (int i = 0; i < 5; ++i)
         row->addWidget(radio(this, c.letter, kLetter[k] + i, kLetters[i], kValues[i]));

@@ -84,14 +84,15 @@ bool svcd_selectable(const job& j) {
 std::vector<std::string> mode_list_texts(const job& j, bool cd_entries) {
     std::vector<std::string> texts;
     for (const mode_info& m : encoding_modes())
-        if (m.bit < 256) texts.push_back(m.text);
+        if (m.bit < 256) texts.push_back(tr_text(m.text));
     if (!cd_entries) return texts;
     const int32_t code = j.settings.frame_rate;
     const char* system = code == 4 ? " (NTSC)" : code == 3 ? " (PAL)" : nullptr;
-    texts.push_back(system && svcd_selectable(j) ? std::string("Super Video CD") + system
-                                                 : "!!! Super Video CD is not selectable !!!");
-    texts.push_back(system && vcd_selectable(j) ? std::string("Video CD") + system
-                                                : "!!! Video CD is not selectable !!!");
+    texts.push_back(system && svcd_selectable(j)
+                        ? tr_text("Super Video CD") + system
+                        : tr_text("!!! Super Video CD is not selectable !!!"));
+    texts.push_back(system && vcd_selectable(j) ? tr_text("Video CD") + system
+                                                : tr_text("!!! Video CD is not selectable !!!"));
     return texts;
 }
 

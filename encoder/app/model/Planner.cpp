@@ -179,7 +179,7 @@ void BitAllocPlanner::plan_once() {
     info.q_minimum_at = timecode_of(q_min_at);
     info.q_maximum_at = timecode_of(q_max_at);
     mailbox_.Post([this, info, rates] {
-        emit status(QStringLiteral("Clean"));
+        emit status(QString::fromStdString(tr_text("Clean")));
         emit committed(info, rates);
     });
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <QString>
+
 #include "vireo/convert.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireo/sources/JobParams.h"
@@ -139,11 +141,16 @@ void fill_margins(const job& j, uint8_t* frame) {
 // n whole frames before it.
 std::string ended_early_text(const job& j, int32_t n, const std::string& reason) {
     const sources::clip* c = j.settings.current_video_clip;
-    const std::string file = c ? c->video_path : std::string("The source");
     const int32_t frame = c ? n - c->start_frame + c->in_point : n;
-    return file + " ends early: frame " + std::to_string(frame) + " is not whole (" + reason +
-           "). The stream ends with the " + std::to_string(n) + " frame" + (n == 1 ? "" : "s") +
-           " before it.";
+    const char* text = n == 1 ? "%1 ends early: frame %2 is not whole (%3). The stream holds "
+                                "the one whole frame before it."
+                              : "%1 ends early: frame %2 is not whole (%3). The stream holds "
+                                "the %4 whole frames before it.";
+    // One pass over the text: a file name holding "%2" stays as it is.
+    const QString t = QString::fromStdString(tr_text(text)),
+                  file = QString::fromStdString(c ? c->video_path : std::string("?")),
+                  at = QString::number(frame), why = QString::fromStdString(reason);
+    return (n == 1 ? t.arg(file, at, why) : t.arg(file, at, why, QString::number(n))).toStdString();
 }
 
 // The producer side of the ring. Returns false when a frame could not be read

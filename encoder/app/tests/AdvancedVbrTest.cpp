@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTranslator>
 
 #include <chrono>
 #include <memory>
@@ -17,6 +18,8 @@
 #include "DialogFixture.h"
 #include "vireo/control/testing/vinfo_synth.h"
 #include "vireosp/dialogs/AdvancedVbrDialog.h"
+#include "vireosp/dialogs/Japanese.h"
+#include "vireosp/dialogs/testing/TextWalk.h"
 
 namespace vireosp {
 namespace {
@@ -99,6 +102,19 @@ TEST_F(AdvancedVbr, GlobalRatesAreClampedToTheirRanges) {
     type(*d, 1098, "100");
     EXPECT_EQ(control<QLineEdit>(*d, 1098)->text(), "500");
     EXPECT_EQ(units_to_kbits(params->ve_VBR_brate_avg_idx), 500);
+}
+
+TEST_F(AdvancedVbr, JapaneseTextsComeFromTheTable) {
+    QTranslator* japanese = install_translation(*QCoreApplication::instance(), true);
+    open(300);
+    {
+        auto d = dialog();
+        settle(*d);
+        for (const std::string& text :
+             test::text_walk{japanese_texts()}.english(*d, "advanced VBR"))
+            ADD_FAILURE() << "not from the table: " << text;
+    }
+    QCoreApplication::removeTranslator(japanese);
 }
 
 TEST_F(AdvancedVbr, RangesRunFromTheEarlierPointWithTheGopTail) {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "AppTest.h"
+#include "vireosp/model/JobList.h"
 #include "vireosp/model/Settings.h"
 #include "win/Prompt.h"
 
@@ -40,6 +41,25 @@ struct DialogFixture : ::testing::Test {
         W* w = d.findChild<W*>(name);
         EXPECT_NE(w, nullptr) << name.toStdString();
         return w;
+    }
+    // A job of one 100-frame clip "in.avi" in the sandbox with the given source.
+    job_ptr make(uint32_t mode, int w, int h, int rate_code, int channels) {
+        job_ptr j = make_job();
+        sources::job_set_frame_rate(j.get(), rate_code);
+        j->settings.video_type = mode;
+        j->settings.source_width = w;
+        j->settings.source_height = h;
+        j->audio.output_format.channels = uint16_t(channels);
+        auto* c = new sources::clip;
+        c->video_path = box.file("in.avi");
+        c->in_point = 0;
+        c->out_point = c->end_frame = 100;
+        sources::job_append_clip(j.get(), c);
+        j->clip_count = 1;
+        j->title = "in.avi";
+        j->video_out = 1;
+        set_output_names(*j, *j, c->video_path);
+        return j;
     }
     // Types into an edit and leaves it.
     static void type(QWidget& d, int id, const QString& text) {

@@ -28,27 +28,7 @@ namespace {
 using sources::job;
 namespace flag = sources::flag;
 
-struct Dialogs : test::DialogFixture {
-    // A job of one 100-frame clip with the given source.
-    job_ptr make(uint32_t mode, int w, int h, int rate_code, int channels) {
-        job_ptr j = make_job();
-        sources::job_set_frame_rate(j.get(), rate_code);
-        j->settings.video_type = mode;
-        j->settings.source_width = w;
-        j->settings.source_height = h;
-        j->audio.output_format.channels = uint16_t(channels);
-        auto* c = new sources::clip;
-        c->video_path = box.file("in.avi");
-        c->in_point = 0;
-        c->out_point = c->end_frame = 100;
-        sources::job_append_clip(j.get(), c);
-        j->clip_count = 1;
-        j->title = "in.avi";
-        j->video_out = 1;
-        set_output_names(*j, *j, c->video_path);
-        return j;
-    }
-};
+struct Dialogs : test::DialogFixture {};
 
 TEST(GopSequence, TextForAnchorsAndCount) {
     struct row {

@@ -296,6 +296,13 @@ TEST_F(Program, CutSourceEndsTheStreamAtItsLastWholeFrame) {
             EXPECT_EQ(decode, "") << file;
         }
     }
+    // A two-pass job meets the cut in each pass and plans its second pass over the frames the
+    // first one saw.
+    set_template(1, "MP", {{"Video type", 16}, {"VBR pass #", 2}});
+    std::filesystem::remove(box.file("cut.vaf"));
+    std::string out, err;
+    ASSERT_EQ(vireosp("-tMP cut.avi -batch", &out, &err), 0) << out << err;
+    EXPECT_EQ(std::stoi("0" + probe("cut.mpv", "stream=nb_read_frames")), 3);
 }
 
 TEST_F(Program, TerminatedRunStopsAndKeepsTheOldOutput) {

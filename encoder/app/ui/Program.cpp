@@ -222,14 +222,23 @@ int program_main(int argc, char** argv) {
                         const std::string source =
                             j.first_clip ? j.first_clip->video_path : j.output_file;
                         const size_t rest = list.size() - i - 1;
-                        std::string text = "Stopped by the user during job " +
-                                           std::to_string(i + 1) + " of " +
-                                           std::to_string(list.size()) + " (" + source +
-                                           "): that job was not finished";
-                        if (rest > 0)
-                            text += " and the " + std::to_string(rest) + " after it " +
-                                    (rest == 1 ? "was" : "were") + " not started";
-                        win::MsgBox(text + ".", win::vbInformation);
+                        const char* text =
+                            rest == 0   ? "Stopped by the user during job %1 of %2 (%3): that job "
+                                          "was not finished."
+                            : rest == 1 ? "Stopped by the user during job %1 of %2 (%3): that "
+                                          "job was not finished and the one after it was not "
+                                          "started."
+                                        : "Stopped by the user during job %1 of %2 (%3): that "
+                                          "job was not finished and the %4 after it were not "
+                                          "started.";
+                        const QString t = QString::fromStdString(tr_text(text)),
+                                      at = QString::number(i + 1),
+                                      of = QString::number(list.size()),
+                                      file = QString::fromStdString(source);
+                        win::MsgBox((rest > 1 ? t.arg(at, of, file, QString::number(rest))
+                                              : t.arg(at, of, file))
+                                        .toStdString(),
+                                    win::vbInformation);
                         break;
                     }
                 }

@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,8 +15,10 @@
 #include "vireo/premiere/Japanese.h"
 #include "vireo/premiere/Runtime.h"
 #include "vireosp/dialogs/AdvancedVbrDialog.h"
+#include "vireosp/dialogs/Japanese.h"
 #include "vireosp/dialogs/PulldownDialog.h"
 #include "vireosp/dialogs/VideoSettingDialog.h"
+#include "vireosp/dialogs/testing/TextWalk.h"
 #include "win/Registry.h"
 
 namespace {
@@ -458,15 +462,26 @@ TEST_F(PluginFixture, JapaneseTextsCoverThePluginsAndTheSharedDialogs) {
     ASSERT_TRUE(vireo_premiere::install_texts(true));
     store([](settings_record&) {});
     QString audio, mode, quality, extensions;
+    std::vector<std::string> english;
     edit_settings([&](QDialog& d) {
         if (auto* box = d.findChild<QComboBox*>("1145")) audio = box->itemText(1);
         if (auto* box = d.findChild<QComboBox*>("1040")) mode = box->itemText(0);
         quality = d.findChild<QPushButton*>("1121")->text();
         vireo_premiere::ExtensionsDialog e(vireo_premiere::state().ext, &d);
         extensions = e.windowTitle();
+        // Every text of the plug-in's own dialogs comes from one of the two tables.
+        const vireosp::test::text_walk walk{vireo_premiere::japanese_texts(),
+                                            vireosp::japanese_texts()};
+        vireo_premiere::PerformanceDialog p(0, &d);
+        for (auto [w, name] : {std::pair<QWidget*, const char*>{&d, "settings"},
+                               {&e, "extensions"},
+                               {&p, "performance"}})
+            for (const std::string& t : walk.english(*w, name, {"Vireo Studio"}))
+                english.push_back(t);
         return -2;
     });
     host->settings_dialog();
+    for (const std::string& t : english) ADD_FAILURE() << "not from the tables: " << t;
     vireo_premiere::remove_texts();
     EXPECT_EQ(audio, QString("ジョイントステレオ"));  // the plug-in's own control
     EXPECT_EQ(mode, QString("MPEG-2 (ES, 1 パス CBR)"));
@@ -474,6 +489,44 @@ TEST_F(PluginFixture, JapaneseTextsCoverThePluginsAndTheSharedDialogs) {
     EXPECT_EQ(extensions, QString("拡張子"));
     // Taken out again, the texts are English.
     EXPECT_EQ(QObject::tr("Joint Stereo"), QString("Joint Stereo"));
+}
+
+}  // namespace
+namespace {
+
+// The settings dialog as the plug-in places its controls: audio settings at the head, the frame
+// rate with the start timecode, a label for each name, and OK, About and Cancel at the foot.
+TEST_F(PluginFixture, SettingsDialogLaysOutItsControlsLabelled) {
+    store([](settings_record&) {});
+    edit_settings([&](QDialog& d) {
+        d.adjustSize();
+        d.show();
+        QApplication::processEvents();
+        auto top = [&](const char* name) {
+            QWidget* w = d.findChild<QWidget*>(name);
+            EXPECT_NE(w, nullptr) << name;
+            return w ? w->mapTo(&d, QPoint(0, 0)).y() : -1;
+        };
+        EXPECT_LT(top("1019"), top("1106"));  // audio bit rate above the start timecode
+        EXPECT_LT(top("1106"), top("1380"));  // frame rate under it
+        EXPECT_LT(top("1380"), top("1110"));  // then the names
+        for (const char* edit : {"1110", "1118"}) {
+            bool labelled = false;
+            for (QLabel* l : d.findChildren<QLabel*>())
+                labelled = labelled || (l->isVisible() && l->buddy() &&
+                                        l->buddy()->objectName() == edit && !l->text().isEmpty());
+            EXPECT_TRUE(labelled) << edit;
+        }
+        auto* box = d.findChild<QDialogButtonBox*>();
+        EXPECT_NE(box->findChild<QPushButton*>("1144"), nullptr);      // About among OK and Cancel
+        EXPECT_FALSE(d.findChild<QPushButton*>("1234")->isVisible());  // no Encode Now
+        const int foot = box->mapTo(&d, QPoint(0, 0)).y();
+        for (QWidget* w : d.findChildren<QWidget*>())
+            if (w->isVisible() && w != box && !box->isAncestorOf(w) && w->parentWidget() == &d)
+                EXPECT_LT(w->mapTo(&d, QPoint(0, 0)).y(), foot) << w->objectName().toStdString();
+        return -2;
+    });
+    host->settings_dialog();
 }
 
 }  // namespace
