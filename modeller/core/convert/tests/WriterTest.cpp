@@ -46,7 +46,15 @@ struct Writer {
     const char* extension;
     bool (*write)(const Model&, const std::string&, std::string*);
     bool uvs;  // whether the reader gives the texture coordinates back
+    bool zUp;  // whether the reader gives the file's z-up coordinates unturned
 };
+
+// The model as a z-up file holds it: (x, y, z) becomes (x, -z, y).
+Model StoodUp(Model m) {
+    for (Object& o : m.objects)
+        for (Vec3& p : o.points) p = {p[0], -p[2], p[1]};
+    return m;
+}
 
 // Every corner's place and texture coordinate, rounded.
 std::set<std::array<long, 5>> Corners(const Model& m) {
@@ -64,6 +72,7 @@ std::set<std::array<long, 5>> Corners(const Model& m) {
 
 // Faces and bounds as the model library reads the file.
 void ExpectSameGeometry(const Model& original, const fs::path& written, bool uvs) {
+    ASSERT_FALSE(original.objects.empty());
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(written.string(), aiProcess_Triangulate);
     ASSERT_NE(scene, nullptr) << written << ": " << importer.GetErrorString();
@@ -85,8 +94,9 @@ void ExpectSameGeometry(const Model& original, const fs::path& written, bool uvs
 TEST(ConverterWriters, OutsideReadersSeeTheSameFacesAndBounds) {
     REQUIRE_OUTSIDE(fs::exists("/usr/share/assimp/models/OBJ/spider.obj"), "assimp-testmodels");
     const fs::path folder = FreshFolder("writers");
-    const std::vector<Writer> writers = {
-        {"dxf", WriteDxf, false}, {"lwo", WriteLwo, true}, {"cob", WriteCob, true}};
+    const std::vector<Writer> writers = {{"dxf", WriteDxf, false, false},
+                                         {"lwo", WriteLwo, true, false},
+                                         {"cob", WriteCob, true, true}};
     for (const Source& source : Sources()) {
         const Model model = LoadObj(source.make(folder));
         ASSERT_FALSE(model.objects.empty()) << source.name;
@@ -95,7 +105,7 @@ TEST(ConverterWriters, OutsideReadersSeeTheSameFacesAndBounds) {
             const fs::path out = folder / (std::string(source.name) + "." + w.extension);
             std::string error;
             ASSERT_TRUE(w.write(model, out.string(), &error)) << error;
-            ExpectSameGeometry(model, out, w.uvs);
+            ExpectSameGeometry(w.zUp ? StoodUp(model) : model, out, w.uvs);
         }
     }
     fs::remove_all(folder);
@@ -119,11 +129,11 @@ TEST(ConverterWriters, TexturesGoBesideWithoutReplacingAnotherFile) {
     o.uvs = {{0, 0}, {1, 0}, {0, 1}};
     o.faces = {{{0, 1, 2}, {0, 1, 2}, 0}, {{0, 2, 1}, {0, 2, 1}, 1}};
     model.objects = {o};
-    for (const Writer& w : std::vector<Writer>{{"obj", WriteObj, true},
-                                               {"wrl", WriteVrml, true},
-                                               {"lwo", WriteLwo, true},
-                                               {"cob", WriteCob, true},
-                                               {"rwx", WriteRwx, true}}) {
+    for (const Writer& w : std::vector<Writer>{{"obj", WriteObj, true, false},
+                                               {"wrl", WriteVrml, true, false},
+                                               {"lwo", WriteLwo, true, false},
+                                               {"cob", WriteCob, true, true},
+                                               {"rwx", WriteRwx, true, false}}) {
         SCOPED_TRACE(w.extension);
         fs::remove(folder / "out" / "leaf.png");
         ASSERT_TRUE(
@@ -153,6 +163,14 @@ TEST(ConverterWriters, DxfNamesALayerPerObjectAndNearestColours) {
     EXPECT_EQ(NearestAci({1, 0, 0}), 1);
     EXPECT_EQ(NearestAci({0, 0, 1}), 5);
     EXPECT_EQ(NearestAci({1, 1, 1}), 7);
+    // Greys by how they look: a dark grey is no dark teal, black the
+    // darkest grey.
+    EXPECT_EQ(NearestAci({0.27, 0.27, 0.27}), 250);
+    EXPECT_EQ(NearestAci({0, 0, 0}), 250);
+    EXPECT_EQ(NearestAci({0.5, 0.5, 0.5}), 8);
+    const std::set<int32_t> greys = {7, 8, 9, 250, 251, 252, 253, 254, 255};
+    for (int i = 0; i <= 100; ++i)
+        EXPECT_TRUE(greys.count(NearestAci({i / 100.0, i / 100.0, i / 100.0}))) << i;
     fs::remove_all(folder);
 }
 
