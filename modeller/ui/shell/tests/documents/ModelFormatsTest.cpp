@@ -16,6 +16,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -361,6 +362,35 @@ TEST_F(FormatsTest, ThreeDStudioExportLeavesItsPicturesBeside) {
     EXPECT_EQ(faceLines, 2u) << back;
     EXPECT_LT(back.find("usemtl"), back.find("\nf ")) << back;
     EXPECT_NE(Bytes(dir.file("back.mtl")).find("map_Kd"), std::string::npos);
+}
+
+// Two scenes whose pictures share a name, exported one after the other into
+// two folders: each folder gets its own scene's picture, and the temp folder
+// is left as it was. The OBJ writer here takes its picture along as the
+// program's does, keeping a file of that name already there.
+TEST_F(FormatsTest, ConvertedExportsTakeTheirOwnPictureOfAName) {
+    ASSERT_TRUE(Start());
+    std::string picture;
+    RegisterExporter("obj", [&picture](const ExportCall& call) {
+        const std::string folder = win::FolderOf(call.path);
+        std::ofstream(win::JoinPath(folder, win::BaseNameOf(call.path) + ".mtl"))
+            << "newmtl Skin\r\nKd 1 1 1\r\nmap_Kd tex.png\r\n";
+        std::ofstream(call.path) << "mtllib " << win::BaseNameOf(call.path) << ".mtl\r\n"
+                                 << "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nvt 0 0\r\nvt 1 0\r\n"
+                                    "vt 0 1\r\nusemtl Skin\r\nf 1/1 2/2 3/3\r\n";
+        if (!win::FileExists(win::JoinPath(folder, "tex.png")))
+            std::ofstream(win::JoinPath(folder, "tex.png")) << picture;
+    });
+    for (const char* model : {"a", "b"}) {
+        SCOPED_TRACE(model);
+        picture = std::string("picture of ") + model;
+        win::MakeFolder(dir.file(model));
+        prompts->AnswerSave(dir.file(std::string(model) + "/m.wrl"));
+        documents::ExportSceneToFormat(W(), "wrl");
+        ASSERT_TRUE(win::FileExists(dir.file(std::string(model) + "/m.WRL")));
+        EXPECT_EQ(Bytes(dir.file(std::string(model) + "/tex.png")), picture);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.file("temp")));
+    }
 }
 
 // Every converter item of the Export menu writes its format, named as chosen.
