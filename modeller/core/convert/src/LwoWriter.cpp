@@ -41,6 +41,10 @@ private:
         for (int i = n - 1; i >= 0; --i) data += static_cast<char>((v >> (8 * i)) & 0xFF);
     }
     void Wrap(const char* id, const Bytes& body, int sizeBytes) {
+        // A size past the field's bytes would be written cut short.
+        if (body.data.size() >> (8 * sizeBytes) != 0)
+            throw Unwritable(std::string("The model is too large for the format's ") + id +
+                             " chunk.");
         Id(id);
         Put(static_cast<uint32_t>(body.data.size()), sizeBytes);
         data += body.data;
@@ -77,6 +81,9 @@ bool WriteLwo(const Model& model, const std::string& path, std::string* error) {
             body.Chunk("CLIP", clip);
         }
 
+        // Layers and surfaces are numbered in two bytes.
+        if (model.objects.size() > 0xFFFF || tags.size() > 0xFFFF)
+            throw Unwritable("The model has more objects or materials than the format holds.");
         for (size_t layer = 0; layer < model.objects.size(); ++layer) {
             const Object& o = model.objects[layer];
             // A LightWave point carries one UV (VMAP); a corner with another UV

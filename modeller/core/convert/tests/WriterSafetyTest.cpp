@@ -95,6 +95,29 @@ TEST(WriterSafety, NumbersPastSinglePrecisionAreRefused) {
     fs::remove_all(folder);
 }
 
+// LightWave numbers its layers and surfaces in two bytes: a model of more
+// objects or materials is refused rather than written with numbers cut short.
+TEST(WriterSafety, LightWaveRefusesWhatItCannotNumber) {
+    const fs::path folder = FreshFolder("lwo-count");
+    const fs::path out = folder / "m.lwo";
+    for (const bool materials : {false, true}) {
+        SCOPED_TRACE(materials ? "materials" : "objects");
+        WriteText(out, "the old file");
+        Model m = Triangle();
+        if (materials)
+            m.materials.resize(70000, m.materials[0]);
+        else
+            m.objects.resize(70000, m.objects[0]);
+        std::string error, text;
+        EXPECT_FALSE(WriteLwo(m, out.string(), &error));
+        EXPECT_NE(error.find("more objects or materials than the format holds"), std::string::npos)
+            << error;
+        ASSERT_TRUE(win::ReadFile(out.string(), text));
+        EXPECT_EQ(text, "the old file");
+    }
+    fs::remove_all(folder);
+}
+
 // Faces of one or two corners are left out by every writer: what reads the
 // file back sees the one triangle.
 TEST(WriterSafety, NoWriterWritesAFaceOfFewerThanThreeCorners) {
