@@ -1,5 +1,6 @@
 #include "Polygons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 
@@ -36,6 +37,8 @@ Vec3 Normal(const Object& o, const Face& f) {
 double Turn(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& normal) {
     return Dot(Cross(Sub(b, a), Sub(c, b)), normal);
 }
+
+constexpr size_t kEarBudget = 50'000'000;
 
 // Whether p lies within the triangle abc or on its edges.
 bool Inside(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& normal) {
@@ -85,9 +88,13 @@ std::vector<std::array<size_t, 3>> Triangulate(const Object& o, const Face& f) {
     // An ear: a convex corner whose triangle holds no other corner of the
     // outline. Corners on the triangle's own places (the two sides of a
     // cut to a hole) do not count.
+    // The point tests left: a face of many thousand corners could take
+    // hours; past the budget what remains is fanned.
+    size_t budget = kEarBudget;
     auto isEar = [&](std::list<size_t>::iterator b) {
         const Vec3 &pa = at(*prev(b)), &pb = at(*b), &pc = at(*next(b));
         if (Turn(pa, pb, pc, normal) <= 0) return false;
+        budget -= std::min(budget, ring.size());
         for (const size_t k : ring) {
             const Vec3& p = at(k);
             if (p == pa || p == pb || p == pc) continue;
@@ -97,7 +104,7 @@ std::vector<std::array<size_t, 3>> Triangulate(const Object& o, const Face& f) {
     };
     auto corner = ring.begin();
     size_t misses = 0;
-    while (ring.size() > 3) {
+    while (ring.size() > 3 && budget > 0) {
         if (isEar(corner)) {
             triangles.push_back({*prev(corner), *corner, *next(corner)});
             // Cutting an ear can make its neighbour one: look there next.

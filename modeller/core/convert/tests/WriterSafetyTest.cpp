@@ -267,6 +267,21 @@ TEST(WriterSafety, ConcaveFacesKeepTheirShape) {
     EXPECT_NEAR(std::fabs(area(ell)), 4, 1e-9);
     EXPECT_EQ(Triangulate(o, ell).size(), 4u);
 
+    // A comb of 40,002 corners, concave at every tooth, is cut up in bounded
+    // time, every corner used.
+    Object comb;
+    const int teeth = 10000;
+    for (int i = 0; i < teeth; ++i)
+        comb.points.insert(
+            comb.points.end(),
+            {{2.0 * i, 0, 1}, {2.0 * i, 0, 5}, {2.0 * i + 1, 0, 5}, {2.0 * i + 1, 0, 1}});
+    comb.points.insert(comb.points.end(), {{2.0 * teeth - 1, 0, 0}, {0, 0, 0}});
+    Face teethFace;
+    for (int i = static_cast<int>(comb.points.size()) - 1; i >= 0; --i)
+        teethFace.points.push_back(i);
+    comb.faces = {teethFace};
+    EXPECT_EQ(Triangulate(comb, teethFace).size(), teethFace.points.size() - 2);
+
     // The DXF as the library reads it: the same area, not the disc's.
     const fs::path folder = FreshFolder("concave");
     Model m;
