@@ -41,11 +41,15 @@ void AddNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent
         // formats keep those per corner, so a point stays one point.
         Distinct<Vec3> point(o.points), normal(o.normals);
         Distinct<Vec2> uv(o.uvs);
+        // Normals turn with the inverse transpose; a flattening transform
+        // has none, and its normals are left out.
         aiMatrix3x3 turn(transform);
-        turn.Inverse().Transpose();
+        const float determinant = turn.Determinant();
+        const bool turnable = std::isfinite(determinant) && determinant != 0;
+        if (turnable) turn.Inverse().Transpose();
         for (unsigned m = 0; m < node.mNumMeshes; ++m) {
             const aiMesh& mesh = *scene.mMeshes[node.mMeshes[m]];
-            const bool uvs = mesh.HasTextureCoords(0), normals = mesh.HasNormals();
+            const bool uvs = mesh.HasTextureCoords(0), normals = turnable && mesh.HasNormals();
             std::vector<int32_t> points(mesh.mNumVertices), uvOf, normalOf;
             for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
                 const aiVector3D p = transform * mesh.mVertices[v];
@@ -54,8 +58,12 @@ void AddNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent
                     uvOf.push_back(uv({mesh.mTextureCoords[0][v].x, mesh.mTextureCoords[0][v].y}));
                 if (normals) {
                     aiVector3D n = turn * mesh.mNormals[v];
+                    // A normal of no length or direction says nothing: zero.
                     const float length = n.Length();
-                    if (length > 0 && std::isfinite(length)) n /= length;
+                    if (length > 0 && std::isfinite(length))
+                        n /= length;
+                    else
+                        n = aiVector3D(0, 0, 0);
                     normalOf.push_back(normal({n.x, n.y, n.z}));
                 }
             }
@@ -63,7 +71,10 @@ void AddNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent
                 const aiFace& face = mesh.mFaces[f];
                 if (face.mNumIndices < 3) continue;
                 Face out;
-                out.material = static_cast<int32_t>(mesh.mMaterialIndex);
+                // An index past the scene's materials means none.
+                out.material = mesh.mMaterialIndex < scene.mNumMaterials
+                                   ? static_cast<int32_t>(mesh.mMaterialIndex)
+                                   : -1;
                 for (unsigned i = 0; i < face.mNumIndices; ++i) {
                     const unsigned v = face.mIndices[i];
                     out.points.push_back(points[v]);

@@ -207,6 +207,8 @@ bool WriteLwo(const Model& model, const std::string& path, std::string* error) {
                 for (const int32_t k : f.normals) {
                     const Vec3& c = o.normals[k];
                     const double cosine = n[0] * c[0] + n[1] * c[1] + n[2] * c[2];
+                    // A zero normal (or a face of no area) leans nowhere.
+                    if (c == Vec3{0, 0, 0} || n == Vec3{0, 0, 0}) continue;
                     smoothing[tag] =
                         std::max(smoothing[tag], std::acos(std::clamp(cosine, -1.0, 1.0)));
                 }

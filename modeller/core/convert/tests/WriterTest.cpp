@@ -314,3 +314,39 @@ TEST(ConverterWriters, SharedPointsNormalsAndShininessAreKept) {
 
 }  // namespace
 }  // namespace convert
+
+namespace convert {
+namespace {
+
+// A node scaled flat has no normal transform: its faces come through, its
+// normals are left out, and the file is still written (no "not a number").
+TEST(ConverterWriters, AFlattenedNodeDropsItsNormalsNotItsFaces) {
+    aiScene scene;
+    scene.mRootNode = new aiNode("Flat");
+    scene.mRootNode->mTransformation =
+        aiMatrix4x4(aiVector3D(1, 0, 1), aiQuaternion(), aiVector3D(0, 0, 0));
+    scene.mNumMeshes = 1;
+    scene.mMeshes = new aiMesh* [1] { new aiMesh };
+    aiMesh& mesh = *scene.mMeshes[0];
+    mesh.mNumVertices = 3;
+    mesh.mVertices = new aiVector3D[3]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh.mNormals = new aiVector3D[3]{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    mesh.mNumFaces = 1;
+    mesh.mFaces = new aiFace[1];
+    mesh.mFaces[0].mNumIndices = 3;
+    mesh.mFaces[0].mIndices = new unsigned[3]{0, 1, 2};
+    scene.mRootNode->mNumMeshes = 1;
+    scene.mRootNode->mMeshes = new unsigned[1]{0};
+    const Model m = FromLibraryScene(scene, "");
+    ASSERT_EQ(m.objects.size(), 1u);
+    EXPECT_EQ(m.objects[0].faces.size(), 1u);
+    EXPECT_TRUE(m.objects[0].normals.empty());
+    EXPECT_TRUE(m.objects[0].faces[0].normals.empty());
+    const fs::path folder = FreshFolder("flat");
+    std::string error;
+    EXPECT_TRUE(WriteVrml(m, (folder / "flat.wrl").string(), &error)) << error;
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace convert
