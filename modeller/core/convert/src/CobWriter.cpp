@@ -1,5 +1,6 @@
 // trueSpace's ASCII object file: a PolH chunk per object with its local
 // axes, points, UVs and faces, a Mat1 chunk per material it uses, END.
+#include "Names.h"
 #include "Output.h"
 #include "convert/Writers.h"
 
@@ -27,52 +28,68 @@ std::string Triple(const Vec3& v, const char* gap) {
 }  // namespace
 
 bool WriteCob(const Model& model, const std::string& path, std::string* error) {
-    std::string s = "Caligari V00.01ALH";
-    s.resize(31, ' ');
-    s += "\n";
-    int id = 1;
-    for (const Object& o : model.objects) {
-        const int polh = id++;
-        std::map<int32_t, int32_t> local;  // model material -> the object's number
-        for (const Face& f : o.faces) local.emplace(f.material, static_cast<int32_t>(local.size()));
-        std::string b = "Name " + (o.name.empty() ? std::string("Object") : o.name) + "\n";
-        b += "center 0 0 0\nx axis 1 0 0\ny axis 0 1 0\nz axis 0 0 1\n";
-        b += "Transform\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n";
-        b += "World Vertices " + std::to_string(o.points.size()) + "\n";
-        for (const Vec3& p : o.points) b += Triple(p, " ") + "\n";
-        // Readers expect a texture vertex behind every corner: an object
-        // without UVs gets one at the origin.
-        b += "Texture Vertices " + std::to_string(std::max<size_t>(o.uvs.size(), 1)) + "\n";
-        for (const Vec2& t : o.uvs) b += Num(t[0]) + " " + Num(t[1]) + "\n";
-        if (o.uvs.empty()) b += "0 0\n";
-        b += "Faces " + std::to_string(o.faces.size()) + "\n";
-        for (const Face& f : o.faces) {
-            b += "Face verts " + std::to_string(f.points.size()) + " flags 0 mat " +
-                 std::to_string(local[f.material]) + "\n";
-            for (size_t i = 0; i < f.points.size(); ++i)
-                b += (i ? " <" : "<") + std::to_string(f.points[i]) + "," +
-                     std::to_string(f.uvs.empty() ? 0 : f.uvs[i]) + ">";
-            b += "\n";
-        }
-        b += "DrawFlags 0\n";
-        s += Chunk("PolH", "V0.08", polh, 0, b);
-        for (const auto& [material, number] : local) {
-            const Material m = material >= 0 ? model.materials[material] : Material{};
-            const double ks = (m.specular[0] + m.specular[1] + m.specular[2]) / 3;
-            std::string mb = "mat# " + std::to_string(number) + "\n";
-            mb += "shader: phong facet: auto32\n";
-            mb += "rgb " + Triple(m.diffuse, ",") + "\n";
-            mb += "alpha " + Num(1 - m.transparency) + " ka 0.1 ks " + Num(ks) + " exp 0 ior 1\n";
-            if (!m.texture.empty()) {
-                const std::string name = TextureName(m.texture);
-                mb += "texture: " + std::to_string(name.size()) + name + "\n";
-                mb += "offset 0,0 repeats 1,1 flags 2\n";
+    return Refusing(error, [&] {
+        std::string s = "Caligari V00.01ALH";
+        s.resize(31, ' ');
+        s += "\n";
+        int id = 1;
+        for (const Object& o : model.objects) {
+            const int polh = id++;
+            std::map<int32_t, int32_t> local;  // model material -> the object's number
+            size_t faces = 0;
+            for (const Face& f : o.faces)
+                if (Writable(f)) {
+                    local.emplace(f.material, static_cast<int32_t>(local.size()));
+                    ++faces;
+                }
+            std::string b =
+                "Name " + LineName(o.name.empty() ? std::string("Object") : o.name) + "\n";
+            b += "center 0 0 0\nx axis 1 0 0\ny axis 0 1 0\nz axis 0 0 1\n";
+            b += "Transform\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n";
+            b += "World Vertices " + std::to_string(o.points.size()) + "\n";
+            // trueSpace stands Z-up: the model's y is its z.
+            for (const Vec3& p : o.points) b += Triple({p[0], -p[2], p[1]}, " ") + "\n";
+            // Readers expect a texture vertex behind every corner: an object
+            // without UVs gets one at the origin.
+            b += "Texture Vertices " + std::to_string(std::max<size_t>(o.uvs.size(), 1)) + "\n";
+            for (const Vec2& t : o.uvs) b += Num(t[0]) + " " + Num(t[1]) + "\n";
+            if (o.uvs.empty()) b += "0 0\n";
+            b += "Faces " + std::to_string(faces) + "\n";
+            for (const Face& f : o.faces) {
+                if (!Writable(f)) continue;
+                b += "Face verts " + std::to_string(f.points.size()) + " flags 0 mat " +
+                     std::to_string(local[f.material]) + "\n";
+                // Seen from outside, trueSpace's faces turn clockwise.
+                for (size_t k = 0; k < f.points.size(); ++k) {
+                    const size_t i = f.points.size() - 1 - k;
+                    b += (k ? " <" : "<") + std::to_string(f.points[i]) + "," +
+                         std::to_string(f.uvs.empty() ? 0 : f.uvs[i]) + ">";
+                }
+                b += "\n";
             }
-            s += Chunk("Mat1", "V0.06", id++, polh, mb);
+            b += "DrawFlags 0\n";
+            s += Chunk("PolH", "V0.08", polh, 0, b);
+            for (const auto& [material, number] : local) {
+                const Material m = material >= 0 ? model.materials[material] : Material{};
+                const double ks = (m.specular[0] + m.specular[1] + m.specular[2]) / 3;
+                std::string mb = "mat# " + std::to_string(number) + "\n";
+                mb += "shader: phong facet: auto32\n";
+                // Some readers take "1,1" for one decimal number: the blank keeps
+                // the components apart for every reader.
+                mb += "rgb " + Triple(m.diffuse, ", ") + "\n";
+                mb +=
+                    "alpha " + Num(1 - m.transparency) + " ka 0.1 ks " + Num(ks) + " exp 0 ior 1\n";
+                if (!m.texture.empty()) {
+                    const std::string name = TextureName(m.texture);
+                    mb += "texture: " + std::to_string(name.size()) + name + "\n";
+                    mb += "offset 0,0 repeats 1,1 flags 2\n";
+                }
+                s += Chunk("Mat1", "V0.06", id++, polh, mb);
+            }
         }
-    }
-    s += "END  V1.00 Id 0 Parent 0 Size        0\n";
-    return Emit(model, path, s, error);
+        s += "END  V1.00 Id 0 Parent 0 Size        0\n";
+        return Emit(model, path, s, error);
+    });
 }
 
 }  // namespace convert

@@ -1,9 +1,11 @@
-// AutoCAD DXF R12, ASCII: a 3DFACE per triangle or quad (larger polygons
-// fanned), a layer per object, colours as the nearest colour index.
+// AutoCAD DXF R12, ASCII: a 3DFACE per triangle or convex quad (other
+// polygons cut into triangles), a layer per object, colours as the nearest
+// colour index.
 // Written by hand: the entities are a few group codes each, and the DXF
 // library's writer would add only the section bookkeeping done below.
 #include "Names.h"
 #include "Output.h"
+#include "Polygons.h"
 #include "convert/Writers.h"
 
 #include <algorithm>
@@ -51,6 +53,26 @@ std::array<Vec3, 256> AciPalette() {
     return p;
 }
 
+// The colour (sRGB components, 0 to 1) in CIE L*a*b* under D65, where
+// distances follow how far apart colours look.
+Vec3 Lab(const Vec3& rgb) {
+    double lin[3];
+    for (int c = 0; c < 3; ++c) {
+        const double u = std::clamp(rgb[c], 0.0, 1.0);
+        lin[c] = u <= 0.04045 ? u / 12.92 : std::pow((u + 0.055) / 1.055, 2.4);
+    }
+    const double x = (0.4124 * lin[0] + 0.3576 * lin[1] + 0.1805 * lin[2]) / 0.95047;
+    const double y = 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2];
+    const double z = (0.0193 * lin[0] + 0.1192 * lin[1] + 0.9505 * lin[2]) / 1.08883;
+    auto f = [](double t) {
+        return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116;
+    };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+// Below this chroma (a*b* distance from the grey axis) a colour is grey.
+constexpr double kGreyChroma = 2.0;
+
 void Group(std::string& s, int code, const std::string& value) {
     s += std::to_string(code) + "\n" + value + "\n";
 }
@@ -66,79 +88,90 @@ void Point(std::string& s, int first, const Vec3& p) {
 }  // namespace
 
 int32_t NearestAci(const Vec3& rgb) {
-    static const std::array<Vec3, 256> palette = AciPalette();
+    static const std::array<Vec3, 256> palette = [] {
+        std::array<Vec3, 256> lab{};
+        const std::array<Vec3, 256> rgbs = AciPalette();
+        for (size_t i = 0; i < rgbs.size(); ++i) lab[i] = Lab(rgbs[i]);
+        return lab;
+    }();
+    const Vec3 want = Lab(rgb);
+    // A grey takes a grey: near the darkest and lightest greys, a tinted
+    // index colour can lie closer than any grey does.
+    const bool grey = std::hypot(want[1], want[2]) < kGreyChroma;
     int32_t best = 7;
-    double bestDistance = 1e9;
+    double bestDistance = 1e300;
     for (int i = 1; i < 256; ++i) {
+        if (grey && std::hypot(palette[i][1], palette[i][2]) >= kGreyChroma) continue;
         double d = 0;
-        for (int c = 0; c < 3; ++c) d += (palette[i][c] - rgb[c]) * (palette[i][c] - rgb[c]);
+        for (int c = 0; c < 3; ++c) d += (palette[i][c] - want[c]) * (palette[i][c] - want[c]);
         if (d < bestDistance) bestDistance = d, best = i;
     }
     return best;
 }
 
 bool WriteDxf(const Model& model, const std::string& path, std::string* error) {
-    Vec3 low{0, 0, 0}, high{0, 0, 0};
-    Bounds(model, low, high);
-    std::swap(low[2], high[2]);  // z is negated in the drawing
-    auto colourOf = [&](int32_t material) {
-        return material >= 0 ? NearestAci(model.materials[material].diffuse) : 7;
-    };
-    std::string s;
-    Group(s, 0, "SECTION");
-    Group(s, 2, "HEADER");
-    Group(s, 9, "$ACADVER");
-    Group(s, 1, "AC1009");
-    Group(s, 9, "$EXTMIN");
-    Point(s, 10, low);
-    Group(s, 9, "$EXTMAX");
-    Point(s, 10, high);
-    Group(s, 0, "ENDSEC");
+    return Refusing(error, [&] {
+        Vec3 low{0, 0, 0}, high{0, 0, 0};
+        Bounds(model, low, high);
+        std::swap(low[2], high[2]);  // z is negated in the drawing
+        auto colourOf = [&](int32_t material) {
+            return material >= 0 ? NearestAci(model.materials[material].diffuse) : 7;
+        };
+        std::string s;
+        Group(s, 0, "SECTION");
+        Group(s, 2, "HEADER");
+        Group(s, 9, "$ACADVER");
+        Group(s, 1, "AC1009");
+        Group(s, 9, "$EXTMIN");
+        Point(s, 10, low);
+        Group(s, 9, "$EXTMAX");
+        Point(s, 10, high);
+        Group(s, 0, "ENDSEC");
 
-    UniqueNames names(DxfName);
-    std::vector<std::string> layers;
-    for (const Object& o : model.objects) layers.push_back(names.Make(o.name));
-    Group(s, 0, "SECTION");
-    Group(s, 2, "TABLES");
-    Group(s, 0, "TABLE");
-    Group(s, 2, "LAYER");
-    Group(s, 70, std::to_string(layers.size()));
-    for (size_t i = 0; i < layers.size(); ++i) {
-        const auto& faces = model.objects[i].faces;
-        Group(s, 0, "LAYER");
-        Group(s, 2, layers[i]);
-        Group(s, 70, "0");
-        Group(s, 62, std::to_string(colourOf(faces.empty() ? -1 : faces[0].material)));
-        Group(s, 6, "CONTINUOUS");
-    }
-    Group(s, 0, "ENDTAB");
-    Group(s, 0, "ENDSEC");
+        UniqueNames names(DxfName);
+        std::vector<std::string> layers;
+        for (const Object& o : model.objects) layers.push_back(names.Make(o.name));
+        Group(s, 0, "SECTION");
+        Group(s, 2, "TABLES");
+        Group(s, 0, "TABLE");
+        Group(s, 2, "LAYER");
+        Group(s, 70, std::to_string(layers.size()));
+        for (size_t i = 0; i < layers.size(); ++i) {
+            const auto& faces = model.objects[i].faces;
+            Group(s, 0, "LAYER");
+            Group(s, 2, layers[i]);
+            Group(s, 70, "0");
+            Group(s, 62, std::to_string(colourOf(faces.empty() ? -1 : faces[0].material)));
+            Group(s, 6, "CONTINUOUS");
+        }
+        Group(s, 0, "ENDTAB");
+        Group(s, 0, "ENDSEC");
 
-    Group(s, 0, "SECTION");
-    Group(s, 2, "ENTITIES");
-    for (size_t i = 0; i < model.objects.size(); ++i) {
-        const Object& o = model.objects[i];
-        for (const Face& f : o.faces) {
-            const size_t n = f.points.size();
-            if (n < 3) continue;
-            // A quad stays one face; more corners are fanned into triangles.
-            const size_t pieces = n == 4 ? 1 : n - 2;
-            for (size_t t = 0; t < pieces; ++t) {
-                std::array<int32_t, 4> c{};
-                if (n == 4)
-                    c = {f.points[0], f.points[1], f.points[2], f.points[3]};
-                else
-                    c = {f.points[0], f.points[t + 1], f.points[t + 2], f.points[t + 2]};
-                Group(s, 0, "3DFACE");
-                Group(s, 8, layers[i]);
-                Group(s, 62, std::to_string(colourOf(f.material)));
-                for (int k = 0; k < 4; ++k) Point(s, 10 + k, o.points[c[k]]);
+        Group(s, 0, "SECTION");
+        Group(s, 2, "ENTITIES");
+        for (size_t i = 0; i < model.objects.size(); ++i) {
+            const Object& o = model.objects[i];
+            for (const Face& f : o.faces) {
+                if (!Writable(f)) continue;
+                auto face = [&](const std::array<int32_t, 4>& c) {
+                    Group(s, 0, "3DFACE");
+                    Group(s, 8, layers[i]);
+                    Group(s, 62, std::to_string(colourOf(f.material)));
+                    for (int k = 0; k < 4; ++k) Point(s, 10 + k, o.points[c[k]]);
+                };
+                // A convex quad stays one face; a triangle repeats its last corner.
+                const auto& p = f.points;
+                if (p.size() == 4 && IsConvex(o, f)) {
+                    face({p[0], p[1], p[2], p[3]});
+                    continue;
+                }
+                for (const auto& t : Triangulate(o, f)) face({p[t[0]], p[t[1]], p[t[2]], p[t[2]]});
             }
         }
-    }
-    Group(s, 0, "ENDSEC");
-    Group(s, 0, "EOF");
-    return Emit(model, path, s, error);
+        Group(s, 0, "ENDSEC");
+        Group(s, 0, "EOF");
+        return Emit(model, path, s, error);
+    });
 }
 
 }  // namespace convert

@@ -1,53 +1,78 @@
 // Wavefront OBJ with its material file: the import road's output.
+#include "Names.h"
 #include "Output.h"
 #include "convert/Writers.h"
 
 #include <win/Files.h>
 
+#include <optional>
+
 namespace convert {
 
 bool WriteObj(const Model& model, const std::string& path, std::string* error) {
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of('/');
-    const std::string base = dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                                 ? path
-                                 : path.substr(0, dot);
-    const std::string mtlPath = base + ".mtl";
-    std::string mtl;
-    for (const Material& m : model.materials) {
-        mtl += "newmtl " + m.name + "\n";
-        mtl += "Kd " + Num(m.diffuse[0]) + " " + Num(m.diffuse[1]) + " " + Num(m.diffuse[2]) + "\n";
-        mtl +=
-            "Ks " + Num(m.specular[0]) + " " + Num(m.specular[1]) + " " + Num(m.specular[2]) + "\n";
-        mtl += "d " + Num(1 - m.transparency) + "\n";
-        if (!m.texture.empty()) mtl += "map_Kd " + TextureName(m.texture) + "\n";
-    }
-    std::string obj;
-    if (!model.materials.empty())
-        obj += "mtllib " + mtlPath.substr(slash == std::string::npos ? 0 : slash + 1) + "\n";
-    size_t pointBase = 1, uvBase = 1;
-    for (const Object& o : model.objects) {
-        obj += "g " + (o.name.empty() ? std::string("object") : o.name) + "\n";
-        for (const Vec3& p : o.points)
-            obj += "v " + Num(p[0]) + " " + Num(p[1]) + " " + Num(p[2]) + "\n";
-        for (const Vec2& t : o.uvs) obj += "vt " + Num(t[0]) + " " + Num(t[1]) + "\n";
-        int32_t material = -2;
-        for (const Face& f : o.faces) {
-            if (f.material != material && f.material >= 0)
-                obj += "usemtl " + model.materials[f.material].name + "\n";
-            material = f.material;
-            obj += "f";
-            for (size_t i = 0; i < f.points.size(); ++i) {
-                obj += " " + std::to_string(f.points[i] + pointBase);
-                if (!f.uvs.empty()) obj += "/" + std::to_string(f.uvs[i] + uvBase);
-            }
-            obj += "\n";
+    return Refusing(error, [&] {
+        const size_t dot = path.find_last_of('.');
+        const size_t slash = path.find_last_of('/');
+        const std::string base =
+            dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                ? path
+                : path.substr(0, dot);
+        const std::string mtlPath = base + ".mtl";
+        std::string mtl;
+        for (const Material& m : model.materials) {
+            mtl += "newmtl " + ObjName(m.name) + "\n";
+            mtl += "Kd " + Num(m.diffuse[0]) + " " + Num(m.diffuse[1]) + " " + Num(m.diffuse[2]) +
+                   "\n";
+            mtl += "Ks " + Num(m.specular[0]) + " " + Num(m.specular[1]) + " " +
+                   Num(m.specular[2]) + "\n";
+            mtl += "d " + Num(1 - m.transparency) + "\n";
+            if (!m.texture.empty()) mtl += "map_Kd " + ObjName(TextureName(m.texture)) + "\n";
         }
-        pointBase += o.points.size();
-        uvBase += o.uvs.size();
-    }
-    if (!model.materials.empty() && !win::WriteFileAtomic(mtlPath, mtl, error)) return false;
-    return Emit(model, path, obj, error);
+        std::string obj;
+        if (!model.materials.empty())
+            obj += "mtllib " + mtlPath.substr(slash == std::string::npos ? 0 : slash + 1) + "\n";
+        size_t pointBase = 1, uvBase = 1;
+        for (const Object& o : model.objects) {
+            obj += "g " + ObjName(o.name.empty() ? std::string("object") : o.name) + "\n";
+            for (const Vec3& p : o.points)
+                obj += "v " + Num(p[0]) + " " + Num(p[1]) + " " + Num(p[2]) + "\n";
+            for (const Vec2& t : o.uvs) obj += "vt " + Num(t[0]) + " " + Num(t[1]) + "\n";
+            int32_t material = -2;
+            for (const Face& f : o.faces) {
+                if (!Writable(f)) continue;
+                if (f.material != material && f.material >= 0)
+                    obj += "usemtl " + ObjName(model.materials[f.material].name) + "\n";
+                material = f.material;
+                obj += "f";
+                for (size_t i = 0; i < f.points.size(); ++i) {
+                    obj += " " + std::to_string(f.points[i] + pointBase);
+                    if (!f.uvs.empty()) obj += "/" + std::to_string(f.uvs[i] + uvBase);
+                }
+                obj += "\n";
+            }
+            pointBase += o.points.size();
+            uvBase += o.uvs.size();
+        }
+        // Both files are written in full before either replaces what stood
+        // there: a failure on the second keeps the first's old file too.
+        auto fail = [&](const std::string& why) {
+            if (error) *error = why;
+            return false;
+        };
+        std::optional<win::AtomicWrite> mtlOut;
+        if (!model.materials.empty()) {
+            mtlOut.emplace(mtlPath);
+            if (!mtlOut->IsOpen()) return fail(mtlOut->Error());
+            if (!win::WriteFileAtomic(mtlOut->TempPath(), mtl, error)) return false;
+        }
+        win::AtomicWrite objOut(path);
+        if (!objOut.IsOpen()) return fail(objOut.Error());
+        if (!win::WriteFileAtomic(objOut.TempPath(), obj, error)) return false;
+        if (mtlOut && !mtlOut->Commit()) return fail(mtlOut->Error());
+        if (!objOut.Commit()) return fail(objOut.Error());
+        CopyTexturesBeside(model, path);
+        return true;
+    });
 }
 
 }  // namespace convert

@@ -6,18 +6,38 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace convert {
 
 namespace fs = std::filesystem;
 
+float Narrow(double v) {
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+        char buffer[32];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+        throw Unwritable("The number " + std::string(buffer, r.ptr) +
+                         " cannot be written: the format holds single-precision numbers only.");
+    }
+    return static_cast<float>(v);
+}
+
 std::string Num(double v) {
-    if (!std::isfinite(v)) v = 0;
-    if (v == 0) v = 0;  // no "-0"
+    float f = Narrow(v);
+    if (f == 0) f = 0;  // no "-0"
     char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(v));
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, f);
     return std::string(buffer, r.ptr);
+}
+
+bool Refusing(std::string* error, const std::function<bool()>& write) {
+    try {
+        return write();
+    } catch (const Unwritable& e) {
+        if (error) *error = e.what();
+        return false;
+    }
 }
 
 std::string TextureName(const std::string& texture) {
@@ -37,19 +57,35 @@ bool Bounds(const Model& model, Vec3& low, Vec3& high) {
     return any;
 }
 
-// A missing picture does not fail the model.
+namespace {
+
+// Whether `path` lies in `folder` or below it; both already canonical.
+bool Within(const fs::path& path, const fs::path& folder) {
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+}  // namespace
+
+// A missing picture does not fail the model. A name that leads out of the
+// model's folder ("../", an absolute path, a link) is taken for its last
+// part in that folder, as files from other disks name their pictures: a
+// model file cannot have any other file of the machine copied.
 void CopyTexturesBeside(const Model& model, const std::string& path) {
     const fs::path folder =
         fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(
+        model.textureFolder.empty() ? fs::path(".") : fs::path(model.textureFolder), ec);
+    if (ec) return;
     for (const Material& m : model.materials) {
         if (m.texture.empty()) continue;
         std::string name = m.texture;
         std::replace(name.begin(), name.end(), '\\', '/');
-        fs::path source = name;
-        if (source.is_relative() && !model.textureFolder.empty())
-            source = fs::path(model.textureFolder) / source;
-        std::error_code ec;
-        if (!fs::is_regular_file(source, ec)) continue;
+        fs::path source = fs::weakly_canonical(root / name, ec);
+        if (ec || !Within(source, root))
+            source = fs::weakly_canonical(root / TextureName(name), ec);
+        if (ec || !Within(source, root) || !fs::is_regular_file(source, ec)) continue;
         const fs::path target = folder / TextureName(m.texture);
         if (fs::exists(target, ec) || ec) continue;
         std::string data;

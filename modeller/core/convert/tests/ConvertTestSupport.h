@@ -39,6 +39,24 @@ inline Model LoadObj(const std::filesystem::path& path) {
     return scene ? FromLibraryScene(*scene, path.parent_path().string()) : Model{};
 }
 
+// Any file the model library reads, as the converter sees it.
+inline Model ReadByLibrary(const std::filesystem::path& path) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path.string(), 0);
+    EXPECT_NE(scene, nullptr) << path << ": " << importer.GetErrorString();
+    return scene ? FromLibraryScene(*scene, "") : Model{};
+}
+
+// Calls `triangle(a, b, c)` with the corners of every face fanned from its
+// first corner.
+template <typename Triangle>
+void ForEachTriangle(const Model& m, Triangle&& triangle) {
+    for (const Object& o : m.objects)
+        for (const Face& f : o.faces)
+            for (size_t t = 1; t + 1 < f.points.size(); ++t)
+                triangle(o.points[f.points[0]], o.points[f.points[t]], o.points[f.points[t + 1]]);
+}
+
 // Five primitives: a box of quads, a pyramid with a square base, a cylinder
 // and a cone with 16-sided caps, a UV sphere with triangle fans at the poles.
 inline std::string PrimitivesObj() {

@@ -9,6 +9,7 @@
 #include <assimp/material.h>
 #include <win/Files.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -46,7 +47,15 @@ struct Writer {
     const char* extension;
     bool (*write)(const Model&, const std::string&, std::string*);
     bool uvs;  // whether the reader gives the texture coordinates back
+    bool zUp;  // whether the reader gives the file's z-up coordinates unturned
 };
+
+// The model as a z-up file holds it: (x, y, z) becomes (x, -z, y).
+Model StoodUp(Model m) {
+    for (Object& o : m.objects)
+        for (Vec3& p : o.points) p = {p[0], -p[2], p[1]};
+    return m;
+}
 
 // Every corner's place and texture coordinate, rounded.
 std::set<std::array<long, 5>> Corners(const Model& m) {
@@ -64,6 +73,7 @@ std::set<std::array<long, 5>> Corners(const Model& m) {
 
 // Faces and bounds as the model library reads the file.
 void ExpectSameGeometry(const Model& original, const fs::path& written, bool uvs) {
+    ASSERT_FALSE(original.objects.empty());
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(written.string(), aiProcess_Triangulate);
     ASSERT_NE(scene, nullptr) << written << ": " << importer.GetErrorString();
@@ -85,8 +95,9 @@ void ExpectSameGeometry(const Model& original, const fs::path& written, bool uvs
 TEST(ConverterWriters, OutsideReadersSeeTheSameFacesAndBounds) {
     REQUIRE_OUTSIDE(fs::exists("/usr/share/assimp/models/OBJ/spider.obj"), "assimp-testmodels");
     const fs::path folder = FreshFolder("writers");
-    const std::vector<Writer> writers = {
-        {"dxf", WriteDxf, false}, {"lwo", WriteLwo, true}, {"cob", WriteCob, true}};
+    const std::vector<Writer> writers = {{"dxf", WriteDxf, false, false},
+                                         {"lwo", WriteLwo, true, false},
+                                         {"cob", WriteCob, true, true}};
     for (const Source& source : Sources()) {
         const Model model = LoadObj(source.make(folder));
         ASSERT_FALSE(model.objects.empty()) << source.name;
@@ -95,7 +106,7 @@ TEST(ConverterWriters, OutsideReadersSeeTheSameFacesAndBounds) {
             const fs::path out = folder / (std::string(source.name) + "." + w.extension);
             std::string error;
             ASSERT_TRUE(w.write(model, out.string(), &error)) << error;
-            ExpectSameGeometry(model, out, w.uvs);
+            ExpectSameGeometry(w.zUp ? StoodUp(model) : model, out, w.uvs);
         }
     }
     fs::remove_all(folder);
@@ -119,11 +130,11 @@ TEST(ConverterWriters, TexturesGoBesideWithoutReplacingAnotherFile) {
     o.uvs = {{0, 0}, {1, 0}, {0, 1}};
     o.faces = {{{0, 1, 2}, {0, 1, 2}, 0}, {{0, 2, 1}, {0, 2, 1}, 1}};
     model.objects = {o};
-    for (const Writer& w : std::vector<Writer>{{"obj", WriteObj, true},
-                                               {"wrl", WriteVrml, true},
-                                               {"lwo", WriteLwo, true},
-                                               {"cob", WriteCob, true},
-                                               {"rwx", WriteRwx, true}}) {
+    for (const Writer& w : std::vector<Writer>{{"obj", WriteObj, true, false},
+                                               {"wrl", WriteVrml, true, false},
+                                               {"lwo", WriteLwo, true, false},
+                                               {"cob", WriteCob, true, true},
+                                               {"rwx", WriteRwx, true, false}}) {
         SCOPED_TRACE(w.extension);
         fs::remove(folder / "out" / "leaf.png");
         ASSERT_TRUE(
@@ -153,6 +164,14 @@ TEST(ConverterWriters, DxfNamesALayerPerObjectAndNearestColours) {
     EXPECT_EQ(NearestAci({1, 0, 0}), 1);
     EXPECT_EQ(NearestAci({0, 0, 1}), 5);
     EXPECT_EQ(NearestAci({1, 1, 1}), 7);
+    // Greys by how they look: a dark grey is no dark teal, black the
+    // darkest grey.
+    EXPECT_EQ(NearestAci({0.27, 0.27, 0.27}), 250);
+    EXPECT_EQ(NearestAci({0, 0, 0}), 250);
+    EXPECT_EQ(NearestAci({0.5, 0.5, 0.5}), 8);
+    const std::set<int32_t> greys = {7, 8, 9, 250, 251, 252, 253, 254, 255};
+    for (int i = 0; i <= 100; ++i)
+        EXPECT_TRUE(greys.count(NearestAci({i / 100.0, i / 100.0, i / 100.0}))) << i;
     fs::remove_all(folder);
 }
 
@@ -202,6 +221,130 @@ TEST(ConverterWriters, VrmlIsReadCleanlyByTheVrmlToolkit) {
             EXPECT_TRUE(fs::exists(folder / TextureName(m.texture))) << m.texture;
         }
     }
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace convert
+
+namespace convert {
+namespace {
+
+// The big-endian size of the first chunk `id` of a LightWave file.
+uint32_t ChunkSize(const std::string& lwo, const char* id) {
+    const size_t at = lwo.find(id);
+    if (at == std::string::npos || at + 8 > lwo.size()) return 0;
+    uint32_t size = 0;
+    for (int i = 4; i < 8; ++i) size = size << 8 | static_cast<unsigned char>(lwo[at + i]);
+    return size;
+}
+
+// A box textured on every side with flat normals, as the program's OBJ
+// export writes it: the library splits each corner three ways, the
+// formats that can keep a point one point do, and the shading goes along.
+TEST(ConverterWriters, SharedPointsNormalsAndShininessAreKept) {
+    const fs::path folder = FreshFolder("shading");
+    std::string obj = "mtllib box.mtl\nusemtl Shiny\n";
+    for (int i = 0; i < 8; ++i)
+        obj += "v " + std::to_string(i & 1) + " " + std::to_string(i >> 1 & 1) + " " +
+               std::to_string(i >> 2 & 1) + "\n";
+    obj += "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+    obj += "vn 0 0 -1\nvn 0 0 1\nvn 0 -1 0\nvn 0 1 0\nvn -1 0 0\nvn 1 0 0\n";
+    const int quads[6][4] = {{1, 3, 4, 2}, {5, 6, 8, 7}, {1, 2, 6, 5},
+                             {3, 7, 8, 4}, {1, 5, 7, 3}, {2, 4, 8, 6}};
+    for (int q = 0; q < 6; ++q) {
+        obj += "f";
+        for (int k = 0; k < 4; ++k)
+            obj += " " + std::to_string(quads[q][k]) + "/" + std::to_string(k + 1) + "/" +
+                   std::to_string(q + 1);
+        obj += "\n";
+    }
+    WriteText(folder / "box.obj", obj);
+    WriteText(folder / "box.mtl", "newmtl Shiny\nKd 1 0 0\nNs 64\n");
+    const Model box = LoadObj(folder / "box.obj");
+    ASSERT_EQ(box.objects.size(), 1u);
+    EXPECT_EQ(box.objects[0].points.size(), 8u);
+    EXPECT_EQ(box.objects[0].normals.size(), 6u);
+    const auto shiny = std::find_if(box.materials.begin(), box.materials.end(),
+                                    [](const Material& m) { return m.name == "Shiny"; });
+    ASSERT_NE(shiny, box.materials.end());
+    EXPECT_DOUBLE_EQ(shiny->shininess, 0.5);
+
+    // LightWave: 8 points of 12 bytes; the corners' other UVs per polygon;
+    // flat faces, so no smoothing angle.
+    ASSERT_TRUE(WriteLwo(box, (folder / "box.lwo").string()));
+    std::string lwo;
+    ASSERT_TRUE(win::ReadFile((folder / "box.lwo").string(), lwo));
+    EXPECT_EQ(ChunkSize(lwo, "PNTS"), 96u);
+    EXPECT_NE(ChunkSize(lwo, "VMAD"), 0u);
+    EXPECT_EQ(lwo.find("SMAN"), std::string::npos);
+
+    // VRML: the 8 points, the 6 normals and the shininess.
+    ASSERT_TRUE(WriteVrml(box, (folder / "box.wrl").string()));
+    std::string wrl;
+    ASSERT_TRUE(win::ReadFile((folder / "box.wrl").string(), wrl));
+    EXPECT_NE(wrl.find("shininess 0.5 "), std::string::npos) << wrl;
+    const size_t normals = wrl.find("Normal { vector [");
+    ASSERT_NE(normals, std::string::npos) << wrl;
+    // One value a line, between the opening and the closing line.
+    auto lines = [&wrl](size_t open) {
+        return std::count(wrl.begin() + open, wrl.begin() + wrl.find(']', open), '\n') - 1;
+    };
+    EXPECT_EQ(lines(normals), 6);
+    EXPECT_EQ(lines(wrl.find("Coordinate { point [")), 8);
+
+    // A round object is smoothed in LightWave: its normals lean from its
+    // faces, and the angle covers that lean twice over.
+    Model round = box;
+    for (Face& f : round.objects[0].faces) f.normals = f.points;
+    round.objects[0].normals.clear();
+    for (const Vec3& p : round.objects[0].points) {
+        const Vec3 d{p[0] - 0.5, p[1] - 0.5, p[2] - 0.5};
+        const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        round.objects[0].normals.push_back({d[0] / l, d[1] / l, d[2] / l});
+    }
+    ASSERT_TRUE(WriteLwo(round, (folder / "round.lwo").string()));
+    ASSERT_TRUE(win::ReadFile((folder / "round.lwo").string(), lwo));
+    EXPECT_EQ(ChunkSize(lwo, "SMAN") >> 16, 4u);  // a sub-chunk: a two-byte size
+
+    // Outside readers see the same faces, UVs and bounds.
+    ExpectSameGeometry(box, folder / "box.lwo", true);
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace convert
+
+namespace convert {
+namespace {
+
+// A node scaled flat has no normal transform: its faces come through, its
+// normals are left out, and the file is still written (no "not a number").
+TEST(ConverterWriters, AFlattenedNodeDropsItsNormalsNotItsFaces) {
+    aiScene scene;
+    scene.mRootNode = new aiNode("Flat");
+    scene.mRootNode->mTransformation =
+        aiMatrix4x4(aiVector3D(1, 0, 1), aiQuaternion(), aiVector3D(0, 0, 0));
+    scene.mNumMeshes = 1;
+    scene.mMeshes = new aiMesh* [1] { new aiMesh };
+    aiMesh& mesh = *scene.mMeshes[0];
+    mesh.mNumVertices = 3;
+    mesh.mVertices = new aiVector3D[3]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh.mNormals = new aiVector3D[3]{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    mesh.mNumFaces = 1;
+    mesh.mFaces = new aiFace[1];
+    mesh.mFaces[0].mNumIndices = 3;
+    mesh.mFaces[0].mIndices = new unsigned[3]{0, 1, 2};
+    scene.mRootNode->mNumMeshes = 1;
+    scene.mRootNode->mMeshes = new unsigned[1]{0};
+    const Model m = FromLibraryScene(scene, "");
+    ASSERT_EQ(m.objects.size(), 1u);
+    EXPECT_EQ(m.objects[0].faces.size(), 1u);
+    EXPECT_TRUE(m.objects[0].normals.empty());
+    EXPECT_TRUE(m.objects[0].faces[0].normals.empty());
+    const fs::path folder = FreshFolder("flat");
+    std::string error;
+    EXPECT_TRUE(WriteVrml(m, (folder / "flat.wrl").string(), &error)) << error;
     fs::remove_all(folder);
 }
 

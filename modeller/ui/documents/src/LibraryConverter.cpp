@@ -56,6 +56,9 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+// The input code of trueSpace files.
+constexpr int32_t kReadCob = 7;
+
 // Input codes the library reads (it tells the formats apart by their
 // content and extension): OBJ, 3D Studio, trueSpace, DXF, LightWave.
 bool Reads(int32_t code) {
@@ -91,6 +94,12 @@ public:
             steps |= aiProcess_GlobalScale;
         }
         scene_ = importer_->ReadFile(path, steps);
+        if (scene_ && scene_->mRootNode && inputCode == kReadCob) {
+            // The library gives a trueSpace file's z-up axes as they are:
+            // stand the model up in the scene's y-up, as written.
+            const aiMatrix4x4 zUpToYUp(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1);
+            scene_->mRootNode->mTransformation = zUpToYUp * scene_->mRootNode->mTransformation;
+        }
         folder_ = FolderOf(path);
         studio_ = inputCode == kConverterRead3ds;
         return scene_ ? 0 : 1;

@@ -25,6 +25,8 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -121,12 +123,24 @@ void ReadSceneCamera(scene::clsSceneDataBase& scene, ExportCall& call) {
     call.focalBlur = camera->blnRaytraceFocalBlur;
 }
 
-// Files that must not outlive the export.
-struct Removed {
-    std::vector<std::string> paths;
-    ~Removed() {
-        for (const auto& p : paths) win::DeleteFile(p);
+// A folder of the export's own in the temp folder, gone with what it holds
+// when the export ends.
+class ExportFolder {
+public:
+    ExportFolder() {
+        std::string pattern = win::JoinPath(win::TempFolder(), "~ZTRXXXXXX");
+        if (::mkdtemp(pattern.data())) path_ = pattern;
     }
+    ~ExportFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ExportFolder(const ExportFolder&) = delete;
+    ExportFolder& operator=(const ExportFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
 };
 
 off_t FileSize(const std::string& path) {
@@ -144,6 +158,7 @@ void CopyTextures(scene::clsSceneDataBase& scene, const std::string& mtl,
     modFile::SplitPath(target, folder, name, ext);
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind("map_Kd ", 0) != 0) continue;
         const std::string file = line.substr(7);
         for (const auto& [key, texture] : scene.colTextures()) {
@@ -161,13 +176,17 @@ void CopyTextures(scene::clsSceneDataBase& scene, const std::string& mtl,
 // The scene through a temporary OBJ file and the converter. The target is
 // written beside itself under a new name and takes its place only when the
 // converter left a file there: a failed conversion says so and keeps what
-// stood under the name.
+// stood under the name. The OBJ and the pictures it takes along go into a
+// folder of this export's own, so that no picture of an earlier export of
+// the same name stands in for the scene's.
 void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode,
                   const std::string& target) {
-    Removed temporary;
-    const std::string obj = win::CreateUniqueFile("~ZTR", ".obj");
+    const ExportFolder temporary;
+    const std::string obj = temporary.Path().empty()
+                                ? std::string()
+                                : win::CreateUniqueFile("~ZTR", ".obj", temporary.Path());
     if (obj.empty()) com::Raise(75, "frmMain", "The temporary export file could not be made.");
-    temporary.paths = {obj, obj.substr(0, obj.size() - 4) + ".mtl"};
+    const std::string mtl = obj.substr(0, obj.size() - 4) + ".mtl";
 
     call.path = obj;
     call.flags = {true, true};
@@ -192,7 +211,7 @@ void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode
     if (FileSize(out.TempPath()) == 0 || !out.Commit())
         win::MsgBox(kExportFailed, win::vbExclamation);
     else if (call.scene)
-        CopyTextures(*call.scene, temporary.paths[1], target);
+        CopyTextures(*call.scene, mtl, target);
 }
 
 const FormatItem& ExportItem(const std::string& word) {

@@ -19,12 +19,14 @@ struct Material {
     Vec3 specular{0, 0, 0};
     double transparency = 0;  // 0 opaque, 1 clear
     std::string texture;      // a file name or path, "" for none
+    double shininess = 0;     // 0 dull to 1 sharp: the highlight's exponent over 128
 };
 
 struct Face {
     std::vector<int32_t> points;  // into Object::points
     std::vector<int32_t> uvs;     // into Object::uvs, empty or one per point
     int32_t material = -1;        // into Model::materials, -1 for none
+    std::vector<int32_t> normals;  // into Object::normals, empty or one per point
 };
 
 struct Object {
@@ -33,6 +35,7 @@ struct Object {
     std::vector<Vec2> uvs;
     std::vector<Face> faces;
     bool twoSided = false;
+    std::vector<Vec3> normals;  // unit length, as the model is shaded
 };
 
 struct Model {

@@ -23,9 +23,11 @@ std::string TextureName(const std::string& texture);
 // Copies each texture the model names beside the file at `path`, under its
 // TextureName, unless a file of that name is there already (the same
 // picture, or the user's own, which is kept) or the picture is missing.
+// Only pictures within the model's texture folder are copied.
 void CopyTexturesBeside(const Model& model, const std::string& path);
 
-// The nearest colour of the drawing program's 255-colour index.
+// The nearest colour of the drawing program's 255-colour index, by how far
+// apart colours look (CIE L*a*b*); a grey gets a grey.
 int32_t NearestAci(const Vec3& rgb);
 
 }  // namespace convert

@@ -16,6 +16,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -304,6 +305,56 @@ TEST_F(FormatsTest, ThreeDStudioRoundTripLeavesTheModelWhereItWas) {
     }
 }
 
+// The converter's own formats out and back in through the import road: a
+// closed, outward tetrahedron comes back where it was and still outward,
+// whichever way up the format stands.
+TEST_F(FormatsTest, ConverterFormatsRoundTripUprightAndOutward) {
+    const std::string obj = dir.file("tetra.obj");
+    std::ofstream(obj) << "v 0 0 0\nv 2 0 0\nv 0 3 0\nv 0 0 1\n"
+                          "f 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
+    const struct {
+        const char* extension;
+        int32_t write, read;
+    } formats[] = {{"cob", documents::kConverterCob, 7}, {"dxf", documents::kConverterDxf, 0}};
+    const auto converter = documents::MakeModelConverter();
+    ASSERT_EQ(converter->Start(), 0);
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.extension);
+        const std::string file = dir.file(std::string("tetra.") + f.extension),
+                          back = dir.file(std::string("back-") + f.extension + ".obj");
+        ASSERT_EQ(converter->Read(documents::kConverterObj, obj, 1), 0);
+        converter->Write(f.write, file, 1);
+        converter->Clear();
+        ASSERT_EQ(converter->Read(f.read, file, 1), 0);
+        converter->Write(documents::kConverterWriteObj, back, 1);
+        converter->Clear();
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(back, 0);
+        ASSERT_TRUE(scene) << importer.GetErrorString();
+        aiVector3D lo(1e30f), hi(-1e30f);
+        AddBox(*scene, *scene->mRootNode, aiMatrix4x4(), lo, hi);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(lo[i], 0, 1e-4) << i;
+            EXPECT_NEAR(hi[i], (std::array{2.f, 3.f, 1.f})[i], 1e-4) << i;
+        }
+        double volume = 0;
+        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+            const aiMesh& mesh = *scene->mMeshes[m];
+            for (unsigned k = 0; k < mesh.mNumFaces; ++k) {
+                const aiFace& face = mesh.mFaces[k];
+                for (unsigned t = 1; t + 1 < face.mNumIndices; ++t) {
+                    const aiVector3D a = mesh.mVertices[face.mIndices[0]],
+                                     b = mesh.mVertices[face.mIndices[t]],
+                                     c = mesh.mVertices[face.mIndices[t + 1]];
+                    volume += a * (b ^ c) / 6;
+                }
+            }
+        }
+        EXPECT_NEAR(volume, 1, 1e-4);
+    }
+    converter->Stop();
+}
+
 // A textured model written as 3D Studio into an empty folder: the library
 // reads its faces, box and textured faces, every picture the file names is a
 // file of exactly that name beside it, and it reads back textured.
@@ -361,6 +412,35 @@ TEST_F(FormatsTest, ThreeDStudioExportLeavesItsPicturesBeside) {
     EXPECT_EQ(faceLines, 2u) << back;
     EXPECT_LT(back.find("usemtl"), back.find("\nf ")) << back;
     EXPECT_NE(Bytes(dir.file("back.mtl")).find("map_Kd"), std::string::npos);
+}
+
+// Two scenes whose pictures share a name, exported one after the other into
+// two folders: each folder gets its own scene's picture, and the temp folder
+// is left as it was. The OBJ writer here takes its picture along as the
+// program's does, keeping a file of that name already there.
+TEST_F(FormatsTest, ConvertedExportsTakeTheirOwnPictureOfAName) {
+    ASSERT_TRUE(Start());
+    std::string picture;
+    RegisterExporter("obj", [&picture](const ExportCall& call) {
+        const std::string folder = win::FolderOf(call.path);
+        std::ofstream(win::JoinPath(folder, win::BaseNameOf(call.path) + ".mtl"))
+            << "newmtl Skin\r\nKd 1 1 1\r\nmap_Kd tex.png\r\n";
+        std::ofstream(call.path) << "mtllib " << win::BaseNameOf(call.path) << ".mtl\r\n"
+                                 << "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nvt 0 0\r\nvt 1 0\r\n"
+                                    "vt 0 1\r\nusemtl Skin\r\nf 1/1 2/2 3/3\r\n";
+        if (!win::FileExists(win::JoinPath(folder, "tex.png")))
+            std::ofstream(win::JoinPath(folder, "tex.png")) << picture;
+    });
+    for (const char* model : {"a", "b"}) {
+        SCOPED_TRACE(model);
+        picture = std::string("picture of ") + model;
+        win::MakeFolder(dir.file(model));
+        prompts->AnswerSave(dir.file(std::string(model) + "/m.wrl"));
+        documents::ExportSceneToFormat(W(), "wrl");
+        ASSERT_TRUE(win::FileExists(dir.file(std::string(model) + "/m.WRL")));
+        EXPECT_EQ(Bytes(dir.file(std::string(model) + "/tex.png")), picture);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.file("temp")));
+    }
 }
 
 // Every converter item of the Export menu writes its format, named as chosen.

@@ -1,0 +1,27 @@
+// Polygons as the formats that hold only triangles (or flat quads) want
+// them: cut into triangles along their own outline, so that a concave face
+// keeps its notches and a ring cut open to its hole keeps the hole.
+#pragma once
+
+#include "convert/Model.h"
+
+#include <array>
+#include <vector>
+
+namespace convert {
+
+// The face's unit normal by Newell's sum, right for any simple polygon;
+// zero for a face of no area.
+Vec3 FaceNormal(const Object& object, const Face& face);
+
+// Whether the face turns the same way at every corner (within its plane).
+bool IsConvex(const Object& object, const Face& face);
+
+// The face cut into triangles, each as three positions into face.points,
+// wound as the face is: a fan for a convex face, ears clipped off the
+// outline otherwise. Empty for a face of fewer than three corners. The
+// work is bounded: for a face of very many corners, what is left once the
+// bound is reached is fanned.
+std::vector<std::array<size_t, 3>> Triangulate(const Object& object, const Face& face);
+
+}  // namespace convert

@@ -1,0 +1,166 @@
+// A closed, textured box through each writer and back through outside
+// readers: faces outward, standing on the format's up axis, textured the
+// format's way round, its picture beside the file.
+#include "ConvertTestSupport.h"
+
+#include <com/testing/RequireTool.h>
+#include <convert/Readers.h>
+#include <convert/Writers.h>
+
+#include <assimp/postprocess.h>
+#include <win/Files.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+namespace convert {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace convert::testing;
+
+// A box 1 wide, 3 tall (y) and 2 deep, its faces wound outward, textured
+// with the picture upright on each side: v = 0 at the foot.
+Model TallBox(const std::string& texture) {
+    Model m;
+    m.materials = {{"Wood", {0.8, 0.6, 0.4}, {0.2, 0.2, 0.2}, 0, texture}};
+    Object o;
+    o.name = "Box";
+    for (int i = 0; i < 8; ++i)
+        o.points.push_back({i & 1 ? 1. : 0., i & 2 ? 3. : 0., i & 4 ? 2. : 0.});
+    o.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const int quads[6][4] = {{4, 5, 7, 6}, {1, 0, 2, 3}, {5, 1, 3, 7},
+                             {0, 4, 6, 2}, {6, 7, 3, 2}, {0, 1, 5, 4}};
+    for (const auto& q : quads) o.faces.push_back({{q[0], q[1], q[2], q[3]}, {0, 1, 2, 3}, 0});
+    m.objects = {o};
+    return m;
+}
+
+double SignedVolume(const Model& m) {
+    double v = 0;
+    ForEachTriangle(m, [&v](const Vec3& a, const Vec3& b, const Vec3& c) {
+        v += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+              a[2] * (b[0] * c[1] - b[1] * c[0])) /
+             6;
+    });
+    return v;
+}
+
+// The numbers of the first "[ ... ]" after `key`, commas skipped.
+std::vector<double> ListAfter(const std::string& text, const std::string& key) {
+    std::vector<double> values;
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return values;
+    const size_t open = text.find('[', at), close = text.find(']', open);
+    std::string list = text.substr(open + 1, close - open - 1);
+    std::replace(list.begin(), list.end(), ',', ' ');
+    std::istringstream in(list);
+    for (double v; in >> v;) values.push_back(v);
+    return values;
+}
+
+// The faces as the VRML toolkit re-encodes the file.
+Model ReadByToolkit(const fs::path& file) {
+    const fs::path out = file.parent_path() / "toolkit.x3dv";
+    const std::string command = "timeout 120 tovrmlx3d '" + file.string() +
+                                "' --encoding=classic > '" + out.string() + "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::string text;
+    EXPECT_TRUE(win::ReadFile(out.string(), text));
+    Object o;
+    const std::vector<double> points = ListAfter(text, " Coordinate");
+    for (size_t i = 0; i + 2 < points.size(); i += 3)
+        o.points.push_back({points[i], points[i + 1], points[i + 2]});
+    Face f;
+    for (const double v : ListAfter(text, "coordIndex"))
+        if (v < 0) {
+            o.faces.push_back(f);
+            f.points.clear();
+        } else {
+            f.points.push_back(static_cast<int32_t>(v));
+        }
+    Model m;
+    m.objects = {o};
+    return m;
+}
+
+enum class Reader { Library, Toolkit, Own };
+
+struct Format {
+    const char* extension;
+    bool (*write)(const Model&, const std::string&, std::string*);
+    Reader reader;
+    int up;    // the axis the reader gives the box's height along
+    bool uvs;  // whether the reader gives texture coordinates back
+};
+
+// Every corner of a side face has its v at its height, as the box was
+// textured: the reader reads the format's V the way the format means it.
+void ExpectUprightPicture(const Model& m, int up) {
+    size_t checked = 0;
+    for (const Object& o : m.objects)
+        for (const Face& f : o.faces) {
+            if (f.uvs.empty()) continue;
+            double low = 1e9, high = -1e9;
+            for (const int32_t p : f.points) {
+                low = std::min(low, o.points[p][up]);
+                high = std::max(high, o.points[p][up]);
+            }
+            if (high - low < 1) continue;  // the top or the bottom
+            for (size_t i = 0; i < f.points.size(); ++i, ++checked)
+                EXPECT_NEAR(o.uvs[f.uvs[i]][1], (o.points[f.points[i]][up] - low) / 3, 1e-5);
+        }
+    EXPECT_EQ(checked, 16u);
+}
+
+TEST(OutsideReaders, ClosedTexturedBoxStandsOutwardAndTexturedTheFormatsWay) {
+    const bool toolkit = std::system("command -v tovrmlx3d >/dev/null") == 0;
+    const fs::path folder = FreshFolder("outside");
+    // Two models whose pictures share a name, each from its own folder.
+    for (const char* model : {"a", "b"}) {
+        fs::create_directories(folder / model / "out");
+        WriteText(folder / model / "tex.png", std::string("picture ") + model);
+    }
+    const Format formats[] = {
+        {"dxf", WriteDxf, Reader::Library, 1, false},  // the library turns z-up to y-up
+        {"lwo", WriteLwo, Reader::Library, 1, true},
+        {"cob", WriteCob, Reader::Library, 2, true},  // trueSpace stands z-up
+        {"wrl", WriteVrml, Reader::Toolkit, 1, false},
+        {"wrl", WriteVrml, Reader::Own, 1, true},
+        {"rwx", WriteRwx, Reader::Own, 1, true},
+    };
+    for (const Format& format : formats) {
+        if (format.reader == Reader::Toolkit && !toolkit) continue;
+        for (const char* model : {"a", "b"}) {
+            SCOPED_TRACE(std::string(format.extension) + " " + model);
+            Model box = TallBox("tex.png");
+            box.textureFolder = (folder / model).string();
+            const fs::path out = folder / model / "out" / ("box." + std::string(format.extension));
+            std::string error;
+            ASSERT_TRUE(format.write(box, out.string(), &error)) << error;
+            Model back;
+            if (format.reader == Reader::Library)
+                back = ReadByLibrary(out);
+            else if (format.reader == Reader::Toolkit)
+                back = ReadByToolkit(out);
+            else
+                back = std::string(format.extension) == "wrl" ? ReadVrml(out.string())
+                                                              : ReadRwx(out.string());
+            EXPECT_NEAR(SignedVolume(back), 6, 1e-4);
+            Vec3 lo{}, hi{};
+            ASSERT_TRUE(Bounds(back, lo, hi));
+            EXPECT_NEAR(hi[format.up] - lo[format.up], 3, 1e-5);
+            if (format.uvs) ExpectUprightPicture(back, format.up);
+            if (format.extension != std::string("dxf")) {
+                std::string picture;
+                EXPECT_TRUE(win::ReadFile((out.parent_path() / "tex.png").string(), picture));
+                EXPECT_EQ(picture, std::string("picture ") + model);
+            }
+        }
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace convert

@@ -1,0 +1,371 @@
+// What a writer must not write: numbers past single precision, names that
+// break the file's layout, faces of fewer than three corners, pictures from
+// outside the model's folder; and what one failed write must keep.
+#include "ConvertTestSupport.h"
+
+#include "../src/Names.h"
+#include "../src/Polygons.h"
+
+#include <com/testing/RequireTool.h>
+#include <convert/Readers.h>
+#include <convert/Writers.h>
+
+#include <win/Files.h>
+
+#include <sys/resource.h>
+#include <cmath>
+#include <csignal>
+#include <limits>
+
+namespace convert {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace convert::testing;
+
+struct Writer {
+    const char* extension;
+    bool (*write)(const Model&, const std::string&, std::string*);
+};
+
+const Writer kWriters[] = {{"obj", WriteObj}, {"wrl", WriteVrml}, {"dxf", WriteDxf},
+                           {"lwo", WriteLwo}, {"cob", WriteCob},  {"rwx", WriteRwx},
+                           {"asc", WriteAsc}};
+
+Model Triangle(const std::string& name = "Tri") {
+    Model m;
+    m.materials = {{"Paint", {0.5, 0.5, 0.5}, {}, 0, ""}};
+    Object o;
+    o.name = name;
+    o.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    o.faces = {{{0, 1, 2}, {}, 0}};
+    m.objects = {o};
+    return m;
+}
+
+// A value beyond single precision is refused with the number named, and the
+// file that stood there stays; the largest float itself is written.
+TEST(WriterSafety, NumbersPastSinglePrecisionAreRefused) {
+    const fs::path folder = FreshFolder("numbers");
+    const double huge = std::numeric_limits<double>::max();
+    const struct {
+        const char* what;
+        double value;
+        const char* named;  // in the message; "" when it is written
+    } cases[] = {
+        {"past float", 1e39, "1e+39"},
+        {"past float, negative", -4e38, "-4e+38"},
+        {"largest double", huge, "1.7976931348623157e+308"},
+        {"infinity", std::numeric_limits<double>::infinity(), "inf"},
+        {"not a number", std::nan(""), "nan"},
+        {"largest float", std::numeric_limits<float>::max(), ""},
+    };
+    for (const Writer& w : kWriters)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(w.extension) + ": " + c.what);
+            const fs::path out = folder / ("m." + std::string(w.extension));
+            WriteText(out, "the old file");
+            Model m = Triangle();
+            m.objects[0].points[1][0] = c.value;
+            std::string error;
+            const bool written = w.write(m, out.string(), &error);
+            std::string text;
+            ASSERT_TRUE(win::ReadFile(out.string(), text));
+            if (*c.named) {
+                EXPECT_FALSE(written);
+                EXPECT_NE(error.find(std::string("number ") + c.named + " cannot be written"),
+                          std::string::npos)
+                    << error;
+                EXPECT_EQ(text, "the old file");
+            } else {
+                EXPECT_TRUE(written) << error;
+                EXPECT_EQ(text.find("inf"), std::string::npos);
+            }
+        }
+    // A colour too: every number of the file goes through the same check.
+    Model m = Triangle();
+    m.materials[0].diffuse[1] = 1e40;
+    for (const Writer& w : kWriters) {
+        // Colours become an index in DXF; 3D Studio ASCII names its materials only.
+        if (w.extension == std::string("dxf") || w.extension == std::string("asc")) continue;
+        std::string error;
+        EXPECT_FALSE(w.write(m, (folder / ("c." + std::string(w.extension))).string(), &error))
+            << w.extension;
+    }
+    fs::remove_all(folder);
+}
+
+// LightWave numbers its layers and surfaces in two bytes: a model of more
+// objects or materials is refused rather than written with numbers cut short.
+TEST(WriterSafety, LightWaveRefusesWhatItCannotNumber) {
+    const fs::path folder = FreshFolder("lwo-count");
+    const fs::path out = folder / "m.lwo";
+    for (const bool materials : {false, true}) {
+        SCOPED_TRACE(materials ? "materials" : "objects");
+        WriteText(out, "the old file");
+        Model m = Triangle();
+        if (materials)
+            m.materials.resize(70000, m.materials[0]);
+        else
+            m.objects.resize(70000, m.objects[0]);
+        std::string error, text;
+        EXPECT_FALSE(WriteLwo(m, out.string(), &error));
+        EXPECT_NE(error.find("more objects or materials than the format holds"), std::string::npos)
+            << error;
+        ASSERT_TRUE(win::ReadFile(out.string(), text));
+        EXPECT_EQ(text, "the old file");
+    }
+    fs::remove_all(folder);
+}
+
+// Faces of one or two corners are left out by every writer: what reads the
+// file back sees the one triangle.
+TEST(WriterSafety, NoWriterWritesAFaceOfFewerThanThreeCorners) {
+    const fs::path folder = FreshFolder("corners");
+    Model m = Triangle();
+    m.objects[0].faces.push_back({{0, 1}, {}, 0});
+    m.objects[0].faces.push_back({{2}, {}, 0});
+    m.objects[0].faces.push_back({{}, {}, -1});
+    for (const Writer& w : kWriters) {
+        SCOPED_TRACE(w.extension);
+        const fs::path out = folder / ("m." + std::string(w.extension));
+        std::string error;
+        ASSERT_TRUE(w.write(m, out.string(), &error)) << error;
+        const std::string ext = w.extension;
+        if (ext == "asc") continue;  // no reader; its faces are triangles by construction
+        Model back;
+        if (ext == "wrl") {
+            back = ReadVrml(out.string());
+        } else if (ext == "rwx") {
+            back = ReadRwx(out.string());
+        } else {
+            back = ReadByLibrary(out);
+        }
+        size_t faces = 0;
+        for (const Object& o : back.objects)
+            for (const Face& f : o.faces) faces += f.points.size() >= 3;
+        size_t all = 0;
+        for (const Object& o : back.objects) all += o.faces.size();
+        EXPECT_EQ(faces, 1u);
+        EXPECT_EQ(all, 1u);
+    }
+    fs::remove_all(folder);
+}
+
+// Names each format cannot hold as they are: a quote in a VRML url, a
+// trailing backslash in OBJ and MTL names, a line end or quote in a 3D
+// Studio ASCII name.
+TEST(WriterSafety, NamesAreWrittenSoTheFileStillReads) {
+    const fs::path folder = FreshFolder("names");
+    WriteText(folder / "my \"best\" wood.png", "picture");
+    Model m = Triangle("line one\nline \"two\"\\");
+    m.materials[0].name = "Paint\\";
+    m.materials[0].texture = "my \"best\" wood.png";
+    m.objects[0].uvs = {{0, 0}, {1, 0}, {0, 1}};
+    m.objects[0].faces[0].uvs = {0, 1, 2};
+    m.textureFolder = folder.string();
+    const fs::path out = folder / "out";
+    fs::create_directories(out);
+
+    // VRML: our reader and the toolkit read the url back whole.
+    ASSERT_TRUE(WriteVrml(m, (out / "m.wrl").string()));
+    const Model vrml = ReadVrml((out / "m.wrl").string());
+    ASSERT_EQ(vrml.materials.size(), 1u);
+    EXPECT_EQ(TextureName(vrml.materials[0].texture), "my \"best\" wood.png");
+    if (std::system("command -v tovrmlx3d >/dev/null") == 0) {
+        const std::string command = "tovrmlx3d '" + (out / "m.wrl").string() +
+                                    "' --encoding=classic >/dev/null 2>'" +
+                                    (out / "err.txt").string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::string err;
+        win::ReadFile((out / "err.txt").string(), err);
+        EXPECT_EQ(err, "");
+    }
+
+    // OBJ: the library reads the face, its material and its picture.
+    ASSERT_TRUE(WriteObj(m, (out / "m.obj").string()));
+    {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile((out / "m.obj").string(), 0);
+        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+        const Model back = FromLibraryScene(*scene, out.string());
+        EXPECT_EQ(Triangles(back), 1u);
+        bool textured = false;
+        for (const Material& mat : back.materials) textured = textured || !mat.texture.empty();
+        EXPECT_TRUE(textured);
+    }
+
+    // 3D Studio ASCII and the line formats: one name line per object.
+    for (const Writer& w : kWriters) {
+        const std::string ext = w.extension;
+        if (ext != "asc" && ext != "cob" && ext != "rwx") continue;
+        SCOPED_TRACE(ext);
+        ASSERT_TRUE(w.write(m, (out / ("m." + ext)).string(), nullptr));
+        std::string text;
+        ASSERT_TRUE(win::ReadFile((out / ("m." + ext)).string(), text));
+        EXPECT_EQ(text.find("line one\n"), std::string::npos);
+        if (ext == "asc") {
+            EXPECT_NE(text.find("Named object: \"line one_line 'two'\\\"\n"), std::string::npos)
+                << text;
+        }
+    }
+    fs::remove_all(folder);
+}
+
+// Many objects of one name get the same names as before, "_2" onwards, in
+// linear time: 200,000 of them would take hours by probing from "_2" each.
+TEST(WriterSafety, UniqueNamesTakeTheNextFreeSuffix) {
+    UniqueNames names([](const std::string& s) { return s; });
+    const std::pair<const char*, const char*> order[] = {
+        {"Box", "Box"},       {"Box_3", "Box_3"}, {"Box", "Box_2"}, {"Box", "Box_4"},
+        {"Box_2", "Box_2_2"}, {"Ball", "Ball"},   {"Box", "Box_5"}, {"Ball", "Ball_2"},
+    };
+    for (const auto& [given, made] : order) EXPECT_EQ(names.Make(given), made) << given;
+    UniqueNames many(VrmlName);
+    std::string last;
+    for (int i = 0; i < 200000; ++i) last = many.Make("Box");
+    EXPECT_EQ(last, "Box_200000");
+}
+
+// A ring cut open to its hole (an outline of 66 corners that runs round
+// the outside, across, round the hole the other way and back) is cut into
+// triangles that cover the ring, not the disc.
+TEST(WriterSafety, ConcaveFacesKeepTheirShape) {
+    Object o;
+    const int n = 32;
+    const double outer = 1.0, inner = 0.85;
+    for (int i = 0; i <= n; ++i)
+        o.points.push_back(
+            {outer * std::cos(2 * M_PI * i / n), 0, outer * std::sin(2 * M_PI * i / n)});
+    for (int i = n; i >= 0; --i)
+        o.points.push_back(
+            {inner * std::cos(2 * M_PI * i / n), 0, inner * std::sin(2 * M_PI * i / n)});
+    Face ring;
+    for (int i = 0; i < 2 * (n + 1); ++i) ring.points.push_back(i);
+    o.faces = {ring};
+    // An L of six corners as well.
+    o.points.insert(o.points.end(),
+                    {{3, 0, 0}, {5, 0, 0}, {5, 0, 1}, {4, 0, 1}, {4, 0, 3}, {3, 0, 3}});
+    Face ell;
+    for (int i = 0; i < 6; ++i) ell.points.push_back(2 * (n + 1) + i);
+    o.faces.push_back(ell);
+
+    auto area = [&](const Face& f) {
+        double sum = 0;
+        for (const auto& t : Triangulate(o, f)) {
+            const Vec3 &a = o.points[f.points[t[0]]], &b = o.points[f.points[t[1]]],
+                       &c = o.points[f.points[t[2]]];
+            // Signed, about -y (the faces run counter-clockwise seen from below).
+            sum += ((b[2] - a[2]) * (c[0] - a[0]) - (b[0] - a[0]) * (c[2] - a[2])) / 2;
+        }
+        return sum;
+    };
+    const double ringArea = n / 2.0 * std::sin(2 * M_PI / n) * (outer * outer - inner * inner);
+    EXPECT_FALSE(IsConvex(o, ring));
+    EXPECT_EQ(Triangulate(o, ring).size(), ring.points.size() - 2);
+    EXPECT_NEAR(std::fabs(area(ring)), ringArea, 1e-9);
+    EXPECT_NEAR(std::fabs(area(ell)), 4, 1e-9);
+    EXPECT_EQ(Triangulate(o, ell).size(), 4u);
+
+    // A comb of 40,002 corners, concave at every tooth, is cut up in bounded
+    // time, every corner used.
+    Object comb;
+    const int teeth = 10000;
+    for (int i = 0; i < teeth; ++i)
+        comb.points.insert(
+            comb.points.end(),
+            {{2.0 * i, 0, 1}, {2.0 * i, 0, 5}, {2.0 * i + 1, 0, 5}, {2.0 * i + 1, 0, 1}});
+    comb.points.insert(comb.points.end(), {{2.0 * teeth - 1, 0, 0}, {0, 0, 0}});
+    Face teethFace;
+    for (int i = static_cast<int>(comb.points.size()) - 1; i >= 0; --i)
+        teethFace.points.push_back(i);
+    comb.faces = {teethFace};
+    EXPECT_EQ(Triangulate(comb, teethFace).size(), teethFace.points.size() - 2);
+
+    // The DXF as the library reads it: the same area, not the disc's.
+    const fs::path folder = FreshFolder("concave");
+    Model m;
+    m.objects = {o};
+    ASSERT_TRUE(WriteDxf(m, (folder / "r.dxf").string()));
+    double total = 0;
+    ForEachTriangle(ReadByLibrary(folder / "r.dxf"),
+                    [&total](const Vec3& a, const Vec3& p, const Vec3& c) {
+                        const Vec3 u{p[0] - a[0], p[1] - a[1], p[2] - a[2]},
+                            v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+                        total += std::sqrt(std::pow(u[1] * v[2] - u[2] * v[1], 2) +
+                                           std::pow(u[2] * v[0] - u[0] * v[2], 2) +
+                                           std::pow(u[0] * v[1] - u[1] * v[0], 2)) /
+                                 2;
+                    });
+    EXPECT_NEAR(total, ringArea + 4, 1e-3);
+
+    // VRML says so rather than leave the reader to take it for convex.
+    ASSERT_TRUE(WriteVrml(m, (folder / "r.wrl").string()));
+    std::string text;
+    ASSERT_TRUE(win::ReadFile((folder / "r.wrl").string(), text));
+    EXPECT_NE(text.find("convex FALSE"), std::string::npos);
+    ASSERT_TRUE(WriteVrml(Triangle(), (folder / "t.wrl").string()));
+    ASSERT_TRUE(win::ReadFile((folder / "t.wrl").string(), text));
+    EXPECT_EQ(text.find("convex FALSE"), std::string::npos);
+    fs::remove_all(folder);
+}
+
+// Texture names that lead out of the model's folder copy nothing from
+// there; the picture of that name in the model's folder is taken instead.
+TEST(WriterSafety, OnlyPicturesOfTheModelsFolderAreCopied) {
+    const fs::path folder = FreshFolder("escape");
+    fs::create_directories(folder / "model" / "sub");
+    fs::create_directories(folder / "out");
+    WriteText(folder / "secret.png", "not the model's");
+    WriteText(folder / "model" / "sub" / "bark.png", "bark");
+    WriteText(folder / "model" / "leaf.png", "the model's leaf");
+    fs::create_symlink(folder / "secret.png", folder / "model" / "linked.png");
+    Model m = Triangle();
+    m.textureFolder = (folder / "model").string();
+    m.materials = {{"A", {1, 1, 1}, {}, 0, "../secret.png"},
+                   {"B", {1, 1, 1}, {}, 0, (folder / "secret.png").string()},
+                   {"C", {1, 1, 1}, {}, 0, "linked.png"},
+                   {"D", {1, 1, 1}, {}, 0, "sub/bark.png"},
+                   {"E", {1, 1, 1}, {}, 0, "../../elsewhere/leaf.png"}};
+    ASSERT_TRUE(WriteVrml(m, (folder / "out" / "m.wrl").string()));
+    std::string text;
+    EXPECT_FALSE(fs::exists(folder / "out" / "secret.png"));
+    EXPECT_FALSE(fs::exists(folder / "out" / "linked.png"));
+    ASSERT_TRUE(win::ReadFile((folder / "out" / "bark.png").string(), text));
+    EXPECT_EQ(text, "bark");
+    ASSERT_TRUE(win::ReadFile((folder / "out" / "leaf.png").string(), text));
+    EXPECT_EQ(text, "the model's leaf");
+    fs::remove_all(folder);
+}
+
+// A disk that fills while the OBJ is written: neither the OBJ nor its
+// material file is replaced.
+TEST(WriterSafety, AFailedObjKeepsTheOldMaterialFileToo) {
+    const fs::path folder = FreshFolder("fullobj");
+    WriteText(folder / "m.obj", "the old obj");
+    WriteText(folder / "m.mtl", "the old mtl");
+    Model m = Triangle();
+    for (int i = 0; i < 20000; ++i) m.objects[0].points.push_back({i * 1.5, i * 2.5, i * 3.5});
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;  // the MTL fits, the OBJ does not
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool written = WriteObj(m, (folder / "m.obj").string(), &error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.empty());
+    std::string obj, mtl;
+    ASSERT_TRUE(win::ReadFile((folder / "m.obj").string(), obj));
+    ASSERT_TRUE(win::ReadFile((folder / "m.mtl").string(), mtl));
+    EXPECT_EQ(obj, "the old obj");
+    EXPECT_EQ(mtl, "the old mtl");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace convert
