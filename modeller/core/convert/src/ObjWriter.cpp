@@ -1,13 +1,29 @@
 // Wavefront OBJ with its material file: the import road's output.
 #include "Names.h"
 #include "Output.h"
+#include "Text.h"
 #include "convert/Writers.h"
 
 #include <win/Files.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace convert {
+
+namespace {
+
+// The import road's OBJ is read against the model's own folder: a picture
+// in a subfolder of it keeps its relative path, any other its name.
+std::string ObjTextureName(const Model& model, const std::string& texture) {
+    if (ResolveInside(model.textureFolder, model.textureFolder, texture).empty())
+        return TextureName(texture);
+    std::string relative = texture;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return relative;
+}
+
+}  // namespace
 
 bool WriteObj(const Model& model, const std::string& path, std::string* error) {
     return Refusing(error, [&] {
@@ -26,7 +42,7 @@ bool WriteObj(const Model& model, const std::string& path, std::string* error) {
             mtl += "Ks " + Num(m.specular[0]) + " " + Num(m.specular[1]) + " " +
                    Num(m.specular[2]) + "\n";
             mtl += "d " + Num(1 - m.transparency) + "\n";
-            if (!m.texture.empty()) mtl += "map_Kd " + ObjName(TextureName(m.texture)) + "\n";
+            if (!m.texture.empty()) mtl += "map_Kd " + ObjName(ObjTextureName(model, m.texture)) + "\n";
         }
         std::string obj;
         if (!model.materials.empty())

@@ -1,9 +1,12 @@
 // RenderWare script into a model: nested clumps, each an object, with the
 // transforms, colours, surfaces, opacity and textures in force where each
-// vertex and face is declared. Unknown statements are passed over.
+// vertex and face is declared; prototypes and the primitives. Unknown
+// statements are passed over.
 #include "convert/Readers.h"
 
 #include "Matrix.h"
+#include "Shapes.h"
+#include "Text.h"
 
 #include <win/Files.h>
 
@@ -19,6 +22,10 @@
 namespace convert {
 
 namespace {
+
+// Statements read again for prototype instances before the file is
+// refused: a few lines of nested prototypes could expand without end.
+constexpr size_t kMaxReplayed = 4'000'000;
 
 struct State {
     Matrix transform = Identity();
@@ -51,44 +58,57 @@ public:
                 model_.objects[clumps_.back().object].name = comment.substr(10);
             text.resize(hash);
         }
-        std::istringstream in(text);
-        std::vector<std::string> t;
-        for (std::string w; in >> w;) t.push_back(w);
+        const std::vector<std::string> t = Words(text);
         if (t.empty()) return;
         const std::string key = Lower(t[0]);
+        if (recording_) {
+            if (key == "protoend") {
+                recording_ = nullptr;
+            } else if (key == "protobegin") {
+                Fail("a ProtoBegin inside a prototype");
+            } else {
+                recording_->push_back({t, number});
+            }
+            return;
+        }
         if (key == "modelbegin") {
             if (begun_) Fail("a second ModelBegin");
             begun_ = true;
             return;
         }
-        if (!begun_) Fail("the file does not start with ModelBegin");
         if (ended_) Fail("statements after ModelEnd");
         if (key == "modelend") {
-            if (!clumps_.empty()) Fail("ModelEnd inside a clump");
+            if (clumps_.size() > (implicit_ ? 1u : 0u)) Fail("ModelEnd inside a clump");
+            clumps_.clear();
             ended_ = true;
         } else if (key == "clumpbegin") {
             if (clumps_.size() >= static_cast<size_t>(kMaxNesting))
                 Fail("the clumps nest too deeply");
-            Clump c;
-            c.state = clumps_.empty() ? State{} : clumps_.back().state;
-            c.object = model_.objects.size();
-            model_.objects.push_back({});
-            model_.objects.back().name = "Clump" + std::to_string(c.object + 1);
-            clumps_.push_back(std::move(c));
+            OpenClump();
         } else if (key == "clumpend") {
-            if (clumps_.empty()) Fail("ClumpEnd without ClumpBegin");
+            if (clumps_.size() <= (implicit_ ? 1u : 0u)) Fail("ClumpEnd without ClumpBegin");
             clumps_.pop_back();
-        } else if (key == "protobegin" || key == "protoend" || key == "protoinstance") {
-            Fail("prototypes are not read");
+        } else if (key == "protobegin") {
+            if (t.size() < 2) Fail("ProtoBegin lacks a name");
+            recording_ = &protos_[Lower(t[1])];
+            recording_->clear();
+        } else if (key == "protoend") {
+            Fail("ProtoEnd without ProtoBegin");
         } else {
-            if (clumps_.empty()) Fail("\"" + t[0] + "\" outside a clump");
-            Statement(key, t);
+            // A script may leave out ModelBegin and its first clump.
+            if (clumps_.empty()) {
+                if (clumpsMade_ > 0 && begun_) Fail("\"" + t[0] + "\" outside a clump");
+                implicit_ = true;
+                OpenClump();
+            }
+            Statement(key, t, 0);
         }
     }
 
     void Finish() {
-        if (!begun_) Fail("the file is empty");
-        if (!clumps_.empty() || !ended_)
+        if (recording_) Fail("the file ends inside a prototype (no ProtoEnd)");
+        if (!begun_ && clumpsMade_ == 0) Fail("the file holds no model");
+        if (clumps_.size() > (implicit_ ? 1u : 0u) || (begun_ && !ended_))
             Fail("the file ends inside the model (no ClumpEnd or ModelEnd)");
     }
 
@@ -106,12 +126,92 @@ private:
         return v;
     }
 
-    void Statement(const std::string& key, const std::vector<std::string>& t) {
+    static std::vector<std::string> Words(const std::string& text) {
+        std::istringstream in(text);
+        std::vector<std::string> t;
+        for (std::string w; in >> w;) t.push_back(w);
+        return t;
+    }
+
+    void OpenClump() {
+        Clump c;
+        c.state = clumps_.empty() ? State{} : clumps_.back().state;
+        c.object = model_.objects.size();
+        if (c.object >= kMaxObjects) Fail("the file makes too many objects");
+        model_.objects.push_back({});
+        model_.objects.back().name = "Clump" + std::to_string(c.object + 1);
+        clumps_.push_back(std::move(c));
+        ++clumpsMade_;
+    }
+
+    Vec3 Placed(const Matrix& m, const Vec3& p) const {
+        const Vec3 q = Apply(m, p);
+        if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2]))
+            Fail("the transforms take a point past the largest number");
+        return q;
+    }
+
+    // The prototype's statements where it is placed: its vertices are its
+    // own, its transforms and attributes end with it.
+    void Instance(const std::vector<std::string>& t, int depth) {
+        if (t.size() < 2) Fail("ProtoInstance lacks a name");
+        const auto it = protos_.find(Lower(t[1]));
+        if (it == protos_.end()) Fail("ProtoInstance of an undefined prototype \"" + t[1] + "\"");
+        if (depth >= kMaxNesting) Fail("the prototypes nest too deeply");
+        Clump& c = clumps_.back();
+        const State state = c.state;
+        std::vector<int32_t> vertices = std::move(c.vertices), uvs = std::move(c.uvs);
+        const size_t saved = c.saved.size();
+        const int line = line_;
+        c.vertices.clear(), c.uvs.clear();
+        for (const auto& [words, number] : it->second) {
+            if (++replayed_ > kMaxReplayed) Fail("the prototypes expand past what can be read");
+            line_ = number;
+            const std::string key = Lower(words[0]);
+            if (key == "clumpbegin" || key == "clumpend" || key == "modelbegin" ||
+                key == "modelend")
+                Fail("\"" + words[0] + "\" inside a prototype");
+            Statement(key, words, depth + 1);
+        }
+        line_ = line;
+        Clump& after = clumps_.back();
+        after.state = state;
+        after.vertices = std::move(vertices), after.uvs = std::move(uvs);
+        after.saved.resize(std::min(after.saved.size(), saved));
+    }
+
+    // A primitive of the script, placed and coloured as a face would be.
+    void Primitive(const Mesh& mesh) {
+        Clump& c = clumps_.back();
+        Object& o = model_.objects[c.object];
+        const auto pBase = static_cast<int32_t>(o.points.size());
+        const auto tBase = static_cast<int32_t>(o.uvs.size());
+        points_ += mesh.points.size();
+        if (points_ > 4 * kMaxFaces) Fail("the file holds too many vertices");
+        for (const Vec3& p : mesh.points) o.points.push_back(Placed(c.state.transform, p));
+        o.uvs.insert(o.uvs.end(), mesh.uvs.begin(), mesh.uvs.end());
+        const int32_t material = MaterialIndex(c.state.material);
+        for (const auto& poly : mesh.faces) {
+            if (++faces_ > kMaxFaces) Fail("the file holds too many faces");
+            Face f;
+            f.material = material;
+            for (const int32_t k : poly) f.points.push_back(pBase + k), f.uvs.push_back(tBase + k);
+            o.faces.push_back(std::move(f));
+        }
+    }
+
+    int Sides(const std::vector<std::string>& t, size_t i) const {
+        const double n = Number(t, i);
+        if (n < 3 || n > 1024) Fail("\"" + t[0] + "\" needs 3 to 1024 sides");
+        return static_cast<int>(n);
+    }
+
+    void Statement(const std::string& key, const std::vector<std::string>& t, int depth) {
         Clump& c = clumps_.back();
         Object& o = model_.objects[c.object];
         Matrix& m = c.state.transform;
         if (key == "vertex") {
-            o.points.push_back(Apply(m, {Number(t, 1), Number(t, 2), Number(t, 3)}));
+            o.points.push_back(Placed(m, {Number(t, 1), Number(t, 2), Number(t, 3)}));
             c.vertices.push_back(static_cast<int32_t>(o.points.size() - 1));
             int32_t uv = -1;
             if (t.size() >= 7 && Lower(t[4]) == "uv") {
@@ -146,6 +246,23 @@ private:
             if (!uvs) f.uvs.clear();
             if (++faces_ > kMaxFaces) Fail("the file holds too many faces");
             o.faces.push_back(std::move(f));
+        } else if (key == "protoinstance" || key == "protoinstancegeometry") {
+            Instance(t, depth);
+        } else if (key == "block") {
+            Primitive(BoxMesh({Number(t, 1) / 2, Number(t, 2) / 2, Number(t, 3) / 2}));
+        } else if (key == "cone") {
+            Primitive(RoundMesh(Number(t, 2), 0, 0, Number(t, 1), Sides(t, 3), true, true, false));
+        } else if (key == "cylinder") {
+            Primitive(RoundMesh(Number(t, 2), Number(t, 3), 0, Number(t, 1), Sides(t, 4), true,
+                                true, true));
+        } else if (key == "disc") {
+            Primitive(RoundMesh(Number(t, 2), Number(t, 2), Number(t, 1), Number(t, 1), Sides(t, 3),
+                                false, false, true));
+        } else if (key == "sphere" || key == "hemisphere") {
+            const double density = Number(t, 2);
+            if (density < 1 || density > 256) Fail("\"" + t[0] + "\" needs a density of 1 to 256");
+            const int sides = static_cast<int>(density) * 4;
+            Primitive(SphereMesh(Number(t, 1), sides, sides / 2, key == "hemisphere"));
         } else if (key == "color") {
             c.state.material.diffuse = {Number(t, 1), Number(t, 2), Number(t, 3)};
         } else if (key == "surface") {
@@ -171,7 +288,10 @@ private:
             m = Multiply(ParentTransform(), r);
         } else if (key == "identity") {
             m = ParentTransform();
-        } else if (key == "transformbegin" || key == "attributebegin") {
+        }
+        if (!std::all_of(m.begin(), m.end(), [](double v) { return std::isfinite(v); }))
+            Fail("the transforms grow past the largest number");
+        if (key == "transformbegin" || key == "attributebegin") {
             if (c.saved.size() >= static_cast<size_t>(kMaxNesting))
                 Fail("the blocks nest too deeply");
             c.saved.push_back(c.state);
@@ -216,23 +336,30 @@ private:
     std::string folder_;
     std::vector<Clump> clumps_;
     std::map<std::tuple<Vec3, Vec3, double, std::string>, int32_t> materials_;
+    std::map<std::string, std::vector<std::pair<std::vector<std::string>, int>>> protos_;
+    std::vector<std::pair<std::vector<std::string>, int>>* recording_ = nullptr;
     bool begun_ = false, ended_ = false;
+    bool implicit_ = false;  // the first clump was left out
+    size_t clumpsMade_ = 0;
     int line_ = 0;
-    size_t faces_ = 0, points_ = 0;
+    size_t faces_ = 0, points_ = 0, replayed_ = 0;
 };
 
 }  // namespace
 
 Model ReadRwx(const std::string& path) {
-    std::string text, error;
-    if (!win::ReadFile(path, text, &error)) throw BadFile("the file cannot be read: " + error);
+    const std::string text = ReadText(path);
     Model model;
     const size_t slash = path.find_last_of('/');
     model.textureFolder = slash == std::string::npos ? "." : path.substr(0, slash);
     Reader reader(model, model.textureFolder);
-    std::istringstream in(text);
+    // A line ends at LF, CR or CRLF.
     int number = 0;
-    for (std::string line; std::getline(in, line);) reader.Line(line, ++number);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        reader.Line(text.substr(at, end - at), ++number);
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
     reader.Finish();
     std::erase_if(model.objects, [](const Object& o) { return o.faces.empty(); });
     if (model.objects.empty()) throw BadFile("the file holds no faces");

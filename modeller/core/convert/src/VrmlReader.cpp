@@ -5,6 +5,7 @@
 #include "convert/Readers.h"
 
 #include "Matrix.h"
+#include "Shapes.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -15,7 +16,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace convert {
@@ -156,6 +159,17 @@ private:
         if (peeked_.empty()) peeked_ = Next();
         return peeked_;
     }
+    // The token after the one Peek gives, left unread.
+    std::string PeekSecond() {
+        Peek();
+        const size_t pos = pos_, expanded = context_.expanded;
+        const int line = line_;
+        std::string held = std::exchange(peeked_, {});
+        std::string second = Next();
+        pos_ = pos, line_ = line, context_.expanded = expanded;
+        peeked_ = std::move(held);
+        return second;
+    }
 
     void SkipBalanced(const char* open, const char* close) {
         if (Next() != open) Fail(std::string("expected ") + open);
@@ -273,6 +287,17 @@ private:
             if (field == "}") break;
             if (!IsWord(field)) Fail("expected a field of " + t + ", found \"" + field + "\"");
             if (Statement(field)) continue;
+            // VRML 1.0: a node's children stand in its braces, and a node
+            // the reader does not know may describe its own fields.
+            if (field == "DEF" || field == "USE" || Peek() == "{") {
+                if (NodePtr n = NodeAfter(field, depth + 1))
+                    node.fields["children"].nodes.push_back(n);
+                continue;
+            }
+            if (field == "fields" && Peek() == "[") {
+                SkipBalanced("[", "]");
+                continue;
+            }
             // Interface declarations of Script nodes.
             if (field == "field" || field == "exposedField" || field == "eventIn" ||
                 field == "eventOut") {
@@ -374,6 +399,19 @@ private:
 
     void ReadValue(Value& v, int depth) {
         const std::string& first = Peek();
+        // A VRML 1.0 bit mask: (SIDES | BOTTOM).
+        if (first[0] == '(') {
+            for (bool end = false; !end;) {
+                std::string t = Next();
+                if (t.empty()) Fail("the file ends inside a list");
+                end = t.back() == ')';
+                for (char& c : t)
+                    if (c == '(' || c == ')' || c == '|') c = ' ';
+                std::istringstream words(t);
+                for (std::string w; words >> w;) v.strings.push_back(w);
+            }
+            return;
+        }
         if (first == "[") {
             Next();
             for (;;) {
@@ -393,6 +431,11 @@ private:
             }
             if (IsWord(t) && t != "TRUE" && t != "FALSE" && t != "NULL") {
                 if (any) return;
+                // A VRML 1.0 enumeration's word.
+                if (t != "DEF" && t != "USE" && PeekSecond() != "{") {
+                    v.strings.push_back(Next());
+                    return;
+                }
                 // A node: its type (or DEF/USE) comes first.
                 if (NodePtr n = NodeAfter(Next(), depth + 1)) v.nodes.push_back(n);
                 return;
@@ -414,6 +457,8 @@ private:
             v.numbers.push_back(d);
         } else if (t == "TRUE" || t == "FALSE") {
             v.numbers.push_back(t == "TRUE" ? 1 : 0);
+        } else if (IsWord(t) && t != "DEF" && t != "USE" && Peek() != "{") {
+            v.strings.push_back(t);
         } else if (IsWord(t)) {
             if (auto n = NodeAfter(t, depth + 1)) v.nodes.push_back(n);
         } else {
@@ -437,11 +482,14 @@ private:
 
 bool IsGrouping(const std::string& t) {
     return t == "Transform" || t == "Group" || t == "Anchor" || t == "Billboard" ||
-           t == "Collision" || t == "Switch" || t == "LOD" || t == "Inline";
+           t == "Collision" || t == "Switch" || t == "LOD" || t == "Inline" || t == "Separator" ||
+           t == "TransformSeparator" || t == "WWWAnchor";
 }
 
+constexpr int kSegments = 24;  // around a round primitive
+constexpr int kRings = 12;     // from pole to pole of a sphere
 // Faces of a primitive, found before anything is built.
-constexpr double kPrimitiveFaces = 24 * 12;
+constexpr double kPrimitiveFaces = kSegments * kRings;
 
 // Upper bounds of the faces and objects a node makes, each USE counted
 // again, found before anything is built: a file of nested USEs can name
@@ -458,7 +506,7 @@ Count CountUnder(NodePtr node, std::map<NodePtr, Count>& known, int depth) {
     if (t == "IndexedFaceSet") {
         if (const Value* index = node->Field("coordIndex"))
             n.faces = static_cast<double>(index->numbers.size());
-    } else if (t == "Box" || t == "Sphere" || t == "Cylinder" || t == "Cone") {
+    } else if (t == "Box" || t == "Sphere" || t == "Cylinder" || t == "Cone" || t == "Cube") {
         n.faces = kPrimitiveFaces;
     } else {
         if (IsGrouping(t) && !node->name.empty()) n.objects = 1;
@@ -471,21 +519,6 @@ Count CountUnder(NodePtr node, std::map<NodePtr, Count>& known, int depth) {
     return known[node] = n;
 }
 
-// A primitive's polygons over its own points, each with its texture
-// coordinate.
-struct Mesh {
-    std::vector<Vec3> points;
-    std::vector<Vec2> uvs;
-    std::vector<std::vector<int32_t>> faces;
-    void Add(const Vec3& p, const Vec2& uv) {
-        points.push_back(p);
-        uvs.push_back(uv);
-    }
-};
-
-constexpr int kSegments = 24;  // around a round primitive
-constexpr int kRings = 12;     // from pole to pole of a sphere
-
 bool Flag(const Node& n, const char* field, bool fallback) {
     const Value* v = n.Field(field);
     return v && !v->numbers.empty() ? v->numbers[0] != 0 : fallback;
@@ -493,26 +526,6 @@ bool Flag(const Node& n, const char* field, bool fallback) {
 double Number(const Node& n, const char* field, double fallback) {
     const Value* v = n.Field(field);
     return v && !v->numbers.empty() ? v->numbers[0] : fallback;
-}
-
-// A point of the circle of radius r at y, at `u` of the way round from the
-// back (-z), counter-clockwise seen from above.
-Vec3 Round(double r, double y, double u) {
-    const double a = 2 * M_PI * u + M_PI;
-    return {r * std::sin(a), y, r * std::cos(a)};
-}
-
-// A cap at y facing up or down.
-void Cap(Mesh& mesh, double r, double y, bool up) {
-    std::vector<int32_t> face;
-    for (int i = 0; i < kSegments; ++i) {
-        const double u = static_cast<double>(i) / kSegments;
-        const Vec3 p = Round(r, y, u);
-        mesh.Add(p, {0.5 + p[0] / (2 * r), 0.5 - p[2] / (2 * r) * (up ? 1 : -1)});
-        face.push_back(static_cast<int32_t>(mesh.points.size() - 1));
-    }
-    if (!up) std::reverse(face.begin(), face.end());
-    mesh.faces.push_back(std::move(face));
 }
 
 // The four primitives as VRML 97 places them about the origin.
@@ -523,79 +536,21 @@ bool Primitive(const Node& g, Mesh& mesh) {
         Vec3 h{1, 1, 1};
         if (size && size->numbers.size() >= 3)
             h = {size->numbers[0] / 2, size->numbers[1] / 2, size->numbers[2] / 2};
-        auto corner = [&](int axis, double sign, double su, double sv) {
-            Vec3 p{};
-            const int a = axis, b = (axis + 1) % 3, c = (axis + 2) % 3;
-            p[a] = sign * h[a];
-            p[b] = su * h[b];
-            p[c] = sv * h[c];
-            return p;
-        };
-        for (int axis = 0; axis < 3; ++axis)
-            for (const double sign : {1.0, -1.0}) {
-                const size_t base = mesh.points.size();
-                // Counter-clockwise seen from outside.
-                const double s[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-                for (int k = 0; k < 4; ++k) {
-                    const int kk = sign > 0 ? k : 3 - k;
-                    mesh.Add(corner(axis, sign, s[kk][0], s[kk][1]),
-                             {(s[kk][0] + 1) / 2, (s[kk][1] + 1) / 2});
-                }
-                mesh.faces.push_back({static_cast<int32_t>(base), static_cast<int32_t>(base + 1),
-                                      static_cast<int32_t>(base + 2),
-                                      static_cast<int32_t>(base + 3)});
-            }
-        return true;
+        mesh = BoxMesh(h);
+    } else if (t == "Cylinder") {
+        const double r = Number(g, "radius", 1), h = Number(g, "height", 2) / 2;
+        mesh = RoundMesh(r, r, -h, h, kSegments, Flag(g, "side", true), Flag(g, "bottom", true),
+                         Flag(g, "top", true));
+    } else if (t == "Cone") {
+        const double r = Number(g, "bottomRadius", 1), h = Number(g, "height", 2) / 2;
+        mesh = RoundMesh(r, 0, -h, h, kSegments, Flag(g, "side", true), Flag(g, "bottom", true),
+                         false);
+    } else if (t == "Sphere") {
+        mesh = SphereMesh(Number(g, "radius", 1), kSegments, kRings, false);
+    } else {
+        return false;
     }
-    if (t == "Cylinder" || t == "Cone") {
-        const bool cone = t == "Cone";
-        const double r = Number(g, cone ? "bottomRadius" : "radius", 1);
-        const double h = Number(g, "height", 2) / 2;
-        if (Flag(g, "side", true)) {
-            const size_t base = mesh.points.size();
-            for (int i = 0; i <= kSegments; ++i) {
-                const double u = static_cast<double>(i) / kSegments;
-                mesh.Add(Round(r, -h, u), {u, 0});
-                mesh.Add(cone ? Vec3{0, h, 0} : Round(r, h, u), {u, 1});
-            }
-            for (int i = 0; i < kSegments; ++i) {
-                const auto b = static_cast<int32_t>(base + 2 * i);
-                if (cone)
-                    mesh.faces.push_back({b, b + 2, b + 1});
-                else
-                    mesh.faces.push_back({b, b + 2, b + 3, b + 1});
-            }
-        }
-        if (!cone && Flag(g, "top", true)) Cap(mesh, r, h, true);
-        if (Flag(g, "bottom", true)) Cap(mesh, r, -h, false);
-        return true;
-    }
-    if (t == "Sphere") {
-        const double r = Number(g, "radius", 1);
-        const size_t base = mesh.points.size();
-        for (int j = 0; j <= kRings; ++j) {
-            const double phi = M_PI * j / kRings;
-            for (int i = 0; i <= kSegments; ++i) {
-                const double u = static_cast<double>(i) / kSegments;
-                const Vec3 p = Round(r * std::sin(phi), r * std::cos(phi), u);
-                mesh.Add(p, {u, 1 - static_cast<double>(j) / kRings});
-            }
-        }
-        auto at = [&](int j, int i) {
-            return static_cast<int32_t>(base + j * (kSegments + 1) + i);
-        };
-        for (int j = 0; j < kRings; ++j)
-            for (int i = 0; i < kSegments; ++i) {
-                if (j == 0)
-                    mesh.faces.push_back({at(0, i), at(1, i), at(1, i + 1)});
-                else if (j == kRings - 1)
-                    mesh.faces.push_back({at(j, i), at(j + 1, i), at(j, i + 1)});
-                else
-                    mesh.faces.push_back({at(j, i), at(j + 1, i), at(j + 1, i + 1), at(j, i + 1)});
-            }
-        return true;
-    }
-    return false;
+    return true;
 }
 
 class Builder {
@@ -607,24 +562,7 @@ public:
         if (depth > kMaxNesting) throw BadFile("the nodes nest too deeply");
         const std::string& t = node->type;
         if (t == "Transform") {
-            const Vec3 tr = Triple(*node, "translation", {0, 0, 0});
-            const Vec3 c = Triple(*node, "center", {0, 0, 0});
-            const Vec3 s = Triple(*node, "scale", {1, 1, 1});
-            // T C R SR S -SR -C: the scale acts along the turned axes.
-            Matrix local = Multiply(m, Translation(tr[0] + c[0], tr[1] + c[1], tr[2] + c[2]));
-            if (const Value* r = node->Field("rotation"); r && r->numbers.size() >= 4)
-                local = Multiply(
-                    local, Rotation(r->numbers[0], r->numbers[1], r->numbers[2], r->numbers[3]));
-            const Value* so = node->Field("scaleOrientation");
-            const bool turned = so && so->numbers.size() >= 4 && so->numbers[3] != 0;
-            if (turned)
-                local = Multiply(local, Rotation(so->numbers[0], so->numbers[1], so->numbers[2],
-                                                 so->numbers[3]));
-            local = Multiply(local, Scaling(s[0], s[1], s[2]));
-            if (turned)
-                local = Multiply(local, Rotation(so->numbers[0], so->numbers[1], so->numbers[2],
-                                                 -so->numbers[3]));
-            local = Multiply(local, Translation(-c[0], -c[1], -c[2]));
+            const Matrix local = Multiply(m, Placement(*node, "scale"));
             if (!std::all_of(local.begin(), local.end(), [](double v) { return std::isfinite(v); }))
                 Refuse(*node, "the transforms grow past the largest number");
             Children(*node, "children", local, object, depth);
@@ -649,9 +587,137 @@ public:
         }
     }
 
+    // VRML 1.0's state: what the nodes before a shape set, up to the end
+    // of their Separator.
+    struct State {
+        Matrix m = Identity();
+        const Value *point = nullptr, *uv = nullptr;
+        const Node* material = nullptr;
+        std::string texture;
+        bool ccw = true;
+    };
+
+    void Walk1(NodePtr node, State& s, long object, int depth) {
+        if (!node) return;
+        if (depth > kMaxNesting) throw BadFile("the nodes nest too deeply");
+        const std::string& t = node->type;
+        const Value* children = node->Field("children");
+        auto walkChildren = [&](State& inner, const std::vector<NodePtr>& nodes) {
+            long target = object;
+            if (!node->name.empty() || object < 0)
+                target = NewObject(node->name.empty() ? t : node->name);
+            for (const NodePtr child : nodes) Walk1(child, inner, target, depth + 1);
+        };
+        static const std::vector<NodePtr> none;
+        const std::vector<NodePtr>& nodes = children ? children->nodes : none;
+        if (t == "Separator") {
+            State inner = s;
+            walkChildren(inner, nodes);
+        } else if (t == "TransformSeparator") {
+            const Matrix kept = s.m;
+            walkChildren(s, nodes);
+            s.m = kept;
+        } else if (t == "Group" || t == "WWWAnchor") {
+            walkChildren(s, nodes);
+        } else if (t == "Switch") {
+            const int which = static_cast<int>(Number(*node, "whichChild", -1));
+            if (which == -3)
+                walkChildren(s, nodes);
+            else if (which >= 0 && which < static_cast<int>(nodes.size()))
+                walkChildren(s, {nodes[which]});
+        } else if (t == "LOD") {
+            if (!nodes.empty()) walkChildren(s, {nodes[0]});
+        } else if (t == "Coordinate3") {
+            s.point = node->Field("point");
+        } else if (t == "TextureCoordinate2") {
+            s.uv = node->Field("point");
+        } else if (t == "Material") {
+            s.material = node;
+        } else if (t == "Texture2") {
+            const Value* file = node->Field("filename");
+            s.texture = file && !file->strings.empty() ? file->strings[0] : "";
+        } else if (t == "ShapeHints") {
+            const Value* order = node->Field("vertexOrdering");
+            s.ccw = !order || order->strings.empty() || order->strings[0] != "CLOCKWISE";
+        } else if (t == "Transform" || t == "Translation" || t == "Rotation" || t == "Scale" ||
+                   t == "MatrixTransform") {
+            if (t == "MatrixTransform") {
+                // Rows of a matrix that multiplies row vectors.
+                const Value* v = node->Field("matrix");
+                if (v && v->numbers.size() >= 16) {
+                    Matrix r{};
+                    for (int i = 0; i < 16; ++i) r[(i % 4) * 4 + i / 4] = v->numbers[i];
+                    s.m = Multiply(s.m, r);
+                }
+            } else {
+                s.m = Multiply(s.m, Placement(*node, "scaleFactor"));
+            }
+            if (!std::all_of(s.m.begin(), s.m.end(), [](double v) { return std::isfinite(v); }))
+                Refuse(*node, "the transforms grow past the largest number");
+        } else if (t == "IndexedFaceSet") {
+            Indexed g;
+            g.where = node;
+            g.point = s.point;
+            g.uv = s.uv;
+            g.index = node->Field("coordIndex");
+            g.uvIndex = node->Field("textureCoordIndex");
+            g.ccw = s.ccw;
+            g.material = s.material;
+            g.texture = s.texture;
+            AddIndexed(g, s.m, object);
+        } else if (t == "Cube" || t == "Sphere" || t == "Cylinder" || t == "Cone") {
+            auto part = [&](const char* name) {
+                const Value* parts = node->Field("parts");
+                if (!parts || parts->strings.empty()) return true;
+                for (const std::string& p : parts->strings)
+                    if (p == "ALL" || p == name) return true;
+                return false;
+            };
+            Mesh mesh;
+            const double h = Number(*node, "height", 2) / 2;
+            if (t == "Cube") {
+                mesh = BoxMesh({Number(*node, "width", 2) / 2, h, Number(*node, "depth", 2) / 2});
+            } else if (t == "Sphere") {
+                mesh = SphereMesh(Number(*node, "radius", 1), kSegments, kRings, false);
+            } else if (t == "Cylinder") {
+                const double r = Number(*node, "radius", 1);
+                mesh =
+                    RoundMesh(r, r, -h, h, kSegments, part("SIDES"), part("BOTTOM"), part("TOP"));
+            } else {
+                const double r = Number(*node, "bottomRadius", 1);
+                mesh = RoundMesh(r, 0, -h, h, kSegments, part("SIDES"), part("BOTTOM"), false);
+            }
+            AddMesh(*node, mesh, s.m, object, MaterialOf(s.material, s.texture, -1));
+        } else {
+            skipped_[t]++;
+        }
+    }
+
     std::map<std::string, int> skipped_;
 
 private:
+    // T C R SR S -SR -C of a Transform, or as much of it as the node gives:
+    // the scale acts along the turned axes.
+    static Matrix Placement(const Node& node, const char* scaleField) {
+        const Vec3 tr = Triple(node, "translation", {0, 0, 0});
+        const Vec3 c = Triple(node, "center", {0, 0, 0});
+        const Vec3 s = Triple(node, scaleField, {1, 1, 1});
+        Matrix local = Translation(tr[0] + c[0], tr[1] + c[1], tr[2] + c[2]);
+        if (const Value* r = node.Field("rotation"); r && r->numbers.size() >= 4)
+            local = Multiply(local,
+                             Rotation(r->numbers[0], r->numbers[1], r->numbers[2], r->numbers[3]));
+        const Value* so = node.Field("scaleOrientation");
+        const bool turned = so && so->numbers.size() >= 4 && so->numbers[3] != 0;
+        if (turned)
+            local = Multiply(
+                local, Rotation(so->numbers[0], so->numbers[1], so->numbers[2], so->numbers[3]));
+        local = Multiply(local, Scaling(s[0], s[1], s[2]));
+        if (turned)
+            local = Multiply(
+                local, Rotation(so->numbers[0], so->numbers[1], so->numbers[2], -so->numbers[3]));
+        return Multiply(local, Translation(-c[0], -c[1], -c[2]));
+    }
+
     [[noreturn]] static void Refuse(const Node& n, const std::string& why) {
         throw BadFile("line " + std::to_string(n.line) + ": " + why);
     }
@@ -682,31 +748,25 @@ private:
         for (const NodePtr child : children) Walk(child, m, object, depth + 1);
     }
 
-    // The appearance's material, its colour the face's own when the
-    // geometry gives one (`colour` >= 0, 12 bits of red, green and blue).
-    int32_t MaterialOf(const Node* appearance, int colour) {
-        const auto key = std::make_pair(appearance, colour);
+    // The material node's and texture's material, its colour the face's own
+    // when the geometry gives one (`colour` >= 0, 12 bits of red, green and
+    // blue).
+    int32_t MaterialOf(const Node* material, const std::string& texture, int colour) {
+        const auto key = std::make_tuple(material, texture, colour);
         const auto known = materials_.find(key);
         if (known != materials_.end()) return known->second;
-        if (!appearance && colour < 0) return -1;
+        if (!material && texture.empty() && colour < 0) return -1;
         Material out;
         out.name = "Material" + std::to_string(model_.materials.size() + 1);
-        if (const Value* mv = appearance ? appearance->Field("material") : nullptr;
-            mv && !mv->nodes.empty() && mv->nodes[0]) {
-            const Node& m = *mv->nodes[0];
+        if (material) {
+            const Node& m = *material;
             if (!m.name.empty()) out.name = m.name;
             out.diffuse = Triple(m, "diffuseColor", out.diffuse);
             out.specular = Triple(m, "specularColor", out.specular);
             if (const Value* tr = m.Field("transparency"); tr && !tr->numbers.empty())
                 out.transparency = tr->numbers[0];
         }
-        if (const Value* tv = appearance ? appearance->Field("texture") : nullptr;
-            tv && !tv->nodes.empty() && tv->nodes[0]) {
-            const Node& tex = *tv->nodes[0];
-            if (const Value* url = tex.Field("url");
-                tex.type == "ImageTexture" && url && !url->strings.empty())
-                out.texture = url->strings[0];
-        }
+        out.texture = texture;
         if (colour >= 0) {
             out.diffuse = {(colour >> 8) / 15.0, ((colour >> 4) & 15) / 15.0, (colour & 15) / 15.0};
             char hex[16];
@@ -717,8 +777,8 @@ private:
         return materials_[key] = static_cast<int32_t>(model_.materials.size() - 1);
     }
 
-    static const Node* Sub(const Node& n, const char* field) {
-        const Value* v = n.Field(field);
+    static const Node* Sub(const Node* n, const char* field) {
+        const Value* v = n ? n->Field(field) : nullptr;
         return v && !v->nodes.empty() ? v->nodes[0] : nullptr;
     }
 
@@ -733,79 +793,78 @@ private:
         return out;
     }
 
-    void Shape(const Node& shape, const Matrix& m, long object) {
-        const Node* geometry = Sub(shape, "geometry");
-        if (!geometry) return;
-        Mesh primitive;
-        const bool isPrimitive = Primitive(*geometry, primitive);
-        if (!isPrimitive && geometry->type != "IndexedFaceSet") {
-            skipped_[geometry->type]++;
-            return;
-        }
-        if (object < 0) object = NewObject("Shape");
-        Object* const target = &model_.objects[object];
-        const Node* appearance = Sub(shape, "appearance");
-        const int32_t pBase = static_cast<int32_t>(target->points.size());
-        const int32_t tBase = static_cast<int32_t>(target->uvs.size());
-        auto addPoint = [&](const Vec3& p) {
-            const Vec3 q = Apply(m, p);
-            if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2]))
-                Refuse(*geometry, "the transforms take a point past the largest number");
-            target->points.push_back(q);
-        };
-        auto count = [&](size_t points) {
-            points_ += points;
-            if (points_ > 4 * kMaxFaces) throw BadFile("the file holds too many points");
-        };
-        auto addFace = [&](Face&& face) {
-            if (++faces_ > kMaxFaces) throw BadFile("the file holds too many faces");
-            target->faces.push_back(std::move(face));
-        };
-        if (isPrimitive) {
-            count(2 * primitive.points.size());
-            const int32_t material = MaterialOf(appearance, -1);
-            for (const Vec3& p : primitive.points) addPoint(p);
-            target->uvs.insert(target->uvs.end(), primitive.uvs.begin(), primitive.uvs.end());
-            for (const auto& poly : primitive.faces) {
-                Face face;
-                face.material = material;
-                for (const int32_t k : poly) {
-                    face.points.push_back(pBase + k);
-                    face.uvs.push_back(tBase + k);
-                }
-                addFace(std::move(face));
-            }
-            return;
-        }
-        const Node* coord = Sub(*geometry, "coord");
-        const Value* point = coord ? coord->Field("point") : nullptr;
-        const Value* index = geometry->Field("coordIndex");
-        if (!point || !index) return;
-        if (point->numbers.size() % 3) Refuse(*coord, "a Coordinate's points are not triples");
-        const size_t nPoints = point->numbers.size() / 3;
-        const Node* texCoord = Sub(*geometry, "texCoord");
-        const Value* uv = texCoord ? texCoord->Field("point") : nullptr;
-        if (uv && uv->numbers.size() % 2) Refuse(*texCoord, "texture coordinates are not pairs");
-        const size_t nUvs = uv ? uv->numbers.size() / 2 : 0;
-        const Value* uvIndex = geometry->Field("texCoordIndex");
-        if (uvIndex && uvIndex->numbers.empty()) uvIndex = nullptr;
-        if (uvIndex && uvIndex->numbers.size() < index->numbers.size())
-            Refuse(*geometry, "texCoordIndex is shorter than coordIndex");
-        const Node* colorNode = Sub(*geometry, "color");
-        const Value* rgb = colorNode ? colorNode->Field("color") : nullptr;
-        if (rgb && rgb->numbers.size() % 3) Refuse(*colorNode, "colours are not triples");
-        const size_t nColours = rgb ? rgb->numbers.size() / 3 : 0;
-        const Value* colourIndex = geometry->Field("colorIndex");
-        if (colourIndex && colourIndex->numbers.empty()) colourIndex = nullptr;
-        const bool perVertex = Flag(*geometry, "colorPerVertex", true);
-        const bool ccw = Flag(*geometry, "ccw", true);
-        if (!Flag(*geometry, "solid", true)) target->twoSided = true;
+    // What an IndexedFaceSet of either version needs.
+    struct Indexed {
+        const Node* where = nullptr;  // the geometry, for its line
+        const Value *point = nullptr, *uv = nullptr, *index = nullptr, *uvIndex = nullptr;
+        const Value *rgb = nullptr, *colourIndex = nullptr;
+        bool perVertex = true, ccw = true;
+        const Node* material = nullptr;
+        std::string texture;
+    };
 
-        count(nPoints + nUvs);
+    Object& Target(long& object) {
+        if (object < 0) object = NewObject("Shape");
+        return model_.objects[object];
+    }
+
+    void AddPoint(Object& target, const Node& where, const Matrix& m, const Vec3& p) {
+        const Vec3 q = Apply(m, p);
+        if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2]))
+            Refuse(where, "the transforms take a point past the largest number");
+        target.points.push_back(q);
+    }
+    void CountPoints(size_t points) {
+        points_ += points;
+        if (points_ > 4 * kMaxFaces) throw BadFile("the file holds too many points");
+    }
+    void AddFace(Object& target, Face&& face) {
+        if (++faces_ > kMaxFaces) throw BadFile("the file holds too many faces");
+        target.faces.push_back(std::move(face));
+    }
+
+    void AddMesh(const Node& where, const Mesh& mesh, const Matrix& m, long object,
+                 int32_t material) {
+        Object& target = Target(object);
+        const auto pBase = static_cast<int32_t>(target.points.size());
+        const auto tBase = static_cast<int32_t>(target.uvs.size());
+        CountPoints(2 * mesh.points.size());
+        for (const Vec3& p : mesh.points) AddPoint(target, where, m, p);
+        target.uvs.insert(target.uvs.end(), mesh.uvs.begin(), mesh.uvs.end());
+        for (const auto& poly : mesh.faces) {
+            Face face;
+            face.material = material;
+            for (const int32_t k : poly) {
+                face.points.push_back(pBase + k);
+                face.uvs.push_back(tBase + k);
+            }
+            AddFace(target, std::move(face));
+        }
+    }
+
+    void AddIndexed(const Indexed& g, const Matrix& m, long object) {
+        const Node& where = *g.where;
+        if (!g.point || !g.index) return;
+        if (g.point->numbers.size() % 3) Refuse(where, "the points are not triples");
+        const size_t nPoints = g.point->numbers.size() / 3;
+        if (g.uv && g.uv->numbers.size() % 2) Refuse(where, "texture coordinates are not pairs");
+        const size_t nUvs = g.uv ? g.uv->numbers.size() / 2 : 0;
+        const Value* uvIndex = g.uvIndex && !g.uvIndex->numbers.empty() ? g.uvIndex : nullptr;
+        if (uvIndex && uvIndex->numbers.size() < g.index->numbers.size())
+            Refuse(where, "the texture coordinate indices are fewer than the point indices");
+        if (g.rgb && g.rgb->numbers.size() % 3) Refuse(where, "colours are not triples");
+        const size_t nColours = g.rgb ? g.rgb->numbers.size() / 3 : 0;
+        const Value* colourIndex =
+            g.colourIndex && !g.colourIndex->numbers.empty() ? g.colourIndex : nullptr;
+        Object& target = Target(object);
+        const auto pBase = static_cast<int32_t>(target.points.size());
+        const auto tBase = static_cast<int32_t>(target.uvs.size());
+        CountPoints(nPoints + nUvs);
+        const std::vector<double>& xyz = g.point->numbers;
         for (size_t i = 0; i < nPoints; ++i)
-            addPoint({point->numbers[3 * i], point->numbers[3 * i + 1], point->numbers[3 * i + 2]});
+            AddPoint(target, where, m, {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]});
         for (size_t i = 0; i < nUvs; ++i)
-            target->uvs.push_back({uv->numbers[2 * i], uv->numbers[2 * i + 1]});
+            target.uvs.push_back({g.uv->numbers[2 * i], g.uv->numbers[2 * i + 1]});
         Face face;
         std::vector<size_t> colours;  // the face's entries of the Color node
         size_t faceNumber = 0;
@@ -815,41 +874,43 @@ private:
             return static_cast<long>(c);
         };
         auto close = [&] {
+            const bool any = !face.points.empty();
             if (face.points.size() >= 3) {
-                if (!ccw) {
+                if (!g.ccw) {
                     std::reverse(face.points.begin(), face.points.end());
                     std::reverse(face.uvs.begin(), face.uvs.end());
                 }
-                int colour = -1;
-                if (nColours > 0 && !perVertex) {
+                if (nColours > 0 && !g.perVertex) {
                     const long e = colourEntry(colourIndex, faceNumber, double(faceNumber));
                     if (e >= 0) colours.assign(1, static_cast<size_t>(e));
                 }
-                if (nColours > 0 && !colours.empty()) colour = Colour12(rgb->numbers, colours);
-                face.material = MaterialOf(appearance, colour);
-                addFace(std::move(face));
+                const int colour =
+                    nColours > 0 && !colours.empty() ? Colour12(g.rgb->numbers, colours) : -1;
+                face.material = MaterialOf(g.material, g.texture, colour);
+                AddFace(target, std::move(face));
             }
-            if (!face.points.empty() || !colours.empty()) ++faceNumber;
+            if (any) ++faceNumber;
             face = Face{};
             colours.clear();
         };
-        for (size_t i = 0; i < index->numbers.size(); ++i) {
-            const double p = index->numbers[i];
+        const std::vector<double>& index = g.index->numbers;
+        for (size_t i = 0; i < index.size(); ++i) {
+            const double p = index[i];
             // Any negative index ends the face, as other readers take it.
             if (p < 0) {
                 close();
                 continue;
             }
             if (p >= static_cast<double>(nPoints))
-                Refuse(*geometry, "a face names a point that does not exist");
+                Refuse(where, "a face names a point that does not exist");
             face.points.push_back(pBase + static_cast<int32_t>(p));
             if (nUvs > 0) {
                 const double t = uvIndex ? uvIndex->numbers[i] : p;
                 if (t < 0 || t >= static_cast<double>(nUvs))
-                    Refuse(*geometry, "a face names a texture coordinate that does not exist");
+                    Refuse(where, "a face names a texture coordinate that does not exist");
                 face.uvs.push_back(tBase + static_cast<int32_t>(t));
             }
-            if (nColours > 0 && perVertex) {
+            if (nColours > 0 && g.perVertex) {
                 const long e = colourEntry(colourIndex, i, p);
                 if (e >= 0) colours.push_back(static_cast<size_t>(e));
             }
@@ -857,8 +918,45 @@ private:
         close();
     }
 
+    void Shape(const Node& shape, const Matrix& m, long object) {
+        const Node* geometry = Sub(&shape, "geometry");
+        if (!geometry) return;
+        const Node* appearance = Sub(&shape, "appearance");
+        const Node* material = Sub(appearance, "material");
+        std::string texture;
+        if (const Node* tex = Sub(appearance, "texture"); tex && tex->type == "ImageTexture")
+            if (const Value* url = tex->Field("url"); url && !url->strings.empty())
+                texture = url->strings[0];
+        Mesh primitive;
+        if (Primitive(*geometry, primitive)) {
+            AddMesh(*geometry, primitive, m, object, MaterialOf(material, texture, -1));
+            return;
+        }
+        if (geometry->type != "IndexedFaceSet") {
+            skipped_[geometry->type]++;
+            return;
+        }
+        if (!Flag(*geometry, "solid", true)) Target(object).twoSided = true;
+        Indexed g;
+        g.where = geometry;
+        const Node* coord = Sub(geometry, "coord");
+        g.point = coord ? coord->Field("point") : nullptr;
+        g.index = geometry->Field("coordIndex");
+        const Node* texCoord = Sub(geometry, "texCoord");
+        g.uv = texCoord ? texCoord->Field("point") : nullptr;
+        g.uvIndex = geometry->Field("texCoordIndex");
+        const Node* colorNode = Sub(geometry, "color");
+        g.rgb = colorNode ? colorNode->Field("color") : nullptr;
+        g.colourIndex = geometry->Field("colorIndex");
+        g.perVertex = Flag(*geometry, "colorPerVertex", true);
+        g.ccw = Flag(*geometry, "ccw", true);
+        g.material = material;
+        g.texture = texture;
+        AddIndexed(g, m, object);
+    }
+
     Model& model_;
-    std::map<std::pair<const Node*, int>, int32_t> materials_;
+    std::map<std::tuple<const Node*, std::string, int>, int32_t> materials_;
     size_t faces_ = 0;
     size_t points_ = 0;
 };
@@ -868,7 +966,9 @@ private:
 Model ReadVrml(const std::string& path) {
     Context context;
     const std::string text = ReadText(path);
-    if (text.rfind("#VRML V2.0", 0) != 0) throw BadFile("the file is not VRML 2.0 (VRML 97)");
+    const bool first = text.rfind("#VRML V1.0", 0) == 0;
+    if (!first && text.rfind("#VRML V2.0", 0) != 0)
+        throw BadFile("the file is not VRML 1.0 or 2.0 (VRML 97)");
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
     context.folder = folder;
@@ -890,7 +990,14 @@ Model ReadVrml(const std::string& path) {
     Model model;
     model.textureFolder = folder;
     Builder builder(model);
-    for (const NodePtr root : roots) builder.Walk(root, Identity(), -1, 0);
+    for (const NodePtr root : roots) {
+        if (first) {
+            Builder::State state;
+            builder.Walk1(root, state, -1, 0);
+        } else {
+            builder.Walk(root, Identity(), -1, 0);
+        }
+    }
     std::erase_if(model.objects, [](const Object& o) { return o.faces.empty(); });
     if (model.objects.empty()) throw BadFile("the file holds no faces");
     return model;

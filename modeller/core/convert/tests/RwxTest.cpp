@@ -204,7 +204,7 @@ TEST(Rwx, DamagedScriptsGetAReasonNotACrash) {
         std::string text;
     } cases[] = {
         {"empty", ""},
-        {"no ModelBegin", "ClumpBegin\nClumpEnd\n"},
+        {"no faces and no ModelBegin", "ClumpBegin\nClumpEnd\n"},
         {"truncated", tri + "Triangle 1 2 3\n"},
         {"truncated face", tri + "Triangle 1 2\nClumpEnd\nModelEnd\n"},
         {"index out of range", tri + "Triangle 1 2 4\nClumpEnd\nModelEnd\n"},
@@ -237,6 +237,148 @@ TEST(Rwx, DamagedScriptsGetAReasonNotACrash) {
                 ReadRwx(good.string());
             } catch (const BadFile&) {
             }
+        }
+    }
+    fs::remove_all(folder);
+}
+
+size_t FaceCount(const Model& m) {
+    size_t n = 0;
+    for (const Object& o : m.objects) n += o.faces.size();
+    return n;
+}
+
+// The volume the faces enclose, positive when they face outwards.
+double Volume(const Model& m) {
+    double v = 0;
+    for (const Object& o : m.objects)
+        for (const Face& f : o.faces)
+            for (size_t i = 1; i + 1 < f.points.size(); ++i) {
+                const Vec3 &a = o.points[f.points[0]], &b = o.points[f.points[i]],
+                           &c = o.points[f.points[i + 1]];
+                v += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                      a[2] * (b[0] * c[1] - b[1] * c[0])) /
+                     6;
+            }
+    return v;
+}
+
+// Scripts as other programs and people write them: prototypes, primitives,
+// no ModelBegin, any line ends.
+TEST(Rwx, ScriptsOtherProgramsWrite) {
+    const fs::path folder = FreshFolder("rwx-others");
+    const std::string side =
+        "ProtoBegin side\nVertex -0.5 -0.5 0.5 UV 0 1\nVertex 0.5 -0.5 0.5 UV 1 1\n"
+        "Vertex 0.5 0.5 0.5 UV 1 0\nVertex -0.5 0.5 0.5 UV 0 0\nQuad 1 2 3 4\nProtoEnd\n";
+    const std::string cube = side +
+                             "ClumpBegin\nProtoInstance side\nRotate 0 1 0 90\nProtoInstance "
+                             "side\nRotate 0 1 0 90\nProtoInstance side\nRotate 0 1 0 90\n"
+                             "ProtoInstance side\nRotate 0 1 0 90\nRotate 1 0 0 90\n"
+                             "ProtoInstance side\nRotate 1 0 0 180\nProtoInstance side\n"
+                             "Vertex 0 0 0\nVertex 0 0 0\nVertex 0 0 0\nTriangle 1 2 3\nClumpEnd\n";
+    const std::string tri = "Vertex 0 0 0\nVertex 1 0 0\nVertex 0 1 0\nTriangle 1 2 3\n";
+    auto lineEnds = [](std::string text, const char* end) {
+        std::string out;
+        for (const char c : text) out += c == '\n' ? std::string(end) : std::string(1, c);
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        size_t faces;
+        Vec3 low, high;
+        bool closed = true;
+    } cases[] = {
+        {"prototypes",
+         "ModelBegin\n" + cube + "ModelEnd\n",
+         7,
+         {-0.5, -0.5, -0.5},
+         {0.5, 0.5, 0.5}},
+        {"no ModelBegin", cube, 7, {-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}},
+        {"no ModelBegin and no clump", tri, 1, {0, 0, 0}, {1, 1, 0}, false},
+        {"cr line ends",
+         lineEnds("ModelBegin\n# made elsewhere\n" + cube + "ModelEnd\n", "\r"),
+         7,
+         {-0.5, -0.5, -0.5},
+         {0.5, 0.5, 0.5}},
+        {"crlf line ends",
+         lineEnds("ModelBegin\n" + cube + "ModelEnd\n", "\r\n"),
+         7,
+         {-0.5, -0.5, -0.5},
+         {0.5, 0.5, 0.5}},
+        {"block", "ClumpBegin\nBlock 1 2 3\nClumpEnd\n", 6, {-0.5, -1, -1.5}, {0.5, 1, 1.5}},
+        {"cone", "ClumpBegin\nCone 2 1 8\nClumpEnd\n", 9, {-1, 0, -1}, {1, 2, 1}},
+        {"cylinder", "ClumpBegin\nCylinder 2 1 0.5 16\nClumpEnd\n", 18, {-1, 0, -1}, {1, 2, 1}},
+        {"disc",
+         "ClumpBegin\nTranslate 0 1 0\nDisc 1 0.5 8\nClumpEnd\n",
+         1,
+         {-0.5, 2, -0.5},
+         {0.5, 2, 0.5},
+         false},
+        {"sphere", "ClumpBegin\nSphere 1 2\nClumpEnd\n", 32, {-1, -1, -1}, {1, 1, 1}},
+        {"hemisphere", "ClumpBegin\nHemisphere 1 2\nClumpEnd\n", 16, {-1, 0, -1}, {1, 1, 1}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(folder / "model.rwx", c.text);
+        Model m;
+        try {
+            m = ReadRwx((folder / "model.rwx").string());
+        } catch (const BadFile& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_EQ(FaceCount(m), c.faces);
+        Vec3 low{}, high{};
+        ASSERT_TRUE(Bounds(m, low, high));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(low[i], c.low[i], 1e-6) << i;
+            EXPECT_NEAR(high[i], c.high[i], 1e-6) << i;
+        }
+        if (c.closed) {
+            EXPECT_GT(Volume(m), 0);
+        }
+    }
+    fs::remove_all(folder);
+}
+
+// Scripts built to exhaust the reader or overflow its numbers: each
+// refused with its reason and line.
+TEST(Rwx, ExtremeScriptsAreRefusedWithTheirReason) {
+    const fs::path folder = FreshFolder("rwx-extreme");
+    // Each prototype places the one before it sixteen times: 16^10 vertices.
+    std::string protos = "ProtoBegin p0\nVertex 0 0 0\nProtoEnd\n";
+    for (int i = 1; i <= 10; ++i) {
+        protos += "ProtoBegin p" + std::to_string(i) + "\n";
+        for (int k = 0; k < 16; ++k) protos += "ProtoInstance p" + std::to_string(i - 1) + "\n";
+        protos += "ProtoEnd\n";
+    }
+    protos += "ClumpBegin\nProtoInstance p10\nClumpEnd\n";
+    const struct {
+        const char* name;
+        std::string text, reason;
+    } cases[] = {
+        {"prototypes", protos, "expand past"},
+        {"undefined prototype", "ClumpBegin\nProtoInstance none\nClumpEnd\n",
+         "line 2: ProtoInstance of an undefined prototype"},
+        {"prototype not ended", "ProtoBegin a\nVertex 0 0 0\n", "no ProtoEnd"},
+        {"scale past the range",
+         "ClumpBegin\nScale 1e300 1e300 1e300\nScale 1e300 1 1\nVertex 1 0 0\nClumpEnd\n",
+         "line 3: the transforms grow past"},
+        {"translation past the range",
+         "ClumpBegin\nTranslate 1e308 0 0\nVertex 0 0 0\nVertex 1e308 0 0\nClumpEnd\n",
+         "line 4: the transforms take a point past"},
+        {"cr line ends keep their numbers",
+         "ClumpBegin\rVertex 0 0 0\r\rTriangle 1 2 3\rClumpEnd\r", "line 4: a face names vertex 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(folder / "bad.rwx", c.text);
+        try {
+            ReadRwx((folder / "bad.rwx").string());
+            ADD_FAILURE() << "read without complaint";
+        } catch (const BadFile& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
     }
     fs::remove_all(folder);

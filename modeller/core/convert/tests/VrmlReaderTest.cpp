@@ -167,6 +167,25 @@ const std::string kCube =
     ".5 .5 -.5, -.5 .5 -.5, -.5 -.5 .5, .5 -.5 .5, .5 .5 .5, -.5 .5 .5 ] } coordIndex [ 0 3 2 1 "
     "-1 4 5 6 7 -1 0 1 5 4 -1 2 3 7 6 -1 1 2 6 5 -1 3 0 4 7 -1 ] } }";
 
+// A VRML 1.0 scene: state that runs on to the end of its Separator, each
+// kind of transform, the primitives and a bit mask.
+constexpr const char* kVrml1 = R"(#VRML V1.0 ascii
+Separator {
+  Material { diffuseColor [ 1 0 0, 0 1 0 ] }
+  Texture2 { filename "wood.jpg" }
+  Translation { translation 1 0 0 }
+  Coordinate3 { point [ -.5 -.5 -.5, .5 -.5 -.5, .5 .5 -.5, -.5 .5 -.5,
+                        -.5 -.5 .5, .5 -.5 .5, .5 .5 .5, -.5 .5 .5 ] }
+  IndexedFaceSet { coordIndex [ 0 3 2 1 -1 4 5 6 7 -1 0 1 5 4 -1 2 3 7 6 -1 1 2 6 5 -1 3 0 4 7 -1 ] }
+  Separator { Transform { translation 0 3 0 scaleFactor 2 2 2 } Cube { } }
+  DEF Cone1 Separator { Rotation { rotation 1 0 0 3.14159265358979 } Cone { parts (SIDES | BOTTOM) } }
+  ShapeHints { vertexOrdering CLOCKWISE shapeType SOLID }
+  MatrixTransform { matrix 1 0 0 0  0 1 0 0  0 0 1 0  0 0 -5 1 }
+  Sphere { radius 0.5 }
+  DEF Unknown Thing { fields [ SFFloat size ] size 3 }
+}
+)";
+
 // Files as other programs write them: each read with the faces, objects and
 // box an outside reader gives.
 TEST(VrmlReader, FilesOtherProgramsWrite) {
@@ -268,6 +287,7 @@ TEST(VrmlReader, FilesOtherProgramsWrite) {
          {0, 0, 0},
          {1, 1, 0},
          false},
+        {"vrml 1.0", std::string(kVrml1), 325, 2, {-1, -1, -5.5}, {3, 5, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,15 +317,30 @@ TEST(VrmlReader, FilesOtherProgramsWrite) {
     WriteGzip(folder / "packed.wrl", "#VRML V2.0 utf8\n" + kCube);
     EXPECT_EQ(Faces(ReadVrml((folder / "packed.wrl").string())), 6u);
 
-    // Faces coloured red and blue get materials of those colours.
-    WriteText(folder / "model.wrl", cases[std::size(cases) - 1].text);
-    const Model coloured = ReadVrml((folder / "model.wrl").string());
-    ASSERT_EQ(coloured.objects[0].faces.size(), 2u);
-    const Material& red = coloured.materials[coloured.objects[0].faces[0].material];
-    const Material& blue = coloured.materials[coloured.objects[0].faces[1].material];
-    EXPECT_EQ(red.diffuse, (Vec3{1, 0, 0}));
-    EXPECT_EQ(blue.diffuse, (Vec3{0, 0, 1}));
-    EXPECT_NE(red.name, blue.name);
+    // The VRML 1.0 state: the material and texture reach every shape after them.
+    WriteText(folder / "model.wrl", kVrml1);
+    const Model first = ReadVrml((folder / "model.wrl").string());
+    ASSERT_FALSE(first.objects.empty());
+    const Material& wood = first.materials[first.objects[0].faces[0].material];
+    EXPECT_EQ(wood.diffuse, (Vec3{1, 0, 0}));
+    EXPECT_EQ(wood.texture, "wood.jpg");
+
+    // Faces coloured red and blue, per vertex or per face, get materials of
+    // those colours.
+    const std::string perFace =
+        "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 "
+        "0 0, 0 1 0 ] } coordIndex [ 0 1 2 -1 0 2 1 -1 ] color Color { color [ 1 0 0, 0 0 1 ] } "
+        "colorPerVertex FALSE } }";
+    for (const std::string& text : {cases[std::size(cases) - 2].text, perFace}) {
+        WriteText(folder / "model.wrl", text);
+        const Model coloured = ReadVrml((folder / "model.wrl").string());
+        ASSERT_EQ(coloured.objects[0].faces.size(), 2u);
+        const Material& red = coloured.materials[coloured.objects[0].faces[0].material];
+        const Material& blue = coloured.materials[coloured.objects[0].faces[1].material];
+        EXPECT_EQ(red.diffuse, (Vec3{1, 0, 0}));
+        EXPECT_EQ(blue.diffuse, (Vec3{0, 0, 1}));
+        EXPECT_NE(red.name, blue.name);
+    }
     fs::remove_all(folder);
 }
 
