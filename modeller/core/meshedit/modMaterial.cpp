@@ -295,7 +295,8 @@ int32_t WholeOf(const std::string& text) {
 // The scene graph's colour of an editor colour with alpha (100 - t) / 100.
 int32_t ColourWithAlpha(int32_t colour, const std::string& translucency) {
     const Channels c = EditorChannels(colour);
-    const float alpha = float(100 - WholeOf(translucency)) / 100.0f;
+    // Wide, so that a stored -2147483648 stays a number.
+    const float alpha = float(int64_t(100) - WholeOf(translucency)) / 100.0f;
     return static_cast<int32_t>(rm::CreateColorRGBA(c.r, c.g, c.b, alpha));
 }
 

@@ -313,6 +313,7 @@ TEST_F(BvhImport, CancelsAndDamagedFilesChangeNothing) {
     const std::string whole = Motion(2, 0.5f);
     std::vector<std::string> copies;
     for (size_t cut = 0; cut < whole.size(); cut += 3) copies.push_back(whole.substr(0, cut));
+    copies.push_back(whole.substr(0, whole.size() - 1));  // no line end after the last row
     uint32_t seed = 73;
     for (int i = 0; i < 60; ++i) {
         std::string copy = whole;

@@ -114,6 +114,70 @@ TEST_F(BvhReader, DamagedFilesAreRefused) {
     }
 }
 
+// Small files that break the grammar's order, each refused with what is
+// wrong and where.
+TEST_F(BvhReader, OutOfOrderFilesNameTheirLine) {
+    struct Case {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"frame_time_first", "Frame Time: stands before Frames: (line 17)"},
+        {"frames_twice", "Frames: is given twice (line 18)"},
+        {"brace_before_root", "'{': ROOT must follow HIERARCHY (line 2)"},
+        {"joint_after_frame_time", "'JOINT' stands among the motion rows (line 21)"},
+        {"channels_after_frame_time", "'CHANNELS' stands among the motion rows (line 19)"},
+        {"brace_opens_nothing", "a '{' opens no joint (line 9)"},
+        {"root_without_brace", "joint 'Hips' is not followed by '{' (line 3)"},
+        {"joint_without_channels", "joint 'Leg' has no CHANNELS (line 13)"},
+        {"second_offset", "joint 'Leg' has a second OFFSET (line 9)"},
+        {"second_channels", "joint 'Leg' has a second CHANNELS (line 10)"},
+        {"second_root", "the file holds a second ROOT (line 16)"},
+        {"extra_close", "'}': MOTION must follow the hierarchy (line 16)"},
+        {"motion_inside_hierarchy",
+         "'MOTION' stands inside the hierarchy, which is not closed (line 15)"},
+        {"no_motion_keyword", "'Frames:': MOTION must follow the hierarchy (line 16)"},
+        {"no_hierarchy_keyword", "'ROOT': the file does not open with HIERARCHY (line 1)"},
+        {"end_site_without_offset", "'}' stands where an End Site has its OFFSET (line 12)"},
+        {"offset_not_a_number", "'ten' is no offset (line 8)"},
+        {"frame_count_past_the_file", "'40' is no frame count the file can hold (line 17)"},
+        {"row_cut_short", "row 2 holds fewer values than the channels (line 20)"},
+        {"row_too_long", "row 1 holds more values than the channels (line 19)"},
+        {"row_value_not_a_number", "'1e39' is no motion value (line 20)"},
+    };
+    const std::string folder = std::string(ZINTRA_FORMATS_FIXTURES) + "/bvh/";
+    EXPECT_EQ(ReadFile(folder + "good.bvh").frameCount, 2);
+    for (const Case& c : cases) {
+        try {
+            ReadFile(folder + c.file + ".bvh");
+            ADD_FAILURE() << c.file << " was read";
+        } catch (const com::Error& e) {
+            EXPECT_EQ(e.Number(), 321) << c.file;
+            EXPECT_EQ(e.Source(), kSource) << c.file;
+            EXPECT_EQ(e.Description(), std::string("Invalid File Format: ") + c.message) << c.file;
+        }
+    }
+}
+
+// A hierarchy of 2,000 joints over 50,000 frames in a few hundred
+// kilobytes: the table it announces (1.2 GB) is refused before it is made.
+TEST_F(BvhReader, AnnouncedTableBeyondTheFileIsRefused) {
+    std::string text =
+        "HIERARCHY\nROOT J0\n{\nOFFSET 0 0 0\nCHANNELS 3 Zrotation Xrotation Yrotation\n";
+    for (int j = 1; j < 2000; ++j)
+        text += "JOINT J" + std::to_string(j) +
+                "\n{\nOFFSET 0 1 0\nCHANNELS 3 Zrotation Xrotation Yrotation\n}\n";
+    text += "}\nMOTION\nFrames: 50000\nFrame Time: 0.01\n";
+    for (int f = 0; f < 50000; ++f) text += "0\n";
+    try {
+        ReadFile(Write(text));
+        ADD_FAILURE() << "read";
+    } catch (const com::Error& e) {
+        EXPECT_NE(e.Description().find("too short for the 50000 frames of 6000 channels"),
+                  std::string::npos)
+            << e.Description();
+    }
+}
+
 // Rows beyond the announced frames are left out, whatever they hold.
 TEST_F(BvhReader, RowsBeyondTheFrameCountAreLeftOut) {
     std::string text = kSkeleton;

@@ -328,8 +328,8 @@ TEST_F(MaterialWrapTest, PercentTextsFollowTheEditorRules) {
         float alpha;
     };
     auto mesh = Box(*sg, {1, 1, 1});
-    for (const Alpha& c :
-         {Alpha{"100", 0}, Alpha{"0", 1}, Alpha{"150", 0}, Alpha{"-20", 1}, Alpha{"50", 0.5f}}) {
+    for (const Alpha& c : {Alpha{"100", 0}, Alpha{"0", 1}, Alpha{"150", 0}, Alpha{"-20", 1},
+                           Alpha{"50", 0.5f}, Alpha{"-2147483648", 1}, Alpha{"2147483647", 0}}) {
         modMaterial::SetMeshColorAndTranslucency(*mesh, kEditorOrange, c.text);
         com::Ref<meshedit::Face> face;
         mesh->GetFace(0, face);

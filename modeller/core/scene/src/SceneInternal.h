@@ -46,6 +46,27 @@ inline void ReadSingles(const dao::Field& field, std::vector<float>& list) {
     list = std::move(values);
 }
 
+// A stored animation style: 2 closed; Null, 1 and anything a document may
+// hold besides (0, 3, 1e300, text) the open 1, as a damaged key list falls
+// back to one key.
+inline int32_t StoredAnimationStyle(const dao::Value& style) {
+    switch (style.kind()) {
+        case dao::Value::Kind::Long:
+        case dao::Value::Kind::Single:
+        case dao::Value::Kind::Double:
+            return style.AsDouble() == 2 ? 2 : 1;
+        default:
+            return 1;
+    }
+}
+
+// The options of a spline-interpolated position animation, open or closed
+// (style 2) as the style says.
+inline int32_t PathOptions(int32_t style) {
+    return (style == 2 ? rm::animation::Closed : rm::animation::Open) |
+           rm::animation::SplinePosition | rm::animation::Position;
+}
+
 // Whether every type entry (the odd elements) of a key list is 0, 1 or 2.
 template <class T>
 bool TypesValid(const std::vector<T>& list) {

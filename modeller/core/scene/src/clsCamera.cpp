@@ -62,7 +62,7 @@ void clsCamera::BuildAnimation() {
     auto animation = meshedit::SharedSceneGraph().CreateAnimation();
     animation->SetGroup(valueGroup_);
     // Open or closed, spline-interpolated positions.
-    animation->SetOptions(animationStyle_ + 8 + 32);
+    animation->SetOptions(internal::PathOptions(animationStyle_));
     for (int32_t k = 0; k <= LastSlot(); ++k) {
         // A segment start enters as two keys at the same time.
         for (int32_t n = 0; n < KeyType(k); ++n)
@@ -100,7 +100,7 @@ void clsCamera::SetKeyFrame(int32_t slot) {
 
 void clsCamera::SetAnimationStyle(int32_t style) {
     util::Trapped(kCameraSource, [&] {
-        animationStyle_ = style;
+        animationStyle_ = style == 2 ? 2 : 1;
         BuildAnimation();
     });
 }
@@ -108,8 +108,7 @@ void clsCamera::SetAnimationStyle(int32_t style) {
 bool clsCamera::LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& aperture,
                               const dao::Field& focalPoint, const dao::Field& animationStyle) {
     return util::Trapped(kCameraSource, [&] {
-        dao::Value style = animationStyle.GetValue();
-        animationStyle_ = style.IsNull() ? 1 : style.AsLong();
+        animationStyle_ = internal::StoredAnimationStyle(animationStyle.GetValue());
         // A document is outside input: the three lists must agree before any is taken.
         KeySlotLists read = *keys_;
         internal::ReadSingles(fieldOfView, read.Floats(0));

@@ -120,7 +120,8 @@ void clsLight::BuildAnimation() {
     attenuation->SetGroup(attenuationCarrier_);
     spotlight->SetGroup(spotlightCarrier_);
     // Open or closed, spline-interpolated positions.
-    for (auto* a : {&color, &attenuation, &spotlight}) (*a)->SetOptions(animationStyle_ | 8 | 32);
+    for (auto* a : {&color, &attenuation, &spotlight})
+        (*a)->SetOptions(internal::PathOptions(animationStyle_));
     const auto& colors = keys_->Ints(0);
     for (int32_t s = 0; s <= LastSlot(); ++s) {
         const auto packed = static_cast<uint32_t>(colors[2 * s]);
@@ -196,7 +197,7 @@ void clsLight::SetKeyFrameType(int32_t slot, int32_t type) {
 
 void clsLight::SetAnimationStyle(int32_t style) {
     util::Trapped(kLightSource, [&] {
-        animationStyle_ = style;
+        animationStyle_ = style == 2 ? 2 : 1;
         BuildAnimation();
     });
 }
@@ -205,8 +206,7 @@ bool clsLight::ReadKeyFrames(const dao::Field& color, const dao::Field& attenuat
                              const dao::Field& range, const dao::Field& umbra,
                              const dao::Field& penumbra, const dao::Field& animationStyle) {
     return util::Trapped(kLightSource, [&] {
-        dao::Value style = animationStyle.GetValue();
-        animationStyle_ = style.IsNull() ? 1 : style.AsLong();
+        animationStyle_ = internal::StoredAnimationStyle(animationStyle.GetValue());
         // A document is outside input: the five lists must agree before any is taken.
         const int32_t count = modDataBase::GetLongsChunkCount(color);
         bool valid = count >= 2 && count % 2 == 0;

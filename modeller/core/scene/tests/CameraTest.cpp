@@ -349,5 +349,61 @@ TEST_F(SceneTest, DamagedCameraKeyFieldsLoadAsOneKeyFromTheRecord) {
     }
 }
 
+// The style of the camera row and of every light row as a damaged document
+// may hold it: the closed 2 is kept, anything else opens the animation, and
+// the rest of the document loads with its keys.
+TEST_F(SceneTest, AnimationStylesOutOfRangeLoadAsOpen) {
+    {
+        auto rs = db->OpenRecordset("SELECT * FROM Camera", {}, dao::dbOpenDynaset);
+        rs->Edit();
+        modDataBase::PutSinglesChunk({0.7f, 1}, *rs->Fields("FieldOfViewKeyFrames"));
+        modDataBase::PutSinglesChunk({0.1f, 1}, *rs->Fields("RaytraceFocalApertureKeyFrames"));
+        modDataBase::PutSinglesChunk({6.0f, 1}, *rs->Fields("RaytraceFocalPointKeyFrames"));
+        rs->Update();
+        rs->Close();
+        auto lights = db->OpenRecordset("SELECT * FROM Light", {}, dao::dbOpenDynaset);
+        for (; !lights->Eof(); lights->MoveNext()) {
+            lights->Edit();
+            modDataBase::PutLongsChunk({0x808080, 1}, *lights->Fields("ColorKeyFrames"));
+            for (const char* field :
+                 {"AttenuationKeyFrames", "SpotlightRangeKeyFrames", "SpotlightUmbraThetaKeyFrames",
+                  "SpotlightPenumbraThetaKeyFrames"})
+                modDataBase::PutSinglesChunk({1.0f, 1}, *lights->Fields(field));
+            lights->Update();
+        }
+        lights->Close();
+    }
+    struct Case {
+        const char* stored;  // as SQL
+        int32_t style;
+    } cases[] = {{"NULL", 1},        {"1", 1},     {"2", 2},      {"2.0", 2},
+                 {"0", 1},           {"3", 1},     {"-1", 1},     {"2147483647", 1},
+                 {"-2147483648", 1}, {"1e300", 1}, {"-1e300", 1}, {"'closed'", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Exec(std::string("UPDATE Camera SET AnimationStyle = ") + c.stored);
+        Exec(std::string("UPDATE Light SET AnimationStyle = ") + c.stored);
+        auto scene = NewScene();
+        bool scripts = true;
+        ASSERT_NO_THROW(LoadAll(*scene, nullptr, scripts));
+        auto camera = scene->colCameras().Item("280");
+        ASSERT_TRUE(camera);
+        EXPECT_EQ(camera->AnimationStyle(), c.style);
+        EXPECT_EQ(camera->FieldOfViewKeys(), (std::vector<float>{0.7f, 1}));
+        int32_t lights = 0;
+        for (const auto& [key, light] : scene->colLights()) {
+            EXPECT_EQ(light->AnimationStyle(), c.style) << key;
+            ++lights;
+        }
+        EXPECT_EQ(lights, 4);
+    }
+    // A style handed in at run time is held to the same two.
+    auto camera = com::New<clsCamera>(10);
+    camera->SetAnimationStyle(2147483647);
+    EXPECT_EQ(camera->AnimationStyle(), 1);
+    camera->SetAnimationStyle(2);
+    EXPECT_EQ(camera->AnimationStyle(), 2);
+}
+
 }  // namespace
 }  // namespace scene::testing

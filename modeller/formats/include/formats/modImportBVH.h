@@ -4,10 +4,13 @@
 // builds a skeleton in the open scene, a group per joint with its limb under
 // a "Pedestal", and keys the joints from the motion table.
 //
-// The whole file is read and checked: a joint with other than 3 or 6
-// channels, a second ROOT, a file without a ROOT, a frame time that is
-// missing, zero or not finite, fewer rows than the frame count or a row
-// cut short raise 321 with the source "modImportBVH". What follows the
+// The whole file is read and checked in the grammar's fixed order:
+// HIERARCHY, one ROOT block holding its joints (each with one OFFSET, one
+// CHANNELS of 3 or 6 and its block's braces), MOTION, Frames:, Frame Time:,
+// then one row of every channel per line. Anything out of that order, a
+// frame count the rest of the file cannot hold, a frame time that is zero
+// or not finite, fewer rows than announced or a row of another length
+// raises 321 with the source "modImportBVH" and the line. What follows the
 // announced frames is left out. Offsets are read with z negated; motion
 // values as written.
 #pragma once
@@ -86,7 +89,9 @@ struct KeyFrameOptions {
 // The motion as position and orientation keys of the joint groups, inside
 // the caller's transaction, at the slots the scene's key rate gives from
 // the slider's value on. The progress window's Cancel ends it after the key
-// under way; the keys stored stay.
+// under way; the keys stored stay. Joints and motion that do not fit each
+// other (a parent after its child, more triplets than a row holds) raise 321
+// before any key.
 void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>& joints,
                      const BVHFile& file, const KeyFrameOptions& options,
                      modImport::ImportHost& host);

@@ -2,6 +2,8 @@
 // mirrored: positions negate z, turns about X and Y are negated.
 #include "formats/modImportBVH.h"
 
+#include "formats/ImportTokens.h"
+
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
@@ -99,6 +101,21 @@ private:
     com::Ref<dao::Inserter> added_;
 };
 
+// Every index the keys take: parents before their children, the joints'
+// triplets within a row, the rows within the table.
+void CheckTables(const std::vector<BVHJoint>& joints, const BVHFile& file) {
+    int64_t triplets = 0;
+    for (size_t j = 0; j < joints.size(); ++j) {
+        const BVHJoint& joint = joints[j];
+        if (j > 0 && (joint.Parent < 0 || size_t(joint.Parent) >= j))
+            modImport::RaiseInvalid(kSource, "joint " + std::to_string(j) + " has no parent");
+        triplets += joint.ChannelCount == 6 ? 2 : 1;
+    }
+    if (joints.empty() || triplets > file.triplets || file.frameCount < 0 ||
+        file.motion.size() != size_t(file.frameCount) * size_t(std::max(file.triplets, 0)))
+        modImport::RaiseInvalid(kSource, "the motion table does not fit the joints");
+}
+
 }  // namespace
 
 void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>& joints,
@@ -107,6 +124,7 @@ void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>
     if (file.frameCount < 1 || file.triplets < 1 || o.StartKey < 1 || o.EndKey < o.StartKey ||
         o.EndKey > file.frameCount)
         return;
+    CheckTables(joints, file);
     auto& sg = meshedit::SharedSceneGraph();
     const int32_t S = o.StartKey, E = o.EndKey, R = std::max(o.Repetitions, 0);
     const float t = o.FrameTime, P = float(o.ScaleFactor);

@@ -5,6 +5,7 @@
 // the module zconverter.so: the model library and what it pulls in load at
 // the first converted file, not with the program.
 #include "ConverterModule.h"
+#include "StudioChunks.h"
 
 #include <convert/FromLibrary.h>
 #include <convert/Readers.h>
@@ -15,7 +16,9 @@
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -59,6 +62,18 @@ std::string FolderOf(const std::string& path) {
 // The input code of trueSpace files.
 constexpr int32_t kReadCob = 7;
 
+// Whether a 3D Studio file's chunks fit it (any other file passes): the
+// library sizes its tables by what the file announces.
+bool StudioFileFits(int32_t inputCode, const std::string& path, std::string* why) {
+    std::ifstream in(path, std::ios::binary);
+    char head[2] = {};
+    if (!in.read(head, 2)) return true;  // the library says what it cannot read
+    if (inputCode != kConverterRead3ds && !(head[0] == 0x4D && head[1] == 0x4D)) return true;
+    in.seekg(0);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    return StudioChunksFit(bytes, why);
+}
+
 // Input codes the library reads (it tells the formats apart by their
 // content and extension): OBJ, 3D Studio, trueSpace, DXF, LightWave.
 bool Reads(int32_t code) {
@@ -87,6 +102,7 @@ public:
             return 0;
         }
         if (!Reads(inputCode)) return 1;
+        if (!StudioFileFits(inputCode, path, &error_)) return 1;
         unsigned steps = aiProcess_JoinIdenticalVertices;
         if (scale != 1.0) {
             importer_->SetPropertyFloat(AI_CONFIG_GLOBAL_SCALE_FACTOR_KEY,
