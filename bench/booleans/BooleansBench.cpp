@@ -2,11 +2,11 @@
 // along an axis and off it, a 10,000-triangle torus minus a cube, a sphere
 // and a torus crossing it, two overlapping 1,000-triangle spheres, cubes
 // touching along an edge and at a corner, and a cylinder whose cap lies in
-// a face of a box: the time of each operation (on every core, or on as many
-// threads as asked; the corefinement runs on one), whether its result is
-// closed (every edge used once each way), its thinnest face against the
-// result's diagonal, and its volume beside the volume and time of a
-// corefinement on the same triangles; the times are the median, fastest and
+// a face of a box, and a cube subtracted from real models written by other
+// programs (chess figures, textured game models): the time of each operation (on every core, or on
+// as many threads as asked; the corefinement runs on one), whether its result is closed (every edge
+// used once each way), its thinnest face against the result's diagonal, and its volume beside the
+// volume and time of a corefinement on the same triangles; the times are the median, fastest and
 // slowest of five runs, the two taking turns.
 
 // Before the mesh headers: they bring in Qt's emit keyword, a name the
@@ -24,10 +24,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
+
+#ifdef ZINTRA_BOOLEANS_MODELS
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <assimp/Importer.hpp>
+#endif
 
 #ifdef ZINTRA_BOOLEANS_REFERENCE
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -177,10 +185,15 @@ double Reference(const Surface& target, const Surface& tool, int32_t code,
                  benchstats::Sample& time) {
     Surface a = target, b = tool, out;
     bool done = false;
+    // A model that crosses itself may be refused with an exception.
     time = benchstats::Measure([&] {
-        if (code == 0) done = PMP::corefine_and_compute_union(a, b, out);
-        if (code == 1) done = PMP::corefine_and_compute_intersection(a, b, out);
-        if (code == 2) done = PMP::corefine_and_compute_difference(a, b, out);
+        try {
+            if (code == 0) done = PMP::corefine_and_compute_union(a, b, out);
+            if (code == 1) done = PMP::corefine_and_compute_intersection(a, b, out);
+            if (code == 2) done = PMP::corefine_and_compute_difference(a, b, out);
+        } catch (const std::exception&) {
+            done = false;
+        }
     });
     return done ? double(PMP::volume(out)) : std::nan("");
 }
@@ -190,8 +203,8 @@ double Reference(const Surface& target, const Surface& tool, int32_t code,
 // the two take turns, kRuns times; median [min .. max] of wall and CPU in ms.
 // Only the pairs whose title holds `only` run.
 const char* only = "";
-void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a,
-             const com::Ref<meshedit::Mesh>& b) {
+void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a, const com::Ref<meshedit::Mesh>& b,
+             int32_t firstCode = 0, int32_t lastCode = 4) {
     if (!std::strstr(what, only)) return;
     std::printf("%s: target %d faces, tool %d faces; %d runs each, load %.2f\n", what,
                 a->GetFaceCount(), b->GetFaceCount(), kRuns, benchstats::LoadAverage());
@@ -199,7 +212,7 @@ void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a,
     const Surface refTarget = ToSurface(*a), refTool = ToSurface(*b);
 #endif
     const char* names[] = {"union", "intersection", "subtraction", "blend", "bridge"};
-    for (int32_t code = 0; code <= 4; ++code) {
+    for (int32_t code = firstCode; code <= lastCode; ++code) {
         benchstats::Runs ours, theirs;
         com::Ref<meshedit::Mesh> result;
         std::string failure;
@@ -253,6 +266,92 @@ void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a,
     }
 }
 
+#ifdef ZINTRA_BOOLEANS_MODELS
+// Every triangle of a model file in world space, points shared where their
+// positions are; null when the file is not there or holds none.
+com::Ref<meshedit::Mesh> ReadModel(meshedit::SceneGraph& sg, const std::string& path) {
+    Assimp::Importer importer;
+    const aiScene* s =
+        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                    aiProcess_PreTransformVertices | aiProcess_FindDegenerates |
+                                    aiProcess_SortByPType);
+    if (!s) return {};
+    std::vector<ZGXVector> points;
+    std::map<std::tuple<float, float, float>, int32_t> index;
+    std::vector<int32_t> data;
+    for (unsigned k = 0; k < s->mNumMeshes; ++k) {
+        const aiMesh& mesh = *s->mMeshes[k];
+        std::vector<int32_t> at(mesh.mNumVertices);
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+            const aiVector3D& p = mesh.mVertices[v];
+            const auto [it, added] = index.try_emplace({p.x, p.y, p.z}, int32_t(points.size()));
+            if (added) points.push_back({p.x, p.y, p.z});
+            at[v] = it->second;
+        }
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            if (face.mNumIndices != 3) continue;
+            data.insert(data.end(),
+                        {3, at[face.mIndices[0]], at[face.mIndices[1]], at[face.mIndices[2]]});
+        }
+    }
+    if (data.empty()) return {};
+    data.push_back(0);
+    auto mesh = sg.CreateObject();
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, faces);
+    return mesh;
+}
+
+// A cube of half the model's largest extent about a point at fractions of
+// its box: (0.5, 0.5, 0.5) inside it, off the middle through its side.
+com::Ref<meshedit::Mesh> CubeIn(meshedit::SceneGraph& sg, meshedit::Mesh& model, ZGXVector at) {
+    std::vector<ZGXVector> points;
+    int32_t count = model.GetPointCount();
+    model.GetPoints(0, count, points);
+    ZGXVector lo = points[0], hi = points[0];
+    for (const auto& p : points) {
+        lo = {std::min(lo.x, p.x), std::min(lo.Y, p.Y), std::min(lo.Z, p.Z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.Y, p.Y), std::max(hi.Z, p.Z)};
+    }
+    const float half = 0.25f * std::max({hi.x - lo.x, hi.Y - lo.Y, hi.Z - lo.Z});
+    const ZGXVector c{lo.x + at.x * (hi.x - lo.x), lo.Y + at.Y * (hi.Y - lo.Y),
+                      lo.Z + at.Z * (hi.Z - lo.Z)};
+    return Box(sg, {c.x - half, c.Y - half, c.Z - half}, {c.x + half, c.Y + half, c.Z + half});
+}
+
+// A cube subtracted from each model that is installed, about two points.
+void RunModels(meshedit::SceneGraph& sg) {
+    const char* const models[] = {
+        "/usr/share/games/brutalchess/models/pawn.obj",
+        "/usr/share/games/brutalchess/models/knight.obj",
+        "/usr/share/games/brutalchess/models/king.obj",
+        "/usr/share/assimp/models/MS3D/jeep1.ms3d",
+        "/usr/share/assimp/models/MD2/faerie.md2",
+    };
+    const struct {
+        const char* where;
+        ZGXVector at;
+    } cubes[] = {{"a cube inside it", {0.5f, 0.5f, 0.45f}},
+                 {"a cube through its side", {0.8f, 0.6f, 0.7f}}};
+    for (const char* path : models) {
+        auto model = ReadModel(sg, path);
+        const std::string name = std::strrchr(path, '/') + 1;
+        if (!model) {
+            if (std::strstr(("minus" + name).c_str(), only))
+                std::printf("%s skipped: not readable\n", name.c_str());
+            continue;
+        }
+        // A sliver the model brings is not the cut's.
+        std::printf("%s: %d faces, thinnest %.1e\n", name.c_str(), model->GetFaceCount(),
+                    plugtest::ThinnestFace(*model));
+        for (const auto& cube : cubes)
+            RunPair((name + " minus " + cube.where).c_str(), model, CubeIn(sg, *model, cube.at),
+                    modCSG::kSubtraction, modCSG::kSubtraction);
+    }
+}
+#endif
+
 }  // namespace
 
 // booleans_bench [words of the titles to run [runs [threads]]]
@@ -287,4 +386,7 @@ int main(int argc, char** argv) {
             Cylinder(sg, 0.3f, 0.5f, 1, 64));
     RunPair("a cylinder standing on a box", Box(sg, {-1, -1, 0}, {1, 1, 1}),
             Cylinder(sg, 0.3f, 1, 2, 64));
+#ifdef ZINTRA_BOOLEANS_MODELS
+    RunModels(sg);
+#endif
 }

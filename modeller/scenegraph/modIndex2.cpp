@@ -375,23 +375,30 @@ void IndexNormalsInTurn(std::span<const ZGXVector> values, std::vector<ZGXNormal
     });
     if (outside) return inTurn();
 
-    // The values by the cells of PointCells, each cell's in order.
+    // The values by the cells of PointCells and, within a cell, by bucket,
+    // each run in order: a value reads only the values of its own bucket,
+    // however many of other buckets share its cells.
     struct Filed {
         uint64_t key;
+        int32_t bucket;
         int32_t k;
     };
+    auto before = [](const Filed& a, const Filed& b) {
+        return a.key < b.key ||
+               (a.key == b.key && (a.bucket < b.bucket || (a.bucket == b.bucket && a.k < b.k)));
+    };
     std::vector<Filed> filed(m);
-    spread(m, [&](size_t k) { filed[k] = {PointCells::CellKey(values[k]), int32_t(k)}; });
-    tbb::parallel_sort(filed.begin(), filed.end(), [](const Filed& a, const Filed& b) {
-        return a.key < b.key || (a.key == b.key && a.k < b.k);
+    spread(m, [&](size_t k) {
+        filed[k] = {PointCells::CellKey(values[k]), bucket[k], int32_t(k)};
     });
+    tbb::parallel_sort(filed.begin(), filed.end(), before);
     // The earliest values before a value, in its bucket and near it: those
     // the chain walk can answer with, the first of them that became an entry
-    // being the answer. Each cell is read in order up to kFew near values or
-    // kScanUpTo values; where one stops early, the values kept count only
-    // below the first it left unread (its bound), and a value none of whose
-    // counted ones is an entry is looked at again in turn. Values that are
-    // not finite are near nothing.
+    // being the answer. Each cell's run of the bucket is read in order up to
+    // kFew near values or kScanUpTo values; where one stops early, the values
+    // kept count only below the first it left unread (its bound), and a value
+    // none of whose counted ones is an entry is looked up among the entries.
+    // Values that are not finite are near nothing.
     constexpr size_t kFew = 4, kScanUpTo = 256, kCellsNear = 8;
     // Cell keys are mixed bits, spread evenly: their top bits lead to the
     // run of sorted values a key's values begin in, a few values long.
@@ -404,13 +411,19 @@ void IndexNormalsInTurn(std::span<const ZGXVector> values, std::vector<ZGXNormal
         const size_t to = i == m ? tops - 1 : topOf(filed[i].key);
         for (size_t t = from; t <= to; ++t) topStart[t] = uint32_t(i);
     });
-    auto cellsNear = [&](size_t k, auto&& f) {
+    auto finite = [&](size_t k) {
         const ZGXVector& p = values[k];
-        if (!std::isfinite(p.x) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) return;
-        PointCells::ForEachNearCell(p, [&](uint64_t key) {
+        return std::isfinite(p.x) && std::isfinite(p.Y) && std::isfinite(p.Z);
+    };
+    // f(first of the run, its key) for the run of k's bucket in each cell
+    // near k.
+    auto cellsNear = [&](size_t k, auto&& f) {
+        if (!finite(k)) return;
+        PointCells::ForEachNearCell(values[k], [&](uint64_t key) {
             const size_t t = topOf(key);
-            f(std::lower_bound(filed.begin() + topStart[t], filed.begin() + topStart[t + 1], key,
-                               [](const Filed& a, uint64_t key) { return a.key < key; }),
+            const Filed at{key, bucket[k], 0};
+            f(std::lower_bound(filed.begin() + topStart[t], filed.begin() + topStart[t + 1], at,
+                               before),
               key);
         });
     };
@@ -432,7 +445,9 @@ void IndexNormalsInTurn(std::span<const ZGXVector> values, std::vector<ZGXNormal
                 unread = -1;
                 return;
             }
-            for (; at != filed.end() && at->key == key && size_t(at->k) < k; ++at) {
+            for (; at != filed.end() && at->key == key && at->bucket == bucket[k] &&
+                   size_t(at->k) < k;
+                 ++at) {
                 if (inCell == kFew || ++scanned > kScanUpTo) {
                     unread = std::min(unread, at->k);
                     return;
@@ -448,6 +463,32 @@ void IndexNormalsInTurn(std::span<const ZGXVector> values, std::vector<ZGXNormal
         bound[k] = unread;
     });
 
+    // The entries so far by bucket and cell, for the values the near ones
+    // read above do not answer. The entries of one bucket are never near
+    // each other, so only a few share a cell whatever the values' spread:
+    // a look-up costs the same however many values came before. Filed from
+    // the first such value on.
+    struct Slot {
+        uint64_t key = 0;
+        int32_t head = -1;  // -1: empty
+    };
+    std::vector<Slot> slots;
+    std::vector<int32_t> nextInSlot;  // by entry: the one filed before it there
+    auto slotKey = [&](uint64_t cell, int32_t b) { return MixBits(cell ^ uint64_t(uint32_t(b))); };
+    auto slotOf = [&](uint64_t key) {
+        const size_t mask = slots.size() - 1;
+        size_t s = size_t(key) & mask;
+        while (slots[s].head >= 0 && slots[s].key != key) s = (s + 1) & mask;
+        return s;
+    };
+    auto fileEntry = [&](int32_t e, size_t k) {
+        if (!finite(k)) return;  // near nothing
+        Slot& s = slots[slotOf(slotKey(PointCells::CellKey(values[k]), bucket[k]))];
+        s.key = slotKey(PointCells::CellKey(values[k]), bucket[k]);
+        nextInSlot[size_t(e)] = s.head;
+        s.head = e;
+    };
+
     // In turn: a value takes the first entry among its near ones, which
     // heads its bucket's chain before any entry after it, or becomes one.
     std::vector<int32_t> entryOf(m, -1), valueOf;
@@ -457,20 +498,27 @@ void IndexNormalsInTurn(std::span<const ZGXVector> values, std::vector<ZGXNormal
         for (size_t i = 0; i < fewCount[k] && found < 0 && few[k][i] < bound[k]; ++i)
             found = entryOf[size_t(few[k][i])];
         if (found < 0 && bound[k] < int32_t(k)) {
-            // Every earlier value near it: the first that is an entry.
-            int32_t first = -1;
-            cellsNear(k, [&](auto at, uint64_t key) {
-                for (; at != filed.end() && at->key == key && size_t(at->k) < k; ++at)
-                    if ((first < 0 || at->k < first) && entryOf[size_t(at->k)] >= 0 &&
-                        isNear(size_t(at->k), k))
-                        first = at->k;
+            if (slots.empty()) {
+                size_t room = 1024;
+                while (room < 2 * m) room *= 2;
+                slots.resize(room);
+                nextInSlot.assign(m, -1);
+                for (size_t e = 0; e < valueOf.size(); ++e)
+                    fileEntry(int32_t(e), size_t(valueOf[e]));
+            }
+            // Every earlier entry of its bucket near it: the first.
+            PointCells::ForEachNearCell(values[k], [&](uint64_t cell) {
+                for (int32_t e = slots[slotOf(slotKey(cell, bucket[k]))].head; e >= 0;
+                     e = nextInSlot[size_t(e)])
+                    if ((found < 0 || e < found) && isNear(size_t(valueOf[size_t(e)]), k))
+                        found = e;
             });
-            if (first >= 0) found = entryOf[size_t(first)];
         }
         if (found < 0) {
             found = int32_t(valueOf.size());
             entryOf[k] = found;
             valueOf.push_back(int32_t(k));
+            if (!slots.empty()) fileEntry(found, k);
         }
         answers[k] = found;
     }

@@ -1,17 +1,20 @@
-// SmoothDivide and SmoothDivideSix at level 4 through the program's plug-in
-// host on real models of 4,000 to 12,000 faces (read with assimp from
-// Debian's assimp-testmodels), and SmoothDivideSix at levels 1 and 2 on a
-// 100 x 100 grid of quads (10,000 faces). Each Modify builds the object's
-// engine data, as a layer's run does. One row per case: the median,
-// fastest and slowest of RUNS runs (at least 5, the two plug-ins taking
-// turns) in wall and CPU seconds, the faces written and the microseconds per
-// face written, then the machine's load. A model that is not installed is
-// listed as skipped.
+// SmoothDivide and SmoothDivideSix at levels 1 to 4 through the program's
+// plug-in host on real models of 2,000 to 12,000 faces (read with assimp;
+// by default from Debian's assimp-testmodels, or the files named, such as
+// the OBJ models of a furniture library), and SmoothDivideSix at levels 1
+// and 2 on a 100 x 100 grid of quads (10,000 faces). Each Modify builds the
+// object's engine data, as a layer's run does. One row per case: the
+// median, fastest and slowest of RUNS runs (at least 5, the two plug-ins
+// taking turns) in wall and CPU seconds, the faces written and the
+// microseconds per face written; then, per plug-in and level, the slowest
+// model's time per face against the fastest's; then the machine's load. A
+// model that is not readable is listed as skipped.
 //
 //   smoothdivide_models_bench [RUNS [MODEL...]]
 //
-// Exits 2 when a level-4 median exceeds 5 s or the grid's SmoothDivideSix at
-// level 1 exceeds 150 ms.
+// Exits 2 when a level-4 median exceeds 5 s, the grid's SmoothDivideSix at
+// level 1 exceeds 150 ms, or one model's time per face at a level is over
+// twice another's.
 #include <bench/BenchMeshes.h>
 #include <bench/RunStats.h>
 #include <meshedit/GeometryTrap.h>
@@ -121,16 +124,21 @@ std::function<benchstats::Sample()> Case(const char* plugin, ModifyArgs pattern,
     };
 }
 
-bool Row(const std::string& what, const benchstats::Runs& r, int32_t faces, double limit) {
+// The row of one case; perFace receives its median microseconds per face
+// written, 0 when it failed.
+bool Row(const std::string& what, const benchstats::Runs& r, int32_t faces, double limit,
+         double* perFace = nullptr) {
+    if (perFace) *perFace = 0;
     if (!r.Ok()) {
-        std::printf("%-44s failed in %d runs\n", what.c_str(), r.failed);
+        std::printf("%-48s failed in %d runs\n", what.c_str(), r.failed);
         return false;
     }
     const double median = r.Wall().median;
     const bool ok = median <= limit;
-    std::printf("%-44s %s s  %9d faces  %.2f us/face  %s\n", what.c_str(),
-                benchstats::WallCpu(r, 3).c_str(), faces, faces > 0 ? median * 1e6 / faces : 0.0,
-                ok ? "ok" : "SLOW");
+    const double us = faces > 0 ? median * 1e6 / faces : 0.0;
+    if (perFace) *perFace = us;
+    std::printf("%-48s %s s  %9d faces  %.2f us/face  %s\n", what.c_str(),
+                benchstats::WallCpu(r, 3).c_str(), faces, us, ok ? "ok" : "SLOW");
     std::fflush(stdout);
     return ok;
 }
@@ -161,22 +169,45 @@ int main(int argc, char** argv) {
         slow |= !ok;
     }
 
+    // Microseconds per face written, by plug-in and level, over the models.
+    std::vector<double> perFace[2][4];
+    const char* const plugins[2] = {"SmoothDivide", "SmoothDivideSix"};
     for (const std::string& path : models) {
         const std::string name = std::filesystem::path(path).filename().string();
         Model m;
         if (!Read(path, m)) {
-            std::printf("%-44s skipped: not readable\n", name.c_str());
+            std::printf("%-48s skipped: not readable\n", name.c_str());
             continue;
         }
         auto make = [sg, m] { return Object(*sg, m); };
-        int32_t faces[2] = {};
-        const auto r = benchstats::Alternate(
-            runs, {Case("SmoothDivide", SmoothDivideArgs(4), make, faces[0]),
-                   Case("SmoothDivideSix", SmoothDivideSixArgs(4), make, faces[1])});
         const std::string at = name + " (" + std::to_string(m.faces) + " faces)";
-        slow |= !Row("SmoothDivide level 4, " + at, r[0], faces[0], 5.0);
-        slow |= !Row("SmoothDivideSix level 4, " + at, r[1], faces[1], 5.0);
+        for (int32_t level = 1; level <= 4; ++level) {
+            int32_t faces[2] = {};
+            const auto r = benchstats::Alternate(
+                runs, {Case(plugins[0], SmoothDivideArgs(level), make, faces[0]),
+                       Case(plugins[1], SmoothDivideSixArgs(level), make, faces[1])});
+            for (int p = 0; p < 2; ++p) {
+                double us = 0;
+                slow |=
+                    !Row(std::string(plugins[p]) + " level " + std::to_string(level) + ", " + at,
+                         r[size_t(p)], faces[p], level == 4 ? 5.0 : 1e9, &us);
+                if (us > 0) perFace[p][level - 1].push_back(us);
+            }
+        }
     }
+    // A cost that follows the work: about the same time per face written on
+    // every model.
+    for (int p = 0; p < 2; ++p)
+        for (int level = 1; level <= 4; ++level) {
+            const auto& us = perFace[p][level - 1];
+            if (us.size() < 2) continue;
+            const auto [lo, hi] = std::minmax_element(us.begin(), us.end());
+            const double spread = *hi / *lo;
+            const bool ok = spread <= 2.0;
+            slow |= !ok;
+            std::printf("%s level %d across %zu models: %.2f .. %.2f us/face, %.2fx  %s\n",
+                        plugins[p], level, us.size(), *lo, *hi, spread, ok ? "ok" : "OVER 2x");
+        }
     std::printf("load average %.2f before, %.2f after, %u cores\n", loadBefore,
                 benchstats::LoadAverage(), std::thread::hardware_concurrency());
     return slow ? 2 : 0;

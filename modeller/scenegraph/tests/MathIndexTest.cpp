@@ -667,12 +667,25 @@ TEST(IndexNormalsInTurn, AnswersListsAndLinksAsTheIndexerInTurn) {
             crowded.push_back({INFINITY, 0, 0});
         }
     }
+    // One cell packed with values of a few buckets on a lattice finer than
+    // the tolerance, among many of other buckets (x near 0 spans them):
+    // most values find their first near ones are not entries.
+    std::vector<ZGXVector> packed;
+    for (int32_t i = 0; i < 20000; ++i) {
+        const float y = 0.3f + 0.00007f * float(int32_t(next() * 13));
+        const float z = 0.6f + 0.00007f * float(int32_t(next() * 13));
+        const float x = i % 10 ? 0.5f + 0.000001f * next() : (next() - 0.5f) * 1e-6f;
+        packed.push_back({x, y, z});
+    }
     std::vector<ZGXVector> few(crowded.begin(), crowded.begin() + 100);
     struct Case {
         const char* name;
         const std::vector<ZGXVector>& values;
         bool filled;  // the list holds entries first
-    } cases[] = {{"crowded", crowded, false}, {"few", few, false}, {"filled", crowded, true}};
+    } cases[] = {{"crowded", crowded, false},
+                 {"packed", packed, false},
+                 {"few", few, false},
+                 {"filled", crowded, true}};
     for (const Case& c : cases)
         for (int32_t type : {0, 1}) {
             NearLevel<ZGXNormal> inTurn(type);

@@ -376,8 +376,11 @@ bool ClosedOrRepaired(IndexedMesh& operand) {
                        [](const IndexedFace& f) { return !f.Deleted; });
 }
 
-void LogLost(int32_t code) {
-    if (lost.Total() == 0) return;
+// Faces left out that a closed result closes over (a face lying on one of
+// the other operand, a scrap the repair deleted) took nothing from it; a
+// result left open, or cut by a failed split, lost what they held.
+void LogLost(int32_t code, bool closed) {
+    if (lost.Total() == 0 || (closed && lost.failedSplits == 0)) return;
     std::fprintf(stderr,
                  "modCSG: operation %d lost %d faces (%d in failed splits, %d not added, %d "
                  "deleted by the repair)\n",
@@ -597,7 +600,7 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
             std::move(targetRecord), std::move(toolRecord), std::move(result)});
         detail::ReleaseAside([scratch = std::move(scratch)]() mutable { scratch.reset(); });
     }
-    LogLost(operation);
+    LogLost(operation, solid);
     if (!solid) com::Raise(kNotSolid, kSource, kResultNotSolid);
     return made;
 }

@@ -162,6 +162,25 @@ TEST_F(BooleanTest, TwoThousandFaceSpheresGiveClosedResults) {
     EXPECT_GT(volumes[1], 0.3 * va);
 }
 
+// Cuts that leave faces lying on the other operand's out, the repair
+// closing over them: the results are closed and whole, and nothing is
+// written to the error stream, though the faces are counted.
+TEST_F(BooleanTest, AClosedResultWritesNoLossLine) {
+    const Shape sphere = Sphere({0, 0, 0}, 1, 41, 50);
+    const Shape tools[] = {Sphere({0.31f, 0.27f, 0.29f}, 1, 41, 50)};
+    int32_t counted = 0;
+    for (const Shape& tool : tools)
+        for (int32_t code = 0; code <= 2; ++code) {
+            testing::internal::CaptureStderr();
+            auto result = Apply(sphere, tool, code);
+            const std::string written = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(EdgeUseFault(*result), "") << code;
+            EXPECT_EQ(written, "") << code;
+            counted += modCSG::LastLostFaces().Total();
+        }
+    EXPECT_GT(counted, 0);  // else this shows nothing
+}
+
 TEST_F(BooleanTest, OffsetCubesAndWhatTheOperationsKeep) {
     const Shape unit = Box({0, 0, 0}, {1, 1, 1});
     const Shape offset = Box({0.5f, 0.5f, 0.5f}, {1.5f, 1.5f, 1.5f});

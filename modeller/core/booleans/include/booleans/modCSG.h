@@ -126,7 +126,8 @@ int32_t AddResultFace(IndexedMesh& result, const IndexedMesh& source, int32_t fa
 bool PointIndexesDistinct(std::span<const int32_t> indexes);
 
 // Faces lost on the way (a failed split or add, a face the repair deleted),
-// counted for the log line each operation writes.
+// counted for the line an operation writes to the error stream when its
+// result is left open or a split failed.
 struct LostFaces {
     int32_t failedSplits = 0, failedAdds = 0, repairDeleted = 0;
     int32_t Total() const { return failedSplits + failedAdds + repairDeleted; }
