@@ -85,12 +85,12 @@ std::vector<std::array<size_t, 3>> Triangulate(const Object& o, const Face& f) {
     auto prev = [&](std::list<size_t>::iterator i) {
         return i == ring.begin() ? std::prev(ring.end()) : std::prev(i);
     };
-    // An ear: a convex corner whose triangle holds no other corner of the
-    // outline. Corners on the triangle's own places (the two sides of a
-    // cut to a hole) do not count.
     // The point tests left: a face of many thousand corners could take
     // hours; past the budget what remains is fanned.
     size_t budget = kEarBudget;
+    // An ear: a convex corner whose triangle holds no other corner of the
+    // outline. Corners on the triangle's own places (the two sides of a
+    // cut to a hole) do not count.
     auto isEar = [&](std::list<size_t>::iterator b) {
         const Vec3 &pa = at(*prev(b)), &pb = at(*b), &pc = at(*next(b));
         if (Turn(pa, pb, pc, normal) <= 0) return false;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 namespace convert {
@@ -159,6 +160,32 @@ TEST(OutsideReaders, ClosedTexturedBoxStandsOutwardAndTexturedTheFormatsWay) {
             }
         }
     }
+    fs::remove_all(folder);
+}
+
+// trueSpace colours with components of exactly 0 or 1 read back as
+// written: "rgb 1,1,1" would be taken for the decimal 1.1 by some readers.
+TEST(OutsideReaders, TrueSpaceColoursReadBackWhole) {
+    const fs::path folder = FreshFolder("cob-colours");
+    Model box = TallBox("");
+    const Vec3 colours[] = {{1, 1, 1}, {0, 0, 0}, {1, 0, 0.5}, {0.25, 1, 0}};
+    box.materials.clear();
+    for (const Vec3& c : colours) box.materials.push_back({"M", c, {}, 0, ""});
+    for (size_t f = 0; f < box.objects[0].faces.size(); ++f)
+        box.objects[0].faces[f].material = static_cast<int32_t>(f % std::size(colours));
+    ASSERT_TRUE(WriteCob(box, (folder / "c.cob").string()));
+    const Model back = ReadByLibrary(folder / "c.cob");
+    std::set<std::array<long, 3>> read, written;
+    for (const Vec3& c : colours)
+        written.insert({std::lround(c[0] * 1e4), std::lround(c[1] * 1e4), std::lround(c[2] * 1e4)});
+    for (const Object& o : back.objects)
+        for (const Face& f : o.faces) {
+            ASSERT_GE(f.material, 0);
+            const Vec3& c = back.materials[f.material].diffuse;
+            read.insert(
+                {std::lround(c[0] * 1e4), std::lround(c[1] * 1e4), std::lround(c[2] * 1e4)});
+        }
+    EXPECT_EQ(read, written);
     fs::remove_all(folder);
 }
 

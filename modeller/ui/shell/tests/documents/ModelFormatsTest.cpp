@@ -4,7 +4,9 @@
 #include "documents/ModelConverter.h"
 #include "documents/ModelFormats.h"
 
+#include <meshedit/GeometryTrap.h>
 #include <scene/clsCamera.h>
+#include <scene/clsSceneDataBase.h>
 #include <util/modFile.h>
 
 #include <assimp/material.h>
@@ -441,6 +443,32 @@ TEST_F(FormatsTest, ConvertedExportsTakeTheirOwnPictureOfAName) {
         EXPECT_EQ(Bytes(dir.file(std::string(model) + "/tex.png")), picture);
         EXPECT_TRUE(std::filesystem::is_empty(dir.file("temp")));
     }
+}
+
+// A converter that leaves the pictures to the export: each picture the OBJ's
+// material file names (its lines ending in CR LF, as the program's OBJ
+// writer ends them) is copied from where the scene found it.
+TEST_F(FormatsTest, ConvertedExportCopiesTheScenesPicturesItself) {
+    ASSERT_TRUE(Start());
+    ConverterLog log;
+    documents::ModelFormats::SetConverterFactory(
+        [&log] { return std::make_unique<StubConverter>(log); });
+    RegisterExporter("obj", [](const ExportCall& call) {
+        std::ofstream(win::JoinPath(win::FolderOf(call.path), win::BaseNameOf(call.path) + ".mtl"))
+            << "newmtl Skin\r\nmap_Kd skin.png\r\n";
+        std::ofstream(call.path) << kCubeObj;
+    });
+    win::MakeFolder(dir.file("pics"));
+    std::ofstream(dir.file("pics/skin.png")) << "the scene's skin";
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    auto texture = meshedit::SharedSceneGraph().CreateTextureFromSurface(image);
+    W().Scene()->colTextures().Add(texture, dir.file("pics/skin.png"), "", 0, "", "", "1");
+    win::MakeFolder(dir.file("out"));
+    prompts->AnswerSave(dir.file("out/m.wrl"));
+    documents::ExportSceneToFormat(W(), "wrl");
+    EXPECT_EQ(Bytes(dir.file("out/m.WRL")), "converted");
+    EXPECT_EQ(Bytes(dir.file("out/skin.png")), "the scene's skin");
 }
 
 // Every converter item of the Export menu writes its format, named as chosen.
