@@ -2,6 +2,8 @@
 // surface and terrain objects that keep their sources across a save.
 #include "JourneyHarness.h"
 
+#include <rm/Engine.h>
+
 #include <cstdlib>
 #include <functional>
 
@@ -471,11 +473,21 @@ TEST_F(JourneyTest, AnEmptySurfaceObjectFromAFileOpensItsBuilder) {
 // scene alone) with their colours.
 using Drawn = std::map<std::pair<int, int>, QRgb>;
 
+// The devices the edit views may be configured with: the views leave them
+// for the software device while a builder's window is open, and come back.
+class BuilderWindowOnADevice : public JourneyTest,
+                               public ::testing::WithParamInterface<const char*> {};
+
 // A text object's source opened and accepted with a change: the rebuilt
 // object and a red translucent cube beside it are drawn in the colours they
 // show once the scene is saved and opened again, and the cube keeps its
 // colours while the builder's window is open.
-TEST_F(JourneyTest, ABuildersWindowLeavesTheObjectsColoursAsTheyWere) {
+TEST_P(BuilderWindowOnADevice, LeavesTheObjectsColoursAsTheyWere) {
+    const std::string device = GetParam();
+    if (device == "IID_IDirect3DTnLHalDevice" &&
+        rm::Engine::ProbeGlDevice().state != rm::GlDeviceProbe::State::Ready)
+        GTEST_SKIP() << "no OpenGL context here";
+    program::SaveAppSetting("Direct3DDeviceGUID", device);
     // By the object's code.
     auto drawnObjects = [](ZintraEditport::EditportWidget& view) {
         const QImage shown =
@@ -553,6 +565,7 @@ TEST_F(JourneyTest, ABuildersWindowLeavesTheObjectsColoursAsTheyWere) {
         modMain::RenderViews(true);
         Settle();
         during = drawnObjects(*MainView(opened));
+        EXPECT_EQ(MainView(opened)->Core().Direct3DDeviceGUID(), "IID_IDirect3DRGBDevice");
     };
     win::SetModalRunner(typed("Ho"));
     ClickNode(opened, textKey);
@@ -560,6 +573,7 @@ TEST_F(JourneyTest, ABuildersWindowLeavesTheObjectsColoursAsTheyWere) {
     Settle();
     ASSERT_EQ(ObjectKeys(opened).size(), 2u);
     const std::map<int32_t, Drawn> accepted = look(opened);
+    EXPECT_EQ(MainView(opened)->Core().Direct3DDeviceGUID(), device);
 
     // Saved under its name, and opened again.
     Trigger(opened.Action("File.Save"));
@@ -602,5 +616,8 @@ TEST_F(JourneyTest, ABuildersWindowLeavesTheObjectsColoursAsTheyWere) {
         EXPECT_GT(green, drawn.size() / 2);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, BuilderWindowOnADevice,
+                         ::testing::Values("IID_IDirect3DHALDevice", "IID_IDirect3DTnLHalDevice"));
 
 }  // namespace journey
