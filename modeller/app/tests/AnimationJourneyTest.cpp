@@ -2,6 +2,8 @@
 // bar's play, record and snapshot.
 #include "JourneyHarness.h"
 
+#include <rm/Engine.h>
+
 namespace journey {
 
 // Moving the time slider shows every group as its keys place it: the new
@@ -357,12 +359,21 @@ TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
+// The devices the edit views may be configured with; the recording draws
+// on the hardware device whatever the views use.
+class RecordingOnADevice : public JourneyTest, public ::testing::WithParamInterface<const char*> {};
+
 // A recorded frame is the picture the main view draws through the
 // animation camera at the same time, without the view's own grid and axes:
-// a translucent red cube over a yellow one shows the yellow through it, and
-// nothing else lies in any corner.
-TEST_F(JourneyTest, ARecordedFrameIsThePictureOfTheViewAtItsTime) {
+// a translucent red cube drawn as the view draws it, and nothing else in any
+// corner.
+TEST_P(RecordingOnADevice, AFrameIsThePictureOfTheViewAtItsTime) {
     if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+    const std::string device = GetParam();
+    if (device == "IID_IDirect3DTnLHalDevice" &&
+        rm::Engine::ProbeGlDevice().state != rm::GlDeviceProbe::State::Ready)
+        GTEST_SKIP() << "no OpenGL context here";
+    program::SaveAppSetting("Direct3DDeviceGUID", device);
     frmMain& w = Start(kModels + "X/test_cube_text.x");
     const std::string cubeKey = ObjectKeys(w).front();
     emit w.PanelTabs()->tabBarClicked(1);
@@ -438,5 +449,8 @@ TEST_F(JourneyTest, ARecordedFrameIsThePictureOfTheViewAtItsTime) {
             ASSERT_LE(differs(frame.pixel(x, y), background), 6) << x << "," << y;
     prompts->AnswerMsgBox(win::vbNo);
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, RecordingOnADevice,
+                         ::testing::Values("IID_IDirect3DHALDevice", "IID_IDirect3DTnLHalDevice"));
 
 }  // namespace journey
