@@ -108,6 +108,25 @@ std::vector<std::vector<float>> TaperLayers(const std::string& file) {
     return layers;
 }
 
+// The names of a saved scene's objects, in the order of their rows.
+std::vector<std::string> ObjectNames(const std::string& file) {
+    std::vector<std::string> names;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT Name FROM Mesh ORDER BY ID", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const auto* text = sqlite3_column_text(st, 0);
+                names.push_back(text ? reinterpret_cast<const char*>(text) : "");
+            }
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(db);
+    return names;
+}
+
 bool IsGizmoRed(QRgb c) {
     return qRed(c) > 200 && qGreen(c) < 70 && qBlue(c) < 70;
 }
@@ -806,4 +825,47 @@ TEST_F(DragJourneyTest, ALathePointFollowsAbsolutePointerMoves) {
         EXPECT_NEAR(points.front().y, from.y, 1e-6);
     }
     EXPECT_TRUE(x.ProgramRuns());
+}
+
+// The hierarchy under real X input: a click on the object's node, which is
+// not selected, selects the object and opens no rename (what is typed then
+// renames nothing); a click on the selected node renames it. A right press
+// on the open rename shows the object's menu, whose P&roperties opens the
+// object's properties, where the rename editor's own menu has no such entry.
+TEST_F(DragJourneyTest, ATreeClickSelectsAndASecondRenames) {
+    const std::string scene = dir.file("named.ztr");
+    StartOnTheCube();
+    ASSERT_TRUE(origin);
+    // The cube's group node releases the object; its own node selects it.
+    const QPoint group = kCubeNode + QPoint(-16, -18);
+    x.ClickAndWait(group);
+    ASSERT_TRUE(WaitFor([&] { return !GizmoOrigin(x.Shot()).has_value(); }, 30))
+        << "the group's node did not release the cube (screen: " << Keep(x.Shot()) << ")";
+    x.ClickAndWait(kCubeNode);
+    ASSERT_TRUE(WaitFor([&] { return GizmoOrigin(x.Shot()).has_value(); }, 30))
+        << "the cube's node did not select it (screen: " << Keep(x.Shot()) << ")";
+    x.Tool({"type", "--delay", "20", "Zed"});
+    x.Tool({"key", "Return"});
+    ASSERT_TRUE(SaveScene(scene)) << "not saved (screen: " << Keep(x.Shot()) << ")";
+    EXPECT_EQ(ObjectNames(scene), std::vector<std::string>{"Cube"}) << "a first click renamed";
+
+    x.ClickAndWait(kCubeNode);
+    x.Tool({"key", "ctrl+a"});
+    x.Tool({"type", "--delay", "20", "Zed"});
+    x.Tool({"key", "Return"});
+    ASSERT_TRUE(SaveScene(scene)) << "not saved (screen: " << Keep(x.Shot()) << ")";
+    EXPECT_EQ(ObjectNames(scene), std::vector<std::string>{"Zed"}) << "a second click renamed not";
+
+    x.ClickAndWait(kCubeNode);  // the rename again
+    x.MoveTo(kCubeNode);
+    x.Tool({"click", "3"});
+    QThread::msleep(500);
+    x.Tool({"key", "r"});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return x.Tool({"getactivewindow", "getwindowname"}).trimmed() == "Object Properties";
+        },
+        30))
+        << "no object properties from the menu (screen: " << Keep(x.Shot()) << ")";
+    x.Tool({"key", "Escape"});
 }
