@@ -398,7 +398,8 @@ QSize FlexGrid::sizeHint() const {
 void FlexGrid::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
-    p.fillRect(rect(), pal.color(QPalette::Base));
+    const QColor& base = pal.color(QPalette::Base);
+    p.fillRect(rect(), base);
     // The fixed rows and columns first, then the scrolled part; cells that
     // lie outside the widget are not visited.
     std::vector<int> rows, cols;
@@ -408,11 +409,18 @@ void FlexGrid::paintEvent(QPaintEvent*) {
     for (int c = std::max(leftCol_, fixedCols_); c < cols_; ++c) cols.push_back(c);
     QColor highlight = pal.color(QPalette::Highlight);
     highlight.setAlpha(110);
+    // Each cell's highlight and border go over its own box only, and no
+    // other cell's drawing reaches into it: they are drawn after all the
+    // cells, the highlight as one run per row, the borders in one call,
+    // which leaves the same pixels for far fewer painter calls (a drag
+    // repaints thousands of cells at every step).
+    std::vector<QRect> borders, selected;
     int y = 0;
     for (int r : rows) {
         if (y >= height()) break;
         const int rh = Px(rowHeights_[r]);
         int x = 0;
+        QRect run;
         for (int c : cols) {
             if (x >= width()) break;
             int w = Px(colWidths_[c]);
@@ -420,9 +428,11 @@ void FlexGrid::paintEvent(QPaintEvent*) {
             const Cell& cell = cells_[r][c];
             const bool fixed = r < fixedRows_ || c < fixedCols_;
             QRect box(x, y, w, rh);
-            p.fillRect(box, cell.back.isValid() ? cell.back
-                            : fixed             ? pal.color(QPalette::Button)
-                                                : pal.color(QPalette::Base));
+            const QColor& back = cell.back.isValid() ? cell.back
+                                 : fixed             ? pal.color(QPalette::Button)
+                                                     : base;
+            // The widget was filled with an opaque base already.
+            if (back != base || base.alpha() != 255) p.fillRect(box, back);
             if (!cell.picture.isNull()) {
                 QImage pic = cell.picture;
                 if (pic.height() > rh || pic.width() > w)
@@ -438,13 +448,22 @@ void FlexGrid::paintEvent(QPaintEvent*) {
                 p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | across,
                            QString::fromStdString(cell.text));
             }
-            if (highLight_ && !fixed && Selected(r, c)) p.fillRect(box, highlight);
-            p.setPen(pal.color(QPalette::Mid));
-            p.drawRect(box.adjusted(0, 0, -1, -1));
+            if (highLight_ && !fixed && Selected(r, c)) {
+                if (!run.isNull() && run.right() + 1 != box.left()) {
+                    selected.push_back(run);
+                    run = {};
+                }
+                run = run.isNull() ? box : run.united(box);
+            }
+            borders.push_back(box.adjusted(0, 0, -1, -1));
             x += w;
         }
+        if (!run.isNull()) selected.push_back(run);
         y += rh;
     }
+    for (const QRect& box : selected) p.fillRect(box, highlight);
+    p.setPen(pal.color(QPalette::Mid));
+    p.drawRects(borders.data(), int(borders.size()));
 }
 
 namespace {

@@ -209,3 +209,40 @@ TEST(FlexGrid, ManualDragRaisesDragOverAndDragDrop) {
 }
 
 }  // namespace
+
+// The selection's highlight covers exactly its cells, across a column of no
+// width and beside the fixed ones, and every border is drawn over it.
+TEST(FlexGrid, PaintHighlightsTheSelectedCellsAndBordersEveryCell) {
+    EnsureApp();
+    platformui::FlexGrid grid;
+    grid.SetCols(7);
+    grid.SetRows(5);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(1);
+    constexpr int kPx = 20;
+    for (int c = 0; c < 7; ++c) grid.SetColWidth(c, c == 3 ? 0 : kPx * 15);
+    grid.SetRowHeight(-1, kPx * 15);
+    grid.resize(7 * kPx, 5 * kPx);
+    grid.SetHighLight(true);
+    grid.SetRow(1);
+    grid.SetCol(2);
+    grid.SetRowSel(3);
+    grid.SetColSel(4);
+    const QImage image = grid.grab().toImage();
+    const QRgb base = grid.palette().color(QPalette::Base).rgb();
+    const QRgb mid = grid.palette().color(QPalette::Mid).rgb();
+    auto at = [&](int x, int y) { return image.pixel(x, y) | 0xff000000u; };
+    for (int r = 0; r < 5; ++r) {
+        int x = 0;
+        for (int c = 0; c < 7; ++c) {
+            if (c == 3) continue;  // no width: not drawn
+            const bool selected = r >= 1 && r <= 3 && c >= 2 && c <= 4;
+            const int y = r * kPx;
+            const QRgb inside = at(x + kPx / 2, y + kPx / 2);
+            if (r > 0 && c > 0) EXPECT_EQ(inside != base, selected) << "row " << r << " col " << c;
+            EXPECT_EQ(at(x, y), mid) << "row " << r << " col " << c;
+            EXPECT_EQ(at(x + kPx - 1, y + kPx - 1), mid) << "row " << r << " col " << c;
+            x += kPx;
+        }
+    }
+}
