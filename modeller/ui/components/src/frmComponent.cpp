@@ -419,7 +419,7 @@ void frmComponent::Form_Load() {
         LibraryView().SetBackgroundTexture(modFile::SystemFile("background.bmp"));
     std::string file = DefaultObjectLibrary();
     try {
-        file = Setting(ObjectLibraryKey(), file);
+        file = modFile::PathFromStored(Setting(ObjectLibraryKey(), file));
     } catch (const com::Error&) {
     }
     primitives.Load();
@@ -439,7 +439,7 @@ void frmComponent::Form_Unload() {
     if (!library_->strObjectLibraryFile().empty())
         util::TrappedEvent(kObjectLibraryCaption, [&] {
             win::SaveSetting(util::kSettingsApp, util::kSectionApplication, ObjectLibraryKey(),
-                             library_->strObjectLibraryFile());
+                             modFile::StoredPath(library_->strObjectLibraryFile()));
         });
 }
 

@@ -610,11 +610,14 @@ void frmMain::Load() {
         if (ext == "ZTR" || ext == "X" || ext == "ZTO")
             sceneFileName_ = modMain::strCommandLineFile;
         else if (ext == "ZLT")
-            program::SaveAppSetting("TextureLibrary" + version, modMain::strCommandLineFile);
+            program::SaveAppSetting("TextureLibrary" + version,
+                                    modFile::StoredPath(modMain::strCommandLineFile));
         else if (ext == "ZLM")
-            program::SaveAppSetting("MaterialLibrary" + version, modMain::strCommandLineFile);
+            program::SaveAppSetting("MaterialLibrary" + version,
+                                    modFile::StoredPath(modMain::strCommandLineFile));
         else if (ext == "ZLO")
-            program::SaveAppSetting("ObjectsLibrary" + version, modMain::strCommandLineFile);
+            program::SaveAppSetting("ObjectsLibrary" + version,
+                                    modFile::StoredPath(modMain::strCommandLineFile));
     }
     // The material panel reads its libraries' paths, a command-line one too.
     if (auto* panel = MaterialPanel()) panel->Form_Load();
