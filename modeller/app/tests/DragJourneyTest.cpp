@@ -178,6 +178,13 @@ public:
         env_.insert("XDG_DATA_HOME", QString::fromStdString(home_ + "/data"));
         env_.insert("XDG_CACHE_HOME", QString::fromStdString(home_ + "/cache"));
         env_.insert("QT_QPA_PLATFORM", "xcb");
+        // The desktop's page opener: the welcome page of a first start is
+        // taken, with no browser to show it.
+        const std::string tools = home_ + "/tools";
+        std::filesystem::create_directories(tools);
+        std::ofstream(tools + "/xdg-open") << "#!/bin/sh\nexit 0\n";
+        std::filesystem::permissions(tools + "/xdg-open", std::filesystem::perms::owner_all);
+        env_.insert("PATH", QString::fromStdString(tools) + ":" + env_.value("PATH"));
         wm_.setProcessEnvironment(env_);
         wm_.start("openbox", {});
         return wm_.waitForStarted(10000);
@@ -236,6 +243,11 @@ public:
         MoveTo(from);
         MoveTo(from + QPoint(1, 0));
         MoveTo(from);
+        DragFromRest(from, by, button);
+    }
+    // The same drag with the pointer at rest at `from` already: the press
+    // comes with no move before it.
+    void DragFromRest(QPoint from, QPoint by, int button = 1) {
         Button(true, button);
         const int steps = std::max(std::abs(by.x()), std::abs(by.y()));
         for (int i = 1; i <= steps; ++i) MoveTo(from + by * i / steps);
@@ -290,6 +302,8 @@ protected:
     // File > Save As names the file on the first save; each later one writes
     // it again with Ctrl+S. True once the file has changed.
     bool SaveScene(const std::string& scene);
+    // Where the cube stands in the scene saved now.
+    Vec SavedPosition(const std::string& scene);
 
     com::testing::TempDir dir;
     XSession x{dir.file("")};  // stopped before the folder goes
@@ -400,6 +414,13 @@ bool DragJourneyTest::SaveScene(const std::string& scene) {
         30);
 }
 
+Vec DragJourneyTest::SavedPosition(const std::string& scene) {
+    std::optional<Vec> p;
+    EXPECT_TRUE(SaveScene(scene) && (p = CubePosition(scene)))
+        << "the scene was not saved (screen: " << Keep(x.Shot()) << ")";
+    return p.value_or(Vec{});
+}
+
 TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
     const std::string scene = dir.file("cube.ztr");
     StartOnTheCube();
@@ -407,13 +428,7 @@ TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
     const std::optional<QPoint> face = FacePoint(shot, *origin);
     ASSERT_TRUE(face) << "no face of the cube beside its gizmo";
 
-    // Where the cube stands in the scene saved now.
-    auto saved = [&]() -> Vec {
-        std::optional<Vec> p;
-        EXPECT_TRUE(SaveScene(scene) && (p = CubePosition(scene)))
-            << "the scene was not saved (screen: " << Keep(x.Shot()) << ")";
-        return p.value_or(Vec{});
-    };
+    auto saved = [&] { return SavedPosition(scene); };
 
     const Vec start = saved();
     // Three pixels right, then thirty more: the short drag moves a tenth of
@@ -513,6 +528,86 @@ TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
             "0.005", "mousemove", QString::number(on.x()), QString::number(on.y()), "click", "1"});
     EXPECT_TRUE(WaitFor([&] { return GizmoOrigin(x.Shot()).has_value(); }, 30))
         << "a quick click did not select the cube";
+    EXPECT_TRUE(x.ProgramRuns());
+}
+
+// The layers of the saved scene's objects, oldest first, by source.
+std::vector<std::string> LayerSources(const std::string& file) {
+    std::vector<std::string> sources;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT Source FROM State ORDER BY ID", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                if (const auto* text = sqlite3_column_text(st, 0))
+                    sources.emplace_back(reinterpret_cast<const char*>(text));
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(db);
+    return sources;
+}
+
+// The vertical scale triangle of the gizmo in the main view's lower right
+// corner: a pixel of its dark grey left of the top of the green Y axis.
+std::optional<QPoint> CornerScaleHandle(const QImage& shot) {
+    std::optional<QPoint> top;
+    for (int y = shot.height() * 3 / 4; y < shot.height() && !top; ++y)
+        for (int x = shot.width() * 3 / 4; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (qGreen(c) > 30 && qGreen(c) > 2 * qRed(c) && qGreen(c) > 2 * qBlue(c)) {
+                top = QPoint(x, y);
+                break;
+            }
+        }
+    if (!top) return std::nullopt;
+    // The triangle's middle: its dark grey pixels between the axis and 40
+    // pixels left of it, down to 40 below its top.
+    QPoint sum;
+    int count = 0;
+    for (int y = top->y(); y < top->y() + 40 && y < shot.height(); ++y)
+        for (int x = top->x() - 40; x < top->x() - 3; ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (std::abs(qRed(c) - qGreen(c)) < 12 && std::abs(qGreen(c) - qBlue(c)) < 12 &&
+                qRed(c) < 110)
+                sum += QPoint(x, y), ++count;
+        }
+    if (count < 20) return std::nullopt;
+    return sum / count;
+}
+
+// A press where a drag ended, with no move between (X sends none for a
+// pointer at rest), drags the cube on; the vertical triangle of the corner
+// gizmo dragged up scales the cube, which still shows.
+TEST_F(DragJourneyTest, APressWhereADragEndedDragsOnAndAScaleDragKeepsTheCubeShown) {
+    const std::string scene = dir.file("press.ztr");
+    StartOnTheCube();
+    ASSERT_TRUE(origin);
+    const std::optional<QPoint> face = FacePoint(shot, *origin);
+    ASSERT_TRUE(face) << "no face of the cube beside its gizmo";
+    auto saved = [&] { return SavedPosition(scene); };
+    const Vec start = saved();
+    x.Drag(*face, QPoint(40, 0));
+    const Vec first = saved();
+    ASSERT_GT(first.x - start.x, 0) << "the first drag did not move the cube";
+    // The press where the pointer rests, then twenty pixels on.
+    x.DragFromRest(*face + QPoint(40, 0), QPoint(20, 0));
+    const Vec second = saved();
+    EXPECT_GT(second.x - first.x, 0) << "the press where the drag ended did not drag";
+    EXPECT_TRUE(GizmoOrigin(x.Shot()).has_value()) << "the press deselected the cube";
+
+    shot = x.Shot();
+    const std::optional<QPoint> handle = CornerScaleHandle(shot);
+    ASSERT_TRUE(handle) << "no corner gizmo (screen: " << Keep(shot) << ")";
+    x.Drag(*handle, QPoint(0, -10));
+    ASSERT_TRUE(SaveScene(scene));
+    const std::vector<std::string> layers = LayerSources(scene);
+    ASSERT_FALSE(layers.empty());
+    EXPECT_EQ(layers.back(), "ScaleSix") << "the drag did not scale";
+    shot = x.Shot();
+    EXPECT_TRUE(FacePoint(shot, QPoint(shot.width() / 2, shot.height() / 2 + 30)))
+        << "the scaled cube does not show (screen: " << Keep(shot, "scale-journey") << ")";
     EXPECT_TRUE(x.ProgramRuns());
 }
 
