@@ -3,6 +3,8 @@
 // desktop or a Wayland session deliver them. A drag must follow the pointer
 // there, however the program parks its cursor; the saved document shows
 // where the dragged object went, the screen whether a click selected.
+#include "ProgramFolderCopies.h"
+
 #include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 #include <com/testing/TimeScale.h>
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -293,9 +296,9 @@ protected:
         REQUIRE_OUTSIDE(std::filesystem::exists(kCube), "assimp-testmodels");
     }
 
-    // The server, the window manager and the program on a copy of the cube
-    // model, then SelectTheCube.
-    void StartOnTheCube();
+    // The server, the window manager and the program (by default the
+    // build's) on a copy of the cube model, then SelectTheCube.
+    void StartOnTheCube(const std::string& program = std::string(ZINTRA_BIN_DIR) + "/zintra");
     // The cube shows; a click on it selects it and its gizmo shows. `shot`
     // is the screen then, `origin` where the gizmo's X arrow begins.
     void SelectTheCube();
@@ -355,11 +358,11 @@ std::optional<QPoint> FacePoint(const QImage& shot, QPoint origin) {
     return std::nullopt;
 }
 
-void DragJourneyTest::StartOnTheCube() {
+void DragJourneyTest::StartOnTheCube(const std::string& program) {
     const std::string model = dir.file("cube.x");
     std::filesystem::copy_file(kCube, model);
     ASSERT_TRUE(x.StartServer());
-    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", model));
+    ASSERT_TRUE(x.StartProgram(program, model));
     SelectTheCube();
 }
 
@@ -577,9 +580,30 @@ std::optional<QPoint> CornerScaleHandle(const QImage& shot) {
     return sum / count;
 }
 
+// The middle of a number box of the layer parameters at the panel column's
+// foot, counted up from the last (for the Scale layer 0 is Z, 2 is X): the
+// white runs of rows across the boxes' empty left part.
+std::optional<QPoint> ParameterBox(const QImage& shot, int fromTheFoot) {
+    auto white = [&](int y) {
+        for (int x = 100; x <= 128; ++x)
+            if (qRed(shot.pixel(x, y)) < 250 || qBlue(shot.pixel(x, y)) < 250) return false;
+        return true;
+    };
+    int runs = 0;
+    for (int y = shot.height() - 30; y > shot.height() / 2; --y) {
+        if (!white(y) || white(y + 1)) continue;
+        int top = y;
+        while (top > 0 && white(top - 1)) --top;
+        if (runs++ == fromTheFoot) return QPoint(139, (top + y) / 2);
+        y = top;
+    }
+    return std::nullopt;
+}
+
 // A press where a drag ended, with no move between (X sends none for a
 // pointer at rest), drags the cube on; the vertical triangle of the corner
-// gizmo dragged up scales the cube, which still shows.
+// gizmo dragged up scales the cube, which still shows; the Scale layer's X
+// typed in the layer panel shows at once.
 TEST_F(DragJourneyTest, APressWhereADragEndedDragsOnAndAScaleDragKeepsTheCubeShown) {
     const std::string scene = dir.file("press.ztr");
     StartOnTheCube();
@@ -608,6 +632,51 @@ TEST_F(DragJourneyTest, APressWhereADragEndedDragsOnAndAScaleDragKeepsTheCubeSho
     shot = x.Shot();
     EXPECT_TRUE(FacePoint(shot, QPoint(shot.width() / 2, shot.height() / 2 + 30)))
         << "the scaled cube does not show (screen: " << Keep(shot, "scale-journey") << ")";
+
+    // The Scale layer's X typed in the Operations panel (the fourth tab):
+    // the status bar's size changes at once, and the cube grows to the
+    // right before any save.
+    x.ClickAndWait(QPoint(151, 62));
+    const QImage before = x.Shot();
+    const QRect status(0, before.height() - 20, before.width() / 2, 20);
+    const std::optional<QPoint> xBox = ParameterBox(before, 2);
+    ASSERT_TRUE(xBox) << "no parameter boxes (screen: " << Keep(before, "layer-journey") << ")";
+    x.MoveTo(*xBox);
+    x.Tool({"click", "--repeat", "3", "1"});
+    x.Tool({"key", "ctrl+a"});
+    x.Tool({"type", "--delay", "30", "1.6"});
+    x.Tool({"key", "Return"});
+    // The cube's width on screen: the run of its flat grey through the
+    // middle of the view.
+    auto width = [](const QImage& image, int y) {
+        auto flat = [&](int x) {
+            const QRgb c = image.pixel(x, y), n = image.pixel(x + 1, y);
+            return std::abs(qRed(c) - qGreen(c)) < 6 && std::abs(qGreen(c) - qBlue(c)) < 6 &&
+                   qRed(c) > 90 && qRed(c) < 170 && std::abs(qRed(c) - qRed(n)) <= 2;
+        };
+        int left = image.width() / 2, right = left;
+        while (left > 1 && flat(left - 1)) --left;
+        while (right < image.width() - 2 && flat(right + 1)) ++right;
+        return right - left;
+    };
+    QImage after;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            after = x.Shot();
+            return after.copy(status) != before.copy(status);
+        },
+        30))
+        << "the status bar did not change (screen: " << Keep(after, "layer-journey") << ")";
+    const int row = before.height() / 2;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            after = x.Shot();
+            return width(after, row) > width(before, row) * 5 / 4;
+        },
+        30))
+        << "the cube did not grow (screen: " << Keep(after, "layer-journey") << ")";
+    ASSERT_TRUE(SaveScene(scene));
+    EXPECT_EQ(LayerSources(scene).back(), "ScaleSix");
     EXPECT_TRUE(x.ProgramRuns());
 }
 
@@ -900,5 +969,81 @@ TEST_F(DragJourneyTest, ALathePointFollowsAbsolutePointerMoves) {
         EXPECT_NEAR(points.front().x, snapped, 1e-4) << "from " << from.x << " by " << moved;
         EXPECT_NEAR(points.front().y, from.y, 1e-6);
     }
+    EXPECT_TRUE(x.ProgramRuns());
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using journey::CopyProgramFolder;
+using journey::Listing;
+
+// The rows of a library's Material table; -1 while it cannot be read. Its
+// indexes use the program's own collation: a stand-in of it lets the
+// statement be prepared (counting compares nothing).
+int MaterialRows(const std::string& file) {
+    sqlite3* db = nullptr;
+    int rows = -1;
+    auto compare = [](void*, int a, const void* x, int b, const void* y) {
+        const int n = std::memcmp(x, y, size_t(std::min(a, b)));
+        return n != 0 ? n : a - b;
+    };
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_create_collation(db, "ZDAO_NOCASE", SQLITE_UTF8, nullptr, compare) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Material", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            rows = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// The material library's "A" button: below the library view's pale green,
+// at the foot of the panel column.
+std::optional<QPoint> MaterialAddButton(const QImage& shot) {
+    for (int y = shot.height() - 1; y > shot.height() / 2; --y) {
+        const QRgb c = shot.pixel(60, y);
+        if (qRed(c) == 238 && qGreen(c) == 255 && qBlue(c) == 238) return QPoint(123, y + 16);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The settings of an earlier start from another copy of the program keep
+// its material library's path. Started from a second copy, "A" of the
+// material library adds to the user's copy: neither program folder
+// changes, and the user's copy holds the added material.
+TEST_F(DragJourneyTest, ALibraryOfAnotherProgramFolderIsAddedToInTheUsersCopy) {
+    const fs::path first = dir.file("first"), second = dir.file("second");
+    CopyProgramFolder(first);
+    CopyProgramFolder(second);
+    const std::string shipped = (first / "Media/Textures/Gems.zlm").string();
+    {
+        std::ofstream ini(dir.file("config/zintra/registry/HKEY_CURRENT_USER.ini"), std::ios::app);
+        ini << "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\MaterialLibrary601="
+            << shipped << "\n";
+    }
+    const auto firstFiles = Listing(first), secondFiles = Listing(second);
+    const int rows = MaterialRows(shipped);
+    ASSERT_GT(rows, 0);
+    const std::string own = dir.file("data/zintra/Media/Textures/Gems.zlm");
+
+    StartOnTheCube((second / "zintra").string());
+    x.ClickAndWait(QPoint(62, 62));  // the Material panel's tab
+    shot = x.Shot();
+    const std::optional<QPoint> add = MaterialAddButton(shot);
+    ASSERT_TRUE(add) << "no material library (screen: " << Keep(shot, "library-journey") << ")";
+    x.MoveTo(*add);
+    x.Tool({"click", "1"});
+    EXPECT_TRUE(WaitFor([&] { return MaterialRows(own) == rows + 1; }, 30))
+        << "the user's copy does not hold the added material (screen: "
+        << Keep(x.Shot(), "library-journey") << ")";
+    EXPECT_EQ(Listing(first), firstFiles);
+    EXPECT_EQ(Listing(second), secondFiles);
     EXPECT_TRUE(x.ProgramRuns());
 }

@@ -3,6 +3,7 @@
 // go to the user's data folder, are listed beside the shipped ones and are
 // there again after a restart; the program folder stays as it was shipped.
 #include "JourneyHarness.h"
+#include "ProgramFolderCopies.h"
 
 #include <util/AppSettings.h>
 #include <win/UserFolders.h>
@@ -13,16 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file under the folder with its size and time: what a change would
-// show.
-std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> Listing(const fs::path& folder) {
-    std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[entry.path().string()] = {entry.is_regular_file() ? entry.file_size() : 0,
-                                        entry.last_write_time()};
-    return files;
-}
-
 // Write permission off (or back on) for the folder and everything in it.
 void SetWritable(const fs::path& folder, bool writable) {
     const auto change = writable ? fs::perm_options::add : fs::perm_options::remove;
@@ -31,19 +22,6 @@ void SetWritable(const fs::path& folder, bool writable) {
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         if (!entry.is_symlink())
             fs::permissions(entry.path(), writable ? fs::perms::owner_write : write, change);
-}
-
-// A copy of the program's folder: its executable and the data it ships
-// copied, the libraries and plug-ins linked.
-void CopyProgramFolder(const fs::path& to) {
-    fs::create_directories(to);
-    for (const auto& entry : fs::directory_iterator(ZINTRA_BIN_DIR)) {
-        const std::string name = entry.path().filename().string();
-        if (name == "zintra" || name == "Media" || name == "System")
-            fs::copy(entry.path(), to / name, fs::copy_options::recursive);
-        else
-            fs::create_symlink(entry.path(), to / name);
-    }
 }
 
 }  // namespace
