@@ -59,8 +59,12 @@ struct Proto {
     std::shared_ptr<const Protos> scope;  // the prototypes its body may use
 };
 
+class Parser;
+
 // Shared by the parsers of one file, its Inlines and its prototype bodies.
 struct Context {
+    // The files EXTERNPROTOs name, each parsed once.
+    std::vector<std::pair<std::string, std::unique_ptr<Parser>>> libraries;
     std::vector<std::unique_ptr<Node>> arena;
     std::vector<std::unique_ptr<std::string>> texts;  // of the Inline files
     std::string folder;                               // the model's own
@@ -199,13 +203,7 @@ private:
         } else if (t == "PROTO") {
             Declare();
         } else if (t == "EXTERNPROTO") {
-            // Its body is in another file: instances are read as unknown nodes.
-            Next();
-            SkipBalanced("[", "]");
-            if (Peek() == "[")
-                SkipBalanced("[", "]");
-            else
-                Next();
+            DeclareExternal();
         } else {
             return false;
         }
@@ -246,6 +244,56 @@ private:
         auto scope = std::make_shared<Protos>(*protos_);
         (*scope)[name] = std::move(proto);
         protos_ = std::move(scope);
+    }
+
+    // EXTERNPROTO name [ interface ] url: the prototype of that name in the
+    // first file of the url inside the model's folder; without one, its
+    // instances are read as unknown nodes.
+    void DeclareExternal() {
+        const std::string name = Next();
+        if (!IsWord(name)) Fail("EXTERNPROTO without a name");
+        SkipBalanced("[", "]");
+        Value urls;
+        ReadValue(urls, 0);
+        for (const std::string& url : urls.strings) {
+            const size_t hash = url.find('#');
+            const std::string file = url.substr(0, hash);
+            const std::string wanted = hash == std::string::npos ? name : url.substr(hash + 1);
+            const std::string path = ResolveInside(context_.folder, folder_, file);
+            if (path.empty() || !std::filesystem::is_regular_file(path)) continue;
+            Parser* library = Library(path, url);
+            if (const auto proto = library ? library->FindProto(wanted) : nullptr) {
+                auto scope = std::make_shared<Protos>(*protos_);
+                (*scope)[name] = proto;
+                protos_ = std::move(scope);
+                return;
+            }
+        }
+    }
+
+    // The parsed file of prototypes at `path`, read once for the whole model.
+    Parser* Library(const std::string& path, const std::string& url) {
+        for (const auto& [known, parser] : context_.libraries)
+            if (known == path) return parser.get();
+        if (inlineDepth_ >= kMaxInlineDepth) Fail("the prototype files nest too deeply");
+        if (std::find(context_.open.begin(), context_.open.end(), path) != context_.open.end())
+            Fail("the prototype file \"" + url + "\" includes itself");
+        auto text = std::make_unique<std::string>(ReadText(path));
+        context_.bytes += text->size();
+        if (context_.bytes > kMaxText) Fail("the prototype files are too large");
+        if (text->rfind("#VRML V2.0", 0) != 0) return nullptr;
+        auto parser = std::make_unique<Parser>(
+            context_, *text, std::filesystem::path(path).parent_path().string(), inlineDepth_ + 1);
+        context_.texts.push_back(std::move(text));
+        context_.open.push_back(path);
+        try {
+            parser->File();
+        } catch (const BadFile& e) {
+            Fail("in the prototype file \"" + url + "\": " + e.what());
+        }
+        context_.open.pop_back();
+        context_.libraries.emplace_back(path, std::move(parser));
+        return context_.libraries.back().second.get();
     }
 
     std::shared_ptr<const Proto> FindProto(const std::string& type) const {
