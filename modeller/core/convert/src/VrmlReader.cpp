@@ -275,25 +275,41 @@ private:
     Parser* Library(const std::string& path, const std::string& url) {
         for (const auto& [known, parser] : context_.libraries)
             if (known == path) return parser.get();
-        if (inlineDepth_ >= kMaxInlineDepth) Fail("the prototype files nest too deeply");
+        const std::string what = "the prototype file \"" + url + "\"";
+        std::unique_ptr<Parser> parser = Open(path, what);
+        parser->ReadAll(path, what);
+        context_.libraries.emplace_back(path, std::move(parser));
+        return context_.libraries.back().second.get();
+    }
+
+    // Another file the model names (an Inline's, an EXTERNPROTO's), known to
+    // lie inside the model's folder: bounded in depth and size, never one
+    // that is being read.
+    std::unique_ptr<Parser> Open(const std::string& path, const std::string& what) {
+        if (inlineDepth_ >= kMaxInlineDepth) Fail("the files the model names nest too deeply");
         if (std::find(context_.open.begin(), context_.open.end(), path) != context_.open.end())
-            Fail("the prototype file \"" + url + "\" includes itself");
+            Fail(what + " includes itself");
         auto text = std::make_unique<std::string>(ReadText(path));
         context_.bytes += text->size();
-        if (context_.bytes > kMaxText) Fail("the prototype files are too large");
-        if (text->rfind("#VRML V2.0", 0) != 0) return nullptr;
+        if (context_.bytes > kMaxText) Fail("the files the model names are too large");
+        if (text->rfind("#VRML V2.0", 0) != 0) Fail(what + " is not VRML 2.0 (VRML 97)");
         auto parser = std::make_unique<Parser>(
             context_, *text, std::filesystem::path(path).parent_path().string(), inlineDepth_ + 1);
         context_.texts.push_back(std::move(text));
+        return parser;
+    }
+
+    // The whole file, its failures named after it.
+    std::vector<NodePtr> ReadAll(const std::string& path, const std::string& what) {
         context_.open.push_back(path);
+        std::vector<NodePtr> roots;
         try {
-            parser->File();
+            roots = File();
         } catch (const BadFile& e) {
-            Fail("in the prototype file \"" + url + "\": " + e.what());
+            throw BadFile("in " + what + ": " + e.what());
         }
         context_.open.pop_back();
-        context_.libraries.emplace_back(path, std::move(parser));
-        return context_.libraries.back().second.get();
+        return roots;
     }
 
     std::shared_ptr<const Proto> FindProto(const std::string& type) const {
@@ -420,27 +436,10 @@ private:
         for (const std::string& u : url->strings) {
             const std::string path = ResolveInside(context_.folder, folder_, u);
             if (path.empty() || !std::filesystem::is_regular_file(path)) continue;
-            if (inlineDepth_ >= kMaxInlineDepth) Fail("the Inline files nest too deeply");
-            if (std::find(context_.open.begin(), context_.open.end(), path) != context_.open.end())
-                Fail("the Inline \"" + u + "\" includes itself");
-            auto text = std::make_unique<std::string>(ReadText(path));
-            context_.bytes += text->size();
-            if (context_.bytes > kMaxText) Fail("the Inline files are too large");
-            if (text->rfind("#VRML V2.0", 0) != 0)
-                Fail("the Inline \"" + u + "\" is not VRML 2.0 (VRML 97)");
-            context_.open.push_back(path);
-            Parser inner(context_, *text, std::filesystem::path(path).parent_path().string(),
-                         inlineDepth_ + 1);
-            context_.texts.push_back(std::move(text));
-            try {
-                std::vector<NodePtr> roots = inner.File();
-                if (static_cast<int>(roots.size()) > 0 && depth + 1 > kMaxNesting)
-                    Fail("the nodes nest too deeply");
-                node.fields["children"].nodes = std::move(roots);
-            } catch (const BadFile& e) {
-                Fail("in the Inline \"" + u + "\": " + e.what());
-            }
-            context_.open.pop_back();
+            const std::string what = "the Inline \"" + u + "\"";
+            std::vector<NodePtr> roots = Open(path, what)->ReadAll(path, what);
+            if (!roots.empty() && depth + 1 > kMaxNesting) Fail("the nodes nest too deeply");
+            node.fields["children"].nodes = std::move(roots);
             return;
         }
     }
