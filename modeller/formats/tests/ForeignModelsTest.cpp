@@ -12,6 +12,7 @@
 #include <win/Settings.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -196,6 +197,71 @@ TEST_F(ForeignModels, ZUpFilesStandUp) {
             EXPECT_NEAR(got.Y, want.Y, 1e-3);
             EXPECT_NEAR(got.Z, want.Z, 1e-3);
         }
+    }
+}
+
+// VRML and RenderWare as other programs write them, through File > Import:
+// each with the faces and box of its geometry, z mirrored into the scene.
+TEST_F(ForeignModels, VrmlAndRenderWareOfOtherPrograms) {
+    std::filesystem::create_directories(dir.file("parts"));
+    Write(
+        "parts/leg.wrl",
+        "#VRML V2.0 utf8\nTransform { translation 0 -2 0 children Shape { geometry Box { } } }\n");
+    const std::string world =
+        "#VRML V2.0 utf8\nPROTO Post [ field SFFloat high 2 ] { Shape { geometry Cylinder { height "
+        "IS high } } }\nDEF Table Group { children [ Inline { url \"parts/leg.wrl\" } Transform "
+        "{ translation 3 0 0 children Post { high 4 } } Shape { geometry IndexedFaceSet { coord "
+        "Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } coordIndex [ 0 1 2 -1 ] color Color { color "
+        "[ 1 0 0, 0 1 0, 0 0 1 ] } } } ] }\n";
+    const std::string packed = dir.file("packed.wrl");
+    gzFile out = gzopen(packed.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    gzputs(out, world.c_str());
+    gzclose(out);
+    const struct {
+        const char* name;
+        std::string text;  // "" for a file written above
+        int32_t faces;
+        ZGXVector lo, hi;  // in the file's coordinates
+    } cases[] = {
+        {"prims.wrl",
+         "#VRML V2.0 utf8\nTransform { translation 0 1 0 children [ Shape { geometry Box { size 2 "
+         "2 2 } } Transform { translation 3 0 0 children Shape { geometry Sphere { } } } ] }\n",
+         6 + 24 * 12,
+         {-1, 0, -1},
+         {4, 2, 1}},
+        {"world.wrl", world, 6 + 26 + 1, {-1, -3, -1}, {4, 2, 1}},
+        {"packed.wrl", "", 6 + 26 + 1, {-1, -3, -1}, {4, 2, 1}},
+        {"first.wrl",
+         "#VRML V1.0 ascii\nSeparator { Cube { } Translation { translation 3 0 0 } Cone { } }\n",
+         6 + 25,
+         {-1, -1, -1},
+         {4, 1, 1}},
+        {"protos.rwx",
+         "ProtoBegin box\nBlock 1 1 1\nProtoEnd\nClumpBegin\nProtoInstance box\r\nTranslate 2 0 "
+         "0\rCylinder 1 0.5 0.5 8\nClumpEnd\n",
+         6 + 8 + 2,
+         {-0.5, -0.5, -0.5},
+         {2.5, 1, 0.5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = c.text.empty() ? packed : Write(c.name, c.text);
+        framesBefore = scene->colFrames().Count();
+        meshesBefore = scene->colMeshBuilders().Count();
+        TestImportHost host(scene.Get(), &tree);
+        prompts->AnswerMsgBox(win::vbYes);
+        const std::vector<std::string> shown = ImportThrough(host, file);
+        EXPECT_TRUE(shown.empty()) << shown.front();
+        EXPECT_EQ(NewFaces(), c.faces);
+        const Box box = NewBox();
+        const ZGXVector lo{c.lo.x, c.lo.Y, -c.hi.Z}, hi{c.hi.x, c.hi.Y, -c.lo.Z};
+        for (const auto& [got, want] : {std::pair{box.lo, lo}, std::pair{box.hi, hi}}) {
+            EXPECT_NEAR(got.x, want.x, 1e-3);
+            EXPECT_NEAR(got.Y, want.Y, 1e-3);
+            EXPECT_NEAR(got.Z, want.Z, 1e-3);
+        }
+        EXPECT_TRUE(TempFolderEmpty());
     }
 }
 
