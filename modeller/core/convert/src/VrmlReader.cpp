@@ -1,7 +1,9 @@
 // VRML 97 into a model: the grouping nodes with their transforms, DEF and
-// USE, PROTO instances, Inline files beside the model, IndexedFaceSet with
-// texture coordinates and colours, the four primitives, Material and
-// ImageTexture. Other nodes are parsed and passed over.
+// USE, PROTO and EXTERNPROTO instances, Inline files beside the model,
+// IndexedFaceSet with texture coordinates and colours, the four primitives,
+// Material and ImageTexture; and VRML 1.0's Separator state, shapes and
+// transforms. Plain or gzip-compressed. Other nodes are parsed and passed
+// over.
 #include "convert/Readers.h"
 
 #include "Matrix.h"
