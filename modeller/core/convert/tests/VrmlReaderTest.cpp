@@ -335,6 +335,16 @@ TEST(VrmlReader, FilesOtherProgramsWrite) {
         }
     }
 
+    // Every cut of these files reads or is refused, never worse.
+    for (const auto& c : cases)
+        for (size_t at = 0; at < c.text.size(); at += 5) {
+            WriteText(folder / "cut.wrl", c.text.substr(0, at));
+            try {
+                ReadVrml((folder / "cut.wrl").string());
+            } catch (const BadFile&) {
+            }
+        }
+
     // The same file gzip-compressed, as VRML 97 allows.
     WriteGzip(folder / "packed.wrl", "#VRML V2.0 utf8\n" + kCube);
     EXPECT_EQ(Faces(ReadVrml((folder / "packed.wrl").string())), 6u);
