@@ -6,16 +6,23 @@
 // grow), each beside `assimp info`; then a raw file of 40,000 triangles all at the same place; then
 // two motion files whole into new scenes, each
 // beside `assimp info`: 163 joints with one frame, and the packaged capture
-// of 2,752 frames (31 joints), the rate question answered Yes.
+// of 2,752 frames (31 joints), the rate question answered Yes; then DXF,
+// LightWave and trueSpace files through the converter beside `assimp info`.
 //
 //   import_bench [RUNS] [motion]  prints each run in ms, then the median,
 //   fastest and slowest of each (at least 5 runs); "motion" times the motion
+<<<<<<< HEAD
 //   files alone, "groups" the 8,000 one-face groups alone
 //
 // Like with like: beside each `assimp info` our import runs as a program too
 // (this one, started with --once, imports the file into a new scene and
 // ends), and the ratio ours / assimp is of the two processes; the imports in
 // this process stand beside them for reference.
+=======
+//   files alone, "groups" the 8,000 one-face groups alone, "converted" the
+//   DXF, LightWave and trueSpace files of the test models through the
+//   converter, each beside `assimp info`
+>>>>>>> h132r
 #include <bench/BenchScenes.h>
 #include <bench/RunStats.h>
 #include <com/testing/TempDir.h>
@@ -223,6 +230,31 @@ void ImportModels(com::testing::TempDir& dir, int runs, const std::string& only)
         same);
 }
 
+// Files of other programs through the converter, each beside assimp
+// reading the same file.
+void ImportConverted(com::testing::TempDir& dir, int runs) {
+    for (const char* name : {"DXF/wuson.dxf", "LWO/LWO2/hierarchy.lwo", "COB/molecule_ascii.cob",
+                             "COB/molecule.cob"}) {
+        const std::string file = std::string("/usr/share/assimp/models/") + name;
+        if (!win::FileExists(file)) {
+            std::printf("converted import of %s: not run (no file)\n", name);
+            continue;
+        }
+        const std::string command = "assimp info '" + file + "' > /dev/null 2>&1";
+        const std::vector<benchstats::Runs> r = benchstats::Alternate(
+            runs,
+            {[&] { return ImportOnce(dir, file, "converted import", Meshes); },
+             [&] {
+                 return benchstats::Measure([&] { return std::system(command.c_str()) == 0; });
+             }});
+        Print((std::string("converted import of ") + name).c_str(), r[0]);
+        if (r[1].Ok())
+            Print("assimp info on the same file", r[1]);
+        else
+            std::printf("assimp info: not run\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,8 +284,13 @@ int main(int argc, char** argv) {
     std::printf("median [min .. max] of %d runs taking turns; load %.2f\n", runs,
                 benchstats::LoadAverage());
     const std::string only = argc > 2 ? argv[2] : "";
+    if (only == "converted") {
+        ImportConverted(dir, runs);
+        return 0;
+    }
     if (only != "motion") ImportModels(dir, runs, only);
     if (only == "groups") return 0;
+    if (only.empty()) ImportConverted(dir, runs);
     // Motion files whole, each beside assimp reading the same file: a
     // generated skeleton of 163 joints with one frame, and the packaged
     // capture of 2,752 frames (31 joints).

@@ -125,7 +125,7 @@ TEST_F(Dispatcher, PackagedModelsByEveryRoad) {
     } cases[] = {
         {"RAW/Wuson.raw", false, 1, 3732},  {"OBJ/WusonOBJ.obj", true, 1, 3732},
         {"OBJ/spider.obj", true, 19, 1368}, {"DXF/wuson.dxf", false, 1, 3732},
-        {"3DS/fels.3ds", true, 0, 768},     {"LWO/LWO2/hierarchy.lwo", false, 4, 564},
+        {"3DS/fels.3ds", true, 0, 768},     {"LWO/LWO2/hierarchy.lwo", false, 4, 306},
         {"X/Testwuson.X", false, 0, 3732},  {"WRL/Wuson.wrl", true, 0, 3732},
     };
     for (const auto& c : cases) {
@@ -158,10 +158,16 @@ TEST_F(Dispatcher, RenderWareAndDamagedConverterFiles) {
                              "ClumpEnd\nModelEnd\n"))
                     .empty());
     EXPECT_EQ(NewMeshes().size() - meshes, 2u);
-    for (const auto& [name, text] :
-         {std::pair<std::string, std::string>{"bad.rwx",
-                                              "ModelBegin\nClumpBegin\nTriangle 1 2 3\n"},
-          {"bad.wrl", "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coordIndex [ 0 1 2"}}) {
+    // The message names the reader's own reason.
+    const struct {
+        std::string name, text, reason;
+    } damaged[] = {
+        {"bad.rwx", "ModelBegin\nClumpBegin\nTriangle 1 2 3\n",
+         "line 3: a face names vertex 1, which the clump does not have"},
+        {"bad.wrl", "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coordIndex [ 0 1 2",
+         "line 2: the file ends inside a list"},
+    };
+    for (const auto& [name, text, reason] : damaged) {
         const size_t before = NewMeshes().size();
         // A file the converter cannot read is refused before the optimise question.
         prompts->AnswerMsgBox(win::vbOK);
@@ -170,6 +176,7 @@ TEST_F(Dispatcher, RenderWareAndDamagedConverterFiles) {
         EXPECT_EQ(shown.back().substr(0, std::string(modImport::kFailureMessage).size()),
                   modImport::kFailureMessage)
             << name;
+        EXPECT_NE(shown.back().find(reason), std::string::npos) << shown.back();
         EXPECT_EQ(NewMeshes().size(), before) << name;
         EXPECT_TRUE(TempFolderEmpty()) << name;
     }

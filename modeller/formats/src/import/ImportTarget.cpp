@@ -50,7 +50,11 @@ void AddCentredObject(ImportTarget& target, const com::Ref<ZintraSG::ZintraObjec
 com::Ref<ZintraSG::ZintraTexture2> FindTexture(ImportTarget& target, const std::string& name) {
     if (name.empty()) return nullptr;
     modGenerallyUseful::AddTextureSearchPath(meshedit::SharedSceneGraph(), target.sourceFile);
-    const std::string file = win::JoinPath(win::FolderOf(target.sourceFile), name);
+    std::string file = win::JoinPath(win::FolderOf(target.sourceFile), name);
+    // A picture named with its subfolder that is not there may still lie
+    // beside the file, where the name alone was once looked for.
+    if (name.find('/') != std::string::npos && !win::FileExists(file))
+        file = win::JoinPath(win::FolderOf(target.sourceFile), name.substr(name.rfind('/') + 1));
     std::string upper = win::ExtensionOf(name);
     std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
     const std::string alpha = upper == "TGA" || upper == "PNG" ? file : std::string();

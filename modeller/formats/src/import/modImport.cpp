@@ -258,10 +258,12 @@ std::string Convert(const FileType& type, const std::string& fileName,
     converter->WriteFlag(77, 0);
     converter->WriteFlag(87, 0);
     if (converter->Read(type.converterCode, fileName, 1.0) != 0) {
+        const std::string why = converter->Error();
         converter->Clear();
         converter->Stop();
         // Not an unreadable file (53/75): the file was read and made no sense.
-        com::Raise(5, kSource, "The converter could not read " + fileName + ".");
+        com::Raise(5, kSource,
+                   "The converter could not read " + fileName + (why.empty() ? "." : ": " + why));
     }
     progress.Step();
     converter->Write(documents::kConverterWriteObj, obj, 1.0);

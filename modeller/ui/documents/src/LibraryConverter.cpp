@@ -54,6 +54,9 @@ const std::map<int32_t, OwnReader>& OwnReaders() {
     return readers;
 }
 
+// The input code of trueSpace files.
+constexpr int32_t kReadTrueSpace = 7;
+
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
@@ -91,6 +94,7 @@ public:
     void WriteFlag(int32_t flag, int32_t value) override { flags_[flag] = value; }
     int32_t Read(int32_t inputCode, const std::string& path, double scale) override {
         Clear();
+        error_.clear();
         if (!importer_) return 1;
         if (const auto own = OwnReaders().find(inputCode); own != OwnReaders().end()) {
             try {
@@ -101,7 +105,10 @@ public:
             }
             return 0;
         }
-        if (!Reads(inputCode)) return 1;
+        if (!Reads(inputCode)) {
+            error_ = "the format is not one the converter reads";
+            return 1;
+        }
         if (!StudioFileFits(inputCode, path, &error_)) return 1;
         unsigned steps = aiProcess_JoinIdenticalVertices;
         if (scale != 1.0) {
@@ -117,7 +124,15 @@ public:
             scene_->mRootNode->mTransformation = zUpToYUp * scene_->mRootNode->mTransformation;
         }
         folder_ = FolderOf(path);
-        studio_ = inputCode == kConverterRead3ds;
+        // trueSpace files stand z-up and the library reads them unturned
+        // (it turns 3D Studio and DXF files itself): stand them up y-up, as
+        // the writer turns them back.
+        if (scene_ && scene_->mRootNode && inputCode == kReadTrueSpace) {
+            const aiMatrix4x4 zUpToYUp(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1);
+            aiNode& root = *scene_->mRootNode;
+            root.mTransformation = zUpToYUp * root.mTransformation;
+        }
+        if (!scene_) error_ = importer_->GetErrorString();
         return scene_ ? 0 : 1;
     }
     void Write(int32_t outputCode, const std::string& path, double) override {
@@ -126,9 +141,9 @@ public:
             if (model_) own->second(*model_, path, &error_);
             return;
         }
-        // A 3D Studio file's objects keep their names, one object for each
-        // node that shows a mesh.
-        if (scene_ && !model_ && studio_ && outputCode == kConverterWriteObj)
+        // A file's objects keep their names, one object for each node that
+        // shows a mesh, and its polygons stay as the file has them.
+        if (scene_ && !model_ && outputCode == kConverterWriteObj)
             model_ = convert::FromLibraryScene(*scene_, folder_);
         if (model_ && outputCode == kConverterWriteObj) {
             convert::WriteObj(*model_, path, &error_);
@@ -151,11 +166,11 @@ public:
         if (exporter.Export(scene_, it->second, path) == AI_SUCCESS)
             convert::CopyTexturesBeside(convert::FromLibraryScene(*scene_, folder_), path);
     }
+    std::string Error() const override { return error_; }
     void Clear() override {
         if (importer_) importer_->FreeScene();
         scene_ = nullptr;
         model_.reset();
-        studio_ = false;
     }
     int32_t Stop() override {
         Clear();
@@ -168,7 +183,6 @@ private:
     const aiScene* scene_ = nullptr;
     std::optional<convert::Model> model_;
     std::string folder_;
-    bool studio_ = false;  // the file read is a 3D Studio file
     std::string error_;
     std::map<int32_t, int32_t> flags_;
 };

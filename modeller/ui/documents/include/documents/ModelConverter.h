@@ -40,6 +40,9 @@ public:
     virtual void Write(int32_t outputCode, const std::string& path, double scale) = 0;
     virtual void Clear() = 0;
     virtual int32_t Stop() = 0;
+    // Why the last Read or Write failed, in the reader's or writer's words;
+    // "" when it did not say.
+    virtual std::string Error() const { return {}; }
 };
 
 // Whether the program's converter writes that output code.
