@@ -11,18 +11,14 @@
 //
 //   import_bench [RUNS] [motion]  prints each run in ms, then the median,
 //   fastest and slowest of each (at least 5 runs); "motion" times the motion
-<<<<<<< HEAD
-//   files alone, "groups" the 8,000 one-face groups alone
+//   files alone, "groups" the 8,000 one-face groups alone, "converted" the
+//   DXF, LightWave and trueSpace files of the test models through the
+//   converter, each beside `assimp info`
 //
 // Like with like: beside each `assimp info` our import runs as a program too
 // (this one, started with --once, imports the file into a new scene and
 // ends), and the ratio ours / assimp is of the two processes; the imports in
 // this process stand beside them for reference.
-=======
-//   files alone, "groups" the 8,000 one-face groups alone, "converted" the
-//   DXF, LightWave and trueSpace files of the test models through the
-//   converter, each beside `assimp info`
->>>>>>> h132r
 #include <bench/BenchScenes.h>
 #include <bench/RunStats.h>
 #include <com/testing/TempDir.h>

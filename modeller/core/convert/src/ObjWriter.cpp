@@ -6,12 +6,9 @@
 
 #include <win/Files.h>
 
-<<<<<<< HEAD
 #include <algorithm>
 #include <optional>
 
-=======
->>>>>>> h132r
 namespace convert {
 
 bool WriteObj(const Model& model, const std::string& path, std::string* error) {
