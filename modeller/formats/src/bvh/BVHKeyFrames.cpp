@@ -17,6 +17,7 @@
 #include <QProgressBar>
 
 #include <cmath>
+#include <exception>
 #include <set>
 #include <utility>
 
@@ -48,6 +49,7 @@ public:
     // place of keys already there.
     void Save(const com::Ref<Group>& group, int32_t slot) {
         if (slot == firstSlot_) {
+            Flush();
             scene_.SaveGroup(group, slot, false, 1, false);
             return;
         }
@@ -56,10 +58,12 @@ public:
         dao::Database& db = *scene_.dbsScene();
         // Only a slot written before in this import can hold rows.
         const bool fresh = written_.insert({code, slot}).second;
+        // Rows still in the batch would not be found.
+        if (!fresh) Flush();
         for (int32_t type : {0, 2}) {
             if (fresh) {
-                // A new slot's rows all go through one statement kept for
-                // the import.
+                // A new slot's rows go in batches through one statement
+                // kept for the import.
                 if (!added_) added_ = scene_.FrameKeyInserter();
                 scene_.InsertFrameKey(*added_, type, slot, group, false);
                 continue;
@@ -85,15 +89,26 @@ public:
     // The animations and key lists of the groups written as rows, however
     // the import ended.
     void Finish() {
+        std::exception_ptr unwritten;
+        try {
+            Flush();
+        } catch (const com::Error&) {
+            unwritten = std::current_exception();
+        }
         added_ = nullptr;
         for (int32_t code : touched_) {
             scene_.ReloadGroupAnimation(code / 100);
             scene_.colFrames().Item(std::to_string(code))->LoadKeyFrames(scene_);
         }
         touched_.clear();
+        if (unwritten) std::rethrow_exception(unwritten);
     }
 
 private:
+    void Flush() {
+        if (added_) added_->Flush();
+    }
+
     scene::clsSceneDataBase& scene_;
     int32_t firstSlot_;
     std::set<int32_t> touched_;
