@@ -4,12 +4,14 @@
 
 #include "formats/ImportTokens.h"
 
+#include <ZintraSG/SGConvert.h>
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
 #include <dialogs/frmProgress.h>
 #include <documents/modMainDocument.h>
 #include <meshedit/GeometryTrap.h>
+#include <rm/VectorRotation.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/modProgress.h>
@@ -140,7 +142,6 @@ void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>
         o.EndKey > file.frameCount)
         return;
     CheckTables(joints, file);
-    auto& sg = meshedit::SharedSceneGraph();
     const int32_t S = o.StartKey, E = o.EndKey, R = std::max(o.Repetitions, 0);
     const float t = o.FrameTime, P = float(o.ScaleFactor);
     const float F = float(modMain::SceneProperties().AnimationKeyFramesPerSecond);
@@ -219,8 +220,11 @@ void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>
                             const int32_t code = joint.RotationOrder[size_t(ch)];
                             const ZGXVector axis = code == 0 ? X : code == 1 ? Y : Z;
                             const float turn = code == 0 || code == 1 ? -angles[ch] : angles[ch];
+                            // VectorRotate's turn, its sine and cosine taken
+                            // once for the five vectors.
+                            const rm::VectorRotation rotation(ZintraSG::ToRM(axis), turn);
                             for (ZGXVector* v : {&dir, &up, &X, &Y, &Z})
-                                sg.VectorRotate(*v, *v, axis, turn);
+                                *v = ZintraSG::FromRM(rotation(ZintraSG::ToRM(*v)));
                         }
                         G->SetOrientation(reference, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
                         keys.Save(G, T);
