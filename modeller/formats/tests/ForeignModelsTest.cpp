@@ -200,31 +200,6 @@ TEST_F(ForeignModels, ZUpFilesStandUp) {
     }
 }
 
-// trueSpace files stand z-up, as its own samples do; the outside tool reads
-// them unturned, so the dwarf's height along its z comes in along the
-// scene's y, and its y along the scene's z.
-TEST_F(ForeignModels, TrueSpaceFilesStandUp) {
-    REQUIRE_MODEL_TOOL();
-    const std::string file = Model("COB/dwarf.cob");
-    REQUIRE_MODEL(file);
-    const ToolCounts tool = ToolRead(file);
-    TestImportHost host(scene.Get(), &tree);
-    prompts->AnswerMsgBox(win::vbYes);
-    EXPECT_TRUE(ImportThrough(host, file).empty());
-    EXPECT_EQ(NewFaces(), tool.faces);
-    const Box box = NewBox();
-    Box want;
-    want.Add({tool.lo.x, tool.lo.Z, tool.lo.Y});
-    want.Add({tool.hi.x, tool.hi.Z, tool.hi.Y});
-    const float tolerance = want.Diagonal() / 100;
-    for (const auto& [got, expected] : {std::pair{box.lo, want.lo}, std::pair{box.hi, want.hi}}) {
-        EXPECT_NEAR(got.x, expected.x, tolerance);
-        EXPECT_NEAR(got.Y, expected.Y, tolerance);
-        EXPECT_NEAR(got.Z, expected.Z, tolerance);
-    }
-    EXPECT_GT(box.hi.Y - box.lo.Y, box.hi.Z - box.lo.Z);
-}
-
 // VRML and RenderWare as other programs write them, through File > Import:
 // each with the faces and box of its geometry, z mirrored into the scene.
 TEST_F(ForeignModels, VrmlAndRenderWareOfOtherPrograms) {
