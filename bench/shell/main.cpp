@@ -125,6 +125,8 @@ public:
         for (double until = Now() + 10; !display_ && Now() < until; usleep(10000))
             display_ = XOpenDisplay(name_.c_str());
         if (!display_) return false;
+        // A window may go between listing and reading it (the splash does).
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         clients_ = XInternAtom(display_, "_NET_CLIENT_LIST", False);
         pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
         nameAtom_ = XInternAtom(display_, "_NET_WM_NAME", False);
