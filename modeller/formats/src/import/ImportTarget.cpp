@@ -51,9 +51,13 @@ com::Ref<ZintraSG::ZintraTexture2> FindTexture(ImportTarget& target, const std::
     if (name.empty()) return nullptr;
     modGenerallyUseful::AddTextureSearchPath(meshedit::SharedSceneGraph(), target.sourceFile);
     std::string file = win::JoinPath(win::FolderOf(target.sourceFile), name);
-    // A picture named with its subfolder that is not there may still lie
-    // beside the file, where the name alone was once looked for.
-    if (name.find('/') != std::string::npos && !win::FileExists(file))
+    // A picture named with its subfolder that is not there, in any letters,
+    // may still lie beside the file, where the name alone was once looked for.
+    const auto there = [](const std::string& path) {
+        return win::FileExists(path) ||
+               !win::ListFiles(win::FolderOf(path), win::FileNameOf(path)).empty();
+    };
+    if (name.find('/') != std::string::npos && !there(file))
         file = win::JoinPath(win::FolderOf(target.sourceFile), name.substr(name.rfind('/') + 1));
     std::string upper = win::ExtensionOf(name);
     std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);

@@ -54,9 +54,6 @@ const std::map<int32_t, OwnReader>& OwnReaders() {
     return readers;
 }
 
-// The input code of trueSpace files.
-constexpr int32_t kReadTrueSpace = 7;
-
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
@@ -124,14 +121,6 @@ public:
             scene_->mRootNode->mTransformation = zUpToYUp * scene_->mRootNode->mTransformation;
         }
         folder_ = FolderOf(path);
-        // trueSpace files stand z-up and the library reads them unturned
-        // (it turns 3D Studio and DXF files itself): stand them up y-up, as
-        // the writer turns them back.
-        if (scene_ && scene_->mRootNode && inputCode == kReadTrueSpace) {
-            const aiMatrix4x4 zUpToYUp(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1);
-            aiNode& root = *scene_->mRootNode;
-            root.mTransformation = zUpToYUp * root.mTransformation;
-        }
         if (!scene_) error_ = importer_->GetErrorString();
         return scene_ ? 0 : 1;
     }

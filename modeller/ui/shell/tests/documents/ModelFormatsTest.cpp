@@ -442,7 +442,7 @@ TEST_F(FormatsTest, ConvertedExportsTakeTheirOwnPictureOfAName) {
         win::MakeFolder(dir.file(model));
         prompts->AnswerSave(dir.file(std::string(model) + "/m.wrl"));
         documents::ExportSceneToFormat(W(), "wrl");
-        ASSERT_TRUE(win::FileExists(dir.file(std::string(model) + "/m.WRL")));
+        ASSERT_TRUE(win::FileExists(dir.file(std::string(model) + "/m.wrl")));
         EXPECT_EQ(Bytes(dir.file(std::string(model) + "/tex.png")), picture);
         EXPECT_TRUE(std::filesystem::is_empty(dir.file("temp")));
     }
@@ -470,7 +470,7 @@ TEST_F(FormatsTest, ConvertedExportCopiesTheScenesPicturesItself) {
     win::MakeFolder(dir.file("out"));
     prompts->AnswerSave(dir.file("out/m.wrl"));
     documents::ExportSceneToFormat(W(), "wrl");
-    EXPECT_EQ(Bytes(dir.file("out/m.WRL")), "converted");
+    EXPECT_EQ(Bytes(dir.file("out/m.wrl")), "converted");
     EXPECT_EQ(Bytes(dir.file("out/skin.png")), "the scene's skin");
 }
 
