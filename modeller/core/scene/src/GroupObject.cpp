@@ -3,6 +3,8 @@
 #include "scene/SceneObjects.h"
 #include "scene/clsSceneDataBase.h"
 
+#include "SceneInternal.h"
+
 #include <util/ErrorTrap.h>
 
 #include <algorithm>
@@ -20,7 +22,7 @@ void clsFrame::LoadAnimationStyle(dao::Database& db, int32_t frameID) {
     if (!frame->Eof()) {
         dao::Value style = frame->Collect("AnimationStyle");
         if (style.IsNull()) com::Raise(kInvalidUseOfNull, kFrameSource);
-        lngAnimationStyle_ = style.AsLong() == 0 ? 1 : style.AsLong();
+        lngAnimationStyle_ = internal::StoredAnimationStyle(style);
     }
     frame->Close();
 }

@@ -86,7 +86,8 @@ void BuildGroupAnimations(clsSceneDataBase& scene, const com::Ref<ZintraSG::Zint
             first = false;
         }
         if (!animation) continue;
-        animation->SetOptions(style | 8 | (type == 0 ? 32 : 16));
+        // Only the closed 2 closes the path; any other stored style opens it.
+        animation->SetOptions((style == 2 ? 2 : 1) | 8 | (type == 0 ? 32 : 16));
         scene.colAnimations().Add(animation, KeyOf(frameID * 100 + type));
     }
 }
@@ -124,7 +125,8 @@ void clsSceneDataBase::LoadDBFrames(HierarchyTree* tree, bool& scripts) {
             com::Ref<Group> group = sceneGraph.CreateGroup(nullptr);
             group->SetAppData(code);
             auto found = keys.find(id);
-            internal::BuildGroupAnimations(*this, group, rs->Collect("AnimationStyle").AsLong(),
+            internal::BuildGroupAnimations(*this, group,
+                                           internal::StoredAnimationStyle(rs->Collect("AnimationStyle")),
                                            found == keys.end() ? kNoKeys : found->second);
             if (rs->Collect("ParentFrameID").AsLong() == 0) SetRmfScene(group);
             com::Ref<clsFrame> frame = colFrames_->Add(group, key);

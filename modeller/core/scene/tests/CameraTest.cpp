@@ -405,5 +405,18 @@ TEST_F(SceneTest, AnimationStylesOutOfRangeLoadAsOpen) {
     EXPECT_EQ(camera->AnimationStyle(), 2);
 }
 
+// A group's style as a damaged document may hold it: the scene still loads,
+// as with cameras and lights.
+TEST_F(SceneTest, GroupAnimationStylesOutOfRangeStillLoad) {
+    for (const char* stored : {"0", "1", "2", "3", "-1", "2147483647", "1e300", "'closed'"}) {
+        SCOPED_TRACE(stored);
+        Exec(std::string("UPDATE Frame SET AnimationStyle = ") + stored);
+        auto scene = NewScene();
+        bool scripts = true;
+        ASSERT_NO_THROW(LoadAll(*scene, nullptr, scripts));
+        EXPECT_GT(scene->colAnimations().Count(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace scene::testing
