@@ -125,7 +125,7 @@ TEST_F(Dispatcher, PackagedModelsByEveryRoad) {
     } cases[] = {
         {"RAW/Wuson.raw", false, 1, 3732},  {"OBJ/WusonOBJ.obj", true, 1, 3732},
         {"OBJ/spider.obj", true, 19, 1368}, {"DXF/wuson.dxf", false, 1, 3732},
-        {"3DS/fels.3ds", true, 0, 768},     {"LWO/LWO2/hierarchy.lwo", false, 4, 564},
+        {"3DS/fels.3ds", true, 0, 768},     {"LWO/LWO2/hierarchy.lwo", false, 4, 306},
         {"X/Testwuson.X", false, 0, 3732},  {"WRL/Wuson.wrl", true, 0, 3732},
     };
     for (const auto& c : cases) {

@@ -88,6 +88,7 @@ TEST_F(ForeignModels, RealFilesComeInAsTheOutsideToolReadsThem) {
         int32_t textured;  // -1: not compared
         bool asked;        // the optimise question
         bool box = true;
+        bool zUp = false;  // the tool gives the file's z-up axes as they are
     } cases[] = {
         {"X/BCN_Epileptic.X", -1, false},  // three top-level frames and a bone root
         {"X/test.x", -1, false},           // one frame that moves its mesh
@@ -98,6 +99,11 @@ TEST_F(ForeignModels, RealFilesComeInAsTheOutsideToolReadsThem) {
         // The tool's box of this file turns its node's placement after the
         // root's instead of before: only the faces are compared.
         {"3DS/cube_with_diffuse_texture.3DS", 12, true, false},
+        {"DXF/PinkEggFromLW.dxf", -1, false},
+        {"LWO/LWO2/hierarchy.lwo", -1, false},  // four layers, polygons of 3 to 4 corners
+        {"LWO/LWO2/ModoExport_vertNormals.lwo", -1, false},
+        {"COB/dwarf.cob", -1, true, true, true},
+        {"COB/spider_4_3_ascii.cob", -1, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -117,7 +123,10 @@ TEST_F(ForeignModels, RealFilesComeInAsTheOutsideToolReadsThem) {
         EXPECT_TRUE(TempFolderEmpty());
         if (!c.box) continue;
         const Box box = NewBox();
-        ZGXVector a = ToolToScene(tool.lo), b = ToolToScene(tool.hi);
+        const auto upright = [&](const ZGXVector& p) {
+            return c.zUp ? ZGXVector{p.x, p.Z, -p.Y} : p;
+        };
+        ZGXVector a = ToolToScene(upright(tool.lo)), b = ToolToScene(upright(tool.hi));
         Box want;
         want.Add(a);
         want.Add(b);

@@ -117,7 +117,6 @@ public:
             scene_->mRootNode->mTransformation = zUpToYUp * scene_->mRootNode->mTransformation;
         }
         folder_ = FolderOf(path);
-        studio_ = inputCode == kConverterRead3ds;
         return scene_ ? 0 : 1;
     }
     void Write(int32_t outputCode, const std::string& path, double) override {
@@ -126,9 +125,10 @@ public:
             if (model_) own->second(*model_, path, &error_);
             return;
         }
-        // A 3D Studio file's objects keep their names, one object for each
-        // node that shows a mesh.
-        if (scene_ && !model_ && studio_ && outputCode == kConverterWriteObj)
+        // An imported file's objects keep their names, one object for each
+        // node that shows a mesh, written by the converter's own OBJ writer:
+        // the library's fails on meshes without normals.
+        if (scene_ && !model_ && outputCode == kConverterWriteObj)
             model_ = convert::FromLibraryScene(*scene_, folder_);
         if (model_ && outputCode == kConverterWriteObj) {
             convert::WriteObj(*model_, path, &error_);
@@ -155,7 +155,6 @@ public:
         if (importer_) importer_->FreeScene();
         scene_ = nullptr;
         model_.reset();
-        studio_ = false;
     }
     int32_t Stop() override {
         Clear();
@@ -168,7 +167,6 @@ private:
     const aiScene* scene_ = nullptr;
     std::optional<convert::Model> model_;
     std::string folder_;
-    bool studio_ = false;  // the file read is a 3D Studio file
     std::string error_;
     std::map<int32_t, int32_t> flags_;
 };
