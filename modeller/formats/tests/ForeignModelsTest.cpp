@@ -8,6 +8,10 @@
 #include <ZintraSG/ZintraFace2.h>
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraTexture2.h>
+#include <documents/ModelConverter.h>
+#include <documents/ModelFormats.h>
+#include <documents/testing/ThroughObjFile.h>
+#include <rm/Math.h>
 #include <scene/SceneObjects.h>
 #include <win/Settings.h>
 
@@ -138,6 +142,70 @@ TEST_F(ForeignModels, RealFilesComeInAsTheOutsideToolReadsThem) {
         EXPECT_NEAR(box.hi.Y, want.hi.Y, tolerance);
         EXPECT_NEAR(box.hi.Z, want.hi.Z, tolerance);
     }
+}
+
+// The model the converter hands over comes in as the OBJ file it would
+// write of it: the same objects, names, points, faces, colours, pictures
+// and box.
+TEST_F(ForeignModels, TheConvertersModelComesInAsItsObjFile) {
+    struct Import {
+        std::vector<std::string> names;
+        std::vector<std::array<int64_t, 4>> meshes;  // points, faces, textured, colour sum
+        ZGXVector lo, hi;
+        bool operator==(const Import&) const = default;
+    };
+    const auto import = [&](const std::string& file, bool throughObj) {
+        if (throughObj)
+            documents::ModelFormats::SetConverterFactory(
+                [] { return std::make_unique<documents::testing::ThroughObjFile>(); });
+        framesBefore = scene->colFrames().Count();
+        meshesBefore = scene->colMeshBuilders().Count();
+        TestImportHost host(scene.Get(), &tree);
+        prompts->AnswerMsgBox(win::vbYes);
+        const std::vector<std::string> shown = ImportThrough(host, file);
+        documents::ModelFormats::SetConverterFactory({});
+        EXPECT_TRUE(shown.empty()) << shown.front();
+        Import r;
+        r.names = MeshNames();
+        for (const auto& m : NewMeshes()) {
+            std::array<int64_t, 4> counts{m->GetPointCount(), m->GetFaceCount(), 0, 0};
+            for (int32_t f = 0; f < m->GetFaceCount(); ++f) {
+                com::Ref<ZintraSG::ZintraFace2> face;
+                m->GetFace(f, face);
+                counts[2] += face->GetTexture() != nullptr;
+                counts[3] += face->GetColor() & 0xFFFFFF;
+            }
+            r.meshes.push_back(counts);
+        }
+        const Box box = NewBox();
+        r.lo = box.lo;
+        r.hi = box.hi;
+        return r;
+    };
+    for (const char* relative :
+         {"DXF/PinkEggFromLW.dxf", "LWO/LWO2/hierarchy.lwo", "LWO/LWO2/uvtest.lwo",
+          "LWO/LWO2/sphere_with_mat_gloss_10pc.lwo", "3DS/cube_with_diffuse_texture.3DS",
+          "3DS/test1.3ds", "WRL/Wuson.wrl"}) {
+        SCOPED_TRACE(relative);
+        const std::string file = Model(relative);
+        if (!win::FileExists(file)) continue;
+        const Import direct = import(file, false), text = import(file, true);
+        EXPECT_FALSE(direct.meshes.empty());
+        EXPECT_EQ(direct.names, text.names);
+        EXPECT_EQ(direct.meshes, text.meshes);
+        ExpectNear(direct.lo, text.lo);
+        ExpectNear(direct.hi, text.hi);
+    }
+    // Material names that begin with '#', as the library names trueSpace's:
+    // an OBJ reader takes them for comments and loses the colours; the model
+    // keeps them (the first of the four spheres is blue, the others white).
+    const std::string molecule = Model("COB/molecule.cob");
+    if (!win::FileExists(molecule)) return;
+    const Import direct = import(molecule, false);
+    ASSERT_EQ(direct.meshes.size(), 4u);
+    EXPECT_EQ(direct.meshes[0][3],
+              int64_t(128) * (rm::CreateColorRGB(0.345098f, 0.435294f, 0.909804f) & 0xFFFFFF));
+    EXPECT_EQ(direct.meshes[1][3], int64_t(128) * 0xFFFFFF);
 }
 
 // A top frame that swaps two axes, as some modellers write their up axis:
