@@ -208,6 +208,23 @@ TEST_F(ForeignModels, TheConvertersModelComesInAsItsObjFile) {
     EXPECT_EQ(direct.meshes[1][3], int64_t(128) * 0xFFFFFF);
 }
 
+// A drawing stands z-up: a face 5 high along the drawing's z and 2 deep
+// along its y comes in 5 high along the scene's y, the depth along z.
+TEST_F(ForeignModels, ADrawingStandsUp) {
+    std::string face = "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\n0\n";
+    const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 2, 5}, {0, 2, 5}};
+    for (int c = 0; c < 4; ++c)
+        for (int axis = 0; axis < 3; ++axis)
+            face += std::to_string(10 * (axis + 1) + c) + "\n" + std::to_string(corners[c][axis]) +
+                    "\n";
+    const std::string file = Write("up.dxf", face + "0\nENDSEC\n0\nEOF\n");
+    TestImportHost host(scene.Get(), &tree);
+    EXPECT_TRUE(ImportThrough(host, file).empty());
+    const Box box = NewBox();
+    ExpectNear(box.lo, {0, 0, 0});
+    ExpectNear(box.hi, {1, 5, 2});
+}
+
 // A top frame that swaps two axes, as some modellers write their up axis:
 // its mirror goes into the points and its group stands unturned; a frame
 // below inherits the mirror, so its turn and offset go into the points too.
