@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace formats::testing {
 namespace {
@@ -206,6 +207,67 @@ TEST_F(ForeignModels, TheConvertersModelComesInAsItsObjFile) {
     EXPECT_EQ(direct.meshes[0][3],
               int64_t(128) * (rm::CreateColorRGB(0.345098f, 0.435294f, 0.909804f) & 0xFFFFFF));
     EXPECT_EQ(direct.meshes[1][3], int64_t(128) * 0xFFFFFF);
+}
+
+// The faces of three corners or more the outside tool reads of a file
+// whose faces include points or lines (it counts those as faces too):
+// counted in the OBJ file it writes of it, where those are "p" and "l".
+int32_t ToolSurfaces(const std::string& path, const ToolCounts& tool, const std::string& obj) {
+    const std::string info = CommandOutput("assimp info '" + path + "' -r 2>&1");
+    std::smatch m;
+    if (!std::regex_search(info, m, std::regex("Primitive Types: +([a-z-]*)")) ||
+        (m[1].str().find("points") == std::string::npos &&
+         m[1].str().find("lines") == std::string::npos))
+        return tool.faces;
+    CommandOutput("assimp export '" + path + "' '" + obj + "' 2>&1");
+    std::string text;
+    if (!win::ReadFile(obj, text)) return -1;
+    std::istringstream lines(text);
+    int32_t faces = 0;
+    for (std::string line; std::getline(lines, line);) faces += line.rfind("f ", 0) == 0;
+    return faces;
+}
+
+// Every packaged LightWave, trueSpace and DXF file imports with the faces
+// the outside tool reads, or is refused whole as the tool refuses it (the
+// sanitizer stage watches the library's reading of each). The tool's older
+// LightWave files are left out: the library leaks when it refuses them.
+TEST_F(ForeignModels, PackagedConverterFilesImportOrAreRefusedWhole) {
+    REQUIRE_MODEL_TOOL();
+    std::vector<std::string> files;
+    for (const char* folder : {"LWO/LWO2", "COB", "DXF"}) {
+        const std::string root = Model(folder);
+        if (!std::filesystem::is_directory(root)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            std::string extension = entry.path().extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+            if (extension == ".lwo" || extension == ".cob" || extension == ".dxf")
+                files.push_back(entry.path().string());
+        }
+    }
+    REQUIRE_MODEL(files.empty() ? Model("LWO/LWO2") : files.front());
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        framesBefore = scene->colFrames().Count();
+        meshesBefore = scene->colMeshBuilders().Count();
+        const auto before = Counts();
+        const ToolCounts tool = ToolRead(file);
+        const int32_t surfaces = ToolSurfaces(file, tool, dir.file("tool.obj"));
+        TestImportHost host(scene.Get(), &tree);
+        prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
+        const std::vector<std::string> shown = ImportThrough(host, file);
+        EXPECT_TRUE(TempFolderEmpty());
+        if (surfaces > 0) {
+            EXPECT_EQ(NewFaces(), surfaces);
+            continue;
+        }
+        // Refused (or no faces to show): the failure and nothing added.
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().substr(0, std::string(modImport::kFailureMessage).size()),
+                  modImport::kFailureMessage);
+        EXPECT_EQ(Counts(), before);
+    }
 }
 
 // A drawing stands z-up: a face 5 high along the drawing's z and 2 deep
