@@ -270,6 +270,46 @@ TEST_F(ForeignModels, PackagedConverterFilesImportOrAreRefusedWhole) {
     }
 }
 
+// A closed tetrahedron written by the converter as DXF, LightWave and
+// trueSpace comes back in through the import road where it was, closed:
+// one object of four shared points and four faces, z mirrored into the
+// scene's axes.
+TEST_F(ForeignModels, TheConvertersOwnFilesComeBackWhereTheyWere) {
+    const std::string obj = Write("tetra.obj",
+                                  "v 0 0 0\nv 2 0 0\nv 0 3 0\nv 0 0 1\n"
+                                  "f 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n");
+    const struct {
+        const char* extension;
+        int32_t code;
+    } formats[] = {{"dxf", documents::kConverterDxf},
+                   {"lwo", documents::kConverterLwo},
+                   {"cob", documents::kConverterCob}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.extension);
+        const std::string file = dir.file(std::string("tetra.") + f.extension);
+        {
+            const auto converter = documents::MakeModelConverter();
+            ASSERT_EQ(converter->Start(), 0);
+            ASSERT_EQ(converter->Read(documents::kConverterObj, obj, 1), 0);
+            converter->Write(f.code, file, 1);
+            converter->Stop();
+        }
+        framesBefore = scene->colFrames().Count();
+        meshesBefore = scene->colMeshBuilders().Count();
+        TestImportHost host(scene.Get(), &tree);
+        prompts->AnswerMsgBox(win::vbYes);
+        const std::vector<std::string> shown = ImportThrough(host, file);
+        EXPECT_TRUE(shown.empty()) << shown.front();
+        const auto meshes = NewMeshes();
+        ASSERT_EQ(meshes.size(), 1u);
+        EXPECT_EQ(meshes[0]->GetPointCount(), 4);
+        EXPECT_EQ(meshes[0]->GetFaceCount(), 4);
+        const Box box = NewBox();
+        ExpectNear(box.lo, {0, 0, -1});
+        ExpectNear(box.hi, {2, 3, 0});
+    }
+}
+
 // A drawing stands z-up: a face 5 high along the drawing's z and 2 deep
 // along its y comes in 5 high along the scene's y, the depth along z.
 TEST_F(ForeignModels, ADrawingStandsUp) {
