@@ -266,6 +266,51 @@ void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a, const com::Ref
     }
 }
 
+// Threads only where they pay: the union of two off-axis spheres of about
+// 1,000, 10,000 and 100,000 triangles each, on one thread and on all,
+// taking turns; where all threads gain under 10 % of the wall time they
+// must not take over 1.3 times the processor time of one. Both give the
+// same mesh.
+void RunThreads(meshedit::SceneGraph& sg) {
+    const struct {
+        const char* what;
+        int32_t rings, segments;
+    } sizes[] = {{"1,000", 21, 25}, {"2,500", 26, 50}, {"10,000", 51, 100}, {"100,000", 101, 500}};
+    for (const auto& size : sizes) {
+        const std::string what =
+            std::string("threads, union of ") + size.what + "-triangle spheres";
+        if (!std::strstr(what.c_str(), only)) continue;
+        const auto a = benchmesh::UVSphere(sg, {0, 0, 0}, 1, size.rings, size.segments);
+        const auto b = benchmesh::UVSphere(sg, {0.3f, 0.25f, 0.3f}, 1, size.rings, size.segments);
+        uint64_t hashes[2] = {};
+        auto run = [&](bool alone) {
+            return [&, alone] {
+                std::unique_ptr<tbb::global_control> one;
+                if (alone)
+                    one = std::make_unique<tbb::global_control>(
+                        tbb::global_control::max_allowed_parallelism, 1);
+                com::Ref<meshedit::Mesh> result;
+                Settle();
+                const benchstats::Sample s = benchstats::Measure([&] {
+                    result = modCSG::ApplyObjectOperation(nullptr, a, nullptr, b, 0, 0.5f, false);
+                });
+                hashes[alone ? 0 : 1] = Hash(*result);
+                return s;
+            };
+        };
+        const auto r = benchstats::Alternate(kRuns, {run(true), run(false)});
+        const double gain = r[0].Wall().median / r[1].Wall().median - 1;
+        const double cpu = r[1].Cpu().median / r[0].Cpu().median;
+        std::printf(
+            "%s: %d faces each, load %.2f\n  one thread   %s ms\n  all threads  %s ms\n"
+            "  all against one: %+.0f %% wall, %.2fx cpu  %s  %s\n",
+            what.c_str(), a->GetFaceCount(), benchstats::LoadAverage(),
+            benchstats::WallCpu(r[0], 1, 1000).c_str(), benchstats::WallCpu(r[1], 1, 1000).c_str(),
+            -100 * (1 - 1 / (1 + gain)), cpu, gain < 0.1 && cpu > 1.3 ? "SPINS" : "ok",
+            hashes[0] == hashes[1] ? "same mesh" : "MESHES DIFFER");
+    }
+}
+
 #ifdef ZINTRA_BOOLEANS_MODELS
 // Every triangle of a model file in world space, points shared where their
 // positions are; null when the file is not there or holds none.
@@ -335,11 +380,14 @@ void RunModels(meshedit::SceneGraph& sg) {
     } cubes[] = {{"a cube inside it", {0.5f, 0.5f, 0.45f}},
                  {"a cube through its side", {0.8f, 0.6f, 0.7f}}};
     for (const char* path : models) {
-        auto model = ReadModel(sg, path);
         const std::string name = std::strrchr(path, '/') + 1;
+        if (std::none_of(std::begin(cubes), std::end(cubes), [&](const auto& cube) {
+                return std::strstr((name + " minus " + cube.where).c_str(), only);
+            }))
+            continue;
+        auto model = ReadModel(sg, path);
         if (!model) {
-            if (std::strstr(("minus" + name).c_str(), only))
-                std::printf("%s skipped: not readable\n", name.c_str());
+            std::printf("%s skipped: not readable\n", name.c_str());
             continue;
         }
         // A sliver the model brings is not the cut's.
@@ -389,4 +437,5 @@ int main(int argc, char** argv) {
 #ifdef ZINTRA_BOOLEANS_MODELS
     RunModels(sg);
 #endif
+    RunThreads(sg);
 }

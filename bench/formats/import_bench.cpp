@@ -6,16 +6,21 @@
 // grow), each beside `assimp info`; then a raw file of 40,000 triangles all at the same place; then
 // two motion files whole into new scenes, each
 // beside `assimp info`: 163 joints with one frame, and the packaged capture
-// of 2,752 frames (31 joints), the rate question answered Yes; then the
-// 100,000-triangle model written by the converter as DXF, LightWave and
-// trueSpace, each imported beside `assimp info`, with the converter's part
-// (the file read and the temporary OBJ written) and the OBJ reader's part
-// timed apart.
+// of 2,752 frames (31 joints), the rate question answered Yes; then
+// generated captures of 31 joints over 688, 1,376 and 2,752 frames (the
+// last 170,698 key rows); then DXF, LightWave and trueSpace files through
+// the converter beside `assimp info`; then the 100,000-triangle model
+// written by the converter as DXF, LightWave and trueSpace, each imported
+// beside `assimp info` and beside the road through a temporary OBJ file,
+// with the converter's part (the file read and the OBJ written) and the OBJ
+// reader's part timed apart.
 //
-//   import_bench [RUNS] [motion|groups|converter]  prints each run in ms,
-//   then the median, fastest and slowest of each (at least 5 runs); "motion"
-//   times the motion files alone, "groups" the 8,000 one-face groups alone,
-//   "converter" the converter's formats alone
+//   import_bench [RUNS] [motion|groups|converted|converter]  prints each run
+//   in ms, then the median, fastest and slowest of each (at least 5 runs);
+//   "motion" times the motion files alone, "groups" the 8,000 one-face
+//   groups alone, "converted" the DXF, LightWave and trueSpace files of the
+//   test models through the converter, each beside `assimp info`,
+//   "converter" the 100,000-triangle model in those formats
 //
 // Like with like: beside each `assimp info` our import runs as a program too
 // (this one, started with --once, imports the file into a new scene and
@@ -43,6 +48,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,6 +117,32 @@ void WriteSkeleton(const std::string& path) {
     out << "\n";
 }
 
+// A capture laid out as the packaged one: a root of six channels and five
+// chains of six joints of three, 120 frames a second, every angle moving.
+void WriteCapture(const std::string& path, int frames) {
+    constexpr int kChains = 5, kLength = 6;
+    std::ofstream out(path, std::ios::binary);
+    out << "HIERARCHY\nROOT Hips\n{\n OFFSET 0 0 0\n CHANNELS 6 Xposition Yposition Zposition "
+           "Zrotation Yrotation Xrotation\n";
+    for (int c = 0; c < kChains; ++c) {
+        for (int k = 0; k < kLength; ++k)
+            out << "JOINT C" << c << '_' << k << "\n{\n OFFSET " << (k == 0 ? c - 2 : 0) << " 2 "
+                << (k == 0 ? 1 : 0) << "\n CHANNELS 3 Zrotation Yrotation Xrotation\n";
+        out << "End Site\n{\n OFFSET 0 1 0\n}\n";
+        for (int k = 0; k < kLength; ++k) out << "}\n";
+    }
+    out << "}\nMOTION\nFrames: " << frames << "\nFrame Time: 0.00833333\n";
+    char value[32];
+    for (int f = 0; f < frames; ++f) {
+        out << f * 0.05 << " 17.5 " << f * -0.02;
+        for (int v = 0; v < 3 * (1 + kChains * kLength); ++v) {
+            std::snprintf(value, sizeof value, " %.4f", 30 * std::sin(0.01 * f + v));
+            out << value;
+        }
+        out << '\n';
+    }
+}
+
 class BenchHost : public formats::modImport::ImportHost {
 public:
     explicit BenchHost(scene::clsSceneDataBase* scene) : scene_(scene) {}
@@ -168,6 +200,13 @@ benchstats::Sample Run(const std::string& command) {
 std::string Once(const char* kind, const std::string& file) {
     static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     return "'" + self + "' --once " + kind + " '" + file + "' > /dev/null 2>&1";
+}
+
+// This program importing the file as a program of its own, printing the
+// key rows it stored.
+std::string OnceRows(const std::string& file) {
+    static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    return "'" + self + "' --once import '" + file + "' 2>/dev/null";
 }
 
 // Our import as a process beside assimp's, and the ratio of the two.
@@ -234,7 +273,7 @@ void ImportModels(com::testing::TempDir& dir, int runs, const std::string& only)
 // The model as each converter format, written by the converter; each file
 // imported beside assimp and beside the road through a temporary OBJ file,
 // and the two halves of that road alone.
-void ImportConverted(com::testing::TempDir& dir, int runs) {
+void ImportConvertedModel(com::testing::TempDir& dir, int runs) {
     const std::string model = dir.file("model.obj");
     WriteModel(model);
     const struct {
@@ -291,6 +330,110 @@ void ImportConverted(com::testing::TempDir& dir, int runs) {
     }
 }
 
+// Files of other programs through the converter, each beside assimp
+// reading the same file.
+void ImportConverted(com::testing::TempDir& dir, int runs) {
+    for (const char* name : {"DXF/wuson.dxf", "LWO/LWO2/hierarchy.lwo", "COB/molecule_ascii.cob",
+                             "COB/molecule.cob"}) {
+        const std::string file = std::string("/usr/share/assimp/models/") + name;
+        if (!win::FileExists(file)) {
+            std::printf("converted import of %s: not run (no file)\n", name);
+            continue;
+        }
+        const std::string command = "assimp info '" + file + "' > /dev/null 2>&1";
+        const std::vector<benchstats::Runs> r = benchstats::Alternate(
+            runs,
+            {[&] { return ImportOnce(dir, file, "converted import", Meshes); },
+             [&] {
+                 return benchstats::Measure([&] { return std::system(command.c_str()) == 0; });
+             }});
+        Print((std::string("converted import of ") + name).c_str(), r[0]);
+        if (r[1].Ok())
+            Print("assimp info on the same file", r[1]);
+        else
+            std::printf("assimp info: not run\n");
+    }
+}
+
+// What an import in this process needs: fresh settings, the program's
+// folder and no one to answer prompts; then OK in the motion options dialog.
+void SetUpImports(com::testing::TempDir& dir) {
+    win::SetSettingsRoot(dir.file("config"));
+    win::SetProgramFolder(ZINTRA_BIN_DIR);
+    win::SetTempFolder(dir.path().string());
+    win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
+}
+
+void AnswerMotionOptions() {
+    win::SetModalRunner([](QDialog& d) {
+        auto& dialog = dynamic_cast<formats::frmImportBVH&>(d);
+        dialog.cmdOK->click();
+        return dialog.result();
+    });
+}
+
+int32_t KeyRowCount(dao::Database& db) {
+    auto rs = db.OpenRecordset("SELECT COUNT(*) AS N FROM FrameAnimationKey");
+    const int32_t n = rs->Collect("N").AsLong();
+    rs->Close();
+    return n;
+}
+
+// The program of its own: one import of the file into a new scene; prints
+// the key rows it stored.
+int ImportInThisProcess(const std::string& file) {
+    com::testing::TempDir dir("import-bench-child");
+    SetUpImports(dir);
+    AnswerMotionOptions();
+    const std::string doc = dir.file("scene.ztr");
+    modDocumentCreation::CreateDocumentDatabase(doc, 0);
+    auto db = dao::DBEngine::OpenDatabase(doc);
+    auto scene = benchscenes::LoadScene(db);
+    BenchHost host(scene.Get());
+    formats::modImport::ImportFile(file, host);
+    const int32_t rows = KeyRowCount(*db);
+    scene = nullptr;
+    db->Close();
+    std::printf("%d\n", rows);
+    return 0;
+}
+
+// Generated captures imported by a process of this program beside assimp's
+// process on the same file: the cost per key row should not grow.
+void ImportCaptures(com::testing::TempDir& dir, int runs) {
+    for (int frames : {688, 1376, 2752}) {
+        const std::string file = dir.file("capture" + std::to_string(frames) + ".bvh");
+        WriteCapture(file, frames);
+        const std::string ours = OnceRows(file);
+        const std::string assimp = "assimp info '" + file + "' > /dev/null 2>&1";
+        long long rows = 0;  // as the child counted them
+        const std::vector<benchstats::Runs> r = benchstats::Alternate(
+            runs, {[&] {
+                       return benchstats::Measure([&] {
+                           FILE* child = ::popen(ours.c_str(), "r");
+                           if (!child) return false;
+                           if (std::fscanf(child, "%lld", &rows) != 1) rows = 0;
+                           return ::pclose(child) == 0 && rows > 0;
+                       });
+                   },
+                   [&] {
+                       return benchstats::Measure([&] { return std::system(assimp.c_str()) == 0; });
+                   }});
+        const std::string what = "motion import process, " + std::to_string(frames) + " frames";
+        if (!r[0].Ok()) {
+            std::printf("%s: failed\n", what.c_str());
+            continue;
+        }
+        Print(what.c_str(), r[0]);
+        std::printf("%-40s %.2f us wall per key row (%lld rows)\n", "",
+                    r[0].Wall().median * 1e6 / double(std::max(rows, 1LL)), rows);
+        if (r[1].Ok())
+            Print("assimp info on the same file", r[1]);
+        else
+            std::printf("assimp info: not run\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -300,40 +443,35 @@ int main(int argc, char** argv) {
     com::testing::TempDir dir("import-bench");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    win::SetSettingsRoot(dir.file("config"));
-    win::SetProgramFolder(ZINTRA_BIN_DIR);
-    win::SetTempFolder(dir.path().string());
-    win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
+    SetUpImports(dir);
     // The motion files' rate question is answered Yes.
-    win::SetModalRunner([](QDialog& d) {
-        auto& dialog = dynamic_cast<formats::frmImportBVH&>(d);
-        dialog.cmdOK->click();
-        return dialog.result();
-    });
+    AnswerMotionOptions();
     if (once) {
-        if (std::string_view(argv[2]) == "read")
+        if (std::string_view(argv[2]) == "read") {
             formats::modImportOBJ::ReadFile(argv[3], true);
-        else
-            ImportOnce(dir, argv[3], "once", Meshes);
-        return 0;
+            return 0;
+        }
+        return ImportInThisProcess(argv[3]);
     }
     std::printf("median [min .. max] of %d runs taking turns; load %.2f\n", runs,
                 benchstats::LoadAverage());
     const std::string only = argc > 2 ? argv[2] : "";
-    if (only == "converter") {
+    if (only == "converted") {
         ImportConverted(dir, runs);
+        return 0;
+    }
+    if (only == "converter") {
+        ImportConvertedModel(dir, runs);
         return 0;
     }
     if (only != "motion") ImportModels(dir, runs, only);
     if (only == "groups") return 0;
+    if (only.empty()) ImportConverted(dir, runs);
     // Motion files whole, each beside assimp reading the same file: a
     // generated skeleton of 163 joints with one frame, and the packaged
     // capture of 2,752 frames (31 joints).
     const auto keyRows = [](dao::Database& db, Scene&) {
-        auto rs = db.OpenRecordset("SELECT COUNT(*) AS N FROM FrameAnimationKey");
-        const int32_t n = rs->Collect("N").AsLong();
-        rs->Close();
-        return std::to_string(n) + " key rows";
+        return std::to_string(KeyRowCount(db)) + " key rows";
     };
     const std::string skeleton = dir.file("skeleton.bvh");
     WriteSkeleton(skeleton);
@@ -352,6 +490,8 @@ int main(int argc, char** argv) {
         Print(what.c_str(), m[0]);
         Compare(m[2], m[1]);
     }
-    if (only.empty()) ImportConverted(dir, runs);
+    ImportCaptures(dir, runs);
+    if (only.empty()) ImportConvertedModel(dir, runs);
+    std::printf("load at the end %.2f\n", benchstats::LoadAverage());
     return 0;
 }

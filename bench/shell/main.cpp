@@ -1,174 +1,298 @@
-// Start-up time of the modeller, from the start of a new process to the end
-// of the first render of a new scene, offscreen, beside the CPU time the
-// process used by then (all its threads). Each run gets fresh settings with
-// the system validation recorded and the tip of the day off; the user's data
-// and cache folders are kept from a warm-up run that is not counted (the
-// desktop registration, the kept new document), as on a user's second start.
+// Start-up time of the modeller as a user starts it: the program itself
+// (bin/zintra) on an X server with a window manager, from the start of its
+// process to its main window shown (viewable and drawn), beside the CPU time all its
+// threads used by then. Each run gets fresh settings with the system
+// validation recorded and the tip of the day off (a user's profile after the
+// first start, so no first-run dialogs); the user's data and cache folders
+// are kept from a warm-up run that is not counted (the desktop registration,
+// the kept new documents), as on a user's second start. Without DISPLAY the
+// bench starts an Xvfb of its own and openbox on it.
 //
 //   shell_startup_bench [RUNS] [PEER]
 //
-// PEER is another build's shell_startup_bench (its program folder beside it,
-// as in a build folder): its runs alternate with ours, each in its own
-// process, under the same conditions.
+// PEER is another build's program (its bin/zintra): its runs alternate with
+// ours, under the same conditions.
+#include <bench/RunStats.h>
 #include <com/testing/TempDir.h>
-#include <shell/frmMain.h>
-#include <shell/modMain.h>
 #include <util/AppSettings.h>
-#include <win/Files.h>
-#include <win/Prompt.h>
 #include <win/Settings.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QProcess>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
-long long ClockNs(clockid_t clock) {
+// The main window's title begins so; the splash before it is "Zintra".
+constexpr const char* kMainTitle = "Zintra - ";
+
+double Now() {
     timespec ts{};
-    clock_gettime(clock, &ts);
-    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-double LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    double load = -1;
-    in >> load;
-    return load;
-}
-
-// The program folder of the build this bench belongs to: beside the bench's
-// own folder, so that a copied build folder uses its own program.
-std::string ProgramFolder() {
-    const QString beside = QCoreApplication::applicationDirPath() + "/../bin";
-    return QDir(beside).exists("zintra") ? QDir(beside).canonicalPath().toStdString()
-                                         : std::string(ZINTRA_BIN_DIR);
-}
-
-// The measured process: starts the modeller, prints the clock and its CPU
-// time at the end of its first render, and closes it again.
-int Child(int argc, char** argv) {
-    QApplication app(argc, argv);
-    win::SetProgramFolder(ProgramFolder());
-    long long rendered = 0, cpu = 0;
-    modMain::SetStartupHooks({{},
-                              {},
-                              [&] {
-                                  rendered = ClockNs(CLOCK_MONOTONIC);
-                                  cpu = ClockNs(CLOCK_PROCESS_CPUTIME_ID);
-                              },
-                              {}});
-    if (!modMain::Main("")) return 1;
-    std::printf("%lld %lld\n", rendered, cpu);
-    std::fflush(stdout);
-    if (frmMain* w = modMain::MainWindow()) {
-        w->close();
-        delete w;
+// CPU seconds every thread of a running process has used.
+double ProcessCpu(pid_t pid) {
+    double sum = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            if (e->d_name[0] == '.') continue;
+            std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
+            double ns = 0;
+            if (in >> ns) sum += ns * 1e-9;
+        }
+        closedir(dir);
     }
-    return 0;
+    return sum;
 }
 
-struct Sample {
-    double wallMs = -1, cpuMs = -1, load = -1;
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &quiet, nullptr, args.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&quiet);
+    return pid;
+}
+
+void End(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+// The environment with some variables replaced.
+std::vector<std::string> Environment(const std::vector<std::pair<std::string, std::string>>& set) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (std::none_of(set.begin(), set.end(), [&](const auto& kv) { return kv.first == name; }))
+            env.push_back(entry);
+    }
+    for (const auto& [name, value] : set) env.push_back(name + "=" + value);
+    return env;
+}
+
+class XServer {
+public:
+    // The display of DISPLAY, or an Xvfb and openbox of our own.
+    bool Open() {
+        const char* given = std::getenv("DISPLAY");
+        if (given && *given) {
+            name_ = given;
+        } else {
+            for (int n = 90; n < 200 && name_.empty(); ++n) {
+                const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+                const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+                if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
+                name_ = ":" + std::to_string(n);
+            }
+            server_ = Spawn({"Xvfb", name_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"},
+                            Environment({}));
+            if (server_ < 0) return false;
+        }
+        for (double until = Now() + 10; !display_ && Now() < until; usleep(10000))
+            display_ = XOpenDisplay(name_.c_str());
+        if (!display_) return false;
+        // A window may go between listing and reading it (the splash does).
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        clients_ = XInternAtom(display_, "_NET_CLIENT_LIST", False);
+        pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
+        nameAtom_ = XInternAtom(display_, "_NET_WM_NAME", False);
+        utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+        if (!Property(DefaultRootWindow(display_), check, XA_WINDOW).empty()) return true;
+        manager_ = Spawn({"openbox"}, Environment({{"DISPLAY", name_}}));
+        for (double until = Now() + 10; Now() < until; usleep(10000))
+            if (!Property(DefaultRootWindow(display_), check, XA_WINDOW).empty()) return true;
+        return false;
+    }
+    ~XServer() {
+        if (display_) XCloseDisplay(display_);
+        End(manager_);
+        End(server_);
+    }
+    const std::string& Name() const { return name_; }
+
+    // Whether a top-level window of the process whose title begins with
+    // `title` is viewable and painted: a window is mapped before the
+    // program's event loop draws it, and until then it shows one colour.
+    bool Shown(pid_t pid, const char* title) {
+        if (shown_ && Painted(shown_)) return true;
+        if (shown_) return false;
+        for (unsigned long w : Property(DefaultRootWindow(display_), clients_, XA_WINDOW)) {
+            const auto owner = Property(w, pidAtom_, XA_CARDINAL);
+            if (owner.empty() || pid_t(owner[0]) != pid) continue;
+            if (Title(w).rfind(title, 0) != 0) continue;
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable) {
+                shown_ = w;
+                return Painted(w);
+            }
+        }
+        return false;
+    }
+    void Forget() { shown_ = 0; }
+
+private:
+    // More than one colour along the window's top (its menu bar).
+    bool Painted(Window w) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable) return false;
+        XImage* image =
+            XGetImage(display_, w, 0, 0, a.width, std::min(a.height, 40), AllPlanes, ZPixmap);
+        if (!image) return false;
+        bool varied = false;
+        const unsigned long first = XGetPixel(image, 0, 0);
+        for (int y = 0; y < image->height && !varied; ++y)
+            for (int x = 0; x < image->width && !varied; ++x)
+                varied = XGetPixel(image, x, y) != first;
+        XDestroyImage(image);
+        return varied;
+    }
+    // A property of 32-bit items (windows, cardinals).
+    std::vector<unsigned long> Property(Window w, Atom name, Atom type) {
+        Atom got = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> out;
+        if (XGetWindowProperty(display_, w, name, 0, 4096, False, type, &got, &format, &count,
+                               &after, &data) == Success &&
+            data && format == 32) {
+            auto* items = reinterpret_cast<unsigned long*>(data);
+            out.assign(items, items + count);
+        }
+        if (data) XFree(data);
+        return out;
+    }
+    std::string Title(Window w) {
+        Atom got = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(display_, w, nameAtom_, 0, 1024, False, utf8_, &got, &format, &count,
+                               &after, &data) == Success &&
+            data && format == 8)
+            title.assign(reinterpret_cast<char*>(data), count);
+        if (data) XFree(data);
+        return title;
+    }
+
+    std::string name_;
+    Display* display_ = nullptr;
+    pid_t server_ = -1, manager_ = -1;
+    Atom clients_ = 0, pidAtom_ = 0, nameAtom_ = 0, utf8_ = 0;
+    Window shown_ = 0;
 };
 
-Sample Run(const std::string& program, const std::string& data, const std::string& cache) {
+// A build's program with its own data and cache folders.
+struct Side {
+    std::string name, program;
+    com::testing::TempDir data{"zintra-startup-data"}, cache{"zintra-startup-cache"};
+};
+
+benchstats::Sample Run(XServer& x, const Side& side) {
     com::testing::TempDir dir("zintra-startup");
     win::SetSettingsRoot(dir.file("config"));
     win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "601ValidSystem", "1");
     win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "TipOfTheDay", "0");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("ZINTRA_CONFIG_DIR", QString::fromStdString(dir.file("config")));
-    env.insert("XDG_CACHE_HOME", QString::fromStdString(cache));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(data));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    Sample s;
-    s.load = LoadAverage();
-    const long long start = ClockNs(CLOCK_MONOTONIC);
-    p.start(QString::fromStdString(program), {"--child"});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "run of %s failed: %s\n", program.c_str(),
-                     p.readAllStandardError().constData());
-        return s;
+    const auto env = Environment({{"DISPLAY", x.Name()},
+                                  {"QT_QPA_PLATFORM", "xcb"},
+                                  {"ZINTRA_CONFIG_DIR", dir.file("config")},
+                                  {"XDG_CACHE_HOME", side.cache.path().string()},
+                                  {"XDG_DATA_HOME", side.data.path().string()}});
+    benchstats::Sample s;
+    x.Forget();
+    const double start = Now();
+    const pid_t pid = Spawn({side.program}, env);
+    if (pid < 0) return s;
+    for (const double until = start + 60; Now() < until; usleep(1000)) {
+        if (x.Shown(pid, kMainTitle)) {
+            s.wall = Now() - start;
+            s.cpu = ProcessCpu(pid);
+            s.ok = true;
+            break;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            std::fprintf(stderr, "%s ended before its window showed\n", side.program.c_str());
+            return s;
+        }
     }
-    const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
-    if (out.size() != 2) return s;
-    s.wallMs = (out[0].toLongLong() - start) / 1e6;
-    s.cpuMs = out[1].toLongLong() / 1e6;
+    End(pid);
     return s;
-}
-
-// A build's runs: its own data and cache folders, warmed by one run.
-struct Side {
-    std::string name, program;
-    com::testing::TempDir data{"zintra-startup-data"}, cache{"zintra-startup-cache"};
-    std::vector<Sample> samples;
-    bool Go() {
-        Sample s = Run(program, data.path().string(), cache.path().string());
-        if (s.wallMs < 0) return false;
-        samples.push_back(s);
-        return true;
-    }
-};
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-void Report(const Side& side) {
-    std::vector<double> wall, cpu, load;
-    for (const Sample& s : side.samples) {
-        wall.push_back(s.wallMs);
-        cpu.push_back(s.cpuMs);
-        load.push_back(s.load);
-    }
-    std::printf(
-        "%s: start to first render of a new scene: median %.1f ms [%.1f..%.1f] wall, CPU median "
-        "%.1f ms [%.1f..%.1f], %zu runs, load %.1f..%.1f\n",
-        side.name.c_str(), Median(wall), *std::min_element(wall.begin(), wall.end()),
-        *std::max_element(wall.begin(), wall.end()), Median(cpu),
-        *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()),
-        wall.size(), *std::min_element(load.begin(), load.end()),
-        *std::max_element(load.begin(), load.end()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--child") == 0) return Child(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    QCoreApplication app(argc, argv);
+    const int runs = std::max(5, argc > 1 ? std::atoi(argv[1]) : 10);
     std::vector<std::unique_ptr<Side>> sides;
     sides.push_back(std::make_unique<Side>());
     sides.back()->name = "ours";
-    sides.back()->program = QCoreApplication::applicationFilePath().toStdString();
+    sides.back()->program = std::string(ZINTRA_BIN_DIR) + "/zintra";
     if (argc > 2) {
         sides.push_back(std::make_unique<Side>());
         sides.back()->name = "peer";
         sides.back()->program = argv[2];
     }
-    for (auto& side : sides) {
-        if (!side->Go()) return 1;  // warm-up: registration, kept files, file caches
-        side->samples.clear();
+    XServer x;
+    if (!x.Open()) {
+        std::fprintf(stderr, "no X server with a window manager\n");
+        return 1;
     }
-    for (int i = 0; i < runs; ++i)
-        for (auto& side : sides) {
-            if (!side->Go()) return 1;
-            const Sample& s = side->samples.back();
-            std::printf("run %d %s: %.1f ms wall, %.1f ms CPU, load %.1f\n", i + 1,
-                        side->name.c_str(), s.wallMs, s.cpuMs, s.load);
+    benchstats::PrintLoad();
+    for (auto& side : sides)  // warm-up: registration, kept files, file caches
+        if (!Run(x, *side).ok) return 1;
+    std::vector<std::function<benchstats::Sample()>> cases;
+    for (auto& side : sides) cases.push_back([&x, &side] { return Run(x, *side); });
+    const std::vector<benchstats::Runs> results = benchstats::Alternate(runs, cases);
+    std::printf("start to the main window shown on %s, %d runs each\n", x.Name().c_str(), runs);
+    for (size_t i = 0; i < sides.size(); ++i) {
+        if (!results[i].Ok()) {
+            std::fprintf(stderr, "%d runs of %s failed\n", results[i].failed,
+                         sides[i]->program.c_str());
+            return 1;
         }
-    for (const auto& side : sides) Report(*side);
+        std::printf("  %-5s %s ms\n", sides[i]->name.c_str(),
+                    benchstats::WallCpu(results[i], 1, 1000).c_str());
+    }
+    if (sides.size() > 1)
+        std::printf("  ours / peer (wall medians): %.2f\n",
+                    results[0].Wall().median / results[1].Wall().median);
+    benchstats::PrintLoad();
     return 0;
 }

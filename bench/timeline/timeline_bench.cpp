@@ -1,9 +1,13 @@
 // The timeline at scale, each figure with its limit: the rows of one group
 // with 50 animating layers over 1,000 slots holding 2,000 keys reloaded into
 // the grid; one drag-over step of a 50-row block; a drop that moves 10,000
-// group keys (20,000 rows) by one slot. The document lives in a private
-// temp folder; the grid is drawn off screen.
+// group keys (20,000 rows) by one slot. Each figure is the median, fastest
+// and slowest of its runs (five reloads, five drops, every step of a drag),
+// wall and CPU milliseconds, the median against its limit; the machine's
+// load before and after. The document lives in a private temp folder; the
+// grid is drawn off screen.
 #include <ZintraSG/ZintraSceneGraph.h>
+#include <bench/RunStats.h>
 #include <dao/Dao.h>
 #include <document/modDocumentCreation.h>
 #include <meshedit/GeometryTrap.h>
@@ -17,7 +21,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -70,14 +73,18 @@ void AddGroups(dao::Database& db, int first, int count) {
     db.CommitTrans();
 }
 
-double Ms(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
-        .count();
+// Runs of f, each timed alone.
+template <class F>
+benchstats::Runs Timed(int runs, F&& f) {
+    benchstats::Runs r;
+    for (int i = 0; i < runs; ++i) r.Add(benchstats::Measure([&] { f(i); }));
+    return r;
 }
 
-bool Report(const char* what, double ms, double limit) {
-    const bool ok = ms < limit;
-    std::printf("%-64s %9.3f ms  (limit %g ms) %s\n", what, ms, limit, ok ? "ok" : "OVER");
+bool Report(const char* what, const benchstats::Runs& r, double limit) {
+    const bool ok = r.Ok() && r.Wall().median * 1000 < limit;
+    std::printf("%-48s %2zu runs  %s ms  (limit %g ms) %s\n", what, r.wall.size(),
+                benchstats::WallCpu(r, 3, 1000).c_str(), limit, ok ? "ok" : "OVER");
     return ok;
 }
 
@@ -155,11 +162,11 @@ int main(int argc, char** argv) {
     band.PrepareTimeLine();
     band.TimelineActiveStateChange();
 
+    const double loadBefore = benchstats::LoadAverage();
     bool ok = true;
-    auto start = std::chrono::steady_clock::now();
     constexpr int kReloads = 5;
-    for (int i = 0; i < kReloads; ++i) band.ReloadTimelineKeyFrames();
-    ok &= Report("reload: 50 layer rows x 1,000 slots, 2,000 keys", Ms(start) / kReloads, 100);
+    ok &= Report("reload: 50 layer rows x 1,000 slots, 2,000 keys",
+                 Timed(kReloads, [&](int) { band.ReloadTimelineKeyFrames(); }), 100);
 
     // A block of every row over slots 0..20, pressed inside and dragged.
     band.SetSavedSelection({1, grid.Rows() - 1, 3, 23});
@@ -167,19 +174,26 @@ int main(int argc, char** argv) {
     const QPoint inside(134 + 2 * 20 + 10, 17 + 17 + 8);
     Button(grid, QEvent::MouseButtonPress, inside);
     constexpr int kSteps = 40;
-    start = std::chrono::steady_clock::now();
-    for (int i = 1; i <= kSteps; ++i) {
-        Move(grid, inside + QPoint(20 * i, 0), Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    ok &= Report("drag-over step of a 51-row block", Ms(start) / kSteps, 5);
+    ok &= Report("drag-over step of a 51-row block",
+                 Timed(kSteps,
+                       [&](int i) {
+                           Move(grid, inside + QPoint(20 * (i + 1), 0), Qt::LeftButton);
+                           QApplication::processEvents();
+                       }),
+                 5);
     grid.Drag(2);
 
     std::vector<int32_t> rows;
     for (int g = 200; g < 200 + kDropGroups; ++g) rows.push_back(g * 100 + 10);
-    start = std::chrono::steady_clock::now();
-    timeline::KeyEdits(*scene, 2 * kDropKeys).MoveCopy(rows, 0, kDropKeys - 1, 1, false);
-    ok &= Report("drop moving 10,000 group keys by one slot", Ms(start), 1000);
+    // Each drop moves the keys one slot further on.
+    constexpr int kDrops = 5;
+    ok &= Report("drop moving 10,000 group keys by one slot",
+                 Timed(kDrops,
+                       [&](int i) {
+                           timeline::KeyEdits(*scene, 2 * kDropKeys + kDrops)
+                               .MoveCopy(rows, i, i + kDropKeys - 1, 1, false);
+                       }),
+                 1000);
 
     // The path while the group is dragged: its present position changes at
     // every step, so every step sweeps a new tube.
@@ -188,13 +202,16 @@ int main(int argc, char** argv) {
     timeline::PathDisplay display;
     display.LoadMarkers(std::string(ZINTRA_BIN_DIR) + "/System");
     constexpr int kDragSteps = 20;
-    start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kDragSteps; ++i) {
-        record->rmfFrame->SetPosition(record->rmfFrame->GetParent(), 0.1f * float(i), 2, 3);
-        display.Show(*scene, record->rmfFrame, 50, 200, true, true);
-    }
-    ok &= Report("live path of a 100-key group, one drag step", Ms(start) / kDragSteps, 16);
+    ok &= Report("live path of a 100-key group, one drag step",
+                 Timed(kDragSteps,
+                       [&](int i) {
+                           record->rmfFrame->SetPosition(record->rmfFrame->GetParent(),
+                                                         0.1f * float(i), 2, 3);
+                           display.Show(*scene, record->rmfFrame, 50, 200, true, true);
+                       }),
+                 16);
     display.Clear(scene.Get());
+    std::printf("load average %.2f before, %.2f after\n", loadBefore, benchstats::LoadAverage());
 
     scene = nullptr;
     db->Close();

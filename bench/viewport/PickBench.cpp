@@ -1,16 +1,19 @@
 // Pick latency of the viewport control: Pick (the scene alone) on the
-// benchmarks' 100,352-triangle grid at 800 x 600, over the mesh and over
-// empty background, warm and as the first pick after a point of the mesh
-// moved (what a user pays after each edit); and the collision probe of a three-axis glide movement
-// (5 x 5 samples) through a scene of 1,000 small meshes.
+// benchmarks' 100,352-triangle grid at 800 x 600: the first pick of a scene
+// just made (on five fresh views), then over the mesh and over empty
+// background, warm and as the first pick after a point of the mesh moved
+// (what a user pays after each edit); and the collision probe of a
+// three-axis glide movement (5 x 5 samples) through a scene of 1,000 small
+// meshes. Each row: the median, fastest and slowest run, wall and CPU
+// milliseconds; the machine's load before and after.
 // Usage: viewport_pick_bench [repetitions, default 200]
 #include <bench/Grid.h>
+#include <bench/RunStats.h>
 #include "ZintraViewport/Viewport.h"
 
 #include <QApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,21 +21,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using ZintraViewport::GroupRef;
 using ZintraViewport::ObjectRef;
 
-double Milliseconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-// Median, min and max of a set of times.
-void Report(const char* what, int runs, std::vector<double> v, double limit = 0) {
-    std::sort(v.begin(), v.end());
-    const double median = v[v.size() / 2];
-    std::printf("  %s, median of %d: %.3f ms (min %.3f, max %.3f)", what, runs, median, v.front(),
-                v.back());
-    if (limit > 0) std::printf(" — limit %.1f ms: %s", limit, median < limit ? "met" : "MISSED");
+// Median, min and max of the runs, wall and CPU; against the limit in ms
+// when one is given.
+void Report(const std::string& what, const benchstats::Runs& r, double limit = 0) {
+    std::printf("  %s, %zu runs: %s ms", what.c_str(), r.wall.size(),
+                benchstats::WallCpu(r, 3, 1000).c_str());
+    if (limit > 0)
+        std::printf(" — limit %.1f ms: %s", limit,
+                    r.Wall().median * 1000 < limit ? "met" : "MISSED");
     std::printf("\n");
 }
 
@@ -76,10 +75,8 @@ ObjectRef GridObject(ZintraSG::ZintraSceneGraph& sg) {
     return mesh;
 }
 
-// True when the first pick over the mesh after an edit met its limit.
-bool PickLatency(int repetitions) {
-    ZintraViewport::Viewport v;
-    OpenView(v, 800, 600);
+// The grid in its frame before the camera; the grid object.
+ObjectRef ShowGrid(ZintraViewport::Viewport& v) {
     auto& sg = *v.SceneGraph;
     GroupRef scene = sg.CreateGroup(com::Nothing);
     GroupRef holder = sg.CreateGroup(scene);
@@ -92,20 +89,42 @@ bool PickLatency(int repetitions) {
     v.SetCameraPosition(0, 0.3f, -2.4f);
     v.SetCameraOrientation(0, -0.12f, 1, 0, 1, 0);
     v.SetBackClippingPlane(100);
-    // The first pick after the scene was made builds what later ones reuse;
-    // the background pixel is looked for after it.
-    auto pickAt = [&](float px, float py, GroupRef& frame) {
-        ObjectRef mesh;
-        int32_t face = -1;
-        float x = 0, y = 0, z = 0;
-        v.Pick(ZintraViewport::ztrScene, px * 15, py * 15, false, false, frame, mesh, face, x, y,
-               z);
-    };
+    return grid;
+}
+
+void PickAt(ZintraViewport::Viewport& v, float px, float py, GroupRef& frame) {
+    ObjectRef mesh;
+    int32_t face = -1;
+    float x = 0, y = 0, z = 0;
+    v.Pick(ZintraViewport::ztrScene, px * 15, py * 15, false, false, frame, mesh, face, x, y, z);
+}
+
+// The first pick of a scene builds what later ones reuse: timed on fresh
+// views.
+void FirstPickOfAScene(int runs) {
+    benchstats::Runs r;
+    for (int i = 0; i < runs; ++i) {
+        ZintraViewport::Viewport v;
+        OpenView(v, 800, 600);
+        ShowGrid(v);
+        GroupRef frame;
+        r.Add(benchstats::Measure([&] {
+            PickAt(v, 400, 300, frame);
+            return bool(frame);
+        }));
+    }
+    Report("Pick over the mesh, the first of a scene just made", r);
+}
+
+// True when the first pick over the mesh after an edit met its limit.
+bool PickLatency(int repetitions) {
+    ZintraViewport::Viewport v;
+    OpenView(v, 800, 600);
+    ObjectRef grid = ShowGrid(v);
+    auto pickAt = [&](float px, float py, GroupRef& frame) { PickAt(v, px, py, frame); };
     GroupRef first;
-    const auto start = Clock::now();
     pickAt(400, 300, first);
-    std::printf("  Pick over the mesh, the first after a change: %.2f ms\n",
-                Milliseconds(start, Clock::now()));
+    // The background pixel is looked for after the first pick.
     float bx = -1, by = -1;
     for (float y : {4.0f, 300.0f, 596.0f})
         for (float x : {4.0f, 400.0f, 796.0f}) {
@@ -129,19 +148,19 @@ bool PickLatency(int repetitions) {
             ObjectRef mesh;
             int32_t face = -1;
             float x = 0, y = 0, z = 0;
-            const auto start = Clock::now();
-            v.Pick(ZintraViewport::ztrScene, w.x * 15, w.y * 15, false, false, frame, mesh, face, x,
-                   y, z);
-            const auto end = Clock::now();
+            const benchstats::Sample s = benchstats::Measure([&] {
+                v.Pick(ZintraViewport::ztrScene, w.x * 15, w.y * 15, false, false, frame, mesh,
+                       face, x, y, z);
+            });
             if (bool(frame) != w.hit) {
                 std::fprintf(stderr, "the pick %s found %s\n", w.name,
                              frame ? "a mesh" : "nothing");
                 std::exit(1);
             }
-            return Milliseconds(start, end);
+            return s;
         };
-        std::vector<double> warm, edited;
-        for (int i = 0; i < repetitions; ++i) warm.push_back(timedPick());
+        benchstats::Runs warm, edited;
+        for (int i = 0; i < repetitions; ++i) warm.Add(timedPick());
         // A point near the middle of the grid moves up and back, as a drag
         // does, and the next pick is timed.
         const int32_t point = grid->GetPointCount() / 2;
@@ -149,16 +168,13 @@ bool PickLatency(int repetitions) {
         grid->GetPoint(point, p);
         for (int i = 0; i < repetitions; ++i) {
             grid->SetPoint(point, p.x, p.Y, p.Z + (i % 2 ? 0.0f : 0.01f));
-            edited.push_back(timedPick());
+            edited.Add(timedPick());
         }
         grid->SetPoint(point, p.x, p.Y, p.Z);
-        if (w.hit) {
-            std::sort(edited.begin(), edited.end());
-            met = edited[edited.size() / 2] < kFirstPickLimit;
-        }
-        Report((std::string("Pick ") + w.name + ", warm").c_str(), repetitions, warm);
-        Report((std::string("Pick ") + w.name + ", the first after a point moved").c_str(),
-               repetitions, edited, w.hit ? kFirstPickLimit : 0);
+        if (w.hit) met = edited.Wall().median * 1000 < kFirstPickLimit;
+        Report(std::string("Pick ") + w.name + ", warm", warm);
+        Report(std::string("Pick ") + w.name + ", the first after a point moved", edited,
+               w.hit ? kFirstPickLimit : 0);
     }
     return met;
 }
@@ -190,17 +206,16 @@ void CollisionProbe(int repetitions) {
     v.SetCollisionDetection(true);
     v.SetCollisionSamples(5);
     v.SetCollisionDistance(0.1f);
-    std::vector<double> times;
+    benchstats::Runs times;
     int shortened = 0;
     for (int i = 0; i < repetitions; ++i) {
         v.SetCameraPosition(0, 0, 0);
         float dx = 0.01f, dy = 0.01f, dz = 0.01f;
-        const auto start = Clock::now();
-        v.AddCameraMovement(dx, dy, dz, ZintraViewport::ztrGlide);
-        times.push_back(Milliseconds(start, Clock::now()));
+        times.Add(benchstats::Measure(
+            [&] { v.AddCameraMovement(dx, dy, dz, ZintraViewport::ztrGlide); }));
         shortened += dz != 0.01f;
     }
-    Report("glide of three axes with 5 x 5-sample probes over 1,000 meshes", repetitions, times);
+    Report("glide of three axes with 5 x 5-sample probes over 1,000 meshes", times);
     std::printf("  (%d shortened)\n", shortened);
 }
 
@@ -210,9 +225,12 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const int repetitions = argc > 1 ? std::max(5, std::atoi(argv[1])) : 200;
+    const double loadBefore = benchstats::LoadAverage();
     std::printf("viewport picking, %d triangles at 800 x 600\n", 2 * kGrid * kGrid);
+    FirstPickOfAScene(5);
     const bool met = PickLatency(repetitions);
-    CollisionProbe(std::max(1, repetitions / 4));
+    CollisionProbe(std::max(5, repetitions / 4));
+    std::printf("load average %.2f before, %.2f after\n", loadBefore, benchstats::LoadAverage());
     return met ? 0 : 2;
 }

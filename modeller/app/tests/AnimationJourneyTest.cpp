@@ -2,6 +2,8 @@
 // bar's play, record and snapshot.
 #include "JourneyHarness.h"
 
+#include <rm/Engine.h>
+
 namespace journey {
 
 // Moving the time slider shows every group as its keys place it: the new
@@ -356,5 +358,99 @@ TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
     EXPECT_TRUE(again.Record().blnRecordCancel);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
+
+// The devices the edit views may be configured with; the recording draws
+// on the hardware device whatever the views use.
+class RecordingOnADevice : public JourneyTest, public ::testing::WithParamInterface<const char*> {};
+
+// A recorded frame is the picture the main view draws through the
+// animation camera at the same time, without the view's own grid and axes:
+// a translucent red cube drawn as the view draws it, and nothing else in any
+// corner.
+TEST_P(RecordingOnADevice, AFrameIsThePictureOfTheViewAtItsTime) {
+    if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+    const std::string device = GetParam();
+    if (device == "IID_IDirect3DTnLHalDevice" &&
+        rm::Engine::ProbeGlDevice().state != rm::GlDeviceProbe::State::Ready)
+        GTEST_SKIP() << "no OpenGL context here";
+    program::SaveAppSetting("Direct3DDeviceGUID", device);
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    const std::string cubeKey = ObjectKeys(w).front();
+    emit w.PanelTabs()->tabBarClicked(1);
+    Settle();
+    w.MaterialPanel()->cboColor->setCurrentText("Red");
+    w.MaterialPanel()->txtTransparency->setText("50");
+    Settle();
+    ClickNode(w, cubeKey);
+    QToolButton* material = PaletteButton(w, "MaterialTwo");
+    ASSERT_NE(material, nullptr);
+    material->click();
+    Settle();
+
+    // The first perspective view looks through the animation camera.
+    int seen = -1;
+    for (int v = 0; v < int(w.plexeView.size()) && seen < 0; ++v)
+        if (w.ViewMulti()->ViewWidget(v).isVisible() &&
+            w.plexeView[size_t(v)]->ProjectionType() == 0)
+            seen = v;
+    ASSERT_GE(seen, 0);
+    ZintraEditport::Editport& view = *w.plexeView[size_t(seen)];
+    view.SetUseAnimationCamera(true);
+    w.ReleaseSelection(true, true);
+    // What the recording leaves out of the views: grid, axes, navigation.
+    view.SetGridEnable(false);
+    view.SetAxisEnable(false);
+    view.SetNavControlAdvance(false);
+    view.SetNavControlGlide(false);
+    view.SetNavControlPrimary(false);
+    w.ViewMulti()->UpdateCameraPositions(-1, true);
+    Settle();
+    const QImage shown = view.HostedViewport().FrontImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shown.isNull());
+    // Even sizes, as the video frames take them.
+    const QSize size(shown.width() / 2 * 2 - 2, shown.height() / 2 * 2 - 2);
+
+    Trigger(w.Action("View.AnimationToolbar"));
+    w.AnimateCheckBox()->click();
+    Settle();
+    win::SetModalRunner([&](QDialog& d) {
+        auto boxes = d.findChildren<QLineEdit*>();
+        d.findChildren<QRadioButton*>().at(1)->click();  // Custom
+        boxes.at(0)->setText(QString::number(size.width()));
+        boxes.at(1)->setText(QString::number(size.height()));
+        for (auto* b : d.findChildren<QPushButton*>())
+            if (b->text() == "OK") b->click();
+        return d.result();
+    });
+    const std::string avi = dir.file("look.avi"), first = dir.file("first.png");
+    prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
+    Trigger(w.findChild<QAction*>("cmdRecord"));
+    ASSERT_EQ(std::system(
+                  ("ffmpeg -v error -y -i \"" + avi + "\" -frames:v 1 \"" + first + "\"").c_str()),
+              0);
+    const QImage frame =
+        QImage(QString::fromStdString(first)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(frame.size(), size);
+
+    // The two sizes differ by a pixel each side: the frame lies centred in
+    // the view's picture, the edges of the cube may fall a pixel apart.
+    auto differs = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+               std::abs(qBlue(a) - qBlue(b));
+    };
+    int far = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            far += differs(frame.pixel(x, y), shown.pixel(x + 1, y + 1)) > 24;
+    EXPECT_LT(far, size.width() * size.height() / 100) << "pixels unlike the view's";
+    const QRgb background = shown.pixel(shown.width() / 2, 2);
+    for (int y = 0; y < 16; ++y)
+        for (int x = size.width() - 16; x < size.width(); ++x)
+            ASSERT_LE(differs(frame.pixel(x, y), background), 6) << x << "," << y;
+    prompts->AnswerMsgBox(win::vbNo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RecordingOnADevice,
+                         ::testing::Values("IID_IDirect3DHALDevice", "IID_IDirect3DTnLHalDevice"));
 
 }  // namespace journey

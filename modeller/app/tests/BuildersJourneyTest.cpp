@@ -2,6 +2,8 @@
 // surface and terrain objects that keep their sources across a save.
 #include "JourneyHarness.h"
 
+#include <rm/Engine.h>
+
 #include <cstdlib>
 #include <functional>
 
@@ -466,5 +468,156 @@ TEST_F(JourneyTest, AnEmptySurfaceObjectFromAFileOpensItsBuilder) {
     Trigger(opened.Action("Edit.Undo"));
     EXPECT_EQ(faces(), 0);
 }
+
+// What the main view draws of an object: its pixels (found by picking in the
+// scene alone) with their colours.
+using Drawn = std::map<std::pair<int, int>, QRgb>;
+
+// The devices the edit views may be configured with: the views leave them
+// for the software device while a builder's window is open, and come back.
+class BuilderWindowOnADevice : public JourneyTest,
+                               public ::testing::WithParamInterface<const char*> {};
+
+// A text object's source opened and accepted with a change: the rebuilt
+// object and a red translucent cube beside it are drawn in the colours they
+// show once the scene is saved and opened again, and the cube keeps its
+// colours while the builder's window is open.
+TEST_P(BuilderWindowOnADevice, LeavesTheObjectsColoursAsTheyWere) {
+    const std::string device = GetParam();
+    if (device == "IID_IDirect3DTnLHalDevice" &&
+        rm::Engine::ProbeGlDevice().state != rm::GlDeviceProbe::State::Ready)
+        GTEST_SKIP() << "no OpenGL context here";
+    program::SaveAppSetting("Direct3DDeviceGUID", device);
+    // By the object's code.
+    auto drawnObjects = [](ZintraEditport::EditportWidget& view) {
+        const QImage shown =
+            view.Core().HostedViewport().FrontImage().convertToFormat(QImage::Format_RGB32);
+        std::map<int32_t, Drawn> drawn;
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 2) {
+                ZintraEditport::GroupRef frame;
+                const ZintraEditport::ObjectRef mesh = PickAt(view, QPoint(x, y), true, frame);
+                if (mesh) drawn[mesh->GetAppData()][{x, y}] = shown.pixel(x, y);
+            }
+        return drawn;
+    };
+    text::RegisterTextBuilder();
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    const std::string cubeKey = ObjectKeys(w).front();
+    auto wear = [&](frmMain& on, const std::string& key, const char* colour, const char* clear) {
+        emit on.PanelTabs()->tabBarClicked(1);
+        Settle();
+        on.MaterialPanel()->cboColor->setCurrentText(colour);
+        on.MaterialPanel()->txtTransparency->setText(clear);
+        Settle();
+        ClickNode(on, key);
+        QToolButton* material = PaletteButton(on, "MaterialTwo");
+        ASSERT_NE(material, nullptr);
+        material->click();
+        Settle();
+    };
+    wear(w, cubeKey, "Red", "50");
+
+    const PaletteDrop drop = ComponentsDropOf(w, "100text");
+    ASSERT_NE(drop.picture, nullptr);
+    ASSERT_GE(drop.view, 0);
+    // The builder's window as the user has it: shown, its views drawing the
+    // scene, the text typed, closed with Yes.
+    std::function<void()> whileOpen;
+    auto typed = [&](const char* text) {
+        return [this, text, &whileOpen](QDialog& d) {
+            auto* window = qobject_cast<text::frmText*>(&d);
+            if (!window) return int(QDialog::Rejected);
+            window->show();
+            QTest::qWait(200);
+            window->TextBox()->setText(text);
+            window->FontBox()->setCurrentText("DejaVu Sans");
+            QTest::qWait(200);
+            if (whileOpen) whileOpen();
+            prompts->AnswerMsgBox(win::vbYes);
+            window->close();
+            return int(QDialog::Accepted);
+        };
+    };
+    win::SetModalRunner(typed("Hi"));
+    Drop(w, drop);
+    ASSERT_EQ(ObjectKeys(w).size(), 2u);
+    const std::string textKey = ObjectKeys(w)[0] == cubeKey ? ObjectKeys(w)[1] : ObjectKeys(w)[0];
+    wear(w, textKey, "Green", "0");
+
+    auto look = [&](frmMain& on) {
+        on.ReleaseSelection(true, true);
+        modMain::RenderViews(true);
+        Settle();
+        return drawnObjects(*MainView(on));
+    };
+    Picture saved;
+    frmMain& opened = SaveCloseAndReopen(w, "colours.ztr", saved);
+    const int32_t cube = std::stoi(cubeKey.substr(1));
+    const std::map<int32_t, Drawn> before = look(opened);
+    ASSERT_TRUE(before.count(cube));
+    ASSERT_EQ(before.size(), 2u);
+
+    // Open > Source, a changed text accepted.
+    std::map<int32_t, Drawn> during;
+    whileOpen = [&] {
+        modMain::RenderViews(true);
+        Settle();
+        during = drawnObjects(*MainView(opened));
+        EXPECT_EQ(MainView(opened)->Core().Direct3DDeviceGUID(), "IID_IDirect3DRGBDevice");
+    };
+    win::SetModalRunner(typed("Ho"));
+    ClickNode(opened, textKey);
+    emit opened.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
+    Settle();
+    ASSERT_EQ(ObjectKeys(opened).size(), 2u);
+    const std::map<int32_t, Drawn> accepted = look(opened);
+    EXPECT_EQ(MainView(opened)->Core().Direct3DDeviceGUID(), device);
+
+    // Saved under its name, and opened again.
+    Trigger(opened.Action("File.Save"));
+    Close();
+    frmMain& again = Start(dir.file("colours.ztr"));
+    const std::map<int32_t, Drawn> reopened = look(again);
+    // The pixels both pictures give the object look alike, and there are as
+    // many. While the builder is open its own solid stands for the text, so
+    // the cube shows more and, where the text lies behind it, otherwise.
+    auto same = [](const Drawn& a, const Drawn& b, const std::string& what,
+                   bool builderOpen = false) {
+        SCOPED_TRACE(what);
+        if (!builderOpen) EXPECT_NEAR(double(a.size()), double(b.size()), 2 + b.size() / 50.0);
+        size_t both = 0, unlike = 0;
+        for (const auto& [at, colour] : a) {
+            auto other = b.find(at);
+            if (other == b.end()) continue;
+            ++both;
+            unlike += std::abs(qRed(colour) - qRed(other->second)) +
+                          std::abs(qGreen(colour) - qGreen(other->second)) +
+                          std::abs(qBlue(colour) - qBlue(other->second)) >
+                      12;
+        }
+        EXPECT_GT(both, std::min(a.size(), b.size()) * 9 / 10);
+        EXPECT_LE(unlike, both / (builderOpen ? 5 : 50)) << "of " << both << " pixels";
+    };
+    ASSERT_TRUE(during.count(cube));
+    ASSERT_EQ(accepted.size(), 2u);
+    ASSERT_EQ(reopened.size(), 2u);
+    same(during.at(cube), before.at(cube), "the cube while the builder is open", true);
+    for (const auto& [code, drawn] : reopened) {
+        ASSERT_TRUE(accepted.count(code)) << code;
+        same(accepted.at(code), drawn, code == cube ? "the cube" : "the rebuilt text");
+    }
+    // The text is drawn green, not black.
+    for (const auto& [code, drawn] : accepted) {
+        if (code == cube) continue;
+        size_t green = 0;
+        for (const auto& [at, colour] : drawn) green += qGreen(colour) > 2 * qRed(colour) + 40;
+        EXPECT_GT(green, drawn.size() / 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, BuilderWindowOnADevice,
+                         ::testing::Values("IID_IDirect3DHALDevice", "IID_IDirect3DTnLHalDevice"));
 
 }  // namespace journey

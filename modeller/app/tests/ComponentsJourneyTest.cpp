@@ -4,6 +4,30 @@
 
 namespace journey {
 
+// With the program's builders registered, the Components tab shows every
+// builder, Surface and Terrain too, inside the window at its default size.
+TEST_F(JourneyTest, TheComponentsTabShowsEveryBuilderInTheWindow) {
+    sweep::RegisterSweepBuilder();
+    surface::RegisterSurfaceBuilder();
+    text::RegisterTextBuilder();
+    terrain::RegisterTerrainBuilder();
+    frmMain& w = Start("");
+    emit w.PanelTabs()->tabBarClicked(2);
+    Settle();
+    for (const char* tag : {"100lathe", "100extrude", "100text", "100surface", "100heightmap",
+                            "100cube.x", "100cone.x"}) {
+        SCOPED_TRACE(tag);
+        QLabel* picture = ComponentPicture(w, tag);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(picture->isVisible());
+        const QRect inWindow(picture->mapTo(&w, QPoint(0, 0)), picture->size());
+        EXPECT_TRUE(w.rect().contains(inWindow)) << "outside the window";
+        EXPECT_FALSE(picture->visibleRegion().isEmpty()) << "covered";
+    }
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
 // The component panel in the started program: a cube dragged from the
 // palette arrives in the scene, "Add to Object Library" makes a library item
 // of it, the item dragged from the library arrives too, and the scene and the

@@ -3,6 +3,8 @@
 // desktop or a Wayland session deliver them. A drag must follow the pointer
 // there, however the program parks its cursor; the saved document shows
 // where the dragged object went, the screen whether a click selected.
+#include "ProgramFolderCopies.h"
+
 #include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 #include <com/testing/TimeScale.h>
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,6 +111,25 @@ std::vector<std::vector<float>> TaperLayers(const std::string& file) {
     return layers;
 }
 
+// The names of a saved scene's objects, in the order of their rows.
+std::vector<std::string> ObjectNames(const std::string& file) {
+    std::vector<std::string> names;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT Name FROM Mesh ORDER BY ID", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const auto* text = sqlite3_column_text(st, 0);
+                names.push_back(text ? reinterpret_cast<const char*>(text) : "");
+            }
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(db);
+    return names;
+}
+
 bool IsGizmoRed(QRgb c) {
     return qRed(c) > 200 && qGreen(c) < 70 && qBlue(c) < 70;
 }
@@ -178,6 +200,13 @@ public:
         env_.insert("XDG_DATA_HOME", QString::fromStdString(home_ + "/data"));
         env_.insert("XDG_CACHE_HOME", QString::fromStdString(home_ + "/cache"));
         env_.insert("QT_QPA_PLATFORM", "xcb");
+        // The desktop's page opener: the welcome page of a first start is
+        // taken, with no browser to show it.
+        const std::string tools = home_ + "/tools";
+        std::filesystem::create_directories(tools);
+        std::ofstream(tools + "/xdg-open") << "#!/bin/sh\nexit 0\n";
+        std::filesystem::permissions(tools + "/xdg-open", std::filesystem::perms::owner_all);
+        env_.insert("PATH", QString::fromStdString(tools) + ":" + env_.value("PATH"));
         wm_.setProcessEnvironment(env_);
         wm_.start("openbox", {});
         return wm_.waitForStarted(10000);
@@ -236,6 +265,11 @@ public:
         MoveTo(from);
         MoveTo(from + QPoint(1, 0));
         MoveTo(from);
+        DragFromRest(from, by, button);
+    }
+    // The same drag with the pointer at rest at `from` already: the press
+    // comes with no move before it.
+    void DragFromRest(QPoint from, QPoint by, int button = 1) {
         Button(true, button);
         const int steps = std::max(std::abs(by.x()), std::abs(by.y()));
         for (int i = 1; i <= steps; ++i) MoveTo(from + by * i / steps);
@@ -281,15 +315,17 @@ protected:
         REQUIRE_OUTSIDE(std::filesystem::exists(kCube), "assimp-testmodels");
     }
 
-    // The server, the window manager and the program on a copy of the cube
-    // model, then SelectTheCube.
-    void StartOnTheCube();
+    // The server, the window manager and the program (by default the
+    // build's) on a copy of the cube model, then SelectTheCube.
+    void StartOnTheCube(const std::string& program = std::string(ZINTRA_BIN_DIR) + "/zintra");
     // The cube shows; a click on it selects it and its gizmo shows. `shot`
     // is the screen then, `origin` where the gizmo's X arrow begins.
     void SelectTheCube();
     // File > Save As names the file on the first save; each later one writes
     // it again with Ctrl+S. True once the file has changed.
     bool SaveScene(const std::string& scene);
+    // Where the cube stands in the scene saved now.
+    Vec SavedPosition(const std::string& scene);
 
     com::testing::TempDir dir;
     XSession x{dir.file("")};  // stopped before the folder goes
@@ -341,11 +377,11 @@ std::optional<QPoint> FacePoint(const QImage& shot, QPoint origin) {
     return std::nullopt;
 }
 
-void DragJourneyTest::StartOnTheCube() {
+void DragJourneyTest::StartOnTheCube(const std::string& program) {
     const std::string model = dir.file("cube.x");
     std::filesystem::copy_file(kCube, model);
     ASSERT_TRUE(x.StartServer());
-    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", model));
+    ASSERT_TRUE(x.StartProgram(program, model));
     SelectTheCube();
 }
 
@@ -400,6 +436,13 @@ bool DragJourneyTest::SaveScene(const std::string& scene) {
         30);
 }
 
+Vec DragJourneyTest::SavedPosition(const std::string& scene) {
+    std::optional<Vec> p;
+    EXPECT_TRUE(SaveScene(scene) && (p = CubePosition(scene)))
+        << "the scene was not saved (screen: " << Keep(x.Shot()) << ")";
+    return p.value_or(Vec{});
+}
+
 TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
     const std::string scene = dir.file("cube.ztr");
     StartOnTheCube();
@@ -407,13 +450,7 @@ TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
     const std::optional<QPoint> face = FacePoint(shot, *origin);
     ASSERT_TRUE(face) << "no face of the cube beside its gizmo";
 
-    // Where the cube stands in the scene saved now.
-    auto saved = [&]() -> Vec {
-        std::optional<Vec> p;
-        EXPECT_TRUE(SaveScene(scene) && (p = CubePosition(scene)))
-            << "the scene was not saved (screen: " << Keep(x.Shot()) << ")";
-        return p.value_or(Vec{});
-    };
+    auto saved = [&] { return SavedPosition(scene); };
 
     const Vec start = saved();
     // Three pixels right, then thirty more: the short drag moves a tenth of
@@ -513,6 +550,152 @@ TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
             "0.005", "mousemove", QString::number(on.x()), QString::number(on.y()), "click", "1"});
     EXPECT_TRUE(WaitFor([&] { return GizmoOrigin(x.Shot()).has_value(); }, 30))
         << "a quick click did not select the cube";
+    EXPECT_TRUE(x.ProgramRuns());
+}
+
+// The layers of the saved scene's objects, oldest first, by source.
+std::vector<std::string> LayerSources(const std::string& file) {
+    std::vector<std::string> sources;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT Source FROM State ORDER BY ID", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                if (const auto* text = sqlite3_column_text(st, 0))
+                    sources.emplace_back(reinterpret_cast<const char*>(text));
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(db);
+    return sources;
+}
+
+// The vertical scale triangle of the gizmo in the main view's lower right
+// corner: a pixel of its dark grey left of the top of the green Y axis.
+std::optional<QPoint> CornerScaleHandle(const QImage& shot) {
+    std::optional<QPoint> top;
+    for (int y = shot.height() * 3 / 4; y < shot.height() && !top; ++y)
+        for (int x = shot.width() * 3 / 4; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (qGreen(c) > 30 && qGreen(c) > 2 * qRed(c) && qGreen(c) > 2 * qBlue(c)) {
+                top = QPoint(x, y);
+                break;
+            }
+        }
+    if (!top) return std::nullopt;
+    // The triangle's middle: its dark grey pixels between the axis and 40
+    // pixels left of it, down to 40 below its top.
+    QPoint sum;
+    int count = 0;
+    for (int y = top->y(); y < top->y() + 40 && y < shot.height(); ++y)
+        for (int x = top->x() - 40; x < top->x() - 3; ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (std::abs(qRed(c) - qGreen(c)) < 12 && std::abs(qGreen(c) - qBlue(c)) < 12 &&
+                qRed(c) < 110)
+                sum += QPoint(x, y), ++count;
+        }
+    if (count < 20) return std::nullopt;
+    return sum / count;
+}
+
+// The middle of a number box of the layer parameters at the panel column's
+// foot, counted up from the last (for the Scale layer 0 is Z, 2 is X): the
+// white runs of rows across the boxes' empty left part.
+std::optional<QPoint> ParameterBox(const QImage& shot, int fromTheFoot) {
+    auto white = [&](int y) {
+        for (int x = 100; x <= 128; ++x)
+            if (qRed(shot.pixel(x, y)) < 250 || qBlue(shot.pixel(x, y)) < 250) return false;
+        return true;
+    };
+    int runs = 0;
+    for (int y = shot.height() - 30; y > shot.height() / 2; --y) {
+        if (!white(y) || white(y + 1)) continue;
+        int top = y;
+        while (top > 0 && white(top - 1)) --top;
+        if (runs++ == fromTheFoot) return QPoint(139, (top + y) / 2);
+        y = top;
+    }
+    return std::nullopt;
+}
+
+// A press where a drag ended, with no move between (X sends none for a
+// pointer at rest), drags the cube on; the vertical triangle of the corner
+// gizmo dragged up scales the cube, which still shows; the Scale layer's X
+// typed in the layer panel shows at once.
+TEST_F(DragJourneyTest, APressWhereADragEndedDragsOnAndAScaleDragKeepsTheCubeShown) {
+    const std::string scene = dir.file("press.ztr");
+    StartOnTheCube();
+    ASSERT_TRUE(origin);
+    const std::optional<QPoint> face = FacePoint(shot, *origin);
+    ASSERT_TRUE(face) << "no face of the cube beside its gizmo";
+    auto saved = [&] { return SavedPosition(scene); };
+    const Vec start = saved();
+    x.Drag(*face, QPoint(40, 0));
+    const Vec first = saved();
+    ASSERT_GT(first.x - start.x, 0) << "the first drag did not move the cube";
+    // The press where the pointer rests, then twenty pixels on.
+    x.DragFromRest(*face + QPoint(40, 0), QPoint(20, 0));
+    const Vec second = saved();
+    EXPECT_GT(second.x - first.x, 0) << "the press where the drag ended did not drag";
+    EXPECT_TRUE(GizmoOrigin(x.Shot()).has_value()) << "the press deselected the cube";
+
+    shot = x.Shot();
+    const std::optional<QPoint> handle = CornerScaleHandle(shot);
+    ASSERT_TRUE(handle) << "no corner gizmo (screen: " << Keep(shot) << ")";
+    x.Drag(*handle, QPoint(0, -10));
+    ASSERT_TRUE(SaveScene(scene));
+    const std::vector<std::string> layers = LayerSources(scene);
+    ASSERT_FALSE(layers.empty());
+    EXPECT_EQ(layers.back(), "ScaleSix") << "the drag did not scale";
+    shot = x.Shot();
+    EXPECT_TRUE(FacePoint(shot, QPoint(shot.width() / 2, shot.height() / 2 + 30)))
+        << "the scaled cube does not show (screen: " << Keep(shot, "scale-journey") << ")";
+
+    // The Scale layer's X typed in the Operations panel (the fourth tab):
+    // the status bar's size changes at once, and the cube grows to the
+    // right before any save.
+    x.ClickAndWait(QPoint(151, 62));
+    const QImage before = x.Shot();
+    const QRect status(0, before.height() - 20, before.width() / 2, 20);
+    const std::optional<QPoint> xBox = ParameterBox(before, 2);
+    ASSERT_TRUE(xBox) << "no parameter boxes (screen: " << Keep(before, "layer-journey") << ")";
+    x.MoveTo(*xBox);
+    x.Tool({"click", "--repeat", "3", "1"});
+    x.Tool({"key", "ctrl+a"});
+    x.Tool({"type", "--delay", "30", "1.6"});
+    x.Tool({"key", "Return"});
+    // The cube's width on screen: the run of its flat grey through the
+    // middle of the view.
+    auto width = [](const QImage& image, int y) {
+        auto flat = [&](int x) {
+            const QRgb c = image.pixel(x, y), n = image.pixel(x + 1, y);
+            return std::abs(qRed(c) - qGreen(c)) < 6 && std::abs(qGreen(c) - qBlue(c)) < 6 &&
+                   qRed(c) > 90 && qRed(c) < 170 && std::abs(qRed(c) - qRed(n)) <= 2;
+        };
+        int left = image.width() / 2, right = left;
+        while (left > 1 && flat(left - 1)) --left;
+        while (right < image.width() - 2 && flat(right + 1)) ++right;
+        return right - left;
+    };
+    QImage after;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            after = x.Shot();
+            return after.copy(status) != before.copy(status);
+        },
+        30))
+        << "the status bar did not change (screen: " << Keep(after, "layer-journey") << ")";
+    const int row = before.height() / 2;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            after = x.Shot();
+            return width(after, row) > width(before, row) * 5 / 4;
+        },
+        30))
+        << "the cube did not grow (screen: " << Keep(after, "layer-journey") << ")";
+    ASSERT_TRUE(SaveScene(scene));
+    EXPECT_EQ(LayerSources(scene).back(), "ScaleSix");
     EXPECT_TRUE(x.ProgramRuns());
 }
 
@@ -805,5 +988,124 @@ TEST_F(DragJourneyTest, ALathePointFollowsAbsolutePointerMoves) {
         EXPECT_NEAR(points.front().x, snapped, 1e-4) << "from " << from.x << " by " << moved;
         EXPECT_NEAR(points.front().y, from.y, 1e-6);
     }
+    EXPECT_TRUE(x.ProgramRuns());
+}
+
+// The hierarchy under real X input: a click on the object's node, which is
+// not selected, selects the object and opens no rename (what is typed then
+// renames nothing); a click on the selected node renames it. A right press
+// on the open rename shows the object's menu, whose P&roperties opens the
+// object's properties, where the rename editor's own menu has no such entry.
+TEST_F(DragJourneyTest, ATreeClickSelectsAndASecondRenames) {
+    const std::string scene = dir.file("named.ztr");
+    StartOnTheCube();
+    ASSERT_TRUE(origin);
+    // The cube's group node releases the object; its own node selects it.
+    const QPoint group = kCubeNode + QPoint(-16, -18);
+    x.ClickAndWait(group);
+    ASSERT_TRUE(WaitFor([&] { return !GizmoOrigin(x.Shot()).has_value(); }, 30))
+        << "the group's node did not release the cube (screen: " << Keep(x.Shot()) << ")";
+    x.ClickAndWait(kCubeNode);
+    ASSERT_TRUE(WaitFor([&] { return GizmoOrigin(x.Shot()).has_value(); }, 30))
+        << "the cube's node did not select it (screen: " << Keep(x.Shot()) << ")";
+    x.Tool({"type", "--delay", "20", "Zed"});
+    x.Tool({"key", "Return"});
+    ASSERT_TRUE(SaveScene(scene)) << "not saved (screen: " << Keep(x.Shot()) << ")";
+    EXPECT_EQ(ObjectNames(scene), std::vector<std::string>{"Cube"}) << "a first click renamed";
+
+    x.ClickAndWait(kCubeNode);
+    x.Tool({"key", "ctrl+a"});
+    x.Tool({"type", "--delay", "20", "Zed"});
+    x.Tool({"key", "Return"});
+    ASSERT_TRUE(SaveScene(scene)) << "not saved (screen: " << Keep(x.Shot()) << ")";
+    EXPECT_EQ(ObjectNames(scene), std::vector<std::string>{"Zed"}) << "a second click renamed not";
+
+    x.ClickAndWait(kCubeNode);  // the rename again
+    x.MoveTo(kCubeNode);
+    x.Tool({"click", "3"});
+    QThread::msleep(500);
+    x.Tool({"key", "r"});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return x.Tool({"getactivewindow", "getwindowname"}).trimmed() == "Object Properties";
+        },
+        30))
+        << "no object properties from the menu (screen: " << Keep(x.Shot()) << ")";
+    x.Tool({"key", "Escape"});
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using journey::CopyProgramFolder;
+using journey::Listing;
+
+// The rows of a library's Material table; -1 while it cannot be read. Its
+// indexes use the program's own collation: a stand-in of it lets the
+// statement be prepared (counting compares nothing).
+int MaterialRows(const std::string& file) {
+    sqlite3* db = nullptr;
+    int rows = -1;
+    auto compare = [](void*, int a, const void* x, int b, const void* y) {
+        const int n = std::memcmp(x, y, size_t(std::min(a, b)));
+        return n != 0 ? n : a - b;
+    };
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_create_collation(db, "ZDAO_NOCASE", SQLITE_UTF8, nullptr, compare) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Material", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            rows = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// The material library's "A" button: below the library view's pale green,
+// at the foot of the panel column.
+std::optional<QPoint> MaterialAddButton(const QImage& shot) {
+    for (int y = shot.height() - 1; y > shot.height() / 2; --y) {
+        const QRgb c = shot.pixel(60, y);
+        if (qRed(c) == 238 && qGreen(c) == 255 && qBlue(c) == 238) return QPoint(123, y + 16);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The settings of an earlier start from another copy of the program keep
+// its material library's path. Started from a second copy, "A" of the
+// material library adds to the user's copy: neither program folder
+// changes, and the user's copy holds the added material.
+TEST_F(DragJourneyTest, ALibraryOfAnotherProgramFolderIsAddedToInTheUsersCopy) {
+    const fs::path first = dir.file("first"), second = dir.file("second");
+    CopyProgramFolder(first);
+    CopyProgramFolder(second);
+    const std::string shipped = (first / "Media/Textures/Gems.zlm").string();
+    {
+        std::ofstream ini(dir.file("config/zintra/registry/HKEY_CURRENT_USER.ini"), std::ios::app);
+        ini << "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\MaterialLibrary601="
+            << shipped << "\n";
+    }
+    const auto firstFiles = Listing(first), secondFiles = Listing(second);
+    const int rows = MaterialRows(shipped);
+    ASSERT_GT(rows, 0);
+    const std::string own = dir.file("data/zintra/Media/Textures/Gems.zlm");
+
+    StartOnTheCube((second / "zintra").string());
+    x.ClickAndWait(QPoint(62, 62));  // the Material panel's tab
+    shot = x.Shot();
+    const std::optional<QPoint> add = MaterialAddButton(shot);
+    ASSERT_TRUE(add) << "no material library (screen: " << Keep(shot, "library-journey") << ")";
+    x.MoveTo(*add);
+    x.Tool({"click", "1"});
+    EXPECT_TRUE(WaitFor([&] { return MaterialRows(own) == rows + 1; }, 30))
+        << "the user's copy does not hold the added material (screen: "
+        << Keep(x.Shot(), "library-journey") << ")";
+    EXPECT_EQ(Listing(first), firstFiles);
+    EXPECT_EQ(Listing(second), secondFiles);
     EXPECT_TRUE(x.ProgramRuns());
 }

@@ -5,8 +5,10 @@
 #include "JourneyHarness.h"
 
 #include <buildercommon/Handles.h>
+#include <operations/ObjectLayers.h>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace journey;
 
@@ -59,20 +61,35 @@ protected:
         QTest::mouseRelease(surface, button, {}, from + by);
         Settle();
     }
+    // The program on the cube model, the cube chosen in the hierarchy.
+    struct OnTheCube {
+        frmMain& w;
+        std::string cube;
+        EditportWidget* view = nullptr;
+        QWidget* surface = nullptr;
+        ZintraEditport::GroupRef frame;
+    };
+    OnTheCube StartOnTheCube() {
+        frmMain& w = Start(kModels + "X/test_cube_text.x");
+        OnTheCube on{w, ObjectKeys(w).front()};
+        ClickNode(w, on.cube);
+        on.view = MainView(w);
+        if (!on.view) return on;
+        on.surface = &on.view->ViewportView();
+        on.frame = on.view->Core().ActiveFrame();
+        return on;
+    }
 };
 
 }  // namespace
 
 TEST_F(DragsJourneyTest, DragsFollowThePointerWhereItCannotBeWarped) {
-    frmMain& w = Start(kModels + "X/test_cube_text.x");
-    const std::string cube = ObjectKeys(w).front();
-    ClickNode(w, cube);
-    EditportWidget* view = MainView(w);
-    ASSERT_TRUE(view);
-    QWidget* surface = &view->ViewportView();
+    const OnTheCube onCube = StartOnTheCube();
+    ASSERT_TRUE(onCube.view && onCube.frame);
+    EditportWidget* view = onCube.view;
+    QWidget* surface = onCube.surface;
     ZintraEditport::Editport& e = view->Core();
-    const ZintraEditport::GroupRef frame = e.ActiveFrame();
-    ASSERT_TRUE(frame);
+    const ZintraEditport::GroupRef frame = onCube.frame;
     const std::optional<QPoint> on = PointOn(*view, frame);
     ASSERT_TRUE(on) << "the cube does not show in the main view";
 
@@ -127,6 +144,100 @@ TEST_F(DragsJourneyTest, DragsFollowThePointerWhereItCannotBeWarped) {
     QTest::mouseClick(surface, Qt::LeftButton, {}, *again);
     Settle();
     EXPECT_TRUE(e.ActiveFrame() && e.ActiveFrame().Is(frame.Get())) << "the quick click missed";
+
+    prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+namespace {
+
+// A pixel of the view where a press takes the gizmo handle `code` (the
+// overlay's pick finds it); none when it does not show.
+std::optional<QPoint> HandlePixel(EditportWidget& view, int32_t code) {
+    QWidget& surface = view.ViewportView();
+    for (int y = 0; y < surface.height(); y += 2)
+        for (int x = 0; x < surface.width(); x += 2) {
+            ZintraEditport::GroupRef f;
+            ZintraEditport::ObjectRef mesh;
+            int32_t face = 0;
+            float px = 0, py = 0, pz = 0;
+            view.Core().HostedViewport().Pick(ZintraViewport::ztrSceneOverlay, x * 15.0f, y * 15.0f,
+                                              true, false, f, mesh, face, px, py, pz);
+            if (mesh && mesh->GetAppData() == code) return QPoint(x, y);
+        }
+    return std::nullopt;
+}
+
+// The pixels of the view's picture in the cube's flat grey, each amid
+// pixels of its own shade (the floor's tiles shade across): how much of the
+// cube shows.
+int GreyPixels(EditportWidget& view) {
+    const QImage shot = view.ViewportView().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int grey = 0;
+    for (int y = 2; y + 2 < shot.height(); ++y)
+        for (int x = 2; x + 2 < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (std::abs(qRed(c) - qGreen(c)) > 4 || std::abs(qGreen(c) - qBlue(c)) > 4 ||
+                qRed(c) < 60 || qRed(c) > 170)
+                continue;
+            bool flat = true;
+            for (QPoint d : {QPoint(2, 0), QPoint(-2, 0), QPoint(0, 2), QPoint(0, -2)})
+                flat = flat && std::abs(qRed(shot.pixel(x + d.x(), y + d.y())) - qRed(c)) <= 1;
+            grey += flat;
+        }
+    return grey;
+}
+
+}  // namespace
+
+// The cube scaled up by its gizmo's vertical scale handle: a Scale layer is
+// added and the cube still shows. Its X then typed into the layer's
+// parameters: the object and the status bar's size follow at once.
+TEST_F(DragsJourneyTest, AScaleDragAndALayerParameterEditShowAtOnce) {
+    const OnTheCube start = StartOnTheCube();
+    ASSERT_TRUE(start.view && start.frame);
+    frmMain& w = start.w;
+    EditportWidget* view = start.view;
+    ZintraEditport::Editport& e = view->Core();
+    Settle();
+    const int shown = GreyPixels(*view);
+    ASSERT_GT(shown, 500) << "the cube does not show";
+    std::optional<QPoint> handle = HandlePixel(*view, 32);
+    if (!handle) handle = HandlePixel(*view, 31);
+    ASSERT_TRUE(handle) << "no vertical scale handle";
+
+    Drag(start.surface, *handle + QPoint(1, 1), QPoint(0, -10));
+    Settle();
+    const auto layers = Look(w).layers;
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers.begin()->second.back(), "ScaleSix");
+    EXPECT_GT(GreyPixels(*view), shown * 8 / 10) << "the scaled cube does not show";
+    ZintraSG::ZGXBox box{};
+    e.ActiveMeshBuilder()->GetBox(box);
+    EXPECT_GT(box.Max.Y - box.Min.Y, 2.0f) << "the drag up did not scale the height";
+    const float width = box.Max.x - box.Min.x;
+
+    // The layer's X typed in the Operations panel's parameters.
+    if (!w.PanelCheckBox(shell::kObjectLayers)->isChecked())
+        w.PanelCheckBox(shell::kObjectLayers)->click();
+    Settle();
+    ClickNode(w, start.cube);
+    operations::LayerParameterControls& parameters = w.OperationsPanel()->Layers().Controls();
+    QLineEdit* x = parameters.txtParameter(1);
+    ASSERT_TRUE(x && x->isVisible()) << "no X parameter for the Scale layer";
+    x->setFocus();
+    x->selectAll();
+    QTest::keyClicks(x, "1.6");
+    QTest::keyClick(x, Qt::Key_Return);
+    Settle();
+    e.ActiveMeshBuilder()->GetBox(box);
+    EXPECT_NEAR(box.Max.x - box.Min.x, width * 1.6f, 0.01f);
+    const std::string status = w.findChild<QLabel*>("lblMisc")->text().toStdString();
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.3f", width * 1.6f);
+    EXPECT_NE(status.find(expected), std::string::npos) << status << " without " << expected;
+    EXPECT_GT(GreyPixels(*view), shown) << "the views do not show the wider cube";
 
     prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
     Close();

@@ -161,8 +161,9 @@ TEST_F(SpiderJourney, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
     win::MakeFolder(dir.file("studio"));
     prompts->AnswerSave(dir.file("studio/spider.3ds"));
     Trigger(studio);
-    // The converted file takes the extension as the dialog's filter gives it.
-    EXPECT_EQ(ToolFaces(dir.file("studio/spider.3DS")), 1312);
+    // The converted file keeps the name as the user typed it.
+    EXPECT_EQ(ToolFaces(dir.file("studio/spider.3ds")), 1312);
+    EXPECT_FALSE(win::FileExists(dir.file("studio/spider.3DS")));
     EXPECT_TRUE(win::FileExists(dir.file("studio/SpiderTex.jpg")));
 
     std::string first;

@@ -345,18 +345,25 @@ protected:
         for (int y = 0; y < surface.height(); y += 2)
             for (int x = 0; x < surface.width(); x += 2) {
                 ZintraEditport::GroupRef frame;
-                ZintraEditport::ObjectRef mesh;
-                int32_t face = 0;
-                float px = 0, py = 0, pz = 0;
-                if (inScene)
-                    view.Core().HostedViewport().Pick(ZintraViewport::ztrScene, x * 15.0f,
-                                                      y * 15.0f, true, true, frame, mesh, face, px,
-                                                      py, pz);
-                else
-                    view.Core().Pick(x * 15.0f, y * 15.0f, frame, mesh, face, px, py, pz);
+                PickAt(view, QPoint(x, y), inScene, frame);
                 if (frame && wanted(frame)) return QPoint(x, y);
             }
         return QPoint(-1, -1);
+    }
+    // What a pick at pixel `at` of `view` finds: its mesh, and its group in
+    // `frame`; `inScene` as for PixelOf.
+    static ZintraEditport::ObjectRef PickAt(ZintraEditport::EditportWidget& view, QPoint at,
+                                            bool inScene, ZintraEditport::GroupRef& frame) {
+        ZintraEditport::ObjectRef mesh;
+        int32_t face = 0;
+        float px = 0, py = 0, pz = 0;
+        if (inScene)
+            view.Core().HostedViewport().Pick(ZintraViewport::ztrScene, at.x() * 15.0f,
+                                              at.y() * 15.0f, true, true, frame, mesh, face, px, py,
+                                              pz);
+        else
+            view.Core().Pick(at.x() * 15.0f, at.y() * 15.0f, frame, mesh, face, px, py, pz);
+        return mesh;
     }
     // A deform dialog's front view (the top right one) and where it shows the
     // top control point's handle (its frame's data 410), once the dialog is

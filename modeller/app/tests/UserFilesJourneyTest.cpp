@@ -3,7 +3,9 @@
 // go to the user's data folder, are listed beside the shipped ones and are
 // there again after a restart; the program folder stays as it was shipped.
 #include "JourneyHarness.h"
+#include "ProgramFolderCopies.h"
 
+#include <util/AppSettings.h>
 #include <win/UserFolders.h>
 
 namespace journey {
@@ -11,16 +13,6 @@ namespace journey {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Every file under the folder with its size and time: what a change would
-// show.
-std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> Listing(const fs::path& folder) {
-    std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[entry.path().string()] = {entry.is_regular_file() ? entry.file_size() : 0,
-                                        entry.last_write_time()};
-    return files;
-}
 
 // Write permission off (or back on) for the folder and everything in it.
 void SetWritable(const fs::path& folder, bool writable) {
@@ -33,6 +25,58 @@ void SetWritable(const fs::path& folder, bool writable) {
 }
 
 }  // namespace
+
+// The settings of an earlier start kept the material library by the path of
+// the program folder it ran from. Started from another copy of the program,
+// the library is this copy's own, and "A" adds to the user's copy of it:
+// neither program folder changes and the panel shows the new item.
+TEST_F(JourneyTest, ALibraryOfAnotherProgramFolderIsChangedInTheUsersCopy) {
+    const fs::path first = dir.file("first"), second = dir.file("second");
+    CopyProgramFolder(first);
+    CopyProgramFolder(second);
+    const std::string key = material_editor::LibraryKey("MaterialLibrary");
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, key,
+                     (first / "Media/Textures/Gems.zlm").string());
+    win::SetProgramFolder(second.string());
+    const auto firstFiles = Listing(first / "Media"), secondFiles = Listing(second / "Media");
+    const fs::path own = fs::path(dir.file("data")) / "zintra" / "Media/Textures/Gems.zlm";
+
+    frmMain& w = Start("");
+    emit w.PanelTabs()->tabBarClicked(1);
+    Settle();
+    material_editor::frmMaterial* panel = w.MaterialPanel();
+    ASSERT_NE(panel, nullptr);
+    // The earlier folder's library is this folder's own.
+    EXPECT_EQ(panel->strMaterialLibraryFileName, (second / "Media/Textures/Gems.zlm").string());
+    const int32_t items = panel->lngMaterialLibraryItemCount;
+    ASSERT_GT(items, 0);
+    ASSERT_TRUE(panel->cmdMaterialLibraryAdd->isEnabled());
+    panel->cmdMaterialLibraryAdd->click();
+    Settle();
+    EXPECT_EQ(panel->lngMaterialLibraryItemCount, items + 1);
+    EXPECT_EQ(panel->strMaterialLibraryFileName, own.string());
+    Close();
+
+    EXPECT_EQ(Listing(first / "Media"), firstFiles);
+    EXPECT_EQ(Listing(second / "Media"), secondFiles);
+    ASSERT_TRUE(fs::exists(own));
+    {
+        auto db = dao::DBEngine::OpenDatabase(own.string());
+        auto rs = db->OpenRecordset("SELECT COUNT(*) FROM Material");
+        EXPECT_EQ(rs->Fields(0)->GetValue().AsLong(), items + 1);
+        rs->Close();
+        db->Close();
+    }
+
+    // The user's copy is what the next start shows.
+    frmMain& again = Start("");
+    emit again.PanelTabs()->tabBarClicked(1);
+    Settle();
+    EXPECT_EQ(again.MaterialPanel()->strMaterialLibraryFileName, own.string());
+    EXPECT_EQ(again.MaterialPanel()->lngMaterialLibraryItemCount, items + 1);
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
 
 TEST_F(JourneyTest, AReadOnlyProgramFolderLosesNothingOfTheUsers) {
     // The program folder's data copied and made read-only, with a script it

@@ -158,10 +158,16 @@ TEST_F(Dispatcher, RenderWareAndDamagedConverterFiles) {
                              "ClumpEnd\nModelEnd\n"))
                     .empty());
     EXPECT_EQ(NewMeshes().size() - meshes, 2u);
-    for (const auto& [name, text] :
-         {std::pair<std::string, std::string>{"bad.rwx",
-                                              "ModelBegin\nClumpBegin\nTriangle 1 2 3\n"},
-          {"bad.wrl", "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coordIndex [ 0 1 2"}}) {
+    // The message names the reader's own reason.
+    const struct {
+        std::string name, text, reason;
+    } damaged[] = {
+        {"bad.rwx", "ModelBegin\nClumpBegin\nTriangle 1 2 3\n",
+         "line 3: a face names vertex 1, which the clump does not have"},
+        {"bad.wrl", "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coordIndex [ 0 1 2",
+         "line 2: the file ends inside a list"},
+    };
+    for (const auto& [name, text, reason] : damaged) {
         const size_t before = NewMeshes().size();
         // A file the converter cannot read is refused before the optimise question.
         prompts->AnswerMsgBox(win::vbOK);
@@ -170,6 +176,7 @@ TEST_F(Dispatcher, RenderWareAndDamagedConverterFiles) {
         EXPECT_EQ(shown.back().substr(0, std::string(modImport::kFailureMessage).size()),
                   modImport::kFailureMessage)
             << name;
+        EXPECT_NE(shown.back().find(reason), std::string::npos) << shown.back();
         EXPECT_EQ(NewMeshes().size(), before) << name;
         EXPECT_TRUE(TempFolderEmpty()) << name;
     }

@@ -16,10 +16,14 @@
 #include <win/Settings.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <tuple>
 
 namespace formats::testing {
 namespace {
@@ -101,14 +105,15 @@ TEST_F(ForeignModels, RealFilesComeInAsTheOutsideToolReadsThem) {
         {"X/test_cube_compressed.x", 0, false},
         {"X/kwxport_test_cubewithvcolors.x", 12, false},  // textures by a Windows path
         {"3DS/fels.3ds", -1, true},
-        // The tool's box of this file turns its node's placement after the
-        // root's instead of before: only the faces are compared.
-        {"3DS/cube_with_diffuse_texture.3DS", 12, true, false},
+        {"DXF/wuson.dxf", -1, false},
         {"DXF/PinkEggFromLW.dxf", -1, false},
         {"LWO/LWO2/hierarchy.lwo", -1, false},  // four layers, polygons of 3 to 4 corners
         {"LWO/LWO2/ModoExport_vertNormals.lwo", -1, false},
         {"COB/dwarf.cob", -1, true, true, true},
         {"COB/spider_4_3_ascii.cob", -1, true, true, true},
+        // The tool's box of this file turns its node's placement after the
+        // root's instead of before: only the faces are compared.
+        {"3DS/cube_with_diffuse_texture.3DS", 12, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -142,6 +147,172 @@ TEST_F(ForeignModels, RealFilesComeInAsTheOutsideToolReadsThem) {
         EXPECT_NEAR(box.hi.x, want.hi.x, tolerance);
         EXPECT_NEAR(box.hi.Y, want.hi.Y, tolerance);
         EXPECT_NEAR(box.hi.Z, want.hi.Z, tolerance);
+    }
+}
+
+// A tower 1 wide, 2 deep and 4 tall as drawing and 3D Studio programs
+// write it, z-up: it comes in standing, 4 tall along the scene's y, where the
+// outside tool puts it.
+TEST_F(ForeignModels, ZUpFilesStandUp) {
+    REQUIRE_MODEL_TOOL();
+    auto chunk = [](uint16_t id, const std::string& body) {
+        std::string c(6, '\0');
+        const uint32_t size = static_cast<uint32_t>(6 + body.size());
+        std::memcpy(&c[0], &id, 2);
+        std::memcpy(&c[2], &size, 4);
+        return c + body;
+    };
+    auto bytes = [](const auto& value) {
+        return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    std::string points = bytes(uint16_t(8)), faces = bytes(uint16_t(12));
+    for (int i = 0; i < 8; ++i)
+        for (const float v : {float(i & 1), float(i & 2), float(i & 4)}) points += bytes(v);
+    const uint16_t corners[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6},
+                                     {0, 1, 4}, {1, 5, 4}, {2, 6, 3}, {3, 6, 7},
+                                     {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    for (const auto& f : corners)
+        for (const uint16_t v : {f[0], f[1], f[2], uint16_t(0)}) faces += bytes(v);
+    const std::string mesh = chunk(0x4100, chunk(0x4110, points) + chunk(0x4120, faces));
+    const std::string studio =
+        chunk(0x4D4D, chunk(0x0002, bytes(uint32_t(3))) +
+                          chunk(0x3D3D, chunk(0x3D3E, bytes(uint32_t(3))) +
+                                            chunk(0x4000, std::string("Tower", 6) + mesh)));
+    std::string drawing = "0\nSECTION\n2\nENTITIES\n";
+    for (const auto& quad : {std::array<int, 4>{0, 1, 5, 4}, {0, 2, 6, 4}}) {
+        drawing += "0\n3DFACE\n8\n0\n";
+        for (int k = 0; k < 4; ++k) {
+            const int i = quad[size_t(k)];
+            drawing += std::to_string(10 + k) + "\n" + std::to_string(i & 1) + "\n" +
+                       std::to_string(20 + k) + "\n" + std::to_string(i & 2) + "\n" +
+                       std::to_string(30 + k) + "\n" + std::to_string(i & 4) + "\n";
+        }
+    }
+    drawing += "0\nENDSEC\n0\nEOF\n";
+    for (const auto& [name, text, asked] :
+         {std::tuple{"tower.3ds", studio, true}, std::tuple{"tower.dxf", drawing, false}}) {
+        SCOPED_TRACE(name);
+        const std::string file = Write(name, text);
+        framesBefore = scene->colFrames().Count();
+        meshesBefore = scene->colMeshBuilders().Count();
+        const ToolCounts tool = ToolRead(file);
+        TestImportHost host(scene.Get(), &tree);
+        if (asked) prompts->AnswerMsgBox(win::vbYes);
+        EXPECT_TRUE(ImportThrough(host, file).empty());
+        const Box box = NewBox();
+        EXPECT_NEAR(box.hi.Y - box.lo.Y, 4, 1e-4);
+        const ZGXVector lo = ToolToScene({tool.lo.x, tool.lo.Y, tool.hi.Z}),
+                        hi = ToolToScene({tool.hi.x, tool.hi.Y, tool.lo.Z});
+        for (const auto& [got, want] : {std::pair{box.lo, lo}, std::pair{box.hi, hi}}) {
+            EXPECT_NEAR(got.x, want.x, 1e-3);
+            EXPECT_NEAR(got.Y, want.Y, 1e-3);
+            EXPECT_NEAR(got.Z, want.Z, 1e-3);
+        }
+    }
+}
+
+// VRML and RenderWare as other programs write them, through File > Import:
+// each with the faces and box of its geometry, z mirrored into the scene.
+TEST_F(ForeignModels, VrmlAndRenderWareOfOtherPrograms) {
+    std::filesystem::create_directories(dir.file("parts"));
+    Write(
+        "parts/leg.wrl",
+        "#VRML V2.0 utf8\nTransform { translation 0 -2 0 children Shape { geometry Box { } } }\n");
+    const std::string world =
+        "#VRML V2.0 utf8\nPROTO Post [ field SFFloat high 2 ] { Shape { geometry Cylinder { height "
+        "IS high } } }\nDEF Table Group { children [ Inline { url \"parts/leg.wrl\" } Transform "
+        "{ translation 3 0 0 children Post { high 4 } } Shape { geometry IndexedFaceSet { coord "
+        "Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } coordIndex [ 0 1 2 -1 ] color Color { color "
+        "[ 1 0 0, 0 1 0, 0 0 1 ] } } } ] }\n";
+    const std::string packed = dir.file("packed.wrl");
+    gzFile out = gzopen(packed.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    gzputs(out, world.c_str());
+    gzclose(out);
+    const struct {
+        const char* name;
+        std::string text;  // "" for a file written above
+        int32_t faces;
+        ZGXVector lo, hi;  // in the file's coordinates
+    } cases[] = {
+        {"prims.wrl",
+         "#VRML V2.0 utf8\nTransform { translation 0 1 0 children [ Shape { geometry Box { size 2 "
+         "2 2 } } Transform { translation 3 0 0 children Shape { geometry Sphere { } } } ] }\n",
+         6 + 24 * 12,
+         {-1, 0, -1},
+         {4, 2, 1}},
+        {"world.wrl", world, 6 + 26 + 1, {-1, -3, -1}, {4, 2, 1}},
+        {"packed.wrl", "", 6 + 26 + 1, {-1, -3, -1}, {4, 2, 1}},
+        {"first.wrl",
+         "#VRML V1.0 ascii\nSeparator { Cube { } Translation { translation 3 0 0 } Cone { } }\n",
+         6 + 25,
+         {-1, -1, -1},
+         {4, 1, 1}},
+        {"protos.rwx",
+         "ProtoBegin box\nBlock 1 1 1\nProtoEnd\nClumpBegin\nProtoInstance box\r\nTranslate 2 0 "
+         "0\rCylinder 1 0.5 0.5 8\nClumpEnd\n",
+         6 + 8 + 2,
+         {-0.5, -0.5, -0.5},
+         {2.5, 1, 0.5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = c.text.empty() ? packed : Write(c.name, c.text);
+        framesBefore = scene->colFrames().Count();
+        meshesBefore = scene->colMeshBuilders().Count();
+        TestImportHost host(scene.Get(), &tree);
+        prompts->AnswerMsgBox(win::vbYes);
+        const std::vector<std::string> shown = ImportThrough(host, file);
+        EXPECT_TRUE(shown.empty()) << shown.front();
+        EXPECT_EQ(NewFaces(), c.faces);
+        const Box box = NewBox();
+        const ZGXVector lo{c.lo.x, c.lo.Y, -c.hi.Z}, hi{c.hi.x, c.hi.Y, -c.lo.Z};
+        for (const auto& [got, want] : {std::pair{box.lo, lo}, std::pair{box.hi, hi}}) {
+            EXPECT_NEAR(got.x, want.x, 1e-3);
+            EXPECT_NEAR(got.Y, want.Y, 1e-3);
+            EXPECT_NEAR(got.Z, want.Z, 1e-3);
+        }
+        EXPECT_TRUE(TempFolderEmpty());
+    }
+}
+
+// A picture in a subfolder of the model's folder textures the faces that
+// name it by VRML and RenderWare.
+TEST_F(ForeignModels, ATextureInASubfolderIsFound) {
+    const std::string picture = Model("3DS/CWALL02.jpg");
+    REQUIRE_MODEL(picture);
+    std::filesystem::create_directories(dir.file("tex"));
+    std::filesystem::copy_file(picture, dir.file("tex/droplet.jpg"));
+    const std::string quad =
+        "Shape { appearance Appearance { texture ImageTexture { url \"URL\" } } geometry "
+        "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } coordIndex [ "
+        "0 1 2 3 -1 ] texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] } } }";
+    auto vrml = [&](const std::string& url) {
+        std::string text = quad;
+        text.replace(text.find("URL"), 3, url);
+        return "#VRML V2.0 utf8\n" + text + "\n";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        int32_t textured;
+    } cases[] = {
+        {"sub.wrl", vrml("tex/droplet.jpg"), 1},
+        {"sub.rwx",
+         "ModelBegin\nClumpBegin\nTexture tex/droplet\nVertex 0 0 0 UV 0 1\nVertex 1 0 0 UV 1 1\n"
+         "Vertex 1 1 0 UV 1 0\nVertex 0 1 0 UV 0 0\nQuad 1 2 3 4\nClumpEnd\nModelEnd\n",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        framesBefore = scene->colFrames().Count();
+        meshesBefore = scene->colMeshBuilders().Count();
+        TestImportHost host(scene.Get(), &tree);
+        prompts->AnswerMsgBox(win::vbYes);
+        EXPECT_TRUE(ImportThrough(host, Write(c.name, c.text)).empty());
+        EXPECT_EQ(NewFaces(), 1);
+        EXPECT_EQ(TexturedFaces(), c.textured);
+        EXPECT_TRUE(TempFolderEmpty());
     }
 }
 
@@ -308,23 +479,6 @@ TEST_F(ForeignModels, TheConvertersOwnFilesComeBackWhereTheyWere) {
         ExpectNear(box.lo, {0, 0, -1});
         ExpectNear(box.hi, {2, 3, 0});
     }
-}
-
-// A drawing stands z-up: a face 5 high along the drawing's z and 2 deep
-// along its y comes in 5 high along the scene's y, the depth along z.
-TEST_F(ForeignModels, ADrawingStandsUp) {
-    std::string face = "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\n0\n";
-    const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 2, 5}, {0, 2, 5}};
-    for (int c = 0; c < 4; ++c)
-        for (int axis = 0; axis < 3; ++axis)
-            face += std::to_string(10 * (axis + 1) + c) + "\n" + std::to_string(corners[c][axis]) +
-                    "\n";
-    const std::string file = Write("up.dxf", face + "0\nENDSEC\n0\nEOF\n");
-    TestImportHost host(scene.Get(), &tree);
-    EXPECT_TRUE(ImportThrough(host, file).empty());
-    const Box box = NewBox();
-    ExpectNear(box.lo, {0, 0, 0});
-    ExpectNear(box.hi, {1, 5, 2});
 }
 
 // A top frame that swaps two axes, as some modellers write their up axis:

@@ -1,6 +1,7 @@
 #include "ImportFixture.h"
 
 #include "formats/modImportOBJ.h"
+#include "formats/modImportOBJMTL.h"
 
 #include <ZintraSG/ZintraFace2.h>
 #include <ZintraSG/ZintraMaterialTwo.h>
@@ -217,6 +218,27 @@ TEST_F(ObjReader, MaterialsGiveColourPowerAndTexture) {
     // flat: "illum 1" has no highlight; "Tr 1" is fully clear.
     EXPECT_FLOAT_EQ(Face(4, 0)->GetMaterial()->GetPower(), 0.0f);
     EXPECT_EQ(uint32_t(Face(4, 0)->GetColor()) >> 24, 0u);
+}
+
+// A texture keeps the subfolders that stay below the file's folder; a name
+// that leaves it, or names a device, is its file name beside the file.
+TEST(ObjTextureNames, SubfoldersStayOnlyInsideTheFolder) {
+    const struct {
+        const char* name;
+        const char* kept;
+    } cases[] = {
+        {"wood.jpg", "wood.jpg"},
+        {"tex/wood.jpg", "tex/wood.jpg"},
+        {"tex\\sub\\wood.jpg", "tex/sub/wood.jpg"},
+        {"./tex//wood.jpg", "tex/wood.jpg"},
+        {"../wood.jpg", "wood.jpg"},
+        {"tex/../../wood.jpg", "wood.jpg"},
+        {"/etc/wood.jpg", "wood.jpg"},
+        {"C:\\maps\\wood.jpg", "wood.jpg"},
+        {"tex/c:wood.jpg", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modImportOBJMTL::TextureFileName(c.name), c.kept) << c.name;
 }
 
 TEST_F(ObjReader, DamagedFilesAreRefusedWhole) {

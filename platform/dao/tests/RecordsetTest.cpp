@@ -755,6 +755,51 @@ TEST_F(DaoTest, LaterRecordsetsGetFieldsOfTheirOwn) {
                                                 "-", "-", "c", "-"}));
 }
 
+// Rows kept in batches go in as Insert puts them, in the order added,
+// across full batches and the rest; a batch that breaks a relation writes
+// none of its rows and says so at its flush; rows still kept are written
+// when the inserter goes.
+TEST_F(DaoTest, InserterBatchesKeepOrderAndFailWhole) {
+    auto db = Create();
+    BuildScene(db);
+    const int32_t frame = AddRow(db, "Frame", {{"Name", "f"}});
+    const auto names = [&] {
+        std::vector<std::string> out;
+        auto rs = db->OpenRecordset("SELECT Name FROM Mesh ORDER BY ID");
+        for (; !rs->Eof(); rs->MoveNext()) out.push_back(rs->Collect("Name").AsText());
+        rs->Close();
+        return out;
+    };
+    const size_t rows = 2 * dao::Inserter::kBatchRows + 5;
+    std::vector<std::string> expected;
+    {
+        auto inserter =
+            com::New<dao::Inserter>(*db, "Mesh", std::vector<std::string>{"FrameID", "Name"});
+        for (size_t i = 0; i < rows; ++i) {
+            expected.push_back(std::to_string(i));
+            inserter->Add({Value(frame), Value(expected.back())});
+        }
+        EXPECT_EQ(names().size(), 2 * dao::Inserter::kBatchRows);  // the rest is kept
+        inserter->Flush();
+        EXPECT_EQ(names(), expected);
+        // Insert puts the kept rows in first.
+        inserter->Add({Value(frame), Value("kept")});
+        inserter->Insert({Value(frame), Value("inserted")});
+        expected.push_back("kept");
+        expected.push_back("inserted");
+        EXPECT_EQ(names(), expected);
+
+        inserter->Add({Value(frame), Value("good")});
+        inserter->Add({Value(frame + 100), Value("no such frame")});
+        EXPECT_EQ(ErrorOf([&] { inserter->Flush(); }), dao::err::RelatedRecordRequired);
+        EXPECT_EQ(names(), expected);
+        inserter->Flush();  // the failed batch is gone
+        inserter->Add({Value(frame), Value("last")});
+    }
+    expected.push_back("last");
+    EXPECT_EQ(names(), expected);
+}
+
 // An inserter made after a table was made anew stores values as the new
 // table's columns do, not as those of the table it replaced.
 TEST_F(DaoTest, InserterFollowsATableMadeAnew) {

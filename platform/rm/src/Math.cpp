@@ -1,4 +1,5 @@
 #include "rm/Math.h"
+#include "rm/VectorRotation.h"
 
 #include "rm/Errors.h"
 
@@ -8,9 +9,20 @@
 namespace rm {
 
 Vector VectorRotate(const Vector& v, const Vector& axis, float theta) {
-    if (VectorModulus(axis) == 0) return VectorModulus(v) == 0 ? v : VectorNormalize(v);
-    Vector k = VectorNormalize(axis);
-    float c = std::cos(theta), s = std::sin(theta);
+    return VectorRotation(axis, theta)(v);
+}
+
+VectorRotation::VectorRotation(const Vector& axis, float theta)
+    : noAxis_(VectorModulus(axis) == 0) {
+    if (noAxis_) return;
+    k_ = VectorNormalize(axis);
+    c_ = std::cos(theta), s_ = std::sin(theta);
+}
+
+Vector VectorRotation::operator()(const Vector& v) const {
+    if (noAxis_) return VectorModulus(v) == 0 ? v : VectorNormalize(v);
+    const Vector& k = k_;
+    const float c = c_, s = s_;
     Vector kxv = VectorCrossProduct(k, v);
     float kv = VectorDotProduct(k, v) * (1 - c);
     Vector r{v.x * c + kxv.x * s + k.x * kv, v.y * c + kxv.y * s + k.y * kv,

@@ -35,6 +35,10 @@ struct PickEntry {
     rr::Box meshBox;
     std::unique_ptr<rr::FaceTree> tree;
     bool treeMoved = false;  // the tree is of an earlier state of the vertices
+    // The vertices of the conversion that moved since the tree's state, when
+    // known: then only the faces around them are refit.
+    std::vector<uint32_t> moved;
+    bool movedKnown = false;
 };
 
 class PickCache {
@@ -81,8 +85,14 @@ public:
         return e.meshBox;
     }
     const rr::FaceTree& Tree(PickEntry& e) {
-        if (e.tree && e.treeMoved && !e.tree->Refit(Mesh(e))) e.tree.reset();
+        if (e.tree && e.treeMoved) {
+            const rr::Mesh& mesh = Mesh(e);
+            if (!(e.movedKnown ? e.tree->Refit(mesh, e.moved) : e.tree->Refit(mesh)))
+                e.tree.reset();
+        }
         e.treeMoved = false;
+        e.moved.clear();
+        e.movedKnown = false;
         if (!e.tree) e.tree = std::make_unique<rr::FaceTree>(Mesh(e));
         return *e.tree;
     }
@@ -111,16 +121,21 @@ private:
         if (!SameFaces(e, builder)) return false;
         const bool positions = e.positions != builder.GetPositionChangeCount();
         const bool normals = e.normals != builder.GetNormalChangeCount();
-        if (e.converted &&
-            !FollowVertexChanges(builder, e.mesh, e.record, positions, normals, true)) {
+        // The moved vertices are known while every change since the tree's
+        // state was followed in place.
+        const bool known = e.tree && e.converted && (e.movedKnown || !e.treeMoved);
+        if (e.converted && !FollowVertexChanges(builder, e.mesh, e.record, positions, normals, true,
+                                                known ? &e.moved : nullptr)) {
             e.converted = false;
             e.materials.clear();
             e.materialChanges.clear();
         }
+        e.movedKnown = known && e.converted;
+        if (!e.movedKnown) e.moved.clear();
         e.positions = builder.GetPositionChangeCount();
         e.normals = builder.GetNormalChangeCount();
         e.boxed = e.meshBoxed = false;
-        if (e.tree) e.treeMoved = positions || !e.converted;
+        if (e.tree) e.treeMoved = e.treeMoved || positions || !e.converted;
         return true;
     }
     std::unordered_map<const MeshBuilder*, PickEntry> entries_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace rm::detail {
@@ -254,12 +255,17 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
 }
 
 bool FollowVertexChanges(const MeshBuilder& mesh, rr::Mesh& out, const ConvertRecord& record,
-                         bool positions, bool normals, bool triangulation) {
+                         bool positions, bool normals, bool triangulation,
+                         std::vector<uint32_t>* moved) {
     if (positions) {
         if (record.faceNormals) return false;
         const auto& vs = mesh.Vertices();
-        for (size_t i = 0; i < record.source.size(); ++i)
-            out.vertices[i].position = ToRaster(vs[record.source[i]]);
+        for (size_t i = 0; i < record.source.size(); ++i) {
+            const rr::Vec3 p = ToRaster(vs[record.source[i]]);
+            rr::Vec3& at = out.vertices[i].position;
+            if (moved && std::memcmp(&p, &at, sizeof p) != 0) moved->push_back(uint32_t(i));
+            at = p;
+        }
     }
     if (normals) {
         // Which corners share a renderer vertex hangs on which normals are

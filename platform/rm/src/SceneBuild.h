@@ -82,8 +82,10 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
 // when only a new conversion gives the right copy: faces that take their
 // normal from their corners moved, a normal became or stopped being zero,
 // or (with triangulation) a face's cut into its own triangles would change.
+// `moved`, when given, gains the renderer vertices whose positions changed.
 bool FollowVertexChanges(const MeshBuilder& mesh, rr::Mesh& out, const ConvertRecord& record,
-                         bool positions, bool normals, bool triangulation);
+                         bool positions, bool normals, bool triangulation,
+                         std::vector<uint32_t>* moved = nullptr);
 
 // The renderer's copies of mesh builders, kept from render to render: a copy
 // is made again when its builder, a face or a material changed or a texture

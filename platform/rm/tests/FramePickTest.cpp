@@ -275,13 +275,21 @@ TEST(RayPick, APickAfterPointsMovedMatchesAFreshMesh) {
     size_t hits = 0;
     for (int edit = 0; edit < 40; ++edit) {
         const int moved = edit % 8 == 7 ? 300 : 2;
+        std::vector<int32_t> touched;
         for (int k = 0; k < moved; ++k) {
             const int32_t i = int32_t(rnd() * float(points.size() - 1));
+            touched.push_back(i);
             const float reach = edit % 5 == 4 ? 0.5f : 0.05f;
             points[size_t(i)] = {points[size_t(i)].x + in(-reach, reach),
                                  points[size_t(i)].y + in(-reach, reach),
                                  points[size_t(i)].z + in(-reach, reach)};
             mesh->SetVertex(i, points[size_t(i)].x, points[size_t(i)].y, points[size_t(i)].z);
+        }
+        if (edit % 6 == 2) {
+            // A pick that misses the mesh between the move and a change of
+            // normals alone: the next pick still sees the moved points.
+            EXPECT_TRUE(scene->RayPick(nullptr, {{0, 0, -1}, {0, 0, -20}}, 0).empty());
+            mesh->SetNormal(0, normals[0].x, normals[0].y, normals[0].z);
         }
         if (edit == 20) normals[1] = {0, 0, 0};
         if (edit == 20 || edit == 30) mesh->SetNormal(1, normals[1].x, normals[1].y, normals[1].z);
@@ -292,7 +300,11 @@ TEST(RayPick, APickAfterPointsMovedMatchesAFreshMesh) {
         fresh->AddFaces(points, normals, data);
         freshScene->AddVisual(fresh.Get());
         for (int r = 0; r < 40; ++r) {
-            const Vector target = points[size_t(rnd() * float(points.size() - 1))];
+            // The first rays aim at the moved points.
+            const size_t at = r < 4 && size_t(r) < touched.size()
+                                  ? size_t(touched[size_t(r)])
+                                  : size_t(rnd() * float(points.size() - 1));
+            const Vector target = points[at];
             const Vector origin{in(-6, 6), in(-6, 6), -8};
             const Ray ray{VectorSubtract(target, origin), origin};
             const auto got = scene->RayPick(nullptr, ray, 0);

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -76,9 +77,47 @@ FlexGrid::Cell& FlexGrid::At(int row, int col) {
 
 void FlexGrid::Changed() {
     // A refill with Redraw off settles the scroll bars once, when it ends.
-    if (!redraw_) return;
+    if (!redraw_) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
+    shownSel_[0] = row_, shownSel_[1] = rowSel_, shownSel_[2] = col_, shownSel_[3] = colSel_;
     SyncScrollBar();
     update();
+}
+
+void FlexGrid::SelectionMoved() {
+    if (!redraw_) return;
+    const int now[4] = {row_, rowSel_, col_, colSel_};
+    if (highLight_ && !std::equal(now, now + 4, shownSel_)) {
+        // A drag over a wide grid moves the selection by a column at a time:
+        // only the cells that gained or lost the highlight are drawn again.
+        auto area = [&](const int* s) {
+            return QRegion(RangeRect(std::min(s[0], s[1]), std::max(s[0], s[1]),
+                                     std::min(s[2], s[3]), std::max(s[2], s[3])));
+        };
+        update(area(shownSel_).xored(area(now)));
+    }
+    std::copy(now, now + 4, shownSel_);
+}
+
+QRect FlexGrid::RangeRect(int row1, int row2, int col1, int col2) const {
+    // Fixed cells are never highlighted; scrolled ones above or left of the
+    // view are not shown.
+    row1 = std::max(row1, std::max(topRow_, fixedRows_));
+    col1 = std::max(col1, std::max(leftCol_, fixedCols_));
+    row2 = std::min(row2, Rows() - 1);
+    col2 = std::min(col2, cols_ - 1);
+    if (row1 > row2 || col1 > col2) return {};
+    int top = FixedHeight() + RowTop(row1), height = 0;
+    for (int r = row1; r <= row2 && top + height < this->height(); ++r)
+        height += Px(rowHeights_[r]);
+    int left = FixedWidth(), width = 0;
+    for (int c = std::max(leftCol_, fixedCols_); c < col1 && left < this->width(); ++c)
+        left += Px(colWidths_[c]);
+    for (int c = col1; c <= col2 && left + width < this->width(); ++c) width += Px(colWidths_[c]);
+    return QRect(left, top, width, height);
 }
 
 void FlexGrid::SyncScrollBar() {
@@ -167,25 +206,25 @@ void FlexGrid::SetCols(int cols) {
 void FlexGrid::SetRow(int row) {
     CheckRow(row);
     row_ = rowSel_ = row;
-    if (highLight_ && redraw_) update();
+    SelectionMoved();
 }
 
 void FlexGrid::SetCol(int col) {
     CheckCol(col);
     col_ = colSel_ = col;
-    if (highLight_ && redraw_) update();
+    SelectionMoved();
 }
 
 void FlexGrid::SetRowSel(int row) {
     CheckRow(row);
     rowSel_ = row;
-    if (highLight_ && redraw_) update();
+    SelectionMoved();
 }
 
 void FlexGrid::SetColSel(int col) {
     CheckCol(col);
     colSel_ = col;
-    if (highLight_ && redraw_) update();
+    SelectionMoved();
 }
 
 void FlexGrid::SetFixedRows(int rows) {
@@ -300,7 +339,12 @@ void FlexGrid::SetTopRow(int row) {
 void FlexGrid::SetRedraw(bool on) {
     bool was = redraw_;
     redraw_ = on;
-    if (on && !was) Changed();
+    if (!on || was) return;
+    // Where only the selection moved meanwhile, only its cells are drawn.
+    if (stale_)
+        Changed();
+    else
+        SelectionMoved();
 }
 
 void FlexGrid::Clear() {
@@ -395,12 +439,13 @@ QSize FlexGrid::sizeHint() const {
     return {w, h};
 }
 
-void FlexGrid::paintEvent(QPaintEvent*) {
+void FlexGrid::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QPalette& pal = palette();
+    const QRegion& dirty = event->region();
     p.fillRect(rect(), pal.color(QPalette::Base));
     // The fixed rows and columns first, then the scrolled part; cells that
-    // lie outside the widget are not visited.
+    // lie outside the widget or the part to repaint are not visited.
     std::vector<int> rows, cols;
     for (int r = 0; r < std::min(fixedRows_, Rows()); ++r) rows.push_back(r);
     for (int r = std::max(topRow_, fixedRows_); r < Rows(); ++r) rows.push_back(r);
@@ -408,18 +453,33 @@ void FlexGrid::paintEvent(QPaintEvent*) {
     for (int c = std::max(leftCol_, fixedCols_); c < cols_; ++c) cols.push_back(c);
     QColor highlight = pal.color(QPalette::Highlight);
     highlight.setAlpha(110);
+    const QColor grid = pal.color(QPalette::Mid);
+    // Setting the pen costs more than drawing a cell's outline; it changes
+    // only around text.
+    QColor pen;
+    auto setPen = [&](const QColor& color) {
+        if (pen.isValid() && pen == color) return;
+        p.setPen(color);
+        pen = color;
+    };
     int y = 0;
     for (int r : rows) {
         if (y >= height()) break;
         const int rh = Px(rowHeights_[r]);
+        if (!dirty.intersects(QRect(0, y, width(), rh))) {
+            y += rh;
+            continue;
+        }
         int x = 0;
         for (int c : cols) {
             if (x >= width()) break;
             int w = Px(colWidths_[c]);
             if (w == 0) continue;
+            QRect box(x, y, w, rh);
+            x += w;
+            if (!dirty.intersects(box)) continue;
             const Cell& cell = cells_[r][c];
             const bool fixed = r < fixedRows_ || c < fixedCols_;
-            QRect box(x, y, w, rh);
             p.fillRect(box, cell.back.isValid() ? cell.back
                             : fixed             ? pal.color(QPalette::Button)
                                                 : pal.color(QPalette::Base));
@@ -428,20 +488,19 @@ void FlexGrid::paintEvent(QPaintEvent*) {
                 if (pic.height() > rh || pic.width() > w)
                     pic = pic.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
                 if (cell.pictureAlignment == 0)
-                    p.drawImage(x, y, pic);
+                    p.drawImage(box.x(), y, pic);
                 else
-                    p.drawImage(x + (w - pic.width()) / 2, y + (rh - pic.height()) / 2, pic);
+                    p.drawImage(box.x() + (w - pic.width()) / 2, y + (rh - pic.height()) / 2, pic);
             }
             if (!cell.text.empty()) {
-                p.setPen(cell.fore.isValid() ? cell.fore : pal.color(QPalette::Text));
+                setPen(cell.fore.isValid() ? cell.fore : pal.color(QPalette::Text));
                 const int across = colAlignments_[c] >= 6 ? Qt::AlignRight : Qt::AlignLeft;
                 p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | across,
                            QString::fromStdString(cell.text));
             }
             if (highLight_ && !fixed && Selected(r, c)) p.fillRect(box, highlight);
-            p.setPen(pal.color(QPalette::Mid));
+            setPen(grid);
             p.drawRect(box.adjusted(0, 0, -1, -1));
-            x += w;
         }
         y += rh;
     }
@@ -485,7 +544,7 @@ void FlexGrid::mousePressEvent(QMouseEvent* event) {
         }
         rowSel_ = r;
         colSel_ = c;
-        if (highLight_ && redraw_) update();
+        SelectionMoved();
     }
     pressed_ = true;
     heldButton_ = ButtonOf(event->button());
@@ -512,7 +571,7 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
         const int c = ColAt(std::clamp(pos.x(), FixedWidth(), std::max(0, width() - 1)));
         if (r >= 0) rowSel_ = r;
         if (c >= 0) colSel_ = c;
-        if (highLight_ && redraw_) update();
+        SelectionMoved();
     }
     emit MouseMove(ButtonsOf(event->buttons()), ShiftOf(event->modifiers()), pos.x() * 15,
                    pos.y() * 15);

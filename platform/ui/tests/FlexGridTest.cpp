@@ -1,13 +1,16 @@
 #include "platformui/FlexGrid.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -208,4 +211,106 @@ TEST(FlexGrid, ManualDragRaisesDragOverAndDragDrop) {
     EXPECT_EQ(drops.count(), 1);
 }
 
+// What the screen shows after the selection moved, drawn only where cells
+// gained or lost the highlight, is what painting the whole grid shows.
+TEST(FlexGrid, TheScreenAfterSelectionMovesMatchesAFullPaint) {
+    EnsureApp();
+    platformui::FlexGrid grid;
+    grid.SetCols(40);
+    grid.SetRows(12);
+    for (int c = 0; c < 40; ++c) grid.SetColWidth(c, c == 0 ? 900 : 300);  // 60 and 20 px
+    grid.SetRowHeight(-1, 255);                                            // 17 px
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(1);
+    grid.SetHighLight(true);
+    QImage key(12, 12, QImage::Format_ARGB32);
+    key.fill(Qt::darkGreen);
+    for (int r = 1; r < 12; ++r) {
+        grid.SetTextMatrix(r, 0, "Layer " + std::to_string(r));
+        for (int c = 1 + r % 3; c < 40; c += 4) grid.SetCellPicture(r, c, key);
+    }
+    grid.resize(420, 150);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.SetLeftCol(5);
+    grid.SetTopRow(3);
+    auto shown = [&] {
+        QApplication::processEvents();
+        return grid.screen()
+            ->grabWindow(grid.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto painted = [&] { return grid.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto block = [&](int row, int col, int rowSel, int colSel) {
+        grid.SetRedraw(false);
+        grid.SetCol(col);
+        grid.SetRow(row);
+        grid.SetColSel(colSel);
+        grid.SetRowSel(rowSel);
+        grid.SetRedraw(true);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"a block", [&] { block(2, 6, 9, 10); }},
+        {"the block a column on", [&] { block(2, 7, 9, 11); }},
+        {"the block back and down", [&] { block(4, 5, 11, 9); }},
+        {"a block reaching above and left of the view", [&] { block(1, 2, 5, 8); }},
+        {"a block reaching past the view's right edge", [&] { block(3, 20, 8, 39); }},
+        {"the selection's far corner alone", [&] { grid.SetColSel(12); }},
+        {"a press", [&] { QTest::mousePress(&grid, Qt::LeftButton, {}, QPoint(150, 60)); }},
+        {"a text changed while Redraw was off",
+         [&] {
+             grid.SetRedraw(false);
+             grid.SetTextMatrix(4, 0, "Renamed");
+             grid.SetColSel(15);
+             grid.SetRedraw(true);
+         }},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_TRUE(shown() == painted()) << step.what;
+    }
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, QPoint(150, 60));
+}
+
 }  // namespace
+
+// The selection's highlight covers exactly its cells, across a column of no
+// width and beside the fixed ones, and every border is drawn over it.
+TEST(FlexGrid, PaintHighlightsTheSelectedCellsAndBordersEveryCell) {
+    EnsureApp();
+    platformui::FlexGrid grid;
+    grid.SetCols(7);
+    grid.SetRows(5);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(1);
+    constexpr int kPx = 20;
+    for (int c = 0; c < 7; ++c) grid.SetColWidth(c, c == 3 ? 0 : kPx * 15);
+    grid.SetRowHeight(-1, kPx * 15);
+    grid.resize(7 * kPx, 5 * kPx);
+    grid.SetHighLight(true);
+    grid.SetRow(1);
+    grid.SetCol(2);
+    grid.SetRowSel(3);
+    grid.SetColSel(4);
+    const QImage image = grid.grab().toImage();
+    const QRgb base = grid.palette().color(QPalette::Base).rgb();
+    const QRgb mid = grid.palette().color(QPalette::Mid).rgb();
+    auto at = [&](int x, int y) { return image.pixel(x, y) | 0xff000000u; };
+    for (int r = 0; r < 5; ++r) {
+        int x = 0;
+        for (int c = 0; c < 7; ++c) {
+            if (c == 3) continue;  // no width: not drawn
+            const bool selected = r >= 1 && r <= 3 && c >= 2 && c <= 4;
+            const int y = r * kPx;
+            const QRgb inside = at(x + kPx / 2, y + kPx / 2);
+            if (r > 0 && c > 0) EXPECT_EQ(inside != base, selected) << "row " << r << " col " << c;
+            EXPECT_EQ(at(x, y), mid) << "row " << r << " col " << c;
+            EXPECT_EQ(at(x + kPx - 1, y + kPx - 1), mid) << "row " << r << " col " << c;
+            x += kPx;
+        }
+    }
+}

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -169,6 +170,10 @@ QStatusBar* BuilderWindow::NewStatusBar(QWidget* parent, const QString& first,
 
 QString BuilderWindow::StatusText(int panel) const {
     return StatusPanel(panel)->text();
+}
+
+void BuilderWindow::DisconnectEntryBoxes() {
+    for (QLineEdit* box : findChildren<QLineEdit*>()) box->disconnect(this);
 }
 
 bool BuilderWindow::SaveThrough(WriteBack request) {

@@ -125,6 +125,7 @@ frmSurface::frmSurface(const buildercommon::BuilderContext& context, QWidget* pa
 }
 
 frmSurface::~frmSurface() {
+    DisconnectEntryBoxes();
     Release();
     DetachViews();
 }

@@ -21,6 +21,7 @@
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Modal.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
 #include <QToolBar>
@@ -73,6 +75,10 @@ frmSweep::frmSweep(const buildercommon::BuilderContext& context, int32_t sweepTy
     : CurveWindowOver(context, "Sweep", std::to_string(sweepType), parent) {
     state_.sweepType = sweepType;
     Open();
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] {
+        modGenerallyUseful::ShowHelpContext(state_.sweepType == kExtrude ? 2501 : 2500);
+    });
 }
 
 void frmSweep::BuildControls() {

@@ -5,6 +5,7 @@
 #include <buildercommon/testing/CommandTable.h>
 #include <com/testing/TempDir.h>
 #include <util/modFile.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
 
@@ -12,10 +13,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace sweep {
@@ -97,6 +101,33 @@ TEST_F(SweepWindowTest, EachSweepTypeHasItsLayout) {
         EXPECT_FALSE(win::GetSetting("Zintra", "Application", key, "").empty()) << key;
     }
     EXPECT_EQ(win::GetSetting("Zintra", "Application", "SweepSplitVerticalTop0", ""), "49");
+}
+
+// F1 opens the lathe's and the extrusion's own help topics.
+TEST_F(SweepWindowTest, F1OpensTheTopicOfTheSweepType) {
+    const std::string help = settings.file("help");
+    std::filesystem::create_directories(help + "/topics");
+    for (const char* topic : {"2500", "2501"})
+        std::ofstream(help + "/topics/" + topic + ".html") << topic;
+    modGenerallyUseful::SetHelpFolder(help);
+    std::vector<std::string> opened;
+    modGenerallyUseful::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    for (int32_t type : {kLathe, kExtrude}) {
+        auto w = Open(type);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_F1);
+        w->SetblnObjectChanged(false);
+        w->close();
+    }
+    modGenerallyUseful::SetUrlOpener({});
+    modGenerallyUseful::SetHelpFolder({});
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_NE(opened[0].find("topics/2500.html"), std::string::npos) << opened[0];
+    EXPECT_NE(opened[1].find("topics/2501.html"), std::string::npos) << opened[1];
 }
 
 TEST_F(SweepWindowTest, ClosingAChangedObjectAsksYesNoOrCancel) {

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -95,6 +96,55 @@ TEST_F(TextWindowTest, TypingKeepsTheCachesAndEveryApplyEmptiesThem) {
     EXPECT_EQ(w->State().bold, 1);
     EXPECT_EQ(rebuilt(), 10);
     w->SetblnObjectChanged(false);
+}
+
+// Typed text is built into the preview's solid alone: the view beside the
+// preview shows the path (the source outline is not drawn, and its view is
+// not shown), and typing takes no undo snapshot (only the views' point edits
+// do), so Undo stays off. A size typed over the box's text sizes the solid;
+// typed after it, the digits join and the box keeps to 72.
+TEST_F(TextWindowTest, TypingChangesTheSolidAloneAndTheSizeBoxTakesWhatIsTyped) {
+    auto w = Open();
+    auto pathPicture = [&] {
+        w->Path().RenderScene();
+        QApplication::processEvents();
+        return w->Path().HostedViewport().FrontImage().copy();
+    };
+    const QImage path = pathPicture();
+    ASSERT_FALSE(path.isNull());
+    QTest::keyClicks(w->TextBox(), "Hi");
+    EXPECT_EQ(w->TextBox()->text(), "Hi");
+    EXPECT_GT(w->TextMesh()->GetFaceCount(), 0);
+    EXPECT_TRUE(w->blnObjectChanged());
+    EXPECT_FALSE(w->Command(Id::EditUndo)->isEnabled());
+    EXPECT_EQ(pathPicture(), path);
+
+    auto height = [&] {
+        ZintraSG::ZGXBox box{};
+        w->TextMesh()->GetBox(box);
+        return box.Max.Y - box.Min.Y;
+    };
+    const float at12 = height();
+    ASSERT_GT(at12, 0);
+    QLineEdit* size = w->PointSizeBox();
+    ASSERT_EQ(size->text(), "12");
+    size->setFocus();
+    size->selectAll();
+    QTest::keyClicks(size, "24");
+    QTest::keyClick(size, Qt::Key_Return);
+    EXPECT_EQ(size->text(), "24");
+    EXPECT_EQ(w->State().pointSizeText, "24");
+    EXPECT_NEAR(height() / at12, 2.0, 0.1);
+    size->end(false);
+    QTest::keyClicks(size, "0");
+    QTest::keyClick(size, Qt::Key_Return);
+    EXPECT_EQ(size->text(), "72");
+    EXPECT_NEAR(height() / at12, 6.0, 0.3);
+    EXPECT_FALSE(w->Command(Id::EditUndo)->isEnabled());
+    w->SetblnObjectChanged(false);
+    // Destroyed while the size box holds the focus: the end of its edit
+    // does not reach the members already gone.
+    w.reset();
 }
 
 TEST_F(TextWindowTest, PathClicksAddInsertDeleteAndUndo) {

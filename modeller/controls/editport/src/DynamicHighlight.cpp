@@ -51,6 +51,7 @@ void Editport::RaiseRenderViews() {
 }
 
 void Editport::UpdateDynamicHighlight(int16_t Shift, float X, float Y) {
+    hoverPickStale_ = false;
     InEditport([&] {
         if (lngDragState != 0) ReleaseDynamicHighlight();
         PickResult hit;

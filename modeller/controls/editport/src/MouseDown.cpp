@@ -165,6 +165,10 @@ void Editport::HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float&
             return;
         }
         if (EditMode_ >= 10 && EditMode_ <= 19) lngDragState = 0;
+        // The hover pick from before the last drag would take what was under
+        // the pointer then: the press picks where it is.
+        if (lngDragState == 0 && hoverPickStale_ && EditMouseButton_ != 0)
+            UpdateDynamicHighlight(Shift, X, Y);
         if (lngDragState == 0) ClickSelect(Button, Shift, X, Y, pressMeshAppData);
 
         if (ActiveFrame() && lngDragState == 0) {

@@ -322,6 +322,7 @@ void Editport::HandleMouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y
         }
 
         const int32_t dragState = lngDragState;
+        if (dragState != 0) hoverPickStale_ = true;
         ResetDragState();
         sngLastMouseX = sngLastMouseY = -1;
         intMouseDownButton = intMouseDownShift = 0;

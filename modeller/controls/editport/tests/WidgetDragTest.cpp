@@ -71,4 +71,32 @@ TEST_F(EditportTestBase, AMouseDragOnTheWidgetMovesTheCubesFrame) {
     EXPECT_EQ(commits, 1);
     EXPECT_TRUE(cursor->Visible());
     EXPECT_EQ(e.intMouseDownButton, 0);
+
+    // A press on the cube where it now stands, with no move since the
+    // release (X sends none when the pointer rests): the cube is taken and
+    // dragged again, not deselected by what the pointer was over before.
+    int first = -1, last = -1;
+    for (int x = 0; x < 320; ++x) {
+        GroupRef f;
+        ObjectRef m;
+        int32_t face = 0;
+        float px = 0, py = 0, pz = 0;
+        e.HostedViewport().Pick(ZintraViewport::ztrScene, x * 15.f, 120 * 15.f, true, true, f, m,
+                                face, px, py, pz);
+        if (m.Get() == cube.Get()) (first < 0 ? first : last) = x, last = x;
+    }
+    ASSERT_GT(last, first);
+    const int at = (first + last) / 2;
+    EXPECT_FALSE(e.DynamicHighlightMeshBuilder()) << "the hover still holds the cube";
+    clock->Advance(40);
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(at, 120));
+    EXPECT_NE(e.lngDragState, 0);
+    EXPECT_EQ(e.ActiveMeshBuilder().Get(), cube.Get());
+    for (int x = at - 10; x >= at - 50; x -= 10) moveTo(x, Qt::LeftButton);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(at - 50, 120));
+    ZGXVector back;
+    frame->GetPosition(e.Scene(), back);
+    EXPECT_GT(std::fabs(back.x - p.x) + std::fabs(back.Z - p.Z), 0.01f)
+        << "the second drag moved the frame";
+    EXPECT_EQ(commits, 2);
 }

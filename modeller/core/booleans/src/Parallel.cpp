@@ -101,6 +101,13 @@ void BothAtOnce(bool spread, const std::function<void()>& first,
         if (failure) std::rethrow_exception(failure);
 }
 
+void AloneBelowSpread(size_t items, const std::function<void()>& body) {
+    if (items >= kOperationSpreadFrom || kPlainThreads) return body();
+    // An arena of one: the loops within find a single worker, this thread.
+    tbb::task_arena alone(1);
+    alone.execute(body);
+}
+
 void ReleaseAside(std::function<void()> release) {
     // The sanitizer would not see the hand-over either (see above); a
     // process kept to one thread frees its records itself.

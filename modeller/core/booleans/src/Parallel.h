@@ -18,6 +18,16 @@ inline constexpr size_t kLightLoopFrom = 4096;
 // already pay for the threads.
 inline constexpr size_t kRaysSpreadFrom = 128;
 
+// An operation on operands of fewer faces than this in all runs on the
+// calling thread alone: two 1,000-triangle spheres gained under 10 % of the
+// wall time on all threads for twice the processor time, two of 2,500
+// and two of 10,000 a third of it.
+inline constexpr size_t kOperationSpreadFrom = 4000;
+
+// Runs body on the calling thread alone when items is under
+// kOperationSpreadFrom, every loop within it included; else as it is.
+void AloneBelowSpread(size_t items, const std::function<void()>& body);
+
 // The threads the loops may run on: fewer where the process caps them.
 // Work done only to hand it to other threads is not worth doing on one.
 size_t Workers();

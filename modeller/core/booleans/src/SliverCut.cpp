@@ -20,8 +20,10 @@ using meshedit::ZGXVector;
 using modZTRMesh::IndexedFace;
 using modZTRMesh::IndexedMesh;
 
-// New pieces can be thin in their turn; a few rounds reach them.
-constexpr int kRounds = 3;
+// New pieces can be thin in their turn: a crack closed along many points of
+// one edge leaves one more thin piece each round. The rounds go on while
+// they remove some, up to a bound against cuts that would undo each other.
+constexpr int kRounds = 64;
 
 Vec3d At(const IndexedMesh& mesh, int32_t p) {
     return ToDouble(mesh.PointList[size_t(p)]);

@@ -397,12 +397,13 @@ LostFaces LastLostFaces() {
     return lost;
 }
 
-com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGroup2>& targetGroup,
-                                              const com::Ref<meshedit::Mesh>& target,
-                                              const com::Ref<ZintraSG::ZintraGroup2>& toolGroup,
-                                              const com::Ref<meshedit::Mesh>& tool,
-                                              int32_t operation, float bridgeRange,
-                                              bool showProgress) {
+namespace {
+
+com::Ref<meshedit::Mesh> Apply(const com::Ref<ZintraSG::ZintraGroup2>& targetGroup,
+                               const com::Ref<meshedit::Mesh>& target,
+                               const com::Ref<ZintraSG::ZintraGroup2>& toolGroup,
+                               const com::Ref<meshedit::Mesh>& tool, int32_t operation,
+                               float bridgeRange, bool showProgress) {
     lost = {};
     auto step = [&] {
         if (showProgress) modProgress::StepProgress(false);
@@ -602,6 +603,24 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     }
     LogLost(operation, solid);
     if (!solid) com::Raise(kNotSolid, kSource, kResultNotSolid);
+    return made;
+}
+
+}  // namespace
+
+com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGroup2>& targetGroup,
+                                              const com::Ref<meshedit::Mesh>& target,
+                                              const com::Ref<ZintraSG::ZintraGroup2>& toolGroup,
+                                              const com::Ref<meshedit::Mesh>& tool,
+                                              int32_t operation, float bridgeRange,
+                                              bool showProgress) {
+    const size_t faces = target && tool ? size_t(std::max(target->GetFaceCount(), 0)) +
+                                              size_t(std::max(tool->GetFaceCount(), 0))
+                                        : 0;
+    com::Ref<meshedit::Mesh> made;
+    detail::AloneBelowSpread(faces, [&] {
+        made = Apply(targetGroup, target, toolGroup, tool, operation, bridgeRange, showProgress);
+    });
     return made;
 }
 

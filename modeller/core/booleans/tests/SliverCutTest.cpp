@@ -86,6 +86,30 @@ TEST(SliverCutTest, AThinTriangleGoesAndTheMeshStaysClosedWithItsVolume) {
     }
 }
 
+// Face a b d of the tetrahedron cut at eight points along a-b, face a c b
+// not, the crack closed by a fan of thin triangles from a taken from b's
+// end: each cut of one leaves the next a new thin triangle to go, round
+// after round, until none is left.
+TEST(SliverCutTest, AChainOfThinTrianglesGoesRoundByRound) {
+    constexpr int32_t kCuts = 8;
+    std::vector<ZGXVector> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int32_t k = 1; k <= kCuts; ++k) points.push_back({float(k) / (kCuts + 1), -1e-9f, -1e-9f});
+    auto on = [](int32_t k) { return k == 0 ? 0 : k == kCuts + 1 ? 1 : 3 + k; };
+    std::vector<std::vector<int32_t>> faces = {{0, 3, 2}, {1, 2, 3}, {0, 2, 1}};
+    for (int32_t k = 0; k <= kCuts; ++k) faces.push_back({on(k), on(k + 1), 3});
+    faces.push_back({0, 1, on(kCuts)});
+    for (int32_t k = 1; k < kCuts; ++k) faces.push_back({0, on(k + 1), on(k)});
+    std::reverse(faces.end() - kCuts, faces.end());
+    modCSG::IndexedMesh m = Indexed(points, faces, true);
+    ASSERT_TRUE(modCSG::IsSolid(m));
+    ASSERT_LT(Thinnest(m), 1e-7);
+    const double volume = IndexedVolume(m);
+    EXPECT_GE(modCSG::detail::CutAtSliverCorners(m), kCuts);
+    EXPECT_TRUE(modCSG::IsSolid(m));
+    EXPECT_NEAR(IndexedVolume(m), volume, 1e-8);
+    EXPECT_GT(Thinnest(m), 1e-3);
+}
+
 TEST(SliverCutTest, AThinTriangleWithNoWayOutIsLeftAsItIs) {
     // A tent as above, b close to a and v far along the line past it, a
     // little off the plane of b a c: b a v is thin, but taking v away would

@@ -11,20 +11,6 @@
 
 namespace convert {
 
-namespace {
-
-// The import road's OBJ is read against the model's own folder: a picture
-// in a subfolder of it keeps its relative path, any other its name.
-std::string ObjTextureName(const Model& model, const std::string& texture) {
-    if (ResolveInside(model.textureFolder, model.textureFolder, texture).empty())
-        return TextureName(texture);
-    std::string relative = texture;
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    return relative;
-}
-
-}  // namespace
-
 bool WriteObj(const Model& model, const std::string& path, std::string* error) {
     return Refusing(error, [&] {
         const size_t dot = path.find_last_of('.');

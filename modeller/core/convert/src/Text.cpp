@@ -2,6 +2,7 @@
 
 #include "convert/Model.h"
 #include "convert/Readers.h"
+#include "convert/Writers.h"
 
 #include <win/Files.h>
 
@@ -74,6 +75,14 @@ std::string ResolveInside(const std::string& within, const std::string& from,
     const auto [r, f] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
     if (r != root.end()) return {};
     return full.string();
+}
+
+std::string ObjTextureName(const Model& model, const std::string& texture) {
+    if (ResolveInside(model.textureFolder, model.textureFolder, texture).empty())
+        return TextureName(texture);
+    std::string relative = texture;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return relative;
 }
 
 }  // namespace convert

@@ -3,6 +3,8 @@
 // files resolved within the model's folder.
 #pragma once
 
+#include "convert/Model.h"
+
 #include <string>
 
 namespace convert {
@@ -15,5 +17,10 @@ std::string ReadText(const std::string& path);
 // `within`; "" when it is absolute, leaves `within` or is a URL.
 std::string ResolveInside(const std::string& within, const std::string& from,
                           const std::string& name);
+
+// How the import road's OBJ names the model's texture: read against the
+// model's own folder, a picture in a subfolder of it keeps its relative
+// path ("tex/wood.jpg"), any other its file name.
+std::string ObjTextureName(const Model& model, const std::string& texture);
 
 }  // namespace convert

@@ -1,7 +1,9 @@
 // VRML 97 into a model: the grouping nodes with their transforms, DEF and
-// USE, PROTO instances, Inline files beside the model, IndexedFaceSet with
-// texture coordinates and colours, the four primitives, Material and
-// ImageTexture. Other nodes are parsed and passed over.
+// USE, PROTO and EXTERNPROTO instances, Inline files beside the model,
+// IndexedFaceSet with texture coordinates and colours, the four primitives,
+// Material and ImageTexture; and VRML 1.0's Separator state, shapes and
+// transforms. Plain or gzip-compressed. Other nodes are parsed and passed
+// over.
 #include "convert/Readers.h"
 
 #include "Matrix.h"
@@ -59,8 +61,12 @@ struct Proto {
     std::shared_ptr<const Protos> scope;  // the prototypes its body may use
 };
 
+class Parser;
+
 // Shared by the parsers of one file, its Inlines and its prototype bodies.
 struct Context {
+    // The files EXTERNPROTOs name, each parsed once.
+    std::vector<std::pair<std::string, std::unique_ptr<Parser>>> libraries;
     std::vector<std::unique_ptr<Node>> arena;
     std::vector<std::unique_ptr<std::string>> texts;  // of the Inline files
     std::string folder;                               // the model's own
@@ -199,13 +205,7 @@ private:
         } else if (t == "PROTO") {
             Declare();
         } else if (t == "EXTERNPROTO") {
-            // Its body is in another file: instances are read as unknown nodes.
-            Next();
-            SkipBalanced("[", "]");
-            if (Peek() == "[")
-                SkipBalanced("[", "]");
-            else
-                Next();
+            DeclareExternal();
         } else {
             return false;
         }
@@ -246,6 +246,72 @@ private:
         auto scope = std::make_shared<Protos>(*protos_);
         (*scope)[name] = std::move(proto);
         protos_ = std::move(scope);
+    }
+
+    // EXTERNPROTO name [ interface ] url: the prototype of that name in the
+    // first file of the url inside the model's folder; without one, its
+    // instances are read as unknown nodes.
+    void DeclareExternal() {
+        const std::string name = Next();
+        if (!IsWord(name)) Fail("EXTERNPROTO without a name");
+        SkipBalanced("[", "]");
+        Value urls;
+        ReadValue(urls, 0);
+        for (const std::string& url : urls.strings) {
+            const size_t hash = url.find('#');
+            const std::string file = url.substr(0, hash);
+            const std::string wanted = hash == std::string::npos ? name : url.substr(hash + 1);
+            const std::string path = ResolveInside(context_.folder, folder_, file);
+            if (path.empty() || !std::filesystem::is_regular_file(path)) continue;
+            Parser* library = Library(path, url);
+            if (const auto proto = library ? library->FindProto(wanted) : nullptr) {
+                auto scope = std::make_shared<Protos>(*protos_);
+                (*scope)[name] = proto;
+                protos_ = std::move(scope);
+                return;
+            }
+        }
+    }
+
+    // The parsed file of prototypes at `path`, read once for the whole model.
+    Parser* Library(const std::string& path, const std::string& url) {
+        for (const auto& [known, parser] : context_.libraries)
+            if (known == path) return parser.get();
+        const std::string what = "the prototype file \"" + url + "\"";
+        std::unique_ptr<Parser> parser = Open(path, what);
+        parser->ReadAll(path, what);
+        context_.libraries.emplace_back(path, std::move(parser));
+        return context_.libraries.back().second.get();
+    }
+
+    // Another file the model names (an Inline's, an EXTERNPROTO's), known to
+    // lie inside the model's folder: bounded in depth and size, never one
+    // that is being read.
+    std::unique_ptr<Parser> Open(const std::string& path, const std::string& what) {
+        if (inlineDepth_ >= kMaxInlineDepth) Fail("the files the model names nest too deeply");
+        if (std::find(context_.open.begin(), context_.open.end(), path) != context_.open.end())
+            Fail(what + " includes itself");
+        auto text = std::make_unique<std::string>(ReadText(path));
+        context_.bytes += text->size();
+        if (context_.bytes > kMaxText) Fail("the files the model names are too large");
+        if (text->rfind("#VRML V2.0", 0) != 0) Fail(what + " is not VRML 2.0 (VRML 97)");
+        auto parser = std::make_unique<Parser>(
+            context_, *text, std::filesystem::path(path).parent_path().string(), inlineDepth_ + 1);
+        context_.texts.push_back(std::move(text));
+        return parser;
+    }
+
+    // The whole file, its failures named after it.
+    std::vector<NodePtr> ReadAll(const std::string& path, const std::string& what) {
+        context_.open.push_back(path);
+        std::vector<NodePtr> roots;
+        try {
+            roots = File();
+        } catch (const BadFile& e) {
+            throw BadFile("in " + what + ": " + e.what());
+        }
+        context_.open.pop_back();
+        return roots;
     }
 
     std::shared_ptr<const Proto> FindProto(const std::string& type) const {
@@ -372,27 +438,10 @@ private:
         for (const std::string& u : url->strings) {
             const std::string path = ResolveInside(context_.folder, folder_, u);
             if (path.empty() || !std::filesystem::is_regular_file(path)) continue;
-            if (inlineDepth_ >= kMaxInlineDepth) Fail("the Inline files nest too deeply");
-            if (std::find(context_.open.begin(), context_.open.end(), path) != context_.open.end())
-                Fail("the Inline \"" + u + "\" includes itself");
-            auto text = std::make_unique<std::string>(ReadText(path));
-            context_.bytes += text->size();
-            if (context_.bytes > kMaxText) Fail("the Inline files are too large");
-            if (text->rfind("#VRML V2.0", 0) != 0)
-                Fail("the Inline \"" + u + "\" is not VRML 2.0 (VRML 97)");
-            context_.open.push_back(path);
-            Parser inner(context_, *text, std::filesystem::path(path).parent_path().string(),
-                         inlineDepth_ + 1);
-            context_.texts.push_back(std::move(text));
-            try {
-                std::vector<NodePtr> roots = inner.File();
-                if (static_cast<int>(roots.size()) > 0 && depth + 1 > kMaxNesting)
-                    Fail("the nodes nest too deeply");
-                node.fields["children"].nodes = std::move(roots);
-            } catch (const BadFile& e) {
-                Fail("in the Inline \"" + u + "\": " + e.what());
-            }
-            context_.open.pop_back();
+            const std::string what = "the Inline \"" + u + "\"";
+            std::vector<NodePtr> roots = Open(path, what)->ReadAll(path, what);
+            if (!roots.empty() && depth + 1 > kMaxNesting) Fail("the nodes nest too deeply");
+            node.fields["children"].nodes = std::move(roots);
             return;
         }
     }

@@ -339,6 +339,15 @@ TEST(Rwx, ScriptsOtherProgramsWrite) {
             EXPECT_GT(Volume(m), 0);
         }
     }
+    // Every cut of these files reads or is refused, never worse.
+    for (const auto& c : cases)
+        for (size_t at = 0; at < c.text.size(); at += 5) {
+            WriteText(folder / "cut.rwx", c.text.substr(0, at));
+            try {
+                ReadRwx((folder / "cut.rwx").string());
+            } catch (const BadFile&) {
+            }
+        }
     fs::remove_all(folder);
 }
 

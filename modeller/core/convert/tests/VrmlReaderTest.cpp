@@ -35,6 +35,17 @@ TEST(VrmlReader, ReadsAFileAnotherProgramExported) {
             for (const int32_t p : f.points) ASSERT_LT(static_cast<size_t>(p), o.points.size());
 }
 
+// A motion-capture scene from another exporter: its joints' scale
+// orientations make it 14.3 deep, as outside readers show it.
+TEST(VrmlReader, ScaleOrientationsOfAnotherExporter) {
+    const fs::path file = "/usr/share/assimp/models/WRL/MotionCaptureROM.WRL";
+    REQUIRE_OUTSIDE(fs::exists(file), "assimp-testmodels");
+    const Model m = ReadVrml(file.string());
+    Vec3 low{}, high{};
+    ASSERT_TRUE(Bounds(m, low, high));
+    EXPECT_NEAR(high[2] - low[2], 14.3, 0.01 * Diagonal(low, high));
+}
+
 TEST(VrmlReader, NestedTransformsDefUseAndMaterials) {
     const fs::path folder = FreshFolder("vrml-nested");
     WriteText(folder / "n.wrl", R"(#VRML V2.0 utf8
@@ -193,6 +204,9 @@ TEST(VrmlReader, FilesOtherProgramsWrite) {
     fs::create_directories(folder / "parts");
     WriteText(folder / "parts" / "leg.wrl",
               "#VRML V2.0 utf8\nTransform { translation 0 -1 0 children " + kCube + " }\n");
+    WriteText(folder / "parts" / "library.wrl",
+              "#VRML V2.0 utf8\nPROTO Cube [ field SFVec3f size 1 1 1 ] { Shape { geometry Box { "
+              "size IS size } } }\n");
     WriteText(folder / "parts" / "loop.wrl",
               "#VRML V2.0 utf8\nInline { url \"../loop.wrl\" }\n" + kCube);
     const struct {
@@ -269,6 +283,14 @@ TEST(VrmlReader, FilesOtherProgramsWrite) {
          1,
          {-1, -1, -1},
          {10.5, 1, 1}},
+        {"external prototypes",
+         "#VRML V2.0 utf8\nEXTERNPROTO Far [ field SFVec3f size ] [ \"missing.wrl#Far\" "
+         "\"parts/library.wrl#Cube\" ]\nTransform { translation 0 0 5 children Far { size 3 3 3 "
+         "} }",
+         6,
+         1,
+         {-1.5, -1.5, 3.5},
+         {1.5, 1.5, 6.5}},
         {"inline from a subfolder",
          "#VRML V2.0 utf8\nDEF Table Group { children [ Inline { url [ \"http://x/leg.wrl\" "
          "\"parts/leg.wrl\" ] } Inline { url \"/etc/leg.wrl\" } " +
@@ -312,6 +334,16 @@ TEST(VrmlReader, FilesOtherProgramsWrite) {
             EXPECT_GT(SignedVolume(m), 0);
         }
     }
+
+    // Every cut of these files reads or is refused, never worse.
+    for (const auto& c : cases)
+        for (size_t at = 0; at < c.text.size(); at += 5) {
+            WriteText(folder / "cut.wrl", c.text.substr(0, at));
+            try {
+                ReadVrml((folder / "cut.wrl").string());
+            } catch (const BadFile&) {
+            }
+        }
 
     // The same file gzip-compressed, as VRML 97 allows.
     WriteGzip(folder / "packed.wrl", "#VRML V2.0 utf8\n" + kCube);
@@ -396,6 +428,8 @@ TEST(VrmlReader, ExtremeFilesAreRefusedWithTheirReason) {
          "IndexedFaceSet { coord Coordinate { point [ 1e308 0 0, 0 0 0, 0 1 0 ] } coordIndex [ 0 "
          "1 2 ] } } ] }",
          "line 4: the transforms take a point past"},
+        {"prototypes of itself", "#VRML V2.0 utf8\nEXTERNPROTO X [ ] \"bad.wrl#X\"\nX { }",
+         "includes itself"},
         {"inline of itself", "#VRML V2.0 utf8\nInline { url \"self.wrl\" }", "includes itself"},
         {"inline loop", "#VRML V2.0 utf8\nInline { url \"loop.wrl\" }", "includes itself"},
         {"inline outside the folder", "#VRML V2.0 utf8\nInline { url \"../../etc/x.wrl\" }",

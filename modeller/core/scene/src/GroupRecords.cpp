@@ -82,6 +82,7 @@ void clsSceneDataBase::StorePlacedFrame(HierarchyTree* tree, const com::Ref<Grou
         InsertFrameKey(*keys, type, time, frame, false);
         written.push_back(internal::FrameKeyRow(type, time, frame, false));
     }
+    keys->Flush();
     // The rows just written are the group's only keys.
     internal::BuildGroupAnimations(*this, frame, 1, written);
 }

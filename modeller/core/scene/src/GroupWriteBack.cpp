@@ -117,9 +117,9 @@ void clsSceneDataBase::InsertFrameKey(dao::Inserter& keys, int32_t keyType, int3
     // A failure goes to the caller, as a recordset's Update would.
     if (keyType != 0 && keyType != 2) return;
     const internal::AnimationKeyRow row = internal::FrameKeyRow(keyType, time, group, subPath);
-    keys.Insert({dao::Value(group->GetAppData() / 100), dao::Value(keyType), dao::Value(time),
-                 dao::Value(row.x), dao::Value(row.y), dao::Value(row.z), dao::Value(row.theta),
-                 dao::Value(subPath)});
+    keys.Add({dao::Value(group->GetAppData() / 100), dao::Value(keyType), dao::Value(time),
+              dao::Value(row.x), dao::Value(row.y), dao::Value(row.z), dao::Value(row.theta),
+              dao::Value(subPath)});
 }
 
 void clsSceneDataBase::ReloadGroupKeysAtTime(clsSceneDataBase& scene, const com::Ref<Group>& group,

@@ -44,11 +44,13 @@ AnimationKeyRow ReadKeyRow(dao::Recordset& rs) {
             !rs.Collect("SubPath").IsNull() && rs.Collect("SubPath").AsBoolean()};
 }
 
-// Read once, in one pass: a dynaset would fetch every row by itself.
+// Read once, in one pass: a dynaset would fetch every row by itself. Only
+// the fields a key row takes are copied.
 KeyRows ReadLiveKeys(dao::Database& db, int32_t frameID) {
     KeyRows rows;
     auto rs = db.OpenRecordset(
-        "SELECT * FROM FrameAnimationKey WHERE SequenceName IS NULL AND FrameID = ? ORDER BY ID",
+        "SELECT Type, Time, VectorX, VectorY, VectorZ, RotationTheta, SubPath FROM "
+        "FrameAnimationKey WHERE SequenceName IS NULL AND FrameID = ? ORDER BY ID",
         {dao::Value(frameID)}, dao::dbOpenSnapshot);
     for (; !rs->Eof(); rs->MoveNext()) rows.push_back(ReadKeyRow(*rs));
     rs->Close();

@@ -250,37 +250,80 @@ std::optional<fs::path> Inside(const std::string& path, const std::string& folde
     return relative;
 }
 
+// Another copy of the program: its executable beside the folders it ships.
+bool IsProgramFolder(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_regular_file(folder / "zintra", ec) && fs::is_directory(folder / "System", ec) &&
+           fs::is_directory(folder / "Operations", ec);
+}
+
+// Where a shipped file lies: the program folder that holds it (the running
+// program's, or another copy's that a setting kept from an earlier start)
+// and its place there.
+struct ShippedPlace {
+    fs::path folder, relative;
+};
+
+std::optional<ShippedPlace> Shipped(const std::string& path) {
+    if (auto relative = Inside(path, win::ProgramFolder()))
+        return ShippedPlace{win::ProgramFolder(), *relative};
+    if (path.empty() || Inside(path, win::UserDataFolder())) return std::nullopt;
+    std::error_code ec;
+    const fs::path p = fs::absolute(path, ec).lexically_normal();
+    for (fs::path folder = p.parent_path(); folder.has_relative_path();
+         folder = folder.parent_path())
+        if (IsProgramFolder(folder)) return ShippedPlace{folder, p.lexically_relative(folder)};
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool InProgramFolder(const std::string& path) {
-    return Inside(path, win::ProgramFolder()).has_value();
+    return Shipped(path).has_value();
 }
 
 std::string UserTwin(const std::string& path) {
-    if (auto relative = Inside(path, win::ProgramFolder()))
-        return (fs::path(win::UserDataFolder()) / *relative).string();
+    if (auto place = Shipped(path))
+        return (fs::path(win::UserDataFolder()) / place->relative).string();
     if (auto relative = Inside(path, win::UserDataFolder()))
         return (fs::path(win::ProgramFolder()) / *relative).string();
     return {};
+}
+
+std::string StoredPath(const std::string& path) {
+    const auto place = Shipped(path);
+    if (!place) return path;
+    std::string rest = place->relative.string();
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    return ".\\" + rest;
+}
+
+std::string PathFromStored(const std::string& stored) {
+    return ResolveApplicationPath(StoredPath(stored));
 }
 
 std::string FileToRead(const std::string& path) {
     const std::string twin = UserTwin(path);
     if (twin.empty()) return path;
     std::error_code ec;
-    const bool shipped = Inside(path, win::ProgramFolder()).has_value();
-    if (shipped) return fs::is_regular_file(twin, ec) ? twin : path;
+    if (const auto place = Shipped(path)) {
+        if (fs::is_regular_file(twin, ec)) return twin;
+        // A copy of the program that is gone: the running one ships the file too.
+        const fs::path here = fs::path(win::ProgramFolder()) / place->relative;
+        return !fs::exists(path, ec) && fs::is_regular_file(here, ec) ? here.string() : path;
+    }
     return !fs::exists(path, ec) && fs::is_regular_file(twin, ec) ? twin : path;
 }
 
 std::string FileToWrite(const std::string& path) {
-    if (!Inside(path, win::ProgramFolder())) return path;
+    if (!Shipped(path)) return path;
     const std::string own = UserTwin(path);
+    const std::string source = FileToRead(path);
     std::error_code ec;
     if (fs::is_regular_file(own, ec)) return own;
     fs::create_directories(fs::path(own).parent_path(), ec);
-    if (!ec && fs::exists(path, ec)) {
-        fs::copy_file(path, own, ec);
+    if (!ec && fs::exists(source, ec)) {
+        fs::copy_file(source, own, ec);
         // The copy is the user's: writable, whatever the shipped file's mode.
         if (!ec)
             fs::permissions(own, fs::perms::owner_read | fs::perms::owner_write,
@@ -288,7 +331,7 @@ std::string FileToWrite(const std::string& path) {
     }
     if (ec)
         com::Raise(kFileAccessError, kSource,
-                   "The copy " + own + " of " + path + " cannot be made: " + ec.message());
+                   "The copy " + own + " of " + source + " cannot be made: " + ec.message());
     return own;
 }
 

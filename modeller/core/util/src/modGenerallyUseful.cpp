@@ -7,6 +7,7 @@
 
 #include <win/Clock.h>
 #include <win/Files.h>
+#include <win/Prompt.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,11 +32,12 @@ std::optional<std::string>& HelpFolderSlot() {
     return folder;
 }
 
-// Hands an address to the desktop; a missing page or handler is the
-// desktop's affair and raises nothing.
+// Hands an address to the desktop; one it cannot open is reported.
 void Open(const std::string& url) {
     util::Trapped(kSource, [&] {
-        if (auto& opener = OpenerSlot()) opener(url);
+        auto& opener = OpenerSlot();
+        if (!opener || opener(url)) return;
+        ReportPageNotShown(url);
     });
 }
 
@@ -46,6 +48,15 @@ std::string HelpPageUrl(const std::string& page) {
 }
 
 }  // namespace
+
+void ReportPageNotShown(const std::string& url) {
+    util::Trapped(kSource, [&] {
+        const QUrl address(QString::fromStdString(url));
+        const std::string where = address.isLocalFile() ? address.toLocalFile().toStdString() : url;
+        win::MsgBox("The page " + where + " could not be opened: no program to show it was found.",
+                    win::vbOKOnly | win::vbExclamation);
+    });
+}
 
 void SetUrlOpener(UrlOpener opener) {
     OpenerSlot() = std::move(opener);

@@ -3,6 +3,7 @@
 #include "util/AppSettings.h"
 #include "util/modFile.h"
 
+#include <win/Files.h>
 #include <win/Settings.h>
 #include <win/UserFolders.h>
 
@@ -144,6 +145,55 @@ TEST_F(ApplicationPaths, FavouriteFoldersStartDialogsWithoutChangingTheCurrentFo
     EXPECT_EQ(modFile::GetFavouriteDocumentFolder(), start);
     setenv("XDG_DATA_HOME", previousData.c_str(), 1);
     setenv("HOME", previousHome.c_str(), 1);
+}
+
+// Two copies of the program and the user's data folder: a shipped library
+// of either copy is read and written through the user's copy, kept by its
+// place in a program folder; a file elsewhere is the user's own.
+TEST_F(ApplicationPaths, ShippedFilesOfAnyCopyOfTheProgramChangeInTheUsersCopy) {
+    const std::string running = TempPath("running"), earlier = TempPath("earlier"),
+                      data = TempPath("data"), own = TempPath("own");
+    for (const std::string& bin : {running, earlier}) {
+        QDir().mkpath(QString::fromStdString(bin + "/System"));
+        QDir().mkpath(QString::fromStdString(bin + "/Operations"));
+        QDir().mkpath(QString::fromStdString(bin + "/Media/Textures"));
+        Touch(bin + "/zintra");
+        Touch(bin + "/Media/Textures/Gems.zlm");
+    }
+    // Not a program folder: no executable beside its folders.
+    QDir().mkpath(QString::fromStdString(own + "/System"));
+    QDir().mkpath(QString::fromStdString(own + "/Operations"));
+    Touch(own + "/mine.zlm");
+    const std::string previousData = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    win::SetProgramFolder(running);
+    modFile::SetApplicationFolder(running);
+    const std::string twin = data + "/zintra/Media/Textures/Gems.zlm";
+
+    for (const std::string& bin : {running, earlier}) {
+        SCOPED_TRACE(bin);
+        const std::string shipped = bin + "/Media/Textures/Gems.zlm";
+        EXPECT_TRUE(modFile::InProgramFolder(shipped));
+        EXPECT_EQ(modFile::StoredPath(shipped), ".\\Media\\Textures\\Gems.zlm");
+        EXPECT_EQ(modFile::PathFromStored(shipped), running + "/Media/Textures/Gems.zlm");
+        EXPECT_EQ(modFile::UserTwin(shipped), twin);
+    }
+    // The first write makes the user's copy; reads then take it.
+    EXPECT_EQ(modFile::FileToRead(earlier + "/Media/Textures/Gems.zlm"),
+              earlier + "/Media/Textures/Gems.zlm");
+    EXPECT_EQ(modFile::FileToWrite(earlier + "/Media/Textures/Gems.zlm"), twin);
+    EXPECT_TRUE(fs::is_regular_file(twin));
+    EXPECT_EQ(modFile::FileToRead(running + "/Media/Textures/Gems.zlm"), twin);
+    EXPECT_EQ(modFile::FileToRead(earlier + "/Media/Textures/Gems.zlm"), twin);
+
+    for (const std::string& path : {own + "/mine.zlm", twin}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(modFile::InProgramFolder(path));
+        EXPECT_EQ(modFile::StoredPath(path), path);
+        EXPECT_EQ(modFile::FileToWrite(path), path);
+    }
+    win::SetProgramFolder({});
+    setenv("XDG_DATA_HOME", previousData.c_str(), 1);
 }
 
 }  // namespace

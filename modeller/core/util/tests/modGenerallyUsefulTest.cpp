@@ -63,11 +63,22 @@ TEST_F(HelpAndWeb, MakerPagesUseTheConfiguredHost) {
                                                 host + "mediadownloads.htm"}));
 }
 
-TEST_F(HelpAndWeb, NoOpenerOrAFailingOneRaisesNothing) {
+// Without an opener nothing happens; one that fails (no xdg-open) raises
+// nothing, and the user is told where the page is.
+TEST_F(HelpAndWeb, AFailingOpenerNamesThePage) {
     SetUrlOpener({});
     ShowHelpContents();
+    EXPECT_TRUE(prompts->Shown().empty());
     SetUrlOpener([](const std::string&) { return false; });
+    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
+    ShowHelpContext(3900);
     OpenMakerHomePage();
+    ASSERT_EQ(prompts->Shown().size(), 2u);
+    EXPECT_NE(prompts->Shown()[0].text.find(help + "/topics/3900.html"), std::string::npos)
+        << prompts->Shown()[0].text;
+    EXPECT_EQ(prompts->Shown()[0].text.find("file:"), std::string::npos);
+    EXPECT_NE(prompts->Shown()[1].text.find(std::string("https://") + util::build::WebHost),
+              std::string::npos);
 }
 
 struct FakeSceneGraph {

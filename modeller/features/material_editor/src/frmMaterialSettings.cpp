@@ -126,8 +126,10 @@ void frmMaterial::Form_Load() {
     Whole("MaterialPreviewPrimitive", 2, [this](int32_t v) { SetlngPreviewPrimitive(v); });
     InitializePreviewViews();
     LoadSettings();
-    SetstrTextureLibraryFileName(Get(LibraryKey("TextureLibrary"), DefaultLibrary("Gems.zlt")));
-    strMaterialLibraryFileName = Get(LibraryKey("MaterialLibrary"), DefaultLibrary("Gems.zlm"));
+    SetstrTextureLibraryFileName(
+        modFile::PathFromStored(Get(LibraryKey("TextureLibrary"), DefaultLibrary("Gems.zlt"))));
+    strMaterialLibraryFileName =
+        modFile::PathFromStored(Get(LibraryKey("MaterialLibrary"), DefaultLibrary("Gems.zlm")));
     util::TrappedEvent(kCaption, [&] { host_.LoadTextureLibrary(*this, textureLibrary_); });
     util::TrappedEvent(kCaption,
                        [&] { host_.LoadMaterialLibrary(*this, strMaterialLibraryFileName); });
@@ -191,8 +193,8 @@ void frmMaterial::Form_Unload() {
 
 void frmMaterial::SaveSettings() {
     WriteMaterial(false);
-    Put(LibraryKey("TextureLibrary"), textureLibrary_);
-    Put(LibraryKey("MaterialLibrary"), strMaterialLibraryFileName);
+    Put(LibraryKey("TextureLibrary"), modFile::StoredPath(textureLibrary_));
+    Put(LibraryKey("MaterialLibrary"), modFile::StoredPath(strMaterialLibraryFileName));
 }
 
 // The panel's own keys and the remembered ones ("MaterialUser..."), in the

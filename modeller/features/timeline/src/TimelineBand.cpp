@@ -445,8 +445,8 @@ void TimelineBand::OnDragOver(int state) {
             grid_->SetColSel(std::max(mouse, saved_.colFirst));
             grid_->SetRowSel(saved_.rowLast);
         }
+        // Switching Redraw on draws the cells the block left and entered.
         grid_->SetRedraw(true);
-        grid_->Refresh();
     }
     dragOverCol_ = grid_->MouseCol();
     grid_->SetTopRow(std::max(topRow_, grid_->FixedRows()));

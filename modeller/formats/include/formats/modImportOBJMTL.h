@@ -45,5 +45,9 @@ float EditorPower(const OBJMaterial& m);
 // when it holds a ":" (no coder prefix or device reaches the texture
 // loader).
 std::string PlainFileName(const std::string& name);
+// A texture's name kept with its subfolders ("tex/wood.jpg") while it stays
+// below the file's folder; the plain file name when it is absolute, names a
+// device or climbs out with "..".
+std::string TextureFileName(const std::string& name);
 
 }  // namespace formats::modImportOBJMTL

@@ -4,12 +4,14 @@
 
 #include "formats/ImportTokens.h"
 
+#include <ZintraSG/SGConvert.h>
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
 #include <dialogs/frmProgress.h>
 #include <documents/modMainDocument.h>
 #include <meshedit/GeometryTrap.h>
+#include <rm/VectorRotation.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/modProgress.h>
@@ -17,6 +19,7 @@
 #include <QProgressBar>
 
 #include <cmath>
+#include <exception>
 #include <set>
 #include <utility>
 
@@ -48,6 +51,7 @@ public:
     // place of keys already there.
     void Save(const com::Ref<Group>& group, int32_t slot) {
         if (slot == firstSlot_) {
+            Flush();
             scene_.SaveGroup(group, slot, false, 1, false);
             return;
         }
@@ -56,10 +60,12 @@ public:
         dao::Database& db = *scene_.dbsScene();
         // Only a slot written before in this import can hold rows.
         const bool fresh = written_.insert({code, slot}).second;
+        // Rows still in the batch would not be found.
+        if (!fresh) Flush();
         for (int32_t type : {0, 2}) {
             if (fresh) {
-                // A new slot's rows all go through one statement kept for
-                // the import.
+                // A new slot's rows go in batches through one statement
+                // kept for the import.
                 if (!added_) added_ = scene_.FrameKeyInserter();
                 scene_.InsertFrameKey(*added_, type, slot, group, false);
                 continue;
@@ -85,15 +91,26 @@ public:
     // The animations and key lists of the groups written as rows, however
     // the import ended.
     void Finish() {
+        std::exception_ptr unwritten;
+        try {
+            Flush();
+        } catch (const com::Error&) {
+            unwritten = std::current_exception();
+        }
         added_ = nullptr;
         for (int32_t code : touched_) {
             scene_.ReloadGroupAnimation(code / 100);
             scene_.colFrames().Item(std::to_string(code))->LoadKeyFrames(scene_);
         }
         touched_.clear();
+        if (unwritten) std::rethrow_exception(unwritten);
     }
 
 private:
+    void Flush() {
+        if (added_) added_->Flush();
+    }
+
     scene::clsSceneDataBase& scene_;
     int32_t firstSlot_;
     std::set<int32_t> touched_;
@@ -125,7 +142,6 @@ void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>
         o.EndKey > file.frameCount)
         return;
     CheckTables(joints, file);
-    auto& sg = meshedit::SharedSceneGraph();
     const int32_t S = o.StartKey, E = o.EndKey, R = std::max(o.Repetitions, 0);
     const float t = o.FrameTime, P = float(o.ScaleFactor);
     const float F = float(modMain::SceneProperties().AnimationKeyFramesPerSecond);
@@ -204,8 +220,11 @@ void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>
                             const int32_t code = joint.RotationOrder[size_t(ch)];
                             const ZGXVector axis = code == 0 ? X : code == 1 ? Y : Z;
                             const float turn = code == 0 || code == 1 ? -angles[ch] : angles[ch];
+                            // VectorRotate's turn, its sine and cosine taken
+                            // once for the five vectors.
+                            const rm::VectorRotation rotation(ZintraSG::ToRM(axis), turn);
                             for (ZGXVector* v : {&dir, &up, &X, &Y, &Z})
-                                sg.VectorRotate(*v, *v, axis, turn);
+                                *v = ZintraSG::FromRM(rotation(ZintraSG::ToRM(*v)));
                         }
                         G->SetOrientation(reference, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
                         keys.Save(G, T);

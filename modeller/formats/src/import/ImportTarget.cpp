@@ -50,7 +50,15 @@ void AddCentredObject(ImportTarget& target, const com::Ref<ZintraSG::ZintraObjec
 com::Ref<ZintraSG::ZintraTexture2> FindTexture(ImportTarget& target, const std::string& name) {
     if (name.empty()) return nullptr;
     modGenerallyUseful::AddTextureSearchPath(meshedit::SharedSceneGraph(), target.sourceFile);
-    const std::string file = win::JoinPath(win::FolderOf(target.sourceFile), name);
+    std::string file = win::JoinPath(win::FolderOf(target.sourceFile), name);
+    // A picture named with its subfolder that is not there, in any letters,
+    // may still lie beside the file, where the name alone was once looked for.
+    const auto there = [](const std::string& path) {
+        return win::FileExists(path) ||
+               !win::ListFiles(win::FolderOf(path), win::FileNameOf(path)).empty();
+    };
+    if (name.find('/') != std::string::npos && !there(file))
+        file = win::JoinPath(win::FolderOf(target.sourceFile), name.substr(name.rfind('/') + 1));
     std::string upper = win::ExtensionOf(name);
     std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
     const std::string alpha = upper == "TGA" || upper == "PNG" ? file : std::string();

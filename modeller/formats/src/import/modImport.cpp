@@ -276,7 +276,7 @@ modImportOBJ::OBJFile FromConverterModel(const convert::Model& model) {
         m.SpecularRed = unit(from.specular[0]);
         m.SpecularGreen = unit(from.specular[1]);
         m.SpecularBlue = unit(from.specular[2]);
-        m.TextureFile = modImportOBJMTL::PlainFileName(from.texture);
+        m.TextureFile = modImportOBJMTL::TextureFileName(from.texture);
         materials.push_back(std::move(m));
     }
     const auto single = [](double v) {
@@ -345,9 +345,11 @@ modImportOBJ::OBJFile Convert(const FileType& type, const std::string& fileName,
         converter->Stop();
     };
     if (converter->Read(type.converterCode, fileName, 1.0) != 0) {
+        const std::string why = converter->Error();
         end();
         // Not an unreadable file (53/75): the file was read and made no sense.
-        com::Raise(5, kSource, "The converter could not read " + fileName + ".");
+        com::Raise(5, kSource,
+                   "The converter could not read " + fileName + (why.empty() ? "." : ": " + why));
     }
     progress.Step();
     modImportOBJ::OBJFile file;

@@ -45,6 +45,22 @@ std::string PlainFileName(const std::string& name) {
     return file;
 }
 
+std::string TextureFileName(const std::string& name) {
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty() || path[0] == '/' || path.find(':') != std::string::npos)
+        return PlainFileName(name);
+    std::string kept;
+    for (size_t at = 0; at <= path.size();) {
+        const size_t end = std::min(path.find('/', at), path.size());
+        const std::string part = path.substr(at, end - at);
+        if (part == "..") return PlainFileName(name);
+        if (!part.empty() && part != ".") kept += (kept.empty() ? "" : "/") + part;
+        at = end + 1;
+    }
+    return kept;
+}
+
 void ReadMaterialLibrary(const std::string& fileName, std::vector<OBJMaterial>& materials) {
     const modImport::TokenList t = modImport::TokenizeFile(fileName, true, "#");
     const size_t first = materials.size();
@@ -94,7 +110,7 @@ void ReadMaterialLibrary(const std::string& fileName, std::vector<OBJMaterial>& 
                 std::string name;
                 for (size_t j = i + 1; j < t.size() && !t.IsEOL(j); ++j)
                     name += (name.empty() ? "" : " ") + t.Text(j);
-                m.TextureFile = PlainFileName(name);
+                m.TextureFile = TextureFileName(name);
             }
         }
         skipLine();

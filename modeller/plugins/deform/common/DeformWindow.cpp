@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include <filesystem>
 
@@ -152,6 +153,10 @@ frmMain::frmMain(std::string title, std::string pluginFile,
     cmdCancel->setToolTip("Cancel");
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Cancel is the dialog's cancel button: Escape presses it wherever the
+    // focus is (the views take every key they are given).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
     connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
     connect(chkWireframe, &QCheckBox::clicked, this, [this] { chkWireframe_Click(); });
     auto& ori = Ori();

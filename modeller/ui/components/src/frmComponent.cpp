@@ -11,6 +11,7 @@
 #include <documents/ComponentDrop.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modLight.h>
+#include <program/BuilderWindows.h>
 #include <util/AppSettings.h>
 #include <util/ErrorTrap.h>
 #include <util/VbNumber.h>
@@ -81,6 +82,15 @@ constexpr Component kComponents[] = {
     {kObjectBuildingTools, 1860, 270, 600, 600, "100surface", "Surface", true},
     {kObjectBuildingTools, 2460, 270, 600, 600, "100heightmap", "Terrain", true},
 };
+
+// The builders the palette keeps hidden, Surface and Terrain, are offered
+// once the program has their windows: a user cannot reach them otherwise.
+bool Offered(const Component& c) {
+    if (!c.hidden) return true;
+    const std::string tag = c.tag;
+    const int32_t kind = tag == "100surface" ? 4 : tag == "100heightmap" ? 16 : 0;
+    return kind != 0 && program::FindBuilderWindow(kind) != nullptr;
+}
 
 // Starts a drag of the pressed picture with its Tag.
 class DragOnPress : public QObject {
@@ -230,7 +240,7 @@ void frmComponent::BuildControls() {
         image->installEventFilter(dragger);
         Place(image, {c.left, c.top, c.width, c.height});
         ShowCaption(*image, c.tip);
-        image->setVisible(!c.hidden);
+        image->setVisible(Offered(c));
         images.push_back(image);
     }
 
@@ -419,7 +429,7 @@ void frmComponent::Form_Load() {
         LibraryView().SetBackgroundTexture(modFile::SystemFile("background.bmp"));
     std::string file = DefaultObjectLibrary();
     try {
-        file = Setting(ObjectLibraryKey(), file);
+        file = modFile::PathFromStored(Setting(ObjectLibraryKey(), file));
     } catch (const com::Error&) {
     }
     primitives.Load();
@@ -439,7 +449,7 @@ void frmComponent::Form_Unload() {
     if (!library_->strObjectLibraryFile().empty())
         util::TrappedEvent(kObjectLibraryCaption, [&] {
             win::SaveSetting(util::kSettingsApp, util::kSectionApplication, ObjectLibraryKey(),
-                             library_->strObjectLibraryFile());
+                             modFile::StoredPath(library_->strObjectLibraryFile()));
         });
 }
 

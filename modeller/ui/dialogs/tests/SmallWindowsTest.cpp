@@ -5,13 +5,20 @@
 #include "dialogs/frmWarn.h"
 
 #include <util/AppSettings.h>
+#include <util/modGenerallyUseful.h>
 #include <util/modProgress.h>
 #include <util/modWarn.h>
+#include <win/Prompt.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -99,6 +106,50 @@ TEST_F(TipBox, ASwitchedOffTipIsNotShown) {
     Answer([](dialogs::frmWarn& box) { box.cmdOK->click(); });
     modWarn::ShowTip("Polygonal models only.", "DXF");
     EXPECT_EQ(shows, 0);
+}
+
+// The desktop's opener is xdg-open: missing, or ending in failure, the user
+// is told which page could not be shown; a success says nothing.
+TEST(DesktopOpener, APageThatCannotBeShownIsNamed) {
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    const QByteArray path = qgetenv("PATH");
+    auto opener = [&](const char* body) {
+        if (!body) return;
+        QFile script(tools.filePath("xdg-open"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray("#!/bin/sh\n") + body + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    struct Case {
+        const char* name;
+        const char* script;  // none: no xdg-open at all
+        bool reported;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, true}, {"failing", "exit 3", true}, {"working", "exit 0", false}};
+    dialogs::InstallDesktopOpener();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(tools.filePath("xdg-open"));
+        opener(c.script);
+        qputenv("PATH", tools.path().toLocal8Bit());
+        auto prompts = std::make_shared<win::ScriptedPromptService>();
+        win::ScopedPromptService scoped(prompts);
+        if (c.reported) prompts->AnswerMsgBox(win::vbOK);
+        modGenerallyUseful::OpenWebPage("file:///nowhere/help/index.html");
+        QDeadlineTimer deadline(10000);
+        while (prompts->Shown().size() < (c.reported ? 1u : 0u) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!c.reported) QTest::qWait(300);
+        qputenv("PATH", path);
+        ASSERT_EQ(prompts->Shown().size(), c.reported ? 1u : 0u);
+        if (c.reported)
+            EXPECT_NE(prompts->Shown()[0].text.find("/nowhere/help/index.html"), std::string::npos)
+                << prompts->Shown()[0].text;
+    }
+    modGenerallyUseful::SetUrlOpener({});
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ public:
     void WriteFlag(int32_t flag, int32_t value) override { flags_[flag] = value; }
     int32_t Read(int32_t inputCode, const std::string& path, double scale) override {
         Clear();
+        error_.clear();
         if (!importer_) return 1;
         if (const auto own = OwnReaders().find(inputCode); own != OwnReaders().end()) {
             try {
@@ -101,7 +102,10 @@ public:
             }
             return 0;
         }
-        if (!Reads(inputCode)) return 1;
+        if (!Reads(inputCode)) {
+            error_ = "the format is not one the converter reads";
+            return 1;
+        }
         if (!StudioFileFits(inputCode, path, &error_)) return 1;
         unsigned steps = aiProcess_JoinIdenticalVertices;
         if (scale != 1.0) {
@@ -117,6 +121,7 @@ public:
             scene_->mRootNode->mTransformation = zUpToYUp * scene_->mRootNode->mTransformation;
         }
         folder_ = FolderOf(path);
+        if (!scene_) error_ = importer_->GetErrorString();
         return scene_ ? 0 : 1;
     }
     void Write(int32_t outputCode, const std::string& path, double) override {
@@ -125,9 +130,8 @@ public:
             if (model_) own->second(*model_, path, &error_);
             return;
         }
-        // An imported file's objects keep their names, one object for each
-        // node that shows a mesh, written by the converter's own OBJ writer:
-        // the library's fails on meshes without normals.
+        // A file's objects keep their names, one object for each node that
+        // shows a mesh, and its polygons stay as the file has them.
         if (scene_ && !model_ && outputCode == kConverterWriteObj)
             model_ = convert::FromLibraryScene(*scene_, folder_);
         if (model_ && outputCode == kConverterWriteObj) {
@@ -155,6 +159,7 @@ public:
         if (scene_ && !model_) model_ = convert::FromLibraryScene(*scene_, folder_);
         return model_ ? &*model_ : nullptr;
     }
+    std::string Error() const override { return error_; }
     void Clear() override {
         if (importer_) importer_->FreeScene();
         scene_ = nullptr;

@@ -310,21 +310,21 @@ void ExportSceneToFormat(DocumentWindow& w, const std::string& format) {
     description.replace(description.rfind("(."), 2, "(*.");
     const std::string chosen = ChooseExportFile(format, description + "|*." + Lower(format), upper);
     if (chosen.empty()) return;
-    std::string folder, name, ext;
-    modFile::SplitPath(chosen, folder, name, ext);
 
+    // The dialog took the format's extension in whatever case the user typed
+    // it: on Linux that is the file's name.
     auto& scene = OpenScene(w);
     ExportCall call;
     call.scene = &scene;
     call.root = scene.rmfScene();
     ExportScope scope(4);
     if (own != ownWriters.end()) {
-        call.path = folder + name + "." + Lower(format);
+        call.path = chosen;
         call.flags = own->second;
         (*writer)(call);
         for (int i = 0; i < 4; ++i) Step();
     } else {
-        ConvertScene(*writer, call, item->type, folder + name + "." + Upper(ext));
+        ConvertScene(*writer, call, item->type, chosen);
     }
 }
 
@@ -355,11 +355,9 @@ namespace {
 void ExportWithCamera(DocumentWindow& w, const std::string& word, const std::string& filter) {
     const std::string chosen = OwnExportDialog(word, word, filter, Upper(word));
     if (chosen.empty()) return;
-    std::string folder, name, ext;
-    modFile::SplitPath(chosen, folder, name, ext);
     auto& scene = OpenScene(w);
     ExportCall call;
-    call.path = folder + name + "." + word;
+    call.path = chosen;
     call.scene = &scene;
     call.root = scene.rmfScene();
     call.sides = program::ApplicationSettings().TwoSidedFaces + 1;

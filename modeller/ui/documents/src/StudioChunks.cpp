@@ -122,11 +122,18 @@ private:
                                 body);
                 return true;
             }
+            case 0xB010:  // a key-frame node: name, two flag words, parent
+                return Named(id, body, end, 6);
+            case 0xB011:  // an instance's name
+            case 0xA000:  // a material's name
+                return Named(id, body, end, 0);
             default:
                 break;
         }
-        if (id >= 0xB020 && id <= 0xB029)  // key tracks: flags, two words, count
-            return counted(14, 6 + KeyValueBytes(id));
+        if (id >= 0xB020 && id <= 0xB029) {  // key tracks: flags, two words, count
+            if (!counted(14, 6 + KeyValueBytes(id))) return false;
+            return id == 0xB026 || KeysFit(id, body, end);
+        }
         for (const Container& c : kContainers) {
             if (c.id != id) continue;
             switch (c.data) {
@@ -149,6 +156,32 @@ private:
         return true;
     }
 
+    // Each key of a track: its frame, its flags, a number for each spline
+    // value the flags name, then its value; all within the chunk.
+    bool KeysFit(uint16_t id, size_t body, size_t end) {
+        const uint32_t keys = U32(b_, body + 10);
+        size_t at = body + 14;
+        for (uint32_t k = 0; k < keys; ++k) {
+            if (end - at < 6)
+                return Fail("key " + std::to_string(k) + " of chunk " + Hex(id) + " is cut short",
+                            at);
+            const uint16_t flags = U16(b_, at + 4);
+            size_t size = 6 + size_t(KeyValueBytes(id));
+            for (int bit = 0; bit < 5; ++bit)
+                if (flags & (1 << bit)) size += 4;
+            if (end - at < size)
+                return Fail("key " + std::to_string(k) + " of chunk " + Hex(id) + " is cut short",
+                            at);
+            at += size;
+        }
+        return true;
+    }
+    // A name that ends within the chunk, with `after` bytes behind it.
+    bool Named(uint16_t id, size_t body, size_t end, size_t after) {
+        const size_t name = NameEnd(body, end);
+        if (name == 0) return Fail("the name in chunk " + Hex(id) + " has no end", body);
+        return Fits(name, end, after, id);
+    }
     bool Fits(size_t at, size_t end, size_t bytes, uint16_t id) {
         if (end - at >= bytes) return true;
         return Fail("chunk " + Hex(id) + " is cut short", at);

@@ -139,14 +139,17 @@ void LoadSceneProperties() {
     });
 }
 
-void CreateClipboardDocument() {
-    Trapped([] {
+void CreateClipboardDocument(const std::function<void(const std::string&, int32_t)>& make) {
+    Trapped([&] {
         std::string error;
         const std::string path = win::CreateUniqueFile("~ZTRc", ".tmp", {}, &error);
         if (path.empty())
             com::Raise(75, kSource, "The clipboard document cannot be made: " + error);
         strClipboardDocument = path;
-        modDocumentCreation::CreateDocumentDatabase(path, document::filetype::Clipboard);
+        if (make)
+            make(path, document::filetype::Clipboard);
+        else
+            modDocumentCreation::CreateDocumentDatabase(path, document::filetype::Clipboard);
         clipboardDocument = com::New<scene::clsSceneDataBase>();
         clipboardWorkspace = NewWorkspace();
         clipboardDocument->SetDbsScene(clipboardWorkspace->OpenDatabase(path));

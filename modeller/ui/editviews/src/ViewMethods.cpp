@@ -113,6 +113,15 @@ void frmViewMulti::UpdateCameraPositions(int16_t ignoreView, bool renderCorrectT
     });
 }
 
+void frmViewMulti::RefreshStatusDimensions() {
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        const ObjectRef mesh = plexeView(0).ActiveMeshBuilder();
+        if (eventState_.blnStatusScaling || !mesh || mesh->GetAppData() % 100 != 11)
+            return UpdateStatusBar();
+        editviews::internal::ShowDimensions(*this, Shell(), *mesh);
+    });
+}
+
 void frmViewMulti::UpdateStatusBar() {
     util::TrappedEvent(windowTitle().toStdString(), [&] {
         editviews::ViewsShell& shell = Shell();

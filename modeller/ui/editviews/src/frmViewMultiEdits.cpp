@@ -325,11 +325,13 @@ void frmViewMulti::evtreqScaleMeshBuilder(int, int32_t& lngMeshBuilderID, int32_
     if (!step([&] {
             scene = &OpenScene();
             active = ActiveItem(*scene);
+            // The view has put the object back to its drag-start points in
+            // its own coordinates: the scale converts them.
             modScale::ScaleSelectedPoints(
                 *active.mesh, *active.frame, scene->Host().ActiveSelection(), 0,
                 state.sngStatusScaleX, state.sngStatusScaleY, state.sngStatusScaleZ,
                 host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ,
-                host.SnapToButtonValue(), scene->Host().SnapToIntervalVertex(), true);
+                host.SnapToButtonValue(), scene->Host().SnapToIntervalVertex(), false);
         }))
         return;
     scene::SceneHost& shell = scene->Host();

@@ -5,6 +5,8 @@
 #include <util/VbNumber.h>
 #include <util/modEntryValidation.h>
 
+#include <platformui/SvgIcon.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -135,7 +137,11 @@ LayerParameterControls::LayerParameterControls(QWidget* fraParameters, Parameter
     cmdResetUser->setToolTip("Reset to remembered settings");
     cmdReset->setToolTip("Reset to standard settings");
     int left = 60;
-    for (QToolButton* b : {cmdRemember, cmdResetUser, cmdReset}) {
+    const std::pair<QToolButton*, const char*> pictures[] = {
+        {cmdRemember, "Remember"}, {cmdResetUser, "ResetUser"}, {cmdReset, "Reset"}};
+    for (auto [b, picture] : pictures) {
+        b->setIcon(platformui::SvgIcon(QString(":/operations/icons/") + picture + ".svg"));
+        b->setIconSize(QSize(16, 16));
         Place(b, left, 0, kButton, kButton);
         left += kButton;
     }

@@ -7,15 +7,18 @@
 #include <scene/modScripting.h>
 #include <util/ErrorTrap.h>
 #include <util/VbNumber.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Files.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -186,6 +189,8 @@ void frmOptions::BuildControls() {
                    Qt::WindowCloseButtonHint);
     setModal(true);
     setFixedSize(Px(6720), Px(5040));
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [] { modGenerallyUseful::ShowHelpContents(); });
 
     tbsOptions = new QTabBar(this);
     tbsOptions->setObjectName("tbsOptions");
@@ -294,7 +299,21 @@ void frmOptions::BuildEditingPage(QWidget* page) {
 
     chkInvertTranslucencyLayers = new QCheckBox("Invert Texture Translucency Layers", general);
     chkInvertTranslucencyLayers->setObjectName("chkInvertTranslucencyLayers");
-    chkInvertTranslucencyLayers->setGeometry(Px(3600), Px(300), Px(2600), Px(285));
+    // The caption is wider than the layout's place for it at most desktop
+    // fonts: the box reaches to the frame's edge, its font made smaller
+    // where even that is too narrow.
+    const int invertWidth = general->width() - Px(60) - Px(3400);
+    for (QFont font = chkInvertTranslucencyLayers->font();
+         chkInvertTranslucencyLayers->sizeHint().width() > invertWidth;) {
+        if (font.pixelSize() > 8)
+            font.setPixelSize(font.pixelSize() - 1);
+        else if (font.pointSizeF() > 6)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        else
+            break;
+        chkInvertTranslucencyLayers->setFont(font);
+    }
+    chkInvertTranslucencyLayers->setGeometry(Px(3400), Px(300), invertWidth, Px(285));
     auto* mouseLabel = new QLabel("Mouse Style", general);
     mouseLabel->setObjectName("lblMouseStyle");
     mouseLabel->hide();

@@ -7,6 +7,7 @@
 #include <program/SettingValues.h>
 #include <util/AppSettings.h>
 #include <util/VbNumber.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Settings.h>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,28 @@ TEST_F(OptionsDialogTest, FirstOpeningShowsTheDefaults) {
     EXPECT_EQ(dialog.msgPlugIns.Grid->TextMatrix(2, 0), "Painter Plug-In");
     for (const ItemGrid* grid : {&dialog.msgOperations, &dialog.msgPlugIns, &dialog.msgScripts})
         for (bool tick : grid->Ticks) EXPECT_TRUE(tick);
+}
+
+// Every caption shows whole within its frame, and F1 opens the help.
+TEST_F(OptionsDialogTest, CaptionsFitAndF1OpensTheHelp) {
+    frmOptions dialog(host);
+    dialog.show();
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_GE(box->width(), box->sizeHint().width());
+        EXPECT_LE(box->geometry().right(), box->parentWidget()->width());
+    }
+    std::vector<std::string> opened;
+    modGenerallyUseful::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(dialog.txtSnapToInterval, Qt::Key_F1);
+    modGenerallyUseful::SetUrlOpener({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("index.html"), std::string::npos) << opened[0];
 }
 
 TEST_F(OptionsDialogTest, StoredValuesOpenAsStoredAndAnUnlistedDeviceGivesTheFirst) {

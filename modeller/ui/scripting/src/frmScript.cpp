@@ -5,6 +5,7 @@
 #include <com/Error.h>
 #include <document/ErrorHandlers.h>
 #include <program/SettingValues.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Modal.h>
 #include <win/Prompt.h>
 
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -64,6 +66,8 @@ frmScript::frmScript(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Script");
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [] { modGenerallyUseful::ShowHelpContents(); });
 
     auto* bar = new QMenuBar(this);
     QMenu* edit = bar->addMenu("Edit");

@@ -1,6 +1,7 @@
 #include "scripting/frmScript.h"
 
 #include <com/testing/TempDir.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
 
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,24 @@ TEST_F(ScriptEditor, OkAcceptsOnlyAValidScript) {
     editor.cmdOK->click();
     EXPECT_TRUE(editor.OKClicked);
     EXPECT_EQ(editor.strScript, "Language = VBScript\nSub Main(z)\nEnd Sub");
+}
+
+// F1 in the text box opens the help, as in the program's other windows.
+TEST_F(ScriptEditor, F1OpensTheHelp) {
+    frmScript editor;
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.txtScript->setFocus();
+    std::vector<std::string> opened;
+    modGenerallyUseful::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    QTest::keyClick(editor.txtScript, Qt::Key_F1);
+    modGenerallyUseful::SetUrlOpener({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("index.html"), std::string::npos) << opened[0];
 }
 
 TEST_F(ScriptEditor, TabIndentsAndShiftTabOutdentsTheTextBox) {

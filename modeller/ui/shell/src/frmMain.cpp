@@ -613,11 +613,14 @@ void frmMain::Load() {
         if (ext == "ZTR" || ext == "X" || ext == "ZTO")
             sceneFileName_ = modMain::strCommandLineFile;
         else if (ext == "ZLT")
-            program::SaveAppSetting("TextureLibrary" + version, modMain::strCommandLineFile);
+            program::SaveAppSetting("TextureLibrary" + version,
+                                    modFile::StoredPath(modMain::strCommandLineFile));
         else if (ext == "ZLM")
-            program::SaveAppSetting("MaterialLibrary" + version, modMain::strCommandLineFile);
+            program::SaveAppSetting("MaterialLibrary" + version,
+                                    modFile::StoredPath(modMain::strCommandLineFile));
         else if (ext == "ZLO")
-            program::SaveAppSetting("ObjectsLibrary" + version, modMain::strCommandLineFile);
+            program::SaveAppSetting("ObjectsLibrary" + version,
+                                    modFile::StoredPath(modMain::strCommandLineFile));
     }
     // The material panel reads its libraries' paths, a command-line one too.
     if (auto* panel = MaterialPanel()) panel->Form_Load();
@@ -751,12 +754,23 @@ int32_t Tw(int pixels) {
 struct SectionInfo {
     const char* tip;
     int32_t x;
+    const char* picture;
 };
 // The customise tab's check boxes by section code.
-constexpr SectionInfo kSectionBoxes[] = {
-    {"Material Palette", 30}, {"Material Library", 360},   {"Primitives Panel", 750},
-    {"Bones Panel", 1080},    {"Lights Panel", 1410},      {"Object Building Tools", 1740},
-    {"Object Library", 2070}, {"Object Operations", 2460}, {"Object Layers", 2790}};
+constexpr SectionInfo kSectionBoxes[] = {{"Material Palette", 30, "PanelMaterialPalette"},
+                                         {"Material Library", 360, "PanelMaterialLibrary"},
+                                         {"Primitives Panel", 750, "PanelPrimitives"},
+                                         {"Bones Panel", 1080, "PanelBones"},
+                                         {"Lights Panel", 1410, "PanelLights"},
+                                         {"Object Building Tools", 1740, "PanelBuildingTools"},
+                                         {"Object Library", 2070, "PanelObjectLibrary"},
+                                         {"Object Operations", 2460, "PanelObjectOperations"},
+                                         {"Object Layers", 2790, "PanelObjectLayers"}};
+// Graphical check boxes: the picture alone, sunken while checked.
+constexpr const char* kSectionBoxStyle =
+    "QCheckBox { spacing: 0; padding: 1px; border: 1px solid transparent; }"
+    "QCheckBox:checked { border: 1px solid palette(dark); background: palette(midlight); }"
+    "QCheckBox::indicator { width: 0; height: 0; }";
 constexpr int32_t kPanelWidth = 3270;
 }  // namespace
 
@@ -792,6 +806,9 @@ void frmMain::BuildPanels(QWidget* client) {
         auto* box = new QCheckBox(fraCustome);
         box->setObjectName(QString("chkPanel%1").arg(code));
         box->setToolTip(kSectionBoxes[code].tip);
+        box->setIcon(shell::ButtonPicture(kSectionBoxes[code].picture));
+        box->setIconSize(QSize(16, 16));
+        box->setStyleSheet(kSectionBoxStyle);
         box->setGeometry(Px(kSectionBoxes[code].x), Px(180), Px(315), Px(315));
         connect(box, &QCheckBox::clicked, this, [this, code](bool on) {
             util::TrappedEvent("frmTabs", [&] { SetPanelSection(code, on ? 1 : 0); });

@@ -76,8 +76,11 @@ public:
     void RenderViews(bool correctTranslucency) override { owner_.RenderViews(correctTranslucency); }
     void BeginRenderBatch() override { owner_.BeginRenderBatch(); }
     void EndRenderBatch() override { owner_.EndRenderBatch(); }
+    // A layer run again changes the object's size: the status bar shows it.
     void RefreshBoundingBox(bool) override {
-        if (owner_.viewMulti_) Views().RefreshBoundingBox();
+        if (!owner_.viewMulti_) return;
+        Views().RefreshBoundingBox();
+        owner_.viewMulti_->RefreshStatusDimensions();
     }
     void EnableComponentCommands(bool enable) override { owner_.EnableComponentCommands(enable); }
     void EnableOperationButtons(bool objectActive) override {

@@ -7,6 +7,7 @@
 #include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
 #include <program/ShellContext.h>
+#include "shell/NewDocuments.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/modValidateSystem.h"
@@ -242,7 +243,12 @@ bool Main(const std::string& commandLine) {
     blnMainWindowReady = true;
     Trapped([] { RenderViews(false); });
     if (hooks.firstRendered) hooks.firstRendered();
-    Trapped([] { CreateClipboardDocument(); });
+    // Like the new scene, the clipboard document is a copy of a kept one.
+    Trapped([] {
+        CreateClipboardDocument([](const std::string& path, int32_t type) {
+            shell::MakeNewDocument(path, type, shell::KeptDocumentsFolder());
+        });
+    });
     Trapped([] { LoadApplicationSettings(); });
     if (program::GetAppNumber("TipOfTheDay", 1.0) == 1.0) {
         if (hooks.showTip)

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <QCheckBox>
 #include <QMenu>
 #include <QTabBar>
 #include <QToolBar>
@@ -56,6 +57,25 @@ TEST_F(ShellTest, EveryButtonShowsAPictureWithItsCaptionAsTip) {
         ASSERT_NE(b, nullptr) << name;
         EXPECT_FALSE(b->icon().isNull()) << name;
     }
+    // The layer parameters' Remember and Reset buttons, and the customise
+    // tab's panel toggles, each with a picture of its own.
+    std::set<QByteArray> toggles;
+    for (int32_t code = 0; code < 9; ++code) {
+        QCheckBox* box = w->PanelCheckBox(code);
+        EXPECT_FALSE(box->icon().isNull()) << box->toolTip().toStdString();
+        EXPECT_FALSE(box->toolTip().isEmpty()) << code;
+        const QImage picture = box->icon().pixmap(16).toImage();
+        toggles.insert(
+            QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()));
+    }
+    EXPECT_EQ(toggles.size(), 9u);
+    int parameterButtons = 0;
+    for (auto* b : w->Panel("Operations")->findChildren<QToolButton*>())
+        if (b->toolTip().startsWith("Re")) {
+            ++parameterButtons;
+            EXPECT_FALSE(b->icon().isNull()) << b->toolTip().toStdString();
+        }
+    EXPECT_EQ(parameterButtons, 3);
 
     // The drop-downs' pictures follow the mode chosen, each mode its own.
     for (const char* key : {"Object", "Grid", "Raytrace"}) {

@@ -536,16 +536,31 @@ private:
 // 3265.
 class Inserter : public com::Object {
 public:
+    // Rows Add keeps before they go in as one statement.
+    static constexpr size_t kBatchRows = 64;
+
     Inserter(Database& db, const std::string& table, const std::vector<std::string>& fields);
+    // Writes the rows still kept; a failure then is passed over (Flush first
+    // to see it).
     ~Inserter() override;
 
-    // Values in the order of the fields; the new row's key.
+    // Values in the order of the fields; the new row's key. Rows kept by Add
+    // go in first.
     int64_t Insert(const std::vector<Value>& values);
+    // The row is kept and goes in with its batch, in the order added: when
+    // the batch is full or at Flush. A batch that fails writes none of its
+    // rows.
+    void Add(const std::vector<Value>& values);
+    void Flush();
 
 private:
+    std::string BatchSql(size_t rows) const;
+
     com::Ref<Connection> conn_;
     std::string sql_;
     std::vector<int16_t> types_;
+    std::string fullBatchSql_;
+    std::vector<Value> kept_;  // stored values of the rows Add keeps
 };
 
 class Workspace : public com::Object {

@@ -165,49 +165,61 @@ Box Grow(Box a, const Box& b) {
 constexpr uint32_t kLeafFaces = 4;
 constexpr int kMaxDepth = 48;
 
+// The box of a face's corners; empty for a face the exact test skips.
+Box CornerBox(const Mesh& mesh, uint32_t fi) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const Box none{{inf, inf, inf}, {-inf, -inf, -inf}};
+    const Face& face = mesh.faces[fi];
+    const size_t n = face.count;
+    if (n < 3 || face.first > mesh.indices.size() || n > mesh.indices.size() - face.first)
+        return none;
+    const uint32_t* indices = mesh.indices.data() + face.first;
+    const Vertex* vertices = mesh.vertices.data();
+    Box b = none;
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t i = indices[k];
+        if (i >= mesh.vertices.size()) return none;
+        const Vec3 p = vertices[i].position;
+        b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+        b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
+    }
+    return b.Empty() ? none : b;
+}
+
+Box Padded(Box b, float pad) {
+    b.min = b.min - Vec3{pad, pad, pad};
+    b.max = b.max + Vec3{pad, pad, pad};
+    return b;
+}
+
+bool Inside(const Box& b, const Box& in) {
+    return b.min.x >= in.min.x && b.min.y >= in.min.y && b.min.z >= in.min.z &&
+           b.max.x <= in.max.x && b.max.y <= in.max.y && b.max.z <= in.max.z;
+}
+
 // The padded boxes of the faces that the exact test does not skip (others
-// stay empty), as the tree holds them.
-void FaceBoxes(const Mesh& mesh, std::vector<Box>& boxes) {
+// stay empty), as the tree holds them; `all` their union before the padding.
+void FaceBoxes(const Mesh& mesh, std::vector<Box>& boxes, Box& all, float& pad) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     const Box none{{inf, inf, inf}, {-inf, -inf, -inf}};
     boxes.assign(mesh.faces.size(), none);
-    Box all = none;
-    const uint32_t* indices = mesh.indices.data();
-    const Vertex* vertices = mesh.vertices.data();
-    const size_t vertexCount = mesh.vertices.size();
+    all = none;
+    pad = 0;
     for (uint32_t fi = 0; fi < mesh.faces.size(); ++fi) {
-        const Face& face = mesh.faces[fi];
-        const size_t n = face.count;
-        if (n < 3 || face.first > mesh.indices.size() || n > mesh.indices.size() - face.first)
-            continue;
-        Box b = none;
-        bool ok = true;
-        for (size_t k = 0; k < n; ++k) {
-            const uint32_t i = indices[face.first + k];
-            if (i >= vertexCount) {
-                ok = false;
-                break;
-            }
-            const Vec3 p = vertices[i].position;
-            b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
-            b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
-        }
-        if (!ok || b.Empty()) continue;
+        const Box b = CornerBox(mesh, fi);
+        if (b.Empty()) continue;
         boxes[fi] = b;
         all = Grow(all, b);
     }
     if (all.Empty()) return;
     // The margin covers the rounding of the ray's change of coordinates.
     const Vec3 size = all.max - all.min;
-    const float pad = 1e-4f * (std::fabs(size.x) + std::fabs(size.y) + std::fabs(size.z)) +
-                      1e-4f * (std::fabs(all.max.x) + std::fabs(all.max.y) + std::fabs(all.max.z) +
-                               std::fabs(all.min.x) + std::fabs(all.min.y) + std::fabs(all.min.z)) +
-                      1e-6f;
-    for (Box& b : boxes) {
-        if (b.Empty()) continue;
-        b.min = b.min - Vec3{pad, pad, pad};
-        b.max = b.max + Vec3{pad, pad, pad};
-    }
+    pad = 1e-4f * (std::fabs(size.x) + std::fabs(size.y) + std::fabs(size.z)) +
+          1e-4f * (std::fabs(all.max.x) + std::fabs(all.max.y) + std::fabs(all.max.z) +
+                   std::fabs(all.min.x) + std::fabs(all.min.y) + std::fabs(all.min.z)) +
+          1e-6f;
+    for (Box& b : boxes)
+        if (!b.Empty()) b = Padded(b, pad);
 }
 
 float HalfArea(const Box& b) {
@@ -223,7 +235,7 @@ constexpr float kLoosest = 2.0f;
 
 FaceTree::FaceTree(const Mesh& mesh) {
     std::vector<Box> boxes;
-    FaceBoxes(mesh, boxes);
+    FaceBoxes(mesh, boxes, all_, pad_);
     faceCount_ = uint32_t(mesh.faces.size());
     boxed_.assign(boxes.size(), 0);
     std::vector<Vec3> centres(boxes.size());
@@ -237,7 +249,40 @@ FaceTree::FaceTree(const Mesh& mesh) {
     nodes_.reserve(2 * order_.size() / kLeafFaces + 2);
     nodes_.emplace_back();
     Build(0, 0, uint32_t(order_.size()), boxes, centres, 0);
-    builtSpread_ = Spread();
+    builtSpread_ = spread_ = Spread();
+    Placed();
+}
+
+void FaceTree::Placed() {
+    parent_.assign(nodes_.size(), UINT32_MAX);
+    leafOf_.assign(faceCount_, UINT32_MAX);
+    for (uint32_t i = 0; i < nodes_.size(); ++i) {
+        const Node& node = nodes_[i];
+        if (node.count > 0) {
+            for (uint32_t k = node.first; k < node.first + node.count; ++k) leafOf_[order_[k]] = i;
+        } else {
+            parent_[node.left] = parent_[node.left + 1] = i;
+        }
+    }
+}
+
+void FaceTree::MapVertices(const Mesh& mesh) {
+    vertexFirst_.assign(mesh.vertices.size() + 1, 0);
+    auto corners = [&](uint32_t fi, auto&& visit) {
+        const Face& face = mesh.faces[fi];
+        if (face.first > mesh.indices.size() || face.count > mesh.indices.size() - face.first)
+            return;
+        for (uint32_t k = 0; k < face.count; ++k)
+            if (mesh.indices[face.first + k] < mesh.vertices.size())
+                visit(mesh.indices[face.first + k]);
+    };
+    for (uint32_t fi = 0; fi < faceCount_; ++fi)
+        corners(fi, [&](uint32_t v) { ++vertexFirst_[v + 1]; });
+    for (size_t v = 0; v < mesh.vertices.size(); ++v) vertexFirst_[v + 1] += vertexFirst_[v];
+    vertexFaces_.resize(vertexFirst_.back());
+    std::vector<uint32_t> at(vertexFirst_.begin(), vertexFirst_.end() - 1);
+    for (uint32_t fi = 0; fi < faceCount_; ++fi)
+        corners(fi, [&](uint32_t v) { vertexFaces_[at[v]++] = fi; });
 }
 
 float FaceTree::Spread() const {
@@ -250,7 +295,7 @@ float FaceTree::Spread() const {
 bool FaceTree::Refit(const Mesh& mesh) {
     if (mesh.faces.size() != faceCount_) return false;
     thread_local std::vector<Box> boxes;
-    FaceBoxes(mesh, boxes);
+    FaceBoxes(mesh, boxes, all_, pad_);
     for (uint32_t fi = 0; fi < boxes.size(); ++fi)
         if (!boxes[fi].Empty() != bool(boxed_[fi])) return false;
     // Children follow their parent, so the nodes from last to first meet
@@ -266,8 +311,56 @@ bool FaceTree::Refit(const Mesh& mesh) {
             node.box = Grow(nodes_[node.left].box, nodes_[node.left + 1].box);
         }
     }
-    const float spread = Spread();
-    return !(spread > kLoosest * builtSpread_ + 1e-30f) || nodes_.size() < 2;
+    spread_ = Spread();
+    return !(spread_ > kLoosest * builtSpread_ + 1e-30f) || nodes_.size() < 2;
+}
+
+bool FaceTree::Refit(const Mesh& mesh, const std::vector<uint32_t>& moved) {
+    // Many moved points cost less all at once.
+    if (mesh.faces.size() != faceCount_ || nodes_.empty() ||
+        moved.size() > mesh.vertices.size() / 8)
+        return Refit(mesh);
+    if (vertexFirst_.size() != mesh.vertices.size() + 1) MapVertices(mesh);
+    faceMark_.resize(faceCount_);
+    nodeMark_.resize(nodes_.size());
+    if (++mark_ == 0) {
+        std::fill(faceMark_.begin(), faceMark_.end(), 0);
+        std::fill(nodeMark_.begin(), nodeMark_.end(), 0);
+        mark_ = 1;
+    }
+    thread_local std::vector<uint32_t> leaves;
+    leaves.clear();
+    for (uint32_t v : moved) {
+        if (v >= mesh.vertices.size()) return Refit(mesh);
+        for (uint32_t k = vertexFirst_[v]; k < vertexFirst_[v + 1]; ++k) {
+            const uint32_t fi = vertexFaces_[k];
+            if (faceMark_[fi] == mark_) continue;
+            faceMark_[fi] = mark_;
+            const Box b = CornerBox(mesh, fi);
+            if (!b.Empty() != bool(boxed_[fi])) return false;
+            // Beyond the faces' union the padding would grow with it.
+            if (b.Empty()) continue;
+            if (!Inside(b, all_)) return Refit(mesh);
+            const uint32_t leaf = leafOf_[fi];
+            if (nodeMark_[leaf] == mark_) continue;
+            nodeMark_[leaf] = mark_;
+            leaves.push_back(leaf);
+        }
+    }
+    for (uint32_t leaf : leaves) {
+        Node& node = nodes_[leaf];
+        Box box = Padded(CornerBox(mesh, order_[node.first]), pad_);
+        for (uint32_t k = node.first + 1; k < node.first + node.count; ++k)
+            box = Grow(box, Padded(CornerBox(mesh, order_[k]), pad_));
+        spread_ += HalfArea(box) - HalfArea(node.box);
+        node.box = box;
+    }
+    // Every walk up ends at the root, so a node's last new box is made after
+    // those of its children.
+    for (uint32_t leaf : leaves)
+        for (uint32_t i = parent_[leaf]; i != UINT32_MAX; i = parent_[i])
+            nodes_[i].box = Grow(nodes_[nodes_[i].left].box, nodes_[nodes_[i].left + 1].box);
+    return !(spread_ > kLoosest * builtSpread_ + 1e-30f) || nodes_.size() < 2;
 }
 
 void FaceTree::Build(uint32_t self, uint32_t first, uint32_t count, const std::vector<Box>& boxes,

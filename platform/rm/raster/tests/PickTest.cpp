@@ -247,20 +247,29 @@ TEST(Pick, ARefitFaceTreeFindsWhatATreeBuiltAnewFinds) {
     m.indices.insert(m.indices.end(), {0, 1, 99999});
     const Matrix4 world =
         Matrix4::Rotation({0.3f, 1, 0.2f}, 0.7f) * Matrix4::Translation({1, -2, 6});
-    FaceTree refit(m);
-    size_t checked = 0, hits = 0, refits = 0;
+    // One tree refit whole, one told which points moved.
+    FaceTree refit(m), partial(m);
+    size_t checked = 0, hits = 0, refits = 0, partialRefits = 0;
     for (int edit = 0; edit < 40; ++edit) {
-        // Mostly a few points nudged, now and then many points far.
+        // Mostly a few points nudged (now and then out past the others),
+        // sometimes many points far.
         const int moved = edit % 10 == 9 ? int(m.vertices.size()) : edit % 4 == 3 ? 200 : 3;
         const float reach = edit % 10 == 9 ? 0.4f : edit % 4 == 3 ? 0.8f : 0.3f;
+        std::vector<uint32_t> which;
         for (int k = 0; k < moved; ++k) {
-            Vec3& p = m.vertices[size_t(rnd() * float(m.vertices.size() - 1))].position;
+            which.push_back(uint32_t(rnd() * float(m.vertices.size() - 1)));
+            Vec3& p = m.vertices[which.back()].position;
             p = p + Vec3{in(-reach, reach), in(-reach, reach), in(-reach, reach)};
+            if (edit % 7 == 5 && k == 0) p.z += 3;
         }
         if (refit.Refit(m))
             ++refits;
         else
             refit = FaceTree(m);
+        if (partial.Refit(m, which))
+            ++partialRefits;
+        else
+            partial = FaceTree(m);
         const FaceTree fresh(m);
         for (int r = 0; r < 100; ++r) {
             const Vec3 target = TransformPoint(
@@ -268,13 +277,16 @@ TEST(Pick, ARefitFaceTreeFindsWhatATreeBuiltAnewFinds) {
             const Vec3 origin{in(-20, 20), in(-20, 20), in(-20, 0)};
             const Ray ray{origin, Normalize(target - origin)};
             const std::vector<RayHit> built = RayPick(m, world, ray, fresh);
-            const std::vector<RayHit> kept = RayPick(m, world, ray, refit);
-            ASSERT_EQ(built.size(), kept.size()) << edit << " " << r;
-            for (size_t i = 0; i < built.size(); ++i) {
-                EXPECT_EQ(built[i].face, kept[i].face);
-                EXPECT_EQ(built[i].distance, kept[i].distance);
-                EXPECT_EQ(built[i].position.x, kept[i].position.x);
+            for (const FaceTree* tree : {&refit, &partial}) {
+                const std::vector<RayHit> kept = RayPick(m, world, ray, *tree);
+                ASSERT_EQ(built.size(), kept.size()) << edit << " " << r;
+                for (size_t i = 0; i < built.size(); ++i) {
+                    EXPECT_EQ(built[i].face, kept[i].face);
+                    EXPECT_EQ(built[i].distance, kept[i].distance);
+                    EXPECT_EQ(built[i].position.x, kept[i].position.x);
+                }
             }
+            const std::vector<RayHit> kept = RayPick(m, world, ray, partial);
             if (r % 10 == 0) {
                 const std::vector<RayHit> plain = RayPick(m, world, ray);
                 ASSERT_EQ(plain.size(), kept.size()) << edit << " " << r;
@@ -287,6 +299,7 @@ TEST(Pick, ARefitFaceTreeFindsWhatATreeBuiltAnewFinds) {
     EXPECT_EQ(checked, 4000u);
     EXPECT_GT(hits, 2000u);
     EXPECT_GT(refits, 30u);  // small moves are refit, not built anew
+    EXPECT_GT(partialRefits, 30u);
 }
 
 // A face that loses its box (every corner not a number) or gains one leaves

@@ -160,6 +160,11 @@ private:
     void CheckRow(int row) const;
     void CheckCol(int col) const;
     void Changed();
+    // Repaints the cells whose highlight the selection's move changed.
+    void SelectionMoved();
+    // The pixels of the scrolled cells of a range of rows and columns, as far
+    // as they are in view.
+    QRect RangeRect(int row1, int row2, int col1, int col2) const;
     int VisibleRows() const;
     int RowTop(int row) const;  // pixels, from the top row
     void SyncScrollBar();
@@ -184,6 +189,10 @@ private:
     bool highLight_ = false, hScroll_ = false, dragging_ = false, dragInside_ = false;
     int allRowHeight_ = 240;
     bool redraw_ = true;
+    // Changes made while Redraw was off that only a full repaint shows.
+    bool stale_ = false;
+    // The selection as last asked to be painted: Row, RowSel, Col, ColSel.
+    int shownSel_[4] = {0, 0, 0, 0};
     bool pressed_ = false;
     QScrollBar* vbar_ = nullptr;
     QScrollBar* hbar_ = nullptr;

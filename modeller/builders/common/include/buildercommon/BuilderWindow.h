@@ -97,6 +97,10 @@ public:
     QSlider* QualitySlider() const { return sldQuality; }
 
 protected:
+    // First thing in a window's destructor: the dialog's own destruction
+    // hides it, which ends the edit of the box that holds the focus, and that
+    // box's handler must not run on members already gone.
+    void DisconnectEntryBoxes();
     // The command `id` added to `owner` (a menu or a toolbar), before the
     // entry `before` when given, and kept.
     QAction* AddCommand(Id id, QWidget* owner, const QString& caption, std::function<void()> run,

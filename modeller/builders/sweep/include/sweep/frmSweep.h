@@ -26,7 +26,10 @@ class frmSweep : public CurveWindowOver<SweepState, SweepSnapshot> {
 public:
     frmSweep(const buildercommon::BuilderContext& context, int32_t sweepType,
              QWidget* parent = nullptr);
-    ~frmSweep() override { Release(); }
+    ~frmSweep() override {
+        DisconnectEntryBoxes();
+        Release();
+    }
 
     int32_t SweepType() const { return state_.sweepType; }
 

@@ -27,6 +27,7 @@ class frmHeightMap : public buildercommon::BuilderWindow {
 public:
     explicit frmHeightMap(const buildercommon::BuilderContext& context, QWidget* parent = nullptr);
     ~frmHeightMap() override {
+        DisconnectEntryBoxes();
         RemoveTerrain();
         DetachViews();
     }

@@ -29,7 +29,10 @@ class frmText : public sweep::CurveWindowOver<TextState, TextSnapshot> {
     Q_OBJECT
 public:
     explicit frmText(const buildercommon::BuilderContext& context, QWidget* parent = nullptr);
-    ~frmText() override { Release(); }
+    ~frmText() override {
+        DisconnectEntryBoxes();
+        Release();
+    }
 
     // Resets, then loads the builder document ("Invalid File" and the reset
     // state when it is not one).

@@ -890,6 +890,9 @@ private:
     int32_t CoordinateMode_ = ZintraSG::ZGXCoordinateStandard;
     int32_t HighlightMode_ = 0, lngLastModeAlternate_ = 0;
     std::optional<HeldPicture> heldPicture_;
+    // A drag has ended since the last hover pick: X sends no move between a
+    // release and a press at the same pixel, so that pick is out of date.
+    bool hoverPickStale_ = false;
 };
 
 }  // namespace ZintraEditport

@@ -378,7 +378,8 @@ public:
     void WriteFrameKeyFields(dao::Recordset& rs, int32_t keyType, int32_t time,
                              const com::Ref<Group>& group, bool subPath);
     // New key rows in bulk: the inserter of FrameAnimationKey rows that
-    // InsertFrameKey takes, which adds the row WriteFrameKeyFields writes.
+    // InsertFrameKey takes, which adds the row WriteFrameKeyFields writes to
+    // the inserter's batch (written when the batch is full or flushed).
     com::Ref<dao::Inserter> FrameKeyInserter();
     void InsertFrameKey(dao::Inserter& keys, int32_t keyType, int32_t time,
                         const com::Ref<Group>& group, bool subPath);

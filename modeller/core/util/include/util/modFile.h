@@ -70,13 +70,25 @@ std::vector<std::string> SiblingFileNames(const std::string& file, const std::st
 
 // The program folder is read-only at run time: a shipped file the user
 // changes (a library) is changed in a copy at the same place under the
-// user's data folder, which from then on stands in for it.
+// user's data folder, which from then on stands in for it. A file counts as
+// shipped inside the running program's folder and inside any other copy of
+// the program (a folder with the executable `zintra` beside its System and
+// Operations folders), such as one a setting kept from an earlier start.
 bool InProgramFolder(const std::string& path);
-// The twin of a path under the program folder in the user's data folder,
-// and the other way round; empty for any other path.
+// The twin of a shipped path in the user's data folder, and of a path in the
+// user's data folder under the program folder; empty for any other path.
 std::string UserTwin(const std::string& path);
+// How a setting keeps a path: a shipped file as ".\" and its place in its
+// program folder (any copy of the program finds its own there), any other
+// path as it is.
+std::string StoredPath(const std::string& path);
+// The path a setting kept, read back: the stored form resolved in the
+// running program's folder, so an absolute path into another copy of the
+// program comes to this one's file.
+std::string PathFromStored(const std::string& stored);
 // The file to read for `path`: the user's copy of a shipped file when there
-// is one, the shipped file for a user's path that has none yet, else path.
+// is one (else the running program's own when another copy's is gone), the
+// shipped file for a user's path that has none yet, else path.
 std::string FileToRead(const std::string& path);
 // The file to write for `path`: for a shipped file the user's copy, made
 // from it first when missing (a failure raises 75 with the reason); any

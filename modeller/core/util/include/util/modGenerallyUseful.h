@@ -38,6 +38,11 @@ std::string FormatLength(float length);
 // without it nothing is opened.
 using UrlOpener = std::function<bool(const std::string& url)>;
 void SetUrlOpener(UrlOpener opener);
+// Tells the user that the page could not be shown, naming where it is (its
+// file for a help page), so it can be opened by hand. Opening through the
+// opener does this when the opener answers false; an opener that learns of a
+// failure later calls it then.
+void ReportPageNotShown(const std::string& url);
 
 // The folder of the HTML help: by default the build's help folder below the
 // program folder. Pages: index.html (contents), search.html, and

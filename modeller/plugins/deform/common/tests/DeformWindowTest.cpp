@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 #include <filesystem>
 #include <functional>
@@ -112,7 +113,18 @@ TEST_F(DeformWindowTest, CancelAndTheCloseBoxLeaveEverythingAsItCame) {
     ASSERT_TRUE(op);
     const std::vector<std::function<void(plugdeform::frmMain&)>> ways = {
         [](plugdeform::frmMain& d) { d.cmdCancel->click(); },
-        [](plugdeform::frmMain& d) { d.close(); }};
+        [](plugdeform::frmMain& d) { d.close(); },
+        // Escape, with the focus in a view that takes every key.
+        [](plugdeform::frmMain& d) {
+            d.show();
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            QWidget* view = &d.plexeDeform[0]->ViewportView();
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_Escape);
+            EXPECT_EQ(d.result(), QDialog::Rejected);
+            EXPECT_FALSE(d.isVisible());
+        }};
     for (size_t w = 0; w < ways.size(); ++w) {
         // An Update of a version-100 layer opens on its Bezier curve.
         drive = [&](plugdeform::frmMain& d) {

@@ -32,7 +32,8 @@ void MakeFixedDialog(QDialog& dialog, const char* caption, int widthTwips, int h
 // font would clip their labels.
 void UseSmallDialogFont(QWidget& widget);
 
-// Hands help pages and web addresses to the desktop's opener.
+// Hands help pages and web addresses to the desktop's opener (xdg-open); a
+// page it cannot show is reported to the user with its place.
 void InstallDesktopOpener();
 
 }  // namespace dialogs

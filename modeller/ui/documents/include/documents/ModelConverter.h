@@ -48,6 +48,9 @@ public:
     // the OBJ file Write would make of it; null when there is none. It
     // stands until the next Read or Clear.
     virtual const convert::Model* ReadModel() { return nullptr; }
+    // Why the last Read or Write failed, in the reader's or writer's words;
+    // "" when it did not say.
+    virtual std::string Error() const { return {}; }
 };
 
 // Whether the program's converter writes that output code.

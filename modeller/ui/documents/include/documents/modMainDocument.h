@@ -45,7 +45,9 @@ void CloseScene();
 void LoadSceneProperties();
 
 // The clipboard document: an empty scene document in the temp folder.
-void CreateClipboardDocument();
+// `make` (path, file type), when given, puts the new document at the path
+// in place of building it afresh.
+void CreateClipboardDocument(const std::function<void(const std::string&, int32_t)>& make = {});
 void CloseClipboardDocument();
 // The clipboard document's scene database object while it is open.
 scene::clsSceneDataBase* ClipboardDocument();

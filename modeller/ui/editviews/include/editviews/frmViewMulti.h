@@ -119,6 +119,10 @@ public:
     // Both status fields from the active item and the event handlers' drag
     // state (EventState()).
     void UpdateStatusBar();
+    // The status bar after the active object changed its shape outside a
+    // drag (a layer run again): a running scale's read-out, or the object's
+    // dimensions, as they are now.
+    void RefreshStatusDimensions();
     // The item kind of a mesh: its code modulo 100, but 17 for a skinned
     // object and 18 for sub type 3.
     int32_t GetItemType(const ZintraEditport::ObjectRef& mesh);

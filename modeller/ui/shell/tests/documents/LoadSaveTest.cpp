@@ -1,9 +1,11 @@
 #include "DocumentFixture.h"
 
 #include "documents/RecentFiles.h"
+#include "shell/NewDocuments.h"
 
 #include <dao/testing/FaultVfs.h>
 #include <dao/testing/IntegrityCheck.h>
+#include <document/DocumentServices.h>
 #include <util/modWarn.h>
 
 #include <QLocale>
@@ -390,9 +392,13 @@ TEST_F(DocumentTest, TwoStartsMakeTwoClipboardDocuments) {
     CloseWindow();
     modMain::ReleaseInstanceLock();
     EXPECT_FALSE(win::FileExists(first));
+    // The first start kept a copy of its clipboard document for later ones.
+    const std::string kind = "new" + std::to_string(document::filetype::Clipboard) + "-*.db";
+    EXPECT_EQ(win::ListFiles(shell::KeptDocumentsFolder(), kind).size(), 1u);
     ASSERT_TRUE(Start());
     EXPECT_NE(modMain::strClipboardDocument, first);
     EXPECT_TRUE(win::FileExists(modMain::strClipboardDocument));
+    EXPECT_NE(modMain::ClipboardDocument(), nullptr);
     CloseWindow();
     modMain::ReleaseInstanceLock();
     // Closing again, with no clipboard document, is no error.

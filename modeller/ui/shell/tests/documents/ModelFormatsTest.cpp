@@ -134,9 +134,10 @@ TEST_F(FormatsTest, OwnWritersGetTheirPathsAndArguments) {
 
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(Messages()[1], "File Type not Correct.");
-    EXPECT_EQ(calls[0].path, dir.file("Scene.raw"));
+    // The extension as the user typed it: on Linux it is part of the name.
+    EXPECT_EQ(calls[0].path, dir.file("Scene.RAW"));
     EXPECT_EQ(calls[0].flags, std::vector<bool>{false});
-    EXPECT_EQ(calls[1].path, dir.file("Scene.pov"));
+    EXPECT_EQ(calls[1].path, dir.file("Scene.POV"));
     EXPECT_FLOAT_EQ(calls[1].aspect, 4.0f / 3.0f);
     EXPECT_TRUE(calls[1].camera);
     EXPECT_EQ(calls[2].path, dir.file("Scene.rib"));
@@ -208,7 +209,8 @@ TEST_F(FormatsTest, ConverterCallsInOrderAndCleansUp) {
                                                    "Clear", "Stop"}));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].flags, (std::vector<bool>{true, true}));
-    EXPECT_EQ(Bytes(dir.file("scene.3DS")), "converted");
+    EXPECT_EQ(Bytes(dir.file("scene.3ds")), "converted");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("scene.3DS")));
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_EQ(counter.ended.back(), 4);
 
@@ -217,7 +219,8 @@ TEST_F(FormatsTest, ConverterCallsInOrderAndCleansUp) {
     prompts->AnswerSave(dir.file("scene.3ds")).AnswerMsgBox(win::vbOK);
     documents::ExportSceneToFormat(W(), "3ds");
     EXPECT_EQ(Messages().back(), documents::kExportFailed);
-    EXPECT_EQ(Bytes(dir.file("scene.3DS")), "converted");
+    EXPECT_EQ(Bytes(dir.file("scene.3ds")), "converted");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("scene.3DS")));
     EXPECT_EQ(win::ListFiles(dir.file(""), "*scene*").size(), 1u);
     EXPECT_TRUE(TempFiles().empty());
 
@@ -229,7 +232,7 @@ TEST_F(FormatsTest, ConverterCallsInOrderAndCleansUp) {
     prompts->AnswerSave(dir.file("other.3ds"));
     EXPECT_THROW(documents::ExportSceneToFormat(W(), "3ds"), com::Error);
     EXPECT_TRUE(TempFiles().empty());
-    EXPECT_FALSE(win::FileExists(dir.file("other.3DS")));
+    EXPECT_FALSE(win::FileExists(dir.file("other.3ds")));
 }
 
 TEST_F(FormatsTest, ConvertedCubeReadsBackAsTwelveTriangles) {
@@ -237,9 +240,9 @@ TEST_F(FormatsTest, ConvertedCubeReadsBackAsTwelveTriangles) {
     RegisterRecorder("obj");
     prompts->AnswerSave(dir.file("cube.3ds"));
     documents::ExportSceneToFormat(W(), "3ds");
-    ASSERT_TRUE(win::FileExists(dir.file("cube.3DS")));
+    ASSERT_TRUE(win::FileExists(dir.file("cube.3ds")));
     Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(dir.file("cube.3DS"), 0);
+    const aiScene* scene = importer.ReadFile(dir.file("cube.3ds"), 0);
     ASSERT_TRUE(scene) << importer.GetErrorString();
     unsigned triangles = 0;
     for (unsigned m = 0; m < scene->mNumMeshes; ++m)
@@ -444,7 +447,7 @@ TEST_F(FormatsTest, ConvertedExportsTakeTheirOwnPictureOfAName) {
         win::MakeFolder(dir.file(model));
         prompts->AnswerSave(dir.file(std::string(model) + "/m.wrl"));
         documents::ExportSceneToFormat(W(), "wrl");
-        ASSERT_TRUE(win::FileExists(dir.file(std::string(model) + "/m.WRL")));
+        ASSERT_TRUE(win::FileExists(dir.file(std::string(model) + "/m.wrl")));
         EXPECT_EQ(Bytes(dir.file(std::string(model) + "/tex.png")), picture);
         EXPECT_TRUE(std::filesystem::is_empty(dir.file("temp")));
     }
@@ -472,7 +475,7 @@ TEST_F(FormatsTest, ConvertedExportCopiesTheScenesPicturesItself) {
     win::MakeFolder(dir.file("out"));
     prompts->AnswerSave(dir.file("out/m.wrl"));
     documents::ExportSceneToFormat(W(), "wrl");
-    EXPECT_EQ(Bytes(dir.file("out/m.WRL")), "converted");
+    EXPECT_EQ(Bytes(dir.file("out/m.wrl")), "converted");
     EXPECT_EQ(Bytes(dir.file("out/skin.png")), "the scene's skin");
 }
 
@@ -487,10 +490,8 @@ TEST_F(FormatsTest, ConverterItemsWriteTheirFormats) {
     for (const auto& [word, start] : cases) {
         prompts->AnswerSave(dir.file("cube." + word));
         documents::ExportSceneToFormat(W(), word);
-        std::string upper = word;
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         std::string text;
-        ASSERT_TRUE(win::ReadFile(dir.file("cube." + upper), text)) << word;
+        ASSERT_TRUE(win::ReadFile(dir.file("cube." + word), text)) << word;
         EXPECT_EQ(text.substr(0, start.size()), start) << word;
     }
     EXPECT_TRUE(TempFiles().empty());

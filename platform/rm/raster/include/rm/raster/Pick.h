@@ -57,6 +57,9 @@ public:
     // tree to be built anew, when a face gained or lost its box or the
     // moves have loosened the shape so far that picks would slow down.
     bool Refit(const Mesh& mesh);
+    // As Refit, where only the listed vertices moved: only the boxes of the
+    // faces around them and of the nodes above those are made again.
+    bool Refit(const Mesh& mesh, const std::vector<uint32_t>& moved);
 
 private:
     struct Node {
@@ -72,6 +75,17 @@ private:
     std::vector<char> boxed_;  // per face: whether it has a box in the tree
     uint32_t faceCount_ = 0;
     float builtSpread_ = 0;  // Spread() when the tree was built
+    float spread_ = 0;       // Spread() now
+    Box all_{};              // the faces' boxes together, before the padding
+    float pad_ = 0;          // the padding of every face's box
+    std::vector<uint32_t> parent_, leafOf_;  // per node; per face with a box
+    // The faces around each vertex (made at the first partial refit) and the
+    // marks that visit each face and node once per refit.
+    std::vector<uint32_t> vertexFirst_, vertexFaces_;
+    std::vector<uint32_t> faceMark_, nodeMark_;
+    uint32_t mark_ = 0;
+    void Placed();
+    void MapVertices(const Mesh& mesh);
 };
 
 // RayPick with the mesh's tree (built from the same mesh state): the same

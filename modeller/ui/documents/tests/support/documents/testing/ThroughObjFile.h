@@ -23,6 +23,7 @@ public:
     }
     void Clear() override { inner_->Clear(); }
     int32_t Stop() override { return inner_->Stop(); }
+    std::string Error() const override { return inner_->Error(); }
 
 private:
     std::unique_ptr<ModelConverter> inner_;

@@ -1,0 +1,37 @@
+// Copies of the build's program folder for the journeys that start the
+// program from another folder, and what a change to a folder would show.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace journey {
+
+// The executable and the data it ships copied, the libraries and plug-ins
+// linked.
+inline void CopyProgramFolder(const std::filesystem::path& to) {
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::directory_iterator(ZINTRA_BIN_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "zintra" || name == "Media" || name == "System")
+            std::filesystem::copy(entry.path(), to / name,
+                                  std::filesystem::copy_options::recursive);
+        else
+            std::filesystem::create_symlink(entry.path(), to / name);
+    }
+}
+
+// Every file under the folder with its size and time.
+inline std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> Listing(
+    const std::filesystem::path& folder) {
+    std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files[entry.path().string()] = {entry.is_regular_file() ? entry.file_size() : 0,
+                                        entry.last_write_time()};
+    return files;
+}
+
+}  // namespace journey
