@@ -80,6 +80,15 @@ protected:
             }
         return n;
     }
+    // The file imported afresh, the optimise question answered Yes; what was
+    // shown, the import's objects the new ones.
+    std::vector<std::string> ImportAfresh(const std::string& file) {
+        framesBefore = scene->colFrames().Count();
+        meshesBefore = scene->colMeshBuilders().Count();
+        TestImportHost host(scene.Get(), &tree);
+        prompts->AnswerMsgBox(win::vbYes);
+        return ImportThrough(host, file);
+    }
     int32_t framesBefore = 0;
 };
 
@@ -258,11 +267,7 @@ TEST_F(ForeignModels, VrmlAndRenderWareOfOtherPrograms) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = c.text.empty() ? packed : Write(c.name, c.text);
-        framesBefore = scene->colFrames().Count();
-        meshesBefore = scene->colMeshBuilders().Count();
-        TestImportHost host(scene.Get(), &tree);
-        prompts->AnswerMsgBox(win::vbYes);
-        const std::vector<std::string> shown = ImportThrough(host, file);
+        const std::vector<std::string> shown = ImportAfresh(file);
         EXPECT_TRUE(shown.empty()) << shown.front();
         EXPECT_EQ(NewFaces(), c.faces);
         const Box box = NewBox();
@@ -330,11 +335,7 @@ TEST_F(ForeignModels, TheConvertersModelComesInAsItsObjFile) {
         if (throughObj)
             documents::ModelFormats::SetConverterFactory(
                 [] { return std::make_unique<documents::testing::ThroughObjFile>(); });
-        framesBefore = scene->colFrames().Count();
-        meshesBefore = scene->colMeshBuilders().Count();
-        TestImportHost host(scene.Get(), &tree);
-        prompts->AnswerMsgBox(win::vbYes);
-        const std::vector<std::string> shown = ImportThrough(host, file);
+        const std::vector<std::string> shown = ImportAfresh(file);
         documents::ModelFormats::SetConverterFactory({});
         EXPECT_TRUE(shown.empty()) << shown.front();
         Import r;
@@ -465,11 +466,7 @@ TEST_F(ForeignModels, TheConvertersOwnFilesComeBackWhereTheyWere) {
             converter->Write(f.code, file, 1);
             converter->Stop();
         }
-        framesBefore = scene->colFrames().Count();
-        meshesBefore = scene->colMeshBuilders().Count();
-        TestImportHost host(scene.Get(), &tree);
-        prompts->AnswerMsgBox(win::vbYes);
-        const std::vector<std::string> shown = ImportThrough(host, file);
+        const std::vector<std::string> shown = ImportAfresh(file);
         EXPECT_TRUE(shown.empty()) << shown.front();
         const auto meshes = NewMeshes();
         ASSERT_EQ(meshes.size(), 1u);
