@@ -9,13 +9,18 @@
 // of 2,752 frames (31 joints), the rate question answered Yes; then
 // generated captures of 31 joints over 688, 1,376 and 2,752 frames (the
 // last 170,698 key rows); then DXF, LightWave and trueSpace files through
-// the converter beside `assimp info`.
+// the converter beside `assimp info`; then the 100,000-triangle model
+// written by the converter as DXF, LightWave and trueSpace, each imported
+// beside `assimp info` and beside the road through a temporary OBJ file,
+// with the converter's part (the file read and the OBJ written) and the OBJ
+// reader's part timed apart.
 //
-//   import_bench [RUNS] [motion]  prints each run in ms, then the median,
-//   fastest and slowest of each (at least 5 runs); "motion" times the motion
-//   files alone, "groups" the 8,000 one-face groups alone, "converted" the
-//   DXF, LightWave and trueSpace files of the test models through the
-//   converter, each beside `assimp info`
+//   import_bench [RUNS] [motion|groups|converted|converter]  prints each run
+//   in ms, then the median, fastest and slowest of each (at least 5 runs);
+//   "motion" times the motion files alone, "groups" the 8,000 one-face
+//   groups alone, "converted" the DXF, LightWave and trueSpace files of the
+//   test models through the converter, each beside `assimp info`,
+//   "converter" the 100,000-triangle model in those formats
 //
 // Like with like: beside each `assimp info` our import runs as a program too
 // (this one, started with --once, imports the file into a new scene and
@@ -26,6 +31,9 @@
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
 #include <document/modDocumentCreation.h>
+#include <documents/ModelConverter.h>
+#include <documents/ModelFormats.h>
+#include <documents/testing/ThroughObjFile.h>
 #include <formats/frmImportBVH.h>
 #include <formats/modImport.h>
 #include <formats/modImportOBJ.h>
@@ -262,6 +270,66 @@ void ImportModels(com::testing::TempDir& dir, int runs, const std::string& only)
         same);
 }
 
+// The model as each converter format, written by the converter; each file
+// imported beside assimp and beside the road through a temporary OBJ file,
+// and the two halves of that road alone.
+void ImportConvertedModel(com::testing::TempDir& dir, int runs) {
+    const std::string model = dir.file("model.obj");
+    WriteModel(model);
+    const struct {
+        const char* extension;
+        int32_t write, read;
+    } formats[] = {{"dxf", documents::kConverterDxf, 0},
+                   {"lwo", documents::kConverterLwo, 3},
+                   {"cob", documents::kConverterCob, 7}};
+    for (const auto& f : formats) {
+        const std::string file = dir.file(std::string("model.") + f.extension);
+        const std::string obj = dir.file(std::string("converted-") + f.extension + ".obj");
+        {
+            auto converter = documents::ModelFormats::MakeConverter();
+            converter->Start();
+            converter->Read(documents::kConverterObj, model, 1.0);
+            converter->Write(f.write, file, 1.0);
+            converter->Stop();
+        }
+        // The converter's half: the file read and written as the temporary OBJ.
+        const auto convert = [&] {
+            return benchstats::Measure([&] {
+                auto converter = documents::ModelFormats::MakeConverter();
+                converter->Start();
+                const bool read = converter->Read(f.read, file, 1.0) == 0;
+                if (read) converter->Write(documents::kConverterWriteObj, obj, 1.0);
+                converter->Stop();
+                return read && win::FileExists(obj);
+            });
+        };
+        const std::string assimp = "assimp info '" + file + "' > /dev/null 2>&1";
+        const std::vector<benchstats::Runs> r = benchstats::Alternate(
+            runs,
+            {[&] { return ImportOnce(dir, file, std::string(f.extension) + " import", Meshes); },
+             [&] { return Run(assimp); }, [&] { return Run(Once("import", file)); }, convert,
+             [&] {
+                 return benchstats::Measure([&] { formats::modImportOBJ::ReadFile(obj, true); });
+             },
+             [&] {
+                 documents::ModelFormats::SetConverterFactory(
+                     [] { return std::make_unique<documents::testing::ThroughObjFile>(); });
+                 const benchstats::Sample s = ImportOnce(
+                     dir, file, std::string(f.extension) + " import through OBJ", Meshes);
+                 documents::ModelFormats::SetConverterFactory({});
+                 return s;
+             }});
+        Print((std::string(f.extension) + " import of " + std::to_string(kGroups * kQuads * 2) +
+               " triangles")
+                  .c_str(),
+              r[0]);
+        Print("  the same through a temporary OBJ file", r[5]);
+        Print("  converter: file read, OBJ written", r[3]);
+        Print("  OBJ reader on the converter's OBJ", r[4]);
+        Compare(r[2], r[1]);
+    }
+}
+
 // Files of other programs through the converter, each beside assimp
 // reading the same file.
 void ImportConverted(com::testing::TempDir& dir, int runs) {
@@ -392,6 +460,10 @@ int main(int argc, char** argv) {
         ImportConverted(dir, runs);
         return 0;
     }
+    if (only == "converter") {
+        ImportConvertedModel(dir, runs);
+        return 0;
+    }
     if (only != "motion") ImportModels(dir, runs, only);
     if (only == "groups") return 0;
     if (only.empty()) ImportConverted(dir, runs);
@@ -419,6 +491,7 @@ int main(int argc, char** argv) {
         Compare(m[2], m[1]);
     }
     ImportCaptures(dir, runs);
+    if (only.empty()) ImportConvertedModel(dir, runs);
     std::printf("load at the end %.2f\n", benchstats::LoadAverage());
     return 0;
 }

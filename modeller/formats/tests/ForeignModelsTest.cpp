@@ -8,6 +8,10 @@
 #include <ZintraSG/ZintraFace2.h>
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraTexture2.h>
+#include <documents/ModelConverter.h>
+#include <documents/ModelFormats.h>
+#include <documents/testing/ThroughObjFile.h>
+#include <rm/Math.h>
 #include <scene/SceneObjects.h>
 #include <win/Settings.h>
 
@@ -76,6 +80,15 @@ protected:
             }
         return n;
     }
+    // The file imported afresh, the optimise question answered Yes; what was
+    // shown, the import's objects the new ones.
+    std::vector<std::string> ImportAfresh(const std::string& file) {
+        framesBefore = scene->colFrames().Count();
+        meshesBefore = scene->colMeshBuilders().Count();
+        TestImportHost host(scene.Get(), &tree);
+        prompts->AnswerMsgBox(win::vbYes);
+        return ImportThrough(host, file);
+    }
     int32_t framesBefore = 0;
 };
 
@@ -93,6 +106,7 @@ TEST_F(ForeignModels, RealFilesComeInAsTheOutsideToolReadsThem) {
         int32_t textured;  // -1: not compared
         bool asked;        // the optimise question
         bool box = true;
+        bool zUp = false;  // the tool gives the file's z-up axes as they are
     } cases[] = {
         {"X/BCN_Epileptic.X", -1, false},  // three top-level frames and a bone root
         {"X/test.x", -1, false},           // one frame that moves its mesh
@@ -102,7 +116,10 @@ TEST_F(ForeignModels, RealFilesComeInAsTheOutsideToolReadsThem) {
         {"3DS/fels.3ds", -1, true},
         {"DXF/wuson.dxf", -1, false},
         {"DXF/PinkEggFromLW.dxf", -1, false},
-        {"LWO/LWO2/hierarchy.lwo", -1, false},
+        {"LWO/LWO2/hierarchy.lwo", -1, false},  // four layers, polygons of 3 to 4 corners
+        {"LWO/LWO2/ModoExport_vertNormals.lwo", -1, false},
+        {"COB/dwarf.cob", -1, true, true, true},
+        {"COB/spider_4_3_ascii.cob", -1, true, true, true},
         // The tool's box of this file turns its node's placement after the
         // root's instead of before: only the faces are compared.
         {"3DS/cube_with_diffuse_texture.3DS", 12, true, false},
@@ -125,7 +142,10 @@ TEST_F(ForeignModels, RealFilesComeInAsTheOutsideToolReadsThem) {
         EXPECT_TRUE(TempFolderEmpty());
         if (!c.box) continue;
         const Box box = NewBox();
-        ZGXVector a = ToolToScene(tool.lo), b = ToolToScene(tool.hi);
+        const auto upright = [&](const ZGXVector& p) {
+            return c.zUp ? ZGXVector{p.x, p.Z, -p.Y} : p;
+        };
+        ZGXVector a = ToolToScene(upright(tool.lo)), b = ToolToScene(upright(tool.hi));
         Box want;
         want.Add(a);
         want.Add(b);
@@ -247,11 +267,7 @@ TEST_F(ForeignModels, VrmlAndRenderWareOfOtherPrograms) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = c.text.empty() ? packed : Write(c.name, c.text);
-        framesBefore = scene->colFrames().Count();
-        meshesBefore = scene->colMeshBuilders().Count();
-        TestImportHost host(scene.Get(), &tree);
-        prompts->AnswerMsgBox(win::vbYes);
-        const std::vector<std::string> shown = ImportThrough(host, file);
+        const std::vector<std::string> shown = ImportAfresh(file);
         EXPECT_TRUE(shown.empty()) << shown.front();
         EXPECT_EQ(NewFaces(), c.faces);
         const Box box = NewBox();
@@ -302,6 +318,163 @@ TEST_F(ForeignModels, ATextureInASubfolderIsFound) {
         EXPECT_EQ(NewFaces(), 1);
         EXPECT_EQ(TexturedFaces(), c.textured);
         EXPECT_TRUE(TempFolderEmpty());
+    }
+}
+
+// The model the converter hands over comes in as the OBJ file it would
+// write of it: the same objects, names, points, faces, colours, pictures
+// and box.
+TEST_F(ForeignModels, TheConvertersModelComesInAsItsObjFile) {
+    struct Import {
+        std::vector<std::string> names;
+        std::vector<std::array<int64_t, 4>> meshes;  // points, faces, textured, colour sum
+        ZGXVector lo, hi;
+        bool operator==(const Import&) const = default;
+    };
+    const auto import = [&](const std::string& file, bool throughObj) {
+        if (throughObj)
+            documents::ModelFormats::SetConverterFactory(
+                [] { return std::make_unique<documents::testing::ThroughObjFile>(); });
+        const std::vector<std::string> shown = ImportAfresh(file);
+        documents::ModelFormats::SetConverterFactory({});
+        EXPECT_TRUE(shown.empty()) << shown.front();
+        Import r;
+        r.names = MeshNames();
+        for (const auto& m : NewMeshes()) {
+            std::array<int64_t, 4> counts{m->GetPointCount(), m->GetFaceCount(), 0, 0};
+            for (int32_t f = 0; f < m->GetFaceCount(); ++f) {
+                com::Ref<ZintraSG::ZintraFace2> face;
+                m->GetFace(f, face);
+                counts[2] += face->GetTexture() != nullptr;
+                counts[3] += face->GetColor() & 0xFFFFFF;
+            }
+            r.meshes.push_back(counts);
+        }
+        const Box box = NewBox();
+        r.lo = box.lo;
+        r.hi = box.hi;
+        return r;
+    };
+    for (const char* relative :
+         {"DXF/PinkEggFromLW.dxf", "LWO/LWO2/hierarchy.lwo", "LWO/LWO2/uvtest.lwo",
+          "LWO/LWO2/sphere_with_mat_gloss_10pc.lwo", "3DS/cube_with_diffuse_texture.3DS",
+          "3DS/test1.3ds", "WRL/Wuson.wrl"}) {
+        SCOPED_TRACE(relative);
+        const std::string file = Model(relative);
+        if (!win::FileExists(file)) continue;
+        const Import direct = import(file, false), text = import(file, true);
+        EXPECT_FALSE(direct.meshes.empty());
+        EXPECT_EQ(direct.names, text.names);
+        EXPECT_EQ(direct.meshes, text.meshes);
+        ExpectNear(direct.lo, text.lo);
+        ExpectNear(direct.hi, text.hi);
+    }
+    // Material names that begin with '#', as the library names trueSpace's:
+    // an OBJ reader takes them for comments and loses the colours; the model
+    // keeps them (the first of the four spheres is blue, the others white).
+    const std::string molecule = Model("COB/molecule.cob");
+    if (!win::FileExists(molecule)) return;
+    const Import direct = import(molecule, false);
+    ASSERT_EQ(direct.meshes.size(), 4u);
+    EXPECT_EQ(direct.meshes[0][3],
+              int64_t(128) * (rm::CreateColorRGB(0.345098f, 0.435294f, 0.909804f) & 0xFFFFFF));
+    EXPECT_EQ(direct.meshes[1][3], int64_t(128) * 0xFFFFFF);
+}
+
+// The faces of three corners or more the outside tool reads of a file
+// whose faces include points or lines (it counts those as faces too):
+// counted in the OBJ file it writes of it, where those are "p" and "l".
+int32_t ToolSurfaces(const std::string& path, const ToolCounts& tool, const std::string& obj) {
+    const std::string info = CommandOutput("assimp info '" + path + "' -r 2>&1");
+    std::smatch m;
+    if (!std::regex_search(info, m, std::regex("Primitive Types: +([a-z-]*)")) ||
+        (m[1].str().find("points") == std::string::npos &&
+         m[1].str().find("lines") == std::string::npos))
+        return tool.faces;
+    CommandOutput("assimp export '" + path + "' '" + obj + "' 2>&1");
+    std::string text;
+    if (!win::ReadFile(obj, text)) return -1;
+    std::istringstream lines(text);
+    int32_t faces = 0;
+    for (std::string line; std::getline(lines, line);) faces += line.rfind("f ", 0) == 0;
+    return faces;
+}
+
+// Every packaged LightWave, trueSpace and DXF file imports with the faces
+// the outside tool reads, or is refused whole as the tool refuses it (the
+// sanitizer stage watches the library's reading of each). The tool's older
+// LightWave files are left out: the library leaks when it refuses them.
+TEST_F(ForeignModels, PackagedConverterFilesImportOrAreRefusedWhole) {
+    REQUIRE_MODEL_TOOL();
+    std::vector<std::string> files;
+    for (const char* folder : {"LWO/LWO2", "COB", "DXF"}) {
+        const std::string root = Model(folder);
+        if (!std::filesystem::is_directory(root)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            std::string extension = entry.path().extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+            if (extension == ".lwo" || extension == ".cob" || extension == ".dxf")
+                files.push_back(entry.path().string());
+        }
+    }
+    REQUIRE_MODEL(files.empty() ? Model("LWO/LWO2") : files.front());
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        framesBefore = scene->colFrames().Count();
+        meshesBefore = scene->colMeshBuilders().Count();
+        const auto before = Counts();
+        const ToolCounts tool = ToolRead(file);
+        const int32_t surfaces = ToolSurfaces(file, tool, dir.file("tool.obj"));
+        TestImportHost host(scene.Get(), &tree);
+        prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
+        const std::vector<std::string> shown = ImportThrough(host, file);
+        EXPECT_TRUE(TempFolderEmpty());
+        if (surfaces > 0) {
+            EXPECT_EQ(NewFaces(), surfaces);
+            continue;
+        }
+        // Refused (or no faces to show): the failure and nothing added.
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().substr(0, std::string(modImport::kFailureMessage).size()),
+                  modImport::kFailureMessage);
+        EXPECT_EQ(Counts(), before);
+    }
+}
+
+// A closed tetrahedron written by the converter as DXF, LightWave and
+// trueSpace comes back in through the import road where it was, closed:
+// one object of four shared points and four faces, z mirrored into the
+// scene's axes.
+TEST_F(ForeignModels, TheConvertersOwnFilesComeBackWhereTheyWere) {
+    const std::string obj = Write("tetra.obj",
+                                  "v 0 0 0\nv 2 0 0\nv 0 3 0\nv 0 0 1\n"
+                                  "f 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n");
+    const struct {
+        const char* extension;
+        int32_t code;
+    } formats[] = {{"dxf", documents::kConverterDxf},
+                   {"lwo", documents::kConverterLwo},
+                   {"cob", documents::kConverterCob}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.extension);
+        const std::string file = dir.file(std::string("tetra.") + f.extension);
+        {
+            const auto converter = documents::MakeModelConverter();
+            ASSERT_EQ(converter->Start(), 0);
+            ASSERT_EQ(converter->Read(documents::kConverterObj, obj, 1), 0);
+            converter->Write(f.code, file, 1);
+            converter->Stop();
+        }
+        const std::vector<std::string> shown = ImportAfresh(file);
+        EXPECT_TRUE(shown.empty()) << shown.front();
+        const auto meshes = NewMeshes();
+        ASSERT_EQ(meshes.size(), 1u);
+        EXPECT_EQ(meshes[0]->GetPointCount(), 4);
+        EXPECT_EQ(meshes[0]->GetFaceCount(), 4);
+        const Box box = NewBox();
+        ExpectNear(box.lo, {0, 0, -1});
+        ExpectNear(box.hi, {2, 3, 0});
     }
 }
 

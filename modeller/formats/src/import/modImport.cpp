@@ -25,9 +25,13 @@
 #include <win/PrivateFolder.h>
 #include <win/Prompt.h>
 
+#include <convert/Model.h>
+#include <rm/Math.h>
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace formats::modImport {
@@ -183,14 +187,14 @@ int32_t ReadInto(const std::string& fileName, ImportHost& host, Read read, Add a
     return target.added;
 }
 
-// The file read by the OBJ reader (the converter's output or the user's
-// file); its failures are shown here with the reader's reason.
+// The objects `read` gives as the OBJ reader's (the converter's model or
+// the user's file); its failures are shown here with the reader's reason.
 // The optimisation question comes once the file has been read: a file that
 // does not read is reported without it.
-void ReadObj(const std::string& objFile, const std::string& fileName, bool askOptimize,
-             ImportHost& host) {
+template <class Read>
+void AddObj(Read read, const std::string& fileName, bool askOptimize, ImportHost& host) {
     try {
-        modImportOBJ::OBJFile model = modImportOBJ::ReadFile(objFile, true);
+        modImportOBJ::OBJFile model = read();
         const bool noOptimize =
             askOptimize && win::MsgBox(kOptimizeQuestion, win::vbYesNo) == win::vbNo;
         const int32_t added = ReadInto(
@@ -202,6 +206,11 @@ void ReadObj(const std::string& objFile, const std::string& fileName, bool askOp
     } catch (const com::Error& e) {
         ShowFailure(e);
     }
+}
+
+void ReadObj(const std::string& objFile, const std::string& fileName, bool askOptimize,
+             ImportHost& host) {
+    AddObj([&] { return modImportOBJ::ReadFile(objFile, true); }, fileName, askOptimize, host);
 }
 
 // Raw and NFF: errors reach the import command's handler.
@@ -249,28 +258,116 @@ void ReadBvh(const std::string& fileName, ImportHost& host) {
     host.SetBusyPointer(false);
 }
 
-// The converter writes the file as OBJ into the import's own folder.
-std::string Convert(const FileType& type, const std::string& fileName,
-                    const win::PrivateFolder& folder, Progress& progress) {
-    const std::string obj = folder.File("~ZTR.obj");
+// The converter's model as the OBJ reader gives the OBJ file the converter
+// would write of it: z mirrored into the scene's axes, the objects split
+// where their material changes, a material carried on to the faces that
+// name none, faces of fewer than three corners left out.
+modImportOBJ::OBJFile FromConverterModel(const convert::Model& model) {
+    const auto unit = [](double v) { return float(std::clamp(v, 0.0, 1.0)); };
+    std::vector<modImportOBJMTL::OBJMaterial> materials;
+    for (const convert::Material& from : model.materials) {
+        modImportOBJMTL::OBJMaterial m;
+        m.Name = from.name;
+        const auto alpha = uint32_t(std::lround(unit(1 - from.transparency) * 255));
+        m.Colour = (rm::CreateColorRGB(unit(from.diffuse[0]), unit(from.diffuse[1]),
+                                       unit(from.diffuse[2])) &
+                    0x00FFFFFFu) |
+                   (alpha << 24);
+        m.SpecularRed = unit(from.specular[0]);
+        m.SpecularGreen = unit(from.specular[1]);
+        m.SpecularBlue = unit(from.specular[2]);
+        m.TextureFile = modImportOBJMTL::TextureFileName(from.texture);
+        materials.push_back(std::move(m));
+    }
+    const auto single = [](double v) {
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+            com::Raise(kTypeMismatch, modImportOBJ::kSource,
+                       "the converter's model holds the number " + std::to_string(v) +
+                           ", beyond single precision");
+        return float(v);
+    };
+    modImportOBJ::OBJFile file;
+    modImportOBJMTL::OBJMaterial material;
+    for (const convert::Object& o : model.objects) {
+        const auto points = int32_t(file.vertices.size()), uvs = int32_t(file.uvs.size());
+        for (const convert::Vec3& p : o.points)
+            file.vertices.push_back({single(p[0]), single(p[1]), -single(p[2])});
+        for (const convert::Vec2& t : o.uvs) file.uvs.push_back({single(t[0]), single(t[1])});
+        modImportOBJ::OBJObject current{o.name.empty() ? "object" : o.name, material, {}, {}, {}};
+        const auto flush = [&] {
+            if (current.faces.empty()) return;
+            file.objects.push_back(current);
+            current.faces.clear();
+            current.normals.clear();
+            current.textures.clear();
+        };
+        int32_t last = -2;
+        for (const convert::Face& f : o.faces) {
+            if (f.points.size() < 3) continue;
+            if (f.material != last && f.material >= 0) {
+                if (size_t(f.material) >= materials.size())
+                    modImport::RaiseInvalid(modImportOBJ::kSource,
+                                            "a face names a material the model lacks");
+                flush();
+                current.material = materials[size_t(f.material)];
+            }
+            last = f.material;
+            if (!f.uvs.empty() && f.uvs.size() != f.points.size())
+                modImport::RaiseInvalid(modImportOBJ::kSource,
+                                        "a face's texture coordinates do not match its corners");
+            current.faces.push_back(int32_t(f.points.size()));
+            for (size_t i = 0; i < f.points.size(); ++i) {
+                if (f.points[i] < 0 || size_t(f.points[i]) >= o.points.size() ||
+                    (!f.uvs.empty() && (f.uvs[i] < 0 || size_t(f.uvs[i]) >= o.uvs.size())))
+                    modImport::RaiseInvalid(modImportOBJ::kSource,
+                                            "a face names a point the model lacks");
+                current.faces.push_back(points + f.points[i]);
+                current.normals.push_back(-1);
+                current.textures.push_back(f.uvs.empty() ? -1 : uvs + f.uvs[i]);
+            }
+        }
+        flush();
+        material = current.material;
+    }
+    return file;
+}
+
+// The file through the converter: its model as it is where the converter
+// hands it over, else the OBJ it writes into the import's own folder.
+modImportOBJ::OBJFile Convert(const FileType& type, const std::string& fileName,
+                              const win::PrivateFolder& folder, Progress& progress) {
     auto converter = documents::ModelFormats::MakeConverter();
     converter->Start();
     converter->WriteFlag(77, 0);
     converter->WriteFlag(87, 0);
-    if (converter->Read(type.converterCode, fileName, 1.0) != 0) {
-        const std::string why = converter->Error();
+    const auto end = [&] {
         converter->Clear();
         converter->Stop();
+    };
+    if (converter->Read(type.converterCode, fileName, 1.0) != 0) {
+        const std::string why = converter->Error();
+        end();
         // Not an unreadable file (53/75): the file was read and made no sense.
         com::Raise(5, kSource,
                    "The converter could not read " + fileName + (why.empty() ? "." : ": " + why));
     }
     progress.Step();
-    converter->Write(documents::kConverterWriteObj, obj, 1.0);
-    converter->Clear();
-    converter->Stop();
+    modImportOBJ::OBJFile file;
+    try {
+        if (const convert::Model* model = converter->ReadModel()) {
+            file = FromConverterModel(*model);
+        } else {
+            const std::string obj = folder.File("~ZTR.obj");
+            converter->Write(documents::kConverterWriteObj, obj, 1.0);
+            file = modImportOBJ::ReadFile(obj, true);
+        }
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
     progress.Step();
-    return obj;
+    return file;
 }
 
 void ReadDirectX(const std::string& fileName, ImportHost& host, Progress& progress) {
@@ -357,8 +454,8 @@ void ImportFile(const std::string& fileName, ImportHost& host) {
             // A file the converter cannot read is reported as the OBJ reader's
             // failures are, and the import ends as any other.
             try {
-                const std::string obj = Convert(*type, fileName, folder, progress);
-                ReadObj(obj, fileName, askOptimize, host);
+                AddObj([&] { return Convert(*type, fileName, folder, progress); }, fileName,
+                       askOptimize, host);
             } catch (const com::Error& e) {
                 ShowFailure(e);
             }

@@ -155,6 +155,10 @@ public:
         if (exporter.Export(scene_, it->second, path) == AI_SUCCESS)
             convert::CopyTexturesBeside(convert::FromLibraryScene(*scene_, folder_), path);
     }
+    const convert::Model* ReadModel() override {
+        if (scene_ && !model_) model_ = convert::FromLibraryScene(*scene_, folder_);
+        return model_ ? &*model_ : nullptr;
+    }
     std::string Error() const override { return error_; }
     void Clear() override {
         if (importer_) importer_->FreeScene();

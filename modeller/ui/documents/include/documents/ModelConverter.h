@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+namespace convert {
+struct Model;
+}
+
 namespace documents {
 
 inline constexpr int32_t kConverterObj = 8;
@@ -40,6 +44,10 @@ public:
     virtual void Write(int32_t outputCode, const std::string& path, double scale) = 0;
     virtual void Clear() = 0;
     virtual int32_t Stop() = 0;
+    // The model read, for an import that takes it as it is rather than as
+    // the OBJ file Write would make of it; null when there is none. It
+    // stands until the next Read or Clear.
+    virtual const convert::Model* ReadModel() { return nullptr; }
     // Why the last Read or Write failed, in the reader's or writer's words;
     // "" when it did not say.
     virtual std::string Error() const { return {}; }

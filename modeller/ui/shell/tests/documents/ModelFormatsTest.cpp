@@ -320,7 +320,9 @@ TEST_F(FormatsTest, ConverterFormatsRoundTripUprightAndOutward) {
     const struct {
         const char* extension;
         int32_t write, read;
-    } formats[] = {{"cob", documents::kConverterCob, 7}, {"dxf", documents::kConverterDxf, 0}};
+    } formats[] = {{"cob", documents::kConverterCob, 7},
+                   {"dxf", documents::kConverterDxf, 0},
+                   {"lwo", documents::kConverterLwo, 3}};
     const auto converter = documents::MakeModelConverter();
     ASSERT_EQ(converter->Start(), 0);
     for (const auto& f : formats) {
@@ -343,7 +345,9 @@ TEST_F(FormatsTest, ConverterFormatsRoundTripUprightAndOutward) {
             EXPECT_NEAR(hi[i], (std::array{2.f, 3.f, 1.f})[i], 1e-4) << i;
         }
         double volume = 0;
+        unsigned faces = 0;
         for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+            faces += scene->mMeshes[m]->mNumFaces;
             const aiMesh& mesh = *scene->mMeshes[m];
             for (unsigned k = 0; k < mesh.mNumFaces; ++k) {
                 const aiFace& face = mesh.mFaces[k];
@@ -356,6 +360,7 @@ TEST_F(FormatsTest, ConverterFormatsRoundTripUprightAndOutward) {
             }
         }
         EXPECT_NEAR(volume, 1, 1e-4);
+        EXPECT_EQ(faces, 4u);
     }
     converter->Stop();
 }
