@@ -317,8 +317,8 @@ TEST(JobParams, DiscsKeptByTheRulesCarry44100HzSound) {
         t.j->audio.output_format.block_align = 4;
         t.j->audio.output_format.avg_bytes_per_sec = 48000 * 4;
         t.build();
-        EXPECT_EQ(t.j->audio.output_format.samples_per_sec, c.expected);
-        EXPECT_EQ(t.j->audio.output_format.avg_bytes_per_sec, c.expected * 4);
+        EXPECT_EQ(+t.j->audio.output_format.samples_per_sec, c.expected);
+        EXPECT_EQ(+t.j->audio.output_format.avg_bytes_per_sec, c.expected * 4);
     }
 }
 
