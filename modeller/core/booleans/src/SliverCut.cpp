@@ -344,10 +344,10 @@ int32_t CutAtSliverCorners(IndexedMesh& mesh, const SliverAhead* ahead) {
         corner[t] = SliverCorner(mesh, mesh.FaceList[t], thin);
     });
     int32_t removed = 0;
-    // Each face's sliver corner found ahead: a cut deletes and appends
-    // faces but moves no point and changes no face, so a face keeps its
-    // answer, and each round asks only the faces the one before appended,
-    // on several threads.
+    // Each face's sliver corner found ahead: a cut or a collapse deletes
+    // and appends faces but moves no point and changes no face, so a face
+    // keeps its answer, and each round asks only the faces the one before
+    // appended, on several threads.
     for (int round = 0; round < kRounds; ++round) {
         int32_t now = 0;
         const size_t asked = corner.size(), n = mesh.FaceList.size();
