@@ -248,7 +248,7 @@ void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a, const com::Ref
             std::printf(" failed: %s", failure.c_str());
         } else {
             volume = Volume(*result);
-            std::printf(" %s ms  %6d faces  closed %-3s  thinnest %.1e  volume %.5f  hash %016llx",
+            std::printf(" %s ms  %6d faces  closed %-3s  thinnest %.3e  volume %.5f  hash %016llx",
                         benchstats::WallCpu(ours, 1, 1000).c_str(), result->GetFaceCount(),
                         Closed(*result) && volume >= 0 ? "yes" : "no",
                         plugtest::ThinnestFace(*result), volume,

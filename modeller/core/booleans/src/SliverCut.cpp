@@ -225,6 +225,98 @@ bool FlattenTent(IndexedMesh& mesh, int32_t t, int32_t v, double thin) {
     return true;
 }
 
+// Faces around one corner a collapse looks at, at most: more is no cluster.
+constexpr size_t kFanMost = 64;
+
+// Moves corner v of triangle t onto w, its neighbour in t, when every face
+// around v then lies within thin of where it lay: the two faces on the edge
+// v w go and the others take w for v. Where thin triangles sit among near
+// points, the corner across one is often joined to its thin corner already,
+// so no cut fits; taking away the short edge does.
+bool CollapseOnto(IndexedMesh& mesh, int32_t t, int32_t v, int32_t w, double thin) {
+    std::vector<int32_t> fan;
+    for (int32_t face = t;;) {
+        const IndexedFace& f = mesh.FaceList[size_t(face)];
+        const auto& c = f.PointList;
+        if (f.Deleted || c.size() != 3 || fan.size() == kFanMost) return false;
+        const auto at = size_t(std::find(c.begin(), c.end(), v) - c.begin());
+        if (at == 3) return false;
+        fan.push_back(face);
+        const modZTRMesh::EdgeRef* across = mesh.EdgeIndex.Find(c[(at + 1) % 3], v);
+        if (!across) return false;
+        face = across->Face;
+        if (face == t) break;
+        if (std::find(fan.begin(), fan.end(), face) != fan.end()) return false;
+    }
+    const Vec3d from = At(mesh, v), to = At(mesh, w);
+    // The fan's own way, for faces too thin to tell theirs.
+    Vec3d way{0, 0, 0};
+    std::vector<Vec3d> before;
+    for (int32_t face : fan) {
+        const auto& c = mesh.FaceList[size_t(face)].PointList;
+        const auto at = size_t(std::find(c.begin(), c.end(), v) - c.begin());
+        const Vec3d n =
+            Cross(Sub(At(mesh, c[(at + 1) % 3]), from), Sub(At(mesh, c[(at + 2) % 3]), from));
+        before.push_back(n);
+        way = {way[0] + n[0], way[1] + n[1], way[2] + n[2]};
+    }
+    std::vector<IndexedFace> pieces;
+    int32_t gone = 0;
+    for (size_t i = 0; i < fan.size(); ++i) {
+        const IndexedFace& f = mesh.FaceList[size_t(fan[i])];
+        const auto& c = f.PointList;
+        if (std::count(c.begin(), c.end(), w) > 0) {
+            ++gone;
+            continue;
+        }
+        const auto at = size_t(std::find(c.begin(), c.end(), v) - c.begin());
+        const Vec3d x = At(mesh, c[(at + 1) % 3]), y = At(mesh, c[(at + 2) % 3]);
+        const Vec3d& was = before[i];
+        const Vec3d now = Cross(Sub(x, to), Sub(y, to));
+        const double was2 = Dot(was, was), now2 = Dot(now, now);
+        // Thick, the face keeps its way and stays within thin of its plane
+        // both ways; thin, it has no way of its own and turns the fan's.
+        const bool thick = !Thinner(SpansOf({from, x, y}), thin);
+        const double swept = std::fabs(Dot(was, Sub(to, from)));
+        const double area = std::sqrt(thick ? std::min(was2, now2) : std::max(was2, now2));
+        if (!(swept <= thin * area) || !(thick ? Dot(was, now) > 0 : Dot(way, now) >= 0))
+            return false;
+        IndexedFace piece;
+        modZTRMesh::InitFace(piece, 2);
+        piece.PointList = c;
+        piece.PointList[at] = w;
+        piece.Color = f.Color;
+        piece.Status = f.Status;
+        pieces.push_back(std::move(piece));
+    }
+    if (gone != 2) return false;
+    std::set<std::pair<int32_t, int32_t>> made;
+    for (const IndexedFace& piece : pieces)
+        for (size_t i = 0; i < 3; ++i) {
+            const int32_t a = piece.PointList[i], b = piece.PointList[(i + 1) % 3];
+            if (HeldBeside(mesh, a, b, fan) || !made.insert({a, b}).second) return false;
+        }
+    for (int32_t f : fan) modZTRMesh::DeleteFace(mesh, f);
+    for (IndexedFace& piece : pieces) modZTRMesh::AddFace(mesh, std::move(piece), true);
+    return true;
+}
+
+// Collapses one edge of thin triangle t, the shortest first, either way.
+bool CollapseShortEdge(IndexedMesh& mesh, int32_t t, double thin) {
+    const auto c = mesh.FaceList[size_t(t)].PointList;
+    std::array<std::pair<double, size_t>, 3> edges{};
+    for (size_t i = 0; i < 3; ++i) {
+        const Vec3d d = Sub(At(mesh, c[(i + 1) % 3]), At(mesh, c[i]));
+        edges[i] = {Dot(d, d), i};
+    }
+    std::sort(edges.begin(), edges.end());
+    for (const auto& [length, i] : edges) {
+        const int32_t a = c[i], b = c[(i + 1) % 3];
+        if (CollapseOnto(mesh, t, a, b, thin) || CollapseOnto(mesh, t, b, a, thin)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Spans SpansOf(const std::array<std::array<double, 3>, 3>& c) {
@@ -252,10 +344,10 @@ int32_t CutAtSliverCorners(IndexedMesh& mesh, const SliverAhead* ahead) {
         corner[t] = SliverCorner(mesh, mesh.FaceList[t], thin);
     });
     int32_t removed = 0;
-    // Each face's sliver corner found ahead: a cut deletes and appends
-    // faces but moves no point and changes no face, so a face keeps its
-    // answer, and each round asks only the faces the one before appended,
-    // on several threads.
+    // Each face's sliver corner found ahead: a cut or a collapse deletes
+    // and appends faces but moves no point and changes no face, so a face
+    // keeps its answer, and each round asks only the faces the one before
+    // appended, on several threads.
     for (int round = 0; round < kRounds; ++round) {
         int32_t now = 0;
         const size_t asked = corner.size(), n = mesh.FaceList.size();
@@ -277,7 +369,8 @@ int32_t CutAtSliverCorners(IndexedMesh& mesh, const SliverAhead* ahead) {
             const int32_t a = face.PointList[size_t(k)], b = face.PointList[size_t((k + 1) % 3)];
             try {
                 if (CutAcross(mesh, int32_t(t), k) || FlattenTent(mesh, int32_t(t), b, thin) ||
-                    FlattenTent(mesh, int32_t(t), a, thin))
+                    FlattenTent(mesh, int32_t(t), a, thin) ||
+                    CollapseShortEdge(mesh, int32_t(t), thin))
                     ++now;
             } catch (const com::Error&) {
                 // Checked before anything is deleted; a face that still

@@ -48,6 +48,14 @@ double Thinnest(const modCSG::IndexedMesh& m) {
     return least;
 }
 
+// A B q c1 c2 d p s u: see the case of a thin corner the other solid touches.
+const std::vector<ZGXVector> kTouching = {
+    {0, 0, 0},    {1, 0, 0},        {0.5f, -0.5f, 0},      {0.3f, 0.5f, 0},      {0.7f, 0.5f, 0},
+    {0.5f, 0, 1}, {0.5f, 1e-8f, 0}, {0.3f, -0.25f, -0.5f}, {0.7f, -0.25f, -0.5f}};
+const std::vector<std::vector<int32_t>> kTouchingFaces = {
+    {0, 1, 2}, {1, 0, 6}, {0, 3, 6}, {3, 4, 6}, {4, 1, 6}, {2, 1, 5}, {0, 2, 5},
+    {3, 0, 5}, {4, 3, 5}, {1, 4, 5}, {6, 7, 2}, {6, 2, 8}, {6, 8, 7}, {2, 7, 8}};
+
 TEST(SliverCutTest, AThinTriangleGoesAndTheMeshStaysClosedWithItsVolume) {
     // A tetrahedron a b c d (the corner at the origin and the three unit
     // points), wound outwards, in two broken forms.
@@ -72,6 +80,12 @@ TEST(SliverCutTest, AThinTriangleGoesAndTheMeshStaysClosedWithItsVolume) {
          {{0, 1, 3}, {0, 3, 2}, {1, 2, 3}, {1, 0, 4}, {0, 2, 4}, {2, 1, 4}},
          1,
          4},
+        // Two solids touching along p q, a tetrahedron under a pyramid whose
+        // base A B q c2 c1 is cut at p, just off A-B: B A p is thin, the cut
+        // across A-B would join p to q a second time and p has four faces
+        // about it in the pyramid, so p goes onto B there; the tetrahedron
+        // keeps it.
+        {"a thin corner the other solid touches", kTouching, kTouchingFaces, 1, 12},
     };
     for (const auto& c : cases) {
         modCSG::IndexedMesh m = Indexed(c.points, c.faces, true);
@@ -143,6 +157,7 @@ TEST(SliverCutTest, WhatIsToldOfTheFirstFacesCutsAsWhatIsFoundInThem) {
         {"a tent with no way out",
          {{0, 0, 0}, {0.01f, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 5e-6f}},
          {{0, 1, 3}, {0, 3, 2}, {1, 2, 3}, {1, 0, 4}, {0, 2, 4}, {2, 1, 4}}},
+        {"a thin corner the other solid touches", kTouching, kTouchingFaces},
     };
     for (const auto& c : cases) {
         modCSG::IndexedMesh plain = Indexed(c.points, c.faces, true);
