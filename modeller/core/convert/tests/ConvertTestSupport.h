@@ -165,6 +165,23 @@ inline size_t Triangles(const Model& m) {
     return n;
 }
 
+inline size_t FaceCount(const Model& m) {
+    size_t n = 0;
+    for (const Object& o : m.objects) n += o.faces.size();
+    return n;
+}
+
+// The volume the faces enclose, positive when they face outwards.
+inline double SignedVolume(const Model& m) {
+    double v = 0;
+    ForEachTriangle(m, [&v](const Vec3& a, const Vec3& b, const Vec3& c) {
+        v += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+              a[2] * (b[0] * c[1] - b[1] * c[0])) /
+             6;
+    });
+    return v;
+}
+
 inline double Diagonal(const Vec3& low, const Vec3& high) {
     return std::sqrt((high[0] - low[0]) * (high[0] - low[0]) +
                      (high[1] - low[1]) * (high[1] - low[1]) +

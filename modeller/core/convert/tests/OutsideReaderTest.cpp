@@ -38,16 +38,6 @@ Model TallBox(const std::string& texture) {
     return m;
 }
 
-double SignedVolume(const Model& m) {
-    double v = 0;
-    ForEachTriangle(m, [&v](const Vec3& a, const Vec3& b, const Vec3& c) {
-        v += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-              a[2] * (b[0] * c[1] - b[1] * c[0])) /
-             6;
-    });
-    return v;
-}
-
 // The numbers of the first "[ ... ]" after `key`, commas skipped.
 std::vector<double> ListAfter(const std::string& text, const std::string& key) {
     std::vector<double> values;

@@ -242,27 +242,6 @@ TEST(Rwx, DamagedScriptsGetAReasonNotACrash) {
     fs::remove_all(folder);
 }
 
-size_t FaceCount(const Model& m) {
-    size_t n = 0;
-    for (const Object& o : m.objects) n += o.faces.size();
-    return n;
-}
-
-// The volume the faces enclose, positive when they face outwards.
-double Volume(const Model& m) {
-    double v = 0;
-    for (const Object& o : m.objects)
-        for (const Face& f : o.faces)
-            for (size_t i = 1; i + 1 < f.points.size(); ++i) {
-                const Vec3 &a = o.points[f.points[0]], &b = o.points[f.points[i]],
-                           &c = o.points[f.points[i + 1]];
-                v += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                      a[2] * (b[0] * c[1] - b[1] * c[0])) /
-                     6;
-            }
-    return v;
-}
-
 // Scripts as other programs and people write them: prototypes, primitives,
 // no ModelBegin, any line ends.
 TEST(Rwx, ScriptsOtherProgramsWrite) {
@@ -336,7 +315,7 @@ TEST(Rwx, ScriptsOtherProgramsWrite) {
             EXPECT_NEAR(high[i], c.high[i], 1e-6) << i;
         }
         if (c.closed) {
-            EXPECT_GT(Volume(m), 0);
+            EXPECT_GT(SignedVolume(m), 0);
         }
     }
     // Every cut of these files reads or is refused, never worse.

@@ -145,27 +145,6 @@ TEST(VrmlReader, DamagedFilesGetAReasonNotACrash) {
     fs::remove_all(folder);
 }
 
-// The volume the faces enclose, positive when they face outwards.
-double SignedVolume(const Model& m) {
-    double v = 0;
-    for (const Object& o : m.objects)
-        for (const Face& f : o.faces)
-            for (size_t i = 1; i + 1 < f.points.size(); ++i) {
-                const Vec3 &a = o.points[f.points[0]], &b = o.points[f.points[i]],
-                           &c = o.points[f.points[i + 1]];
-                v += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                      a[2] * (b[0] * c[1] - b[1] * c[0])) /
-                     6;
-            }
-    return v;
-}
-
-size_t Faces(const Model& m) {
-    size_t n = 0;
-    for (const Object& o : m.objects) n += o.faces.size();
-    return n;
-}
-
 void WriteGzip(const fs::path& path, const std::string& text) {
     gzFile out = gzopen(path.string().c_str(), "wb");
     ASSERT_NE(out, nullptr);
@@ -322,7 +301,7 @@ TEST(VrmlReader, FilesOtherProgramsWrite) {
             ADD_FAILURE() << e.what();
             continue;
         }
-        EXPECT_EQ(Faces(m), c.faces);
+        EXPECT_EQ(FaceCount(m), c.faces);
         EXPECT_EQ(m.objects.size(), c.objects);
         Vec3 low{}, high{};
         ASSERT_TRUE(Bounds(m, low, high));
@@ -347,7 +326,7 @@ TEST(VrmlReader, FilesOtherProgramsWrite) {
 
     // The same file gzip-compressed, as VRML 97 allows.
     WriteGzip(folder / "packed.wrl", "#VRML V2.0 utf8\n" + kCube);
-    EXPECT_EQ(Faces(ReadVrml((folder / "packed.wrl").string())), 6u);
+    EXPECT_EQ(FaceCount(ReadVrml((folder / "packed.wrl").string())), 6u);
 
     // The VRML 1.0 state: the material and texture reach every shape after them.
     WriteText(folder / "model.wrl", kVrml1);
