@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,6 +219,25 @@ private:
     Window shown_ = 0;
 };
 
+// A desktop's page opener that shows nothing: the first start registers the
+// file types and opens the welcome page, and without an opener the program
+// stops at a message box before its window.
+class QuietOpener {
+public:
+    QuietOpener() {
+        const std::string script = dir_.file("xdg-open");
+        std::ofstream(script) << "#!/bin/sh\nexit 0\n";
+        chmod(script.c_str(), 0755);
+    }
+    std::string Path() const {
+        const char* path = std::getenv("PATH");
+        return dir_.path().string() + ":" + (path ? path : "/usr/bin:/bin");
+    }
+
+private:
+    com::testing::TempDir dir_{"zintra-startup-opener"};
+};
+
 // A build's program with its own data and cache folders.
 struct Side {
     std::string name, program;
@@ -225,12 +245,14 @@ struct Side {
 };
 
 benchstats::Sample Run(XServer& x, const Side& side) {
+    static const QuietOpener opener;
     com::testing::TempDir dir("zintra-startup");
     win::SetSettingsRoot(dir.file("config"));
     win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "601ValidSystem", "1");
     win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "TipOfTheDay", "0");
     const auto env = Environment({{"DISPLAY", x.Name()},
                                   {"QT_QPA_PLATFORM", "xcb"},
+                                  {"PATH", opener.Path()},
                                   {"ZINTRA_CONFIG_DIR", dir.file("config")},
                                   {"XDG_CACHE_HOME", side.cache.path().string()},
                                   {"XDG_DATA_HOME", side.data.path().string()}});

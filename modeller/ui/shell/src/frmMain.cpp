@@ -90,8 +90,12 @@ class frmMain::EditViewHost final : public ZintraEditport::EditportHost {
 public:
     explicit EditViewHost(frmMain& owner) : owner_(owner) {}
     ZintraEditport::EditSelectionState* SelectionState() override { return &owner_.Selection(); }
-    // The views draw once the start-up says they are ready.
-    std::optional<bool> Fill() override { return modMain::blnViewsReady; }
+    // The views draw once the start-up says they are ready and the window
+    // has its layout: before that each would draw at a size it is about to
+    // leave, onto a surface about to be replaced.
+    std::optional<bool> Fill() override {
+        return modMain::blnViewsReady && modMain::blnMainWindowReady;
+    }
     std::optional<bool> blnRealUserMode() override { return std::nullopt; }
     std::optional<QImage> Graphic() override { return std::nullopt; }
     std::optional<std::string> ApplicationPath() override { return win::ProgramFolder(); }

@@ -228,8 +228,9 @@ bool Main(const std::string& commandLine) {
     Trapped([] { AddApplicationSearchPaths(); });
 
     auto* window = new frmMain(splash.get());
-    // The views are drawn once, below, when the window shows: each setting
-    // the window applies on its way there would draw them all again.
+    // The views are drawn once, below, with the settings applied: each
+    // setting the window applies on its way there would draw them all again
+    // before the window first paints.
     window->BeginRenderBatch();
     try {
         window->Load();
@@ -237,12 +238,9 @@ bool Main(const std::string& commandLine) {
     } catch (const std::exception&) {
         com::Raise(kFatalStartError, kSource, kFatalStartText);
     }
-    window->DropRenderBatch();
     splash.reset();
     blnViewsReady = true;
     blnMainWindowReady = true;
-    Trapped([] { RenderViews(false); });
-    if (hooks.firstRendered) hooks.firstRendered();
     // Like the new scene, the clipboard document is a copy of a kept one.
     Trapped([] {
         CreateClipboardDocument([](const std::string& path, int32_t type) {
@@ -250,6 +248,9 @@ bool Main(const std::string& commandLine) {
         });
     });
     Trapped([] { LoadApplicationSettings(); });
+    window->DropRenderBatch();
+    Trapped([] { RenderViews(true); });
+    if (hooks.firstRendered) hooks.firstRendered();
     if (program::GetAppNumber("TipOfTheDay", 1.0) == 1.0) {
         if (hooks.showTip)
             hooks.showTip();

@@ -9,9 +9,17 @@ namespace rm::raster {
 void Target::Resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    size_t n = size_t(width_) * size_t(height_);
-    color_.assign(n, PackRGB(0, 0, 0));
-    depth_.assign(n, 1.0f);
+    color_ = {};
+    depth_ = {};
+}
+
+const Target& Target::Filled() const {
+    const size_t n = size_t(width_) * size_t(height_);
+    if (color_.size() != n) {
+        color_.assign(n, PackRGB(0, 0, 0));
+        depth_.assign(n, 1.0f);
+    }
+    return *this;
 }
 
 void Target::Clear(unsigned flags, uint32_t color, float depth) {
@@ -24,6 +32,15 @@ void Target::Clear(const Rect& area, unsigned flags, uint32_t color, float depth
     int y1 = int(std::min<long long>(height_, (long long)area.top + std::max(area.height, 0)));
     if (x0 >= x1 || y0 >= y1) return;
     color |= 0xff000000u;
+    const size_t n = size_t(width_) * size_t(height_);
+    if (color_.size() != n && (flags & ClearTarget) && (flags & ClearZBuffer) && x0 == 0 &&
+        y0 == 0 && x1 == width_ && y1 == height_) {
+        // A first clear of all of it fills the buffers once.
+        color_.assign(n, color);
+        depth_.assign(n, depth);
+        return;
+    }
+    Filled();
     auto rows = [&](int from, int to) {
         for (int y = from; y < to; ++y) {
             size_t row = size_t(y) * width_;

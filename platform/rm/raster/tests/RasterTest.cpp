@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <thread>
@@ -77,6 +78,48 @@ TEST(Target, ClearFlagsAndAreas) {
     EXPECT_EQ(bytes[0], 0x30);
     EXPECT_EQ(bytes[1], 0x20);
     EXPECT_EQ(bytes[2], 0x10);
+}
+
+// The buffers come on first use; whichever use comes first, a resized
+// surface reads black at depth 1 outside what that use wrote.
+TEST(Target, ResizedSurfaceIsBlackAtTheBackPlaneWhateverComesFirst) {
+    constexpr uint32_t kBlack = 0xff000000u, kSet = 0xff123456u;
+    struct Case {
+        const char* name;
+        std::function<void(Target&)> first;
+        uint32_t nearColor;  // pixel (0, 0) after it
+        float nearDepth;
+        uint32_t farColor;  // pixel (2, 5), outside a part's clear
+        float farDepth;
+    };
+    const auto clear = [](unsigned flags, Rect area = {0, 0, 3, 6}) {
+        return [flags, area](Target& t) { t.Clear(area, flags, 0x123456, 0.5f); };
+    };
+    const Case cases[] = {
+        {"read", [](Target&) {}, kBlack, 1.0f, kBlack, 1.0f},
+        {"whole clear", clear(ClearTarget | ClearZBuffer), kSet, 0.5f, kSet, 0.5f},
+        {"colour only", clear(ClearTarget), kSet, 1.0f, kSet, 1.0f},
+        {"depth only", clear(ClearZBuffer), kBlack, 0.5f, kBlack, 0.5f},
+        {"part", clear(ClearTarget | ClearZBuffer, {0, 0, 1, 1}), kSet, 0.5f, kBlack, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Target t(6, 3);
+        t.Clear(ClearTarget | ClearZBuffer, 0xabcdef, 0.25f);
+        t.Resize(3, 6);  // as many pixels, another shape
+        c.first(t);
+        EXPECT_EQ(t.Pixel(0, 0), c.nearColor);
+        EXPECT_EQ(t.DepthAt(0, 0), c.nearDepth);
+        EXPECT_EQ(t.Pixel(2, 5), c.farColor);
+        EXPECT_EQ(t.DepthAt(2, 5), c.farDepth);
+        // The raw buffers hold every pixel of the new size.
+        EXPECT_EQ(t.Pixels()[3 * 6 - 1], c.farColor);
+        EXPECT_EQ(t.Depth()[3 * 6 - 1], c.farDepth);
+    }
+    Target empty(3, 3);
+    empty.Resize(0, 7);
+    empty.Clear(ClearTarget | ClearZBuffer, 0x123456);  // nothing to clear, no fault
+    EXPECT_EQ(empty.Width(), 0);
 }
 
 TEST(Raster, FillRuleCoversEachPixelOnce) {

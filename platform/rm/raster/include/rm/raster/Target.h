@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace rm::raster {
@@ -48,12 +49,12 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    uint32_t* Pixels() { return color_.data(); }
-    const uint32_t* Pixels() const { return color_.data(); }
-    float* Depth() { return depth_.data(); }
-    const float* Depth() const { return depth_.data(); }
-    uint32_t Pixel(int x, int y) const { return color_[std::size_t(y) * width_ + x]; }
-    float DepthAt(int x, int y) const { return depth_[std::size_t(y) * width_ + x]; }
+    uint32_t* Pixels() { return Filled().color_.data(); }
+    const uint32_t* Pixels() const { return Filled().color_.data(); }
+    float* Depth() { return Filled().depth_.data(); }
+    const float* Depth() const { return Filled().depth_.data(); }
+    uint32_t Pixel(int x, int y) const { return Filled().color_[std::size_t(y) * width_ + x]; }
+    float DepthAt(int x, int y) const { return Filled().depth_[std::size_t(y) * width_ + x]; }
 
     // Clears the whole surface, or only `area` (clipped to the surface).
     // Depth is cleared to `depth` (1 = the back clipping plane).
@@ -61,9 +62,17 @@ public:
     void Clear(const Rect& area, unsigned flags, uint32_t color, float depth = 1.0f);
 
 private:
+    // The buffers are made on first use: a view's surface is often resized
+    // again before it is ever drawn (start-up lays the window out several
+    // times), and filling one that is dropped costs its pages for nothing.
+    // Not safe against a first use from two threads at once; the renderer
+    // takes the buffers on the calling thread before it spreads work.
+    const Target& Filled() const;
+    Target& Filled() { return const_cast<Target&>(std::as_const(*this).Filled()); }
+
     int width_ = 0, height_ = 0;
-    std::vector<uint32_t, CacheAligned<uint32_t>> color_;
-    std::vector<float, CacheAligned<float>> depth_;
+    mutable std::vector<uint32_t, CacheAligned<uint32_t>> color_;
+    mutable std::vector<float, CacheAligned<float>> depth_;
 };
 
 }  // namespace rm::raster
