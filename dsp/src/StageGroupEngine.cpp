@@ -262,7 +262,8 @@ int StageGroupEngine::run(T* frames, int n) {
     Clock::duration took[12] = {};
     // A block that no channel's stages hand on past an early stage (the
     // reverb gathers whole blocks) is light work: it stays on this thread,
-    // and neither the choice of threads nor the work it goes by sees it.
+    // and the choice of threads does not see it; the work it goes by counts
+    // it as a block that brought none.
     const bool light = handsOnNothing(order, groups, n);
     // The enhancer and the pitch shift each run the time-stretch library,
     // one after the other: on threads of their own, the pitch shift takes
@@ -273,7 +274,7 @@ int StageGroupEngine::run(T* frames, int n) {
     if constexpr (is16)
         pipeable = C <= 2 && enabled_ == previous_ && (enabled_ & kGroupHighFreq) &&
                    (enabled_ & kGroupPitch);
-    const int choice = light ? 1 : threadChoice_.threads(work_, pipeable, C);
+    const int choice = light ? 1 : threadChoice_.threads(work_.perBlock(), pipeable, C);
     const bool piped = choice > 1 && pipeable && threadChoice_.piped();
     const int jobs = piped ? 2 * C : C;
     const int threads = std::min(choice, jobs);
@@ -303,7 +304,9 @@ int StageGroupEngine::run(T* frames, int n) {
         took[job] = Clock::now() - start;
         if (timing) cpu[job] = ThreadCpuTime() - cpuStart;
     });
-    if (!light) {
+    if (light) {
+        work_.light();
+    } else {
         std::chrono::nanoseconds used{0};
         for (int j = 0; j < jobs; ++j) used += cpu[j];
         threadChoice_.ran(used, Clock::now() - begin);
@@ -311,7 +314,7 @@ int StageGroupEngine::run(T* frames, int n) {
         // of its work every few blocks.
         Clock::duration all{};
         for (int j = 0; j < jobs; ++j) all += took[j];
-        work_ = (3 * work_ + std::chrono::duration_cast<std::chrono::nanoseconds>(all)) / 4;
+        work_.shared(std::chrono::duration_cast<std::chrono::nanoseconds>(all));
     }
     // Align the channels: carried samples go first, the excess over the
     // shortest channel is carried to the next block.
