@@ -11,8 +11,8 @@
 //        encoder_bench --program [seconds [runs [other vireosp ...]]]
 //                                  (the encoder program, and other builds of it, beside ffmpeg)
 //        encoder_bench --threads [frames]
-//                                  (the core on one processor, two, and all of them, at SIF
-//                                   and at 720x480: what the workers and helpers gain)
+//                                  (the core on one processor, two, and all of them, at SIF,
+//                                   480x480 and 720x480: what the workers and helpers gain)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +42,21 @@ void report(const char* name, const benchstats::Runs& t, size_t bytes, size_t fr
                 q.psnr_mean, q.psnr_min, q.psnr_overall, q.ssim);
 }
 
-// The core at a small and a typical picture size on one processor, two and every one, taking
+// Progressive 29.97 Hz pictures, GOP 15 with 2 B pictures, constant rate.
+vireo_params cbr_params(int width, int height, int bits) {
+    vireo_params p;
+    vireo_params_default(&p);
+    p.ve_w = width, p.ve_h = height, p.ve_frame_rate_idx = 4;
+    p.ve_zone.progressive_frame = 1;
+    p.ve_gop_length = 15, p.ve_gop_p_count = 4, p.ve_gop_b_count = 2;
+    p.ve_exec_mode = VE_EXEC_MODE_CBR;
+    p.ve_CBR_brate_avg_idx = bits / 400;
+    p.ve_VBV_buffer_size_idx = 112;
+    p.ve_seq_end_code = 1;
+    return p;
+}
+
+// The core at small and typical picture sizes on one processor, two and every one, taking
 // turns: threads that gain under 10 % may take at most 1.3 times one thread's processor time.
 int threads_bench(int frames) {
     constexpr double kLittleGain = 1.10, kMostCpu = 1.3;
@@ -56,22 +70,15 @@ int threads_bench(int frames) {
                 "against one: wall, cpu");
     bool burning = false, differ = false;
     struct size {
-        int w, h, rate_idx, bits;
+        int w, h, bits;
     };
-    for (const size z : {size{352, 240, 4, 1150000}, size{kWidth, kHeight, 4, 6000000}}) {
+    for (const size z :
+         {size{352, 240, 1150000}, size{480, 480, 2500000}, size{kWidth, kHeight, 6000000}}) {
         std::printf("-- %dx%d, load %.2f\n", z.w, z.h, benchstats::LoadAverage());
         const auto source =
             harness::generate_source(harness::source_kind::pan, z.w, z.h, frames, false);
         const auto input = host_frames(source, z.w, z.h);
-        vireo_params p;
-        vireo_params_default(&p);
-        p.ve_w = z.w, p.ve_h = z.h, p.ve_frame_rate_idx = z.rate_idx;
-        p.ve_zone.progressive_frame = 1;
-        p.ve_gop_length = 15, p.ve_gop_p_count = 4, p.ve_gop_b_count = 2;
-        p.ve_exec_mode = VE_EXEC_MODE_CBR;
-        p.ve_CBR_brate_avg_idx = z.bits / 400;
-        p.ve_VBV_buffer_size_idx = 112;
-        p.ve_seq_end_code = 1;
+        const vireo_params p = cbr_params(z.w, z.h, z.bits);
         std::vector<std::vector<uint8_t>> streams(counts.size());
         std::vector<std::function<benchstats::Sample()>> turns;
         for (size_t k = 0; k < counts.size(); ++k)
@@ -156,15 +163,7 @@ int main(int argc, char** argv) {
         const auto source = harness::generate_source(kind, kWidth, kHeight, frames, false);
         const auto input = host_frames(source, kWidth, kHeight);
 
-        vireo_params p;
-        vireo_params_default(&p);
-        p.ve_w = kWidth, p.ve_h = kHeight, p.ve_frame_rate_idx = 4;
-        p.ve_zone.progressive_frame = 1;
-        p.ve_gop_length = 15, p.ve_gop_p_count = 4, p.ve_gop_b_count = 2;
-        p.ve_exec_mode = VE_EXEC_MODE_CBR;
-        p.ve_CBR_brate_avg_idx = 6000000 / 400;
-        p.ve_VBV_buffer_size_idx = 112;
-        p.ve_seq_end_code = 1;
+        vireo_params p = cbr_params(kWidth, kHeight, 6000000);
         // The core's own defaults, then the outside encoder's defaults where the two differ:
         // flat non-intra matrix, 8-bit intra DC, zigzag scan.
         vireo_params matched = p;
