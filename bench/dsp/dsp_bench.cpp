@@ -273,15 +273,20 @@ int main(int argc, char** argv) {
     };
     std::printf(
         "%.0f s of audio per run, module on %s; real-time factor = audio time / processing "
-        "time\n\n",
+        "time\n",
         seconds,
         threads == 1   ? "one thread"
         : threads == 0 ? "threads by the work"
                        : "the threads given");
+    std::printf("blocks share out their channels from %lld us of work per block\n\n",
+                static_cast<long long>(dsp::kShareFrom.count()));
     std::printf("%-18s %-16s %34s   %-22s %34s\n", "effect", "signal",
                 "module RTF med (min-max), CPU", "peer", "peer RTF med (min-max), CPU");
     const double loadBefore = benchstats::LoadAverage();
-    bool missed = false;
+    bool missed = false, burning = false;
+    // Threads that are less than 10 % quicker than one thread may use at most
+    // 1.3 times its processor time.
+    constexpr double kLittleGain = 1.10, kMostCpu = 1.3;
     for (const Signal& s : sigs) {
         const std::string label = s.channels == 2 ? "44.1 kHz stereo" : "48 kHz 6 ch";
         const fs::path ir = s.rate == 44100 ? dir / "ir44.wav" : dir / "ir48.wav";
@@ -306,9 +311,9 @@ int main(int argc, char** argv) {
             if (!module.empty())
                 turns.push_back(
                     [&] { return benchstats::Measure([&] { return runPeer(module); }); });
-            // The whole chain also on one thread, in the same turns: what
-            // sharing out the channels gains under the machine's present load.
-            const bool alone = threads != 1 && std::string(c.name) == "all together";
+            // Every effect also on one thread, in the same turns: what sharing
+            // out the channels gains under the machine's present load.
+            const bool alone = threads != 1;
             if (alone)
                 turns.push_back([&] {
                     dsp::SetChannelThreads(1);
@@ -333,18 +338,30 @@ int main(int argc, char** argv) {
                                 ours.Cpu().median / runs[1].Cpu().median);
                 std::printf("\n");
             }
-            if (alone)
-                std::printf("%-18s %-16s %34s\n", "  on one thread", label.c_str(),
-                            rtfOf(seconds, runs.back()).c_str());
+            if (alone) {
+                const benchstats::Runs& one = runs.back();
+                std::printf("%-18s %-16s %34s", "  on one thread", label.c_str(),
+                            rtfOf(seconds, one).c_str());
+                if (one.Ok() && runs[0].Ok()) {
+                    // Threads that gain little must not cost much more processor time.
+                    const double gain = one.Wall().median / runs[0].Wall().median;
+                    const double cpu = runs[0].Cpu().median / one.Cpu().median;
+                    const bool burns = gain < kLittleGain && cpu > kMostCpu;
+                    std::printf("   threads / one: wall %.2f, cpu %.2f%s", 1.0 / gain, cpu,
+                                burns ? "  (threads burn)" : "");
+                    burning = burning || burns;
+                }
+                std::printf("\n");
+            }
             std::fflush(stdout);
         }
     }
     std::printf("\nload average %.2f before, %.2f after, %u cores\n", loadBefore,
                 benchstats::LoadAverage(), std::thread::hardware_concurrency());
     fs::remove_all(dir);
-    if (missed) {
-        std::printf("\nall together misses its target: 100x stereo, 35x six channels\n");
-        return 2;
-    }
-    return 0;
+    if (burning)
+        std::printf("\nthreads gain under %.0f %% for more than %.1fx the processor time\n",
+                    (kLittleGain - 1.0) * 100, kMostCpu);
+    if (missed) std::printf("\nall together misses its target: 100x stereo, 35x six channels\n");
+    return missed || burning ? 2 : 0;
 }

@@ -27,9 +27,7 @@ void SetChannelThreads(int n) {
 int ChannelThreads(std::chrono::nanoseconds work) {
     const int n = channelThreads.load();
     if (n > 0) return n;
-    // Handing channels to other threads costs tens of microseconds, and more
-    // on a busy machine: below this a block stays on the caller's thread.
-    if (work < std::chrono::microseconds(150)) return 1;
+    if (work < kShareFrom) return 1;
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 

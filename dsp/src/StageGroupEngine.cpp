@@ -259,10 +259,10 @@ int StageGroupEngine::run(T* frames, int n) {
     // Each channel has stages of its own, so the channels run side by side
     // with the same result as one after another.
     using Clock = std::chrono::steady_clock;
-    Clock::duration took[12] = {};
     // A block that no channel's stages hand on past an early stage (the
     // reverb gathers whole blocks) is light work: it stays on this thread,
-    // and neither the choice of threads nor the work it goes by sees it.
+    // and the choice of threads does not see it; the work it goes by counts
+    // it as a block that brought none.
     const bool light = handsOnNothing(order, groups, n);
     // The enhancer and the pitch shift each run the time-stretch library,
     // one after the other: on threads of their own, the pitch shift takes
@@ -273,21 +273,25 @@ int StageGroupEngine::run(T* frames, int n) {
     if constexpr (is16)
         pipeable = C <= 2 && enabled_ == previous_ && (enabled_ & kGroupHighFreq) &&
                    (enabled_ & kGroupPitch);
-    const int choice = light ? 1 : threadChoice_.threads(work_, pipeable, C);
+    const int choice = light ? 1 : threadChoice_.threads(work_.perBlock(), pipeable, C);
     const bool piped = choice > 1 && pipeable && threadChoice_.piped();
     const int jobs = piped ? 2 * C : C;
     const int threads = std::min(choice, jobs);
     if (piped)
         for (int c = 0; c < C; ++c) handoff_[c].clear();
-    // While the choice of threads is being timed, each channel's processor
-    // time is taken too.
+    // The work is the channels' processor time, not their wall time: on a
+    // busy machine a channel whose thread waits for a processor is no more
+    // work. On threads, and while the choice of threads is being timed, each
+    // channel's is taken; on this thread alone, the block's.
     const bool timing = !light && threadChoice_.timing();
+    const bool perJob = timing || threads > 1;
     std::chrono::nanoseconds cpu[12] = {};
+    const std::chrono::nanoseconds blockCpu =
+        light || perJob ? std::chrono::nanoseconds{0} : ThreadCpuTime();
     const Clock::time_point begin = Clock::now();
     workers_.forEach(jobs, threads, [&](int job) {
-        const Clock::time_point start = Clock::now();
         const std::chrono::nanoseconds cpuStart =
-            timing ? ThreadCpuTime() : std::chrono::nanoseconds{0};
+            perJob ? ThreadCpuTime() : std::chrono::nanoseconds{0};
         // The enhancers' jobs come first: a pitch shift waits for its
         // enhancer, which has then always been taken.
         const int c = job % C;
@@ -300,18 +304,17 @@ int StageGroupEngine::run(T* frames, int n) {
             else
                 counts[c] = shiftPieces(c, p);
         }
-        took[job] = Clock::now() - start;
-        if (timing) cpu[job] = ThreadCpuTime() - cpuStart;
+        if (perJob) cpu[job] = ThreadCpuTime() - cpuStart;
     });
-    if (!light) {
+    if (light) {
+        work_.light();
+    } else {
         std::chrono::nanoseconds used{0};
         for (int j = 0; j < jobs; ++j) used += cpu[j];
         threadChoice_.ran(used, Clock::now() - begin);
         // The work of a block, smoothed: the time-stretch library does most
         // of its work every few blocks.
-        Clock::duration all{};
-        for (int j = 0; j < jobs; ++j) all += took[j];
-        work_ = (3 * work_ + std::chrono::duration_cast<std::chrono::nanoseconds>(all)) / 4;
+        work_.shared(perJob ? used : ThreadCpuTime() - blockCpu);
     }
     // Align the channels: carried samples go first, the excess over the
     // shortest channel is carried to the next block.

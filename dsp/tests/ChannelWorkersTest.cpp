@@ -176,6 +176,38 @@ TEST(ChannelWorkers, APipedBlockThatHandsOnNothingMatchesOneThread) {
     }
 }
 
+// A chain's work counts per block that came: a heavy block among light ones
+// (the reverb alone, gathering four blocks into one) stays on one thread
+// where the same work in every block is shared out.
+TEST(ChannelWorkers, WorkIsSpreadOverTheLightBlocksBetween) {
+    using std::chrono::microseconds;
+    REQUIRE_OUTSIDE(std::thread::hardware_concurrency() >= 2, "a second processor");
+    ThreadsScope scope(0);
+    struct Case {
+        int lightBetween;  // light blocks after each shared one
+        microseconds took;
+        bool threads;
+    } cases[] = {{0, 2 * dsp::kShareFrom, true},
+                 {0, dsp::kShareFrom / 2, false},
+                 {3, 2 * dsp::kShareFrom, false},
+                 {3, 8 * dsp::kShareFrom, true},
+                 {1, 3 * dsp::kShareFrom, true}};
+    for (const Case& k : cases) {
+        dsp::BlockWork w;
+        for (int block = 0; block < 64; ++block) {
+            w.shared(k.took);
+            for (int i = 0; i < k.lightBetween; ++i) w.light();
+        }
+        // Asked as the next shared block comes, after the light ones.
+        EXPECT_EQ(dsp::ChannelThreads(w.perBlock()) > 1, k.threads)
+            << k.lightBetween << " light, " << k.took.count() << " us";
+    }
+    // A chain's first blocks have no light ones behind them yet.
+    dsp::BlockWork fresh;
+    fresh.shared(8 * dsp::kShareFrom);
+    EXPECT_GT(dsp::ChannelThreads(fresh.perBlock()), 1);
+}
+
 // Trials time threads and the caller's thread alone as wall per processor
 // time; the blocks up to the next trial take threads only when they were
 // clearly quicker. Blocks with little work and a count that was set take no

@@ -198,7 +198,8 @@ int vireo_create(char* error_text, int max_processors, int worker_priority, int 
     // As many threads work as the host gave processors: beyond the one or two of the loop,
     // helpers share the steps out.
     const int working = std::clamp(max_processors, 1, std::max(1, os::processorCount()));
-    helpers_set_threads(working - c.processor_count + 1);
+    c.helper_threads = working - c.processor_count + 1;
+    helpers_set_threads(c.helper_threads);
 
     c.terminate.store(0);
     // A stale abort or error of an earlier job would let one worker skip the start meeting.

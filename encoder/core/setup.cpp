@@ -495,6 +495,7 @@ void encoding_setup(const vireo_params& params) {
 
     setupGeometry(s, p);
     setupMacroblocks(s, p);
+    helpers_set_threads(s.mb_count >= kHelpersFromMacroblocks ? c.helper_threads : 1);
     setupQuarterPlane(s);
     setupQuantiser(s, p);
     setupPictures(s);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -17,6 +18,31 @@ namespace dsp {
 void SetChannelThreads(int n);
 // The threads for a block whose channels took about `work` in all.
 int ChannelThreads(std::chrono::nanoseconds work);
+// Work per block below which a chain's blocks stay on the caller's thread:
+// handing channels to other threads costs tens of microseconds, more on a
+// busy machine, and the threads spin a while after each block (dsp_bench
+// prints what threads gain against one thread per effect).
+inline constexpr std::chrono::microseconds kShareFrom{150};
+
+// The work of a chain's blocks, as ChannelThreads wants it: what the channels
+// of the recent shared blocks took, smoothed, spread over every block that
+// came, the light ones among them (a block that hands nothing on, such as
+// the reverb gathering a whole 4,096 frames from 1,024-frame blocks). The
+// threads spin between shared blocks through the light ones: a heavy block
+// now and then among light ones pays for it no better than light work.
+class BlockWork {
+public:
+    void light() { recent_ <<= 1; }
+    void shared(std::chrono::nanoseconds took) {
+        recent_ = static_cast<uint16_t>(recent_ << 1 | 1);
+        work_ = (3 * work_ + took) / 4;
+    }
+    std::chrono::nanoseconds perBlock() const { return work_ * std::popcount(recent_) / 16; }
+
+private:
+    std::chrono::nanoseconds work_{0};
+    uint16_t recent_ = 0xFFFF;  // the last 16 blocks, shared ones set
+};
 
 // The threads of one chain's blocks: ChannelThreads by the work, and among
 // one thread and several the quicker for the work on this machine now. Every

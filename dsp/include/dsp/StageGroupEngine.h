@@ -86,7 +86,7 @@ private:
     AlignedBuffer<int16_t> shifted_[6];
     std::unique_ptr<StageGroup> groups_[5];  // 16, 1, 4, 32, 64
     // What the channels of recent blocks took in all, which decides the threads.
-    std::chrono::nanoseconds work_{0};
+    BlockWork work_;
     ThreadChoice threadChoice_;
     // Last, so that its threads stop before the stages they run go.
     ChannelWorkers workers_;

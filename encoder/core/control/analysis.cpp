@@ -61,16 +61,9 @@ void refineFrom(int p, int r, kernels::mv_set* f, const kernels::mv_set* g,
     kernels::mv_frame_refine_chained(geometry(), pictureOf(p), pictureOf(r), f, g, h, listsOf(g));
 }
 
-// Macroblocks a picture needs before its two field refinements pay for a helper's wake-up.
-constexpr int kSideBySideMacroblocks = 1000;
-
-// The two field refinements of a set on the helper threads, where the picture is large enough.
+// The two field refinements of a set on the helper threads (an encoding of small pictures has
+// none: they run one after the other).
 void sideBySide(const std::function<void()>& a, const std::function<void()>& b) {
-    if (geometry().columns * geometry().rows < kSideBySideMacroblocks) {
-        a();
-        b();
-        return;
-    }
     helpers_run(2, [&](int i) { i == 0 ? a() : b(); });
 }
 

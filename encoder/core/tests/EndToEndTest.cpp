@@ -226,10 +226,14 @@ TEST(EndToEndHeaders, StreamCarriesTheCodingSettingsItWasGiven) {
 
 // The workers' band split moves with their timing and the helper threads share the coding and
 // the measures out: the stream is the same whatever the counts and however the threads ran.
+// Pictures too small to pay for waking the helpers keep every step on one thread.
 TEST(EndToEndThreads, StreamIsTheSameForEveryThreadCountAndRun) {
     REQUIRE_TOOL("ffmpeg");
-    for (const bool progressive : {true, false}) {
-        const Format f{"mpeg2_576", 720, 576, 3, false, progressive};
+    for (const Format& f : {Format{"mpeg2_576", 720, 576, 3, false, true},
+                            Format{"mpeg2_576i", 720, 576, 3, false, false},
+                            Format{"mpeg2_sif", 352, 240, 4, false, true}}) {
+        const bool progressive = f.progressive;
+        const bool helped = (f.width / 16) * (f.height / 16) >= kHelpersFromMacroblocks;
         const auto source = outsideSource("testsrc2", f.width, f.height, 100);
         ASSERT_EQ(source.size(), 100u);
         const auto input = host_frames(source, f.width, f.height);
@@ -243,7 +247,7 @@ TEST(EndToEndThreads, StreamIsTheSameForEveryThreadCountAndRun) {
             const encode_result r = encode_pass(p, input, processors);
             ASSERT_EQ(r.status, 0) << r.error;
             const int working = std::min(processors, os::processorCount());
-            EXPECT_EQ(helpers_threads(), working - std::min(working, 2) + 1);
+            EXPECT_EQ(helpers_threads(), helped ? working - std::min(working, 2) + 1 : 1);
             if (first.empty()) first = r.output;
             EXPECT_TRUE(r.output == first);
         }

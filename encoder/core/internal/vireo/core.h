@@ -110,6 +110,9 @@ struct vireo_loop_state {
 struct vireo_core {
     // Set by vireo_create: 1 or 2 processors.
     int32_t processor_count = 0;
+    // Threads the helpers may use, as vireo_create gave them: an encoding of small pictures
+    // uses one.
+    int32_t helper_threads = 1;
     int32_t nt_flag = 0;
     int32_t sse2_flag = 0;
     bool created = false;

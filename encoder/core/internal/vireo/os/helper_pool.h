@@ -15,4 +15,9 @@ void helpers_run(int count, const std::function<void(int)>& task);
 void helpers_set_threads(int threads);
 int helpers_threads();
 
+// Macroblocks a picture needs before an encoding shares its steps among the helpers: below it,
+// waking them costs more than their share of a step saves (encoder_bench --threads), and an
+// encoding of smaller pictures runs every step on its caller.
+inline constexpr int kHelpersFromMacroblocks = 1000;
+
 }  // namespace vireo
