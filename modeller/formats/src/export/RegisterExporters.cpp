@@ -15,11 +15,11 @@
 #include <documents/ModelFormats.h>
 #include <documents/modMainDocument.h>
 #include <program/ApplicationSettings.h>
+#include <program/ProgramState.h>
 #include <program/SettingValues.h>
 #include <program/ShellContext.h>
 #include <scene/TextureFiles.h>
 #include <scene/clsSceneDataBase.h>
-#include <shell/modMain.h>
 #include <util/modFile.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Files.h>
