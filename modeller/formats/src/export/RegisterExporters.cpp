@@ -11,7 +11,6 @@
 #include "formats/modExportW3D.h"
 
 #include <com/Error.h>
-#include <documents/DocumentWindow.h>
 #include <documents/ModelFormats.h>
 #include <documents/modMainDocument.h>
 #include <program/ApplicationSettings.h>
@@ -38,7 +37,7 @@ scene::clsSceneDataBase& SceneOf(const program::ExportCall& call, const char* so
 }
 
 const scene::HierarchyTree* Names() {
-    auto* w = documents::DocumentsWindow();
+    auto* w = program::Shell();
     return w ? w->HierarchyTree() : nullptr;
 }
 
@@ -73,8 +72,10 @@ modExportRIB::Context RenderManContext() {
         program::GetAppSetting("RenderManCreatorAddress", modGenerallyUseful::MakerPageUrl(""));
     c.programFolder = modFile::ApplicationFolder();
     c.tempFolder = win::TempFolder();
-    if (auto* w = documents::DocumentsWindow()) c.sceneFileName = w->strSceneFileName();
-    if (auto* main = program::Shell()) c.textureLibraryFileName = main->TextureLibraryFileName();
+    if (auto* w = program::Shell()) {
+        c.sceneFileName = w->strSceneFileName();
+        c.textureLibraryFileName = w->TextureLibraryFileName();
+    }
     return c;
 }
 
