@@ -76,6 +76,16 @@ CASES = [
           library("shell", "target_link_libraries(shell PUBLIC com)\n"),
       "modeller/ui/shell/a.cpp": "#include <shell/Shell.h>\n"},
      "target dialogs (modeller/ui/dialogs) links shell"),
+    # The formats rank above the shell, yet only the dialogs are theirs to use.
+    ("formats include the shell",
+     {"CMakeLists.txt": CLEAN["CMakeLists.txt"].replace(
+          "  modeller/ui/shell\n)", "  modeller/ui/shell\n  modeller/formats\n)")
+          + "add_subdirectory(modeller/formats)\n",
+      "modeller/formats/CMakeLists.txt": library(
+          "formats", "target_link_libraries(formats PUBLIC dialogs)\n",
+          "target_include_directories(formats PRIVATE ../ui/shell/include)\n"),
+      "modeller/formats/a.cpp": "#include <dialogs/Dialog.h>\n#include <shell/Shell.h>\n"},
+     "modeller/formats/a.cpp:2: includes modeller/ui/shell/include/shell/Shell.h"),
     ("bare name in angle brackets through an include folder",
      {"platform/com/CMakeLists.txt": library(
          "com", "target_include_directories(com PUBLIC include/com)\n"),

@@ -15,6 +15,7 @@ LibrarySections::LibrarySections(material_editor::frmMaterial& panel,
                                  material_editor::MaterialHost& host)
     : QObject(&panel),
       panel_(panel),
+      host_(host),
       materials_(new MaterialLibrary(panel, host)),
       textures_(new TextureLibrary(panel, host)) {
     setObjectName(kObjectName);
@@ -33,7 +34,7 @@ LibrarySections* LibrarySections::Of(material_editor::frmMaterial& panel) {
 }
 
 void LibrarySections::ShowTextureDialog() {
-    frmTextureDialog dialog(panel_, *textures_, &panel_);
+    frmTextureDialog dialog(panel_, *textures_, host_, &panel_);
     win::RunModal(dialog);
 }
 

@@ -8,6 +8,7 @@
 #include <material_editor/frmMaterial.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modLight.h>
+#include <program/PanelColumnHost.h>
 #include <util/AppSettings.h>
 #include <util/ErrorTrap.h>
 #include <util/VbNumber.h>
@@ -44,11 +45,12 @@ TextureGrid TextureGridFor(int32_t tiles) {
 }
 
 frmTextureDialog::frmTextureDialog(material_editor::frmMaterial& panel, TextureLibrary& library,
-                                   QWidget* parent)
+                                   program::PanelColumnHost& column, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       panel_(panel),
-      library_(library) {
+      library_(library),
+      column_(column) {
     setObjectName("frmTextureDialog");
     setWindowTitle(kDialogCaption);
     setFixedSize(Px(4470), Px(3840));
@@ -116,8 +118,7 @@ void frmTextureDialog::PlaceForm() {
         QWidget* main = panel_.window();
         float left = float(ztrcommon::kTwips.ToTwips(main->frameGeometry().left()));
         float top = float(at.y() * ztrcommon::kTwips.twipsPerPixel);
-        if (auto* tabs = main->findChild<QWidget*>("frmTabs"))
-            top = float(ztrcommon::kTwips.ToTwips(tabs->mapToGlobal(QPoint(0, 0)).y()));
+        if (const std::optional<int32_t> tabs = column_.TabsScreenTop()) top = float(*tabs);
         auto edge = [](const char* key, float fallback, int current) {
             const std::string stored =
                 win::GetSetting(util::kSettingsApp, util::kSectionApplication, key, "");

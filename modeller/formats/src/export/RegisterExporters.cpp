@@ -11,15 +11,14 @@
 #include "formats/modExportW3D.h"
 
 #include <com/Error.h>
-#include <documents/DocumentWindow.h>
 #include <documents/ModelFormats.h>
 #include <documents/modMainDocument.h>
 #include <program/ApplicationSettings.h>
+#include <program/ProgramState.h>
 #include <program/SettingValues.h>
 #include <program/ShellContext.h>
 #include <scene/TextureFiles.h>
 #include <scene/clsSceneDataBase.h>
-#include <shell/modMain.h>
 #include <util/modFile.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Files.h>
@@ -38,7 +37,7 @@ scene::clsSceneDataBase& SceneOf(const program::ExportCall& call, const char* so
 }
 
 const scene::HierarchyTree* Names() {
-    auto* w = documents::DocumentsWindow();
+    auto* w = program::Shell();
     return w ? w->HierarchyTree() : nullptr;
 }
 
@@ -73,8 +72,10 @@ modExportRIB::Context RenderManContext() {
         program::GetAppSetting("RenderManCreatorAddress", modGenerallyUseful::MakerPageUrl(""));
     c.programFolder = modFile::ApplicationFolder();
     c.tempFolder = win::TempFolder();
-    if (auto* w = documents::DocumentsWindow()) c.sceneFileName = w->strSceneFileName();
-    if (auto* main = program::Shell()) c.textureLibraryFileName = main->TextureLibraryFileName();
+    if (auto* w = program::Shell()) {
+        c.sceneFileName = w->strSceneFileName();
+        c.textureLibraryFileName = w->TextureLibraryFileName();
+    }
     return c;
 }
 

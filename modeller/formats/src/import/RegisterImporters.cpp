@@ -8,11 +8,8 @@
 #include <documents/modMainDocument.h>
 #include <editviews/MaterialEditor.h>
 #include <program/ShellContext.h>
-#include <shell/modMain.h>
 
 #include <QCoreApplication>
-#include <QSignalBlocker>
-#include <QSlider>
 #include <QWidget>
 
 namespace formats {
@@ -47,11 +44,11 @@ public:
     void RenderViews() override { w_.RenderViews(true); }
     void HandleMessages() override { QCoreApplication::processEvents(); }
     void SaveSceneProperties() override {
-        ShowSlider();
+        w_.ShowTimeSlider();
         w_.SaveSceneProperties();
     }
     void MoveToSliderTime() override {
-        ShowSlider();
+        w_.ShowTimeSlider();
         w_.ApplyAnimationAtTime(false, true);
     }
     int32_t ProgramMode() override { return w_.ProgramMode(); }
@@ -68,16 +65,6 @@ public:
     QWidget* Window() override { return w_.Window(); }
 
 private:
-    // The slider widget in step with the program's time slider.
-    void ShowSlider() {
-        auto* slider = w_.Window()->findChild<QSlider*>("sldFrame");
-        if (!slider) return;
-        const auto& s = modMain::TimeSlider();
-        const QSignalBlocker quiet(slider);
-        slider->setRange(s.Min, s.Max);
-        slider->setTickInterval(s.TickFrequency);
-        slider->setValue(s.Value);
-    }
     program::ShellContext& w_;
 };
 

@@ -17,7 +17,6 @@
 #include <scene/SceneObjects.h>
 #include <scene/clsCamera.h>
 #include <scene/clsSceneDataBase.h>
-#include <shell/modMain.h>
 #include <util/ErrorTrap.h>
 #include <util/modWarn.h>
 #include <win/Files.h>

@@ -2,9 +2,9 @@
 
 #include <com/Error.h>
 #include <documents/ModelFormats.h>
+#include <program/OutsidePrograms.h>
 #include <program/ProgramState.h>
 #include <scene/clsSceneDataBase.h>
-#include <shell/modMain.h>
 #include <util/modShell.h>
 #include <win/Files.h>
 #include <win/Prompt.h>

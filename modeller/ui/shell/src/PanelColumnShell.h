@@ -29,6 +29,10 @@ public:
     int32_t TabsHeight() override {
         return owner_.frmTabs ? ztrcommon::kTwips.ToTwips(owner_.frmTabs->height()) : 0;
     }
+    std::optional<int32_t> TabsScreenTop() override {
+        if (!owner_.frmTabs) return std::nullopt;
+        return ztrcommon::kTwips.ToTwips(owner_.frmTabs->mapToGlobal(QPoint(0, 0)).y());
+    }
     int32_t SelectedTab() override {
         return owner_.tabForm ? owner_.tabForm->currentIndex() + 1 : 1;
     }

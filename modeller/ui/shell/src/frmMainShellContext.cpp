@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 std::string frmMain::SelectTextureFile() {
     return documents::SelectTextureFile(*this);
@@ -68,4 +69,13 @@ void frmMain::SelectWholeSliderRange() {
         sldFrame->SetSelStart(0);
         sldFrame->SetSelLength(s.Max);
     }
+}
+
+void frmMain::ShowTimeSlider() {
+    if (!sldFrame) return;
+    const auto& s = modMain::TimeSlider();
+    const QSignalBlocker quiet(sldFrame);
+    sldFrame->setRange(s.Min, s.Max);
+    sldFrame->setTickInterval(s.TickFrequency);
+    sldFrame->setValue(s.Value);
 }

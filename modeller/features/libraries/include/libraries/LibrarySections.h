@@ -27,6 +27,7 @@ public:
 private:
     LibrarySections(material_editor::frmMaterial& panel, material_editor::MaterialHost& host);
     material_editor::frmMaterial& panel_;
+    material_editor::MaterialHost& host_;
     MaterialLibrary* materials_;
     TextureLibrary* textures_;
 };

@@ -19,6 +19,9 @@ class Editport;
 namespace material_editor {
 class frmMaterial;
 }
+namespace program {
+class PanelColumnHost;
+}
 
 namespace libraries {
 
@@ -36,9 +39,10 @@ class frmTextureDialog : public QDialog, public ZintraEditport::PreviewHost {
     Q_OBJECT
 public:
     // Builds the form and runs its Load: the grid of the library's tiles,
-    // with the selected channel emptied.
+    // with the selected channel emptied. The form opens at the panel
+    // column's tabs.
     frmTextureDialog(material_editor::frmMaterial& panel, TextureLibrary& library,
-                     QWidget* parent = nullptr);
+                     program::PanelColumnHost& column, QWidget* parent = nullptr);
     ~frmTextureDialog() override;
 
     void Form_Load();
@@ -69,6 +73,7 @@ private:
 
     material_editor::frmMaterial& panel_;
     TextureLibrary& library_;
+    program::PanelColumnHost& column_;
     com::Ref<ZintraSG::ZintraGroup2> rmfTextureLibraryFrame_;
     bool unloaded_ = false;
 };

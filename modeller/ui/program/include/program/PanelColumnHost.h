@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace program {
 
@@ -20,6 +21,8 @@ public:
     // Twips: the main window's inner height and the tabs panel's height.
     virtual int32_t MainInnerHeight() = 0;
     virtual int32_t TabsHeight() = 0;
+    // Twips: the tabs panel's top on the screen; none without a tabs panel.
+    virtual std::optional<int32_t> TabsScreenTop() = 0;
     // The tab strip's selected tab, 1 "Customize Panels" ... 4 "Object
     // Operation Panel"; 0 when none is selected.
     virtual int32_t SelectedTab() = 0;

@@ -73,6 +73,9 @@ public:
     // widget), and its selection over the whole range.
     virtual void SetSliderValue(int32_t slot) = 0;
     virtual void SelectWholeSliderRange() = 0;
+    // The slider shows the program's slider record again (range, ticks,
+    // value) after a caller changed the record; the time does not move.
+    virtual void ShowTimeSlider() = 0;
 
     // ---- recording and raytracing ----
     // Set by the record and export option dialogs when they are cancelled.

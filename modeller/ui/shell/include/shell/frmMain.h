@@ -401,6 +401,7 @@ public:
     void ShowAnimationTime(const std::string& seconds) override;
     void SetSliderValue(int32_t slot) override;
     void SelectWholeSliderRange() override;
+    void ShowTimeSlider() override;
     bool& RecordCancelFlag() override { return record_.blnRecordCancel; }
     bool& RecordingFlag() override { return record_.blnRecording; }
 

@@ -7,6 +7,7 @@
 // is raised again to the caller.
 #pragma once
 
+#include <program/OutsidePrograms.h>
 #include <program/ProgramState.h>
 
 #include <ZintraSG/ZintraSceneGraph.h>
@@ -84,17 +85,7 @@ std::string ResolveCommandLineFile(const std::string& commandLine,
 
 // ---- program folders and outside programs ----
 void AddApplicationSearchPaths();
-// The text between the first two double quotes when it has three characters
-// or more; else "".
-std::string FirstQuotedText(std::string_view value);
-// The POV-Ray program from its registered open command.
-std::string PovRayPathFromCommand(std::string_view value);
-std::string GetPOVRayPath();
-std::string GetTrainSimulatorPath();
-// The default (empty name) or named value of a key as text; false and ""
-// when the key or value cannot be read or is longer than 1024 bytes.
-bool QueryValue(win::Hive root, const std::string& key, const std::string& valueName,
-                std::string& text);
+// The outside programs are program/OutsidePrograms.h's.
 
 // ---- document types on the desktop ----
 struct DocumentType {

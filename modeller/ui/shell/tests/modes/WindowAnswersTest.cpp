@@ -1,7 +1,7 @@
 // Requests of the pieces that the started window answers from its own
 // controls and panels: the object-operation buttons, the undo history, the
-// hierarchy panel, the views' layer-run flag and the Animation Properties
-// dialog.
+// hierarchy panel, the views' layer-run flag, the Animation Properties
+// dialog and the time slider.
 #include "ModesFixture.h"
 
 #include <dialogs/Modal.h>
@@ -9,6 +9,7 @@
 #include <editviews/ViewsShell.h>
 #include <editviews/frmHierarchy.h>
 #include <operations/frmOperations.h>
+#include <program/ShellContext.h>
 #include <scene/clsMeshBuilder.h>
 
 #include <QLineEdit>
@@ -111,6 +112,24 @@ TEST_F(WindowAnswersTest, ThePropertiesButtonSetsTheAnimationLength) {
     EXPECT_EQ(slider->value(), 0);
     EXPECT_EQ(UndoSteps(), 0);
     EXPECT_TRUE(W().blnSceneChanged());
+}
+
+// A motion import changes the slider record; the window's slider follows it
+// without moving the time, which the import sets itself afterwards.
+TEST_F(WindowAnswersTest, TheSliderShowsAChangedRecordWithoutMovingTheTime) {
+    auto* slider = W().findChild<QSlider*>("sldFrame");
+    ASSERT_NE(slider, nullptr);
+    program::ShellContext& shell = W();
+    shell.SetCurrentTime(0.5f);
+    auto& record = modMain::TimeSlider();
+    record.Max = 240;
+    record.TickFrequency = 12;
+    record.Value = 48;
+    shell.ShowTimeSlider();
+    EXPECT_EQ(slider->maximum(), 240);
+    EXPECT_EQ(slider->tickInterval(), 12);
+    EXPECT_EQ(slider->value(), 48);
+    EXPECT_FLOAT_EQ(shell.CurrentTime(), 0.5f);
 }
 
 }  // namespace

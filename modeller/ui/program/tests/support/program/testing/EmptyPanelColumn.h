@@ -17,6 +17,7 @@ public:
     void ArrangeMainPanels() override {}
     int32_t MainInnerHeight() override { return 0; }
     int32_t TabsHeight() override { return 0; }
+    std::optional<int32_t> TabsScreenTop() override { return std::nullopt; }
     int32_t SelectedTab() override { return 1; }
     int32_t CompatibilityMode() override { return 0; }
 };
