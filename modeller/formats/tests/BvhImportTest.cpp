@@ -244,6 +244,24 @@ TEST_F(BvhImport, KeySlots) {
         EXPECT_EQ(
             scene->colAnimations().Item(std::to_string(leg * 100 + 2))->rmaAnimation->Keys().size(),
             c.times.size());
+        // The animations built during the import are the ones the rows make.
+        for (const char* name : {"Hips", "Leg", "Arm"}) {
+            SCOPED_TRACE(name);
+            const int32_t id = FrameID(name);
+            const auto keys = [&] {
+                std::vector<std::vector<float>> all;
+                for (int32_t type : {0, 2})
+                    if (auto a = scene->colAnimations().Find(std::to_string(id * 100 + type)))
+                        for (const rm::AnimationKey& k : a->rmaAnimation->Keys())
+                            all.push_back({float(type), float(k.type), k.time, k.value[0],
+                                           k.value[1], k.value[2], k.value[3]});
+                return all;
+            };
+            const auto imported = keys();
+            EXPECT_FALSE(imported.empty());
+            scene->ReloadGroupAnimation(id);
+            EXPECT_EQ(imported, keys());
+        }
     }
     EXPECT_EQ(modMain::SceneProperties().AnimationKeyFramesPerSecond, 10);  // No kept it
     EXPECT_TRUE(prompts->Unexpected().empty());

@@ -114,12 +114,20 @@ com::Ref<dao::Inserter> clsSceneDataBase::FrameKeyInserter() {
 
 void clsSceneDataBase::InsertFrameKey(dao::Inserter& keys, int32_t keyType, int32_t time,
                                       const com::Ref<Group>& group, bool subPath) {
+    InsertFrameKeyRow(*this, keys, keyType, time, group, subPath);
+}
+
+std::optional<KeyRow> InsertFrameKeyRow(clsSceneDataBase& /*scene*/, dao::Inserter& keys,
+                                        int32_t keyType, int32_t time,
+                                        const com::Ref<ZintraSG::ZintraGroup2>& group,
+                                        bool subPath) {
     // A failure goes to the caller, as a recordset's Update would.
-    if (keyType != 0 && keyType != 2) return;
-    const internal::AnimationKeyRow row = internal::FrameKeyRow(keyType, time, group, subPath);
+    if (keyType != 0 && keyType != 2) return std::nullopt;
+    const KeyRow row = internal::FrameKeyRow(keyType, time, group, subPath);
     keys.Add({dao::Value(group->GetAppData() / 100), dao::Value(keyType), dao::Value(time),
               dao::Value(row.x), dao::Value(row.y), dao::Value(row.z), dao::Value(row.theta),
               dao::Value(subPath)});
+    return row;
 }
 
 void clsSceneDataBase::ReloadGroupKeysAtTime(clsSceneDataBase& scene, const com::Ref<Group>& group,

@@ -94,6 +94,10 @@ void BuildGroupAnimations(clsSceneDataBase& scene, const com::Ref<ZintraSG::Zint
 
 }  // namespace internal
 
+KeyRowList LiveKeyRows(clsSceneDataBase& scene, int32_t frameID) {
+    return internal::ReadLiveKeys(*scene.dbsScene(), frameID);
+}
+
 void clsSceneDataBase::LoadGroupAnimation(const com::Ref<Group>& group, int32_t animationStyle) {
     util::Trapped(kSceneSource, [&] {
         internal::BuildGroupAnimations(

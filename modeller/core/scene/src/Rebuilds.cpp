@@ -12,31 +12,42 @@
 
 namespace scene {
 
+namespace {
+
+void RebuildGroupAnimations(clsSceneDataBase& scene, int32_t frameID, const KeyRowList& rows) {
+    clsAnimationCollection& animations = scene.colAnimations();
+    for (int32_t type : {0, 2}) {
+        com::Ref<ZintraSG::ZintraAnimation> animation;
+        if (auto entry = animations.Find(KeyOf(frameID * 100 + type)))
+            animation = entry->rmaAnimation;
+        // Every key goes, whatever its time and however many share one.
+        if (animation)
+            while (!animation->Keys().empty()) animation->DeleteKey(animation->Keys().back().time);
+
+        for (const auto& row : rows) {
+            if (row.type != type) continue;
+            if (!animation) {
+                animation = meshedit::SharedSceneGraph().CreateAnimation();
+                animation->SetAppData(type == 0 ? 70 : 72);
+                animation->SetGroup(scene.colFrames().Item(FrameKey(frameID))->rmfFrame);
+                animations.Add(animation, KeyOf(frameID * 100 + type));
+            }
+            // Unlike a load, a sub-path key is doubled at the first row too.
+            internal::AddRowKey(*animation, row, row.subPath);
+        }
+    }
+}
+
+}  // namespace
+
 void clsSceneDataBase::ReloadGroupAnimation(int32_t frameID) {
     util::Trapped(kSceneSource, [&] {
-        const internal::KeyRows rows = internal::ReadLiveKeys(*dbsScene_, frameID);
-        for (int32_t type : {0, 2}) {
-            com::Ref<ZintraSG::ZintraAnimation> animation;
-            if (auto entry = colAnimations_->Find(KeyOf(frameID * 100 + type)))
-                animation = entry->rmaAnimation;
-            // Every key goes, whatever its time and however many share one.
-            if (animation)
-                while (!animation->Keys().empty())
-                    animation->DeleteKey(animation->Keys().back().time);
-
-            for (const auto& row : rows) {
-                if (row.type != type) continue;
-                if (!animation) {
-                    animation = meshedit::SharedSceneGraph().CreateAnimation();
-                    animation->SetAppData(type == 0 ? 70 : 72);
-                    animation->SetGroup(colFrames_->Item(FrameKey(frameID))->rmfFrame);
-                    colAnimations_->Add(animation, KeyOf(frameID * 100 + type));
-                }
-                // Unlike a load, a sub-path key is doubled at the first row too.
-                internal::AddRowKey(*animation, row, row.subPath);
-            }
-        }
+        RebuildGroupAnimations(*this, frameID, internal::ReadLiveKeys(*dbsScene_, frameID));
     });
+}
+
+void ReloadGroupAnimation(clsSceneDataBase& scene, int32_t frameID, const KeyRowList& rows) {
+    util::Trapped(kSceneSource, [&] { RebuildGroupAnimations(scene, frameID, rows); });
 }
 
 void clsSceneDataBase::RebuildShadows(HierarchyTree* /*tree*/) {

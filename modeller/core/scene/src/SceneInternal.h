@@ -6,6 +6,7 @@
 #include <com/Error.h>
 #include <dao/Dao.h>
 #include <document/modDataBase.h>
+#include <scene/FrameKeyRows.h>
 
 #include <cstdint>
 #include <string>
@@ -75,14 +76,8 @@ bool TypesValid(const std::vector<T>& list) {
     return true;
 }
 
-// One FrameAnimationKey row: type 0 a position, 2 a rotation about
-// (x, y, z) by theta.
-struct AnimationKeyRow {
-    int32_t type;
-    float time, x, y, z, theta;
-    bool subPath;
-};
-using KeyRows = std::vector<AnimationKeyRow>;
+using AnimationKeyRow = KeyRow;
+using KeyRows = KeyRowList;
 
 AnimationKeyRow ReadKeyRow(dao::Recordset& rs);
 // The group's live key rows (no sequence name), of both types, in ascending ID.

@@ -12,6 +12,7 @@
 #include <documents/modMainDocument.h>
 #include <meshedit/GeometryTrap.h>
 #include <rm/VectorRotation.h>
+#include <scene/FrameKeyRows.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/modProgress.h>
@@ -20,6 +21,8 @@
 
 #include <cmath>
 #include <exception>
+#include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -42,6 +45,9 @@ float Nearest(float v) {
 // placement there. The others are written as rows, and each group's
 // animation is built from its rows once at the end: SaveGroup reads all of a
 // group's keys again on every call, which makes a long motion quadratic.
+// A group whose rows were only added is built from the rows it held before
+// and those added, without reading them back; one whose rows were written
+// any other way is built from what the document holds.
 class KeyWriter {
 public:
     KeyWriter(scene::clsSceneDataBase& scene, int32_t firstSlot)
@@ -50,24 +56,41 @@ public:
     // The group's position and orientation as its keys at the slot, in
     // place of keys already there.
     void Save(const com::Ref<Group>& group, int32_t slot) {
+        const int32_t code = group->GetAppData();
         if (slot == firstSlot_) {
             Flush();
+            Forget(code);
             scene_.SaveGroup(group, slot, false, 1, false);
             return;
         }
-        const int32_t code = group->GetAppData();
         touched_.insert(code);
         dao::Database& db = *scene_.dbsScene();
         // Only a slot written before in this import can hold rows.
         const bool fresh = written_.insert({code, slot}).second;
         // Rows still in the batch would not be found.
-        if (!fresh) Flush();
+        if (!fresh) {
+            Flush();
+            Forget(code);
+        }
         for (int32_t type : {0, 2}) {
             if (fresh) {
                 // A new slot's rows go in batches through one statement
                 // kept for the import.
                 if (!added_) added_ = scene_.FrameKeyInserter();
-                scene_.InsertFrameKey(*added_, type, slot, group, false);
+                auto known = rows_.find(code);
+                if (known == rows_.end())
+                    // None of its rows wait in the batch: the document has
+                    // them all.
+                    known = rows_.emplace(code, scene::LiveKeyRows(scene_, code / 100)).first;
+                std::optional<scene::KeyRow> row;
+                try {
+                    row = scene::InsertFrameKeyRow(scene_, *added_, type, slot, group, false);
+                } catch (...) {
+                    // A batch that failed took rows of other groups with it.
+                    lost_ = true;
+                    throw;
+                }
+                if (known->second && row) known->second->push_back(*row);
                 continue;
             }
             com::Ref<dao::Recordset> rs = db.OpenRecordset(
@@ -96,19 +119,37 @@ public:
             Flush();
         } catch (const com::Error&) {
             unwritten = std::current_exception();
+            lost_ = true;
         }
         added_ = nullptr;
         for (int32_t code : touched_) {
-            scene_.ReloadGroupAnimation(code / 100);
+            const auto known = rows_.find(code);
+            if (!lost_ && known != rows_.end() && known->second)
+                scene::ReloadGroupAnimation(scene_, code / 100, *known->second);
+            else
+                scene_.ReloadGroupAnimation(code / 100);
             scene_.colFrames().Item(std::to_string(code))->LoadKeyFrames(scene_);
         }
         touched_.clear();
+        rows_.clear();
         if (unwritten) std::rethrow_exception(unwritten);
     }
 
 private:
     void Flush() {
-        if (added_) added_->Flush();
+        if (!added_) return;
+        try {
+            added_->Flush();
+        } catch (...) {
+            lost_ = true;
+            throw;
+        }
+    }
+
+    // The group's rows are no longer only the ones known.
+    void Forget(int32_t code) {
+        const auto known = rows_.find(code);
+        if (known != rows_.end()) known->second.reset();
     }
 
     scene::clsSceneDataBase& scene_;
@@ -116,6 +157,9 @@ private:
     std::set<int32_t> touched_;
     std::set<std::pair<int32_t, int32_t>> written_;
     com::Ref<dao::Inserter> added_;
+    // Per group: all its live rows in ID order while it was only added to.
+    std::map<int32_t, std::optional<scene::KeyRowList>> rows_;
+    bool lost_ = false;  // a batch failed: what was added is not known
 };
 
 // Every index the keys take: parents before their children, the joints'
