@@ -12,6 +12,7 @@
 // with the machine's load.
 // Usage: editport_bench [repetitions, default 30]
 #include "ZintraEditport/Editport.h"
+#include "ZintraEditport/testing/EditportAccess.h"
 
 #include <ZintraSG/testing/MeshSupport.h>
 #include <bench/RunStats.h>
@@ -97,11 +98,11 @@ int main(int argc, char** argv) {
         frame->AddObject(mesh);
         e.SetEditMode(ztrMeshDeforming);
         e.SetDeformToolRange(0.5f);
-        e.UpdateDynamicHighlight(0, 400 * 15, 300 * 15);  // the pick's caches
+        Internals(e).UpdateDynamicHighlight(0, 400 * 15, 300 * 15);  // the pick's caches
         size_t inRange = 0;
         const std::string ms = Time(repetitions, [&](int i) {
-            e.UpdateDynamicHighlight(0, float(400 + i % 7) * 15, 300 * 15);
-            inRange = e.udtDynamicSelection().ActivePoints.size();
+            Internals(e).UpdateDynamicHighlight(0, float(400 + i % 7) * 15, 300 * 15);
+            inRange = Internals(e).udtDynamicSelection().ActivePoints.size();
         });
         if (inRange == 0) {
             std::fprintf(stderr, "the hover found no points in range\n");
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
         e.SetActiveMeshBuilder(mesh);
         e.SetActiveSelection(s);
         const std::string ms = Time(repetitions, [&](int) {
-            e.RemoveActiveHighlight();
-            e.BuildFaceHighlight(true);
+            Internals(e).RemoveActiveHighlight();
+            Internals(e).BuildFaceHighlight(true);
         });
         if (!e.ManipulationMesh() || e.ManipulationMesh()->GetFaceCount() != 20000) {
             std::fprintf(stderr, "the highlight does not hold the selected faces\n");
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
         int32_t first = 0, n = cage->GetPointCount();
         std::vector<ZGXVector> start;
         cage->GetPoints(first, n, start);
-        e.udtDragStartPoints = start;
+        DragState(e).udtDragStartPoints = start;
         // The host: the affected points by the whole drag, then the shown
         // surface follows them.
         std::vector<double> refreshMs;
@@ -182,7 +183,7 @@ int main(int argc, char** argv) {
             });
         e.RenderScene();
         const std::string ms = Time(repetitions, [&](int i) {
-            e.DragMoveVertices(0.01f * float(i % 20 + 1), 0, 0);
+            Internals(e).DragMoveVertices(0.01f * float(i % 20 + 1), 0, 0);
             e.RenderScene();
         });
         ZGXVector moved;
@@ -205,14 +206,14 @@ int main(int argc, char** argv) {
         e.SetEditMode(ztrFaceGroupSelecting);
         e.RenderScene();
         // From the top-left corner to the middle of the right edge.
-        e.sngMouseDownX = 0;
-        e.sngMouseDownY = 0;
-        e.blnAreaSelectPoints = true;
-        e.blnAreaSelectFrontOnly = false;
+        DragState(e).sngMouseDownX = 0;
+        DragState(e).sngMouseDownY = 0;
+        DragState(e).blnAreaSelectPoints = true;
+        DragState(e).blnAreaSelectFrontOnly = false;
         size_t found = 0;
         const std::string ms = Time(repetitions, [&](int) {
-            e.ClearSelection(e.udtActiveSelection());
-            e.AreaSelect(800 * 15, 300 * 15);
+            Internals(e).ClearSelection(e.udtActiveSelection());
+            Internals(e).AreaSelect(800 * 15, 300 * 15);
             found = e.udtActiveSelection().ActivePoints.size();
         });
         if (found == 0) {

@@ -10,6 +10,7 @@
 #include <bench/Grid.h>
 #include <bench/RunStats.h>
 #include "ZintraViewport/Viewport.h"
+#include "ZintraViewport/testing/ViewportAccess.h"
 
 #include <QApplication>
 
@@ -77,7 +78,7 @@ ObjectRef GridObject(ZintraSG::ZintraSceneGraph& sg) {
 
 // The grid in its frame before the camera; the grid object.
 ObjectRef ShowGrid(ZintraViewport::Viewport& v) {
-    auto& sg = *v.SceneGraph;
+    auto& sg = *Internals(v).SceneGraph;
     GroupRef scene = sg.CreateGroup(com::Nothing);
     GroupRef holder = sg.CreateGroup(scene);
     holder->RMFrame()->AddScale(rm::CombineType::Replace, 2.4f, 2.4f, 2.4f);
@@ -182,7 +183,7 @@ bool PickLatency(int repetitions) {
 void CollisionProbe(int repetitions) {
     ZintraViewport::Viewport v;
     OpenView(v, 800, 600);
-    auto& sg = *v.SceneGraph;
+    auto& sg = *Internals(v).SceneGraph;
     GroupRef scene = sg.CreateGroup(com::Nothing);
     // 1,000 small boxes on a 10 x 10 x 10 lattice ahead of the camera.
     for (int i = 0; i < 1000; ++i) {

@@ -7,6 +7,7 @@
 // Usage: viewport_bench [seconds per case, default 2]
 #include <bench/Grid.h>
 #include "ZintraViewport/Viewport.h"
+#include "ZintraViewport/testing/ViewportAccess.h"
 
 #include <QApplication>
 
@@ -29,7 +30,7 @@ std::string FramesPerSecond(int antiAlias, int width, int height, double seconds
     bag.SetRaw("ExposeDDSurface", true);
     bag.SetRaw("AntiAlias", antiAlias);
     v.ReadProperties(bag);
-    auto sg = v.SceneGraph;
+    auto sg = Internals(v).SceneGraph;
     auto scene = sg->CreateGroup(com::Nothing);
     auto holder = sg->CreateGroup(scene);
     holder->RMFrame()->AddScale(rm::CombineType::Replace, 2.4f, 2.4f, 2.4f);
@@ -45,7 +46,7 @@ std::string FramesPerSecond(int antiAlias, int width, int height, double seconds
     v.SetScene(scene);
     v.Camera()->SetPosition(scene, 0, 0.3f, -2.4f);
     v.Camera()->SetOrientation(scene, 0, -0.12f, 1, 0, 1, 0);
-    v.ApplyCameraMovement(false);
+    Internals(v).ApplyCameraMovement(false);
     v.SetBackClippingPlane(100);
     v.SetEnabled(true);  // the first frame
     for (int i = 0; i < 3; ++i) v.RenderScene();

@@ -11,14 +11,14 @@ namespace {
 // Shows the cursor again unless the press ends well.
 class CursorGuard {
 public:
-    explicit CursorGuard(Editport& e) : e_(e) {}
+    explicit CursorGuard(std::function<void()> restore) : restore_(std::move(restore)) {}
     ~CursorGuard() {
-        if (armed_) e_.RestoreDragCursor();
+        if (armed_) restore_();
     }
     void Dismiss() { armed_ = false; }
 
 private:
-    Editport& e_;
+    std::function<void()> restore_;
     bool armed_ = true;
 };
 
@@ -66,7 +66,7 @@ int32_t Editport::PressDragState(int16_t Button, int16_t Shift) const {
 // Each statement that can fail retries alone: a rerun of the whole handler
 // would stop at the tracked-press test and lose the rest of the press.
 void Editport::HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) {
-    CursorGuard cursorGuard(*this);
+    CursorGuard cursorGuard([this] { RestoreDragCursor(); });
     heldPicture_.reset();
     com::WithSource(kLocation, [&] {
         const int32_t hostMode = GetHostMode();

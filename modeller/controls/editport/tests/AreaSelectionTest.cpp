@@ -128,11 +128,11 @@ protected:
     void Drag(std::pair<float, float> from, std::pair<float, float> to, int16_t shift = 0) {
         int16_t button = 1;
         float x = from.first, y = from.second;
-        e.HandleMouseDown(button, shift, x, y);
-        ASSERT_EQ(e.lngDragState, ztrDragAreaSelect);
+        Internals(e).HandleMouseDown(button, shift, x, y);
+        ASSERT_EQ(Internals(e).lngDragState, ztrDragAreaSelect);
         int16_t s = 0;
         x = to.first, y = to.second;
-        e.HandleMouseUp(button, s, x, y);
+        Internals(e).HandleMouseUp(button, s, x, y);
     }
     // A rectangle a little larger than the picture of the scene box from
     // lo to hi.

@@ -12,8 +12,8 @@ protected:
         cube = MakeItem(11);
     }
     void Click(int16_t button, int16_t shift, int32_t pressMesh = 0) {
-        e.intMouseDownShift = shift;
-        e.ClickSelect(button, shift, 10, 10, pressMesh);
+        Internals(e).intMouseDownShift = shift;
+        Internals(e).ClickSelect(button, shift, 10, 10, pressMesh);
     }
     Item cube;
 };
@@ -29,7 +29,7 @@ TEST_F(ClickTest, APlainClickOnWhatIsSelectedKeepsTheSelection) {
     a.ActiveFaces = {0, 2};
     a.ActiveFacesCount = 2;
     Hover(cube);
-    e.udtDynamicSelection().ActiveFaces = {2};
+    Internals(e).udtDynamicSelection().ActiveFaces = {2};
     Click(1, 0);
     EXPECT_EQ(e.udtActiveSelection().ActiveFacesCount, 2);
     EXPECT_TRUE(events.empty());
@@ -47,7 +47,7 @@ TEST_F(ClickTest, APlainClickOnWhatIsSelectedKeepsTheSelection) {
     a.ActiveMeshID = id;
     a.ActivePoints = {0};
     a.ActivePointsCount = 1;
-    ZGXSelection& d = e.udtDynamicSelection();
+    ZGXSelection& d = Internals(e).udtDynamicSelection();
     d = {};
     d.SelectionType = ZintraSG::ZGXSelectPoint;
     d.ActiveMeshID = id;
@@ -106,7 +106,7 @@ TEST_F(ClickTest, ARightClickOnALightActivatesItOnlyWhereLightsAreEdited) {
           std::pair{ztrOriginEditing, false}, std::pair{ztrRotationAxisRotating, false}}) {
         e.SetEditMode(mode);
         MakeActive(cube);
-        e.ClearSelection(e.udtActiveSelection());
+        Internals(e).ClearSelection(e.udtActiveSelection());
         Hover(light);
         Click(2, 0);
         EXPECT_EQ(e.ActiveMeshBuilder(), active ? light.mesh : ObjectRef()) << mode;
@@ -133,7 +133,7 @@ TEST_F(ClickTest, FillAndSampleTakeOnlyTheirKinds) {
         Item it = MakeItem(c.kind);
         if (c.message) prompts->AnswerMsgBox(win::vbOK);
         const size_t shownBefore = prompts->Shown().size();
-        e.ResetDragState();
+        Internals(e).ResetDragState();
         events.clear();
         Hover(it);
         Click(1, 0);
@@ -142,8 +142,8 @@ TEST_F(ClickTest, FillAndSampleTakeOnlyTheirKinds) {
             ASSERT_EQ(prompts->Shown().size(), shownBefore + 1);
             EXPECT_EQ(prompts->Shown().back().text, c.message);
         }
-        EXPECT_EQ(e.blnMeshFilled, c.mode == ztrMeshFilling && !c.message);
-        EXPECT_EQ(e.blnMaterialSampled, c.mode == ztrMaterialSampling && !c.message);
+        EXPECT_EQ(DragState(e).blnMeshFilled, c.mode == ztrMeshFilling && !c.message);
+        EXPECT_EQ(DragState(e).blnMaterialSampled, c.mode == ztrMaterialSampling && !c.message);
         EXPECT_FALSE(e.ActiveFrame()) << "released after the tool";
     }
 }
@@ -159,7 +159,7 @@ TEST_F(ClickTest, TheShadowTargetNormalTurnsWithItsFrameOnly) {
     cube.mesh->GetFace(0, face);
     ZGXVector n;
     face->GetNormal(n);
-    e.udtPickedWorldPoint = {1, 2, 3};
+    Internals(e).udtPickedWorldPoint = {1, 2, 3};
 
     // Hung in the scene root itself: the normal as it is.
     Item root{e.Scene(), cube.mesh};
@@ -179,20 +179,20 @@ TEST_F(ClickTest, TheShadowTargetNormalTurnsWithItsFrameOnly) {
     EXPECT_TRUE(Near({sent[3], sent[4], sent[5]}, turned))
         << sent[3] << " " << sent[4] << " " << sent[5];
     EXPECT_TRUE(Near(PositionOf(cube.frame), {5, 5, 5}));
-    EXPECT_TRUE(e.blnShadowTargetSelected);
+    EXPECT_TRUE(DragState(e).blnShadowTargetSelected);
 }
 
 TEST_F(ClickTest, PaintingMarksTheFirstFaceAndTakesTheHostsTextureFlag) {
     e.SetEditMode(ztrFacePainting);
     host.paintingTexture = true;
-    e.ResetDragState();
+    Internals(e).ResetDragState();
     Hover(cube);
-    e.udtDynamicSelection().ActiveFaces = {3};
+    Internals(e).udtDynamicSelection().ActiveFaces = {3};
     Click(1, 0);
-    EXPECT_TRUE(e.blnFacePainting);
-    EXPECT_TRUE(e.blnPaintingTexture);
-    EXPECT_EQ(e.lngaPaintedFaces, std::vector<int32_t>{3});
-    EXPECT_EQ(e.lngPaintMeshAppData, cube.mesh->GetAppData());
+    EXPECT_TRUE(DragState(e).blnFacePainting);
+    EXPECT_TRUE(DragState(e).blnPaintingTexture);
+    EXPECT_EQ(DragState(e).lngaPaintedFaces, std::vector<int32_t>{3});
+    EXPECT_EQ(DragState(e).lngPaintMeshAppData, cube.mesh->GetAppData());
     com::Ref<ZintraSG::ZintraFace2> face;
     cube.mesh->GetFace(3, face);
     EXPECT_EQ(uint32_t(face->GetColor()) & 0xFFFFFFu, 0xFFFF00u) << "yellow";

@@ -12,7 +12,7 @@ protected:
         cube = MakeItem(11, {1, 0, 0});
         MakeActive(cube);
         e.SetEditMode(ztrMeshDeforming);
-        e.udtPickedWorldPoint = {1.5f, 0.5f, 0};
+        Internals(e).udtPickedWorldPoint = {1.5f, 0.5f, 0};
         // Edit axes: X side, Y up, Z depth; the view looks along +Z.
         Axes({0, 0, 1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0});
         QObject::connect(&e, &Editport::evtreqDeformMeshBuilder,
@@ -42,10 +42,10 @@ protected:
 }  // namespace
 
 TEST_F(DeformDragTest, ZeroTravelStillRequestsButMarksNothing) {
-    e.DragDeform(0, 0, 0, false);
+    Internals(e).DragDeform(0, 0, 0, false);
     ASSERT_EQ(deltas.size(), 1u);
     EXPECT_TRUE(Near(deltas[0], {0, 0, 0}));
-    EXPECT_FALSE(e.blnMeshDeformed);
+    EXPECT_FALSE(DragState(e).blnMeshDeformed);
     EXPECT_TRUE(Near(origins[0], {0.5f, 0.5f, 0})) << "the centre in the frame's coordinates";
 }
 
@@ -57,7 +57,7 @@ TEST_F(DeformDragTest, ConstraintRemovesInputAxisInObjectModeAndWorldAxisOtherwi
                               std::pair{ZintraSG::ZGXCoordinateWorld, ZGXVector{0, 1, 0}}}) {
         e.SetCoordinateMode(mode);
         deltas.clear();
-        e.DragDeform(1, 1, 0, false);
+        Internals(e).DragDeform(1, 1, 0, false);
         ASSERT_EQ(deltas.size(), 1u);
         EXPECT_TRUE(Near(deltas[0], want)) << mode << ": " << deltas[0].x << " " << deltas[0].Y;
     }
@@ -67,24 +67,24 @@ TEST_F(DeformDragTest, AViewStraightDownYStillDeforms) {
     e.SetCoordinateMode(ZintraSG::ZGXCoordinateStandard);
     e.SetProjectionType(0);
     Axes({0, -1, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0});
-    e.DragDeform(0, 0, 0.5f, false);
+    Internals(e).DragDeform(0, 0, 0.5f, false);
     ASSERT_EQ(deltas.size(), 1u);
     EXPECT_TRUE(Near(deltas[0], {0, 0, 0.5f}));
-    EXPECT_TRUE(e.blnMeshDeformed);
+    EXPECT_TRUE(DragState(e).blnMeshDeformed);
 }
 
 TEST_F(DeformDragTest, ReleaseCommitsTheLastPreview) {
     e.SetCoordinateMode(ZintraSG::ZGXCoordinateWorld);
     e.SetProjectionType(1);
     e.SetFieldOfView(14);
-    e.intMouseDownButton = 1;
-    e.lngDragState = ztrDragDeformY;
-    e.blnMeshDeformed = true;
-    e.sngDragTotalX = 500;
-    e.sngDragTotalY = 1000;
+    Internals(e).intMouseDownButton = 1;
+    Internals(e).lngDragState = ztrDragDeformY;
+    DragState(e).blnMeshDeformed = true;
+    DragState(e).sngDragTotalX = 500;
+    DragState(e).sngDragTotalY = 1000;
     int16_t b = 1, s = 0;
     float x = 0, y = 0;
-    e.HandleMouseUp(b, s, x, y);
+    Internals(e).HandleMouseUp(b, s, x, y);
     ASSERT_EQ(deltas.size(), 1u);
     EXPECT_TRUE(writes[0]);
     EXPECT_NEAR(deltas[0].Y, 14 * 0.0003f / 7 * 1059.25f, 1e-3f);

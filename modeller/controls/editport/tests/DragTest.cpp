@@ -50,7 +50,7 @@ TEST_F(DragTest, LightsThatShineEverywhereAndBVHMeshesStayPut) {
         MakeActive(it);
         StartDrag();
         events.clear();
-        e.MoveActiveFrame(2, 0, 0, false, true, false);
+        Internals(e).MoveActiveFrame(2, 0, 0, false, true, false);
         EXPECT_EQ(Near(PositionOf(it.frame), {3, 1, 1}), moves) << kind;
         EXPECT_EQ(Count("evtActiveFrameMoving"), moves ? 1 : 0) << kind;
     }
@@ -63,12 +63,12 @@ TEST_F(DragTest, ConstraintsKeepSceneCoordinatesWhateverTheAxes) {
     e.SetConstrainX(true);
     e.SetConstrainZ(true);
     StartDrag();
-    e.MoveActiveFrame(1, 1, 1, false, false, false);
+    Internals(e).MoveActiveFrame(1, 1, 1, false, false, false);
     const ZGXVector p = PositionOf(cube.frame);
     EXPECT_FLOAT_EQ(p.x, 0);
     EXPECT_FLOAT_EQ(p.Z, 0);
     EXPECT_NEAR(p.Y, 0.8f + 0.6f, 1e-5f);
-    EXPECT_TRUE(e.blnActiveFrameMoved);
+    EXPECT_TRUE(DragState(e).blnActiveFrameMoved);
 }
 
 TEST_F(DragTest, ObjectModeMovesAlongTheFramesOwnAxes) {
@@ -81,7 +81,7 @@ TEST_F(DragTest, ObjectModeMovesAlongTheFramesOwnAxes) {
     e.SetCoordinateMode(ZintraSG::ZGXCoordinateObject);
     e.SetConstrainY(true);
     StartDrag();
-    e.MoveActiveFrame(1, 5, 2, false, false, false);
+    Internals(e).MoveActiveFrame(1, 5, 2, false, false, false);
     const ZGXVector expected{ownX.x - origin.x + 2 * (ownZ.x - origin.x), 0,
                              ownX.Z - origin.Z + 2 * (ownZ.Z - origin.Z)};
     EXPECT_TRUE(Near(PositionOf(cube.frame), expected));
@@ -92,16 +92,16 @@ TEST_F(DragTest, AZeroOffsetPutsTheStartBackAndSetsNoFlag) {
     e.SetCoordinateMode(ZintraSG::ZGXCoordinateWorld);
     StartDrag();
     cube.frame->SetPosition(e.Scene(), 4, 4, 4);
-    e.MoveActiveFrame(0, 0, 0, false, false, false);
+    Internals(e).MoveActiveFrame(0, 0, 0, false, false, false);
     EXPECT_TRUE(Near(PositionOf(cube.frame), {0, 0, 0}));
-    EXPECT_FALSE(e.blnActiveFrameMoved);
+    EXPECT_FALSE(DragState(e).blnActiveFrameMoved);
 }
 
 TEST_F(DragTest, StandardPerspectiveDepthMovesLevel) {
     e.SetCoordinateMode(ZintraSG::ZGXCoordinateStandard);
     SetAxes({1, 0, 0}, {0, 1, 0}, {0, -0.6f, 0.8f});
     StartDrag();
-    e.MoveActiveFrame(0, 0, 2, false, false, false);
+    Internals(e).MoveActiveFrame(0, 0, 2, false, false, false);
     EXPECT_TRUE(Near(PositionOf(cube.frame), {0, 0, 2}));
 }
 
@@ -114,11 +114,11 @@ TEST_F(DragTest, ABoxSnapWithoutAMeshSnapsTheOrigin) {
     SetAxes({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
     e.SetCoordinateMode(ZintraSG::ZGXCoordinateWorld);
     StartDrag();
-    e.MoveActiveFrame(1.2f, 0, 0, false, true, false);
+    Internals(e).MoveActiveFrame(1.2f, 0, 0, false, true, false);
     EXPECT_TRUE(Near(PositionOf(group.frame), {1, 0, 0}));
     EXPECT_EQ(Count("evtActiveFrameMoving"), 1);
     e.SetSnapToInterval(0);
-    e.MoveActiveFrame(1.2f, 0, 0, false, true, false);
+    Internals(e).MoveActiveFrame(1.2f, 0, 0, false, true, false);
     EXPECT_TRUE(Near(PositionOf(group.frame), {1.2f, 0, 0})) << "an interval of 0 snaps nothing";
 }
 
@@ -127,15 +127,15 @@ TEST_F(DragTest, AnIKJointMovesByTheSolverUnlessTold) {
     host.jointStatus[cube.frame.Get()] = 1;
     SetAxes({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
     e.SetCoordinateMode(ZintraSG::ZGXCoordinateWorld);
-    e.udtIKEffectorLocal = {0, 1, 0};
-    e.udtPickedWorldPoint = {0, 1, 0};
+    DragState(e).udtIKEffectorLocal = {0, 1, 0};
+    Internals(e).udtPickedWorldPoint = {0, 1, 0};
     StartDrag();
-    e.MoveActiveFrame(2, 0, 0, false, true, false);
+    Internals(e).MoveActiveFrame(2, 0, 0, false, true, false);
     EXPECT_TRUE(Near(PositionOf(cube.frame), {0, 0, 0})) << "turned, not moved";
     ZGXVector tip;
     cube.frame->Transform(tip, {0, 1, 0});
     EXPECT_FALSE(Near(tip, {0, 1, 0}));
-    e.MoveActiveFrame(2, 0, 0, true, true, false);
+    Internals(e).MoveActiveFrame(2, 0, 0, true, true, false);
     EXPECT_TRUE(Near(PositionOf(cube.frame), {2, 0, 0}));
 }
 
@@ -161,9 +161,9 @@ protected:
         top.mesh->SetAppData(7711);
         joints[2]->AddObject(top.mesh);
         MakeActive(top);
-        e.udtIKEffectorLocal = {0, 1, 0};
-        e.udtPickedWorldPoint = {0, 3, 0};
-        e.udtIKJointAngles.assign(3, ZGXVector{});
+        DragState(e).udtIKEffectorLocal = {0, 1, 0};
+        Internals(e).udtPickedWorldPoint = {0, 3, 0};
+        DragState(e).udtIKJointAngles.assign(3, ZGXVector{});
     }
     void Free(int i) {
         host.jointLimits[joints[i].Get()] = {-6.283186f, 6.283186f,  -6.283186f,
@@ -187,19 +187,19 @@ protected:
 TEST_F(IKTest, AReachableGoalIsReachedWithinTheTolerance) {
     for (ZGXVector offset : {ZGXVector{2, -2, 0}, ZGXVector{-1, -3, 2}, ZGXVector{0, -4, -2}}) {
         for (auto& j : joints) j->SetOrientation(j->GetParent(), 0, 0, 1, 0, 1, 0);
-        e.DragIKChain(offset.x, offset.Y, offset.Z);
+        Internals(e).DragIKChain(offset.x, offset.Y, offset.Z);
         const ZGXVector goal{offset.x / 2, 3 + offset.Y / 2, offset.Z / 2};
         EXPECT_TRUE(Near(Effector(), goal, 0.01f))
             << offset.x << " " << offset.Y << " " << offset.Z;
         EXPECT_TRUE(Near(PositionOf(joints[0]), {0, 0, 0})) << "joints turn, never move";
     }
-    EXPECT_TRUE(e.blnActiveFrameMoved);
+    EXPECT_TRUE(DragState(e).blnActiveFrameMoved);
 }
 
 TEST_F(IKTest, AnOrthographicOffsetMovesTheGoalByHalf) {
     // Only the top joint (at (0, 2, 0)) turns: its arm points at the goal.
     host.jointStatus[joints[1].Get()] = 0;
-    e.DragIKChain(2, 0, 0);  // goal (1, 3, 0): along X from the start
+    Internals(e).DragIKChain(2, 0, 0);  // goal (1, 3, 0): along X from the start
     ZGXVector reach = Effector();
     ZGXVector arm{reach.x, reach.Y - 2, reach.Z};
     e.csZGX()->VectorNormalize(arm);
@@ -208,14 +208,15 @@ TEST_F(IKTest, AnOrthographicOffsetMovesTheGoalByHalf) {
 
 TEST_F(IKTest, AZeroRangeAboutXNeverTurnsAboutX) {
     for (int i = 0; i < 3; ++i) Limit(i, {0, 0, -3, 3, -3, 3});
-    e.DragIKChain(0, -2, 2);
+    Internals(e).DragIKChain(0, -2, 2);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(UpInParent(i).Z, 0, 1e-5f) << "joint " << i;
-        EXPECT_FLOAT_EQ(e.udtIKJointAngles[size_t(2 - i)].x, 0);
+        EXPECT_FLOAT_EQ(DragState(e).udtIKJointAngles[size_t(2 - i)].x, 0);
     }
-    e.DragIKChain(2, -2, 0);
-    EXPECT_GT(std::fabs(e.udtIKJointAngles[0].Z) + std::fabs(e.udtIKJointAngles[1].Z) +
-                  std::fabs(e.udtIKJointAngles[2].Z),
+    Internals(e).DragIKChain(2, -2, 0);
+    EXPECT_GT(std::fabs(DragState(e).udtIKJointAngles[0].Z) +
+                  std::fabs(DragState(e).udtIKJointAngles[1].Z) +
+                  std::fabs(DragState(e).udtIKJointAngles[2].Z),
               0.01f)
         << "the other axes still turn";
 }
@@ -224,12 +225,12 @@ TEST_F(IKTest, AFullTurnWrapsToZero) {
     // Only the top joint turns; it has already turned 359 degrees about Z.
     host.jointStatus[joints[1].Get()] = 0;
     Limit(2, {-7, 7, -7, 7, -7, 7});
-    e.udtIKJointAngles[0].Z = 3590 / 10.0f * kPi / 180;
+    DragState(e).udtIKJointAngles[0].Z = 3590 / 10.0f * kPi / 180;
     // A goal 5 degrees further about Z, around the top joint at (0, 2, 0).
     const float turn = 5 * kPi / 180;
     const ZGXVector goal{-std::sin(turn), 2 + std::cos(turn), 0};
-    e.DragIKChain(2 * goal.x, 2 * (goal.Y - 3), 0);
-    EXPECT_NEAR(e.udtIKJointAngles[0].Z, 4 * kPi / 180, 2e-3f);
+    Internals(e).DragIKChain(2 * goal.x, 2 * (goal.Y - 3), 0);
+    EXPECT_NEAR(DragState(e).udtIKJointAngles[0].Z, 4 * kPi / 180, 2e-3f);
     EXPECT_TRUE(Near(Effector(), goal, 0.01f));
 }
 
@@ -238,12 +239,12 @@ TEST_F(IKTest, AFixedJointIsPassedOverAndTheTopmostFrameNeverTurns) {
     host.jointStatus[base.Get()] = 1;
     host.jointStatus[e.Scene().Get()] = 1;
     host.jointLimits[base.Get()] = {-7, 7, -7, 7, -7, 7};
-    e.udtIKJointAngles.assign(5, ZGXVector{});
-    e.DragIKChain(2, -2, 0);
+    DragState(e).udtIKJointAngles.assign(5, ZGXVector{});
+    Internals(e).DragIKChain(2, -2, 0);
     EXPECT_TRUE(Near(UpInParent(1), {0, 1, 0}, 1e-5f)) << "the fixed joint";
     EXPECT_TRUE(Near(Effector(), {1, 2, 0}, 0.01f));
     // Far out of reach: every pass runs, up to the base; the root stays.
-    e.DragIKChain(40, 0, 0);
+    Internals(e).DragIKChain(40, 0, 0);
     ZGXVector d, u;
     e.Scene()->GetOrientation(com::Nothing, d, u);
     EXPECT_TRUE(Near(d, {0, 0, 1}) && Near(u, {0, 1, 0}));
@@ -260,7 +261,7 @@ TEST_F(DragTest, OmnidirectionalLightsRefuseToTurn) {
         MakeActive(it);
         StartDrag();
         events.clear();
-        e.RotateActiveFrame(0, kPi / 2, 0);
+        Internals(e).RotateActiveFrame(0, kPi / 2, 0);
         ZGXVector d, u;
         it.frame->GetOrientation(e.Scene(), d, u);
         EXPECT_EQ(!Near(d, {0, 0, 1}), turns) << kind;
@@ -285,12 +286,12 @@ TEST_F(DragTest, ObjectModeTurnsAboutTheFramesNegativeYInPlace) {
     e.csZGX()->VectorRotate(expected, dir0, negY, 0.7f);
     e.SetCoordinateMode(ZintraSG::ZGXCoordinateObject);
     StartDrag();
-    e.RotateActiveFrame(0, 0.7f, 0);
+    Internals(e).RotateActiveFrame(0, 0.7f, 0);
     ZGXVector d, u;
     it.frame->GetOrientation(e.Scene(), d, u);
     EXPECT_TRUE(Near(d, expected)) << d.x << " " << d.Y << " " << d.Z;
     EXPECT_TRUE(Near(PositionOf(it.frame), before));
-    EXPECT_TRUE(e.blnActiveFrameRotated);
+    EXPECT_TRUE(DragState(e).blnActiveFrameRotated);
 }
 
 TEST_F(DragTest, ZeroAnglesStillSnapAndReport) {
@@ -302,21 +303,21 @@ TEST_F(DragTest, ZeroAnglesStillSnapAndReport) {
     QObject::connect(&e, &Editport::evtActiveFrameRotating, [&](float& x, float& y, float& z) {
         angles = {x, y, z};
     });
-    e.RotateActiveFrame(0, 0, 0);
+    Internals(e).RotateActiveFrame(0, 0, 0);
     EXPECT_EQ(angles, (std::vector<float>{0, 0, 0}));
     EXPECT_TRUE(Near(PositionOf(cube.frame), {0, 0, 0}));
-    EXPECT_FALSE(e.blnActiveFrameRotated);
+    EXPECT_FALSE(DragState(e).blnActiveFrameRotated);
 }
 
 TEST_F(DragTest, TheRotationAxisFollowsTheViewAndKeepsItsAngle) {
     GroupRef manipulation = e.csZGX()->CreateGroup(cube.frame);
     e.SetManipulationFrame(manipulation);
-    e.udtDragStartDirection = {0, 0, 1};
-    e.udtDragStartUp = {0, 1, 0};
+    DragState(e).udtDragStartDirection = {0, 0, 1};
+    DragState(e).udtDragStartUp = {0, 1, 0};
     cube.frame->SetRotation(cube.frame, 0, 1, 0, 0.3f);
     // Straight down: the view axis becomes +Z.
     e.SetCameraOrientation(0, -1, 0, 0, 0, 1);
-    e.RotateRotationAxis(0, 0, kPi / 2);
+    Internals(e).RotateRotationAxis(0, 0, kPi / 2);
     ZGXVector expected, d, u, axis;
     e.csZGX()->VectorRotate(expected, {0, 1, 0}, {0, 0, 1}, kPi / 2);
     manipulation->GetOrientation(e.Scene(), d, u);
@@ -325,16 +326,16 @@ TEST_F(DragTest, TheRotationAxisFollowsTheViewAndKeepsItsAngle) {
     cube.frame->GetRotation(cube.frame, axis, theta);
     EXPECT_NEAR(theta, 0.3f, 1e-5f);
     EXPECT_TRUE(Near(axis, expected));
-    EXPECT_TRUE(e.blnActiveFrameRotated);
+    EXPECT_TRUE(DragState(e).blnActiveFrameRotated);
 
     // A point light has no axis: the manipulation frame goes back only.
-    e.blnActiveFrameRotated = false;
+    DragState(e).blnActiveFrameRotated = false;
     Item light = MakeItem(61);
     e.SetActiveMeshBuilder(light.mesh);
-    e.RotateRotationAxis(0, 0, kPi / 2);
+    Internals(e).RotateRotationAxis(0, 0, kPi / 2);
     manipulation->GetOrientation(e.Scene(), d, u);
     EXPECT_TRUE(Near(u, {0, 1, 0}));
-    EXPECT_FALSE(e.blnActiveFrameRotated);
+    EXPECT_FALSE(DragState(e).blnActiveFrameRotated);
 }
 
 // ---- scale ----
@@ -354,14 +355,14 @@ TEST_F(DragTest, MeshFactorsNeverCollapseAndStartFromTheStartShape) {
                          for (auto& v : p) v.x *= x;
                          cube.mesh->SetPoints(0, int32_t(p.size()), p);
                      });
-    e.ScaleActiveItem(-1.5f, 0, 0.5f, 0, 0, 0);
-    e.ScaleActiveItem(-1.5f, 0, 0.5f, 0, 0, 0);
+    Internals(e).ScaleActiveItem(-1.5f, 0, 0.5f, 0, 0, 0);
+    Internals(e).ScaleActiveItem(-1.5f, 0, 0.5f, 0, 0, 0);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], (std::vector<float>{0.001f, 1, 1.5f, 0}));
     EXPECT_EQ(sent[1], sent[0]);
-    e.ScaleActiveItem(0, 0, 0, 0, 0, 0);
+    Internals(e).ScaleActiveItem(0, 0, 0, 0, 0, 0);
     EXPECT_TRUE(Near(Points(cube.mesh)[1], local[1])) << "back in the frame's own coordinates";
-    EXPECT_TRUE(e.blnMeshScaled);
+    EXPECT_TRUE(DragState(e).blnMeshScaled);
 }
 
 TEST_F(DragTest, ABoneKeepsTheSnapLengthAtLeast) {
@@ -376,27 +377,29 @@ TEST_F(DragTest, ABoneKeepsTheSnapLengthAtLeast) {
     float f = 0;
     QObject::connect(&e, &Editport::evtreqScaleSkeletal,
                      [&](int32_t&, int32_t&, float& factor, bool&) { f = factor; });
-    e.ScaleActiveItem(0, 0, 0, -0.5f, -0.4f, 0);
+    Internals(e).ScaleActiveItem(0, 0, 0, -0.5f, -0.4f, 0);
     EXPECT_FLOAT_EQ(f, 0.25f);
-    EXPECT_FLOAT_EQ(e.sngLastScaleFactorZ, 0.25f);
-    e.ScaleActiveItem(0, 0, 0, 0.1f, 0, 0);
-    e.ScaleActiveItem(0, 0, 0, 0.1f, 0, 0);
+    EXPECT_FLOAT_EQ(DragState(e).sngLastScaleFactorZ, 0.25f);
+    Internals(e).ScaleActiveItem(0, 0, 0, 0.1f, 0, 0);
+    Internals(e).ScaleActiveItem(0, 0, 0, 0.1f, 0, 0);
     EXPECT_EQ(e.ManipulationFrame()->GetObjects()->GetSize(), 1) << "one box";
-    EXPECT_TRUE(e.blnBoneScaled);
+    EXPECT_TRUE(DragState(e).blnBoneScaled);
 }
 
 TEST_F(DragTest, HandlesSkinnedAndBVHMeshesDoNothing) {
     for (int32_t kind : {30, 17, 18}) {
         Item it = MakeItem(kind);
         MakeActive(it);
-        e.ResetDragState();
+        Internals(e).ResetDragState();
         int raised = 0;
         auto c =
             QObject::connect(&e, &Editport::evtreqScaleMeshBuilder, [&](auto&&...) { ++raised; });
-        e.ScaleActiveItem(1, 1, 1, 1, 1, 1);
+        Internals(e).ScaleActiveItem(1, 1, 1, 1, 1, 1);
         QObject::disconnect(c);
         EXPECT_EQ(raised, 0) << kind;
-        EXPECT_FALSE(e.blnMeshScaled || e.blnBoneScaled || e.blnLightModified) << kind;
+        EXPECT_FALSE(DragState(e).blnMeshScaled || DragState(e).blnBoneScaled ||
+                     DragState(e).blnLightModified)
+            << kind;
     }
 }
 
@@ -405,23 +408,23 @@ TEST_F(DragTest, ALightDimsEvenlyAndAGroupOfTwoIsLeftAlone) {
     auto light = e.csZGX()->CreateLightRGB(rm::LightType::Point, 1, 1, 1);
     lamp.frame->AddLight(light);
     MakeActive(lamp);
-    e.ScaleActiveItem(0, 0, 0, 1, 0, 0);
+    Internals(e).ScaleActiveItem(0, 0, 0, 1, 0, 0);
     float r, g, b;
     light->GetColorRGB(r, g, b);
     EXPECT_EQ(std::vector<float>({r, g, b}), std::vector<float>({1, 1, 1})) << "white stays white";
-    e.ScaleActiveItem(0, 0, 0, -1, 0, 0);
+    Internals(e).ScaleActiveItem(0, 0, 0, -1, 0, 0);
     light->GetColorRGB(r, g, b);
     EXPECT_NEAR(r, 0.75f, 0.01f);
     EXPECT_FLOAT_EQ(r, g);
     EXPECT_FLOAT_EQ(g, b);
-    EXPECT_TRUE(e.blnLightModified);
+    EXPECT_TRUE(DragState(e).blnLightModified);
 
-    e.blnLightModified = false;
+    DragState(e).blnLightModified = false;
     lamp.frame->AddLight(e.csZGX()->CreateLightRGB(rm::LightType::Point, 0.5f, 0.5f, 0.5f));
-    e.ScaleActiveItem(0, 0, 0, -1, 0, 0);
+    Internals(e).ScaleActiveItem(0, 0, 0, -1, 0, 0);
     light->GetColorRGB(r, g, b);
     EXPECT_NEAR(r, 0.75f, 0.01f) << "kept; no message box (the prompt service would fail)";
-    EXPECT_FALSE(e.blnLightModified);
+    EXPECT_FALSE(DragState(e).blnLightModified);
 }
 
 TEST_F(DragTest, TheCameraRequestWritesEveryStep) {
@@ -430,8 +433,8 @@ TEST_F(DragTest, TheCameraRequestWritesEveryStep) {
     std::vector<std::pair<float, bool>> sent;
     QObject::connect(&e, &Editport::evtreqScaleCamera,
                      [&](float& a, bool& write) { sent.emplace_back(a, write); });
-    e.ScaleActiveItem(0, 0, 0, 0.4f, 0, 0);
-    e.ScaleActiveItem(0, 0, 0, 0, 0, 0);
+    Internals(e).ScaleActiveItem(0, 0, 0, 0.4f, 0, 0);
+    Internals(e).ScaleActiveItem(0, 0, 0, 0, 0, 0);
     EXPECT_EQ(sent, (std::vector<std::pair<float, bool>>{{0.1f, true}, {0, true}}));
 }
 
@@ -456,7 +459,7 @@ TEST_F(DragTest, OriginAdjustSignFollowsCtrlAndTheHostMode) {
                                          v = {x, y, z, tx};
                                          translate = t;
                                      });
-        e.DragAdjustMeshMove(1, 2, 3, c.shift);
+        Internals(e).DragAdjustMeshMove(1, 2, 3, c.shift);
         QObject::disconnect(conn);
         EXPECT_EQ(v, (std::vector<float>{c.sign, 2 * c.sign, 3 * c.sign, 0})) << c.shift;
         EXPECT_EQ(translate, c.translate) << c.shift;
@@ -466,11 +469,11 @@ TEST_F(DragTest, OriginAdjustSignFollowsCtrlAndTheHostMode) {
 
 TEST_F(DragTest, AHairMoveSetsNoFlagButAHairTurnDoes) {
     e.SetManipulationFrame(e.csZGX()->CreateGroup(cube.frame));
-    e.DragAdjustMeshMove(0.00005f, 0, 0, 0);
-    EXPECT_FALSE(e.blnMeshAdjustMoved);
-    EXPECT_FLOAT_EQ(e.sngLastAdjustX, 0.00005f);
-    e.DragAdjustMeshRotate(0.00005f, 0, 0, 0);
-    EXPECT_TRUE(e.blnMeshAdjustRotated);
+    Internals(e).DragAdjustMeshMove(0.00005f, 0, 0, 0);
+    EXPECT_FALSE(DragState(e).blnMeshAdjustMoved);
+    EXPECT_FLOAT_EQ(DragState(e).sngLastAdjustX, 0.00005f);
+    Internals(e).DragAdjustMeshRotate(0.00005f, 0, 0, 0);
+    EXPECT_TRUE(DragState(e).blnMeshAdjustRotated);
 }
 
 }  // namespace
@@ -485,10 +488,10 @@ TEST_F(DragTest, AFailedStepShowsTheCursorAgainAtThePressPoint) {
     QObject::connect(&e, &Editport::evtActiveFrameMoving, [] { com::Raise(5, "host"); });
     SetAxes({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
     StartDrag();
-    EXPECT_THROW(e.MoveActiveFrame(1, 0, 0, false, false, false), com::Error);
+    EXPECT_THROW(Internals(e).MoveActiveFrame(1, 0, 0, false, false, false), com::Error);
     EXPECT_TRUE(cursor->Visible());
     EXPECT_EQ(cursor->pos, QPoint(320, 240));
-    e.RestoreDragCursor();
+    Internals(e).RestoreDragCursor();
     EXPECT_EQ(cursor->shows, cursor->hides) << "shown once only";
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ZintraEditport/Editport.h"
+#include "ZintraEditport/testing/EditportAccess.h"
 #include "ZintraEditport/testing/EmptyEditportHost.h"
 
 #include <com/testing/ErrorOf.h>

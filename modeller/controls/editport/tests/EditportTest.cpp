@@ -550,13 +550,13 @@ TEST_F(RenderTest, ADisabledControlAppliesThePendingGridOnlyAndRaisesNothing) {
     e.RenderScene();
     EXPECT_NE(e.Grid()->GridFrame(), built);
     EXPECT_EQ(frames, 0);
-    e.ResetEditState(0, "");
+    Internals(e).ResetEditState(0, "");
     EXPECT_EQ(com::testing::ErrorOf([&] { e.RenderScene(); }), 0) << "no halted test";
     e.DisplayPreRenderedImage(QImage(4, 4, QImage::Format_RGB32));  // still forwarded
 }
 
 TEST_F(RenderTest, AHaltedControlRaisesWithTheSourceOfEachRoad) {
-    e.ResetEditState(0, "");
+    Internals(e).ResetEditState(0, "");
     std::string source;
     EXPECT_EQ(com::testing::ErrorOf([&] { e.SetCameraPosition(1, 2, 3); }, &source), kHaltError);
     EXPECT_EQ(source, kHaltSource);
@@ -638,7 +638,7 @@ TEST_F(RenderTest, APreRenderedPictureStaysUntilTheViewChanges) {
          [](Editport& v) {
              int16_t button = 1, shift = 0;
              float x = 5, y = 5;
-             v.HandleMouseDown(button, shift, x, y);
+             Internals(v).HandleMouseDown(button, shift, x, y);
          },
          false},
     };

@@ -26,7 +26,7 @@ protected:
         e.SetFieldOfView(fov);
         e.SetCameraPosition(-dir.x * 10, -dir.Y * 10, -dir.Z * 10);
         e.SetCameraOrientation(dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
-        e.UpdateEditControls();
+        Internals(e).UpdateEditControls();
     }
     static void Codes(const GroupRef& g, std::set<int32_t>& codes) {
         auto objects = g->GetObjects();
@@ -95,7 +95,7 @@ TEST_F(GizmoTest, OnlyTheSwitchedOnPartsAreBuilt) {
     e.SetClientSize(600, 400);
     e.SetEditControlRotate(false);
     e.SetEditControlScale(false);
-    e.UpdateEditControls();
+    Internals(e).UpdateEditControls();
     EXPECT_EQ(Codes(e.EditControlGroup()), (std::set<int32_t>{20, 22}));
     EXPECT_TRUE(Codes(e.EditControlObjectGroup()).empty());
 }
@@ -107,7 +107,7 @@ TEST_F(GizmoTest, AWideViewTiltsThePerspectiveFrames) {
     e.EditControlGroup()->GetOrientation(e.rmfOverlayFrame(), dir, plainUp);
     e.SetClientSize(640, 400);
     e.Resize();
-    e.UpdateEditControls();
+    Internals(e).UpdateEditControls();
     ZGXVector up;
     e.EditControlGroup()->GetOrientation(e.rmfOverlayFrame(), dir, up);
     const float cosine = plainUp.x * up.x + plainUp.Y * up.Y + plainUp.Z * up.Z;
@@ -142,7 +142,7 @@ TEST_F(GizmoTest, AViewOfNoSizeBuildsAndPlacesNothing) {
     Editport& e = *control;
     Start(e, host);
     e.SetClientSize(0, 400);
-    e.UpdateEditControls();
+    Internals(e).UpdateEditControls();
     EXPECT_TRUE(Codes(e.EditControlGroup()).empty());
     ZGXVector p;
     e.EditControlGroup()->GetPosition(e.rmfOverlayFrame(), p);

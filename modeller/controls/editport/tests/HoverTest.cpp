@@ -46,26 +46,26 @@ protected:
 TEST_F(HoverTest, ASolidMeshBehindAWireframeOneIsHoveredOnceWhileTheCursorStaysOnIt) {
     Box(5, 64);
     const ObjectRef solid = Box(10, 128);
-    e.UpdateDynamicHighlight(0, 60 * 15, 40 * 15);
+    Internals(e).UpdateDynamicHighlight(0, 60 * 15, 40 * 15);
     EXPECT_EQ(e.DynamicHighlightMeshBuilder(), solid);
-    EXPECT_EQ(e.udtDynamicSelection().ActiveMeshID, 1011);
-    EXPECT_EQ(e.udtDynamicSelection().ActiveFacesCount, 1);
+    EXPECT_EQ(Internals(e).udtDynamicSelection().ActiveMeshID, 1011);
+    EXPECT_EQ(Internals(e).udtDynamicSelection().ActiveFacesCount, 1);
     ASSERT_TRUE(e.DynamicHighlightManipulationFrame());
     EXPECT_EQ(e.DynamicHighlightManipulationFrame()->GetObjects()->GetSize(), 1) << "the box";
     EXPECT_EQ(renders, 1);
-    e.UpdateDynamicHighlight(0, 62 * 15, 41 * 15);
+    Internals(e).UpdateDynamicHighlight(0, 62 * 15, 41 * 15);
     EXPECT_EQ(renders, 1) << "the same object raises no further request";
     // Off every object: the highlight goes, once.
-    e.UpdateDynamicHighlight(0, 1, 1);
-    e.UpdateDynamicHighlight(0, 2, 2);
+    Internals(e).UpdateDynamicHighlight(0, 1, 1);
+    Internals(e).UpdateDynamicHighlight(0, 2, 2);
     EXPECT_FALSE(e.DynamicHighlightManipulationFrame());
     EXPECT_EQ(renders, 2);
 }
 
 TEST_F(HoverTest, AGizmoUnderTheCursorOnlyChangesThePointer) {
     const ObjectRef solid = Box(10, 128);
-    e.UpdateDynamicHighlight(0, 60 * 15, 40 * 15);
-    e.lngDynamicFaceID = 3;
+    Internals(e).UpdateDynamicHighlight(0, 60 * 15, 40 * 15);
+    Internals(e).lngDynamicFaceID = 3;
     ASSERT_EQ(renders, 1);
     // An active item shows the gizmos; one of them covers the cursor.
     e.SetActiveMeshBuilder(solid);
@@ -73,9 +73,9 @@ TEST_F(HoverTest, AGizmoUnderTheCursorOnlyChangesThePointer) {
     ObjectRef handle = modBounding::CreateBoxMesh(*e.csZGX(), {{-5, -5, 2}, {5, 5, 3}});
     handle->SetAppData(20);
     gizmo->AddObject(handle);
-    e.UpdateDynamicHighlight(0, 60 * 15, 40 * 15);
+    Internals(e).UpdateDynamicHighlight(0, 60 * 15, 40 * 15);
     EXPECT_EQ(e.HostedViewport().HighlightPointer(), 5);
-    EXPECT_EQ(e.lngDynamicFaceID, 3);
+    EXPECT_EQ(Internals(e).lngDynamicFaceID, 3);
     EXPECT_FALSE(e.DynamicHighlightManipulationFrame()) << "the hover of the object ends";
     EXPECT_EQ(renders, 2);
 }
@@ -132,8 +132,8 @@ TEST_F(HoverTest, TheNearestElementWinsAsTheKeysAllow) {
         ZGXSelection active;
         active.SelectionType = c.active;
         e.SetActiveSelection(active);
-        e.UpdateDynamicElementHighlight(c.shift, frame, mesh, 0, c.at);
-        const ZGXSelection& d = e.udtDynamicSelection();
+        Internals(e).UpdateDynamicElementHighlight(c.shift, frame, mesh, 0, c.at);
+        const ZGXSelection& d = Internals(e).udtDynamicSelection();
         EXPECT_EQ(d.SelectionType, c.type) << c.name;
         EXPECT_EQ(d.ActiveMeshID, 511) << c.name;
         const std::vector<int32_t>& list = c.type == ZintraSG::ZGXSelectPoint  ? d.ActivePoints
@@ -158,8 +158,8 @@ TEST_F(HoverTest, ADeformRangeListsEveryPointButMarksFewOnly) {
         mesh->AddFaces(int32_t(cloud.size()), cloud, 0, {}, {3, 0, 1, 2, 0}, faces);
         e.SetDeformToolRange(0.5f);
         GroupRef group = e.csZGX()->CreateGroup(frame);
-        e.BuildDeformRangeHighlight(mesh, frame, group, {0, 0, 0});
-        EXPECT_EQ(e.udtDynamicSelection().ActivePointsCount, c.points + 1);
+        Internals(e).BuildDeformRangeHighlight(mesh, frame, group, ZGXVector{0, 0, 0});
+        EXPECT_EQ(Internals(e).udtDynamicSelection().ActivePointsCount, c.points + 1);
         EXPECT_EQ(group->ChildCount(), 1 + c.markers) << "the sphere and the markers";
     }
 }

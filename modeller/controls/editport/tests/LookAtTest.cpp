@@ -91,7 +91,7 @@ TEST_F(LookAtTest, ThePresetWritesItsStepsInOrder) {
                      [&] { steps.push_back("evtreqUpdateGridImages"); });
     QObject::connect(&e, &Editport::PropertyChanged,
                      [&](const QString& n) { steps.push_back(n.toStdString()); });
-    e.ApplyEditModeSettings();
+    Internals(e).ApplyEditModeSettings();
     EXPECT_EQ(steps,
               (std::vector<std::string>{
                   "NavControlPrimary", "NavControlGlide", "NavControlAdvance",
@@ -106,7 +106,7 @@ TEST_F(LookAtTest, ThePresetWritesItsStepsInOrder) {
 }
 
 TEST_F(LookAtTest, AHaltedControlRefuses) {
-    e.ResetEditState(0, "");
+    Internals(e).ResetEditState(0, "");
     std::string source;
     EXPECT_EQ(com::testing::ErrorOf([&] { e.LookAtScene(); }, &source), kHaltError);
     EXPECT_EQ(source, kHaltSource);

@@ -280,8 +280,8 @@ TEST_F(MenuTest, OpeningRedrawsTheViewsEndsTheDragAndShowsTheTreeAsItStands) {
     QObject::connect(&e, &Editport::evtreqRenderViews, [&](bool& force, bool& translucency) {
         seen.push_back(std::string("render ") + (force ? "1" : "0") + (translucency ? "1" : "0"));
     });
-    e.intMouseDownButton = 2;
-    e.sngDragTotalX = 4;
+    Internals(e).intMouseDownButton = 2;
+    DragState(e).sngDragTotalX = 4;
     QMenu* opened = nullptr;
     e.SetPopupHook([&](QMenu* menu, int32_t flags, std::optional<float> x, std::optional<float> y,
                        QAction* def) {
@@ -289,8 +289,8 @@ TEST_F(MenuTest, OpeningRedrawsTheViewsEndsTheDragAndShowsTheTreeAsItStands) {
         opened = menu;
         EXPECT_EQ(flags, 0);
         EXPECT_FALSE(x || y || def);
-        EXPECT_EQ(e.intMouseDownButton, 0);
-        EXPECT_EQ(e.sngDragTotalX, 0);
+        EXPECT_EQ(Internals(e).intMouseDownButton, 0);
+        EXPECT_EQ(DragState(e).sngDragTotalX, 0);
     });
     e.ShowPopUpMenu(true);
     EXPECT_EQ(seen, (std::vector<std::string>{"render 11", "shown"}));
@@ -324,7 +324,7 @@ TEST_F(MenuTest, AChosenEntryRunsItsCommandAndAFailureStaysInside) {
 }
 
 TEST_F(MenuTest, AHaltedControlShowsNoMenu) {
-    e.ResetEditState(int32_t(0x80040001), "Unable to Configure DirectX.");
+    Internals(e).ResetEditState(int32_t(0x80040001), "Unable to Configure DirectX.");
     try {
         e.ShowPopUpMenu(true);
         ADD_FAILURE() << "no error";

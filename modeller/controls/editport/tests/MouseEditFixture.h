@@ -75,7 +75,7 @@ protected:
         scopedPrompts.emplace(prompts);
         host.fill = true;
         Start(e, host);
-        e.SetKeyStateService(keys);
+        Internals(e).SetKeyStateService(keys);
         e.HostedViewport().SetCursorService(cursor);
         e.SetEditMouseButton(1);
         Record();
@@ -108,7 +108,7 @@ protected:
     void Hover(const Item& it) {
         e.SetDynamicHighlightFrame(it.frame);
         e.SetDynamicHighlightMeshBuilder(it.mesh);
-        ZGXSelection& d = e.udtDynamicSelection();
+        ZGXSelection& d = Internals(e).udtDynamicSelection();
         d = {};
         d.SelectionType = ZintraSG::ZGXSelectFace;
         d.ActiveMeshID = it.mesh->GetAppData();
@@ -118,7 +118,7 @@ protected:
     void HoverNothing() {
         e.SetDynamicHighlightFrame(com::Nothing);
         e.SetDynamicHighlightMeshBuilder(com::Nothing);
-        e.udtDynamicSelection() = {};
+        Internals(e).udtDynamicSelection() = {};
     }
     void MakeActive(const Item& it) {
         e.SetActiveFrame(it.frame);
@@ -127,17 +127,18 @@ protected:
     // A press away from every handle, then the release's part that the
     // next press needs.
     void Press(int16_t button, int16_t shift, float x = 10, float y = 10) {
-        e.HandleMouseDown(button, shift, x, y);
+        Internals(e).HandleMouseDown(button, shift, x, y);
     }
     void EndPress() {
-        e.RestoreDragCursor();
-        e.intMouseDownButton = 0;
-        e.lngDragState = 0;
+        Internals(e).RestoreDragCursor();
+        Internals(e).intMouseDownButton = 0;
+        Internals(e).lngDragState = 0;
     }
     // The pose a drag starts from: the active frame's, as it is now.
     void StartDrag() {
-        e.ActiveFrame()->GetPosition(e.Scene(), e.udtDragStartPosition);
-        e.ActiveFrame()->GetOrientation(e.Scene(), e.udtDragStartDirection, e.udtDragStartUp);
+        e.ActiveFrame()->GetPosition(e.Scene(), DragState(e).udtDragStartPosition);
+        e.ActiveFrame()->GetOrientation(e.Scene(), DragState(e).udtDragStartDirection,
+                                        DragState(e).udtDragStartUp);
     }
     ZGXVector PositionOf(const GroupRef& f) {
         ZGXVector p;

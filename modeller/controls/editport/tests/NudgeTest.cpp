@@ -57,7 +57,7 @@ TEST_F(NudgeTest, ArrowKeysStepByTheSnapInterval) {
         cube.frame->SetPosition(parent, 0, 0, 0);
         cube.frame->SetOrientation(parent, 0, 0, 1, 0, 1, 0);
         events.clear();
-        e.HandleKeyDown(r.key, r.shift);
+        Internals(e).HandleKeyDown(r.key, r.shift);
         EXPECT_TRUE(Near(InParent(), r.pos, 1e-4f)) << r.key << "/" << r.shift;
         EXPECT_TRUE(Near(DirInParent(), r.dir, 1e-4f))
             << r.key << "/" << r.shift << ": " << DirInParent().Y << " " << DirInParent().Z;
@@ -67,10 +67,10 @@ TEST_F(NudgeTest, ArrowKeysStepByTheSnapInterval) {
 
 TEST_F(NudgeTest, OnlyObjectEditingWithAnActiveFrameNudges) {
     e.SetEditMode(ztrFaceEditing);
-    e.HandleKeyDown(39, 0);
+    Internals(e).HandleKeyDown(39, 0);
     e.SetEditMode(ztrMeshEditing);
     e.ReleaseActive();
-    e.HandleKeyDown(39, 0);
+    Internals(e).HandleKeyDown(39, 0);
     EXPECT_TRUE(Near(InParent(), {0, 0, 0}));
     EXPECT_EQ(Count("evtActiveFrameMoved"), 0);
 }
@@ -78,6 +78,6 @@ TEST_F(NudgeTest, OnlyObjectEditingWithAnActiveFrameNudges) {
 TEST_F(NudgeTest, ZeroIntervalWithSnappingMovesNothingAndDoesNotFail) {
     e.SetSnapToMode(ZintraSG::ZGXSnapToEdges);
     e.SetSnapToInterval(0);
-    EXPECT_NO_THROW(e.HandleKeyDown(38, 1));
+    EXPECT_NO_THROW(Internals(e).HandleKeyDown(38, 1));
     EXPECT_EQ(Count("evtActiveFrameMoved"), 1);
 }

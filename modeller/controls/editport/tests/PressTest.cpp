@@ -13,7 +13,7 @@ protected:
     int32_t DragOf(int16_t button, int16_t shift) {
         Hover(cube);
         Press(button, shift);
-        const int32_t state = e.lngDragState;
+        const int32_t state = Internals(e).lngDragState;
         EndPress();
         return state;
     }
@@ -25,16 +25,16 @@ protected:
 };
 
 TEST_F(PressTest, ResetTakesTheSnapFlagFromTheModeAndKeepsTheChamferFlag) {
-    EXPECT_EQ(e.sngLastMouseX, 0) << "no release yet";
+    EXPECT_EQ(DragState(e).sngLastMouseX, 0) << "no release yet";
     for (int32_t mode : {0, 1, 2}) {
         e.SetSnapToMode(mode);
-        e.blnChamferScale = true;
-        e.blnMeshScaled = true;
-        e.ResetDragState();
-        EXPECT_EQ(e.blnSnapPoints, mode != 0) << mode;
-        EXPECT_TRUE(e.blnChamferScale);
-        EXPECT_FALSE(e.blnMeshScaled);
-        EXPECT_EQ(e.lngPaintMeshAppData, -1);
+        DragState(e).blnChamferScale = true;
+        DragState(e).blnMeshScaled = true;
+        Internals(e).ResetDragState();
+        EXPECT_EQ(DragState(e).blnSnapPoints, mode != 0) << mode;
+        EXPECT_TRUE(DragState(e).blnChamferScale);
+        EXPECT_FALSE(DragState(e).blnMeshScaled);
+        EXPECT_EQ(DragState(e).lngPaintMeshAppData, -1);
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(PressTest, TheFirstHeldKeyWinsAndAnAxisKeyConstrainsTheOtherTwo) {
         Hover(cube);
         Press(1, 0);
         QObject::disconnect(conn);
-        EXPECT_EQ(e.lngConstrainKey, c.axis);
+        EXPECT_EQ(DragState(e).lngConstrainKey, c.axis);
         EXPECT_EQ(e.ConstrainX(), c.cx);
         EXPECT_EQ(e.ConstrainY(), c.cy);
         EXPECT_EQ(e.ConstrainZ(), c.cz);
@@ -123,7 +123,7 @@ TEST_F(PressTest, TheFirstHeldKeyWinsAndAnAxisKeyConstrainsTheOtherTwo) {
             EXPECT_TRUE(reported.empty());
         EXPECT_EQ(e.CoordinateMode(),
                   c.coordinate < 0 ? ZintraSG::ZGXCoordinateWorld : c.coordinate);
-        EXPECT_EQ(e.lngSavedCoordinateMode, ZintraSG::ZGXCoordinateWorld);
+        EXPECT_EQ(DragState(e).lngSavedCoordinateMode, ZintraSG::ZGXCoordinateWorld);
         EndPress();
     }
 }
@@ -131,16 +131,16 @@ TEST_F(PressTest, TheFirstHeldKeyWinsAndAnAxisKeyConstrainsTheOtherTwo) {
 TEST_F(PressTest, ASecondPressOnlySamplesTheKeys) {
     Hover(cube);
     Press(1, 0);
-    ASSERT_NE(e.intMouseDownButton, 0);
-    const int32_t undo = e.lngUndoID;
+    ASSERT_NE(Internals(e).intMouseDownButton, 0);
+    const int32_t undo = Internals(e).lngUndoID;
     events.clear();
     keys->down = {kKeyY};
     Press(2, 1);
     EXPECT_EQ(events,
               (std::vector<std::string>{"evtreqChangeConstrainMode", "evtAlternateMouseDown"}));
-    EXPECT_EQ(e.intMouseDownButton, 1);
-    EXPECT_EQ(e.intMouseDownShift, 0);
-    EXPECT_EQ(e.lngUndoID, undo);
+    EXPECT_EQ(Internals(e).intMouseDownButton, 1);
+    EXPECT_EQ(Internals(e).intMouseDownShift, 0);
+    EXPECT_EQ(Internals(e).lngUndoID, undo);
 }
 
 TEST_F(PressTest, FaceGroupSelectingWithoutAnObjectStartsAnAreaSelection) {
@@ -148,9 +148,9 @@ TEST_F(PressTest, FaceGroupSelectingWithoutAnObjectStartsAnAreaSelection) {
     for (int16_t shift : {0, 1, 4, 5}) {
         events.clear();
         Press(2, shift);
-        EXPECT_EQ(e.lngDragState, ztrDragAreaSelect);
-        EXPECT_EQ(e.blnAreaSelectPoints, (shift & 1) == 0);
-        EXPECT_EQ(e.blnAreaSelectFrontOnly, (shift & 4) == 0);
+        EXPECT_EQ(Internals(e).lngDragState, ztrDragAreaSelect);
+        EXPECT_EQ(DragState(e).blnAreaSelectPoints, (shift & 1) == 0);
+        EXPECT_EQ(DragState(e).blnAreaSelectFrontOnly, (shift & 4) == 0);
         EXPECT_EQ(Count("MouseDown"), 0);
         EXPECT_EQ(Count("evtNudgeReady"), 0);
         EXPECT_TRUE(cursor->Visible());
@@ -167,7 +167,7 @@ TEST_F(PressTest, AGridPlaneIsNoHandleButAGizmoIs) {
         HoverNothing();
         events.clear();
         Press(1, 0, 60 * 15, 40 * 15);
-        EXPECT_EQ(e.lngDragState, drag) << appData;
+        EXPECT_EQ(Internals(e).lngDragState, drag) << appData;
         // Only a press that drags no handle selects.
         EXPECT_EQ(Count("evtStandardSelect"), drag == 0 ? 1 : 0) << appData;
         EndPress();
@@ -200,12 +200,12 @@ TEST_F(PressTest, ObjectOperationsDragNoHandleAndEndTheMode) {
         Hover(*c.clicked);
         events.clear();
         Press(1, 0);
-        EXPECT_EQ(e.lngDragState, 0);
+        EXPECT_EQ(Internals(e).lngDragState, 0);
         EXPECT_EQ(e.EditMode(), ztrMeshEditing);
         EXPECT_EQ(Count(c.outcome), 1);
         EXPECT_EQ(Count("evtreqBooleanOperation"), c.message ? 0 : 1);
         EXPECT_EQ(e.ActiveMeshBuilder(), c.clicked->mesh) << "the clicked item is active";
-        EXPECT_EQ(e.lngOperationToolAppData, cube.frame->GetAppData());
+        EXPECT_EQ(DragState(e).lngOperationToolAppData, cube.frame->GetAppData());
         EXPECT_TRUE(cursor->Visible());
         EndPress();
     }
@@ -230,14 +230,14 @@ TEST_F(PressTest, ADragParksTheCursorAtTheScreenCentre) {
     Press(1, 0, 150, 90);
     EXPECT_FALSE(cursor->Visible());
     EXPECT_EQ(cursor->pos, QPoint(500, 400));
-    EXPECT_TRUE(e.blnCursorFollowsFrame);
+    EXPECT_TRUE(DragState(e).blnCursorFollowsFrame);
     // Moves count from the press; the warp shows in the next event.
-    EXPECT_FLOAT_EQ(e.sngLastMouseX, 150);
-    EXPECT_FLOAT_EQ(e.sngLastMouseY, 90);
-    e.RestoreDragCursor();
+    EXPECT_FLOAT_EQ(DragState(e).sngLastMouseX, 150);
+    EXPECT_FLOAT_EQ(DragState(e).sngLastMouseY, 90);
+    Internals(e).RestoreDragCursor();
     EXPECT_TRUE(cursor->Visible());
     EXPECT_EQ(cursor->pos, QPoint(300, 200));
-    e.RestoreDragCursor();
+    Internals(e).RestoreDragCursor();
     EXPECT_EQ(cursor->shows, 1) << "one show for the one hide";
 }
 
@@ -249,7 +249,7 @@ TEST_F(PressTest, AnErrorAfterTheCursorIsParkedShowsItAgainAtThePressPoint) {
     EXPECT_THROW(Press(1, 0), com::Error);
     EXPECT_TRUE(cursor->Visible());
     EXPECT_EQ(cursor->pos, QPoint(320, 240));
-    EXPECT_FALSE(e.DragCursorHidden());
+    EXPECT_FALSE(Internals(e).DragCursorHidden());
 }
 
 TEST_F(PressTest, PressesInOneMillisecondOrAcrossTheClockWrapGetNewUndoIDs) {
@@ -258,7 +258,7 @@ TEST_F(PressTest, PressesInOneMillisecondOrAcrossTheClockWrapGetNewUndoIDs) {
     for (int i = 0; i < 4; ++i) {
         HoverNothing();
         Press(1, 0);
-        ids.push_back(e.lngUndoID);
+        ids.push_back(Internals(e).lngUndoID);
         EndPress();
         if (i == 1) clock->Advance(3);  // past the wrap, yet below the last ID
     }
@@ -270,9 +270,9 @@ TEST_F(PressTest, DragStartPointsAreInSceneCoordinatesAndNoneForAnEmptyMesh) {
     cube.frame->SetPosition(e.Scene(), 10, 0, 0);
     Hover(cube);
     Press(1, 0);
-    ASSERT_EQ(e.udtDragStartPoints.size(), size_t(cube.mesh->GetPointCount()));
+    ASSERT_EQ(DragState(e).udtDragStartPoints.size(), size_t(cube.mesh->GetPointCount()));
     float minX = 1e9f;
-    for (const ZGXVector& p : e.udtDragStartPoints) minX = std::min(minX, p.x);
+    for (const ZGXVector& p : DragState(e).udtDragStartPoints) minX = std::min(minX, p.x);
     EXPECT_FLOAT_EQ(minX, 10);
     EndPress();
     Item empty = MakeItem(11);
@@ -281,8 +281,8 @@ TEST_F(PressTest, DragStartPointsAreInSceneCoordinatesAndNoneForAnEmptyMesh) {
     empty.frame->AddObject(empty.mesh);
     Hover(empty);
     Press(1, 0);
-    EXPECT_NE(e.lngDragState, 0);
-    EXPECT_TRUE(e.udtDragStartPoints.empty());
+    EXPECT_NE(Internals(e).lngDragState, 0);
+    EXPECT_TRUE(DragState(e).udtDragStartPoints.empty());
     EndPress();
 }
 
@@ -302,7 +302,7 @@ TEST_F(PressTest, AFaceEditingPressWorksOutThePointsItsDragMoves) {
     for (auto [button, drag] :
          {std::pair{1, ztrDragVerticesPlane}, std::pair{2, ztrDragVerticesDepth}}) {
         Press(int16_t(button), 0);
-        EXPECT_EQ(e.lngDragState, drag);
+        EXPECT_EQ(Internals(e).lngDragState, drag);
         EXPECT_EQ(e.udtActiveSelection().AffectedPointsCount, 4) << "the face's corners";
         EndPress();
     }
@@ -327,7 +327,7 @@ TEST_F(PressTest, AResumedStatementRunsOnceMoreAndThePressGoesOn) {
     Press(1, 0);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Count("MouseDown"), 1) << "the rest of the press ran";
-    EXPECT_EQ(e.lngDragState, ztrDragMoveXZ);
+    EXPECT_EQ(Internals(e).lngDragState, ztrDragMoveXZ);
     EndPress();
 
     // A statement that keeps failing is not retried without end.
@@ -377,8 +377,8 @@ TEST_F(PressTest, NormalAxesKeepTheirModeWhateverKeyIsHeld) {
     Press(1, 0);
     ASSERT_EQ(e.udtActiveSelection().CoordinateMode, ZintraSG::ZGXCoordinateNormal);
     EXPECT_EQ(e.CoordinateMode(), ZintraSG::ZGXCoordinateNormal);
-    EXPECT_TRUE(e.blnCoordinateKeyWorld);
-    EXPECT_FALSE(e.blnCoordinateModeSaved) << "nothing for the release to put back";
+    EXPECT_TRUE(DragState(e).blnCoordinateKeyWorld);
+    EXPECT_FALSE(DragState(e).blnCoordinateModeSaved) << "nothing for the release to put back";
     EXPECT_EQ(Count("evtActiveSelectionChange"), 0);
     EndPress();
 }

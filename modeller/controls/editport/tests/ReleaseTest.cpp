@@ -33,21 +33,21 @@ protected:
     }
     // A tracked press with the drag state chosen, cursor parked.
     void Track(int32_t dragState, int16_t button = 1, int16_t shift = 0) {
-        e.intMouseDownButton = button;
-        e.intMouseDownShift = shift;
-        e.lngDragState = dragState;
-        e.sngLastMouseX = 1000;
-        e.sngLastMouseY = 1000;
-        e.lngUndoID = 77;
+        Internals(e).intMouseDownButton = button;
+        Internals(e).intMouseDownShift = shift;
+        Internals(e).lngDragState = dragState;
+        DragState(e).sngLastMouseX = 1000;
+        DragState(e).sngLastMouseY = 1000;
+        Internals(e).lngUndoID = 77;
     }
     void Move(float x, float y, int16_t button = 1) {
         int16_t b = button, s = 0;
-        e.HandleMouseMove(b, s, x, y);
+        Internals(e).HandleMouseMove(b, s, x, y);
     }
     void Release(int16_t button = 1) {
         int16_t b = button, s = 0;
         float x = 0, y = 0;
-        e.HandleMouseUp(b, s, x, y);
+        Internals(e).HandleMouseUp(b, s, x, y);
     }
     Item cube;
     std::vector<ZGXVector> undoFramePositions;
@@ -56,8 +56,8 @@ protected:
 }  // namespace
 
 TEST_F(ReleaseTest, FirstFlagCommitsOnce) {
-    e.intMouseDownButton = 1;
-    e.blnActiveFrameMoved = e.blnActiveFrameRotated = true;
+    Internals(e).intMouseDownButton = 1;
+    DragState(e).blnActiveFrameMoved = DragState(e).blnActiveFrameRotated = true;
     events.clear();
     Release();
     EXPECT_EQ(Count("evtActiveFrameMoved"), 1);
@@ -68,8 +68,8 @@ TEST_F(ReleaseTest, FirstFlagCommitsOnce) {
         return std::find(events.begin(), events.end(), n) - events.begin();
     };
     EXPECT_LT(at("evtAlternateMouseUp"), at("evtreqRenderViews"));
-    EXPECT_EQ(e.lngDragState, 0);
-    EXPECT_EQ(e.sngLastMouseX, -1);
+    EXPECT_EQ(Internals(e).lngDragState, 0);
+    EXPECT_EQ(DragState(e).sngLastMouseX, -1);
 }
 
 TEST_F(ReleaseTest, OperationAdjustCommitsAcceleratedTravel) {
@@ -78,10 +78,10 @@ TEST_F(ReleaseTest, OperationAdjustCommitsAcceleratedTravel) {
     QObject::connect(&e, &Editport::evtreqAdjustOperation,
                      [&](int32_t&, int32_t&, int32_t&, float&, float&, float&, float& u, float& v,
                          bool& w) { gotU = u, gotV = v, gotWrite = w; });
-    e.intMouseDownButton = 1;
-    e.blnOperationAdjustMoved = true;
-    e.sngDragTotalX = 1000;
-    e.sngDragTotalY = 0;
+    Internals(e).intMouseDownButton = 1;
+    DragState(e).blnOperationAdjustMoved = true;
+    DragState(e).sngDragTotalX = 1000;
+    DragState(e).sngDragTotalY = 0;
     Release();
     EXPECT_NEAR(gotU, 1059.25f, 0.01f);
     EXPECT_EQ(gotV, 0);
@@ -92,9 +92,9 @@ TEST_F(ReleaseTest, BoneScaleCommitsUnitFactorWithoutRestoringPoints) {
     float factor = 0;
     QObject::connect(&e, &Editport::evtreqScaleSkeletal,
                      [&](int32_t&, int32_t&, float& f, bool&) { factor = f; });
-    e.udtDragStartPoints.assign(8, ZGXVector{9, 9, 9});
-    e.intMouseDownButton = 1;
-    e.blnBoneScaled = true;
+    DragState(e).udtDragStartPoints.assign(8, ZGXVector{9, 9, 9});
+    Internals(e).intMouseDownButton = 1;
+    DragState(e).blnBoneScaled = true;
     Release();
     EXPECT_EQ(factor, 1.0f);
     std::vector<ZGXVector> p;
@@ -119,9 +119,9 @@ TEST_F(ReleaseTest, CtrlOriginMoveInModellingUndoesFrameAtDragStart) {
         cube.frame->SetPosition(e.Scene(), 2, 0, 0);
         e.SetEditMode(ztrOriginEditing);
         MakeActive(cube);
-        e.intMouseDownButton = 1;
-        e.intMouseDownShift = int16_t(shift);
-        e.blnMeshAdjustMoved = true;
+        Internals(e).intMouseDownButton = 1;
+        Internals(e).intMouseDownShift = int16_t(shift);
+        DragState(e).blnMeshAdjustMoved = true;
         events.clear();
         undoFramePositions.clear();
         Release();
@@ -148,7 +148,7 @@ TEST_F(ReleaseTest, RightClickOpensMenuOrSelects) {
         else
             e.ReleaseActive();
         e.SetPopUpMenus(popUps);
-        e.intMouseDownButton = 2;
+        Internals(e).intMouseDownButton = 2;
         menus = 0;
         events.clear();
         Release(2);
@@ -168,9 +168,9 @@ TEST_F(ReleaseTest, CursorFollowsFrameAfterPlainMove) {
         Hover(cube);
         Press(1, 0, 150, 90);
         ASSERT_FALSE(cursor->Visible());
-        e.blnCursorFollowsFrame = follows;
+        DragState(e).blnCursorFollowsFrame = follows;
         cube.frame->SetPosition(e.Scene(), 0.5f, 0, 0);
-        e.blnActiveFrameMoved = true;
+        DragState(e).blnActiveFrameMoved = true;
         Release();
         EXPECT_TRUE(cursor->Visible());
         if (follows)
@@ -183,9 +183,9 @@ TEST_F(ReleaseTest, CursorFollowsFrameAfterPlainMove) {
 TEST_F(ReleaseTest, CoordinateModeReturnsOnlyWhenSaved) {
     for (bool saved : {true, false}) {
         e.SetCoordinateMode(ZintraSG::ZGXCoordinateWorld);
-        e.lngSavedCoordinateMode = ZintraSG::ZGXCoordinateStandard;
-        e.blnCoordinateModeSaved = saved;
-        e.intMouseDownButton = 1;
+        DragState(e).lngSavedCoordinateMode = ZintraSG::ZGXCoordinateStandard;
+        DragState(e).blnCoordinateModeSaved = saved;
+        Internals(e).intMouseDownButton = 1;
         Release();
         EXPECT_EQ(e.CoordinateMode(),
                   saved ? ZintraSG::ZGXCoordinateStandard : ZintraSG::ZGXCoordinateWorld);
@@ -195,10 +195,10 @@ TEST_F(ReleaseTest, CoordinateModeReturnsOnlyWhenSaved) {
 TEST_F(ReleaseTest, SmallMovesAreIgnored) {
     Track(20);
     Move(1000.4f, 1000.3f);
-    EXPECT_EQ(e.sngDragTotalX, 0);
-    EXPECT_EQ(e.sngLastMouseX, 1000);
+    EXPECT_EQ(DragState(e).sngDragTotalX, 0);
+    EXPECT_EQ(DragState(e).sngLastMouseX, 1000);
     Move(1000.6f, 1000);
-    EXPECT_NEAR(e.sngDragTotalX, 0.6f, 1e-4f);
+    EXPECT_NEAR(DragState(e).sngDragTotalX, 0.6f, 1e-4f);
 }
 
 TEST_F(ReleaseTest, CursorRecentresBeyond200PixelsWithoutAJump) {
@@ -207,18 +207,18 @@ TEST_F(ReleaseTest, CursorRecentresBeyond200PixelsWithoutAJump) {
         cursor->pos = {500, 400};  // pressed at the centre: nothing to park
         Hover(cube);
         Press(1, 0, 1000, 1000);
-        ASSERT_NE(e.lngDragState, 0);
+        ASSERT_NE(Internals(e).lngDragState, 0);
         cursor->pos = {500 + dx, 400};
         Move(1000 + dx * 15.f, 1000);
         EXPECT_EQ(cursor->pos == QPoint(500, 400), recentres);
-        EXPECT_EQ(e.sngLastMouseX, 1000 + dx * 15.f);
-        EXPECT_EQ(e.sngDragTotalX, dx * 15.f);
+        EXPECT_EQ(DragState(e).sngLastMouseX, 1000 + dx * 15.f);
+        EXPECT_EQ(DragState(e).sngDragTotalX, dx * 15.f);
         if (recentres) {
             // The warp's own event moves nothing; the hand's next pixel counts.
             Move(1000, 1000);
-            EXPECT_EQ(e.sngDragTotalX, dx * 15.f);
+            EXPECT_EQ(DragState(e).sngDragTotalX, dx * 15.f);
             Move(1015, 1000);
-            EXPECT_EQ(e.sngDragTotalX, dx * 15.f + 15);
+            EXPECT_EQ(DragState(e).sngDragTotalX, dx * 15.f + 15);
         }
         EndPress();
     }
@@ -230,11 +230,11 @@ TEST_F(ReleaseTest, ModifierDragClampsAndThrottles) {
     QObject::connect(&e, &Editport::evtreqRenderViews,
                      [this](bool&, bool&) { clock->Advance(130); });
     Move(2500, 1000);
-    EXPECT_EQ(e.sngDragTotalX, 1000);
-    EXPECT_EQ(e.lngMouseMovesToSkip, 3);
+    EXPECT_EQ(DragState(e).sngDragTotalX, 1000);
+    EXPECT_EQ(DragState(e).lngMouseMovesToSkip, 3);
     Move(2600, 1000);
-    EXPECT_EQ(e.lngMouseMovesToSkip, 2) << "a skipped move still adds to the totals";
-    EXPECT_EQ(e.sngDragTotalX, 1100);
+    EXPECT_EQ(DragState(e).lngMouseMovesToSkip, 2) << "a skipped move still adds to the totals";
+    EXPECT_EQ(DragState(e).sngDragTotalX, 1100);
 }
 
 TEST_F(ReleaseTest, OneUndoRequestPerDragAndNoMovesPassedOn) {
@@ -270,8 +270,8 @@ TEST_F(ReleaseTest, LostButtonUpEndsTheDrag) {
     Move(1100, 1000);
     events.clear();
     Move(1200, 1000, 0);
-    EXPECT_EQ(e.intMouseDownButton, 0);
-    EXPECT_EQ(e.lngDragState, 0);
+    EXPECT_EQ(Internals(e).intMouseDownButton, 0);
+    EXPECT_EQ(Internals(e).lngDragState, 0);
     EXPECT_EQ(Count("evtActiveFrameMoved"), 1);
     EXPECT_EQ(Count("evtAlternateMouseUp"), 1);
 }
@@ -289,26 +289,27 @@ TEST_F(ReleaseTest, PaintingRecordsEachFaceOfThePaintedMeshOnce) {
     wall->SetAppData(511);
     g->AddObject(wall);
     e.SetEditMode(ztrFacePainting);
-    e.intMouseDownButton = 1;
-    e.blnFacePainting = true;
-    e.lngaPaintedFaces = {-7};
-    e.lngPaintedFaceCount = 0;
+    Internals(e).intMouseDownButton = 1;
+    DragState(e).blnFacePainting = true;
+    DragState(e).lngaPaintedFaces = {-7};
+    DragState(e).lngPaintedFaceCount = 0;
     for (auto [paintApp, want] : {std::pair{512, 0}, std::pair{511, 1}}) {
-        e.lngPaintMeshAppData = paintApp;
+        DragState(e).lngPaintMeshAppData = paintApp;
         Move(60 * 15, 40 * 15);
         Move(61 * 15, 40 * 15);
         Move(60 * 15, 40 * 15);
-        EXPECT_EQ(e.lngPaintedFaceCount, want) << paintApp;
+        EXPECT_EQ(DragState(e).lngPaintedFaceCount, want) << paintApp;
     }
-    ASSERT_EQ(e.lngaPaintedFaces.size(), 1u) << "the stale entry past the count is dropped";
-    EXPECT_GE(e.lngaPaintedFaces[0], 0);
+    ASSERT_EQ(DragState(e).lngaPaintedFaces.size(), 1u)
+        << "the stale entry past the count is dropped";
+    EXPECT_GE(DragState(e).lngaPaintedFaces[0], 0);
 }
 
 TEST_F(ReleaseTest, AreaRectangleRendersOnlyThisViewAndLeavesTheSceneAsItWas) {
     e.ReleaseActive();
     e.SetEditMode(ztrFaceGroupSelecting);
-    e.sngMouseDownX = 30 * 15;
-    e.sngMouseDownY = 20 * 15;
+    DragState(e).sngMouseDownX = 30 * 15;
+    DragState(e).sngMouseDownY = 20 * 15;
     const int32_t objects = e.Scene()->GetObjects()->GetSize();
     const QImage before = e.HostedViewport().FrontImage().copy();
     events.clear();

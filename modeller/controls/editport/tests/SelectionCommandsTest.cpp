@@ -342,7 +342,7 @@ TEST_F(SelectionCommandsTest, ByDirectionTakesNormalsWithinAThousandth) {
     for (auto [x, lean] : {std::pair{0.0f, 0.0f}, {2.0f, 0.0005f}, {4.0f, 0.002f}, {6.0f, 0.0f}})
         for (const ZGXVector& p : quad(x, lean)) points.push_back(p);
     MakeMesh(points, {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {15, 14, 13, 12}});
-    e.lngDynamicFaceID = 0;
+    Internals(e).lngDynamicFaceID = 0;
     ASSERT_EQ(Run("mnuSelectByDirection"), 0);
     EXPECT_EQ(Faces_(), (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(reports, std::vector<int32_t>{1});

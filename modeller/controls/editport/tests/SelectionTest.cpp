@@ -103,11 +103,11 @@ TEST_F(SelectionTest, ItemKindsFoldLightsAndRefineMeshesByTheHostsSubType) {
     for (const Case& c : cases) {
         host.subType = c.subType;
         mesh->SetAppData(c.appData);
-        EXPECT_EQ(e.GetItemKind(mesh), c.kind) << c.appData;
-        EXPECT_EQ(e.GetItemKindExact(mesh), c.exact) << c.appData;
+        EXPECT_EQ(Internals(e).GetItemKind(mesh), c.kind) << c.appData;
+        EXPECT_EQ(Internals(e).GetItemKindExact(mesh), c.exact) << c.appData;
     }
     ObjectRef none;
-    EXPECT_EQ(e.GetItemKind(none), 0);
+    EXPECT_EQ(Internals(e).GetItemKind(none), 0);
 }
 
 TEST_F(SelectionTest, ClickMergesAddToggleOrReplace) {
@@ -151,7 +151,7 @@ TEST_F(SelectionTest, ClickMergesAddToggleOrReplace) {
     for (Case& c : cases) {
         e.SetActiveSelection(c.active);
         c.active.ActiveFaces.push_back(99);  // the control keeps its own copy
-        e.ApplyDynamicSelection(e.udtActiveSelection(), c.hover, c.mode);
+        Internals(e).ApplyDynamicSelection(e.udtActiveSelection(), c.hover, c.mode);
         const ZGXSelection& s = e.udtActiveSelection();
         EXPECT_EQ(s.ActiveFaces, c.faces) << c.name;
         EXPECT_EQ(s.ActiveFacesCount, int32_t(c.faces.size())) << c.name;
@@ -162,24 +162,27 @@ TEST_F(SelectionTest, ClickMergesAddToggleOrReplace) {
     // selection stays as it was.
     e.SetActiveSelection(Faces({1}));
     stateChanges = 0;
-    e.ApplyDynamicSelection(e.udtActiveSelection(), Faces({1}), 1);
+    Internals(e).ApplyDynamicSelection(e.udtActiveSelection(), Faces({1}), 1);
     EXPECT_EQ(stateChanges, 1);
 }
 
 TEST_F(SelectionTest, EdgesArePresentByEndPointsInEitherOrder) {
     MakeActive();
     int32_t found = -1;
-    EXPECT_FALSE(e.blnCheckForExistingEdge(Edges({}), Edges({{0, 1}}), found));
+    EXPECT_FALSE(Internals(e).blnCheckForExistingEdge(Edges({}), Edges({{0, 1}}), found));
     EXPECT_EQ(found, 0);
     // Face 1's closing edge (from point 2 back to point 1) is face 0's edge 1 reversed.
-    EXPECT_TRUE(e.blnCheckForExistingEdge(Edges({{0, 0}, {0, 1}}), Edges({{1, 3}}), found));
+    EXPECT_TRUE(
+        Internals(e).blnCheckForExistingEdge(Edges({{0, 0}, {0, 1}}), Edges({{1, 3}}), found));
     EXPECT_EQ(found, 1);
-    EXPECT_FALSE(e.blnCheckForExistingEdge(Edges({{0, 0}, {0, 2}}), Edges({{1, 3}}), found));
+    EXPECT_FALSE(
+        Internals(e).blnCheckForExistingEdge(Edges({{0, 0}, {0, 2}}), Edges({{1, 3}}), found));
     EXPECT_EQ(found, 2);
 
     e.SetActiveSelection(Edges({{0, 0}, {0, 1}, {0, 2}}));
-    e.udtDynamicSelection() = Edges({{1, 3}});
-    e.ApplyDynamicSelection(e.udtActiveSelection(), e.udtDynamicSelection(), 2);
+    Internals(e).udtDynamicSelection() = Edges({{1, 3}});
+    Internals(e).ApplyDynamicSelection(e.udtActiveSelection(), Internals(e).udtDynamicSelection(),
+                                       2);
     EXPECT_EQ(e.udtActiveSelection().ActiveEdgesFaces, (std::vector<int32_t>{0, 0}));
     EXPECT_EQ(e.udtActiveSelection().ActiveEdgesPoints, (std::vector<int32_t>{0, 2}));
     EXPECT_EQ(e.udtActiveSelection().ActiveEdgesCount, 2);
@@ -188,11 +191,11 @@ TEST_F(SelectionTest, EdgesArePresentByEndPointsInEitherOrder) {
 TEST_F(SelectionTest, APointAtASelectedPointsPositionIsPresent) {
     MakeActive();
     e.SetActiveSelection(Points({1, 3}));
-    e.ApplyDynamicSelection(e.udtActiveSelection(), Points({6}), 1);
+    Internals(e).ApplyDynamicSelection(e.udtActiveSelection(), Points({6}), 1);
     EXPECT_EQ(e.udtActiveSelection().ActivePoints, (std::vector<int32_t>{1, 3}));
-    e.ApplyDynamicSelection(e.udtActiveSelection(), Points({6}), 2);
+    Internals(e).ApplyDynamicSelection(e.udtActiveSelection(), Points({6}), 2);
     EXPECT_EQ(e.udtActiveSelection().ActivePoints, (std::vector<int32_t>{3}));
-    e.ApplyDynamicSelection(e.udtActiveSelection(), Points({4}), 2);
+    Internals(e).ApplyDynamicSelection(e.udtActiveSelection(), Points({4}), 2);
     EXPECT_EQ(e.udtActiveSelection().ActivePoints, (std::vector<int32_t>{3, 4}));
 }
 
@@ -211,13 +214,13 @@ TEST_F(SelectionTest, SelectionByMaterialTellsTexturedFromUntexturedFaces) {
     com::Ref<ZintraSG::ZintraFace2> face;
     mesh->GetFace(1, face);
     face->SetTexture(texture);
-    e.SelectFacesByMaterial(0, mesh);
+    Internals(e).SelectFacesByMaterial(0, mesh);
     EXPECT_EQ(e.udtActiveSelection().ActiveFaces, (std::vector<int32_t>{0, 2}));
     EXPECT_EQ(e.udtActiveSelection().ActiveMeshID, 711);
-    e.SelectFacesByMaterial(1, mesh);
+    Internals(e).SelectFacesByMaterial(1, mesh);
     EXPECT_EQ(e.udtActiveSelection().ActiveFaces, (std::vector<int32_t>{1}));
     // Faces 0 and 1 face one way, face 2 (reversed winding) the other.
-    e.SelectFacesByDirection(1, mesh);
+    Internals(e).SelectFacesByDirection(1, mesh);
     const std::vector<int32_t> flat = e.udtActiveSelection().ActiveFaces;
     EXPECT_EQ(flat.size(), 2u);
     EXPECT_EQ(flat.front(), 0);
@@ -378,17 +381,17 @@ TEST_F(SelectionTest, JointFansAndTheRotationAxisArrow) {
     host.limits[4] = 0, host.limits[5] = 0.2f;
     e.SetAxisEnable(true);
     MakeActive();
-    e.BuildObjectHighlight(false);
+    Internals(e).BuildObjectHighlight(false);
     ObjectRef zFan = e.IKDisplayFrame()->GetObjects()->GetElement(2);
     ZGXVector rim;
     zFan->GetPoint(1, rim);
     EXPECT_NEAR(rim.Y, 0.15f, 1e-4);
     EXPECT_NEAR(rim.x, 0, 1e-4);
-    e.RemoveActiveHighlight();
+    Internals(e).RemoveActiveHighlight();
 
     // The arrow stands along the frame's spin axis: down for a spin about -Y.
     frame->SetRotation(scene, 0, -1, 0, 0.1f);
-    e.BuildRotationAxisHighlight();
+    Internals(e).BuildRotationAxisHighlight();
     ZGXVector dir, up;
     e.ManipulationFrame()->GetOrientation(frame, dir, up);
     EXPECT_NEAR(dir.Z, 1, 1e-5);
@@ -400,11 +403,11 @@ TEST_F(SelectionTest, FaceHighlightsAndWhatTheirRemovalGivesBack) {
     MakeActive();
     // The fast form of no faces holds every vertex and is still the highlight mesh.
     e.SetActiveSelection(Faces({}));
-    e.BuildFaceHighlight(true);
+    Internals(e).BuildFaceHighlight(true);
     ASSERT_TRUE(e.ManipulationMesh());
     EXPECT_EQ(e.ManipulationMesh()->GetPointCount(), 7);
     EXPECT_EQ(e.ManipulationMesh()->GetFaceCount(), 0);
-    e.RemoveActiveHighlight();
+    Internals(e).RemoveActiveHighlight();
 
     // The painted copy takes the mesh out of drawing; removal gives it back.
     int painted = 0;
@@ -414,30 +417,30 @@ TEST_F(SelectionTest, FaceHighlightsAndWhatTheirRemovalGivesBack) {
                          EXPECT_EQ(copy->GetFaceCount(), 2);
                      });
     e.SetActiveSelection(Faces({1}));
-    e.BuildFaceHighlight(false);
+    Internals(e).BuildFaceHighlight(false);
     EXPECT_EQ(painted, 1);
     int32_t flags = 0;
     mesh->GetEnable(flags);
     EXPECT_EQ(flags, 2);
-    e.RemoveActiveHighlight();
+    Internals(e).RemoveActiveHighlight();
     mesh->GetEnable(flags);
     EXPECT_EQ(flags, 3);
 
     // A point selection shows a solid mesh flat-shaded.
     mesh->SetQuality(137);
     e.SetActiveSelection(Points({0, 4}));
-    e.BuildFaceHighlight(false);
+    Internals(e).BuildFaceHighlight(false);
     EXPECT_EQ(mesh->GetQuality(), 136);
     EXPECT_EQ(e.ManipulationFrame()->ChildCount(), 2) << "a handle frame a point";
     EXPECT_FALSE(e.ManipulationMesh());
-    e.RemoveActiveHighlight();
+    Internals(e).RemoveActiveHighlight();
 
     // An origin highlight's saved quality comes back whatever the mode is by then.
     mesh->SetQuality(128);
-    e.BuildOriginHighlight();
+    Internals(e).BuildOriginHighlight();
     EXPECT_EQ(mesh->GetQuality(), 73);
     e.SetEditMode(ztrMeshEditing);
-    e.RemoveActiveHighlight();
+    Internals(e).RemoveActiveHighlight();
     EXPECT_EQ(mesh->GetQuality(), 128);
 }
 
@@ -459,14 +462,14 @@ TEST_F(SelectionTest, MethodsAndTheHaltedState) {
         << "the release keeps the record";
 
     e.SelectObject(frame, mesh, s);
-    e.ResetEditState(0, "");
+    Internals(e).ResetEditState(0, "");
     EXPECT_EQ(e.EditportState(), ztrHalted);
     EXPECT_FALSE(e.ActiveFrame());
     const com::Error error = com::testing::RaisedError([&] { e.SelectObject(frame, mesh, s); });
     EXPECT_EQ(error.Number(), -2147221503);
     EXPECT_EQ(error.Source(), "edtPlexionEditport");
     EXPECT_EQ(error.Description(), kHaltDescription);
-    e.ResetEditState(0, "");
+    Internals(e).ResetEditState(0, "");
     EXPECT_EQ(e.EditportState(), ztrHalted);
 }
 
@@ -501,17 +504,17 @@ TEST_F(SelectionTest, ChildFramesKeepTheirWorldPlacesWhileTheParentMovesAlone) {
                          EXPECT_EQ(action, 4);
                          undoIDs.push_back(id);
                      });
-    e.lngUndoID = 77;
-    e.lngChildCount = 0;
-    e.StoreChildFramePositions(frame);
-    EXPECT_EQ(e.lngChildCount, 2);
-    e.RequestChildFramesUndo(frame);
+    Internals(e).lngUndoID = 77;
+    Internals(e).lngChildCount = 0;
+    Internals(e).StoreChildFramePositions(frame);
+    EXPECT_EQ(Internals(e).lngChildCount, 2);
+    Internals(e).RequestChildFramesUndo(frame);
     EXPECT_EQ(undoIDs, (std::vector<int32_t>{77, 77}));
 
     frame->SetPosition(scene, 5, 5, 5);
     frame->SetOrientation(scene, 1, 0, 0, 0, 1, 0);
-    e.lngChildIndex = 0;
-    e.RestoreChildFramePositions(frame, true);
+    Internals(e).lngChildIndex = 0;
+    Internals(e).RestoreChildFramePositions(frame, true);
     EXPECT_EQ(moved, (std::vector<GroupRef>{frame, children[0], children[2]}));
     EXPECT_EQ(e.ActiveFrame(), frame);
     for (int i : {0, 2}) {
@@ -525,8 +528,8 @@ TEST_F(SelectionTest, ChildFramesKeepTheirWorldPlacesWhileTheParentMovesAlone) {
     frame->DeleteChild(children[0]);
     e.csZGX()->CreateGroup(frame)->SetAppData(410);
     children[2]->SetPosition(scene, 9, 9, 9);
-    e.lngChildIndex = 0;
-    e.RestoreChildFramePositions(frame, false);
+    Internals(e).lngChildIndex = 0;
+    Internals(e).RestoreChildFramePositions(frame, false);
     ZGXVector p;
     children[2]->GetPosition(scene, p);
     EXPECT_NEAR(p.x, 2, 1e-4);

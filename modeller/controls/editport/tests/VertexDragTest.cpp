@@ -22,7 +22,7 @@ protected:
         s.AffectedPointsCount = 4;
         int32_t first = 0, n = cube.mesh->GetPointCount();
         cube.mesh->GetPoints(first, n, start);
-        e.udtDragStartPoints = start;
+        DragState(e).udtDragStartPoints = start;
         QObject::connect(&e, &Editport::evtreqMoveVertices,
                          [this](int32_t&, int32_t&, std::vector<int32_t>&, float& x, float& y,
                                 float& z, bool& snap, bool& write) {
@@ -61,10 +61,10 @@ TEST_F(VertexDragTest, TinyMovesSendNothing) {
          {std::pair{ZGXVector{0.0001f, -0.0001f, 0}, false},
           std::pair{ZGXVector{0.00011f, 0, 0}, true}, std::pair{ZGXVector{0, 0, -0.2f}, true}}) {
         moves.clear();
-        e.blnVerticesMoved = false;
-        e.DragMoveVertices(v.x, v.Y, v.Z);
+        DragState(e).blnVerticesMoved = false;
+        Internals(e).DragMoveVertices(v.x, v.Y, v.Z);
         EXPECT_EQ(moves.size(), sent ? 1u : 0u) << v.x;
-        EXPECT_EQ(e.blnVerticesMoved, sent) << v.x;
+        EXPECT_EQ(DragState(e).blnVerticesMoved, sent) << v.x;
     }
 }
 
@@ -76,7 +76,7 @@ TEST_F(VertexDragTest, SnapOnlyForASinglePoint) {
         e.SetSnapToMode(snapMode);
         e.udtActiveSelection().ActivePointsCount = points;
         snaps.clear();
-        e.DragMoveVertices(0.5f, 0, 0);
+        Internals(e).DragMoveVertices(0.5f, 0, 0);
         ASSERT_EQ(snaps.size(), 1u);
         EXPECT_EQ(snaps[0], want) << points;
     }
@@ -88,11 +88,11 @@ TEST_F(VertexDragTest, ScaleFactorsStayPositiveAndChamferNeedsShiftOnFaces) {
           std::tuple{-5.f, 1, ZintraSG::ZGXSelectPoint, 0.001f, false},
           std::tuple{0.5f, 2, ZintraSG::ZGXSelectFace, 1.5f, false},
           std::tuple{0.f, 0, ZintraSG::ZGXSelectFace, 1.f, false}}) {
-        e.intMouseDownShift = int16_t(shift);
+        Internals(e).intMouseDownShift = int16_t(shift);
         e.udtActiveSelection().SelectionType = type;
         scales.clear();
         chamfers.clear();
-        e.DragScaleVertices(value, value, 0);
+        Internals(e).DragScaleVertices(value, value, 0);
         ASSERT_EQ(scales.size(), 1u);
         EXPECT_FLOAT_EQ(scales[0].x, factor) << value;
         EXPECT_FLOAT_EQ(scales[0].Z, 1.f);
@@ -101,15 +101,15 @@ TEST_F(VertexDragTest, ScaleFactorsStayPositiveAndChamferNeedsShiftOnFaces) {
 }
 
 TEST_F(VertexDragTest, EachStepStartsFromTheDragStartAndTheReleaseCommitsTheLast) {
-    e.DragMoveVertices(0.5f, 0, 0);
-    e.DragMoveVertices(0.3f, 0, 0);
+    Internals(e).DragMoveVertices(0.5f, 0, 0);
+    Internals(e).DragMoveVertices(0.3f, 0, 0);
     EXPECT_NEAR(Point0().x, start[0].x + 0.3f, 1e-5f) << "steps do not add up";
-    e.intMouseDownButton = 1;
+    Internals(e).intMouseDownButton = 1;
     writes.clear();
     moves.clear();
     int16_t b = 1, s = 0;
     float x = 0, y = 0;
-    e.HandleMouseUp(b, s, x, y);
+    Internals(e).HandleMouseUp(b, s, x, y);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_FLOAT_EQ(moves[0].x, 0.3f);
     EXPECT_TRUE(writes[0]);

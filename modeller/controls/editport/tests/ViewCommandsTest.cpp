@@ -140,7 +140,7 @@ TEST_F(ViewCommandsTest, LookAtSelectionSlidesAnOrthographicCameraOntoTheFrame) 
     MakeActive(it);
     e.mnuViewOrthographicRight_Click();
     const auto before = CameraAxes();
-    e.mnuLookAt_Click();
+    Internals(e).mnuLookAt_Click();
     EXPECT_TRUE(Near(Camera(), {1000, 3, 4}));
     EXPECT_TRUE(Near(CameraAxes().first, before.first));
     e.ReleaseActive();
@@ -176,7 +176,7 @@ TEST_F(ViewCommandsTest, LookWithSelectionCarriesTheAnimationCameraAlongOnce) {
         camera->SetOrientation(e.Scene(), 1, 0, 0, 0, 1, 0);
         events.clear();
         undoMesh = {};
-        e.mnuLookWith_Click();
+        Internals(e).mnuLookWith_Click();
         EXPECT_EQ(events, c.events) << c.name;
         EXPECT_TRUE(Near(Camera(), {1, 2, 3})) << c.name;
         ZGXVector at;
@@ -189,12 +189,12 @@ TEST_F(ViewCommandsTest, LookWithSelectionCarriesTheAnimationCameraAlongOnce) {
 TEST_F(ViewCommandsTest, CameraEntriesSwitchTheAnimationCamera) {
     e.mnuViewOrthographicTop_Click();
     const ZGXVector before = Camera();
-    e.mnuCameraAnimation_Click();
+    Internals(e).mnuCameraAnimation_Click();
     EXPECT_TRUE(e.UseAnimationCamera());
     EXPECT_TRUE(Near(Camera(), before));
     EXPECT_EQ(e.FieldOfView(), 7.0f);
     e.mnuViewPerspective_Click();
-    e.mnuCameraLayout_Click();
+    Internals(e).mnuCameraLayout_Click();
     EXPECT_FALSE(e.UseAnimationCamera());
     EXPECT_EQ(e.FieldOfView(), 0.5f);
 }

@@ -26,7 +26,7 @@ TEST_F(EditportTestBase, AMouseDragOnTheWidgetMovesTheCubesFrame) {
     e.SetHost(&host);
     auto cursor = std::make_shared<FakeCursor>();
     e.HostedViewport().SetCursorService(cursor);
-    e.SetKeyStateService(std::make_shared<FakeKeyState>());
+    Internals(e).SetKeyStateService(std::make_shared<FakeKeyState>());
     e.ReadProperties(Bag({{"Enabled", true}}));
     e.SetEditMouseButton(1);
     e.SetSnapToMode(ZintraSG::ZGXSnapToNever);
@@ -58,7 +58,7 @@ TEST_F(EditportTestBase, AMouseDragOnTheWidgetMovesTheCubesFrame) {
     ASSERT_EQ(e.DynamicHighlightMeshBuilder().Get(), cube.Get());
     clock->Advance(40);
     QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(160, 120));
-    ASSERT_NE(e.lngDragState, 0);
+    ASSERT_NE(Internals(e).lngDragState, 0);
     ASSERT_FALSE(cursor->Visible());
     // Moves with the button held, as the window system reports them.
     for (int x = 170; x <= 260; x += 10) moveTo(x, Qt::LeftButton);
@@ -70,7 +70,7 @@ TEST_F(EditportTestBase, AMouseDragOnTheWidgetMovesTheCubesFrame) {
     EXPECT_GT(previews, 0);
     EXPECT_EQ(commits, 1);
     EXPECT_TRUE(cursor->Visible());
-    EXPECT_EQ(e.intMouseDownButton, 0);
+    EXPECT_EQ(Internals(e).intMouseDownButton, 0);
 
     // A press on the cube where it now stands, with no move since the
     // release (X sends none when the pointer rests): the cube is taken and
@@ -90,7 +90,7 @@ TEST_F(EditportTestBase, AMouseDragOnTheWidgetMovesTheCubesFrame) {
     EXPECT_FALSE(e.DynamicHighlightMeshBuilder()) << "the hover still holds the cube";
     clock->Advance(40);
     QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(at, 120));
-    EXPECT_NE(e.lngDragState, 0);
+    EXPECT_NE(Internals(e).lngDragState, 0);
     EXPECT_EQ(e.ActiveMeshBuilder().Get(), cube.Get());
     for (int x = at - 10; x >= at - 50; x -= 10) moveTo(x, Qt::LeftButton);
     QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(at - 50, 120));

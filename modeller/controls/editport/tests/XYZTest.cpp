@@ -161,7 +161,7 @@ protected:
     }
     // The dialog is answered by the given step.
     void Answer(std::function<void(frmXYZ&)> step) {
-        e.SetXYZShowHook([this, step](frmXYZ& d) {
+        Internals(e).SetXYZShowHook([this, step](frmXYZ& d) {
             shownCaption = d.windowTitle().toStdString();
             shownX = d.Box(0)->text().toStdString();
             shownZ = d.Box(2)->text().toStdString();

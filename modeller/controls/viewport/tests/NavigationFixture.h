@@ -87,7 +87,7 @@ protected:
                            float y1, float z, int32_t appData = 101,
                            int32_t quality = rm::quality::Default, bool onX = false,
                            GroupRef* frame = nullptr) {
-        auto& sg = *v.SceneGraph;
+        auto& sg = *Internals(v).SceneGraph;
         GroupRef g = sg.CreateGroup(parent);
         ObjectRef mesh = sg.CreateObject();
         com::Ref<ZintraSG::ZintraFace2> face;

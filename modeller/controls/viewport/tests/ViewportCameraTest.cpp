@@ -130,7 +130,7 @@ TEST_F(CameraTest, StandardViewsPlaceTheCameraAndKeepTheOrientationNumber) {
         EXPECT_TRUE(Near(p.p, c.position, 1e-3f));
         EXPECT_TRUE(Near(p.d, c.dir));
         EXPECT_TRUE(Near(p.u, c.up));
-        EXPECT_EQ(v.ViewOrientation, c.orientation);
+        EXPECT_EQ(Internals(v).ViewOrientation, c.orientation);
         ASSERT_EQ(events.size(), 2u);
         // The first event has the new position and the old orientation.
         EXPECT_TRUE(Near(events[0].first, c.position, 1e-3f));
@@ -181,7 +181,7 @@ TEST_F(CameraTest, AHaltedControlRaisesAndWritesNothing) {
         EXPECT_EQ(error.Number(), -2147221503);
         EXPECT_EQ(error.Source(), "vptPlexionViewport");
         EXPECT_EQ(std::make_tuple(x, y, z, face), std::make_tuple(7.0f, 7.0f, 7.0f, 7));
-        EXPECT_EQ(v.ViewOrientation, 0);
+        EXPECT_EQ(Internals(v).ViewOrientation, 0);
     }
 }
 
@@ -239,8 +239,8 @@ TEST_F(CameraTest, OnScreenControlsSitInTheLowerLeftCornerTurnedForWideViews) {
         ZGXVector anchor;
         v.ViewportInverseTransform(1, 6, float(c.h - 8), 0, anchor.x, anchor.Y, anchor.Z);
         ZGXVector pos, dir, up;
-        v.NavControlFrame->GetPosition(v.NavControlScene, pos);
-        v.NavControlFrame->GetOrientation(v.NavControlScene, dir, up);
+        Internals(v).NavControlFrame->GetPosition(Internals(v).NavControlScene, pos);
+        Internals(v).NavControlFrame->GetOrientation(Internals(v).NavControlScene, dir, up);
         // Turned about its own Y by pi/20, then tilted about its own X.
         EXPECT_NEAR(up.Y, std::cos(c.tilt), 1e-5) << c.w;
         EXPECT_NEAR(std::fabs(dir.Y), std::sin(std::fabs(c.tilt)), 1e-5) << c.w;
@@ -259,14 +259,14 @@ TEST_F(CameraTest, OnScreenControlsSitInTheLowerLeftCornerTurnedForWideViews) {
     ortho.SetCameraPosition(0, 0, 1000);
     ZGXVector anchor, pos;
     ortho.ViewportInverseTransform(1, 60, 96, 0, anchor.x, anchor.Y, anchor.Z);
-    ortho.NavControlFrame->GetPosition(ortho.NavControlScene, pos);
+    Internals(ortho).NavControlFrame->GetPosition(Internals(ortho).NavControlScene, pos);
     EXPECT_TRUE(Near(pos, {anchor.x, anchor.Y, 90}, 5e-3f));
 
     // A view without size keeps the controls where they are.
     ortho.SetClientSize(0, 0);
     ortho.SetCameraPosition(0, 0, 1000);
     ZGXVector same;
-    ortho.NavControlFrame->GetPosition(ortho.NavControlScene, same);
+    Internals(ortho).NavControlFrame->GetPosition(Internals(ortho).NavControlScene, same);
     EXPECT_TRUE(Near(same, pos));
 }
 
@@ -326,7 +326,7 @@ TEST_F(PickTest, TheFirstAcceptableMeshWins) {
         EXPECT_TRUE(frame.Is(c.expected->Get())) << c.wireframe << c.zeroAppData;
         EXPECT_EQ(face, 0);
         EXPECT_NEAR(z, c.z, 1e-4);
-        EXPECT_FALSE(v.blnPickFallback);
+        EXPECT_FALSE(Internals(v).blnPickFallback);
     }
     // Every entry rejected: frame and mesh end null, face and point are the
     // last rejected entry's.
@@ -348,7 +348,7 @@ TEST_F(PickTest, AHitTheSceneGraphCannotNameIsLookedThrough) {
     Viewport v;
     Open(v);
     // A bare engine mesh in front: no mesh object of the scene graph wraps it.
-    GroupRef bare = v.SceneGraph->CreateGroup(v.Scene());
+    GroupRef bare = Internals(v).SceneGraph->CreateGroup(v.Scene());
     auto builder = com::New<rm::MeshBuilder>();
     const std::vector<rm::Vector> corners = {{-5, -5, 3}, {-5, 5, 3}, {5, 5, 3}, {5, -5, 3}};
     const std::vector<int32_t> data = {4, 0, 1, 2, 3, 0};
@@ -379,11 +379,11 @@ TEST_F(PickTest, BackgroundMissesAndOtherMethodsWriteNothing) {
         EXPECT_EQ(face, 42);
         EXPECT_EQ(std::make_tuple(x, y, z), method == 3 ? std::make_tuple(1.0f, 2.0f, 3.0f)
                                                         : std::make_tuple(0.0f, 0.0f, 0.0f));
-        EXPECT_FALSE(v.blnPickFallback);
+        EXPECT_FALSE(Internals(v).blnPickFallback);
     }
     GroupRef frame;
     ObjectRef mesh;
-    EXPECT_EQ(v.ProbePixelRay(10, 90, frame, mesh), 100000000.0f);
+    EXPECT_EQ(Internals(v).ProbePixelRay(10, 90, frame, mesh), 100000000.0f);
     EXPECT_FALSE(frame);
 }
 
@@ -409,7 +409,7 @@ TEST_F(PickTest, ARayThroughABoxBetweenFacesFallsBackToTheViewportPickInPickAlon
         EXPECT_FALSE(frame);
         EXPECT_EQ(face, 42);
         EXPECT_EQ(std::make_tuple(x, y, z), std::make_tuple(0.0f, 0.0f, 0.0f));
-        EXPECT_EQ(v.blnPickFallback, !fix);
+        EXPECT_EQ(Internals(v).blnPickFallback, !fix);
     }
 }
 
@@ -418,7 +418,7 @@ TEST_F(PickTest, AllTakesInTheOverlayAndOverlayPicksThroughTheViewport) {
     Open(v);
     GroupRef sceneFrame, overlayFrame;
     Plate(v, v.Scene(), -5, 5, -5, 5, 10, 101, rm::quality::Default, false, &sceneFrame);
-    GroupRef overlay = v.SceneGraph->CreateGroup(com::Nothing);
+    GroupRef overlay = Internals(v).SceneGraph->CreateGroup(com::Nothing);
     Plate(v, overlay, -1, 1, -1, 1, 4, 202, rm::quality::Default, false, &overlayFrame);
     v.SetSceneOverlay(overlay);
     struct Case {
@@ -466,7 +466,7 @@ TEST_F(PickTest, AFailedPickStillPutsOverlayAndCameraBack) {
     ZintraSG::SetRenderBackend(std::make_shared<FailingPicks>());
     Viewport v;
     Start(v, {});
-    GroupRef overlay = v.SceneGraph->CreateGroup(com::Nothing);
+    GroupRef overlay = Internals(v).SceneGraph->CreateGroup(com::Nothing);
     v.SetSceneOverlay(overlay);
     for (int32_t method : {int32_t(ztrAll), int32_t(ztrSceneOverlay)}) {
         GroupRef frame;
@@ -578,10 +578,10 @@ TEST_F(CollisionTest, TiesKeepTheFirstSampleColumnByColumn) {
     Plate(v, v.Scene(), 0, 50, 0, 50, 5, 101, rm::quality::Default, false, &upperRight);
     GroupRef frame;
     ObjectRef mesh;
-    EXPECT_NEAR(v.ProbeCollisionDistance(2, ztrDirForward, frame, mesh), 5, 1e-4);
+    EXPECT_NEAR(Internals(v).ProbeCollisionDistance(2, ztrDirForward, frame, mesh), 5, 1e-4);
     EXPECT_TRUE(frame.Is(lowerLeft.Get()));
     GroupRef none;
-    EXPECT_EQ(v.ProbeCollisionDistance(0, ztrDirForward, none, mesh), 100000000.0f);
+    EXPECT_EQ(Internals(v).ProbeCollisionDistance(0, ztrDirForward, none, mesh), 100000000.0f);
     EXPECT_FALSE(none);
 }
 
@@ -594,7 +594,7 @@ TEST_F(CollisionTest, ProbesTurnTheCameraEachWayAndBack) {
     for (const Case& c : cases) {
         Viewport v;
         Open(v);
-        auto& sg = *v.SceneGraph;
+        auto& sg = *Internals(v).SceneGraph;
         GroupRef g = sg.CreateGroup(v.Scene());
         Plate(v, g, -20, 20, -20, 20, 0);
         // Turn the plate (made across Z) to face the camera along the axis.
@@ -604,7 +604,8 @@ TEST_F(CollisionTest, ProbesTurnTheCameraEachWayAndBack) {
         g->SetPosition(v.Scene(), w.x, w.Y, w.Z);
         GroupRef frame;
         ObjectRef mesh;
-        EXPECT_NEAR(v.ProbeCollisionDistance(3, c.direction, frame, mesh), 3, 1e-3) << c.direction;
+        EXPECT_NEAR(Internals(v).ProbeCollisionDistance(3, c.direction, frame, mesh), 3, 1e-3)
+            << c.direction;
         ZGXVector d, u;
         v.Camera()->GetOrientation(v.Scene(), d, u);
         EXPECT_TRUE(Near(d, {0, 0, 1})) << c.direction;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ZintraViewport/Viewport.h"
+#include "ZintraViewport/testing/ViewportAccess.h"
 
 #include <ZintraSG/SGRenderBridge.h>
 #include <com/testing/ErrorOf.h>

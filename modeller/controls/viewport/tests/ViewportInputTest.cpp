@@ -282,18 +282,18 @@ TEST_F(MouseTest, ADragAcceleratesAndReleasesTheCursorWhereItWasPressed) {
         EXPECT_FALSE(cursor->Visible());
         // Moves count from the press, warped or not.
         const float refY = 750;
-        EXPECT_EQ(v.sngNavMouseLastY, refY);
+        EXPECT_EQ(Internals(v).sngNavMouseLastY, refY);
         EXPECT_EQ(cursor->warps.size(), canWarp ? 1u : 0u);
         // 40000 twips up in one move: ten times the step.
         Move(v, 750, refY - 40000);
-        EXPECT_FLOAT_EQ(v.sngTotalY, 40000);
+        EXPECT_FLOAT_EQ(Internals(v).sngTotalY, 40000);
         EXPECT_TRUE(Near(PoseOf(v).p, {0, 0, 800}, 1e-2f));
-        EXPECT_EQ(v.sngStepY, 0);  // walk mode
+        EXPECT_EQ(Internals(v).sngStepY, 0);  // walk mode
         v.OnMouseUp(ztrLeft, 0, 0, 0);
         EXPECT_EQ(ends.count(), 1);
         EXPECT_TRUE(cursor->Visible());
         EXPECT_EQ(cursor->pos, QPoint(300, 200));  // back at the press
-        EXPECT_EQ(v.sngNavMouseLastX, -1);
+        EXPECT_EQ(Internals(v).sngNavMouseLastX, -1);
         EXPECT_TRUE(Near(Velocity(v), {0, 0, 0}));
     }
 }
@@ -320,21 +320,22 @@ TEST_F(MouseTest, ACursorFarFromTheCentreIsBroughtBackWithoutAJump) {
     v.SetMouseNavigationMode(ztrFly);  // the press set walk
     ASSERT_EQ(cursor->warps.size(), 1u);
     Move(v, 750 + 3000, 750 + 3000);  // the warp's own event
-    EXPECT_EQ(v.sngTotalY, 0);
+    EXPECT_EQ(Internals(v).sngTotalY, 0);
     // The hand moves 300 pixels down: the cursor goes back to the centre.
     cursor->pos = QPoint(500, 700);
     Move(v, 3750, 3750 + 4500);
     ASSERT_EQ(cursor->warps.size(), 2u);
     EXPECT_EQ(cursor->warps.back(), QPoint(500, 400));
-    EXPECT_FLOAT_EQ(v.sngTotalY, -4500);
-    EXPECT_FLOAT_EQ(v.sngNavMouseLastY, 750 + 4500);
-    const float step = v.sngStepY;
+    EXPECT_FLOAT_EQ(Internals(v).sngTotalY, -4500);
+    EXPECT_FLOAT_EQ(Internals(v).sngNavMouseLastY, 750 + 4500);
+    const float step = Internals(v).sngStepY;
     Move(v, 3750, 3750);  // the re-centring's own event
     // No new motion: fly mode's step carries on, accelerated again.
-    EXPECT_FLOAT_EQ(v.sngStepY, step * std::pow(10.0f, std::fabs(-4500 + step) / 40000.0f));
+    EXPECT_FLOAT_EQ(Internals(v).sngStepY,
+                    step * std::pow(10.0f, std::fabs(-4500 + step) / 40000.0f));
     // The hand's next pixel counts as one.
     Move(v, 3765, 3750);
-    EXPECT_FLOAT_EQ(v.sngNavMouseLastX, 765);
+    EXPECT_FLOAT_EQ(Internals(v).sngNavMouseLastX, 765);
 }
 
 TEST_F(MouseTest, FlyModeHasADeadZone) {
@@ -344,12 +345,12 @@ TEST_F(MouseTest, FlyModeHasADeadZone) {
         float d, expected;
     } steps[] = {{5.5f, -0.055f}, {5, -0.055f}, {-5, -0.055f}, {-6, 0.06f}};
     for (const Step& s : steps) {
-        v.ApplyMouseNavigation(ztrMoveX, s.d);
+        Internals(v).ApplyMouseNavigation(ztrMoveX, s.d);
         EXPECT_FLOAT_EQ(Velocity(v).x, s.expected) << s.d;
     }
     // Walk mode acts on every step.
     v.SetMouseNavigationMode(ztrWalk);
-    v.ApplyMouseNavigation(ztrMoveX, 1);
+    Internals(v).ApplyMouseNavigation(ztrMoveX, 1);
     EXPECT_NEAR(PoseOf(v).p.x, -0.002f, 1e-7);
 }
 
@@ -358,9 +359,10 @@ TEST_F(MouseTest, HoverPointersFollowTheOnScreenPart) {
     Open(v);
     v.SetMousePointer(1);
     // An on-screen part filling the view.
-    v.NavControlScene = v.SceneGraph->CreateGroup(com::Nothing);
-    v.NavControlFrame = v.SceneGraph->CreateGroup(v.NavControlScene);
-    ObjectRef part = Plate(v, v.NavControlFrame, -50, 50, -50, 50, 5);
+    Internals(v).NavControlScene = Internals(v).SceneGraph->CreateGroup(com::Nothing);
+    Internals(v).NavControlFrame =
+        Internals(v).SceneGraph->CreateGroup(Internals(v).NavControlScene);
+    ObjectRef part = Plate(v, Internals(v).NavControlFrame, -50, 50, -50, 50, 5);
     const int32_t expected[] = {1, 2, 2, 2, 5, 5, 7, 5, 5, 2, 10, 1};
     for (int32_t code = 0; code <= 11; ++code) {
         part->SetAppData(code);
@@ -379,19 +381,20 @@ TEST_F(MouseTest, HoverPointersFollowTheOnScreenPart) {
 TEST_F(MouseTest, ALeftPressOnAPartDrivesThatPart) {
     Viewport v;
     Open(v, {{"CenterNavigation", false}, {"NavControlGlideMode", ztrFly}});
-    v.NavControlScene = v.SceneGraph->CreateGroup(com::Nothing);
-    v.NavControlFrame = v.SceneGraph->CreateGroup(v.NavControlScene);
-    ObjectRef part = Plate(v, v.NavControlFrame, -50, 50, -50, 50, 5, 7);
+    Internals(v).NavControlScene = Internals(v).SceneGraph->CreateGroup(com::Nothing);
+    Internals(v).NavControlFrame =
+        Internals(v).SceneGraph->CreateGroup(Internals(v).NavControlScene);
+    ObjectRef part = Plate(v, Internals(v).NavControlFrame, -50, 50, -50, 50, 5, 7);
     std::vector<int32_t> codes;
     QObject::connect(&v, &Viewport::BeginNavigating, [&](int32_t& c) { codes.push_back(c); });
     v.OnMouseDown(ztrLeft, 0, 750, 750);
     EXPECT_EQ(codes, std::vector<int32_t>{7});
-    Move(v, 750, v.sngNavMouseLastY - 100);
+    Move(v, 750, Internals(v).sngNavMouseLastY - 100);
     // 100 twips up, accelerated by 10^(100 / 40000).
     EXPECT_TRUE(Near(Velocity(v), {0, 0, 0.01f * 100 * std::pow(10.0f, 0.0025f)}));
     v.OnMouseUp(ztrLeft, 0, 750, 750);
     EXPECT_TRUE(Near(Velocity(v), {0, 0, 0}));
-    EXPECT_EQ(v.udtNavControl, 0);
+    EXPECT_EQ(Internals(v).udtNavControl, 0);
     // Off the part, with centre navigation off, the press is the host's.
     part->SetAppData(0);
     QSignalSpy downs(&v, &Viewport::MouseDown);
@@ -513,9 +516,9 @@ TEST_F(MouseTest, OnScreenPartsStepInWalkModeAndSetVelocitiesInFly) {
                  {"MouseNavigationMode", c.mouse},
                  {"ProjectionType", c.projection}});
         v.SetFieldOfView(0.5f);
-        v.udtNavControl = c.code;
+        Internals(v).udtNavControl = c.code;
         float h = 10, vert = 20;
-        v.ApplyNavControlDrag(h, vert);
+        Internals(v).ApplyNavControlDrag(h, vert);
         EXPECT_TRUE(Near(PoseOf(v).p, c.position, 1e-5f));
         int32_t method = -1;
         EXPECT_TRUE(Near(Velocity(v, &method), c.velocity));

@@ -57,7 +57,7 @@ TEST_F(SurfacesTest, AntiAliasedSurfaceModeRendersLargeAndReducesToTheWindow) {
         EXPECT_EQ(v.DirectDrawSurface().size(),
                   QSize(c.small * 4) - QSize(6 * c.border, 6 * c.border));
         EXPECT_EQ(v.AntiAliasSurface().size(), c.small);
-        EXPECT_EQ(v.BackgroundSurface().size(), c.small);
+        EXPECT_EQ(Internals(v).BackgroundSurface().size(), c.small);
         EXPECT_EQ(v.FrontImage().size(), c.small);
     }
 }
@@ -86,7 +86,7 @@ TEST_F(SurfacesTest, RefusedDevicesFallBackToRGBOrFail) {
             EXPECT_EQ(r.description, "Unable to create Direct3D Device");
         }
     }
-    EXPECT_FALSE(none.rmdDevice);
+    EXPECT_FALSE(Internals(none).rmdDevice);
 }
 
 TEST_F(FrameTest, PassesQualitiesAndClearsFollowCoolModeAndMode) {
@@ -117,7 +117,7 @@ TEST_F(FrameTest, PassesQualitiesAndClearsFollowCoolModeAndMode) {
                       {"NavControlGlide", true},
                       {"Enabled", true}}));
         backend->names[v.Scene()->RMFrame().Get()] = "scene";
-        backend->names[v.NavControlScene->RMFrame().Get()] = "nav";
+        backend->names[Internals(v).NavControlScene->RMFrame().Get()] = "nav";
         const size_t mark = backend->log.size();
         QSignalSpy surfaceEvents(&v, &Viewport::DDSurfaceAvailable);
         v.RenderScene();
@@ -159,7 +159,7 @@ namespace {
 
 // A lit cube turned to show three sides, in front of the camera.
 void LitCube(Viewport& v) {
-    auto sg = v.SceneGraph;
+    auto sg = Internals(v).SceneGraph;
     auto scene = sg->CreateGroup(com::Nothing);
     auto cube = sg->CreateGroup(scene);
     auto mesh = sg->CreateObject();
@@ -317,11 +317,12 @@ TEST_F(FrameTest, TheWidgetForwardsItsWindowEvents) {
     EXPECT_EQ(v.hwnd(), quintptr(widget.winId()));
     v.SetClientSize(widget.width(), widget.height());
     v.ReadProperties(Bag({{"Enabled", true}}));
-    v.blnRecreateDevice = false;
+    Internals(v).blnRecreateDevice = false;
     widget.resize(64, 48);
     widget.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(v.blnRecreateDevice || !backend->Since(0, {"window device HAL 64x48"}).empty());
+    EXPECT_TRUE(Internals(v).blnRecreateDevice ||
+                !backend->Since(0, {"window device HAL 64x48"}).empty());
     // An expose draws a frame at the new size.
     QSignalSpy updates(&v, &Viewport::UpdatePositions);
     widget.repaint();

@@ -206,7 +206,7 @@ TEST_F(LifeCycleTest, HostInDesignModeGetsNoDeviceAndShowsItsGraphic) {
     Viewport v;
     v.SetHost(&host);
     Start(v, Bag({{"Enabled", true}}));
-    EXPECT_FALSE(v.SceneGraph);
+    EXPECT_FALSE(Internals(v).SceneGraph);
     EXPECT_FALSE(v.Camera());
     EXPECT_TRUE(backend->log.empty());
     EXPECT_EQ(v.Picture().pixelColor(0, 0), QColor(Qt::red));
@@ -226,7 +226,7 @@ TEST_F(LifeCycleTest, InitPropertiesAtRunTimeMakesNothingAndKeepsRunning) {
     v.InitProperties();
     EXPECT_EQ(v.ViewportState(), ztrRunning);
     for (const auto& r : reported) ADD_FAILURE() << r.number << " " << r.description;
-    EXPECT_FALSE(v.SceneGraph);
+    EXPECT_FALSE(Internals(v).SceneGraph);
     EXPECT_TRUE(backend->log.empty());
     EXPECT_EQ(v.NavMouseButton(), ztrCenter);
 }
@@ -252,7 +252,7 @@ TEST_F(LifeCycleTest, AfterTerminateFramesFailWithTheHaltError) {
     v.Terminate();
     v.Terminate();  // twice: still halted, nothing raised
     EXPECT_EQ(v.ViewportState(), ztrHalted);
-    EXPECT_FALSE(v.SceneGraph);
+    EXPECT_FALSE(Internals(v).SceneGraph);
     com::Error e = com::testing::RaisedError([&] { v.RenderScene(); });
     EXPECT_EQ(e.Number(), -2147221503);
     EXPECT_EQ(e.Source(), "Viewport");
@@ -282,7 +282,7 @@ TEST_F(PropertiesTest, LiveWritesReachDeviceAndScene) {
     v.SetDirect3DDevice(9);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(v.Direct3DDeviceGUID(), "IID_IDirect3DDefaultDevice");
-    EXPECT_TRUE(v.blnRecreateDevice);
+    EXPECT_TRUE(Internals(v).blnRecreateDevice);
 
     mark = backend->log.size();
     // Made again at once, by the device type's name, which the list lacks.
@@ -355,8 +355,8 @@ std::vector<Piece> Pieces(Viewport& v) {
             out.push_back(p);
         }
     };
-    collect(v.NavControlFrame);
-    auto children = v.NavControlFrame->GetChildren();
+    collect(Internals(v).NavControlFrame);
+    auto children = Internals(v).NavControlFrame->GetChildren();
     for (int32_t i = 0; i < children->GetSize(); ++i) collect(children->GetElement(i));
     return out;
 }
@@ -372,7 +372,7 @@ std::multiset<int32_t> Numbers(const std::vector<Piece>& pieces) {
 TEST_F(NavigationControlsTest, PiecesAreNumberedAndSizedForTheView) {
     Viewport v;
     Start(v, Bag({{"NavControlPrimary", true}}), 600, 400);
-    EXPECT_FLOAT_EQ(v.NavControlScale(), 1.0f);
+    EXPECT_FLOAT_EQ(Internals(v).NavControlScale(), 1.0f);
     // Three shafts, the ball, floor square and wall triangle; heads are 0.
     EXPECT_EQ(Numbers(Pieces(v)), (std::multiset<int32_t>{0, 0, 0, 1, 2, 3, 4, 6, 9}));
 
@@ -382,7 +382,7 @@ TEST_F(NavigationControlsTest, PiecesAreNumberedAndSizedForTheView) {
     ortho.SetEnabled(true);
     ortho.SetScene(ortho.Scene());  // a frame needs a scene; the default one serves
     ortho.RenderScene();            // the re-creation builds with the projection
-    EXPECT_FLOAT_EQ(ortho.NavControlScale(), 0.5f);
+    EXPECT_FLOAT_EQ(Internals(ortho).NavControlScale(), 0.5f);
     EXPECT_EQ(Numbers(Pieces(ortho)), (std::multiset<int32_t>{0, 0, 0, 0, 0, 0, 0, 5, 5, 5}));
 }
 

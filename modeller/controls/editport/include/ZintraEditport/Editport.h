@@ -97,7 +97,7 @@ class AreaVolume;
 // The item kind of a builder point handle: it gets the first gizmo only.
 inline constexpr int32_t kBuilderPointHandle = 30;
 
-class Editport : public QObject, public MouseEditState {
+class Editport : public QObject, private MouseEditState {
     Q_OBJECT
 public:
     // Initialize. With no viewport given the control makes its own (the
@@ -410,66 +410,13 @@ public:
     ZGXSelection& udtActiveSelection() {
         return udtActiveSelection_;
     }
-    ObjectRef rmmbAxis;
-
-    // ---- selection records ----
-    const ZGXSelection& udtDynamicSelection() const {
-        return udtDynamicSelection_;
-    }
-    ZGXSelection& udtDynamicSelection() {
-        return udtDynamicSelection_;
-    }
-    // The mouse-edit fields: written by the mouse handlers at a press and
-    // reset at the release; read by the selection and highlight code.
-    int16_t intMouseDownShift = 0;
-    int16_t intMouseDownButton = 0;
-    int32_t lngDragState = 0;
-    ZGXVector udtPickedWorldPoint;
-    int32_t lngDynamicFaceID = 0;
-    int32_t lngMouseDownFaceID = 0;
-    int32_t lngUndoID = 0;
 
     void SetActiveSelection(const ZGXSelection& udtActiveSelection);
-    // True when element 0 of the candidate's edge lists is among the edges
-    // of the first record (same face and position, or the same end points
-    // in either order); lngEdgeFound is then its index, else the count.
-    bool blnCheckForExistingEdge(const ZGXSelection& udtActiveSelection,
-                                 const ZGXSelection& udtDynamicSelection, int32_t& lngEdgeFound);
-    int32_t GetItemKind(ObjectRef& mesh) const;
-
-    // Merges the hovered item into the target by the keys held at the
-    // press: 1 adds, 2 toggles, anything else replaces.
-    void ApplyDynamicSelection(ZGXSelection& target, const ZGXSelection& source, int16_t mode);
-    void ApplyFaceToSelection(int32_t face, bool update, int16_t mode);
-    void ApplyEdgeToSelection(int32_t face, int32_t point, int16_t mode);
-    void ApplyPointToSelection(int32_t point, int16_t mode);
-    void SelectFacesByDirection(int32_t face, ObjectRef& mesh);
-    void SelectFacesByMaterial(int32_t face, ObjectRef& mesh);
 
     // ---- framing ----
     // The grid in sight: from above its far corner in perspective, from
     // 1000 units out along the view axis in orthographic views.
     void LookAtScene();
-    void LookAtSceneAlternate();
-    void LookAtScenePerspective();
-    void LookAtFrame(GroupRef& target);
-    // The navigation, clipping and display settings of an orthographic view.
-    void ApplyEditModeSettings();
-
-    // ---- children that stay in place while their parent moves alone ----
-    // The caller sets lngChildCount to 0 before storing and lngChildIndex
-    // to 0 before each restore.
-    struct ChildPlacement {
-        GroupRef child;
-        ZGXVector position, direction, up;  // relative to Scene
-    };
-    std::vector<ChildPlacement> udtaChildPlacements;
-    int32_t lngChildCount = 0;
-    int32_t lngChildIndex = 0;
-    void StoreChildFramePositions(GroupRef& parent);
-    void RequestChildFramesUndo(GroupRef& parent);
-    // With final, reports the parent and then each child as moved.
-    void RestoreChildFramePositions(GroupRef& parent, bool final);
 
     // ---- edit coordinate data ----
     void DetermineEditCoordinateData(ZGXSelection& udtSelection, ObjectRef& rmmbMeshBuilder,
@@ -491,83 +438,12 @@ public:
     }
     void PopupMenu(QMenu* Menu, int32_t Flags = 0, std::optional<float> x = std::nullopt,
                    std::optional<float> Y = std::nullopt, QAction* DefaultMenu = nullptr);
-
-    // The gizmos' size for a view of W x H pixels.
-    float EditControlScale(int W, int H) const;
-    void AddEditControlAxisMesh(int32_t projection, int32_t orientation, const GroupRef& AxisFrame,
-                                const ObjectRef& Rod, int32_t Code, float Red, float Green,
-                                float Blue);
-
-    // ---- the hover highlight ----
-    // The hover update: Shift the modifier keys of the move (1 Shift, 2
-    // Ctrl, 4 Alt), X and Y the cursor in the hosted viewport's units.
-    void UpdateDynamicHighlight(int16_t Shift, float X, float Y);
-    void UpdateDynamicElementHighlight(int16_t Shift, const GroupRef& Frame, const ObjectRef& Mesh,
-                                       int32_t FaceIndex, const ZGXVector& Point);
-    void BuildDeformRangeHighlight(const ObjectRef& Mesh, const GroupRef& Frame,
-                                   const GroupRef& HighlightGroup, const ZGXVector& Point);
-
-    // ---- highlights ----
-    void BuildObjectHighlight(bool blnFast);
-    void BuildOriginHighlight();
-    void BuildRotationAxisHighlight();
-    void RemoveActiveHighlight();
-    void BuildFaceHighlight(bool blnFast);
-    void AddBoxMesh(const GroupRef& frame, ObjectRef& mesh, const ZintraSG::ZGXBox& box,
-                    int32_t color, bool blnWireframe);
-    const ObjectRef& Handle() const {
-        return rmmbHandle;
-    }
-    const ObjectRef& RotationArrow() const {
-        return rmmbRotationArrow;
-    }
-    const ObjectRef& Sphere() const {
-        return rmmbSphere;
-    }
-
-    void LoadManipulatorMeshes();
-    // Replaces both edit-control groups by new root groups that hang
-    // nowhere; the render hangs them into the overlay.
-    void UpdateEditControls();
-    void OrientEditControl(float& PosX, float& PosY, float& PosZ, float& DirX, float& DirY,
-                           float& DirZ, float& UpX, float& UpY, float& UpZ);
-    void ClearSelection(ZGXSelection& selection);
-    int32_t GetItemKindExact(ObjectRef& mesh) const;
     void ReleaseActive();
     void ReleaseDynamicHighlight();
-    // Releases everything the control made, records the halt error and
-    // halts. Never raises.
-    void ResetEditState(int32_t number, const std::string& description);
 
-    // ---- mouse editing ----
-    // The key state the press samples (the Qt service unless a test puts
-    // in another).
-    void SetKeyStateService(std::shared_ptr<KeyStateService> keys) {
-        keys_ = std::move(keys);
-    }
+    // The key state a press samples (the Qt service unless a test puts in
+    // another).
     KeyStateService& Keys();
-    void ResetDragState();
-    // The hosted viewport's press.
-    void HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y);
-    // What a press selects or does with a tool; PressMeshAppData is the
-    // active mesh's application data at the press (0 without one).
-    void ClickSelect(int16_t Button, int16_t Shift, float X, float Y, int32_t PressMeshAppData);
-    // The undo ID of a new press: the clock, but always above the last one.
-    int32_t NextUndoID();
-    // Shows the cursor a press hid, back at the press point. Safe to call
-    // when nothing is hidden.
-    void RestoreDragCursor();
-    // The hosted viewport's release and move.
-    void HandleMouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y);
-    void HandleMouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y);
-    // One drag step from the accelerated travel.
-    // The arrow-key nudge of the active frame by the snap interval.
-    void HandleKeyDown(int16_t KeyCode, int16_t Shift);
-    void DispatchDrag(float sngStepX, float sngStepY, float sngTotalX, float sngTotalY, float X,
-                      float Y);
-    bool DragCursorHidden() const {
-        return dragCursorHidden_;
-    }
 
     // ---- the context menu and its commands ----
     // Sets the items for this moment and shows the menu at the pointer;
@@ -587,55 +463,6 @@ public:
     void mnuViewOrthographicBottom_Click();
     void mnuViewOrthographicRight_Click();
     void mnuViewOrthographicLeft_Click();
-    void mnuCameraLayout_Click();
-    void mnuCameraAnimation_Click();
-    void mnuLookAtScene_Click();
-    void mnuLookAt_Click();
-    void mnuLookWith_Click();
-    void mnuHierarchyMakeChild_Click();
-    void mnuHierarchyMakeSibling_Click();
-    void mnuHierarchyUngroup_Click();
-    void mnuProperties_Click();
-    // Shows the XYZ dialog modally; tests put in a hook that answers it.
-    void SetXYZShowHook(std::function<void(frmXYZ&)> hook) {
-        xyzShow_ = std::move(hook);
-    }
-
-    // ---- drag operations; offsets are the whole drag so far ----
-    void MoveActiveFrame(float dx, float dy, float dz, bool noIK, bool snapBox, bool worldAxes);
-    void TranslateActiveFrame(GroupRef& frame, float dx, float dy, float dz, bool worldAxes);
-    void TranslateAlongEditAxes(GroupRef& frame, float dx, float dy, float dz, bool worldAxes);
-    void TranslateAlongFrameAxes(GroupRef& frame, float dx, float dy, float dz);
-    void DragIKChain(float dx, float dy, float dz);
-    void RotateActiveFrame(float thetaX, float thetaY, float thetaZ);
-    void RotateActiveFrameWorldAxes(float thetaX, float thetaY, float thetaZ);
-    void RotateActiveFrameObjectAxes(float thetaX, float thetaY, float thetaZ);
-    void RotateRotationAxis(float thetaX, float thetaY, float thetaZ);
-    // Puts the frame on the snap grid by its mesh's box; without a mesh by
-    // its origin.
-    void SnapFrameToBox(GroupRef& frame, ObjectRef& mesh);
-    // dX, dY, dZ: the whole drag so far (meshes); dU, dV, dW: this step
-    // (bones, lights, the camera).
-    void ScaleActiveItem(float dX, float dY, float dZ, float dU, float dV, float dW);
-    void DragAdjustMeshMove(float x, float y, float z, int16_t shift);
-    void DragAdjustMeshRotate(float x, float y, float z, int16_t shift);
-    // Selected faces, edges or points: the host changes the affected
-    // points by the whole drag so far.
-    void DragMoveVertices(float x, float y, float z);
-    void DragScaleVertices(float x, float y, float z);
-    void DragRotateVertices(float x, float y, float z);
-    // The area selection's rectangle from the press point to (X, Y).
-    void DrawAreaRectangle(float X, float Y);
-    // The release of an area selection: the faces or points of one plain
-    // mesh inside that rectangle, through the view's whole depth.
-    void AreaSelect(float X, float Y);
-    // Pulls the surface around the pressed point by the whole drag so far.
-    void DragDeform(float x, float y, float z, bool blnWriteChange);
-    // Puts the active mesh back to its drag-start points, in its own
-    // coordinates.
-    void RestoreDragStartPoints(ObjectRef& mesh);
-    // Replaces the manipulation mesh by a box around the active mesh.
-    void RebuildManipulationBox(ObjectRef& mesh, int32_t color, bool wireframe);
 
 signals:
     // The passed-on press.
@@ -736,6 +563,185 @@ signals:
     void evtreqShowObjectProperties();
 
 private:
+    // Tests of the control reach its workings through this one door.
+    friend struct EditportTestAccess;
+    template <class F>
+    friend void DragStep(Editport& e, F&& step);
+
+    ObjectRef rmmbAxis;
+
+    // ---- selection records ----
+    const ZGXSelection& udtDynamicSelection() const {
+        return udtDynamicSelection_;
+    }
+    ZGXSelection& udtDynamicSelection() {
+        return udtDynamicSelection_;
+    }
+    // The mouse-edit fields: written by the mouse handlers at a press and
+    // reset at the release; read by the selection and highlight code.
+    int16_t intMouseDownShift = 0;
+    int16_t intMouseDownButton = 0;
+    int32_t lngDragState = 0;
+    ZGXVector udtPickedWorldPoint;
+    int32_t lngDynamicFaceID = 0;
+    int32_t lngMouseDownFaceID = 0;
+    int32_t lngUndoID = 0;
+    // True when element 0 of the candidate's edge lists is among the edges
+    // of the first record (same face and position, or the same end points
+    // in either order); lngEdgeFound is then its index, else the count.
+    bool blnCheckForExistingEdge(const ZGXSelection& udtActiveSelection,
+                                 const ZGXSelection& udtDynamicSelection, int32_t& lngEdgeFound);
+    int32_t GetItemKind(ObjectRef& mesh) const;
+    // Merges the hovered item into the target by the keys held at the
+    // press: 1 adds, 2 toggles, anything else replaces.
+    void ApplyDynamicSelection(ZGXSelection& target, const ZGXSelection& source, int16_t mode);
+    void ApplyFaceToSelection(int32_t face, bool update, int16_t mode);
+    void ApplyEdgeToSelection(int32_t face, int32_t point, int16_t mode);
+    void ApplyPointToSelection(int32_t point, int16_t mode);
+    void SelectFacesByDirection(int32_t face, ObjectRef& mesh);
+    void SelectFacesByMaterial(int32_t face, ObjectRef& mesh);
+    void LookAtSceneAlternate();
+    void LookAtScenePerspective();
+    void LookAtFrame(GroupRef& target);
+    // The navigation, clipping and display settings of an orthographic view.
+    void ApplyEditModeSettings();
+
+    // ---- children that stay in place while their parent moves alone ----
+    // The caller sets lngChildCount to 0 before storing and lngChildIndex
+    // to 0 before each restore.
+    struct ChildPlacement {
+        GroupRef child;
+        ZGXVector position, direction, up;  // relative to Scene
+    };
+    std::vector<ChildPlacement> udtaChildPlacements;
+    int32_t lngChildCount = 0;
+    int32_t lngChildIndex = 0;
+    void StoreChildFramePositions(GroupRef& parent);
+    void RequestChildFramesUndo(GroupRef& parent);
+    // With final, reports the parent and then each child as moved.
+    void RestoreChildFramePositions(GroupRef& parent, bool final);
+    // The gizmos' size for a view of W x H pixels.
+    float EditControlScale(int W, int H) const;
+    void AddEditControlAxisMesh(int32_t projection, int32_t orientation, const GroupRef& AxisFrame,
+                                const ObjectRef& Rod, int32_t Code, float Red, float Green,
+                                float Blue);
+
+    // ---- the hover highlight ----
+    // The hover update: Shift the modifier keys of the move (1 Shift, 2
+    // Ctrl, 4 Alt), X and Y the cursor in the hosted viewport's units.
+    void UpdateDynamicHighlight(int16_t Shift, float X, float Y);
+    void UpdateDynamicElementHighlight(int16_t Shift, const GroupRef& Frame, const ObjectRef& Mesh,
+                                       int32_t FaceIndex, const ZGXVector& Point);
+    void BuildDeformRangeHighlight(const ObjectRef& Mesh, const GroupRef& Frame,
+                                   const GroupRef& HighlightGroup, const ZGXVector& Point);
+
+    // ---- highlights ----
+    void BuildObjectHighlight(bool blnFast);
+    void BuildOriginHighlight();
+    void BuildRotationAxisHighlight();
+    void RemoveActiveHighlight();
+    void BuildFaceHighlight(bool blnFast);
+    void AddBoxMesh(const GroupRef& frame, ObjectRef& mesh, const ZintraSG::ZGXBox& box,
+                    int32_t color, bool blnWireframe);
+    const ObjectRef& Handle() const {
+        return rmmbHandle;
+    }
+    const ObjectRef& RotationArrow() const {
+        return rmmbRotationArrow;
+    }
+    const ObjectRef& Sphere() const {
+        return rmmbSphere;
+    }
+    void LoadManipulatorMeshes();
+    // Replaces both edit-control groups by new root groups that hang
+    // nowhere; the render hangs them into the overlay.
+    void UpdateEditControls();
+    void OrientEditControl(float& PosX, float& PosY, float& PosZ, float& DirX, float& DirY,
+                           float& DirZ, float& UpX, float& UpY, float& UpZ);
+    void ClearSelection(ZGXSelection& selection);
+    int32_t GetItemKindExact(ObjectRef& mesh) const;
+    // Releases everything the control made, records the halt error and
+    // halts. Never raises.
+    void ResetEditState(int32_t number, const std::string& description);
+
+    // ---- mouse editing ----
+    // The key state the press samples (the Qt service unless a test puts
+    // in another).
+    void SetKeyStateService(std::shared_ptr<KeyStateService> keys) {
+        keys_ = std::move(keys);
+    }
+    void ResetDragState();
+    // The hosted viewport's press.
+    void HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y);
+    // What a press selects or does with a tool; PressMeshAppData is the
+    // active mesh's application data at the press (0 without one).
+    void ClickSelect(int16_t Button, int16_t Shift, float X, float Y, int32_t PressMeshAppData);
+    // The undo ID of a new press: the clock, but always above the last one.
+    int32_t NextUndoID();
+    // Shows the cursor a press hid, back at the press point. Safe to call
+    // when nothing is hidden.
+    void RestoreDragCursor();
+    // The hosted viewport's release and move.
+    void HandleMouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y);
+    void HandleMouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y);
+    // One drag step from the accelerated travel.
+    // The arrow-key nudge of the active frame by the snap interval.
+    void HandleKeyDown(int16_t KeyCode, int16_t Shift);
+    void DispatchDrag(float sngStepX, float sngStepY, float sngTotalX, float sngTotalY, float X,
+                      float Y);
+    bool DragCursorHidden() const {
+        return dragCursorHidden_;
+    }
+    void mnuCameraLayout_Click();
+    void mnuCameraAnimation_Click();
+    void mnuLookAtScene_Click();
+    void mnuLookAt_Click();
+    void mnuLookWith_Click();
+    void mnuHierarchyMakeChild_Click();
+    void mnuHierarchyMakeSibling_Click();
+    void mnuHierarchyUngroup_Click();
+    void mnuProperties_Click();
+    // Shows the XYZ dialog modally; tests put in a hook that answers it.
+    void SetXYZShowHook(std::function<void(frmXYZ&)> hook) {
+        xyzShow_ = std::move(hook);
+    }
+
+    // ---- drag operations; offsets are the whole drag so far ----
+    void MoveActiveFrame(float dx, float dy, float dz, bool noIK, bool snapBox, bool worldAxes);
+    void TranslateActiveFrame(GroupRef& frame, float dx, float dy, float dz, bool worldAxes);
+    void TranslateAlongEditAxes(GroupRef& frame, float dx, float dy, float dz, bool worldAxes);
+    void TranslateAlongFrameAxes(GroupRef& frame, float dx, float dy, float dz);
+    void DragIKChain(float dx, float dy, float dz);
+    void RotateActiveFrame(float thetaX, float thetaY, float thetaZ);
+    void RotateActiveFrameWorldAxes(float thetaX, float thetaY, float thetaZ);
+    void RotateActiveFrameObjectAxes(float thetaX, float thetaY, float thetaZ);
+    void RotateRotationAxis(float thetaX, float thetaY, float thetaZ);
+    // Puts the frame on the snap grid by its mesh's box; without a mesh by
+    // its origin.
+    void SnapFrameToBox(GroupRef& frame, ObjectRef& mesh);
+    // dX, dY, dZ: the whole drag so far (meshes); dU, dV, dW: this step
+    // (bones, lights, the camera).
+    void ScaleActiveItem(float dX, float dY, float dZ, float dU, float dV, float dW);
+    void DragAdjustMeshMove(float x, float y, float z, int16_t shift);
+    void DragAdjustMeshRotate(float x, float y, float z, int16_t shift);
+    // Selected faces, edges or points: the host changes the affected
+    // points by the whole drag so far.
+    void DragMoveVertices(float x, float y, float z);
+    void DragScaleVertices(float x, float y, float z);
+    void DragRotateVertices(float x, float y, float z);
+    // The area selection's rectangle from the press point to (X, Y).
+    void DrawAreaRectangle(float X, float Y);
+    // The release of an area selection: the faces or points of one plain
+    // mesh inside that rectangle, through the view's whole depth.
+    void AreaSelect(float X, float Y);
+    // Pulls the surface around the pressed point by the whole drag so far.
+    void DragDeform(float x, float y, float z, bool blnWriteChange);
+    // Puts the active mesh back to its drag-start points, in its own
+    // coordinates.
+    void RestoreDragStartPoints(ObjectRef& mesh);
+    // Replaces the manipulation mesh by a box around the active mesh.
+    void RebuildManipulationBox(ObjectRef& mesh, int32_t color, bool wireframe);
+
     class ViewportBridge;
 
 public:

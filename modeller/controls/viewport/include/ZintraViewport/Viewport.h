@@ -307,6 +307,51 @@ public:
     void LookAt(const GroupRef& TargetFrame, int32_t Constrain);
     void InitializeCameraPositionAndOrientation(int32_t Orientation);
 
+    // The cursor that navigation hides and warps (tests put a fake in).
+    void SetCursorService(std::shared_ptr<ztrcommon::CursorService> cursor);
+    ztrcommon::CursorService& Cursor();
+
+    // ---- input events of the window (navigation builds on them) ----
+    void OnMouseDown(int16_t Button, int16_t Shift, float x, float Y);
+    void OnMouseUp(int16_t Button, int16_t Shift, float x, float Y);
+    void OnMouseMove(int16_t Button, int16_t Shift, float x, float Y);
+    void OnClick();
+    void OnDblClick();
+    void OnKeyDown(int16_t KeyCode, int16_t Shift);
+    void OnKeyPress(int16_t KeyAscii);
+    void OnKeyUp(int16_t KeyCode, int16_t Shift);
+
+    // The host's user mode, else the ambient one; false once halted.
+    bool RealUserMode() const;
+
+signals:
+    void CameraMoved(float& PositionX, float& PositionY, float& PositionZ, float& OrientationDirX,
+                     float& OrientationDirY, float& OrientationDirZ, float& OrientationUpX,
+                     float& OrientationUpY, float& OrientationUpZ);
+    void Click();
+    void DblClick();
+    void MouseDown(int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void MouseUp(int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void MouseMove(int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void KeyDown(int16_t& KeyCode, int16_t& Shift);
+    void KeyPress(int16_t& KeyAscii);
+    void KeyUp(int16_t& KeyCode, int16_t& Shift);
+    void DDSurfaceAvailable();
+    void AntiAliasSurfaceAvailable();
+    void Collision(GroupRef& Frame, ObjectRef& MeshBuilder);
+    void UpdatePositions();
+    void BeginNavigating(int32_t& udtNavControl);
+    void EndNavigating();
+    // The container's notice that a property changed.
+    void PropertyChanged(const QString& name);
+    // Window state the widget shows: a new front image, colour, pointer,
+    // border, enabled state.
+    void WindowChanged();
+
+private:
+    // Tests of the control reach its workings through this one door.
+    friend struct ViewportTestAccess;
+
     // ---- the camera update and the procedures under the interface ----
     // Refreshes the cached pose, applies PositionConstraints, places the
     // on-screen controls and raises CameraMoved when asked.
@@ -344,9 +389,6 @@ public:
     void ApplyMouseNavigation(int32_t Action, float Distance);
     void ApplyNavControlDrag(float& StepX, float& StepY);
 
-    // The cursor that navigation hides and warps (tests put a fake in).
-    void SetCursorService(std::shared_ptr<ztrcommon::CursorService> cursor);
-    ztrcommon::CursorService& Cursor();
     // The cached camera pose relative to Scene.
     ZintraSG::ZGXVector CameraPosition() const {
         return cameraPosition_;
@@ -358,18 +400,6 @@ public:
         return cameraUp_;
     }
 
-    // ---- input events of the window (navigation builds on them) ----
-    void OnMouseDown(int16_t Button, int16_t Shift, float x, float Y);
-    void OnMouseUp(int16_t Button, int16_t Shift, float x, float Y);
-    void OnMouseMove(int16_t Button, int16_t Shift, float x, float Y);
-    void OnClick();
-    void OnDblClick();
-    void OnKeyDown(int16_t KeyCode, int16_t Shift);
-    void OnKeyPress(int16_t KeyAscii);
-    void OnKeyUp(int16_t KeyCode, int16_t Shift);
-
-    // ---- members shared with the navigation half and with tests ----
-    bool RealUserMode() const;
     bool HostFills() const;
     // Navigation state: the part code of the on-screen control being
     // dragged, the drag's button and shift, the steps and their totals.
@@ -402,31 +432,6 @@ public:
         return navScale_;
     }
 
-signals:
-    void CameraMoved(float& PositionX, float& PositionY, float& PositionZ, float& OrientationDirX,
-                     float& OrientationDirY, float& OrientationDirZ, float& OrientationUpX,
-                     float& OrientationUpY, float& OrientationUpZ);
-    void Click();
-    void DblClick();
-    void MouseDown(int16_t& Button, int16_t& Shift, float& x, float& Y);
-    void MouseUp(int16_t& Button, int16_t& Shift, float& x, float& Y);
-    void MouseMove(int16_t& Button, int16_t& Shift, float& x, float& Y);
-    void KeyDown(int16_t& KeyCode, int16_t& Shift);
-    void KeyPress(int16_t& KeyAscii);
-    void KeyUp(int16_t& KeyCode, int16_t& Shift);
-    void DDSurfaceAvailable();
-    void AntiAliasSurfaceAvailable();
-    void Collision(GroupRef& Frame, ObjectRef& MeshBuilder);
-    void UpdatePositions();
-    void BeginNavigating(int32_t& udtNavControl);
-    void EndNavigating();
-    // The container's notice that a property changed.
-    void PropertyChanged(const QString& name);
-    // Window state the widget shows: a new front image, colour, pointer,
-    // border, enabled state.
-    void WindowChanged();
-
-private:
     friend struct StoredProperty;
     friend struct KeyTable;
     // Raises the halting error (source kControlLocation) on a halted control.
