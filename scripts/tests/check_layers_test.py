@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
 """Runs scripts/check-layers on throw-away CMake trees, one per case."""
+import importlib.machinery
+import importlib.util
 import os
 import subprocess
 import sys
@@ -143,6 +145,42 @@ class CheckLayersTest(unittest.TestCase):
                     self.assertIn(error, result.stderr)
                     self.assertIn("check-layers: 1 violation(s)", result.stderr,
                                   result.stderr)
+
+
+def load_checker():
+    loader = importlib.machinery.SourceFileLoader("check_layers", CHECKER)
+    spec = importlib.util.spec_from_loader("check_layers", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
+# (case, layers, the folders reported as falling inside another's range)
+RANK_CASES = [
+    ("the project's own layers", None, []),
+    ("peers at the ends of a range",
+     {"m/core/a": ("m", 3), "m/core/b": ("m", 9), "m/tools": ("m", 9),
+      "m/app": ("m", 3), "e/core": ("e", 5)},
+     []),
+    ("a folder inside another's range",
+     {"m/ui/a": ("m", 14), "m/ui/b": ("m", 25), "m/features/c": ("m", 24)},
+     ["m/features/c"]),
+    ("two ranges that interleave",
+     {"m/ui/a": ("m", 1), "m/ui/b": ("m", 4), "m/core/c": ("m", 2), "m/core/d": ("m", 6)},
+     ["m/core/c", "m/ui/b"]),
+    ("another stack's ranks do not count",
+     {"m/ui/a": ("m", 1), "m/ui/b": ("m", 4), "e/core": ("e", 2)},
+     []),
+]
+
+
+class RankRangeTest(unittest.TestCase):
+    def test_cases(self):
+        checker = load_checker()
+        for name, layers, inside in RANK_CASES:
+            with self.subTest(name):
+                faults = checker.rank_range_faults(layers or checker.LAYERS)
+                self.assertEqual([f.split(":")[0] for f in faults], inside, faults)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,6 @@
-// The switch between modelling and animation mode, and the wiring of the
+// The main window's side of the mode switch, and the wiring of the
 // tool, toolbar and Animate buttons to their handlers.
-#include <modes/Modes.h>
-#include <scene/RelaxedPose.h>
-#include "modes/ModeHooks.h"
+#include <modes/ModeSwitch.h>
 
 #include "ButtonPictures.h"
 #include "shell/frmMain.h"
@@ -14,11 +12,6 @@
 #include <editviews/frmViewMulti.h>
 #include <platformui/CoolBar.h>
 #include <platformui/UpDown.h>
-#include <scene/LayerStore.h>
-#include <scene/RecordKeys.h>
-#include <scene/SceneObjects.h>
-#include <scene/clsCamera.h>
-#include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 
@@ -36,192 +29,59 @@
 
 namespace {
 
-// Disabled first by every switch; in animation mode the "-" and "+" buttons
-// follow the timeline's rows.
-const char* const kTimelineCommands[] = {"cmdAnimationTimelineLess",
-                                         "cmdAnimationTimelineMore",
-                                         "cmdSequenceAdd",
-                                         "cmdTimelineKeyframeDelete",
-                                         "cmdSequenceDelete",
-                                         "cmdSequenceRename",
-                                         "cboSequence"};
-// Enabled in animation mode only.
-const char* const kAnimationControls[] = {"fraAnimationBand2",
-                                          "fraAnimationBand3",
-                                          "chkAnimationTimeline",
-                                          "cmdAnimationProperties",
-                                          "cmdResetAll",
-                                          "cmdReset",
-                                          "cmdStart",
-                                          "cmdStepBack",
-                                          "cmdPlay",
-                                          "cmdPlayGhost",
-                                          "cmdStepForward",
-                                          "cmdEnd",
-                                          "cmdPlayFullScreen",
-                                          "chkAutoRepeat",
-                                          "cmdRecord",
-                                          "txtAnimationTime",
-                                          "updAnimationTime",
-                                          "sldFrame",
-                                          "msgTimeLine",
-                                          "fraTimelineBand1"};
-
-void SetEnabled(frmMain& w, const char* name, bool enabled) {
-    if (auto* a = w.findChild<QAction*>(name))
-        a->setEnabled(enabled);
-    else if (auto* c = w.findChild<QWidget*>(name))
-        c->setEnabled(enabled);
-    else
-        com::Raise(91, "frmMain", std::string("No control ") + name);
-}
-
-// Sets a value for the length of a scope.
-class ValueFor {
+// The mode switch's view of the main window.
+class SwitchWindow final : public modes::ModeWindow {
 public:
-    ValueFor(int32_t& value, int32_t during) : value_(value), before_(value) { value = during; }
-    ~ValueFor() { value_ = before_; }
-    ValueFor(const ValueFor&) = delete;
-    ValueFor& operator=(const ValueFor&) = delete;
+    explicit SwitchWindow(frmMain& w) : w_(w) {}
+    std::string Caption() override { return w_.windowTitle().toStdString(); }
+    void SetBusy(bool busy) override {
+        if (busy)
+            w_.setCursor(Qt::WaitCursor);
+        else
+            w_.unsetCursor();
+    }
+    void ReleaseSelection() override { w_.ReleaseSelection(true, true); }
+    void ClearUndoStacks() override { w_.ClearUndoStacks(); }
+    void SetControlEnabled(const char* name, bool enabled) override {
+        if (auto* a = w_.findChild<QAction*>(name))
+            a->setEnabled(enabled);
+        else if (auto* c = w_.findChild<QWidget*>(name))
+            c->setEnabled(enabled);
+        else
+            com::Raise(91, "frmMain", std::string("No control ") + name);
+    }
+    int32_t& Mode() override { return w_.lngMode; }
+    modes::ModesState& State() override { return w_.Modes(); }
+    int32_t TimelineRows() override { return w_.TimelineRows(); }
+    void ShowActiveFramePath(bool live) override { w_.ShowActiveFramePath(live); }
+    void DeformSkin(int32_t meshID) override { w_.DeformSkin(meshID); }
+    void LayoutEditToolbar() override { w_.LayoutEditToolbar(false); }
+    void ApplyEditTool() override { modMain::ApplyEditTool(); }
+    void ResetTimeSlider() override {
+        if (auto* slider = w_.findChild<QSlider*>("sldFrame")) slider->setValue(0);
+    }
+    scene::HierarchyTree* Hierarchy() override { return w_.HierarchyTree(); }
+    float AnimationTime() override { return w_.AnimationTime(); }
+    void ApplyAnimationAtTime(bool showProgress) override {
+        w_.ApplyAnimationAtTime(showProgress, true);
+    }
+    void UpdateCameraViews() override {
+        const bool changed = w_.blnSceneChanged();
+        w_.ViewMulti()->UpdateCameraPositions(-1, false);
+        if (!changed) w_.SetblnSceneChanged(false);
+    }
+    void ApplyDisplayMode() override { w_.ApplyDisplayMode(w_.Scene(), true); }
+    void StopAnimation() override { w_.StopAnimation(); }
 
 private:
-    int32_t& value_;
-    int32_t before_;
+    frmMain& w_;
 };
-
-int32_t MeshIDOf(const scene::clsMeshBuilder& m) {
-    return m.rmmbMeshBuilder->GetAppData() / 100;
-}
 
 }  // namespace
 
 void frmMain::SetMode(int32_t mode, bool showProgress) {
-    util::EventSteps step(windowTitle().toStdString());
-    scene::clsSceneDataBase* scene = Scene();
-    bool animation = false;
-    if (!step([&] { setCursor(Qt::WaitCursor); })) return;
-    if (!step([&] { ReleaseSelection(true, true); })) return;
-    if (!step([&] { ClearUndoStacks(); })) return;
-    for (const char* name : kTimelineCommands)
-        if (!step([&] { SetEnabled(*this, name, false); })) return;
-    if (mode == 0) {
-        if (!step([&] { lngMode = 0; })) return;
-        if (!step([&] { ShowActiveFramePath(false); })) return;
-        if (Modes().materialModeControls && !step([&] { Modes().materialModeControls(false); }))
-            return;
-    } else {
-        if (scene)
-            for (const auto& entry : scene->colFrames())
-                if (!step([&] { entry.second->LoadKeyFrames(*scene); })) return;
-        if (!step([&] {
-                lngMode = 1;
-                animation = true;
-            }))
-            return;
-        if (Modes().materialModeControls && !step([&] { Modes().materialModeControls(true); }))
-            return;
-        if (Modes().prepareTimeLine && !step([&] { Modes().prepareTimeLine(); })) return;
-        if (!step([&] {
-                if (lngTimelineRows > 4) SetEnabled(*this, "cmdAnimationTimelineLess", true);
-                if (lngTimelineRows < 20) SetEnabled(*this, "cmdAnimationTimelineMore", true);
-            }))
-            return;
-    }
-    for (const char* name : kAnimationControls)
-        if (!step([&] { SetEnabled(*this, name, animation); })) return;
-    if (scene) {
-        for (const auto& entry : scene->colMeshBuilders()) {
-            const com::Ref<scene::clsMeshBuilder>& m = entry.second;
-            if (lngMode == 0) {
-                if (!m->rmmbAnimationSource) continue;
-                // The geometry the object had when animation mode was entered.
-                if (!step([&] {
-                        m->rmmbMeshBuilder->Clear();
-                        m->rmmbMeshBuilder->AddObject(m->rmmbAnimationSource);
-                        m->rmmbAnimationSource = nullptr;
-                        m->rmmbMeshBuilder->SetPerspective(1);
-                    }))
-                    return;
-            } else {
-                if (m->udtSubType() == 1 && !step([&] {
-                        // The skin as its bones' relaxed pose shapes it.
-                        const scene::RelaxedPose relaxed(*scene,
-                                                         scene::BonesOfSkin(*scene, MeshIDOf(*m)));
-                        const ValueFor modelling(lngMode, 0);
-                        DeformSkin(MeshIDOf(*m));
-                    }))
-                    return;
-                if (!step([&] {
-                        auto source = modMain::csSceneGraph()->CreateObject();
-                        m->rmmbAnimationSource = source;
-                        source->AddObject(m->rmmbMeshBuilder);
-                        m->rmmbMeshBuilder->SetPerspective(1);
-                    }))
-                    return;
-            }
-            if (!step([&] { m->LoadLayerList(*scene, lngMode); })) return;
-        }
-        // Lights and the camera keep their modelling values while animating.
-        for (const auto& entry : scene->colLights())
-            if (const auto& light = entry.second; !step([&] {
-                    if (lngMode == 0)
-                        light->RestoreParameters();
-                    else
-                        light->SaveParameters();
-                }))
-                return;
-        for (const auto& entry : scene->colCameras())
-            if (const auto& camera = entry.second; !step([&] {
-                    if (lngMode == 0)
-                        camera->RestoreFieldOfView();
-                    else
-                        camera->SaveFieldOfView();
-                }))
-                return;
-    }
-    if (!step([&] { LayoutEditToolbar(false); })) return;
-    if (!step([] { modMain::ApplyEditTool(); })) return;
-    if (!step([&] {
-            if (auto* slider = findChild<QSlider*>("sldFrame")) slider->setValue(0);
-        }))
-        return;
-    if (scene) {
-        for (const auto& entry : scene->colMeshBuilders()) {
-            const com::Ref<scene::clsMeshBuilder>& m = entry.second;
-            if (m->udtSubType() != 1) continue;
-            if (m->lngActiveState() != 0 && lngMode == 1 && !step([&] {
-                    auto frame = scene->colFrames().Item(scene::FrameKey(m->lngFrameID))->rmfFrame;
-                    modDataBase::ReapplyLayers(
-                        *scene, modDataBase::SceneRunContext(*scene, HierarchyTree(), frame),
-                        lngMode, AnimationTime(), *m->rmmbMeshBuilder, m->lngActiveState(), false,
-                        true, true);
-                }))
-                return;
-            if (!step([&] {
-                    {
-                        const scene::RelaxedPose relaxed(*scene,
-                                                         scene::BonesOfSkin(*scene, MeshIDOf(*m)));
-                        for (const scene::SkinBone& b : relaxed.Bones())
-                            b.record->CalculateAffectedVertices(*scene, false);
-                    }
-                    DeformSkin(MeshIDOf(*m));
-                }))
-                return;
-        }
-    }
-    if (lngMode == 1 && !step([&] { ApplyAnimationAtTime(showProgress, true); })) return;
-    // The views that look through the animation camera take the lens the
-    // switch gave it (back to its modelling one, or its keys' and script's);
-    // the switch itself leaves the document unchanged.
-    if (scene && scene->colCameras().Count() > 0 && !step([&] {
-            const bool changed = blnSceneChanged();
-            ViewMulti()->UpdateCameraPositions(-1, false);
-            if (!changed) SetblnSceneChanged(false);
-        }))
-        return;
-    if (!step([&] { ApplyDisplayMode(scene, true); })) return;
-    if (!step([&] { StopAnimation(); })) return;
-    step([&] { unsetCursor(); });
+    SwitchWindow window(*this);
+    modes::SwitchMode(window, Scene(), mode, showProgress);
 }
 
 void frmMain::ConnectModeControls() {
