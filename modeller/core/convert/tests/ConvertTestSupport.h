@@ -182,6 +182,34 @@ inline double SignedVolume(const Model& m) {
     return v;
 }
 
+// A model read from another program's file: its face count, its box (to
+// 1e-6) and, for a closed one, faces that point outwards.
+inline void ExpectShape(const Model& m, size_t faces, const Vec3& low, const Vec3& high,
+                        bool closed) {
+    EXPECT_EQ(FaceCount(m), faces);
+    Vec3 lo{}, hi{};
+    ASSERT_TRUE(Bounds(m, lo, hi));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(lo[i], low[i], 1e-6) << i;
+        EXPECT_NEAR(hi[i], high[i], 1e-6) << i;
+    }
+    if (closed) EXPECT_GT(SignedVolume(m), 0);
+}
+
+// Every cut of `text` (each fifth byte), written to `file`, reads or is
+// refused as a bad file: never worse.
+template <typename Reader>
+void ReadsOrRefusesEveryCut(const std::filesystem::path& file, const std::string& text,
+                            Reader&& read) {
+    for (size_t at = 0; at < text.size(); at += 5) {
+        WriteText(file, text.substr(0, at));
+        try {
+            read(file.string());
+        } catch (const BadFile&) {
+        }
+    }
+}
+
 inline double Diagonal(const Vec3& low, const Vec3& high) {
     return std::sqrt((high[0] - low[0]) * (high[0] - low[0]) +
                      (high[1] - low[1]) * (high[1] - low[1]) +

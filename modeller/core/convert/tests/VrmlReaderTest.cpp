@@ -301,28 +301,12 @@ TEST(VrmlReader, FilesOtherProgramsWrite) {
             ADD_FAILURE() << e.what();
             continue;
         }
-        EXPECT_EQ(FaceCount(m), c.faces);
         EXPECT_EQ(m.objects.size(), c.objects);
-        Vec3 low{}, high{};
-        ASSERT_TRUE(Bounds(m, low, high));
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(low[i], c.low[i], 1e-6) << i;
-            EXPECT_NEAR(high[i], c.high[i], 1e-6) << i;
-        }
-        if (c.closed) {
-            EXPECT_GT(SignedVolume(m), 0);
-        }
+        ExpectShape(m, c.faces, c.low, c.high, c.closed);
     }
 
     // Every cut of these files reads or is refused, never worse.
-    for (const auto& c : cases)
-        for (size_t at = 0; at < c.text.size(); at += 5) {
-            WriteText(folder / "cut.wrl", c.text.substr(0, at));
-            try {
-                ReadVrml((folder / "cut.wrl").string());
-            } catch (const BadFile&) {
-            }
-        }
+    for (const auto& c : cases) ReadsOrRefusesEveryCut(folder / "cut.wrl", c.text, ReadVrml);
 
     // The same file gzip-compressed, as VRML 97 allows.
     WriteGzip(folder / "packed.wrl", "#VRML V2.0 utf8\n" + kCube);
