@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "ButtonPictures.h"
+#include "ShellServices.h"
 #include "frmMainViewEvents.h"
 
 #include <material_editor/PanelRaytracer.h>
@@ -285,7 +286,8 @@ constexpr BandKeys kBandKeys[] = {{"MainCoolbarBand", 4},
 frmMain::frmMain(frmSplash* splash)
     : splash_(splash),
       selection_(std::make_unique<SharedSelection>(*this)),
-      viewHost_(std::make_unique<EditViewHost>(*this)) {
+      viewHost_(std::make_unique<EditViewHost>(*this)),
+      services_(std::make_unique<shell::WindowServices>(*this)) {
     setWindowTitle("Zintra");
     setObjectName("frmMain");
     resize(12180 / kTwips, 9570 / kTwips);

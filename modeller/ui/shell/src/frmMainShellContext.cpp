@@ -2,6 +2,7 @@
 // importers, exporters and the raytrace view reach it through.
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
+#include "ShellServices.h"
 
 #include <documents/TexturePicker.h>
 #include <documents/modMainDocument.h>
@@ -13,6 +14,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+program::DocumentSession& frmMain::Document() {
+    return services_->document;
+}
+
+program::ViewsService& frmMain::Views() {
+    return services_->views;
+}
+
+program::AnimationClock& frmMain::Clock() {
+    return services_->clock;
+}
 
 std::string frmMain::SelectTextureFile() {
     return documents::SelectTextureFile(*this);

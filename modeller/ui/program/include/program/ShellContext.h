@@ -5,7 +5,10 @@
 // registers itself while it exists.
 #pragma once
 
+#include "program/AnimationClock.h"
 #include "program/CommandRegistry.h"
+#include "program/DocumentSession.h"
+#include "program/ViewsService.h"
 
 #include <cstdint>
 #include <string>
@@ -30,6 +33,11 @@ public:
     // The owner of the dialogs the callers show, and of the busy pointer.
     virtual QWidget* Window() = 0;
     virtual CommandRegistry& Commands() = 0;
+
+    // ---- the role services features are handed ----
+    virtual DocumentSession& Document() = 0;
+    virtual ViewsService& Views() = 0;
+    virtual AnimationClock& Clock() = 0;
 
     // ---- the open document ----
     virtual scene::clsSceneDataBase* Scene() const = 0;

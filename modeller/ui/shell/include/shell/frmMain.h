@@ -38,6 +38,9 @@ class QToolBar;
 class QToolButton;
 class frmOperations;
 class frmSplash;
+namespace shell {
+struct WindowServices;
+}
 class frmViewMulti;
 namespace platformui {
 class CoolBar;
@@ -387,6 +390,9 @@ public:
     // ---- ShellContext (frmMainShellContext.cpp) ----
     QWidget* Window() override { return this; }
     program::CommandRegistry& Commands() override { return commands_; }
+    program::DocumentSession& Document() override;
+    program::ViewsService& Views() override;
+    program::AnimationClock& Clock() override;
     std::string SelectTextureFile() override;
     QWidget* MaterialPanelWidget() override { return frmMaterial; }
     std::string TextureLibraryFileName() override;
@@ -609,6 +615,7 @@ private:
     program::CommandRegistry commands_;
     std::unique_ptr<SharedSelection> selection_;
     std::unique_ptr<EditViewHost> viewHost_;
+    std::unique_ptr<shell::WindowServices> services_;
     std::unique_ptr<ViewEvents> viewEvents_;
     std::map<std::string, QAction*> buttons_;
     frmViewMulti* viewMulti_ = nullptr;

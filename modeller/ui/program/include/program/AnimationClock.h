@@ -1,0 +1,36 @@
+// The program mode and the animation's time as the program's features see
+// them: modelling or animating, the current time, playback, and the time
+// slider. The main window answers it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace program {
+
+class AnimationClock {
+public:
+    virtual ~AnimationClock() = default;
+
+    // 0 modelling, 1 animating, as the Animate check box shows it.
+    virtual int32_t Mode() = 0;
+    // Ticks the Animate check box to match and switches the mode.
+    virtual void SetMode(int32_t mode) = 0;
+    virtual float Time() const = 0;
+    virtual void SetTime(float time) = 0;
+    // Whether playback or recording runs; the flag the loop watches.
+    virtual bool& RunningFlag() = 0;
+    // Sets the scene to the current time, scripts included.
+    virtual void ApplyAnimationAtTime(bool showProgress, bool clearMarkers) = 0;
+    // The animation bar's time box.
+    virtual void ShowTime(const std::string& seconds) = 0;
+    // The time slider's slot (the program's slider record without the
+    // widget), its selection over the whole range, and showing the record
+    // again after a caller changed it (the time does not move).
+    virtual int32_t SliderValue() = 0;
+    virtual void SetSliderValue(int32_t slot) = 0;
+    virtual void SelectWholeSliderRange() = 0;
+    virtual void ShowTimeSlider() = 0;
+};
+
+}  // namespace program

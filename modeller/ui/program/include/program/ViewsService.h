@@ -1,0 +1,48 @@
+// The edit views as the program's features see them: drawing them again,
+// the active item and selection, the edit tool, the snap settings and the
+// status line. The main window answers it.
+#pragma once
+
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <com/Ref.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ZintraEditport {
+class Editport;
+}
+namespace scene {
+class clsSceneDataBase;
+}
+
+namespace program {
+
+class ViewsService {
+public:
+    virtual ~ViewsService() = default;
+
+    // The main window's edit views in their order; none before they exist.
+    virtual std::vector<ZintraEditport::Editport*> MainViews() = 0;
+    virtual void RenderViews(bool correctTranslucency) = 0;
+    virtual void ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) = 0;
+    virtual void ApplySnapToMode() = 0;
+    // The snap mode setting and the views' snap intervals.
+    virtual int32_t SnapToMode() = 0;
+    virtual float SnapToInterval() = 0;
+    virtual float SnapToIntervalVertex() = 0;
+    // The item the views edit: its object (none for a group) and its group.
+    virtual com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() = 0;
+    virtual com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() = 0;
+    virtual const ZintraSG::ZGXSelection& ActiveSelection() = 0;
+    // The Select tool checked and in use.
+    virtual void SelectEditTool() = 0;
+    virtual void ReleaseSelection(bool clearSelection, bool disableCommands) = 0;
+    // The status line's message cell.
+    virtual void ShowStatusText(const std::string& text) = 0;
+};
+
+}  // namespace program

@@ -1,0 +1,76 @@
+// The main window's answers to the role services: each forwards to the
+// window, so that features hold a service and never the window.
+#pragma once
+
+#include <program/AnimationClock.h>
+#include <program/DocumentSession.h>
+#include <program/ViewsService.h>
+
+class frmMain;
+
+namespace shell {
+
+class WindowDocument final : public program::DocumentSession {
+public:
+    explicit WindowDocument(frmMain& w) : w_(w) {}
+    scene::clsSceneDataBase* Scene() const override;
+    scene::HierarchyTree* HierarchyTree() override;
+    const std::string& FileName() const override;
+    const std::string& SceneName() const override;
+    bool Changed() const override;
+    void SetChanged(bool changed) override;
+    void SaveSceneProperties() override;
+    void ClearUndoStacks() override;
+
+private:
+    frmMain& w_;
+};
+
+class WindowViews final : public program::ViewsService {
+public:
+    explicit WindowViews(frmMain& w) : w_(w) {}
+    std::vector<ZintraEditport::Editport*> MainViews() override;
+    void RenderViews(bool correctTranslucency) override;
+    void ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) override;
+    void ApplySnapToMode() override;
+    int32_t SnapToMode() override;
+    float SnapToInterval() override;
+    float SnapToIntervalVertex() override;
+    com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override;
+    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override;
+    const ZintraSG::ZGXSelection& ActiveSelection() override;
+    void SelectEditTool() override;
+    void ReleaseSelection(bool clearSelection, bool disableCommands) override;
+    void ShowStatusText(const std::string& text) override;
+
+private:
+    frmMain& w_;
+};
+
+class WindowClock final : public program::AnimationClock {
+public:
+    explicit WindowClock(frmMain& w) : w_(w) {}
+    int32_t Mode() override;
+    void SetMode(int32_t mode) override;
+    float Time() const override;
+    void SetTime(float time) override;
+    bool& RunningFlag() override;
+    void ApplyAnimationAtTime(bool showProgress, bool clearMarkers) override;
+    void ShowTime(const std::string& seconds) override;
+    int32_t SliderValue() override;
+    void SetSliderValue(int32_t slot) override;
+    void SelectWholeSliderRange() override;
+    void ShowTimeSlider() override;
+
+private:
+    frmMain& w_;
+};
+
+struct WindowServices {
+    explicit WindowServices(frmMain& w) : document(w), views(w), clock(w) {}
+    WindowDocument document;
+    WindowViews views;
+    WindowClock clock;
+};
+
+}  // namespace shell
