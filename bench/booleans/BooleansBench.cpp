@@ -1,13 +1,15 @@
 // Boolean operations of two 10,000-triangle spheres offset by half a radius
 // along an axis and off it, a 10,000-triangle torus minus a cube, a sphere
 // and a torus crossing it, two overlapping 1,000-triangle spheres, cubes
-// touching along an edge and at a corner, and a cylinder whose cap lies in
-// a face of a box, and a cube subtracted from real models written by other
-// programs (chess figures, textured game models): the time of each operation (on every core, or on
-// as many threads as asked; the corefinement runs on one), whether its result is closed (every edge
-// used once each way), its thinnest face against the result's diagonal, and its volume beside the
-// volume and time of a corefinement on the same triangles; the times are the median, fastest and
-// slowest of five runs, the two taking turns.
+// touching along an edge and at a corner, a cylinder whose cap lies in a
+// face of a box, and a cube with real models written by other programs
+// (chess figures, textured game models): the time of each operation (on
+// every core, or on as many threads as asked; the corefinement runs on
+// one), whether its result is closed (every edge used once each way), its
+// thinnest face against the result's diagonal and how many faces are under
+// 1e-6 of it, and its volume beside the volume and time of a corefinement
+// on the same triangles; the times are the median, fastest and slowest of
+// five runs, the two taking turns.
 
 // Before the mesh headers: they bring in Qt's emit keyword, a name the
 // library's headers use.
@@ -248,11 +250,13 @@ void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a, const com::Ref
             std::printf(" failed: %s", failure.c_str());
         } else {
             volume = Volume(*result);
-            std::printf(" %s ms  %6d faces  closed %-3s  thinnest %.3e  volume %.5f  hash %016llx",
-                        benchstats::WallCpu(ours, 1, 1000).c_str(), result->GetFaceCount(),
-                        Closed(*result) && volume >= 0 ? "yes" : "no",
-                        plugtest::ThinnestFace(*result), volume,
-                        static_cast<unsigned long long>(Hash(*result)));
+            std::printf(
+                " %s ms  %6d faces  closed %-3s  thinnest %.3e (%d under 1e-6)  volume %.5f  hash "
+                "%016llx",
+                benchstats::WallCpu(ours, 1, 1000).c_str(), result->GetFaceCount(),
+                Closed(*result) && volume >= 0 ? "yes" : "no", plugtest::ThinnestFace(*result),
+                plugtest::ThinFaces(*result, 1e-6), volume,
+                static_cast<unsigned long long>(Hash(*result)));
         }
         if (theirs.Ok()) {
             std::printf("  | reference %s ms  volume %.5f",
@@ -365,7 +369,8 @@ com::Ref<meshedit::Mesh> CubeIn(meshedit::SceneGraph& sg, meshedit::Mesh& model,
     return Box(sg, {c.x - half, c.Y - half, c.Z - half}, {c.x + half, c.Y + half, c.Z + half});
 }
 
-// A cube subtracted from each model that is installed, about two points.
+// A cube and each model that is installed, about two points: the model's
+// union with it, intersection and subtraction.
 void RunModels(meshedit::SceneGraph& sg) {
     const char* const models[] = {
         "/usr/share/games/brutalchess/models/pawn.obj",
@@ -382,7 +387,7 @@ void RunModels(meshedit::SceneGraph& sg) {
     for (const char* path : models) {
         const std::string name = std::strrchr(path, '/') + 1;
         if (std::none_of(std::begin(cubes), std::end(cubes), [&](const auto& cube) {
-                return std::strstr((name + " minus " + cube.where).c_str(), only);
+                return std::strstr((name + " and " + cube.where).c_str(), only);
             }))
             continue;
         auto model = ReadModel(sg, path);
@@ -394,8 +399,8 @@ void RunModels(meshedit::SceneGraph& sg) {
         std::printf("%s: %d faces, thinnest %.1e\n", name.c_str(), model->GetFaceCount(),
                     plugtest::ThinnestFace(*model));
         for (const auto& cube : cubes)
-            RunPair((name + " minus " + cube.where).c_str(), model, CubeIn(sg, *model, cube.at),
-                    modCSG::kSubtraction, modCSG::kSubtraction);
+            RunPair((name + " and " + cube.where).c_str(), model, CubeIn(sg, *model, cube.at),
+                    modCSG::kUnion, modCSG::kSubtraction);
     }
 }
 #endif

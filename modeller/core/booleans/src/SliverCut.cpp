@@ -1,6 +1,7 @@
 #include "SliverCut.h"
 
 #include "Exact3.h"
+#include "FlatRefill.h"
 #include "Parallel.h"
 
 #include <com/Error.h>
@@ -380,6 +381,8 @@ int32_t CutAtSliverCorners(IndexedMesh& mesh, const SliverAhead* ahead) {
         removed += now;
         if (now == 0) break;
     }
+    // What no cut, tent or collapse took lies in a folded flat region.
+    removed += RefillFlatRegions(mesh, thin);
     return removed;
 }
 

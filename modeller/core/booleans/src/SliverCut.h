@@ -38,8 +38,9 @@ struct SliverAhead {
 // Every triangle whose height is under a millionth of the mesh's diagonal
 // and whose corner lies over its long edge goes, and the face across that
 // edge is cut at the corner instead (or, where no cut fits, a short edge of
-// it is collapsed): the same surface, closed as before, without the thin
-// face. The number of triangles removed.
+// it is collapsed, or the flat region it folds in is laid anew from its
+// outline): the same surface, closed as before, without the thin face. The
+// number of triangles removed.
 int32_t CutAtSliverCorners(modZTRMesh::IndexedMesh& mesh, const SliverAhead* ahead = nullptr);
 
 }  // namespace modCSG::detail

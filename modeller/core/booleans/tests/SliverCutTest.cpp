@@ -1,11 +1,13 @@
 // A thin triangle closing the crack beside a cut edge goes, the mesh staying
 // closed with its volume.
+#include "../src/FlatRefill.h"
 #include "../src/SliverCut.h"
 
 #include "BooleanSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace {
@@ -198,6 +200,70 @@ TEST(SliverCutTest, WhatIsToldOfTheFirstFacesCutsAsWhatIsFoundInThem) {
         ahead.points = points;
         EXPECT_THROW(modCSG::detail::CutAtSliverCorners(m, &ahead), com::Error);
         EXPECT_EQ(LiveFaces(m), 6);
+    }
+}
+
+// Whether every directed edge of a live face is held once and its reverse
+// once too.
+bool EdgesPaired(const modCSG::IndexedMesh& m) {
+    std::set<std::pair<int32_t, int32_t>> edges;
+    for (const auto& c : FaceCorners(m))
+        for (size_t k = 0; k < c.size(); ++k)
+            if (!edges.insert({c[k], c[(k + 1) % c.size()]}).second) return false;
+    return std::all_of(edges.begin(), edges.end(), [&](const auto& e) {
+        return edges.count({e.second, e.first}) == 1;
+    });
+}
+
+// A 2 x 2 x 1 box whose top (points 4 to 7) folds about a point 8 of its
+// plane: faces that turn back over their neighbours or have no height. The
+// top is laid anew from its outline, the four corners: the box stays
+// closed, of its volume, its sides untouched and no face thin; the point
+// of the fold is no longer used.
+TEST(SliverCutTest, AFoldedFlatRegionIsLaidAnewFromItsOutline) {
+    const std::vector<ZGXVector> box = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},
+                                        {0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}};
+    const std::vector<std::vector<int32_t>> sides = {{0, 3, 2}, {0, 2, 1}, {0, 1, 5}, {0, 5, 4},
+                                                     {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6},
+                                                     {3, 0, 4}, {3, 4, 7}};
+    // A B C D the top's corners, 8 the fold's point.
+    const std::vector<std::vector<int32_t>> top = {{4, 5, 6}, {6, 8, 4}, {8, 6, 7}, {4, 8, 7}};
+    const struct {
+        const char* what;
+        ZGXVector fold;
+    } cases[] = {
+        // C 8 A of no height on the diagonal, over A B C.
+        {"a face of no height on the diagonal", {1, 1, 1}},
+        // A hair past the diagonal: C 8 A turns back over A B C.
+        {"a thin face turned back", {1, 0.9999999f, 1}},
+        // Beyond C on the diagonal, outside the outline: C 8 A has no
+        // height, 8 C D turns back and A 8 D reaches out of the box.
+        {"a fold out past the outline", {3, 3, 1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<ZGXVector> points = box;
+        points.push_back(c.fold);
+        std::vector<std::vector<int32_t>> faces = sides;
+        faces.insert(faces.end(), top.begin(), top.end());
+        modCSG::IndexedMesh m = Indexed(points, faces, true);
+        ASSERT_TRUE(EdgesPaired(m)) << c.what;
+        ASSERT_LT(Thinnest(m), 1e-6) << c.what;
+        // A millionth of the box's diagonal, as the cut asks.
+        const double thin = 1e-6 * 3;
+        EXPECT_GE(modCSG::detail::RefillFlatRegions(m, thin), 1) << c.what;
+        EXPECT_TRUE(EdgesPaired(m)) << c.what;
+        EXPECT_TRUE(modCSG::IsSolid(m)) << c.what;
+        EXPECT_NEAR(IndexedVolume(m), 4, 1e-9) << c.what;
+        EXPECT_GT(Thinnest(m), 0.5) << c.what;
+        const auto corners = FaceCorners(m);
+        int32_t live = 0;
+        for (const auto& f : corners) {
+            live += !f.empty();
+            EXPECT_EQ(std::count(f.begin(), f.end(), 8), 0) << c.what;
+        }
+        EXPECT_EQ(live, int32_t(sides.size()) + 2) << c.what;
+        for (const auto& side : sides)
+            EXPECT_NE(std::find(corners.begin(), corners.end(), side), corners.end()) << c.what;
     }
 }
 

@@ -58,15 +58,16 @@ inline std::vector<ZGXVector> AllPoints(meshedit::Mesh& mesh) {
     return p;
 }
 
-// The least height of a face (twice its area over its longest edge) over
-// the diagonal of the mesh's box; 0 for a mesh of no points.
-inline double ThinnestFace(meshedit::Mesh& mesh) {
+// Each face's least height (twice its area over its longest edge) over the
+// diagonal of the mesh's box; none for a mesh of no points, and none for a
+// face of no length.
+inline std::vector<double> FaceHeights(meshedit::Mesh& mesh) {
     const auto points = AllPoints(mesh);
-    if (points.empty()) return 0;
+    std::vector<double> heights;
+    if (points.empty()) return heights;
     const meshedit::ZGXBox box = modBounding::GetBoundingBox(points);
     const double diagonal = std::hypot(double(box.Max.x) - box.Min.x, double(box.Max.Y) - box.Min.Y,
                                        double(box.Max.Z) - box.Min.Z);
-    double thinnest = 1e300;
     for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
         const auto c = Corners(mesh, f);
         double nx = 0, ny = 0, nz = 0, longest = 0;
@@ -79,9 +80,23 @@ inline double ThinnestFace(meshedit::Mesh& mesh) {
             longest = std::max(longest,
                                std::hypot(double(a.x) - b.x, double(a.Y) - b.Y, double(a.Z) - b.Z));
         }
-        if (longest > 0) thinnest = std::min(thinnest, std::hypot(nx, ny, nz) / longest);
+        if (longest > 0) heights.push_back(std::hypot(nx, ny, nz) / longest / diagonal);
     }
-    return thinnest / diagonal;
+    return heights;
+}
+
+// The least of FaceHeights; 0 for a mesh of no points.
+inline double ThinnestFace(meshedit::Mesh& mesh) {
+    const auto heights = FaceHeights(mesh);
+    if (heights.empty()) return AllPoints(mesh).empty() ? 0 : 1e300;
+    return *std::min_element(heights.begin(), heights.end());
+}
+
+// How many faces are less high than share of the mesh's diagonal.
+inline int32_t ThinFaces(meshedit::Mesh& mesh, double share) {
+    const auto heights = FaceHeights(mesh);
+    return int32_t(
+        std::count_if(heights.begin(), heights.end(), [&](double h) { return h < share; }));
 }
 
 inline int32_t ColorOf(meshedit::Mesh& mesh, int32_t f) {
