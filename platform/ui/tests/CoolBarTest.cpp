@@ -1,5 +1,7 @@
 #include "platformui/CoolBar.h"
 
+#include "EnsureApp.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -9,13 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "platformui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
 
 TEST(CoolBar, RowBreaksSetTheExtentAndAreReportedOnce) {
     EnsureApp();

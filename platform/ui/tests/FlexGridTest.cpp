@@ -1,5 +1,7 @@
 #include "platformui/FlexGrid.h"
 
+#include "EnsureApp.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -13,13 +15,6 @@
 #include <string>
 
 namespace {
-
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "platformui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
 
 TEST(FlexGrid, CurrentCellAddressesTextPictureColoursAndRowData) {
     EnsureApp();

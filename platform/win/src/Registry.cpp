@@ -109,6 +109,23 @@ bool IsInternal(const QString& storedName) {
     return storedName.startsWith('@');
 }
 
+// com::SameName on the texts as stored, without making a copy of each: UTF-8
+// and UTF-16 hold the same ASCII letters, the only ones it folds.
+bool SameStoredName(const QString& a, const QString& b) {
+    if (a.size() != b.size()) return false;
+    auto lower = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u;
+    };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+QString Join(const QString& path, const QString& name) {
+    return path.isEmpty() ? name : path + '/' + name;
+}
+
 // An open hive file with the group of one key entered.
 class HiveStore {
 public:
@@ -121,12 +138,18 @@ public:
     std::optional<QString> Resolve(const std::vector<std::string>& parts, bool create) {
         QString path;
         for (const auto& part : parts) {
-            settings_.beginGroup(path);
-            QStringList groups = settings_.childGroups();
-            settings_.endGroup();
-            QString name;
-            for (const QString& g : groups)
-                if (com::SameName(g.toStdString(), part)) name = g;
+            // A key spelled as asked is found by its marker without a look
+            // at its siblings; that look costs as much as the file is long.
+            const QString asked = Q(part);
+            QString name = asked;
+            if (!settings_.contains(Join(path, name) + '/' + kKeyMarker)) {
+                name.clear();
+                settings_.beginGroup(path);
+                QStringList groups = settings_.childGroups();
+                settings_.endGroup();
+                for (const QString& g : groups)
+                    if (SameStoredName(g, asked)) name = g;
+            }
             if (name.isEmpty()) {
                 if (!create) return std::nullopt;
                 name = Q(part);
@@ -139,7 +162,7 @@ public:
     }
 
     bool Exists(const QString& path) {
-        if (path.isEmpty()) return true;
+        if (path.isEmpty() || settings_.contains(path + '/' + kKeyMarker)) return true;
         settings_.beginGroup(path);
         bool any = !settings_.childKeys().isEmpty() || !settings_.childGroups().isEmpty();
         settings_.endGroup();
@@ -149,11 +172,12 @@ public:
     // The stored name of a value of the key at `path`, matched without regard to case.
     std::optional<QString> FindValue(const QString& path, std::string_view name) {
         QString wanted = EscapeValueName(name);
+        if (settings_.contains(Join(path, wanted))) return wanted;
         settings_.beginGroup(path);
         QStringList keys = settings_.childKeys();
         settings_.endGroup();
         for (const QString& k : keys)
-            if (com::SameName(k.toStdString(), wanted.toStdString())) return k;
+            if (SameStoredName(k, wanted)) return k;
         return std::nullopt;
     }
 
@@ -167,10 +191,6 @@ public:
 private:
     QSettings settings_;
 };
-
-QString Join(const QString& path, const QString& name) {
-    return path.isEmpty() ? name : path + '/' + name;
-}
 
 struct StoredValue {
     RegType type = RegType::None;

@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
+#include <tuple>
 
 #include "TempFolder.h"
 #include "com/Error.h"
@@ -85,6 +88,38 @@ TEST(Settings, WritersInThreadsAndProcessesLoseNothing) {
 
     EXPECT_EQ(win::GetAllSettings("Zintra", "Shared").size(), 4u * kKeys);
     EXPECT_EQ(win::GetSetting("Zintra", "Shared", "process7"), "7");
+}
+
+// A store written by hand (no key markers, names in another case) reads
+// and updates as one the program wrote: a name spelled as stored and one in
+// another case find the same value, and a save changes it rather than
+// adding a second.
+TEST(Settings, AHandWrittenStoreReadsInAnyCase) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp / "config/registry");
+    std::ofstream(temp / "config/registry/HKEY_CURRENT_USER.ini")
+        << "[Software]\n"
+           "VB%20and%20VBA%20Program%20Settings\\zintra\\APPLICATION\\Shown=1\n"
+           "VB%20and%20VBA%20Program%20Settings\\zintra\\APPLICATION\\Width=640\n";
+    for (const auto& [app, section, key, value] :
+         {std::tuple{"zintra", "APPLICATION", "Shown", "1"},
+          {"Zintra", "Application", "shown", "1"},
+          {"ZINTRA", "application", "WIDTH", "640"},
+          {"zintra", "APPLICATION", "Height", "none"}})
+        EXPECT_EQ(win::GetSetting(app, section, key, "none"), value)
+            << app << "/" << section << "/" << key;
+    win::SaveSetting("Zintra", "Application", "SHOWN", "0");
+    EXPECT_EQ(win::GetSetting("zintra", "APPLICATION", "Shown"), "0");
+    const auto all = win::GetAllSettings("ZINTRA", "Application");
+    EXPECT_EQ(all.size(), 2u);
+    // Once the program has written to it, the key reads as before.
+    win::SaveSetting("zintra", "application", "Width", "800");
+    EXPECT_EQ(win::GetSetting("Zintra", "Application", "WIDTH"), "800");
+    EXPECT_EQ(win::GetAllSettings("zintra", "APPLICATION").size(), 2u);
+    // Only ASCII letters fold.
+    win::SaveSetting("Zintra", "Application", "Größe", "9");
+    EXPECT_EQ(win::GetSetting("zintra", "application", "GRößE", "none"), "9");
+    EXPECT_EQ(win::GetSetting("zintra", "application", "GRÖßE", "none"), "none");
 }
 
 TEST(Settings, TheRootComesFromTheEnvironmentUnlessSet) {

@@ -140,7 +140,8 @@ LayerParameterControls::LayerParameterControls(QWidget* fraParameters, Parameter
     const std::pair<QToolButton*, const char*> pictures[] = {
         {cmdRemember, "Remember"}, {cmdResetUser, "ResetUser"}, {cmdReset, "Reset"}};
     for (auto [b, picture] : pictures) {
-        b->setIcon(platformui::SvgIcon(QString(":/operations/icons/") + picture + ".svg"));
+        b->setIcon(
+            platformui::SvgIconDrawnWhenAsked(QString(":/operations/icons/") + picture + ".svg"));
         b->setIconSize(QSize(16, 16));
         Place(b, left, 0, kButton, kButton);
         left += kButton;

@@ -134,7 +134,8 @@ void frmOperations::BuildControls() {
     for (const Command& c : commands) {
         auto* button = new QToolButton(fraCommands);
         button->setObjectName(c.name);
-        button->setIcon(platformui::SvgIcon(QString(":/operations/icons/") + c.picture + ".svg"));
+        button->setIcon(
+            platformui::SvgIconDrawnWhenAsked(QString(":/operations/icons/") + c.picture + ".svg"));
         button->setIconSize(QSize(16, 16));
         button->setToolTip(c.tip);
         Place(button, {c.left, 0, 315, 315});

@@ -7,6 +7,7 @@
 #include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
 #include <program/ShellContext.h>
+#include "FirstFrame.h"
 #include "shell/NewDocuments.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -241,16 +242,19 @@ bool Main(const std::string& commandLine) {
     splash.reset();
     blnViewsReady = true;
     blnMainWindowReady = true;
+    Trapped([] { LoadApplicationSettings(); });
+    window->DropRenderBatch();
+    Trapped([] { RenderViews(true); });
+    if (hooks.firstRendered) hooks.firstRendered();
+    // The window is drawn now; what follows shows nothing in it and is done
+    // before the user's first input reaches it.
+    shell::ShowFirstFrame(*window, std::chrono::milliseconds(500));
     // Like the new scene, the clipboard document is a copy of a kept one.
     Trapped([] {
         CreateClipboardDocument([](const std::string& path, int32_t type) {
             shell::MakeNewDocument(path, type, shell::KeptDocumentsFolder());
         });
     });
-    Trapped([] { LoadApplicationSettings(); });
-    window->DropRenderBatch();
-    Trapped([] { RenderViews(true); });
-    if (hooks.firstRendered) hooks.firstRendered();
     if (program::GetAppNumber("TipOfTheDay", 1.0) == 1.0) {
         if (hooks.showTip)
             hooks.showTip();
