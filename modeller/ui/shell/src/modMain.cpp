@@ -1,4 +1,5 @@
 #include "shell/modMain.h"
+#include "WindowInternals.h"
 
 #include <documents/DocumentWindow.h>
 #include <documents/modMainDocument.h>
@@ -70,16 +71,6 @@ void SetMainWindow(frmMain* window) {
     mainWindow = window;
     documents::SetDocumentsWindow(window);
     program::SetShell(window);
-}
-
-int32_t VersionNumber(int major, int minor, int revision) {
-    return static_cast<int16_t>(major * 100 + minor * 10 + revision);
-}
-
-// The validation owns the key as "<version>ValidSystem"; the start-up's
-// question writes the same key, so both go through here.
-std::string ValidationKey() {
-    return std::to_string(VersionNumber(kMajor, kMinor, kRevision)) + "ValidSystem";
 }
 
 void SetStartupHooks(StartupHooks h) {
@@ -231,9 +222,9 @@ bool Main(const std::string& commandLine) {
     // The views are drawn once, below, with the settings applied: each
     // setting the window applies on its way there would draw them all again
     // before the window first paints.
-    window->BeginRenderBatch();
+    shell::Inside(window).BeginRenderBatch();
     try {
-        window->Load();
+        shell::Inside(window).Load();
         window->show();
     } catch (const std::exception&) {
         com::Raise(kFatalStartError, kSource, kFatalStartText);
@@ -248,7 +239,7 @@ bool Main(const std::string& commandLine) {
         });
     });
     Trapped([] { LoadApplicationSettings(); });
-    window->DropRenderBatch();
+    shell::Inside(window).DropRenderBatch();
     Trapped([] { RenderViews(true); });
     if (hooks.firstRendered) hooks.firstRendered();
     if (program::GetAppNumber("TipOfTheDay", 1.0) == 1.0) {
@@ -265,7 +256,7 @@ bool Main(const std::string& commandLine) {
 void ShutDown() {
     Trapped([] {
         ReleaseSceneGraph();
-        if (mainWindow) mainWindow->CloseSceneDatabase();
+        if (mainWindow) shell::Inside(mainWindow).CloseSceneDatabase();
     });
     // With the commit log, should a connection still hold it.
     if (!strWorkingCopyFile.empty())
