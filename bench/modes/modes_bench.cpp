@@ -145,9 +145,8 @@ int main(int argc, char** argv) {
         Palette palette;
         for (int i = 1; i <= 40; ++i) palette.tags.push_back("4Bench" + std::to_string(i));
         palette.enabled.assign(40, false);
-        w.OperationPalette = &palette;
-        w.OperationPlugins = &operations;
-        w.strCurrentEditTool = "Select";
+        w.SetOperationPalette(&palette, &operations);
+        w.SetstrCurrentEditTool("Select");
         w.lngMode = 0;
         w.Selection().SetActiveFrame(
             scene.colFrames().Item(std::to_string(objects[0]->lngFrameID * 100 + 10))->rmfFrame);
@@ -161,8 +160,7 @@ int main(int argc, char** argv) {
         std::printf("palette: %d of %zu buttons enabled\n", on, palette.tags.size());
         Line("component commands of a selection change, 40 plug-ins", enabling, 1000.0 / calls,
              false, "ms", 5, true);
-        w.OperationPalette = nullptr;
-        w.OperationPlugins = nullptr;
+        w.SetOperationPalette(nullptr, nullptr);
 
         int32_t found = 0;
         const benchstats::Runs nearest = benchtiming::Timed(5, [&] {

@@ -1,7 +1,7 @@
 #include "shell/frmAbout.h"
 #include "DialogPlacement.h"
 
-#include "shell/modMain.h"
+#include "shell/Version.h"
 
 #include <platformui/SvgIcon.h>
 #include <util/modGenerallyUseful.h>

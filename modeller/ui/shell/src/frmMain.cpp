@@ -1,8 +1,6 @@
 #include "shell/frmMain.h"
 
 #include "ButtonPictures.h"
-#include "ShellServices.h"
-#include "frmMainViewEvents.h"
 
 #include <material_editor/PanelRaytracer.h>
 #include <program/ApplicationSettings.h>
@@ -31,6 +29,8 @@
 #include <platformui/RangeSlider.h>
 #include <scene/ItemKinds.h>
 #include <scene/clsSceneDataBase.h>
+#include <timeline/PathDisplay.h>
+#include <timeline/TimelineBand.h>
 #include <util/ErrorTrap.h>
 #include <util/VbNumber.h>
 #include <util/modFile.h>
@@ -38,7 +38,6 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <ztrcommon/PropertyBag.h>
-#include "frmMainTimeline.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -287,7 +286,7 @@ frmMain::frmMain(frmSplash* splash)
     : splash_(splash),
       selection_(std::make_unique<SharedSelection>(*this)),
       viewHost_(std::make_unique<EditViewHost>(*this)),
-      services_(std::make_unique<shell::WindowServices>(*this)) {
+      services_(MakeServices(*this)) {
     setWindowTitle("Zintra");
     setObjectName("frmMain");
     resize(12180 / kTwips, 9570 / kTwips);
@@ -583,8 +582,7 @@ void frmMain::BuildViews() {
     viewMulti_ = new frmViewMulti(*viewHost_);
     viewMulti_->setMinimumSize(200, 150);
     viewMulti_->SetSceneSource([this] { return Scene(); });
-    viewEvents_ = MakeViewEvents(*this);
-    viewMulti_->SetEventsHost(viewEvents_.get());
+    ConnectViewEvents();
     viewMulti_->Initialize();
     for (int v = 0; v < frmViewMulti::kViewCount; ++v)
         plexeView.push_back(&viewMulti_->plexeView(v));

@@ -1,6 +1,7 @@
 // The animation bar: the time slider, the time box with its up-down, and
 // the transport commands. Every move of the time goes through the slider,
 // whose change handling makes its value the scene's current time.
+#include "WindowInternals.h"
 #include "modes/ModeHooks.h"
 
 #include "shell/frmMain.h"
@@ -278,8 +279,8 @@ namespace {
 
 void AfterMove(frmMain& w) {
     util::EventSteps step(w.windowTitle().toStdString());
-    if (!step([&] { w.Hooks().ShowActiveFramePath(false); })) return;
-    if (!step([&] { w.Hooks().UpdateKeyFrameButtons(true); })) return;
+    if (!step([&] { shell::Inside(w).Hooks().ShowActiveFramePath(false); })) return;
+    if (!step([&] { shell::Inside(w).Hooks().UpdateKeyFrameButtons(true); })) return;
     step([&] { modMain::RenderViews(true); });
 }
 

@@ -2,6 +2,7 @@
 // each pass's time, the edit views or the off-screen animation window
 // rendered, and in record mode each picture handed to the frame output.
 // Also the Record command around it.
+#include "WindowInternals.h"
 #include "modes/ModeHooks.h"
 
 #include "shell/frmMain.h"
@@ -92,7 +93,7 @@ public:
             w_.FrameSlider()->setValue(slot);
         } else if (modMain::TimeSlider().Value != slot) {
             modMain::TimeSlider().Value = slot;
-            w_.MoveToSliderTime(true, true);
+            shell::Inside(w_).MoveToSliderTime(true, true);
         }
     }
     void SetSliderTime(int32_t slot) override { w_.SetSliderTime(slot); }
@@ -104,11 +105,11 @@ public:
     void BeginRun(int32_t mode) override {
         mode_ = mode;
         scene::clsSceneDataBase* scene = w_.Scene();
-        w_.SetAllMeshesVisualMode(1);
+        shell::Inside(w_).SetAllMeshesVisualMode(1);
         if (scene)
             for (const auto& [key, frame] : scene->colFrames()) frame->LoadKeyFrames(*scene);
         w_.ReleaseSelection(true, true);
-        w_.SetZintraStatus(false, false);
+        shell::Inside(w_).SetZintraStatus(false, false);
         for (const char* name : kTransport)
             if (QAction* a = Control(name)) a->setEnabled(false);
         if (QAction* snapshot = w_.Button("tbMiscellaneous", "Snapshot"))
@@ -143,7 +144,7 @@ public:
             w_.UseSoftwareDevice();
             animate_ = std::make_unique<animation::frmAnimate>(
                 picture_, [this] { return w_.Record().blnRecording; },
-                [this] { w_.StopAnimation(); });
+                [this] { shell::Inside(w_).StopAnimation(); });
             animation::AnimateSettings look;
             look.backColor = modMain::SceneProperties().BackgroundColor;
             if (settings.RenderImage)
@@ -169,7 +170,7 @@ public:
         for (const auto& [key, a] : scene->colAnimations())
             if (a->rmaAnimation) a->rmaAnimation->SetTime(time);
         scene->rmfScene()->Move(time);
-        w_.sngCurrentTime = time;
+        shell::Inside(w_).sngCurrentTime = time;
         for (const auto& [key, frame] : scene->colFrames())
             frame->RunAnimationScript(*scene, w_.HierarchyTree());
         w_.ApplyAnimationAtTime(false, false);
@@ -194,7 +195,7 @@ public:
         if (mode == animation::kGhost) {
             // Set first: a failure halfway still gets every look back.
             ghostShown_ = true;
-            w_.ApplyGhostColours(time, ghost_);
+            shell::Inside(w_).ApplyGhostColours(time, ghost_);
         }
         if (mode != animation::kFullScreen) w_.ViewMulti()->UpdateCameraPositions(-1, false);
         if (animate_) {
@@ -217,7 +218,7 @@ public:
     void RestoreGhostColours() override {
         if (!ghostShown_) return;
         ghostShown_ = false;
-        w_.RestoreGhostColours();
+        shell::Inside(w_).RestoreGhostColours();
     }
     void StartAccumulation() override {
         for (ZintraEditport::Editport* v : w_.plexeView) v->SetAccumulate(true);
@@ -267,7 +268,7 @@ public:
         }
         if (scene) {
             if (stoppedAtEnd) w_.SetSliderTime(start);
-            w_.MoveToSliderTime(false, true);
+            shell::Inside(w_).MoveToSliderTime(false, true);
             if (mode != animation::kGhost) modMain::RenderViews(true);
             for (const char* name : kTransport)
                 if (QAction* a = Control(name)) a->setEnabled(true);
@@ -276,8 +277,8 @@ public:
             if (QAction* stop = Control("cmdStop")) stop->setEnabled(false);
         }
         Status("");
-        w_.SetZintraStatus(true, false);
-        w_.SetAllMeshesVisualMode(0);
+        shell::Inside(w_).SetZintraStatus(true, false);
+        shell::Inside(w_).SetAllMeshesVisualMode(0);
     }
 
     std::function<void(int32_t, int32_t)> writeFrame;

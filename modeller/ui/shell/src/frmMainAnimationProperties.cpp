@@ -1,5 +1,6 @@
 // The animation band's Properties button: the Animation Properties dialog on
 // the open scene's length and key rate, and the time slider set up for them.
+#include "WindowInternals.h"
 #include "modes/ModeHooks.h"
 
 #include "shell/frmMain.h"
@@ -30,12 +31,12 @@ public:
         p.AnimationKeyFrames = keyFrames;
         p.AnimationKeyFramesPerSecond = keysPerSecond;
     }
-    void ClearUndoStacks() override { owner_.ClearUndoStacks(); }
+    void ClearUndoStacks() override { shell::Inside(owner_).ClearUndoStacks(); }
     void SetFrameSlider(int32_t max, int32_t tickFrequency, int32_t selStart,
                         int32_t selLength) override {
-        owner_.SetFrameSlider(max, tickFrequency, selStart, selLength);
+        shell::Inside(owner_).SetFrameSlider(max, tickFrequency, selStart, selLength);
     }
-    void SaveSceneProperties() override { owner_.SaveSceneProperties(); }
+    void SaveSceneProperties() override { shell::Inside(owner_).SaveSceneProperties(); }
     void SetSceneChanged(bool changed) override { owner_.SetblnSceneChanged(changed); }
     int32_t MaterialPanelLeft() const override {
         return owner_.Panel("Material") ? dialogs::PixelsToTwips(owner_.Panel("Material")->x()) : 0;

@@ -1,6 +1,7 @@
 // The Edit menu's item commands (Cut, Copy, Paste, Delete) behind their
 // shared gate, the main window's clipboard helpers, and the key-frame drop
 // choice popup.
+#include "WindowInternals.h"
 #include "documents/modMainEdit.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
@@ -28,8 +29,8 @@
 
 namespace {
 
-using GroupRef = frmMain::GroupRef;
-using ObjectRef = frmMain::ObjectRef;
+using GroupRef = ZintraEditport::GroupRef;
+using ObjectRef = ZintraEditport::ObjectRef;
 using scene::KeyOf;
 
 constexpr const char* kSwitchMode = "Switch to Modelling Mode and Continue?";
@@ -155,7 +156,7 @@ Gate RunGate(frmMain& w, TextAction action) {
     }
     if (w.lngMode == 1) {
         if (win::MsgBox(kSwitchMode, win::vbYesNo) == win::vbNo) return Gate::Ended;
-        w.SwitchToModellingKeepingActive();
+        shell::Inside(w).SwitchToModellingKeepingActive();
     }
     if (action == TextAction::Paste) return Gate::Go;
     if (!w.ActiveMeshBuilder()) {
@@ -169,7 +170,7 @@ Gate RunGate(frmMain& w, TextAction action) {
 // face tool's faces, else the active item.
 int32_t CopyModeOf(frmMain& w) {
     if (w.rmmbBranchMeshBuilder()) return 2;
-    return IsFaceTool(w.strCurrentEditTool) ? 0 : 1;
+    return IsFaceTool(shell::Inside(w).strCurrentEditTool) ? 0 : 1;
 }
 
 void CopyOrCut(frmMain& w, TextAction action) {
@@ -178,9 +179,11 @@ void CopyOrCut(frmMain& w, TextAction action) {
         modProgress::StartProgress(cut ? "Cut" : "Copy", 1, true);
         const ZintraSG::ZGXSelection selection = w.ActiveSelection();
         if (cut)
-            w.CutToClipboard(selection, w.ActiveMeshBuilder(), w.ActiveFrame(), CopyModeOf(w));
+            shell::Inside(w).CutToClipboard(selection, w.ActiveMeshBuilder(), w.ActiveFrame(),
+                                            CopyModeOf(w));
         else
-            w.CopyToClipboard(selection, w.ActiveMeshBuilder(), w.ActiveFrame(), CopyModeOf(w));
+            shell::Inside(w).CopyToClipboard(selection, w.ActiveMeshBuilder(), w.ActiveFrame(),
+                                             CopyModeOf(w));
         modProgress::StepProgress(false);
         modProgress::EndProgress();
         w.ReleaseSelection(true, false);

@@ -2,6 +2,7 @@
 // the alternate-selection mode, the second band's layout and the tool
 // buttons' handlers.
 #include <modes/Modes.h>
+#include "WindowInternals.h"
 
 #include <program/ApplicationSettings.h>
 #include "shell/frmMain.h"
@@ -83,7 +84,7 @@ QImage LoadCursor(const char* file) {
 // The second band's Visible and Top brought onto its buttons: a button
 // shows while it and its frame are visible and the frame is on the band.
 void ShowBand2(frmMain& w) {
-    const modes::EditBand2& b = w.Modes().band2;
+    const modes::EditBand2& b = shell::Inside(w).Modes().band2;
     auto shown = [](const modes::Placement& frame, bool visible) {
         return visible && frame.visible && frame.top < kOutOfSight;
     };
@@ -181,9 +182,9 @@ namespace modMain {
 
 void ApplyEditTool() {
     frmMain& w = Window();
-    const std::string tool = w.strCurrentEditTool;
+    const std::string tool = shell::Inside(w).strCurrentEditTool;
     Step([&] {
-        w.lngAlternateSelectionMode = 0;
+        shell::Inside(w).lngAlternateSelectionMode = 0;
         if (w.ViewMulti()) {
             auto& events = w.ViewMulti()->EventsHost();
             events.lngAlternateSelectionMode = 0;
@@ -193,11 +194,11 @@ void ApplyEditTool() {
     if (tool == "Select") {
         ApplyAlternateSelectionMode();
     } else {
-        Step([&] { w.LayoutEditToolbar(false); });
+        Step([&] { shell::Inside(w).LayoutEditToolbar(false); });
         ReleaseObjectOperations(w);
     }
     if (program::ApplicationSettings().MouseButtonMode == "3-Button")
-        Step([&] { w.SetMouseButtonMode(2); });
+        Step([&] { shell::Inside(w).SetMouseButtonMode(2); });
     if (!ViewsCreated(w)) return;
     const int index = modes::EditToolIndex(tool);
     const modes::EditTool* t = index >= 0 ? &kEditTools[index] : nullptr;
@@ -215,8 +216,9 @@ void ApplyEditTool() {
             }
             continue;
         }
-        const bool release = t->release == 2 || !w.ActiveMeshBuilder() ||
-                             w.udtActiveSelection.SelectionType == ZintraSG::ZGXSelectObject;
+        const bool release =
+            t->release == 2 || !w.ActiveMeshBuilder() ||
+            shell::Inside(w).udtActiveSelection.SelectionType == ZintraSG::ZGXSelectObject;
         if (release) Step([&] { w.ReleaseSelection(true, true); });
         Step([&] { view->SetEditMode(t->editMode); });
         Step([&] { view->SetMouseIcon(LoadCursor(t->cursor)); });
@@ -227,19 +229,19 @@ void ApplyEditTool() {
 
 void ApplyAlternateSelectionMode() {
     frmMain& w = Window();
-    const int32_t mode = w.lngAlternateSelectionMode;
+    const int32_t mode = shell::Inside(w).lngAlternateSelectionMode;
     if (mode != 0) {
-        Step([&] { w.LayoutEditToolbar(false); });
+        Step([&] { shell::Inside(w).LayoutEditToolbar(false); });
         ReleaseObjectOperations(w);
         if (w.lngMode == 0)
             Step([&] {
-                modes::Placement& duplicate = w.Modes().band2.fraDuplicate;
+                modes::Placement& duplicate = shell::Inside(w).Modes().band2.fraDuplicate;
                 duplicate.top = 0;
                 duplicate.visible = true;
                 ShowBand2(w);
             });
     } else {
-        Step([&] { w.LayoutEditToolbar(true); });
+        Step([&] { shell::Inside(w).LayoutEditToolbar(true); });
         const int k = PressedObjectOperation(w);
         if (k >= 0) {
             // The chosen operation stays pressed while the commands go off.

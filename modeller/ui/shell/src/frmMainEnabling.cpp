@@ -3,6 +3,7 @@
 // The skin check boxes are set while disabled, so that no change here is
 // taken for the user's click.
 #include <modes/ModeSteps.h>
+#include "WindowInternals.h"
 #include "modes/ModeHooks.h"
 
 #include <animation/NewFaceMarkers.h>
@@ -40,13 +41,17 @@ void SetQuietly(QAction* box, bool checked) {
 class ProgramHooks final : public modes::ModeHooks {
 public:
     explicit ProgramHooks(frmMain& window) : window_(window) {}
-    void UpdateKeyFrameButtons(bool enabled) override { window_.UpdateKeyFrameButtons(enabled); }
-    void ShowActiveFramePath(bool live) override { window_.ShowActiveFramePath(live); }
+    void UpdateKeyFrameButtons(bool enabled) override {
+        shell::Inside(window_).UpdateKeyFrameButtons(enabled);
+    }
+    void ShowActiveFramePath(bool live) override {
+        shell::Inside(window_).ShowActiveFramePath(live);
+    }
     void ReloadTimelineKeyFrames() override {
         if (auto* band = window_.Timeline()) band->ReloadTimelineKeyFrames();
     }
     void MoveToSliderTime(bool checkSelection, bool showProgress) override {
-        window_.MoveToSliderTime(checkSelection, showProgress);
+        shell::Inside(window_).MoveToSliderTime(checkSelection, showProgress);
     }
     void SetSliderTime(int32_t slot) override { window_.SetSliderTime(slot); }
     void ClearNewFaceMarkers(ZintraSG::ZintraObject2& mesh) override {

@@ -4,6 +4,7 @@
 // a child with application data 0 (a display-only group) is skipped with
 // everything below it.
 #include <modes/ModeSteps.h>
+#include "WindowInternals.h"
 
 #include <program/ApplicationSettings.h>
 #include "shell/frmMain.h"
@@ -127,7 +128,8 @@ void DeleteGroupItems(frmMain& w, clsSceneDataBase& scene, const char* table, in
                                 : modes::MeshRecord(scene, id)->rmmbMeshBuilder;
                }) &&
                step([&] { frame = modes::FrameRecord(scene, code)->rmfFrame; }) &&
-               step([&] { w.PushUndoEntry(3, mesh, frame, undoID, 1, true); }) && step([&] {
+               step([&] { shell::Inside(w).PushUndoEntry(3, mesh, frame, undoID, 1, true); }) &&
+               step([&] {
                    if (bones)
                        scene.DeleteBone(w.HierarchyTree(), mesh, frame);
                    else
@@ -138,8 +140,8 @@ void DeleteGroupItems(frmMain& w, clsSceneDataBase& scene, const char* table, in
 
 }  // namespace
 
-frmMain::ObjectRef frmMain::CollectHierarchyMeshes(scene::clsSceneDataBase& scene,
-                                                   const GroupRef& group, int32_t walkMode) {
+ZintraEditport::ObjectRef frmMain::CollectHierarchyMeshes(scene::clsSceneDataBase& scene,
+                                                          const GroupRef& group, int32_t walkMode) {
     Steps step(Caption(*this));
     ObjectRef mesh;
     if (!step([&] { mesh = modMain::csSceneGraph()->CreateObject(); })) return mesh;

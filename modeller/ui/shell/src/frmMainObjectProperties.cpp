@@ -1,5 +1,6 @@
 // The main window's answer to the edit views' properties request: the
 // component properties dialog over the open scene and the active item.
+#include "WindowInternals.h"
 #include "frmMainViewEvents.h"
 
 #include <documents/SceneMeshes.h>
@@ -36,7 +37,7 @@ public:
     int32_t KeyFramesPerSecond() override {
         return modMain::SceneProperties().AnimationKeyFramesPerSecond;
     }
-    int32_t ProgramMode() override { return window_.CurrentMode(); }
+    int32_t ProgramMode() override { return shell::Inside(window_).CurrentMode(); }
     int32_t AlternateSelectionMode() override { return events_.lngAlternateSelectionMode; }
     void AppendGroupGeometry(const com::Ref<ZintraSG::ZintraGroup2>& group,
                              ZintraSG::ZintraObject2& target) override {

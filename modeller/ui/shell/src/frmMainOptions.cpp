@@ -1,5 +1,6 @@
 // Tools > Options and File > Properties: the two dialogs and what they ask of
 // this window.
+#include "WindowInternals.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -70,7 +71,7 @@ public:
         if (::frmOperations* panel = w_.OperationsPanel()) panel->ReloadOperations();
     }
     void RefreshScriptMenus() override { w_.RefreshScriptMenus(); }
-    void ReloadAvailablePlugins() override { w_.ReloadAvailablePlugins(); }
+    void ReloadAvailablePlugins() override { shell::Inside(w_).ReloadAvailablePlugins(); }
 
 private:
     frmMain& w_;

@@ -1,6 +1,7 @@
 // The main window's side of the mode switch, and the wiring of the
 // tool, toolbar and Animate buttons to their handlers.
 #include <modes/ModeSwitch.h>
+#include "WindowInternals.h"
 
 #include "ButtonPictures.h"
 #include "shell/frmMain.h"
@@ -41,7 +42,7 @@ public:
             w_.unsetCursor();
     }
     void ReleaseSelection() override { w_.ReleaseSelection(true, true); }
-    void ClearUndoStacks() override { w_.ClearUndoStacks(); }
+    void ClearUndoStacks() override { shell::Inside(w_).ClearUndoStacks(); }
     void SetControlEnabled(const char* name, bool enabled) override {
         if (auto* a = w_.findChild<QAction*>(name))
             a->setEnabled(enabled);
@@ -51,17 +52,17 @@ public:
             com::Raise(91, "frmMain", std::string("No control ") + name);
     }
     int32_t& Mode() override { return w_.lngMode; }
-    modes::ModesState& State() override { return w_.Modes(); }
-    int32_t TimelineRows() override { return w_.TimelineRows(); }
-    void ShowActiveFramePath(bool live) override { w_.ShowActiveFramePath(live); }
-    void DeformSkin(int32_t meshID) override { w_.DeformSkin(meshID); }
-    void LayoutEditToolbar() override { w_.LayoutEditToolbar(false); }
+    modes::ModesState& State() override { return shell::Inside(w_).Modes(); }
+    int32_t TimelineRows() override { return shell::Inside(w_).TimelineRows(); }
+    void ShowActiveFramePath(bool live) override { shell::Inside(w_).ShowActiveFramePath(live); }
+    void DeformSkin(int32_t meshID) override { shell::Inside(w_).DeformSkin(meshID); }
+    void LayoutEditToolbar() override { shell::Inside(w_).LayoutEditToolbar(false); }
     void ApplyEditTool() override { modMain::ApplyEditTool(); }
     void ResetTimeSlider() override {
         if (auto* slider = w_.findChild<QSlider*>("sldFrame")) slider->setValue(0);
     }
     scene::HierarchyTree* Hierarchy() override { return w_.HierarchyTree(); }
-    float AnimationTime() override { return w_.AnimationTime(); }
+    float AnimationTime() override { return shell::Inside(w_).AnimationTime(); }
     void ApplyAnimationAtTime(bool showProgress) override {
         w_.ApplyAnimationAtTime(showProgress, true);
     }
@@ -70,8 +71,8 @@ public:
         w_.ViewMulti()->UpdateCameraPositions(-1, false);
         if (!changed) w_.SetblnSceneChanged(false);
     }
-    void ApplyDisplayMode() override { w_.ApplyDisplayMode(w_.Scene(), true); }
-    void StopAnimation() override { w_.StopAnimation(); }
+    void ApplyDisplayMode() override { shell::Inside(w_).ApplyDisplayMode(w_.Scene(), true); }
+    void StopAnimation() override { shell::Inside(w_).StopAnimation(); }
 
 private:
     frmMain& w_;

@@ -2,6 +2,7 @@
 // (layers, skins, scripts), lights and cameras at the time, and the look-at
 // turns last; and Reset Frame Orientation.
 #include <shell/SceneAtTime.h>
+#include "WindowInternals.h"
 
 #include <modes/ModeSteps.h>
 #include <modes/Modes.h>
@@ -57,7 +58,7 @@ void modes::ReapplyObjectLayers(frmMain& window, clsSceneDataBase& scene,
         scene, window.HierarchyTree(),
         FrameRecord(scene, scene::FrameCode(object.lngFrameID))->rmfFrame,
         scene.SceneCameraGroup());
-    modDataBase::ReapplyLayers(scene, run, window.lngMode, window.AnimationTime(),
+    modDataBase::ReapplyLayers(scene, run, window.lngMode, shell::Inside(window).AnimationTime(),
                                *object.rmmbMeshBuilder, object.lngActiveState(), false, true, true);
 }
 

@@ -1,5 +1,6 @@
 // The Tools menu's scripts and outside plug-ins: Use Plug-in, Run, Create,
 // Edit and Delete Script, and the runners' side of this window.
+#include "WindowInternals.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -44,13 +45,15 @@ void ReportingScriptFiles(F&& step) {
 class RunnerShell : public scripting::ScriptHost, public scripting::PluginRunHost {
 public:
     explicit RunnerShell(frmMain& w) : w_(w) {}
-    int32_t AlternateSelectionMode() override { return w_.lngAlternateSelectionMode; }
-    bool InAnimationMode() override { return w_.CurrentMode() == 1; }
-    void SwitchToModelling() override { w_.SwitchToModellingKeepingActive(); }
+    int32_t AlternateSelectionMode() override {
+        return shell::Inside(w_).lngAlternateSelectionMode;
+    }
+    bool InAnimationMode() override { return shell::Inside(w_).CurrentMode() == 1; }
+    void SwitchToModelling() override { shell::Inside(w_).SwitchToModellingKeepingActive(); }
     com::Ref<com::Object> NewApplication() override {
         return com::New<Zintra6::ZintraApplication>();
     }
-    void ClearUndoStacks() override { w_.ClearUndoStacks(); }
+    void ClearUndoStacks() override { shell::Inside(w_).ClearUndoStacks(); }
     void SetBusy(bool busy) override {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -60,7 +63,7 @@ public:
     void RenderViews() override { w_.RenderViews(true); }
     void CleanUp() override {
         w_.ReleaseSelection(true, true);
-        w_.ApplyDisplayMode(w_.Scene(), true);
+        shell::Inside(w_).ApplyDisplayMode(w_.Scene(), true);
     }
     std::optional<std::string> EditScript(const std::string& title, const std::string& text,
                                           int32_t line, int32_t column) override {

@@ -1,8 +1,8 @@
 // The main window's answers to the narrow shell interface that builders,
 // importers, exporters and the raytrace view reach it through.
+#include "ShellServices.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
-#include "ShellServices.h"
 
 #include <documents/TexturePicker.h>
 #include <documents/modMainDocument.h>
@@ -14,6 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+std::shared_ptr<shell::WindowServices> frmMain::MakeServices(frmMain& window) {
+    return std::make_shared<shell::WindowServices>(window);
+}
 
 program::DocumentSession& frmMain::Document() {
     return services_->document;

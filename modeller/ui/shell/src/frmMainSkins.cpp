@@ -4,6 +4,7 @@
 #include <modes/ModeSteps.h>
 #include <modes/Modes.h>
 #include <shell/SceneAtTime.h>
+#include "WindowInternals.h"
 
 #include <scene/RecordKeys.h>
 #include <skeletons/frmSkeletal.h>
@@ -57,14 +58,14 @@ void EndSkinChange(frmMain& w, modes::Steps& step, clsSceneDataBase& scene, int3
         return step([&] { modMain::RefreshBoundingBox(true); }) &&
                step([&] { modMain::RenderViews(true); });
     };
-    if (!step([&] { w.ClearUndoStacks(); }) || !redraw() || skin == 0) return;
+    if (!step([&] { shell::Inside(w).ClearUndoStacks(); }) || !redraw() || skin == 0) return;
     if (!step([&] { modes::MeshRecord(scene, skin)->UpdateSubType(scene, w.HierarchyTree()); }))
         return;
     redraw();
 }
 
 int32_t ActiveMeshID(frmMain& w) {
-    frmMain::ObjectRef active = w.ActiveMeshBuilder();
+    ZintraEditport::ObjectRef active = w.ActiveMeshBuilder();
     if (!active) com::Raise(91, "frmMain", "There is no active object.");
     return active->GetAppData() / 100;
 }

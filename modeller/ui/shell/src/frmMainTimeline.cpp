@@ -112,7 +112,7 @@ bool frmMain::TimelineWindow::Run(const std::function<void()>& step) {
 void frmMain::BuildTimelineBands() {
     path_ = std::make_unique<timeline::PathDisplay>();
     path_->LoadMarkers(scene::clsSceneDataBase::SystemFolder());
-    timelineHost_ = std::make_unique<TimelineWindow>(*this);
+    timelineHost_ = std::make_shared<TimelineWindow>(*this);
     timeline_ = std::make_unique<timeline::TimelineBand>(*timelineHost_);
     cbTimeline->AddBand(timeline_->ButtonBand(), 1080, 3420);
     cbTimeline->AddBand(timeline_->Grid(), 1080, 4650);

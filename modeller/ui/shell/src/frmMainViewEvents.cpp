@@ -12,8 +12,9 @@
 #include <QAction>
 #include <QSignalBlocker>
 
-std::unique_ptr<frmMain::ViewEvents> frmMain::MakeViewEvents(frmMain& window) {
-    return std::make_unique<ViewEvents>(window);
+void frmMain::ConnectViewEvents() {
+    viewEvents_ = std::make_shared<ViewEvents>(*this);
+    viewMulti_->SetEventsHost(viewEvents_.get());
 }
 
 std::string frmMain::ViewEvents::strEditTool() {

@@ -2,6 +2,7 @@
 // controls, the active view's highlight and coordinate data, the mouse
 // buttons, navigation and snapping.
 #include <modes/Modes.h>
+#include "WindowInternals.h"
 
 #include <program/ApplicationSettings.h>
 #include "shell/frmMain.h"
@@ -37,7 +38,7 @@ bool ViewsCreated(frmMain& w) {
 
 // The view of the latest active-state change.
 Editport& StateChangeView(frmMain& w) {
-    const int32_t index = w.lngStateChangeView();
+    const int32_t index = shell::Inside(w).lngStateChangeView();
     if (index < 0 || size_t(index) >= w.plexeView.size())
         com::Raise(9, modMain::kSource, "Subscript out of range");
     return *w.plexeView[size_t(index)];
@@ -86,7 +87,7 @@ void RenderViews(bool correctTranslucency) {
 void SetEditControls(bool move, bool scale, bool rotate) {
     frmMain* w = Window();
     if (!w || !ViewsCreated(*w)) return;
-    bool* last = w->Modes().editControls;
+    bool* last = shell::Inside(w).Modes().editControls;
     if (last[0] == move && last[1] == scale && last[2] == rotate) return;
     for (Editport* view : w->plexeView) {
         Step([&] { view->SetEditControlMove(move); });
@@ -107,16 +108,17 @@ void UpdateEditCoordinateData() {
     frmMain* w = Window();
     if (!w) return;
     Step([&] {
-        frmMain::ObjectRef mesh = w->ActiveMeshBuilder();
-        frmMain::GroupRef frame = w->ActiveFrame();
-        StateChangeView(*w).DetermineEditCoordinateData(w->udtActiveSelection, mesh, frame, false);
+        ZintraEditport::ObjectRef mesh = w->ActiveMeshBuilder();
+        ZintraEditport::GroupRef frame = w->ActiveFrame();
+        StateChangeView(*w).DetermineEditCoordinateData(shell::Inside(w).udtActiveSelection, mesh,
+                                                        frame, false);
     });
 }
 
 void ApplyMouseButtonMode() {
     frmMain* w = Window();
     if (!w || !ViewsCreated(*w)) return;
-    if (w->Modes().lngMouseButtonMode != 2) return;
+    if (shell::Inside(w).Modes().lngMouseButtonMode != 2) return;
     for (Editport* view : w->plexeView) {
         Step([&] { view->SetEditMouseButton(kButtonLeft); });
         Step([&] { view->SetNavMouseButton(kButtonCenter); });

@@ -1,4 +1,5 @@
 #include "shell/frmViewSelectionDialog.h"
+#include "WindowInternals.h"
 
 #include "DialogPlacement.h"
 #include "shell/frmMain.h"
@@ -41,7 +42,7 @@ void frmViewSelectionDialog::cmdView_Click(int32_t index) {
     frmViewMulti& views = *owner_.ViewMulti();
     views.InitializeFormat(index);
     views.SetlngFormat(index);
-    owner_.ApplyGridSettings();
+    shell::Inside(owner_).ApplyGridSettings();
     accept();
 }
 

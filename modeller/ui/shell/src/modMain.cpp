@@ -1,4 +1,5 @@
 #include "shell/modMain.h"
+#include "WindowInternals.h"
 
 #include <documents/DocumentWindow.h>
 #include <documents/modMainDocument.h>
@@ -71,16 +72,6 @@ void SetMainWindow(frmMain* window) {
     mainWindow = window;
     documents::SetDocumentsWindow(window);
     program::SetShell(window);
-}
-
-int32_t VersionNumber(int major, int minor, int revision) {
-    return static_cast<int16_t>(major * 100 + minor * 10 + revision);
-}
-
-// The validation owns the key as "<version>ValidSystem"; the start-up's
-// question writes the same key, so both go through here.
-std::string ValidationKey() {
-    return std::to_string(VersionNumber(kMajor, kMinor, kRevision)) + "ValidSystem";
 }
 
 void SetStartupHooks(StartupHooks h) {
@@ -232,9 +223,9 @@ bool Main(const std::string& commandLine) {
     // The views are drawn once, below, with the settings applied: each
     // setting the window applies on its way there would draw them all again
     // before the window first paints.
-    window->BeginRenderBatch();
+    shell::Inside(window).BeginRenderBatch();
     try {
-        window->Load();
+        shell::Inside(window).Load();
         window->show();
     } catch (const std::exception&) {
         com::Raise(kFatalStartError, kSource, kFatalStartText);
@@ -243,7 +234,7 @@ bool Main(const std::string& commandLine) {
     blnViewsReady = true;
     blnMainWindowReady = true;
     Trapped([] { LoadApplicationSettings(); });
-    window->DropRenderBatch();
+    shell::Inside(window).DropRenderBatch();
     Trapped([] { RenderViews(true); });
     if (hooks.firstRendered) hooks.firstRendered();
     // The window is drawn now; what follows shows nothing in it and is done
@@ -269,7 +260,7 @@ bool Main(const std::string& commandLine) {
 void ShutDown() {
     Trapped([] {
         ReleaseSceneGraph();
-        if (mainWindow) mainWindow->CloseSceneDatabase();
+        if (mainWindow) shell::Inside(mainWindow).CloseSceneDatabase();
     });
     // With the commit log, should a connection still hold it.
     if (!strWorkingCopyFile.empty())

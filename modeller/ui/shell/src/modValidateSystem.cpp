@@ -1,8 +1,8 @@
 #include "shell/modValidateSystem.h"
 
 #include <program/SettingValues.h>
+#include "shell/Version.h"
 #include "shell/frmValidate.h"
-#include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>

@@ -4,6 +4,7 @@
 
 #include <options/frmOptions.h>
 #include <options/frmProperties.h>
+#include <shell/testing/frmMainAccess.h>
 
 #include <ZintraEditport/Editport.h>
 #include <editviews/frmViewMulti.h>
@@ -162,10 +163,10 @@ TEST_F(CommandsTest, GridAndRendererMenusStoreTheirModeAndImage) {
     }
     // A renderer number of no renderer keeps the picture.
     program::ApplicationSettings().RaytraceRenderer = 2;
-    w->ApplyRaytraceRenderer();
+    Internals(w).ApplyRaytraceRenderer();
     EXPECT_EQ(w->Button("tbMiscellaneous", "Raytrace")->data().toString(), "Raytrace");
     EXPECT_EQ(program::ApplicationSettings().GridMode, 1);
-    w->MiscellaneousMenuClick("GridNone");
+    Internals(w).MiscellaneousMenuClick("GridNone");
     EXPECT_EQ(Get("GridMode"), "1");
 }
 
@@ -180,12 +181,12 @@ TEST_F(CommandsTest, ACameraToggleShowsEveryCameraAgain) {
         return f;
     };
     program::ApplicationSettings().VisibleCamera = true;
-    w->MiscellaneousButtonClick("Camera");
+    Internals(w).MiscellaneousButtonClick("Camera");
     EXPECT_TRUE(first->blnHidden);
     EXPECT_EQ(flags(), 0);
     EXPECT_EQ(Get("VisibleCamera"), "False");
     first->blnHidden = false;  // hidden alone before, now shown by the toggle
-    w->MiscellaneousButtonClick("Camera");
+    Internals(w).MiscellaneousButtonClick("Camera");
     EXPECT_FALSE(first->blnHidden);
     EXPECT_EQ(flags(), 3);
 }

@@ -6,12 +6,13 @@
 #include <program/ApplicationSettings.h>
 #include <program/DisplayMode.h>
 #include <scene/clsSceneDataBase.h>
+#include <shell/testing/frmMainAccess.h>
 
 namespace shelltest {
 namespace {
 
-using ObjectRef = frmMain::ObjectRef;
-using GroupRef = frmMain::GroupRef;
+using ObjectRef = ZintraEditport::ObjectRef;
+using GroupRef = ZintraEditport::GroupRef;
 
 // A cube in a group, a second cube in a group below it: the alternate
 // selection of the first merges that group's items, the hierarchy selection
@@ -42,7 +43,7 @@ TEST_F(ShellTest, AlternateSelectionMergesTheGroupOrTheWholeBranch) {
     auto& state = w->Selection();
     for (int32_t mode : {1, 2}) {
         SCOPED_TRACE(mode);
-        w->lngAlternateSelectionMode = mode;
+        Internals(w).lngAlternateSelectionMode = mode;
         state.SetActiveFrame(top);
         state.SetActiveMeshBuilder(cube);
         ObjectRef merged = w->rmmbBranchMeshBuilder();
@@ -64,7 +65,7 @@ TEST_F(ShellTest, AlternateSelectionMergesTheGroupOrTheWholeBranch) {
 
     // An object that stops being active gets back the display that its
     // highlight lowered.
-    w->lngAlternateSelectionMode = 0;
+    Internals(w).lngAlternateSelectionMode = 0;
     state.SetActiveMeshBuilder(cube);
     cube->Enable(2);
     cube->SetQuality(73);
@@ -76,7 +77,7 @@ TEST_F(ShellTest, AlternateSelectionMergesTheGroupOrTheWholeBranch) {
 
     // A skinned object does not qualify; no object disables the commands.
     ObjectRef other = sg.CreateObject();
-    w->SetItemTypeResolver([](const ObjectRef&) { return 17; });
+    Internals(w).SetItemTypeResolver([](const ObjectRef&) { return 17; });
     w->Button("tbFileEdit", "Cut")->setEnabled(true);
     w->Action("Edit.Delete")->setEnabled(true);
     state.SetActiveMeshBuilder(other);
@@ -92,17 +93,17 @@ TEST_F(ShellTest, AlternateSelectionMergesTheGroupOrTheWholeBranch) {
 TEST_F(ShellTest, PropertiesWithSideEffects) {
     ASSERT_TRUE(Start());
     frmMain* w = modMain::MainWindow();
-    w->SetudtClipboardContents(11);
+    Internals(w).SetudtClipboardContents(11);
     EXPECT_TRUE(w->Action("Edit.Paste")->isEnabled());
-    w->SetudtClipboardContents(0);
+    Internals(w).SetudtClipboardContents(0);
     EXPECT_FALSE(w->Button("tbFileEdit", "Paste")->isEnabled());
     w->SetblnSceneChanged(true);
     EXPECT_TRUE(w->Action("File.Save")->isEnabled());
     w->SetstrSceneFileName(dir.file("a.ztr"));
-    EXPECT_EQ(w->strScenePath(), dir.path().string() + "/");
+    EXPECT_EQ(Internals(w).strScenePath(), dir.path().string() + "/");
     w->SetstrSceneFileName("");
-    EXPECT_EQ(w->strScenePath(), win::ProgramFolder());
-    w->SetstrSceneName("New Scene");
+    EXPECT_EQ(Internals(w).strScenePath(), win::ProgramFolder());
+    Internals(w).SetstrSceneName("New Scene");
     EXPECT_EQ(w->windowTitle().toStdString(), "Zintra - New Scene");
     w->SetblnSceneChanged(false);
 }

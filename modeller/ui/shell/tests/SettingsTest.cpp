@@ -3,6 +3,7 @@
 #include <ZintraEditport/Editport.h>
 #include <platformui/CoolBar.h>
 #include <scene/clsSceneDataBase.h>
+#include <shell/testing/frmMainAccess.h>
 
 #include <QMenu>
 
@@ -112,8 +113,8 @@ TEST_F(ShellTest, SettingsReachTheToolbarsAndTheSelectTool) {
     EXPECT_TRUE(w->Button("tbMiscellaneous", "GridSideView")->isChecked());
     EXPECT_FALSE(w->Button("tbMiscellaneous", "Path")->isChecked());
     EXPECT_TRUE(w->Button("tbMiscellaneous", "Object")->isChecked());
-    EXPECT_FALSE(w->EditToolButton(9)->isVisible());
-    EXPECT_TRUE(w->EditToolButton(0)->isChecked());
+    EXPECT_FALSE(Internals(w).EditToolButton(9)->isVisible());
+    EXPECT_TRUE(Internals(w).EditToolButton(0)->isChecked());
     EXPECT_EQ(program::ApplicationSettings().CurrentToolTag, "Select");
 }
 
@@ -129,7 +130,7 @@ TEST_F(ShellTest, GridPicturesAndIntervals) {
         SCOPED_TRACE(size);
         s.GridSize = size;
         view.SetProjectionType(0);
-        w->ApplyGridSettings();
+        Internals(w).ApplyGridSettings();
         EXPECT_EQ(view.GridLeftTextureFile(), picture);
         EXPECT_FLOAT_EQ(view.GridLeftInterval(), interval);
         EXPECT_NE(view.GridBackTextureFile(), picture);
@@ -141,7 +142,7 @@ TEST_F(ShellTest, GridPicturesAndIntervals) {
         SCOPED_TRACE(orientation);
         view.SetProjectionType(1);
         view.SetOrientation(orientation);
-        w->ApplyGridSettings();
+        Internals(w).ApplyGridSettings();
         for (const std::string& file :
              {view.GridBackTextureFile(), view.GridBottomTextureFile(), view.GridLeftTextureFile()})
             EXPECT_EQ(file == picture, pictured);
@@ -154,11 +155,11 @@ TEST_F(ShellTest, GridPicturesAndIntervals) {
 TEST_F(ShellTest, BusyStatusKeepsNoCount) {
     ASSERT_TRUE(Start());
     frmMain* w = modMain::MainWindow();
-    w->SetZintraStatus(false, true);
-    w->SetZintraStatus(false, true);
+    Internals(w).SetZintraStatus(false, true);
+    Internals(w).SetZintraStatus(false, true);
     EXPECT_FALSE(w->mnuFile->menuAction()->isEnabled());
     EXPECT_FALSE(w->Panel("Hierarchy")->isEnabled());
-    w->SetZintraStatus(true, false);
+    Internals(w).SetZintraStatus(true, false);
     EXPECT_TRUE(w->Band("Main")->isEnabled());
     EXPECT_TRUE(w->Band("Edit")->isEnabled());
     EXPECT_TRUE(w->mnuFile->menuAction()->isEnabled());

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include <program/DisplayMode.h>
+#include <shell/testing/frmMainAccess.h>
 
 #include <ZintraEditport/Editport.h>
 #include <editviews/MaterialEditor.h>
@@ -27,18 +28,18 @@ TEST_F(ShellTest, ViewTogglesStoreTheirMarkAndSelectTheSelectTool) {
     EXPECT_FALSE(w->Band("Edit")->isVisibleTo(w));
     EXPECT_FALSE(w->Action("View.EditToolbar")->isChecked());
 
-    w->EditToolButton(2)->setChecked(true);  // Rotate
+    Internals(w).EditToolButton(2)->setChecked(true);  // Rotate
     w->Action("View.EditToolbar")->trigger();
     EXPECT_TRUE(w->Band("Edit")->isVisibleTo(w));
-    EXPECT_TRUE(w->EditToolButton(0)->isChecked());
-    EXPECT_EQ(w->strCurrentEditTool, "Select");
+    EXPECT_TRUE(Internals(w).EditToolButton(0)->isChecked());
+    EXPECT_EQ(Internals(w).strCurrentEditTool, "Select");
     EXPECT_EQ(Get("MainEditToolBar"), "True");
 
     // Both bottom strips off hide the area; the panels go with their toggle.
     if (w->Action("View.StatusBar")->isChecked()) w->Action("View.StatusBar")->trigger();
     if (w->Action("View.AnimationToolbar")->isChecked())
         w->Action("View.AnimationToolbar")->trigger();
-    EXPECT_FALSE(w->BottomTools()->isVisibleTo(w));
+    EXPECT_FALSE(Internals(w).BottomTools()->isVisibleTo(w));
     EXPECT_EQ(Get("MainStatusBar"), "False");
     w->Action("View.ConstructionPanels")->trigger();
     EXPECT_FALSE(w->Panel("Tabs")->isVisibleTo(w));
@@ -54,7 +55,7 @@ TEST_F(ShellTest, TabsAndSectionBoxesDriveThePanelColumn) {
     // Ticking Lights records it as the section opened last.
     w->PanelCheckBox(shell::kLights)->click();
     EXPECT_EQ(w->PanelSection(shell::kLights), 1);
-    EXPECT_EQ(w->LastPanelOpened(), shell::kLights);
+    EXPECT_EQ(Internals(w).LastPanelOpened(), shell::kLights);
     w->PanelCheckBox(shell::kLights)->click();
     EXPECT_EQ(w->PanelSection(shell::kLights), 0);
     // The material panel starts with its sections closed: open its palette.
@@ -62,7 +63,7 @@ TEST_F(ShellTest, TabsAndSectionBoxesDriveThePanelColumn) {
     EXPECT_EQ(w->PanelSection(shell::kMaterialPalette), 1);
 
     w->PanelTabs()->setCurrentIndex(4);
-    w->TabClick(5);
+    Internals(w).TabClick(5);
     const int parked = static_cast<int>(std::lround(shell::kParkedTop / 15.0));
     for (QWidget* p : {w->Panel("Material"), w->Panel("Component"), w->Panel("Operations")})
         EXPECT_EQ(p->y(), parked);
@@ -71,7 +72,7 @@ TEST_F(ShellTest, TabsAndSectionBoxesDriveThePanelColumn) {
 
     // Back on the customise tab the saved states return.
     w->PanelTabs()->setCurrentIndex(0);
-    w->TabClick(1);
+    Internals(w).TabClick(1);
     EXPECT_EQ(w->Panel("Tabs")->height(), 66);  // 985 twips
     EXPECT_EQ(w->PanelSection(shell::kLights), 0);
     EXPECT_LT(w->Panel("Material")->y(), parked);
@@ -91,20 +92,20 @@ TEST_F(ShellTest, DisplayToolbarTogglesFollowTheSettingInMemory) {
     QAction* fog = w->Button("tbMiscellaneous", "Fog");
     const bool before = st.RenderFog;
     fog->setChecked(!before);  // a button out of step is corrected by the click
-    w->MiscellaneousButtonClick("Fog");
+    Internals(w).MiscellaneousButtonClick("Fog");
     EXPECT_EQ(st.RenderFog, !before);
     EXPECT_EQ(fog->isChecked(), !before);
-    w->MiscellaneousButtonClick("Fog");
+    Internals(w).MiscellaneousButtonClick("Fog");
     EXPECT_EQ(st.RenderFog, before);
     EXPECT_EQ(fog->isChecked(), before);
     EXPECT_EQ(Get("RenderFog"), before ? "True" : "False");
-    w->MiscellaneousButtonClick("NoSuchKey");
+    Internals(w).MiscellaneousButtonClick("NoSuchKey");
 
     // Full compatibility mode refuses the background image and stores nothing.
     modMain::lngCompatibilityMode = 2;
     st.RenderImage = false;
     prompts->AnswerMsgBox(win::vbOK);
-    w->MiscellaneousButtonClick("Image");
+    Internals(w).MiscellaneousButtonClick("Image");
     modMain::lngCompatibilityMode = 0;
     EXPECT_FALSE(st.RenderImage);
     EXPECT_FALSE(w->Button("tbMiscellaneous", "Image")->isChecked());
@@ -118,14 +119,14 @@ TEST_F(ShellTest, DisplayToolbarTogglesFollowTheSettingInMemory) {
     mb->rmmbMeshBuilder = modMain::csSceneGraph()->CreateObject();
     mb->blnHidden = true;
     w->Scene()->colMeshBuilders().Add("111", mb);
-    w->MiscellaneousMenuClick("ObjectWireframe");
+    Internals(w).MiscellaneousMenuClick("ObjectWireframe");
     int32_t flags = -1;
     mb->rmmbMeshBuilder->GetEnable(flags);
     EXPECT_EQ(flags, 0);
     EXPECT_EQ(Get("FillMode"), "64");
     EXPECT_EQ(w->Button("tbMiscellaneous", "Object")->data().toString(), "Wireframe");
     mb->blnHidden = false;
-    w->MiscellaneousMenuClick("ObjectFlatWireframe");
+    Internals(w).MiscellaneousMenuClick("ObjectFlatWireframe");
     mb->rmmbMeshBuilder->GetEnable(flags);
     EXPECT_EQ(flags, 3);
     EXPECT_EQ(w->Button("tbMiscellaneous", "Object")->data().toString(), "FlatWireframe");
@@ -138,7 +139,7 @@ TEST_F(ShellTest, GridPlanePickerTakesPicturesOnly) {
     st.GridTopView.clear();
     // An empty plane with a cancelled picker stores "" and stays released.
     prompts->AnswerOpen("");
-    w->MiscellaneousButtonClick("GridTopView");
+    Internals(w).MiscellaneousButtonClick("GridTopView");
     EXPECT_EQ(st.GridTopView, "");
     EXPECT_EQ(Get("GridTopView"), "");
     EXPECT_FALSE(w->Button("tbMiscellaneous", "GridTopView")->isChecked());
@@ -146,14 +147,14 @@ TEST_F(ShellTest, GridPlanePickerTakesPicturesOnly) {
     // A wrong type is refused and the picker comes back; Cancel keeps the path.
     std::string path = "/kept.bmp";
     prompts->AnswerOpen(dir.file("photo.jpeg")).AnswerMsgBox(win::vbOK).AnswerOpen("");
-    w->SelectGridImageFile(path);
+    Internals(w).SelectGridImageFile(path);
     EXPECT_EQ(path, "/kept.bmp");
     auto shown = prompts->Shown();
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
                             [](const auto& p) { return p.text == "File Type not Correct."; }));
 
     prompts->AnswerOpen(dir.file("sky.Png"));
-    w->SelectGridImageFile(path);
+    Internals(w).SelectGridImageFile(path);
     EXPECT_EQ(path, dir.file("sky.Png"));
 }
 
@@ -205,19 +206,19 @@ TEST_F(ShellTest, MaterialRequestsReachTheMaterialPanel) {
 
     // The layer encoding carries the editor's colour, not zeros.
     panel->SetlngVBColor(255);
-    const auto data = w->EncodeMaterial({0, 0, 1}, {0, 1, 0});
+    const auto data = Internals(w).EncodeMaterial({0, 0, 1}, {0, 1, 0});
     ASSERT_EQ(data.singles.size(), 40u);
     ASSERT_EQ(data.longs.size(), 14u);
     EXPECT_NE(std::find(data.singles.begin(), data.singles.end(), 1.0f), data.singles.end());
     EXPECT_EQ(data.overlayTransparency, 50);
 
     // Chrome only while animating: leaving animation takes it back to flat.
-    w->SetMode(1, false);
+    Internals(w).SetMode(1, false);
     EXPECT_TRUE(panel->optWrapType[3]->isEnabled());
     panel->optWrapType[3]->setChecked(true);
-    EXPECT_EQ(w->MaterialWrapType(), 3);
+    EXPECT_EQ(Internals(w).MaterialWrapType(), 3);
     EXPECT_EQ(w->ViewMulti()->EventsHost().frmMaterial().Wrap().WrapType, 3);
-    w->SetMode(0, false);
+    Internals(w).SetMode(0, false);
     EXPECT_EQ(panel->WrapType(), 0);
     EXPECT_FALSE(panel->optWrapType[3]->isEnabled());
     EXPECT_FALSE(panel->chkApplyRelative->isEnabled());

@@ -40,7 +40,12 @@ class frmOperations;
 class frmSplash;
 namespace shell {
 struct WindowServices;
-}
+struct WindowInternals;
+class WindowDocument;
+class WindowViews;
+class WindowClock;
+}  // namespace shell
+struct frmMainTestAccess;
 class frmViewMulti;
 namespace platformui {
 class CoolBar;
@@ -100,28 +105,39 @@ public:
     // The tree the scene's loaders fill, and the hierarchy panel's view of
     // it shown again after a load.
     scene::HierarchyTree* HierarchyTree() override;
+
+private:
     void RefreshHierarchy() override;
     void ClearHierarchy() override;
     using GroupRef = ZintraEditport::GroupRef;
     using ObjectRef = ZintraEditport::ObjectRef;
 
+public:
     explicit frmMain(frmSplash* splash = nullptr);
     ~frmMain() override;
 
+private:
     // The load: placement and bars from the layout keys, panels, the first
     // scene, the edit views and the bands.
     void Load();
 
+public:
     // ---- shared edit state ----
     // All edit views point at this; its writes run the side effects below.
     ZintraEditport::EditSelectionState& Selection();
     ObjectRef rmmbBranchMeshBuilder() const { return branchMesh_; }
+
+private:
     int32_t udtClipboardContents() const { return clipboardContents_; }
     void SetudtClipboardContents(int32_t kind) override;
+
+public:
     bool blnSceneChanged() const override { return sceneChanged_; }
     void SetblnSceneChanged(bool changed) override;
     const std::string& strSceneFileName() const override { return sceneFileName_; }
     void SetstrSceneFileName(const std::string& file);
+
+private:
     // The open document's folder with its trailing separator; the program
     // folder while there is none.
     std::string strScenePath() const;
@@ -137,7 +153,11 @@ public:
              blnRecordSaveAsImages = false, blnRecordMotionBlur = false;
         int32_t lngRecordFPS = 0, lngRecordAntiAlias = 0, lngRecordWidth = 0, lngRecordHeight = 0;
     };
+
+public:
     RecordSettings& Record() { return record_; }
+
+private:
     // What tests and the benchmarks put in place of the window's interactive
     // pieces; each empty one leaves the window's own.
     struct InteractivePieces {
@@ -155,18 +175,28 @@ public:
         // The Clone Options dialog, modal over this window.
         std::function<void()> ShowCloneOptions;
     };
+
+public:
     InteractivePieces& Interactive() { return interactive_; }
 
+private:
     // Program-wide modes the side effects read (owned by the modes code).
     // lngMode (lngProgramMode: 0 modelling, 1 animating) is DocumentWindow's.
     int32_t lngAlternateSelectionMode = 0;  // 0 none, 1 item, 2 hierarchy
     std::string strCurrentEditTool;
+
+public:
+    // The tool's tag alone; SelectEditTool and the tool buttons apply it.
+    void SetstrCurrentEditTool(const std::string& tool) { strCurrentEditTool = tool; }
+
+private:
     int32_t lngHighlightMode = 0;
     int32_t lngSelectionType = 0;
     // The item kind of a mesh (11 object, 16 bone, 17 skin, 18 sub type 3);
     // by default looked up in the open scene.
     void SetItemTypeResolver(std::function<int32_t(const ObjectRef&)> resolver);
 
+public:
     // ---- controls the rest of the program drives ----
     QAction* Button(const std::string& toolbar, const std::string& key) const;
     // The menu item or button bound to a command id ("Edit.Undo"); null
@@ -177,21 +207,35 @@ public:
     QMenu* Menu(const std::string& name) const;
     // The bands: "Main", "Edit", "Animation" or "Timeline".
     platformui::CoolBar* Band(const std::string& name) const;
+
+private:
     QWidget* BottomTools() const { return picBottomTools; }
     QWidget* StatusArea() const { return picStatus; }
+
+public:
     // The panel frames: "Material", "Hierarchy", "Component", "Operations"
     // or "Tabs".
     QWidget* Panel(const std::string& name) const;
+
+private:
     // The edit tool buttons (0 "Select", 9 "Navigate") and the object
     // operation buttons (Union, Intersection, Subtraction, Blend, Bridge,
     // Merge, Track, Group).
     QAction* EditToolButton(int32_t index) const { return optEditTool.at(size_t(index)); }
+
+public:
     const std::vector<QAction*>& EditToolButtons() const { return optEditTool; }
     QAction* ObjectOperationButton(int32_t index) const { return optBoolean.at(size_t(index)); }
     const std::vector<QAction*>& ObjectOperationButtons() const { return optBoolean; }
+
+private:
     // The File menu's separator above the recently used files.
     QAction* RecentFilesBar() const { return mnuFileMRUBar; }
+
+public:
     frmViewMulti* ViewMulti() const { return viewMulti_; }
+
+private:
     int32_t TimelineRows() const { return lngTimelineRows; }
     void SetTimelineRows(int32_t rows) { lngTimelineRows = rows; }
     bool blnAnimationRunning = false;
@@ -212,6 +256,8 @@ public:
     // Switches the edit control of every enabled view off and on, so that
     // its gizmos fit the view's size.
     void RefreshEditControls();
+
+public:
     // Around steps that open views or renderers of their own: enabled views
     // on a hardware device go to the software one, and back to the
     // configured device afterwards. Each switched view renders at once.
@@ -224,6 +270,8 @@ public:
     components::frmComponent* ComponentPanel() const;
     // ---- the material panel (frmMainMaterials.cpp) ----
     material_editor::frmMaterial* MaterialPanel() const;
+
+private:
     std::vector<std::string> OperationsPaletteTags() const;
     void RunPaletteOperation(int32_t index);
     // Renders asked for between the two (nested) are made once, at the end.
@@ -233,18 +281,29 @@ public:
     // the views next anyway.
     void DropRenderBatch();
 
+public:
     // ---- panel column ----
     QTabBar* PanelTabs() const { return tabForm; }
     // By section code 0..8.
     QCheckBox* PanelCheckBox(int32_t code) const { return chkPanel.at(size_t(code)); }
+
+private:
     // The section opened last.
     int32_t LastPanelOpened() const { return udtLastPanelOpened; }
+
+public:
     int32_t PanelSection(int32_t code) const { return panelSections_.at(code); }
+
+private:
     // Sets a section's state as its panel property does: mirrors the check
     // box, records the section opened last, and lays the window out again.
     void SetPanelSection(int32_t code, int32_t state);
     void TabClick(int32_t index);
+
+public:
     void RenderViews() override;
+
+private:
     // Gives every object of the scene its quality and shown state for the
     // current display mode; shows the mode on the Object button.
     void ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) override;
@@ -259,6 +318,8 @@ public:
     scripting::PluginMenu* PluginMenu() const { return pluginMenu_; }
     // Lists the Plugins folder's enabled plug-ins in Use Plug-in again.
     void ReloadAvailablePlugins();
+
+public:
     // The libraries the last listing passed over, and why.
     const std::vector<Zintra6::PluginSkipped>& PluginLoadReport() const {
         return pluginLoadReport_;
@@ -267,6 +328,8 @@ public:
     scripting::ScriptMenus* ScriptMenus() const { return scriptMenus_; }
     // Rebuilds Run, Edit and Delete Script from the Scripts folder.
     void RefreshScriptMenus();
+
+private:
     // Unchecks Animate and selects the active item again.
     void SwitchToModellingKeepingActive();
     void RaytraceView();
@@ -282,16 +345,23 @@ public:
     void OpenGhostOptions();
     void StopAnimation() override;
 
+public:
     // ---- the animation bar (frmMainAnimation*.cpp) ----
     platformui::RangeSlider* FrameSlider() const { return sldFrame; }
     QLineEdit* AnimationTimeBox() const { return txtAnimationTime; }
+
+private:
     // The scene's current animation time in slots.
     float sngCurrentTime = 0;
     bool GhostPlaying() const { return blnGhostPlaying; }
     // Makes the time slider's value the current time of the whole scene.
     void MoveToSliderTime(bool checkSelection, bool showProgress);
+
+public:
     // Moves the slider to `slot`; the time has moved when this returns.
     void SetSliderTime(int32_t slot);
+
+private:
     // Plays (1), plays full screen (2), records (3), makes one picture (4)
     // or ghost-plays (5) the slider's selection; returns when it has ended,
     // false when it failed (the error has been reported).
@@ -306,19 +376,30 @@ public:
     // look back.
     void ApplyGhostColours(float time, uint32_t ghost);
     void RestoreGhostColours();
+
+public:
     // One 320 x 240 picture at the start of the slider's selection.
     QImage CreateRecordPreview();
+
+private:
     void txtAnimationTime_LostFocus();
     void CloseSceneDatabase();
+
+public:
     // Compacts the working copy into the document (a new name is asked for
     // first). False when it failed or was cancelled: the file is as it was.
     bool SaveScene();
     scene::clsSceneDataBase* Scene() const override { return scene_.Get(); }
+
+private:
     // The program's scene database object, which the document procedures
     // replace and release.
     com::Ref<scene::clsSceneDataBase>& SceneObject() override { return scene_; }
+
+public:
     int32_t RenderCount() const { return renderCount_; }
 
+private:
     // ---- SceneHost ----
     int32_t CurrentMode() override { return lngMode; }
     bool AnimationPlaying() override { return blnAnimationRunning; }
@@ -326,8 +407,12 @@ public:
     float SnapToInterval() override { return sngSnapToInterval(); }
     float SnapToIntervalVertex() override { return sngSnapToIntervalVertex(); }
     bool VisibleSkeletal() override;
+
+public:
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override;
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override;
+
+private:
     void MarkSceneChanged() override { SetblnSceneChanged(true); }
     bool RenderShadow() override;
     // The open scene's shadow plane, from its properties.
@@ -335,8 +420,12 @@ public:
     void StopPlaying() override { StopAnimation(); }
     // The pressed object-operation button (0 Union ... 7 Group); -1 none.
     int32_t ObjectOperation() override;
+
+public:
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
                       const com::Ref<ZintraSG::ZintraObject2>& object) override;
+
+private:
     void UpdateCameraPositions() override;
     // Regrouping's copy of an item under its new group (the user's
     // clipboard stays), and the end of the alternate selection before it.
@@ -389,7 +478,11 @@ public:
 
     // ---- ShellContext (frmMainShellContext.cpp) ----
     QWidget* Window() override { return this; }
+
+public:
     program::CommandRegistry& Commands() override { return commands_; }
+
+private:
     program::DocumentSession& Document() override;
     program::ViewsService& Views() override;
     program::AnimationClock& Clock() override;
@@ -414,26 +507,41 @@ public:
     // ---- the active selection (frmMainSelection.cpp) ----
     // The program's one selection, shared by every view and command.
     ZintraSG::ZGXSelection udtActiveSelection;
+
+public:
     // The view of the last handled active-state change, and the one being
     // handled (the latter set first, the former last).
     int16_t intActiveView() const;
+
+private:
     int32_t lngStateChangeView() const;
+
+public:
     // The active view drops its item and hover highlight; clearSelection
     // empties the selection in every view, disableCommands disables the
     // component commands.
     void ReleaseSelection(bool clearSelection, bool disableCommands) override;
+
+private:
     // Keeps a copy of a view's selection record.
     void StoreActiveSelection(const ZintraSG::ZGXSelection& selection);
+
+public:
     const ZintraSG::ZGXSelection& ActiveSelection() override { return udtActiveSelection; }
 
+private:
     // ---- edit tools, edit settings, program modes (frmMainEditTools.cpp and beside) ----
     modes::ModesState& Modes();
     void LayoutEditToolbar(bool show);
     // Button 2 (right) on the Deform Tool opens its options.
     void optEditTool_MouseDown(int index, int button);
+
+public:
     // The views rebuild their shadows and render; nothing before rendering is
     // enabled or without a scene.
     void RenderViews(bool correctTranslucency) override;
+
+private:
     void SetMouseButtonMode(int32_t mode);
     void ApplySnapToMode() override;
     void tbModelling_ButtonClick(const std::string& key);
@@ -443,10 +551,13 @@ public:
     // 0 modelling, any other value animation mode.
     void SetMode(int32_t mode, bool showProgress);
 
+public:
     // ---- documents, File menu, undo (frmMainDocument.cpp, frmMainUndo.cpp) ----
     // "New" makes a new document, any other mode opens strSceneFileName;
     // either through a fresh working copy. closeCurrent closes the open scene.
     void LoadSceneDocument(const std::string& mode, bool closeCurrent);
+
+private:
     void OpenSceneDocument();
     void SaveSceneProperties() override;
     // The open scene's kept properties as the views draw them.
@@ -477,9 +588,13 @@ public:
                         const GroupRef& group, int32_t copyMode);
     void PasteFromClipboard(const GroupRef& group, const ObjectRef& mesh, bool placement);
     void cmdDuplicate_MouseDown(int32_t button);
+
+public:
     // The timeline's right-button key-frame drop asks through this menu
     // whether to copy (true) or move the key frames.
     QMenu* TimelinePopup() const { return mnuPopup; }
+
+private:
     bool TimelineDragCopy() const { return intTimelineDragCopy; }
 
     // Side effects of the shared state's writes.
@@ -508,19 +623,35 @@ public:
     // Deepest group first, bones before objects, one undo step.
     void DeleteHierarchyComponents(scene::clsSceneDataBase& scene, const GroupRef& group,
                                    int32_t walkMode);
+
+public:
     // The component commands (frmMainComponentCommands.cpp builds them).
     QCheckBox* AnimateCheckBox() const { return chkAnimate; }
+
+private:
     void BuildComponentCommands(QToolBar* band);
+
+public:
     // The operations panel's palette (none: no buttons) and the plug-ins it
     // asks (none: the program's Operations folder).
+    void SetOperationPalette(modes::OperationPalette* palette,
+                             const scene::OperationPluginLoader* plugins) {
+        OperationPalette = palette;
+        OperationPlugins = plugins;
+    }
+
+private:
     modes::OperationPalette* OperationPalette = nullptr;
     const scene::OperationPluginLoader* OperationPlugins = nullptr;
     // What the scene procedures ask of the animation, light and bone windows;
     // none: the defaults, which show and change nothing.
     modes::ModeHooks& Hooks();
 
+public:
     // ---- the timeline band (frmMainTimeline.cpp) ----
     timeline::TimelineBand* Timeline() const { return timeline_.get(); }
+
+private:
     // Moves the timeline's current-time mark to the slider's slot; the last
     // step of every change of the current time.
     void MarkTimelineCurrentTime();
@@ -529,6 +660,8 @@ public:
     // Both sets of key-frame controls for the current slot; false leaves
     // them all disabled.
     void UpdateKeyFrameButtons(bool enabled);
+
+public:
     // The key-frame type buttons of the group and of the operation.
     QToolButton* KeyFrameTypeButton(int32_t type) const { return optKeyFrameType.at(size_t(type)); }
     QToolButton* OperationKeyFrameTypeButton(int32_t type) const {
@@ -536,6 +669,8 @@ public:
     }
     // Whether the timeline band is shown.
     bool TimelineShown() const { return chkAnimationTimeline; }
+
+private:
     // The copy buttons: backward, forward; then the operation set's.
     QToolButton* CopyKeyFrameButton(int32_t index) const {
         return cmdCopyKeyFrame.at(size_t(index));
@@ -548,19 +683,29 @@ public:
     void ShowActiveFramePath(bool live);
     timeline::PathDisplay& PathDisplay() { return *path_; }
     void SetHooks(std::shared_ptr<modes::ModeHooks> hooks);
+
+public:
     // The component commands for the present selection; callers pass true
     // only while the active item is an object.
     void EnableComponentCommands(bool enabled);
+
+private:
     void EnableOperationButtons(bool enabled);
     void UpdateSkinBonesToggle();
+
+public:
     // The scene recomputed for the current mode and time: objects, then in
     // animation lights and cameras, then the look-at groups.
     void ApplyAnimationAtTime(bool showProgress, bool clearMarkers) override;
     void ApplyAnimationAtTime() override { ApplyAnimationAtTime(false, true); }
+
+private:
     // Every bone of the skin back to its relaxed pose, stored at the current
     // time, and the skin deformed again.
     void RelaxSkeleton(int32_t meshID) override;
     void DeformSkin(int32_t meshID) override;
+
+public:
     // The Mesh ID of the object with the point nearest to `position`
     // (scene coordinates); 0 when there is none.
     int32_t FindNearestObject(scene::clsSceneDataBase& scene, const ZintraSG::ZGXVector& position);
@@ -571,10 +716,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The shell's helpers that are not members, the role adapters and the
+    // tests' one door.
+    friend struct shell::WindowInternals;
+    friend class shell::WindowDocument;
+    friend class shell::WindowViews;
+    friend class shell::WindowClock;
+    friend struct frmMainTestAccess;
     class SharedSelection;
     class EditViewHost;
     class ViewEvents;  // frmMainViewEvents.h
-    static std::unique_ptr<ViewEvents> MakeViewEvents(frmMain& window);
+    // Makes the view handlers and hands them to the edit views.
+    void ConnectViewEvents();
+    // The role adapters (ShellServices.h).
+    static std::shared_ptr<shell::WindowServices> MakeServices(frmMain& window);
 
     void BuildMenus();
     void BuildBands();
@@ -615,8 +770,10 @@ private:
     program::CommandRegistry commands_;
     std::unique_ptr<SharedSelection> selection_;
     std::unique_ptr<EditViewHost> viewHost_;
-    std::unique_ptr<shell::WindowServices> services_;
-    std::unique_ptr<ViewEvents> viewEvents_;
+    // shared: destroyed where incomplete, so that frmMain.cpp needs neither
+    // header.
+    std::shared_ptr<shell::WindowServices> services_;
+    std::shared_ptr<ViewEvents> viewEvents_;
     std::map<std::string, QAction*> buttons_;
     frmViewMulti* viewMulti_ = nullptr;
     QWidget* client_ = nullptr;
@@ -655,7 +812,7 @@ private:
     std::shared_ptr<MaterialShell> materialShell_;
     std::shared_ptr<modes::ModeHooks> modeHooks_;
     class TimelineWindow;
-    std::unique_ptr<TimelineWindow> timelineHost_;
+    std::shared_ptr<TimelineWindow> timelineHost_;  // shared: destroyed where incomplete
     std::unique_ptr<timeline::TimelineBand> timeline_;
     std::unique_ptr<timeline::PathDisplay> path_;
     void BuildTimelineBands();
@@ -681,11 +838,9 @@ private:
     // options, one for the program's run.
     void ConnectToolOptions();
 
-public:
     void ShowOperationParameters(const std::string& operation);
     bool EditPrimitive(scene::PrimitiveDialogValues& values);
 
-private:
     scripting::ScriptMenus* scriptMenus_ = nullptr;
     scripting::PluginMenu* pluginMenu_ = nullptr;
     std::vector<Zintra6::PluginSkipped> pluginLoadReport_;

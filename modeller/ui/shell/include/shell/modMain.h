@@ -9,6 +9,7 @@
 
 #include <program/OutsidePrograms.h>
 #include <program/ProgramState.h>
+#include "shell/Version.h"
 
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Ref.h>
@@ -23,8 +24,6 @@ class frmMain;
 
 namespace modMain {
 
-inline constexpr int kMajor = 6, kMinor = 0, kRevision = 1;
-
 inline constexpr const char* kAlreadyRunning =
     "Zintra is already running. Only one copy of Zintra can be run at a time.";
 inline constexpr int32_t kFatalStartError = static_cast<int32_t>(0x80040001);
@@ -38,11 +37,7 @@ inline constexpr const char* kFatalStartText =
 frmMain* MainWindow();
 void SetMainWindow(frmMain* window);
 
-// major * 100 + minor * 10 + revision in 16-bit arithmetic.
-int32_t VersionNumber(int major, int minor, int revision);
-// The key of the per-version validation flag ("601ValidSystem"). The system
-// validation and the compatibility question both write it through here.
-std::string ValidationKey();
+// The version and its validation key are shell/Version.h's.
 
 // What tests and the benchmark put in place of the interactive pieces.
 struct StartupHooks {

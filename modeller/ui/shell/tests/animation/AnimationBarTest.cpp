@@ -14,6 +14,7 @@
 #include <platformui/RangeSlider.h>
 #include <program/ApplicationSettings.h>
 #include <rm/Math.h>
+#include <shell/testing/frmMainAccess.h>
 
 #include <win/Modal.h>
 #include <QAbstractButton>
@@ -47,7 +48,7 @@ protected:
         StartScene({{7, 1, 0}, {8, 7, 0}, {10, 1, 5}}, {{1, 7}, {2, 10}}, {});
         ASSERT_NE(W().FrameSlider(), nullptr);
         ASSERT_NE(W().AnimationTimeBox(), nullptr);
-        W().SetMode(1, false);
+        Internals(W()).SetMode(1, false);
         W().SetSliderTime(0);
     }
     QAction* Command(const char* name) { return W().findChild<QAction*>(name); }
@@ -70,7 +71,7 @@ protected:
     }
     void Type(const char* text) {
         Box().setText(text);
-        W().txtAnimationTime_LostFocus();
+        Internals(W()).txtAnimationTime_LostFocus();
     }
     int32_t KeyRows(int32_t frameID, const char* what = "COUNT(*)", const char* where = "") {
         auto rs = S().dbsScene()->OpenRecordset(
@@ -86,7 +87,7 @@ TEST_F(AnimationBarTest, TheSliderAndTheTimeBoxShowOneTime) {
     W().FrameSlider()->setValue(25);  // as the user drags it
     EXPECT_EQ(Value(), 25);
     EXPECT_EQ(Box().text(), "2.50");
-    EXPECT_FLOAT_EQ(W().AnimationTime(), 25.0f);
+    EXPECT_FLOAT_EQ(Internals(W()).AnimationTime(), 25.0f);
     struct Case {
         const char* typed;
         int32_t slot;
@@ -147,7 +148,7 @@ TEST_F(AnimationBarTest, GhostPlayCoversTheSlotsAroundTheTimeAndPutsTheSliderBac
         EXPECT_EQ(during.SelStart + during.SelLength, to) << at;
         EXPECT_EQ(Value(), at);
         EXPECT_EQ(Sel(), (animation::Selection{0, 100}));
-        EXPECT_FALSE(W().GhostPlaying());
+        EXPECT_FALSE(Internals(W()).GhostPlaying());
     }
     W().Interactive().LoopClock = {};
 }
@@ -195,10 +196,10 @@ TEST_F(GhostLookTest, GroupsWithoutAKeyTurnGhostWhiteUntilTheRestore) {
     ASSERT_NE(own.first, own.second);
     for (auto [time, first, second] :
          {std::tuple{50.0f, false, true}, std::tuple{49.0f, true, true}}) {
-        W().ApplyGhostColours(time, ghost);
+        Internals(W()).ApplyGhostColours(time, ghost);
         EXPECT_EQ(FaceColour(1) == ghost, first) << time;
         EXPECT_EQ(FaceColour(2) == ghost, second) << time;
-        W().RestoreGhostColours();
+        Internals(W()).RestoreGhostColours();
         ExpectOwnLook();
     }
 }
@@ -213,9 +214,10 @@ TEST_F(GhostLookTest, AGhostPlayShowsTheGhostsAndEndsInTheOwnLook) {
         QTimer watch;
         watch.setInterval(0);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!W().GhostPlaying()) return;
-            seen.emplace_back(W().sngCurrentTime, FaceColour(1) == ghost, FaceColour(2) == ghost);
-            if (stop && W().sngCurrentTime >= 50) W().Commands().Run("Animation.Stop");
+            if (!Internals(W()).GhostPlaying()) return;
+            seen.emplace_back(Internals(W()).sngCurrentTime, FaceColour(1) == ghost,
+                              FaceColour(2) == ghost);
+            if (stop && Internals(W()).sngCurrentTime >= 50) W().Commands().Run("Animation.Stop");
         });
         watch.start();
         W().Commands().Run("Animation.PlayGhost");
@@ -280,7 +282,7 @@ TEST_F(AnimationBarTest, SnapshotSavesOneBitmapOfTheChosenSize) {
         .AnswerSave(bmp)
         .AnswerMsgBox(win::vbOK);
     win::ScopedPromptService scoped(prompts);
-    W().CreateSnapshot();
+    Internals(W()).CreateSnapshot();
     EXPECT_EQ(options.shown, 1);
     EXPECT_EQ(options.preview, QSize(320, 240));
     EXPECT_EQ(prompts->Shown()[1].text, "File Type not Correct.");
@@ -380,7 +382,7 @@ TEST_F(AnimationBarTest, RaytracedViewNeedsARaytracerAndAPerspectiveView) {
     std::fclose(f);
     prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbYes).AnswerOpen(notAProgram);
     prompts->AnswerMsgBox(win::vbOK).AnswerOpen("/bin/sh");
-    EXPECT_TRUE(W().CheckRaytracerAvailable());
+    EXPECT_TRUE(Internals(W()).CheckRaytracerAvailable());
     EXPECT_EQ(settings.RenderManLocation, "/bin/sh");
     EXPECT_EQ(texts()[3], "File Type not Correct.");
     EXPECT_EQ(prompts->Shown()[2].file.initialFolder, "/usr/bin");
@@ -388,7 +390,7 @@ TEST_F(AnimationBarTest, RaytracedViewNeedsARaytracerAndAPerspectiveView) {
     // With a raytracer, the first enabled perspective view is raytraced; the
     // failure ends the command and the program goes on.
     prompts->AnswerMsgBox(win::vbOK);
-    W().RaytraceView();
+    Internals(W()).RaytraceView();
     EXPECT_EQ(texts().back(),
               "An error occurred while raytracing. Restarting your system may resolve this "
               "problem.");
@@ -399,7 +401,7 @@ TEST_F(AnimationBarTest, RaytracedViewNeedsARaytracerAndAPerspectiveView) {
         v->SetProjectionType(1);
     }
     prompts->AnswerMsgBox(win::vbOK);
-    W().RaytraceView();
+    Internals(W()).RaytraceView();
     EXPECT_EQ(texts().back(),
               "No perspective view was found. Please select a perspective view of your scene.");
     for (size_t i = 0; i < projections.size(); ++i)
@@ -409,7 +411,7 @@ TEST_F(AnimationBarTest, RaytracedViewNeedsARaytracerAndAPerspectiveView) {
     settings.RaytraceRenderer = 0;
     if (modMain::GetPOVRayPath().empty()) {
         prompts->AnswerMsgBox(win::vbNo);
-        W().RaytraceView();
+        Internals(W()).RaytraceView();
         EXPECT_EQ(texts().back().substr(0, 20), "POVRay was not found");
     }
     EXPECT_TRUE(prompts->Unexpected().empty());
@@ -444,7 +446,7 @@ TEST_F(AnimationBarTest, AFailedRaytraceWritesNoFileAndReportsNoCompletion) {
         return int(QDialog::Accepted);
     });
     prompts->AnswerSave(bmp).AnswerMsgBox(win::vbOK);
-    W().CreateSnapshot();
+    Internals(W()).CreateSnapshot();
     win::SetModalRunner({});
     EXPECT_EQ(prompts->Shown().back().text, failed);
     EXPECT_FALSE(std::filesystem::exists(bmp));
@@ -481,7 +483,7 @@ TEST_F(AnimationBarTest, AFailedPassGivesBackTheControlsAndViewsAndClaimsNoCompl
         }
         W().Interactive().LoopClock = {};
         EXPECT_EQ(errors, std::vector<int32_t>{com::err::Overflow}) << record;
-        EXPECT_FALSE(W().blnAnimationRunning) << record;
+        EXPECT_FALSE(Internals(W()).blnAnimationRunning) << record;
         EXPECT_FALSE(W().Record().blnRecording) << record;
         EXPECT_TRUE(Command("cmdPlay")->isEnabled()) << record;
         EXPECT_TRUE(Command("cmdRecord")->isEnabled()) << record;
@@ -592,7 +594,7 @@ TEST_F(FormLookTest, TheBarTheOptionsDialogsAndTheRecordingWindowShowEveryContro
         return int(QDialog::Rejected);
     });
     W().Commands().Run("Animation.Record");
-    W().CreateSnapshot();
+    Internals(W()).CreateSnapshot();
     win::SetModalRunner({});
     EXPECT_EQ(captions, (std::vector<std::string>{"Recording Options", "Snapshot Options"}));
 
@@ -609,7 +611,7 @@ TEST_F(FormLookTest, TheBarTheOptionsDialogsAndTheRecordingWindowShowEveryContro
                 shot = true;
                 SaveShot(*top, "recording-window.png");
                 EXPECT_EQ(top->windowTitle().left(19), "Recording Animation");
-                W().StopAnimation();
+                Internals(W()).StopAnimation();
             }
         return 0u;
     };

@@ -4,6 +4,7 @@
 
 #include <scene/SceneObjects.h>
 #include <scene/clsMeshBuilder.h>
+#include <shell/testing/frmMainAccess.h>
 
 namespace doctest {
 namespace {
@@ -20,7 +21,7 @@ TEST_F(DocumentTest, ClipboardCommandsCopyCutAndPaste) {
     documents::ClipboardRecord() = {};
     documents::CopyToClipboard(W(), {}, first, group, 1);
     EXPECT_EQ(documents::ClipboardRecord().lngContentKind, modClipboard::kObject);
-    EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
+    EXPECT_EQ(Internals(W()).udtClipboardContents(), modClipboard::kObject);
     EXPECT_TRUE(W().Action("Edit.Paste")->isEnabled());
     EXPECT_TRUE(button->isEnabled());
     const int32_t copied = documents::ClipboardRecord().lngUndoID;
@@ -38,9 +39,9 @@ TEST_F(DocumentTest, ClipboardCommandsCopyCutAndPaste) {
     W().SelectObject(secondGroup, second);
     documents::CutToClipboard(W(), {}, second, secondGroup, 1);
     EXPECT_EQ(scene.colMeshBuilders().Count(), 3);
-    ASSERT_EQ(W().UndoStacks().Undo().Count, 1);
-    EXPECT_NE(W().UndoStacks().Undo().entries[0].lngUndoID, copied);
-    EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
+    ASSERT_EQ(Internals(W()).UndoStacks().Undo().Count, 1);
+    EXPECT_NE(Internals(W()).UndoStacks().Undo().entries[0].lngUndoID, copied);
+    EXPECT_EQ(Internals(W()).udtClipboardContents(), modClipboard::kObject);
 }
 
 }  // namespace

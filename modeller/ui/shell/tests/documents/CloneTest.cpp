@@ -1,5 +1,6 @@
 #include "EditFixture.h"
 
+#include <shell/testing/frmMainAccess.h>
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolBar>
@@ -108,7 +109,7 @@ TEST_F(CloneTest, CopiesTurnFurtherEachTime) {
 TEST_F(CloneTest, TheUsersClipboardKeepsItsItem) {
     StartScene();
     Select(2);
-    W().CopyToClipboard({}, Object(2), Group(8), 2);
+    Internals(W()).CopyToClipboard({}, Object(2), Group(8), 2);
     const std::string users = modClipboard::strClipboardDataBaseFile();
     ASSERT_TRUE(win::FileExists(users));
     // The temporary files the clone may not add to, the user's clipboard

@@ -6,6 +6,7 @@
 #include <meshedit/modPrimitiveCreation.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsMeshBuilder.h>
+#include <shell/testing/frmMainAccess.h>
 
 namespace doctest {
 namespace {
@@ -36,7 +37,7 @@ protected:
         MeshBuilderCompaction() = {};
         DocumentTest::TearDown();
     }
-    void PushStep() { W().PushUndoEntry(4, nullptr, nullptr, 77, 0, -1); }
+    void PushStep() { Internals(W()).PushUndoEntry(4, nullptr, nullptr, 77, 0, -1); }
 
     std::vector<std::pair<int32_t, int32_t>> visited;  // object and group codes
 };
@@ -50,10 +51,10 @@ TEST_F(CompactionTest, NoChangesNothing) {
         W().SetblnSceneChanged(false);
         prompts->AnswerMsgBox(win::vbNo);
         command(W());
-        EXPECT_EQ(W().UndoStacks().Undo().Count, 1);
+        EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 1);
         EXPECT_EQ(W().lngMode, 1);
         EXPECT_FALSE(W().blnSceneChanged());
-        W().ClearUndoStacks();
+        Internals(W()).ClearUndoStacks();
     }
     EXPECT_TRUE(visited.empty());
 }
@@ -75,7 +76,7 @@ TEST_F(CompactionTest, EveryObjectWithFacesInModellingMode) {
         EXPECT_EQ(visited, (std::vector<std::pair<int32_t, int32_t>>{{911, 710}}));
         EXPECT_EQ(counter.ended.back(), 3);
         EXPECT_EQ(W().lngMode, 0);
-        EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
+        EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 0);
         EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
         EXPECT_TRUE(W().blnSceneChanged());
     }
@@ -107,7 +108,7 @@ TEST_F(CompactionTest, CompressAndMissingPanel) {
     prompts->AnswerMsgBox(win::vbYes);
     documents::FileCompress(W());
     EXPECT_EQ(Messages().back(), documents::kCompressQuestion);
-    EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 0);
     EXPECT_TRUE(W().blnSceneChanged());
 
     // Without the operations panel's work nothing is asked or changed.
@@ -118,7 +119,7 @@ TEST_F(CompactionTest, CompressAndMissingPanel) {
     EXPECT_EQ(Messages().back(), "Optimize is not available.");
     documents::FileCompactAll(W());
     EXPECT_EQ(Messages().back(), "Compact All is not available.");
-    EXPECT_EQ(W().UndoStacks().Undo().Count, 1);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 1);
 }
 
 }  // namespace

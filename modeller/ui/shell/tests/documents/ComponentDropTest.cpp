@@ -11,6 +11,7 @@
 #include <scene/OperationQueries.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsMeshBuilder.h>
+#include <shell/testing/frmMainAccess.h>
 
 #include <util/modWarn.h>
 
@@ -92,11 +93,11 @@ TEST_F(DropTest, CubeTakesTheRoundedDefaultAndRestsOnTheDropHeight) {
     const std::pair<const char*, const char*> cases[] = {{"2.5", "2"}, {"3.5", "4"}};
     for (const auto& [stored, resolution] : cases) {
         win::SaveSetting(util::kSettingsApp, "9", parameters[0].Title, stored);
-        W().ClearUndoStacks();
+        Internals(W()).ClearUndoStacks();
         Drop("100cube.x", 9);
         EXPECT_EQ(MeshRow("SourcePrimitiveR").back(), resolution) << stored;
         EXPECT_EQ(MeshRow("Name").back(), "Cube");
-        const auto& undo = W().UndoStacks().Undo();
+        const auto& undo = Internals(W()).UndoStacks().Undo();
         ASSERT_EQ(undo.Count, 1);
         EXPECT_EQ(undo.entries[0].lngClipboardAction, 2);
     }
@@ -122,7 +123,7 @@ TEST_F(DropTest, TagsThatCarryNothingAddNothing) {
                                         "Nothing to Add"}));
     EXPECT_EQ(Objects(), objects);
     EXPECT_EQ(Groups(), groups);
-    EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 0);
 
     // An editing viewport is no picture: "cube.x" makes no primitive.
     prompts->AnswerMsgBox(win::vbOK);
@@ -141,8 +142,8 @@ TEST_F(DropTest, BuilderObjects) {
     Drop("100lathe");
     EXPECT_EQ(Objects(), objects);
     EXPECT_EQ(Groups(), groups);
-    ASSERT_EQ(W().UndoStacks().Undo().Count, 1);
-    EXPECT_EQ(W().UndoStacks().Undo().entries[0].lngClipboardAction, 3);
+    ASSERT_EQ(Internals(W()).UndoStacks().Undo().Count, 1);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().entries[0].lngClipboardAction, 3);
     ASSERT_EQ(builders.documents.size(), 1u);
     EXPECT_EQ(win::ExtensionOf(builders.documents[0]), "zbl");
     EXPECT_FALSE(win::FileExists(builders.documents[0]));
@@ -158,15 +159,16 @@ TEST_F(DropTest, BuilderObjects) {
     EXPECT_FLOAT_EQ(at.Y, 3.0f);
     EXPECT_EQ(builders.kinds, (std::vector<int32_t>{2, 4}));
     EXPECT_FALSE(win::FileExists(builders.documents[1]));
-    EXPECT_EQ(W().UndoStacks().Undo().Count, 1);  // a builder drop adds no entry of its own
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count,
+              1);  // a builder drop adds no entry of its own
 }
 
 TEST_F(DropTest, LightsGoToTheScenesAdder) {
     const int32_t lights = W().Scene()->colLights().Count();
     Drop("1032|-8355712|");
     EXPECT_EQ(W().Scene()->colLights().Count(), lights + 1);
-    ASSERT_EQ(W().UndoStacks().Undo().Count, 1);
-    EXPECT_EQ(W().UndoStacks().Undo().entries[0].lngClipboardAction, 2);
+    ASSERT_EQ(Internals(W()).UndoStacks().Undo().Count, 1);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().entries[0].lngClipboardAction, 2);
 
     // Declined in animation mode: nothing at all.
     W().lngMode = 1;
@@ -199,9 +201,9 @@ TEST_F(DropTest, LibraryItemArrivesFromThePanelsLibrary) {
     item->GetOrientation(panel->objScene()->rmfScene(), dir, up);
     // The copy's lowest point in scene coordinates before it is set down.
     ZintraSG::ZGXBox box{};
-    W().CollectHierarchyMeshes(*panel->objScene(), item, 0)->GetBox(box);
+    Internals(W()).CollectHierarchyMeshes(*panel->objScene(), item, 0)->GetBox(box);
 
-    W().ClearUndoStacks();
+    Internals(W()).ClearUndoStacks();
     const int32_t objects = Objects(), groups = Groups();
     ZintraEditport::EditportWidget source;
     source.setProperty("Tag", QString("111%1").arg(item->GetAppData() / 100));
@@ -209,7 +211,7 @@ TEST_F(DropTest, LibraryItemArrivesFromThePanelsLibrary) {
     EXPECT_EQ(Objects(), objects + 1);
     ASSERT_EQ(Groups(), groups + 1);
     EXPECT_TRUE(W().blnSceneChanged());
-    EXPECT_EQ(W().UndoStacks().Undo().Count, 1);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 1);
 
     auto copy = W().Scene()->colFrames().Item(Groups())->rmfFrame;
     ZintraSG::ZGXVector at{}, copyDir{}, copyUp{};

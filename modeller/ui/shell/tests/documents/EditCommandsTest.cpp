@@ -1,6 +1,7 @@
 #include "EditFixture.h"
 
 #include <ZintraEditport/Editport.h>
+#include <shell/testing/frmMainAccess.h>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -61,7 +62,7 @@ TEST_F(EditTest, TextBoxesUseTheSystemClipboard) {
         }
     }
     EXPECT_TRUE(prompts->Shown().empty());
-    EXPECT_EQ(W().udtClipboardContents(), 0);
+    EXPECT_EQ(Internals(W()).udtClipboardContents(), 0);
     EXPECT_EQ(UndoCount(), 0);
     EXPECT_EQ(S().colMeshBuilders().Count(), 2);
 }
@@ -71,20 +72,20 @@ TEST_F(EditTest, TextBoxesUseTheSystemClipboard) {
 TEST_F(EditTest, AnimationModeAsksFirst) {
     StartScene();
     W().AnimateCheckBox()->setChecked(true);
-    W().SetMode(1, true);
+    Internals(W()).SetMode(1, true);
     ASSERT_EQ(W().lngMode, 1);
     Select(2);
     prompts->AnswerMsgBox(win::vbNo);
     W().Commands().Run("Edit.Copy");
     EXPECT_EQ(W().lngMode, 1);
-    EXPECT_EQ(W().udtClipboardContents(), 0);
+    EXPECT_EQ(Internals(W()).udtClipboardContents(), 0);
     EXPECT_EQ(W().ActiveMeshBuilder(), Object(2));
 
     prompts->AnswerMsgBox(win::vbYes);
     W().Commands().Run("Edit.Copy");
     EXPECT_EQ(W().lngMode, 0);
-    EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
-    EXPECT_EQ(W().ClipboardRecord().lngMeshAppData, 211);
+    EXPECT_EQ(Internals(W()).udtClipboardContents(), modClipboard::kObject);
+    EXPECT_EQ(Internals(W()).ClipboardRecord().lngMeshAppData, 211);
     EXPECT_TRUE(W().Action("Edit.Paste")->isEnabled());
     EXPECT_TRUE(W().Button("tbFileEdit", "Paste")->isEnabled());
     const auto shown = prompts->Shown();
@@ -123,7 +124,7 @@ TEST_F(EditTest, PastesAreStepsOfTheirOwn) {
     StartScene();
     Select(1);
     W().Commands().Run("Edit.Copy");
-    ASSERT_EQ(W().udtClipboardContents(), modClipboard::kObject);
+    ASSERT_EQ(Internals(W()).udtClipboardContents(), modClipboard::kObject);
     EXPECT_EQ(W().ActiveMeshBuilder(), nullptr);
     W().Commands().Run("Edit.Paste");
     W().Commands().Run("Edit.Paste");
@@ -132,12 +133,12 @@ TEST_F(EditTest, PastesAreStepsOfTheirOwn) {
     const auto ids = UndoIDs();
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_NE(ids[0], ids[1]);
-    EXPECT_EQ(W().UndoStacks().Undo().entries[1].lngClipboardAction, 2);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().entries[1].lngClipboardAction, 2);
 
     W().Commands().Run("Edit.Undo");
     EXPECT_EQ(MeshNames(), (std::vector<std::string>{"Object 1", "Object 2", "Object 1"}));
     EXPECT_EQ(UndoCount(), 1);
-    EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
+    EXPECT_EQ(Internals(W()).udtClipboardContents(), modClipboard::kObject);
     W().Commands().Run("Edit.Paste");
     EXPECT_EQ(S().colMeshBuilders().Count(), 4);
 }
@@ -153,7 +154,7 @@ TEST_F(EditTest, TheViewsContextMenuRunsTheCommands) {
     EXPECT_EQ(prompts->Shown().back().text, "Clipboard Empty");
     Select(1);
     emit view.evtreqActiveItemCopy();
-    EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
+    EXPECT_EQ(Internals(W()).udtClipboardContents(), modClipboard::kObject);
     Select(2);
     emit view.evtreqActiveItemDelete();
     EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 1"});
@@ -162,9 +163,9 @@ TEST_F(EditTest, TheViewsContextMenuRunsTheCommands) {
 // A paste that adds nothing records nothing for Undo to take away.
 TEST_F(EditTest, APasteThatAddsNothingIsNoStep) {
     StartScene();
-    W().ClipboardRecord().lngContentKind = modClipboard::kGroup;
-    W().ClipboardRecord().lngStorage = 1;
-    W().SetudtClipboardContents(modClipboard::kGroup);
+    Internals(W()).ClipboardRecord().lngContentKind = modClipboard::kGroup;
+    Internals(W()).ClipboardRecord().lngStorage = 1;
+    Internals(W()).SetudtClipboardContents(modClipboard::kGroup);
     W().Commands().Run("Edit.Paste");
     EXPECT_EQ(UndoCount(), 0);
     EXPECT_EQ(S().colFrames().Count(), 8);
@@ -190,7 +191,7 @@ TEST_F(EditTest, DeleteTheActiveItem) {
     W().Commands().Run("Edit.Delete");
     EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 2"});
     ASSERT_EQ(UndoCount(), 1);
-    EXPECT_EQ(W().UndoStacks().Undo().entries[0].lngClipboardAction, 3);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().entries[0].lngClipboardAction, 3);
     EXPECT_FALSE(W().HierarchyTree()->Exists(scene::NodeKey(111)));
     EXPECT_EQ(W().ActiveMeshBuilder(), nullptr);
     EXPECT_TRUE(W().blnSceneChanged());
@@ -233,7 +234,7 @@ TEST_F(EditTest, UndoAndRedoFollowTheStacks) {
     EXPECT_EQ(S().colMeshBuilders().Count(), 0);
     // A new entry after an Undo ends Redo.
     W().Commands().Run("Edit.Undo");
-    W().PushUndoEntry(4, nullptr, nullptr, util::NextUndoID(), 0, -1);
+    Internals(W()).PushUndoEntry(4, nullptr, nullptr, util::NextUndoID(), 0, -1);
     EXPECT_FALSE(enabled("Redo", W().Action("Edit.Redo")));
 }
 
@@ -241,11 +242,11 @@ TEST_F(EditTest, KeyFrameDropChoice) {
     StartScene(1);
     ASSERT_NE(W().TimelinePopup(), nullptr);
     EXPECT_FALSE(W().menuBar()->actions().contains(W().TimelinePopup()->menuAction()));
-    EXPECT_EQ(W().TimelineDragCopy(), 0);
+    EXPECT_EQ(Internals(W()).TimelineDragCopy(), 0);
     W().Action("Timeline.CopyToNewFrame")->trigger();
-    EXPECT_EQ(W().TimelineDragCopy(), 1);
+    EXPECT_EQ(Internals(W()).TimelineDragCopy(), 1);
     W().Action("Timeline.MoveToNewFrame")->trigger();
-    EXPECT_EQ(W().TimelineDragCopy(), 0);
+    EXPECT_EQ(Internals(W()).TimelineDragCopy(), 0);
     EXPECT_EQ(W().Action("Timeline.CopyToNewFrame")->text(), "&Copy Selection");
     EXPECT_EQ(W().Action("Timeline.MoveToNewFrame")->text(), "&Move Selection");
 }
@@ -260,10 +261,10 @@ class FaceToolTest : public EditTest {
 protected:
     void SelectFaces(std::vector<int32_t> faces) {
         Select(1);
-        W().strCurrentEditTool = "SelectFace";
-        W().udtActiveSelection = {};
-        W().udtActiveSelection.ActiveFacesCount = static_cast<int32_t>(faces.size());
-        W().udtActiveSelection.ActiveFaces = std::move(faces);
+        W().SetstrCurrentEditTool("SelectFace");
+        Internals(W()).udtActiveSelection = {};
+        Internals(W()).udtActiveSelection.ActiveFacesCount = static_cast<int32_t>(faces.size());
+        Internals(W()).udtActiveSelection.ActiveFaces = std::move(faces);
     }
     std::vector<int32_t> DeleteLayerFaces() {
         auto rs = S().dbsScene()->OpenRecordset(
@@ -285,11 +286,11 @@ TEST_F(FaceToolTest, CopyTakesTheFaces) {
     StartScene();
     SelectFaces({3, 1});
     W().Commands().Run("Edit.Copy");
-    const auto& record = W().ClipboardRecord();
+    const auto& record = Internals(W()).ClipboardRecord();
     ASSERT_TRUE(record.rmmbFaces);
     EXPECT_EQ(record.rmmbFaces->GetFaceCount(), 2);
     EXPECT_EQ(record.lngStorage, 0);
-    EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
+    EXPECT_EQ(Internals(W()).udtClipboardContents(), modClipboard::kObject);
 }
 
 // Deleting faces records them largest first in a "Delete" layer; the
@@ -318,7 +319,7 @@ TEST_F(FaceToolTest, AllFacesDeleteTheObject) {
     SelectFaces({5, 4, 3, 2, 1, 0});
     W().Commands().Run("Edit.Delete");
     EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 2"});
-    const auto& entries = W().UndoStacks().Undo().entries;
+    const auto& entries = Internals(W()).UndoStacks().Undo().entries;
     ASSERT_EQ(UndoCount(), 2);
     EXPECT_EQ(entries[0].lngClipboardAction, 4);
     EXPECT_EQ(entries[1].lngClipboardAction, 3);
@@ -357,8 +358,8 @@ TEST_F(EditTest, DeleteAHierarchy) {
     }
     ASSERT_TRUE(Start(path));
     W().lngMode = 0;
-    W().strCurrentEditTool = "Select";
-    W().lngAlternateSelectionMode = 2;
+    W().SetstrCurrentEditTool("Select");
+    Internals(W()).lngAlternateSelectionMode = 2;
     ASSERT_EQ(S().colSkeletal().Count(), 1);
     W().SelectObject(Group(7), S().colSkeletal().Item(1)->rmmbMeshBuilder);
     W().Commands().Run("Edit.Delete");

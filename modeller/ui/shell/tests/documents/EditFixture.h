@@ -12,6 +12,7 @@
 #include <scene/HierarchyTree.h>
 #include <scene/MeshSnapshots.h>
 #include <scene/clsMeshBuilder.h>
+#include <shell/testing/frmMainAccess.h>
 #include <util/modUndoID.h>
 
 namespace doctest {
@@ -23,11 +24,11 @@ protected:
     void StartScene(int groups = 2) {
         ASSERT_TRUE(Start(MakeScene("Castle.ZTR", groups)));
         W().lngMode = 0;
-        W().strCurrentEditTool = "Select";
-        W().lngAlternateSelectionMode = 0;
+        W().SetstrCurrentEditTool("Select");
+        Internals(W()).lngAlternateSelectionMode = 0;
         prompts->OnUnexpected([](const std::string& what) { ADD_FAILURE() << what; });
         for (int id = 1; id <= groups; ++id) GiveGeometry(id);
-        W().ClearUndoStacks();
+        Internals(W()).ClearUndoStacks();
         W().SetblnSceneChanged(false);
     }
     void TearDown() override {
@@ -59,11 +60,11 @@ protected:
         return values;
     }
     std::vector<std::string> MeshNames() { return Rows("SELECT Name FROM Mesh ORDER BY ID"); }
-    int32_t UndoCount() { return W().UndoStacks().Undo().Count; }
+    int32_t UndoCount() { return Internals(W()).UndoStacks().Undo().Count; }
     // The undo IDs of the undo stack's entries, bottom first.
     std::vector<int32_t> UndoIDs() {
         std::vector<int32_t> ids;
-        const auto& s = W().UndoStacks().Undo();
+        const auto& s = Internals(W()).UndoStacks().Undo();
         for (int32_t i = 0; i < s.Count; ++i) ids.push_back(s.entries[i].lngUndoID);
         return ids;
     }

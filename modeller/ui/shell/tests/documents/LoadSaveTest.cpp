@@ -6,6 +6,7 @@
 #include <dao/testing/FaultVfs.h>
 #include <dao/testing/IntegrityCheck.h>
 #include <document/DocumentServices.h>
+#include <shell/testing/frmMainAccess.h>
 #include <util/modWarn.h>
 
 #include <QLocale>
@@ -87,7 +88,7 @@ TEST_F(DocumentTest, LoadStates) {
         if (c.recover) expected.push_back(kRecoverQuestion);
         if (*c.message) expected.push_back(c.message);
         EXPECT_EQ(Messages(), expected);
-        EXPECT_EQ(W().strSceneName(), c.sceneName);
+        EXPECT_EQ(Internals(W()).strSceneName(), c.sceneName);
         EXPECT_EQ(W().windowTitle().toStdString(), "Zintra - " + c.sceneName);
         EXPECT_EQ(W().strSceneFileName(), c.named ? c.file : std::string());
         EXPECT_EQ(W().blnSceneChanged(), c.changed);
@@ -130,7 +131,7 @@ TEST_F(DocumentTest, RecoveryAnswersAndForeignRecoveryFiles) {
     ASSERT_TRUE(Start(scene));
     EXPECT_EQ(Messages(), std::vector<std::string>{kRecoverQuestion});
     EXPECT_FALSE(win::FileExists(crashed));
-    EXPECT_EQ(W().strSceneName(), "Castle");
+    EXPECT_EQ(Internals(W()).strSceneName(), "Castle");
     CloseWindow();
     modMain::ReleaseInstanceLock();
 
@@ -143,7 +144,7 @@ TEST_F(DocumentTest, RecoveryAnswersAndForeignRecoveryFiles) {
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{kRecoverQuestion,
                                         "Zintra was unable to recover your unsaved document."}));
-    EXPECT_EQ(W().strSceneName(), "Castle");
+    EXPECT_EQ(Internals(W()).strSceneName(), "Castle");
     CloseWindow();
     modMain::ReleaseInstanceLock();
 
@@ -158,7 +159,7 @@ TEST_F(DocumentTest, RecoveryAnswersAndForeignRecoveryFiles) {
         Put("RecoveryFile", foreign);
         ASSERT_TRUE(Start());
         EXPECT_TRUE(Messages().empty());
-        EXPECT_EQ(W().strSceneName(), "New Scene");
+        EXPECT_EQ(Internals(W()).strSceneName(), "New Scene");
         EXPECT_EQ(Bytes(foreign), before);
         EXPECT_EQ(Get("RecoveryFile"), modMain::strWorkingCopyFile);
         CloseWindow();
@@ -190,7 +191,7 @@ TEST_F(DocumentTest, SavedDocumentReopensWithTheChangedScene) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(MeshNames(scene), (std::vector<std::string>{"Object 2", "Tower"}));
     ASSERT_TRUE(Start(scene));
-    EXPECT_EQ(W().strSceneName(), "Castle");
+    EXPECT_EQ(Internals(W()).strSceneName(), "Castle");
     EXPECT_EQ(W().Scene()->colMeshBuilders().Count(), 2);
     EXPECT_EQ(W().Scene()->colFrames().Count(), 8);
     // The hierarchy panel shows the opened scene's groups.
@@ -275,7 +276,7 @@ TEST_F(DocumentTest, AFailedOrCancelledSaveStopsNewOpenAndClosing) {
     };
     const Command commands[] = {
         {"new", [&] { W().Commands().Run("File.New"); }},
-        {"open", [&] { W().OpenSceneDocument(); }},
+        {"open", [&] { Internals(W()).OpenSceneDocument(); }},
         {"recent", [&] { W().Commands().Run("File.Recent1"); }},
         {"close", [&] { EXPECT_FALSE(W().close()); }},
     };
@@ -310,7 +311,7 @@ TEST_F(DocumentTest, RecentFiles) {
     std::vector<std::string> files;
     for (int i = 0; i < 5; ++i) files.push_back(MakeScene("Scene" + std::to_string(i) + ".ZTR", 0));
     ASSERT_TRUE(Start(files[0]));
-    EXPECT_TRUE(W().RecentFilesBar()->isVisible());
+    EXPECT_TRUE(Internals(W()).RecentFilesBar()->isVisible());
     EXPECT_EQ(W().Action("File.Recent1")->text().toStdString(), "&1 " + files[0]);
     EXPECT_FALSE(W().Action("File.Recent2")->isVisible());
     EXPECT_EQ(Get("MRUFile0"), files[0]);
@@ -348,7 +349,7 @@ TEST_F(DocumentTest, RecentFiles) {
 
     // A recent entry opens its file.
     W().Commands().Run("File.Recent3");
-    EXPECT_EQ(W().strSceneName(), win::BaseNameOf(Get("MRUFile0")));
+    EXPECT_EQ(Internals(W()).strSceneName(), win::BaseNameOf(Get("MRUFile0")));
 }
 
 // Objects whose active layer is the 51st or later are named in the tip.

@@ -2,6 +2,7 @@
 
 #include "documents/TextureLookup.h"
 
+#include <shell/testing/frmMainAccess.h>
 #include <util/modFile.h>
 
 #include <filesystem>
@@ -103,7 +104,7 @@ TEST_F(DocumentTest, ANullTextureQualityOpensAndTheSliderFollowsTheLength) {
         "AnimationKeyFramesPerSecond = 30");
     db->Close();
     ASSERT_TRUE(Start(path));
-    EXPECT_EQ(W().strSceneName(), "Odd");
+    EXPECT_EQ(Internals(W()).strSceneName(), "Odd");
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(modMain::SceneProperties().TextureQuality, 1);
     EXPECT_EQ(modMain::TimeSlider().Max, 300);
@@ -120,7 +121,7 @@ TEST_F(DocumentTest, TheSceneCastsShadowsOnTheStoredPlane) {
         "ShadowTargetNormalZ = 1");
     db->Close();
     ASSERT_TRUE(Start(path));
-    const scene::ShadowTarget target = W().GetShadowTarget();
+    const scene::ShadowTarget target = Internals(W()).GetShadowTarget();
     EXPECT_FLOAT_EQ(target.point.x, 1);
     EXPECT_FLOAT_EQ(target.point.Y, 2.01f);
     EXPECT_FLOAT_EQ(target.point.Z, 3);

@@ -4,6 +4,7 @@
 #include <scene/KeySlots.h>
 #include <scene/clsCamera.h>
 #include <scene/clsLight.h>
+#include <shell/testing/frmMainAccess.h>
 #include <timeline/KeyEdits.h>
 #include <util/modUndoID.h>
 
@@ -37,20 +38,21 @@ TEST_F(UndoOfItemsTest, ChangedLightDeletedBoneAndChangedCameraAreUndone) {
 
     scene.AddDBLight(W().HierarchyTree(), GroupOf(710), 1, 0x102030, 0, 1, 0, 0, 0, "Lamp");
     auto light = scene.colLights().Item(KeyOf(scene.lngAddedItemCode));
-    W().PushUndoEntry(4, light->rmmbMeshBuilder, GroupOf(710), util::NextUndoID(), 0, -1);
+    Internals(W()).PushUndoEntry(4, light->rmmbMeshBuilder, GroupOf(710), util::NextUndoID(), 0,
+                                 -1);
     light->rmlLight->SetColor(0x405060);
     scene.SaveDBLight(light->rmlLight, 0, false);
 
     scene.AddDBSkeletal(W().HierarchyTree(), GroupOf(710), 0, 3, 0, 0, 1, "Arm");
     auto bone = scene.colSkeletal().Item(KeyOf(scene.lngAddedItemCode))->rmmbMeshBuilder;
-    W().PushUndoEntry(3, bone, GroupOf(710), util::NextUndoID(), 0, -1);
+    Internals(W()).PushUndoEntry(3, bone, GroupOf(710), util::NextUndoID(), 0, -1);
     auto group = GroupOf(710);
     scene.DeleteBone(W().HierarchyTree(), bone, group);
 
     auto camera = scene.colCameras().Item(1);
     const float fieldOfView = camera->sngFieldOfView;
-    W().PushUndoEntry(4, camera->rmmbMeshBuilder, scene.SceneCameraGroup(), util::NextUndoID(), 0,
-                      -1);
+    Internals(W()).PushUndoEntry(4, camera->rmmbMeshBuilder, scene.SceneCameraGroup(),
+                                 util::NextUndoID(), 0, -1);
     camera->sngFieldOfView = fieldOfView + 0.5f;
 
     W().Commands().Run("Edit.Undo");  // the camera
@@ -65,7 +67,7 @@ TEST_F(UndoOfItemsTest, ChangedLightDeletedBoneAndChangedCameraAreUndone) {
     ASSERT_FALSE(rs->Eof());
     EXPECT_EQ(rs->Collect("Color").AsLong() & 0xFFFFFF, 0x102030);
     rs->Close();
-    EXPECT_EQ(W().UndoStacks().Redo().Count, 3);
+    EXPECT_EQ(Internals(W()).UndoStacks().Redo().Count, 3);
     W().SetblnSceneChanged(false);
 }
 
@@ -102,13 +104,13 @@ TEST_F(UndoOfItemsTest, LightAndCameraKeysDroppedPastTheEndComeBackWithUndo) {
     ASSERT_EQ(changed.size(), 2u);  // the lamp and the camera
     const int32_t undoID = util::NextUndoID();
     for (const auto& item : changed)
-        W().UndoStacks().PushKeyListsEntry(item.code, item.lists, undoID);
+        Internals(W()).UndoStacks().PushKeyListsEntry(item.code, item.lists, undoID);
     const scene::KeySlotLists lightMoved = light->KeyLists(), cameraMoved = camera->KeyLists();
 
     W().Commands().Run("Edit.Undo");
     EXPECT_TRUE(light->KeyLists() == lightBefore);
     EXPECT_TRUE(camera->KeyLists() == cameraBefore);
-    EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 0);
     W().Commands().Run("Edit.Redo");
     EXPECT_TRUE(light->KeyLists() == lightMoved);
     EXPECT_TRUE(camera->KeyLists() == cameraMoved);

@@ -1,6 +1,7 @@
 #include "DocumentFixture.h"
 
 #include <scene/clsMeshBuilder.h>
+#include <shell/testing/frmMainAccess.h>
 #include <util/modUndoID.h>
 
 namespace doctest {
@@ -32,8 +33,8 @@ TEST(UndoIDs, EveryCallGivesANewLargerID) {
 
 TEST_F(DocumentTest, StackBookkeeping) {
     ASSERT_TRUE(Start());
-    auto& stacks = W().UndoStacks();
-    auto push = [&](int32_t id) { W().PushUndoEntry(4, nullptr, nullptr, id, 0, -1); };
+    auto& stacks = Internals(W()).UndoStacks();
+    auto push = [&](int32_t id) { Internals(W()).PushUndoEntry(4, nullptr, nullptr, id, 0, -1); };
     EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
 
     // -1 on an empty stack stays -1; on a filled one it joins the last step.
@@ -42,7 +43,7 @@ TEST_F(DocumentTest, StackBookkeeping) {
     EXPECT_EQ(Ids(stacks.Undo()), (std::vector<int32_t>{-1, -1}));
     EXPECT_TRUE(W().Action("Edit.Undo")->isEnabled());
     EXPECT_FALSE(W().Action("Edit.Redo")->isEnabled());
-    W().ClearUndoStacks();
+    Internals(W()).ClearUndoStacks();
     EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
 
     // The limit drops the whole oldest step, never a part of it.
@@ -55,13 +56,13 @@ TEST_F(DocumentTest, StackBookkeeping) {
     push(5);
     EXPECT_EQ(Ids(stacks.Undo()), (std::vector<int32_t>{4, 5}));
     // A step bigger than the limit stays whole while it is pushed.
-    W().ClearUndoStacks();
+    Internals(W()).ClearUndoStacks();
     for (int i = 0; i < 4; ++i) push(9);
     EXPECT_EQ(Ids(stacks.Undo()), (std::vector<int32_t>{9, 9, 9, 9}));
 
     // Two of five undone, then a push: three old and the new one, no redo.
     stacks.SetLimit(100);
-    W().ClearUndoStacks();
+    Internals(W()).ClearUndoStacks();
     for (int32_t id : {1, 2, 3, 4, 5}) push(id);
     stacks.Undo().Count = 3;
     stacks.StackPushEntry(stacks.Redo(), 4, nullptr, nullptr, 5, 1, -1);
@@ -120,9 +121,9 @@ TEST_F(UndoEngineTest, AThreeEntryStepGoesAtOnce) {
     StartScene();
     auto g1 = GroupOf(710), g2 = GroupOf(810);
     const int32_t id = util::NextUndoID();
-    W().PushUndoEntry(4, ObjectOf(111), g1, id, 0, -1);
-    W().PushUndoEntry(4, ObjectOf(211), g2, id, 0, -1);
-    W().PushUndoEntry(4, nullptr, g1, id, 0, -1);
+    Internals(W()).PushUndoEntry(4, ObjectOf(111), g1, id, 0, -1);
+    Internals(W()).PushUndoEntry(4, ObjectOf(211), g2, id, 0, -1);
+    Internals(W()).PushUndoEntry(4, nullptr, g1, id, 0, -1);
     Move(g1, 5);
     Move(g2, 6);
     counter.started.clear();
@@ -131,8 +132,8 @@ TEST_F(UndoEngineTest, AThreeEntryStepGoesAtOnce) {
     EXPECT_FLOAT_EQ(X(g2), 1);
     ASSERT_FALSE(counter.started.empty());
     EXPECT_EQ(counter.started[0], (std::pair<std::string, int32_t>{"Undo", 3}));
-    EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
-    EXPECT_EQ(W().UndoStacks().Redo().Count, 3);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 0);
+    EXPECT_EQ(Internals(W()).UndoStacks().Redo().Count, 3);
     EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
     EXPECT_TRUE(W().Action("Edit.Redo")->isEnabled());
     EXPECT_TRUE(W().blnSceneChanged());
@@ -140,8 +141,8 @@ TEST_F(UndoEngineTest, AThreeEntryStepGoesAtOnce) {
     W().Commands().Run("Edit.Redo");
     EXPECT_FLOAT_EQ(X(GroupOf(710)), 5);
     EXPECT_FLOAT_EQ(X(GroupOf(810)), 6);
-    EXPECT_EQ(W().UndoStacks().Undo().Count, 3);
-    EXPECT_EQ(W().UndoStacks().Redo().Count, 0);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 3);
+    EXPECT_EQ(Internals(W()).UndoStacks().Redo().Count, 0);
     EXPECT_TRUE(W().Action("Edit.Undo")->isEnabled());
     EXPECT_FALSE(W().Action("Edit.Redo")->isEnabled());
     W().SetblnSceneChanged(false);
@@ -153,15 +154,15 @@ TEST_F(UndoEngineTest, UndoOfADeleteThenOfAnOlderMove) {
     StartScene();
     auto group = GroupOf(710);
     auto object = ObjectOf(111);
-    W().PushUndoEntry(4, object, group, util::NextUndoID(), 0, -1);
+    Internals(W()).PushUndoEntry(4, object, group, util::NextUndoID(), 0, -1);
     Move(group, 5);
-    W().PushUndoEntry(3, object, group, util::NextUndoID(), 1, -1);
+    Internals(W()).PushUndoEntry(3, object, group, util::NextUndoID(), 1, -1);
     S().DeleteGroup(nullptr, object, group);
     ASSERT_EQ(S().colMeshBuilders().Count(), 1);
 
     W().Commands().Run("Edit.Undo");
     ASSERT_EQ(S().colMeshBuilders().Count(), 2);
-    const auto& move = W().UndoStacks().Undo().entries[0];
+    const auto& move = Internals(W()).UndoStacks().Undo().entries[0];
     EXPECT_NE(move.lngMeshAppData, 111);
     ASSERT_TRUE(S().colMeshBuilders().Contains(KeyOf(move.lngMeshAppData)));
     auto restoredGroup = S().colFrames().Item(KeyOf(move.lngFrameAppData))->rmfFrame;
@@ -170,7 +171,7 @@ TEST_F(UndoEngineTest, UndoOfADeleteThenOfAnOlderMove) {
     W().Commands().Run("Edit.Undo");
     EXPECT_FLOAT_EQ(X(restoredGroup), 0);
     EXPECT_EQ(S().colMeshBuilders().Count(), 2);
-    EXPECT_EQ(W().UndoStacks().Redo().Count, 2);
+    EXPECT_EQ(Internals(W()).UndoStacks().Redo().Count, 2);
     W().SetblnSceneChanged(false);
 }
 
@@ -205,8 +206,8 @@ TEST_F(UndoEngineTest, UndoOfAnAddedLayer) {
         S().colMeshBuilders().Item(KeyOf(111))->LoadLayerList(S(), 0);
         for (int i = 0; i < 4; ++i) prompts->AnswerMsgBox(win::vbOK);
 
-        W().PushUndoEntry(4, ObjectOf(211), GroupOf(810), util::NextUndoID(), 0, -1);
-        W().PushUndoEntry(4, ObjectOf(111), GroupOf(710), util::NextUndoID(), 0, 0);
+        Internals(W()).PushUndoEntry(4, ObjectOf(211), GroupOf(810), util::NextUndoID(), 0, -1);
+        Internals(W()).PushUndoEntry(4, ObjectOf(111), GroupOf(710), util::NextUndoID(), 0, 0);
         W().Commands().Run("Edit.Undo");
         EXPECT_EQ(
             Column(modMain::strWorkingCopyFile,
@@ -215,8 +216,8 @@ TEST_F(UndoEngineTest, UndoOfAnAddedLayer) {
         EXPECT_EQ(Column(modMain::strWorkingCopyFile,
                          "SELECT ActiveModellingState FROM Mesh WHERE ID = 1"),
                   std::vector<std::string>{"0"});
-        EXPECT_EQ(W().UndoStacks().Undo().Count, operand ? 0 : 1);
-        EXPECT_EQ(W().UndoStacks().Redo().Count, operand ? 0 : 1);
+        EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, operand ? 0 : 1);
+        EXPECT_EQ(Internals(W()).UndoStacks().Redo().Count, operand ? 0 : 1);
         EXPECT_EQ(W().Action("Edit.Undo")->isEnabled(), !operand);
         EXPECT_EQ(W().Action("Edit.Redo")->isEnabled(), !operand);
         W().SetblnSceneChanged(false);

@@ -3,6 +3,7 @@
 #include "../documents/EditFixture.h"
 
 #include <ZintraEditport/Editport.h>
+#include <shell/testing/frmMainAccess.h>
 #include <win/Prompt.h>
 
 #include <QAction>
@@ -27,7 +28,7 @@ TEST_F(ProgramTest, MakeChildMovesTheObjectIntoANewGroup) {
     StartScene();
     Select(1);
     W().Commands().Run("Edit.Copy");
-    W().PushUndoEntry(2, Object(2), Group(8), util::NextUndoID(), 0, -1);
+    Internals(W()).PushUndoEntry(2, Object(2), Group(8), util::NextUndoID(), 0, -1);
     ASSERT_EQ(UndoCount(), 1);
     Select(1);
     emit View().evtreqActiveItemHierarchyMakeChild();
@@ -43,7 +44,7 @@ TEST_F(ProgramTest, MakeChildMovesTheObjectIntoANewGroup) {
     EXPECT_FALSE(W().Action("Edit.Redo")->isEnabled());
     EXPECT_TRUE(W().blnSceneChanged());
     // The user's clipboard still holds what was copied.
-    EXPECT_EQ(W().ClipboardRecord().lngMeshAppData, 111);
+    EXPECT_EQ(Internals(W()).ClipboardRecord().lngMeshAppData, 111);
 }
 
 // A press takes Cut, Copy and Delete away, the release over an object gives

@@ -1,5 +1,6 @@
 #include "ModesFixture.h"
 
+#include <shell/testing/frmMainAccess.h>
 #include <QImageReader>
 
 namespace modestest {
@@ -11,25 +12,25 @@ protected:
         ModesTest::SetUp();
         StartOn(1);
     }
-    void Click(int tool) { W().EditToolButton(size_t(tool))->trigger(); }
+    void Click(int tool) { Internals(W()).EditToolButton(size_t(tool))->trigger(); }
     // A face selection of object 1, active in the views.
     void SelectFaces() {
         W().Selection().SetActiveFrame(S().colFrames().Item("710")->rmfFrame);
         W().Selection().SetActiveMeshBuilder(Mesh(1));
-        auto& s = W().udtActiveSelection;
+        auto& s = Internals(W()).udtActiveSelection;
         s.SelectionType = ZintraSG::ZGXSelectFace;
         s.ActiveMeshID = 1;
         s.ActiveFaces = {2, 3};
         s.ActiveFacesCount = 2;
     }
-    const modes::EditBand2& Band() { return W().Modes().band2; }
+    const modes::EditBand2& Band() { return Internals(W()).Modes().band2; }
 };
 
 TEST_F(EditToolsTest, FaceToolsSetModeCursorAndPointerAndShareTheFaces) {
     SelectFaces();
     Click(1);  // SelectFace after Select: the selection goes first
-    EXPECT_EQ(W().strCurrentEditTool, "SelectFace");
-    EXPECT_TRUE(W().udtActiveSelection.ActiveFaces.empty());
+    EXPECT_EQ(Internals(W()).strCurrentEditTool, "SelectFace");
+    EXPECT_TRUE(Internals(W()).udtActiveSelection.ActiveFaces.empty());
     EXPECT_EQ(EachView([](auto& v) { return v.EditMode(); }), Five(1));
     EXPECT_EQ(EachView([](auto& v) { return v.MousePointer(); }), Five(99));
     const QImage cursor = QImageReader(QString(ZINTRA_BIN_DIR) + "/System/arrowp.cur").read();
@@ -40,12 +41,12 @@ TEST_F(EditToolsTest, FaceToolsSetModeCursorAndPointerAndShareTheFaces) {
     SelectFaces();
     Click(2);
     EXPECT_EQ(EachView([](auto& v) { return v.EditMode(); }), Five(6));
-    EXPECT_EQ(W().udtActiveSelection.ActiveFaces, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(Internals(W()).udtActiveSelection.ActiveFaces, (std::vector<int32_t>{2, 3}));
     EXPECT_EQ(Views()[4]->udtActiveSelection().ActiveFacesCount, 0);  // not handed out again
     // Without an active object the face tool releases it.
     W().Selection().SetActiveMeshBuilder(nullptr);
     Click(1);
-    EXPECT_TRUE(W().udtActiveSelection.ActiveFaces.empty());
+    EXPECT_TRUE(Internals(W()).udtActiveSelection.ActiveFaces.empty());
 }
 
 TEST_F(EditToolsTest, SelectWithAnObjectOperationPicksItsTarget) {
@@ -57,14 +58,14 @@ TEST_F(EditToolsTest, SelectWithAnObjectOperationPicksItsTarget) {
     EXPECT_EQ(EachView([](auto& v) { return v.EditMode(); }), Five(14));
     EXPECT_EQ(EachView([](auto& v) { return v.MousePointer(); }), Five(2));
     EXPECT_TRUE(bridge->isChecked());
-    EXPECT_EQ(W().udtActiveSelection.ActiveFacesCount, 2);
+    EXPECT_EQ(Internals(W()).udtActiveSelection.ActiveFacesCount, 2);
     EXPECT_TRUE(W().Selection().ActiveMeshBuilder());
 
     bridge->setChecked(false);
     modMain::ApplyEditTool();
     EXPECT_EQ(EachView([](auto& v) { return v.EditMode(); }), Five(0));
     EXPECT_EQ(EachView([](auto& v) { return v.MousePointer(); }), Five(0));
-    EXPECT_EQ(W().udtActiveSelection.ActiveFacesCount, 0);
+    EXPECT_EQ(Internals(W()).udtActiveSelection.ActiveFacesCount, 0);
     EXPECT_FALSE(W().Selection().ActiveMeshBuilder());
 }
 
@@ -87,7 +88,7 @@ TEST_F(EditToolsTest, EveryOtherToolReleasesTheOperationsAndTheSecondBand) {
                           Band().fraBoolean.top, Band().fraDuplicate.top})
             EXPECT_EQ(top, modes::kOutOfSight) << tool;
         EXPECT_FALSE(W().ObjectOperationButton(6)->isVisible()) << tool;
-        EXPECT_EQ(W().udtActiveSelection.ActiveFacesCount, 0) << tool;
+        EXPECT_EQ(Internals(W()).udtActiveSelection.ActiveFacesCount, 0) << tool;
         EXPECT_FALSE(W().Selection().ActiveMeshBuilder()) << tool;
     }
     Click(0);
@@ -100,7 +101,7 @@ TEST_F(EditToolsTest, AlternateSelectionLeavesObjectCloneAloneAndNothingWhileAni
     for (int32_t mode : {0, 1}) {
         W().lngMode = mode;
         W().ObjectOperationButton(0)->setChecked(true);
-        W().lngAlternateSelectionMode = 2;
+        Internals(W()).lngAlternateSelectionMode = 2;
         modMain::ApplyAlternateSelectionMode();
         EXPECT_FALSE(W().ObjectOperationButton(0)->isChecked());
         EXPECT_EQ(W().Action("Component.Duplicate")->isVisible(), mode == 0) << mode;
@@ -110,7 +111,7 @@ TEST_F(EditToolsTest, AlternateSelectionLeavesObjectCloneAloneAndNothingWhileAni
     }
     // Back with Select in animation mode: the hidden buttons stay hidden.
     modMain::ApplyEditTool();
-    EXPECT_EQ(W().lngAlternateSelectionMode, 0);
+    EXPECT_EQ(Internals(W()).lngAlternateSelectionMode, 0);
     EXPECT_TRUE(W().Action("Component.ResetFrameOrientation")->isVisible());
     EXPECT_TRUE(W().Action("Component.Relax")->isVisible());
     EXPECT_TRUE(W().ObjectOperationButton(6)->isVisible());
@@ -132,11 +133,12 @@ TEST_F(EditToolsTest, AMissingCursorFailsThroughTheCallersHandler) {
 
 TEST_F(EditToolsTest, RightPressOnTheDeformToolOpensItsOptionsOnly) {
     int opened = 0;
-    W().Modes().showDeformToolOptions = [&] { ++opened; };
-    for (int tool = 0; tool < modes::kEditToolCount; ++tool) W().optEditTool_MouseDown(tool, 2);
-    W().optEditTool_MouseDown(4, 1);
+    Internals(W()).Modes().showDeformToolOptions = [&] { ++opened; };
+    for (int tool = 0; tool < modes::kEditToolCount; ++tool)
+        Internals(W()).optEditTool_MouseDown(tool, 2);
+    Internals(W()).optEditTool_MouseDown(4, 1);
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(W().strCurrentEditTool, "Select");
+    EXPECT_EQ(Internals(W()).strCurrentEditTool, "Select");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <modes/ModeHooks.h>
 #include <modes/OperationPalette.h>
 #include <scene/OperationPluginLoader.h>
+#include <shell/testing/frmMainAccess.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,14 +40,12 @@ protected:
         // Loaded after the program's own plug-ins (its start-up builds the
         // palette): a name that both folders hold is the tests' from here on.
         plugins = std::make_unique<scene::OperationPluginLoader>(MODES_TEST_OPERATIONS);
-        W().OperationPlugins = plugins.get();
-        W().OperationPalette = &palette;
+        W().SetOperationPalette(&palette, plugins.get());
         palette.tags = {"4Swirl", "4Burst", "4Facets", "4Objects", "4Ghost"};
         palette.enabled = {false, true, true, false, true};
     }
     void TearDown() override {
-        W().OperationPalette = nullptr;
-        W().OperationPlugins = nullptr;
+        W().SetOperationPalette(nullptr, nullptr);
         SceneModesTest::TearDown();
     }
     void Activate(int32_t object) {
@@ -69,7 +68,7 @@ protected:
 
 TEST_F(EnablingTest, ADisablingCallClearsEveryCommandAndTheLayerGrid) {
     for (const char* tool : {"Select", "Move"}) {
-        W().strCurrentEditTool = tool;
+        W().SetstrCurrentEditTool(tool);
         for (QAction* a : SelectToolCommands()) {
             a->setEnabled(true);
             if (a->isCheckable()) a->setChecked(true);
@@ -93,7 +92,7 @@ TEST_F(EnablingTest, ADisablingCallClearsEveryCommandAndTheLayerGrid) {
 }
 
 TEST_F(EnablingTest, PaletteAnswersByPluginAndAlternateSelection) {
-    W().strCurrentEditTool = "Move";
+    W().SetstrCurrentEditTool("Move");
     struct Case {
         int32_t mode, alternate;
         std::vector<bool> expected;  // Swirl, Burst, Facets, Objects, Ghost
@@ -112,7 +111,7 @@ TEST_F(EnablingTest, PaletteAnswersByPluginAndAlternateSelection) {
         palette.enabled = {false, true, true, false, true};
         palette.layerLoads.clear();
         W().lngMode = c.mode;
-        W().lngAlternateSelectionMode = c.alternate;
+        Internals(W()).lngAlternateSelectionMode = c.alternate;
         W().EnableComponentCommands(true);
         EXPECT_EQ(palette.enabled, c.expected) << c.mode << " " << c.alternate;
         EXPECT_EQ(palette.layerLoads.size(), 1u);
@@ -122,7 +121,7 @@ TEST_F(EnablingTest, PaletteAnswersByPluginAndAlternateSelection) {
 }
 
 TEST_F(EnablingTest, SelectFaceWithoutPointsLeavesTheGridAndTheSelectToolsAlone) {
-    W().strCurrentEditTool = "SelectFace";
+    W().SetstrCurrentEditTool("SelectFace");
     W().Action("Component.Duplicate")->setEnabled(true);
     W().EnableComponentCommands(true);
     EXPECT_EQ(palette.enabled, std::vector<bool>(palette.tags.size(), false));
@@ -131,7 +130,7 @@ TEST_F(EnablingTest, SelectFaceWithoutPointsLeavesTheGridAndTheSelectToolsAlone)
 }
 
 TEST_F(EnablingTest, RelaxAndTheBonesToggleFollowTheActiveObjectsBones) {
-    W().strCurrentEditTool = "Select";
+    W().SetstrCurrentEditTool("Select");
     struct Case {
         int32_t object;
         bool relax, toggleEnabled, toggleChecked;
@@ -151,7 +150,7 @@ TEST_F(EnablingTest, RelaxAndTheBonesToggleFollowTheActiveObjectsBones) {
     Bone(3)->SetlngMeshID(3);
     Bone(3)->lngOldMeshID = 0;
     Activate(3);
-    W().UpdateSkinBonesToggle();
+    Internals(W()).UpdateSkinBonesToggle();
     EXPECT_TRUE(W().Action("Component.ToggleSkeletal")->isEnabled());
     EXPECT_TRUE(W().Action("Component.ToggleSkeletal")->isChecked());
     EXPECT_TRUE(errors.empty());

@@ -7,6 +7,7 @@
 #include <Zintra6/ZintraGroup.h>
 #include <Zintra6/ZintraLight.h>
 #include <Zintra6/ZintraObject.h>
+#include <shell/testing/frmMainAccess.h>
 
 #include <components/frmComponent.h>
 #include <dao/Dao.h>
@@ -75,7 +76,7 @@ protected:
         EXPECT_EQ(Reached(iface), Listed(iface));
     }
     std::string Label(const char* name) {
-        auto* label = W().StatusArea()->findChild<QLabel*>(name);
+        auto* label = Internals(W()).StatusArea()->findChild<QLabel*>(name);
         return label ? label->text().toStdString() : "<none>";
     }
 };
@@ -86,9 +87,9 @@ TEST_F(ProgramAnswersTest, SceneHost) {
     W().lngMode = 1;
     EXPECT_EQ(host.CurrentMode(), 1);
     W().lngMode = 0;
-    W().SetsngSnapToInterval(0.25f);
+    Internals(W()).SetsngSnapToInterval(0.25f);
     EXPECT_FLOAT_EQ(host.SnapToInterval(), 0.25f);
-    EXPECT_EQ(&host.ActiveSelection(), &W().udtActiveSelection);
+    EXPECT_EQ(&host.ActiveSelection(), &Internals(W()).udtActiveSelection);
     modMain::TimeSlider().Value = 7;
     EXPECT_EQ(host.SliderValue(), 7);
     W().SetblnSceneChanged(false);
@@ -128,11 +129,11 @@ TEST_F(ProgramAnswersTest, SceneHost) {
     // Animation Properties OK's steps.
     W().MaterialPanel()->SetlngVBColor(0x0080FF);
     W().MaterialPanel()->SetBoxText(editviews::MaterialBox::Ambient, "45");
-    const auto editor = W().MaterialEditor();
+    const auto editor = Internals(W()).MaterialEditor();
     EXPECT_EQ(editor.color, 0x0080FF);
     EXPECT_EQ(editor.diffuse, "45");
     W().SetblnSceneChanged(false);
-    W().ApplyAnimation({300, 2});
+    Internals(W()).ApplyAnimation({300, 2});
     EXPECT_EQ(modMain::TimeSlider().Max, 300);
     EXPECT_EQ(modMain::TimeSlider().SelStart, 0);
     EXPECT_EQ(modMain::TimeSlider().SelLength, 300);
@@ -144,33 +145,33 @@ TEST_F(ProgramAnswersTest, SceneHost) {
         EXPECT_EQ(rs->Collect("AnimationKeyFramesPerSecond").AsLong(), 2);
         rs->Close();
     }
-    EXPECT_EQ(W().Animation().keyFrames, 300);
+    EXPECT_EQ(Internals(W()).Animation().keyFrames, 300);
     // No writer for a format: the object model is told so.
-    EXPECT_FALSE(W().Export({"none", "out", root}));
+    EXPECT_FALSE(Internals(W()).Export({"none", "out", root}));
 
     // The scene's time is the main window's current time.
-    W().sngCurrentTime = 12.5f;
+    Internals(W()).sngCurrentTime = 12.5f;
     EXPECT_FLOAT_EQ(host.AnimationTime(), 12.5f);
 }
 
 TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
-    W().UndoStacks();
+    Internals(W()).UndoStacks();
     scene::LayerHost& layers = scene::Layers();
     EXPECT_TRUE(layers.MainWindowLoaded());
-    EXPECT_EQ(layers.PaletteTags(), W().OperationsPaletteTags());
+    EXPECT_EQ(layers.PaletteTags(), Internals(W()).OperationsPaletteTags());
     EXPECT_FLOAT_EQ(layers.BridgeToolRange(), program::ApplicationSettings().BridgeToolRange);
-    EXPECT_EQ(&layers.Operations(), W().OperationPlugins
-                                        ? W().OperationPlugins
+    EXPECT_EQ(&layers.Operations(), Internals(W()).OperationPlugins
+                                        ? Internals(W()).OperationPlugins
                                         : &scene::OperationPluginLoader::Program());
-    const int32_t before = W().UndoStacks().Undo().Count;
+    const int32_t before = Internals(W()).UndoStacks().Undo().Count;
     layers.PushUndoEntry(4, Mesh(1), nullptr, 1, 0, -1);
-    EXPECT_EQ(W().UndoStacks().Undo().Count, before + 1);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, before + 1);
 
-    auto* undo = dynamic_cast<documents::UndoHost*>(&W().Clipboard());
+    auto* undo = dynamic_cast<documents::UndoHost*>(&Internals(W()).Clipboard());
     ASSERT_NE(undo, nullptr);
-    W().SetsngSnapToIntervalVertex(0.5f);
+    Internals(W()).SetsngSnapToIntervalVertex(0.5f);
     EXPECT_FLOAT_EQ(undo->SnapToIntervalVertex(), 0.5f);
-    EXPECT_EQ(undo->SnapToMode(), W().SnapToMode());
+    EXPECT_EQ(undo->SnapToMode(), Internals(W()).SnapToMode());
 
     // Booleans run: two objects apart, united, keep the faces of both.
     auto united = layers.ApplyObjectOperation(nullptr, Mesh(1), nullptr, Mesh(2), 0, 0.0f, false);
@@ -202,14 +203,14 @@ TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
 
 TEST_F(ProgramAnswersTest, ViewsShell) {
     editviews::ViewsShell& shell = W().ViewMulti()->Shell();
-    EXPECT_EQ(&shell.udtActiveSelection(), &W().udtActiveSelection);
+    EXPECT_EQ(&shell.udtActiveSelection(), &Internals(W()).udtActiveSelection);
     W().Action("Edit.Cut")->setEnabled(false);
     shell.EnableCommand(editviews::ShellCommand::Cut);
     EXPECT_TRUE(W().Action("Edit.Cut")->isEnabled());
     shell.SetStatusMisc("seam");
     EXPECT_EQ(Label("lblMisc"), "seam");
     shell.SetlngAlternateSelectionMode(2);
-    EXPECT_EQ(W().lngAlternateSelectionMode, 2);
+    EXPECT_EQ(Internals(W()).lngAlternateSelectionMode, 2);
     Events().blnAdjustAlternateSelect = true;
     shell.ClearAdjustToolAlternateSelect();
     EXPECT_FALSE(Events().blnAdjustAlternateSelect);
@@ -241,30 +242,30 @@ TEST_F(ProgramAnswersTest, ViewEventsHost) {
     ZintraSG::ZGXSelection selection;
     selection.SelectionType = ZintraSG::ZGXSelectPoint;
     events.StoreActiveSelection(selection);
-    EXPECT_EQ(W().udtActiveSelection.SelectionType, ZintraSG::ZGXSelectPoint);
+    EXPECT_EQ(Internals(W()).udtActiveSelection.SelectionType, ZintraSG::ZGXSelectPoint);
     EXPECT_EQ(&events.frmComponent(), static_cast<editviews::ObjectLibrary*>(W().ComponentPanel()));
     EXPECT_EQ(events.treHierarchy(), W().HierarchyTree());
-    W().PushUndoEntry(4, nullptr, nullptr, 1, 0, -1);
+    Internals(W()).PushUndoEntry(4, nullptr, nullptr, 1, 0, -1);
     events.ClearUndoStacks();
-    EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 0);
     // The timeline's requests reach the timeline band, the key-frame
     // controls and the path display.
     program::ClearNotBuiltNotes();
     events.ReloadTimelineKeyFrames();
     events.UpdateKeyFrameButtons(true);
-    events.TimelineActiveStateChange(W().udtActiveSelection);
+    events.TimelineActiveStateChange(Internals(W()).udtActiveSelection);
     events.ShowActiveFramePath(false);
     EXPECT_TRUE(Reached("ModeHooks").empty());
     EXPECT_TRUE(Reached("ViewEventsHost").empty());
 }
 
 TEST_F(ProgramAnswersTest, EditportHost) {
-    ZintraEditport::EditportHost& host = W().ViewHost();
+    ZintraEditport::EditportHost& host = Internals(W()).ViewHost();
     EXPECT_EQ(host.SelectionState(), &W().Selection());
     EXPECT_TRUE(host.SetClipboardContents(3));
-    EXPECT_EQ(W().udtClipboardContents(), 3);
+    EXPECT_EQ(Internals(W()).udtClipboardContents(), 3);
     EXPECT_TRUE(host.SetSnapToInterval(0.125f));
-    EXPECT_FLOAT_EQ(W().sngSnapToInterval(), 0.125f);
+    EXPECT_FLOAT_EQ(Internals(W()).sngSnapToInterval(), 0.125f);
     EXPECT_EQ(host.udtGetMode(), W().lngMode);
     // The scene's items come from the views window.
     EXPECT_EQ(host.rmfGetFrameItem(1), W().ViewMulti()->rmfGetFrameItem(1));
@@ -279,7 +280,7 @@ TEST_F(ProgramAnswersTest, EditportHost) {
 }
 
 TEST_F(ProgramAnswersTest, ModeHooks) {
-    modes::ModeHooks& hooks = W().Hooks();
+    modes::ModeHooks& hooks = Internals(W()).Hooks();
     // Every hook is built: none of them reaches a not-built member.
     ExpectNotBuilt("ModeHooks", [&] {
         hooks.UpdateKeyFrameButtons(true);
@@ -304,7 +305,7 @@ TEST_F(ProgramAnswersTest, OperationsPanelHostAndLayersPanelHost) {
     ASSERT_NE(W().OperationsPanel(), nullptr);
     operations::OperationsPanelHost& host = W().OperationsPanel()->Host();
     EXPECT_EQ(host.Scene(), W().Scene());
-    EXPECT_EQ(&host.ActiveSelection(), &W().udtActiveSelection);
+    EXPECT_EQ(&host.ActiveSelection(), &Internals(W()).udtActiveSelection);
     EXPECT_EQ(host.SelectedTab(), W().PanelTabs()->currentIndex() + 1);
     EXPECT_TRUE(host.ilsOperations().Exists("DefaultOperation"));
     EXPECT_EQ(&host.Operations(), &scene::Layers().Operations());
@@ -314,7 +315,7 @@ TEST_F(ProgramAnswersTest, OperationsPanelHostAndLayersPanelHost) {
     host.MarkSceneChanged();
     EXPECT_TRUE(W().blnSceneChanged());
     // The timeline and the new-face markers are the program's mode hooks.
-    EXPECT_EQ(&host.Hooks(), &W().Hooks());
+    EXPECT_EQ(&host.Hooks(), &Internals(W()).Hooks());
     // A material layer's settings come from the material panel.
     operations::LayersPanelHost& panel = W().OperationsPanel()->LayersHost();
     scene::LayerValues values;

@@ -4,6 +4,7 @@
 
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
+#include <shell/testing/frmMainAccess.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,12 +47,12 @@ TEST_F(ProgramModesTest, AnimationRoundTripGivesEveryObjectItsPointsBitForBit) {
         m->AddPoint(12345.678f, -0.3f, 1.0e-30f);
     }
     const auto modelled = Geometry();
-    W().SetMode(1, false);
+    Internals(W()).SetMode(1, false);
     EXPECT_EQ(W().lngMode, 1);
     // Animation moves the objects.
     for (int32_t id = 1; id <= 3; ++id) Mesh(id)->SetPoint(0, 9, 9, 9);
     Mesh(2)->AddPoint(4, 4, 4);
-    W().SetMode(0, false);
+    Internals(W()).SetMode(0, false);
     EXPECT_EQ(W().lngMode, 0);
     EXPECT_EQ(Geometry(), modelled);
     for (int32_t id = 1; id <= 3; ++id) EXPECT_FALSE(Record(id)->rmmbAnimationSource) << id;
@@ -64,15 +65,15 @@ TEST_F(ProgramModesTest, EverySwitchEmptiesTheUndoStacksAndAnyOtherModeIsAnimati
         int32_t mode, expected;
     };
     for (Case c : {Case{0, 0}, Case{5, 1}, Case{1, 1}, Case{0, 0}}) {
-        W().PushUndoEntry(4, nullptr, nullptr, 7, 0, -1);
-        ASSERT_EQ(W().UndoStacks().Undo().Count, 1);
-        W().SetMode(c.mode, false);
+        Internals(W()).PushUndoEntry(4, nullptr, nullptr, 7, 0, -1);
+        ASSERT_EQ(Internals(W()).UndoStacks().Undo().Count, 1);
+        Internals(W()).SetMode(c.mode, false);
         EXPECT_EQ(W().lngMode, c.expected) << c.mode;
-        EXPECT_EQ(W().UndoStacks().Undo().Count, 0) << c.mode;
-        EXPECT_EQ(W().UndoStacks().Redo().Count, 0) << c.mode;
+        EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 0) << c.mode;
+        EXPECT_EQ(Internals(W()).UndoStacks().Redo().Count, 0) << c.mode;
         EXPECT_EQ(Enabled("cmdPlay"), c.expected == 1) << c.mode;
         EXPECT_EQ(Enabled("sldFrame"), c.expected == 1) << c.mode;
-        EXPECT_FALSE(W().blnAnimationRunning);
+        EXPECT_FALSE(Internals(W()).blnAnimationRunning);
     }
     EXPECT_TRUE(Messages().empty());
 }
@@ -85,8 +86,8 @@ TEST_F(ProgramModesTest, TimelineRowButtonsFollowTheRowCount) {
     };
     for (Case c : {Case{1, 5, true, true}, Case{1, 20, true, false}, Case{1, 4, false, true},
                    Case{0, 5, false, false}}) {
-        W().SetTimelineRows(c.rows);
-        W().SetMode(c.mode, false);
+        Internals(W()).SetTimelineRows(c.rows);
+        Internals(W()).SetMode(c.mode, false);
         EXPECT_EQ(Enabled("cmdAnimationTimelineLess"), c.less) << c.mode << " " << c.rows;
         EXPECT_EQ(Enabled("cmdAnimationTimelineMore"), c.more) << c.mode << " " << c.rows;
         EXPECT_FALSE(Enabled("cmdSequenceAdd"));
@@ -103,13 +104,13 @@ TEST_F(ProgramModesTest, CopyButtonPressesChooseMoveOrOpenThePopupMenu) {
         QApplication::sendEvent(button, &e);
     };
     for (int i = 0; i < 4; ++i) {
-        QToolButton* copy = W().CopyKeyFrameButton(size_t(i));
+        QToolButton* copy = Internals(W()).CopyKeyFrameButton(size_t(i));
         copy->setEnabled(true);
         press(copy, Qt::LeftButton, Qt::AltModifier);
-        EXPECT_TRUE(W().MoveKeyFrame()) << i;
+        EXPECT_TRUE(Internals(W()).MoveKeyFrame()) << i;
         press(copy, Qt::LeftButton, Qt::AltModifier | Qt::ShiftModifier);
-        EXPECT_FALSE(W().MoveKeyFrame()) << i;
-        W().SetMoveKeyFrame(true);
+        EXPECT_FALSE(Internals(W()).MoveKeyFrame()) << i;
+        Internals(W()).SetMoveKeyFrame(true);
         copy->setDown(false);
         bool opened = false;
         QTimer::singleShot(0, [&] {
@@ -118,8 +119,8 @@ TEST_F(ProgramModesTest, CopyButtonPressesChooseMoveOrOpenThePopupMenu) {
         });
         press(copy, Qt::RightButton, Qt::NoModifier);
         EXPECT_TRUE(opened) << i;
-        EXPECT_TRUE(W().MoveKeyFrame()) << i;  // the right button leaves it
-        EXPECT_FALSE(copy->isDown()) << i;     // nor reaches the button
+        EXPECT_TRUE(Internals(W()).MoveKeyFrame()) << i;  // the right button leaves it
+        EXPECT_FALSE(copy->isDown()) << i;                // nor reaches the button
         copy->setEnabled(false);
     }
 }
@@ -161,7 +162,7 @@ TEST_F(ProgramModesTest, SkinsAreFoundInTheRelaxedPoseAndTheBonesPutBack) {
     frame->InverseTransform(expected, first);
     frame->SetPosition(S().rmfScene(), 5, 6, 7);
 
-    W().SetMode(1, false);
+    Internals(W()).SetMode(1, false);
     ASSERT_GT(bone->AffectedVertexCount(), 0);
     EXPECT_NEAR(bone->VertexPositionList()[0].x, expected.x, 1e-4f);
     EXPECT_NEAR(bone->VertexPositionList()[0].Y, expected.Y, 1e-4f);

@@ -1,6 +1,7 @@
 #include "SceneFixture.h"
 
 #include <shell/SceneAtTime.h>
+#include <shell/testing/frmMainAccess.h>
 
 namespace modestest {
 namespace {
@@ -84,8 +85,8 @@ TEST_F(SceneAtTimeTest, ResetOnAJointSavesItAndTheJointsAboveIt) {
     Group(9)->SetOrientation(S().rmfScene(), 1, 0, 0, 0, 1, 0);
     W().Selection().SetActiveFrame(Group(9));
     const int32_t before7 = KeyRows(7);
-    W().ClearUndoStacks();
-    W().PushUndoEntry(4, nullptr, Group(7), 5, 0, true);
+    Internals(W()).ClearUndoStacks();
+    Internals(W()).PushUndoEntry(4, nullptr, Group(7), 5, 0, true);
 
     W().Commands().Run("Component.ResetFrameOrientation");
     const ZGXVector dir = Direction(9);
@@ -98,14 +99,14 @@ TEST_F(SceneAtTimeTest, ResetOnAJointSavesItAndTheJointsAboveIt) {
         "SELECT COUNT(*) FROM FrameAnimationKey WHERE FrameID = 9 AND Time <> 0");
     EXPECT_EQ(rs->Fields(0)->GetValue().AsLong(), 0);
     rs->Close();
-    EXPECT_EQ(W().UndoStacks().Undo().Count, 1);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 1);
     EXPECT_TRUE(W().blnSceneChanged());
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SceneAtTimeTest, RelaxPutsTheSkinsBonesBackAndStoresThem) {
     Group(9)->SetPosition(S().rmfScene(), 3, 2, 1);
-    W().RelaxSkeleton(1);
+    Internals(W()).RelaxSkeleton(1);
     ZGXVector p{};
     Group(9)->GetPosition(Group(8), p);
     EXPECT_NEAR(p.x, 0.0f, 1e-6f);
@@ -114,17 +115,17 @@ TEST_F(SceneAtTimeTest, RelaxPutsTheSkinsBonesBackAndStoresThem) {
     EXPECT_EQ(hooks->deformed, std::vector<int32_t>{1});
     // No skin: nothing moves and nothing is asked.
     Group(9)->SetPosition(S().rmfScene(), 3, 2, 1);
-    W().RelaxSkeleton(0);
+    Internals(W()).RelaxSkeleton(0);
     Group(9)->GetPosition(S().rmfScene(), p);
     EXPECT_NEAR(p.x, 3.0f, 1e-6f);
     // The command: the active object's bones, and no undo afterwards.
     W().Selection().SetActiveFrame(Group(7));
     W().Selection().SetActiveMeshBuilder(Object(1)->rmmbMeshBuilder);
-    W().PushUndoEntry(4, nullptr, Group(7), 5, 0, true);
+    Internals(W()).PushUndoEntry(4, nullptr, Group(7), 5, 0, true);
     W().Commands().Run("Component.Relax");
     Group(9)->GetPosition(Group(8), p);
     EXPECT_NEAR(p.x, 0.0f, 1e-6f);
-    EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 0);
     EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
     EXPECT_TRUE(errors.empty());
 }

@@ -8,6 +8,7 @@
 #include <modes/ModeHooks.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
+#include <shell/testing/frmMainAccess.h>
 #include <skeletons/frmSkeletal.h>
 #include <util/ErrorTrap.h>
 #include <win/Modal.h>
@@ -104,7 +105,7 @@ protected:
         db->Close();
         ASSERT_TRUE(Start(path));
         ASSERT_NE(W().Scene(), nullptr);
-        W().SetHooks(hooks);
+        Internals(W()).SetHooks(hooks);
     }
 
     scene::clsSceneDataBase& S() { return *W().Scene(); }

@@ -1,6 +1,7 @@
 #include "ModesFixture.h"
 
 #include <shell/ActiveItem.h>
+#include <shell/testing/frmMainAccess.h>
 
 #include <editviews/frmViewMulti.h>
 
@@ -51,7 +52,7 @@ TEST_F(ModesTest, ItemKindsOfNothingAndOfAnUnknownObject) {
 TEST_F(ModesTest, ReleaseSelectionClearsEveryViewButKeepsCoordinates) {
     StartOn(1);
     frmMain& w = W();
-    ZintraSG::ZGXSelection& s = w.udtActiveSelection;
+    ZintraSG::ZGXSelection& s = Internals(w).udtActiveSelection;
     s.SelectionType = ZintraSG::ZGXSelectFace;
     s.ActiveMeshID = 1;
     s.ActiveFaces = {4, 5};
@@ -79,7 +80,7 @@ TEST_F(ModesTest, ReleaseSelectionClearsEveryViewButKeepsCoordinates) {
     EXPECT_FALSE(w.Selection().ActiveMeshBuilder());
     EXPECT_FALSE(w.Selection().ActiveFrame());
     // The scene's own calls reach the window's selection.
-    EXPECT_EQ(&S().Host().ActiveSelection(), &w.udtActiveSelection);
+    EXPECT_EQ(&S().Host().ActiveSelection(), &Internals(w).udtActiveSelection);
 }
 
 TEST_F(ModesTest, StoredSelectionIsTheWindowsOwnCopy) {
@@ -93,8 +94,8 @@ TEST_F(ModesTest, StoredSelectionIsTheWindowsOwnCopy) {
     W().ViewMulti()->evtActiveSelectionChange(2, reported);
     reported.ActiveFaces = {9};
     reported.ActiveFacesCount = 1;
-    EXPECT_EQ(W().udtActiveSelection.ActiveFaces, (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(W().udtActiveSelection.ActiveFacesCount, 3);
+    EXPECT_EQ(Internals(W()).udtActiveSelection.ActiveFaces, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(Internals(W()).udtActiveSelection.ActiveFacesCount, 3);
 }
 
 TEST_F(ModesTest, HideAndShowTheActiveObject) {

@@ -1,6 +1,7 @@
 #include "SceneFixture.h"
 
 #include <editviews/frmViewMulti.h>
+#include <shell/testing/frmMainAccess.h>
 
 #include <QAction>
 
@@ -74,7 +75,7 @@ TEST_F(SkinsTest, NearestObjectTakesTheFirstOnATieAndTouchesNoPoint) {
 
 TEST_F(SkinsTest, ATypeTwoBoneAttachesWithoutTheDialog) {
     SelectBone(1, 9);
-    W().PushUndoEntry(4, nullptr, Group(7), 5, 0, true);
+    Internals(W()).PushUndoEntry(4, nullptr, Group(7), 5, 0, true);
     W().Action("Component.Skin")->trigger();  // checked: attach
     EXPECT_EQ(Bone(1)->lngMeshID, 1);
     EXPECT_FLOAT_EQ(Bone(1)->sngOriginRange, 1.1f);
@@ -82,7 +83,7 @@ TEST_F(SkinsTest, ATypeTwoBoneAttachesWithoutTheDialog) {
     EXPECT_EQ(hooks->dialogs, 0);
     EXPECT_EQ(StoredMeshID(1).AsLong(), 1);
     EXPECT_EQ(Object(1)->udtSubType(), 1);
-    EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 0);
     EXPECT_TRUE(W().blnSceneChanged());
     EXPECT_TRUE(errors.empty());
 }
@@ -152,7 +153,7 @@ TEST_F(SkinsTest, ValuesSetFromCodeRunNoAction) {
 TEST_F(SkinsTest, BonesSwitchedOffAndOnForTheirSkin) {
     W().Selection().SetActiveFrame(Group(8));
     W().Selection().SetActiveMeshBuilder(Object(2)->rmmbMeshBuilder);
-    W().UpdateSkinBonesToggle();
+    Internals(W()).UpdateSkinBonesToggle();
     ASSERT_TRUE(W().Action("Component.ToggleSkeletal")->isEnabled());
     ASSERT_TRUE(W().Action("Component.ToggleSkeletal")->isChecked());
     W().Action("Component.ToggleSkeletal")->trigger();  // off
@@ -163,7 +164,7 @@ TEST_F(SkinsTest, BonesSwitchedOffAndOnForTheirSkin) {
     // The selection was released; the toggle goes on for the same object.
     W().Selection().SetActiveFrame(Group(8));
     W().Selection().SetActiveMeshBuilder(Object(2)->rmmbMeshBuilder);
-    W().UpdateSkinBonesToggle();
+    Internals(W()).UpdateSkinBonesToggle();
     ASSERT_TRUE(W().Action("Component.ToggleSkeletal")->isEnabled());
     W().Action("Component.ToggleSkeletal")->trigger();  // on
     EXPECT_EQ(Bone(2)->lngMeshID, 2);

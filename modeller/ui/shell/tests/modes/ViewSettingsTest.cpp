@@ -1,5 +1,7 @@
 #include "ModesFixture.h"
 
+#include <shell/testing/frmMainAccess.h>
+
 namespace modestest {
 namespace {
 
@@ -24,7 +26,7 @@ TEST_F(ViewSettingsTest, EditControlsAreSetAndRenderedOnlyWhenTheyChange) {
 
 TEST_F(ViewSettingsTest, MouseButtonsNavigationAndRenderingRules) {
     for (auto* v : Views()) v->SetMousePointer(99);
-    W().SetMouseButtonMode(2);
+    Internals(W()).SetMouseButtonMode(2);
     EXPECT_EQ(EachView([](auto& v) { return v.EditMouseButton(); }), Five(1));
     EXPECT_EQ(EachView([](auto& v) { return v.NavMouseButton(); }), Five(4));
     EXPECT_EQ(EachView([](auto& v) { return v.MousePointer(); }), Five(0));
@@ -39,7 +41,7 @@ TEST_F(ViewSettingsTest, MouseButtonsNavigationAndRenderingRules) {
 
     // Nothing is drawn without an open scene.
     const int32_t before = W().RenderCount();
-    W().CloseSceneDatabase();
+    Internals(W()).CloseSceneDatabase();
     modMain::RenderViews(true);
     EXPECT_EQ(W().RenderCount(), before);
 }
@@ -75,12 +77,12 @@ TEST_F(ViewSettingsTest, CoordinateAndHighlightModesReachEveryView) {
     const int32_t before = W().RenderCount();
     Press("CoordinatesFace");
     EXPECT_EQ(EachView([](auto& v) { return v.CoordinateMode(); }), Five(4));
-    EXPECT_EQ(W().Modes().lngCoordinateMode, 4);
+    EXPECT_EQ(Internals(W()).Modes().lngCoordinateMode, 4);
     Press("HighlightWrap");
     EXPECT_EQ(EachView([](auto& v) { return v.HighlightMode(); }), Five(2));
-    EXPECT_EQ(W().lngHighlightMode, 2);
+    EXPECT_EQ(Internals(W()).lngHighlightMode, 2);
     EXPECT_EQ(W().RenderCount(), before + 2);
-    W().tbModelling_ButtonClick("NoSuchKey");
+    Internals(W()).tbModelling_ButtonClick("NoSuchKey");
     EXPECT_EQ(W().RenderCount(), before + 2);
 }
 

@@ -11,6 +11,7 @@
 #include <operations/frmOperations.h>
 #include <program/ShellContext.h>
 #include <scene/clsMeshBuilder.h>
+#include <shell/testing/frmMainAccess.h>
 
 #include <QLineEdit>
 #include <QSlider>
@@ -38,7 +39,7 @@ protected:
         for (QAction* b : W().ObjectOperationButtons()) b->setChecked(false);
         if (button >= 0) W().ObjectOperationButton(size_t(button))->setChecked(true);
     }
-    int32_t UndoSteps() { return W().UndoStacks().Undo().Count; }
+    int32_t UndoSteps() { return Internals(W()).UndoStacks().Undo().Count; }
 };
 
 TEST_F(WindowAnswersTest, TheSceneAsksThePressedObjectOperation) {
@@ -54,7 +55,7 @@ TEST_F(WindowAnswersTest, TheSceneAsksThePressedObjectOperation) {
 }
 
 TEST_F(WindowAnswersTest, TheViewsEmptyTheUndoHistory) {
-    W().PushUndoEntry(4, nullptr, nullptr, 1, 0, -1);
+    Internals(W()).PushUndoEntry(4, nullptr, nullptr, 1, 0, -1);
     ASSERT_EQ(UndoSteps(), 1);
     W().ViewMulti()->Shell().ClearUndoStacks();
     EXPECT_EQ(UndoSteps(), 0);
@@ -86,8 +87,8 @@ TEST_F(WindowAnswersTest, TheLayerPanelReadsAndEndsTheViewsLayerRun) {
 }
 
 TEST_F(WindowAnswersTest, ThePropertiesButtonSetsTheAnimationLength) {
-    W().SetMode(1, false);
-    W().PushUndoEntry(4, nullptr, nullptr, 1, 0, -1);
+    Internals(W()).SetMode(1, false);
+    Internals(W()).PushUndoEntry(4, nullptr, nullptr, 1, 0, -1);
     QAction* button = W().findChild<QAction*>("cmdAnimationProperties");
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled());
