@@ -6,7 +6,6 @@
 
 #include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
-#include <program/ShellContext.h>
 #include "shell/NewDocuments.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -69,7 +68,6 @@ frmMain* MainWindow() {
 void SetMainWindow(frmMain* window) {
     mainWindow = window;
     documents::SetDocumentsWindow(window);
-    program::SetShell(window);
 }
 
 int32_t VersionNumber(int major, int minor, int revision) {

@@ -118,14 +118,14 @@ public:
     ObjectRef rmmbBranchMeshBuilder() const { return branchMesh_; }
     int32_t udtClipboardContents() const { return clipboardContents_; }
     void SetudtClipboardContents(int32_t kind) override;
-    bool blnSceneChanged() const override { return sceneChanged_; }
+    bool blnSceneChanged() const { return sceneChanged_; }
     void SetblnSceneChanged(bool changed) override;
     const std::string& strSceneFileName() const override { return sceneFileName_; }
     void SetstrSceneFileName(const std::string& file);
     // The open document's folder with its trailing separator; the program
     // folder while there is none.
     std::string strScenePath() const;
-    const std::string& strSceneName() const override { return sceneName_; }
+    const std::string& strSceneName() const { return sceneName_; }
     void SetstrSceneName(const std::string& name);
     float sngSnapToInterval() const;
     void SetsngSnapToInterval(float v);
@@ -396,18 +396,18 @@ public:
     std::string SelectTextureFile() override;
     QWidget* MaterialPanelWidget() override { return frmMaterial; }
     std::string TextureLibraryFileName() override;
-    std::vector<ZintraEditport::Editport*> MainViews() override;
-    void SelectEditTool() override;
-    void ShowStatusText(const std::string& text) override;
-    int32_t ProgramMode() override;
-    void SetProgramMode(int32_t mode) override;
-    bool& AnimationRunningFlag() override { return blnAnimationRunning; }
-    float CurrentTime() const override { return sngCurrentTime; }
-    void SetCurrentTime(float time) override { sngCurrentTime = time; }
-    void ShowAnimationTime(const std::string& seconds) override;
-    void SetSliderValue(int32_t slot) override;
-    void SelectWholeSliderRange() override;
-    void ShowTimeSlider() override;
+    std::vector<ZintraEditport::Editport*> MainViews();
+    void SelectEditTool();
+    void ShowStatusText(const std::string& text);
+    int32_t ProgramMode();
+    void SetProgramMode(int32_t mode);
+    bool& AnimationRunningFlag() { return blnAnimationRunning; }
+    float CurrentTime() const { return sngCurrentTime; }
+    void SetCurrentTime(float time) { sngCurrentTime = time; }
+    void ShowAnimationTime(const std::string& seconds);
+    void SetSliderValue(int32_t slot);
+    void SelectWholeSliderRange();
+    void ShowTimeSlider();
     bool& RecordCancelFlag() override { return record_.blnRecordCancel; }
     bool& RecordingFlag() override { return record_.blnRecording; }
 
@@ -433,9 +433,9 @@ public:
     void optEditTool_MouseDown(int index, int button);
     // The views rebuild their shadows and render; nothing before rendering is
     // enabled or without a scene.
-    void RenderViews(bool correctTranslucency) override;
+    void RenderViews(bool correctTranslucency);
     void SetMouseButtonMode(int32_t mode);
-    void ApplySnapToMode() override;
+    void ApplySnapToMode();
     void tbModelling_ButtonClick(const std::string& key);
     void ApplyAxisConstraints();
     void SetCoordinateMode(int32_t mode);
@@ -448,7 +448,7 @@ public:
     // either through a fresh working copy. closeCurrent closes the open scene.
     void LoadSceneDocument(const std::string& mode, bool closeCurrent);
     void OpenSceneDocument();
-    void SaveSceneProperties() override;
+    void SaveSceneProperties();
     // The open scene's kept properties as the views draw them.
     editviews::SceneBackgroundProperties SceneBackground() const;
     void AddRecentFile(const std::string& file);
@@ -555,7 +555,7 @@ public:
     void UpdateSkinBonesToggle();
     // The scene recomputed for the current mode and time: objects, then in
     // animation lights and cameras, then the look-at groups.
-    void ApplyAnimationAtTime(bool showProgress, bool clearMarkers) override;
+    void ApplyAnimationAtTime(bool showProgress, bool clearMarkers);
     void ApplyAnimationAtTime() override { ApplyAnimationAtTime(false, true); }
     // Every bone of the skin back to its relaxed pose, stored at the current
     // time, and the skin deformed again.
