@@ -1,8 +1,9 @@
-#include <buildercommon/testing/FakeMainRoles.h>
 #include <sweep/SweepDocument.h>
 
 #include <buildercommon/BuilderDocument.h>
 #include <buildercommon/WriteBack.h>
+#include <buildercommon/testing/FakeMainRoles.h>
+#include <com/Error.h>
 #include <document/DocumentServices.h>
 #include <document/modDocumentCreation.h>
 #include <meshedit/GeometryTrap.h>
@@ -144,9 +145,16 @@ TEST_F(SweepDocumentTest, SavingWritesTheFieldsAndReplacesTheGeometry) {
         EXPECT_EQ(row.Fields("SourceControlPoints")->FieldSize(), 25);
     });
 
+    // A window opened without the main window's roles has nothing to write into.
+    buildercommon::WriteBack orphan = request;
+    orphan.roles = {};
+    state.source.Append(20, 20, 0, false);
+    EXPECT_THROW(buildercommon::SaveBuilderObject(*scene, orphan), com::Error);
+    EXPECT_EQ(shell.views.activeMesh->GetFaceCount(), 3);
+    EXPECT_EQ(shell.UndoEntries(4), 1);
+
     // Without its row the object keeps its geometry and nothing is stored.
     Exec("DELETE FROM Mesh WHERE ID = 1");
-    state.source.Append(20, 20, 0, false);
     prompts->AnswerMsgBox(win::vbOK);
     EXPECT_FALSE(buildercommon::SaveBuilderObject(*scene, request));
     EXPECT_EQ(shell.views.activeMesh->GetFaceCount(), 3);
