@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
     dialogs::InstallDesktopOpener();
     // Tips ("You can create a new ... library ...") show in their own box.
     dialogs::InstallTipBox();
-    formats::RegisterImporters();
-    formats::RegisterExporters();
+    // Builder windows are handed the main window when it opens them.
     sweep::RegisterSweepBuilder();
     surface::RegisterSurfaceBuilder();
     text::RegisterTextBuilder();
@@ -57,7 +56,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
     try {
         if (!modMain::Main(commandLine)) return 0;
-        if (frmMain* window = modMain::MainWindow()) formats::ConnectRaytrace(*window);
+        // The formats serve the main window, which outlives the event loop.
+        if (frmMain* window = modMain::MainWindow()) {
+            formats::RegisterImporters(*window);
+            formats::RegisterExporters(*window);
+            formats::ConnectRaytrace(*window);
+        }
     } catch (const com::Error& e) {
         std::cerr << "zintra: " << e.Description() << "\n";
         return 1;

@@ -13,8 +13,8 @@ namespace journey {
 TEST_F(JourneyTest, ImportWavefrontSaveAndReopen) {
     const std::string spider = kModels + "OBJ/spider.obj";
     REQUIRE_OUTSIDE(win::FileExists(spider), spider);
-    formats::RegisterImporters();
     frmMain& w = Start("");
+    formats::RegisterImporters(w);
     ASSERT_TRUE(ObjectKeys(w).empty());
     material_editor::frmMaterial& editor = *w.MaterialPanel();
     editor.optWrapType[3]->setEnabled(true);
@@ -45,8 +45,8 @@ TEST_F(JourneyTest, ImportWavefrontSaveAndReopen) {
 TEST_F(JourneyTest, ImportBioVisionSaveAndReopen) {
     const std::string motion = kModels + "BVH/01_01.bvh";
     REQUIRE_OUTSIDE(win::FileExists(motion), motion);
-    formats::RegisterImporters();
     frmMain& w = Start("");
+    formats::RegisterImporters(w);
     ASSERT_TRUE(ObjectKeys(w).empty());
     auto* item = w.findChild<QAction*>("mnuFileImportBioVision");
     ASSERT_NE(item, nullptr);
@@ -124,8 +124,12 @@ protected:
     void SetUp() override {
         JourneyTest::SetUp();
         REQUIRE_OUTSIDE(win::FileExists(spider), spider);
-        formats::RegisterImporters();
-        formats::RegisterExporters();
+    }
+    frmMain& Start(const std::string& commandLine) {
+        frmMain& w = JourneyTest::Start(commandLine);
+        formats::RegisterImporters(w);
+        formats::RegisterExporters(w);
+        return w;
     }
     // File > Import > Wavefront, not optimised: one object per material.
     bool ImportSpider(frmMain& w) {
@@ -350,8 +354,8 @@ TEST_F(JourneyTest, DirectXModelExportsWholeToDirectXAndPOVRay) {
     REQUIRE_OUTSIDE(win::FileExists(wuson), wuson);
     REQUIRE_TOOL("/usr/bin/assimp");
     REQUIRE_TOOL("/usr/bin/povray");
-    formats::RegisterExporters();
     frmMain& w = Start(wuson);
+    formats::RegisterExporters(w);
     const std::string x = dir.file("wuson.X"), pov = dir.file("wuson.pov");
     prompts->AnswerSave(x);
     Trigger(w.findChild<QAction*>("mnuFileExportDirectXFrameHierarchy"));
@@ -377,10 +381,10 @@ TEST_F(JourneyTest, DirectXModelExportsWholeToDirectXAndPOVRay) {
 // train simulator's writer, while it is missing, is reported as such.
 TEST_F(JourneyTest, GroupExportsGoThroughTheProgramsWriters) {
     REQUIRE_TOOL("/usr/bin/assimp");
-    formats::RegisterExporters();
     // The user's documents folder: where a script may write.
     setenv("XDG_DOCUMENTS_DIR", dir.path().c_str(), 1);
     frmMain& w = Start(kModels + "X/test_cube_text.x");
+    formats::RegisterExporters(w);
     scene::clsSceneDataBase& scene = *w.Scene();
     auto root = Zintra6::WrapGroup(scene.rmfScene());
     const std::string path = dir.file("group.x");
@@ -416,7 +420,6 @@ TEST_F(JourneyTest, ShockwaveAndFlightSimulatorExportsThroughTheirConverters) {
     const std::string model = kModels + "X/test_cube_text.x";
     REQUIRE_OUTSIDE(win::FileExists(model), model);
     REQUIRE_TOOL("/usr/bin/assimp");
-    formats::RegisterExporters();
     const auto standIn = [&](const std::string& name, const std::string& input,
                              const std::string& result) {
         const std::string path = dir.file(name + ".sh");
@@ -428,6 +431,7 @@ TEST_F(JourneyTest, ShockwaveAndFlightSimulatorExportsThroughTheirConverters) {
     program::SaveAppSetting("SDFConverterLocation", standIn("sdf", "temp.sdf", "temp.w3d"));
     program::SaveAppSetting("MakeMDLLocation", standIn("mdl", "temp.x", "temp.bgl"));
     frmMain& w = Start(model);
+    formats::RegisterExporters(w);
     const std::string w3d = dir.file("cube.w3d"), bgl = dir.file("cube.bgl");
     const auto exportBoth = [&](frmMain& window) {
         std::filesystem::remove(w3d);

@@ -101,8 +101,8 @@ TEST_F(JourneyTest, MaterialPanelColourOnASelectedCube) {
 // POV-Ray), the material goes on the cube, and File > Export > RenderMan
 // writes it; the scene exports the same after save and reopen.
 TEST_F(JourneyTest, RaytracingAttributesAndRenderManExportSurviveSaveAndReopen) {
-    formats::RegisterExporters();
     frmMain& w = Start(kModels + "X/test_cube_text.x");
+    formats::RegisterExporters(w);
     formats::ConnectRaytrace(w);
     const bool povray = win::FileExists("/usr/bin/povray");
     material_editor::frmMaterial* panel = w.MaterialPanel();

@@ -14,8 +14,8 @@ TEST_F(JourneyTest, AToolsScriptExportsOnlyWhereTheUserKeepsDocuments) {
     fs::create_symlink(elsewhere / "profile", documents / "profile.x");
     setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
 
-    formats::RegisterExporters();
     frmMain& w = Start(kModels + "X/test_cube_text.x");
+    formats::RegisterExporters(w);
     prompts->AnswerSave((document / "exports.ztr").string());
     Trigger(w.Action("File.Save"));
     ASSERT_TRUE(fs::exists(document / "exports.ztr"));

@@ -30,7 +30,7 @@ void ZintraCamera::SetFieldOfView(Variant& FieldOFView) {
         const float field = com::CSng(FieldOFView);
         auto& scene = OpenScene();
         AnimationCamera(scene).sngFieldOfView = field;
-        scene.Host().UpdateCameraPositions();
+        Host().UpdateCameraPositions();
     });
 }
 

@@ -72,7 +72,8 @@ Variant ZintraGroup::SetParent(Variant& ParentGroup) {
             const int32_t parentID = parent->ID();
             OpenScene().MoveGroupRecord(Host().Hierarchy(), id, parentID);
         }
-        OpenScene().Host().MarkSceneChanged();
+        OpenScene();
+        Host().MarkSceneChanged();
     });
     return {};
 }
@@ -126,7 +127,7 @@ void ZintraGroup::AddChild(Variant& Group) {
         if (child->frame_->GetAppData() != 0 || Frame().GetAppData() == 0) RaiseRefused();
         frame_->AddChild(child->frame_);
         scene.prmfAddDBFrame(Host().Hierarchy(), child->frame_, frame_, 0, 0, 0, "Group", 0);
-        scene.Host().MarkSceneChanged();
+        Host().MarkSceneChanged();
     });
 }
 
@@ -141,7 +142,7 @@ void ZintraGroup::AddObject(Variant& Object) {
         source.kind = 15;
         scene.AddMesh(Host().Hierarchy(), mesh, frame_, "Object", source);
         frame_->AddObject(mesh);
-        scene.Host().MarkSceneChanged();
+        Host().MarkSceneChanged();
     });
 }
 
@@ -221,7 +222,7 @@ void ZintraGroup::SetName(Variant& Name) {
             } catch (const com::Error&) {
             }
         }
-        scene.Host().MarkSceneChanged();
+        Host().MarkSceneChanged();
     });
 }
 

@@ -83,7 +83,7 @@ template <class Move>
 void ZintraGroup::Place(Variant& AnimationTime, Move&& move) {
     auto& scene = OpenScene();
     Frame();
-    if (scene.Host().CurrentMode() != 0) {
+    if (Host().CurrentMode() != 0) {
         move();
         return;
     }
@@ -95,7 +95,7 @@ void ZintraGroup::Place(Variant& AnimationTime, Move&& move) {
     move();
     scene.SaveGroup(frame_, time, record.KeyFrameSubPath(static_cast<float>(time)), 1, false);
     guard.Keep();
-    scene.Host().MarkSceneChanged();
+    Host().MarkSceneChanged();
 }
 
 void ZintraGroup::GetPosition(Variant& RelativeGroup, Variant& x, Variant& y, Variant& Z) {

@@ -93,7 +93,7 @@ void ZintraObject::SetName(Variant& Name) {
         tree->SetText(scene::NodeKey(scene::MeshCode(id)), name);
         rows->Update();
         rows->Close();
-        scene.Host().MarkSceneChanged();
+        Host().MarkSceneChanged();
     });
 }
 

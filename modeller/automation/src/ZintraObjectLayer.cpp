@@ -18,14 +18,14 @@ inline constexpr const char* kNotInAnimation =
 void ZintraObject::WriteScriptOperationLayer() {
     Trap(kObjectClass, [&] {
         auto& scene = OpenScene();
-        auto& host = scene.Host();
+        auto& host = Host();
         const int32_t mode = host.CurrentMode();
         if (mode == 1) {
             win::MsgBox(kNotInAnimation, win::vbCritical | win::vbOKOnly);
             host.StopPlaying();
             return;
         }
-        auto* tree = Host().Hierarchy();
+        auto* tree = host.Hierarchy();
         auto& mesh = Mesh();
         auto frame = GroupFrame();
         modDataBase::NewLayer layer;

@@ -35,21 +35,23 @@ int32_t SummedPosition(const Variant& index) {
     return com::RoundToLong(com::CDbl(index) + 1.0);
 }
 
-const ZintraSG::ZGXSelection& Selection(scene::clsSceneDataBase& scene) {
-    return scene.Host().ActiveSelection();
+// The views' selection; 91 without an open scene.
+const ZintraSG::ZGXSelection& Selection() {
+    OpenScene();
+    return Host().ActiveSelection();
 }
 
 // A selection count: 0 (16 bits) without an active object or for another
 // kind of selection, else the count (32 bits).
 Variant SelectionCount(int32_t type, int32_t count) {
-    auto& scene = OpenScene();
-    if (!scene.Host().ActiveMeshBuilder()) return Variant(int16_t(0));
-    if (static_cast<int32_t>(Selection(scene).SelectionType) != type) return Variant(int16_t(0));
+    OpenScene();
+    if (!Host().ActiveMeshBuilder()) return Variant(int16_t(0));
+    if (static_cast<int32_t>(Selection().SelectionType) != type) return Variant(int16_t(0));
     return Variant(count);
 }
 
 com::Ref<ZintraSG::ZintraObject2> PlainActiveObject(scene::clsSceneDataBase& scene) {
-    auto mesh = scene.Host().ActiveMeshBuilder();
+    auto mesh = Host().ActiveMeshBuilder();
     if (!mesh || modMain::GetItemType(&scene, mesh) != 11) return nullptr;
     return mesh;
 }
@@ -134,13 +136,16 @@ Variant ZintraScene::CreateMaterial() {
 }
 
 Variant ZintraScene::GetActiveGroupCount() {
-    return Trap(kSceneClass,
-                [&] { return Variant(int16_t(OpenScene().Host().ActiveFrame() ? 1 : 0)); });
+    return Trap(kSceneClass, [&] {
+        OpenScene();
+        return Variant(int16_t(Host().ActiveFrame() ? 1 : 0));
+    });
 }
 
 Variant ZintraScene::GetActiveGroup(Variant& /*Index*/) {
     return Trap(kSceneClass, [&] {
-        auto frame = OpenScene().Host().ActiveFrame();
+        OpenScene();
+        auto frame = Host().ActiveFrame();
         if (!frame) return Variant(nullptr);
         return Wrapped(WrapGroup(frame));
     });
@@ -161,21 +166,21 @@ Variant ZintraScene::GetActiveObject(Variant& /*Index*/) {
 
 Variant ZintraScene::GetActiveFaceCount() {
     return Trap(kSceneClass, [&] {
-        const auto& s = Selection(OpenScene());
+        const auto& s = Selection();
         return SelectionCount(ZintraSG::ZGXSelectFace, s.ActiveFacesCount);
     });
 }
 
 Variant ZintraScene::GetActiveEdgeCount() {
     return Trap(kSceneClass, [&] {
-        const auto& s = Selection(OpenScene());
+        const auto& s = Selection();
         return SelectionCount(ZintraSG::ZGXSelectEdge, s.ActiveEdgesCount);
     });
 }
 
 Variant ZintraScene::GetActivePointCount() {
     return Trap(kSceneClass, [&] {
-        const auto& s = Selection(OpenScene());
+        const auto& s = Selection();
         return SelectionCount(ZintraSG::ZGXSelectPoint, s.AffectedPointsCount);
     });
 }
@@ -193,10 +198,9 @@ int32_t Listed(const std::vector<int32_t>& list, int32_t count, const Variant& i
 
 Variant ZintraScene::GetActiveFace(Variant& Index) {
     return Trap(kSceneClass, [&] {
-        auto& scene = OpenScene();
-        const auto& s = Selection(scene);
+        const auto& s = Selection();
         const int32_t face = Listed(s.ActiveFaces, s.ActiveFacesCount, Index);
-        auto mesh = scene.Host().ActiveMeshBuilder();
+        auto mesh = Host().ActiveMeshBuilder();
         if (!mesh) RaiseNotSet();
         return WrapFace(*mesh, face);
     });
@@ -204,7 +208,7 @@ Variant ZintraScene::GetActiveFace(Variant& Index) {
 
 void ZintraScene::GetActiveEdge(Variant& Index, Variant& FaceIndex, Variant& EdgeIndex) {
     Trap(kSceneClass, [&] {
-        const auto& s = Selection(OpenScene());
+        const auto& s = Selection();
         const int32_t face = Listed(s.ActiveEdgesFaces, s.ActiveEdgesCount, Index);
         const int32_t edge = Listed(s.ActiveEdgesPoints, s.ActiveEdgesCount, Index);
         FaceIndex = face;
@@ -214,7 +218,7 @@ void ZintraScene::GetActiveEdge(Variant& Index, Variant& FaceIndex, Variant& Edg
 
 Variant ZintraScene::GetActivePoint(Variant& Index) {
     return Trap(kSceneClass, [&] {
-        const auto& s = Selection(OpenScene());
+        const auto& s = Selection();
         return Variant(Listed(s.AffectedPoints, s.AffectedPointsCount, Index));
     });
 }

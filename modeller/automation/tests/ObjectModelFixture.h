@@ -32,10 +32,24 @@ public:
     com::Ref<com::Object> CameraWrapper() override;
 };
 
+// The program's window is both the scene's host and the object model's: the
+// views' items, the mode, time and the window's requests come from the
+// scene host's fields and counts.
 class ProgramHost : public EmptyAutomationHost {
 public:
+    explicit ProgramHost(ModelSceneHost& window) : window_(window) {}
     scene::clsSceneDataBase* scene = nullptr;
     scene::HierarchyTree* tree = nullptr;
+    com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override {
+        return window_.ActiveMeshBuilder();
+    }
+    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return window_.ActiveFrame(); }
+    const ZintraSG::ZGXSelection& ActiveSelection() override { return window_.ActiveSelection(); }
+    int32_t CurrentMode() override { return window_.CurrentMode(); }
+    float AnimationTime() override { return window_.AnimationTime(); }
+    void StopPlaying() override { window_.StopPlaying(); }
+    void MarkSceneChanged() override { window_.MarkSceneChanged(); }
+    void UpdateCameraPositions() override { window_.UpdateCameraPositions(); }
     std::map<std::string, std::string> textures;  // name -> full path
     scene::clsSceneDataBase* OpenScene() override { return scene; }
     scene::HierarchyTree* Hierarchy() override { return tree; }
@@ -60,6 +74,9 @@ public:
         exports.push_back(request);
         return true;
     }
+
+private:
+    ModelSceneHost& window_;
 };
 
 class ObjectModelTest : public scene::testing::SceneTest {
@@ -89,7 +106,7 @@ protected:
     com::Ref<scene::clsSceneDataBase> scene;
     scene::HierarchyTree tree;
     ModelSceneHost host;
-    ProgramHost program;
+    ProgramHost program{host};
     com::Ref<script::ScriptControl> engine;
 };
 

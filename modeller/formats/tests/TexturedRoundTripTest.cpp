@@ -20,6 +20,7 @@
 #include <ZintraSG/ZintraTexture2.h>
 #include <documents/ModelFormats.h>
 #include <program/SettingValues.h>
+#include <program/testing/FakeShellContext.h>
 #include <scene/TextureFiles.h>
 
 #include <QImage>
@@ -39,7 +40,7 @@ class TexturedRoundTrip : public GameModelTest {
 protected:
     void SetUp() override {
         GameModelTest::SetUp();
-        RegisterExporters();
+        RegisterExporters(shell);
         win::MakeFolder(dir.file("pictures"));
     }
     void TearDown() override {
@@ -48,6 +49,7 @@ protected:
             documents::ModelFormats::RegisterExporter(word, {});
         GameModelTest::TearDown();
     }
+    program::testing::FakeShellContext shell;
     std::string Save(const std::string& onDisk, QColor colour) {
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(colour);

@@ -1,13 +1,17 @@
-// What the object model asks of the program beside the scene's own host:
-// the open scene and its hierarchy tree, the texture search, the grid
-// settings, the program's scene-graph root, the material editor, the
-// scene's animation settings and the model writers. The program installs
-// its host at start-up; until then (and in tests) the empty host answers as
-// a program without a window: no scene, no tree, no texture found, the grid
-// defaults, a scene graph of its own, the editor's standard settings, the
-// default animation settings kept in the host, and no writer.
+// What the object model asks of the program: the open scene and its
+// hierarchy tree, the views' active item and selection, the mode and time,
+// the texture search, the grid settings, the program's scene-graph root, the
+// material editor, the scene's animation settings and the model writers. The
+// program installs its host at start-up; until then (and in tests) the empty
+// host answers as a program without a window: no scene, no tree, no active
+// item, modelling at time 0, no texture found, the grid defaults, a scene
+// graph of its own, the editor's standard settings, the default animation
+// settings kept in the host, and no writer.
 #pragma once
 
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Ref.h>
 
@@ -68,6 +72,19 @@ public:
     virtual scene::clsSceneDataBase* OpenScene() = 0;
     // The hierarchy panel's tree; nullptr without a window.
     virtual scene::HierarchyTree* Hierarchy() = 0;
+    // The edit views' active object (none for a group), its group and the
+    // selection on it.
+    virtual com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() = 0;
+    virtual com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() = 0;
+    virtual const ZintraSG::ZGXSelection& ActiveSelection() = 0;
+    // 0 modelling, 1 animating; the current time in seconds.
+    virtual int32_t CurrentMode() = 0;
+    virtual float AnimationTime() = 0;
+    // Ends playback and recording.
+    virtual void StopPlaying() = 0;
+    virtual void MarkSceneChanged() = 0;
+    // Views that show the animation camera take its placement again.
+    virtual void UpdateCameraPositions() = 0;
     // The full path of the texture file found by its name in the texture
     // search path (never by the path it names: scripts ask), "" when the
     // name is empty or no file is found. Never changes the working folder.
@@ -95,12 +112,21 @@ class EmptyAutomationHost : public AutomationHost {
 public:
     scene::clsSceneDataBase* OpenScene() override { return nullptr; }
     scene::HierarchyTree* Hierarchy() override { return nullptr; }
+    com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return nullptr; }
+    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return nullptr; }
+    const ZintraSG::ZGXSelection& ActiveSelection() override { return selection_; }
+    int32_t CurrentMode() override { return 0; }
+    float AnimationTime() override { return 0.0f; }
+    void StopPlaying() override {}
+    void MarkSceneChanged() override {}
+    void UpdateCameraPositions() override {}
     std::string FindTextureFile(const std::string& /*name*/) override { return {}; }
     GridDetails Grid() override { return {}; }
     ZintraSG::ZintraSceneGraph& SceneGraph() override;
 
 private:
     com::Ref<ZintraSG::ZintraSceneGraph> sceneGraph_;
+    const ZintraSG::ZGXSelection selection_{};
 };
 
 // Whether a run that the user started from the Tools menu (a script or an

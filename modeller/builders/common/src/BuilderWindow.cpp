@@ -181,6 +181,7 @@ bool BuilderWindow::SaveThrough(WriteBack request) {
     bool saved = false;
     util::TrappedEvent(windowTitle().toStdString(), [&] {
         request.tree = context_.tree;
+        request.roles = context_.roles;
         saved = SaveBuilderObject(*context_.scene, request);
         if (saved) SetblnObjectChanged(false);
     });

@@ -7,15 +7,16 @@ namespace buildercommon {
 
 BuilderContext MainWindowContext(program::ShellContext& main) {
     BuilderContext context;
-    context.scene = main.Scene();
-    context.tree = main.HierarchyTree();
-    context.sceneChanged = [&main] { return main.blnSceneChanged(); };
+    context.scene = main.Document().Scene();
+    context.tree = main.Document().HierarchyTree();
+    context.sceneChanged = [&main] { return main.Document().Changed(); };
     context.saveMainDocument = [&main] { main.Commands().Run("File.Save"); };
     context.selectTextureFile = [&main] { return main.SelectTextureFile(); };
     context.findTextureFile = [](const std::string& name) {
         return modMain::FindTextureFile(name);
     };
-    context.mainViews = main.MainViews();
+    context.mainViews = main.Views().MainViews();
+    context.roles = {&main.Views(), &main.Clock(), &main.Document()};
     return context;
 }
 

@@ -1,7 +1,8 @@
 #include "buildercommon/PreviewView.h"
 
+#include <program/AnimationClock.h>
 #include <program/ApplicationSettings.h>
-#include <scene/SceneHost.h>
+#include <program/ViewsService.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/modFile.h>
 
@@ -57,13 +58,14 @@ void TakeMainCamera(ZintraEditport::Editport& p, const BuilderContext& context) 
     }
 }
 
-bool StoreMovedGroup(ZintraEditport::Editport& view, scene::clsSceneDataBase* scene) {
+bool StoreMovedGroup(ZintraEditport::Editport& view, const BuilderContext& context) {
     auto f = view.ActiveFrame();
-    if (!f || !scene) return false;
+    scene::clsSceneDataBase* scene = context.scene;
+    if (!f || !scene || !context.roles) return false;
     // Only the scene's own groups are stored (a light's frame is not one).
     auto record = scene->colFrames().Find(std::to_string(f->GetAppData()));
     if (!record) return false;
-    const bool key = record->KeyFrameSubPath(scene->Host().SliderValue());
+    const bool key = record->KeyFrameSubPath(context.roles.clock->SliderValue());
     scene->SaveGroup(f, 0, key, 1, true);
     return true;
 }
@@ -88,9 +90,9 @@ void ConfigurePreview(ZintraEditport::Editport& view, ZintraEditport::ToolViewHo
 }
 
 void TakeMainSnap(ZintraEditport::Editport& view, const BuilderContext& context) {
-    if (!context.scene) return;
-    view.SetSnapToInterval(context.scene->Host().SnapToInterval());
-    view.SetSnapToMode(context.scene->Host().SnapToMode());
+    if (!context.roles) return;
+    view.SetSnapToInterval(context.roles.views->SnapToInterval());
+    view.SetSnapToMode(context.roles.views->SnapToMode());
 }
 
 ztrcommon::PropertyBag DrawingViewBag(float fieldOfView, float snap) {

@@ -1,8 +1,10 @@
 #include "buildercommon/WriteBack.h"
 
+#include <program/AnimationClock.h>
+#include <program/DocumentSession.h>
+#include <program/ViewsService.h>
 #include <scene/LayerHost.h>
 #include <scene/LayerStore.h>
-#include <scene/SceneHost.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/modUndoID.h>
 #include <win/Prompt.h>
@@ -10,9 +12,12 @@
 namespace buildercommon {
 
 bool SaveBuilderObject(scene::clsSceneDataBase& scene, const WriteBack& request) {
-    auto& host = scene.Host();
-    const auto object = host.ActiveMeshBuilder();
-    const auto group = host.ActiveFrame();
+    if (!request.roles) com::Raise(com::err::ObjectVariableNotSet, "frmSweep");
+    program::ViewsService& views = *request.roles.views;
+    program::AnimationClock& clock = *request.roles.clock;
+    program::DocumentSession& document = *request.roles.document;
+    const auto object = views.ActiveMeshBuilder();
+    const auto group = views.ActiveFrame();
     if (!object || !group) com::Raise(com::err::ObjectVariableNotSet, "frmSweep");
     const int32_t meshCode = object->GetAppData();
     const int32_t groupCode = group->GetAppData();
@@ -28,12 +33,12 @@ bool SaveBuilderObject(scene::clsSceneDataBase& scene, const WriteBack& request)
     }
 
     const auto camera = scene.SceneCameraGroup();
-    const int32_t mode = host.CurrentMode();
+    const int32_t mode = clock.Mode();
     const auto run = modDataBase::SceneRunContext(scene, request.tree, group, camera);
-    modDataBase::UpdateLayersAfterEdit(scene, mode, host.AnimationTime(), run, 0, *object);
+    modDataBase::UpdateLayersAfterEdit(scene, mode, clock.Time(), run, 0, *object);
 
     const auto built = request.buildForSave();
-    host.PushUndoEntry(4, object, group, util::NextUndoID(), 1, true);
+    document.PushUndoEntry(4, object, group, util::NextUndoID(), 1, true);
 
     row->Edit();
     request.writeFields(*row);
@@ -41,17 +46,17 @@ bool SaveBuilderObject(scene::clsSceneDataBase& scene, const WriteBack& request)
     row->Close();
 
     scene.ReplaceMeshGeometry(object, built);
-    scene.ReplaceObjectSource(request.tree, mode, object, group, camera, host.SnapToMode(),
-                              host.SnapToInterval(), host.SnapToIntervalVertex(),
+    scene.ReplaceObjectSource(request.tree, mode, object, group, camera, views.SnapToMode(),
+                              views.SnapToInterval(), views.SnapToIntervalVertex(),
                               request.textureID);
 
-    host.ReleaseSelection(true, false);
+    views.ReleaseSelection(true, false);
     auto frame = scene.colFrames().Find(std::to_string(groupCode));
     auto record = scene.colMeshBuilders().Find(std::to_string(meshCode));
-    if (frame && record) host.SelectObject(frame->rmfFrame, record->rmmbMeshBuilder);
+    if (frame && record) views.SelectObject(frame->rmfFrame, record->rmmbMeshBuilder);
 
     if (request.buildForDisplay) request.buildForDisplay();
-    host.MarkSceneChanged();
+    document.SetChanged(true);
     scene::Layers().ApplyDisplayMode(scene, true);
     return true;
 }

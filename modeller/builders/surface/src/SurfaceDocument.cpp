@@ -202,9 +202,11 @@ com::Ref<ZintraSG::ZintraObject2> SurfaceModel::CombineSurfaces() {
     return combined;
 }
 
-bool SurfaceModel::SaveSurfaceObject(scene::clsSceneDataBase& scene, scene::HierarchyTree* tree) {
+bool SurfaceModel::SaveSurfaceObject(scene::clsSceneDataBase& scene, scene::HierarchyTree* tree,
+                                     const buildercommon::BuilderRoles& roles) {
     buildercommon::WriteBack request;
     request.tree = tree;
+    request.roles = roles;
     request.buildForSave = [this] { return CombineSurfaces(); };
     request.writeFields = [this](dao::Recordset& row) { WriteSurfaceFields(row); };
     const bool saved = buildercommon::SaveBuilderObject(scene, request);

@@ -332,8 +332,9 @@ void frmSurface::LoadSurfaceObject(const std::string& path) {
 bool frmSurface::SaveSurfaceObject() {
     if (!context_.scene) return false;
     bool saved = false;
-    util::TrappedEvent(kCaption,
-                       [&] { saved = model_.SaveSurfaceObject(*context_.scene, context_.tree); });
+    util::TrappedEvent(kCaption, [&] {
+        saved = model_.SaveSurfaceObject(*context_.scene, context_.tree, context_.roles);
+    });
     return saved;
 }
 

@@ -1,6 +1,7 @@
 #include "SurfaceTestSupport.h"
 
 #include <buildercommon/BuilderDocument.h>
+#include <buildercommon/testing/FakeMainRoles.h>
 #include <document/modDataBase.h>
 #include <scene/HierarchyTree.h>
 
@@ -206,34 +207,23 @@ TEST_F(SurfaceDocumentTest, HiddenSurfacesSaveSolidAndStayHidden) {
     EXPECT_LT(count, 2 * each);
 }
 
-class SaveHost : public scene::testing::TestHost {
-public:
-    int32_t undoEntries = 0;
-    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>&,
-                       const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t, bool) override {
-        if (action == 4) ++undoEntries;
-    }
-    void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& f,
-                      const com::Ref<ZintraSG::ZintraObject2>& o) override {
-        activeFrame = f, active = o;
-    }
-};
-
 TEST_F(SurfaceDocumentTest, SavingStoresTheSourceAndReplacesTheObject) {
     auto scene = NewScene();
-    SaveHost host;
+    scene::testing::TestHost host;
+    buildercommon::testing::FakeMainRoles shell;
     scene->SetHost(&host);
     scene::HierarchyTree tree;
     bool scripts = false;
     LoadAll(*scene, &tree, scripts);
-    host.active = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
-    host.activeFrame = scene->colFrames().Item("110")->rmfFrame;
+    shell.views.activeMesh = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
+    shell.views.activeFrame = scene->colFrames().Item("110")->rmfFrame;
     Square(0, 0);
     window.objectChanged = true;
-    ASSERT_TRUE(model->SaveSurfaceObject(*scene, &tree));
+    ASSERT_TRUE(model->SaveSurfaceObject(*scene, &tree, shell.Roles()));
     EXPECT_FALSE(window.objectChanged);
-    EXPECT_EQ(host.undoEntries, 1);
-    EXPECT_EQ(host.active->GetFaceCount(), model->colSurfaceMeshes.at(0)->GetFaceCount());
+    EXPECT_EQ(shell.UndoEntries(4), 1);
+    EXPECT_EQ(shell.views.activeMesh->GetFaceCount(),
+              model->colSurfaceMeshes.at(0)->GetFaceCount());
     EXPECT_EQ(FieldSize("SourceControlPoints"), 16 * 12 + 1);
     auto rs = db->OpenRecordset("Mesh", dao::dbOpenTable);
     EXPECT_EQ(rs->Collect("Source").AsLong(), 4);

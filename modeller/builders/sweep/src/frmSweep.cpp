@@ -17,7 +17,7 @@
 #include <meshedit/modDrawLine.h>
 #include <meshedit/modLight.h>
 #include <program/ApplicationSettings.h>
-#include <scene/SceneHost.h>
+#include <program/ViewsService.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
@@ -171,7 +171,7 @@ void frmSweep::ConfigureViews() {
             [this](bool&, bool&) { Preview().RenderScene(); });
     connect(&Preview(), &ZintraEditport::Editport::evtActiveFrameMoved, this, [this] {
         util::TrappedEvent(windowTitle().toStdString(), [&] {
-            if (!buildercommon::StoreMovedGroup(Preview(), context_.scene)) return;
+            if (!buildercommon::StoreMovedGroup(Preview(), context_)) return;
             SetblnObjectChanged(true);
         });
     });
@@ -262,7 +262,7 @@ void frmSweep::PrepareViewScenes() {
     for (auto* m : {&rmmbSourceControl, &rmmbSourceCurve, &rmmbPathControlSide, &rmmbPathCurveSide,
                     &rmmbPathControlTop, &rmmbPathCurveTop})
         *m = sg.CreateObject();
-    if (context_.scene) previewFrame_ = context_.scene->Host().ActiveFrame();
+    if (context_.roles) previewFrame_ = context_.roles.views->ActiveFrame();
     if (previewFrame_) {
         Preview().SetCameraPosition(5, 5, state_.sweepType == kLathe ? -15 : -10);
         Preview().LookAt(previewFrame_, 0);

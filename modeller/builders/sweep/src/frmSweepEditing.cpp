@@ -6,7 +6,7 @@
 #include <ZintraSG/ZintraGroup2.h>
 #include <buildercommon/Handles.h>
 #include <meshedit/GeometryTrap.h>
-#include <scene/SceneHost.h>
+#include <program/DocumentSession.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <win/Clock.h>
@@ -127,7 +127,7 @@ void frmSweep::DragEnd(int32_t view, int32_t appData, Position handle) {
     list.x[i] = Limit(handle.x), list.y[i] = Limit(handle.y);
     list.z[i] = view == 0 ? 0 : Limit(handle.z);
     Refresh(view);
-    if (view == 0 && context_.scene) context_.scene->Host().MarkSceneChanged();
+    if (view == 0 && context_.roles) context_.roles.document->SetChanged(true);
 }
 
 // ---- parameters ----

@@ -2,6 +2,8 @@
 
 #include <buildercommon/BuilderDocument.h>
 #include <buildercommon/WriteBack.h>
+#include <buildercommon/testing/FakeMainRoles.h>
+#include <com/Error.h>
 #include <document/DocumentServices.h>
 #include <document/modDocumentCreation.h>
 #include <meshedit/GeometryTrap.h>
@@ -108,29 +110,16 @@ TEST_F(SweepDocumentTest, ARowOfTheOtherTypeOrWithBadPointsLoadsNothing) {
     EXPECT_EQ(lathe.quality, 6);
 }
 
-class SaveHost : public scene::testing::TestHost {
-public:
-    int32_t undoEntries = 0, selected = 0;
-    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>&,
-                       const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t, bool) override {
-        if (action == 4) ++undoEntries;
-    }
-    void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& f,
-                      const com::Ref<ZintraSG::ZintraObject2>& o) override {
-        ++selected;
-        activeFrame = f, active = o;
-    }
-};
-
 TEST_F(SweepDocumentTest, SavingWritesTheFieldsAndReplacesTheGeometry) {
     auto scene = NewScene();
-    SaveHost host;
+    scene::testing::TestHost host;
+    buildercommon::testing::FakeMainRoles shell;
     scene->SetHost(&host);
     scene::HierarchyTree tree;
     bool scripts = false;
     LoadAll(*scene, &tree, scripts);
-    host.active = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
-    host.activeFrame = scene->colFrames().Item("110")->rmfFrame;
+    shell.views.activeMesh = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
+    shell.views.activeFrame = scene->colFrames().Item("110")->rmfFrame;
 
     SweepState state;
     state.ResetToDefaults();
@@ -140,28 +129,36 @@ TEST_F(SweepDocumentTest, SavingWritesTheFieldsAndReplacesTheGeometry) {
     auto built = meshedit::SharedSceneGraph().CreateObject();
     buildercommon::WriteBack request;
     request.tree = &tree;
+    request.roles = shell.Roles();
     request.buildForSave = [&] {
         BuildSweepObject(state, *built, true);
         return built;
     };
     request.writeFields = [&](dao::Recordset& row) { WriteSweepFields(state, row); };
     ASSERT_TRUE(buildercommon::SaveBuilderObject(*scene, request));
-    EXPECT_EQ(host.active->GetFaceCount(), 3);
-    EXPECT_EQ(host.undoEntries, 1);
-    EXPECT_EQ(host.selected, 1);
-    EXPECT_GE(host.sceneChanged, 1);
+    EXPECT_EQ(shell.views.activeMesh->GetFaceCount(), 3);
+    EXPECT_EQ(shell.UndoEntries(4), 1);
+    EXPECT_EQ(shell.views.selects, 1);
+    EXPECT_GE(shell.document.changesMarked, 1);
     ReadRow([&](dao::Recordset& row) {
         EXPECT_EQ(row.Collect("SourceCurveQuality").AsLong(), 1);
         EXPECT_EQ(row.Fields("SourceControlPoints")->FieldSize(), 25);
     });
 
+    // A window opened without the main window's roles has nothing to write into.
+    buildercommon::WriteBack orphan = request;
+    orphan.roles = {};
+    state.source.Append(20, 20, 0, false);
+    EXPECT_THROW(buildercommon::SaveBuilderObject(*scene, orphan), com::Error);
+    EXPECT_EQ(shell.views.activeMesh->GetFaceCount(), 3);
+    EXPECT_EQ(shell.UndoEntries(4), 1);
+
     // Without its row the object keeps its geometry and nothing is stored.
     Exec("DELETE FROM Mesh WHERE ID = 1");
-    state.source.Append(20, 20, 0, false);
     prompts->AnswerMsgBox(win::vbOK);
     EXPECT_FALSE(buildercommon::SaveBuilderObject(*scene, request));
-    EXPECT_EQ(host.active->GetFaceCount(), 3);
-    EXPECT_EQ(host.undoEntries, 1);
+    EXPECT_EQ(shell.views.activeMesh->GetFaceCount(), 3);
+    EXPECT_EQ(shell.UndoEntries(4), 1);
     EXPECT_EQ(Messages().back(), buildercommon::kObjectRowMissing);
 }
 
@@ -171,16 +168,18 @@ TEST_F(SweepDocumentTest, MovingTheObjectsGroupInThePreviewStoresItOthersAreIgno
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) new QApplication(argc, argv);
     auto scene = NewScene();
-    SaveHost host;
+    scene::testing::TestHost host;
+    buildercommon::testing::FakeMainRoles shell;
     scene->SetHost(&host);
     scene::HierarchyTree tree;
     bool scripts = false;
     LoadAll(*scene, &tree, scripts);
-    host.active = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
-    host.activeFrame = scene->colFrames().Item("110")->rmfFrame;
+    shell.views.activeMesh = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
+    shell.views.activeFrame = scene->colFrames().Item("110")->rmfFrame;
     buildercommon::BuilderContext context;
     context.scene = scene.Get();
     context.tree = &tree;
+    context.roles = shell.Roles();
     frmSweep window(context, kLathe);
     // A frame the scene does not keep as a group (a light's, say).
     auto stray = meshedit::SharedSceneGraph().CreateGroup(scene->rmfScene());
@@ -189,8 +188,8 @@ TEST_F(SweepDocumentTest, MovingTheObjectsGroupInThePreviewStoresItOthersAreIgno
     emit window.Preview().evtActiveFrameMoved();
     EXPECT_FALSE(window.blnObjectChanged());
     // The object's own group is written at time 0.
-    host.activeFrame->SetPosition(scene->rmfScene(), 4, 0, 0);
-    window.Preview().SetActiveFrame(host.activeFrame);
+    shell.views.activeFrame->SetPosition(scene->rmfScene(), 4, 0, 0);
+    window.Preview().SetActiveFrame(shell.views.activeFrame);
     emit window.Preview().evtActiveFrameMoved();
     EXPECT_TRUE(window.blnObjectChanged());
     auto rs = db->OpenRecordset("SELECT PositionX FROM Frame WHERE ID = 1");

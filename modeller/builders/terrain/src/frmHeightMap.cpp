@@ -9,7 +9,7 @@
 #include <buildercommon/Twips.h>
 #include <buildercommon/WriteBack.h>
 #include <meshedit/GeometryTrap.h>
-#include <scene/SceneHost.h>
+#include <program/ViewsService.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
@@ -218,7 +218,7 @@ void frmHeightMap::ConfigureView() {
             [this](bool&, bool&) { RenderView(true); });
     connect(&v, &ZintraEditport::Editport::evtActiveFrameMoved, this, [this] {
         util::TrappedEvent(Caption(), [&] {
-            if (buildercommon::StoreMovedGroup(View(), context_.scene)) SetblnObjectChanged(true);
+            if (buildercommon::StoreMovedGroup(View(), context_)) SetblnObjectChanged(true);
         });
     });
 }
@@ -252,7 +252,7 @@ void frmHeightMap::Load(const std::string& path) {
             RenderView(true);
             rmmbTerrain = meshedit::SharedSceneGraph().CreateObject();
             rmmbTerrain->SetAppData(11);
-            if (context_.scene) terrainFrame_ = context_.scene->Host().ActiveFrame();
+            if (context_.roles) terrainFrame_ = context_.roles.views->ActiveFrame();
             if (terrainFrame_) terrainFrame_->AddObject(rmmbTerrain);
         }
         // The object's own private document, as the host wrote it.
@@ -326,8 +326,8 @@ void frmHeightMap::SetType(int32_t index) {
 
 void frmHeightMap::PlaceCamera() {
     View().SetCameraPosition(0, 20, -60);
-    if (context_.scene)
-        if (auto group = context_.scene->Host().ActiveFrame()) View().LookAt(group, 0);
+    if (context_.roles)
+        if (auto group = context_.roles.views->ActiveFrame()) View().LookAt(group, 0);
 }
 
 void frmHeightMap::ResetToDefaults() {
@@ -442,6 +442,7 @@ bool frmHeightMap::SaveTerrainObject() {
         BusyPointer busy;
         buildercommon::WriteBack request;
         request.tree = context_.tree;
+        request.roles = context_.roles;
         request.buildForSave = [this] { return rmmbTerrain; };
         const TerrainParameters p = Parameters();
         request.writeFields = [&p](dao::Recordset& row) { WriteTerrainFields(p, row); };

@@ -3,6 +3,7 @@
 #include <ZintraSG/ResultArrays.h>
 #include <ZintraSG/ZintraGroup2.h>
 #include <buildercommon/testing/CommandTable.h>
+#include <buildercommon/testing/FakeMainRoles.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
 #include <document/modDocumentCreation.h>
@@ -44,21 +45,6 @@ QWidget* Part(const frmHeightMap& w, const char* name) {
     return part;
 }
 
-class SaveHost : public scene::testing::TestHost {
-public:
-    std::vector<int32_t> undoKinds;
-    int32_t selected = 0;
-    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>&,
-                       const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t, bool) override {
-        undoKinds.push_back(action);
-    }
-    void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& f,
-                      const com::Ref<ZintraSG::ZintraObject2>& o) override {
-        ++selected;
-        activeFrame = f, active = o;
-    }
-};
-
 class TerrainWindowTest : public scene::testing::SceneTest {
 protected:
     void SetUp() override {
@@ -71,14 +57,15 @@ protected:
         scene->SetHost(&host);
         bool scripts = false;
         LoadAll(*scene, &tree, scripts);
-        host.active = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
-        host.activeFrame = scene->colFrames().Item("110")->rmfFrame;
+        shell.views.activeMesh = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
+        shell.views.activeFrame = scene->colFrames().Item("110")->rmfFrame;
         // The source layer the save rewrites.
         Exec(
             "INSERT INTO State (MeshID, Mode, OrderID, Source, Class, Version, Active) VALUES "
             "(1, 0, 0, 'Source', 1, 1, True)");
         context.scene = scene.Get();
         context.tree = &tree;
+        context.roles = shell.Roles();
         context.sceneChanged = [] { return false; };
     }
     void TearDown() override {
@@ -128,7 +115,8 @@ protected:
 
     com::testing::TempDir settings{"terrain-settings"}, documents{"terrain-documents"};
     int made = 0;
-    SaveHost host;
+    scene::testing::TestHost host;
+    buildercommon::testing::FakeMainRoles shell;
     scene::HierarchyTree tree;
     com::Ref<scene::clsSceneDataBase> scene;
     buildercommon::BuilderContext context;
@@ -166,8 +154,8 @@ TEST_F(TerrainWindowTest, FirstStartPlacesTheWindowWithBothBarsAndAFractalShowsI
     EXPECT_TRUE(w->InitialFile().empty());
     EXPECT_EQ(win::GetSetting("Zintra", "Application", "HeightMapWidth", ""), "11940");
     // No save: the object keeps its geometry, the terrain left the group.
-    EXPECT_EQ(host.active->GetFaceCount(), 0);
-    EXPECT_TRUE(host.undoKinds.empty());
+    EXPECT_EQ(shell.views.activeMesh->GetFaceCount(), 0);
+    EXPECT_TRUE(shell.document.undoActions.empty());
 }
 
 TEST_F(TerrainWindowTest, SizeBoxesKeepTheirRangeAndEachTypeShowsItsFrames) {
@@ -260,10 +248,10 @@ TEST_F(TerrainWindowTest, SaveWritesTheTerrainIntoTheObjectWithOneUndoEntry) {
     window->SizeBox(0)->setText("101.5");
     window->Trigger(Id::FileSave);
     EXPECT_EQ(saved, 1);
-    EXPECT_EQ(host.undoKinds, std::vector<int32_t>{4});
-    EXPECT_EQ(host.active->GetFaceCount(), 19 * 9 * 2);
-    EXPECT_EQ(host.selected, 1);
-    EXPECT_GE(host.sceneChanged, 1);
+    EXPECT_EQ(shell.document.undoActions, std::vector<int32_t>{4});
+    EXPECT_EQ(shell.views.activeMesh->GetFaceCount(), 19 * 9 * 2);
+    EXPECT_EQ(shell.views.selects, 1);
+    EXPECT_GE(shell.document.changesMarked, 1);
     EXPECT_FALSE(window->blnObjectChanged());
     EXPECT_FALSE(window->Command(Id::FileSave)->isEnabled());
     auto rs = db->OpenRecordset("SELECT * FROM Mesh WHERE ID = 1");
@@ -282,15 +270,15 @@ TEST_F(TerrainWindowTest, SaveWritesTheTerrainIntoTheObjectWithOneUndoEntry) {
     Exec("DELETE FROM Mesh WHERE ID = 1");
     prompts->AnswerMsgBox(win::vbOK);
     EXPECT_FALSE(w->SaveTerrainObject());
-    EXPECT_EQ(host.undoKinds.size(), 1u);
+    EXPECT_EQ(shell.document.undoActions.size(), 1u);
 }
 
 TEST_F(TerrainWindowTest, AGroupMovedInTheViewIsStoredAtTimeZero) {
     auto w = Open(Fractal(2));
     w->SetblnObjectChanged(false);
-    host.activeFrame->SetPosition(scene->rmfScene(), 4, 0, 0);
-    const int32_t inGroup = host.activeFrame->GetObjects()->GetSize();
-    w->View().SetActiveFrame(host.activeFrame);
+    shell.views.activeFrame->SetPosition(scene->rmfScene(), 4, 0, 0);
+    const int32_t inGroup = shell.views.activeFrame->GetObjects()->GetSize();
+    w->View().SetActiveFrame(shell.views.activeFrame);
     emit w->View().evtActiveFrameMoved();
     EXPECT_TRUE(w->blnObjectChanged());
     auto rs = db->OpenRecordset("SELECT PositionX, AnimationStyle FROM Frame WHERE ID = 1");
@@ -303,11 +291,11 @@ TEST_F(TerrainWindowTest, AGroupMovedInTheViewIsStoredAtTimeZero) {
     prompts->AnswerMsgBox(win::vbCancel);
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(host.activeFrame->GetObjects()->GetSize(), inGroup);
+    EXPECT_EQ(shell.views.activeFrame->GetObjects()->GetSize(), inGroup);
     prompts->AnswerMsgBox(win::vbNo);
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(host.activeFrame->GetObjects()->GetSize(), inGroup - 1);
+    EXPECT_EQ(shell.views.activeFrame->GetObjects()->GetSize(), inGroup - 1);
 }
 
 TEST_F(TerrainWindowTest, EachCommandIsTheEntryItsMenuToolbarOrButtonShows) {

@@ -14,8 +14,8 @@
 #include <buildercommon/WriteBack.h>
 #include <meshedit/modLight.h>
 #include <program/ApplicationSettings.h>
+#include <program/ViewsService.h>
 #include <scene/HierarchyTree.h>
-#include <scene/SceneHost.h>
 #include <scene/clsSceneDataBase.h>
 #include <sweep/CurveParameters.h>
 #include <sweep/SweepEntries.h>
@@ -191,8 +191,7 @@ void frmText::ConfigureViews() {
             [this](bool&, bool&) { Preview().RenderScene(); });
     connect(&Preview(), &ZintraEditport::Editport::evtActiveFrameMoved, this, [this] {
         util::TrappedEvent(kCaption, [&] {
-            if (buildercommon::StoreMovedGroup(Preview(), context_.scene))
-                SetblnObjectChanged(true);
+            if (buildercommon::StoreMovedGroup(Preview(), context_)) SetblnObjectChanged(true);
         });
     });
 }
@@ -239,7 +238,7 @@ void frmText::PrepareViewScenes() {
     rmmbTextMesh->SetAppData(11);
     rmmbPathControl = sg.CreateObject();
     rmmbPathCurve = sg.CreateObject();
-    if (context_.scene) previewFrame_ = context_.scene->Host().ActiveFrame();
+    if (context_.roles) previewFrame_ = context_.roles.views->ActiveFrame();
     if (previewFrame_) previewFrame_->AddObject(rmmbTextMesh);
     Path().Scene()->AddObject(rmmbPathControl);
     Path().Scene()->AddObject(rmmbPathCurve);
@@ -317,7 +316,7 @@ bool frmText::SaveTextObject() {
     request.writeFields = [this](dao::Recordset& row) {
         WriteTextFields(state_, row);
         // The hierarchy shows the name the row now holds.
-        const auto object = context_.scene->Host().ActiveMeshBuilder();
+        const auto object = context_.roles.views->ActiveMeshBuilder();
         const std::string key = scene::NodeKey(object ? object->GetAppData() : 0);
         if (context_.tree && context_.tree->Exists(key))
             context_.tree->SetText(key, StoredName(state_));

@@ -3,6 +3,7 @@
 
 #include <buildercommon/SnapshotStack.h>
 #include <buildercommon/WriteBack.h>
+#include <buildercommon/testing/FakeMainRoles.h>
 #include <meshedit/GeometryTrap.h>
 #include <scene/HierarchyTree.h>
 #include <scene/testing/SceneFixture.h>
@@ -116,35 +117,24 @@ TEST_F(TextDocumentTest, MalformedPointsAreRefused) {
     });
 }
 
-class SaveHost : public scene::testing::TestHost {
-public:
-    int32_t undoEntries = 0;
-    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>&,
-                       const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t, bool) override {
-        if (action == 4) ++undoEntries;
-    }
-    void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& f,
-                      const com::Ref<ZintraSG::ZintraObject2>& o) override {
-        activeFrame = f, active = o;
-    }
-};
-
 TEST_F(TextDocumentTest, TheWindowSavesIntoTheObjectAndStoresOnlySceneGroups) {
     static int argc = 1;
     static char name[] = "text_tests";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) new QApplication(argc, argv);
     auto scene = NewScene();
-    SaveHost host;
+    scene::testing::TestHost host;
+    buildercommon::testing::FakeMainRoles shell;
     scene->SetHost(&host);
     scene::HierarchyTree tree;
     bool scripts = false;
     LoadAll(*scene, &tree, scripts);
-    host.active = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
-    host.activeFrame = scene->colFrames().Item("110")->rmfFrame;
+    shell.views.activeMesh = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
+    shell.views.activeFrame = scene->colFrames().Item("110")->rmfFrame;
     buildercommon::BuilderContext context;
     context.scene = scene.Get();
     context.tree = &tree;
+    context.roles = shell.Roles();
     frmText window(context);
 
     // A frame the scene does not keep as a group (a light's, say) is not
@@ -155,8 +145,8 @@ TEST_F(TextDocumentTest, TheWindowSavesIntoTheObjectAndStoresOnlySceneGroups) {
     window.Preview().SetActiveFrame(stray);
     emit window.Preview().evtActiveFrameMoved();
     EXPECT_FALSE(window.blnObjectChanged());
-    host.activeFrame->SetPosition(scene->rmfScene(), 4, 0, 0);
-    window.Preview().SetActiveFrame(host.activeFrame);
+    shell.views.activeFrame->SetPosition(scene->rmfScene(), 4, 0, 0);
+    window.Preview().SetActiveFrame(shell.views.activeFrame);
     emit window.Preview().evtActiveFrameMoved();
     EXPECT_TRUE(window.blnObjectChanged());
 
@@ -164,7 +154,7 @@ TEST_F(TextDocumentTest, TheWindowSavesIntoTheObjectAndStoresOnlySceneGroups) {
     window.AppendAt({0, 20, 0});
     ASSERT_TRUE(window.SaveTextObject());
     EXPECT_FALSE(window.blnObjectChanged());
-    EXPECT_EQ(host.undoEntries, 1);
+    EXPECT_EQ(shell.UndoEntries(4), 1);
     EXPECT_EQ(tree.Item(scene::NodeKey(111)).text, "Text Object");
     ReadRow([&](dao::Recordset& row) {
         EXPECT_EQ(row.Collect("Name").AsText(), "Text Object");
@@ -174,16 +164,16 @@ TEST_F(TextDocumentTest, TheWindowSavesIntoTheObjectAndStoresOnlySceneGroups) {
     window.TextBox()->setText("Go");
     ASSERT_TRUE(window.SaveTextObject());
     EXPECT_EQ(tree.Item(scene::NodeKey(111)).text, "Go");
-    EXPECT_GT(host.active->GetFaceCount(), 0);
+    EXPECT_GT(shell.views.activeMesh->GetFaceCount(), 0);
 
     // Without its row nothing is stored and the geometry stays.
     Exec("DELETE FROM Mesh WHERE ID = 1");
-    const int32_t faces = host.active->GetFaceCount();
+    const int32_t faces = shell.views.activeMesh->GetFaceCount();
     window.TextBox()->setText("Gone");
     prompts->AnswerMsgBox(win::vbOK);
     EXPECT_FALSE(window.SaveTextObject());
-    EXPECT_EQ(host.active->GetFaceCount(), faces);
-    EXPECT_EQ(host.undoEntries, 2);
+    EXPECT_EQ(shell.views.activeMesh->GetFaceCount(), faces);
+    EXPECT_EQ(shell.UndoEntries(4), 2);
     EXPECT_EQ(Messages().back(), buildercommon::kObjectRowMissing);
     window.SetblnObjectChanged(false);
 }

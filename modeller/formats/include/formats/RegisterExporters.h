@@ -6,16 +6,21 @@
 #include "formats/modExportPOV.h"
 #include "formats/modExportRIB.h"
 
+namespace program {
+class ShellContext;
+}
+
 namespace formats {
 
 // Registers the OBJ, NFF and raw writers under "obj", "nff" and "raw",
 // each reading the export command's flags in its own order and the object
-// names from the main window's hierarchy panel.
-void RegisterExporters();
+// names from the main window's hierarchy panel. The window outlives the
+// registration.
+void RegisterExporters(program::ShellContext& main);
 
 // Registers the NOF and MD2 writers of the active object under "nof" and
 // "md2", over the main window.
-void RegisterGameModelExporters();
+void RegisterGameModelExporters(program::ShellContext& main);
 
 // The open scene's background, fog, media and radiosity as the POV-Ray
 // writer takes them.
@@ -23,6 +28,6 @@ modExportPOV::Atmosphere SceneAtmosphere();
 
 // The open scene's and the program's values a RenderMan file's header
 // reads.
-modExportRIB::Context RenderManContext();
+modExportRIB::Context RenderManContext(program::ShellContext& main);
 
 }  // namespace formats

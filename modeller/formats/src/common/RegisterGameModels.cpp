@@ -21,58 +21,57 @@ class MainWindowGameHost : public GameExportHost {
 public:
     explicit MainWindowGameHost(program::ShellContext& w) : w_(w) {}
     scene::clsSceneDataBase& Scene() override {
-        if (!w_.Scene()) com::Raise(91, "modMain", "No scene is open.");
-        return *w_.Scene();
+        if (!w_.Document().Scene()) com::Raise(91, "modMain", "No scene is open.");
+        return *w_.Document().Scene();
     }
-    int32_t Mode() override { return w_.ProgramMode(); }
-    void SetMode(int32_t mode) override { w_.SetProgramMode(mode); }
-    bool& AnimationRunning() override { return w_.AnimationRunningFlag(); }
-    void ReleaseSelection() override { w_.ReleaseSelection(true, false); }
-    void Status(const std::string& text) override { w_.ShowStatusText(text); }
-    void ShowTime(const std::string& seconds) override { w_.ShowAnimationTime(seconds); }
+    int32_t Mode() override { return w_.Clock().Mode(); }
+    void SetMode(int32_t mode) override { w_.Clock().SetMode(mode); }
+    bool& AnimationRunning() override { return w_.Clock().RunningFlag(); }
+    void ReleaseSelection() override { w_.Views().ReleaseSelection(true, false); }
+    void Status(const std::string& text) override { w_.Views().ShowStatusText(text); }
+    void ShowTime(const std::string& seconds) override { w_.Clock().ShowTime(seconds); }
     void ApplyAnimationAtTime(float time) override {
-        w_.SetCurrentTime(time);
-        w_.ApplyAnimationAtTime(false, true);
+        w_.Clock().SetTime(time);
+        w_.Clock().ApplyAnimationAtTime(false, true);
     }
-    void RenderViews() override { w_.RenderViews(true); }
-    void SetSliderValue(int32_t slot) override { w_.SetSliderValue(slot); }
-    void SelectWholeRange() override { w_.SelectWholeSliderRange(); }
+    void RenderViews() override { w_.Views().RenderViews(true); }
+    void SetSliderValue(int32_t slot) override { w_.Clock().SetSliderValue(slot); }
+    void SelectWholeRange() override { w_.Clock().SelectWholeSliderRange(); }
     bool ShowOptions(frmGameExportOptions::Kind kind) override {
         // Only OK confirms.
         bool& cancelled = w_.RecordCancelFlag();
         cancelled = true;
         frmGameExportOptions dialog(
-            kind, Scene().dbsScene().Get(), cancelled, [this] { w_.SetblnSceneChanged(true); },
+            kind, Scene().dbsScene().Get(), cancelled, [this] { w_.Document().SetChanged(true); },
             w_.Window());
         win::RunModal(dialog);
         return !cancelled;
     }
-    std::string SceneName() override { return w_.strSceneName(); }
+    std::string SceneName() override { return w_.Document().SceneName(); }
 
 private:
     program::ShellContext& w_;
 };
 
 template <class Export>
-void ExportActiveObject(const program::ExportCall& call, const char* source, Export exportObject) {
-    auto* w = program::Shell();
-    if (!w) com::Raise(91, source, "The main window is not open.");
+void ExportActiveObject(program::ShellContext& main, const program::ExportCall& call,
+                        const char* source, Export exportObject) {
     if (!call.scene) com::Raise(91, source, "No scene is open.");
     if (!call.object) com::Raise(91, source, "No object is selected.");
-    MainWindowGameHost host(*w);
+    MainWindowGameHost host(main);
     exportObject(call.path, *call.scene, *call.object, host);
 }
 
 }  // namespace
 
-void RegisterGameModelExporters() {
+void RegisterGameModelExporters(program::ShellContext& main) {
     using documents::ModelFormats::RegisterExporter;
-    RegisterExporter("nof", [](const program::ExportCall& call) {
-        ExportActiveObject(call, modExportNOF::kSource, modExportNOF::ExportObject);
+    RegisterExporter("nof", [&main](const program::ExportCall& call) {
+        ExportActiveObject(main, call, modExportNOF::kSource, modExportNOF::ExportObject);
         if (call.scene) scene::CopyTexturesBeside(*call.scene, call.path);
     });
-    RegisterExporter("md2", [](const program::ExportCall& call) {
-        ExportActiveObject(call, modExportMD2::kSource, modExportMD2::ExportObject);
+    RegisterExporter("md2", [&main](const program::ExportCall& call) {
+        ExportActiveObject(main, call, modExportMD2::kSource, modExportMD2::ExportObject);
     });
 }
 

@@ -36,28 +36,21 @@ scene::clsSceneDataBase& SceneOf(const program::ExportCall& call, const char* so
     return *call.scene;
 }
 
-const scene::HierarchyTree* Names() {
-    auto* w = program::Shell();
-    return w ? w->HierarchyTree() : nullptr;
-}
-
 // The main window's animation clock for the Shockwave key lists.
-modExportW3D::Timeline MainTimeline() {
+modExportW3D::Timeline MainTimeline(program::AnimationClock& clock) {
     const auto& p = modMain::SceneProperties();
     modExportW3D::Timeline t;
     t.keySlots = p.AnimationKeyFrames;
     t.slotsPerSecond = p.AnimationKeyFramesPerSecond;
-    if (auto* w = program::Shell()) {
-        t.time = [w] { return w->CurrentTime(); };
-        t.setTime = [w](float time) { w->SetCurrentTime(time); };
-        t.apply = [w] { w->ApplyAnimationAtTime(false, true); };
-    }
+    t.time = [&clock] { return clock.Time(); };
+    t.setTime = [&clock](float time) { clock.SetTime(time); };
+    t.apply = [&clock] { clock.ApplyAnimationAtTime(false, true); };
     return t;
 }
 
 }  // namespace
 
-modExportRIB::Context RenderManContext() {
+modExportRIB::Context RenderManContext(program::ShellContext& main) {
     const auto& p = modMain::SceneProperties();
     const auto& settings = program::ApplicationSettings();
     modExportRIB::Context c;
@@ -72,10 +65,8 @@ modExportRIB::Context RenderManContext() {
         program::GetAppSetting("RenderManCreatorAddress", modGenerallyUseful::MakerPageUrl(""));
     c.programFolder = modFile::ApplicationFolder();
     c.tempFolder = win::TempFolder();
-    if (auto* w = program::Shell()) {
-        c.sceneFileName = w->strSceneFileName();
-        c.textureLibraryFileName = w->TextureLibraryFileName();
-    }
+    c.sceneFileName = main.Document().FileName();
+    c.textureLibraryFileName = main.TextureLibraryFileName();
     return c;
 }
 
@@ -93,62 +84,67 @@ modExportPOV::Atmosphere SceneAtmosphere() {
     return a;
 }
 
-void RegisterExporters() {
+void RegisterExporters(program::ShellContext& main) {
     using documents::ModelFormats::RegisterExporter;
+    // The object names of the main window's hierarchy panel.
+    program::DocumentSession* document = &main.Document();
+    const auto names = [document]() -> const scene::HierarchyTree* {
+        return document->HierarchyTree();
+    };
     // The formats that name texture files get the files beside them.
-    RegisterExporter("obj", [](const program::ExportCall& call) {
+    RegisterExporter("obj", [names](const program::ExportCall& call) {
         auto& scene = SceneOf(call, modExportOBJ::kSource);
-        modExportOBJ::ExportScene(call.path, scene, Names(), Flag(call, 0), Flag(call, 1));
+        modExportOBJ::ExportScene(call.path, scene, names(), Flag(call, 0), Flag(call, 1));
         scene::CopyTexturesBeside(scene, call.path);
     });
-    RegisterExporter("nff", [](const program::ExportCall& call) {
+    RegisterExporter("nff", [names](const program::ExportCall& call) {
         auto& scene = SceneOf(call, modExportNFF::kSource);
-        modExportNFF::ExportScene(call.path, scene, Names(), Flag(call, 0), Flag(call, 1),
+        modExportNFF::ExportScene(call.path, scene, names(), Flag(call, 0), Flag(call, 1),
                                   Flag(call, 2));
         scene::CopyTexturesBeside(scene, call.path);
     });
-    RegisterExporter("raw", [](const program::ExportCall& call) {
-        modExportRaw::ExportScene(call.path, SceneOf(call, modExportRaw::kSource), Names(),
+    RegisterExporter("raw", [names](const program::ExportCall& call) {
+        modExportRaw::ExportScene(call.path, SceneOf(call, modExportRaw::kSource), names(),
                                   Flag(call, 0));
     });
     // A call with an object writes that object alone; flags: animation, the
     // root group's own animation, bones and skins, silent.
-    RegisterExporter("x", [](const program::ExportCall& call) {
+    RegisterExporter("x", [names](const program::ExportCall& call) {
         auto& scene = SceneOf(call, modExportDirectX::kSource);
         if (call.object)
-            modExportDirectX::ExportObject(call.path, scene, Names(), call.object);
+            modExportDirectX::ExportObject(call.path, scene, names(), call.object);
         else
             modExportDirectX::ExportFrameHierarchy(
-                call.path, scene, Names(), call.root,
+                call.path, scene, names(), call.root,
                 {Flag(call, 0), Flag(call, 1), Flag(call, 2), Flag(call, 3)});
         scene::CopyTexturesBeside(scene, call.path);
     });
     // Flags: three the export command passes and nothing reads, then quiet.
-    RegisterExporter("w3d", [](const program::ExportCall& call) {
+    RegisterExporter("w3d", [names, &main](const program::ExportCall& call) {
         auto& scene = SceneOf(call, modExportW3D::kSource);
         modExportW3D::Options options;
-        options.timeline = MainTimeline();
+        options.timeline = MainTimeline(main.Clock());
         options.background = modMain::SceneProperties().BackgroundColor;
         options.quiet = Flag(call, 3);
-        modExportW3D::ExportScene(call.path, scene, Names(), call.root, options);
+        modExportW3D::ExportScene(call.path, scene, names(), call.root, options);
     });
-    RegisterExporter("msfs", [](const program::ExportCall& call) {
-        modExportMSFS::ExportScene(call.path, SceneOf(call, modExportMSFS::kSource), Names(),
+    RegisterExporter("msfs", [names](const program::ExportCall& call) {
+        modExportMSFS::ExportScene(call.path, SceneOf(call, modExportMSFS::kSource), names(),
                                    call.root);
     });
-    RegisterGameModelExporters();
-    RegisterExporter("pov", [](const program::ExportCall& call) {
+    RegisterGameModelExporters(main);
+    RegisterExporter("pov", [names](const program::ExportCall& call) {
         auto& scene = SceneOf(call, modExportPOV::kSource);
         int32_t incompatible = 0;
         modExportPOV::ExportScene(
-            call.path, &scene, Names(), SceneAtmosphere(), call.root ? call.root : scene.rmfScene(),
+            call.path, &scene, names(), SceneAtmosphere(), call.root ? call.root : scene.rmfScene(),
             {call.camera, call.fieldOfView, call.focalBlur, call.aspect}, incompatible);
         // The scene names overlays and bump maps as well as pictures.
         scene::CopyTexturesBeside(scene, call.path, true);
     });
     // RenderMan: flag 0 writes the search paths; the picture path names the
     // renderer's display; the non-TIF maps are counted into the call's counter.
-    RegisterExporter("rib", [](const program::ExportCall& call) {
+    RegisterExporter("rib", [&main](const program::ExportCall& call) {
         auto& scene = SceneOf(call, modExportRIB::kSource);
         modExportRIB::Call rib;
         rib.fileName = call.path;
@@ -162,15 +158,15 @@ void RegisterExporters() {
         rib.sides = call.sides;
         rib.searchPaths = Flag(call, 0);
         int32_t counted = 0;
-        modExportRIB::ExportScene(scene, rib, RenderManContext(), counted);
+        modExportRIB::ExportScene(scene, rib, RenderManContext(main), counted);
         if (call.incompatibleTextures) *call.incompatibleTextures += counted;
     });
     // Train-simulator shapes: the group (the whole scene without one), its
     // levels of detail and the prefix of what is left out.
-    RegisterExporter("msts", [](const program::ExportCall& call) {
+    RegisterExporter("msts", [names](const program::ExportCall& call) {
         modExportMSTS::ShapeSource source;
         source.scene = &SceneOf(call, modExportMSTS::kSource);
-        source.tree = Names();
+        source.tree = names();
         source.keySlotsPerSecond = modMain::SceneProperties().AnimationKeyFramesPerSecond;
         modExportMSTS::ExportShape(call.path, call.root, call.levels, call.ignorePrefix, source);
     });

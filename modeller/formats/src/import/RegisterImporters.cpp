@@ -20,41 +20,41 @@ namespace {
 class MainWindowHost : public modImport::ImportHost {
 public:
     explicit MainWindowHost(program::ShellContext& w) : w_(w) {}
-    scene::clsSceneDataBase* Scene() override { return w_.Scene(); }
-    scene::HierarchyTree* Tree() override { return w_.HierarchyTree(); }
-    void SetSceneChanged() override { w_.SetblnSceneChanged(true); }
-    void SelectEditTool() override { w_.SelectEditTool(); }
+    scene::clsSceneDataBase* Scene() override { return w_.Document().Scene(); }
+    scene::HierarchyTree* Tree() override { return w_.Document().HierarchyTree(); }
+    void SetSceneChanged() override { w_.Document().SetChanged(true); }
+    void SelectEditTool() override { w_.Views().SelectEditTool(); }
     void EnterModellingMode() override {
-        if (w_.ProgramMode() != 0) w_.SetProgramMode(0);
+        if (w_.Clock().Mode() != 0) w_.Clock().SetMode(0);
     }
     void FinishImport() override {
         // The wraps made relative to a selected object do not suit the new ones.
         if (auto* editor = dynamic_cast<editviews::MaterialEditor*>(w_.MaterialPanelWidget()))
             editor->LeaveRelativeWraps();
-        w_.ApplySnapToMode();
+        w_.Views().ApplySnapToMode();
         // Through time 1 back to 0: the scene is shown at its start.
-        w_.SetSliderValue(1);
-        w_.SetSliderValue(0);
-        w_.ApplyDisplayMode(w_.Scene(), true);
+        w_.Clock().SetSliderValue(1);
+        w_.Clock().SetSliderValue(0);
+        w_.Views().ApplyDisplayMode(w_.Document().Scene(), true);
     }
     void ClearUndoAndRender() override {
-        w_.ClearUndoStacks();
-        w_.RenderViews(true);
+        w_.Document().ClearUndoStacks();
+        w_.Views().RenderViews(true);
     }
-    void RenderViews() override { w_.RenderViews(true); }
+    void RenderViews() override { w_.Views().RenderViews(true); }
     void HandleMessages() override { QCoreApplication::processEvents(); }
     void SaveSceneProperties() override {
-        w_.ShowTimeSlider();
-        w_.SaveSceneProperties();
+        w_.Clock().ShowTimeSlider();
+        w_.Document().SaveSceneProperties();
     }
     void MoveToSliderTime() override {
-        w_.ShowTimeSlider();
-        w_.ApplyAnimationAtTime(false, true);
+        w_.Clock().ShowTimeSlider();
+        w_.Clock().ApplyAnimationAtTime(false, true);
     }
-    int32_t ProgramMode() override { return w_.ProgramMode(); }
+    int32_t ProgramMode() override { return w_.Clock().Mode(); }
     void SetProgramMode(int32_t mode) override {
         if (mode == ProgramMode()) return;
-        w_.SetProgramMode(mode);
+        w_.Clock().SetMode(mode);
     }
     void SetBusyPointer(bool busy) override {
         if (busy)
@@ -70,13 +70,11 @@ private:
 
 }  // namespace
 
-void RegisterImporters() {
+void RegisterImporters(program::ShellContext& main) {
     for (int32_t type = 1; type <= 14; ++type) {
         if (!modImport::Reads(type)) continue;
-        documents::ModelFormats::RegisterImporter(type, [](int32_t chosen) {
-            auto* w = program::Shell();
-            if (!w) com::Raise(91, modImport::kSource, "The main window is not open.");
-            MainWindowHost host(*w);
+        documents::ModelFormats::RegisterImporter(type, [&main](int32_t chosen) {
+            MainWindowHost host(main);
             modImport::ShowImportDialog(chosen, host);
         });
     }

@@ -107,13 +107,13 @@ QImage RaytraceMaterialPreview(material_editor::frmMaterial& panel, int32_t widt
 }
 
 QImage RaytraceForWindow(program::ShellContext& window, const animation::RaytraceCall& call) {
-    scene::clsSceneDataBase* scene = window.Scene();
-    const std::vector<ZintraEditport::Editport*> views = window.MainViews();
+    scene::clsSceneDataBase* scene = window.Document().Scene();
+    const std::vector<ZintraEditport::Editport*> views = window.Views().MainViews();
     const auto& settings = program::ApplicationSettings();
     modMain::blnRaytraceAbort = false;
     modRaytrace::Request r;
     r.scene = scene;
-    r.tree = window.HierarchyTree();
+    r.tree = window.Document().HierarchyTree();
     r.atmosphere = SceneAtmosphere();
     r.sceneFrame = call.scene;
     r.cameraFrame = call.camera;
@@ -126,7 +126,7 @@ QImage RaytraceForWindow(program::ShellContext& window, const animation::Raytrac
     if (r.renderer != 0) r.program = settings.RenderManLocation;
     r.twoSidedFaces = settings.TwoSidedFaces;
     r.programFolder = QCoreApplication::applicationDirPath().toStdString();
-    r.sceneFileName = window.strSceneFileName();
+    r.sceneFileName = window.Document().FileName();
     // Textures are named by file; POV-Ray looks for them in their folders.
     if (scene)
         for (const auto& [key, texture] : scene->colTextures())

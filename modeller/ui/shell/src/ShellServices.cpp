@@ -12,6 +12,11 @@ bool WindowDocument::Changed() const { return w_.blnSceneChanged(); }
 void WindowDocument::SetChanged(bool changed) { w_.SetblnSceneChanged(changed); }
 void WindowDocument::SaveSceneProperties() { w_.SaveSceneProperties(); }
 void WindowDocument::ClearUndoStacks() { w_.ClearUndoStacks(); }
+void WindowDocument::PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                                   const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
+                                   int32_t copyMode, bool noLayer) {
+    w_.PushUndoEntry(action, mesh, frame, undoID, copyMode, noLayer);
+}
 
 std::vector<ZintraEditport::Editport*> WindowViews::MainViews() { return w_.MainViews(); }
 void WindowViews::RenderViews(bool correctTranslucency) { w_.RenderViews(correctTranslucency); }
@@ -27,6 +32,10 @@ com::Ref<ZintraSG::ZintraObject2> WindowViews::ActiveMeshBuilder() {
 }
 com::Ref<ZintraSG::ZintraGroup2> WindowViews::ActiveFrame() { return w_.ActiveFrame(); }
 const ZintraSG::ZGXSelection& WindowViews::ActiveSelection() { return w_.ActiveSelection(); }
+void WindowViews::SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
+                               const com::Ref<ZintraSG::ZintraObject2>& object) {
+    w_.SelectObject(frame, object);
+}
 void WindowViews::SelectEditTool() { w_.SelectEditTool(); }
 void WindowViews::ReleaseSelection(bool clearSelection, bool disableCommands) {
     w_.ReleaseSelection(clearSelection, disableCommands);

@@ -21,6 +21,9 @@ public:
     void SetChanged(bool changed) override;
     void SaveSceneProperties() override;
     void ClearUndoStacks() override;
+    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                       const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
+                       int32_t copyMode, bool noLayer) override;
 
 private:
     frmMain& w_;
@@ -39,6 +42,8 @@ public:
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override;
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override;
     const ZintraSG::ZGXSelection& ActiveSelection() override;
+    void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
+                      const com::Ref<ZintraSG::ZintraObject2>& object) override;
     void SelectEditTool() override;
     void ReleaseSelection(bool clearSelection, bool disableCommands) override;
     void ShowStatusText(const std::string& text) override;

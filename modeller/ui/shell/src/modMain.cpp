@@ -71,7 +71,6 @@ frmMain* MainWindow() {
 void SetMainWindow(frmMain* window) {
     mainWindow = window;
     documents::SetDocumentsWindow(window);
-    program::SetShell(window);
 }
 
 void SetStartupHooks(StartupHooks h) {

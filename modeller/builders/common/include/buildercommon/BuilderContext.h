@@ -1,7 +1,10 @@
-// What a builder window needs of the main window: the open scene (whose
-// host gives the object being built and its group), the hierarchy tree for
-// the layer re-application, the main File > Save, the texture picker and
-// the main edit window's views (for the preview's camera and colour).
+// What a builder window needs of the main window: the open scene, the
+// hierarchy tree for the layer re-application, the main File > Save, the
+// texture picker, the main edit window's views (for the preview's camera
+// and colour) and the window's roles: the views give the object being built,
+// its group and the snap settings, the clock the mode, time and slider, the
+// document its changed flag and undo. A window without the roles (a test's)
+// previews no group and cannot write back.
 #pragma once
 
 #include <ZintraEditport/Editport.h>
@@ -15,7 +18,21 @@ class clsSceneDataBase;
 class HierarchyTree;
 }  // namespace scene
 
+namespace program {
+class AnimationClock;
+class DocumentSession;
+class ViewsService;
+}  // namespace program
+
 namespace buildercommon {
+
+// The main window's roles; all of them or none.
+struct BuilderRoles {
+    program::ViewsService* views = nullptr;
+    program::AnimationClock* clock = nullptr;
+    program::DocumentSession* document = nullptr;
+    explicit operator bool() const { return views && clock && document; }
+};
 
 struct BuilderContext {
     scene::clsSceneDataBase* scene = nullptr;
@@ -27,6 +44,7 @@ struct BuilderContext {
     std::function<std::string(const std::string&)> findTextureFile;
     std::vector<ZintraEditport::Editport*> mainViews;
     int32_t activeMainView = 0;
+    BuilderRoles roles;
 };
 
 }  // namespace buildercommon

@@ -18,9 +18,11 @@ void TakeActiveViewColour(ZintraEditport::Editport& view, const BuilderContext& 
 // The first enabled perspective main view's camera.
 void TakeMainCamera(ZintraEditport::Editport& view, const BuilderContext& context);
 
-// Stores the view's active group when it is one of the scene's groups, at
-// time 0 and animation style 1: true when it was written.
-bool StoreMovedGroup(ZintraEditport::Editport& view, scene::clsSceneDataBase* scene);
+// Stores the view's active group when it is one of the context scene's
+// groups, at time 0 and animation style 1, keyed when the main time slider
+// stands on one of its keys: true when it was written (never without the
+// scene and the roles).
+bool StoreMovedGroup(ZintraEditport::Editport& view, const BuilderContext& context);
 
 // What every builder view starts from: bordered, navigated with the fourth
 // button, edited with the first, without menus.

@@ -5,6 +5,8 @@
 // scene marked changed.
 #pragma once
 
+#include "buildercommon/BuilderContext.h"
+
 #include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
 #include <dao/Dao.h>
@@ -24,6 +26,10 @@ inline constexpr const char* kObjectRowMissing =
 
 struct WriteBack {
     scene::HierarchyTree* tree = nullptr;
+    // The main window's: the active object and group to write into, the
+    // mode, time and snap settings of the source layer, the undo entry, the
+    // selection and the changed flag.
+    BuilderRoles roles;
     // Makes the object to store (the builder's object finished for saving).
     std::function<com::Ref<ZintraSG::ZintraObject2>()> buildForSave;
     // Sets the builder's fields of the object's row, which is in Edit.
@@ -35,7 +41,8 @@ struct WriteBack {
 };
 
 // Saves into the main window's active object. Without the object's Mesh row
-// the user is told and nothing changes: false.
+// the user is told and nothing changes: false. Raises 91 without the roles
+// or without an active object.
 bool SaveBuilderObject(scene::clsSceneDataBase& scene, const WriteBack& request);
 
 }  // namespace buildercommon

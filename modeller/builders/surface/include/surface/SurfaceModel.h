@@ -9,6 +9,7 @@
 #include "surface/SurfaceWindow.h"
 
 #include <ZintraSG/ZGXTypes.h>
+#include <buildercommon/BuilderContext.h>
 #include <buildercommon/SnapshotStack.h>
 #include <dao/Dao.h>
 #include <meshedit/clsMeshCreation.h>
@@ -123,7 +124,8 @@ public:
     void WriteSurfaceFields(dao::Recordset& row);
     // All surface meshes in one optimised object, solid even while hidden.
     com::Ref<ZintraSG::ZintraObject2> CombineSurfaces();
-    bool SaveSurfaceObject(scene::clsSceneDataBase& scene, scene::HierarchyTree* tree);
+    bool SaveSurfaceObject(scene::clsSceneDataBase& scene, scene::HierarchyTree* tree,
+                           const buildercommon::BuilderRoles& roles);
 
     // ---- tools ----
     void AddSurface();

@@ -38,6 +38,9 @@ public:
     virtual com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() = 0;
     virtual com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() = 0;
     virtual const ZintraSG::ZGXSelection& ActiveSelection() = 0;
+    // Makes the object in its group the views' active item.
+    virtual void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
+                              const com::Ref<ZintraSG::ZintraObject2>& object) = 0;
     // The Select tool checked and in use.
     virtual void SelectEditTool() = 0;
     virtual void ReleaseSelection(bool clearSelection, bool disableCommands) = 0;

@@ -132,7 +132,7 @@ private:
     void SetudtClipboardContents(int32_t kind) override;
 
 public:
-    bool blnSceneChanged() const override { return sceneChanged_; }
+    bool blnSceneChanged() const { return sceneChanged_; }
     void SetblnSceneChanged(bool changed) override;
     const std::string& strSceneFileName() const override { return sceneFileName_; }
     void SetstrSceneFileName(const std::string& file);
@@ -141,7 +141,7 @@ private:
     // The open document's folder with its trailing separator; the program
     // folder while there is none.
     std::string strScenePath() const;
-    const std::string& strSceneName() const override { return sceneName_; }
+    const std::string& strSceneName() const { return sceneName_; }
     void SetstrSceneName(const std::string& name);
     float sngSnapToInterval() const;
     void SetsngSnapToInterval(float v);
@@ -489,18 +489,18 @@ private:
     std::string SelectTextureFile() override;
     QWidget* MaterialPanelWidget() override { return frmMaterial; }
     std::string TextureLibraryFileName() override;
-    std::vector<ZintraEditport::Editport*> MainViews() override;
-    void SelectEditTool() override;
-    void ShowStatusText(const std::string& text) override;
-    int32_t ProgramMode() override;
-    void SetProgramMode(int32_t mode) override;
-    bool& AnimationRunningFlag() override { return blnAnimationRunning; }
-    float CurrentTime() const override { return sngCurrentTime; }
-    void SetCurrentTime(float time) override { sngCurrentTime = time; }
-    void ShowAnimationTime(const std::string& seconds) override;
-    void SetSliderValue(int32_t slot) override;
-    void SelectWholeSliderRange() override;
-    void ShowTimeSlider() override;
+    std::vector<ZintraEditport::Editport*> MainViews();
+    void SelectEditTool();
+    void ShowStatusText(const std::string& text);
+    int32_t ProgramMode();
+    void SetProgramMode(int32_t mode);
+    bool& AnimationRunningFlag() { return blnAnimationRunning; }
+    float CurrentTime() const { return sngCurrentTime; }
+    void SetCurrentTime(float time) { sngCurrentTime = time; }
+    void ShowAnimationTime(const std::string& seconds);
+    void SetSliderValue(int32_t slot);
+    void SelectWholeSliderRange();
+    void ShowTimeSlider();
     bool& RecordCancelFlag() override { return record_.blnRecordCancel; }
     bool& RecordingFlag() override { return record_.blnRecording; }
 
@@ -539,11 +539,11 @@ private:
 public:
     // The views rebuild their shadows and render; nothing before rendering is
     // enabled or without a scene.
-    void RenderViews(bool correctTranslucency) override;
+    void RenderViews(bool correctTranslucency);
 
 private:
     void SetMouseButtonMode(int32_t mode);
-    void ApplySnapToMode() override;
+    void ApplySnapToMode();
     void tbModelling_ButtonClick(const std::string& key);
     void ApplyAxisConstraints();
     void SetCoordinateMode(int32_t mode);
@@ -559,7 +559,7 @@ public:
 
 private:
     void OpenSceneDocument();
-    void SaveSceneProperties() override;
+    void SaveSceneProperties();
     // The open scene's kept properties as the views draw them.
     editviews::SceneBackgroundProperties SceneBackground() const;
     void AddRecentFile(const std::string& file);
@@ -696,7 +696,7 @@ private:
 public:
     // The scene recomputed for the current mode and time: objects, then in
     // animation lights and cameras, then the look-at groups.
-    void ApplyAnimationAtTime(bool showProgress, bool clearMarkers) override;
+    void ApplyAnimationAtTime(bool showProgress, bool clearMarkers);
     void ApplyAnimationAtTime() override { ApplyAnimationAtTime(false, true); }
 
 private:

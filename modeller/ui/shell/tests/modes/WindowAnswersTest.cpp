@@ -120,17 +120,17 @@ TEST_F(WindowAnswersTest, ThePropertiesButtonSetsTheAnimationLength) {
 TEST_F(WindowAnswersTest, TheSliderShowsAChangedRecordWithoutMovingTheTime) {
     auto* slider = W().findChild<QSlider*>("sldFrame");
     ASSERT_NE(slider, nullptr);
-    program::ShellContext& shell = W();
-    shell.SetCurrentTime(0.5f);
+    program::AnimationClock& clock = static_cast<program::ShellContext&>(W()).Clock();
+    clock.SetTime(0.5f);
     auto& record = modMain::TimeSlider();
     record.Max = 240;
     record.TickFrequency = 12;
     record.Value = 48;
-    shell.ShowTimeSlider();
+    clock.ShowTimeSlider();
     EXPECT_EQ(slider->maximum(), 240);
     EXPECT_EQ(slider->tickInterval(), 12);
     EXPECT_EQ(slider->value(), 48);
-    EXPECT_FLOAT_EQ(shell.CurrentTime(), 0.5f);
+    EXPECT_FLOAT_EQ(clock.Time(), 0.5f);
 }
 
 }  // namespace

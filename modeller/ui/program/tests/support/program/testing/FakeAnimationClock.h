@@ -1,0 +1,32 @@
+// The animation clock a feature's test hands it: mode, time and slider slot
+// are fields the test sets; the requests are counted.
+#pragma once
+
+#include <program/AnimationClock.h>
+
+#include <string>
+
+namespace program::testing {
+
+class FakeAnimationClock : public AnimationClock {
+public:
+    int32_t mode = 0, slot = 0;
+    float time = 0.0f;
+    bool running = false;
+    std::string shownTime;
+    int32_t applied = 0, wholeRanges = 0, sliderShown = 0;
+
+    int32_t Mode() override { return mode; }
+    void SetMode(int32_t m) override { mode = m; }
+    float Time() const override { return time; }
+    void SetTime(float t) override { time = t; }
+    bool& RunningFlag() override { return running; }
+    void ApplyAnimationAtTime(bool, bool) override { ++applied; }
+    void ShowTime(const std::string& seconds) override { shownTime = seconds; }
+    int32_t SliderValue() override { return slot; }
+    void SetSliderValue(int32_t s) override { slot = s; }
+    void SelectWholeSliderRange() override { ++wholeRanges; }
+    void ShowTimeSlider() override { ++sliderShown; }
+};
+
+}  // namespace program::testing

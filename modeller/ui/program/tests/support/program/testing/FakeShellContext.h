@@ -1,0 +1,34 @@
+// The main window a feature's test hands it: the role fakes, a command
+// registry of its own, no window widget, panel or raytracer, and the two
+// recording flags as fields.
+#pragma once
+
+#include <program/ShellContext.h>
+#include <program/testing/FakeAnimationClock.h>
+#include <program/testing/FakeDocumentSession.h>
+#include <program/testing/FakeViewsService.h>
+
+namespace program::testing {
+
+class FakeShellContext : public ShellContext {
+public:
+    FakeDocumentSession document;
+    FakeViewsService views;
+    FakeAnimationClock clock;
+    CommandRegistry commands;
+    bool recordCancel = false, recording = false;
+
+    QWidget* Window() override { return nullptr; }
+    CommandRegistry& Commands() override { return commands; }
+    DocumentSession& Document() override { return document; }
+    ViewsService& Views() override { return views; }
+    AnimationClock& Clock() override { return clock; }
+    std::string SelectTextureFile() override { return {}; }
+    QWidget* MaterialPanelWidget() override { return nullptr; }
+    std::string TextureLibraryFileName() override { return {}; }
+    bool& RecordCancelFlag() override { return recordCancel; }
+    bool& RecordingFlag() override { return recording; }
+    bool CheckRaytracerAvailable() override { return false; }
+};
+
+}  // namespace program::testing
