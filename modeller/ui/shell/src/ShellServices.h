@@ -21,6 +21,9 @@ public:
     void SetChanged(bool changed) override;
     void SaveSceneProperties() override;
     void ClearUndoStacks() override;
+    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                       const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
+                       int32_t copyMode, bool noLayer) override;
 
 private:
     frmMain& w_;
@@ -39,9 +42,13 @@ public:
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override;
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override;
     const ZintraSG::ZGXSelection& ActiveSelection() override;
+    void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
+                      const com::Ref<ZintraSG::ZintraObject2>& object) override;
     void SelectEditTool() override;
+    int32_t ObjectOperation() override;
     void ReleaseSelection(bool clearSelection, bool disableCommands) override;
     void ShowStatusText(const std::string& text) override;
+    ZintraSG::ZintraSceneGraph& SceneGraph() override;
 
 private:
     frmMain& w_;
@@ -52,9 +59,11 @@ public:
     explicit WindowClock(frmMain& w) : w_(w) {}
     int32_t Mode() override;
     void SetMode(int32_t mode) override;
+    int32_t CurrentMode() override;
     float Time() const override;
     void SetTime(float time) override;
     bool& RunningFlag() override;
+    void StopPlaying() override;
     void ApplyAnimationAtTime(bool showProgress, bool clearMarkers) override;
     void ShowTime(const std::string& seconds) override;
     int32_t SliderValue() override;

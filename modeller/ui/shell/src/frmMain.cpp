@@ -583,6 +583,7 @@ void frmMain::BuildViews() {
     viewMulti_ = new frmViewMulti(*viewHost_);
     viewMulti_->setMinimumSize(200, 150);
     viewMulti_->SetSceneSource([this] { return Scene(); });
+    viewMulti_->SetServices(Document(), Views(), Clock());
     viewEvents_ = MakeViewEvents(*this);
     viewMulti_->SetEventsHost(viewEvents_.get());
     viewMulti_->Initialize();

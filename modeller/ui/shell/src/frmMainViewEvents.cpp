@@ -39,10 +39,6 @@ void frmMain::ViewEvents::ApplyAlternateSelectionMode() {
     modMain::ApplyAlternateSelectionMode();
 }
 
-void frmMain::ViewEvents::RenderViews(bool correctTranslucency) {
-    modMain::RenderViews(correctTranslucency);
-}
-
 void frmMain::ViewEvents::ApplyEditTool() {
     modMain::ApplyEditTool();
 }
@@ -78,10 +74,6 @@ void frmMain::ViewEvents::UpdateEditCoordinateData() {
     modMain::UpdateEditCoordinateData();
 }
 
-void frmMain::ViewEvents::ClearUndoStacks() {
-    window_.ClearUndoStacks();
-}
-
 void frmMain::ViewEvents::UpdateLookAtFrames() {
     modMain::UpdateLookAtFrames();
 }
@@ -91,10 +83,6 @@ void frmMain::ViewEvents::SelectHierarchyNode(const std::string& key) {
     auto* panel = qobject_cast<::frmHierarchy*>(window_.frmHierarchy);
     if (!panel) return;
     panel->ShowSelectedItem(key.size() > 1 ? std::stoi(key.substr(1)) : 0);
-}
-
-scene::HierarchyTree* frmMain::ViewEvents::treHierarchy() {
-    return window_.HierarchyTree();
 }
 
 // The handlers keep their drag state in the window, whose status bar reads it.
@@ -116,4 +104,8 @@ void frmMain::ViewEvents::ScaleHierarchyBranch(scene::clsSceneDataBase& scene,
                                                const ZintraSG::ZGXVector& /*up*/, int32_t mode) {
     if (frmViewMulti* views = window_.ViewMulti())
         views->ScaleHierarchyBranch(scene, frame, x, y, z, mode);
+}
+
+int32_t frmMain::ViewEvents::CompatibilityMode() {
+    return modMain::lngCompatibilityMode;
 }
