@@ -11,6 +11,9 @@
 #include <dao/Dao.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modTransform.h>
+#include <program/AnimationClock.h>
+#include <program/DocumentSession.h>
+#include <program/ViewsService.h>
 #include <scene/LayerStore.h>
 #include <scene/RecordKeys.h>
 #include <scene/clsMeshBuilder.h>
@@ -82,7 +85,7 @@ void frmViewMulti::ScaleHierarchyBranch(scene::clsSceneDataBase& scene, const Gr
         for (const auto& [code, p] : groups) {
             ScaleBranchGroupMeshes(scene, code, sx, sy, sz, undoID);
             const GroupRef frame = scene.colFrames().Item(std::to_string(code))->rmfFrame;
-            scene.Host().PushUndoEntry(4, nullptr, frame, undoID, 0, true);
+            Document().PushUndoEntry(4, nullptr, frame, undoID, 0, true);
             frame->SetPosition(scene.rmfScene(), (p.x - centre.x) * sx + centre.x,
                                (p.Y - centre.Y) * sy + centre.Y, (p.Z - centre.Z) * sz + centre.Z);
             SaveGroupAtSlot(scene, frame);
@@ -98,12 +101,11 @@ void frmViewMulti::ScaleHierarchyBranch(scene::clsSceneDataBase& scene, const Gr
 void frmViewMulti::ScaleBranchGroupMeshes(scene::clsSceneDataBase& scene, int32_t groupCode,
                                           float sx, float sy, float sz, int32_t undoID) {
     editviews::ViewsShell& shell = Shell();
-    scene::SceneHost& host = scene.Host();
-    const int32_t mode = host.CurrentMode();
-    const float time = host.AnimationTime();
+    const int32_t mode = Clock().CurrentMode();
+    const float time = Clock().Time();
     const GroupRef frame = scene.colFrames().Item(std::to_string(groupCode))->rmfFrame;
     const modDataBase::RunContext run =
-        modDataBase::SceneRunContext(scene, shell.HierarchyTree(), frame);
+        modDataBase::SceneRunContext(scene, Document().HierarchyTree(), frame);
     const std::array<int32_t, 3> constrain = shell.AxisConstraints();
     const ZintraSG::ZGXSelection& selection = shell.udtActiveSelection();
     for (const int32_t id : RowIDs(scene, "Mesh", groupCode)) {
@@ -133,7 +135,7 @@ void frmViewMulti::ScaleBranchGroupMeshes(scene::clsSceneDataBase& scene, int32_
             modDataBase::ClearLayerSnapshotsFrom(scene, mode, *mesh,
                                                  scene::GetActiveLayer(scene, mode, id));
         };
-        const float snap = host.SnapToInterval(), snapVertex = host.SnapToIntervalVertex();
+        const float snap = Views().SnapToInterval(), snapVertex = Views().SnapToIntervalVertex();
         if (!IsZero(shift)) {
             layer("ShiftSix", {shift.x, shift.Y, shift.Z, 0, 0, 0, snap, snapVertex},
                   {0, constrain[0], constrain[1], constrain[2]});
@@ -159,7 +161,7 @@ void frmViewMulti::ScaleBranchGroupBones(scene::clsSceneDataBase& scene, int32_t
     for (const int32_t id : RowIDs(scene, "Skeletal", groupCode)) {
         auto bone = scene.colSkeletal().Item(std::to_string(id * 100 + 16));
         if (!bone) continue;
-        scene.Host().PushUndoEntry(4, bone->rmmbMeshBuilder, frame, undoID, 0, true);
+        Document().PushUndoEntry(4, bone->rmmbMeshBuilder, frame, undoID, 0, true);
         bone->rmmbMeshBuilder->Resize(factor, factor, factor);
         bone->sngSize *= factor;
         bone->sngOriginRange *= factor;

@@ -3,6 +3,9 @@
 #include "editviews/frmViewMulti.h"
 
 #include <dao/Dao.h>
+#include <program/AnimationClock.h>
+#include <program/DocumentSession.h>
+#include <program/ViewsService.h>
 #include <scene/RecordKeys.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
@@ -12,15 +15,15 @@ namespace {
 // The rows of `table` in the group's Frame row (the code's kind digits
 // dropped); each pushes the live mesh that `meshOf` gives for its code.
 template <class MeshOf>
-void StackRows(scene::clsSceneDataBase& scene, const char* table, int32_t frameID, int32_t undoID,
-               int32_t action, MeshOf meshOf) {
+void StackRows(frmViewMulti& window, scene::clsSceneDataBase& scene, const char* table,
+               int32_t frameID, int32_t undoID, int32_t action, MeshOf meshOf) {
     auto rs = scene.dbsScene()->OpenRecordset(
         std::string("SELECT ID FROM ") + table + " WHERE FrameID = ?", {dao::Value(frameID / 100)});
     while (!rs->Eof()) {
         const int32_t id = rs->Collect("ID").AsLong();
         ZintraEditport::ObjectRef mesh = meshOf(id);
         ZintraEditport::GroupRef frame = scene.colFrames().Item(std::to_string(frameID))->rmfFrame;
-        scene.Host().PushUndoEntry(action, mesh, frame, undoID, 0, true);
+        window.Document().PushUndoEntry(action, mesh, frame, undoID, 0, true);
         rs->MoveNext();
     }
     rs->Close();
@@ -31,7 +34,7 @@ void StackRows(scene::clsSceneDataBase& scene, const char* table, int32_t frameI
 void frmViewMulti::StackMeshBuilders(scene::clsSceneDataBase& scene, int32_t frameID,
                                      int32_t undoID, int32_t action) {
     util::TrappedEvent(windowTitle().toStdString(), [&] {
-        StackRows(scene, "Mesh", frameID, undoID, action, [&](int32_t id) {
+        StackRows(*this, scene, "Mesh", frameID, undoID, action, [&](int32_t id) {
             return scene.colMeshBuilders().Item(scene::MeshKey(id))->rmmbMeshBuilder;
         });
     });
@@ -40,7 +43,7 @@ void frmViewMulti::StackMeshBuilders(scene::clsSceneDataBase& scene, int32_t fra
 void frmViewMulti::StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameID, int32_t undoID,
                                  int32_t action) {
     util::TrappedEvent(windowTitle().toStdString(), [&] {
-        StackRows(scene, "Skeletal", frameID, undoID, action, [&](int32_t id) {
+        StackRows(*this, scene, "Skeletal", frameID, undoID, action, [&](int32_t id) {
             return scene.colSkeletal().ItemOrRaise(std::to_string(id * 100 + 16))->rmmbMeshBuilder;
         });
     });

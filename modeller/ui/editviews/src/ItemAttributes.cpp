@@ -7,6 +7,9 @@
 
 #include <ZintraEditport/Editport.h>
 #include <com/Error.h>
+#include <program/AnimationClock.h>
+#include <program/DocumentSession.h>
+#include <program/ViewsService.h>
 #include <scene/clsCamera.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
@@ -88,8 +91,8 @@ void frmViewMulti::ApplyShadowStatus(ObjectRef& mesh, GroupRef& frame, int32_t s
         if (kind == 16 || kind == 80) return;
         const int32_t mode = Shell().lngAlternateSelectionMode();
         auto pushUndo = [&] {
-            scene.Host().PushUndoEntry(4, plexeView(0).ActiveMeshBuilder(),
-                                       plexeView(0).ActiveFrame(), undoID, 0, true);
+            Document().PushUndoEntry(4, plexeView(0).ActiveMeshBuilder(),
+                                     plexeView(0).ActiveFrame(), undoID, 0, true);
         };
         if (kind == 11 && mode != 0) {
             Shell().SetHierarchyShadowStatus(scene, frame, status, mode);
@@ -109,7 +112,7 @@ void frmViewMulti::ApplyShadowStatus(ObjectRef& mesh, GroupRef& frame, int32_t s
             if (!written) written = light;
             scene.SaveDBLight(written->rmlLight, written->lngShadowStatus, false);
         }
-        scene.Host().MarkSceneChanged();
+        Document().SetChanged(true);
     });
 }
 
@@ -128,10 +131,10 @@ void frmViewMulti::SetShadowStatusEtc(ObjectRef& mesh, GroupRef& frame, int32_t 
 // The group written at the slider's key slot in animation mode, at 0 in
 // modelling mode, as an open animation.
 void frmViewMulti::SaveGroupAtSlot(scene::clsSceneDataBase& scene, const GroupRef& frame) {
-    const int32_t slot = scene.Host().SliderValue();
+    const int32_t slot = Clock().SliderValue();
     const bool subPath =
         scene.colFrames().Item(Key(frame))->KeyFrameSubPath(static_cast<float>(slot));
-    scene.SaveGroup(frame, scene.Host().CurrentMode() == 0 ? 0 : slot, subPath, 1, true);
+    scene.SaveGroup(frame, Clock().CurrentMode() == 0 ? 0 : slot, subPath, 1, true);
 }
 
 bool frmViewMulti::SetIKJointStatus(GroupRef& frame, int16_t status) {
@@ -146,7 +149,7 @@ bool frmViewMulti::SetIKJointStatus(GroupRef& frame, int16_t status) {
             scene.colFrames().Item(Key(frame))->lngIKJointStatus = status;
             SaveGroupAtSlot(scene, frame);
         }
-        scene.Host().MarkSceneChanged();
+        Document().SetChanged(true);
     });
     return true;
 }
@@ -156,7 +159,7 @@ void frmViewMulti::SetIKJointProperties(GroupRef& frame, float minX, float maxX,
     scene::clsSceneDataBase& scene = OpenScene();
     scene.colFrames().Item(Key(frame))->SetIKJointRange(minX, maxX, minY, maxY, minZ, maxZ);
     SaveGroupAtSlot(scene, frame);
-    scene.Host().MarkSceneChanged();
+    Document().SetChanged(true);
 }
 
 // ---- the animation camera ----
@@ -172,7 +175,7 @@ void frmViewMulti::SetCameraAttributes(float fieldOfView, bool focalBlur, float 
         camera->sngRaytraceFocalPoint = focalPoint;
         camera->lngRaytraceFocalBlurSamples = samples;
         UpdateCameraPositions(-1, true);
-        scene.Host().MarkSceneChanged();
+        Document().SetChanged(true);
     });
 }
 

@@ -4,6 +4,9 @@
 
 #include "editviews/frmViewMulti.h"
 
+#include <program/AnimationClock.h>
+#include <program/DocumentSession.h>
+#include <program/ViewsService.h>
 #include <scene/LayerStore.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
@@ -55,8 +58,8 @@ int32_t ItemType(scene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh);
 // What every layer recorded from the views carries: the mesh's counts now,
 // the program's edit frame, an undo entry. The undo ID is the clock's now
 // unless given.
-modDataBase::NewLayer ViewLayer(scene::clsSceneDataBase& scene, Mesh& mesh,
-                                const std::string& source, int32_t version, int32_t layerClass);
+modDataBase::NewLayer ViewLayer(frmViewMulti& window, Mesh& mesh, const std::string& source,
+                                int32_t version, int32_t layerClass);
 // The run context of a layer of a mesh in `frame`: the scene camera's group
 // and the program's snap settings.
 modDataBase::RunContext ViewRun(scene::clsSceneDataBase& scene, scene::HierarchyTree* tree,

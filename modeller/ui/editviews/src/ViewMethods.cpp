@@ -7,7 +7,10 @@
 #include <com/Error.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modOrientation.h>
+#include <program/AnimationClock.h>
+#include <program/DocumentSession.h>
 #include <program/SettingValues.h>
+#include <program/ViewsService.h>
 #include <scene/RecordKeys.h>
 #include <scene/clsCamera.h>
 #include <scene/clsMeshBuilder.h>
@@ -98,7 +101,7 @@ void frmViewMulti::UpdateCameraPositions(int16_t ignoreView, bool renderCorrectT
                 view.SetCameraPosition(position.x, position.Y, position.Z);
                 view.SetCameraOrientation(direction.x, direction.Y, direction.Z, up.x, up.Y, up.Z);
                 view.SetFieldOfView(camera->sngFieldOfView);
-                scene.Host().MarkSceneChanged();
+                Document().SetChanged(true);
             } else {
                 view.SetFieldOfView(0.5f);
             }

@@ -9,7 +9,10 @@
 #include <ZintraSG/ZintraGroup2.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
+#include <program/AnimationClock.h>
 #include <program/ApplicationSettings.h>
+#include <program/DocumentSession.h>
+#include <program/ViewsService.h>
 #include <scene/HierarchyTree.h>
 #include <scene/RecordKeys.h>
 #include <scene/clsCamera.h>
@@ -265,7 +268,7 @@ std::string frmHierarchy::AfterLabelEdit(const std::string& key, std::string tex
                             win::vbOKOnly);
         }
         if (hierarchy_->Exists(key)) hierarchy_->SetText(key, text);
-        Scene().Host().MarkSceneChanged();
+        views_.Document().SetChanged(true);
     });
     return text;
 }
@@ -277,7 +280,7 @@ void frmHierarchy::SelectInViews(GroupRef& frame, ObjectRef& mesh) {
     shell.ClearAdjustToolAlternateSelect();
     shell.EnableComponentCommands(false);
     views_.SelectObject(frame, mesh);
-    views_.EventsHost().RenderViews(true);
+    views_.Views().RenderViews(true);
 }
 
 void frmHierarchy::SelectHierarchyItem(const std::string& key, int32_t mode) {
@@ -355,7 +358,7 @@ void frmHierarchy::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
         dragging_ = false;
         auto active = [&] { return views_.plexeView(0).ActiveMeshBuilder(); };
         if (button == Qt::RightButton) {
-            views_.EventsHost().RenderViews(true);
+            views_.Views().RenderViews(true);
             if (!key.empty()) {
                 if (CodeOf(key) != kRootCode) {
                     SelectHierarchyItem(key, mode);
@@ -377,7 +380,7 @@ void frmHierarchy::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
                         shell.EnableCommand(editviews::ShellCommand::Delete);
                     }
                 }
-                views_.EventsHost().RenderViews(true);
+                views_.Views().RenderViews(true);
             }
         } else if (button == Qt::LeftButton) {
             nodDragSource_ = key;
@@ -393,12 +396,12 @@ void frmHierarchy::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
                 SelectNode(key);
                 setFocus();
                 tree_->setFocus();
-                views_.EventsHost().RenderViews(true);
+                views_.Views().RenderViews(true);
             }
         }
         if (active()) {
             shell.RefreshBoundingBox();
-            views_.EventsHost().RenderViews(true);
+            views_.Views().RenderViews(true);
         }
     });
 }
@@ -448,7 +451,7 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
         editviews::ViewsShell& shell = views_.Shell();
         if (!highlight_.empty()) {
             scene::clsSceneDataBase& scene = Scene();
-            if (scene.Host().CurrentMode() == 1 &&
+            if (views_.Clock().CurrentMode() == 1 &&
                 (nodDragSource_.empty() || nodDragSource_ != highlight_)) {
                 if (win::MsgBox("Switch to Modelling Mode and Continue?", win::vbYesNo) ==
                     win::vbNo)
@@ -466,16 +469,16 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
             }
             const int32_t targetCode = CodeOf(highlight_);
             if (fromTree) {
-                shell.ClearUndoStacks();
+                views_.Document().ClearUndoStacks();
                 if (nodDragSource_ != highlight_) {
                     const modProgress::Scope progress("DragDrop", 1, false);
                     const int32_t sourceCode = CodeOf(nodDragSource_);
                     GroupRef target = scene.colFrames().Item(std::to_string(targetCode))->rmfFrame;
                     if (sourceCode % 100 == 10) {
                         shell.ReleaseSelection(true, false);
-                        views_.EventsHost().RenderViews(true);
+                        views_.Views().RenderViews(true);
                         scene.MoveGroupRecord(hierarchy_.get(), sourceCode / 100, targetCode / 100);
-                        scene.Host().MarkSceneChanged();
+                        views_.Document().SetChanged(true);
                     } else {
                         const ObjectRef active = views_.plexeView(0).ActiveMeshBuilder();
                         const int32_t type = active ? views_.GetItemType(active) : 0;
@@ -486,9 +489,9 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
                             scene.MoveGroupItems(hierarchy_.get(), target, true,
                                                  views_.plexeView(0).ActiveFrame(), mode);
                         shell.ReleaseSelection(true, false);
-                        scene.Host().MarkSceneChanged();
-                        views_.EventsHost().RenderViews(true);
-                        shell.ClearUndoStacks();
+                        views_.Document().SetChanged(true);
+                        views_.Views().RenderViews(true);
+                        views_.Document().ClearUndoStacks();
                     }
                     modProgress::StepProgress(false);
                 }
@@ -499,8 +502,8 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
                             targetCode % 100 == 10 ? targetCode : CodeOf(ParentKey(highlight_))))
                         ->rmfFrame;
                 shell.ReleaseSelection(true, false);
-                views_.EventsHost().RenderViews(true);
-                scene.Host().MarkSceneChanged();
+                views_.Views().RenderViews(true);
+                views_.Document().SetChanged(true);
                 ZintraSG::ZGXVector at;
                 if (group.Get() != scene.rmfScene().Get()) {
                     group->GetPosition(scene.rmfScene(), at);

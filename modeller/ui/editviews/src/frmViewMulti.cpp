@@ -4,8 +4,12 @@
 #include <ZintraEditport/EditportWidget.h>
 #include <ZintraSG/ResultArrays.h>
 #include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Error.h>
+#include <program/AnimationClock.h>
+#include <program/DocumentSession.h>
 #include <program/SettingValues.h>
+#include <program/ViewsService.h>
 #include <scene/RecordKeys.h>
 #include <scene/clsCamera.h>
 #include <scene/clsSceneDataBase.h>
@@ -24,7 +28,91 @@ using ZintraEditport::EditportWidget;
 
 namespace {
 constexpr int kBarPixels = 2;  // 30 twips
+
+// The services of a window handed none: no document, no active item, the
+// modelling mode at time 0; what is asked of them is dropped.
+class Unhosted final : public program::DocumentSession,
+                       public program::ViewsService,
+                       public program::AnimationClock {
+public:
+    scene::clsSceneDataBase* Scene() const override { return nullptr; }
+    scene::HierarchyTree* HierarchyTree() override { return nullptr; }
+    const std::string& FileName() const override { return none_; }
+    const std::string& SceneName() const override { return none_; }
+    bool Changed() const override { return false; }
+    void SetChanged(bool) override {}
+    void SaveSceneProperties() override {}
+    void ClearUndoStacks() override {}
+    void PushUndoEntry(int32_t, const com::Ref<ZintraSG::ZintraObject2>&,
+                       const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t, bool) override {}
+
+    std::vector<Editport*> MainViews() override { return {}; }
+    void RenderViews(bool) override {}
+    void ApplyDisplayMode(scene::clsSceneDataBase*, bool) override {}
+    void ApplySnapToMode() override {}
+    int32_t SnapToMode() override { return 0; }
+    float SnapToInterval() override { return 0.01f; }
+    float SnapToIntervalVertex() override { return 0.01f; }
+    com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return nullptr; }
+    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return nullptr; }
+    const ZintraSG::ZGXSelection& ActiveSelection() override { return selection_; }
+    void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>&,
+                      const com::Ref<ZintraSG::ZintraObject2>&) override {}
+    void SelectEditTool() override {}
+    int32_t ObjectOperation() override { return -1; }
+    void ReleaseSelection(bool, bool) override {}
+    void ShowStatusText(const std::string&) override {}
+    ZintraSG::ZintraSceneGraph& SceneGraph() override {
+        // Kept to the end, as the program's engine is.
+        static auto* engine =
+            new com::Ref<ZintraSG::ZintraSceneGraph>(com::New<ZintraSG::ZintraSceneGraph>());
+        return **engine;
+    }
+
+    int32_t Mode() override { return 0; }
+    void SetMode(int32_t) override {}
+    int32_t CurrentMode() override { return 0; }
+    float Time() const override { return 0.0f; }
+    void SetTime(float) override {}
+    bool& RunningFlag() override { return running_; }
+    void StopPlaying() override { running_ = false; }
+    void ApplyAnimationAtTime(bool, bool) override {}
+    void ShowTime(const std::string&) override {}
+    int32_t SliderValue() override { return 0; }
+    void SetSliderValue(int32_t) override {}
+    void SelectWholeSliderRange() override {}
+    void ShowTimeSlider() override {}
+
+private:
+    std::string none_;
+    ZintraSG::ZGXSelection selection_;
+    bool running_ = false;
+};
+
+Unhosted& NoServices() {
+    static Unhosted none;
+    return none;
+}
 }  // namespace
+
+void frmViewMulti::SetServices(program::DocumentSession& document, program::ViewsService& views,
+                               program::AnimationClock& clock) {
+    document_ = &document;
+    viewsService_ = &views;
+    clock_ = &clock;
+}
+
+program::DocumentSession& frmViewMulti::Document() const {
+    return document_ ? *document_ : NoServices();
+}
+
+program::ViewsService& frmViewMulti::Views() const {
+    return viewsService_ ? *viewsService_ : NoServices();
+}
+
+program::AnimationClock& frmViewMulti::Clock() const {
+    return clock_ ? *clock_ : NoServices();
+}
 
 frmViewMulti::frmViewMulti(ZintraEditport::EditportHost& host, QWidget* parent)
     : QWidget(parent), host_(host) {

@@ -75,21 +75,20 @@ void frmViewMulti::evtreqAdjustOperation(int, int32_t& lngMeshBuilderID, int32_t
     bool object = false;
     if (!step([&] {
             scene = &OpenScene();
-            mesh = scene->Host().ActiveMeshBuilder();
-            frame = scene->Host().ActiveFrame();
+            mesh = Views().ActiveMeshBuilder();
+            frame = Views().ActiveFrame();
             object = mesh && frame && ItemType(*scene, mesh) == 11;
         }))
         return;
     const bool commit = blnWriteChange;
     bool failed = false;
     if (object) {
-        scene::SceneHost& shell = scene->Host();
-        const int32_t mode = shell.CurrentMode();
-        const float time = shell.AnimationTime();
+        const int32_t mode = Clock().CurrentMode();
+        const float time = Clock().Time();
         std::vector<Adjusted> adjusted;
         if (!step([&] {
                 // The move in world terms, along the edit frame's axes.
-                const float* c = shell.ActiveSelection().CoordinateData;
+                const float* c = Views().ActiveSelection().CoordinateData;
                 using namespace ZintraSG;
                 std::vector<float> data{sngAdjustX, sngAdjustY, sngAdjustZ, sngAdjustU, sngAdjustV};
                 if (lngOperation == ZGXModifyMove)
@@ -103,7 +102,7 @@ void frmViewMulti::evtreqAdjustOperation(int, int32_t& lngMeshBuilderID, int32_t
                 const scene::LayerList list = scene::ListLayers(*scene, mode, meshID);
                 const auto positions = AdjustRun(list, active, host.blnAdjustAlternateSelect);
                 scene->colMeshBuilders().Item(std::to_string(lngMeshBuilderID))->RestorePoints();
-                const auto run = ViewRun(*scene, host.treHierarchy(), frame);
+                const auto run = ViewRun(*scene, Document().HierarchyTree(), frame);
                 for (int32_t p : positions) {
                     const int32_t id = list.ids[size_t(p)];
                     if (id < 0) continue;  // the animation's "Modelling" pseudo layer
@@ -145,7 +144,7 @@ void frmViewMulti::evtreqAdjustOperation(int, int32_t& lngMeshBuilderID, int32_t
                                                  true, true, false);
                         modProgress::StepProgress(false);
                         modProgress::EndProgress();
-                        shell.MarkSceneChanged();
+                        Document().SetChanged(true);
                         if (mode == 1) host.ReloadTimelineKeyFrames();
                     }
                 }
@@ -164,5 +163,5 @@ void frmViewMulti::evtreqAdjustOperation(int, int32_t& lngMeshBuilderID, int32_t
         state.adjustPlugins.clear();
         state.adjustReported = false;
     }
-    step([&] { host.RenderViews(false); });
+    step([&] { Views().RenderViews(false); });
 }

@@ -57,7 +57,7 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
             scene = &OpenScene();
             root = scene->rmfScene();
             group = FrameOf(*scene, lngFrameID);
-            boneMesh = scene->Host().ActiveMeshBuilder();
+            boneMesh = Views().ActiveMeshBuilder();
             if (!boneMesh) com::Raise(91, kCaption, "There is no active bone.");
             bone = scene->colSkeletal().ItemOrRaise(std::to_string(boneMesh->GetAppData()));
             ZintraSG::ZGXVector oldEnd{};
@@ -70,10 +70,9 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
             for (auto& child : childrenAt(oldEnd)) child->SetPosition(root, end.x, end.Y, end.Z);
         }))
         return;
-    scene::SceneHost& shell = scene->Host();
     if (blnWriteChange && !step([&] {
-            const int32_t mode = shell.CurrentMode();
-            const int32_t slot = shell.SliderValue();
+            const int32_t mode = Clock().CurrentMode();
+            const int32_t slot = Clock().SliderValue();
             const int32_t time = mode == 0 ? 0 : slot;
             std::vector<int32_t> skins;
             for (auto& child : childrenAt(end)) {
@@ -95,12 +94,12 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
             if (bone->lngMeshID != 0) skins.push_back(bone->lngMeshID);
             scene->SaveDBSkeletal(boneMesh);
             for (int32_t skin : skins) {
-                shell.RelaxSkeleton(skin);
+                EventsHost().RelaxSkeleton(skin);
                 auto record = scene->colMeshBuilders().Item(scene::MeshKey(skin));
-                auto run = ViewRun(*scene, host.treHierarchy(),
+                auto run = ViewRun(*scene, Document().HierarchyTree(),
                                    FrameOf(*scene, FrameCode(record->lngFrameID)));
                 modDataBase::ReapplyLayers(
-                    *scene, run, mode, shell.AnimationTime(), *record->rmmbMeshBuilder,
+                    *scene, run, mode, Clock().Time(), *record->rmmbMeshBuilder,
                     scene::GetActiveLayer(*scene, mode, skin), false, false, true);
             }
             for (const auto& [key, k] : scene->colSkeletal()) {
@@ -110,9 +109,9 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
                     scene->SaveDBSkeletal(k->rmmbMeshBuilder);
                 }
             }
-            shell.MarkSceneChanged();
+            Document().SetChanged(true);
             scene::Layers().ApplyDisplayMode(*scene, true);
-            host.ClearUndoStacks();
+            Document().ClearUndoStacks();
         }))
         return;
     step([&] { host.UpdateStatusBar(state); });
@@ -134,5 +133,5 @@ void frmViewMulti::evtreqScaleCamera(int, float& sngScaleFactor, bool&) {
         }))
         return;
     if (!step([&] { host.UpdateCameraPositions(-1, false); })) return;
-    step([&] { scene->Host().MarkSceneChanged(); });
+    step([&] { Document().SetChanged(true); });
 }

@@ -61,8 +61,8 @@ void StartScaling(editviews::ViewEventState& state, float x, float y, float z) {
     state.sngStatusScaleZ = z;
 }
 
-Active ActiveItem(scene::clsSceneDataBase& scene) {
-    Active active{scene.Host().ActiveMeshBuilder(), scene.Host().ActiveFrame()};
+Active ActiveItem(frmViewMulti& window) {
+    Active active{window.Views().ActiveMeshBuilder(), window.Views().ActiveFrame()};
     if (!active.mesh || !active.frame) com::Raise(91, kCaption, "There is no active object.");
     return active;
 }
@@ -77,22 +77,22 @@ void ShiftPoints(frmViewMulti& window, scene::clsSceneDataBase& scene, int32_t m
                  const ZintraSG::ZGXVector& shift, const ZintraSG::ZGXVector& turn, bool snapPoint,
                  bool write, bool move) {
     auto& host = window.EventsHost();
-    scene::SceneHost& shell = scene.Host();
     Steps step;
     Active active;
     if (!step([&] {
-            active = ActiveItem(scene);
+            active = ActiveItem(window);
             modShift::ShiftAndRotateSelection(
-                *active.mesh, *active.frame, shell.ActiveSelection(), shift.x, shift.Y, shift.Z,
-                turn.x, turn.Y, turn.Z, host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ,
-                host.SnapToButtonValue(), shell.SnapToIntervalVertex(), true);
+                *active.mesh, *active.frame, window.Views().ActiveSelection(), shift.x, shift.Y,
+                shift.Z, turn.x, turn.Y, turn.Z, host.lngConstrainX, host.lngConstrainY,
+                host.lngConstrainZ, host.SnapToButtonValue(), window.Views().SnapToIntervalVertex(),
+                true);
         }))
         return;
     if (write && !step([&] {
             Progress progress(1, false);
             auto mesh = MeshOf(scene, meshCode);
             auto frame = FrameOf(scene, frameCode);
-            auto layer = ViewLayer(scene, *mesh, "ShiftSix", 100, ZintraSG::ZGXOperationDeform);
+            auto layer = ViewLayer(window, *mesh, "ShiftSix", 100, ZintraSG::ZGXOperationDeform);
             layer.SelectionType = ZintraSG::ZGXSelectPoint;
             layer.SelectionData = vertices;
             layer.DataSingles = {shift.x,
@@ -101,21 +101,22 @@ void ShiftPoints(frmViewMulti& window, scene::clsSceneDataBase& scene, int32_t m
                                  Degrees(turn.x),
                                  Degrees(turn.Y),
                                  Degrees(turn.Z),
-                                 shell.SnapToInterval(),
-                                 shell.SnapToIntervalVertex()};
+                                 window.Views().SnapToInterval(),
+                                 window.Views().SnapToIntervalVertex()};
             layer.DataLongs = {snapPoint ? 1 : 0, host.lngConstrainX, host.lngConstrainY,
                                host.lngConstrainZ};
-            modDataBase::AddLayer(scene, ViewRun(scene, host.treHierarchy(), frame), *mesh,
-                                  shell.CurrentMode(), shell.AnimationTime(), layer);
+            modDataBase::AddLayer(scene, ViewRun(scene, window.Document().HierarchyTree(), frame),
+                                  *mesh, window.Clock().CurrentMode(), window.Clock().Time(),
+                                  layer);
             const int32_t faces = mesh->GetFaceCount(), points = mesh->GetPointCount();
             RebuildCommitted(scene, *mesh);
             progress.Step();
             progress.End();
-            shell.MarkSceneChanged();
+            window.Document().SetChanged(true);
             // Creasing that changed the mesh leaves the selection's indexes
             // pointing elsewhere.
             if (move && (faces != mesh->GetFaceCount() || points != mesh->GetPointCount()))
-                shell.ReleaseSelection(true, true);
+                window.Views().ReleaseSelection(true, true);
         }))
         return;
     if (!step([&] { RebuildPreview(scene, *active.mesh); })) return;
@@ -161,8 +162,8 @@ void frmViewMulti::evtreqScaleVertices(int, int32_t& lngMeshBuilderID, int32_t& 
     Active active;
     if (!step([&] {
             scene = &OpenScene();
-            active = ActiveItem(*scene);
-            const auto& selection = scene->Host().ActiveSelection();
+            active = ActiveItem(*this);
+            const auto& selection = Views().ActiveSelection();
             if (blnChamferScale)
                 modScale::ChamferSelectedPoints(*active.mesh, *active.frame, selection,
                                                 state.sngStatusScaleX, state.sngStatusScaleY,
@@ -172,16 +173,15 @@ void frmViewMulti::evtreqScaleVertices(int, int32_t& lngMeshBuilderID, int32_t& 
                     *active.mesh, *active.frame, selection, 0, state.sngStatusScaleX,
                     state.sngStatusScaleY, state.sngStatusScaleZ, host.lngConstrainX,
                     host.lngConstrainY, host.lngConstrainZ, host.SnapToButtonValue(),
-                    scene->Host().SnapToIntervalVertex(), true);
+                    Views().SnapToIntervalVertex(), true);
         }))
         return;
-    scene::SceneHost& shell = scene->Host();
     if (blnWriteChange && !step([&] {
             Progress progress(1, true);
             auto mesh = MeshOf(*scene, lngMeshBuilderID);
             auto frame = FrameOf(*scene, lngFrameID);
-            auto layer = ViewLayer(*scene, *mesh, "ScaleSix", 100, ZintraSG::ZGXOperationDeform);
-            if (shell.ActiveSelection().SelectionType == ZintraSG::ZGXSelectFace) {
+            auto layer = ViewLayer(*this, *mesh, "ScaleSix", 100, ZintraSG::ZGXOperationDeform);
+            if (Views().ActiveSelection().SelectionType == ZintraSG::ZGXSelectFace) {
                 layer.SelectionType = ZintraSG::ZGXSelectFace;
                 layer.SelectionData = lngaFaces;
             } else {
@@ -192,15 +192,15 @@ void frmViewMulti::evtreqScaleVertices(int, int32_t& lngMeshBuilderID, int32_t& 
                                  sngScaleFactorX,
                                  sngScaleFactorY,
                                  sngScaleFactorZ,
-                                 shell.SnapToInterval(),
-                                 shell.SnapToIntervalVertex()};
+                                 Views().SnapToInterval(),
+                                 Views().SnapToIntervalVertex()};
             layer.DataLongs = {0, host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ,
                                blnChamferScale ? 1 : 0};
-            modDataBase::AddLayer(*scene, ViewRun(*scene, host.treHierarchy(), frame), *mesh,
-                                  shell.CurrentMode(), shell.AnimationTime(), layer);
+            modDataBase::AddLayer(*scene, ViewRun(*scene, Document().HierarchyTree(), frame), *mesh,
+                                  Clock().CurrentMode(), Clock().Time(), layer);
             progress.Step();
             progress.End();
-            shell.MarkSceneChanged();
+            Document().SetChanged(true);
         }))
         return;
     if (!step([&] { RebuildPreview(*scene, *active.mesh); })) return;
@@ -220,19 +220,18 @@ void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t& lngMeshBuilderID, int32
     std::vector<com::Ref<Mesh>> changed;
     if (!step([&] {
             scene = &OpenScene();
-            active = ActiveItem(*scene);
+            active = ActiveItem(*this);
             changed.push_back(active.mesh);
         }))
         return;
-    scene::SceneHost& shell = scene->Host();
-    const ZintraSG::ZGXSelection& selection = shell.ActiveSelection();
+    const ZintraSG::ZGXSelection& selection = Views().ActiveSelection();
     const int32_t snap = host.SnapToButtonValue();
     if (blnTranslate) {
         if (!step([&] {
                 modShift::ShiftAndRotateSelection(
                     *active.mesh, *active.frame, selection, sngDeltaX, sngDeltaY, sngDeltaZ,
                     sngThetaX, sngThetaY, sngThetaZ, host.lngConstrainX, host.lngConstrainY,
-                    host.lngConstrainZ, snap, shell.SnapToIntervalVertex(), true);
+                    host.lngConstrainZ, snap, Views().SnapToIntervalVertex(), true);
             }))
             return;
     } else {
@@ -240,7 +239,7 @@ void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t& lngMeshBuilderID, int32
                 modShift::ShiftAndRotateSelection(*active.mesh, *active.frame, selection, 0, 0, 0,
                                                   0, 0, 0, host.lngConstrainX, host.lngConstrainY,
                                                   host.lngConstrainZ, snap,
-                                                  shell.SnapToIntervalVertex(), true);
+                                                  Views().SnapToIntervalVertex(), true);
             }))
             return;
         // The group moved: its other objects keep their places in the scene.
@@ -263,13 +262,12 @@ void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t& lngMeshBuilderID, int32
     if (blnWriteChange && !step([&] {
             Progress progress(1, false);
             auto frame = FrameOf(*scene, lngFrameID);
-            auto run = ViewRun(*scene, host.treHierarchy(), frame);
-            const int32_t mode = shell.CurrentMode();
-            const float time = shell.AnimationTime();
+            auto run = ViewRun(*scene, Document().HierarchyTree(), frame);
+            const int32_t mode = Clock().CurrentMode();
+            const float time = Clock().Time();
             if (blnTranslate) {
                 auto mesh = MeshOf(*scene, lngMeshBuilderID);
-                auto layer =
-                    ViewLayer(*scene, *mesh, "ShiftSix", 100, ZintraSG::ZGXOperationDeform);
+                auto layer = ViewLayer(*this, *mesh, "ShiftSix", 100, ZintraSG::ZGXOperationDeform);
                 layer.UndoID = lngUndoID;
                 layer.DataSingles = {sngDeltaX,
                                      sngDeltaY,
@@ -277,8 +275,8 @@ void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t& lngMeshBuilderID, int32
                                      Degrees(sngThetaX),
                                      Degrees(sngThetaY),
                                      Degrees(sngThetaZ),
-                                     shell.SnapToInterval(),
-                                     shell.SnapToIntervalVertex()};
+                                     Views().SnapToInterval(),
+                                     Views().SnapToIntervalVertex()};
                 layer.DataLongs = {0, host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ};
                 modDataBase::AddLayer(*scene, run, *mesh, mode, time, layer);
                 RebuildCommitted(*scene, *mesh);
@@ -293,7 +291,7 @@ void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t& lngMeshBuilderID, int32
                         *scene, mode, time, run,
                         scene::GetActiveLayer(*scene, mode, mesh.GetAppData() / 100), mesh);
                     auto layer =
-                        ViewLayer(*scene, mesh, "SysShift", 100, ZintraSG::ZGXOperationCompact);
+                        ViewLayer(*this, mesh, "SysShift", 100, ZintraSG::ZGXOperationCompact);
                     layer.UndoID = lngUndoID;
                     modDataBase::AddLayer(*scene, run, mesh, mode, time, layer);
                     record->rmmbAnimationSource = nullptr;
@@ -301,7 +299,7 @@ void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t& lngMeshBuilderID, int32
             }
             progress.Step();
             progress.End();
-            shell.MarkSceneChanged();
+            Document().SetChanged(true);
         }))
         return;
     step([&] {
@@ -324,17 +322,16 @@ void frmViewMulti::evtreqScaleMeshBuilder(int, int32_t& lngMeshBuilderID, int32_
     Active active;
     if (!step([&] {
             scene = &OpenScene();
-            active = ActiveItem(*scene);
+            active = ActiveItem(*this);
             // The view has put the object back to its drag-start points in
             // its own coordinates: the scale converts them.
             modScale::ScaleSelectedPoints(
-                *active.mesh, *active.frame, scene->Host().ActiveSelection(), 0,
-                state.sngStatusScaleX, state.sngStatusScaleY, state.sngStatusScaleZ,
-                host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ,
-                host.SnapToButtonValue(), scene->Host().SnapToIntervalVertex(), false);
+                *active.mesh, *active.frame, Views().ActiveSelection(), 0, state.sngStatusScaleX,
+                state.sngStatusScaleY, state.sngStatusScaleZ, host.lngConstrainX,
+                host.lngConstrainY, host.lngConstrainZ, host.SnapToButtonValue(),
+                Views().SnapToIntervalVertex(), false);
         }))
         return;
-    scene::SceneHost& shell = scene->Host();
     if (blnWriteChange && !step([&] {
             ZintraSG::ZGXVector direction{}, up{};
             active.frame->GetOrientation(scene->rmfScene(), direction, up);
@@ -342,18 +339,17 @@ void frmViewMulti::evtreqScaleMeshBuilder(int, int32_t& lngMeshBuilderID, int32_
                 Progress progress(1, true);
                 auto mesh = MeshOf(*scene, lngMeshBuilderID);
                 auto frame = FrameOf(*scene, lngFrameID);
-                auto layer =
-                    ViewLayer(*scene, *mesh, "ScaleSix", 100, ZintraSG::ZGXOperationDeform);
+                auto layer = ViewLayer(*this, *mesh, "ScaleSix", 100, ZintraSG::ZGXOperationDeform);
                 layer.DataSingles = {0.0f,
                                      sngScaleFactorX,
                                      sngScaleFactorY,
                                      sngScaleFactorZ,
-                                     shell.SnapToInterval(),
-                                     shell.SnapToIntervalVertex()};
+                                     Views().SnapToInterval(),
+                                     Views().SnapToIntervalVertex()};
                 layer.DataLongs = {0, host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ,
                                    0};
-                modDataBase::AddLayer(*scene, ViewRun(*scene, host.treHierarchy(), frame), *mesh,
-                                      shell.CurrentMode(), shell.AnimationTime(), layer);
+                modDataBase::AddLayer(*scene, ViewRun(*scene, Document().HierarchyTree(), frame),
+                                      *mesh, Clock().CurrentMode(), Clock().Time(), layer);
                 progress.Step();
                 progress.End();
             } else {
@@ -361,7 +357,7 @@ void frmViewMulti::evtreqScaleMeshBuilder(int, int32_t& lngMeshBuilderID, int32_
                                           sngScaleFactorZ, direction, up,
                                           host.lngAlternateSelectionMode);
             }
-            shell.MarkSceneChanged();
+            Document().SetChanged(true);
         }))
         return;
     if (!step([&] { RebuildPreview(*scene, *active.mesh); })) return;
@@ -372,7 +368,6 @@ void frmViewMulti::evtreqDeformMeshBuilder(int, int32_t& lngMeshBuilderID, int32
                                            float& sngOriginX, float& sngOriginY, float& sngOriginZ,
                                            float& sngDeltaX, float& sngDeltaY, float& sngDeltaZ,
                                            float& sngRange, bool& blnWriteChange) {
-    auto& host = EventsHost();
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;
     com::Ref<Mesh> mesh;
@@ -380,7 +375,7 @@ void frmViewMulti::evtreqDeformMeshBuilder(int, int32_t& lngMeshBuilderID, int32
     ZintraSG::ZGXVector origin{};
     if (!step([&] {
             scene = &OpenScene();
-            activeFrame = scene->Host().ActiveFrame();
+            activeFrame = Views().ActiveFrame();
             if (!activeFrame) com::Raise(91, kCaption, "There is no active group.");
             activeFrame->Transform(origin, {sngOriginX, sngOriginY, sngOriginZ});
             mesh = MeshOf(*scene, lngMeshBuilderID);
@@ -392,22 +387,21 @@ void frmViewMulti::evtreqDeformMeshBuilder(int, int32_t& lngMeshBuilderID, int32
             modTransform::InverseTransformObject(*mesh, *frame);
         }))
         return;
-    scene::SceneHost& shell = scene->Host();
     if (blnWriteChange && !step([&] {
             Progress progress(1, false);
             ZintraSG::ZGXVector direction{}, up{}, local{};
             activeFrame->GetOrientation(scene->rmfScene(), direction, up);
             activeFrame->InverseTransform(local, origin);
             auto frame = FrameOf(*scene, lngFrameID);
-            auto layer = ViewLayer(*scene, *mesh, "Deform", 300, ZintraSG::ZGXOperationDeform);
+            auto layer = ViewLayer(*this, *mesh, "Deform", 300, ZintraSG::ZGXOperationDeform);
             layer.DataSingles = {direction.x, direction.Y, direction.Z, up.x,    up.Y,
                                  up.Z,        local.x,     local.Y,     local.Z, sngDeltaX,
                                  sngDeltaY,   sngDeltaZ,   sngRange};
-            modDataBase::AddLayer(*scene, ViewRun(*scene, host.treHierarchy(), frame), *mesh,
-                                  shell.CurrentMode(), shell.AnimationTime(), layer);
+            modDataBase::AddLayer(*scene, ViewRun(*scene, Document().HierarchyTree(), frame), *mesh,
+                                  Clock().CurrentMode(), Clock().Time(), layer);
             RebuildCommitted(*scene, *mesh);
             progress.Step();
-            shell.MarkSceneChanged();
+            Document().SetChanged(true);
             progress.End();
         }))
         return;

@@ -8,7 +8,6 @@
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <ZintraSG/modTexture.h>
 #include <program/ApplicationSettings.h>
-#include <program/ProgramState.h>
 #include <scene/modOperationApply.h>
 #include <util/modUndoID.h>
 #include <win/Files.h>
@@ -51,9 +50,9 @@ void RebuildPreview(scene::clsSceneDataBase& scene, Mesh& mesh) {
     mesh.BuildVisual(textures, static_cast<int32_t>(textures.size()), false);
 }
 
-modDataBase::NewLayer ViewLayer(scene::clsSceneDataBase& scene, Mesh& mesh,
-                                const std::string& source, int32_t version, int32_t layerClass) {
-    const ZintraSG::ZGXSelection& selection = scene.Host().ActiveSelection();
+modDataBase::NewLayer ViewLayer(frmViewMulti& window, Mesh& mesh, const std::string& source,
+                                int32_t version, int32_t layerClass) {
+    const ZintraSG::ZGXSelection& selection = window.Views().ActiveSelection();
     modDataBase::NewLayer layer;
     layer.SelectionType = ZintraSG::ZGXSelectObject;
     layer.SelectionOriginalObjectFaces = mesh.GetFaceCount();
@@ -192,7 +191,7 @@ void frmViewMulti::Initialize() {
     try {
         int32_t width = 0, height = 0;
         eventState_.rmtDirectionMap = ZintraSG::modTexture::CreateCompositeTexture(
-            *modMain::csSceneGraph(), scene::clsSceneDataBase::TextureSearchPath(),
+            Views().SceneGraph(), scene::clsSceneDataBase::TextureSearchPath(),
             win::ProgramFolder() + "/System/directionmap.bmp", "", 0, "", "", width, height,
             program::TranslucencyLayersInverted());
     } catch (const com::Error&) {
@@ -213,12 +212,12 @@ void frmViewMulti::MouseDown(int, int16_t&, int16_t&, float&, float&) {
     step([&] {
         scene::clsSceneDataBase* scene = scene_ ? scene_() : nullptr;
         if (!scene) return;
-        auto frame = scene->Host().ActiveFrame();
+        auto frame = Views().ActiveFrame();
         if (frame) frame->GetPosition(scene->rmfScene(), eventState_.udtStatusMoveStart);
     });
     step([&] {
         scene::clsSceneDataBase* scene = scene_ ? scene_() : nullptr;
-        if (scene) scene->Host().StopPlaying();
+        if (scene) Clock().StopPlaying();
     });
 }
 
@@ -226,7 +225,7 @@ void frmViewMulti::evtEndNavigating(int) {
     Steps step;
     step([&] { EventsHost().UpdateEditCoordinateData(); });
     step([&] { EventsHost().RefreshBoundingBox(false); });
-    step([&] { EventsHost().RenderViews(true); });
+    step([&] { Views().RenderViews(true); });
 }
 
 void frmViewMulti::evtNudgeReady(int) {
@@ -253,5 +252,5 @@ void frmViewMulti::evtreqOperation(int, std::string& strOperation) {
 
 void frmViewMulti::evtreqRenderViews(int, bool&, bool& blnCorrectTranslucency) {
     Steps step;
-    step([&] { EventsHost().RenderViews(blnCorrectTranslucency); });
+    step([&] { Views().RenderViews(blnCorrectTranslucency); });
 }

@@ -112,9 +112,8 @@ void frmViewMulti::evtreqActiveMeshAddToObjectLibrary(int) {
     editviews::ObjectLibrary& panel = EventsHost().frmComponent();
     const modProgress::Scope progress("", kLibrarySteps, false);
 
-    scene::SceneHost& host = scene->Host();
     const int32_t mode = EventsHost().lngAlternateSelectionMode;
-    const com::Ref<Group> active = host.ActiveFrame();
+    const com::Ref<Group> active = Views().ActiveFrame();
     if (mode != 0) {
         if (!step([&] {
                 bool scripts = false;
@@ -124,7 +123,7 @@ void frmViewMulti::evtreqActiveMeshAddToObjectLibrary(int) {
             return;
     } else {
         if (!step([&] {
-                const com::Ref<Mesh> item = host.ActiveMeshBuilder();
+                const com::Ref<Mesh> item = Views().ActiveMeshBuilder();
                 if (!item || !active) com::Raise(com::err::ObjectVariableNotSet, kCaption);
                 CopyItemIntoNewGroup(*scene, *library, item, active);
             }))

@@ -136,7 +136,7 @@ void frmViewMulti::evtActiveMaterialSampled(int) {
     Steps step;
     if (!step([&] { scene = &EventScene(); })) return;
     if (!step([&] {
-            auto mesh = scene->Host().ActiveMeshBuilder();
+            auto mesh = Views().ActiveMeshBuilder();
             if (!mesh) com::Raise(com::err::ObjectVariableNotSet, kCaption);
             mesh->GetFace(plexeView(0).ActiveFaceID(), face);
             color = face->GetColor();
@@ -211,15 +211,14 @@ void frmViewMulti::evtreqActiveMeshApplyMaterial(int) {
     {
         const modProgress::Scope progress("", 1, false);
         if (!step([&] {
-                scene::SceneHost& host = scene->Host();
-                const int32_t mode = host.CurrentMode();
-                auto mesh = host.ActiveMeshBuilder();
+                const int32_t mode = Clock().CurrentMode();
+                auto mesh = Views().ActiveMeshBuilder();
                 if (!mesh) com::Raise(com::err::ObjectVariableNotSet, kCaption);
                 const int32_t meshID = mesh->GetAppData() / 100;
                 const int32_t before =
                     modDataBase::GetActiveLayer(*scene->dbsScene(), mode, meshID);
-                scene->ApplyMaterialLayer(EventsHost().treHierarchy(), mode, mesh,
-                                          host.ActiveFrame(), true);
+                scene->ApplyMaterialLayer(Document().HierarchyTree(), mode, mesh,
+                                          Views().ActiveFrame(), true);
                 // A declined question applies and records nothing: no new
                 // active layer.
                 applied = modDataBase::GetActiveLayer(*scene->dbsScene(), mode, meshID) != before;
@@ -228,7 +227,7 @@ void frmViewMulti::evtreqActiveMeshApplyMaterial(int) {
         if (!step([&] { modProgress::StepProgress(false); })) return;
     }
     if (!applied) return;
-    if (!step([&] { scene->Host().MarkSceneChanged(); })) return;
+    if (!step([&] { Document().SetChanged(true); })) return;
     if (!step([&] { scene::Layers().ApplyDisplayMode(*scene, true); })) return;
     step([&] { scene::Layers().RebuildAllMeshVisuals(false); });
 }
@@ -262,12 +261,12 @@ void frmViewMulti::evtreqApplyDirectionMap(int, ZintraEditport::ObjectRef& rmmbM
             const com::Ref<ZintraSG::ZintraTexture2> texture =
                 textured ? eventState_.rmtDirectionMap : nullptr;
             if (!rmmbMeshBuilder || !rmfFrame) com::Raise(com::err::ObjectVariableNotSet, kCaption);
-            PaintHighlight(*rmmbMeshBuilder, *rmfFrame, EventScene().Host().ActiveSelection(),
-                           texture, settings, look, textured);
+            PaintHighlight(*rmmbMeshBuilder, *rmfFrame, Views().ActiveSelection(), texture,
+                           settings, look, textured);
         }))
         return;
     step([&] {
-        auto active = EventScene().Host().ActiveMeshBuilder();
+        auto active = Views().ActiveMeshBuilder();
         if (active && rmmbMeshBuilder) rmmbMeshBuilder->SetQuality(active->GetQuality());
     });
 }

@@ -12,34 +12,34 @@ using namespace editviews::internal;
 namespace {
 
 // The active group is the animation camera's group.
-bool ActiveIsCamera(scene::clsSceneDataBase& scene) {
-    auto frame = scene.Host().ActiveFrame();
+bool ActiveIsCamera(frmViewMulti& window, scene::clsSceneDataBase& scene) {
+    auto frame = window.Views().ActiveFrame();
     return frame && scene.colCameras().Count() > 0 && frame == scene.SceneCameraGroup();
 }
 
 // The time a group's keys are written at: 0 while modelling, else the
 // slider's slot.
-int32_t WriteTime(scene::SceneHost& shell) {
-    return shell.CurrentMode() == 0 ? 0 : shell.SliderValue();
+int32_t WriteTime(program::AnimationClock& clock) {
+    return clock.CurrentMode() == 0 ? 0 : clock.SliderValue();
 }
 
 // A moved bone deforms its skin, whose layers first come to the current time
 // in animation mode.
-void FollowSkin(scene::clsSceneDataBase& scene, editviews::ViewEventsHost& host) {
-    scene::SceneHost& shell = scene.Host();
-    auto mesh = shell.ActiveMeshBuilder();
+void FollowSkin(frmViewMulti& window, scene::clsSceneDataBase& scene) {
+    auto mesh = window.Views().ActiveMeshBuilder();
     if (!mesh || mesh->GetAppData() % 100 != 16) return;
     auto bone = scene.colSkeletal().Item(std::to_string(mesh->GetAppData()));
     if (!bone || bone->lngMeshID == 0) return;
     const int32_t skinID = bone->lngMeshID;
     auto skin = scene.colMeshBuilders().Item(scene::MeshKey(skinID));
-    if (skin->lngActiveState() != 0 && shell.CurrentMode() == 1) {
-        auto run = ViewRun(scene, host.treHierarchy(), FrameOf(scene, FrameCode(skin->lngFrameID)));
-        modDataBase::ReapplyLayers(scene, run, shell.CurrentMode(), shell.AnimationTime(),
+    if (skin->lngActiveState() != 0 && window.Clock().CurrentMode() == 1) {
+        auto run = ViewRun(scene, window.Document().HierarchyTree(),
+                           FrameOf(scene, FrameCode(skin->lngFrameID)));
+        modDataBase::ReapplyLayers(scene, run, window.Clock().CurrentMode(), window.Clock().Time(),
                                    *skin->rmmbMeshBuilder, skin->lngActiveState(), false, true,
                                    true);
     }
-    shell.DeformSkin(skinID);
+    window.EventsHost().DeformSkin(skinID);
 }
 
 // What follows a group during a drag: the status bar, the views through the
@@ -52,13 +52,13 @@ void FollowDrag(frmViewMulti& window, bool moving) {
     if (!step([&] { host.UpdateStatusBar(window.EventState()); })) return;
     if (!step([&] { scene = &window.EventScene(); })) return;
     if (!step([&] {
-            if (ActiveIsCamera(*scene)) host.UpdateCameraPositions(-1, false);
+            if (ActiveIsCamera(window, *scene)) host.UpdateCameraPositions(-1, false);
         }))
         return;
-    if (!step([&] { FollowSkin(*scene, host); })) return;
-    if (moving && scene->Host().CurrentMode() == 1) {
+    if (!step([&] { FollowSkin(window, *scene); })) return;
+    if (moving && window.Clock().CurrentMode() == 1) {
         if (!step([&] { host.ShowActiveFramePath(true); })) return;
-        if (!step([&] { host.RenderViews(true); })) return;
+        if (!step([&] { window.Views().RenderViews(true); })) return;
     }
     step([&] { host.UpdateLookAtFrames(); });
 }
@@ -91,18 +91,17 @@ void frmViewMulti::evtActiveFrameMoved(int) {
     scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] {
             scene = &OpenScene();
-            scene->Host().MarkSceneChanged();
+            Document().SetChanged(true);
         }))
         return;
-    scene::SceneHost& shell = scene->Host();
-    const bool animating = shell.CurrentMode() == 1;
+    const bool animating = Clock().CurrentMode() == 1;
     if (!step([&] {
-            auto active = shell.ActiveFrame();
+            auto active = Views().ActiveFrame();
             if (!active) return;
-            const int32_t time = WriteTime(shell);
+            const int32_t time = WriteTime(Clock());
             auto record = scene->colFrames().Item(std::to_string(active->GetAppData()));
             // Every joint of the chain takes the active group's sub-path flag.
-            const bool subPath = record->KeyFrameSubPath(static_cast<float>(shell.SliderValue()));
+            const bool subPath = record->KeyFrameSubPath(static_cast<float>(Clock().SliderValue()));
             if (record->lngIKJointStatus == 0) {
                 scene->SaveGroup(active, time, subPath, 1, true);
                 return;
@@ -124,13 +123,13 @@ void frmViewMulti::evtActiveFrameMoved(int) {
     }
     if (!step([&] { host.UpdateStatusBar(eventState_); })) return;
     if (!step([&] {
-            if (ActiveIsCamera(*scene)) host.UpdateCameraPositions(-1, true);
+            if (ActiveIsCamera(*this, *scene)) host.UpdateCameraPositions(-1, true);
         }))
         return;
-    if (!step([&] { FollowSkin(*scene, host); })) return;
+    if (!step([&] { FollowSkin(*this, *scene); })) return;
     if (!step([&] { host.UpdateLookAtFrames(); })) return;
     if (!step([&] { host.RefreshBoundingBox(false); })) return;
-    if (!step([&] { host.RenderViews(true); })) return;
+    if (!step([&] { Views().RenderViews(true); })) return;
     if (animating) step([&] { host.ReloadTimelineKeyFrames(); });
 }
 
@@ -141,8 +140,8 @@ void frmViewMulti::evtAnimationCameraMoving(int view) {
     if (!step([&] { host.UpdateCameraPositions(view, false); })) return;
     if (!step([&] { scene = &OpenScene(); })) return;
     bool camera = false;
-    if (!step([&] { camera = ActiveIsCamera(*scene); }) || !camera) return;
-    if (scene->Host().CurrentMode() == 1 && !step([&] { host.ShowActiveFramePath(false); })) return;
+    if (!step([&] { camera = ActiveIsCamera(*this, *scene); }) || !camera) return;
+    if (Clock().CurrentMode() == 1 && !step([&] { host.ShowActiveFramePath(false); })) return;
     step([&] { host.UpdateStatusBar(eventState_); });
 }
 
@@ -152,25 +151,24 @@ void frmViewMulti::evtAnimationCameraMoved(int view) {
     scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] {
             scene = &OpenScene();
-            scene::SceneHost& shell = scene->Host();
             auto group = scene->SceneCameraGroup();
             auto record = scene->colFrames().Item(std::to_string(group->GetAppData()));
-            scene->SaveGroup(group, WriteTime(shell),
-                             record->KeyFrameSubPath(static_cast<float>(shell.SliderValue())), 1,
+            scene->SaveGroup(group, WriteTime(Clock()),
+                             record->KeyFrameSubPath(static_cast<float>(Clock().SliderValue())), 1,
                              true);
         }))
         return;
     if (!step([&] { host.UpdateCameraPositions(view, true); })) return;
     bool camera = false;
-    if (!step([&] { camera = ActiveIsCamera(*scene); })) return;
+    if (!step([&] { camera = ActiveIsCamera(*this, *scene); })) return;
     if (camera) {
-        if (scene->Host().CurrentMode() == 1) {
+        if (Clock().CurrentMode() == 1) {
             if (!step([&] { host.ShowActiveFramePath(false); })) return;
             if (!step([&] { host.UpdateKeyFrameButtons(true); })) return;
         }
         if (!step([&] { host.UpdateStatusBar(eventState_); })) return;
     }
-    step([&] { scene->Host().MarkSceneChanged(); });
+    step([&] { Document().SetChanged(true); });
 }
 
 void frmViewMulti::evtActiveLightModified(int) {
@@ -178,11 +176,11 @@ void frmViewMulti::evtActiveLightModified(int) {
     scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] {
             scene = &OpenScene();
-            scene->Host().MarkSceneChanged();
+            Document().SetChanged(true);
         }))
         return;
     step([&] {
-        auto mesh = scene->Host().ActiveMeshBuilder();
+        auto mesh = Views().ActiveMeshBuilder();
         if (!mesh) com::Raise(91, kCaption, "There is no active light.");
         auto light = scene->colLights().ItemOrRaise(std::to_string(mesh->GetAppData()));
         scene->SaveDBLight(light->rmlLight, light->lngShadowStatus, false);

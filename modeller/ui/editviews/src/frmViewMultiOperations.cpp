@@ -54,11 +54,13 @@ private:
 
 // The tool group keeps, or stops, looking at `targetID`; its keys are
 // written at time 0 in both modes.
-void LinkLookAt(scene::clsSceneDataBase& scene, const com::Ref<Group>& tool, int32_t targetID) {
+void LinkLookAt(frmViewMulti& window, scene::clsSceneDataBase& scene, const com::Ref<Group>& tool,
+                int32_t targetID) {
     auto record = scene.colFrames().Item(std::to_string(tool->GetAppData()));
     record->lngLookAtFrameID = targetID;
-    scene.SaveGroup(
-        tool, 0, record->KeyFrameSubPath(static_cast<float>(scene.Host().SliderValue())), 1, true);
+    scene.SaveGroup(tool, 0,
+                    record->KeyFrameSubPath(static_cast<float>(window.Clock().SliderValue())), 1,
+                    true);
 }
 
 // The mesh of an item by its code: objects, bones, the camera, lights.
@@ -86,10 +88,10 @@ void frmViewMulti::evtreqBooleanOperation(int, ZintraEditport::GroupRef& targetF
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { scene = &OpenScene(); })) return;
-    scene::SceneHost& shell = scene->Host();
 
     if (lngOperation == kTrack) {
-        if (!step([&] { LinkLookAt(*scene, toolFrame, targetFrame->GetAppData() / 100); })) return;
+        if (!step([&] { LinkLookAt(*this, *scene, toolFrame, targetFrame->GetAppData() / 100); }))
+            return;
         step([&] { host.UpdateLookAtFrames(); });
         return;
     }
@@ -100,11 +102,13 @@ void frmViewMulti::evtreqBooleanOperation(int, ZintraEditport::GroupRef& targetF
             win::MsgBox(kNoGroupingWithLights, win::vbOKOnly | win::vbExclamation);
             return;
         }
-        if (!step([&] { shell.ReleaseSelection(true, false); })) return;
-        if (!step([&] { shell.SelectObject(toolFrame, tool); })) return;
-        if (!step([&] { scene->MoveActiveItemToGroup(host.treHierarchy(), targetFrame, true); }))
+        if (!step([&] { Views().ReleaseSelection(true, false); })) return;
+        if (!step([&] { Views().SelectObject(toolFrame, tool); })) return;
+        if (!step([&] {
+                scene->MoveActiveItemToGroup(Document().HierarchyTree(), targetFrame, true);
+            }))
             return;
-        step([&] { host.ClearUndoStacks(); });
+        step([&] { Document().ClearUndoStacks(); });
         return;
     }
     if (lngOperation < 0 || lngOperation > kMerge) return;
@@ -113,10 +117,10 @@ void frmViewMulti::evtreqBooleanOperation(int, ZintraEditport::GroupRef& targetF
         OperationProgress progress;
         const int32_t faces = target->GetFaceCount(), points = target->GetPointCount();
         auto record = scene->colMeshBuilders().Item(std::to_string(tool->GetAppData()));
-        const int32_t mode = shell.CurrentMode();
-        modDataBase::ReapplyLayerRange(*scene, ViewRun(*scene, host.treHierarchy(), toolFrame),
-                                       mode, shell.AnimationTime(), *tool, record->lngActiveState(),
-                                       false, false, true, true);
+        const int32_t mode = Clock().CurrentMode();
+        modDataBase::ReapplyLayerRange(
+            *scene, ViewRun(*scene, Document().HierarchyTree(), toolFrame), mode, Clock().Time(),
+            *tool, record->lngActiveState(), false, false, true, true);
         progress.Step();
         com::Ref<Mesh> result;
         if (lngOperation == kMerge) {
@@ -145,9 +149,9 @@ void frmViewMulti::evtreqBooleanOperation(int, ZintraEditport::GroupRef& targetF
         if (result) {
             target->Clear();
             target->AddObject(result);
-            scene->AddBooleanResultLayer(host.treHierarchy(), target, targetFrame, tool, toolFrame,
-                                         faces, points);
-            shell.SelectObject(targetFrame, target);
+            scene->AddBooleanResultLayer(Document().HierarchyTree(), target, targetFrame, tool,
+                                         toolFrame, faces, points);
+            Views().SelectObject(targetFrame, target);
         }
         scene::Layers().ApplyDisplayMode(*scene, true);
         progress.End();
@@ -159,12 +163,11 @@ void frmViewMulti::evtBooleanOperationComplete(int, bool& blnCanceled, int32_t& 
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { scene = &OpenScene(); })) return;
-    scene::SceneHost& shell = scene->Host();
     if (!blnCanceled) {
         int32_t frameCode = 0, meshCode = 0;
         if (!step([&] {
-                auto frame = shell.ActiveFrame();
-                auto mesh = shell.ActiveMeshBuilder();
+                auto frame = Views().ActiveFrame();
+                auto mesh = Views().ActiveMeshBuilder();
                 frameCode = frame ? frame->GetAppData() : 0;
                 meshCode = mesh ? mesh->GetAppData() : 0;
             }))
@@ -172,16 +175,16 @@ void frmViewMulti::evtBooleanOperationComplete(int, bool& blnCanceled, int32_t& 
         if (!step([&] { host.ClearObjectOperationButtons(); })) return;
         if (!step([&] { host.ApplyEditTool(); })) return;
         if (!step([&] {
-                shell.SelectObject(FrameOf(*scene, frameCode), ItemMesh(*scene, meshCode));
+                Views().SelectObject(FrameOf(*scene, frameCode), ItemMesh(*scene, meshCode));
             }))
             return;
-        if (!step([&] { shell.MarkSceneChanged(); })) return;
+        if (!step([&] { Document().SetChanged(true); })) return;
         step([&] { scene::Layers().RebuildAllMeshVisuals(true); });
         return;
     }
-    if (shell.ObjectOperation() == kTrack) {
+    if (Views().ObjectOperation() == kTrack) {
         if (lngToolFrameID != 0 &&
-            !step([&] { LinkLookAt(*scene, FrameOf(*scene, lngToolFrameID), 0); }))
+            !step([&] { LinkLookAt(*this, *scene, FrameOf(*scene, lngToolFrameID), 0); }))
             return;
         if (!step([&] { host.UpdateLookAtFrames(); })) return;
     }

@@ -64,9 +64,8 @@ bool LeaveAnimationMode(frmViewMulti& window, scene::clsSceneDataBase& scene) {
         return false;
     int32_t groupCode = 0, itemCode = 0;
     step([&] {
-        scene::SceneHost& host = scene.Host();
-        if (auto frame = host.ActiveFrame()) groupCode = frame->GetAppData();
-        if (auto mesh = host.ActiveMeshBuilder()) itemCode = mesh->GetAppData();
+        if (auto frame = window.Views().ActiveFrame()) groupCode = frame->GetAppData();
+        if (auto mesh = window.Views().ActiveMeshBuilder()) itemCode = mesh->GetAppData();
     });
     step([&] { window.Shell().SwitchToModellingMode(); });
     // Switching modes releases the selection; the same item is picked again
@@ -94,7 +93,7 @@ void frmViewMulti::evtAlternateMouseUp(int view) {
     // Without a scene there is no item: the commands stay off.
     if (!step([&] {
             scene = scene_ ? scene_() : nullptr;
-            if (scene) mesh = scene->Host().ActiveMeshBuilder();
+            if (scene) mesh = Views().ActiveMeshBuilder();
         }))
         return;
     editviews::ViewsShell& shell = Shell();
@@ -123,12 +122,10 @@ void frmViewMulti::evtAlternateMouseUp(int view) {
             }
         });
         if (!itemStep || !step([&] {
-                EnableItemCommands(shell, code, type,
-                                   scene->Host().ActiveSelection().SelectionType);
+                EnableItemCommands(shell, code, type, Views().ActiveSelection().SelectionType);
             }) ||
             !step([&] {
-                if (code != 60 && scene->Host().CurrentMode() == 1)
-                    EventsHost().EnableResetCommand();
+                if (code != 60 && Clock().CurrentMode() == 1) EventsHost().EnableResetCommand();
             }) ||
             !step([&] {
                 if (code == 11) ShowDimensions(*this, shell, *mesh);
@@ -156,14 +153,14 @@ void frmViewMulti::DblClick(int) {
     bool ask = false;
     if (!step([&] {
             scene = scene_ ? scene_() : nullptr;
-            ask = scene && scene->Host().CurrentMode() == 1 && scene->Host().ActiveFrame();
+            ask = scene && Clock().CurrentMode() == 1 && Views().ActiveFrame();
         }) ||
         !scene)
         return;
     if (ask && !LeaveAnimationMode(*this, *scene)) return;
     step([&] {
         modDataBase::OpenObjectSource(
-            *scene, ViewRun(*scene, EventsHost().treHierarchy(), scene->Host().ActiveFrame()));
+            *scene, ViewRun(*scene, Document().HierarchyTree(), Views().ActiveFrame()));
     });
 }
 

@@ -6,9 +6,8 @@
 
 #include "editviews/ObjectPropertiesDialog.h"
 
-#include <scene/ItemKinds.h>
-#include <program/ProgramState.h>
 #include <program/SettingValues.h>
+#include <scene/ItemKinds.h>
 #include <scene/clsCamera.h>
 #include <util/VbNumber.h>
 #include <util/modUndoID.h>
@@ -39,18 +38,17 @@ Kind KindOf(scene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh) {
 // The item as it was before the dialog could change it, as one undo step:
 // the object with its group; a group alone, and when it is a joint every
 // joint above it up to the first group that is none or the scene root.
-void PushSnapshot(scene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh,
+void PushSnapshot(frmViewMulti& window, scene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh,
                   const com::Ref<Group>& frame) {
-    scene::SceneHost& shell = scene.Host();
     const int32_t undoID = util::NextUndoID();
-    shell.PushUndoEntry(4, mesh, frame, undoID, 0, true);
+    window.Document().PushUndoEntry(4, mesh, frame, undoID, 0, true);
     if (mesh || scene.colFrames().Item(std::to_string(frame->GetAppData()))->lngIKJointStatus == 0)
         return;
     for (auto current = frame->GetParent(); current && current != scene.rmfScene();
          current = current->GetParent()) {
         auto joint = scene.colFrames().Find(std::to_string(current->GetAppData()));
         if (!joint || joint->lngIKJointStatus == 0) break;
-        shell.PushUndoEntry(4, nullptr, current, undoID, 0, true);
+        window.Document().PushUndoEntry(4, nullptr, current, undoID, 0, true);
     }
 }
 
@@ -93,15 +91,15 @@ void frmViewMulti::evtreqShowObjectProperties(int) {
     ZintraEditport::GroupRef frame;
     if (!step([&] {
             scene = &OpenScene();
-            mesh = scene->Host().ActiveMeshBuilder();
-            frame = scene->Host().ActiveFrame();
+            mesh = Views().ActiveMeshBuilder();
+            frame = Views().ActiveFrame();
             if (!frame) com::Raise(91, kCaption, "There is no active item.");
         }))
         return;
-    if (!step([&] { PushSnapshot(*scene, mesh, frame); })) return;
+    if (!step([&] { PushSnapshot(*this, *scene, mesh, frame); })) return;
     if (!step([&] { program::SaveAppSetting(kCrashFlag, "0"); })) return;
     // From here on an early end leaves the flag at "0".
-    const bool compatibility = modMain::lngCompatibilityMode == 1;
+    const bool compatibility = host.CompatibilityMode() == 1;
     if (compatibility && !step([&] { host.UseSoftwareDevice(); })) return;
     if (!step([&] {
             dialog->rmfObjectFrame = frame;
@@ -201,7 +199,7 @@ void frmViewMulti::evtreqShowObjectProperties(int) {
 
     if (compatibility && !step([&] { host.RestoreViewDevices(); })) return;
     if (!step([&] {
-            auto active = scene->Host().ActiveMeshBuilder();
+            auto active = Views().ActiveMeshBuilder();
             if (!active) return;
             auto textures = SceneTextures(*scene);
             const auto count = static_cast<int32_t>(textures.size());

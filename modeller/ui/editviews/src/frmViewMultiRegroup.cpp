@@ -25,12 +25,11 @@ void RegroupActiveItem(frmViewMulti& window, Regroup how) {
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { scene = &window.EventScene(); })) return;
-    if (scene->Host().CurrentMode() == 1 && !LeaveAnimationMode(window, *scene)) return;
+    if (window.Clock().CurrentMode() == 1 && !LeaveAnimationMode(window, *scene)) return;
     editviews::ViewEventsHost& events = window.EventsHost();
     step([&] {
         const modProgress::Scope progress("", 1, false);
-        scene::SceneHost& host = scene->Host();
-        const com::Ref<Group> frame = host.ActiveFrame();
+        const com::Ref<Group> frame = window.Views().ActiveFrame();
         com::Ref<Group> target;
         switch (how) {
             case Regroup::MakeChild:
@@ -45,16 +44,17 @@ void RegroupActiveItem(frmViewMulti& window, Regroup how) {
         }
         if (!target) com::Raise(com::err::ObjectVariableNotSet, kCaption);
         const bool straightIn = how == Regroup::MakeSibling;
-        const int32_t type = ItemType(*scene, host.ActiveMeshBuilder());
+        const int32_t type = ItemType(*scene, window.Views().ActiveMeshBuilder());
         const int32_t mode = events.lngAlternateSelectionMode;
         if ((type == 11 || type == 16) && mode != 0)
-            scene->MoveGroupItems(events.treHierarchy(), target, straightIn, frame, mode);
+            scene->MoveGroupItems(window.Document().HierarchyTree(), target, straightIn, frame,
+                                  mode);
         else
-            scene->MoveActiveItemToGroup(events.treHierarchy(), target, straightIn);
+            scene->MoveActiveItemToGroup(window.Document().HierarchyTree(), target, straightIn);
         modProgress::StepProgress(false);
     });
-    step([&] { events.RenderViews(true); });
-    step([&] { events.ClearUndoStacks(); });
+    step([&] { window.Views().RenderViews(true); });
+    step([&] { window.Document().ClearUndoStacks(); });
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ void frmViewMulti::evtreqPasteToActiveFrame(int) {
         before = SceneItemCount(*scene);
     }) &&
         step([&] { EventsHost().EditPaste(); }) && step([&] {
-            if (SceneItemCount(*scene) != before) scene->Host().MarkSceneChanged();
+            if (SceneItemCount(*scene) != before) Document().SetChanged(true);
         });
 }
 

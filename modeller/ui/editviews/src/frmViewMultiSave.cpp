@@ -57,10 +57,10 @@ struct SavedDocument {
 };
 
 // A single item: an object or a bone.
-void CopySingleItem(scene::clsSceneDataBase& scene, scene::clsSceneDataBase& document) {
-    scene::SceneHost& shell = scene.Host();
-    const auto item = shell.ActiveMeshBuilder();
-    const auto frame = shell.ActiveFrame();
+void CopySingleItem(frmViewMulti& window, scene::clsSceneDataBase& scene,
+                    scene::clsSceneDataBase& document) {
+    const auto item = window.Views().ActiveMeshBuilder();
+    const auto frame = window.Views().ActiveFrame();
     if (!item || !frame) com::Raise(91, kCaption, "No item is selected.");
     const int32_t kind = item->GetAppData() % 100;
     if (kind != 11 && kind != 16)
@@ -110,7 +110,7 @@ void frmViewMulti::evtreqActiveItemSave(int, std::string& strFileName) {
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { scene = &EventScene(); })) return;
-    const int32_t mode = scene->Host().CurrentMode();
+    const int32_t mode = Clock().CurrentMode();
     const int32_t selectionMode = EventsHost().lngAlternateSelectionMode;
     modProgress::Scope progress("", kSaveSteps, false);
     // The document is made beside the target and takes its name only when
@@ -149,10 +149,10 @@ void frmViewMulti::evtreqActiveItemSave(int, std::string& strFileName) {
         return;
     if (!step([&] {
             if (selectionMode == 0)
-                CopySingleItem(*scene, *document.model);
+                CopySingleItem(*this, *scene, *document.model);
             else
                 scene->CopyHierarchyTo(*document.model, document.model->rmfScene(),
-                                       scene->Host().ActiveFrame(), false, 0, nullptr, scripts,
+                                       Views().ActiveFrame(), false, 0, nullptr, scripts,
                                        selectionMode);
             progress.Step();
         }))
@@ -200,8 +200,8 @@ void WriteItem(frmViewMulti& window, const ViewExport& format, const std::string
     if (!step([&] {
             call.scene = &window.EventScene();
             call.path = path;
-            call.root = call.scene->Host().ActiveFrame();
-            if (object) call.object = call.scene->Host().ActiveMeshBuilder();
+            call.root = window.Views().ActiveFrame();
+            if (object) call.object = window.Views().ActiveMeshBuilder();
         }))
         return;
     modProgress::Scope progress("", 1, true);
@@ -228,7 +228,7 @@ void frmViewMulti::evtreqActiveItemExportFrameHierarchy(int, std::string& strFil
     if (!step([&] {
             call.scene = &EventScene();
             call.path = strFileName;
-            call.root = call.scene->Host().ActiveFrame();
+            call.root = Views().ActiveFrame();
             bool bones = false;
             if (call.scene->colSkeletal().Count() > 0) {
                 const int32_t answer = win::MsgBox(program::kBonesQuestion, win::vbYesNoCancel);

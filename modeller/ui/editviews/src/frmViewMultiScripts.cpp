@@ -5,8 +5,8 @@
 // same; the item's loader has told the user.
 #include "ViewEventsInternal.h"
 
-#include <scene/ItemKinds.h>
 #include <scene/HierarchyTree.h>
+#include <scene/ItemKinds.h>
 #include <scene/clsCamera.h>
 #include <util/modUndoID.h>
 
@@ -15,23 +15,21 @@ using namespace editviews::internal;
 namespace {
 
 // The editor's caption: the item's name as the hierarchy panel shows it.
-std::string ScriptTitle(editviews::ViewEventsHost& host, int32_t code) {
-    scene::HierarchyTree* tree = host.treHierarchy();
+std::string ScriptTitle(frmViewMulti& window, int32_t code) {
+    scene::HierarchyTree* tree = window.Document().HierarchyTree();
     return "Script - " + (tree ? tree->Item(scene::NodeKey(code)).text : std::string());
 }
 
 // What every accepted edit ends with; a failed step ends it.
-void ApplyEditedScript(scene::clsSceneDataBase& scene, editviews::ViewEventsHost& host,
-                       Steps& step) {
-    step([&] { scene.Host().ApplyAnimationAtTime(); });
-    step([&] { host.RenderViews(true); });
-    step([&] { scene.Host().MarkSceneChanged(); });
+void ApplyEditedScript(frmViewMulti& window, Steps& step) {
+    step([&] { window.Clock().ApplyAnimationAtTime(false, true); });
+    step([&] { window.Views().RenderViews(true); });
+    step([&] { window.Document().SetChanged(true); });
 }
 
 }  // namespace
 
 void frmViewMulti::evtreqActiveComponentOpenScript(int) {
-    auto& host = EventsHost();
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;
     ZintraEditport::ObjectRef mesh;
@@ -39,7 +37,7 @@ void frmViewMulti::evtreqActiveComponentOpenScript(int) {
     std::string key, text;
     if (!step([&] {
             scene = &OpenScene();
-            mesh = scene->Host().ActiveMeshBuilder();
+            mesh = Views().ActiveMeshBuilder();
             if (!mesh) com::Raise(91, kCaption, "There is no active item.");
             kind = modMain::GetItemCategory(scene, mesh);
             key = std::to_string(mesh->GetAppData());
@@ -54,23 +52,22 @@ void frmViewMulti::evtreqActiveComponentOpenScript(int) {
         return;
     std::optional<std::string> edited;
     if (!step([&] {
-            edited = scene->Host().EditScript(ScriptTitle(host, mesh->GetAppData()), text, 1, 0);
+            edited = EventsHost().EditScript(ScriptTitle(*this, mesh->GetAppData()), text, 1, 0);
         }))
         return;
     if (!edited) return;
     if (!step([&] {
-            scene->Host().PushUndoEntry(4, mesh, scene->Host().ActiveFrame(), util::NextUndoID(), 1,
-                                        true);
+            Document().PushUndoEntry(4, mesh, Views().ActiveFrame(), util::NextUndoID(), 1, true);
         }))
         return;
     if (!step([&] {
             if (kind == 11) {
-                scene->colMeshBuilders().Item(key)->LoadScript(*scene, host.treHierarchy(), *edited,
-                                                               true);
+                scene->colMeshBuilders().Item(key)->LoadScript(*scene, Document().HierarchyTree(),
+                                                               *edited, true);
                 scene->SaveDBMesh(mesh);
             } else if (kind == 60) {
                 auto light = scene->colLights().ItemOrRaise(key);
-                light->SetScript(*scene, *edited, true, host.treHierarchy());
+                light->SetScript(*scene, *edited, true, Document().HierarchyTree());
                 scene->SaveDBLight(light->rmlLight, light->lngShadowStatus, true);
             } else if (kind == 80) {
                 com::Ref<scene::clsCamera>(scene->colCameras().Item(key))
@@ -79,11 +76,10 @@ void frmViewMulti::evtreqActiveComponentOpenScript(int) {
             }
         }))
         return;
-    ApplyEditedScript(*scene, host, step);
+    ApplyEditedScript(*this, step);
 }
 
 void frmViewMulti::evtreqActiveFrameOpenScript(int) {
-    auto& host = EventsHost();
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;
     ZintraEditport::GroupRef frame;
@@ -91,27 +87,28 @@ void frmViewMulti::evtreqActiveFrameOpenScript(int) {
     std::optional<std::string> edited;
     if (!step([&] {
             scene = &OpenScene();
-            frame = scene->Host().ActiveFrame();
+            frame = Views().ActiveFrame();
             if (!frame) com::Raise(91, kCaption, "There is no active group.");
             key = std::to_string(frame->GetAppData());
         }))
         return;
     if (!step([&] {
-            edited = scene->Host().EditScript(ScriptTitle(host, frame->GetAppData()),
-                                              scene->colFrames().Item(key)->GetScript(), 1, 0);
+            edited = EventsHost().EditScript(ScriptTitle(*this, frame->GetAppData()),
+                                             scene->colFrames().Item(key)->GetScript(), 1, 0);
         }))
         return;
     if (!edited) return;
     if (!step([&] {
-            scene->Host().PushUndoEntry(4, scene->Host().ActiveMeshBuilder(), frame,
-                                        util::NextUndoID(), 1, true);
+            Document().PushUndoEntry(4, Views().ActiveMeshBuilder(), frame, util::NextUndoID(), 1,
+                                     true);
         }))
         return;
     if (!step([&] {
-            scene->colFrames().Item(key)->LoadScript(*scene, *edited, true, host.treHierarchy());
+            scene->colFrames().Item(key)->LoadScript(*scene, *edited, true,
+                                                     Document().HierarchyTree());
         }))
         return;
     // Written as an open path: a repeating group stops repeating, and says so.
     if (!step([&] { SaveGroupAtSlot(*scene, frame); })) return;
-    ApplyEditedScript(*scene, host, step);
+    ApplyEditedScript(*this, step);
 }

@@ -79,10 +79,10 @@ int32_t BaseLayer(const scene::LayerList& list, int32_t active, bool alternate) 
 // Rebuilds the object as it stands at its base layer into the points the
 // adjustment starts from; the gizmos are what the active layer's operation
 // supports. Without a base layer there is nothing to adjust.
-Gizmos PrepareAdjustment(scene::clsSceneDataBase& scene, editviews::ViewEventsHost& host,
-                         const com::Ref<Mesh>& mesh, const com::Ref<Group>& frame) {
-    scene::SceneHost& shell = scene.Host();
-    const int32_t mode = shell.CurrentMode();
+Gizmos PrepareAdjustment(frmViewMulti& window, scene::clsSceneDataBase& scene,
+                         editviews::ViewEventsHost& host, const com::Ref<Mesh>& mesh,
+                         const com::Ref<Group>& frame) {
+    const int32_t mode = window.Clock().CurrentMode();
     const int32_t meshID = mesh->GetAppData() / 100;
     const int32_t active = scene::GetActiveLayer(scene, mode, meshID);
     if (active <= 0) return {false, false, false};
@@ -92,8 +92,8 @@ Gizmos PrepareAdjustment(scene::clsSceneDataBase& scene, editviews::ViewEventsHo
     if (base < 0) return {false, false, false};
     auto scratch = meshedit::SharedSceneGraph().CreateObject();
     scratch->SetAppData(mesh->GetAppData());
-    modDataBase::ReapplyLayers(scene, ViewRun(scene, host.treHierarchy(), frame), mode,
-                               shell.AnimationTime(), *scratch, base, false, false, true);
+    modDataBase::ReapplyLayers(scene, ViewRun(scene, window.Document().HierarchyTree(), frame),
+                               mode, window.Clock().Time(), *scratch, base, false, false, true);
     scene.colMeshBuilders().Item(std::to_string(mesh->GetAppData()))->StorePoints(*scratch);
     const std::string& source = list.sources[size_t(active)];
     const int32_t type = list.selectionTypes[size_t(active)];
@@ -135,8 +135,8 @@ void frmViewMulti::evtActiveStateChange(int view, ZintraSG::ZGXSelection& udtAct
     com::Ref<Group> frame;
     if (!step([&] {
             scene = &OpenScene();
-            mesh = scene->Host().ActiveMeshBuilder();
-            frame = scene->Host().ActiveFrame();
+            mesh = Views().ActiveMeshBuilder();
+            frame = Views().ActiveFrame();
         }))
         return;
     if (!step([&] {
@@ -144,8 +144,9 @@ void frmViewMulti::evtActiveStateChange(int view, ZintraSG::ZGXSelection& udtAct
             const int32_t kind = ItemType(*scene, mesh);
             const std::string tool = host.strEditTool();
             if (tool == "OperationAdjustTool")
-                SetEditControls(*this, kind == 11 ? PrepareAdjustment(*scene, host, mesh, frame)
-                                                  : Gizmos{false, false, false});
+                SetEditControls(*this, kind == 11
+                                           ? PrepareAdjustment(*this, *scene, host, mesh, frame)
+                                           : Gizmos{false, false, false});
             else
                 SetEditControls(*this, GizmosOf(kind, udtActiveSelection, tool));
         }))
@@ -169,7 +170,7 @@ void frmViewMulti::evtActiveStateChange(int view, ZintraSG::ZGXSelection& udtAct
         }))
         return;
     if (!step([&] { host.UpdateStatusBar(state); })) return;
-    if (scene->Host().CurrentMode() == 1) {
+    if (Clock().CurrentMode() == 1) {
         if (!step([&] { host.ShowActiveFramePath(false); })) return;
         if (mesh && !step([&] { host.UpdateKeyFrameButtons(true); })) return;
         if (!step([&] { host.TimelineActiveStateChange(udtActiveSelection); })) return;

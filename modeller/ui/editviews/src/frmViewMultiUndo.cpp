@@ -60,8 +60,8 @@ void frmViewMulti::evtreqSaveActiveFrameMeshBuilders(int) {
     com::Ref<Mesh> active;
     if (!step([&] {
             scene = &EventScene();
-            frame = scene->Host().ActiveFrame();
-            active = scene->Host().ActiveMeshBuilder();
+            frame = Views().ActiveFrame();
+            active = Views().ActiveMeshBuilder();
         }) ||
         !frame)
         return;

@@ -95,7 +95,7 @@ TEST_F(AdjustTest, ABoneOrSkinIsNotAdjusted) {
     scene->colMeshBuilders().Item("111")->SetSubType(1, nullptr);
     Adjust(ZintraSG::ZGXModifyMove, 1, true);
     EXPECT_EQ(Layers(1)[0].singles[2], 0);
-    EXPECT_EQ(events.renders, 1);
+    EXPECT_EQ(services.renders, 1);
 }
 
 }  // namespace

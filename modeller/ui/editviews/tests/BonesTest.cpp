@@ -72,7 +72,7 @@ TEST_F(BonesTest, StepsMultiplyAndTheCommitWritesAndClearsUndo) {
     EXPECT_NEAR(bone->sngSize, 2 * 1.32f, 1e-5);
     EXPECT_NEAR(window->EventState().sngStatusScaleX, 1.32f, 1e-6);
     Scale(1, true);
-    EXPECT_EQ(events.undoCleared, 1);
+    EXPECT_EQ(services.undoClears, 1);
     EXPECT_EQ(shell.sceneChanged, 1);
     auto rs = db->OpenRecordset("SELECT Size, Range FROM Skeletal WHERE ID = 4");
     EXPECT_NEAR(rs->Collect("Size").AsSingle(), 2.64f, 1e-5);

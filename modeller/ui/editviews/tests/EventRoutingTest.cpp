@@ -26,12 +26,12 @@ TEST_F(EventRoutingTest, EveryViewReachesTheHandlers) {
 
         // blnForce is not read; the translucency flag is handed on.
         bool force = true, correct = false;
-        const int renders = events.renders;
+        const int renders = services.renders;
         emit View(v).evtreqRenderViews(force, correct);
         emit View(v).evtEndNavigating();
-        ASSERT_EQ(events.renders, renders + 2);
-        EXPECT_FALSE(events.translucency[size_t(renders)]);
-        EXPECT_TRUE(events.translucency[size_t(renders) + 1]);
+        ASSERT_EQ(services.renders, renders + 2);
+        EXPECT_FALSE(services.translucency[size_t(renders)]);
+        EXPECT_TRUE(services.translucency[size_t(renders) + 1]);
     }
     EXPECT_TRUE(errors.empty());
 }

@@ -40,6 +40,7 @@ void EventsTest::SetUp() {
     window = std::make_unique<frmViewMulti>(viewHost);
     window->SetSceneSource([this] { return scene.Get(); });
     window->SetEventsHost(&events);
+    window->SetServices(services, services, services);
 }
 
 void EventsTest::TearDown() {

@@ -10,6 +10,7 @@
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/testing/EmptyEditportHost.h>
+#include <program/testing/SceneHostServices.h>
 #include <scene/LayerStore.h>
 #include <scene/OperationPluginLoader.h>
 #include <util/modProgress.h>
@@ -24,9 +25,8 @@ namespace editviews::testing {
 class EventsHost : public EmptyViewEventsHost {
 public:
     int32_t snapButton = 0;
-    int32_t statusUpdates = 0, renders = 0, lookAts = 0, boxes = 0, timelines = 0;
+    int32_t statusUpdates = 0, lookAts = 0, boxes = 0, timelines = 0;
     std::vector<std::pair<int, bool>> cameraUpdates;
-    std::vector<bool> translucency;
     com::Ref<ZintraSG::ZintraObject2> branch;
     int32_t branchScales = 0;
 
@@ -38,10 +38,6 @@ public:
         ++branchScales;
     }
     void UpdateStatusBar(const ViewEventState&) override { ++statusUpdates; }
-    void RenderViews(bool correct) override {
-        ++renders;
-        translucency.push_back(correct);
-    }
     void RefreshBoundingBox(bool) override { ++boxes; }
     void UpdateLookAtFrames() override { ++lookAts; }
     void UpdateCameraPositions(int skip, bool correct) override {
@@ -50,8 +46,7 @@ public:
     void ReloadTimelineKeyFrames() override { ++timelines; }
     void ClearObjectOperationButtons() override { ++buttonsCleared; }
     void ApplyEditTool() override { ++toolsApplied; }
-    void ClearUndoStacks() override { ++undoCleared; }
-    int32_t buttonsCleared = 0, toolsApplied = 0, undoCleared = 0;
+    int32_t buttonsCleared = 0, toolsApplied = 0;
 
     std::string tool = "Select";
     std::vector<std::string> nodes;
@@ -137,6 +132,8 @@ protected:
     com::Ref<scene::clsSceneDataBase> scene;
     ShellHost shell;
     EventsHost events;
+    // The window's document session, views and clock, answered from `shell`.
+    program::testing::SceneHostServices services{shell};
     std::unique_ptr<LayerHost> layers;
     scene::LayerHost* previousLayers = nullptr;
     std::shared_ptr<win::FakeClock> clock;

@@ -24,6 +24,7 @@ protected:
         Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Box', 7), (2, 'Ball', 7)");
         window = std::make_unique<frmViewMulti>(host);
         window->SetShell(&shell);
+        window->SetServices(services, services, services);
         panel = std::make_unique<frmHierarchy>(*window);
         panel->SetSceneSource([this] { return scene.Get(); });
         // The loaders fill the panel's own tree.
@@ -211,13 +212,13 @@ TEST_F(HierarchyTest, DropTargetsTakeOnlyNewGroups) {
 TEST_F(HierarchyTest, GroupMovesInTheTree) {
     // Onto itself: the stacks are emptied, nothing moves.
     DragNode("N1310", "N1310");
-    EXPECT_EQ(shell.undoClears, 1);
+    EXPECT_EQ(services.undoClears, 1);
     EXPECT_EQ(ParentOf(13), 12);
     EXPECT_EQ(sceneHost.sceneChanged, 0);
     // Onto its own descendant: the tree refuses, the group stays.
     DragNode("N1210", "N1410");
     EXPECT_EQ(ParentOf(12), 1);
-    EXPECT_EQ(shell.undoClears, 2);
+    EXPECT_EQ(services.undoClears, 2);
     EXPECT_EQ(sceneHost.sceneChanged, 1);
     // The last group moved out of 12 leaves it empty: it goes.
     DragNode("N1310", "N710");

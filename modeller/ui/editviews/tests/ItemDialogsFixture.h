@@ -36,9 +36,17 @@ public:
     FakePropertiesDialog* dialog = nullptr;
     scene::HierarchyTree tree;
     std::vector<std::pair<ZintraSG::ZGXVector, ZintraSG::ZGXVector>> shadowTargets;
+    // The script editor: what it was opened on, and its OK text (none:
+    // Cancel).
+    std::vector<std::pair<std::string, std::string>> opened;
+    std::optional<std::string> edited;
 
     ObjectPropertiesDialog* frmObjectProperties() override { return dialog; }
-    scene::HierarchyTree* treHierarchy() override { return &tree; }
+    std::optional<std::string> EditScript(const std::string& title, const std::string& text,
+                                          int32_t, int32_t) override {
+        opened.emplace_back(title, text);
+        return edited;
+    }
     void SaveShadowTarget(const ZintraSG::ZGXVector& point,
                           const ZintraSG::ZGXVector& normal) override {
         shadowTargets.emplace_back(point, normal);
@@ -53,10 +61,6 @@ public:
         int32_t undoID, copyMode;
     };
     std::vector<Entry> undo;
-    // The script editor: what it was opened on, and its OK text (none:
-    // Cancel).
-    std::vector<std::pair<std::string, std::string>> opened;
-    std::optional<std::string> edited;
     int32_t applied = 0;
 
     void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
@@ -64,11 +68,6 @@ public:
                        int32_t copyMode, bool) override {
         EXPECT_EQ(action, 4);
         undo.push_back({mesh, frame, undoID, copyMode});
-    }
-    std::optional<std::string> EditScript(const std::string& title, const std::string& text,
-                                          int32_t, int32_t) override {
-        opened.emplace_back(title, text);
-        return edited;
     }
     void ApplyAnimationAtTime() override { ++applied; }
 };
@@ -79,6 +78,8 @@ protected:
         EventsTest::SetUp();
         win::SetSettingsRoot(dir.file("config"));
         scene->SetHost(&host);
+        services.SetHost(host);
+        services.tree = &dialogs.tree;
         window->SetEventsHost(&dialogs);
     }
     void TearDown() override {

@@ -29,7 +29,7 @@ TEST_F(MovesTest, AModellingMoveWritesKeysAtTimeZero) {
     EXPECT_GT(KeysAt(4, 0), 0);
     EXPECT_EQ(KeysAt(4, 12), 0);
     EXPECT_EQ(shell.sceneChanged, 1);
-    EXPECT_EQ(events.renders, 1);
+    EXPECT_EQ(services.renders, 1);
     EXPECT_EQ(events.boxes, 1);
     EXPECT_TRUE(errors.empty());
 }
@@ -73,7 +73,7 @@ TEST_F(MovesTest, AChainOfJointsEndsAtTheRoot) {
     EXPECT_GT(KeysAt(5, 0), 0);
     EXPECT_GT(KeysAt(6, 0), 0);
     // The handler went on to its end.
-    EXPECT_EQ(events.renders, 1);
+    EXPECT_EQ(services.renders, 1);
 }
 
 TEST_F(MovesTest, DragNoticesSetExactlyOneStatusFlag) {

@@ -83,10 +83,10 @@ TEST_F(OperationsTest, GroupRefusesTheAmbientAndDirectionalLights) {
     for (const auto& m : Messages())
         if (m == "Objects can not be grouped with the Ambient or Directional Lights") ++warnings;
     EXPECT_EQ(warnings, 2);
-    EXPECT_EQ(events.undoCleared, 0);
+    EXPECT_EQ(services.undoClears, 0);
     Run(7);
     EXPECT_EQ(shell.active, tool);
-    EXPECT_EQ(events.undoCleared, 1);
+    EXPECT_EQ(services.undoClears, 1);
 }
 
 TEST_F(OperationsTest, TrackLinksTheToolAndACanceledTrackUnlinks) {

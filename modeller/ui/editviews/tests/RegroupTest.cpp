@@ -69,6 +69,7 @@ protected:
         regroup.clip = &clip;
         regroup.events = &events;
         scene->SetHost(&regroup);
+        services.SetHost(regroup);
 
         // The root stands for the document's top group, as a loaded scene's does.
         if (Long("SELECT COUNT(*) FROM Frame WHERE ID = 1") == 0) AddFrame(1, 0);
@@ -180,7 +181,7 @@ TEST_F(RegroupTest, TheObjectMovesGroupButNotPlace) {
             ASSERT_FALSE(Layers(id).empty());
             EXPECT_EQ(Layers(id).back().source, "Shift");
         }
-        EXPECT_EQ(events.undoCleared, ++cleared);
+        EXPECT_EQ(services.undoClears, ++cleared);
     }
     EXPECT_GT(regroup.sceneChanged, 0);
 }
@@ -197,7 +198,7 @@ TEST_F(RegroupTest, AnAlternateSelectedGroupMovesEachObject) {
     EXPECT_NE(after[0].group, after[1].group);
     for (const auto& p : after) EXPECT_EQ(p.group->GetParent(), Group(5));
     EXPECT_EQ(events.lngAlternateSelectionMode, 0);
-    EXPECT_EQ(events.undoCleared, 1);
+    EXPECT_EQ(services.undoClears, 1);
 }
 
 // Mode 2 takes the group's objects, then its bones, then those of the groups
@@ -240,7 +241,7 @@ TEST_F(RegroupTest, NoKeepsModeAndHistory) {
     EXPECT_EQ(Messages(), std::vector<std::string>{"Switch to Modelling Mode and Continue?"});
     EXPECT_EQ(regroup.mode, 1);
     EXPECT_TRUE(regroup.moved.empty());
-    EXPECT_EQ(events.undoCleared, 0);
+    EXPECT_EQ(services.undoClears, 0);
     EXPECT_EQ(Objects().at(0).group, Group(5));
 }
 

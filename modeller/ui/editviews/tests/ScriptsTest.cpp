@@ -29,12 +29,12 @@ TEST_F(ScriptsTest, CancelChangesNothing) {
     ComponentScript();
     GroupScript();
     using Opened = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(host.opened, (Opened{{"Script - Box", stored}, {"Script - Box Group", ""}}));
+    EXPECT_EQ(dialogs.opened, (Opened{{"Script - Box", stored}, {"Script - Box Group", ""}}));
     EXPECT_TRUE(host.undo.empty());
     EXPECT_EQ(object.GetScript(), stored);
     EXPECT_TRUE(Value("SELECT Script FROM Mesh WHERE ID = 1").IsNull());
     EXPECT_EQ(host.applied, 0);
-    EXPECT_EQ(dialogs.renders, 0);
+    EXPECT_EQ(services.renders, 0);
     EXPECT_EQ(host.sceneChanged, 0);
     EXPECT_TRUE(errors.empty());
 }
@@ -66,15 +66,15 @@ TEST_F(ScriptsTest, OkStoresTheTextInTheItemsRow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
         host.undo.clear();
-        const int32_t applied = host.applied, rendered = dialogs.renders,
+        const int32_t applied = host.applied, rendered = services.renders,
                       changed = host.sceneChanged;
         Select(c.mesh, Group(c.frame));
         Name(c.mesh->GetAppData(), "Item");
-        host.edited = c.text;
+        dialogs.edited = c.text;
         ComponentScript();
-        ASSERT_EQ(host.opened.size(), size_t(&c - cases) + 1);
-        EXPECT_EQ(host.opened.back().first, "Script - Item");
-        EXPECT_EQ(host.opened.back().second, "");
+        ASSERT_EQ(dialogs.opened.size(), size_t(&c - cases) + 1);
+        EXPECT_EQ(dialogs.opened.back().first, "Script - Item");
+        EXPECT_EQ(dialogs.opened.back().second, "");
         EXPECT_EQ(c.held(), c.text);
         EXPECT_EQ(Value(c.query).AsText(), c.text);
         ASSERT_EQ(host.undo.size(), 1u);
@@ -82,7 +82,7 @@ TEST_F(ScriptsTest, OkStoresTheTextInTheItemsRow) {
         EXPECT_EQ(host.undo[0].frame, Group(c.frame));
         EXPECT_EQ(host.undo[0].copyMode, 1);
         EXPECT_EQ(host.applied, applied + 1);
-        EXPECT_EQ(dialogs.renders, rendered + 1);
+        EXPECT_EQ(services.renders, rendered + 1);
         EXPECT_GT(host.sceneChanged, changed);
     }
     // The light's whole row: its shadow status as held now.
@@ -96,7 +96,7 @@ TEST_F(ScriptsTest, AGroupScriptOpensARepeatingPathAndRecordsTheActiveObject) {
     Select(mesh, Group(3));
     Name(310, "Walker");
     const std::string text = kHeader + "Sub AnimateGroup(t, g)\nEnd Sub";
-    host.edited = text;
+    dialogs.edited = text;
     prompts->AnswerMsgBox(win::vbOK);
     GroupScript();
     EXPECT_EQ(Messages(),

@@ -11,6 +11,7 @@
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/testing/EmptyEditportHost.h>
 #include <ZintraSG/ZintraGroup2.h>
+#include <program/testing/SceneHostServices.h>
 #include <scene/clsCamera.h>
 #include <scene/clsMeshBuilder.h>
 #include <util/ErrorTrap.h>
@@ -28,7 +29,7 @@ struct RecordingShell : editviews::EmptyViewsShell {
     std::optional<bool> skin;
     std::string position = "unset", misc = "unset";
     std::vector<std::string> released;
-    int32_t releases = 0, layerLoads = 0, undoClears = 0, selectTools = 0;
+    int32_t releases = 0, layerLoads = 0, selectTools = 0;
     struct Drop {
         QObject* source;
         const void* group;
@@ -50,7 +51,6 @@ struct RecordingShell : editviews::EmptyViewsShell {
     void LoadObjectLayers() override { ++layerLoads; }
     void ReleaseDisplayToggle(const std::string& key) override { released.push_back(key); }
     void ApplySelectTool() override { ++selectTools; }
-    void ClearUndoStacks() override { ++undoClears; }
     void AddDroppedComponent(QObject* source, GroupRef& group, ObjectRef&,
                              const ZintraSG::ZGXVector& at) override {
         drops.push_back({source, group.Get(), at});
@@ -98,6 +98,7 @@ protected:
         window = std::make_unique<frmViewMulti>(host);
         window->SetSceneSource([this] { return scene.Get(); });
         window->SetShell(&shell);
+        window->SetServices(services, services, services);
     }
     ZintraEditport::ObjectRef Mesh(const std::string& code) {
         const int32_t kind = std::stoi(code) % 100;
@@ -112,6 +113,8 @@ protected:
     }
 
     UndoHost sceneHost;
+    // The window's document session, views and clock, answered from sceneHost.
+    program::testing::SceneHostServices services{sceneHost};
     ZintraEditport::testing::EmptyEditportHost host;
     RecordingShell shell;
     com::Ref<scene::clsSceneDataBase> scene;

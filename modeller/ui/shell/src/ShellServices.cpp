@@ -2,58 +2,128 @@
 
 #include "shell/frmMain.h"
 
+#include <program/ProgramState.h>
+
 namespace shell {
 
-scene::clsSceneDataBase* WindowDocument::Scene() const { return w_.Scene(); }
-scene::HierarchyTree* WindowDocument::HierarchyTree() { return w_.HierarchyTree(); }
-const std::string& WindowDocument::FileName() const { return w_.strSceneFileName(); }
-const std::string& WindowDocument::SceneName() const { return w_.strSceneName(); }
-bool WindowDocument::Changed() const { return w_.blnSceneChanged(); }
-void WindowDocument::SetChanged(bool changed) { w_.SetblnSceneChanged(changed); }
-void WindowDocument::SaveSceneProperties() { w_.SaveSceneProperties(); }
-void WindowDocument::ClearUndoStacks() { w_.ClearUndoStacks(); }
+scene::clsSceneDataBase* WindowDocument::Scene() const {
+    return w_.Scene();
+}
+scene::HierarchyTree* WindowDocument::HierarchyTree() {
+    return w_.HierarchyTree();
+}
+const std::string& WindowDocument::FileName() const {
+    return w_.strSceneFileName();
+}
+const std::string& WindowDocument::SceneName() const {
+    return w_.strSceneName();
+}
+bool WindowDocument::Changed() const {
+    return w_.blnSceneChanged();
+}
+void WindowDocument::SetChanged(bool changed) {
+    w_.SetblnSceneChanged(changed);
+}
+void WindowDocument::SaveSceneProperties() {
+    w_.SaveSceneProperties();
+}
+void WindowDocument::ClearUndoStacks() {
+    w_.ClearUndoStacks();
+}
 void WindowDocument::PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
                                    const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
                                    int32_t copyMode, bool noLayer) {
     w_.PushUndoEntry(action, mesh, frame, undoID, copyMode, noLayer);
 }
 
-std::vector<ZintraEditport::Editport*> WindowViews::MainViews() { return w_.MainViews(); }
-void WindowViews::RenderViews(bool correctTranslucency) { w_.RenderViews(correctTranslucency); }
+std::vector<ZintraEditport::Editport*> WindowViews::MainViews() {
+    return w_.MainViews();
+}
+void WindowViews::RenderViews(bool correctTranslucency) {
+    w_.RenderViews(correctTranslucency);
+}
 void WindowViews::ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) {
     w_.ApplyDisplayMode(scene, refreshBox);
 }
-void WindowViews::ApplySnapToMode() { w_.ApplySnapToMode(); }
-int32_t WindowViews::SnapToMode() { return w_.SnapToMode(); }
-float WindowViews::SnapToInterval() { return w_.SnapToInterval(); }
-float WindowViews::SnapToIntervalVertex() { return w_.SnapToIntervalVertex(); }
+void WindowViews::ApplySnapToMode() {
+    w_.ApplySnapToMode();
+}
+int32_t WindowViews::SnapToMode() {
+    return w_.SnapToMode();
+}
+float WindowViews::SnapToInterval() {
+    return w_.SnapToInterval();
+}
+float WindowViews::SnapToIntervalVertex() {
+    return w_.SnapToIntervalVertex();
+}
 com::Ref<ZintraSG::ZintraObject2> WindowViews::ActiveMeshBuilder() {
     return w_.ActiveMeshBuilder();
 }
-com::Ref<ZintraSG::ZintraGroup2> WindowViews::ActiveFrame() { return w_.ActiveFrame(); }
-const ZintraSG::ZGXSelection& WindowViews::ActiveSelection() { return w_.ActiveSelection(); }
+com::Ref<ZintraSG::ZintraGroup2> WindowViews::ActiveFrame() {
+    return w_.ActiveFrame();
+}
+const ZintraSG::ZGXSelection& WindowViews::ActiveSelection() {
+    return w_.ActiveSelection();
+}
 void WindowViews::SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
                                const com::Ref<ZintraSG::ZintraObject2>& object) {
     w_.SelectObject(frame, object);
 }
-void WindowViews::SelectEditTool() { w_.SelectEditTool(); }
+void WindowViews::SelectEditTool() {
+    w_.SelectEditTool();
+}
+int32_t WindowViews::ObjectOperation() {
+    return w_.ObjectOperation();
+}
 void WindowViews::ReleaseSelection(bool clearSelection, bool disableCommands) {
     w_.ReleaseSelection(clearSelection, disableCommands);
 }
-void WindowViews::ShowStatusText(const std::string& text) { w_.ShowStatusText(text); }
+void WindowViews::ShowStatusText(const std::string& text) {
+    w_.ShowStatusText(text);
+}
+ZintraSG::ZintraSceneGraph& WindowViews::SceneGraph() {
+    return *modMain::csSceneGraph();
+}
 
-int32_t WindowClock::Mode() { return w_.ProgramMode(); }
-void WindowClock::SetMode(int32_t mode) { w_.SetProgramMode(mode); }
-float WindowClock::Time() const { return w_.CurrentTime(); }
-void WindowClock::SetTime(float time) { w_.SetCurrentTime(time); }
-bool& WindowClock::RunningFlag() { return w_.AnimationRunningFlag(); }
+int32_t WindowClock::Mode() {
+    return w_.ProgramMode();
+}
+void WindowClock::SetMode(int32_t mode) {
+    w_.SetProgramMode(mode);
+}
+int32_t WindowClock::CurrentMode() {
+    return w_.CurrentMode();
+}
+float WindowClock::Time() const {
+    return w_.CurrentTime();
+}
+void WindowClock::SetTime(float time) {
+    w_.SetCurrentTime(time);
+}
+bool& WindowClock::RunningFlag() {
+    return w_.AnimationRunningFlag();
+}
+void WindowClock::StopPlaying() {
+    w_.StopPlaying();
+}
 void WindowClock::ApplyAnimationAtTime(bool showProgress, bool clearMarkers) {
     w_.ApplyAnimationAtTime(showProgress, clearMarkers);
 }
-void WindowClock::ShowTime(const std::string& seconds) { w_.ShowAnimationTime(seconds); }
-int32_t WindowClock::SliderValue() { return w_.SliderValue(); }
-void WindowClock::SetSliderValue(int32_t slot) { w_.SetSliderValue(slot); }
-void WindowClock::SelectWholeSliderRange() { w_.SelectWholeSliderRange(); }
-void WindowClock::ShowTimeSlider() { w_.ShowTimeSlider(); }
+void WindowClock::ShowTime(const std::string& seconds) {
+    w_.ShowAnimationTime(seconds);
+}
+int32_t WindowClock::SliderValue() {
+    return w_.SliderValue();
+}
+void WindowClock::SetSliderValue(int32_t slot) {
+    w_.SetSliderValue(slot);
+}
+void WindowClock::SelectWholeSliderRange() {
+    w_.SelectWholeSliderRange();
+}
+void WindowClock::ShowTimeSlider() {
+    w_.ShowTimeSlider();
+}
 
 }  // namespace shell

@@ -45,8 +45,10 @@ public:
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
                       const com::Ref<ZintraSG::ZintraObject2>& object) override;
     void SelectEditTool() override;
+    int32_t ObjectOperation() override;
     void ReleaseSelection(bool clearSelection, bool disableCommands) override;
     void ShowStatusText(const std::string& text) override;
+    ZintraSG::ZintraSceneGraph& SceneGraph() override;
 
 private:
     frmMain& w_;
@@ -57,9 +59,11 @@ public:
     explicit WindowClock(frmMain& w) : w_(w) {}
     int32_t Mode() override;
     void SetMode(int32_t mode) override;
+    int32_t CurrentMode() override;
     float Time() const override;
     void SetTime(float time) override;
     bool& RunningFlag() override;
+    void StopPlaying() override;
     void ApplyAnimationAtTime(bool showProgress, bool clearMarkers) override;
     void ShowTime(const std::string& seconds) override;
     int32_t SliderValue() override;

@@ -582,6 +582,7 @@ void frmMain::BuildViews() {
     viewMulti_ = new frmViewMulti(*viewHost_);
     viewMulti_->setMinimumSize(200, 150);
     viewMulti_->SetSceneSource([this] { return Scene(); });
+    viewMulti_->SetServices(Document(), Views(), Clock());
     ConnectViewEvents();
     viewMulti_->Initialize();
     for (int v = 0; v < frmViewMulti::kViewCount; ++v)

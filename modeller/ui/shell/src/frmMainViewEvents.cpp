@@ -40,10 +40,6 @@ void frmMain::ViewEvents::ApplyAlternateSelectionMode() {
     modMain::ApplyAlternateSelectionMode();
 }
 
-void frmMain::ViewEvents::RenderViews(bool correctTranslucency) {
-    modMain::RenderViews(correctTranslucency);
-}
-
 void frmMain::ViewEvents::ApplyEditTool() {
     modMain::ApplyEditTool();
 }
@@ -79,10 +75,6 @@ void frmMain::ViewEvents::UpdateEditCoordinateData() {
     modMain::UpdateEditCoordinateData();
 }
 
-void frmMain::ViewEvents::ClearUndoStacks() {
-    window_.ClearUndoStacks();
-}
-
 void frmMain::ViewEvents::UpdateLookAtFrames() {
     modMain::UpdateLookAtFrames();
 }
@@ -92,10 +84,6 @@ void frmMain::ViewEvents::SelectHierarchyNode(const std::string& key) {
     auto* panel = qobject_cast<::frmHierarchy*>(window_.frmHierarchy);
     if (!panel) return;
     panel->ShowSelectedItem(key.size() > 1 ? std::stoi(key.substr(1)) : 0);
-}
-
-scene::HierarchyTree* frmMain::ViewEvents::treHierarchy() {
-    return window_.HierarchyTree();
 }
 
 // The handlers keep their drag state in the window, whose status bar reads it.
@@ -117,4 +105,8 @@ void frmMain::ViewEvents::ScaleHierarchyBranch(scene::clsSceneDataBase& scene,
                                                const ZintraSG::ZGXVector& /*up*/, int32_t mode) {
     if (frmViewMulti* views = window_.ViewMulti())
         views->ScaleHierarchyBranch(scene, frame, x, y, z, mode);
+}
+
+int32_t frmMain::ViewEvents::CompatibilityMode() {
+    return modMain::lngCompatibilityMode;
 }

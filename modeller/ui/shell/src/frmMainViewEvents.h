@@ -33,11 +33,9 @@ public:
     void SaveShadowTarget(const ZintraSG::ZGXVector& point,
                           const ZintraSG::ZGXVector& normal) override;
     void ApplyEditTool() override;
-    void RenderViews(bool correctTranslucency) override;
     void ClearObjectOperationButtons() override;
     void RefreshBoundingBox(bool fast) override;
     void UpdateEditCoordinateData() override;
-    void ClearUndoStacks() override;
     void DisableItemClipboardCommands() override;
     void EnableResetCommand() override;
     void EditCopy() override;
@@ -45,7 +43,6 @@ public:
     void EditDelete() override;
     void EditPaste() override;
     void UpdateLookAtFrames() override;
-    scene::HierarchyTree* treHierarchy() override;
     void SelectHierarchyNode(const std::string& key) override;
     void UpdateStatusBar(const editviews::ViewEventState& state) override;
     editviews::MaterialEditor& frmMaterial() override;
@@ -62,6 +59,14 @@ public:
     void ShowActiveFramePath(bool live) override;
     void UpdateKeyFrameButtons(bool enabled) override;
     void ReloadTimelineKeyFrames() override;
+
+    std::optional<std::string> EditScript(const std::string& title, const std::string& text,
+                                          int32_t line, int32_t column) override {
+        return window_.EditScript(title, text, line, column);
+    }
+    void RelaxSkeleton(int32_t skinMeshID) override { window_.RelaxSkeleton(skinMeshID); }
+    void DeformSkin(int32_t skinMeshID) override { window_.DeformSkin(skinMeshID); }
+    int32_t CompatibilityMode() override;
 
 private:
     frmMain& window_;

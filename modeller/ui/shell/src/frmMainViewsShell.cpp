@@ -77,7 +77,6 @@ public:
     }
     bool blnHierarchyPanelMoved() override { return owner_.blnHierarchyMoved; }
     void ClearHierarchyPanelMoved() override { owner_.blnHierarchyMoved = false; }
-    void ClearUndoStacks() override { owner_.ClearUndoStacks(); }
     // Unchecking the Animate box switches; an unchecked box switches nothing.
     void SwitchToModellingMode() override {
         QCheckBox* animate = owner_.chkAnimate;
@@ -90,7 +89,6 @@ public:
         documents::AddDroppedComponent(owner_, source, group, under, at.x, at.Y, at.Z);
     }
     ObjectRef rmmbBranchMeshBuilder() override { return owner_.rmmbBranchMeshBuilder(); }
-    scene::HierarchyTree* HierarchyTree() override { return owner_.HierarchyTree(); }
     std::array<int32_t, 3> AxisConstraints() override {
         std::array<int32_t, 3> on{};
         const char* keys[] = {"ConstrainX", "ConstrainY", "ConstrainZ"};

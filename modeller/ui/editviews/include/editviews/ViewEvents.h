@@ -1,7 +1,8 @@
 // What the edit views' event handlers share: the window's drag state for the
 // status bar, and what they ask of the program around the window beyond the
-// open scene's own host (mode, time, snapping, the active item and
-// selection, the changed mark: scene::SceneHost).
+// role services the window is handed (the changed mark and undo: the
+// document session; mode, time and slider: the clock; snapping, the active
+// item and selection, drawing: the views service).
 //
 // The main window answers every member of ViewEventsHost;
 // EmptyViewEventsHost answers as a program without the neighbouring windows
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace scene {
@@ -74,7 +76,6 @@ public:
     int32_t lngStateChangeView = 0, lngActiveView = 0;
 
     // ---- the main window and its panels ----
-    virtual scene::HierarchyTree* treHierarchy() = 0;
     // The modelling toolbar's "SnapTo" button: 1 while pressed.
     virtual int32_t SnapToButtonValue() = 0;
     // The merged mesh of an alternate-selected hierarchy; none without one.
@@ -117,8 +118,6 @@ public:
     // the defaults keep nothing.
     virtual class MaterialEditor& frmMaterial() = 0;
     virtual class ObjectLibrary& frmComponent() = 0;
-    // Renders every edit view (the main window's modMain::RenderViews).
-    virtual void RenderViews(bool /*correctTranslucency*/) = 0;
     virtual void UpdateEditCoordinateData() = 0;
     virtual void RefreshBoundingBox(bool /*selectionChanged*/) = 0;
     virtual void UpdateLookAtFrames() = 0;
@@ -132,8 +131,6 @@ public:
     virtual void ClearObjectOperationButtons() = 0;
     // The current edit tool applied to the views again.
     virtual void ApplyEditTool() = 0;
-    // Undo and redo emptied and disabled: for changes that cannot be undone.
-    virtual void ClearUndoStacks() = 0;
     // ---- press and release, the Edit menu's item commands ----
     // Cut, Copy and Delete of the Edit menu and the toolbar disabled.
     virtual void DisableItemClipboardCommands() = 0;
@@ -145,13 +142,26 @@ public:
     virtual void EditCut() = 0;
     virtual void EditDelete() = 0;
     virtual void EditPaste() = 0;
+    // ---- the program's routines the requests run ----
+    // The modal script editor with the caret at line and column; title is
+    // its whole caption. The edited text when closed with OK, none when
+    // cancelled.
+    virtual std::optional<std::string> EditScript(const std::string& /*title*/,
+                                                  const std::string& /*text*/, int32_t /*line*/,
+                                                  int32_t /*column*/) = 0;
+    // The skin of the Mesh ID follows its bones again: relaxed after a bone
+    // changed its size, deformed after one moved.
+    virtual void RelaxSkeleton(int32_t /*skinMeshID*/) = 0;
+    virtual void DeformSkin(int32_t /*skinMeshID*/) = 0;
+    // The program's compatibility mode setting (1: the views draw on the
+    // software device while a dialog is up).
+    virtual int32_t CompatibilityMode() = 0;
 };
 
 // The handlers' host without a program around the window: nothing is shown
 // or kept.
 class EmptyViewEventsHost : public ViewEventsHost {
 public:
-    scene::HierarchyTree* treHierarchy() override { return nullptr; }
     int32_t SnapToButtonValue() override { return 0; }
     com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() override { return nullptr; }
     std::string strEditTool() override { return "Select"; }
@@ -174,7 +184,6 @@ public:
     void UpdateStatusBar(const ViewEventState& /*state*/) override {}
     class MaterialEditor& frmMaterial() override;
     class ObjectLibrary& frmComponent() override;
-    void RenderViews(bool /*correctTranslucency*/) override {}
     void UpdateEditCoordinateData() override {}
     void RefreshBoundingBox(bool /*selectionChanged*/) override {}
     void UpdateLookAtFrames() override {}
@@ -184,13 +193,19 @@ public:
     void ReloadTimelineKeyFrames() override {}
     void ClearObjectOperationButtons() override {}
     void ApplyEditTool() override {}
-    void ClearUndoStacks() override {}
     void DisableItemClipboardCommands() override {}
     void EnableResetCommand() override {}
     void EditCopy() override {}
     void EditCut() override {}
     void EditDelete() override {}
     void EditPaste() override {}
+    std::optional<std::string> EditScript(const std::string& /*title*/, const std::string& /*text*/,
+                                          int32_t /*line*/, int32_t /*column*/) override {
+        return std::nullopt;
+    }
+    void RelaxSkeleton(int32_t /*skinMeshID*/) override {}
+    void DeformSkin(int32_t /*skinMeshID*/) override {}
+    int32_t CompatibilityMode() override { return 0; }
 };
 
 // The host of a window that was given none.

@@ -1,9 +1,9 @@
 // What the edit views window asks of the main window around it beyond the
 // views' own host: the program's active selection and active view, the
 // commands a selection enables, the status texts, and the panels' routines
-// that a selection or an attribute change runs. Scene work (undo entries,
-// the scene-changed mark, releasing the selection) goes through the open
-// scene's SceneHost instead.
+// that a selection or an attribute change runs. Document work (undo, the
+// changed mark, the hierarchy tree) goes through the program's document
+// session, the active item through its views service.
 //
 // The main window answers every member; EmptyViewsShell answers as a window
 // without a shell, so the window runs in tests and tools on its own.
@@ -73,7 +73,6 @@ public:
     // last press in its tree.
     virtual bool blnHierarchyPanelMoved() = 0;
     virtual void ClearHierarchyPanelMoved() = 0;
-    virtual void ClearUndoStacks() = 0;
     // The view's context menu for the active item; viewOptions false keeps
     // only the item commands.
     virtual void ShowPopUpMenu(int /*view*/, bool /*viewOptions*/) = 0;
@@ -112,8 +111,6 @@ public:
     // The merged display mesh of an alternate selection, in the active
     // group's coordinates; none without one.
     virtual ObjectRef rmmbBranchMeshBuilder() = 0;
-    // The hierarchy tree the scene's routines keep; none: no nodes touched.
-    virtual scene::HierarchyTree* HierarchyTree() = 0;
     // The modelling toolbar's axis constraints X, Y, Z (0 off).
     virtual std::array<int32_t, 3> AxisConstraints() = 0;
 };
@@ -139,7 +136,6 @@ public:
     void ClearAdjustToolAlternateSelect() override {}
     bool blnHierarchyPanelMoved() override { return false; }
     void ClearHierarchyPanelMoved() override {}
-    void ClearUndoStacks() override {}
     void ShowPopUpMenu(int /*view*/, bool /*viewOptions*/) override {}
     void SwitchToModellingMode() override {}
     void AddDroppedComponent(QObject* /*source*/, GroupRef& /*group*/, ObjectRef& /*under*/,
@@ -156,7 +152,6 @@ public:
     }
     void SetHierarchyHidden(scene::clsSceneDataBase&, GroupRef&, bool, bool, int32_t) override {}
     ObjectRef rmmbBranchMeshBuilder() override { return {}; }
-    scene::HierarchyTree* HierarchyTree() override { return nullptr; }
     std::array<int32_t, 3> AxisConstraints() override { return {0, 0, 0}; }
 
 private:

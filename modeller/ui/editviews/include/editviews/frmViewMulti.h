@@ -26,6 +26,11 @@ class QSplitter;
 namespace scene {
 class clsSceneDataBase;
 }
+namespace program {
+class AnimationClock;
+class DocumentSession;
+class ViewsService;
+}  // namespace program
 namespace editviews {
 struct SceneBackgroundProperties;
 class ViewsShell;
@@ -99,6 +104,17 @@ public:
     // The item-th object (from 0) of the group whose record ID is frameID,
     // in ascending Mesh ID. None past the last one.
     ZintraEditport::ObjectRef rmmbGetMeshBuilderFromFrame(int32_t frameID, int32_t item) override;
+
+    // The program's document session (changed mark, undo, hierarchy), views
+    // (active item and selection, snap, drawing) and animation clock (mode,
+    // time, slider) that the window's requests read and change; each must
+    // outlive the window. Unset, the window answers as a program without a
+    // document or a main window would.
+    void SetServices(program::DocumentSession& document, program::ViewsService& views,
+                     program::AnimationClock& clock);
+    program::DocumentSession& Document() const;
+    program::ViewsService& Views() const;
+    program::AnimationClock& Clock() const;
 
     // The main window's side of selections, status texts and attribute
     // changes; none: a shell that does nothing. It must outlive the window.
@@ -333,6 +349,9 @@ private:
 
     ZintraEditport::EditportHost& host_;
     editviews::ViewsShell* shell_ = nullptr;
+    program::DocumentSession* document_ = nullptr;
+    program::ViewsService* viewsService_ = nullptr;
+    program::AnimationClock* clock_ = nullptr;
     std::function<scene::clsSceneDataBase*()> scene_;
     // The last group walked: its objects and codes as seen, and its objects
     // in ascending Mesh ID.

@@ -16,10 +16,16 @@ public:
     virtual int32_t Mode() = 0;
     // Ticks the Animate check box to match and switches the mode.
     virtual void SetMode(int32_t mode) = 0;
+    // The mode the program's procedures go by: it follows the Animate box,
+    // but a mode switch, a save or a drop changes it while the box has not
+    // followed yet.
+    virtual int32_t CurrentMode() = 0;
     virtual float Time() const = 0;
     virtual void SetTime(float time) = 0;
     // Whether playback or recording runs; the flag the loop watches.
     virtual bool& RunningFlag() = 0;
+    // Ends playback and recording.
+    virtual void StopPlaying() = 0;
     // Sets the scene to the current time, scripts included.
     virtual void ApplyAnimationAtTime(bool showProgress, bool clearMarkers) = 0;
     // The animation bar's time box.

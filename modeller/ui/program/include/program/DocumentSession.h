@@ -31,8 +31,9 @@ public:
     // Writes the scene's properties (views, settings) into the document.
     virtual void SaveSceneProperties() = 0;
     virtual void ClearUndoStacks() = 0;
-    // One undo entry of `action` for the object in its group, under undoID;
-    // `noLayer` keeps the object's layers out of the entry.
+    // One undo entry of `action` for the item (an object in its group, or
+    // the group alone), joining the step undoID; noLayer keeps the object's
+    // layers out of the entry.
     virtual void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
                                const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
                                int32_t copyMode, bool noLayer) = 0;

@@ -15,6 +15,9 @@
 namespace ZintraEditport {
 class Editport;
 }
+namespace ZintraSG {
+class ZintraSceneGraph;
+}
 namespace scene {
 class clsSceneDataBase;
 }
@@ -38,14 +41,18 @@ public:
     virtual com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() = 0;
     virtual com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() = 0;
     virtual const ZintraSG::ZGXSelection& ActiveSelection() = 0;
-    // Makes the object in its group the views' active item.
+    // Makes the object (none: its group alone) the views' active item.
     virtual void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
                               const com::Ref<ZintraSG::ZintraObject2>& object) = 0;
     // The Select tool checked and in use.
     virtual void SelectEditTool() = 0;
+    // The pressed object-operation button (0 Union ... 7 Group); -1 none.
+    virtual int32_t ObjectOperation() = 0;
     virtual void ReleaseSelection(bool clearSelection, bool disableCommands) = 0;
     // The status line's message cell.
     virtual void ShowStatusText(const std::string& text) = 0;
+    // The engine the views draw with, which makes their textures.
+    virtual ZintraSG::ZintraSceneGraph& SceneGraph() = 0;
 };
 
 }  // namespace program

@@ -22,7 +22,9 @@
 #include <operations/frmOperations.h>
 #include <program/ApplicationSettings.h>
 #include <program/BuilderWindows.h>
+#include <program/DocumentSession.h>
 #include <program/NotBuilt.h>
+#include <program/ProgramState.h>
 #include <scene/LayerHost.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
@@ -223,7 +225,7 @@ TEST_F(ProgramAnswersTest, ViewsShell) {
     const auto background = shell.LoadSceneProperties();
     ASSERT_TRUE(background);
     EXPECT_EQ(background->BackgroundColor, 0x123456);
-    EXPECT_EQ(shell.HierarchyTree(), W().HierarchyTree());
+    EXPECT_EQ(W().ViewMulti()->Document().HierarchyTree(), W().HierarchyTree());
 
     // The hierarchy's menu is the view's own, its view entries off.
     ZintraEditport::Editport& view = W().ViewMulti()->plexeView(0);
@@ -244,10 +246,18 @@ TEST_F(ProgramAnswersTest, ViewEventsHost) {
     events.StoreActiveSelection(selection);
     EXPECT_EQ(Internals(W()).udtActiveSelection.SelectionType, ZintraSG::ZGXSelectPoint);
     EXPECT_EQ(&events.frmComponent(), static_cast<editviews::ObjectLibrary*>(W().ComponentPanel()));
-    EXPECT_EQ(events.treHierarchy(), W().HierarchyTree());
+    EXPECT_EQ(W().ViewMulti()->Document().HierarchyTree(), W().HierarchyTree());
     Internals(W()).PushUndoEntry(4, nullptr, nullptr, 1, 0, -1);
-    events.ClearUndoStacks();
+    W().ViewMulti()->Document().ClearUndoStacks();
     EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 0);
+    // The undo entries the views push are the window's.
+    W().ViewMulti()->Document().PushUndoEntry(4, nullptr, nullptr, 1, 0, true);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 1);
+    for (int32_t mode : {0, 1, 2}) {
+        modMain::lngCompatibilityMode = mode;
+        EXPECT_EQ(events.CompatibilityMode(), mode);
+    }
+    modMain::lngCompatibilityMode = 0;
     // The timeline's requests reach the timeline band, the key-frame
     // controls and the path display.
     program::ClearNotBuiltNotes();

@@ -46,6 +46,7 @@ TEST_F(WindowAnswersTest, TheSceneAsksThePressedObjectOperation) {
     for (int button : {-1, 0, 5, 6, 7}) {
         Press(button);
         EXPECT_EQ(S().Host().ObjectOperation(), button);
+        EXPECT_EQ(W().ViewMulti()->Views().ObjectOperation(), button);
     }
     // Merge pressed: its result is recorded as a layer of the target.
     Press(5);
@@ -57,7 +58,7 @@ TEST_F(WindowAnswersTest, TheSceneAsksThePressedObjectOperation) {
 TEST_F(WindowAnswersTest, TheViewsEmptyTheUndoHistory) {
     Internals(W()).PushUndoEntry(4, nullptr, nullptr, 1, 0, -1);
     ASSERT_EQ(UndoSteps(), 1);
-    W().ViewMulti()->Shell().ClearUndoStacks();
+    W().ViewMulti()->Document().ClearUndoStacks();
     EXPECT_EQ(UndoSteps(), 0);
     EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
 }
