@@ -7,7 +7,7 @@
 #include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
 #include <program/ShellContext.h>
-#include "shell/NewDocuments.h"
+#include "documents/NewDocuments.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/modValidateSystem.h"
@@ -68,7 +68,7 @@ frmMain* MainWindow() {
 }
 void SetMainWindow(frmMain* window) {
     mainWindow = window;
-    documents::SetDocumentsWindow(window);
+    documents::SetProgramSession(window ? &window->Documents() : nullptr);
     program::SetShell(window);
 }
 
@@ -244,10 +244,10 @@ bool Main(const std::string& commandLine) {
     // Like the new scene, the clipboard document is a copy of a kept one.
     Trapped([] {
         CreateClipboardDocument([](const std::string& path, int32_t type) {
-            shell::MakeNewDocument(path, type, shell::KeptDocumentsFolder());
+            documents::MakeNewDocument(path, type, documents::KeptDocumentsFolder());
         });
     });
-    Trapped([] { LoadApplicationSettings(); });
+    Trapped([window] { window->Documents().LoadApplicationSettings(); });
     window->DropRenderBatch();
     Trapped([] { RenderViews(true); });
     if (hooks.firstRendered) hooks.firstRendered();

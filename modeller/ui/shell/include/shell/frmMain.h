@@ -4,12 +4,14 @@
 //
 // The document commands, the File menu and undo stand on
 // modeller/ui/documents, which reaches this window through
-// documents::DocumentWindow.
+// documents::DocumentWindow; the scene's routines through the window's
+// documents::DocumentSession.
 #pragma once
 
 #include <Zintra6/AutomationHost.h>
 #include <Zintra6/PluginHost.h>
 #include <ZintraEditport/EditportHost.h>
+#include <documents/DocumentSession.h>
 #include <documents/DocumentWindow.h>
 #include <program/ShellContext.h>
 #include <scene/SceneHost.h>
@@ -121,12 +123,12 @@ public:
     bool blnSceneChanged() const override { return sceneChanged_; }
     void SetblnSceneChanged(bool changed) override;
     const std::string& strSceneFileName() const override { return sceneFileName_; }
-    void SetstrSceneFileName(const std::string& file);
+    void SetstrSceneFileName(const std::string& file) override;
     // The open document's folder with its trailing separator; the program
     // folder while there is none.
     std::string strScenePath() const;
     const std::string& strSceneName() const override { return sceneName_; }
-    void SetstrSceneName(const std::string& name);
+    void SetstrSceneName(const std::string& name) override;
     float sngSnapToInterval() const;
     void SetsngSnapToInterval(float v);
     float sngSnapToIntervalVertex() const;
@@ -254,7 +256,7 @@ public:
     void MiscellaneousMenuClick(const std::string& key);
     // The grid plane picture picker: path takes the chosen picture, or keeps
     // what it held when the user cancels.
-    void SelectGridImageFile(std::string& path) override;
+    void SelectGridImageFile(std::string& path);
     // ---- the Tools menu's outside plug-ins (frmMainScripts.cpp) ----
     scripting::PluginMenu* PluginMenu() const { return pluginMenu_; }
     // Lists the Plugins folder's enabled plug-ins in Use Plug-in again.
@@ -317,6 +319,7 @@ public:
     // The program's scene database object, which the document procedures
     // replace and release.
     com::Ref<scene::clsSceneDataBase>& SceneObject() override { return scene_; }
+    documents::DocumentSession& Documents() override { return documents_; }
     int32_t RenderCount() const { return renderCount_; }
 
     // ---- SceneHost ----
@@ -623,6 +626,7 @@ private:
     shell::SectionStates panelSections_{};
     shell::PanelTabState tabState_;
     com::Ref<scene::clsSceneDataBase> scene_;
+    documents::DocumentSession documents_{*this};
     std::function<int32_t(const ObjectRef&)> itemType_;
     GroupRef branchGroup_;
     ObjectRef branchMesh_;
