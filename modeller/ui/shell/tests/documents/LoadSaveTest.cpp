@@ -3,7 +3,6 @@
 #include "documents/NewDocuments.h"
 #include "documents/RecentFiles.h"
 
-#include <dao/testing/FaultVfs.h>
 #include <dao/testing/IntegrityCheck.h>
 #include <document/DocumentServices.h>
 #include <util/modWarn.h>
