@@ -11,6 +11,7 @@
 //   formats_bench [RUNS]  prints each run in ms and the medians
 #include <com/testing/TempDir.h>
 #include <documents/Compaction.h>
+#include <documents/DocumentSession.h>
 #include <documents/SceneMeshes.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modPrimitiveCreation.h>
@@ -141,10 +142,10 @@ int main(int argc, char** argv) {
     std::vector<double> partial, full;
     for (int run = 0; run < runs; ++run) {
         auto start = std::chrono::steady_clock::now();
-        modMain::RebuildAllMeshVisuals(false);
+        w.Documents().RebuildAllMeshVisuals(false);
         partial.push_back(Ms(start));
         start = std::chrono::steady_clock::now();
-        modMain::RebuildAllMeshVisuals(true);
+        w.Documents().RebuildAllMeshVisuals(true);
         full.push_back(Ms(start));
         std::printf("run %d: rebuild %.1f ms, full rebuild %.1f ms\n", run + 1, partial.back(),
                     full.back());
@@ -156,14 +157,14 @@ int main(int argc, char** argv) {
 
     for (const auto& [key, item] : w.Scene()->colMeshBuilders())
         item->rmmbMeshBuilder->SetSmoothingLevel(1);
-    modMain::RebuildAllMeshVisuals(true);
+    w.Documents().RebuildAllMeshVisuals(true);
     std::vector<double> smoothed, smoothedFull;
     for (int run = 0; run < runs; ++run) {
         auto start = std::chrono::steady_clock::now();
-        modMain::RebuildAllMeshVisuals(false);
+        w.Documents().RebuildAllMeshVisuals(false);
         smoothed.push_back(Ms(start));
         start = std::chrono::steady_clock::now();
-        modMain::RebuildAllMeshVisuals(true);
+        w.Documents().RebuildAllMeshVisuals(true);
         smoothedFull.push_back(Ms(start));
         std::printf("run %d: smoothed rebuild %.1f ms, full %.1f ms\n", run + 1, smoothed.back(),
                     smoothedFull.back());

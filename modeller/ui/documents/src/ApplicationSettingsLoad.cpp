@@ -1,18 +1,17 @@
 // Reading the user's working preferences again and bringing the main window
 // in line with them.
+#include "documents/DocumentSession.h"
 #include "documents/DocumentWindow.h"
-#include "documents/modMainDocument.h"
 
 #include <program/ApplicationSettings.h>
 #include <program/ProgramState.h>
 #include <util/ErrorTrap.h>
 
-namespace modMain {
+namespace documents {
 
-void LoadApplicationSettings() {
+void DocumentSession::LoadApplicationSettings() {
     program::ReadApplicationSettings(program::ApplicationSettings());
-    if (documents::DocumentWindow* w = documents::DocumentsWindow())
-        util::Trapped(kSource, [w] { w->ApplyApplicationSettings(); });
+    util::Trapped(modMain::kSource, [this] { host_.ApplyApplicationSettings(); });
 }
 
-}  // namespace modMain
+}  // namespace documents

@@ -1,5 +1,6 @@
 #include "documents/Compaction.h"
 
+#include "documents/DocumentSession.h"
 #include "documents/DocumentWindow.h"
 #include "documents/SceneMeshes.h"
 
@@ -30,7 +31,7 @@ bool Prepare(DocumentWindow& w, const char* question) {
 }
 
 void Finish(DocumentWindow& w) {
-    modMain::RebuildAllMeshVisuals(false);
+    w.Documents().RebuildAllMeshVisuals(false);
     w.SetblnSceneChanged(true);
 }
 

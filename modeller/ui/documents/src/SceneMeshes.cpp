@@ -1,6 +1,7 @@
 #include "documents/SceneMeshes.h"
 
 #include <program/ProgramState.h>
+#include "documents/DocumentSession.h"
 #include "documents/DocumentWindow.h"
 #include "documents/VisualRebuild.h"
 
@@ -16,18 +17,12 @@ namespace {
 
 constexpr const char* kHelpersSource = "modMain";
 
-scene::clsSceneDataBase* OpenScene() {
-    documents::DocumentWindow* w = documents::DocumentsWindow();
-    return w ? w->Scene() : nullptr;
-}
-
 }  // namespace
 
-void GetSceneTextures(std::vector<com::Ref<ZintraSG::ZintraTexture2>>& textures) {
+void GetSceneTextures(scene::clsSceneDataBase& scene,
+                      std::vector<com::Ref<ZintraSG::ZintraTexture2>>& textures) {
     util::Trapped(kHelpersSource, [&] {
-        auto* scene = OpenScene();
-        if (!scene) return;
-        auto& collection = scene->colTextures();
+        auto& collection = scene.colTextures();
         const int32_t n = collection.Count();
         if (n <= 0) return;
         textures.assign(n, nullptr);
@@ -39,30 +34,9 @@ void GetSceneTextures(std::vector<com::Ref<ZintraSG::ZintraTexture2>>& textures)
     });
 }
 
-void RebuildAllMeshVisuals(bool fullRebuild) {
+void SetAllMeshesVisualMode(scene::clsSceneDataBase& scene, int32_t mode) {
     util::Trapped(kHelpersSource, [&] {
-        auto* scene = OpenScene();
-        if (!scene) return;
-        std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
-        GetSceneTextures(textures);
-        const int32_t count = scene->colTextures().Count();
-        auto& meshes = scene->colMeshBuilders();
-        std::vector<com::Ref<ZintraSG::ZintraObject2>> objects;
-        for (int32_t i = 1; i <= meshes.Count(); ++i)
-            if (const auto& mesh = meshes.Item(i)->rmmbMeshBuilder) objects.push_back(mesh);
-        VisualRebuild rebuild(objects);
-        for (const auto& mesh : objects) {
-            rebuild.Build(*mesh, [&] { mesh->BuildVisual(textures, count, fullRebuild); });
-            documents::DocumentsWindow()->ApplyItemVisibility(mesh, false);
-        }
-    });
-}
-
-void SetAllMeshesVisualMode(int32_t mode) {
-    util::Trapped(kHelpersSource, [&] {
-        auto* scene = OpenScene();
-        if (!scene) return;
-        auto& meshes = scene->colMeshBuilders();
+        auto& meshes = scene.colMeshBuilders();
         for (int32_t i = 1; i <= meshes.Count(); ++i)
             if (const auto& mesh = meshes.Item(i)->rmmbMeshBuilder)
                 mesh->SetVisualMode(static_cast<ZintraSG::ZGXObjectMode>(mode));
@@ -104,3 +78,35 @@ void GetAveragePointNormals(ZintraSG::ZintraObject2& object,
 }
 
 }  // namespace modMain
+
+namespace documents {
+
+void DocumentSession::GetSceneTextures(
+    std::vector<com::Ref<ZintraSG::ZintraTexture2>>& textures) const {
+    if (auto* scene = host_.Scene()) modMain::GetSceneTextures(*scene, textures);
+}
+
+void DocumentSession::RebuildAllMeshVisuals(bool fullRebuild) {
+    util::Trapped(modMain::kSource, [&] {
+        auto* scene = host_.Scene();
+        if (!scene) return;
+        std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
+        modMain::GetSceneTextures(*scene, textures);
+        const int32_t count = scene->colTextures().Count();
+        auto& meshes = scene->colMeshBuilders();
+        std::vector<com::Ref<ZintraSG::ZintraObject2>> objects;
+        for (int32_t i = 1; i <= meshes.Count(); ++i)
+            if (const auto& mesh = meshes.Item(i)->rmmbMeshBuilder) objects.push_back(mesh);
+        modMain::VisualRebuild rebuild(objects);
+        for (const auto& mesh : objects) {
+            rebuild.Build(*mesh, [&] { mesh->BuildVisual(textures, count, fullRebuild); });
+            host_.ApplyItemVisibility(mesh, false);
+        }
+    });
+}
+
+void DocumentSession::SetAllMeshesVisualMode(int32_t mode) {
+    if (auto* scene = host_.Scene()) modMain::SetAllMeshesVisualMode(*scene, mode);
+}
+
+}  // namespace documents

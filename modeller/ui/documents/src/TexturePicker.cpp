@@ -1,6 +1,7 @@
 #include "documents/TexturePicker.h"
 
 #include <program/ApplicationSettings.h>
+#include <program/DisplayMode.h>
 #include <program/ProgramState.h>
 #include "documents/DocumentWindow.h"
 
@@ -14,10 +15,34 @@
 
 namespace documents {
 
+void SelectPictureFile(std::string& path) {
+    win::FileDialogRequest r;
+    r.filter =
+        "Texture (*.bmp;*.jpg;*.gif;*.png;*.tga;*.tif;*.pcx)|"
+        "*.BMP;*.JPG;*.GIF;*.PNG;*.TGA;*.TIF;*.PCX";
+    r.defaultExt = "BMP";
+    r.flags = win::cdlOFNFileMustExist | win::cdlOFNHideReadOnly;
+    for (;;) {
+        r.initialFolder = modFile::GetFavouriteTextureFolder();
+        std::string chosen = win::ShowOpen(r);
+        if (chosen.empty()) return;
+        chosen = modFile::ResolveApplicationPath(chosen);
+        std::string folder, name, ext;
+        modFile::SplitPath(chosen, folder, name, ext);
+        if (!program::GridImageTypeAccepted(ext)) {
+            win::MsgBox("File Type not Correct.", win::vbExclamation);
+            continue;
+        }
+        modFile::SaveFavouriteTextureFolder(chosen);
+        path = chosen;
+        return;
+    }
+}
+
 std::string SelectTextureFile(DocumentWindow& w) {
     // The grid picture's dialog: the same types, folder and checks.
     std::string path;
-    w.SelectGridImageFile(path);
+    SelectPictureFile(path);
     if (path.empty()) return {};
     std::string folder, name, ext;
     modFile::SplitPath(path, folder, name, ext);

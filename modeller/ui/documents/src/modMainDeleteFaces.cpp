@@ -1,8 +1,8 @@
 // Face and point removal from one object, recorded as a "Delete" layer.
 #include <program/ProgramState.h>
+#include "documents/DocumentSession.h"
 #include "documents/DocumentWindow.h"
 #include "documents/SceneMeshes.h"
-#include "documents/modMainEdit.h"
 
 #include <meshedit/GeometryTrap.h>
 #include <plugmesh/modOptimizeGeometry.h>
@@ -13,7 +13,7 @@
 #include <scene/clsSceneDataBase.h>
 #include <util/modSort.h>
 
-namespace modMain {
+namespace documents {
 
 namespace {
 
@@ -24,11 +24,11 @@ constexpr int32_t kJoinLastStep = -1;
 
 }  // namespace
 
-void DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
-                         const com::Ref<ZintraSG::ZintraObject2>& object,
-                         const com::Ref<ZintraSG::ZintraGroup2>& group) {
+void DocumentSession::DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
+                                          const com::Ref<ZintraSG::ZintraObject2>& object,
+                                          const com::Ref<ZintraSG::ZintraGroup2>& group) {
     util::Trapped("modMain", [&] {
-        documents::DocumentWindow& w = *documents::DocumentsWindow();
+        DocumentWindow& w = host_;
         scene::clsSceneDataBase& scene = *w.Scene();
         const int32_t groupCode = group->GetAppData();
         const int32_t itemCode = object->GetAppData();
@@ -75,7 +75,7 @@ void DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
         }
 
         std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
-        GetSceneTextures(textures);
+        modMain::GetSceneTextures(scene, textures);
         // The normals as the layer's re-apply (version 100) makes them: a
         // full Crease renumbers the points, and the reopened object would
         // not have them in this order.
@@ -88,4 +88,4 @@ void DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
     });
 }
 
-}  // namespace modMain
+}  // namespace documents

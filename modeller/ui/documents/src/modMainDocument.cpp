@@ -1,7 +1,9 @@
 #include "documents/modMainDocument.h"
 
 #include <program/ProgramState.h>
+#include "documents/DocumentSession.h"
 #include "documents/DocumentWindow.h"
+#include "documents/SceneMeshes.h"
 #include "documents/TextureLookup.h"
 
 #include <ZintraEditport/Editport.h>
@@ -17,11 +19,8 @@
 
 namespace modMain {
 
-bool blnViewsHaveScene = false;
-
 namespace {
 
-com::Ref<dao::Workspace> sceneWorkspace;
 com::Ref<dao::Workspace> clipboardWorkspace;
 com::Ref<scene::clsSceneDataBase> clipboardDocument;
 std::string textureLibraryFile;
@@ -36,11 +35,7 @@ com::Ref<dao::Workspace> NewWorkspace() {
     return dao::DBEngine::CreateWorkspace("", "admin", "", dao::dbUseJet);
 }
 
-documents::DocumentWindow& Main() {
-    documents::DocumentWindow* w = documents::DocumentsWindow();
-    if (!w) com::Raise(91, kSource, "Object variable not set");
-    return *w;
-}
+documents::DocumentSession* programSession = nullptr;
 
 }  // namespace
 
@@ -52,91 +47,6 @@ documents::SceneProperties& SceneProperties() {
 documents::TimeSlider& TimeSlider() {
     static documents::TimeSlider slider;
     return slider;
-}
-
-void OpenSceneDatabase() {
-    try {
-        sceneWorkspace = NewWorkspace();
-        auto db = sceneWorkspace->OpenDatabase(strWorkingCopyFile, false, false,
-                                               document::DocumentConnectString());
-        // Every edit commits; only File > Save needs to reach the disk.
-        db->UseCommitLog();
-        // The engine opens lazily: reading the tables proves the format.
-        db->TableDefs().Refresh();
-        Main().SceneObject()->SetDbsScene(db);
-    } catch (const com::Error& e) {
-        com::Raise(e.Number(), kSource, "Invalid File Format");
-    }
-}
-
-void OpenScene() {
-    Trapped([] {
-        documents::DocumentWindow& w = Main();
-        auto scene = com::New<scene::clsSceneDataBase>();
-        scene->SetHost(&w);
-        w.SceneObject() = scene;
-        OpenSceneDatabase();
-        LoadScene();
-    });
-}
-
-void LoadScene() {
-    Trapped([] {
-        auto& scene = *Main().SceneObject();
-        // The tree holds the groups of one scene: a reload starts from an
-        // empty one.
-        Main().ClearHierarchy();
-        scene::HierarchyTree* tree = Main().HierarchyTree();
-        LoadApplicationSettings();
-        LoadSceneProperties();
-        scene.LoadDBTextures();
-        modProgress::StepProgress(false);
-        bool groupScripts = true, lightScripts = true, cameraScripts = true, objectScripts = true;
-        scene.LoadDBFrames(tree, groupScripts);
-        modProgress::StepProgress(false);
-        scene.LoadDBLights(tree, lightScripts);
-        scene.LoadDBCameras(tree, cameraScripts);
-        modProgress::StepProgress(false);
-        scene.LoadDBMeshes(tree, objectScripts, Main().lngMode, true);
-        scene.LoadDBSkeletal(tree);
-        if (tree) scene::RestoreHierarchyOrder(scene, *tree);
-        modProgress::StepProgress(false);
-        modProgress::StepProgress(false);
-    });
-}
-
-void CloseSceneDatabase() {
-    Trapped([] {
-        if (documents::DocumentWindow* w = documents::DocumentsWindow(); w && w->SceneObject()) {
-            auto& scene = *w->SceneObject();
-            if (auto db = scene.dbsScene()) db->Close();
-            scene.SetDbsScene(nullptr);
-        }
-        if (sceneWorkspace) sceneWorkspace->Close();
-        sceneWorkspace = nullptr;
-    });
-}
-
-void CloseScene() {
-    Trapped([] {
-        CloseSceneDatabase();
-        documents::DocumentWindow& w = Main();
-        if (blnViewsHaveScene)
-            for (auto* view : w.plexeView) view->HostedViewport().SetScene(nullptr);
-        blnViewsHaveScene = false;
-        w.ClearHierarchy();
-        if (w.SceneObject()) w.SceneObject()->SetHost(nullptr);
-        w.SceneObject() = nullptr;
-    });
-}
-
-void LoadSceneProperties() {
-    Trapped([] {
-        auto& scene = *Main().SceneObject();
-        if (!scene.dbsScene()) com::Raise(91, kSource, "Object variable not set");
-        documents::ReadSceneProperties(*scene.dbsScene(), SceneProperties());
-        TimeSlider() = documents::SliderFor(SceneProperties());
-    });
 }
 
 void CreateClipboardDocument(const std::function<void(const std::string&, int32_t)>& make) {
@@ -176,16 +86,19 @@ scene::clsSceneDataBase* ClipboardDocument() {
     return clipboardDocument.Get();
 }
 
+void SetAllMeshesVisualMode(int32_t mode) {
+    if (programSession) programSession->SetAllMeshesVisualMode(mode);
+}
+
 void SetTextureLibraryFile(const std::string& file) {
     textureLibraryFile = file;
 }
 
 std::string FindTextureFile(const std::string& name, bool searchPathOnly) {
+    if (programSession) return programSession->FindTextureFile(name, searchPathOnly);
     return Trapped([&] {
-        documents::DocumentWindow* w = documents::DocumentsWindow();
         return documents::FindTextureFile(
-            name, {textureLibraryFile, w ? w->strSceneFileName() : std::string(),
-                   win::ProgramFolder(), searchPathOnly});
+            name, {textureLibraryFile, std::string(), win::ProgramFolder(), searchPathOnly});
     });
 }
 
@@ -201,3 +114,117 @@ void CompactDocument(const std::string& source, const std::string& target) {
 }
 
 }  // namespace modMain
+
+namespace documents {
+
+namespace {
+
+using modMain::kSource;
+
+template <class F>
+decltype(auto) Trapped(F&& step) {
+    return util::Trapped(kSource, std::forward<F>(step));
+}
+
+com::Ref<dao::Workspace> NewWorkspace() {
+    return dao::DBEngine::CreateWorkspace("", "admin", "", dao::dbUseJet);
+}
+
+}  // namespace
+
+void SetProgramSession(DocumentSession* session) {
+    modMain::programSession = session;
+}
+
+void DocumentSession::OpenSceneDatabase() {
+    try {
+        workspace_ = NewWorkspace();
+        auto db = workspace_->OpenDatabase(modMain::strWorkingCopyFile, false, false,
+                                           document::DocumentConnectString());
+        // Every edit commits; only File > Save needs to reach the disk.
+        db->UseCommitLog();
+        // The engine opens lazily: reading the tables proves the format.
+        db->TableDefs().Refresh();
+        host_.SceneObject()->SetDbsScene(db);
+    } catch (const com::Error& e) {
+        com::Raise(e.Number(), kSource, "Invalid File Format");
+    }
+}
+
+void DocumentSession::OpenScene() {
+    Trapped([this] {
+        auto scene = com::New<scene::clsSceneDataBase>();
+        scene->SetHost(&host_);
+        host_.SceneObject() = scene;
+        OpenSceneDatabase();
+        LoadScene();
+    });
+}
+
+void DocumentSession::LoadScene() {
+    Trapped([this] {
+        auto& scene = *host_.SceneObject();
+        // The tree holds the groups of one scene: a reload starts from an
+        // empty one.
+        host_.ClearHierarchy();
+        scene::HierarchyTree* tree = host_.HierarchyTree();
+        LoadApplicationSettings();
+        LoadSceneProperties();
+        scene.LoadDBTextures();
+        modProgress::StepProgress(false);
+        bool groupScripts = true, lightScripts = true, cameraScripts = true, objectScripts = true;
+        scene.LoadDBFrames(tree, groupScripts);
+        modProgress::StepProgress(false);
+        scene.LoadDBLights(tree, lightScripts);
+        scene.LoadDBCameras(tree, cameraScripts);
+        modProgress::StepProgress(false);
+        scene.LoadDBMeshes(tree, objectScripts, host_.lngMode, true);
+        scene.LoadDBSkeletal(tree);
+        if (tree) scene::RestoreHierarchyOrder(scene, *tree);
+        modProgress::StepProgress(false);
+        modProgress::StepProgress(false);
+    });
+}
+
+void DocumentSession::CloseSceneDatabase() {
+    Trapped([this] {
+        if (host_.SceneObject()) {
+            auto& scene = *host_.SceneObject();
+            if (auto db = scene.dbsScene()) db->Close();
+            scene.SetDbsScene(nullptr);
+        }
+        if (workspace_) workspace_->Close();
+        workspace_ = nullptr;
+    });
+}
+
+void DocumentSession::CloseScene() {
+    Trapped([this] {
+        CloseSceneDatabase();
+        if (viewsHaveScene_)
+            for (auto* view : host_.plexeView) view->HostedViewport().SetScene(nullptr);
+        viewsHaveScene_ = false;
+        host_.ClearHierarchy();
+        if (host_.SceneObject()) host_.SceneObject()->SetHost(nullptr);
+        host_.SceneObject() = nullptr;
+    });
+}
+
+void DocumentSession::LoadSceneProperties() {
+    Trapped([this] {
+        auto& scene = *host_.SceneObject();
+        if (!scene.dbsScene()) com::Raise(91, kSource, "Object variable not set");
+        documents::ReadSceneProperties(*scene.dbsScene(), modMain::SceneProperties());
+        modMain::TimeSlider() = documents::SliderFor(modMain::SceneProperties());
+    });
+}
+
+std::string DocumentSession::FindTextureFile(const std::string& name, bool searchPathOnly) const {
+    return Trapped([&] {
+        return documents::FindTextureFile(
+            name, {modMain::textureLibraryFile, host_.strSceneFileName(), win::ProgramFolder(),
+                   searchPathOnly});
+    });
+}
+
+}  // namespace documents

@@ -18,6 +18,7 @@
 #include <dao/Dao.h>
 #include <document/DocumentServices.h>
 #include <document/modDocumentCreation.h>
+#include <documents/TexturePicker.h>
 #include <documents/modMainDocument.h>
 #include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
@@ -1093,27 +1094,7 @@ void frmMain::MiscellaneousButtonClick(const std::string& key) {
 }
 
 void frmMain::SelectGridImageFile(std::string& path) {
-    win::FileDialogRequest r;
-    r.filter =
-        "Texture (*.bmp;*.jpg;*.gif;*.png;*.tga;*.tif;*.pcx)|"
-        "*.BMP;*.JPG;*.GIF;*.PNG;*.TGA;*.TIF;*.PCX";
-    r.defaultExt = "BMP";
-    r.flags = win::cdlOFNFileMustExist | win::cdlOFNHideReadOnly;
-    for (;;) {
-        r.initialFolder = modFile::GetFavouriteTextureFolder();
-        std::string chosen = win::ShowOpen(r);
-        if (chosen.empty()) return;
-        chosen = modFile::ResolveApplicationPath(chosen);
-        std::string folder, name, ext;
-        modFile::SplitPath(chosen, folder, name, ext);
-        if (!program::GridImageTypeAccepted(ext)) {
-            win::MsgBox("File Type not Correct.", win::vbExclamation);
-            continue;
-        }
-        modFile::SaveFavouriteTextureFolder(chosen);
-        path = chosen;
-        return;
-    }
+    documents::SelectPictureFile(path);
 }
 
 void frmMain::MiscellaneousMenuClick(const std::string& key) {
@@ -1227,14 +1208,14 @@ void frmMain::ApplyGridSettings() {
         if (p.file->empty()) continue;
         for (Editport* v : plexeView) {
             if (v->ProjectionType() == 0) {
-                (v->*p.perspectiveFile)(modMain::FindTextureFile(*p.file));
+                (v->*p.perspectiveFile)(documents_.FindTextureFile(*p.file));
                 (v->*p.perspectiveInterval)(interval);
             } else if (v->Orientation() == p.orientationA || v->Orientation() == p.orientationB) {
-                v->SetGridBackTextureFile(modMain::FindTextureFile(*p.file));
+                v->SetGridBackTextureFile(documents_.FindTextureFile(*p.file));
                 v->SetGridBackInterval(interval);
-                v->SetGridBottomTextureFile(modMain::FindTextureFile(*p.file));
+                v->SetGridBottomTextureFile(documents_.FindTextureFile(*p.file));
                 v->SetGridBottomInterval(interval);
-                v->SetGridLeftTextureFile(modMain::FindTextureFile(*p.file));
+                v->SetGridLeftTextureFile(documents_.FindTextureFile(*p.file));
                 v->SetGridLeftInterval(interval);
             }
         }

@@ -16,7 +16,7 @@
 
 // Scripts ask: only the search path answers, not a path they name.
 std::string frmMain::FindTextureFile(const std::string& name) {
-    return modMain::FindTextureFile(name, true);
+    return documents_.FindTextureFile(name, true);
 }
 
 Zintra6::GridDetails frmMain::Grid() {

@@ -193,7 +193,7 @@ void frmMain::mnuToolsOptions_Click() {
 // ---- Raytrace, Snapshot and the renderer ----
 
 void frmMain::SetAllMeshesVisualMode(int32_t mode) {
-    modMain::SetAllMeshesVisualMode(mode);
+    documents_.SetAllMeshesVisualMode(mode);
 }
 
 void frmMain::RaytraceButtonClick() {

@@ -1,71 +1,39 @@
-// The main window's document commands: loading a document through a fresh
-// working copy, saving it back, the scene properties row, the File menu and
-// its recently used files.
-#include <dao/Dao.h>
+// The main window's document commands: the File menu and its recently used
+// files, and the window's side of loading a document (the views, panels and
+// progress around the documents' working copy) and of saving it.
 #include <program/SettingValues.h>
 #include "documents/Compaction.h"
 #include "documents/DirectXImport.h"
+#include "documents/DocumentFiles.h"
 #include "documents/ModelFormats.h"
+#include "documents/NewDocuments.h"
 #include "documents/RecentFiles.h"
 #include "documents/UndoStack.h"
 #include "documents/modMainDocument.h"
 #include "editviews/SceneBackground.h"
 #include "editviews/frmViewMulti.h"
-#include "shell/NewDocuments.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
 #include <com/Error.h>
 #include <document/DocumentServices.h>
-#include <document/modDocumentCreation.h>
 #include <material_editor/frmMaterial.h>
-#include <scene/HierarchyOrder.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
 #include <util/modProgress.h>
-#include <util/modWarn.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 
 #include <QApplication>
 #include <QMenu>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-
 namespace {
 
-constexpr const char* kSaveFilter = "Zintra Scene (*.ZTR)|*.ZTR";
-constexpr int32_t kSaveFlags = 34822;
 constexpr const char* kFileTypeNotCorrect = "File Type not Correct.";
 constexpr const char* kSceneChanged = "Scene has Changed. Save Current Scene?";
-
-// Only a working copy of ours: a name "~RecoverZTR*.tmp" directly in the
-// program's temp folder, and when it exists a regular file. A setting naming
-// anything else is never copied or deleted.
-bool IsRecoveryFile(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path p(path);
-    if (!p.is_absolute() || !win::MatchesWildcard(p.filename().string(), "~RecoverZTR*.tmp"))
-        return false;
-    const fs::path folder = fs::canonical(win::TempFolder(), ec);
-    if (ec || fs::canonical(p.parent_path(), ec) != folder || ec) return false;
-    const fs::file_status status = fs::symlink_status(p, ec);
-    return !fs::exists(status) || fs::is_regular_file(status);
-}
-
-// No write permission for this user, or none at all (root writes anything).
-bool IsReadOnly(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    return ::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0;
-}
 
 // The hourglass while a document is read or written; the default pointer
 // again on every way out.
@@ -80,62 +48,6 @@ void Step() {
     modProgress::StepProgress(false);
 }
 
-// The document's version stamp is no greater than the program's.
-bool VersionAccepted(dao::Database& db) {
-    auto rs = db.OpenRecordset("Properties", dao::dbOpenDynaset);
-    const dao::Value v = rs->Eof() ? dao::Value() : rs->Collect("ZintraVersion");
-    rs->Close();
-    return v.IsNull() || v.AsLong() <= document::lngProgramVersion();
-}
-
-// The Save As dialog until a ".ZTR" name or Cancel (""); the chosen folder
-// becomes the favourite.
-std::string ChooseSaveFile() {
-    win::FileDialogRequest r;
-    r.filter = kSaveFilter;
-    r.defaultExt = "ZTR";
-    r.flags = kSaveFlags;
-    r.initialFolder = modFile::GetFavouriteDocumentFolder();
-    for (;;) {
-        std::string chosen = win::ShowSave(r);
-        if (chosen.empty()) return {};
-        if (win::HasExtension(chosen, "ZTR")) {
-            modFile::SaveFavouriteDocumentFolder(chosen);
-            return chosen;
-        }
-        win::MsgBox(kFileTypeNotCorrect, win::vbExclamation);
-    }
-}
-
-// Objects whose active layer lies above the 50th slow loading down: the tip
-// names them (by their Mesh rows, the names the hierarchy shows).
-void LargeLayersTip(scene::clsSceneDataBase& scene, int32_t mode) {
-    std::string list;
-    for (const auto& [key, item] : scene.colMeshBuilders()) {
-        const int32_t meshID = item->rmmbMeshBuilder->GetAppData() / 100;
-        if (scene::GetActiveLayer(scene, mode, meshID) <= 50) continue;
-        auto rs = scene.dbsScene()->OpenRecordset("SELECT Name FROM Mesh WHERE ID = ?",
-                                                  {dao::Value(meshID)});
-        const dao::Value v = rs->Eof() ? dao::Value() : rs->Collect("Name");
-        const std::string name = v.IsNull() ? std::string() : v.AsText();
-        rs->Close();
-        list += (list.empty() ? "     " : ", ") + name;
-    }
-    if (list.empty()) return;
-    modWarn::ShowTip(
-        "The following objects have large numbers of layers: \r\r" + list +
-            "\r\rThis can slow scene loading times and general performance. These layers can be "
-            "compacted by selecting \"Compact All\" from the file menu, or by selecting each "
-            "object individually and clicking the \"Compact\" button.",
-        "Compact");
-}
-
-bool IsDirectXFile(const std::string& file) {
-    std::string folder, name, ext;
-    modFile::SplitPath(file, folder, name, ext);
-    return ext == "X";
-}
-
 }  // namespace
 
 void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
@@ -143,144 +55,20 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
     modMain::csSceneGraph()->CollectGarbage();
     modProgress::StartProgress("Load", 14, true);
 
-    if (closeCurrent)
-        modMain::CloseScene();
-    else
-        modMain::CloseSceneDatabase();
-    // With the commit log, should a connection still hold it.
-    if (!modMain::strWorkingCopyFile.empty())
-        for (const char* suffix : {"", "-wal", "-shm"})
-            win::DeleteFile(modMain::strWorkingCopyFile + suffix);
-    std::string why;
-    const std::string working = win::CreateUniqueFile("~RecoverZTR", ".tmp", {}, &why);
-    if (working.empty()) com::Raise(75, "frmMain", "The working copy cannot be made: " + why);
-    modMain::strWorkingCopyFile = working;
-
-    bool recovered = false;
-    const std::string recovery = program::GetAppSetting("RecoveryFile");
-    if (!recovery.empty() && IsRecoveryFile(recovery)) {
-        const int32_t answer = win::MsgBox(
-            "Zintra abnormally terminated the last time it was used. Would you like to attempt "
-            "recovery of your unsaved document?",
-            win::vbYesNo);
-        if (answer == win::vbYes) {
-            // Through the engine: the copy takes in the commits still in the
-            // working copy's log.
-            recovered = win::DeleteFile(working);
-            if (recovered) try {
-                    dao::DBEngine::CopyDatabase(recovery, working);
-                } catch (const com::Error&) {
-                    recovered = false;
-                }
-            if (!recovered)
-                win::MsgBox("Zintra was unable to recover your unsaved document.", win::vbOKOnly);
-        }
-        // The old copy goes only once its content is safe or was refused,
-        // with the log a crash leaves beside it.
-        if (recovered || answer != win::vbYes)
-            for (const char* suffix : {"", "-wal", "-shm"}) win::DeleteFile(recovery + suffix);
-    }
-    program::SaveAppSetting("RecoveryFile", working);
-    SetblnSceneChanged(false);
-
-    std::string directXFile;
-    auto newDocument = [&] {
-        win::DeleteFile(working);
-        shell::MakeNewDocument(working, document::filetype::Scene, shell::KeptDocumentsFolder());
-    };
-    if (mode == "New" || recovered) {
-        SetstrSceneFileName("");
-        Step();
-        if (recovered) {
-            SetstrSceneName("Recovered Scene");
-            SetblnSceneChanged(true);
-        } else {
-            SetstrSceneName("New Scene");
-            newDocument();
-        }
-        Step();
-        Step();
-        Step();
-    } else if (IsDirectXFile(sceneFileName_)) {
-        // A DirectX model opens as a new scene holding its groups; the
-        // model's file is never saved over.
-        directXFile = sceneFileName_;
-        SetstrSceneFileName("");
-        SetstrSceneName("New Scene");
-        newDocument();
-        Step();
-        Step();
-        Step();
-        Step();
-    } else {
-        const std::string file = sceneFileName_;
-        std::string folder, name, ext;
-        modFile::SplitPath(file, folder, name, ext);
-        const bool copied = win::FileExists(file) && win::CopyFile(file, working);
-        Step();
-        const bool object = ext == "ZTO";
-        if (object) {
-            SetstrSceneFileName("");
-            SetstrSceneName("New Scene");
-            SetblnSceneChanged(true);
-        }
-        if (copied) {
-            // A file that cannot be read is caught by the format test.
-            com::ResumeNext([&] {
-                modDocumentCreation::UpgradeDocumentDatabase(working,
-                                                             modDocumentCreation::kUpgradeScene);
-            });
-            Step();
-            if (!object && IsReadOnly(file)) {
-                win::MsgBox("File is read only. Opening as a read-only file.", win::vbOKOnly);
-                ::chmod(working.c_str(), 0600);
-                SetstrSceneFileName("");
-                SetstrSceneName(name + " (Read Only)");
-            } else if (!object) {
-                SetstrSceneFileName(file);  // a recently used file now
-                SetstrSceneName(name);
-            }
-        } else {
-            win::MsgBox("File Not Found. Opening a New Zintra Document.", win::vbExclamation);
-            newDocument();
-            Step();
-            SetstrSceneFileName("");
-            SetstrSceneName("New Scene");
-        }
-
-        // The copy must open as a document of a version this program knows.
-        SceneObject() = com::New<scene::clsSceneDataBase>();
-        bool valid = false, current = true;
-        com::ResumeNext([&] {
-            modMain::OpenSceneDatabase();
-            valid = true;
-            current = VersionAccepted(*SceneObject()->dbsScene());
+    const std::string directXFile = documents::PrepareWorkingCopy(
+        documents_, mode, closeCurrent, sceneFileName_, [](const std::string& path) {
+            documents::MakeNewDocument(path, document::filetype::Scene,
+                                       documents::KeptDocumentsFolder());
         });
-        if (!valid || !current) {
-            win::MsgBox(!valid ? "File Format Invalid. Opening a New Zintra Document."
-                               : "This file was created with a newer version of Zintra. "
-                                 "Opening a New Zintra Document.",
-                        win::vbExclamation);
-            modMain::CloseSceneDatabase();
-            newDocument();
-            SetstrSceneFileName("");
-            SetstrSceneName("New Scene");
-        }
-        modMain::CloseSceneDatabase();
-        SceneObject() = nullptr;
-        Step();
-        Step();
-    }
-
     Step();
-    modMain::OpenScene();
+    documents_.OpenScene();
     UndoStacks().SetLimit(documents::UndoLimit(program::GetAppSetting("UndoEntries", "100")));
     Step();
     for (auto* view : plexeView) {
         view->HostedViewport().SetScene(scene_->rmfScene());
         if (view->ProjectionType() == 1 || !view->UseAnimationCamera()) view->LookAtScene();
     }
-    modMain::blnViewsHaveScene = true;
+    documents_.SetViewsHaveScene(true);
     if (viewMulti_) {
         viewMulti_->SetSceneSource([this] { return Scene(); });
         const editviews::SceneBackgroundProperties b = SceneBackground();
@@ -302,48 +90,19 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
     Step();
     modProgress::EndProgress();
     ApplyDisplayMode(scene_.Get(), true);
-    LargeLayersTip(*scene_, lngMode);
+    documents::LargeLayersTip(*scene_, lngMode);
     modMain::csSceneGraph()->CollectGarbage();
 }
 
 bool frmMain::SaveScene() {
     if (sceneFileName_.empty()) {
-        const std::string chosen = ChooseSaveFile();
+        const std::string chosen = documents::ChooseSaveFile();
         if (chosen.empty()) return false;
         SetstrSceneFileName(chosen);
         SetstrSceneName(win::BaseNameOf(chosen));
     }
-    if (!scene_ || modMain::strWorkingCopyFile.empty()) return false;
     const BusyPointer pointer;
-    try {
-        scene_->SaveDBCamera(false);
-        scene_->PurgeUnusedTextures();
-        scene_->DeleteOrphanMeshes();
-        scene_->DeleteEmptyGroups(HierarchyTree());
-        if (HierarchyTree()) scene::StoreHierarchyOrder(*scene_, *HierarchyTree());
-    } catch (const com::Error& e) {
-        win::MsgBox(e.Description(), win::vbExclamation);
-        return false;
-    }
-    modMain::CloseSceneDatabase();
-    // The compaction writes beside the file and renames over it: a failure
-    // leaves the user's file as it was. SQLite documents carry no password,
-    // so one attempt is the whole save. The new file keeps the old one's
-    // permissions.
-    struct stat before {};
-    const bool existed = ::stat(sceneFileName_.c_str(), &before) == 0;
-    std::optional<com::Error> failed = com::ResumeNext(
-        [&] { modMain::CompactDocument(modMain::strWorkingCopyFile, sceneFileName_); });
-    if (!failed && existed) ::chmod(sceneFileName_.c_str(), before.st_mode & 07777);
-    modMain::OpenSceneDatabase();
-    if (failed) {
-        win::MsgBox(
-            "The scene could not be saved to " + sceneFileName_ + ": " + failed->Description(),
-            win::vbExclamation);
-        return false;
-    }
-    SetblnSceneChanged(false);
-    return true;
+    return documents::SaveWorkingCopy(documents_, sceneFileName_);
 }
 
 editviews::SceneBackgroundProperties frmMain::SceneBackground() const {
@@ -361,24 +120,7 @@ editviews::SceneBackgroundProperties frmMain::SceneBackground() const {
 }
 
 void frmMain::SaveSceneProperties() {
-    StopAnimation();
-    auto& p = modMain::SceneProperties();
-    auto rs = scene_->dbsScene()->OpenRecordset("Properties", dao::dbOpenDynaset);
-    rs->Edit();
-    rs->SetCollect("AnimationKeyFrames", p.AnimationKeyFrames);
-    rs->SetCollect("AnimationKeyFramesPerSecond", p.AnimationKeyFramesPerSecond);
-    rs->SetCollect("ShadowTargetPointX", p.ShadowTargetPointX);
-    rs->SetCollect("ShadowTargetPointY", p.ShadowTargetPointY);
-    rs->SetCollect("ShadowTargetPointZ", p.ShadowTargetPointZ);
-    rs->SetCollect("ShadowTargetNormalX", p.ShadowTargetNormalX);
-    rs->SetCollect("ShadowTargetNormalY", p.ShadowTargetNormalY);
-    rs->SetCollect("ShadowTargetNormalZ", p.ShadowTargetNormalZ);
-    rs->Update();
-    rs->Close();
-    // Lights keep no key lists of their own in this build.
-    for (const auto& [key, camera] : scene_->colCameras())
-        camera->ResizeKeyFrames(p.AnimationKeyFrames);
-    SetblnSceneChanged(true);
+    documents::SaveSceneProperties(documents_);
 }
 
 // ---- File menu ----
@@ -515,7 +257,7 @@ void frmMain::mnuFileSave_Click() {
 }
 
 void frmMain::mnuFileSaveAs_Click() {
-    const std::string chosen = ChooseSaveFile();
+    const std::string chosen = documents::ChooseSaveFile();
     if (chosen.empty()) return;
     SetstrSceneFileName(chosen);
     SetstrSceneName(win::BaseNameOf(chosen));

@@ -2,7 +2,6 @@
 // shared gate, the main window's clipboard helpers, and the key-frame drop
 // choice popup.
 #include "WindowInternals.h"
-#include "documents/modMainEdit.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -258,7 +257,7 @@ void frmMain::mnuEditDelete_Click() {
             // The face removal joins this entry's step with what it records.
             PushUndoEntry(4, mesh, group, util::NextUndoID(), 0, -1);
             ZintraSG::ZGXSelection selection = ActiveSelection();
-            modMain::DeleteSelectedFaces(selection, mesh, group);
+            documents_.DeleteSelectedFaces(selection, mesh, group);
         } else if (lngAlternateSelectionMode != 0 && (kind == 11 || kind == 16)) {
             DeleteHierarchyComponents(*Scene(), group, lngAlternateSelectionMode);
         } else {

@@ -36,7 +36,7 @@ public:
             label->setText(QString::fromStdString(misc));
     }
     std::string FindTextureFile(const std::string& name) override {
-        return modMain::FindTextureFile(name);
+        return owner_.documents_.FindTextureFile(name);
     }
     void UseSoftwareDevice() override { owner_.UseSoftwareDevice(); }
     void RestoreViewDevices() override { owner_.RestoreViewDevices(); }

@@ -31,7 +31,7 @@ public:
     ZintraSG::ZintraSceneGraph& SceneGraph() override { return *modMain::csSceneGraph(); }
     std::vector<com::Ref<ZintraSG::ZintraTexture2>> SceneTextures() override {
         std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
-        modMain::GetSceneTextures(textures);
+        window_.Documents().GetSceneTextures(textures);
         return textures;
     }
     int32_t KeyFramesPerSecond() override {

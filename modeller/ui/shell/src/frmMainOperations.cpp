@@ -90,7 +90,9 @@ public:
         owner_.ApplyItemVisibility(mesh, highlighted);
     }
     void ApplyDisplayMode(bool) override { owner_.ApplyDisplayMode(owner_.Scene(), true); }
-    void RebuildAllMeshVisuals(bool full) override { modMain::RebuildAllMeshVisuals(full); }
+    void RebuildAllMeshVisuals(bool full) override {
+        owner_.documents_.RebuildAllMeshVisuals(full);
+    }
     void UseSoftwareDevice() override { owner_.UseSoftwareDevice(); }
     void RestoreViewDevices() override { owner_.RestoreViewDevices(); }
     void MarkSceneChanged() override { owner_.SetblnSceneChanged(true); }

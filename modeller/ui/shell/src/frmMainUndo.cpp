@@ -7,7 +7,6 @@
 #include "documents/SceneMeshes.h"
 #include "documents/UndoStack.h"
 #include "documents/modMainDocument.h"
-#include "documents/modMainEdit.h"
 #include "shell/ActiveItem.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
@@ -51,7 +50,7 @@ public:
                              const com::Ref<ZintraSG::ZintraObject2>& mesh,
                              const com::Ref<ZintraSG::ZintraGroup2>& group) override {
         ZintraSG::ZGXSelection sorted = selection;
-        modMain::DeleteSelectedFaces(sorted, mesh, group);
+        w_.documents_.DeleteSelectedFaces(sorted, mesh, group);
     }
     void ReleaseSelection(bool clearSelection, bool disableCommands) override {
         w_.ReleaseSelection(clearSelection, disableCommands);
@@ -86,7 +85,7 @@ public:
     std::vector<std::string> PaletteTags() override { return w_.OperationsPaletteTags(); }
     void RunPaletteOperation(int32_t index) override { w_.RunPaletteOperation(index); }
     void RebuildAllMeshVisuals(bool fullRebuild) override {
-        modMain::RebuildAllMeshVisuals(fullRebuild);
+        w_.documents_.RebuildAllMeshVisuals(fullRebuild);
     }
     bool EditPrimitive(scene::PrimitiveDialogValues& values) override {
         return w_.EditPrimitive(values);

@@ -117,7 +117,7 @@ public:
     void UpdateSkinBonesToggle() override { owner_.UpdateSkinBonesToggle(); }
     void EnableComponentCommands(bool enabled) override { owner_.EnableComponentCommands(enabled); }
     void LoadApplicationSettings() override {
-        modMain::LoadApplicationSettings();
+        owner_.documents_.LoadApplicationSettings();
         modMain::UseChosenDevice();
     }
     void ApplyGridSettings() override { owner_.ApplyGridSettings(); }
@@ -138,7 +138,7 @@ public:
     // change made through File > Properties shows at the next refresh.
     std::optional<editviews::SceneBackgroundProperties> LoadSceneProperties() override {
         if (!owner_.Scene()) return std::nullopt;
-        modMain::LoadSceneProperties();
+        owner_.documents_.LoadSceneProperties();
         return owner_.SceneBackground();
     }
     void ReleaseDisplayToggle(const std::string& key) override {

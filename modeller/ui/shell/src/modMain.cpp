@@ -9,7 +9,7 @@
 #include <program/SettingValues.h>
 #include <program/ShellContext.h>
 #include "FirstFrame.h"
-#include "shell/NewDocuments.h"
+#include "documents/NewDocuments.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/modValidateSystem.h"
@@ -70,7 +70,7 @@ frmMain* MainWindow() {
 }
 void SetMainWindow(frmMain* window) {
     mainWindow = window;
-    documents::SetDocumentsWindow(window);
+    documents::SetProgramSession(window ? &window->Documents() : nullptr);
 }
 
 void SetStartupHooks(StartupHooks h) {
@@ -232,7 +232,7 @@ bool Main(const std::string& commandLine) {
     splash.reset();
     blnViewsReady = true;
     blnMainWindowReady = true;
-    Trapped([] { LoadApplicationSettings(); });
+    Trapped([window] { window->Documents().LoadApplicationSettings(); });
     shell::Inside(window).DropRenderBatch();
     Trapped([] { RenderViews(true); });
     if (hooks.firstRendered) hooks.firstRendered();
@@ -242,7 +242,7 @@ bool Main(const std::string& commandLine) {
     // Like the new scene, the clipboard document is a copy of a kept one.
     Trapped([] {
         CreateClipboardDocument([](const std::string& path, int32_t type) {
-            shell::MakeNewDocument(path, type, shell::KeptDocumentsFolder());
+            documents::MakeNewDocument(path, type, documents::KeptDocumentsFolder());
         });
     });
     if (program::GetAppNumber("TipOfTheDay", 1.0) == 1.0) {

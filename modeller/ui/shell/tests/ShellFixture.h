@@ -1,6 +1,6 @@
 // The shell tests' fixture: a private settings store, data, cache and temp
-// folders, a scripted prompt service, and a start-up whose validation, tip
-// and window are driven by the test.
+// folders, a scripted prompt service (the documents' ProgramFolders), and a
+// start-up whose validation, tip and window are driven by the test.
 #pragma once
 
 #include <program/ApplicationSettings.h>
@@ -10,6 +10,7 @@
 
 #include <com/Error.h>
 #include <com/testing/TempDir.h>
+#include <documents/testing/ProgramFolders.h>
 #include <util/AppSettings.h>
 #include <util/VbNumber.h>
 #include <win/Files.h>
@@ -27,23 +28,13 @@
 
 namespace shelltest {
 
-inline void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "shell_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
+using documents::testing::EnsureApp;
 
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureApp();
-        setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
-        win::SetSettingsRoot(dir.file("config"));
-        win::SetProgramFolder(ZINTRA_BIN_DIR);
-        prompts = std::make_shared<win::ScriptedPromptService>();
-        previous = win::SetPromptService(prompts);
+        folders.SetUp(dir);
+        prompts = folders.prompts;
         modMain::SetStartupHooks({[] { return true; }, [this] { ++tips; }, {}, {}});
         modMain::FirstRegistrationFlag = false;
         modMain::strCommandLineFile.clear();
@@ -55,9 +46,7 @@ protected:
         CloseWindow();
         modMain::ReleaseInstanceLock();
         modMain::SetStartupHooks({});
-        win::SetPromptService(previous);
-        win::SetSettingsRoot({});
-        win::SetProgramFolder({});
+        folders.TearDown();
         win::SetTempFolder({});
         vb::SetUserLocale(QLocale::system());
     }
@@ -84,14 +73,12 @@ protected:
         }
     }
     std::vector<std::string> Messages() const {
-        std::vector<std::string> texts;
-        for (const auto& p : prompts->Shown()) texts.push_back(p.text);
-        return texts;
+        return documents::testing::ProgramFolders::Texts(*prompts);
     }
 
     com::testing::TempDir dir{"zintra-shell"};
+    documents::testing::ProgramFolders folders;
     std::shared_ptr<win::ScriptedPromptService> prompts;
-    std::shared_ptr<win::PromptService> previous;
     int tips = 0;
 };
 

@@ -1,7 +1,7 @@
 // The main window as the documents' commands see it: the open scene and its
 // file, the hierarchy tree, the undo stacks and the clipboard, the display
 // state of the objects, and the menus and views the commands reach. The
-// main window implements it and registers itself while it exists.
+// main window implements it and hands itself to its DocumentSession.
 #pragma once
 
 #include <ZintraSG/ZintraGroup2.h>
@@ -30,6 +30,8 @@ class ClipboardHost;
 
 namespace documents {
 
+class DocumentSession;
+
 class DocumentWindow : public QMainWindow, public scene::SceneHost {
 public:
     using ObjectRef = com::Ref<ZintraSG::ZintraObject2>;
@@ -44,11 +46,18 @@ public:
     virtual com::Ref<scene::clsSceneDataBase>& SceneObject() = 0;
     virtual void SetblnSceneChanged(bool changed) = 0;
     virtual const std::string& strSceneFileName() const = 0;
+    // The file a Save writes ("" asks for one); a named file is a recently
+    // used one.
+    virtual void SetstrSceneFileName(const std::string& file) = 0;
+    // The scene's name as the title shows it.
+    virtual void SetstrSceneName(const std::string& name) = 0;
     // The tree the scene's routines keep; the hierarchy panel follows its
     // changes by itself, and RefreshHierarchy shows it again at once.
     virtual scene::HierarchyTree* HierarchyTree() = 0;
     virtual void RefreshHierarchy() = 0;
     virtual void ClearHierarchy() = 0;
+    // The scene's routines working for this window.
+    virtual DocumentSession& Documents() = 0;
 
     // ---- undo and the clipboard ----
     using scene::SceneHost::PushUndoEntry;
@@ -69,9 +78,6 @@ public:
     // Brings the toolbars, mouse mode and edit tool in line with the settings.
     virtual void ApplyApplicationSettings() = 0;
     virtual void StopAnimation() = 0;
-    // The grid plane picture picker: path takes the chosen picture, or keeps
-    // what it held when the user cancels.
-    virtual void SelectGridImageFile(std::string& path) = 0;
 
     // Program-wide mode: 0 modelling, 1 animating.
     int32_t lngMode = 0;
@@ -79,9 +85,5 @@ public:
     QAction* mnuFileExport = nullptr;
     std::vector<ZintraEditport::Editport*> plexeView;
 };
-
-// The main window while it exists; none before and after.
-DocumentWindow* DocumentsWindow();
-void SetDocumentsWindow(DocumentWindow* window);
 
 }  // namespace documents

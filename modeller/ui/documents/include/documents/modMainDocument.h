@@ -1,9 +1,7 @@
-// The scene document's life in the program: its working copy opened into the
-// scene database object, the runtime scene built from it, closing; the
-// clipboard document; the scene's Properties row as last read; texture look-up.
-//
-// The user's file is never opened in place: the main window copies it to a
-// working copy in the program's temp folder and these open that copy.
+// The scene document's program-wide state: the clipboard document, the
+// scene's Properties row as last read, the texture library searched and
+// what a save compacts with. Opening and closing the scene itself is
+// DocumentSession's.
 #pragma once
 
 #include "documents/SceneProperties.h"
@@ -19,30 +17,8 @@ class clsSceneDataBase;
 
 namespace modMain {
 
-// The edit views hold the open scene's root group.
-extern bool blnViewsHaveScene;
-
 documents::SceneProperties& SceneProperties();
 documents::TimeSlider& TimeSlider();
-
-// The working copy into the scene database object's dbsScene; any failure
-// is raised again as "Invalid File Format" with the engine's number.
-void OpenSceneDatabase();
-// A new scene database object, the working copy opened into it, the scene
-// built (LoadScene).
-void OpenScene();
-// Settings, Properties row, textures, groups, look-at groups, lights,
-// cameras, objects, bones; five progress steps.
-void LoadScene();
-// Reads the settings record and brings the main window in line with it.
-void LoadApplicationSettings();
-// Closes the scene's database and workspace (safe when none is open); the
-// runtime scene stays.
-void CloseSceneDatabase();
-// Closes the database, takes the scene from the views, releases the object.
-void CloseScene();
-// The Properties row into SceneProperties and the time slider.
-void LoadSceneProperties();
 
 // The clipboard document: an empty scene document in the temp folder.
 // `make` (path, file type), when given, puts the new document at the path
@@ -52,8 +28,8 @@ void CloseClipboardDocument();
 // The clipboard document's scene database object while it is open.
 scene::clsSceneDataBase* ClipboardDocument();
 
-// FindTextureFile against the open scene's and texture library's folders.
-// `searchPathOnly`: only from those folders, not the stored path itself.
+// DocumentSession::FindTextureFile of the program's session; without one,
+// against the texture library's and program's folders only.
 std::string FindTextureFile(const std::string& name, bool searchPathOnly = false);
 // The open texture library file ("" when none) that the look-up searches.
 void SetTextureLibraryFile(const std::string& file);

@@ -4,12 +4,14 @@
 //
 // The document commands, the File menu and undo stand on
 // modeller/ui/documents, which reaches this window through
-// documents::DocumentWindow.
+// documents::DocumentWindow; the scene's routines through the window's
+// documents::DocumentSession.
 #pragma once
 
 #include <Zintra6/AutomationHost.h>
 #include <Zintra6/PluginHost.h>
 #include <ZintraEditport/EditportHost.h>
+#include <documents/DocumentSession.h>
 #include <documents/DocumentWindow.h>
 #include <program/ShellContext.h>
 #include <scene/SceneHost.h>
@@ -135,14 +137,14 @@ public:
     bool blnSceneChanged() const { return sceneChanged_; }
     void SetblnSceneChanged(bool changed) override;
     const std::string& strSceneFileName() const override { return sceneFileName_; }
-    void SetstrSceneFileName(const std::string& file);
+    void SetstrSceneFileName(const std::string& file) override;
 
 private:
     // The open document's folder with its trailing separator; the program
     // folder while there is none.
     std::string strScenePath() const;
-    const std::string& strSceneName() const { return sceneName_; }
-    void SetstrSceneName(const std::string& name);
+    const std::string& strSceneName() const override { return sceneName_; }
+    void SetstrSceneName(const std::string& name) override;
     float sngSnapToInterval() const;
     void SetsngSnapToInterval(float v);
     float sngSnapToIntervalVertex() const;
@@ -313,7 +315,7 @@ private:
     void MiscellaneousMenuClick(const std::string& key);
     // The grid plane picture picker: path takes the chosen picture, or keeps
     // what it held when the user cancels.
-    void SelectGridImageFile(std::string& path) override;
+    void SelectGridImageFile(std::string& path);
     // ---- the Tools menu's outside plug-ins (frmMainScripts.cpp) ----
     scripting::PluginMenu* PluginMenu() const { return pluginMenu_; }
     // Lists the Plugins folder's enabled plug-ins in Use Plug-in again.
@@ -397,6 +399,7 @@ private:
     com::Ref<scene::clsSceneDataBase>& SceneObject() override { return scene_; }
 
 public:
+    documents::DocumentSession& Documents() override { return documents_; }
     int32_t RenderCount() const { return renderCount_; }
 
 private:
@@ -780,6 +783,7 @@ private:
     shell::SectionStates panelSections_{};
     shell::PanelTabState tabState_;
     com::Ref<scene::clsSceneDataBase> scene_;
+    documents::DocumentSession documents_{*this};
     std::function<int32_t(const ObjectRef&)> itemType_;
     GroupRef branchGroup_;
     ObjectRef branchMesh_;

@@ -1,9 +1,8 @@
 #include "DocumentFixture.h"
 
+#include "documents/NewDocuments.h"
 #include "documents/RecentFiles.h"
-#include "shell/NewDocuments.h"
 
-#include <dao/testing/FaultVfs.h>
 #include <dao/testing/IntegrityCheck.h>
 #include <document/DocumentServices.h>
 #include <shell/testing/frmMainAccess.h>
@@ -199,71 +198,6 @@ TEST_F(DocumentTest, SavedDocumentReopensWithTheChangedScene) {
     EXPECT_FALSE(W().HierarchyTree()->Roots().empty());
 }
 
-// The user's file survives every failed save byte for byte; the scene stays
-// changed and the working copy is open again.
-TEST_F(DocumentTest, FailedSavesLeaveTheFileAsItWas) {
-    const std::string scene = MakeScene("Castle.ZTR", 2);
-    const std::string original = Bytes(scene);
-    ASSERT_TRUE(Start(scene));
-    W().Scene()->dbsScene()->Execute("UPDATE Mesh SET Name = 'Tower' WHERE ID = 1");
-    struct Failure {
-        const char* name;
-        std::function<void()> arm, disarm;
-    };
-    dao::testing::FaultVfs vfs;
-    const Failure failures[] = {
-        {"compaction fails", [&] { vfs.Arm(dao::testing::Fault::Write, 1, true); },
-         [&] { vfs.Disarm(); }},
-        {"disk full", [&] { vfs.Arm(dao::testing::Fault::Full, 1, true); }, [&] { vfs.Disarm(); }},
-        {"rename fails",
-         [&] {
-             modMain::SetCompactor([](const std::string& source, const std::string& target) {
-                 // The compacted copy is made beside the file, then the
-                 // rename over it fails.
-                 dao::DBEngine::CompactDatabase(source, target + ".other");
-                 fs::remove(target + ".other");
-                 com::Raise(3043, "DAO.DBEngine", "Disk or network error.");
-             });
-         },
-         [&] { modMain::SetCompactor({}); }},
-    };
-    for (const Failure& f : failures) {
-        SCOPED_TRACE(f.name);
-        prompts = std::make_shared<win::ScriptedPromptService>();
-        win::SetPromptService(prompts);
-        prompts->AnswerMsgBox(win::vbOK);
-        W().SetblnSceneChanged(true);
-        f.arm();
-        EXPECT_FALSE(W().SaveScene());
-        f.disarm();
-        ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_EQ(Messages()[0].rfind("The scene could not be saved to " + scene, 0), 0u);
-        EXPECT_EQ(Bytes(scene), original);
-        EXPECT_TRUE(W().blnSceneChanged());
-        ASSERT_TRUE(W().Scene()->dbsScene());
-        EXPECT_EQ(Column(modMain::strWorkingCopyFile, "SELECT Name FROM Mesh WHERE ID = 1"),
-                  std::vector<std::string>{"Tower"});
-        EXPECT_EQ(fs::directory_iterator(dir.path()) == fs::directory_iterator(), false);
-        for (const auto& entry : fs::directory_iterator(dir.path()))
-            EXPECT_EQ(entry.path().string().find(".~new-"), std::string::npos);
-    }
-
-    // A folder this user may not write: skipped where permissions do not bind
-    // (root).
-    ::chmod(dir.path().c_str(), 0555);
-    if (::access(dir.path().c_str(), W_OK) != 0) {
-        prompts = std::make_shared<win::ScriptedPromptService>();
-        win::SetPromptService(prompts);
-        prompts->AnswerMsgBox(win::vbOK);
-        EXPECT_FALSE(W().SaveScene());
-        EXPECT_EQ(Bytes(scene), original);
-        EXPECT_TRUE(W().blnSceneChanged());
-    }
-    ::chmod(dir.path().c_str(), 0755);
-    EXPECT_TRUE(W().SaveScene());
-    EXPECT_EQ(MeshNames(scene), (std::vector<std::string>{"Object 2", "Tower"}));
-}
-
 // Yes to the save question, then a save that fails or is cancelled: the
 // command stops and the changes stay.
 TEST_F(DocumentTest, AFailedOrCancelledSaveStopsNewOpenAndClosing) {
@@ -395,7 +329,7 @@ TEST_F(DocumentTest, TwoStartsMakeTwoClipboardDocuments) {
     EXPECT_FALSE(win::FileExists(first));
     // The first start kept a copy of its clipboard document for later ones.
     const std::string kind = "new" + std::to_string(document::filetype::Clipboard) + "-*.db";
-    EXPECT_EQ(win::ListFiles(shell::KeptDocumentsFolder(), kind).size(), 1u);
+    EXPECT_EQ(win::ListFiles(documents::KeptDocumentsFolder(), kind).size(), 1u);
     ASSERT_TRUE(Start());
     EXPECT_NE(modMain::strClipboardDocument, first);
     EXPECT_TRUE(win::FileExists(modMain::strClipboardDocument));

@@ -1,4 +1,4 @@
-#include "DocumentFixture.h"
+#include "DocumentsFixture.h"
 
 #include "documents/TexturePicker.h"
 
@@ -10,22 +10,22 @@
 
 #include <fstream>
 
-namespace doctest {
+namespace documents::testing {
 namespace {
 
-class TexturePickerTest : public DocumentTest {
+class TexturePickerTest : public DocumentsTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
+        DocumentsTest::SetUp();
         modWarn::SetTipBox([this](const std::string& text, QWidget*) {
             tipTexts.push_back(text);
             return true;
         });
-        ASSERT_TRUE(Start());
+        Open();
     }
     void TearDown() override {
         modWarn::SetTipBox({});
-        DocumentTest::TearDown();
+        DocumentsTest::TearDown();
     }
     // A picture the texture loader reads, under any name.
     std::string Picture(const std::string& name) {
@@ -90,4 +90,4 @@ TEST_F(TexturePickerTest, ChoicesAndTrialLoad) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documents::testing

@@ -1,4 +1,4 @@
-#include "DocumentFixture.h"
+#include "DocumentsFixture.h"
 
 #include "documents/SceneMeshes.h"
 #include "documents/VisualRebuild.h"
@@ -18,7 +18,7 @@
 
 #include <cmath>
 
-namespace doctest {
+namespace documents::testing {
 namespace {
 
 using Vec = ZintraSG::ZGXVector;
@@ -53,7 +53,7 @@ TEST(AveragePointNormals, CornersSwapAndUnusedPoints) {
     }
 }
 
-class SceneMeshesTest : public DocumentTest {
+class SceneMeshesTest : public DocumentsTest {
 protected:
     com::Ref<ZintraSG::ZintraObject2> AddObject(int32_t id) {
         auto mesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
@@ -66,10 +66,10 @@ protected:
 };
 
 TEST_F(SceneMeshesTest, TexturesAndVisualModes) {
-    ASSERT_TRUE(Start());
+    Open();
     // No textures: the caller's array is left as given.
     std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
-    modMain::GetSceneTextures(textures);
+    W().Documents().GetSceneTextures(textures);
     EXPECT_TRUE(textures.empty());
 
     QImage image(4, 4, QImage::Format_RGB32);
@@ -77,7 +77,7 @@ TEST_F(SceneMeshesTest, TexturesAndVisualModes) {
     auto texture = meshedit::SharedSceneGraph().CreateTextureFromSurface(image);
     texture->SetAppData(713);
     W().Scene()->colTextures().Add(texture, "stone.bmp", "", 0, "", "", "713");
-    modMain::GetSceneTextures(textures);
+    W().Documents().GetSceneTextures(textures);
     ASSERT_EQ(textures.size(), 1u);
     EXPECT_EQ(textures[0], texture);  // the scene's own texture, not a copy
     std::string name;
@@ -85,13 +85,13 @@ TEST_F(SceneMeshesTest, TexturesAndVisualModes) {
     EXPECT_EQ(name, "713");
 
     const auto a = AddObject(40), b = AddObject(41);
-    modMain::SetAllMeshesVisualMode(1);
-    modMain::SetAllMeshesVisualMode(1);
+    W().Documents().SetAllMeshesVisualMode(1);
+    W().Documents().SetAllMeshesVisualMode(1);
     EXPECT_EQ(a->VisualMode(), ZintraSG::ZGXRender);
     EXPECT_EQ(b->VisualMode(), ZintraSG::ZGXRender);
-    modMain::SetAllMeshesVisualMode(0);
+    W().Documents().SetAllMeshesVisualMode(0);
     EXPECT_EQ(b->VisualMode(), ZintraSG::ZGXStandard);
-    EXPECT_NO_THROW(modMain::RebuildAllMeshVisuals(false));
+    EXPECT_NO_THROW(W().Documents().RebuildAllMeshVisuals(false));
 }
 
 dialogs::frmProgress* ProgressWindow() {
@@ -105,7 +105,7 @@ dialogs::frmProgress* ProgressWindow() {
 // their meshes and show them unsmoothed, and the next rebuild shows the
 // smoothing again.
 TEST_F(SceneMeshesTest, EscapeStopsALongRebuild) {
-    ASSERT_TRUE(Start());
+    Open();
     std::vector<com::Ref<ZintraSG::ZintraObject2>> objects;
     for (int32_t id : {50, 51}) {
         auto mesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 16);
@@ -135,7 +135,7 @@ TEST_F(SceneMeshesTest, EscapeStopsALongRebuild) {
             QCoreApplication::sendEvent(window, &escape);
         });
         host.start(0);
-        modMain::RebuildAllMeshVisuals(true);
+        W().Documents().RebuildAllMeshVisuals(true);
         host.stop();
         EXPECT_GE(steps, 1);
         EXPECT_FALSE(ProgressWindow());
@@ -150,4 +150,4 @@ TEST_F(SceneMeshesTest, EscapeStopsALongRebuild) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documents::testing

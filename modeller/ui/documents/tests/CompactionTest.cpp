@@ -1,4 +1,4 @@
-#include "DocumentFixture.h"
+#include "DocumentsFixture.h"
 
 #include "documents/Compaction.h"
 
@@ -6,19 +6,18 @@
 #include <meshedit/modPrimitiveCreation.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsMeshBuilder.h>
-#include <shell/testing/frmMainAccess.h>
 
-namespace doctest {
+namespace documents::testing {
 namespace {
 
 using documents::MeshBuilderCompaction;
 
-class CompactionTest : public DocumentTest {
+class CompactionTest : public DocumentsTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
+        DocumentsTest::SetUp();
         // Two objects without faces (groups 7 and 8), then a cube in group 7.
-        ASSERT_TRUE(Start(MakeScene("Layers.ZTR", 2)));
+        Open(MakeScene("Layers.ZTR", 2));
         auto cube = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
         cube->SetAppData(911);
         auto record = com::New<scene::clsMeshBuilder>();
@@ -35,9 +34,9 @@ protected:
     }
     void TearDown() override {
         MeshBuilderCompaction() = {};
-        DocumentTest::TearDown();
+        DocumentsTest::TearDown();
     }
-    void PushStep() { Internals(W()).PushUndoEntry(4, nullptr, nullptr, 77, 0, -1); }
+    void PushStep() { W().PushUndoEntry(4, nullptr, nullptr, 77, 0, -1); }
 
     std::vector<std::pair<int32_t, int32_t>> visited;  // object and group codes
 };
@@ -48,13 +47,13 @@ TEST_F(CompactionTest, NoChangesNothing) {
                             Command(documents::FileCompactAll)}) {
         PushStep();
         W().lngMode = 1;
-        W().SetblnSceneChanged(false);
+        W().sceneChanged = false;
         prompts->AnswerMsgBox(win::vbNo);
         command(W());
-        EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 1);
+        EXPECT_EQ(W().undoEntries, 1);
         EXPECT_EQ(W().lngMode, 1);
-        EXPECT_FALSE(W().blnSceneChanged());
-        Internals(W()).ClearUndoStacks();
+        EXPECT_FALSE(W().sceneChanged);
+        W().undoEntries = 0;
     }
     EXPECT_TRUE(visited.empty());
 }
@@ -68,7 +67,7 @@ TEST_F(CompactionTest, EveryObjectWithFacesInModellingMode) {
         visited.clear();
         PushStep();
         W().lngMode = 1;
-        W().SetblnSceneChanged(false);
+        W().sceneChanged = false;
         prompts->AnswerMsgBox(win::vbYes);
         command(W());
         EXPECT_EQ(Messages().back(), question);
@@ -76,9 +75,9 @@ TEST_F(CompactionTest, EveryObjectWithFacesInModellingMode) {
         EXPECT_EQ(visited, (std::vector<std::pair<int32_t, int32_t>>{{911, 710}}));
         EXPECT_EQ(counter.ended.back(), 3);
         EXPECT_EQ(W().lngMode, 0);
-        EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 0);
-        EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
-        EXPECT_TRUE(W().blnSceneChanged());
+        EXPECT_EQ(W().undoEntries, 0);
+        EXPECT_GT(W().undoClears, 0);  // the stacks emptied, not only this step
+        EXPECT_TRUE(W().sceneChanged);
     }
 }
 
@@ -108,8 +107,8 @@ TEST_F(CompactionTest, CompressAndMissingPanel) {
     prompts->AnswerMsgBox(win::vbYes);
     documents::FileCompress(W());
     EXPECT_EQ(Messages().back(), documents::kCompressQuestion);
-    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 0);
-    EXPECT_TRUE(W().blnSceneChanged());
+    EXPECT_EQ(W().undoEntries, 0);
+    EXPECT_TRUE(W().sceneChanged);
 
     // Without the operations panel's work nothing is asked or changed.
     MeshBuilderCompaction() = {};
@@ -119,8 +118,8 @@ TEST_F(CompactionTest, CompressAndMissingPanel) {
     EXPECT_EQ(Messages().back(), "Optimize is not available.");
     documents::FileCompactAll(W());
     EXPECT_EQ(Messages().back(), "Compact All is not available.");
-    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 1);
+    EXPECT_EQ(W().undoEntries, 1);
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documents::testing

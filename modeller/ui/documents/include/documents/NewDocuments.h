@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-namespace shell {
+namespace documents {
 
 enum class NewDocumentSource { Made, Copied };
 
@@ -28,4 +28,4 @@ NewDocumentSource MakeNewDocument(const std::string& path, int32_t fileType,
 // the user's cache folder, reachable only by the user).
 std::string KeptDocumentsFolder();
 
-}  // namespace shell
+}  // namespace documents

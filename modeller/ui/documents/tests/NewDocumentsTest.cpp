@@ -1,4 +1,4 @@
-#include "shell/NewDocuments.h"
+#include "documents/NewDocuments.h"
 
 #include <com/Error.h>
 #include <com/testing/TempDir.h>
@@ -19,8 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using shell::MakeNewDocument;
-using shell::NewDocumentSource;
+using documents::MakeNewDocument;
+using documents::NewDocumentSource;
 
 class NewDocumentsTest : public ::testing::Test {
 protected:

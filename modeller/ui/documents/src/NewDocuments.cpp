@@ -1,4 +1,4 @@
-#include "shell/NewDocuments.h"
+#include "documents/NewDocuments.h"
 
 #include <document/modDocumentCreation.h>
 #include <win/Files.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace shell {
+namespace documents {
 
 namespace {
 
@@ -118,4 +118,4 @@ NewDocumentSource MakeNewDocument(const std::string& path, int32_t fileType,
     return NewDocumentSource::Made;
 }
 
-}  // namespace shell
+}  // namespace documents

@@ -1,6 +1,6 @@
 // 3D Studio files whose chunks announce more than they hold: refused before
 // the model library sizes its tables by them, while the intact file reads.
-#include "DocumentFixture.h"
+#include "DocumentsFixture.h"
 #include "documents/ModelConverter.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace doctest {
+namespace documents::testing {
 namespace {
 
 // A chunk: id, length counting its six header bytes, then its body.
@@ -63,7 +63,7 @@ struct StudioFile {
     void Put16(size_t at, uint16_t v) { bytes.replace(at, 2, U16(v)); }
 };
 
-class StudioFiles : public DocumentTest {
+class StudioFiles : public DocumentsTest {
 protected:
     int32_t Read(const std::string& bytes) {
         const std::string path = dir.file("model.3ds");
@@ -120,4 +120,4 @@ TEST_F(StudioFiles, DamagedBytesAndCutsEndCleanly) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documents::testing

@@ -1,0 +1,93 @@
+// The open scene document's routines together with the window they work
+// for: opening the working copy into the scene database object, building
+// the runtime scene from it, closing it, the settings and Properties row
+// read again, texture look-up against the scene's folder, the whole-scene
+// mesh helpers and face deletion. The shell makes one for its main window
+// and hands it to what needs it.
+#pragma once
+
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/ZintraTexture2.h>
+#include <com/Ref.h>
+#include <dao/Dao.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace documents {
+
+class DocumentWindow;
+
+class DocumentSession {
+public:
+    explicit DocumentSession(DocumentWindow& host) : host_(host) {}
+    DocumentSession(const DocumentSession&) = delete;
+    DocumentSession& operator=(const DocumentSession&) = delete;
+
+    DocumentWindow& Host() const { return host_; }
+
+    // The working copy into the scene database object's dbsScene; any
+    // failure is raised again as "Invalid File Format" with the engine's
+    // number.
+    void OpenSceneDatabase();
+    // A new scene database object, the working copy opened into it, the
+    // scene built (LoadScene).
+    void OpenScene();
+    // Settings, Properties row, textures, groups, look-at groups, lights,
+    // cameras, objects, bones; five progress steps.
+    void LoadScene();
+    // Reads the settings record and brings the window in line with it.
+    void LoadApplicationSettings();
+    // Closes the scene's database and workspace (safe when none is open);
+    // the runtime scene stays.
+    void CloseSceneDatabase();
+    // Closes the database, takes the scene from the views, releases the
+    // object.
+    void CloseScene();
+    // The Properties row into modMain::SceneProperties and the time slider.
+    void LoadSceneProperties();
+    // The edit views hold the open scene's root group.
+    bool ViewsHaveScene() const { return viewsHaveScene_; }
+    void SetViewsHaveScene(bool held) { viewsHaveScene_ = held; }
+
+    // FindTextureFile against the open scene's and texture library's
+    // folders. `searchPathOnly`: only from those folders, not the stored
+    // path itself.
+    std::string FindTextureFile(const std::string& name, bool searchPathOnly = false) const;
+
+    // The whole-scene mesh helpers of SceneMeshes.h on the open scene;
+    // without one they do nothing.
+    void GetSceneTextures(std::vector<com::Ref<ZintraSG::ZintraTexture2>>& textures) const;
+    void RebuildAllMeshVisuals(bool fullRebuild);
+    void SetAllMeshesVisualMode(int32_t mode);
+
+    // Removes the selection's faces from the object in place (with no face
+    // selected, cuts its affected points out of the faces) and records the
+    // change as a "Delete" layer; with every face selected the object
+    // leaves the scene instead, and its group too when that holds nothing
+    // else. The object is the active item again afterwards (unless it
+    // left).
+    //
+    // The caller has pushed a changed entry (action 4) for the object: what
+    // this records joins that entry's undo step. The face list is sorted
+    // largest first in place. Errors are raised again with the source
+    // "modMain".
+    void DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
+                             const com::Ref<ZintraSG::ZintraObject2>& object,
+                             const com::Ref<ZintraSG::ZintraGroup2>& group);
+
+private:
+    DocumentWindow& host_;
+    com::Ref<dao::Workspace> workspace_;
+    bool viewsHaveScene_ = false;
+};
+
+// The session whose open scene the scene-less forms of FindTextureFile and
+// SetAllMeshesVisualMode (the export formats' and builders' way in) work
+// on; the shell names its main window's while that exists.
+void SetProgramSession(DocumentSession* session);
+
+}  // namespace documents

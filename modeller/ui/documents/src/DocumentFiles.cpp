@@ -1,0 +1,310 @@
+#include "documents/DocumentFiles.h"
+
+#include <program/ProgramState.h>
+#include <program/SettingValues.h>
+#include "documents/DocumentSession.h"
+#include "documents/DocumentWindow.h"
+#include "documents/modMainDocument.h"
+
+#include <com/Error.h>
+#include <dao/Dao.h>
+#include <document/DocumentServices.h>
+#include <document/modDocumentCreation.h>
+#include <scene/HierarchyOrder.h>
+#include <scene/LayerStore.h>
+#include <scene/clsCamera.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/modFile.h>
+#include <util/modProgress.h>
+#include <util/modWarn.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace documents {
+
+namespace {
+
+constexpr const char* kSaveFilter = "Zintra Scene (*.ZTR)|*.ZTR";
+constexpr int32_t kSaveFlags = 34822;
+constexpr const char* kFileTypeNotCorrect = "File Type not Correct.";
+
+// Only a working copy of ours: a name "~RecoverZTR*.tmp" directly in the
+// program's temp folder, and when it exists a regular file. A setting naming
+// anything else is never copied or deleted.
+bool IsRecoveryFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(path);
+    if (!p.is_absolute() || !win::MatchesWildcard(p.filename().string(), "~RecoverZTR*.tmp"))
+        return false;
+    const fs::path folder = fs::canonical(win::TempFolder(), ec);
+    if (ec || fs::canonical(p.parent_path(), ec) != folder || ec) return false;
+    const fs::file_status status = fs::symlink_status(p, ec);
+    return !fs::exists(status) || fs::is_regular_file(status);
+}
+
+// No write permission for this user, or none at all (root writes anything).
+bool IsReadOnly(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    return ::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0;
+}
+
+void Step() {
+    modProgress::StepProgress(false);
+}
+
+// The document's version stamp is no greater than the program's.
+bool VersionAccepted(dao::Database& db) {
+    auto rs = db.OpenRecordset("Properties", dao::dbOpenDynaset);
+    const dao::Value v = rs->Eof() ? dao::Value() : rs->Collect("ZintraVersion");
+    rs->Close();
+    return v.IsNull() || v.AsLong() <= document::lngProgramVersion();
+}
+
+bool IsDirectXFile(const std::string& file) {
+    std::string folder, name, ext;
+    modFile::SplitPath(file, folder, name, ext);
+    return ext == "X";
+}
+
+}  // namespace
+
+std::string ChooseSaveFile() {
+    win::FileDialogRequest r;
+    r.filter = kSaveFilter;
+    r.defaultExt = "ZTR";
+    r.flags = kSaveFlags;
+    r.initialFolder = modFile::GetFavouriteDocumentFolder();
+    for (;;) {
+        std::string chosen = win::ShowSave(r);
+        if (chosen.empty()) return {};
+        if (win::HasExtension(chosen, "ZTR")) {
+            modFile::SaveFavouriteDocumentFolder(chosen);
+            return chosen;
+        }
+        win::MsgBox(kFileTypeNotCorrect, win::vbExclamation);
+    }
+}
+
+// Such objects slow loading down: the tip names them by their Mesh rows, the
+// names the hierarchy shows.
+void LargeLayersTip(scene::clsSceneDataBase& scene, int32_t mode) {
+    std::string list;
+    for (const auto& [key, item] : scene.colMeshBuilders()) {
+        const int32_t meshID = item->rmmbMeshBuilder->GetAppData() / 100;
+        if (scene::GetActiveLayer(scene, mode, meshID) <= 50) continue;
+        auto rs = scene.dbsScene()->OpenRecordset("SELECT Name FROM Mesh WHERE ID = ?",
+                                                  {dao::Value(meshID)});
+        const dao::Value v = rs->Eof() ? dao::Value() : rs->Collect("Name");
+        const std::string name = v.IsNull() ? std::string() : v.AsText();
+        rs->Close();
+        list += (list.empty() ? "     " : ", ") + name;
+    }
+    if (list.empty()) return;
+    modWarn::ShowTip(
+        "The following objects have large numbers of layers: \r\r" + list +
+            "\r\rThis can slow scene loading times and general performance. These layers can be "
+            "compacted by selecting \"Compact All\" from the file menu, or by selecting each "
+            "object individually and clicking the \"Compact\" button.",
+        "Compact");
+}
+
+std::string PrepareWorkingCopy(DocumentSession& session, const std::string& mode, bool closeCurrent,
+                               std::string file, const NewDocumentMaker& makeNew) {
+    DocumentWindow& w = session.Host();
+    if (closeCurrent)
+        session.CloseScene();
+    else
+        session.CloseSceneDatabase();
+    // With the commit log, should a connection still hold it.
+    if (!modMain::strWorkingCopyFile.empty())
+        for (const char* suffix : {"", "-wal", "-shm"})
+            win::DeleteFile(modMain::strWorkingCopyFile + suffix);
+    std::string why;
+    const std::string working = win::CreateUniqueFile("~RecoverZTR", ".tmp", {}, &why);
+    if (working.empty()) com::Raise(75, "frmMain", "The working copy cannot be made: " + why);
+    modMain::strWorkingCopyFile = working;
+
+    bool recovered = false;
+    const std::string recovery = program::GetAppSetting("RecoveryFile");
+    if (!recovery.empty() && IsRecoveryFile(recovery)) {
+        const int32_t answer = win::MsgBox(
+            "Zintra abnormally terminated the last time it was used. Would you like to attempt "
+            "recovery of your unsaved document?",
+            win::vbYesNo);
+        if (answer == win::vbYes) {
+            // Through the engine: the copy takes in the commits still in the
+            // working copy's log.
+            recovered = win::DeleteFile(working);
+            if (recovered) try {
+                    dao::DBEngine::CopyDatabase(recovery, working);
+                } catch (const com::Error&) {
+                    recovered = false;
+                }
+            if (!recovered)
+                win::MsgBox("Zintra was unable to recover your unsaved document.", win::vbOKOnly);
+        }
+        // The old copy goes only once its content is safe or was refused,
+        // with the log a crash leaves beside it.
+        if (recovered || answer != win::vbYes)
+            for (const char* suffix : {"", "-wal", "-shm"}) win::DeleteFile(recovery + suffix);
+    }
+    program::SaveAppSetting("RecoveryFile", working);
+    w.SetblnSceneChanged(false);
+
+    std::string directXFile;
+    auto newDocument = [&] {
+        win::DeleteFile(working);
+        makeNew(working);
+    };
+    if (mode == "New" || recovered) {
+        w.SetstrSceneFileName("");
+        Step();
+        if (recovered) {
+            w.SetstrSceneName("Recovered Scene");
+            w.SetblnSceneChanged(true);
+        } else {
+            w.SetstrSceneName("New Scene");
+            newDocument();
+        }
+        Step();
+        Step();
+        Step();
+    } else if (IsDirectXFile(file)) {
+        // A DirectX model opens as a new scene holding its groups; the
+        // model's file is never saved over.
+        directXFile = file;
+        w.SetstrSceneFileName("");
+        w.SetstrSceneName("New Scene");
+        newDocument();
+        Step();
+        Step();
+        Step();
+        Step();
+    } else {
+        std::string folder, name, ext;
+        modFile::SplitPath(file, folder, name, ext);
+        const bool copied = win::FileExists(file) && win::CopyFile(file, working);
+        Step();
+        const bool object = ext == "ZTO";
+        if (object) {
+            w.SetstrSceneFileName("");
+            w.SetstrSceneName("New Scene");
+            w.SetblnSceneChanged(true);
+        }
+        if (copied) {
+            // A file that cannot be read is caught by the format test.
+            com::ResumeNext([&] {
+                modDocumentCreation::UpgradeDocumentDatabase(working,
+                                                             modDocumentCreation::kUpgradeScene);
+            });
+            Step();
+            if (!object && IsReadOnly(file)) {
+                win::MsgBox("File is read only. Opening as a read-only file.", win::vbOKOnly);
+                ::chmod(working.c_str(), 0600);
+                w.SetstrSceneFileName("");
+                w.SetstrSceneName(name + " (Read Only)");
+            } else if (!object) {
+                w.SetstrSceneFileName(file);  // a recently used file now
+                w.SetstrSceneName(name);
+            }
+        } else {
+            win::MsgBox("File Not Found. Opening a New Zintra Document.", win::vbExclamation);
+            newDocument();
+            Step();
+            w.SetstrSceneFileName("");
+            w.SetstrSceneName("New Scene");
+        }
+
+        // The copy must open as a document of a version this program knows.
+        w.SceneObject() = com::New<scene::clsSceneDataBase>();
+        bool valid = false, current = true;
+        com::ResumeNext([&] {
+            session.OpenSceneDatabase();
+            valid = true;
+            current = VersionAccepted(*w.SceneObject()->dbsScene());
+        });
+        if (!valid || !current) {
+            win::MsgBox(!valid ? "File Format Invalid. Opening a New Zintra Document."
+                               : "This file was created with a newer version of Zintra. "
+                                 "Opening a New Zintra Document.",
+                        win::vbExclamation);
+            session.CloseSceneDatabase();
+            newDocument();
+            w.SetstrSceneFileName("");
+            w.SetstrSceneName("New Scene");
+        }
+        session.CloseSceneDatabase();
+        w.SceneObject() = nullptr;
+        Step();
+        Step();
+    }
+
+    return directXFile;
+}
+
+bool SaveWorkingCopy(DocumentSession& session, const std::string& file) {
+    DocumentWindow& w = session.Host();
+    if (!w.Scene() || modMain::strWorkingCopyFile.empty()) return false;
+    scene::clsSceneDataBase& scene = *w.Scene();
+    try {
+        scene.SaveDBCamera(false);
+        scene.PurgeUnusedTextures();
+        scene.DeleteOrphanMeshes();
+        scene.DeleteEmptyGroups(w.HierarchyTree());
+        if (w.HierarchyTree()) scene::StoreHierarchyOrder(scene, *w.HierarchyTree());
+    } catch (const com::Error& e) {
+        win::MsgBox(e.Description(), win::vbExclamation);
+        return false;
+    }
+    session.CloseSceneDatabase();
+    // The compaction writes beside the file and renames over it: a failure
+    // leaves the user's file as it was. SQLite documents carry no password,
+    // so one attempt is the whole save. The new file keeps the old one's
+    // permissions.
+    struct stat before {};
+    const bool existed = ::stat(file.c_str(), &before) == 0;
+    std::optional<com::Error> failed =
+        com::ResumeNext([&] { modMain::CompactDocument(modMain::strWorkingCopyFile, file); });
+    if (!failed && existed) ::chmod(file.c_str(), before.st_mode & 07777);
+    session.OpenSceneDatabase();
+    if (failed) {
+        win::MsgBox("The scene could not be saved to " + file + ": " + failed->Description(),
+                    win::vbExclamation);
+        return false;
+    }
+    w.SetblnSceneChanged(false);
+    return true;
+}
+
+void SaveSceneProperties(DocumentSession& session) {
+    DocumentWindow& w = session.Host();
+    w.StopAnimation();
+    auto& p = modMain::SceneProperties();
+    auto rs = w.Scene()->dbsScene()->OpenRecordset("Properties", dao::dbOpenDynaset);
+    rs->Edit();
+    rs->SetCollect("AnimationKeyFrames", p.AnimationKeyFrames);
+    rs->SetCollect("AnimationKeyFramesPerSecond", p.AnimationKeyFramesPerSecond);
+    rs->SetCollect("ShadowTargetPointX", p.ShadowTargetPointX);
+    rs->SetCollect("ShadowTargetPointY", p.ShadowTargetPointY);
+    rs->SetCollect("ShadowTargetPointZ", p.ShadowTargetPointZ);
+    rs->SetCollect("ShadowTargetNormalX", p.ShadowTargetNormalX);
+    rs->SetCollect("ShadowTargetNormalY", p.ShadowTargetNormalY);
+    rs->SetCollect("ShadowTargetNormalZ", p.ShadowTargetNormalZ);
+    rs->Update();
+    rs->Close();
+    // Lights keep no key lists of their own in this build.
+    for (const auto& [key, camera] : w.Scene()->colCameras())
+        camera->ResizeKeyFrames(p.AnimationKeyFrames);
+    w.SetblnSceneChanged(true);
+}
+
+}  // namespace documents
