@@ -1,6 +1,7 @@
 // The edit tools: the current tool applied to the edit band and every view,
 // the alternate-selection mode, the second band's layout and the tool
 // buttons' handlers.
+#include <modes/EditBand.h>
 #include <modes/Modes.h>
 #include "WindowInternals.h"
 
@@ -26,12 +27,9 @@ using ZintraEditport::Editport;
 
 namespace {
 
-using modes::kEditTools;
 using modes::kObjectOperationCount;
-using modes::kOutOfSight;
 
 constexpr int32_t kFileNotFound = 53, kInvalidPicture = 481;
-constexpr int32_t kToolOperationObjectUnion = 10, kMeshEditing = 0;
 
 template <class F>
 void Step(F&& statement) {
@@ -81,21 +79,16 @@ QImage LoadCursor(const char* file) {
     return image;
 }
 
-// The second band's Visible and Top brought onto its buttons: a button
-// shows while it and its frame are visible and the frame is on the band.
+// The second band's layout brought onto its buttons.
 void ShowBand2(frmMain& w) {
-    const modes::EditBand2& b = shell::Inside(w).Modes().band2;
-    auto shown = [](const modes::Placement& frame, bool visible) {
-        return visible && frame.visible && frame.top < kOutOfSight;
-    };
-    w.Action("Component.ResetFrameOrientation")
-        ->setVisible(shown(b.cmdResetFrameOrientation, true));
-    w.Action("Component.Relax")->setVisible(shown(b.fraSkin, b.cmdRelax.visible));
-    w.Action("Component.ToggleSkeletal")->setVisible(shown(b.fraSkin, b.chkToggleSkeletal.visible));
-    w.Action("Component.Skin")->setVisible(shown(b.fraSkin, b.chkSkin.visible));
-    w.Action("Component.Duplicate")->setVisible(shown(b.fraDuplicate, b.cmdDuplicate.visible));
+    const modes::Band2Buttons shown = modes::ShownButtons(shell::Inside(w).Modes().band2);
+    w.Action("Component.ResetFrameOrientation")->setVisible(shown.resetFrameOrientation);
+    w.Action("Component.Relax")->setVisible(shown.relax);
+    w.Action("Component.ToggleSkeletal")->setVisible(shown.toggleSkeletal);
+    w.Action("Component.Skin")->setVisible(shown.skin);
+    w.Action("Component.Duplicate")->setVisible(shown.duplicate);
     for (int k = 0; k < kObjectOperationCount; ++k)
-        w.ObjectOperationButton(k)->setVisible(shown(b.fraBoolean, b.optBoolean[k].visible));
+        w.ObjectOperationButton(k)->setVisible(shown.objectOperations[k]);
 }
 
 }  // namespace
@@ -113,39 +106,7 @@ int32_t frmMain::ObjectOperation() {
 
 void frmMain::LayoutEditToolbar(bool show) {
     util::EventSteps step(windowTitle().toStdString());
-    modes::EditBand2& b = Modes().band2;
-    auto& op = b.optBoolean;
-    if (!step([&] { op[5].top = op[7].top + op[7].height + 90; })) return;
-    for (int i = 0; i <= 4; ++i)
-        if (!step([&] { op[i].top = op[5].top + op[5].height + float(i) * op[5].height; })) return;
-    if (!step([&] { b.fraBoolean.height = op[4].top + op[4].height; })) return;
-    // In animation mode a showing call places the frames and leaves what is
-    // visible as it was.
-    if (!(show && lngMode != 0)) {
-        for (modes::Placement* p : {&op[0], &op[1], &op[2], &op[3], &op[4], &b.fraDuplicate, &op[5],
-                                    &op[7], &b.chkSkin, &b.chkToggleSkeletal})
-            if (!step([&] { p->visible = show; })) return;
-        if (!step([&] {
-                b.fraSkin.height =
-                    b.chkSkin.visible ? b.chkSkin.top + b.chkSkin.height : b.chkToggleSkeletal.top;
-            }))
-            return;
-    }
-    if (show) {
-        if (!step([&] {
-                b.cmdResetFrameOrientation.top = 0;
-                b.fraSkin.top = 420;
-                b.fraBoolean.top =
-                    b.fraSkin.top +
-                    (b.chkSkin.visible ? b.chkSkin.top + b.chkSkin.height : b.cmdRelax.height) + 90;
-                b.fraDuplicate.top = b.fraBoolean.top + b.fraBoolean.height + 90;
-            }))
-            return;
-    } else {
-        for (modes::Placement* p :
-             {&b.cmdResetFrameOrientation, &b.fraSkin, &b.fraDuplicate, &b.fraBoolean})
-            if (!step([&] { p->top = kOutOfSight; })) return;
-    }
+    modes::LayOutBand2(Modes().band2, show, lngMode != 0);
     step([&] { ShowBand2(*this); });
 }
 
@@ -200,29 +161,15 @@ void ApplyEditTool() {
     if (program::ApplicationSettings().MouseButtonMode == "3-Button")
         Step([&] { shell::Inside(w).SetMouseButtonMode(2); });
     if (!ViewsCreated(w)) return;
-    const int index = modes::EditToolIndex(tool);
-    const modes::EditTool* t = index >= 0 ? &kEditTools[index] : nullptr;
     for (Editport* view : w.plexeView) {
-        if (!t || t->release < 0) continue;  // no such tool: the view stays as it is
-        if (t->release == 0) {
-            const int k = PressedObjectOperation(w);
-            if (k >= 0) {
-                Step([&] { view->SetEditMode(kToolOperationObjectUnion + k); });
-                Step([&] { view->SetMousePointer(2); });
-            } else {
-                Step([&] { w.ReleaseSelection(true, true); });
-                Step([&] { view->SetEditMode(kMeshEditing); });
-                Step([&] { view->SetMousePointer(0); });
-            }
-            continue;
-        }
-        const bool release =
-            t->release == 2 || !w.ActiveMeshBuilder() ||
-            shell::Inside(w).udtActiveSelection.SelectionType == ZintraSG::ZGXSelectObject;
-        if (release) Step([&] { w.ReleaseSelection(true, true); });
-        Step([&] { view->SetEditMode(t->editMode); });
-        Step([&] { view->SetMouseIcon(LoadCursor(t->cursor)); });
-        Step([&] { view->SetMousePointer(99); });
+        const modes::ViewToolPlan plan =
+            modes::PlanEditTool(tool, PressedObjectOperation(w), bool(w.ActiveMeshBuilder()),
+                                shell::Inside(w).udtActiveSelection.SelectionType == ZintraSG::ZGXSelectObject);
+        if (!plan.applies) continue;
+        if (plan.release) Step([&] { w.ReleaseSelection(true, true); });
+        Step([&] { view->SetEditMode(plan.editMode); });
+        if (plan.cursor) Step([&] { view->SetMouseIcon(LoadCursor(plan.cursor)); });
+        Step([&] { view->SetMousePointer(plan.mousePointer); });
     }
     Step([] { RenderViews(true); });
 }
