@@ -143,7 +143,7 @@ private:
     // The open document's folder with its trailing separator; the program
     // folder while there is none.
     std::string strScenePath() const;
-    const std::string& strSceneName() const override { return sceneName_; }
+    const std::string& strSceneName() const { return sceneName_; }
     void SetstrSceneName(const std::string& name) override;
     float sngSnapToInterval() const;
     void SetsngSnapToInterval(float v);

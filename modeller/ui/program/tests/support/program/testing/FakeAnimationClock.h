@@ -14,9 +14,11 @@ public:
     float time = 0.0f;
     bool running = false;
     std::string shownTime;
-    int32_t applied = 0, wholeRanges = 0, sliderShown = 0;
+    int32_t applied = 0, wholeRanges = 0, sliderShown = 0, stops = 0;
 
     int32_t Mode() override { return mode; }
+    int32_t CurrentMode() override { return mode; }
+    void StopPlaying() override { ++stops; }
     void SetMode(int32_t m) override { mode = m; }
     float Time() const override { return time; }
     void SetTime(float t) override { time = t; }

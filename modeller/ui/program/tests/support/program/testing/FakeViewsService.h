@@ -17,6 +17,9 @@ public:
     int32_t renders = 0, displayModes = 0, snapApplied = 0, editTools = 0, releases = 0,
             selects = 0;
     std::string status;
+    int32_t objectOperation = -1;
+    // Set by a test whose feature makes textures.
+    ZintraSG::ZintraSceneGraph* sceneGraph = nullptr;
 
     std::vector<ZintraEditport::Editport*> MainViews() override { return views; }
     void RenderViews(bool) override { ++renders; }
@@ -37,6 +40,8 @@ public:
     void SelectEditTool() override { ++editTools; }
     void ReleaseSelection(bool, bool) override { ++releases; }
     void ShowStatusText(const std::string& text) override { status = text; }
+    int32_t ObjectOperation() override { return objectOperation; }
+    ZintraSG::ZintraSceneGraph& SceneGraph() override { return *sceneGraph; }
 };
 
 }  // namespace program::testing
