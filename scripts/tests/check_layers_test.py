@@ -11,6 +11,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 CHECKER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                        "check-layers")
+SHARED_HEADING = "Top-level namespaces that more than one component opens"
 
 
 def library(name, *more):
@@ -98,6 +99,55 @@ CASES = [
          "com", "target_include_directories(com PUBLIC include/com)\n"),
       "modeller/ui/dialogs/a.cpp": '#include <dialogs/Dialog.h>\n#include "Ref.h"\n'},
      "modeller/ui/dialogs/a.cpp:2: includes Ref.h by bare name; use its component prefix"),
+    # A namespace belongs to one component; declaring another's names is no claim on it.
+    ("forward declarations and nested names in another component's namespace",
+     {"platform/com/a.cpp": "#include <com/Ref.h>\nnamespace com { class Ref {}; }\n",
+      "modeller/ui/dialogs/a.cpp": "#include <dialogs/Dialog.h>\n"
+                                   "namespace com { class Ref; struct Variant; }\n"
+                                   "namespace dialogs { namespace com { int x; } }\n"
+                                   "namespace std { template <> struct hash<int> {}; }\n"
+                                   "namespace { int y; }\n"},
+     None),
+    ("a namespace defined by two components",
+     {"platform/com/a.cpp": "#include <com/Ref.h>\nnamespace com { class Ref {}; }\n",
+      "modeller/ui/shell/include/shell/Shell.h": "#pragma once\nnamespace com::ui { void f(); }\n"},
+     "namespace com is opened by 2 components: modeller/ui/shell "
+     "(modeller/ui/shell/include/shell/Shell.h), platform/com (platform/com/a.cpp)"),
+    # A test of the shell written inside the dialogs' namespace claims it for the shell.
+    ("a component's test inside another's namespace",
+     {"modeller/ui/dialogs/a.cpp": "#include <dialogs/Dialog.h>\nnamespace dialogs { int x; }\n",
+      "modeller/ui/shell/CMakeLists.txt": library(
+          "shell", "target_link_libraries(shell PUBLIC dialogs)\n",
+          "add_executable(shell_tests tests/t.cpp)\n",
+          "target_link_libraries(shell_tests PRIVATE shell)\n"),
+      "modeller/ui/shell/tests/t.cpp": "#include <shell/Shell.h>\nnamespace dialogs { int y; }\n"},
+     "namespace dialogs is opened by 2 components: modeller/ui/dialogs "
+     "(modeller/ui/dialogs/a.cpp), modeller/ui/shell (modeller/ui/shell/tests/t.cpp)"),
+    # A folder that adds sources to its parent's library, with tests of its own, is
+    # part of the parent's component.
+    ("a folder of the shell's sources with its own test target",
+     {"modeller/ui/shell/CMakeLists.txt": library(
+          "shell", "target_link_libraries(shell PUBLIC dialogs)\n", "add_subdirectory(parts)\n"),
+      "modeller/ui/shell/a.cpp": "#include <shell/Shell.h>\nnamespace shell { int x; }\n",
+      "modeller/ui/shell/parts/CMakeLists.txt":
+          "target_sources(shell PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/p.cpp)\n"
+          "add_executable(parts_tests tests/t.cpp)\n"
+          "target_link_libraries(parts_tests PRIVATE shell)\n",
+      "modeller/ui/shell/parts/p.cpp": "namespace shell { int y; }\n",
+      "modeller/ui/shell/parts/tests/t.cpp": "namespace shell { int z; }\n"},
+     None),
+    ("a shared namespace the README lists",
+     {"README.md": f"{SHARED_HEADING} (a paragraph\nthat runs on):\n\n| namespace | why |\n"
+                   "|---|---|\n| `com` | both |\n\nAfter the table: `dialogs` |\n",
+      "platform/com/a.cpp": "#include <com/Ref.h>\nnamespace com { class Ref {}; }\n",
+      "modeller/ui/shell/a.cpp": "#include <shell/Shell.h>\nnamespace com { int x; }\n",
+      "modeller/ui/dialogs/a.cpp": "#include <dialogs/Dialog.h>\nnamespace dialogs { int x; }\n",
+      "modeller/ui/shell/include/shell/Shell.h": "#pragma once\nnamespace dialogs { int y; }\n"},
+     "namespace dialogs is opened by 2 components"),
+    ("more shared namespaces listed than allowed",
+     {"README.md": f"{SHARED_HEADING}:\n\n| namespace | why |\n|---|---|\n"
+                   + "".join(f"| `n{i}` | why |\n" for i in range(6))},
+     "README.md: 6 shared namespaces listed, at most 5 may be"),
     # Two targets see both headers: the pair is still reported once.
     ("two headers under one include path",
      {"modeller/ui/dialogs/include/ui/Common.h": "#pragma once\n",
@@ -172,6 +222,43 @@ RANK_CASES = [
      {"m/ui/a": ("m", 1), "m/ui/b": ("m", 4), "e/core": ("e", 2)},
      []),
 ]
+
+
+# (case, source text, the top-level namespaces it opens)
+NAMESPACE_CASES = [
+    ("forward declarations only",
+     "namespace a { class X; struct Y; union U; enum class E : int; enum F : unsigned char;\n"
+     "template <typename T, int N> class Z; }", set()),
+    ("a class, a function, a variable, an alias",
+     "namespace a { class X {}; }\nnamespace b { void f(); }\nnamespace c { int x = 1; }\n"
+     "namespace d { using T = int; }", {"a", "b", "c", "d"}),
+    ("a nested name counts as its first part", "namespace a::b { int x; }", {"a"}),
+    ("an inline nested namespace", "namespace a::inline v1 { int x; }", {"a"}),
+    ("a nested namespace with only forward declarations",
+     "namespace a { namespace b { class X; } }", set()),
+    ("a definition in a nested namespace", "namespace a { namespace b { int x; } }", {"a"}),
+    ("std, anonymous", "namespace std { template <> struct hash<X> {}; }\nnamespace { int x; }",
+     set()),
+    ("a namespace only named",
+     "using namespace a;\nnamespace q = b::c;\nnamespace d {\n}\n", set()),
+    ("comments, strings and directives",
+     '// namespace a { int x; }\n/* namespace b { int x; } */\n#define C namespace c { int x; }\n'
+     'const char* s = "namespace d { int x; }";\nauto r = R"(namespace e { int x; })";\n'
+     "char q = '{';\n", set()),
+    ("inside and around an extern block",
+     'extern "C" { namespace a { int f(); } }\nnamespace b { extern "C" { int g(); } }',
+     {"a", "b"}),
+    ("braces inside a function body do not end the namespace",
+     "namespace a { class X; void f() { if (1) { } } }\nnamespace b { class Y; }", {"a"}),
+]
+
+
+class NamespaceTest(unittest.TestCase):
+    def test_cases(self):
+        checker = load_checker()
+        for name, text, opened in NAMESPACE_CASES:
+            with self.subTest(name):
+                self.assertEqual(checker.opened_namespaces(text), opened)
 
 
 class RankRangeTest(unittest.TestCase):

@@ -7,16 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "vireo/pcm_header.h"
 #include "vireo/sources/Pipeline.h"
 #include "vireosp/model/Text.h"
 #include "win/Files.h"
-
-// The core's header builders (the PCM output of its audio thread), not yet in
-// its public header.
-namespace vireo {
-void audio_build_wav_header(uint8_t* out, int channels, int rate, uint32_t data_length);
-void audio_build_aiff_header(uint8_t* out, int channels, int rate, uint32_t data_length);
-}  // namespace vireo
 
 namespace vireosp {
 

@@ -3,35 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ostream>
 
 #include "com/ClassRegistry.h"
 #include "com/Dispatch.h"
 #include "com/testing/ErrorOf.h"
+#include "com/testing/PrintVariant.h"
 #include "com/testing/TimeScale.h"
 #include "win/Clock.h"
-
-namespace com {
-// Readable values in failure messages.
-void PrintTo(const Variant& v, std::ostream* os) {
-    switch (v.Type()) {
-        case VarType::Empty:
-            *os << "Empty";
-            return;
-        case VarType::Null:
-            *os << "Null";
-            return;
-        case VarType::Object:
-            *os << "Object";
-            return;
-        case VarType::Array:
-            *os << "Array(" << v.Elements().size() << ")";
-            return;
-        default:
-            *os << static_cast<int>(v.Type()) << ":" << CStr(v);
-    }
-}
-}  // namespace com
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "vireo/pcm_header.h"
 #include "vireo/vireo.h"
 
 namespace vireo {
@@ -35,10 +36,6 @@ bool audio_failed();
 
 void swap_words(uint32_t* destination, const uint32_t* source, int count);
 void swap_samples(uint32_t* destination, const uint32_t* source, int count);
-
-// Builds the 44-byte WAV and 54-byte AIFF headers for 16-bit PCM.
-void audio_build_wav_header(uint8_t* out, int channels, int rate, uint32_t data_length);
-void audio_build_aiff_header(uint8_t* out, int channels, int rate, uint32_t data_length);
 
 // The loop's seams.
 int audio_step_catch_up(int field, char* error_text);
