@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace modDataBase;
+using namespace scene::modDataBase;
 
 double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();

@@ -66,14 +66,14 @@ void FillLayeredScene(frmMain& w) {
         scene.AddImportedGroup(w.HierarchyTree(), scene.rmfScene(), 0, cube, placement, "Cube",
                                source, false);
         auto group = scene.colFrames().Item(std::to_string(scene.lngAddedFrameCode))->rmfFrame;
-        auto run = modDataBase::SceneRunContext(scene, w.HierarchyTree(), group);
+        auto run = scene::modDataBase::SceneRunContext(scene, w.HierarchyTree(), group);
         for (int32_t l = 1; l < kCompactLayers; ++l) {
             cube->Translate(0.1f, 0, 0);
-            modDataBase::NewLayer layer;
+            scene::modDataBase::NewLayer layer;
             layer.OperationName = "SysShift";
             layer.Version = 100;
             layer.Class = ZintraSG::ZGXOperationCompact;
-            modDataBase::AddLayer(scene, run, *cube, 0, 0, layer);
+            scene::modDataBase::AddLayer(scene, run, *cube, 0, 0, layer);
         }
     }
     scene.dbsScene()->CommitTrans();

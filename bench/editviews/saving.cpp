@@ -75,9 +75,9 @@ int main(int argc, char** argv) {
         scene::clsSceneDataBase::MeshSource source;
         source.kind = 11;
         scene->AddMesh(nullptr, mesh, group, "Sphere", source);
-        auto run = modDataBase::SceneRunContext(*scene, nullptr, group);
+        auto run = scene::modDataBase::SceneRunContext(*scene, nullptr, group);
         for (int l = 0; l < kLayers; ++l) {
-            modDataBase::NewLayer layer;
+            scene::modDataBase::NewLayer layer;
             layer.OperationName = "ShiftSix";
             layer.Version = 100;
             layer.Class = 4;
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
             layer.CoordinateData[ZintraSG::ZGXWorldAffectDirZ] = 1;
             layer.CoordinateData[ZintraSG::ZGXWorldAffectUpY] = 1;
             layer.CoordinateData[ZintraSG::ZGXWorldAffectXDirX] = 1;
-            modDataBase::AddLayer(*scene, run, *mesh, 0, 0, layer);
+            scene::modDataBase::AddLayer(*scene, run, *mesh, 0, 0, layer);
         }
         faces += mesh->GetFaceCount();
         if (!shell.mesh) shell.mesh = mesh;

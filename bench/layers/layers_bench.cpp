@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace modDataBase;
+using namespace scene::modDataBase;
 
 using benchtiming::Spread;
 using benchtiming::SpreadMs;

@@ -44,9 +44,9 @@ int main() {
         std::vector<int32_t> list;
         for (int32_t f = 0; f < 100000; f += 100) list.push_back(f);
         com::Ref<ZintraSG::ZintraWrap2> wrap;
-        modMaterial::ApplyMaterialToFaces(*sg, m, wrap, *frame, com::Nothing,
-                                          ZintraSG::ZGXSelectFace, list, texture, {}, {0, 0, 1},
-                                          {0, 1, 0}, look, true, true, true);
+        plugmesh::modMaterial::ApplyMaterialToFaces(*sg, m, wrap, *frame, com::Nothing,
+                                                    ZintraSG::ZGXSelectFace, list, texture, {},
+                                                    {0, 0, 1}, {0, 1, 0}, look, true, true, true);
     });
     modMaterial::WrapSettings cylinder;
     cylinder.WrapType = ZintraSG::ZGXWrapCylinder;

@@ -33,6 +33,7 @@
 namespace {
 
 using namespace modDataBase;
+using namespace scene::modDataBase;
 
 // The runs' median [min .. max] and CPU median: seconds times `scale`, or for a
 // rate `scale` over the seconds; the median is checked against the limit.

@@ -88,11 +88,11 @@ int main(int argc, char** argv) {
         record->rmmbMeshBuilder = mesh;
         record->lngFrameID = 1;
         scene->colMeshBuilders().Add("111", record);
-        modDataBase::RunContext run;
+        scene::modDataBase::RunContext run;
         run.frame = group;
-        modDataBase::NewLayer layer;
+        scene::modDataBase::NewLayer layer;
         layer.OperationName = "9";
-        modDataBase::AddLayer(*scene, run, *mesh, 0, 0, layer);
+        scene::modDataBase::AddLayer(*scene, run, *mesh, 0, 0, layer);
         const auto& names = host.operations.Names();
         if (names.empty()) {
             std::fprintf(stderr, "no tool plug-ins in %s/Operations\n", ZINTRA_BIN_DIR);
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
                     layer.DataSingles.resize(size_t(p.DataSinglesEntry) + 1, 0.0f);
                 layer.DataSingles[size_t(p.DataSinglesEntry)] = p.UserDefault;
             }
-            modDataBase::AddLayer(*scene, run, *mesh, 0, 0, layer);
+            scene::modDataBase::AddLayer(*scene, run, *mesh, 0, 0, layer);
         }
 
         Program program;

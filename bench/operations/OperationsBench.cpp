@@ -59,7 +59,7 @@ int main() {
     int destructive = 0;
     const benchstats::Runs queries = benchstats::Repeat(5, [&] {
         for (int i = 0; i < calls; ++i)
-            destructive += modDataBase::IsOperationDestructive("Op17", host);
+            destructive += scene::modDataBase::IsOperationDestructive("Op17", host);
     });
     ok &= Report("IsOperationDestructive of a plug-in name", queries, "us", 1e6 / calls, 10);
     if (destructive != 0) return 1;

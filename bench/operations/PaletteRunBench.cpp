@@ -130,11 +130,12 @@ struct Document {
         host.frame = scene->colFrames().Item("110")->rmfFrame;
         host.mesh->AddObject(benchmesh::Grid(meshedit::SharedSceneGraph(), 100));
         host.mesh->BuildVisual({}, 0, true);
-        modDataBase::NewLayer source;
+        scene::modDataBase::NewLayer source;
         source.OperationName = "14";
         source.Version = 1;
-        modDataBase::AddLayer(*scene, modDataBase::SceneRunContext(*scene, nullptr, host.frame),
-                              *host.mesh, 0, 0, source);
+        scene::modDataBase::AddLayer(
+            *scene, scene::modDataBase::SceneRunContext(*scene, nullptr, host.frame), *host.mesh, 0,
+            0, source);
         for (int v = 0; v < frmViewMulti::kViewCount; ++v)
             window.plexeView(v).HostedViewport().SetScene(scene->rmfScene());
     }

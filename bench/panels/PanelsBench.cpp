@@ -77,7 +77,7 @@ struct Host : program::testing::EmptyPanelColumn<components::ComponentsHost> {
         scene::clsSceneDataBase& scene, const com::Ref<ZintraSG::ZintraGroup2>& group,
         int32_t) override {
         auto mesh = meshedit::SharedSceneGraph().CreateObject();
-        modGenerallyUseful::AppendFrameMeshes(scene, group->GetAppData(), *mesh);
+        meshedit::modGenerallyUseful::AppendFrameMeshes(scene, group->GetAppData(), *mesh);
         return mesh;
     }
     int32_t AlternateSelectionMode() override { return 0; }

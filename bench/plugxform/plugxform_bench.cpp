@@ -45,8 +45,8 @@ void BM_BendReapply(benchmark::State& state) {
     a.Object = Grid(*sg, 100);
     a.Operation = ZintraSG::ZGXModifyReapply;
     a.Version = 200;
-    modMain::WriteDeformData(a.DataSingles, 0, 0, 1, 0, 1, 0, {0, 1, 0, -1, 5},
-                             {-5, -2.5f, 0, 2.5f, 5}, {0, 0, 2, 0, 0});
+    plugdeform::modMain::WriteDeformData(a.DataSingles, 0, 0, 1, 0, 1, 0, {0, 1, 0, -1, 5},
+                                         {-5, -2.5f, 0, 2.5f, 5}, {0, 0, 2, 0, 0});
     for (auto _ : state) bend->Modify(a);
     state.counters["faces"] = double(a.Object->GetFaceCount());
 }
@@ -117,8 +117,8 @@ void BM_DialogPreview(benchmark::State& state) {
     dialog.SetDeformAffectedVertices(all, all);
     dialog.lngVersion = 200;
     std::vector<float> layer;
-    modMain::WriteDeformData(layer, 0, 0, 1, 0, 1, 0, {0, 1, 0, -1, 5}, {-5, -2.5f, 0, 2.5f, 5},
-                             {0, 0, 2, 0, 0});
+    plugdeform::modMain::WriteDeformData(layer, 0, 0, 1, 0, 1, 0, {0, 1, 0, -1, 5},
+                                         {-5, -2.5f, 0, 2.5f, 5}, {0, 0, 2, 0, 0});
     dialog.SetDeformControlPoints(layer);
     for (auto _ : state) dialog.chkWireframe_Click();
     state.counters["faces"] = double(work->GetFaceCount());

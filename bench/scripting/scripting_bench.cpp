@@ -102,10 +102,10 @@ com::Ref<scene::clsMeshBuilder> AddGrid(scene::clsSceneDataBase& scene) {
     record->rmmbMeshBuilder = mesh;
     record->lngFrameID = frameID;
     scene.colMeshBuilders().Add(std::to_string(kID * 100 + 11), record);
-    modDataBase::NewLayer source;
+    scene::modDataBase::NewLayer source;
     source.OperationName = "11";
-    modDataBase::AddLayer(scene, modDataBase::SceneRunContext(scene, nullptr, group), *mesh, 0, 0,
-                          source);
+    scene::modDataBase::AddLayer(scene, scene::modDataBase::SceneRunContext(scene, nullptr, group),
+                                 *mesh, 0, 0, source);
     return record;
 }
 

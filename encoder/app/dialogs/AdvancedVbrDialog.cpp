@@ -523,7 +523,7 @@ int bitalloc_dialog_run(QWidget* owner, vireo_params& params, sources::job* prev
         win::MsgBox(err, win::vbCritical, "Vireo - Error");
         return 0;
     }
-    sources::own_viewer viewer;
+    preview::own_viewer viewer;
     std::string why;
     const bool viewing = preview && viewer.open_job(owner, preview, why) == 0;
     int result = 0;

@@ -27,6 +27,7 @@
 
 namespace vireosp {
 
+using namespace preview;
 using namespace sources;
 
 namespace {

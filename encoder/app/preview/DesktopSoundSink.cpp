@@ -5,7 +5,7 @@
 
 #include "vireo/preview/SoundSink.h"
 
-namespace sources {
+namespace preview {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::unique_ptr<sound_sink> make_desktop_sound_sink() {
     return std::make_unique<desktop_sound_sink>();
 }
 
-}  // namespace sources
+}  // namespace preview

@@ -5,7 +5,9 @@
 #include "vireo/sources/MediaSource.h"
 #include "vireo/sources/Pipeline.h"
 
-namespace sources {
+namespace preview {
+
+using namespace sources;
 
 QImage picture_upright(int32_t format, int32_t w, int32_t h, const uint8_t* data, size_t size) {
     if (w <= 0 || h <= 0 || data == nullptr || size < frame_bytes(format, w, h)) return {};
@@ -139,4 +141,4 @@ int own_viewer::close(std::string& errbuf) {
     return rc;
 }
 
-}  // namespace sources
+}  // namespace preview

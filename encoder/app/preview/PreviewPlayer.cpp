@@ -10,7 +10,9 @@
 #include "media/Media.h"
 #include "vireo/preview/SoundSink.h"
 
-namespace sources {
+namespace preview {
+
+using namespace sources;
 
 int32_t dshow_state = 0;
 int32_t dshow_frame = 0;
@@ -323,4 +325,4 @@ preview_window* dshow_preview_window() {
     return the_player().window;
 }
 
-}  // namespace sources
+}  // namespace preview

@@ -53,7 +53,7 @@ Variant ZintraObject::GetID() {
 
 Variant ZintraObject::GetType() {
     return Trap(kObjectClass, [&] {
-        switch (modMain::GetItemType(Host().OpenScene(), mesh_)) {
+        switch (scene::modMain::GetItemType(Host().OpenScene(), mesh_)) {
             case 11:
                 return Variant(int16_t(0));
             case 17:

@@ -28,12 +28,12 @@ void ZintraObject::WriteScriptOperationLayer() {
         auto* tree = host.Hierarchy();
         auto& mesh = Mesh();
         auto frame = GroupFrame();
-        modDataBase::NewLayer layer;
+        scene::modDataBase::NewLayer layer;
         layer.SelectionType = 0;
         layer.SelectionOriginalObjectFaces = mesh.GetFaceCount();
         layer.SelectionOriginalObjectVertices = mesh.GetPointCount();
         // The scene camera's group and the snap settings.
-        const auto run = modDataBase::SceneRunContext(scene, tree, frame);
+        const auto run = scene::modDataBase::SceneRunContext(scene, tree, frame);
         layer.OperationName = "SysScript";
         layer.Version = 100;
         layer.Class = 2;
@@ -43,7 +43,7 @@ void ZintraObject::WriteScriptOperationLayer() {
         layer.CoordinateMode = selection.CoordinateMode;
         layer.CoordinateData.assign(std::begin(selection.CoordinateData),
                                     std::end(selection.CoordinateData));
-        modDataBase::AddLayer(scene, run, mesh, mode, host.AnimationTime(), layer);
+        scene::modDataBase::AddLayer(scene, run, mesh, mode, host.AnimationTime(), layer);
         host.MarkSceneChanged();
     });
 }

@@ -52,7 +52,7 @@ Variant SelectionCount(int32_t type, int32_t count) {
 
 com::Ref<ZintraSG::ZintraObject2> PlainActiveObject(scene::clsSceneDataBase& scene) {
     auto mesh = Host().ActiveMeshBuilder();
-    if (!mesh || modMain::GetItemType(&scene, mesh) != 11) return nullptr;
+    if (!mesh || scene::modMain::GetItemType(&scene, mesh) != 11) return nullptr;
     return mesh;
 }
 

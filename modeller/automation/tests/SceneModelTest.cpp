@@ -127,8 +127,8 @@ com::Ref<ZintraSG::ZintraObject2> CombinedCopy(scene::clsSceneDataBase& scene) {
         auto children = scene.Frame(std::to_string(list[cursor]))->GetChildren();
         for (int32_t i = 0; i < children->GetSize(); ++i)
             if (int32_t code = children->GetElement(i)->GetAppData()) list.push_back(code);
-        modGenerallyUseful::AppendFrameMeshes(scene, list[cursor], *mesh);
-        modGenerallyUseful::AppendFrameBones(scene, list[cursor], *mesh);
+        meshedit::modGenerallyUseful::AppendFrameMeshes(scene, list[cursor], *mesh);
+        meshedit::modGenerallyUseful::AppendFrameBones(scene, list[cursor], *mesh);
     }
     return mesh;
 }

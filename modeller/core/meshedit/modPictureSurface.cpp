@@ -2,7 +2,7 @@
 
 #include <util/ErrorTrap.h>
 
-namespace modGenerallyUseful {
+namespace meshedit::modGenerallyUseful {
 namespace {
 
 constexpr const char* kSource = "modGenerallyUseful";
@@ -46,4 +46,4 @@ QImage CreatePictureFromBitmap(const QImage& Bitmap, const QList<QRgb>& Palette)
     });
 }
 
-}  // namespace modGenerallyUseful
+}  // namespace meshedit::modGenerallyUseful

@@ -6,7 +6,7 @@
 #include <ZintraSG/ZintraMaterialTwo.h>
 #include <util/modGenerallyUseful.h>
 
-namespace modGenerallyUseful {
+namespace meshedit::modGenerallyUseful {
 namespace {
 
 constexpr const char* kSource = "modGenerallyUseful";
@@ -44,14 +44,15 @@ void AppendGroupItems(SceneCollections& scene, int32_t groupKey, meshedit::Mesh&
 }  // namespace
 
 void SetRandomObjectMaterial(meshedit::Mesh& Mesh) {
-    const RandomMaterial m = DrawRandomMaterial();
+    const ::modGenerallyUseful::RandomMaterial m = ::modGenerallyUseful::DrawRandomMaterial();
     Step([&] { Mesh.SetColorRGB(m.color[0], m.color[1], m.color[2]); });
     auto material = Step([] { return meshedit::SharedSceneGraph().CreateMaterial(0.0f); });
     Step([&] { material->SetAmbient(m.ambient[0], m.ambient[1], m.ambient[2]); });
     Step([&] { material->SetEmissive(m.emissive[0], m.emissive[1], m.emissive[2]); });
     Step([&] { Mesh.SetMaterial(material); });
     Step([&] {
-        material->SetName(modMaterial::EncodeRaytraceAttributes(kRandomMaterialRaytraceValues));
+        material->SetName(modMaterial::EncodeRaytraceAttributes(
+            ::modGenerallyUseful::kRandomMaterialRaytraceValues));
     });
 }
 
@@ -63,4 +64,4 @@ void AppendFrameBones(SceneCollections& Scene, int32_t GroupKey, meshedit::Mesh&
     AppendGroupItems(Scene, GroupKey, Target, "Skeletal", 16, &SceneCollections::SkeletalMesh);
 }
 
-}  // namespace modGenerallyUseful
+}  // namespace meshedit::modGenerallyUseful

@@ -245,7 +245,7 @@ com::Ref<meshedit::Mesh> DivideEdge(meshedit::SceneGraph& SceneGraph, meshedit::
         std::array<ZGXVector, 2> p{};
         com::Ref<meshedit::Face> face;
         Object.GetFace(FaceIndex, face);
-        modEdge::GetFaceEdgePositions(*face, EdgeIndex, p);
+        plugmesh::modEdge::GetFaceEdgePositions(*face, EdgeIndex, p);
         auto once = DivideFaceEdge(SceneGraph, Object, FaceIndex, EdgeIndex, Divisions);
         if (Divisions < 2) return once;
         const int32_t faces = once->GetFaceCount();
@@ -253,7 +253,7 @@ com::Ref<meshedit::Mesh> DivideEdge(meshedit::SceneGraph& SceneGraph, meshedit::
         for (int32_t g = 0; g < faces; ++g) {
             once->GetFace(g, face);
             for (int32_t j = 0; j < face->GetPointCount(); ++j) {
-                modEdge::GetFaceEdgePositions(*face, j, q);
+                plugmesh::modEdge::GetFaceEdgePositions(*face, j, q);
                 if (modVector::VectorEquals(q[0], p[1]) && modVector::VectorEquals(q[1], p[0]))
                     return DivideFaceEdge(SceneGraph, *once, g, j, Divisions);
             }
@@ -276,7 +276,7 @@ void SplitUnmatchedEdges(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Objec
             for (int32_t c : r.corners) out.push_back(pos(c));
             return out;
         };
-        modEdge::EdgeFinder finder;
+        plugmesh::modEdge::EdgeFinder finder;
         for (int32_t f = 0; f < faceCount; ++f) finder.Add(f, f, positions(faces[size_t(f)]));
         std::vector<std::array<int32_t, 2>> unmatched;
         for (int32_t f = faceCount - 1; f >= std::max(FirstFace, 0); --f) {

@@ -4,7 +4,7 @@
 
 #include <meshedit/modVector.h>
 
-namespace modEdge {
+namespace plugmesh::modEdge {
 
 namespace {
 
@@ -88,4 +88,4 @@ bool EdgeFinder::Find(const ZGXVector& A, const ZGXVector& B, int32_t& Face, int
     return true;
 }
 
-}  // namespace modEdge
+}  // namespace plugmesh::modEdge

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace modMaterial {
+namespace plugmesh::modMaterial {
 
 using meshedit::ZGXVector;
 
@@ -283,4 +283,4 @@ void ApplyTextureWrapToSelection(
                           look, setTexture, orientToFaces, optimizePoints);
 }
 
-}  // namespace modMaterial
+}  // namespace plugmesh::modMaterial

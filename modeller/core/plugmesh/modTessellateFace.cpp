@@ -2,7 +2,7 @@
 
 #include "plugmesh/modRMFace.h"
 
-namespace modTessellate {
+namespace plugmesh::modTessellate {
 
 void TessellateFace(meshedit::SceneGraph& SceneGraph, int32_t FaceIndex, meshedit::Mesh& Object,
                     bool RemoveSplitFace) {
@@ -26,4 +26,4 @@ void TessellateFace(meshedit::SceneGraph& SceneGraph, int32_t FaceIndex, meshedi
     });
 }
 
-}  // namespace modTessellate
+}  // namespace plugmesh::modTessellate

@@ -32,7 +32,7 @@ void TrimFaces(meshedit::SceneGraph& SceneGraph, ZintraSG::ZGXSelection& Selecti
             Mesh.GetFace(Selection.ActiveFaces.at(size_t(i)), face);
             for (int32_t k = 0; k < face->GetPointCount(); ++k) {
                 std::array<int32_t, 2> e{};
-                modEdge::GetFaceEdgeIndexes(*face, k, e);
+                plugmesh::modEdge::GetFaceEdgeIndexes(*face, k, e);
                 edges.push_back(e);
             }
         }
@@ -116,7 +116,7 @@ void TrimEdge(meshedit::SceneGraph& SceneGraph, int32_t FaceIndex, int32_t EdgeI
         const int32_t nf = f->GetPointCount();
         if (EdgeIndex < 0 || EdgeIndex >= nf) com::Raise(com::err::SubscriptOutOfRange, kSource);
         std::array<int32_t, 2> ab{};
-        modEdge::GetFaceEdgeIndexes(*f, EdgeIndex, ab);
+        plugmesh::modEdge::GetFaceEdgeIndexes(*f, EdgeIndex, ab);
         int32_t g = -1, k2 = -1;
         com::Ref<meshedit::Face> gFace;
         for (int32_t i = 0; i < Mesh.GetFaceCount() && g < 0; ++i) {
@@ -124,7 +124,7 @@ void TrimEdge(meshedit::SceneGraph& SceneGraph, int32_t FaceIndex, int32_t EdgeI
             Mesh.GetFace(i, gFace);
             for (int32_t k = 0; k < gFace->GetPointCount(); ++k) {
                 std::array<int32_t, 2> e{};
-                modEdge::GetFaceEdgeIndexes(*gFace, k, e);
+                plugmesh::modEdge::GetFaceEdgeIndexes(*gFace, k, e);
                 if (e[0] == ab[1] && e[1] == ab[0]) {
                     g = i;
                     k2 = k;

@@ -11,7 +11,9 @@
 #include "vireo/sources/FrameConvert.h"
 #include "vireo/sources/testing/TestFiles.h"
 
-namespace sources {
+namespace preview {
+
+using namespace sources;
 namespace {
 
 // A 2 x 2 picture whose top row is red, bottom row blue, in each source format.
@@ -135,4 +137,4 @@ TEST_F(JobViewer, AnUnreadableClipGivesTheSourceText) {
 }
 
 }  // namespace
-}  // namespace sources
+}  // namespace preview

@@ -17,7 +17,9 @@
 #include "vireo/sources/Pipeline.h"
 #include "vireo/sources/testing/TestFiles.h"
 
-namespace sources {
+namespace preview {
+
+using namespace sources;
 namespace {
 
 struct Preview : ::testing::Test {
@@ -210,4 +212,4 @@ TEST(PreviewTimes, MediaTimeConversions) {
 }
 
 }  // namespace
-}  // namespace sources
+}  // namespace preview

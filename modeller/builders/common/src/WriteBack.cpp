@@ -34,8 +34,8 @@ bool SaveBuilderObject(scene::clsSceneDataBase& scene, const WriteBack& request)
 
     const auto camera = scene.SceneCameraGroup();
     const int32_t mode = clock.Mode();
-    const auto run = modDataBase::SceneRunContext(scene, request.tree, group, camera);
-    modDataBase::UpdateLayersAfterEdit(scene, mode, clock.Time(), run, 0, *object);
+    const auto run = scene::modDataBase::SceneRunContext(scene, request.tree, group, camera);
+    scene::modDataBase::UpdateLayersAfterEdit(scene, mode, clock.Time(), run, 0, *object);
 
     const auto built = request.buildForSave();
     document.PushUndoEntry(4, object, group, util::NextUndoID(), 1, true);

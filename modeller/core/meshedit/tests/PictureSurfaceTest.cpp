@@ -5,7 +5,7 @@
 namespace {
 
 using namespace geomtest;
-using namespace modGenerallyUseful;
+using namespace meshedit::modGenerallyUseful;
 
 QImage Sample() {
     QImage image(3, 2, QImage::Format_ARGB32);

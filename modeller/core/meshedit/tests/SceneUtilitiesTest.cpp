@@ -12,7 +12,7 @@
 namespace {
 
 using namespace geomtest;
-using modGenerallyUseful::SceneCollections;
+using meshedit::modGenerallyUseful::SceneCollections;
 
 int32_t AnswerExit(const com::Error&, const std::string&, bool) {
     return util::ZGXExitSub;
@@ -76,7 +76,7 @@ TEST(RandomMaterialTest, ColourAndMaterialOnEveryFace) {
     for (float r : {0.0f, 0.5f, 0.99999994f}) clock->QueueRnd(r);
     auto previous = win::SetClock(clock);
     auto mesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
-    modGenerallyUseful::SetRandomObjectMaterial(*mesh);
+    meshedit::modGenerallyUseful::SetRandomObjectMaterial(*mesh);
     win::SetClock(previous);
 
     const float colour[3] = {192 / 255.0f, 223 / 255.0f, 254 / 255.0f};
@@ -171,8 +171,8 @@ struct Walk {
     void (*append)(SceneCollections&, int32_t, meshedit::Mesh&);
 };
 const Walk kWalks[] = {
-    {"Mesh", 11, modGenerallyUseful::AppendFrameMeshes},
-    {"Skeletal", 16, modGenerallyUseful::AppendFrameBones},
+    {"Mesh", 11, meshedit::modGenerallyUseful::AppendFrameMeshes},
+    {"Skeletal", 16, meshedit::modGenerallyUseful::AppendFrameBones},
 };
 
 class SceneWalkTest : public ::testing::Test {

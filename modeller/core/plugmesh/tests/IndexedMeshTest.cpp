@@ -715,7 +715,7 @@ TEST_F(MeshLibraryTest, FacesPutFirstMatchTheStepByStepCopies) {
 TEST_F(MeshLibraryTest, QuadTessellationEndsWithItsTwoTriangles) {
     auto mesh = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}},
                          {{0, 1, 2, 3}, {1, 4, 2}});
-    modTessellate::TessellateFace(*sg, 0, *mesh, true);
+    plugmesh::modTessellate::TessellateFace(*sg, 0, *mesh, true);
     ASSERT_EQ(mesh->GetFaceCount(), 3);
     EXPECT_EQ(Corners(*mesh, 0), (std::vector<int32_t>{1, 4, 2}));
     EXPECT_EQ(Corners(*mesh, 1), (std::vector<int32_t>{0, 1, 2}));

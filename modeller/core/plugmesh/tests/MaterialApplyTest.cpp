@@ -69,9 +69,9 @@ protected:
     void Faces(meshedit::Mesh& mesh, std::vector<int32_t>& list,
                const com::Ref<ZintraSG::ZintraTexture2>& texture, bool optimize) {
         com::Ref<ZintraSG::ZintraWrap2> wrap;
-        modMaterial::ApplyMaterialToFaces(*sg, mesh, wrap, *frame, com::Nothing,
-                                          ZintraSG::ZGXSelectFace, list, texture, {}, {0, 0, 1},
-                                          {0, 1, 0}, kRed, true, false, optimize);
+        plugmesh::modMaterial::ApplyMaterialToFaces(
+            *sg, mesh, wrap, *frame, com::Nothing, ZintraSG::ZGXSelectFace, list, texture, {},
+            {0, 0, 1}, {0, 1, 0}, kRed, true, false, optimize);
     }
     // Coordinate data whose world-affect direction and up are given.
     static std::vector<float> Facing(ZGXVector dir, ZGXVector up) {
@@ -83,9 +83,9 @@ protected:
                    int32_t mode, const std::vector<float>& cd, bool relative = false,
                    const com::Ref<ZintraSG::ZintraGroup2>& camera = com::Nothing) {
         com::Ref<ZintraSG::ZintraWrap2> wrap;
-        modMaterial::ApplyTextureWrapToSelection(*sg, mesh, wrap, *frame, camera, type, list, mode,
-                                                 cd, relative, Texture(), {}, kRed, true, false,
-                                                 true);
+        plugmesh::modMaterial::ApplyTextureWrapToSelection(*sg, mesh, wrap, *frame, camera, type,
+                                                           list, mode, cd, relative, Texture(), {},
+                                                           kRed, true, false, true);
     }
     com::Ref<ZintraSG::ZintraGroup2> scene, frame;
 };

@@ -12,7 +12,7 @@
 #include <win/Clock.h>
 #include <win/Prompt.h>
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 using namespace internal;
 
@@ -241,4 +241,4 @@ bool ConfirmDestructiveChangeFromActive(clsSceneDataBase& scene, int32_t mode,
                                     GetActiveLayer(*scene.dbsScene(), mode, meshID));
 }
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase

@@ -131,10 +131,11 @@ void clsSceneDataBase::MoveActiveItemToGroup(HierarchyTree* tree, const com::Ref
                 colMeshBuilders_->Item(KeyOf(active->GetAppData()))->rmmbMeshBuilder;
             com::Ref<Group> group = colFrames_->Item(KeyOf(activeFrame->GetAppData()))->rmfFrame;
             SceneHost& host = Host();
-            const modDataBase::RunContext run = modDataBase::SceneRunContext(*this, tree, group);
+            const scene::modDataBase::RunContext run =
+                scene::modDataBase::SceneRunContext(*this, tree, group);
             const int32_t mode = host.CurrentMode();
             const float time = host.AnimationTime();
-            modDataBase::NewLayer layer;
+            scene::modDataBase::NewLayer layer;
             layer.SelectionOriginalObjectFaces = mesh->GetFaceCount();
             layer.SelectionOriginalObjectVertices = mesh->GetPointCount();
             layer.OperationName = "Shift";
@@ -144,12 +145,12 @@ void clsSceneDataBase::MoveActiveItemToGroup(HierarchyTree* tree, const com::Ref
             layer.DataLongs = longs;
             layer.PushUndo = true;
             layer.UndoID = undoID;
-            modDataBase::AddLayer(*this, run, *mesh, mode, time, layer);
+            scene::modDataBase::AddLayer(*this, run, *mesh, mode, time, layer);
             const int32_t activeLayer =
-                modDataBase::GetActiveLayer(*dbsScene_, mode, mesh->GetAppData() / 100);
-            modDataBase::ClearLayerSnapshotsFrom(*this, mode, *mesh, activeLayer);
-            modDataBase::ReapplyLayers(*this, run, mode, time, *mesh, activeLayer, false, false,
-                                       true);
+                scene::modDataBase::GetActiveLayer(*dbsScene_, mode, mesh->GetAppData() / 100);
+            scene::modDataBase::ClearLayerSnapshotsFrom(*this, mode, *mesh, activeLayer);
+            scene::modDataBase::ReapplyLayers(*this, run, mode, time, *mesh, activeLayer, false,
+                                              false, true);
         }
         Host().CopyPasteItem(active, activeFrame, target, straightIn, undoID);
         // The paste leaves the source the active item; it goes, a camera

@@ -172,7 +172,7 @@ void clsSceneDataBase::AddDBMesh(HierarchyTree* tree, const com::Ref<Mesh>& mesh
         if (tree) tree->Add(NodeKey(FrameCode(groupID)), NodeKey(code), text, 1);
 
         const com::Ref<Group> group = colFrames_->Item(FrameKey(groupID))->rmfFrame;
-        modDataBase::NewLayer first;
+        scene::modDataBase::NewLayer first;
         first.OperationName = std::to_string(source.kind);
         first.Version = 1;
         first.Class = 0;
@@ -180,8 +180,8 @@ void clsSceneDataBase::AddDBMesh(HierarchyTree* tree, const com::Ref<Mesh>& mesh
         first.UndoID = util::NextUndoID();
         first.CoordinateMode = static_cast<int32_t>(Host().ActiveSelection().CoordinateMode);
         first.FirstOfNewMesh = true;
-        modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group), *mesh, 0,
-                              0.0f, first);
+        scene::modDataBase::AddLayer(*this, scene::modDataBase::SceneRunContext(*this, tree, group),
+                                     *mesh, 0, 0.0f, first);
     });
 }
 
@@ -196,7 +196,7 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBObjectFromFile(HierarchyTree* tree,
         std::string objectName;
         if (placeFlag == 0) {
             Quietly([&] { mesh->Load(modFile::ApplicationFolder() + "/System/" + fileName); });
-            modGenerallyUseful::SetRandomObjectMaterial(*mesh);
+            meshedit::modGenerallyUseful::SetRandomObjectMaterial(*mesh);
             objectName = name;
         } else if (placeFlag == 1) {
             const std::string path = modFile::ResolveApplicationPath(fileName);

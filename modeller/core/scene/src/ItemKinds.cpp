@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace modMain {
+namespace scene::modMain {
 namespace {
 
 constexpr const char* kSource = "modMain";
@@ -50,4 +50,4 @@ int32_t GetItemCategory(scene::clsSceneDataBase* scene,
     return Kind(scene, mesh, true);
 }
 
-}  // namespace modMain
+}  // namespace scene::modMain

@@ -28,8 +28,8 @@ void clsSceneDataBase::DeleteLayer(HierarchyTree* tree, int32_t mode, float time
         std::vector<int32_t> ids, operands, classes, orderIDs, versions, styles, selections;
         std::vector<std::string> sources;
         std::vector<bool> actives;
-        modDataBase::ListLayers(*dbsScene_, mode, meshID, ids, operands, sources, classes, orderIDs,
-                                actives, versions, styles, selections, false);
+        scene::modDataBase::ListLayers(*dbsScene_, mode, meshID, ids, operands, sources, classes,
+                                       orderIDs, actives, versions, styles, selections, false);
         // Only a layer the list holds is deleted: an OrderID beyond it, a gap
         // or the animating pseudo entry would move the later layers onto
         // positions no layer may take.
@@ -42,7 +42,8 @@ void clsSceneDataBase::DeleteLayer(HierarchyTree* tree, int32_t mode, float time
         bool operandSurvives = !actives[at];
         if (actives[at] && restore) {
             bool hidden = false;
-            modDataBase::SwitchLayerActive(*this, mode, tree, orderID, *mesh, restored, hidden);
+            scene::modDataBase::SwitchLayerActive(*this, mode, tree, orderID, *mesh, restored,
+                                                  hidden);
             operandSurvives = true;
         }
 
@@ -66,7 +67,7 @@ void clsSceneDataBase::DeleteLayer(HierarchyTree* tree, int32_t mode, float time
 
         for (size_t i = 0; i < ids.size(); ++i)
             if (orderIDs[i] > orderID && ids[i] != LayerRecord::kPseudoID)
-                modDataBase::SetLayerOrder(*this, mode, ids[i], orderIDs[i] - 1);
+                scene::modDataBase::SetLayerOrder(*this, mode, ids[i], orderIDs[i] - 1);
         colMeshBuilders_->Item(KeyOf(mesh->GetAppData()))->LoadLayerList(*this, mode);
         transaction.Commit();
     });

@@ -34,7 +34,7 @@ LayerHost* SetLayerHost(LayerHost* host) {
 #include "scene/LayerStore.h"
 #include "scene/clsSceneDataBase.h"
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 RunContext SceneRunContext(clsSceneDataBase& scene, scene::HierarchyTree* tree,
                            const com::Ref<Group>& group) {
@@ -48,4 +48,4 @@ RunContext SceneRunContext(clsSceneDataBase& scene, scene::HierarchyTree* tree,
         tree, group, camera, host.SnapToMode(), host.SnapToInterval(), host.SnapToIntervalVertex()};
 }
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase

@@ -7,7 +7,7 @@
 #include <document/modDataBase.h>
 #include <win/Prompt.h>
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 using namespace internal;
 
@@ -140,4 +140,4 @@ void DeleteLayerKeyFrame(clsSceneDataBase& scene, int32_t mode, float time, int3
     });
 }
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase

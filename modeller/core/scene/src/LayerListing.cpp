@@ -4,7 +4,7 @@
 
 #include <util/ErrorTrap.h>
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 namespace {
 
@@ -147,4 +147,4 @@ void GetLayerOperand(dao::Database& dbsScene, int32_t layerID, int32_t& meshID, 
     });
 }
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase

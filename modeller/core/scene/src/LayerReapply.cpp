@@ -14,7 +14,7 @@
 #include <util/modProgress.h>
 #include <win/Prompt.h>
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 using namespace internal;
 
@@ -126,12 +126,13 @@ void ReapplyLayerRange(clsSceneDataBase& scene, const RunContext& run, int32_t m
     });
 }
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase
 
 namespace modOperationReapply {
 
 using namespace modDataBase;
-using namespace modDataBase::internal;
+using namespace scene::modDataBase;
+using namespace scene::modDataBase::internal;
 
 namespace {
 

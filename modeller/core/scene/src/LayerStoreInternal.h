@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace modDataBase::internal {
+namespace scene::modDataBase::internal {
 
 inline constexpr const char* kSource = "modDataBase";
 
@@ -58,4 +58,4 @@ bool RebuildPrimitiveFromRow(clsSceneDataBase& scene, Mesh& mesh);
 // The primitive of a kind (9 to 13) from its source values, clamped to the
 // kind's parameter ranges; none for another kind.
 com::Ref<Mesh> BuildPrimitive(int32_t kind, int32_t latitude, int32_t longitude, int32_t r);
-}  // namespace modDataBase::internal
+}  // namespace scene::modDataBase::internal

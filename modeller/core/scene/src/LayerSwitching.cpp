@@ -4,7 +4,7 @@
 #include "scene/LayerListing.h"
 #include "scene/OperationQueries.h"
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 using namespace internal;
 
@@ -120,4 +120,4 @@ void SetLayerOrder(clsSceneDataBase& scene, int32_t mode, int32_t layerID, int32
     });
 }
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase

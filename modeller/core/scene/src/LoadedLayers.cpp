@@ -4,7 +4,7 @@
 #include "scene/LayerListing.h"
 #include "scene/LayerLoading.h"
 
-namespace modDataBase::internal {
+namespace scene::modDataBase::internal {
 
 scene::LayerList LoadedLayers(clsSceneDataBase& scene, Mesh& mesh, int32_t mode) {
     const int32_t meshID = MeshIdOf(mesh);
@@ -28,4 +28,4 @@ com::Ref<scene::clsState> StateOf(clsSceneDataBase& scene, int32_t layerID) {
     return state;
 }
 
-}  // namespace modDataBase::internal
+}  // namespace scene::modDataBase::internal

@@ -151,15 +151,16 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
                                static_cast<int32_t>(normals.size()), normals, faceData, faces);
             });
             LoadDBMaterials(faces, mesh);
-            modDataBase::NewLayer first;
+            scene::modDataBase::NewLayer first;
             first.OperationName = std::to_string(kLegacySource);
             first.Version = 1;
             first.PushUndo = true;
             first.UndoID = util::NextUndoID();
             // A source layer runs no operation: it is recorded without a
             // camera group.
-            modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group, nullptr),
-                                  *mesh, 0, 0.0f, first);
+            scene::modDataBase::AddLayer(
+                *this, scene::modDataBase::SceneRunContext(*this, tree, group, nullptr), *mesh, 0,
+                0.0f, first);
             faces = nullptr;
             // Only the points the list covers get coordinates.
             int32_t covered = std::min(mesh->GetPointCount(), static_cast<int32_t>(uv.size() / 2));
@@ -172,9 +173,9 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
             dao::Value rowFrame = row->Collect("FrameID");
             com::Ref<Group> rowGroup = colFrames_->Item(FrameKey(LongOrZero(rowFrame)))->rmfFrame;
             dao::Value active = row->Collect("ActiveModellingState");
-            modDataBase::ReapplyLayers(*this, modDataBase::SceneRunContext(*this, tree, rowGroup),
-                                       0, 0.0f, *mesh, active.IsNull() ? -1 : active.AsLong(),
-                                       false, false, reapply);
+            scene::modDataBase::ReapplyLayers(
+                *this, scene::modDataBase::SceneRunContext(*this, tree, rowGroup), 0, 0.0f, *mesh,
+                active.IsNull() ? -1 : active.AsLong(), false, false, reapply);
             dao::Value script = FieldOrNull(*row, "Script");
             if (!script.IsNull() && scripts &&
                 !item->LoadScript(*this, tree, script.AsText(), false)) {

@@ -97,9 +97,10 @@ void clsSceneDataBase::DeleteMeshRecordsOnce(HierarchyTree* tree, int32_t mode, 
     // The operand meshes of its own switched-on layers of the mode, the
     // highest layer first.
     LayerList layers;
-    modDataBase::ListLayers(db, mode, meshID, layers.ids, layers.operandMeshIDs, layers.sources,
-                            layers.classes, layers.orderIDs, layers.active, layers.versions,
-                            layers.animationStyles, layers.selectionTypes, true);
+    scene::modDataBase::ListLayers(db, mode, meshID, layers.ids, layers.operandMeshIDs,
+                                   layers.sources, layers.classes, layers.orderIDs, layers.active,
+                                   layers.versions, layers.animationStyles, layers.selectionTypes,
+                                   true);
     for (size_t i = 0; i < layers.ids.size(); ++i) {
         if (layers.operandMeshIDs[i] == 0 || !layers.active[i]) continue;
         Quietly([&] { DeleteMeshRecords(tree, mode, layers.operandMeshIDs[i]); });

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <mutex>
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 using namespace internal;
 
@@ -178,4 +178,4 @@ void SetActiveLayerKeyFrame(clsSceneDataBase& scene, const RunContext& /*run*/, 
     });
 }
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase

@@ -8,7 +8,7 @@
 #include <meshedit/GeometryTrap.h>
 #include <win/Prompt.h>
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 using namespace internal;
 
@@ -192,4 +192,4 @@ void RestoreOperandGroup(clsSceneDataBase& scene, scene::HierarchyTree* tree,
     });
 }
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase

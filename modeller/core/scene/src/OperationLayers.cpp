@@ -47,14 +47,15 @@ void clsSceneDataBase::ApplyMaterialLayer(HierarchyTree* tree, int32_t mode,
         const int32_t pointCount = mesh->GetPointCount();
         const int32_t meshID = mesh->GetAppData() / 100;
         // Both questions are asked, the second also after a No to the first.
-        const bool reapply = modDataBase::ConfirmReapplyFromActive(*this, mode, meshID);
-        const bool destructive =
-            modDataBase::ConfirmDestructiveChangeFromActive(*this, mode, "MaterialTwo", meshID);
+        const bool reapply = scene::modDataBase::ConfirmReapplyFromActive(*this, mode, meshID);
+        const bool destructive = scene::modDataBase::ConfirmDestructiveChangeFromActive(
+            *this, mode, "MaterialTwo", meshID);
         if (!reapply || !destructive) return;
-        const modDataBase::RunContext run = modDataBase::SceneRunContext(*this, tree, group);
-        modDataBase::UpdateLayersAfterEdit(*this, mode, host.AnimationTime(), run,
-                                           modDataBase::GetActiveLayer(*dbsScene_, mode, meshID),
-                                           *mesh);
+        const scene::modDataBase::RunContext run =
+            scene::modDataBase::SceneRunContext(*this, tree, group);
+        scene::modDataBase::UpdateLayersAfterEdit(
+            *this, mode, host.AnimationTime(), run,
+            scene::modDataBase::GetActiveLayer(*dbsScene_, mode, meshID), *mesh);
         const com::Ref<Group>& camera = run.camera;
         com::Ref<ZintraSG::ZintraWrap2> wrap =
             host.ApplyMeshMaterialSelection(mesh, group, camera, selectionType, faces, record);
@@ -82,7 +83,7 @@ void clsSceneDataBase::AddMaterialLayer(
         singles[0] = dir.x, singles[1] = dir.Y, singles[2] = dir.Z;
         singles[3] = up.x, singles[4] = up.Y, singles[5] = up.Z;
         std::copy(material.singles.begin(), material.singles.end(), singles.begin() + 6);
-        modDataBase::NewLayer layer;
+        scene::modDataBase::NewLayer layer;
         layer.SelectionType = selectionType;
         layer.SelectionData = selectedFaces;
         layer.SelectionOriginalObjectFaces = faceCount;
@@ -101,8 +102,8 @@ void clsSceneDataBase::AddMaterialLayer(
         layer.UndoID = util::NextUndoID();
         layer.CoordinateMode = coordinateMode;
         layer.CoordinateData = coordinateData;
-        modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group), *mesh,
-                              host.CurrentMode(), host.AnimationTime(), layer);
+        scene::modDataBase::AddLayer(*this, scene::modDataBase::SceneRunContext(*this, tree, group),
+                                     *mesh, host.CurrentMode(), host.AnimationTime(), layer);
         // A chrome wrap follows the group's turning: a turn forth and back
         // makes the group current before the wrap is applied again.
         if (host.MaterialWrapType() == ZintraSG::ZGXWrapChrome && wrap) {
@@ -133,7 +134,7 @@ void clsSceneDataBase::AddBooleanResultLayer(HierarchyTree* tree, const com::Ref
         if (operation < 0 || operation >= static_cast<int32_t>(kResultSources.size())) return;
         host.ReleaseSelection(true, false);
         const ZintraSG::ZGXSelection& selection = host.ActiveSelection();
-        modDataBase::NewLayer layer;
+        scene::modDataBase::NewLayer layer;
         layer.SelectionOriginalObjectFaces = faceCount;
         layer.SelectionOriginalObjectVertices = pointCount;
         layer.OperandMesh = tool;
@@ -145,8 +146,9 @@ void clsSceneDataBase::AddBooleanResultLayer(HierarchyTree* tree, const com::Ref
         layer.UndoID = util::NextUndoID();
         layer.CoordinateMode = selection.CoordinateMode;
         layer.CoordinateData = CoordinateDataOf(selection);
-        modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, targetGroup),
-                              *target, host.CurrentMode(), host.AnimationTime(), layer);
+        scene::modDataBase::AddLayer(*this,
+                                     scene::modDataBase::SceneRunContext(*this, tree, targetGroup),
+                                     *target, host.CurrentMode(), host.AnimationTime(), layer);
     });
 }
 
@@ -160,12 +162,12 @@ void clsSceneDataBase::ReplaceObjectSource(HierarchyTree* tree, int32_t mode,
         std::vector<int32_t> ids, operands, classes, orderIDs, versions, styles, selections;
         std::vector<std::string> sources;
         std::vector<bool> actives;
-        modDataBase::ListLayers(*dbsScene_, mode, meshID, ids, operands, sources, classes, orderIDs,
-                                actives, versions, styles, selections, false);
+        scene::modDataBase::ListLayers(*dbsScene_, mode, meshID, ids, operands, sources, classes,
+                                       orderIDs, actives, versions, styles, selections, false);
         // A mesh without a layer of the mode has no source to rewrite.
         if (ids.empty()) return;
         const ZintraSG::ZGXSelection& selection = Host().ActiveSelection();
-        modDataBase::LayerKey key;
+        scene::modDataBase::LayerKey key;
         key.Version = versions[0];
         key.OrderID = orderIDs[0];
         key.Active = actives[0];
@@ -173,12 +175,12 @@ void clsSceneDataBase::ReplaceObjectSource(HierarchyTree* tree, int32_t mode,
         key.TextureID = textureID;
         key.CoordinateMode = selection.CoordinateMode;
         key.CoordinateData = CoordinateDataOf(selection);
-        modDataBase::UpdateLayer(*this, mode, 0.0f, ids[0], sources[0], *mesh, key, true, false,
-                                 false);
-        const int32_t active = modDataBase::GetActiveLayer(*dbsScene_, mode, meshID);
-        const modDataBase::RunContext run{tree,     group,        cameraGroup,
-                                          snapMode, snapInterval, vertexSnapInterval};
-        modDataBase::ReapplyLayers(*this, run, mode, 0.0f, *mesh, active, true, true, false);
+        scene::modDataBase::UpdateLayer(*this, mode, 0.0f, ids[0], sources[0], *mesh, key, true,
+                                        false, false);
+        const int32_t active = scene::modDataBase::GetActiveLayer(*dbsScene_, mode, meshID);
+        const scene::modDataBase::RunContext run{tree,     group,        cameraGroup,
+                                                 snapMode, snapInterval, vertexSnapInterval};
+        scene::modDataBase::ReapplyLayers(*this, run, mode, 0.0f, *mesh, active, true, true, false);
     });
 }
 

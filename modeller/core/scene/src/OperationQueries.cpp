@@ -10,7 +10,7 @@
 #include <array>
 #include <string_view>
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 using scene::Guarded;
 using ZintraSG::ZGXParameter;
@@ -153,4 +153,4 @@ void SetActiveLayer(LayerScene& scene, int32_t mode, ZintraSG::ZintraObject2& me
     });
 }
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase

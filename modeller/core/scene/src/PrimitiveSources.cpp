@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 using namespace internal;
 
@@ -81,7 +81,7 @@ bool RebuildPrimitiveFromRow(clsSceneDataBase& scene, Mesh& mesh) {
 
 }  // namespace internal
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase
 
 #include "scene/MeshSnapshots.h"
 
@@ -90,7 +90,7 @@ bool RebuildPrimitiveFromRow(clsSceneDataBase& scene, Mesh& mesh) {
 #include <util/VbNumber.h>
 #include <util/modUndoID.h>
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 namespace {
 
@@ -175,7 +175,7 @@ void RebuildSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, d
     mesh.Clear();
     if (made) mesh.AddObject(made);
     mesh.SetCreasingFactor(float(creasing));
-    modGenerallyUseful::SetRandomObjectMaterial(mesh);
+    meshedit::modGenerallyUseful::SetRandomObjectMaterial(mesh);
     std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
     for (const auto& [key, entry] : scene.colTextures()) textures.push_back(entry->rmtTexture);
     mesh.BuildVisual(textures, scene.colTextures().Count(), true);
@@ -236,4 +236,4 @@ void RebuildPrimitiveSource(clsSceneDataBase& scene, const RunContext& run, Mesh
     });
 }
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase

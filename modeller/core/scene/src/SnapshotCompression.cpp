@@ -5,7 +5,7 @@
 
 #include <util/modProgress.h>
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 using namespace internal;
 
@@ -115,4 +115,4 @@ void PruneLayerSnapshots(clsSceneDataBase& scene, int32_t mode, Mesh& mesh) {
     });
 }
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase

@@ -11,14 +11,14 @@ namespace scene {
 
 LayerList ListLayers(clsSceneDataBase& scene, int32_t mode, int32_t meshID) {
     LayerList list;
-    modDataBase::ListLayers(*scene.dbsScene(), mode, meshID, list.ids, list.operandMeshIDs,
-                            list.sources, list.classes, list.orderIDs, list.active, list.versions,
-                            list.animationStyles, list.selectionTypes, false);
+    scene::modDataBase::ListLayers(*scene.dbsScene(), mode, meshID, list.ids, list.operandMeshIDs,
+                                   list.sources, list.classes, list.orderIDs, list.active,
+                                   list.versions, list.animationStyles, list.selectionTypes, false);
     return list;
 }
 
 int32_t GetActiveLayer(clsSceneDataBase& scene, int32_t mode, int32_t meshID) {
-    return modDataBase::GetActiveLayer(*scene.dbsScene(), mode, meshID);
+    return scene::modDataBase::GetActiveLayer(*scene.dbsScene(), mode, meshID);
 }
 
 clsMeshBuilder::~clsMeshBuilder() {

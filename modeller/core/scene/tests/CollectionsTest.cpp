@@ -175,7 +175,7 @@ TEST_F(SceneTest, SceneWalksGatherTheGroupsOwnMeshesAndBones) {
     }
 
     auto meshes = meshedit::SharedSceneGraph().CreateObject();
-    modGenerallyUseful::AppendFrameMeshes(*scene, 710, *meshes);
+    meshedit::modGenerallyUseful::AppendFrameMeshes(*scene, 710, *meshes);
     EXPECT_EQ(meshes->GetFaceCount(), 2);
     std::vector<ZintraSG::ZGXVector> points;
     int32_t count = meshes->GetPointCount();
@@ -184,7 +184,7 @@ TEST_F(SceneTest, SceneWalksGatherTheGroupsOwnMeshesAndBones) {
     EXPECT_FLOAT_EQ(points[0].x, 5.0f);  // in scene coordinates
 
     auto bones = meshedit::SharedSceneGraph().CreateObject();
-    modGenerallyUseful::AppendFrameBones(*scene, 710, *bones);
+    meshedit::modGenerallyUseful::AppendFrameBones(*scene, 710, *bones);
     EXPECT_EQ(bones->GetFaceCount(),
               scene->colSkeletal().Item("116")->rmmbMeshBuilder->GetFaceCount());
     EXPECT_GT(bones->GetFaceCount(), 0);

@@ -4,6 +4,7 @@
 namespace {
 
 using namespace modDataBase;
+using namespace scene::modDataBase;
 
 // The nine arrays of a list, compared as a table of rows.
 struct Row {

@@ -20,6 +20,7 @@ namespace scene::testing {
 namespace {
 
 using namespace modDataBase;
+using namespace scene::modDataBase;
 
 class RecordingProgress : public modProgress::ProgressSink {
 public:

@@ -14,6 +14,7 @@ namespace scene::testing {
 namespace {
 
 using namespace modDataBase;
+using namespace scene::modDataBase;
 
 class ObjectSources : public LayerTest {
 protected:

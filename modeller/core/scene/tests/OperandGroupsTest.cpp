@@ -11,6 +11,7 @@ namespace scene::testing {
 namespace {
 
 using namespace modDataBase;
+using namespace scene::modDataBase;
 
 class OperandGroups : public LayerTest {
 protected:

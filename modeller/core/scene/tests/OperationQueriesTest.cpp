@@ -6,6 +6,7 @@
 namespace {
 
 using namespace modDataBase;
+using namespace scene::modDataBase;
 using ZintraSG::ZGXParameter;
 
 using QueryTest = scenetest::SceneTest;

@@ -149,7 +149,7 @@ void BuildSkeleton(scene::clsSceneDataBase& scene, modImport::ImportHost& host,
     com::Ref<Mesh> slab = modPrimitiveCreation::CreateCube(sg, 1);
     slab->Resize(1.0f, 0.1f, 1.0f);
     slab->Translate(0, 0.05f, 0);
-    modGenerallyUseful::SetRandomObjectMaterial(*slab);
+    meshedit::modGenerallyUseful::SetRandomObjectMaterial(*slab);
     pedestal->AddObject(slab);
     scene.AddMesh(tree, slab, pedestal, "Pedestal", source);
     host.SetSceneChanged();

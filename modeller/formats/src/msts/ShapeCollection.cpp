@@ -43,8 +43,8 @@ constexpr float kAlphaTolerance = 0.0001f;
 void CollectBoundsMeshes(scene::clsSceneDataBase& rows, Group& group, Mesh& into) {
     const int32_t code = group.GetAppData();
     if (code != 0) {
-        modGenerallyUseful::AppendFrameMeshes(rows, code, into);
-        modGenerallyUseful::AppendFrameBones(rows, code, into);
+        meshedit::modGenerallyUseful::AppendFrameMeshes(rows, code, into);
+        meshedit::modGenerallyUseful::AppendFrameBones(rows, code, into);
     }
     const auto children = group.GetChildren();
     for (int32_t i = 0; i < children->GetSize(); ++i) {

@@ -45,8 +45,8 @@ com::Ref<ZintraSG::ZintraObject2> CollectMeshes(scene::clsSceneDataBase& scene,
             if (child->GetAppData() != 0) list.push_back(child);
         }
         const int32_t code = list[cursor]->GetAppData();
-        modGenerallyUseful::AppendFrameMeshes(scene, code, *mesh);
-        modGenerallyUseful::AppendFrameBones(scene, code, *mesh);
+        meshedit::modGenerallyUseful::AppendFrameMeshes(scene, code, *mesh);
+        meshedit::modGenerallyUseful::AppendFrameBones(scene, code, *mesh);
     }
     return mesh;
 }

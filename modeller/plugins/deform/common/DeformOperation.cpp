@@ -203,8 +203,9 @@ void DeformOperation::DoModify(plugframe::ModifyArgs& a) {
         a.DataLongs.clear();
     }
     // Not run again on "resume": the engine retries its own steps.
-    Change(
-        [&] { modMain::DeformObject(*sg, *W, deformType_, a.DataSingles, affected, a.Version); });
+    Change([&] {
+        plugdeform::modMain::DeformObject(*sg, *W, deformType_, a.DataSingles, affected, a.Version);
+    });
     Change([&] {
         W->Translate(c.x, c.Y, c.Z);
         const auto done = AllPoints(*W);

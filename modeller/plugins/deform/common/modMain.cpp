@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace modMain {
+namespace plugdeform::modMain {
 
 namespace {
 
@@ -149,4 +149,4 @@ void DeformObject(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, int32_
     });
 }
 
-}  // namespace modMain
+}  // namespace plugdeform::modMain

@@ -93,7 +93,7 @@ void ExtrudeOperation::DoModify(plugframe::ModifyArgs& a) {
     float amount = 0, bevel = 0;
     int32_t region = 0;
     if (a.Operation == ZintraSG::ZGXModifyCreate) {
-        modMain::LoadExtrudeOptions(ClassName(), amount, bevel, region);
+        plugextrude::modMain::LoadExtrudeOptions(ClassName(), amount, bevel, region);
     } else {
         Step([&] {
             RequireSize(a.DataSingles.size(), 2);
@@ -124,13 +124,13 @@ void ExtrudeOperation::DoModify(plugframe::ModifyArgs& a) {
 void ExtrudeOperation::DoShowOptions(int32_t) {
     if (kind_.ParameterTable) return;
     frmOptionsExtrude dialog;
-    modMain::LoadExtrudeOptions(ClassName(), dialog.sngExtrusionAmount, dialog.sngBevelAmount,
-                                dialog.lngRegion);
+    plugextrude::modMain::LoadExtrudeOptions(ClassName(), dialog.sngExtrusionAmount,
+                                             dialog.sngBevelAmount, dialog.lngRegion);
     dialog.blnOKClicked = false;
     dialog.Show(ClassName());
     if (!dialog.blnOKClicked) return;
-    modMain::SaveExtrudeOptions(ClassName(), dialog.sngExtrusionAmount, dialog.sngBevelAmount,
-                                dialog.lngRegion);
+    plugextrude::modMain::SaveExtrudeOptions(ClassName(), dialog.sngExtrusionAmount,
+                                             dialog.sngBevelAmount, dialog.lngRegion);
 }
 
 void ExtrudeOperation::DoGetParameters(int32_t, std::vector<ZintraSG::ZGXParameter>& Parameters) {

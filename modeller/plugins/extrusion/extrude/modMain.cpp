@@ -2,7 +2,7 @@
 
 #include <plugframe/OptionKit.h>
 
-namespace modMain {
+namespace plugextrude::modMain {
 
 void LoadExtrudeOptions(const std::string& section, float& ExtrusionAmount, float& BevelAmount,
                         int32_t& Region) {
@@ -18,4 +18,4 @@ void SaveExtrudeOptions(const std::string& section, float ExtrusionAmount, float
     plugframe::SaveLong(section, "FaceRegion", Region);
 }
 
-}  // namespace modMain
+}  // namespace plugextrude::modMain

@@ -63,7 +63,7 @@ protected:
             float total = 0;
             for (int32_t k = 0; k < n; ++k) {
                 std::array<meshedit::ZGXVector, 2> ends;
-                modEdge::GetFaceEdgePositions(*first, k, ends);
+                plugmesh::modEdge::GetFaceEdgePositions(*first, k, ends);
                 total += sg->VectorModulus(meshedit::Sub(ends[1], ends[0]));
             }
             return -(total / float(n)) / 4;

@@ -108,11 +108,11 @@ TEST_F(OptionsDialogTest, ShowOptionsStoresOnlyWhatOKConfirms) {
     }
     float amount = 0, bevel = 0;
     int32_t region = 0;
-    modMain::LoadExtrudeOptions("ExtrudeTwo", amount, bevel, region);
+    plugextrude::modMain::LoadExtrudeOptions("ExtrudeTwo", amount, bevel, region);
     EXPECT_EQ(amount, 150.0f);
     EXPECT_EQ(bevel, -0.5f);
     EXPECT_EQ(region, 1);
-    modMain::LoadExtrudeOptions("Extrude", amount, bevel, region);
+    plugextrude::modMain::LoadExtrudeOptions("Extrude", amount, bevel, region);
     EXPECT_EQ(amount, 1.75f);
     EXPECT_EQ(win::GetSetting("Zintra", "Extrude", "FaceExtrudeAmount"), "1.75");
     EXPECT_EQ(win::GetSetting("Zintra", "Extrude", "FaceRegion"), "1");
@@ -136,7 +136,7 @@ TEST_F(OptionsDialogTest, CommaLocaleShowsAndReadsCommas) {
     EXPECT_TRUE(dialog.blnOKClicked);
     EXPECT_EQ(dialog.sngExtrusionAmount, 1.5f);
     EXPECT_EQ(dialog.sngBevelAmount, 0.5f);
-    modMain::SaveExtrudeOptions("Extrude", 1.5f, 0.5f, 1);
+    plugextrude::modMain::SaveExtrudeOptions("Extrude", 1.5f, 0.5f, 1);
     EXPECT_EQ(win::GetSetting("Zintra", "Extrude", "FaceExtrudeAmount"), "1.5");
 }
 

@@ -93,7 +93,7 @@ void MaterialOperation::DoModify(plugframe::ModifyArgs& a) {
     modOperationOrient::OrientedFrame oriented(*a.ObjectFrame, a.Operation, ds, 0);
     Change([&] {
         com::Ref<ZintraSG::ZintraWrap2> wrap;
-        modMaterial::ApplyMaterialToFaces(
+        plugmesh::modMaterial::ApplyMaterialToFaces(
             *sg, object, wrap, *a.ObjectFrame, a.SceneCamera, a.SelectionType, *list, a.Texture,
             modMaterial::WrapOf(settings), settings.WrapDirection, settings.WrapUp,
             modMaterial::LookOf(settings), setTexture, settings.OrientToFaces, optimize);

@@ -71,7 +71,7 @@ protected:
             std::optional<modOperationOrient::OrientedFrame> oriented;
             if (!settings.ApplyRelative) oriented.emplace(frame, a.EditCoordinateData);
             Change([&] {
-                modMaterial::ApplyTextureWrapToSelection(
+                plugmesh::modMaterial::ApplyTextureWrapToSelection(
                     *sg, object, wrap, frame, a.SceneCamera, a.SelectionType, *list,
                     a.CoordinateMode, a.EditCoordinateData, settings.ApplyRelative, a.Texture,
                     modMaterial::WrapOf(settings), modMaterial::LookOf(settings), setTexture,

@@ -84,7 +84,7 @@ LayerCompaction& MeshBuilderCompaction() {
 
 void FileCompress(DocumentWindow& w) {
     if (!Prepare(w, kCompressQuestion)) return;
-    if (w.Scene()) modDataBase::CompressAllMeshes(*w.Scene(), true, true, true);
+    if (w.Scene()) scene::modDataBase::CompressAllMeshes(*w.Scene(), true, true, true);
     Finish(w);
 }
 

@@ -86,7 +86,7 @@ int32_t RoundHalfEven(float value) {
 std::array<int32_t, 3> PrimitiveDefaults(int32_t code) {
     std::vector<ZintraSG::ZGXParameter> parameters;
     int32_t version = 0;
-    modDataBase::GetOperationParameters(std::to_string(code), 0, parameters, version);
+    scene::modDataBase::GetOperationParameters(std::to_string(code), 0, parameters, version);
     std::array<int32_t, 3> values{};
     for (size_t i = 0; i < values.size() && i < parameters.size(); ++i)
         values[i] = RoundHalfEven(parameters[i].UserDefault);
@@ -146,7 +146,7 @@ void DropBuilderObject(DocumentWindow& w, scene::clsSceneDataBase& scene, const 
                        const com::Ref<Group>& target, float x, float y, float z) {
     auto& layers = scene::Layers();
     if (!layers.HasBuilder(b.kind)) {
-        win::MsgBox(modDataBase::kSourceNotAvailable, win::vbInformation);
+        win::MsgBox(scene::modDataBase::kSourceNotAvailable, win::vbInformation);
         return;
     }
     auto* tree = w.HierarchyTree();
@@ -168,7 +168,7 @@ void DropBuilderObject(DocumentWindow& w, scene::clsSceneDataBase& scene, const 
     struct Document {
         std::string path;
         ~Document() { win::DeleteFile(path); }
-    } document{modDataBase::PrivateBuilderDocument(b.extension)};
+    } document{scene::modDataBase::PrivateBuilderDocument(b.extension)};
     auto active = w.ActiveMeshBuilder();
     auto activeGroup = w.ActiveFrame();
     layers.CreateObjectBuilderFile(scene, active->GetAppData(), document.path);
@@ -258,7 +258,7 @@ void AddDroppedComponent(DocumentWindow& w, QObject* source, com::Ref<Group> tar
                 generated = g.mesh;
                 ZintraSG::ZGXBox box{};
                 generated->GetBox(box);
-                modGenerallyUseful::SetRandomObjectMaterial(*generated);
+                meshedit::modGenerallyUseful::SetRandomObjectMaterial(*generated);
                 placement.position = {x, y - box.Min.Y, z};
                 scene.AddImportedGroup(w.HierarchyTree(), target, 0, generated, placement, g.name,
                                        g.source, true);

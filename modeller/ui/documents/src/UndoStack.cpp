@@ -80,7 +80,7 @@ void ReleaseEntry(UndoEntry& e) {
     e.rmtTexture = nullptr;
 }
 
-class SceneLayers : public modDataBase::LayerScene {
+class SceneLayers : public scene::modDataBase::LayerScene {
 public:
     explicit SceneLayers(scene::clsSceneDataBase& scene) : scene_(scene) {}
     dao::Database& dbsScene() override { return *scene_.dbsScene(); }
@@ -388,11 +388,11 @@ void UndoStacks::UndoLayer(const UndoEntry& e, bool& operandRestored) {
                       camera, host_.SnapToMode(), host_.SnapToInterval(),
                       host_.SnapToIntervalVertex(), true, operandRestored);
     SceneLayers layers(scene);
-    modDataBase::SetActiveLayer(layers, mode, *live.mesh, e.lngActiveLayerID);
-    modDataBase::RunContext run =
-        modDataBase::SceneRunContext(scene, host_.Tree(), live.group, camera);
-    modDataBase::ReapplyLayers(scene, run, mode, time, *live.mesh, e.lngActiveLayerID, false, true,
-                               true);
+    scene::modDataBase::SetActiveLayer(layers, mode, *live.mesh, e.lngActiveLayerID);
+    scene::modDataBase::RunContext run =
+        scene::modDataBase::SceneRunContext(scene, host_.Tree(), live.group, camera);
+    scene::modDataBase::ReapplyLayers(scene, run, mode, time, *live.mesh, e.lngActiveLayerID, false,
+                                      true, true);
 }
 
 void UndoStacks::RebuildForAnimation(const com::Ref<Group>& group) {
@@ -403,9 +403,10 @@ void UndoStacks::RebuildForAnimation(const com::Ref<Group>& group) {
     item->rmmbAnimationSource->AddObject(item->rmmbMeshBuilder);
     const int32_t mode = host_.CurrentMode();
     const int32_t order = scene::GetActiveLayer(scene, mode, scene.lngAddedItemCode / 100);
-    modDataBase::RunContext run = modDataBase::SceneRunContext(scene, host_.Tree(), group);
-    modDataBase::ReapplyLayers(scene, run, mode, host_.AnimationTime(), *item->rmmbMeshBuilder,
-                               order, false, false, true);
+    scene::modDataBase::RunContext run =
+        scene::modDataBase::SceneRunContext(scene, host_.Tree(), group);
+    scene::modDataBase::ReapplyLayers(scene, run, mode, host_.AnimationTime(),
+                                      *item->rmmbMeshBuilder, order, false, false, true);
     item->rmmbMeshBuilder->SetPerspective(1);
 }
 

@@ -42,7 +42,7 @@ void DocumentSession::DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
             return;
         }
 
-        modDataBase::NewLayer layer;
+        scene::modDataBase::NewLayer layer;
         layer.OperationName = "Delete";
         layer.Version = 100;
         layer.Class = 3;
@@ -50,7 +50,7 @@ void DocumentSession::DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
         layer.SelectionOriginalObjectVertices = object->GetPointCount();
         layer.PushUndo = true;
         layer.UndoID = kJoinLastStep;
-        const auto run = modDataBase::SceneRunContext(scene, w.HierarchyTree(), group);
+        const auto run = scene::modDataBase::SceneRunContext(scene, w.HierarchyTree(), group);
         meshedit::SceneGraph& sg = meshedit::SharedSceneGraph();
         if (selection.ActiveFacesCount != 0) {
             modSort::SortLongsDescending(selection);
@@ -61,7 +61,8 @@ void DocumentSession::DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
             modOptimizeGeometry::OptimizeMesh(sg, *object, false);
             layer.SelectionType = 1;
             layer.SelectionData = list;
-            modDataBase::AddLayer(scene, run, *object, w.CurrentMode(), w.AnimationTime(), layer);
+            scene::modDataBase::AddLayer(scene, run, *object, w.CurrentMode(), w.AnimationTime(),
+                                         layer);
         } else {
             modTrim::TrimPoints(sg, selection, *object, false, true);
             layer.SelectionType = 2;
@@ -70,7 +71,8 @@ void DocumentSession::DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
                 selection.AffectedPoints.begin() +
                     std::min<size_t>(selection.AffectedPoints.size(),
                                      size_t(std::max(0, selection.AffectedPointsCount))));
-            modDataBase::AddLayer(scene, run, *object, w.CurrentMode(), w.AnimationTime(), layer);
+            scene::modDataBase::AddLayer(scene, run, *object, w.CurrentMode(), w.AnimationTime(),
+                                         layer);
             modOptimizeGeometry::OptimizeMesh(sg, *object, false);
         }
 

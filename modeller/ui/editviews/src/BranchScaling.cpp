@@ -104,8 +104,8 @@ void frmViewMulti::ScaleBranchGroupMeshes(scene::clsSceneDataBase& scene, int32_
     const int32_t mode = Clock().CurrentMode();
     const float time = Clock().Time();
     const GroupRef frame = scene.colFrames().Item(std::to_string(groupCode))->rmfFrame;
-    const modDataBase::RunContext run =
-        modDataBase::SceneRunContext(scene, Document().HierarchyTree(), frame);
+    const scene::modDataBase::RunContext run =
+        scene::modDataBase::SceneRunContext(scene, Document().HierarchyTree(), frame);
     const std::array<int32_t, 3> constrain = shell.AxisConstraints();
     const ZintraSG::ZGXSelection& selection = shell.udtActiveSelection();
     for (const int32_t id : RowIDs(scene, "Mesh", groupCode)) {
@@ -117,7 +117,7 @@ void frmViewMulti::ScaleBranchGroupMeshes(scene::clsSceneDataBase& scene, int32_
         const ZGXVector shift{(c.x - p.x) * (sx - 1), (c.Y - p.Y) * (sy - 1),
                               (c.Z - p.Z) * (sz - 1)};
         auto layer = [&](const char* name, std::vector<float> singles, std::vector<int32_t> longs) {
-            modDataBase::NewLayer l;
+            scene::modDataBase::NewLayer l;
             l.SelectionType = ZintraSG::ZGXSelectObject;
             l.SelectionOriginalObjectFaces = mesh->GetFaceCount();
             l.SelectionOriginalObjectVertices = mesh->GetPointCount();
@@ -131,9 +131,9 @@ void frmViewMulti::ScaleBranchGroupMeshes(scene::clsSceneDataBase& scene, int32_
             l.CoordinateMode = selection.CoordinateMode;
             l.CoordinateData.assign(std::begin(selection.CoordinateData),
                                     std::end(selection.CoordinateData));
-            modDataBase::AddLayer(scene, run, *mesh, mode, time, l);
-            modDataBase::ClearLayerSnapshotsFrom(scene, mode, *mesh,
-                                                 scene::GetActiveLayer(scene, mode, id));
+            scene::modDataBase::AddLayer(scene, run, *mesh, mode, time, l);
+            scene::modDataBase::ClearLayerSnapshotsFrom(scene, mode, *mesh,
+                                                        scene::GetActiveLayer(scene, mode, id));
         };
         const float snap = Views().SnapToInterval(), snapVertex = Views().SnapToIntervalVertex();
         if (!IsZero(shift)) {
@@ -147,8 +147,9 @@ void frmViewMulti::ScaleBranchGroupMeshes(scene::clsSceneDataBase& scene, int32_
         }
         layer("ScaleSix", {0, sx, sy, sz, snap, snapVertex},
               {0, constrain[0], constrain[1], constrain[2], 0});
-        modDataBase::ReapplyLayers(scene, run, mode, time, *mesh,
-                                   scene::GetActiveLayer(scene, mode, id), false, false, true);
+        scene::modDataBase::ReapplyLayers(scene, run, mode, time, *mesh,
+                                          scene::GetActiveLayer(scene, mode, id), false, false,
+                                          true);
         mesh->Enable(0);
     }
 }

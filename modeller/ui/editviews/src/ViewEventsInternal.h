@@ -58,12 +58,12 @@ int32_t ItemType(scene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh);
 // What every layer recorded from the views carries: the mesh's counts now,
 // the program's edit frame, an undo entry. The undo ID is the clock's now
 // unless given.
-modDataBase::NewLayer ViewLayer(frmViewMulti& window, Mesh& mesh, const std::string& source,
+scene::modDataBase::NewLayer ViewLayer(frmViewMulti& window, Mesh& mesh, const std::string& source,
                                 int32_t version, int32_t layerClass);
 // The run context of a layer of a mesh in `frame`: the scene camera's group
 // and the program's snap settings.
-modDataBase::RunContext ViewRun(scene::clsSceneDataBase& scene, scene::HierarchyTree* tree,
-                                const com::Ref<Group>& frame);
+scene::modDataBase::RunContext ViewRun(scene::clsSceneDataBase& scene, scene::HierarchyTree* tree,
+                                       const com::Ref<Group>& frame);
 
 // The item alone in a new group "Group" at the target document's origin,
 // turned as its group `frame` is in the scene: a bone brings its Skeletal

@@ -111,8 +111,9 @@ void frmViewMulti::evtreqAdjustOperation(int, int32_t& lngMeshBuilderID, int32_t
                     scene->colStates().Item(std::to_string(id))->GetDataAtTime(time, layer.values);
                     auto& plugin = state.adjustPlugins[id];
                     if (!plugin) plugin = scene::Layers().Operations().Create(source);
-                    auto args = modDataBase::LayerModifyArgs(*mesh, run, layer.values, lngOperation,
-                                                             list.versions[size_t(p)], mode, time);
+                    auto args =
+                        scene::modDataBase::LayerModifyArgs(*mesh, run, layer.values, lngOperation,
+                                                            list.versions[size_t(p)], mode, time);
                     args.ObjectFrame = frame;
                     args.OperationData = data;
                     if (!modOperationApply::ApplyOperation(*scene, plugin, args) || !args.Object) {
@@ -120,7 +121,8 @@ void frmViewMulti::evtreqAdjustOperation(int, int32_t& lngMeshBuilderID, int32_t
                         if (!state.adjustReported) {
                             state.adjustReported = true;
                             win::MsgBox(
-                                (plugin ? kAdjustFailed : modDataBase::kOperationsMissing) + source,
+                                (plugin ? kAdjustFailed : scene::modDataBase::kOperationsMissing) +
+                                    source,
                                 win::vbOKOnly | win::vbExclamation);
                         }
                         continue;
@@ -134,14 +136,14 @@ void frmViewMulti::evtreqAdjustOperation(int, int32_t& lngMeshBuilderID, int32_t
                         modProgress::StartProgress("", 1, false);
                         scene::Layers().PushUndoEntry(4, mesh, frame, util::NextUndoID(), 1, -1);
                         auto record = scene->colStates().Item(std::to_string(layer.id));
-                        auto key = modDataBase::LayerKeyOf(
+                        auto key = scene::modDataBase::LayerKeyOf(
                             layer.values, list.versions[size_t(layer.position)],
                             list.orderIDs[size_t(layer.position)],
                             list.active[size_t(layer.position)],
                             list.animationStyles[size_t(layer.position)], record->KeyFrameAt(time));
-                        modDataBase::UpdateLayer(*scene, mode, time, layer.id,
-                                                 list.sources[size_t(layer.position)], *mesh, key,
-                                                 true, true, false);
+                        scene::modDataBase::UpdateLayer(*scene, mode, time, layer.id,
+                                                        list.sources[size_t(layer.position)], *mesh,
+                                                        key, true, true, false);
                         modProgress::StepProgress(false);
                         modProgress::EndProgress();
                         Document().SetChanged(true);

@@ -98,7 +98,7 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
                 auto record = scene->colMeshBuilders().Item(scene::MeshKey(skin));
                 auto run = ViewRun(*scene, Document().HierarchyTree(),
                                    FrameOf(*scene, FrameCode(record->lngFrameID)));
-                modDataBase::ReapplyLayers(
+                scene::modDataBase::ReapplyLayers(
                     *scene, run, mode, Clock().Time(), *record->rmmbMeshBuilder,
                     scene::GetActiveLayer(*scene, mode, skin), false, false, true);
             }

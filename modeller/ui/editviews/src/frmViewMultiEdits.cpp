@@ -105,7 +105,7 @@ void ShiftPoints(frmViewMulti& window, scene::clsSceneDataBase& scene, int32_t m
                                  window.Views().SnapToIntervalVertex()};
             layer.DataLongs = {snapPoint ? 1 : 0, host.lngConstrainX, host.lngConstrainY,
                                host.lngConstrainZ};
-            modDataBase::AddLayer(scene, ViewRun(scene, window.Document().HierarchyTree(), frame),
+            scene::modDataBase::AddLayer(scene, ViewRun(scene, window.Document().HierarchyTree(), frame),
                                   *mesh, window.Clock().CurrentMode(), window.Clock().Time(),
                                   layer);
             const int32_t faces = mesh->GetFaceCount(), points = mesh->GetPointCount();
@@ -196,7 +196,7 @@ void frmViewMulti::evtreqScaleVertices(int, int32_t& lngMeshBuilderID, int32_t& 
                                  Views().SnapToIntervalVertex()};
             layer.DataLongs = {0, host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ,
                                blnChamferScale ? 1 : 0};
-            modDataBase::AddLayer(*scene, ViewRun(*scene, Document().HierarchyTree(), frame), *mesh,
+            scene::modDataBase::AddLayer(*scene, ViewRun(*scene, Document().HierarchyTree(), frame), *mesh,
                                   Clock().CurrentMode(), Clock().Time(), layer);
             progress.Step();
             progress.End();
@@ -278,7 +278,7 @@ void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t& lngMeshBuilderID, int32
                                      Views().SnapToInterval(),
                                      Views().SnapToIntervalVertex()};
                 layer.DataLongs = {0, host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ};
-                modDataBase::AddLayer(*scene, run, *mesh, mode, time, layer);
+                scene::modDataBase::AddLayer(*scene, run, *mesh, mode, time, layer);
                 RebuildCommitted(*scene, *mesh);
             } else {
                 const int32_t groupID = active.frame->GetAppData() / 100;
@@ -287,13 +287,13 @@ void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t& lngMeshBuilderID, int32
                     auto record = records.Item(i);
                     if (record->lngFrameID != groupID) continue;
                     Mesh& mesh = *record->rmmbMeshBuilder;
-                    modDataBase::UpdateLayersAfterEdit(
+                    scene::modDataBase::UpdateLayersAfterEdit(
                         *scene, mode, time, run,
                         scene::GetActiveLayer(*scene, mode, mesh.GetAppData() / 100), mesh);
                     auto layer =
                         ViewLayer(*this, mesh, "SysShift", 100, ZintraSG::ZGXOperationCompact);
                     layer.UndoID = lngUndoID;
-                    modDataBase::AddLayer(*scene, run, mesh, mode, time, layer);
+                    scene::modDataBase::AddLayer(*scene, run, mesh, mode, time, layer);
                     record->rmmbAnimationSource = nullptr;
                 }
             }
@@ -348,7 +348,7 @@ void frmViewMulti::evtreqScaleMeshBuilder(int, int32_t& lngMeshBuilderID, int32_
                                      Views().SnapToIntervalVertex()};
                 layer.DataLongs = {0, host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ,
                                    0};
-                modDataBase::AddLayer(*scene, ViewRun(*scene, Document().HierarchyTree(), frame),
+                scene::modDataBase::AddLayer(*scene, ViewRun(*scene, Document().HierarchyTree(), frame),
                                       *mesh, Clock().CurrentMode(), Clock().Time(), layer);
                 progress.Step();
                 progress.End();
@@ -397,7 +397,7 @@ void frmViewMulti::evtreqDeformMeshBuilder(int, int32_t& lngMeshBuilderID, int32
             layer.DataSingles = {direction.x, direction.Y, direction.Z, up.x,    up.Y,
                                  up.Z,        local.x,     local.Y,     local.Z, sngDeltaX,
                                  sngDeltaY,   sngDeltaZ,   sngRange};
-            modDataBase::AddLayer(*scene, ViewRun(*scene, Document().HierarchyTree(), frame), *mesh,
+            scene::modDataBase::AddLayer(*scene, ViewRun(*scene, Document().HierarchyTree(), frame), *mesh,
                                   Clock().CurrentMode(), Clock().Time(), layer);
             RebuildCommitted(*scene, *mesh);
             progress.Step();

@@ -50,10 +50,10 @@ void RebuildPreview(scene::clsSceneDataBase& scene, Mesh& mesh) {
     mesh.BuildVisual(textures, static_cast<int32_t>(textures.size()), false);
 }
 
-modDataBase::NewLayer ViewLayer(frmViewMulti& window, Mesh& mesh, const std::string& source,
+scene::modDataBase::NewLayer ViewLayer(frmViewMulti& window, Mesh& mesh, const std::string& source,
                                 int32_t version, int32_t layerClass) {
     const ZintraSG::ZGXSelection& selection = window.Views().ActiveSelection();
-    modDataBase::NewLayer layer;
+    scene::modDataBase::NewLayer layer;
     layer.SelectionType = ZintraSG::ZGXSelectObject;
     layer.SelectionOriginalObjectFaces = mesh.GetFaceCount();
     layer.SelectionOriginalObjectVertices = mesh.GetPointCount();
@@ -68,9 +68,9 @@ modDataBase::NewLayer ViewLayer(frmViewMulti& window, Mesh& mesh, const std::str
     return layer;
 }
 
-modDataBase::RunContext ViewRun(scene::clsSceneDataBase& scene, scene::HierarchyTree* tree,
-                                const com::Ref<Group>& frame) {
-    return modDataBase::SceneRunContext(scene, tree, frame);
+scene::modDataBase::RunContext ViewRun(scene::clsSceneDataBase& scene, scene::HierarchyTree* tree,
+                                       const com::Ref<Group>& frame) {
+    return scene::modDataBase::SceneRunContext(scene, tree, frame);
 }
 
 }  // namespace internal

@@ -149,7 +149,7 @@ void frmViewMulti::evtreqActiveMeshAddToObjectLibrary(int) {
         return;
     if (!step([&] { panel.ObjectLibraryLoadObjects(); })) return;
     if (!step([&] { modProgress::StepProgress(false); })) return;
-    if (!step([&] { modDataBase::CompressAllMeshes(*library, false, true, false); })) return;
+    if (!step([&] { scene::modDataBase::CompressAllMeshes(*library, false, true, false); })) return;
     if (!step([&] { panel.RenderObjectLibrary(); })) return;
     step([&] { modProgress::StepProgress(false); });
 }

@@ -216,12 +216,13 @@ void frmViewMulti::evtreqActiveMeshApplyMaterial(int) {
                 if (!mesh) com::Raise(com::err::ObjectVariableNotSet, kCaption);
                 const int32_t meshID = mesh->GetAppData() / 100;
                 const int32_t before =
-                    modDataBase::GetActiveLayer(*scene->dbsScene(), mode, meshID);
+                    scene::modDataBase::GetActiveLayer(*scene->dbsScene(), mode, meshID);
                 scene->ApplyMaterialLayer(Document().HierarchyTree(), mode, mesh,
                                           Views().ActiveFrame(), true);
                 // A declined question applies and records nothing: no new
                 // active layer.
-                applied = modDataBase::GetActiveLayer(*scene->dbsScene(), mode, meshID) != before;
+                applied =
+                    scene::modDataBase::GetActiveLayer(*scene->dbsScene(), mode, meshID) != before;
             }))
             return;
         if (!step([&] { modProgress::StepProgress(false); })) return;

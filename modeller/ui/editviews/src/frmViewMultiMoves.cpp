@@ -35,7 +35,7 @@ void FollowSkin(frmViewMulti& window, scene::clsSceneDataBase& scene) {
     if (skin->lngActiveState() != 0 && window.Clock().CurrentMode() == 1) {
         auto run = ViewRun(scene, window.Document().HierarchyTree(),
                            FrameOf(scene, FrameCode(skin->lngFrameID)));
-        modDataBase::ReapplyLayers(scene, run, window.Clock().CurrentMode(), window.Clock().Time(),
+        scene::modDataBase::ReapplyLayers(scene, run, window.Clock().CurrentMode(), window.Clock().Time(),
                                    *skin->rmmbMeshBuilder, skin->lngActiveState(), false, true,
                                    true);
     }

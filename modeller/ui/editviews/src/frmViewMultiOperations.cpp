@@ -118,7 +118,7 @@ void frmViewMulti::evtreqBooleanOperation(int, ZintraEditport::GroupRef& targetF
         const int32_t faces = target->GetFaceCount(), points = target->GetPointCount();
         auto record = scene->colMeshBuilders().Item(std::to_string(tool->GetAppData()));
         const int32_t mode = Clock().CurrentMode();
-        modDataBase::ReapplyLayerRange(
+        scene::modDataBase::ReapplyLayerRange(
             *scene, ViewRun(*scene, Document().HierarchyTree(), toolFrame), mode, Clock().Time(),
             *tool, record->lngActiveState(), false, false, true, true);
         progress.Step();

@@ -159,7 +159,7 @@ void frmViewMulti::DblClick(int) {
         return;
     if (ask && !LeaveAnimationMode(*this, *scene)) return;
     step([&] {
-        modDataBase::OpenObjectSource(
+        scene::modDataBase::OpenObjectSource(
             *scene, ViewRun(*scene, Document().HierarchyTree(), Views().ActiveFrame()));
     });
 }

@@ -29,8 +29,8 @@ enum class Kind { None, Light, Object, Camera, Other };
 
 Kind KindOf(scene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh) {
     if (!mesh) return Kind::None;
-    if (modMain::GetItemCategory(&scene, mesh) == 60) return Kind::Light;
-    const int32_t type = modMain::GetItemType(&scene, mesh);
+    if (scene::modMain::GetItemCategory(&scene, mesh) == 60) return Kind::Light;
+    const int32_t type = scene::modMain::GetItemType(&scene, mesh);
     if (type == 11 || type == 17 || type == 18) return Kind::Object;
     return type == 80 ? Kind::Camera : Kind::Other;
 }

@@ -159,7 +159,8 @@ void frmViewMulti::evtreqActiveItemSave(int, std::string& strFileName) {
         return;
     if (!step([&] { document.model->LoadDBTextures(); })) return;
     if (!step([&] { document.model->LoadDBMeshes(nullptr, scripts, mode, true); })) return;
-    if (!step([&] { modDataBase::CompressAllMeshes(*document.model, false, true, false); })) return;
+    if (!step([&] { scene::modDataBase::CompressAllMeshes(*document.model, false, true, false); }))
+        return;
     if (!step([&] {
             document.Close();
             if (!file->Commit())

@@ -39,7 +39,7 @@ void frmViewMulti::evtreqActiveComponentOpenScript(int) {
             scene = &OpenScene();
             mesh = Views().ActiveMeshBuilder();
             if (!mesh) com::Raise(91, kCaption, "There is no active item.");
-            kind = modMain::GetItemCategory(scene, mesh);
+            kind = scene::modMain::GetItemCategory(scene, mesh);
             key = std::to_string(mesh->GetAppData());
         }))
         return;

@@ -92,15 +92,15 @@ Gizmos PrepareAdjustment(frmViewMulti& window, scene::clsSceneDataBase& scene,
     if (base < 0) return {false, false, false};
     auto scratch = meshedit::SharedSceneGraph().CreateObject();
     scratch->SetAppData(mesh->GetAppData());
-    modDataBase::ReapplyLayers(scene, ViewRun(scene, window.Document().HierarchyTree(), frame),
+    scene::modDataBase::ReapplyLayers(scene, ViewRun(scene, window.Document().HierarchyTree(), frame),
                                mode, window.Clock().Time(), *scratch, base, false, false, true);
     scene.colMeshBuilders().Item(std::to_string(mesh->GetAppData()))->StorePoints(*scratch);
     const std::string& source = list.sources[size_t(active)];
     const int32_t type = list.selectionTypes[size_t(active)];
     const auto& operations = scene::Layers().Operations();
-    return {modDataBase::OperationSupportsMove(source, type, operations),
-            modDataBase::OperationSupportsScale(source, type, operations),
-            modDataBase::OperationSupportsRotate(source, type, operations)};
+    return {scene::modDataBase::OperationSupportsMove(source, type, operations),
+            scene::modDataBase::OperationSupportsScale(source, type, operations),
+            scene::modDataBase::OperationSupportsRotate(source, type, operations)};
 }
 
 // Gives the views the gizmos when they differ from the last ones given.

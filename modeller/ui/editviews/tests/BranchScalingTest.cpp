@@ -125,11 +125,12 @@ TEST_F(BranchScalingTest, ObjectsOffTheirGroupsOriginAlsoGetAShiftLayer) {
         scene->colMeshBuilders().Add(std::to_string(o.id * 100 + 11), record);
         // Its making layer, with the cube as its stored result: the start
         // the new layers are run from.
-        modDataBase::NewLayer making;
+        scene::modDataBase::NewLayer making;
         making.OperationName = "Cube";
         making.Version = 1;
-        const int32_t layerID = modDataBase::AddLayer(
-            *scene, modDataBase::SceneRunContext(*scene, nullptr, Group(8)), *mesh, 0, 0, making);
+        const int32_t layerID = scene::modDataBase::AddLayer(
+            *scene, scene::modDataBase::SceneRunContext(*scene, nullptr, Group(8)), *mesh, 0, 0,
+            making);
         Exec("DELETE FROM StateTemporal WHERE StateID = " + std::to_string(layerID));
         modDataBase::AddStateTemporal(*db, layerID, 0, 0, false, {}, {}, scene::SnapshotOf(*mesh),
                                       true, {});

@@ -79,17 +79,17 @@ com::Ref<ZintraSG::ZintraObject2> EventsTest::AddMesh(int32_t id, int32_t frameI
     record->rmmbMeshBuilder = mesh;
     record->lngFrameID = frameID;
     scene->colMeshBuilders().Add(std::to_string(id * 100 + 11), record);
-    modDataBase::NewLayer base;
+    scene::modDataBase::NewLayer base;
     base.OperationName = "Cube";
     base.Version = 1;
-    auto run = modDataBase::SceneRunContext(*scene, nullptr, group);
-    modDataBase::AddLayer(*scene, run, *mesh, 0, 0, base);
+    auto run = scene::modDataBase::SceneRunContext(*scene, nullptr, group);
+    scene::modDataBase::AddLayer(*scene, run, *mesh, 0, 0, base);
     return mesh;
 }
 
 int32_t EventsTest::AddLayer(ZintraSG::ZintraObject2& mesh, int32_t frameID,
                              const std::string& source) {
-    modDataBase::NewLayer layer;
+    scene::modDataBase::NewLayer layer;
     layer.OperationName = source;
     layer.Version = 100;
     layer.Class = 4;
@@ -103,8 +103,8 @@ int32_t EventsTest::AddLayer(ZintraSG::ZintraObject2& mesh, int32_t frameID,
     layer.PushUndo = true;
     const float* c = shell.selection.CoordinateData;
     layer.CoordinateData.assign(c, c + 34);
-    auto run = modDataBase::SceneRunContext(*scene, nullptr, Group(frameID));
-    return modDataBase::AddLayer(*scene, run, mesh, 0, 0, layer);
+    auto run = scene::modDataBase::SceneRunContext(*scene, nullptr, Group(frameID));
+    return scene::modDataBase::AddLayer(*scene, run, mesh, 0, 0, layer);
 }
 
 void EventsTest::Activate(int32_t meshID, int32_t frameID) {

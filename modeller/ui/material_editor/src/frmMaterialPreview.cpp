@@ -218,16 +218,16 @@ void frmMaterial::ApplyMeshMaterial(scene::clsSceneDataBase* objScene, const Obj
     if (mesh && frame && PrepareApply(objScene, texture, look)) {
         auto& sg = meshedit::SharedSceneGraph();
         if (!camera) {
-            modMaterial::ApplyMaterialToFaces(sg, *mesh, wrap, *frame, nullptr, selectionType,
-                                              faces, texture, CurrentWrap(), {0, 0, 1}, {0, 1, 0},
-                                              look, true, true, optimizePoints);
+            plugmesh::modMaterial::ApplyMaterialToFaces(
+                sg, *mesh, wrap, *frame, nullptr, selectionType, faces, texture, CurrentWrap(),
+                {0, 0, 1}, {0, 1, 0}, look, true, true, optimizePoints);
         } else {
             ZintraSG::ZGXSelection whole;
             whole.SelectionType = ZintraSG::ZGXSelectObject;
             whole.CoordinateMode = ZintraSG::ZGXCoordinateMode(0);
-            modMaterial::ApplyOrientedMaterial(sg, *mesh, wrap, *frame, camera, whole, true,
-                                               texture, CurrentWrap(), look, true, true,
-                                               optimizePoints);
+            plugmesh::modMaterial::ApplyOrientedMaterial(sg, *mesh, wrap, *frame, camera, whole,
+                                                         true, texture, CurrentWrap(), look, true,
+                                                         true, optimizePoints);
         }
     }
     if (!relative) wrap = nullptr;
@@ -246,10 +246,10 @@ void frmMaterial::ApplyMeshMaterialSelection(scene::clsSceneDataBase* objScene,
         const ZintraSG::ZGXSelection& active = host_.ActiveSelection();
         const std::vector<float> data(std::begin(active.CoordinateData),
                                       std::end(active.CoordinateData));
-        modMaterial::ApplyTextureWrapToSelection(meshedit::SharedSceneGraph(), *mesh, wrap, *frame,
-                                                 relativeFrame, selectionType, faces,
-                                                 active.CoordinateMode, data, relative, texture,
-                                                 CurrentWrap(), look, true, true, optimizePoints);
+        plugmesh::modMaterial::ApplyTextureWrapToSelection(
+            meshedit::SharedSceneGraph(), *mesh, wrap, *frame, relativeFrame, selectionType, faces,
+            active.CoordinateMode, data, relative, texture, CurrentWrap(), look, true, true,
+            optimizePoints);
     }
     if (!relative) wrap = nullptr;
 }

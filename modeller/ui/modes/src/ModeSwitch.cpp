@@ -127,10 +127,10 @@ void SwitchMode(ModeWindow& w, scene::clsSceneDataBase* scene, int32_t mode, boo
             if (m->udtSubType() != 1) continue;
             if (m->lngActiveState() != 0 && lngMode == 1 && !step([&] {
                     auto frame = scene->colFrames().Item(scene::FrameKey(m->lngFrameID))->rmfFrame;
-                    modDataBase::ReapplyLayers(
-                        *scene, modDataBase::SceneRunContext(*scene, w.Hierarchy(), frame), lngMode,
-                        w.AnimationTime(), *m->rmmbMeshBuilder, m->lngActiveState(), false, true,
-                        true);
+                    scene::modDataBase::ReapplyLayers(
+                        *scene, scene::modDataBase::SceneRunContext(*scene, w.Hierarchy(), frame),
+                        lngMode, w.AnimationTime(), *m->rmmbMeshBuilder, m->lngActiveState(), false,
+                        true, true);
                 }))
                 return;
             if (!step([&] {

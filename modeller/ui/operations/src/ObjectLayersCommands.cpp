@@ -31,26 +31,27 @@ void ObjectLayers::MoveLayer(int32_t d) {
     Command([&] {
         Context c;
         if (!Current(c)) return;
-        if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
+        if (scene::modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
             int32_t a = c.Active();
             const scene::LayerList l = c.Ascending();
             const int32_t count = static_cast<int32_t>(l.ids.size());
             // The strip offers a move only between layers above the source.
             const bool movable = a >= 1 && a < count && a + d >= 1 && a + d < count;
             if (movable &&
-                modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[a], c.meshID, a)) {
+                scene::modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[a], c.meshID, a)) {
                 c.PushUndo();
-                modDataBase::UpdateLayersAfterEdit(*c.scene, c.mode, c.time, c.run, c.Active(),
-                                                   *c.mesh);
-                modDataBase::SetLayerOrder(*c.scene, c.mode, l.ids[a + d], l.orderIDs[a + d] - d);
-                modDataBase::SetLayerOrder(*c.scene, c.mode, l.ids[a], a + d);
+                scene::modDataBase::UpdateLayersAfterEdit(*c.scene, c.mode, c.time, c.run,
+                                                          c.Active(), *c.mesh);
+                scene::modDataBase::SetLayerOrder(*c.scene, c.mode, l.ids[a + d],
+                                                  l.orderIDs[a + d] - d);
+                scene::modDataBase::SetLayerOrder(*c.scene, c.mode, l.ids[a], a + d);
                 const int32_t lower = std::min(a, a + d);
                 a += d;
                 c.SetActive(a);
                 if (c.mode == 0)
-                    modDataBase::ClearLayerSnapshotsFrom(*c.scene, c.mode, *c.mesh, lower);
-                modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *c.mesh, a, true, true,
-                                           true);
+                    scene::modDataBase::ClearLayerSnapshotsFrom(*c.scene, c.mode, *c.mesh, lower);
+                scene::modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *c.mesh, a, true,
+                                                  true, true);
                 CommonEnding(c);
             }
         }
@@ -64,19 +65,19 @@ void ObjectLayers::cmdDelete_Click() {
         Context c;
         if (!Current(c)) return;
         bool restored = false;
-        if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
+        if (scene::modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
             const int32_t a = c.Active();
             const scene::LayerList l = c.Ascending();
             if (a >= 1 && a < static_cast<int32_t>(l.ids.size()) &&
-                modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[a], c.meshID, a)) {
+                scene::modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[a], c.meshID, a)) {
                 c.PushUndo();
-                modDataBase::UpdateLayersAfterEdit(*c.scene, c.mode, c.time, c.run, c.Active(),
-                                                   *c.mesh);
+                scene::modDataBase::UpdateLayersAfterEdit(*c.scene, c.mode, c.time, c.run,
+                                                          c.Active(), *c.mesh);
                 c.scene->DeleteLayer(c.tree, c.mode, c.time, a, c.mesh, c.group, c.run.camera,
                                      c.run.snapMode, c.run.snapToObject, c.run.snapToVertex, true,
                                      restored);
                 c.SetActive(a - 1);
-                modDataBase::ReapplyAndActivate(*c.scene, c.run, c.mode, *c.mesh, a - 1);
+                scene::modDataBase::ReapplyAndActivate(*c.scene, c.run, c.mode, *c.mesh, a - 1);
                 CommonEnding(c);
             }
         }
@@ -122,9 +123,9 @@ void ObjectLayers::CompactMeshBuilder(const com::Ref<ZintraSG::ZintraObject2>& m
         c.mesh = mesh;
         c.group = group;
         c.meshID = mesh->GetAppData() / 100;
-        c.run = modDataBase::SceneRunContext(*c.scene, c.tree, group);
+        c.run = scene::modDataBase::SceneRunContext(*c.scene, c.tree, group);
         const ZintraSG::ZGXSelection& selection = program_.ActiveSelection();
-        modDataBase::NewLayer layer;
+        scene::modDataBase::NewLayer layer;
         layer.SelectionType = 0;
         layer.SelectionOriginalObjectFaces = mesh->GetFaceCount();
         layer.SelectionOriginalObjectVertices = mesh->GetPointCount();
@@ -136,7 +137,7 @@ void ObjectLayers::CompactMeshBuilder(const com::Ref<ZintraSG::ZintraObject2>& m
         layer.CoordinateMode = selection.CoordinateMode;
         layer.CoordinateData.assign(std::begin(selection.CoordinateData),
                                     std::end(selection.CoordinateData));
-        modDataBase::AddLayer(*c.scene, c.run, *mesh, c.mode, c.time, layer);
+        scene::modDataBase::AddLayer(*c.scene, c.run, *mesh, c.mode, c.time, layer);
         const int32_t n = c.Active();
         c.SetActive(0);
         for (int32_t i = n - 1; i >= 1; --i) {
@@ -148,7 +149,8 @@ void ObjectLayers::CompactMeshBuilder(const com::Ref<ZintraSG::ZintraObject2>& m
         }
         c.SetActive(1);
         if (showProgress) modProgress::StepProgress(false);
-        modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *mesh, 1, false, true, true);
+        scene::modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *mesh, 1, false, true,
+                                          true);
     });
 }
 
@@ -161,7 +163,7 @@ void ObjectLayers::OptimizeMeshBuilder(const com::Ref<ZintraSG::ZintraObject2>& 
         c.mesh = mesh;
         c.group = group;
         c.meshID = mesh->GetAppData() / 100;
-        c.run = modDataBase::SceneRunContext(*c.scene, c.tree, group);
+        c.run = scene::modDataBase::SceneRunContext(*c.scene, c.tree, group);
         const scene::LayerList l = c.Ascending();
         int32_t a = c.Active();
         auto remove = [&](int32_t i) {
@@ -183,7 +185,8 @@ void ObjectLayers::OptimizeMeshBuilder(const com::Ref<ZintraSG::ZintraObject2>& 
         }
         if (showProgress) modProgress::StepProgress(false);
         c.SetActive(a);
-        modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *mesh, a, false, true, true);
+        scene::modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *mesh, a, false, true,
+                                          true);
     });
 }
 

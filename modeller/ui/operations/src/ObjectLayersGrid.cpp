@@ -30,7 +30,7 @@ const char* kDeleteInactive =
     "a destructive change. Delete Inactive Layer?";
 
 // SetActiveLayer's view of the scene.
-class SceneLayers : public modDataBase::LayerScene {
+class SceneLayers : public scene::modDataBase::LayerScene {
 public:
     explicit SceneLayers(scene::clsSceneDataBase& scene) : scene_(scene) {}
     dao::Database& dbsScene() override { return *scene_.dbsScene(); }
@@ -68,7 +68,7 @@ int32_t LongOr(const dao::Value& v, int32_t fallback) {
 
 void ObjectLayers::Context::SetActive(int32_t position) const {
     SceneLayers layers(*scene);
-    modDataBase::SetActiveLayer(layers, mode, *mesh, position);
+    scene::modDataBase::SetActiveLayer(layers, mode, *mesh, position);
 }
 
 bool ObjectLayers::Context::Values(int32_t layerID, scene::LayerValues& values) const {
@@ -83,8 +83,9 @@ void ObjectLayers::Context::PushUndo() const {
 }
 
 DescendingLayers::DescendingLayers(scene::clsSceneDataBase& scene, int32_t mode, int32_t meshID) {
-    modDataBase::ListLayers(*scene.dbsScene(), mode, meshID, ids, operandMeshIDs, sources, classes,
-                            orderIDs, actives, versions, animationStyles, selectionTypes, true);
+    scene::modDataBase::ListLayers(*scene.dbsScene(), mode, meshID, ids, operandMeshIDs, sources,
+                                   classes, orderIDs, actives, versions, animationStyles,
+                                   selectionTypes, true);
 }
 
 ObjectLayers::ObjectLayers(OperationsPanelHost& program, LayersPanelHost& panel,
@@ -116,7 +117,7 @@ bool ObjectLayers::Current(Context& c) {
     c.mode = program_.CurrentMode();
     c.time = program_.CurrentTime();
     c.meshID = c.mesh->GetAppData() / 100;
-    c.run = modDataBase::SceneRunContext(*c.scene, c.tree, c.group);
+    c.run = scene::modDataBase::SceneRunContext(*c.scene, c.tree, c.group);
     c.run.snapMode = program_.SnapToMode();
     c.run.snapToObject = program_.SnapToInterval();
     c.run.snapToVertex = program_.SnapToIntervalVertex();
@@ -131,8 +132,8 @@ std::vector<ZintraSG::ZGXParameter> ObjectLayers::Parameters(const std::string& 
                                                              int32_t selectionType) {
     std::vector<ZintraSG::ZGXParameter> parameters;
     int32_t version = 0;
-    modDataBase::GetOperationParameters(source, selectionType, parameters, version,
-                                        program_.Operations());
+    scene::modDataBase::GetOperationParameters(source, selectionType, parameters, version,
+                                               program_.Operations());
     return parameters;
 }
 
@@ -168,7 +169,7 @@ void ObjectLayers::LoadObjectLayers(int32_t& row, bool list) {
                 if (source) continue;
                 const std::string marks[] = {
                     SelectionPicture(l.selectionTypes[i]),
-                    modDataBase::IsOperationDestructive(l.sources[i], operations)
+                    scene::modDataBase::IsOperationDestructive(l.sources[i], operations)
                         ? "SysDestructive"
                         : "SysNonDestructive",
                     l.actives[i] ? "SysCheck" : "SysUnCheck"};
@@ -202,8 +203,8 @@ void ObjectLayers::LoadObjectLayers(int32_t& row, bool list) {
         const bool baseRow = row == rows - 1 && c.mode == 1;
         bool supports = false;
         if (!baseRow) {
-            supports = modDataBase::OperationSupportsUpdate(l.sources[row], 0, true,
-                                                            program_.Operations());
+            supports = scene::modDataBase::OperationSupportsUpdate(l.sources[row], 0, true,
+                                                                   program_.Operations());
             BuildParameters(c, row, l.ids, l.sources, l.selectionTypes);
         }
         const LayerCommands allowed =
@@ -234,7 +235,7 @@ void ObjectLayers::BuildParameters(const Context& c, int32_t row, const std::vec
         values = state.DataSingles;
     if (row == rows - 1) {
         int32_t latitude = 0, longitude = 0, r = 0;
-        modDataBase::GetPrimitiveSource(*c.scene, c.mesh.Get(), latitude, longitude, r);
+        scene::modDataBase::GetPrimitiveSource(*c.scene, c.mesh.Get(), latitude, longitude, r);
         values = {static_cast<float>(latitude), static_cast<float>(longitude),
                   static_cast<float>(r)};
     }
@@ -316,12 +317,12 @@ void ObjectLayers::SelectLayer(int32_t& row, int32_t column) {
             const int32_t p = PositionOfRow(rows, row);
             bool removed = false, restored = false, del = false;
             auto reapply = [&](int32_t position) {
-                modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *c.mesh, position, true,
-                                           true, true);
+                scene::modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *c.mesh,
+                                                  position, true, true, true);
             };
             auto switchLayer = [&] {
-                modDataBase::SwitchLayerActive(*c.scene, c.mode, c.tree, p, *c.mesh, removed,
-                                               restored);
+                scene::modDataBase::SwitchLayerActive(*c.scene, c.mode, c.tree, p, *c.mesh, removed,
+                                                      restored);
                 operandMoved = operandMoved || removed || restored;
             };
             if (row < l.Rows()) {
@@ -367,8 +368,8 @@ void ObjectLayers::SelectLayer(int32_t& row, int32_t column) {
                     current = c.Active();
                     if (p <= current) {
                         c.SetActive(current - 1);
-                        modDataBase::ReapplyAndActivate(*c.scene, c.run, c.mode, *c.mesh,
-                                                        current - 1);
+                        scene::modDataBase::ReapplyAndActivate(*c.scene, c.run, c.mode, *c.mesh,
+                                                               current - 1);
                     }
                 }
                 program_.ReleaseSelection(true, true);

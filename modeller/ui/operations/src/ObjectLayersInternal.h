@@ -19,7 +19,7 @@
 namespace operations {
 
 // A palette run's operation data and material files, as its layers record them.
-inline void SetLayerMaterialData(modDataBase::NewLayer& layer, const MaterialData& data) {
+inline void SetLayerMaterialData(scene::modDataBase::NewLayer& layer, const MaterialData& data) {
     layer.DataSingles = data.DataSingles;
     layer.DataLongs = data.DataLongs;
     layer.TextureFile = data.TextureFile;
@@ -38,7 +38,7 @@ struct ObjectLayers::Context {
     com::Ref<ZintraSG::ZintraObject2> mesh;
     com::Ref<ZintraSG::ZintraGroup2> group;
     int32_t meshID = 0;
-    modDataBase::RunContext run;
+    scene::modDataBase::RunContext run;
 
     int32_t Active() const { return scene::GetActiveLayer(*scene, mode, meshID); }
     scene::LayerList Ascending() const { return scene::ListLayers(*scene, mode, meshID); }

@@ -60,23 +60,26 @@ bool ObjectLayers::ReapplyLayer(Context& c, int32_t p, int32_t base, scene::Laye
         return v.Texture ? v.Texture->GetAppData() / 100 : 0;
     };
     int32_t textureID = textureIdOf(values);
-    modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *c.mesh, base, true, true, true);
+    scene::modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *c.mesh, base, true, true,
+                                      true);
     values.Texture = nullptr;
     if (l.classes[p] == kMaterialClass && panel_.TakeMaterialSettings(values))
         textureID = textureIdOf(values);
     auto working = meshedit::SharedSceneGraph().CreateObject();
     working->AddObject(c.mesh);
-    ZintraOperation6::ModifyArgs args = modDataBase::LayerModifyArgs(
+    ZintraOperation6::ModifyArgs args = scene::modDataBase::LayerModifyArgs(
         *working, c.run, values, ZintraSG::ZGXModifyUpdate, l.versions[p], c.mode, c.time);
     args.Texture = values.Texture;
     const bool created = modOperationApply::ApplyOperation(*c.scene, l.sources[p], args);
     bool done = created && args.Object;
     if (!done) {
         // The layer stays as it was: the object shows its old result again.
-        modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *c.mesh, p, true, true, true);
+        scene::modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *c.mesh, p, true, true,
+                                          true);
     } else {
         c.PushUndo();
-        modDataBase::UpdateLayersAfterEdit(*c.scene, c.mode, c.time, c.run, c.Active(), *c.mesh);
+        scene::modDataBase::UpdateLayersAfterEdit(*c.scene, c.mode, c.time, c.run, c.Active(),
+                                                  *c.mesh);
         c.mesh->Clear();
         c.mesh->AddObject(args.Object);
         if (selectAgain) SelectAgain(c);
@@ -84,11 +87,11 @@ bool ObjectLayers::ReapplyLayer(Context& c, int32_t p, int32_t base, scene::Laye
         values.DataLongs = args.DataLongs;
         auto state = c.scene->colStates().Find(std::to_string(l.ids[p]));
         const bool keyFrame = state && state->KeyFrameAt(c.time);
-        modDataBase::LayerKey key = modDataBase::LayerKeyOf(values, l.versions[p], p, l.active[p],
-                                                            l.animationStyles[p], keyFrame);
+        scene::modDataBase::LayerKey key = scene::modDataBase::LayerKeyOf(
+            values, l.versions[p], p, l.active[p], l.animationStyles[p], keyFrame);
         key.TextureID = textureID;
-        modDataBase::UpdateLayer(*c.scene, c.mode, c.time, l.ids[p], l.sources[p], *c.mesh, key,
-                                 true, true, false);
+        scene::modDataBase::UpdateLayer(*c.scene, c.mode, c.time, l.ids[p], l.sources[p], *c.mesh,
+                                        key, true, true, false);
         if (selectAgain) SelectAgain(c);
         program_.MarkSceneChanged();
     }
@@ -102,12 +105,12 @@ void ObjectLayers::cmdUpdate_Click() {
         if (!Current(c)) return;
         const int32_t p = c.Active();
         if (p == 0) {
-            modDataBase::OpenObjectSource(*c.scene, c.run);
-        } else if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
+            scene::modDataBase::OpenObjectSource(*c.scene, c.run);
+        } else if (scene::modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
             const scene::LayerList l = c.Ascending();
             scene::LayerValues values;
             if (p > 0 && p < static_cast<int32_t>(l.ids.size()) &&
-                modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[p], c.meshID, p) &&
+                scene::modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[p], c.meshID, p) &&
                 c.Values(l.ids[p], values)) {
                 ReapplyLayer(c, p, BaseBelow(l.active, p), values, true);
                 program_.RenderViews(true);
@@ -130,13 +133,13 @@ void ObjectLayers::ResetLayerParameters(bool remembered) {
             Parameters(d.sources[r], d.selectionTypes[r]);
         const scene::LayerList l = c.Ascending();
         scene::LayerValues values;
-        if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID) &&
-            modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[p], c.meshID, p) &&
+        if (scene::modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID) &&
+            scene::modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[p], c.meshID, p) &&
             c.Values(l.ids[p], values)) {
             PrimitiveValues primitive;
             if (r == d.Rows() - 1) {
-                modDataBase::GetPrimitiveSource(*c.scene, c.mesh.Get(), primitive.latitude,
-                                                primitive.longitude, primitive.r);
+                scene::modDataBase::GetPrimitiveSource(*c.scene, c.mesh.Get(), primitive.latitude,
+                                                       primitive.longitude, primitive.r);
                 values.DataSingles = {static_cast<float>(primitive.latitude),
                                       static_cast<float>(primitive.longitude),
                                       static_cast<float>(primitive.r)};
@@ -154,9 +157,9 @@ void ObjectLayers::ResetLayerParameters(bool remembered) {
                         if (std::isfinite(v) && std::abs(v) < 2147483647.0f)
                             primitive.At(q.DataSinglesEntry) = vb::CLng(v);
                     }
-                    modDataBase::RebuildPrimitiveSource(*c.scene, c.run, *c.mesh, *row, kind,
-                                                        primitive.latitude, primitive.longitude,
-                                                        primitive.r);
+                    scene::modDataBase::RebuildPrimitiveSource(*c.scene, c.run, *c.mesh, *row, kind,
+                                                               primitive.latitude,
+                                                               primitive.longitude, primitive.r);
                     row->Close();
                 }
                 SelectAgain(c);
@@ -185,14 +188,14 @@ void ObjectLayers::cmdRemember_Click() {
         if (r < 0 || r >= d.Rows()) return;
         const std::vector<ZintraSG::ZGXParameter> parameters =
             Parameters(d.sources[r], d.selectionTypes[r]);
-        if (!modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) return;
+        if (!scene::modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) return;
         const scene::LayerList l = c.Ascending();
         scene::LayerValues values;
         c.Values(l.ids[p], values);
         if (r == d.Rows() - 1) {
             PrimitiveValues primitive;
-            modDataBase::GetPrimitiveSource(*c.scene, c.mesh.Get(), primitive.latitude,
-                                            primitive.longitude, primitive.r);
+            scene::modDataBase::GetPrimitiveSource(*c.scene, c.mesh.Get(), primitive.latitude,
+                                                   primitive.longitude, primitive.r);
             values.DataSingles = {static_cast<float>(primitive.latitude),
                                   static_cast<float>(primitive.longitude),
                                   static_cast<float>(primitive.r)};
@@ -213,11 +216,12 @@ void ObjectLayers::ReapplyLayerParameter(float value, int32_t index) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Command([&] {
         const int32_t l = c.Active();
-        if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
+        if (scene::modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
             const scene::LayerList layers = c.Ascending();
             scene::LayerValues values;
             if (l >= 0 && l < static_cast<int32_t>(layers.ids.size()) &&
-                modDataBase::ConfirmDestructiveChange(*c.scene, layers.sources[l], c.meshID, l) &&
+                scene::modDataBase::ConfirmDestructiveChange(*c.scene, layers.sources[l], c.meshID,
+                                                             l) &&
                 c.Values(layers.ids[l], values)) {
                 const auto parameters = Parameters(layers.sources[l], values.SelectionType);
                 if (index >= 0 && index < static_cast<int32_t>(parameters.size()))
@@ -243,15 +247,15 @@ bool ObjectLayers::RegeneratePrimitiveSource(float value, int32_t position, floa
             const int32_t kind = LongOr(row->Collect("Source"), 14);
             PrimitiveValues stored = StoredPrimitive(*row, {});
             // Both questions are asked, the second also after a No.
-            const bool reapply = modDataBase::ConfirmReapply(*c.scene, c.meshID, 0);
+            const bool reapply = scene::modDataBase::ConfirmReapply(*c.scene, c.meshID, 0);
             const bool destructive =
-                modDataBase::ConfirmDestructiveChange(*c.scene, "Source", c.meshID, 0);
+                scene::modDataBase::ConfirmDestructiveChange(*c.scene, "Source", c.meshID, 0);
             if (reapply && destructive && std::isfinite(value) && std::abs(value) < 2147483647.0f) {
                 PrimitiveValues next = stored;
                 next.At(position) = vb::CLng(value);
                 rebuilt = true;
-                modDataBase::RebuildPrimitiveSource(*c.scene, c.run, *c.mesh, *row, kind,
-                                                    next.latitude, next.longitude, next.r);
+                scene::modDataBase::RebuildPrimitiveSource(*c.scene, c.run, *c.mesh, *row, kind,
+                                                           next.latitude, next.longitude, next.r);
             } else {
                 restored = static_cast<float>(stored.At(position));
             }

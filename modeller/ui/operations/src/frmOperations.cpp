@@ -245,8 +245,8 @@ void frmOperations::cmdOperation_MouseDown(int16_t index, int32_t button) {
         const std::string name = tag.substr(1);
         std::vector<ZintraSG::ZGXParameter> parameters;
         int32_t version = 0;
-        modDataBase::GetOperationParameters(name, host_.ActiveSelection().SelectionType, parameters,
-                                            version, host_.Operations());
+        scene::modDataBase::GetOperationParameters(name, host_.ActiveSelection().SelectionType,
+                                                   parameters, version, host_.Operations());
         if (!parameters.empty())
             host_.ShowOperationParameters(name);
         else

@@ -136,7 +136,8 @@ bool SplitGroupResult(OperationsPanelHost& host, const ObjectRef& branch, const 
             group->SetPosition(root, moved.x, moved.Y, moved.Z);
         }
         scene.SaveGroup(group, mode == 0 ? 0 : host.SliderValue(), false, 1, false);
-        modDataBase::RunContext run = modDataBase::SceneRunContext(scene, host.Tree(), group);
+        scene::modDataBase::RunContext run =
+            scene::modDataBase::SceneRunContext(scene, host.Tree(), group);
         run.snapMode = host.SnapToMode();
         run.snapToObject = host.SnapToInterval();
         run.snapToVertex = host.SnapToIntervalVertex();
@@ -167,10 +168,10 @@ bool SplitGroupResult(OperationsPanelHost& host, const ObjectRef& branch, const 
             }
             mesh.Clear();
             mesh.AddObject(fresh);
-            modDataBase::UpdateLayersAfterEdit(
+            scene::modDataBase::UpdateLayersAfterEdit(
                 scene, mode, time, run, scene::GetActiveLayer(scene, mode, mesh.GetAppData() / 100),
                 mesh);
-            modDataBase::NewLayer layer;
+            scene::modDataBase::NewLayer layer;
             layer.SelectionType = selection.SelectionType;
             layer.SelectionData = selection.ActiveFaces;
             layer.SelectionOriginalObjectFaces = mesh.GetFaceCount();
@@ -184,7 +185,7 @@ bool SplitGroupResult(OperationsPanelHost& host, const ObjectRef& branch, const 
             layer.CoordinateMode = selection.CoordinateMode;
             layer.CoordinateData.assign(std::begin(selection.CoordinateData),
                                         std::end(selection.CoordinateData));
-            modDataBase::AddLayer(scene, run, mesh, mode, time, layer);
+            scene::modDataBase::AddLayer(scene, run, mesh, mode, time, layer);
         }
     }
     host.MarkSceneChanged();

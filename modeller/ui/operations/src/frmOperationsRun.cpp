@@ -209,9 +209,9 @@ void frmOperations::RunOperation(int16_t index) {
             const int32_t meshID = mesh ? mesh->GetAppData() / 100 : 0;
             const int32_t mode = host_.CurrentMode();
             // Both questions are asked, in this order, before anything changes.
-            const bool reapply = modDataBase::ConfirmReapplyFromActive(*scene, mode, meshID);
+            const bool reapply = scene::modDataBase::ConfirmReapplyFromActive(*scene, mode, meshID);
             const bool destructive =
-                modDataBase::ConfirmDestructiveChangeFromActive(*scene, mode, name, meshID);
+                scene::modDataBase::ConfirmDestructiveChangeFromActive(*scene, mode, name, meshID);
             go = reapply && destructive;
         }))
         return;
@@ -224,7 +224,7 @@ void frmOperations::RunOperation(int16_t index) {
         if (alternate != 0) {
             if (!step([&] {
                     if (name == "Material" || name == "MaterialModern" || name == "MaterialTwo" ||
-                        !modDataBase::IsOperationDestructive(name, host_.Operations())) {
+                        !scene::modDataBase::IsOperationDestructive(name, host_.Operations())) {
                         modProgress::StartProgress(kProgressCaption, 3, true);
                         progress = true;
                         ApplyOperationToGroup(index, data, undoID, alternate);
@@ -326,7 +326,7 @@ bool frmOperations::ApplyOperationToSelection(int16_t index, const ObjectRef& me
     scene::clsSceneDataBase* scene = nullptr;
     ObjectRef work;
     std::vector<ZintraSG::ZGXParameter> parameters;
-    modDataBase::RunContext run;
+    scene::modDataBase::RunContext run;
     ZintraSG::ZGXSelection& selection = host_.ActiveSelection();
     const int32_t mode = host_.CurrentMode();
     const float time = host_.CurrentTime();
@@ -347,14 +347,14 @@ bool frmOperations::ApplyOperationToSelection(int16_t index, const ObjectRef& me
             points = mesh->GetPointCount();
             work = meshedit::SharedSceneGraph().CreateObject();
             work->AddObject(mesh);
-            modDataBase::GetOperationParameters(name, selection.SelectionType, parameters, version,
-                                                host_.Operations());
+            scene::modDataBase::GetOperationParameters(name, selection.SelectionType, parameters,
+                                                       version, host_.Operations());
             if (!parameters.empty()) {
                 data.DataSingles.assign(parameters.size(), 0.0f);
                 for (size_t i = 0; i < parameters.size(); ++i)
                     data.DataSingles[i] = parameters[i].UserDefault;
             }
-            run = modDataBase::SceneRunContext(*scene, host_.Tree(), group);
+            run = scene::modDataBase::SceneRunContext(*scene, host_.Tree(), group);
         }))
         return finish();
 
@@ -409,15 +409,15 @@ bool frmOperations::ApplyOperationToSelection(int16_t index, const ObjectRef& me
 
     int32_t groupData = 0, meshData = 0;
     if (!step([&] {
-            const int32_t active =
-                modDataBase::GetActiveLayer(*scene->dbsScene(), mode, mesh->GetAppData() / 100);
-            modDataBase::UpdateLayersAfterEdit(*scene, mode, time, run, active, *mesh);
+            const int32_t active = scene::modDataBase::GetActiveLayer(*scene->dbsScene(), mode,
+                                                                      mesh->GetAppData() / 100);
+            scene::modDataBase::UpdateLayersAfterEdit(*scene, mode, time, run, active, *mesh);
             modProgress::StepProgress(false);
             PutResult(*mesh, *work);
             result = true;
             groupData = group ? group->GetAppData() : 0;
             meshData = mesh->GetAppData();
-            modDataBase::NewLayer layer;
+            scene::modDataBase::NewLayer layer;
             layer.SelectionType = selection.SelectionType;
             layer.SelectionData = SelectionData(selection);
             layer.SelectionOriginalObjectFaces = faces;
@@ -430,7 +430,7 @@ bool frmOperations::ApplyOperationToSelection(int16_t index, const ObjectRef& me
             layer.UndoID = undoID;
             layer.CoordinateMode = coordinateMode;
             layer.CoordinateData = coordinateData;
-            modDataBase::AddLayer(*scene, run, *mesh, mode, time, layer);
+            scene::modDataBase::AddLayer(*scene, run, *mesh, mode, time, layer);
             modGenerallyUseful::ClearSelection(selection);
         }))
         return finish();

@@ -182,7 +182,7 @@ TEST_F(LayersPanelTest, DeletingASwitchedOnUnionBringsItsOperandBackAndEmptiesTh
     tree.Add("", scene::NodeKey(110), "Target group", 7);
     tree.Add("", scene::NodeKey(210), "Operand group", 7);
     tree.Add(scene::NodeKey(210), scene::NodeKey(211), "Operand", 1);
-    modDataBase::NewLayer layer;
+    scene::modDataBase::NewLayer layer;
     layer.OperationName = "SysUnion";
     layer.Class = ZintraSG::ZGXOperationSystem;
     layer.OperandMesh = operand;
@@ -190,7 +190,7 @@ TEST_F(LayersPanelTest, DeletingASwitchedOnUnionBringsItsOperandBackAndEmptiesTh
     layer.Version = 1;
     auto run = Run(1);
     run.tree = &tree;
-    ASSERT_NE(modDataBase::AddLayer(*scene, run, *target, 0, 0, layer), 0);
+    ASSERT_NE(scene::modDataBase::AddLayer(*scene, run, *target, 0, 0, layer), 0);
     ASSERT_FALSE(scene->colMeshBuilders().Contains("211"));
     Load();
     form->cmdDelete_Click();
@@ -310,7 +310,7 @@ TEST_F(LayersPanelTest, AFailedReapplicationKeepsTheResultAndPushesNothing) {
     auto mesh = Primitive(9);
     Add(*mesh, "Move", 4, {1});
     Add(*mesh, "HalfDone", 4, {1});
-    modDataBase::ReapplyLayers(*scene, Run(1), 0, 0, *mesh, 2, false, false, true);
+    scene::modDataBase::ReapplyLayers(*scene, Run(1), 0, 0, *mesh, 2, false, false, true);
     const float x = FirstX(*mesh);
     Load();
     form->ReapplyLayerParameter(3, 0);
@@ -345,7 +345,8 @@ protected:
     // The branch mesh of the groups as the selection collects it.
     ObjectRef Branch(std::vector<int32_t> keys) {
         auto branch = meshedit::SharedSceneGraph().CreateObject();
-        for (int32_t key : keys) modGenerallyUseful::AppendFrameMeshes(*scene, key, *branch);
+        for (int32_t key : keys)
+            meshedit::modGenerallyUseful::AppendFrameMeshes(*scene, key, *branch);
         return branch;
     }
     static void ScaleX(ZintraSG::ZintraObject2& mesh, float centre, float factor) {

@@ -98,11 +98,11 @@ com::Ref<ZintraSG::ZintraObject2> OperationsTest::AddMesh(int32_t id, int32_t fr
     record->rmmbMeshBuilder = mesh;
     record->lngFrameID = frameID;
     scene->colMeshBuilders().Add(std::to_string(id * 100 + 11), record);
-    modDataBase::NewLayer base;
+    scene::modDataBase::NewLayer base;
     base.OperationName = "9";
     base.Version = 1;
-    auto run = modDataBase::SceneRunContext(*scene, nullptr, group);
-    modDataBase::AddLayer(*scene, run, *mesh, 0, 0, base);
+    auto run = scene::modDataBase::SceneRunContext(*scene, nullptr, group);
+    scene::modDataBase::AddLayer(*scene, run, *mesh, 0, 0, base);
     host.active = mesh;
     host.activeFrame = group;
     return mesh;

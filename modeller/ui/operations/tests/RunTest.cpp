@@ -139,18 +139,18 @@ TEST_F(RunTest, NewFacesBecomeTheFaceSelection) {
 
 TEST_F(RunTest, DecliningTheCompactQuestionChangesNothing) {
     auto mesh = AddMesh(1, 10);
-    modDataBase::NewLayer compact;
+    scene::modDataBase::NewLayer compact;
     compact.OperationName = "SysCompact";
     compact.Version = 100;
     compact.Class = 2;
-    auto run = modDataBase::SceneRunContext(*scene, nullptr, host.activeFrame);
-    modDataBase::AddLayer(*scene, run, *mesh, 0, 0, compact);
-    modDataBase::ReapplyLayers(*scene, run, 0, 0, *mesh, 0, false, false, false);
+    auto run = scene::modDataBase::SceneRunContext(*scene, nullptr, host.activeFrame);
+    scene::modDataBase::AddLayer(*scene, run, *mesh, 0, 0, compact);
+    scene::modDataBase::ReapplyLayers(*scene, run, 0, 0, *mesh, 0, false, false, false);
     Exec("UPDATE Mesh SET ActiveModellingState = 0 WHERE ID = 1");
     const auto before = Points(*mesh);
     prompts->AnswerMsgBox(win::vbNo);
     panel->RunOperation(Button("Mover"));
-    ASSERT_EQ(Messages(), (std::vector<std::string>{modDataBase::kConfirmReapply}));
+    ASSERT_EQ(Messages(), (std::vector<std::string>{scene::modDataBase::kConfirmReapply}));
     EXPECT_EQ(Layers(1).size(), 1u);
     EXPECT_EQ(Points(*mesh), before);
     EXPECT_EQ(progress.starts, 0);

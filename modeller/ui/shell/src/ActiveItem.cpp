@@ -36,11 +36,11 @@ com::Ref<ZintraSG::ZintraObject2> ActiveObject(frmMain& window) {
 }  // namespace
 
 int32_t GetItemType(const com::Ref<ZintraSG::ZintraObject2>& mesh) {
-    return mesh ? GetItemType(OpenScene(), mesh) : 0;
+    return mesh ? scene::modMain::GetItemType(OpenScene(), mesh) : 0;
 }
 
 int32_t GetItemCategory(const com::Ref<ZintraSG::ZintraObject2>& mesh) {
-    return mesh ? GetItemCategory(OpenScene(), mesh) : 0;
+    return mesh ? scene::modMain::GetItemCategory(OpenScene(), mesh) : 0;
 }
 
 void HideActiveObject() {

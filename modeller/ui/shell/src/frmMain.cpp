@@ -1303,7 +1303,7 @@ void frmMain::ApplyItemVisibility(const ObjectRef& mesh, bool render) {
     if (!mesh || !scene_) return;
     int32_t kind = 0;
     try {
-        kind = itemType_ ? itemType_(mesh) : modMain::GetItemType(scene_.Get(), mesh);
+        kind = itemType_ ? itemType_(mesh) : scene::modMain::GetItemType(scene_.Get(), mesh);
     } catch (const com::Error&) {
         return;  // no longer an item of the scene
     }

@@ -149,9 +149,13 @@ ZintraEditport::ObjectRef frmMain::CollectHierarchyMeshes(scene::clsSceneDataBas
     if (!step([&] { list.assign(1, group->GetAppData()); })) return mesh;
     for (size_t cursor = 0; cursor < list.size(); ++cursor) {
         if (walkMode == 2 && !step([&] { AppendChildren(scene, list, cursor); })) return mesh;
-        if (!step([&] { modGenerallyUseful::AppendFrameMeshes(scene, list[cursor], *mesh); }))
+        if (!step([&] {
+                meshedit::modGenerallyUseful::AppendFrameMeshes(scene, list[cursor], *mesh);
+            }))
             return mesh;
-        if (!step([&] { modGenerallyUseful::AppendFrameBones(scene, list[cursor], *mesh); }))
+        if (!step([&] {
+                meshedit::modGenerallyUseful::AppendFrameBones(scene, list[cursor], *mesh);
+            }))
             return mesh;
     }
     return mesh;

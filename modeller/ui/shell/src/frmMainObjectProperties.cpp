@@ -43,8 +43,8 @@ public:
                              ZintraSG::ZintraObject2& target) override {
         scene::clsSceneDataBase* scene = window_.Scene();
         if (!scene) return;
-        modGenerallyUseful::AppendFrameMeshes(*scene, group->GetAppData(), target);
-        modGenerallyUseful::AppendFrameBones(*scene, group->GetAppData(), target);
+        meshedit::modGenerallyUseful::AppendFrameMeshes(*scene, group->GetAppData(), target);
+        meshedit::modGenerallyUseful::AppendFrameBones(*scene, group->GetAppData(), target);
     }
     void SaveLightRecord(const com::Ref<ZintraSG::ZintraLight2>& light) override {
         scene::clsSceneDataBase* scene = window_.Scene();
@@ -56,8 +56,8 @@ public:
     std::vector<ZintraSG::ZGXParameter> OperationParameters(const std::string& name) override {
         std::vector<ZintraSG::ZGXParameter> parameters;
         int32_t version = 0;
-        modDataBase::GetOperationParameters(name, 0, parameters, version,
-                                            scene::Layers().Operations());
+        scene::modDataBase::GetOperationParameters(name, 0, parameters, version,
+                                                   scene::Layers().Operations());
         return parameters;
     }
     bool PaletteHasOperation(const std::string& name) override {

@@ -52,13 +52,13 @@ void modMain::UpdateLookAtFrames() {
     });
 }
 
-void modes::ReapplyObjectLayers(frmMain& window, clsSceneDataBase& scene,
+void shell::ReapplyObjectLayers(frmMain& window, clsSceneDataBase& scene,
                                 scene::clsMeshBuilder& object) {
-    auto run = modDataBase::SceneRunContext(
+    auto run = scene::modDataBase::SceneRunContext(
         scene, window.HierarchyTree(),
-        FrameRecord(scene, scene::FrameCode(object.lngFrameID))->rmfFrame,
+        modes::FrameRecord(scene, scene::FrameCode(object.lngFrameID))->rmfFrame,
         scene.SceneCameraGroup());
-    modDataBase::ReapplyLayers(scene, run, window.lngMode, shell::Inside(window).AnimationTime(),
+    scene::modDataBase::ReapplyLayers(scene, run, window.lngMode, shell::Inside(window).AnimationTime(),
                                *object.rmmbMeshBuilder, object.lngActiveState(), false, true, true);
 }
 
@@ -74,7 +74,7 @@ void frmMain::ApplyAnimationAtTime(bool showProgress, bool clearMarkers) {
     for (const auto& [key, object] : objects) {
         scene::clsMeshBuilder& m = *object;
         if (m.lngActiveState() != 0 || (!m.GetScript().empty() && lngMode == 1)) {
-            if (!step([&] { modes::ReapplyObjectLayers(*this, *scene, m); })) return;
+            if (!step([&] { shell::ReapplyObjectLayers(*this, *scene, m); })) return;
             if (!step([&] { ApplyItemDisplay(m); })) return;
         }
         if (m.udtSubType() == 1 &&
@@ -148,7 +148,7 @@ void frmMain::cmdResetFrameOrientation_Click() {
             if (!bone || bone->lngMeshID == 0) return;
             auto skin = modes::MeshRecord(*scene, bone->lngMeshID);
             if (skin->lngActiveState() != 0 && lngMode == 1)
-                modes::ReapplyObjectLayers(*this, *scene, *skin);
+                shell::ReapplyObjectLayers(*this, *scene, *skin);
             DeformSkin(bone->lngMeshID);
         }))
         return;

@@ -93,7 +93,7 @@ void frmMain::RelaxSkeleton(int32_t meshID) {
     if (!step([&] {
             auto skin = modes::MeshRecord(*scene, meshID);
             if (skin->lngActiveState() != 0 && lngMode == 1)
-                modes::ReapplyObjectLayers(*this, *scene, *skin);
+                shell::ReapplyObjectLayers(*this, *scene, *skin);
         }))
         return;
     step([&] { DeformSkin(meshID); });

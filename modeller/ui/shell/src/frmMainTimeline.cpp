@@ -33,7 +33,7 @@ com::Ref<ZintraSG::ZintraGroup2> frmMain::TimelineWindow::ActiveFrame() {
 timeline::ActiveItem frmMain::TimelineWindow::ActiveItemKind() {
     auto mesh = window_.ActiveMeshBuilder();
     if (!mesh || !window_.Scene()) return {};
-    return {modMain::GetItemType(window_.Scene(), mesh), mesh->GetAppData()};
+    return {scene::modMain::GetItemType(window_.Scene(), mesh), mesh->GetAppData()};
 }
 
 int32_t frmMain::TimelineWindow::AlternateSelectionMode() {

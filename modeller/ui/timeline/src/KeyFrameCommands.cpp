@@ -56,10 +56,10 @@ void WriteLayerKey(scene::clsSceneDataBase& scene, const com::Ref<ZintraSG::Zint
     auto state = scene.colStates().Item(std::to_string(layer.id));
     scene::LayerValues values;
     state->GetDataAtTime(from, values);
-    const modDataBase::LayerKey key =
-        modDataBase::LayerKeyOf(values, layer.version, layer.position, true, style, subPath);
-    modDataBase::UpdateLayer(scene, 1, time, layer.id, layer.source, *mesh, key, false, warn,
-                             false);
+    const scene::modDataBase::LayerKey key =
+        scene::modDataBase::LayerKeyOf(values, layer.version, layer.position, true, style, subPath);
+    scene::modDataBase::UpdateLayer(scene, 1, time, layer.id, layer.source, *mesh, key, false, warn,
+                                    false);
 }
 
 }  // namespace
@@ -154,10 +154,10 @@ std::optional<KeyedLayer> KeyedActiveLayer(scene::clsSceneDataBase& scene,
     const scene::LayerList list = scene::ListLayers(scene, 1, meshID);
     if (static_cast<size_t>(p) >= list.ids.size()) return std::nullopt;
     const std::string& source = list.sources[size_t(p)];
-    if (!modDataBase::OperationSupportsUpdate(source, 0, false, operations) &&
-        !modDataBase::OperationSupportsMove(source, 0, operations) &&
-        !modDataBase::OperationSupportsScale(source, 0, operations) &&
-        !modDataBase::OperationSupportsRotate(source, 0, operations))
+    if (!scene::modDataBase::OperationSupportsUpdate(source, 0, false, operations) &&
+        !scene::modDataBase::OperationSupportsMove(source, 0, operations) &&
+        !scene::modDataBase::OperationSupportsScale(source, 0, operations) &&
+        !scene::modDataBase::OperationSupportsRotate(source, 0, operations))
         return std::nullopt;
     return KeyedLayer{list.ids[size_t(p)], p, list.versions[size_t(p)],
                       list.animationStyles[size_t(p)], source};
@@ -179,7 +179,8 @@ void SetLayerKeyFrameType(scene::clsSceneDataBase& scene,
             WriteLayerKey(scene, mesh, layer, time, time, 1, true, true);
             break;
         case TypeAction::DeleteKey:
-            modDataBase::DeleteLayerKeyFrame(scene, 1, time, layer.id, *mesh, layer.position, true);
+            scene::modDataBase::DeleteLayerKeyFrame(scene, 1, time, layer.id, *mesh, layer.position,
+                                                    true);
             break;
         case TypeAction::Nothing:
             break;
@@ -193,7 +194,8 @@ void CopyLayerKeyFrame(scene::clsSceneDataBase& scene,
     const bool subPath = scene.colStates().Item(std::to_string(layer.id))->KeyFrameAt(source);
     WriteLayerKey(scene, mesh, layer, static_cast<float>(to), source, 1, subPath, true);
     if (move)
-        modDataBase::DeleteLayerKeyFrame(scene, 1, source, layer.id, *mesh, layer.position, true);
+        scene::modDataBase::DeleteLayerKeyFrame(scene, 1, source, layer.id, *mesh, layer.position,
+                                                true);
 }
 
 bool SwitchLayerRepeat(scene::clsSceneDataBase& scene,
@@ -211,8 +213,8 @@ bool SwitchLayerRepeat(scene::clsSceneDataBase& scene,
     WriteLayerKey(scene, mesh, layer, time, first, 2, subPath, false);
     for (const ItemKey& key : keys)
         if (key.time > time)
-            modDataBase::DeleteLayerKeyFrame(scene, 1, key.time, layer.id, *mesh, layer.position,
-                                             true);
+            scene::modDataBase::DeleteLayerKeyFrame(scene, 1, key.time, layer.id, *mesh,
+                                                    layer.position, true);
     setSliderTime(static_cast<int32_t>(first));
     return true;
 }

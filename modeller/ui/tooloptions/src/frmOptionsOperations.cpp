@@ -56,10 +56,10 @@ std::vector<ZGXParameter> frmOptionsOperations::Parameters() const {
     int32_t version = 0;
     const int32_t type = source_.selectionType ? source_.selectionType() : 0;
     if (source_.operations)
-        modDataBase::GetOperationParameters(strOperation, type, parameters, version,
-                                            *source_.operations);
+        scene::modDataBase::GetOperationParameters(strOperation, type, parameters, version,
+                                                   *source_.operations);
     else
-        modDataBase::GetOperationParameters(strOperation, type, parameters, version);
+        scene::modDataBase::GetOperationParameters(strOperation, type, parameters, version);
     return parameters;
 }
 

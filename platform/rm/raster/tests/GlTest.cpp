@@ -12,7 +12,7 @@
 #include "rm/raster/Gl.h"
 
 using namespace rm::raster;
-using namespace rmtest;
+using namespace rm::raster::testing;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 
 using namespace rm::raster;
-using namespace rmtest;
+using namespace rm::raster::testing;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 
 using namespace rm::raster;
-using namespace rmtest;
+using namespace rm::raster::testing;
 
 TEST(Pick, RayHitsComeNearestFirstWithInterpolatedDetails) {
     // Two quads at z = 5 and z = 2 (listed far first), a ray along +z.

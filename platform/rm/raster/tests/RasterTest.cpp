@@ -10,7 +10,7 @@
 #include "TestSupport.h"
 
 using namespace rm::raster;
-using namespace rmtest;
+using namespace rm::raster::testing;
 
 namespace {
 

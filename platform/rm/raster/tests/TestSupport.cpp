@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace rmtest {
+namespace rm::raster::testing {
 
 View PixelView(int width, int height) {
     View v;
@@ -142,8 +142,8 @@ QImage ToImage(const Target& t) {
 }  // namespace
 
 std::string CompareGolden(const Target& t, const std::string& name, int tolerance) {
-    return CompareWithReference(ToImage(t), name, "rm_raster", "RM_RASTER_UPDATE_GOLDENS",
-                                tolerance);
+    return rmtest::CompareWithReference(ToImage(t), name, "rm_raster", "RM_RASTER_UPDATE_GOLDENS",
+                                        tolerance);
 }
 
-}  // namespace rmtest
+}  // namespace rm::raster::testing

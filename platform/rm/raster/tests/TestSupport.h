@@ -8,7 +8,7 @@
 #include "rm/raster/Pick.h"
 #include "rm/raster/Render.h"
 
-namespace rmtest {
+namespace rm::raster::testing {
 
 using namespace rm::raster;
 
@@ -61,4 +61,4 @@ Texture Checker(int cells, uint32_t a, uint32_t b, int size = 1);
 // string on success, else what differed.
 std::string CompareGolden(const Target& t, const std::string& name, int tolerance = 3);
 
-}  // namespace rmtest
+}  // namespace rm::raster::testing

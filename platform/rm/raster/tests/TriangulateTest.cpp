@@ -7,7 +7,7 @@
 #include "rm/raster/Triangulate.h"
 
 using namespace rm::raster;
-using namespace rmtest;
+using namespace rm::raster::testing;
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-namespace modGenerallyUseful {
+namespace meshedit::modGenerallyUseful {
 
 // The surface description the caller keeps with the surface: what it is and
 // how its 32-bit pixels are laid out.
@@ -57,4 +57,4 @@ void CreateSurfaceFromPicture(const QImage& Picture, bool Alpha, DDSurfaceDesc2&
 // no picture (a null image).
 QImage CreatePictureFromBitmap(const QImage& Bitmap, const QList<QRgb>& Palette);
 
-}  // namespace modGenerallyUseful
+}  // namespace meshedit::modGenerallyUseful

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace modGenerallyUseful {
+namespace meshedit::modGenerallyUseful {
 
 // Gives a new object a random light colour (each component 192/255 to
 // 254/255) and a material of power 0 with 0.6 times that colour as ambient
@@ -41,4 +41,4 @@ public:
 void AppendFrameMeshes(SceneCollections& Scene, int32_t GroupKey, meshedit::Mesh& Target);
 void AppendFrameBones(SceneCollections& Scene, int32_t GroupKey, meshedit::Mesh& Target);
 
-}  // namespace modGenerallyUseful
+}  // namespace meshedit::modGenerallyUseful

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace modEdge {
+namespace plugmesh::modEdge {
 
 using meshedit::ZGXVector;
 
@@ -51,4 +51,4 @@ private:
     std::unordered_map<int32_t, int32_t> live_;  // face -> its current order
 };
 
-}  // namespace modEdge
+}  // namespace plugmesh::modEdge

@@ -8,7 +8,10 @@
 
 #include <vector>
 
-namespace modMaterial {
+namespace plugmesh::modMaterial {
+
+// What the plug-ins add to the module, over the program's part and its types.
+using namespace ::modMaterial;
 
 // SelectionType 0: the whole mesh (ApplyMaterialToMesh). Any other type,
 // with a texture: FaceList is sorted descending in place, the listed faces
@@ -56,4 +59,4 @@ void ApplyTextureWrapToSelection(meshedit::SceneGraph& SceneGraph, meshedit::Mes
                                  const WrapSettings& Wrap, const MaterialLook& Look,
                                  bool SetTextureFlag, bool OrientToFaces, bool OptimizePoints);
 
-}  // namespace modMaterial
+}  // namespace plugmesh::modMaterial

@@ -4,7 +4,7 @@
 
 #include <plugmesh/PlugMesh.h>
 
-namespace modTessellate {
+namespace plugmesh::modTessellate {
 
 // Appends the triangles (c0, c[i+1], c[i+2]) with the face's texture,
 // material, colour and wrap flags (no texture coordinates), each corner with
@@ -14,4 +14,4 @@ namespace modTessellate {
 void TessellateFace(meshedit::SceneGraph& SceneGraph, int32_t FaceIndex, meshedit::Mesh& Object,
                     bool RemoveSplitFace);
 
-}  // namespace modTessellate
+}  // namespace plugmesh::modTessellate

@@ -18,7 +18,7 @@ namespace scene {
 class clsSceneDataBase;
 }
 
-namespace modMain {
+namespace scene::modMain {
 
 // An object (kind 11) must have its record in the scene database: a missing
 // one, or no database, raises. An empty reference gives 0 without looking
@@ -27,4 +27,4 @@ int32_t GetItemType(scene::clsSceneDataBase* scene, const com::Ref<ZintraSG::Zin
 int32_t GetItemCategory(scene::clsSceneDataBase* scene,
                         const com::Ref<ZintraSG::ZintraObject2>& mesh);
 
-}  // namespace modMain
+}  // namespace scene::modMain

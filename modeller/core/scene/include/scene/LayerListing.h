@@ -8,6 +8,8 @@
 // output as it was.
 #pragma once
 
+#include "scene/modDataBase.h"
+
 #include <ZintraSG/ZGXTypes.h>
 
 #include <dao/Dao.h>
@@ -16,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 // The mesh's layers of a mode in OrderID order, as nine parallel arrays
 // indexed from 0. An animating list (mode 1) carries the pseudo entry
@@ -43,4 +45,4 @@ void GetLayerOperand(dao::Database& dbsScene, int32_t layerID, int32_t& meshID, 
                      ZintraSG::ZGXVector& up, ZintraSG::ZGXVector& rotationAxis,
                      float& rotationAngle);
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase

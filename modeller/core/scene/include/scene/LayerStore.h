@@ -15,6 +15,7 @@
 #include "scene/LayerHost.h"
 #include "scene/clsSceneDataBase.h"
 #include "scene/clsState.h"
+#include "scene/modDataBase.h"
 
 #include <ZintraOperation6/Operation.h>
 #include <ZintraSG/ZintraGroup2.h>
@@ -24,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 using Mesh = ZintraSG::ZintraObject2;
 using Group = ZintraSG::ZintraGroup2;
@@ -258,4 +259,4 @@ void CaptureOperandFrame(clsSceneDataBase& scene, scene::HierarchyTree* tree,
                          const com::Ref<Group>& operandGroup, const com::Ref<Group>& meshGroup,
                          dao::Recordset& layer);
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "scene/OperationPluginLoader.h"
+#include "scene/modDataBase.h"
 
 #include <ZintraSG/ZGXTypes.h>
 #include <ZintraSG/ZintraObject2.h>
@@ -20,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace modDataBase {
+namespace scene::modDataBase {
 
 // True for built-in and number sources, and for a plug-in that answers so,
 // that cannot be created or that fails to answer: a layer nothing can compute
@@ -76,4 +77,4 @@ public:
 void SetActiveLayer(LayerScene& scene, int32_t mode, ZintraSG::ZintraObject2& mesh,
                     int32_t position);
 
-}  // namespace modDataBase
+}  // namespace scene::modDataBase

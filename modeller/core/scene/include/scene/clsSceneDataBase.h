@@ -49,7 +49,7 @@ inline constexpr const char* kCameraScriptMessage =
     "ignored";
 inline constexpr const char* kAmbientLightMessage = "The Scene's Ambient light can not be deleted.";
 
-class clsSceneDataBase : public com::Object, public modGenerallyUseful::SceneCollections {
+class clsSceneDataBase : public com::Object, public meshedit::modGenerallyUseful::SceneCollections {
 public:
     using Mesh = ZintraSG::ZintraObject2;
     using Group = ZintraSG::ZintraGroup2;

@@ -24,25 +24,25 @@ struct RangeState {
 };
 
 // Positions `from` to `to` of the mesh's loaded layers, ascending.
-void ReapplyOperations(modDataBase::clsSceneDataBase& scene, const modDataBase::RunContext& run,
-                       int32_t mode, float time, modDataBase::Mesh& mesh, int32_t from, int32_t to,
-                       bool store, bool showProgress, bool lastLayer, bool disable,
-                       RangeState& state);
+void ReapplyOperations(scene::modDataBase::clsSceneDataBase& scene,
+                       const scene::modDataBase::RunContext& run, int32_t mode, float time,
+                       scene::modDataBase::Mesh& mesh, int32_t from, int32_t to, bool store,
+                       bool showProgress, bool lastLayer, bool disable, RangeState& state);
 
 // Combines the mesh again with the operand rebuilt from its own layers,
 // placed relative to the mesh's group. Code 0 to 4 the boolean operations,
 // 5 merge (transform and append). False when the operation failed (the mesh
 // keeps its geometry).
-bool ReapplyBooleanLayer(modDataBase::clsSceneDataBase& scene, const modDataBase::RunContext& run,
-                         modDataBase::Mesh& mesh, int32_t operandMeshID,
-                         const ZintraSG::ZGXVector& position, const ZintraSG::ZGXVector& direction,
-                         const ZintraSG::ZGXVector& up, int32_t code);
+bool ReapplyBooleanLayer(scene::modDataBase::clsSceneDataBase& scene,
+                         const scene::modDataBase::RunContext& run, scene::modDataBase::Mesh& mesh,
+                         int32_t operandMeshID, const ZintraSG::ZGXVector& position,
+                         const ZintraSG::ZGXVector& direction, const ZintraSG::ZGXVector& up,
+                         int32_t code);
 
 // A new mesh holding the operand as its own active modelling layer leaves
 // it, run in `operandGroup` with the scene camera.
-com::Ref<modDataBase::Mesh> BuildOperandMesh(modDataBase::clsSceneDataBase& scene,
-                                             const modDataBase::RunContext& run, int32_t mode,
-                                             int32_t operandMeshID,
-                                             const com::Ref<modDataBase::Group>& operandGroup);
+com::Ref<scene::modDataBase::Mesh> BuildOperandMesh(
+    scene::modDataBase::clsSceneDataBase& scene, const scene::modDataBase::RunContext& run,
+    int32_t mode, int32_t operandMeshID, const com::Ref<scene::modDataBase::Group>& operandGroup);
 
 }  // namespace modOperationReapply

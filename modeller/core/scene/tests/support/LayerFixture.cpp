@@ -42,8 +42,8 @@ com::Ref<ZintraSG::ZintraGroup2> LayerTest::Group(int32_t frameID) {
     return group;
 }
 
-modDataBase::RunContext LayerTest::Run(int32_t frameID) {
-    modDataBase::RunContext run;
+scene::modDataBase::RunContext LayerTest::Run(int32_t frameID) {
+    scene::modDataBase::RunContext run;
     run.frame = Group(frameID);
     return run;
 }
@@ -68,13 +68,13 @@ com::Ref<ZintraSG::ZintraObject2> LayerTest::AddMesh(int32_t id, int32_t frameID
 
 int32_t LayerTest::Add(ZintraSG::ZintraObject2& mesh, const std::string& source, int32_t layerClass,
                        std::vector<float> singles, int32_t mode, float time) {
-    modDataBase::NewLayer layer;
+    scene::modDataBase::NewLayer layer;
     layer.OperationName = source;
     layer.Class = layerClass;
     layer.Version = 1;
     layer.DataSingles = std::move(singles);
     auto run = Run(1);
-    return modDataBase::AddLayer(*scene, run, mesh, mode, time, layer);
+    return scene::modDataBase::AddLayer(*scene, run, mesh, mode, time, layer);
 }
 
 void LayerTest::Snapshot(int32_t layerID, ZintraSG::ZintraObject2& mesh, float time) {

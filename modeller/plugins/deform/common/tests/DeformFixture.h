@@ -38,8 +38,8 @@ protected:
     // The neutral layer with the top control point at X = topX.
     static std::vector<float> Layer(float topX = 0) {
         std::vector<float> d;
-        modMain::WriteDeformData(d, 0, 0, 1, 0, 1, 0, {0, 0, 0, 0, topX}, {-5, -2.5f, 0, 2.5f, 5},
-                                 {0, 0, 0, 0, 0});
+        plugdeform::modMain::WriteDeformData(d, 0, 0, 1, 0, 1, 0, {0, 0, 0, 0, topX},
+                                             {-5, -2.5f, 0, 2.5f, 5}, {0, 0, 0, 0, 0});
         return d;
     }
     static std::vector<ZGXVector> Points(meshedit::Mesh& mesh) { return plugtest::AllPoints(mesh); }

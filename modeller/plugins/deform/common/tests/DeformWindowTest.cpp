@@ -83,8 +83,8 @@ TEST_F(DeformWindowTest, CreateThroughTheHostOpensResetAndOkAppliesTheFullCurve)
     ASSERT_TRUE(op);
     drive = [](plugdeform::frmMain& d) {
         EXPECT_EQ(d.windowTitle(), "Deform - Bend");
-        EXPECT_EQ(d.sngControlPointY, (modMain::Controls{-5, -2.5f, 0, 2.5f, 5}));
-        EXPECT_EQ(d.sngControlPointX, (modMain::Controls{}));
+        EXPECT_EQ(d.sngControlPointY, (plugdeform::modMain::Controls{-5, -2.5f, 0, 2.5f, 5}));
+        EXPECT_EQ(d.sngControlPointX, (plugdeform::modMain::Controls{}));
         // Drag the top handle to X = 5 and let go.
         auto top = Handle(d, 4, 0);
         d.plexeDeform[0]->Core().SetActiveFrame(top);
@@ -129,8 +129,8 @@ TEST_F(DeformWindowTest, CancelAndTheCloseBoxLeaveEverythingAsItCame) {
         // An Update of a version-100 layer opens on its Bezier curve.
         drive = [&](plugdeform::frmMain& d) {
             std::vector<float> x, y, z;
-            modMain::BuildDeformCurve(d.sngControlPointX, d.sngControlPointY, d.sngControlPointZ,
-                                      50, x, y, z, 100);
+            plugdeform::modMain::BuildDeformCurve(d.sngControlPointX, d.sngControlPointY,
+                                                  d.sngControlPointZ, 50, x, y, z, 100);
             EXPECT_EQ(d.sngCurveX, x);
             ways[w](d);
         };
@@ -172,7 +172,7 @@ TEST_F(DeformWindowTest, CaptionHelpAndLayoutFollowTheType) {
 }
 
 TEST_F(DeformWindowTest, DragEndsClampAndStoreBothCoordinatesOfTheView) {
-    auto d = Open(modMain::Bend);
+    auto d = Open(plugdeform::modMain::Bend);
     auto h = Handle(*d, 1, 0);
     d->plexeDeform[0]->Core().SetActiveFrame(h);
     h->SetPosition(d->ControlPoints(), 12.5f, -11, -1000);
@@ -189,9 +189,9 @@ TEST_F(DeformWindowTest, DragEndsClampAndStoreBothCoordinatesOfTheView) {
         int view;
         ZGXVector expect;
     };
-    for (const Case& c : {Case{modMain::Bend, 0, {3, -2.5f, 0}},
-                          {modMain::Flatten, 0, {0, 4, 0}},
-                          {modMain::Taper, 1, {0, -2.5f, 6}}}) {
+    for (const Case& c : {Case{plugdeform::modMain::Bend, 0, {3, -2.5f, 0}},
+                          {plugdeform::modMain::Flatten, 0, {0, 4, 0}},
+                          {plugdeform::modMain::Taper, 1, {0, -2.5f, 6}}}) {
         auto e = Open(c.type);
         auto g = Handle(*e, 1, c.view);
         e->plexeDeform[size_t(c.view)]->Core().SetActiveFrame(g);
@@ -204,18 +204,18 @@ TEST_F(DeformWindowTest, DragEndsClampAndStoreBothCoordinatesOfTheView) {
 }
 
 TEST_F(DeformWindowTest, ResetSnapsToTheFrontViewsInterval) {
-    auto d = Open(modMain::Bend, Layer(4));
+    auto d = Open(plugdeform::modMain::Bend, Layer(4));
     EXPECT_EQ(d->sngControlPointX[4], 4);
     d->plexeDeform[0]->Core().SetSnapToInterval(1);
     d->cmdReset->click();
-    EXPECT_EQ(d->sngControlPointY, (modMain::Controls{-5, -2, 0, 2, 5}));
+    EXPECT_EQ(d->sngControlPointY, (plugdeform::modMain::Controls{-5, -2, 0, 2, 5}));
     EXPECT_EQ(d->sngControlPointX[4], 0);
 }
 
 TEST_F(DeformWindowTest, DragStepsRefreshThePreviewOncePerTick) {
     auto clock = std::make_shared<win::FakeClock>(1000);
     win::SetClock(clock);
-    auto d = Open(modMain::Bend);
+    auto d = Open(plugdeform::modMain::Bend);
     auto h = Handle(*d, 2, 0);
     d->plexeDeform[0]->Core().SetActiveFrame(h);
     const int32_t start = d->PreviewCount();
@@ -227,8 +227,8 @@ TEST_F(DeformWindowTest, DragStepsRefreshThePreviewOncePerTick) {
     EXPECT_EQ(d->PreviewCount(), start + 1);
     // Both steps redrew the curve: it follows the second.
     std::vector<float> x, y, z;
-    modMain::BuildDeformCurve(d->sngControlPointX, d->sngControlPointY, d->sngControlPointZ, 50, x,
-                              y, z, 200);
+    plugdeform::modMain::BuildDeformCurve(d->sngControlPointX, d->sngControlPointY,
+                                          d->sngControlPointZ, 50, x, y, z, 200);
     EXPECT_EQ(d->sngControlPointX[2], 2);
     EXPECT_EQ(d->sngCurveX, x);
     clock->Advance(60);
@@ -243,7 +243,7 @@ TEST_F(DeformWindowTest, DragStepsRefreshThePreviewOncePerTick) {
 }
 
 TEST_F(DeformWindowTest, WireframeCurvesAndVersionShowInTheMeshes) {
-    auto d = Open(modMain::Bend);
+    auto d = Open(plugdeform::modMain::Bend);
     EXPECT_EQ(d->PreviewObject()->GetQuality(), 137);
     d->chkWireframe->click();
     for (const auto* m : {&d->PreviewObject(), &d->DeformViewObject(), &d->OrientationObject()})
@@ -253,16 +253,16 @@ TEST_F(DeformWindowTest, WireframeCurvesAndVersionShowInTheMeshes) {
     // A version-100 layer draws its Bezier curve from the first rebuild.
     auto layer = Layer(4);
     for (int32_t version : {100, 200}) {
-        auto e = Open(modMain::Bend, layer, version);
+        auto e = Open(plugdeform::modMain::Bend, layer, version);
         std::vector<float> x, y, z;
-        modMain::BuildDeformCurve(e->sngControlPointX, e->sngControlPointY, e->sngControlPointZ, 50,
-                                  x, y, z, version);
+        plugdeform::modMain::BuildDeformCurve(e->sngControlPointX, e->sngControlPointY,
+                                              e->sngControlPointZ, 50, x, y, z, version);
         EXPECT_EQ(e->sngCurveX, x) << version;
     }
 }
 
 TEST_F(DeformWindowTest, NeutralPreviewShowsTheObjectUndeformed) {
-    auto d = Open(modMain::Taper);
+    auto d = Open(plugdeform::modMain::Taper);
     const auto source = Points(*d->rmmbSourceMeshBuilder);
     const auto result = Points(*d->ResultObject());
     ASSERT_EQ(source.size(), result.size());
@@ -270,7 +270,7 @@ TEST_F(DeformWindowTest, NeutralPreviewShowsTheObjectUndeformed) {
 }
 
 TEST_F(DeformWindowTest, TurningTheAxisCrossTurnsTheDeformFrameNotThePreview) {
-    auto d = Open(modMain::Bend);
+    auto d = Open(plugdeform::modMain::Bend);
     // The cross's Z axis now points along X: a quarter turn about Y.
     d->Orientation()->SetOrientation(d->plexeDeformOrientation->Core().Scene(), 1, 0, 0, 0, 1, 0);
     d->OrientationChanged();
@@ -295,18 +295,18 @@ TEST_F(DeformWindowTest, TurningTheAxisCrossTurnsTheDeformFrameNotThePreview) {
 
 TEST_F(DeformWindowTest, PositionIsKeptPerPlugIn) {
     {
-        auto bend = Open(modMain::Bend, {}, 200, "Bend");
+        auto bend = Open(plugdeform::modMain::Bend, {}, 200, "Bend");
         bend->move(321, 234);
         bend->reject();
     }
-    auto bend = Open(modMain::Bend, {}, 200, "Bend");
+    auto bend = Open(plugdeform::modMain::Bend, {}, 200, "Bend");
     EXPECT_EQ(bend->pos(), QPoint(321, 234));
-    auto taper = Open(modMain::Taper, {}, 200, "Taper");
+    auto taper = Open(plugdeform::modMain::Taper, {}, 200, "Taper");
     EXPECT_NE(taper->pos(), QPoint(321, 234));
     // A position stored off every screen comes back onto one.
     plugframe::SaveSingle("Taper", "Left", -300000);
     plugframe::SaveSingle("Taper", "Top", 900000);
-    auto lost = Open(modMain::Taper, {}, 200, "Taper");
+    auto lost = Open(plugdeform::modMain::Taper, {}, 200, "Taper");
     EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(lost->pos()))
         << lost->pos().x();
 }
@@ -341,7 +341,7 @@ TEST_F(DeformWindowTest, GridPictureComesFromTheSystemFolderBesideOrAboveThePlug
 }
 
 TEST_F(DeformWindowTest, HostAnswersOfTheViews) {
-    auto d = Open(modMain::Bend);
+    auto d = Open(plugdeform::modMain::Bend);
     // The views find no joints, hidden objects or shadows.
     ZintraEditport::Editport& view = d->plexeDeform[0]->Core();
     ZintraEditport::GroupRef frame;
@@ -359,10 +359,10 @@ TEST_F(DeformWindowTest, HostAnswersOfTheViews) {
 }
 
 TEST_F(DeformWindowTest, AShortLayerKeepsTheValuesBeforeTheFirstMissingOne) {
-    auto d = Open(modMain::Bend, {0, 0, 1, 0, 1, 0, 1, 2});
-    EXPECT_EQ(d->sngControlPointX, (modMain::Controls{1, 0, 0, 0, 0}));
-    EXPECT_EQ(d->sngControlPointY, (modMain::Controls{2, 0, 0, 0, 0}));
-    EXPECT_EQ(d->sngControlPointZ, (modMain::Controls{}));
+    auto d = Open(plugdeform::modMain::Bend, {0, 0, 1, 0, 1, 0, 1, 2});
+    EXPECT_EQ(d->sngControlPointX, (plugdeform::modMain::Controls{1, 0, 0, 0, 0}));
+    EXPECT_EQ(d->sngControlPointY, (plugdeform::modMain::Controls{2, 0, 0, 0, 0}));
+    EXPECT_EQ(d->sngControlPointZ, (plugdeform::modMain::Controls{}));
     std::vector<float> values;
     d->GetDeformControlPoints(values);
     EXPECT_EQ(std::vector<float>(values.begin(), values.begin() + 6),

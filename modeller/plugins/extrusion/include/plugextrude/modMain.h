@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace modMain {
+namespace plugextrude::modMain {
 
 inline constexpr float kDefaultExtrusionAmount = 0.5f;
 inline constexpr float kDefaultBevelAmount = 0.0f;
@@ -19,4 +19,4 @@ void LoadExtrudeOptions(const std::string& section, float& ExtrusionAmount, floa
 void SaveExtrudeOptions(const std::string& section, float ExtrusionAmount, float BevelAmount,
                         int32_t Region);
 
-}  // namespace modMain
+}  // namespace plugextrude::modMain

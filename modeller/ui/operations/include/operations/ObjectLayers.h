@@ -34,7 +34,7 @@ namespace scene {
 class clsSceneDataBase;
 class HierarchyTree;
 }  // namespace scene
-namespace modDataBase {
+namespace scene::modDataBase {
 struct RunContext;
 }
 

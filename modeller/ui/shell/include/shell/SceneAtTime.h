@@ -16,7 +16,7 @@ void UpdateLookAtFrames();
 
 }  // namespace modMain
 
-namespace modes {
+namespace shell {
 
 // The object shows its layers of the program's mode at the current time, up
 // to its active layer; layers whose selection is gone are switched off and
@@ -24,4 +24,4 @@ namespace modes {
 void ReapplyObjectLayers(frmMain& window, scene::clsSceneDataBase& scene,
                          scene::clsMeshBuilder& object);
 
-}  // namespace modes
+}  // namespace shell

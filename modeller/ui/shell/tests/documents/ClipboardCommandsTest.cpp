@@ -6,7 +6,7 @@
 #include <scene/clsMeshBuilder.h>
 #include <shell/testing/frmMainAccess.h>
 
-namespace doctest {
+namespace documentstest {
 namespace {
 
 TEST_F(DocumentTest, ClipboardCommandsCopyCutAndPaste) {
@@ -45,4 +45,4 @@ TEST_F(DocumentTest, ClipboardCommandsCopyCutAndPaste) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documentstest

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace doctest {
+namespace documentstest {
 namespace {
 
 using ZintraSG::ZGXVector;
@@ -166,4 +166,4 @@ TEST_F(CloneTest, RightPressOpensTheOptions) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documentstest

@@ -19,7 +19,7 @@
 
 #include <fstream>
 
-namespace doctest {
+namespace documentstest {
 namespace {
 
 // Builder windows for the drop: the surface builder makes a cube whose
@@ -88,7 +88,7 @@ protected:
 TEST_F(DropTest, CubeTakesTheRoundedDefaultAndRestsOnTheDropHeight) {
     std::vector<ZintraSG::ZGXParameter> parameters;
     int32_t version = 0;
-    modDataBase::GetOperationParameters("9", 0, parameters, version);
+    scene::modDataBase::GetOperationParameters("9", 0, parameters, version);
     ASSERT_FALSE(parameters.empty());
     const std::pair<const char*, const char*> cases[] = {{"2.5", "2"}, {"3.5", "4"}};
     for (const auto& [stored, resolution] : cases) {
@@ -119,7 +119,7 @@ TEST_F(DropTest, TagsThatCarryNothingAddNothing) {
     // "Lathe" is no builder word: the scene's adder finds no such object file.
     // The builder word has no builder window yet.
     EXPECT_EQ(Messages(),
-              (std::vector<std::string>{"Nothing to Add", modDataBase::kSourceNotAvailable,
+              (std::vector<std::string>{"Nothing to Add", scene::modDataBase::kSourceNotAvailable,
                                         "Nothing to Add"}));
     EXPECT_EQ(Objects(), objects);
     EXPECT_EQ(Groups(), groups);
@@ -229,4 +229,4 @@ TEST_F(DropTest, LibraryItemArrivesFromThePanelsLibrary) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documentstest

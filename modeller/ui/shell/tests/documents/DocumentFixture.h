@@ -15,7 +15,7 @@
 
 #include <sys/stat.h>
 
-namespace doctest {
+namespace documentstest {
 
 using documents::testing::StepCounter;
 
@@ -50,4 +50,4 @@ protected:
     modProgress::ProgressSink* previousSink = nullptr;
 };
 
-}  // namespace doctest
+}  // namespace documentstest

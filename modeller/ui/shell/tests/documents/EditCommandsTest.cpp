@@ -10,7 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
-namespace doctest {
+namespace documentstest {
 namespace {
 
 // In a focused text box the four commands act on its text through the
@@ -252,9 +252,9 @@ TEST_F(EditTest, KeyFrameDropChoice) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documentstest
 
-namespace doctest {
+namespace documentstest {
 namespace {
 
 class FaceToolTest : public EditTest {
@@ -330,9 +330,9 @@ TEST_F(FaceToolTest, AllFacesDeleteTheObject) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documentstest
 
-namespace doctest {
+namespace documentstest {
 namespace {
 
 // With the hierarchy selection and a bone active, Delete takes the objects
@@ -379,4 +379,4 @@ TEST_F(EditTest, DeleteAHierarchy) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documentstest

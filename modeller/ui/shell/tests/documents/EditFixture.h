@@ -15,7 +15,7 @@
 #include <shell/testing/frmMainAccess.h>
 #include <util/modUndoID.h>
 
-namespace doctest {
+namespace documentstest {
 
 class EditTest : public DocumentTest {
 protected:
@@ -70,4 +70,4 @@ protected:
     }
 };
 
-}  // namespace doctest
+}  // namespace documentstest

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace doctest {
+namespace documentstest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -341,4 +341,4 @@ TEST_F(DocumentTest, TwoStartsMakeTwoClipboardDocuments) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documentstest

@@ -22,7 +22,7 @@
 #include <fstream>
 #include <set>
 
-namespace doctest {
+namespace documentstest {
 namespace {
 
 using documents::ExportCall;
@@ -536,4 +536,4 @@ TEST_F(FormatsTest, MenusListTheFormats) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documentstest

@@ -2,7 +2,7 @@
 
 #include <shell/testing/frmMainAccess.h>
 
-namespace doctest {
+namespace documentstest {
 namespace {
 
 TEST_F(DocumentTest, ANullTextureQualityOpensAndTheSliderFollowsTheLength) {
@@ -39,4 +39,4 @@ TEST_F(DocumentTest, TheSceneCastsShadowsOnTheStoredPlane) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documentstest

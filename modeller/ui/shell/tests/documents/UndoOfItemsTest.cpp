@@ -8,7 +8,7 @@
 #include <timeline/KeyEdits.h>
 #include <util/modUndoID.h>
 
-namespace doctest {
+namespace documentstest {
 namespace {
 
 using scene::KeyOf;
@@ -120,4 +120,4 @@ TEST_F(UndoOfItemsTest, LightAndCameraKeysDroppedPastTheEndComeBackWithUndo) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documentstest

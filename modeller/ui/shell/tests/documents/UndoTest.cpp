@@ -4,7 +4,7 @@
 #include <shell/testing/frmMainAccess.h>
 #include <util/modUndoID.h>
 
-namespace doctest {
+namespace documentstest {
 namespace {
 
 using scene::KeyOf;
@@ -227,4 +227,4 @@ TEST_F(UndoEngineTest, UndoOfAnAddedLayer) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documentstest

@@ -8,7 +8,7 @@
 
 #include <QAction>
 
-namespace doctest {
+namespace documentstest {
 namespace {
 
 class ProgramTest : public EditTest {
@@ -66,4 +66,4 @@ TEST_F(ProgramTest, PressReleaseAndARefusedPaste) {
 }
 
 }  // namespace
-}  // namespace doctest
+}  // namespace documentstest

@@ -22,7 +22,7 @@ namespace modestest {
 
 using ObjectRef = com::Ref<ZintraSG::ZintraObject2>;
 
-class ModesTest : public doctest::DocumentTest {
+class ModesTest : public documentstest::DocumentTest {
 protected:
     // Starts the program on a scene of `objects` groups with one object each
     // (Mesh IDs 1 to objects).

@@ -50,7 +50,7 @@ public:
     }
 };
 
-class SceneModesTest : public doctest::DocumentTest {
+class SceneModesTest : public documentstest::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();

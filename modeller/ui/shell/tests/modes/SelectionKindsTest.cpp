@@ -37,8 +37,8 @@ TEST_F(ModesTest, ItemKindsFromApplicationData) {
 
 TEST_F(ModesTest, ItemKindsOfNothingAndOfAnUnknownObject) {
     // An empty reference needs no scene at all.
-    EXPECT_EQ(modMain::GetItemType(nullptr, ObjectRef()), 0);
-    EXPECT_EQ(modMain::GetItemCategory(nullptr, ObjectRef()), 0);
+    EXPECT_EQ(scene::modMain::GetItemType(nullptr, ObjectRef()), 0);
+    EXPECT_EQ(scene::modMain::GetItemCategory(nullptr, ObjectRef()), 0);
     StartOn(1);
     // An object without its record is an error of the module.
     try {

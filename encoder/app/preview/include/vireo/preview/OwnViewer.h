@@ -14,7 +14,7 @@
 #include "vireo/preview/PreviewPlayer.h"
 #include "vireo/sources/Job.h"
 
-namespace sources {
+namespace preview {
 
 // A source picture (format code 1, 2, 4 or 8; see pixel_format) as an
 // upright 32-bit image; a null image for another code or a short buffer.
@@ -30,27 +30,27 @@ public:
 
     // Opens the clip's source for 32-bit RGB and a viewer window owned by
     // `owner`, titled with the clip's path; -1 with the source's text.
-    int open(QWidget* owner, clip* c, std::string& errbuf);
+    int open(QWidget* owner, sources::clip* c, std::string& errbuf);
     // Opens the job's first clip; frames are then job frames.
-    int open_job(QWidget* owner, job* j, std::string& errbuf);
+    int open_job(QWidget* owner, sources::job* j, std::string& errbuf);
     // Shows frame n of the clip (or of the job); false when it cannot be read.
     bool show(int32_t n);
     // Closes the source and the window; -1 with the source's text.
     int close(std::string& errbuf);
 
     preview_window* window() const { return window_; }
-    clip* current_clip() const { return clip_; }
+    sources::clip* current_clip() const { return clip_; }
 
 private:
-    int open_source(clip* c, std::string& errbuf);
+    int open_source(sources::clip* c, std::string& errbuf);
     int close_source(std::string& errbuf);
 
-    clip* clip_ = nullptr;
-    job* job_ = nullptr;
+    sources::clip* clip_ = nullptr;
+    sources::job* job_ = nullptr;
     int32_t clip_start_ = 0;  // the job frame at which clip_ begins
     int32_t format_ = 0, width_ = 0, height_ = 0;
     std::vector<uint8_t> buffer_;
     QPointer<preview_window> window_;
 };
 
-}  // namespace sources
+}  // namespace preview

@@ -15,7 +15,7 @@ namespace media {
 class VideoFile;
 }
 
-namespace sources {
+namespace preview {
 
 using dshow_seek_fn = void (*)(int32_t frame);
 
@@ -50,7 +50,7 @@ private:
     QImage picture_;
 };
 
-dshow_seek_fn dshow_preview_open(QWidget* dialog, clip* c);
+dshow_seek_fn dshow_preview_open(QWidget* dialog, sources::clip* c);
 int dshow_preview_play();
 int dshow_preview_stop();
 int dshow_preview_pause();
@@ -64,4 +64,4 @@ void dshow_preview_tick();
 // The preview window while a clip is open.
 preview_window* dshow_preview_window();
 
-}  // namespace sources
+}  // namespace preview

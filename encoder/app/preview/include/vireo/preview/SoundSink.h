@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace sources {
+namespace preview {
 
 // 16-bit interleaved samples.
 struct sound_format {
@@ -38,4 +38,4 @@ std::unique_ptr<sound_sink> make_desktop_sound_sink();
 using sound_sink_factory = std::function<std::unique_ptr<sound_sink>()>;
 sound_sink_factory set_sound_sink_factory(sound_sink_factory factory);
 
-}  // namespace sources
+}  // namespace preview

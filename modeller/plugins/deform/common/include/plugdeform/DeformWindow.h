@@ -76,7 +76,7 @@ public:
     int32_t HelpContextID = 0;
 
     // ---- state shown for tests ----
-    modMain::Controls sngControlPointX{}, sngControlPointY{}, sngControlPointZ{};
+    plugdeform::modMain::Controls sngControlPointX{}, sngControlPointY{}, sngControlPointZ{};
     std::vector<float> sngCurveX, sngCurveY, sngCurveZ;
     meshedit::ZGXVector udtOrientationDirection{0, 0, 1}, udtOrientationUp{0, 1, 0};
     const MeshRef& ResultObject() const { return rmmbResultObject; }

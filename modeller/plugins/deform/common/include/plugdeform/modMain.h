@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-namespace modMain {
+namespace plugdeform::modMain {
 
 using meshedit::ZGXVector;
 using Controls = std::array<float, 5>;
@@ -58,4 +58,4 @@ void DeformObject(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, int32_
                   const std::vector<float>& DataSingles,
                   const std::vector<int32_t>& VertexIndexList, int32_t Version);
 
-}  // namespace modMain
+}  // namespace plugdeform::modMain

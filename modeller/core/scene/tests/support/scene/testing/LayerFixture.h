@@ -75,7 +75,7 @@ protected:
     com::Ref<ZintraSG::ZintraObject2> AddMesh(int32_t id, int32_t frameID, int32_t kind = 9,
                                               com::Ref<ZintraSG::ZintraObject2> mesh = nullptr);
     com::Ref<ZintraSG::ZintraGroup2> Group(int32_t frameID);
-    modDataBase::RunContext Run(int32_t frameID);
+    scene::modDataBase::RunContext Run(int32_t frameID);
 
     // Adds a layer above the active one.
     int32_t Add(ZintraSG::ZintraObject2& mesh, const std::string& source, int32_t layerClass,
