@@ -290,9 +290,9 @@ TEST_F(SpiderJourney, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
         return raytraced = formats::RaytraceForWindow(w, call);
     });
     for (ZintraEditport::Editport* view : w.plexeView) EXPECT_TRUE(view->ExposeDDSurface());
-    modMain::blnRaytraceAbort = true;
+    program::modMain::blnRaytraceAbort = true;
     w.Button("tbMiscellaneous", "Raytrace")->trigger();
-    EXPECT_FALSE(modMain::blnRaytraceAbort);
+    EXPECT_FALSE(program::modMain::blnRaytraceAbort);
     Settle();
     w.RenderViews(false);  // a redraw that changes nothing
     ASSERT_FALSE(raytraced.isNull());

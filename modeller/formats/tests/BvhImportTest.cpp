@@ -59,11 +59,11 @@ protected:
         ImportTest::SetUp();
         win::SetSettingsRoot(dir.file("config"));
         win::SetProgramFolder(ZINTRA_BIN_DIR);
-        keptProperties = modMain::SceneProperties();
-        keptSlider = modMain::TimeSlider();
-        modMain::SceneProperties().AnimationKeyFramesPerSecond = 30;
-        modMain::SceneProperties().AnimationKeyFrames = 100;
-        modMain::TimeSlider() = {};
+        keptProperties = documents::modMain::SceneProperties();
+        keptSlider = documents::modMain::TimeSlider();
+        documents::modMain::SceneProperties().AnimationKeyFramesPerSecond = 30;
+        documents::modMain::SceneProperties().AnimationKeyFrames = 100;
+        documents::modMain::TimeSlider() = {};
         host = std::make_unique<Host>(scene.Get(), &tree);
         keptRunner = dialogs::SetModalRunner([this](QDialog& d) {
             auto& dialog = dynamic_cast<frmImportBVH&>(d);
@@ -78,8 +78,8 @@ protected:
     }
     void TearDown() override {
         dialogs::SetModalRunner(keptRunner);
-        modMain::SceneProperties() = keptProperties;
-        modMain::TimeSlider() = keptSlider;
+        documents::modMain::SceneProperties() = keptProperties;
+        documents::modMain::TimeSlider() = keptSlider;
         win::SetProgramFolder({});
         win::SetSettingsRoot({});
         host.reset();
@@ -225,7 +225,7 @@ TEST_F(BvhImport, KeySlots) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        modMain::SceneProperties().AnimationKeyFramesPerSecond = c.sceneRate;
+        documents::modMain::SceneProperties().AnimationKeyFramesPerSecond = c.sceneRate;
         fill = [&](frmImportBVH& d) {
             Set(d.txtKeyFrameEnd, c.end);
             Set(d.txtRepeat, c.repeat);
@@ -263,7 +263,7 @@ TEST_F(BvhImport, KeySlots) {
             EXPECT_EQ(imported, keys());
         }
     }
-    EXPECT_EQ(modMain::SceneProperties().AnimationKeyFramesPerSecond, 10);  // No kept it
+    EXPECT_EQ(documents::modMain::SceneProperties().AnimationKeyFramesPerSecond, 10);  // No kept it
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
@@ -312,7 +312,7 @@ TEST_F(BvhImport, CancelsAndDamagedFilesChangeNothing) {
     prompts->AnswerMsgBox(win::vbCancel);
     modImport::ImportFile(Write("fast.bvh", Motion(3, 1.0f / 120)), *host);
     EXPECT_EQ(Counts(), before);
-    EXPECT_EQ(modMain::SceneProperties().AnimationKeyFramesPerSecond, 30);
+    EXPECT_EQ(documents::modMain::SceneProperties().AnimationKeyFramesPerSecond, 30);
     EXPECT_EQ(Texts().back(), modImportBVH::RateQuestion(120, 30));
     const int shownDialogs = dialogs;
     std::string fewerRows = Motion(3, 0.1f);
@@ -365,7 +365,7 @@ TEST_F(BvhImport, PackagedMotion) {
     prompts->AnswerMsgBox(win::vbYes);
     Import(path);
     EXPECT_EQ(Texts().end()[-2], modImportBVH::RateQuestion(120, 30));
-    EXPECT_EQ(modMain::SceneProperties().AnimationKeyFramesPerSecond, 120);
+    EXPECT_EQ(documents::modMain::SceneProperties().AnimationKeyFramesPerSecond, 120);
     const auto names = MeshNames();
     ASSERT_EQ(names.size(), 32u);
     EXPECT_EQ(names[0], "Pedestal");

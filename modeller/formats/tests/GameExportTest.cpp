@@ -113,8 +113,8 @@ TEST_F(GameExport, CancelAndAChangingPointCountWriteNothing) {
     modExportMD2::ExportObject(md2, *scene, *mesh, *host);
     EXPECT_TRUE(Messages().empty());
     host->confirm = true;
-    modMain::TimeSlider().SelStart = 0;
-    modMain::TimeSlider().SelLength = 20;
+    documents::modMain::TimeSlider().SelStart = 0;
+    documents::modMain::TimeSlider().SelLength = 20;
     host->atTime = [&](float t) {
         if (t > 0) mesh->AddPoint(9, 9, 9);
     };

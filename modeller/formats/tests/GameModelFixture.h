@@ -36,7 +36,7 @@ public:
     }
     void SetSliderValue(int32_t slot) override { sliderValues.push_back(slot); }
     void SelectWholeRange() override {
-        auto& s = modMain::TimeSlider();
+        auto& s = documents::modMain::TimeSlider();
         s.SelStart = 0;
         s.SelLength = s.Max;
     }
@@ -65,14 +65,14 @@ protected:
     void SetUp() override {
         ExportTest::SetUp();
         win::SetSettingsRoot(dir.file("config"));
-        keptSlider = modMain::TimeSlider();
-        keptRate = modMain::SceneProperties().AnimationKeyFramesPerSecond;
+        keptSlider = documents::modMain::TimeSlider();
+        keptRate = documents::modMain::SceneProperties().AnimationKeyFramesPerSecond;
         host = std::make_unique<GameHost>(*scene);
     }
     void TearDown() override {
         host.reset();
-        modMain::TimeSlider() = keptSlider;
-        modMain::SceneProperties().AnimationKeyFramesPerSecond = keptRate;
+        documents::modMain::TimeSlider() = keptSlider;
+        documents::modMain::SceneProperties().AnimationKeyFramesPerSecond = keptRate;
         win::SetSettingsRoot({});
         ExportTest::TearDown();
     }

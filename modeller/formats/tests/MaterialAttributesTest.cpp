@@ -66,7 +66,7 @@ protected:
             requests.push_back(r);
             if (fail) com::Raise(5, "modRaytrace", "The renderer broke.");
             if (reportFailure) {
-                modMain::blnRaytraceAbort = true;
+                program::modMain::blnRaytraceAbort = true;
                 return QImage();
             }
             QImage picture(r.width, r.height, QImage::Format_RGB32);
@@ -414,7 +414,7 @@ TEST_F(MaterialAttributes, MarbleThroughThePovRayDriver) {
         request.height = r.height;
         request.preview = &preview;
         request.program = "/usr/bin/povray";
-        modMain::blnRaytraceAbort = false;
+        program::modMain::blnRaytraceAbort = false;
         return modRaytrace::RaytraceScene(request);
     };
     for (int type : {0, 1}) {

@@ -30,8 +30,8 @@ protected:
         win::SetTempFolder(temp);
         prompts = std::make_shared<win::ScriptedPromptService>();
         previousPrompts = win::SetPromptService(prompts);
-        modMain::blnRaytraceAbort = false;
-        modMain::blnPlaying = true;
+        program::modMain::blnRaytraceAbort = false;
+        program::modMain::blnPlaying = true;
     }
     void TearDown() override {
         win::SetPromptService(previousPrompts);
@@ -121,7 +121,7 @@ TEST_F(RaytraceDriver, PovRayRendersTheScene) {
     r.program = "/usr/bin/povray";
     const QImage picture = modRaytrace::RaytraceScene(r);
     EXPECT_EQ(picture.size(), QSize(64, 48));
-    EXPECT_FALSE(modMain::blnRaytraceAbort);
+    EXPECT_FALSE(program::modMain::blnRaytraceAbort);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(viewStates, (std::vector<bool>{false, true}));
     EXPECT_EQ(TempEntries(), 0u);
@@ -144,7 +144,7 @@ TEST_F(RaytraceDriver, PicturesNamedInOtherLettersRender) {
     r.textureFiles = {dir.file("pictures/bricks.bmp")};
     const QImage picture = modRaytrace::RaytraceScene(r);
     EXPECT_EQ(picture.size(), QSize(64, 48));
-    EXPECT_FALSE(modMain::blnRaytraceAbort);
+    EXPECT_FALSE(program::modMain::blnRaytraceAbort);
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -154,8 +154,8 @@ TEST_F(RaytraceDriver, NoPictureIsReported) {
     r.program = StandIn("exit 0");
     EXPECT_TRUE(modRaytrace::RaytraceScene(r).isNull());
     EXPECT_EQ(Messages(), std::vector<std::string>{modRaytrace::kRendererError});
-    EXPECT_TRUE(modMain::blnRaytraceAbort);
-    EXPECT_FALSE(modMain::blnPlaying);
+    EXPECT_TRUE(program::modMain::blnRaytraceAbort);
+    EXPECT_FALSE(program::modMain::blnPlaying);
     EXPECT_EQ(viewStates, (std::vector<bool>{false, true}));
     EXPECT_EQ(TempEntries(), 0u);
 }
@@ -172,7 +172,7 @@ TEST_F(RaytraceDriver, CancelStopsTheRenderer) {
     cancel.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(1300) * com::testing::kTimeScale);
-    EXPECT_TRUE(modMain::blnRaytraceAbort);
+    EXPECT_TRUE(program::modMain::blnRaytraceAbort);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(viewStates, (std::vector<bool>{false, true}));
     EXPECT_EQ(TempEntries(), 0u);

@@ -25,12 +25,12 @@ TEST_F(Sampler, PlaysTheSelectionAtTheRateAndEndsWhereItStarted) {
         {11, 0, {0, 2, 4, 6, 8, 10, 12}},
         {0, 1, {0}},
     };
-    modMain::SceneProperties().AnimationKeyFramesPerSecond = 30;
+    documents::modMain::SceneProperties().AnimationKeyFramesPerSecond = 30;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selLength);
-        modMain::TimeSlider().Max = 100;
-        modMain::TimeSlider().SelStart = 0;
-        modMain::TimeSlider().SelLength = c.selLength;
+        documents::modMain::TimeSlider().Max = 100;
+        documents::modMain::TimeSlider().SelStart = 0;
+        documents::modMain::TimeSlider().SelLength = c.selLength;
         host = std::make_unique<GameHost>(*scene);
         host->mode = c.startMode;
         SampledGeometry g;
@@ -48,7 +48,7 @@ TEST_F(Sampler, PlaysTheSelectionAtTheRateAndEndsWhereItStarted) {
         EXPECT_EQ(host->modes, modes);
         EXPECT_FALSE(host->running);
         EXPECT_EQ(host->status, "");
-        EXPECT_EQ(modMain::TimeSlider().SelLength, 100);
+        EXPECT_EQ(documents::modMain::TimeSlider().SelLength, 100);
     }
     EXPECT_EQ(host->shownTimes.front(), "0.00");
 }
@@ -56,8 +56,8 @@ TEST_F(Sampler, PlaysTheSelectionAtTheRateAndEndsWhereItStarted) {
 TEST_F(Sampler, WithoutAnimationTakesOneScaledSampleAndTouchesNothingElse) {
     AddQuad(false, {5, 0, 0});
     auto mesh = NewMeshes().back();
-    modMain::TimeSlider().SelStart = 3;
-    modMain::TimeSlider().SelLength = 7;
+    documents::modMain::TimeSlider().SelStart = 3;
+    documents::modMain::TimeSlider().SelLength = 7;
     const auto before = Points(*mesh);
     SampledGeometry g;
     SampleOptions o;
@@ -67,7 +67,7 @@ TEST_F(Sampler, WithoutAnimationTakesOneScaledSampleAndTouchesNothingElse) {
     EXPECT_EQ(g.frameCount, 1);
     EXPECT_TRUE(host->times.empty());
     EXPECT_TRUE(host->modes.empty());
-    EXPECT_EQ(modMain::TimeSlider().SelStart, 3);
+    EXPECT_EQ(documents::modMain::TimeSlider().SelStart, 3);
     // The block in the scene's coordinates unscaled; the frame scaled.
     EXPECT_NEAR(g.points[1].x, 6, 1e-5);
     EXPECT_NEAR(g.positions[0][1].x, 12, 1e-5);
@@ -82,9 +82,9 @@ TEST_F(Sampler, WithoutAnimationTakesOneScaledSampleAndTouchesNothingElse) {
 TEST_F(Sampler, AChangingPointCountAnswersFalse) {
     AddQuad(false);
     auto mesh = NewMeshes().back();
-    modMain::SceneProperties().AnimationKeyFramesPerSecond = 10;
-    modMain::TimeSlider().SelStart = 0;
-    modMain::TimeSlider().SelLength = 20;
+    documents::modMain::SceneProperties().AnimationKeyFramesPerSecond = 10;
+    documents::modMain::TimeSlider().SelStart = 0;
+    documents::modMain::TimeSlider().SelLength = 20;
     host->atTime = [&](float t) {
         if (t == 10) mesh->AddPoint(9, 9, 9);
     };
@@ -101,9 +101,9 @@ TEST_F(Sampler, AFailingSampleLeavesTheObjectModeAndFlagAsTheyWere) {
     AddQuad(false);
     auto mesh = NewMeshes().back();
     const auto before = Points(*mesh);
-    modMain::SceneProperties().AnimationKeyFramesPerSecond = 10;
-    modMain::TimeSlider().SelStart = 0;
-    modMain::TimeSlider().SelLength = 50;
+    documents::modMain::SceneProperties().AnimationKeyFramesPerSecond = 10;
+    documents::modMain::TimeSlider().SelStart = 0;
+    documents::modMain::TimeSlider().SelLength = 50;
     // The animation moves the object; the third pass fails while it stands moved.
     host->atTime = [&](float) { mesh->Translate(0.25f, 0, 0); };
     int passes = 0;

@@ -13,7 +13,7 @@ BuilderContext MainWindowContext(program::ShellContext& main) {
     context.saveMainDocument = [&main] { main.Commands().Run("File.Save"); };
     context.selectTextureFile = [&main] { return main.SelectTextureFile(); };
     context.findTextureFile = [](const std::string& name) {
-        return modMain::FindTextureFile(name);
+        return documents::modMain::FindTextureFile(name);
     };
     context.mainViews = main.Views().MainViews();
     context.roles = {&main.Views(), &main.Clock(), &main.Document()};

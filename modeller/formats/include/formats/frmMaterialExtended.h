@@ -56,7 +56,7 @@ struct AttributesServices {
     int32_t renderer = 0;  // 0 POV-Ray, 1 RenderMan
     std::function<bool()> raytracerAvailable = [] { return false; };
     // Renders; a null picture when none was made (the driver reported why
-    // and set modMain::blnRaytraceAbort).
+    // and set program::modMain::blnRaytraceAbort).
     std::function<QImage(const AttributesRender&)> render = [](const AttributesRender&) {
         return QImage();
     };

@@ -51,7 +51,7 @@ public:
 
     // What the motion import asks of the program beside the scene. The
     // scene's key rate and length and the time slider are the program's
-    // (modMain::SceneProperties, modMain::TimeSlider); the host shows them.
+    // (documents::modMain::SceneProperties, documents::modMain::TimeSlider); the host shows them.
     virtual void RenderViews() = 0;
     // Lets waiting window messages run, so that a Cancel can take effect.
     virtual void HandleMessages() = 0;

@@ -74,8 +74,8 @@ std::string OptionsText(const Request& request, const std::string& scenePath,
                         const std::string& picturePath);
 
 // Renders and returns the picture; a null picture when none was made. A
-// problem is reported in a message box and sets modMain::blnRaytraceAbort;
-// a picture that cannot be loaded also clears modMain::blnPlaying. A
+// problem is reported in a message box and sets program::modMain::blnRaytraceAbort;
+// a picture that cannot be loaded also clears program::modMain::blnPlaying. A
 // cancelled render sets the abort flag without a message. The view is
 // enabled again and the private folder removed on every path.
 QImage RaytraceScene(const Request& request);

@@ -96,7 +96,7 @@ com::Ref<Group> GroupOf(scene::clsSceneDataBase& scene, int32_t frameCode) {
 // False when the user cancelled; the scene's rate and length on Yes.
 bool AskRate(const BVHFile& file, int32_t start, int32_t end, int32_t repetitions,
              modImport::ImportHost& host) {
-    auto& properties = modMain::SceneProperties();
+    auto& properties = documents::modMain::SceneProperties();
     const int32_t fileRate = RateOf(file.frameTime);
     if (fileRate <= properties.AnimationKeyFramesPerSecond) return true;
     const int32_t answer =
@@ -104,7 +104,7 @@ bool AskRate(const BVHFile& file, int32_t start, int32_t end, int32_t repetition
                     win::vbYesNoCancel | win::vbQuestion);
     if (answer == win::vbCancel) return false;
     if (answer != win::vbYes) return true;
-    auto& slider = modMain::TimeSlider();
+    auto& slider = documents::modMain::TimeSlider();
     properties.AnimationKeyFramesPerSecond = fileRate;
     slider.TickFrequency = fileRate;
     const int64_t needed = int64_t(slider.Value) + int64_t(end - start + 1) * (repetitions + 1);
@@ -136,7 +136,7 @@ void BuildSkeleton(scene::clsSceneDataBase& scene, modImport::ImportHost& host,
                    const std::string& fileName, int32_t importStyle, float scaleFactor) {
     auto& sg = meshedit::SharedSceneGraph();
     scene::HierarchyTree* tree = host.Tree();
-    const auto now = [] { return modMain::TimeSlider().Value; };
+    const auto now = [] { return documents::modMain::TimeSlider().Value; };
     scene::clsSceneDataBase::MeshSource source;
     source.kind = 8;
     source.file = fileName;
@@ -276,7 +276,7 @@ void ImportFile(const std::string& fileName, modImport::ImportHost& host) {
 
         const int32_t mode = host.ProgramMode();
         host.SetProgramMode(0);
-        auto& slider = modMain::TimeSlider();
+        auto& slider = documents::modMain::TimeSlider();
         for (int32_t value : {1, 0}) {
             slider.Value = value;
             host.MoveToSliderTime();

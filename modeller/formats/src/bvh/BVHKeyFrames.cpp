@@ -188,7 +188,7 @@ void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>
     CheckTables(joints, file);
     const int32_t S = o.StartKey, E = o.EndKey, R = std::max(o.Repetitions, 0);
     const float t = o.FrameTime, P = float(o.ScaleFactor);
-    const float F = float(modMain::SceneProperties().AnimationKeyFramesPerSecond);
+    const float F = float(documents::modMain::SceneProperties().AnimationKeyFramesPerSecond);
 
     const float bx = file.Motion(0, 0).x, bz = file.Motion(0, 0).Z;
     int32_t L = E;
@@ -210,7 +210,7 @@ void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>
     window.show();
     int32_t c = 1;
 
-    KeyWriter keys(scene, modMain::TimeSlider().Value);
+    KeyWriter keys(scene, documents::modMain::TimeSlider().Value);
     const auto groupOf = [&](int32_t code) {
         return scene.colFrames().Item(std::to_string(code))->rmfFrame;
     };
@@ -227,8 +227,8 @@ void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>
                 // Once a key: a Cancel takes effect after the key under way.
                 host.HandleMessages();
                 const float N = Nearest(F * (float(k - S + 1) * t));
-                const int32_t T = int32_t(Nearest(float(modMain::TimeSlider().Value) + N +
-                                                  D * float(r) + float(o.IncludeRelaxedState)));
+                const int32_t T = int32_t(Nearest(float(documents::modMain::TimeSlider().Value) +
+                                                  N + D * float(r) + float(o.IncludeRelaxedState)));
                 const bool relaxedKey = o.IncludeRelaxedState == 1 && r == 0 && k == S - 1;
                 // A failure that the handler lets pass runs the key once more;
                 // its rows written so far are written again.

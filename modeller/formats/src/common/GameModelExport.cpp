@@ -32,12 +32,12 @@ void PutExportFile(const std::string& path, std::string_view bytes) {
 }
 
 RenderModeScope::RenderModeScope() {
-    modMain::SetAllMeshesVisualMode(1);
+    documents::modMain::SetAllMeshesVisualMode(1);
 }
 
 RenderModeScope::~RenderModeScope() {
     try {
-        modMain::SetAllMeshesVisualMode(0);
+        documents::modMain::SetAllMeshesVisualMode(0);
     } catch (const std::exception&) {
     }
 }

@@ -105,7 +105,7 @@ void StoreSample(ZintraSG::ZintraObject2& object, SampledGeometry& out, const Sa
     std::vector<ZGXVector> points;
     object.GetPoints(0, n, points);
     std::vector<ZGXVector> normals;
-    modMain::GetAveragePointNormals(object, normals, o.swapNormalYZ ? 1 : 0);
+    documents::modMain::GetAveragePointNormals(object, normals, o.swapNormalYZ ? 1 : 0);
     if (boxFromPoints) {
         out.boxes[f] = modBounding::GetBoundingBox(points);
     } else {
@@ -145,8 +145,9 @@ bool SampleAnimatedGeometry(ZintraSG::ZintraObject2& object, SampledGeometry& ou
     restore.Playing(true);
     const bool switched = restore.Mode() == 0;
     if (switched) host.SetMode(1);
-    const int32_t R = std::max(modMain::SceneProperties().AnimationKeyFramesPerSecond, 1);
-    const int32_t start = modMain::TimeSlider().SelStart;
+    const int32_t R =
+        std::max(documents::modMain::SceneProperties().AnimationKeyFramesPerSecond, 1);
+    const int32_t start = documents::modMain::TimeSlider().SelStart;
     bool& running = host.AnimationRunning();
     running = true;
     int32_t i = 0;
@@ -163,7 +164,7 @@ bool SampleAnimatedGeometry(ZintraSG::ZintraObject2& object, SampledGeometry& ou
         host.ApplyAnimationAtTime(time);
         if (running) {
             ++i;
-            const auto& slider = modMain::TimeSlider();
+            const auto& slider = documents::modMain::TimeSlider();
             if (time - float(slider.SelStart + slider.SelLength) > -0.001f)
                 running = false;
             else

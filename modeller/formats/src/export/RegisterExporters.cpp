@@ -38,7 +38,7 @@ scene::clsSceneDataBase& SceneOf(const program::ExportCall& call, const char* so
 
 // The main window's animation clock for the Shockwave key lists.
 modExportW3D::Timeline MainTimeline(program::AnimationClock& clock) {
-    const auto& p = modMain::SceneProperties();
+    const auto& p = documents::modMain::SceneProperties();
     modExportW3D::Timeline t;
     t.keySlots = p.AnimationKeyFrames;
     t.slotsPerSecond = p.AnimationKeyFramesPerSecond;
@@ -51,7 +51,7 @@ modExportW3D::Timeline MainTimeline(program::AnimationClock& clock) {
 }  // namespace
 
 modExportRIB::Context RenderManContext(program::ShellContext& main) {
-    const auto& p = modMain::SceneProperties();
+    const auto& p = documents::modMain::SceneProperties();
     const auto& settings = program::ApplicationSettings();
     modExportRIB::Context c;
     c.radiosityRecursionLimit = p.RaytraceRadiosityRecursionLimit;
@@ -71,7 +71,7 @@ modExportRIB::Context RenderManContext(program::ShellContext& main) {
 }
 
 modExportPOV::Atmosphere SceneAtmosphere() {
-    const auto& p = modMain::SceneProperties();
+    const auto& p = documents::modMain::SceneProperties();
     modExportPOV::Atmosphere a;
     a.BackgroundColor = p.BackgroundColor;
     a.RenderFog = program::ApplicationSettings().RenderFog;
@@ -124,7 +124,7 @@ void RegisterExporters(program::ShellContext& main) {
         auto& scene = SceneOf(call, modExportW3D::kSource);
         modExportW3D::Options options;
         options.timeline = MainTimeline(main.Clock());
-        options.background = modMain::SceneProperties().BackgroundColor;
+        options.background = documents::modMain::SceneProperties().BackgroundColor;
         options.quiet = Flag(call, 3);
         modExportW3D::ExportScene(call.path, scene, names(), call.root, options);
     });
@@ -167,7 +167,8 @@ void RegisterExporters(program::ShellContext& main) {
         modExportMSTS::ShapeSource source;
         source.scene = &SceneOf(call, modExportMSTS::kSource);
         source.tree = names();
-        source.keySlotsPerSecond = modMain::SceneProperties().AnimationKeyFramesPerSecond;
+        source.keySlotsPerSecond =
+            documents::modMain::SceneProperties().AnimationKeyFramesPerSecond;
         modExportMSTS::ExportShape(call.path, call.root, call.levels, call.ignorePrefix, source);
     });
 }

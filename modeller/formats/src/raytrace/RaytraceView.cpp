@@ -50,7 +50,7 @@ namespace {
 // The object raytraced under the lights of its scene's tree, with the panel's
 // texture files when asked.
 QImage RaytraceObject(material_editor::frmMaterial& panel, const AttributesRender& what) {
-    modMain::blnRaytraceAbort = false;
+    program::modMain::blnRaytraceAbort = false;
     modExportPOV::Preview preview;
     preview.object = what.object;
     if (what.editorTextures) {
@@ -70,10 +70,10 @@ QImage RaytraceObject(material_editor::frmMaterial& panel, const AttributesRende
     r.programFolder = QCoreApplication::applicationDirPath().toStdString();
     r.textureLibraryFileName = panel.strTextureLibraryFileName();
     for (const auto* name : {&preview.textureFile, &preview.overlayFile, &preview.bumpMapFile})
-        if (!name->empty()) r.textureFiles.push_back(modMain::FindTextureFile(*name));
+        if (!name->empty()) r.textureFiles.push_back(documents::modMain::FindTextureFile(*name));
     r.pumpEvents = [] { QCoreApplication::processEvents(); };
     const QImage picture = modRaytrace::RaytraceScene(r);
-    return modMain::blnRaytraceAbort ? QImage() : picture;
+    return program::modMain::blnRaytraceAbort ? QImage() : picture;
 }
 
 AttributesServices AttributesServicesFor(program::ShellContext& window,
@@ -110,7 +110,7 @@ QImage RaytraceForWindow(program::ShellContext& window, const animation::Raytrac
     scene::clsSceneDataBase* scene = window.Document().Scene();
     const std::vector<ZintraEditport::Editport*> views = window.Views().MainViews();
     const auto& settings = program::ApplicationSettings();
-    modMain::blnRaytraceAbort = false;
+    program::modMain::blnRaytraceAbort = false;
     modRaytrace::Request r;
     r.scene = scene;
     r.tree = window.Document().HierarchyTree();
@@ -132,7 +132,8 @@ QImage RaytraceForWindow(program::ShellContext& window, const animation::Raytrac
         for (const auto& [key, texture] : scene->colTextures())
             for (const auto* name :
                  {&texture->strTexture, &texture->strTextureOverlay, &texture->strTextureBumpMap})
-                if (!name->empty()) r.textureFiles.push_back(modMain::FindTextureFile(*name));
+                if (!name->empty())
+                    r.textureFiles.push_back(documents::modMain::FindTextureFile(*name));
     if (call.showInView && call.viewIndex >= 0 &&
         call.viewIndex < static_cast<int32_t>(views.size())) {
         ZintraEditport::Editport& view = *views[call.viewIndex];
@@ -146,8 +147,8 @@ QImage RaytraceForWindow(program::ShellContext& window, const animation::Raytrac
     const QImage picture = modRaytrace::RaytraceScene(r);
     // A stopped or failed render was reported by the driver; callers take
     // nothing from it.
-    animation::blnRaytraceError = modMain::blnRaytraceAbort;
-    return modMain::blnRaytraceAbort ? QImage() : picture;
+    animation::blnRaytraceError = program::modMain::blnRaytraceAbort;
+    return program::modMain::blnRaytraceAbort ? QImage() : picture;
 }
 
 }  // namespace formats

@@ -458,7 +458,7 @@ void frmMaterialExtended::closeEvent(QCloseEvent* event) {
 
 QImage frmMaterialExtended::Render(const AttributesRender& request,
                                    const std::vector<QWidget*>& locked) {
-    modMain::blnRaytraceAbort = false;
+    program::modMain::blnRaytraceAbort = false;
     services_.setRecording(true);
     modProgress::StartProgress("Raytrace", 1, false);
     QImage picture;
@@ -510,7 +510,7 @@ void frmMaterialExtended::cmdPreview_Click() {
         target->clear();
     else
         target->setPixmap(QPixmap::fromImage(picture));
-    if (!modMain::blnRaytraceAbort) target->repaint();
+    if (!program::modMain::blnRaytraceAbort) target->repaint();
 }
 
 void frmMaterialExtended::CreateSimulationTexture() {
@@ -563,7 +563,7 @@ void frmMaterialExtended::CreateSimulationTexture() {
     request.object = mesh;
     const QImage picture = Render(request, {});
     editor_.SetRaytraceSimulation(picture);
-    if (picture.isNull() || modMain::blnRaytraceAbort) return;
+    if (picture.isNull() || program::modMain::blnRaytraceAbort) return;
     // The JPEG under a name of its own; the editor hears of it only once
     // it is written.
     QTemporaryFile file(QString::fromStdString(services_.tempFolder) + "/~ZTRXXXXXX.jpg");

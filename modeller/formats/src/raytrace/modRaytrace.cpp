@@ -66,7 +66,7 @@ struct PrivateFolder {
 
 void Report(const char* message, int32_t icon) {
     win::MsgBox(message, icon);
-    modMain::blnRaytraceAbort = true;
+    program::modMain::blnRaytraceAbort = true;
 }
 
 struct Run {
@@ -146,7 +146,7 @@ QImage RaytraceScene(const Request& request) {
     std::string program, picture;
     std::vector<std::string> args;
     if (request.renderer == 0) {
-        program = request.program.empty() ? modMain::GetPOVRayPath() : request.program;
+        program = request.program.empty() ? program::modMain::GetPOVRayPath() : request.program;
         const std::string scenePath = stem + ".pov";
         picture = stem + ".bmp";
         modExportPOV::ExportScene(
@@ -197,19 +197,19 @@ QImage RaytraceScene(const Request& request) {
     const Run run = RunRenderer(request, program, args, folder.path, picture);
     if (run.result.cancelled) {
         // Stopped by the user: no picture, nothing to report.
-        modMain::blnRaytraceAbort = true;
+        program::modMain::blnRaytraceAbort = true;
         return {};
     }
     if (!run.result.started || run.result.timedOut || run.result.exitCode != 0) {
-        if (!modMain::blnRaytraceAbort) Report(kRendererError, win::vbCritical);
+        if (!program::modMain::blnRaytraceAbort) Report(kRendererError, win::vbCritical);
     }
-    if (modMain::blnRaytraceAbort) return {};
+    if (program::modMain::blnRaytraceAbort) return {};
     QImage result;
     if (!result.load(QString::fromStdString(picture))) {
         // A renderer that leaves no TIF only yields no picture.
         if (request.renderer != 0 && !win::FileExists(picture)) return {};
         Report(kRendererError, win::vbCritical);
-        modMain::blnPlaying = false;
+        program::modMain::blnPlaying = false;
         return {};
     }
     return result;

@@ -11,7 +11,7 @@ namespace documents {
 
 void DocumentSession::LoadApplicationSettings() {
     program::ReadApplicationSettings(program::ApplicationSettings());
-    util::Trapped(modMain::kSource, [this] { host_.ApplyApplicationSettings(); });
+    util::Trapped(program::modMain::kSource, [this] { host_.ApplyApplicationSettings(); });
 }
 
 }  // namespace documents

@@ -264,7 +264,7 @@ void AddDroppedComponent(DocumentWindow& w, QObject* source, com::Ref<Group> tar
                                        g.source, true);
                 w.SetblnSceneChanged(true);
                 std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
-                modMain::GetSceneTextures(scene, textures);
+                documents::modMain::GetSceneTextures(scene, textures);
                 generated->BuildVisual(textures, scene.colTextures().Count(), true);
             } else {
                 placement.position = {x, y, z};

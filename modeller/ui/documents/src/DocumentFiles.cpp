@@ -125,13 +125,13 @@ std::string PrepareWorkingCopy(DocumentSession& session, const std::string& mode
     else
         session.CloseSceneDatabase();
     // With the commit log, should a connection still hold it.
-    if (!modMain::strWorkingCopyFile.empty())
+    if (!program::modMain::strWorkingCopyFile.empty())
         for (const char* suffix : {"", "-wal", "-shm"})
-            win::DeleteFile(modMain::strWorkingCopyFile + suffix);
+            win::DeleteFile(program::modMain::strWorkingCopyFile + suffix);
     std::string why;
     const std::string working = win::CreateUniqueFile("~RecoverZTR", ".tmp", {}, &why);
     if (working.empty()) com::Raise(75, "frmMain", "The working copy cannot be made: " + why);
-    modMain::strWorkingCopyFile = working;
+    program::modMain::strWorkingCopyFile = working;
 
     bool recovered = false;
     const std::string recovery = program::GetAppSetting("RecoveryFile");
@@ -253,7 +253,7 @@ std::string PrepareWorkingCopy(DocumentSession& session, const std::string& mode
 
 bool SaveWorkingCopy(DocumentSession& session, const std::string& file) {
     DocumentWindow& w = session.Host();
-    if (!w.Scene() || modMain::strWorkingCopyFile.empty()) return false;
+    if (!w.Scene() || program::modMain::strWorkingCopyFile.empty()) return false;
     scene::clsSceneDataBase& scene = *w.Scene();
     try {
         scene.SaveDBCamera(false);
@@ -272,8 +272,8 @@ bool SaveWorkingCopy(DocumentSession& session, const std::string& file) {
     // permissions.
     struct stat before {};
     const bool existed = ::stat(file.c_str(), &before) == 0;
-    std::optional<com::Error> failed =
-        com::ResumeNext([&] { modMain::CompactDocument(modMain::strWorkingCopyFile, file); });
+    std::optional<com::Error> failed = com::ResumeNext(
+        [&] { documents::modMain::CompactDocument(program::modMain::strWorkingCopyFile, file); });
     if (!failed && existed) ::chmod(file.c_str(), before.st_mode & 07777);
     session.OpenSceneDatabase();
     if (failed) {
@@ -288,7 +288,7 @@ bool SaveWorkingCopy(DocumentSession& session, const std::string& file) {
 void SaveSceneProperties(DocumentSession& session) {
     DocumentWindow& w = session.Host();
     w.StopAnimation();
-    auto& p = modMain::SceneProperties();
+    auto& p = documents::modMain::SceneProperties();
     auto rs = w.Scene()->dbsScene()->OpenRecordset("Properties", dao::dbOpenDynaset);
     rs->Edit();
     rs->SetCollect("AnimationKeyFrames", p.AnimationKeyFrames);

@@ -92,11 +92,11 @@ class ExportScope {
 public:
     explicit ExportScope(int32_t steps) {
         modProgress::StartProgress(kProgressCaption, steps, true);
-        modMain::SetAllMeshesVisualMode(1);
+        documents::modMain::SetAllMeshesVisualMode(1);
     }
     ~ExportScope() {
         try {
-            modMain::SetAllMeshesVisualMode(0);
+            documents::modMain::SetAllMeshesVisualMode(0);
         } catch (const com::Error&) {
         }
         modProgress::EndProgress();

@@ -11,7 +11,7 @@
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 
-namespace modMain {
+namespace documents::modMain {
 
 namespace {
 
@@ -77,27 +77,27 @@ void GetAveragePointNormals(ZintraSG::ZintraObject2& object,
     });
 }
 
-}  // namespace modMain
+}  // namespace documents::modMain
 
 namespace documents {
 
 void DocumentSession::GetSceneTextures(
     std::vector<com::Ref<ZintraSG::ZintraTexture2>>& textures) const {
-    if (auto* scene = host_.Scene()) modMain::GetSceneTextures(*scene, textures);
+    if (auto* scene = host_.Scene()) documents::modMain::GetSceneTextures(*scene, textures);
 }
 
 void DocumentSession::RebuildAllMeshVisuals(bool fullRebuild) {
-    util::Trapped(modMain::kSource, [&] {
+    util::Trapped(program::modMain::kSource, [&] {
         auto* scene = host_.Scene();
         if (!scene) return;
         std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
-        modMain::GetSceneTextures(*scene, textures);
+        documents::modMain::GetSceneTextures(*scene, textures);
         const int32_t count = scene->colTextures().Count();
         auto& meshes = scene->colMeshBuilders();
         std::vector<com::Ref<ZintraSG::ZintraObject2>> objects;
         for (int32_t i = 1; i <= meshes.Count(); ++i)
             if (const auto& mesh = meshes.Item(i)->rmmbMeshBuilder) objects.push_back(mesh);
-        modMain::VisualRebuild rebuild(objects);
+        documents::modMain::VisualRebuild rebuild(objects);
         for (const auto& mesh : objects) {
             rebuild.Build(*mesh, [&] { mesh->BuildVisual(textures, count, fullRebuild); });
             host_.ApplyItemVisibility(mesh, false);
@@ -106,7 +106,7 @@ void DocumentSession::RebuildAllMeshVisuals(bool fullRebuild) {
 }
 
 void DocumentSession::SetAllMeshesVisualMode(int32_t mode) {
-    if (auto* scene = host_.Scene()) modMain::SetAllMeshesVisualMode(*scene, mode);
+    if (auto* scene = host_.Scene()) documents::modMain::SetAllMeshesVisualMode(*scene, mode);
 }
 
 }  // namespace documents

@@ -51,9 +51,10 @@ std::string SelectTextureFile(DocumentWindow& w) {
     bool loaded = false;
     try {
         int32_t width = 0, height = 0;
-        loaded = ZintraSG::modTexture::CreateCompositeTexture(
-                     *modMain::csSceneGraph(), modGenerallyUseful::strTextureSearchPath(), path, "",
-                     0.0f, "", "", width, height, program::TranslucencyLayersInverted()) != nullptr;
+        loaded =
+            ZintraSG::modTexture::CreateCompositeTexture(
+                *program::modMain::csSceneGraph(), modGenerallyUseful::strTextureSearchPath(), path,
+                "", 0.0f, "", "", width, height, program::TranslucencyLayersInverted()) != nullptr;
     } catch (const com::Error&) {
         // A reader that gives up on the file is a file that does not load.
     }

@@ -2,7 +2,7 @@
 
 #include <com/Error.h>
 
-namespace modMain {
+namespace documents::modMain {
 
 int64_t VisualRebuild::Work(ZintraSG::ZintraObject2& object) {
     if (object.Attributes().ObjectType == ZintraSG::ZGXPatch) return 0;
@@ -59,4 +59,4 @@ void VisualRebuild::Stop(const com::Error& e) {
     run_.reset();
 }
 
-}  // namespace modMain
+}  // namespace documents::modMain

@@ -77,7 +77,7 @@ void DocumentSession::DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
         }
 
         std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
-        modMain::GetSceneTextures(scene, textures);
+        documents::modMain::GetSceneTextures(scene, textures);
         // The normals as the layer's re-apply (version 100) makes them: a
         // full Crease renumbers the points, and the reopened object would
         // not have them in this order.

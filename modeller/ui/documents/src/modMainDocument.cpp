@@ -17,7 +17,7 @@
 #include <util/modProgress.h>
 #include <win/Files.h>
 
-namespace modMain {
+namespace documents::modMain {
 
 namespace {
 
@@ -28,7 +28,7 @@ std::function<void(const std::string&, const std::string&)> compactor;
 
 template <class F>
 decltype(auto) Trapped(F&& step) {
-    return util::Trapped(kSource, std::forward<F>(step));
+    return util::Trapped(program::modMain::kSource, std::forward<F>(step));
 }
 
 com::Ref<dao::Workspace> NewWorkspace() {
@@ -54,8 +54,9 @@ void CreateClipboardDocument(const std::function<void(const std::string&, int32_
         std::string error;
         const std::string path = win::CreateUniqueFile("~ZTRc", ".tmp", {}, &error);
         if (path.empty())
-            com::Raise(75, kSource, "The clipboard document cannot be made: " + error);
-        strClipboardDocument = path;
+            com::Raise(75, program::modMain::kSource,
+                       "The clipboard document cannot be made: " + error);
+        program::modMain::strClipboardDocument = path;
         if (make)
             make(path, document::filetype::Clipboard);
         else
@@ -77,8 +78,9 @@ void CloseClipboardDocument() {
     if (clipboardDocument) clipboardDocument->SetDbsScene(nullptr);
     clipboardWorkspace = nullptr;
     clipboardDocument = nullptr;
-    if (!strClipboardDocument.empty()) win::DeleteFile(strClipboardDocument);
-    strClipboardDocument.clear();
+    if (!program::modMain::strClipboardDocument.empty())
+        win::DeleteFile(program::modMain::strClipboardDocument);
+    program::modMain::strClipboardDocument.clear();
     modClipboard::DeleteClipboardDataBase();
 }
 
@@ -113,13 +115,13 @@ void CompactDocument(const std::string& source, const std::string& target) {
         dao::DBEngine::CompactDatabase(source, target);
 }
 
-}  // namespace modMain
+}  // namespace documents::modMain
 
 namespace documents {
 
 namespace {
 
-using modMain::kSource;
+using program::modMain::kSource;
 
 template <class F>
 decltype(auto) Trapped(F&& step) {
@@ -139,7 +141,7 @@ void SetProgramSession(DocumentSession* session) {
 void DocumentSession::OpenSceneDatabase() {
     try {
         workspace_ = NewWorkspace();
-        auto db = workspace_->OpenDatabase(modMain::strWorkingCopyFile, false, false,
+        auto db = workspace_->OpenDatabase(program::modMain::strWorkingCopyFile, false, false,
                                            document::DocumentConnectString());
         // Every edit commits; only File > Save needs to reach the disk.
         db->UseCommitLog();
@@ -214,8 +216,9 @@ void DocumentSession::LoadSceneProperties() {
     Trapped([this] {
         auto& scene = *host_.SceneObject();
         if (!scene.dbsScene()) com::Raise(91, kSource, "Object variable not set");
-        documents::ReadSceneProperties(*scene.dbsScene(), modMain::SceneProperties());
-        modMain::TimeSlider() = documents::SliderFor(modMain::SceneProperties());
+        documents::ReadSceneProperties(*scene.dbsScene(), documents::modMain::SceneProperties());
+        documents::modMain::TimeSlider() =
+            documents::SliderFor(documents::modMain::SceneProperties());
     });
 }
 

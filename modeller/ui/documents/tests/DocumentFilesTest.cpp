@@ -34,15 +34,16 @@ TEST_F(DocumentsTest, FailedSavesLeaveTheFileAsItWas) {
         {"disk full", [&] { vfs.Arm(dao::testing::Fault::Full, 1, true); }, [&] { vfs.Disarm(); }},
         {"rename fails",
          [&] {
-             modMain::SetCompactor([](const std::string& source, const std::string& target) {
-                 // The compacted copy is made beside the file, then the
-                 // rename over it fails.
-                 dao::DBEngine::CompactDatabase(source, target + ".other");
-                 fs::remove(target + ".other");
-                 com::Raise(3043, "DAO.DBEngine", "Disk or network error.");
-             });
+             documents::modMain::SetCompactor(
+                 [](const std::string& source, const std::string& target) {
+                     // The compacted copy is made beside the file, then the
+                     // rename over it fails.
+                     dao::DBEngine::CompactDatabase(source, target + ".other");
+                     fs::remove(target + ".other");
+                     com::Raise(3043, "DAO.DBEngine", "Disk or network error.");
+                 });
          },
-         [&] { modMain::SetCompactor({}); }},
+         [&] { documents::modMain::SetCompactor({}); }},
     };
     for (const Failure& f : failures) {
         SCOPED_TRACE(f.name);
@@ -58,8 +59,9 @@ TEST_F(DocumentsTest, FailedSavesLeaveTheFileAsItWas) {
         EXPECT_EQ(Bytes(scene), original);
         EXPECT_TRUE(W().sceneChanged);
         ASSERT_TRUE(W().Scene()->dbsScene());
-        EXPECT_EQ(Column(modMain::strWorkingCopyFile, "SELECT Name FROM Mesh WHERE ID = 1"),
-                  std::vector<std::string>{"Tower"});
+        EXPECT_EQ(
+            Column(program::modMain::strWorkingCopyFile, "SELECT Name FROM Mesh WHERE ID = 1"),
+            std::vector<std::string>{"Tower"});
         EXPECT_EQ(fs::directory_iterator(dir.path()) == fs::directory_iterator(), false);
         for (const auto& entry : fs::directory_iterator(dir.path()))
             EXPECT_EQ(entry.path().string().find(".~new-"), std::string::npos);

@@ -26,8 +26,8 @@ TEST_F(DocumentsTest, OpenAndCloseTheScene) {
     EXPECT_GT(W().Scene()->colFrames().Count(), 2);  // the root and two groups at least
     EXPECT_GT(W().HierarchyTree()->Count(), 2);
     EXPECT_EQ(W().settingsApplied, 1);
-    EXPECT_EQ(modMain::TimeSlider().Max, 300);
-    EXPECT_EQ(modMain::TimeSlider().TickFrequency, 30);
+    EXPECT_EQ(documents::modMain::TimeSlider().Max, 300);
+    EXPECT_EQ(documents::modMain::TimeSlider().TickFrequency, 30);
     EXPECT_TRUE(Messages().empty());
 
     DocumentSession& session = W().Documents();
@@ -44,7 +44,7 @@ TEST_F(DocumentsTest, AWorkingCopyThatIsNoDocumentIsAnInvalidFormat) {
     Open();
     const std::string bad = dir.file("letter.ZTR");
     std::ofstream(bad) << "Dear reader, this is not a scene.";
-    modMain::strWorkingCopyFile = bad;
+    program::modMain::strWorkingCopyFile = bad;
     W().Documents().CloseSceneDatabase();
     try {
         W().Documents().OpenSceneDatabase();
@@ -69,13 +69,13 @@ TEST_F(DocumentsTest, TheProgramSessionAnswersTheSceneLessForms) {
     W().Scene()->colMeshBuilders().Add("911", record);
 
     EXPECT_EQ(W().Documents().FindTextureFile("C:\\Gone\\Stone.bmp"), folder + "/Stone.bmp");
-    EXPECT_EQ(modMain::FindTextureFile("C:\\Gone\\Stone.bmp"), "");
-    modMain::SetAllMeshesVisualMode(1);
+    EXPECT_EQ(documents::modMain::FindTextureFile("C:\\Gone\\Stone.bmp"), "");
+    documents::modMain::SetAllMeshesVisualMode(1);
     EXPECT_EQ(mesh->VisualMode(), ZintraSG::ZGXStandard);
 
     SetProgramSession(&W().Documents());
-    EXPECT_EQ(modMain::FindTextureFile("C:\\Gone\\Stone.bmp"), folder + "/Stone.bmp");
-    modMain::SetAllMeshesVisualMode(1);
+    EXPECT_EQ(documents::modMain::FindTextureFile("C:\\Gone\\Stone.bmp"), folder + "/Stone.bmp");
+    documents::modMain::SetAllMeshesVisualMode(1);
     EXPECT_EQ(mesh->VisualMode(), ZintraSG::ZGXRender);
     SetProgramSession(nullptr);
 }

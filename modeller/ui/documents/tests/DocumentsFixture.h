@@ -39,8 +39,8 @@ protected:
     void TearDown() override {
         SetProgramSession(nullptr);
         window.reset();
-        modMain::SetCompactor({});
-        modMain::strWorkingCopyFile.clear();
+        documents::modMain::SetCompactor({});
+        program::modMain::strWorkingCopyFile.clear();
         win::SetTempFolder({});
         modProgress::SetProgressSink(previousSink);
         folders.TearDown();

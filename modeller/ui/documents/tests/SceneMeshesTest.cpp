@@ -27,7 +27,7 @@ TEST(AveragePointNormals, CornersSwapAndUnusedPoints) {
     auto cube = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
     const int32_t lone = cube->AddPoint(5, 5, 5);
     std::vector<Vec> normals;
-    modMain::GetAveragePointNormals(*cube, normals, 0);
+    documents::modMain::GetAveragePointNormals(*cube, normals, 0);
     ASSERT_EQ(int32_t(normals.size()), cube->GetPointCount());
     // Each corner meets three faces of axis normals: the mean, not unit length.
     int corners = 0;
@@ -45,7 +45,7 @@ TEST(AveragePointNormals, CornersSwapAndUnusedPoints) {
 
     // Swapped: y and z of every averaged normal trade places.
     std::vector<Vec> swapped;
-    modMain::GetAveragePointNormals(*cube, swapped, 1);
+    documents::modMain::GetAveragePointNormals(*cube, swapped, 1);
     for (int32_t i = 0; i < lone; ++i) {
         EXPECT_FLOAT_EQ(swapped[i].x, normals[i].x);
         EXPECT_FLOAT_EQ(swapped[i].Y, normals[i].Z);
@@ -119,9 +119,10 @@ TEST_F(SceneMeshesTest, EscapeStopsALongRebuild) {
     const int32_t faces = objects[0]->GetFaceCount();
     ASSERT_EQ(faces, 6 * 16 * 16);
     int64_t work = 0;
-    for (const auto& o : objects) work += modMain::VisualRebuild::Work(*o);
-    ASSERT_GE(work, modMain::VisualRebuild::kWatchedFaces);
-    ASSERT_LT(modMain::VisualRebuild::Work(*objects[0]), modMain::VisualRebuild::kWatchedFaces);
+    for (const auto& o : objects) work += documents::modMain::VisualRebuild::Work(*o);
+    ASSERT_GE(work, documents::modMain::VisualRebuild::kWatchedFaces);
+    ASSERT_LT(documents::modMain::VisualRebuild::Work(*objects[0]),
+              documents::modMain::VisualRebuild::kWatchedFaces);
     auto shownFaces = [&](size_t i) { return objects[i]->RenderMeshBuilder()->GetFaceCount(); };
 
     for (int stopAt : {1, 0}) {

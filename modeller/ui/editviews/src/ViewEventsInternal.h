@@ -59,7 +59,7 @@ int32_t ItemType(scene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh);
 // the program's edit frame, an undo entry. The undo ID is the clock's now
 // unless given.
 scene::modDataBase::NewLayer ViewLayer(frmViewMulti& window, Mesh& mesh, const std::string& source,
-                                int32_t version, int32_t layerClass);
+                                       int32_t version, int32_t layerClass);
 // The run context of a layer of a mesh in `frame`: the scene camera's group
 // and the program's snap settings.
 scene::modDataBase::RunContext ViewRun(scene::clsSceneDataBase& scene, scene::HierarchyTree* tree,

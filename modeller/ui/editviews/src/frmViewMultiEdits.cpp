@@ -105,9 +105,9 @@ void ShiftPoints(frmViewMulti& window, scene::clsSceneDataBase& scene, int32_t m
                                  window.Views().SnapToIntervalVertex()};
             layer.DataLongs = {snapPoint ? 1 : 0, host.lngConstrainX, host.lngConstrainY,
                                host.lngConstrainZ};
-            scene::modDataBase::AddLayer(scene, ViewRun(scene, window.Document().HierarchyTree(), frame),
-                                  *mesh, window.Clock().CurrentMode(), window.Clock().Time(),
-                                  layer);
+            scene::modDataBase::AddLayer(
+                scene, ViewRun(scene, window.Document().HierarchyTree(), frame), *mesh,
+                window.Clock().CurrentMode(), window.Clock().Time(), layer);
             const int32_t faces = mesh->GetFaceCount(), points = mesh->GetPointCount();
             RebuildCommitted(scene, *mesh);
             progress.Step();
@@ -196,8 +196,8 @@ void frmViewMulti::evtreqScaleVertices(int, int32_t& lngMeshBuilderID, int32_t& 
                                  Views().SnapToIntervalVertex()};
             layer.DataLongs = {0, host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ,
                                blnChamferScale ? 1 : 0};
-            scene::modDataBase::AddLayer(*scene, ViewRun(*scene, Document().HierarchyTree(), frame), *mesh,
-                                  Clock().CurrentMode(), Clock().Time(), layer);
+            scene::modDataBase::AddLayer(*scene, ViewRun(*scene, Document().HierarchyTree(), frame),
+                                         *mesh, Clock().CurrentMode(), Clock().Time(), layer);
             progress.Step();
             progress.End();
             Document().SetChanged(true);
@@ -348,8 +348,9 @@ void frmViewMulti::evtreqScaleMeshBuilder(int, int32_t& lngMeshBuilderID, int32_
                                      Views().SnapToIntervalVertex()};
                 layer.DataLongs = {0, host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ,
                                    0};
-                scene::modDataBase::AddLayer(*scene, ViewRun(*scene, Document().HierarchyTree(), frame),
-                                      *mesh, Clock().CurrentMode(), Clock().Time(), layer);
+                scene::modDataBase::AddLayer(*scene,
+                                             ViewRun(*scene, Document().HierarchyTree(), frame),
+                                             *mesh, Clock().CurrentMode(), Clock().Time(), layer);
                 progress.Step();
                 progress.End();
             } else {
@@ -397,8 +398,8 @@ void frmViewMulti::evtreqDeformMeshBuilder(int, int32_t& lngMeshBuilderID, int32
             layer.DataSingles = {direction.x, direction.Y, direction.Z, up.x,    up.Y,
                                  up.Z,        local.x,     local.Y,     local.Z, sngDeltaX,
                                  sngDeltaY,   sngDeltaZ,   sngRange};
-            scene::modDataBase::AddLayer(*scene, ViewRun(*scene, Document().HierarchyTree(), frame), *mesh,
-                                  Clock().CurrentMode(), Clock().Time(), layer);
+            scene::modDataBase::AddLayer(*scene, ViewRun(*scene, Document().HierarchyTree(), frame),
+                                         *mesh, Clock().CurrentMode(), Clock().Time(), layer);
             RebuildCommitted(*scene, *mesh);
             progress.Step();
             Document().SetChanged(true);

@@ -51,7 +51,7 @@ void RebuildPreview(scene::clsSceneDataBase& scene, Mesh& mesh) {
 }
 
 scene::modDataBase::NewLayer ViewLayer(frmViewMulti& window, Mesh& mesh, const std::string& source,
-                                int32_t version, int32_t layerClass) {
+                                       int32_t version, int32_t layerClass) {
     const ZintraSG::ZGXSelection& selection = window.Views().ActiveSelection();
     scene::modDataBase::NewLayer layer;
     layer.SelectionType = ZintraSG::ZGXSelectObject;

@@ -35,9 +35,9 @@ void FollowSkin(frmViewMulti& window, scene::clsSceneDataBase& scene) {
     if (skin->lngActiveState() != 0 && window.Clock().CurrentMode() == 1) {
         auto run = ViewRun(scene, window.Document().HierarchyTree(),
                            FrameOf(scene, FrameCode(skin->lngFrameID)));
-        scene::modDataBase::ReapplyLayers(scene, run, window.Clock().CurrentMode(), window.Clock().Time(),
-                                   *skin->rmmbMeshBuilder, skin->lngActiveState(), false, true,
-                                   true);
+        scene::modDataBase::ReapplyLayers(scene, run, window.Clock().CurrentMode(),
+                                          window.Clock().Time(), *skin->rmmbMeshBuilder,
+                                          skin->lngActiveState(), false, true, true);
     }
     window.EventsHost().DeformSkin(skinID);
 }

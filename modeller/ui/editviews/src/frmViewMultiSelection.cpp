@@ -92,8 +92,9 @@ Gizmos PrepareAdjustment(frmViewMulti& window, scene::clsSceneDataBase& scene,
     if (base < 0) return {false, false, false};
     auto scratch = meshedit::SharedSceneGraph().CreateObject();
     scratch->SetAppData(mesh->GetAppData());
-    scene::modDataBase::ReapplyLayers(scene, ViewRun(scene, window.Document().HierarchyTree(), frame),
-                               mode, window.Clock().Time(), *scratch, base, false, false, true);
+    scene::modDataBase::ReapplyLayers(
+        scene, ViewRun(scene, window.Document().HierarchyTree(), frame), mode,
+        window.Clock().Time(), *scratch, base, false, false, true);
     scene.colMeshBuilders().Item(std::to_string(mesh->GetAppData()))->StorePoints(*scratch);
     const std::string& source = list.sources[size_t(active)];
     const int32_t type = list.selectionTypes[size_t(active)];

@@ -91,7 +91,7 @@ void SwitchMode(ModeWindow& w, scene::clsSceneDataBase* scene, int32_t mode, boo
                     }))
                     return;
                 if (!step([&] {
-                        auto source = modMain::csSceneGraph()->CreateObject();
+                        auto source = program::modMain::csSceneGraph()->CreateObject();
                         m->rmmbAnimationSource = source;
                         source->AddObject(m->rmmbMeshBuilder);
                         m->rmmbMeshBuilder->SetPerspective(1);

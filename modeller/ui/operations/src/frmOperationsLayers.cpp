@@ -38,7 +38,7 @@ public:
     void BuildVisual(ZintraSG::ZintraObject2& mesh) override {
         if (!form_.Host().Scene()) return;
         std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
-        modMain::GetSceneTextures(*form_.Host().Scene(), textures);
+        documents::modMain::GetSceneTextures(*form_.Host().Scene(), textures);
         mesh.BuildVisual(textures, static_cast<int32_t>(textures.size()), true);
     }
     void ShowMaterialLayer(const scene::LayerValues& values) override {

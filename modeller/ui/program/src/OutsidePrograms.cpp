@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace modMain {
+namespace program::modMain {
 
 bool QueryValue(win::Hive root, const std::string& key, const std::string& valueName,
                 std::string& text) {
@@ -77,4 +77,4 @@ std::string GetTrainSimulatorPath() {
     });
 }
 
-}  // namespace modMain
+}  // namespace program::modMain

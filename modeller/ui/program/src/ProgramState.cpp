@@ -1,6 +1,6 @@
 #include "program/ProgramState.h"
 
-namespace modMain {
+namespace program::modMain {
 
 int32_t lngVersionNumber = 0;
 std::string strVersion;
@@ -30,4 +30,4 @@ void ReleaseSceneGraph() {
     root = nullptr;
 }
 
-}  // namespace modMain
+}  // namespace program::modMain

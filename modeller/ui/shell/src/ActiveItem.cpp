@@ -23,13 +23,15 @@ scene::clsSceneDataBase* OpenScene() {
 
 frmMain& Window() {
     frmMain* window = MainWindow();
-    if (!window) com::Raise(kObjectVariableNotSet, kSource, "The main window is not loaded.");
+    if (!window)
+        com::Raise(kObjectVariableNotSet, program::modMain::kSource,
+                   "The main window is not loaded.");
     return *window;
 }
 
 com::Ref<ZintraSG::ZintraObject2> ActiveObject(frmMain& window) {
     com::Ref<ZintraSG::ZintraObject2> mesh = window.ActiveMeshBuilder();
-    if (!mesh) com::Raise(kObjectVariableNotSet, kSource, "No object is active.");
+    if (!mesh) com::Raise(kObjectVariableNotSet, program::modMain::kSource, "No object is active.");
     return mesh;
 }
 
@@ -44,7 +46,7 @@ int32_t GetItemCategory(const com::Ref<ZintraSG::ZintraObject2>& mesh) {
 }
 
 void HideActiveObject() {
-    util::Trapped(kSource, [] {
+    util::Trapped(program::modMain::kSource, [] {
         frmMain& window = Window();
         com::Ref<ZintraSG::ZintraObject2> mesh = ActiveObject(window);
         if (mesh->GetPointCount() != 0 && !window.plexeView.empty()) {
@@ -59,7 +61,7 @@ void HideActiveObject() {
 }
 
 void ShowActiveObject() {
-    util::Trapped(kSource, [] { ActiveObject(Window())->Enable(3); });
+    util::Trapped(program::modMain::kSource, [] { ActiveObject(Window())->Enable(3); });
 }
 
 }  // namespace modMain

@@ -152,14 +152,14 @@ std::string DataHome() {
 }
 
 void RegisterFileTypes() {
-    util::Trapped(kSource, [] {
+    util::Trapped(program::modMain::kSource, [] {
         // A missing entry, or one that runs another program, takes all five.
         const bool mark = !EntryIsOurs();
         bool mimeChanged = false;
         for (int i = 0; i < kDocumentTypeCount; ++i) {
             const DocumentType& t = kTypes[i];
             if (!mark && win::FileExists(MimePackagePath(t))) continue;
-            if (i == 0) FirstRegistrationFlag = true;
+            if (i == 0) program::modMain::FirstRegistrationFlag = true;
             WriteQuietly(MimePackagePath(t), MimePackage(t));
             WriteQuietly(IconPath(t), IconSvg(t));
             mimeChanged = true;

@@ -20,7 +20,7 @@ public:
     }
     void SetLastPanelOpened(int32_t code) override { owner_.udtLastPanelOpened = code; }
     bool ArrangingPanels() override {
-        return !modMain::blnMainWindowReady || owner_.blnPanelStatusBusy;
+        return !program::modMain::blnMainWindowReady || owner_.blnPanelStatusBusy;
     }
     void ArrangeMainPanels() override { owner_.ArrangePanels(false, false); }
     int32_t MainInnerHeight() override {
@@ -36,7 +36,7 @@ public:
     int32_t SelectedTab() override {
         return owner_.tabForm ? owner_.tabForm->currentIndex() + 1 : 1;
     }
-    int32_t CompatibilityMode() override { return modMain::lngCompatibilityMode; }
+    int32_t CompatibilityMode() override { return program::modMain::lngCompatibilityMode; }
 
 protected:
     frmMain& owner_;

@@ -83,7 +83,7 @@ void WindowViews::ShowStatusText(const std::string& text) {
     w_.ShowStatusText(text);
 }
 ZintraSG::ZintraSceneGraph& WindowViews::SceneGraph() {
-    return *modMain::csSceneGraph();
+    return *program::modMain::csSceneGraph();
 }
 
 int32_t WindowClock::Mode() {

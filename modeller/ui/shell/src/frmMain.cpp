@@ -95,7 +95,7 @@ public:
     // has its layout: before that each would draw at a size it is about to
     // leave, onto a surface about to be replaced.
     std::optional<bool> Fill() override {
-        return modMain::blnViewsReady && modMain::blnMainWindowReady;
+        return program::modMain::blnViewsReady && program::modMain::blnMainWindowReady;
     }
     std::optional<bool> blnRealUserMode() override { return std::nullopt; }
     std::optional<QImage> Graphic() override { return std::nullopt; }
@@ -568,7 +568,7 @@ void frmMain::BuildBands() {
 
     for (auto* bar : {cbMain, cbEdit, cbAnimation, cbTimeline})
         connect(bar, &platformui::CoolBar::HeightChanged, this, [this](int) {
-            if (modMain::blnMainWindowReady) ArrangePanels(false, true);
+            if (program::modMain::blnMainWindowReady) ArrangePanels(false, true);
         });
 }
 
@@ -608,25 +608,25 @@ void frmMain::SetStatus(const char* text) {
 }
 
 void frmMain::Load() {
-    modMain::blnMainWindowReady = false;
+    program::modMain::blnMainWindowReady = false;
     // The command-line document: a scene to open, or a library for a panel.
-    if (!modMain::strCommandLineFile.empty()) {
+    if (!program::modMain::strCommandLineFile.empty()) {
         std::string folder, name, ext;
-        modFile::SplitPath(modMain::strCommandLineFile, folder, name, ext);
+        modFile::SplitPath(program::modMain::strCommandLineFile, folder, name, ext);
         const std::string version = std::to_string(modMain::kMajor) +
                                     std::to_string(modMain::kMinor) +
                                     std::to_string(modMain::kRevision);
         if (ext == "ZTR" || ext == "X" || ext == "ZTO")
-            sceneFileName_ = modMain::strCommandLineFile;
+            sceneFileName_ = program::modMain::strCommandLineFile;
         else if (ext == "ZLT")
             program::SaveAppSetting("TextureLibrary" + version,
-                                    modFile::StoredPath(modMain::strCommandLineFile));
+                                    modFile::StoredPath(program::modMain::strCommandLineFile));
         else if (ext == "ZLM")
             program::SaveAppSetting("MaterialLibrary" + version,
-                                    modFile::StoredPath(modMain::strCommandLineFile));
+                                    modFile::StoredPath(program::modMain::strCommandLineFile));
         else if (ext == "ZLO")
             program::SaveAppSetting("ObjectsLibrary" + version,
-                                    modFile::StoredPath(modMain::strCommandLineFile));
+                                    modFile::StoredPath(program::modMain::strCommandLineFile));
     }
     // The material panel reads its libraries' paths, a command-line one too.
     if (auto* panel = MaterialPanel()) panel->Form_Load();
@@ -673,7 +673,7 @@ void frmMain::Load() {
     resize(static_cast<int>(std::lround(width / kTwips)),
            static_cast<int>(std::lround(height / kTwips)));
 
-    if (modMain::lngCompatibilityMode != 0) {
+    if (program::modMain::lngCompatibilityMode != 0) {
         QAction* compat = Button("tbCompatibility", "Compatibility");
         compat->setVisible(true);
         compat->setChecked(true);
@@ -696,7 +696,7 @@ void frmMain::Load() {
     modMain::StopNavigation();
     // Outside full compatibility the edit views draw on surfaces of their
     // own: a raytraced picture can only be shown on one.
-    if (modMain::lngCompatibilityMode != 2)
+    if (program::modMain::lngCompatibilityMode != 2)
         for (ZintraEditport::Editport* view : plexeView) {
             view->SetExposeDDSurface(true);
             view->RenderScene();
@@ -704,14 +704,14 @@ void frmMain::Load() {
 
     RestoreBands();
 
-    modMain::blnMainWindowReady = true;
+    program::modMain::blnMainWindowReady = true;
     ArrangePanels(false, true);
     double top = program::GetAppNumber("MainTop", work.top() * kTwips);
     if (top > 0.95 * screenH || top < 0) top = 0;
     move(x(), static_cast<int>(std::lround(top / kTwips)));
     auto state = program::ReadLong(program::GetAppSetting("MainWindowState", "0"));
     if (!state || *state == 2) setWindowState(windowState() | Qt::WindowMaximized);
-    if (modMain::FirstRegistrationFlag) modGenerallyUseful::ShowHelpContext(3900);
+    if (program::modMain::FirstRegistrationFlag) modGenerallyUseful::ShowHelpContext(3900);
 }
 
 void frmMain::RestoreBands() {
@@ -984,7 +984,7 @@ void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
     for (QWidget* panel : {frmTabs, frmMaterial, frmComponent, frmOperations, frmHierarchy})
         panel->setVisible(blnConstructionPanels);
 
-    if (!modMain::blnMainWindowReady) return;
+    if (!program::modMain::blnMainWindowReady) return;
     const auto& v = out.views;
     viewMulti_->setGeometry(Px(v.left), Px(v.top), Px(v.width), Px(v.height));
     RenderViews();
@@ -1017,7 +1017,7 @@ void frmMain::ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) 
 void frmMain::MiscellaneousButtonClick(const std::string& key) {
     auto& st = program::ApplicationSettings();
     QAction* button = Button("tbMiscellaneous", key);
-    if (key == "Image" && modMain::lngCompatibilityMode == 2) {
+    if (key == "Image" && program::modMain::lngCompatibilityMode == 2) {
         button->setChecked(false);
         win::MsgBox("This feature is disabled because Zintra is running in compatibility mode.",
                     win::vbInformation);
@@ -1423,7 +1423,7 @@ void frmMain::SetstrSceneFileName(const std::string& file) {
         scenePath_.clear();
     }
     LoadRecentFileMenu();
-    modGenerallyUseful::AddTextureSearchPath(*modMain::csSceneGraph(), file);
+    modGenerallyUseful::AddTextureSearchPath(*program::modMain::csSceneGraph(), file);
 }
 
 std::string frmMain::strScenePath() const {
@@ -1541,8 +1541,8 @@ void frmMain::Unload() {
             program::SaveAppSetting(flag, "1");
     });
     util::TrappedEvent(caption, [&] {
-        modMain::csSceneGraph()->CollectGarbage();
-        modMain::ReleaseSceneGraph();
+        program::modMain::csSceneGraph()->CollectGarbage();
+        program::modMain::ReleaseSceneGraph();
     });
 }
 

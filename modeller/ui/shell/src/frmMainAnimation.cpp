@@ -37,12 +37,12 @@ constexpr const char* kSubRangeTip =
     "animation slider and shift-dragging the animation slider to the desired end point.";
 
 Selection SliderSelection() {
-    const auto& s = modMain::TimeSlider();
+    const auto& s = documents::modMain::TimeSlider();
     return {s.SelStart, s.SelLength};
 }
 
 void SetSelection(frmMain& w, Selection sel) {
-    auto& s = modMain::TimeSlider();
+    auto& s = documents::modMain::TimeSlider();
     s.SelStart = sel.SelStart;
     s.SelLength = sel.SelLength;
     if (w.FrameSlider()) {
@@ -53,12 +53,12 @@ void SetSelection(frmMain& w, Selection sel) {
 
 // The selection rule after a move of the value.
 void KeepValueInSelection(frmMain& w) {
-    const auto& s = modMain::TimeSlider();
+    const auto& s = documents::modMain::TimeSlider();
     SetSelection(w, animation::KeepInSelection(s.Value, s.Max, SliderSelection()));
 }
 
 int32_t SlotsPerSecond() {
-    return modMain::SceneProperties().AnimationKeyFramesPerSecond;
+    return documents::modMain::SceneProperties().AnimationKeyFramesPerSecond;
 }
 
 // The display mesh of an item of the given code, or none.
@@ -105,7 +105,7 @@ public:
 
 void frmMain::MoveToSliderTime(bool checkSelection, bool showProgress) {
     util::EventSteps step(windowTitle().toStdString());
-    auto& slider = modMain::TimeSlider();
+    auto& slider = documents::modMain::TimeSlider();
     scene::clsSceneDataBase* scene = Scene();
     int32_t groupCode = 0, itemCode = 0;
     if (!step([&] {
@@ -160,7 +160,7 @@ void frmMain::MoveToSliderTime(bool checkSelection, bool showProgress) {
 }
 
 void frmMain::SetSliderTime(int32_t slot) {
-    auto& slider = modMain::TimeSlider();
+    auto& slider = documents::modMain::TimeSlider();
     if (slot < 0) slot = 0;
     if (slot > slider.Max) slot = slider.Max;
     if (sldFrame && sldFrame->maximum() != slider.Max) {
@@ -185,12 +185,12 @@ void frmMain::ConnectAnimationBar() {
     txtAnimationTime = cbAnimation->findChild<QLineEdit*>("txtAnimationTime");
     auto* updown = cbAnimation->findChild<platformui::UpDown*>("updAnimationTime");
     if (!sldFrame || !txtAnimationTime || !updown) return;
-    sldFrame->setRange(0, modMain::TimeSlider().Max);
-    sldFrame->SetSelLength(modMain::TimeSlider().SelLength);
-    sldFrame->setTickInterval(modMain::TimeSlider().TickFrequency);
+    sldFrame->setRange(0, documents::modMain::TimeSlider().Max);
+    sldFrame->SetSelLength(documents::modMain::TimeSlider().SelLength);
+    sldFrame->setTickInterval(documents::modMain::TimeSlider().TickFrequency);
     sldFrame->setEnabled(false);
     connect(sldFrame, &QSlider::valueChanged, this, [this](int value) {
-        modMain::TimeSlider().Value = value;
+        documents::modMain::TimeSlider().Value = value;
         MoveToSliderTime(!blnSliderShiftDrag, true);
     });
     connect(sldFrame, &platformui::RangeSlider::MousePressed, this,
@@ -199,13 +199,13 @@ void frmMain::ConnectAnimationBar() {
                 if (blnAnimationRunning || !Scene()) return;
                 if (mods == Qt::ShiftModifier) {
                     blnSliderShiftDrag = true;
-                    SetSelection(*this, {modMain::TimeSlider().Value, 0});
+                    SetSelection(*this, {documents::modMain::TimeSlider().Value, 0});
                 }
             });
     connect(sldFrame, &platformui::RangeSlider::MouseReleased, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers mods) {
                 if (!blnAnimationRunning && Scene()) {
-                    const auto& s = modMain::TimeSlider();
+                    const auto& s = documents::modMain::TimeSlider();
                     if (mods == Qt::ShiftModifier)
                         SetSelection(*this, {s.SelStart, std::max(0, s.Value - s.SelStart)});
                     else if (blnSliderShiftDrag)
@@ -261,17 +261,17 @@ void frmMain::ConnectAnimationBar() {
 
 void frmMain::txtAnimationTime_LostFocus() {
     const auto r = animation::TimeBoxLeft(txtAnimationTime->text().toStdString(), SlotsPerSecond(),
-                                          modMain::TimeSlider().Max);
+                                          documents::modMain::TimeSlider().Max);
     SetSliderTime(r.slot);
     txtAnimationTime->setText(QString::fromStdString(r.text));
 }
 
 void frmMain::updAnimationTime_Click(bool up) {
     const auto r = animation::TimeBoxStep(txtAnimationTime->text().toStdString(), up,
-                                          SlotsPerSecond(), modMain::TimeSlider().Max);
+                                          SlotsPerSecond(), documents::modMain::TimeSlider().Max);
     txtAnimationTime->setText(QString::fromStdString(r.text));
     SetSliderTime(r.slot);
-    if (r.slot == modMain::TimeSlider().Value)
+    if (r.slot == documents::modMain::TimeSlider().Value)
         txtAnimationTime->setText(QString::fromStdString(r.text));
 }
 
@@ -288,19 +288,19 @@ void AfterMove(frmMain& w) {
 
 void frmMain::cmdStart_Click() {
     ClearUndoStacks();
-    SetSliderTime(modMain::TimeSlider().SelStart);
+    SetSliderTime(documents::modMain::TimeSlider().SelStart);
     AfterMove(*this);
 }
 
 void frmMain::cmdEnd_Click() {
     ClearUndoStacks();
-    const auto& s = modMain::TimeSlider();
+    const auto& s = documents::modMain::TimeSlider();
     SetSliderTime(s.SelStart + s.SelLength);
     AfterMove(*this);
 }
 
 void frmMain::cmdStepForward_Click() {
-    const auto& s = modMain::TimeSlider();
+    const auto& s = documents::modMain::TimeSlider();
     if (s.Value >= s.SelStart + s.SelLength) return;
     ClearUndoStacks();
     SetSliderTime(s.Value + 1);
@@ -309,7 +309,7 @@ void frmMain::cmdStepForward_Click() {
 
 void frmMain::cmdStepBack_Click() {
     ClearUndoStacks();
-    const auto& s = modMain::TimeSlider();
+    const auto& s = documents::modMain::TimeSlider();
     if (s.SelStart >= s.Value) return;
     SetSliderTime(s.Value - 1);
     AfterMove(*this);
@@ -340,7 +340,7 @@ void frmMain::cmdPlayGhost_Click() {
             record_.lngRecordAntiAlias = 0;
         }))
         return;
-    auto& s = modMain::TimeSlider();
+    auto& s = documents::modMain::TimeSlider();
     const bool shown = sldFrame ? sldFrame->SelectRange() : true;
     const int32_t value = s.Value;
     const animation::Selection before = SliderSelection();

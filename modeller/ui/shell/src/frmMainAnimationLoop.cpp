@@ -81,18 +81,18 @@ public:
         return w_.Interactive().LoopClock ? w_.Interactive().LoopClock() : SystemClock();
     }
     int32_t SlotsPerSecond() override {
-        return modMain::SceneProperties().AnimationKeyFramesPerSecond;
+        return documents::modMain::SceneProperties().AnimationKeyFramesPerSecond;
     }
-    int32_t SliderValue() override { return modMain::TimeSlider().Value; }
+    int32_t SliderValue() override { return documents::modMain::TimeSlider().Value; }
     animation::Selection SliderSelection() override {
-        const auto& s = modMain::TimeSlider();
+        const auto& s = documents::modMain::TimeSlider();
         return {s.SelStart, s.SelLength};
     }
     void SetSliderValue(int32_t slot) override {
         if (w_.FrameSlider() && w_.FrameSlider()->value() != slot) {
             w_.FrameSlider()->setValue(slot);
-        } else if (modMain::TimeSlider().Value != slot) {
-            modMain::TimeSlider().Value = slot;
+        } else if (documents::modMain::TimeSlider().Value != slot) {
+            documents::modMain::TimeSlider().Value = slot;
             shell::Inside(w_).MoveToSliderTime(true, true);
         }
     }
@@ -146,12 +146,12 @@ public:
                 picture_, [this] { return w_.Record().blnRecording; },
                 [this] { shell::Inside(w_).StopAnimation(); });
             animation::AnimateSettings look;
-            look.backColor = modMain::SceneProperties().BackgroundColor;
+            look.backColor = documents::modMain::SceneProperties().BackgroundColor;
             if (settings.RenderImage)
-                look.backgroundImage = modMain::SceneProperties().BackgroundImage;
+                look.backgroundImage = documents::modMain::SceneProperties().BackgroundImage;
             look.twoSidedFaces = settings.TwoSidedFaces != 0;
             look.antiAlias = w_.Record().lngRecordAntiAlias;
-            look.exposeSurface = modMain::lngCompatibilityMode != 2;
+            look.exposeSurface = program::modMain::lngCompatibilityMode != 2;
             if (mode == animation::kFullScreen)
                 animate_->PrepareFullScreen(look);
             else
@@ -361,7 +361,7 @@ void frmMain::cmdRecord_Click() {
         "Videos are recorded using the animation camera. To adjust the animation camera's view, "
         "right-click on the grid and select \"Camera->Animation\"",
         "Record", nullptr);
-    if (modMain::lngCompatibilityMode == 2)
+    if (program::modMain::lngCompatibilityMode == 2)
         win::MsgBox(
             "This feature is restricted because Zintra is running in compatibility mode. You may "
             "still record using raytracing.",
@@ -469,7 +469,7 @@ void ShowOptions(frmMain& w, bool snapshot) {
     o.raytrace = w.Record().blnRecordRaytrace;
     o.saveAsImages = w.Record().blnRecordSaveAsImages;
     o.motionBlur = w.Record().blnRecordMotionBlur;
-    const bool raytracer = !modMain::GetPOVRayPath().empty() ||
+    const bool raytracer = !program::modMain::GetPOVRayPath().empty() ||
                            !program::ApplicationSettings().RenderManLocation.empty();
     animation::frmRecordOptions dialog(
         snapshot, o, [&w] { return w.CreateRecordPreview(); }, raytracer, &w);
@@ -529,7 +529,7 @@ void frmMain::CreateSnapshot() {
         "Snapshots are created using the animation camera. To adjust the animation camera's view, "
         "right-click on the grid and select \"Camera->Animation\"",
         "Snapshot", nullptr);
-    if (modMain::lngCompatibilityMode == 2)
+    if (program::modMain::lngCompatibilityMode == 2)
         win::MsgBox(
             "This feature is restricted because Zintra is running in compatibility mode. You may "
             "still create snapshots using raytracing.",

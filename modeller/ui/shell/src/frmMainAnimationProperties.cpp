@@ -21,13 +21,13 @@ public:
     explicit AnimationProperties(frmMain& owner) : owner_(owner) {}
 
     int32_t AnimationKeyFrames() const override {
-        return modMain::SceneProperties().AnimationKeyFrames;
+        return documents::modMain::SceneProperties().AnimationKeyFrames;
     }
     int32_t AnimationKeyFramesPerSecond() const override {
-        return modMain::SceneProperties().AnimationKeyFramesPerSecond;
+        return documents::modMain::SceneProperties().AnimationKeyFramesPerSecond;
     }
     void SetAnimationKeys(int32_t keyFrames, int32_t keysPerSecond) override {
-        auto& p = modMain::SceneProperties();
+        auto& p = documents::modMain::SceneProperties();
         p.AnimationKeyFrames = keyFrames;
         p.AnimationKeyFramesPerSecond = keysPerSecond;
     }
@@ -57,7 +57,7 @@ private:
 
 void frmMain::SetFrameSlider(int32_t max, int32_t tickFrequency, int32_t selStart,
                              int32_t selLength) {
-    documents::TimeSlider& s = modMain::TimeSlider();
+    documents::TimeSlider& s = documents::modMain::TimeSlider();
     s.Max = max;
     s.TickFrequency = tickFrequency;
     s.SelStart = selStart;
@@ -78,7 +78,7 @@ void frmMain::cmdAnimationProperties_Click() {
         }))
         return;
     if (!step([&] {
-            modMain::TimeSlider().Value = 0;
+            documents::modMain::TimeSlider().Value = 0;
             if (auto* slider = findChild<QSlider*>("sldFrame")) slider->setValue(0);
         }))
         return;

@@ -25,7 +25,7 @@ Zintra6::GridDetails frmMain::Grid() {
 }
 
 ZintraSG::ZintraSceneGraph& frmMain::SceneGraph() {
-    return *modMain::csSceneGraph();
+    return *program::modMain::csSceneGraph();
 }
 
 com::Ref<com::Object> frmMain::ObjectWrapper(const com::Ref<ZintraSG::ZintraObject2>& mesh) {
@@ -67,13 +67,13 @@ Zintra6::MaterialEditorSettings frmMain::MaterialEditor() {
 }
 
 Zintra6::AnimationSettings frmMain::Animation() {
-    const auto& p = modMain::SceneProperties();
+    const auto& p = documents::modMain::SceneProperties();
     return {p.AnimationKeyFrames, p.AnimationKeyFramesPerSecond};
 }
 
 // The Animation Properties OK's steps, but the undo history stays.
 void frmMain::ApplyAnimation(const Zintra6::AnimationSettings& settings) {
-    auto& p = modMain::SceneProperties();
+    auto& p = documents::modMain::SceneProperties();
     p.AnimationKeyFrames = settings.keyFrames;
     p.AnimationKeyFramesPerSecond = settings.keysPerSecond;
     SetFrameSlider(settings.keyFrames, settings.keysPerSecond, 0, settings.keyFrames);

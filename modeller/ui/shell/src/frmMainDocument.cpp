@@ -52,7 +52,7 @@ void Step() {
 
 void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
     const BusyPointer pointer;
-    modMain::csSceneGraph()->CollectGarbage();
+    program::modMain::csSceneGraph()->CollectGarbage();
     modProgress::StartProgress("Load", 14, true);
 
     const std::string directXFile = documents::PrepareWorkingCopy(
@@ -75,7 +75,7 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
         for (size_t i = 0; i < plexeView.size(); ++i)
             viewMulti_->ApplySceneBackground(static_cast<int>(i), b);
     }
-    modMain::blnViewsReady = true;
+    program::modMain::blnViewsReady = true;
     // A new document starts in modelling: no Chrome wrap, no wrap relative to the camera.
     if (auto* panel = MaterialPanel()) panel->ModeControls(false);
     if (!directXFile.empty()) {
@@ -91,7 +91,7 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
     modProgress::EndProgress();
     ApplyDisplayMode(scene_.Get(), true);
     documents::LargeLayersTip(*scene_, lngMode);
-    modMain::csSceneGraph()->CollectGarbage();
+    program::modMain::csSceneGraph()->CollectGarbage();
 }
 
 bool frmMain::SaveScene() {
@@ -106,7 +106,7 @@ bool frmMain::SaveScene() {
 }
 
 editviews::SceneBackgroundProperties frmMain::SceneBackground() const {
-    const auto& p = modMain::SceneProperties();
+    const auto& p = documents::modMain::SceneProperties();
     editviews::SceneBackgroundProperties b;
     b.TextureQuality = p.TextureQuality;
     b.FogMode = p.FogMode;

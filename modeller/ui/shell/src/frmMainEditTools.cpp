@@ -33,12 +33,12 @@ constexpr int32_t kFileNotFound = 53, kInvalidPicture = 481;
 
 template <class F>
 void Step(F&& statement) {
-    util::Trapped(modMain::kSource, statement);
+    util::Trapped(program::modMain::kSource, statement);
 }
 
 frmMain& Window() {
     frmMain* w = modMain::MainWindow();
-    if (!w) com::Raise(91, modMain::kSource, "The main window is not loaded.");
+    if (!w) com::Raise(91, program::modMain::kSource, "The main window is not loaded.");
     return *w;
 }
 
@@ -73,8 +73,8 @@ QImage LoadCursor(const char* file) {
     QImage image = reader.read();
     if (image.isNull()) {
         if (!QFileInfo::exists(QString::fromStdString(path)))
-            com::Raise(kFileNotFound, modMain::kSource, "File not found: " + path);
-        com::Raise(kInvalidPicture, modMain::kSource, "Invalid picture: " + path);
+            com::Raise(kFileNotFound, program::modMain::kSource, "File not found: " + path);
+        com::Raise(kInvalidPicture, program::modMain::kSource, "Invalid picture: " + path);
     }
     return image;
 }
@@ -162,9 +162,9 @@ void ApplyEditTool() {
         Step([&] { shell::Inside(w).SetMouseButtonMode(2); });
     if (!ViewsCreated(w)) return;
     for (Editport* view : w.plexeView) {
-        const modes::ViewToolPlan plan =
-            modes::PlanEditTool(tool, PressedObjectOperation(w), bool(w.ActiveMeshBuilder()),
-                                shell::Inside(w).udtActiveSelection.SelectionType == ZintraSG::ZGXSelectObject);
+        const modes::ViewToolPlan plan = modes::PlanEditTool(
+            tool, PressedObjectOperation(w), bool(w.ActiveMeshBuilder()),
+            shell::Inside(w).udtActiveSelection.SelectionType == ZintraSG::ZGXSelectObject);
         if (!plan.applies) continue;
         if (plan.release) Step([&] { w.ReleaseSelection(true, true); });
         Step([&] { view->SetEditMode(plan.editMode); });

@@ -144,7 +144,7 @@ ZintraEditport::ObjectRef frmMain::CollectHierarchyMeshes(scene::clsSceneDataBas
                                                           const GroupRef& group, int32_t walkMode) {
     Steps step(Caption(*this));
     ObjectRef mesh;
-    if (!step([&] { mesh = modMain::csSceneGraph()->CreateObject(); })) return mesh;
+    if (!step([&] { mesh = program::modMain::csSceneGraph()->CreateObject(); })) return mesh;
     std::vector<int32_t> list;
     if (!step([&] { list.assign(1, group->GetAppData()); })) return mesh;
     for (size_t cursor = 0; cursor < list.size(); ++cursor) {
@@ -185,7 +185,7 @@ void frmMain::SetHierarchyIKJointStatus(scene::clsSceneDataBase& scene, const Gr
         if (!step([&] { frame = modes::FrameRecord(scene, list[cursor]); })) return;
         if (!step([&] { PushUndoEntry(4, nullptr, frame->rmfFrame, undoID, 0, true); })) return;
         frame->lngIKJointStatus = status;
-        const int32_t slot = modMain::TimeSlider().Value;
+        const int32_t slot = documents::modMain::TimeSlider().Value;
         const int32_t time = lngMode == 0 ? 0 : slot;
         if (!step([&] {
                 scene.SaveGroup(frame->rmfFrame, time,

@@ -22,7 +22,7 @@ public:
     using PanelColumnShell::PanelColumnShell;
 
     bool Animating() override { return owner_.chkAnimate && owner_.chkAnimate->isChecked(); }
-    bool ViewsReady() override { return modMain::blnViewsReady; }
+    bool ViewsReady() override { return program::modMain::blnViewsReady; }
     void RefreshBoundingBox() override {
         if (owner_.viewMulti_) owner_.viewMulti_->Shell().RefreshBoundingBox();
     }

@@ -28,14 +28,14 @@ public:
     com::Ref<ZintraSG::ZintraGroup2> SceneRoot() override {
         return window_.Scene() ? window_.Scene()->rmfScene() : nullptr;
     }
-    ZintraSG::ZintraSceneGraph& SceneGraph() override { return *modMain::csSceneGraph(); }
+    ZintraSG::ZintraSceneGraph& SceneGraph() override { return *program::modMain::csSceneGraph(); }
     std::vector<com::Ref<ZintraSG::ZintraTexture2>> SceneTextures() override {
         std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
         window_.Documents().GetSceneTextures(textures);
         return textures;
     }
     int32_t KeyFramesPerSecond() override {
-        return modMain::SceneProperties().AnimationKeyFramesPerSecond;
+        return documents::modMain::SceneProperties().AnimationKeyFramesPerSecond;
     }
     int32_t ProgramMode() override { return shell::Inside(window_).CurrentMode(); }
     int32_t AlternateSelectionMode() override { return events_.lngAlternateSelectionMode; }

@@ -36,7 +36,7 @@ public:
         if (!images_.Exists("DefaultOperation")) images_.AddBuiltIns();
         return images_;
     }
-    int32_t SliderValue() override { return modMain::TimeSlider().Value; }
+    int32_t SliderValue() override { return documents::modMain::TimeSlider().Value; }
     ObjectRef ActiveMeshBuilder() override { return owner_.ActiveMeshBuilder(); }
     GroupRef ActiveFrame() override { return owner_.ActiveFrame(); }
     ZintraSG::ZGXSelection& ActiveSelection() override { return owner_.udtActiveSelection; }

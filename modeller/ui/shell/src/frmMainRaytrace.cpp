@@ -32,7 +32,7 @@ bool frmMain::CheckRaytracerAvailable() {
     animation::blnRaytraceError = false;
     auto& settings = program::ApplicationSettings();
     if (settings.RaytraceRenderer == 0) {
-        if (!modMain::GetPOVRayPath().empty()) {
+        if (!program::modMain::GetPOVRayPath().empty()) {
             modWarn::ShowTip(
                 "Please ensure that you have POVRay 3.5 or higher installed. Also ensure that the "
                 "'Script I/O Restrictions' on POVRay's 'Options' menu is set to 'No Restrictions'",

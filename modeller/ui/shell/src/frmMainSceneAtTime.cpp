@@ -39,7 +39,7 @@ void modMain::UpdateLookAtFrames() {
     frmMain* window = MainWindow();
     if (!window || !window->Scene()) return;
     clsSceneDataBase& scene = *window->Scene();
-    util::Trapped(kSource, [&] {
+    util::Trapped(program::modMain::kSource, [&] {
         for (const auto& [key, frame] : scene.colFrames()) {
             if (frame->lngLookAtFrameID == 0) continue;
             try {
@@ -58,8 +58,9 @@ void shell::ReapplyObjectLayers(frmMain& window, clsSceneDataBase& scene,
         scene, window.HierarchyTree(),
         modes::FrameRecord(scene, scene::FrameCode(object.lngFrameID))->rmfFrame,
         scene.SceneCameraGroup());
-    scene::modDataBase::ReapplyLayers(scene, run, window.lngMode, shell::Inside(window).AnimationTime(),
-                               *object.rmmbMeshBuilder, object.lngActiveState(), false, true, true);
+    scene::modDataBase::ReapplyLayers(
+        scene, run, window.lngMode, shell::Inside(window).AnimationTime(), *object.rmmbMeshBuilder,
+        object.lngActiveState(), false, true, true);
 }
 
 void frmMain::ApplyAnimationAtTime(bool showProgress, bool clearMarkers) {
@@ -111,7 +112,7 @@ void frmMain::cmdResetFrameOrientation_Click() {
         }))
         return;
     SetblnSceneChanged(true);
-    const int32_t slot = modMain::TimeSlider().Value;
+    const int32_t slot = documents::modMain::TimeSlider().Value;
     const int32_t time = lngMode == 0 ? 0 : slot;
     auto save = [&](const GroupRef& group, scene::clsFrame& frame) {
         scene->SaveGroup(group, time, frame.KeyFrameSubPath(static_cast<float>(slot)), 1, true);

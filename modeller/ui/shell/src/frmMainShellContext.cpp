@@ -73,13 +73,13 @@ void frmMain::ShowAnimationTime(const std::string& seconds) {
 void frmMain::SetSliderValue(int32_t slot) {
     if (sldFrame && sldFrame->value() != slot) {
         sldFrame->setValue(slot);
-    } else if (modMain::TimeSlider().Value != slot) {
-        modMain::TimeSlider().Value = slot;
+    } else if (documents::modMain::TimeSlider().Value != slot) {
+        documents::modMain::TimeSlider().Value = slot;
     }
 }
 
 void frmMain::SelectWholeSliderRange() {
-    auto& s = modMain::TimeSlider();
+    auto& s = documents::modMain::TimeSlider();
     s.SelStart = 0;
     s.SelLength = s.Max;
     if (sldFrame) {
@@ -90,7 +90,7 @@ void frmMain::SelectWholeSliderRange() {
 
 void frmMain::ShowTimeSlider() {
     if (!sldFrame) return;
-    const auto& s = modMain::TimeSlider();
+    const auto& s = documents::modMain::TimeSlider();
     const QSignalBlocker quiet(sldFrame);
     sldFrame->setRange(s.Min, s.Max);
     sldFrame->setTickInterval(s.TickFrequency);

@@ -77,7 +77,7 @@ void frmMain::RelaxSkeleton(int32_t meshID) {
     clsSceneDataBase* scene = Scene();
     // No skin, nothing to relax: Mesh ID 0 would take every detached bone.
     if (!scene || meshID == 0) return;
-    const int32_t slot = modMain::TimeSlider().Value;
+    const int32_t slot = documents::modMain::TimeSlider().Value;
     const int32_t time = lngMode == 0 ? 0 : slot;
     for (const auto& [key, bone] : scene->colSkeletal()) {
         if (bone->lngMeshID != meshID) continue;
@@ -141,7 +141,7 @@ int32_t frmMain::FindNearestObject(scene::clsSceneDataBase& scene,
                                    const ZintraSG::ZGXVector& position) {
     float best = 1E+14f;
     int32_t result = 0;
-    auto& graph = *modMain::csSceneGraph();
+    auto& graph = *program::modMain::csSceneGraph();
     std::vector<ZintraSG::ZGXVector> points;
     for (const auto& [key, object] : scene.colMeshBuilders()) {
         // The points are read and moved into scene coordinates as copies:
@@ -197,7 +197,8 @@ void frmMain::chkSkin_Click() {
                 SetblnSceneChanged(true);
             } else {
                 program::SaveAppSetting("SkeletalComplete", "0");
-                if (modMain::lngCompatibilityMode == 1 && !step([&] { UseSoftwareDevice(); }))
+                if (program::modMain::lngCompatibilityMode == 1 &&
+                    !step([&] { UseSoftwareDevice(); }))
                     return;
                 skeletons::frmSkeletal range(*scene, boneGroup, this);
                 range.lngBoneType = bone->lngType;
@@ -218,7 +219,8 @@ void frmMain::chkSkin_Click() {
                         GroupRef skinGroup =
                             modes::FrameRecord(*scene, scene::FrameCode(skin->lngFrameID))
                                 ->rmfFrame;
-                        range.rmmbSourceMeshBuilder = modMain::csSceneGraph()->CreateObject();
+                        range.rmmbSourceMeshBuilder =
+                            program::modMain::csSceneGraph()->CreateObject();
                         range.rmmbSourceMeshBuilder->AddObject(skin->rmmbMeshBuilder);
                         modTransform::TransformObject(*range.rmmbSourceMeshBuilder, *skinGroup);
                         modTransform::InverseTransformObject(*range.rmmbSourceMeshBuilder,
@@ -246,7 +248,8 @@ void frmMain::chkSkin_Click() {
                 } else {
                     SetQuietly(chkSkin, false);
                 }
-                if (modMain::lngCompatibilityMode == 1 && !step([&] { RestoreViewDevices(); }))
+                if (program::modMain::lngCompatibilityMode == 1 &&
+                    !step([&] { RestoreViewDevices(); }))
                     return;
                 program::SaveAppSetting("SkeletalComplete", "1");
             }

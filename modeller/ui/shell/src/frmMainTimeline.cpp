@@ -41,11 +41,11 @@ int32_t frmMain::TimelineWindow::AlternateSelectionMode() {
 }
 
 int32_t frmMain::TimelineWindow::KeyFrames() {
-    return modMain::SceneProperties().AnimationKeyFrames;
+    return documents::modMain::SceneProperties().AnimationKeyFrames;
 }
 
 int32_t frmMain::TimelineWindow::KeyFramesPerSecond() {
-    return modMain::SceneProperties().AnimationKeyFramesPerSecond;
+    return documents::modMain::SceneProperties().AnimationKeyFramesPerSecond;
 }
 
 scene::HierarchyTree* frmMain::TimelineWindow::Tree() {

@@ -34,8 +34,9 @@ public:
         return *w_.Scene();
     }
     scene::clsSceneDataBase& ClipboardScene() override {
-        if (!modMain::ClipboardDocument()) com::Raise(91, "frmMain", "No clipboard document.");
-        return *modMain::ClipboardDocument();
+        if (!documents::modMain::ClipboardDocument())
+            com::Raise(91, "frmMain", "No clipboard document.");
+        return *documents::modMain::ClipboardDocument();
     }
     scene::HierarchyTree* Tree() override { return w_.HierarchyTree(); }
     std::string CurrentTool() override { return w_.strCurrentEditTool; }
@@ -65,7 +66,7 @@ public:
         return {s.GridOriginX, s.GridOriginY, s.GridOriginZ};
     }
     float GridSize() override { return program::ApplicationSettings().GridSize; }
-    int32_t SliderValue() override { return modMain::TimeSlider().Value; }
+    int32_t SliderValue() override { return documents::modMain::TimeSlider().Value; }
     void MarkSceneChanged() override { w_.SetblnSceneChanged(true); }
     void RenumberUndoEntries(int32_t oldGroup, int32_t newGroup, int32_t oldMesh,
                              int32_t newMesh) override {
@@ -81,7 +82,7 @@ public:
     void ApplyAnimationAtTime() override { w_.ApplyAnimationAtTime(); }
 
     // ---- LayerHost: added layers are undone as layers ----
-    bool MainWindowLoaded() override { return modMain::blnMainWindowReady; }
+    bool MainWindowLoaded() override { return program::modMain::blnMainWindowReady; }
     std::vector<std::string> PaletteTags() override { return w_.OperationsPaletteTags(); }
     void RunPaletteOperation(int32_t index) override { w_.RunPaletteOperation(index); }
     void RebuildAllMeshVisuals(bool fullRebuild) override {

@@ -108,5 +108,5 @@ void frmMain::ViewEvents::ScaleHierarchyBranch(scene::clsSceneDataBase& scene,
 }
 
 int32_t frmMain::ViewEvents::CompatibilityMode() {
-    return modMain::lngCompatibilityMode;
+    return program::modMain::lngCompatibilityMode;
 }

@@ -14,7 +14,7 @@ void frmMain::ViewEvents::RestoreViewDevices() {
 
 void frmMain::ViewEvents::SaveShadowTarget(const ZintraSG::ZGXVector& point,
                                            const ZintraSG::ZGXVector& normal) {
-    auto& p = modMain::SceneProperties();
+    auto& p = documents::modMain::SceneProperties();
     p.ShadowTargetPointX = point.x;
     p.ShadowTargetPointY = point.Y;
     p.ShadowTargetPointZ = point.Z;
@@ -25,7 +25,7 @@ void frmMain::ViewEvents::SaveShadowTarget(const ZintraSG::ZGXVector& point,
 }
 
 scene::ShadowTarget frmMain::GetShadowTarget() {
-    const auto& p = modMain::SceneProperties();
+    const auto& p = documents::modMain::SceneProperties();
     return {{p.ShadowTargetPointX, p.ShadowTargetPointY, p.ShadowTargetPointZ},
             {p.ShadowTargetNormalX, p.ShadowTargetNormalY, p.ShadowTargetNormalZ}};
 }

@@ -25,7 +25,7 @@ constexpr int32_t kWalk = 0;                           // ztrNavigationMode
 // The module way, statement by statement.
 template <class F>
 void Step(F&& statement) {
-    util::Trapped(modMain::kSource, statement);
+    util::Trapped(program::modMain::kSource, statement);
 }
 
 frmMain* Window() {
@@ -40,7 +40,7 @@ bool ViewsCreated(frmMain& w) {
 Editport& StateChangeView(frmMain& w) {
     const int32_t index = shell::Inside(w).lngStateChangeView();
     if (index < 0 || size_t(index) >= w.plexeView.size())
-        com::Raise(9, modMain::kSource, "Subscript out of range");
+        com::Raise(9, program::modMain::kSource, "Subscript out of range");
     return *w.plexeView[size_t(index)];
 }
 
@@ -52,7 +52,7 @@ void frmMain::RenderViews(bool correctTranslucency) {
         renderPending_ = true;
         return;
     }
-    if (!modMain::blnViewsReady || !Scene()) return;
+    if (!program::modMain::blnViewsReady || !Scene()) return;
     Step([&] { Scene()->RebuildShadows(HierarchyTree()); });
     for (Editport* view : plexeView)
         Step([&] {

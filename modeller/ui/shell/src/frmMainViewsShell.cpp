@@ -194,7 +194,7 @@ void frmMain::StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameCode, i
 }
 
 int32_t frmMain::SliderValue() {
-    return modMain::TimeSlider().Value;
+    return documents::modMain::TimeSlider().Value;
 }
 
 float frmMain::AnimationTime() {

@@ -45,7 +45,7 @@ std::unique_ptr<QLockFile> instanceLock;
 
 template <class F>
 decltype(auto) Trapped(F&& step) {
-    return util::Trapped(kSource, std::forward<F>(step));
+    return util::Trapped(program::modMain::kSource, std::forward<F>(step));
 }
 
 struct CrashFlag {
@@ -191,10 +191,10 @@ bool Main(const std::string& commandLine) {
     instanceLock = std::move(lock);
 
     Trapped([&] {
-        lngVersionNumber = VersionNumber(kMajor, kMinor, kRevision);
-        strVersion =
+        program::modMain::lngVersionNumber = VersionNumber(kMajor, kMinor, kRevision);
+        program::modMain::strVersion =
             std::to_string(kMajor) + "." + std::to_string(kMinor) + "." + std::to_string(kRevision);
-        strHelpFile = win::JoinPath(win::ProgramFolder(), "Zintrahelp.chm");
+        program::modMain::strHelpFile = win::JoinPath(win::ProgramFolder(), "Zintrahelp.chm");
     });
     Trapped([] { CheckCrashFlags(); });
     Trapped([] { program::SaveAppSetting("LoadComplete", "0"); });
@@ -204,12 +204,15 @@ bool Main(const std::string& commandLine) {
         ReleaseInstanceLock();
         return false;
     }
-    Trapped([] { lngCompatibilityMode = program::GetAppLong("CompatibilityMode", 0); });
+    Trapped([] {
+        program::modMain::lngCompatibilityMode = program::GetAppLong("CompatibilityMode", 0);
+    });
     // Every view the program makes from here on draws with the chosen device.
     Trapped([] { UseChosenDevice(); });
     // The current folder never changes: the path is made absolute first.
     Trapped([&] {
-        strCommandLineFile = ResolveCommandLineFile(commandLine, QDir::currentPath().toStdString());
+        program::modMain::strCommandLineFile =
+            ResolveCommandLineFile(commandLine, QDir::currentPath().toStdString());
     });
     Trapped([] { RegisterFileTypes(); });
 
@@ -227,11 +230,11 @@ bool Main(const std::string& commandLine) {
         shell::Inside(window).Load();
         window->show();
     } catch (const std::exception&) {
-        com::Raise(kFatalStartError, kSource, kFatalStartText);
+        com::Raise(kFatalStartError, program::modMain::kSource, kFatalStartText);
     }
     splash.reset();
-    blnViewsReady = true;
-    blnMainWindowReady = true;
+    program::modMain::blnViewsReady = true;
+    program::modMain::blnMainWindowReady = true;
     Trapped([window] { window->Documents().LoadApplicationSettings(); });
     shell::Inside(window).DropRenderBatch();
     Trapped([] { RenderViews(true); });
@@ -241,7 +244,7 @@ bool Main(const std::string& commandLine) {
     shell::ShowFirstFrame(*window, std::chrono::milliseconds(500));
     // Like the new scene, the clipboard document is a copy of a kept one.
     Trapped([] {
-        CreateClipboardDocument([](const std::string& path, int32_t type) {
+        documents::modMain::CreateClipboardDocument([](const std::string& path, int32_t type) {
             documents::MakeNewDocument(path, type, documents::KeptDocumentsFolder());
         });
     });
@@ -258,16 +261,16 @@ bool Main(const std::string& commandLine) {
 
 void ShutDown() {
     Trapped([] {
-        ReleaseSceneGraph();
+        program::modMain::ReleaseSceneGraph();
         if (mainWindow) shell::Inside(mainWindow).CloseSceneDatabase();
     });
     // With the commit log, should a connection still hold it.
-    if (!strWorkingCopyFile.empty())
+    if (!program::modMain::strWorkingCopyFile.empty())
         for (const char* suffix : {"", "-wal", "-shm"})
-            win::DeleteFile(strWorkingCopyFile + suffix);
-    strWorkingCopyFile.clear();
+            win::DeleteFile(program::modMain::strWorkingCopyFile + suffix);
+    program::modMain::strWorkingCopyFile.clear();
     Trapped([] {
-        CloseClipboardDocument();
+        documents::modMain::CloseClipboardDocument();
         modGenerallyUseful::CloseHelp();
     });
     DeleteTempFiles();

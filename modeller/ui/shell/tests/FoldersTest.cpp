@@ -26,34 +26,34 @@ TEST(ProgramFolders, RegisteredCommandsGiveTheProgramPath) {
         {"", "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(modMain::FirstQuotedText(c.value), c.quoted) << c.value;
-        EXPECT_EQ(modMain::PovRayPathFromCommand(c.value), c.povray) << c.value;
+        EXPECT_EQ(program::modMain::FirstQuotedText(c.value), c.quoted) << c.value;
+        EXPECT_EQ(program::modMain::PovRayPathFromCommand(c.value), c.povray) << c.value;
     }
 }
 
 TEST_F(ShellTest, LookUpsReadTheHivesOnly) {
-    EXPECT_EQ(modMain::GetTrainSimulatorPath(), "");
+    EXPECT_EQ(program::modMain::GetTrainSimulatorPath(), "");
     win::RegKey k;
     ASSERT_EQ(win::RegKey::Create(
                   win::Hive::LocalMachine,
                   "SOFTWARE\\CLASSES\\TrainSim.Packaged.Activity\\shell\\open\\command", k),
               win::RegResult::Success);
     k.SetString("", R"(D:\Train\train.exe -activity %1)");
-    EXPECT_EQ(modMain::GetTrainSimulatorPath(), "");  // no quotes: nothing
+    EXPECT_EQ(program::modMain::GetTrainSimulatorPath(), "");  // no quotes: nothing
     k.SetString("", R"("D:\Train\train.exe" "%1")");
-    EXPECT_EQ(modMain::GetTrainSimulatorPath(), R"(D:\Train\train.exe)");
+    EXPECT_EQ(program::modMain::GetTrainSimulatorPath(), R"(D:\Train\train.exe)");
 
     std::string text = "x";
-    EXPECT_FALSE(modMain::QueryValue(win::Hive::ClassesRoot, "No.Such\\Key", "", text));
+    EXPECT_FALSE(program::modMain::QueryValue(win::Hive::ClassesRoot, "No.Such\\Key", "", text));
     EXPECT_EQ(text, "");
     ASSERT_EQ(win::RegKey::Create(win::Hive::ClassesRoot, "Probe", k), win::RegResult::Success);
     k.SetDWord("n", 7);
-    EXPECT_TRUE(modMain::QueryValue(win::Hive::ClassesRoot, "Probe", "n", text));
+    EXPECT_TRUE(program::modMain::QueryValue(win::Hive::ClassesRoot, "Probe", "n", text));
     EXPECT_EQ(text, "7");
     k.SetString("", std::string(1023, 'a'));
-    EXPECT_TRUE(modMain::QueryValue(win::Hive::ClassesRoot, "Probe", "", text));
+    EXPECT_TRUE(program::modMain::QueryValue(win::Hive::ClassesRoot, "Probe", "", text));
     k.SetString("", std::string(1024, 'a'));
-    EXPECT_FALSE(modMain::QueryValue(win::Hive::ClassesRoot, "Probe", "", text));
+    EXPECT_FALSE(program::modMain::QueryValue(win::Hive::ClassesRoot, "Probe", "", text));
 }
 
 TEST_F(ShellTest, RaytracerFromItsCommandElseFromThePath) {
@@ -64,11 +64,11 @@ TEST_F(ShellTest, RaytracerFromItsCommandElseFromThePath) {
     const char* oldPath = getenv("PATH");
     const std::string saved = oldPath ? oldPath : "";
     setenv("PATH", bin.c_str(), 1);
-    EXPECT_EQ(modMain::GetPOVRayPath(), bin + "/povray");
+    EXPECT_EQ(program::modMain::GetPOVRayPath(), bin + "/povray");
     win::RegKey k;
     win::RegKey::Create(win::Hive::ClassesRoot, "POV-Ray.Scene\\Shell\\Open\\Command", k);
     k.SetString("", R"("C:\POV\pvengine.exe" /EXIT "%1")");
-    EXPECT_EQ(modMain::GetPOVRayPath(), R"(C:\POV\pvengine.exe)");
+    EXPECT_EQ(program::modMain::GetPOVRayPath(), R"(C:\POV\pvengine.exe)");
     setenv("PATH", saved.c_str(), 1);
 }
 

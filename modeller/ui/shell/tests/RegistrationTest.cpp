@@ -40,7 +40,7 @@ TEST_F(ShellTest, DesktopRegistration) {
     win::SetProgramFolder(program);
     const fs::path data = dir.file("data");
     modMain::RegisterFileTypes();
-    EXPECT_TRUE(modMain::FirstRegistrationFlag);
+    EXPECT_TRUE(program::modMain::FirstRegistrationFlag);
     std::string entry;
     ASSERT_TRUE(win::ReadFile((data / "applications/zintra.desktop").string(), entry));
     EXPECT_NE(entry.find("Exec=\"" + dir.file("my \\\\$apps") + "/zintra\" %f\n"),
@@ -69,17 +69,17 @@ TEST_F(ShellTest, DesktopRegistration) {
     }
 
     // A second start writes nothing.
-    modMain::FirstRegistrationFlag = false;
+    program::modMain::FirstRegistrationFlag = false;
     auto before = Snapshot(data);
     modMain::RegisterFileTypes();
-    EXPECT_FALSE(modMain::FirstRegistrationFlag);
+    EXPECT_FALSE(program::modMain::FirstRegistrationFlag);
     EXPECT_EQ(Snapshot(data), before);
 
     // A deleted material-library type comes back alone.
     const fs::path zlm = data / "mime/packages/application-x-zintra-material-library.xml";
     fs::remove(zlm);
     modMain::RegisterFileTypes();
-    EXPECT_FALSE(modMain::FirstRegistrationFlag);
+    EXPECT_FALSE(program::modMain::FirstRegistrationFlag);
     EXPECT_TRUE(fs::exists(zlm));
     auto after = Snapshot(data);
     for (const auto& [path, time] : before) {
@@ -92,7 +92,7 @@ TEST_F(ShellTest, DesktopRegistration) {
                          "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n");
     fs::remove(data / "mime/packages/application-x-zintra-scene.xml");
     modMain::RegisterFileTypes();
-    EXPECT_TRUE(modMain::FirstRegistrationFlag);
+    EXPECT_TRUE(program::modMain::FirstRegistrationFlag);
     ASSERT_TRUE(win::ReadFile((data / "applications/zintra.desktop").string(), entry));
     EXPECT_NE(entry.find("Name=Zintra"), std::string::npos);
 }

@@ -36,10 +36,10 @@ protected:
         folders.SetUp(dir);
         prompts = folders.prompts;
         modMain::SetStartupHooks({[] { return true; }, [this] { ++tips; }, {}, {}});
-        modMain::FirstRegistrationFlag = false;
-        modMain::strCommandLineFile.clear();
-        modMain::lngCompatibilityMode = 0;
-        modMain::blnViewsReady = modMain::blnMainWindowReady = false;
+        program::modMain::FirstRegistrationFlag = false;
+        program::modMain::strCommandLineFile.clear();
+        program::modMain::lngCompatibilityMode = 0;
+        program::modMain::blnViewsReady = program::modMain::blnMainWindowReady = false;
         program::ApplicationSettings() = {};
     }
     void TearDown() override {

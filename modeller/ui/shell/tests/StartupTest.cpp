@@ -140,14 +140,14 @@ TEST_F(ShellTest, StartUpRunsOnceAndMarksTheLoadComplete) {
     EXPECT_EQ(tips, 0);
     EXPECT_EQ(w->windowTitle().toStdString(), "Zintra - New Scene");
     EXPECT_GE(w->RenderCount(), 1);
-    EXPECT_TRUE(modMain::FirstRegistrationFlag);
-    EXPECT_TRUE(win::FileExists(modMain::strWorkingCopyFile));
-    EXPECT_EQ(Get("RecoveryFile"), modMain::strWorkingCopyFile);
+    EXPECT_TRUE(program::modMain::FirstRegistrationFlag);
+    EXPECT_TRUE(win::FileExists(program::modMain::strWorkingCopyFile));
+    EXPECT_EQ(Get("RecoveryFile"), program::modMain::strWorkingCopyFile);
     // The temp folder is this user's alone.
     struct stat st {};
     ASSERT_EQ(lstat(win::TempFolder().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(win::FolderOf(modMain::strWorkingCopyFile), win::TempFolder());
+    EXPECT_EQ(win::FolderOf(program::modMain::strWorkingCopyFile), win::TempFolder());
 }
 
 TEST_F(ShellTest, ASecondInstanceOnlySaysSo) {
@@ -183,8 +183,8 @@ TEST_F(ShellTest, ATempFolderThatIsALinkStopsTheStart) {
 TEST_F(ShellTest, ShutDownDeletesOnlyTheProgramsTempFiles) {
     ASSERT_TRUE(Start());
     const std::string temp = win::TempFolder();
-    const std::string working = modMain::strWorkingCopyFile;
-    const std::string clipboard = modMain::strClipboardDocument;
+    const std::string working = program::modMain::strWorkingCopyFile;
+    const std::string clipboard = program::modMain::strClipboardDocument;
     Touch(temp + "/~ZTRpicture.bmp");
     Touch(temp + "/keep.txt");
     Touch(dir.file("~ZTRoutside.bmp"));
@@ -270,7 +270,7 @@ TEST_F(ShellTest, CommandLineDocumentsOpenFromACopy) {
         ASSERT_TRUE(Start(c.file));
         frmMain* w = modMain::MainWindow();
         EXPECT_EQ(w->windowTitle().toStdString(), c.caption);
-        EXPECT_NE(modMain::strWorkingCopyFile, c.file);
+        EXPECT_NE(program::modMain::strWorkingCopyFile, c.file);
         if (c.messageStart.empty())
             EXPECT_TRUE(Messages().empty());
         else

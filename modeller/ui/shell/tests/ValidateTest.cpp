@@ -302,7 +302,7 @@ TEST_F(ValidateTest, TheFirstStartOfAVersionValidatesBeforeTheWindow) {
     EXPECT_NE(modMain::MainWindow(), nullptr);
     EXPECT_EQ(Get("601ValidSystem"), "1");
     EXPECT_EQ(Get("LoadComplete"), "1");
-    EXPECT_EQ(modMain::lngCompatibilityMode, 0);
+    EXPECT_EQ(program::modMain::lngCompatibilityMode, 0);
 }
 
 TEST_F(ValidateTest, TheCompatibilityButtonAsksForANewValidation) {
@@ -322,7 +322,7 @@ TEST_F(ValidateTest, TheCompatibilityButtonAsksForANewValidation) {
                               2,
                               "Zintra compatibility will be re-detected the next time Zintra "
                               "starts."));
-    EXPECT_EQ(modMain::lngCompatibilityMode, 2);
+    EXPECT_EQ(program::modMain::lngCompatibilityMode, 2);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ public:
     // Closes the database, takes the scene from the views, releases the
     // object.
     void CloseScene();
-    // The Properties row into modMain::SceneProperties and the time slider.
+    // The Properties row into documents::modMain::SceneProperties and the time slider.
     void LoadSceneProperties();
     // The edit views hold the open scene's root group.
     bool ViewsHaveScene() const { return viewsHaveScene_; }

@@ -18,7 +18,7 @@ namespace scene {
 class clsSceneDataBase;
 }
 
-namespace modMain {
+namespace documents::modMain {
 
 // The scene's textures in collection order, each renamed to the decimal
 // text of its application data. Without textures the array stays as given.
@@ -34,4 +34,4 @@ void SetAllMeshesVisualMode(int32_t mode);
 void GetAveragePointNormals(ZintraSG::ZintraObject2& object,
                             std::vector<ZintraSG::ZGXVector>& normals, int32_t swapYZ);
 
-}  // namespace modMain
+}  // namespace documents::modMain

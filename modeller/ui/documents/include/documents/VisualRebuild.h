@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-namespace modMain {
+namespace documents::modMain {
 
 class VisualRebuild {
 public:
@@ -42,4 +42,4 @@ private:
     bool stopped_ = false;
 };
 
-}  // namespace modMain
+}  // namespace documents::modMain

@@ -15,7 +15,7 @@ namespace scene {
 class clsSceneDataBase;
 }
 
-namespace modMain {
+namespace documents::modMain {
 
 documents::SceneProperties& SceneProperties();
 documents::TimeSlider& TimeSlider();
@@ -39,4 +39,4 @@ void SetTextureLibraryFile(const std::string& file);
 void SetCompactor(std::function<void(const std::string&, const std::string&)> compactor);
 void CompactDocument(const std::string& source, const std::string& target);
 
-}  // namespace modMain
+}  // namespace documents::modMain

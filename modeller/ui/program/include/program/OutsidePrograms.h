@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace modMain {
+namespace program::modMain {
 
 // The text between the first two double quotes when it has three characters
 // or more; else "".
@@ -21,4 +21,4 @@ std::string GetTrainSimulatorPath();
 bool QueryValue(win::Hive root, const std::string& key, const std::string& valueName,
                 std::string& text);
 
-}  // namespace modMain
+}  // namespace program::modMain

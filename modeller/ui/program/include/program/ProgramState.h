@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-namespace modMain {
+namespace program::modMain {
 
 // The source the module's procedures report their errors with.
 inline constexpr const char* kSource = "modMain";
@@ -35,4 +35,4 @@ extern bool blnRaytraceAbort;
 com::Ref<ZintraSG::ZintraSceneGraph>& csSceneGraph();  // made on first use
 void ReleaseSceneGraph();
 
-}  // namespace modMain
+}  // namespace program::modMain

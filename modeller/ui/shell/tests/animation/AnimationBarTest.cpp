@@ -65,9 +65,10 @@ protected:
         };
     }
     QLineEdit& Box() { return *W().AnimationTimeBox(); }
-    int32_t Value() { return modMain::TimeSlider().Value; }
+    int32_t Value() { return documents::modMain::TimeSlider().Value; }
     animation::Selection Sel() {
-        return {modMain::TimeSlider().SelStart, modMain::TimeSlider().SelLength};
+        return {documents::modMain::TimeSlider().SelStart,
+                documents::modMain::TimeSlider().SelLength};
     }
     void Type(const char* text) {
         Box().setText(text);
@@ -113,8 +114,8 @@ TEST_F(AnimationBarTest, TheSliderAndTheTimeBoxShowOneTime) {
 TEST_F(AnimationBarTest, TransportKeepsToTheSubRange) {
     W().SetSliderTime(30);
     W().FrameSlider()->SetSelStart(20);
-    modMain::TimeSlider().SelStart = 20;
-    modMain::TimeSlider().SelLength = 20;
+    documents::modMain::TimeSlider().SelStart = 20;
+    documents::modMain::TimeSlider().SelLength = 20;
     W().Commands().Run("Animation.End");
     EXPECT_EQ(Value(), 40);
     W().Commands().Run("Animation.StepForward");
@@ -409,7 +410,7 @@ TEST_F(AnimationBarTest, RaytracedViewNeedsARaytracerAndAPerspectiveView) {
 
     // POV-Ray chosen and not found: the question, and nothing is raytraced.
     settings.RaytraceRenderer = 0;
-    if (modMain::GetPOVRayPath().empty()) {
+    if (program::modMain::GetPOVRayPath().empty()) {
         prompts->AnswerMsgBox(win::vbNo);
         Internals(W()).RaytraceView();
         EXPECT_EQ(texts().back().substr(0, 20), "POVRay was not found");

@@ -28,7 +28,7 @@ protected:
     void TearDown() override {
         ShellTest::TearDown();
         modProgress::SetProgressSink(previousSink);
-        modMain::SetCompactor({});
+        documents::modMain::SetCompactor({});
     }
     frmMain& W() { return *modMain::MainWindow(); }
     std::string Temp() const { return dir.file("cache") + "/zintra-" + std::to_string(getuid()); }

@@ -80,7 +80,7 @@ TEST_F(DocumentTest, LoadStates) {
         }
         if (*c.message) prompts->AnswerMsgBox(win::vbOK);
         counter.ended.clear();
-        const std::string previous = modMain::strWorkingCopyFile;
+        const std::string previous = program::modMain::strWorkingCopyFile;
         W().SetstrSceneFileName(c.file);
         W().LoadSceneDocument(c.file.empty() ? "New" : "Open", true);
         std::vector<std::string> expected;
@@ -93,7 +93,7 @@ TEST_F(DocumentTest, LoadStates) {
         EXPECT_EQ(W().blnSceneChanged(), c.changed);
         EXPECT_EQ(W().Action("File.Save")->isEnabled(), c.changed);
         EXPECT_EQ(W().Scene()->colMeshBuilders().Count(), static_cast<int32_t>(c.objects));
-        const std::string working = modMain::strWorkingCopyFile;
+        const std::string working = program::modMain::strWorkingCopyFile;
         EXPECT_NE(working, previous);
         EXPECT_FALSE(win::FileExists(previous));
         EXPECT_EQ(Get("RecoveryFile"), working);
@@ -106,7 +106,7 @@ TEST_F(DocumentTest, LoadStates) {
         }
     }
     W().SetblnSceneChanged(false);
-    const std::string last = modMain::strWorkingCopyFile;
+    const std::string last = program::modMain::strWorkingCopyFile;
     CloseWindow();
     EXPECT_FALSE(win::FileExists(last));  // the shutdown deletes it
     EXPECT_EQ(Get("RecoveryFile"), "");
@@ -160,7 +160,7 @@ TEST_F(DocumentTest, RecoveryAnswersAndForeignRecoveryFiles) {
         EXPECT_TRUE(Messages().empty());
         EXPECT_EQ(Internals(W()).strSceneName(), "New Scene");
         EXPECT_EQ(Bytes(foreign), before);
-        EXPECT_EQ(Get("RecoveryFile"), modMain::strWorkingCopyFile);
+        EXPECT_EQ(Get("RecoveryFile"), program::modMain::strWorkingCopyFile);
         CloseWindow();
         modMain::ReleaseInstanceLock();
     }
@@ -203,7 +203,7 @@ TEST_F(DocumentTest, SavedDocumentReopensWithTheChangedScene) {
 TEST_F(DocumentTest, AFailedOrCancelledSaveStopsNewOpenAndClosing) {
     ASSERT_TRUE(Start());
     W().Scene()->dbsScene()->Execute("UPDATE Frame SET Name = 'Kept' WHERE ID = 1");
-    const std::string working = modMain::strWorkingCopyFile;
+    const std::string working = program::modMain::strWorkingCopyFile;
     struct Command {
         const char* name;
         std::function<void()> run;
@@ -222,7 +222,7 @@ TEST_F(DocumentTest, AFailedOrCancelledSaveStopsNewOpenAndClosing) {
         prompts->AnswerMsgBox(win::vbYes).AnswerSave("");  // Save As cancelled
         c.run();
         EXPECT_TRUE(W().blnSceneChanged());
-        EXPECT_EQ(modMain::strWorkingCopyFile, working);
+        EXPECT_EQ(program::modMain::strWorkingCopyFile, working);
         EXPECT_EQ(prompts->Shown().size(), 2u);  // the question and the dialog only
     }
     // Save As with another extension: told, and the dialog again.
@@ -321,8 +321,8 @@ TEST_F(DocumentTest, LargeLayersTip) {
 
 TEST_F(DocumentTest, TwoStartsMakeTwoClipboardDocuments) {
     ASSERT_TRUE(Start());
-    const std::string first = modMain::strClipboardDocument;
-    ASSERT_NE(modMain::ClipboardDocument(), nullptr);
+    const std::string first = program::modMain::strClipboardDocument;
+    ASSERT_NE(documents::modMain::ClipboardDocument(), nullptr);
     EXPECT_TRUE(win::MatchesWildcard(win::FileNameOf(first), "~ZTRc*.tmp"));
     CloseWindow();
     modMain::ReleaseInstanceLock();
@@ -331,13 +331,13 @@ TEST_F(DocumentTest, TwoStartsMakeTwoClipboardDocuments) {
     const std::string kind = "new" + std::to_string(document::filetype::Clipboard) + "-*.db";
     EXPECT_EQ(win::ListFiles(documents::KeptDocumentsFolder(), kind).size(), 1u);
     ASSERT_TRUE(Start());
-    EXPECT_NE(modMain::strClipboardDocument, first);
-    EXPECT_TRUE(win::FileExists(modMain::strClipboardDocument));
-    EXPECT_NE(modMain::ClipboardDocument(), nullptr);
+    EXPECT_NE(program::modMain::strClipboardDocument, first);
+    EXPECT_TRUE(win::FileExists(program::modMain::strClipboardDocument));
+    EXPECT_NE(documents::modMain::ClipboardDocument(), nullptr);
     CloseWindow();
     modMain::ReleaseInstanceLock();
     // Closing again, with no clipboard document, is no error.
-    EXPECT_NO_THROW(modMain::CloseClipboardDocument());
+    EXPECT_NO_THROW(documents::modMain::CloseClipboardDocument());
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ TEST_F(DocumentTest, ANullTextureQualityOpensAndTheSliderFollowsTheLength) {
     ASSERT_TRUE(Start(path));
     EXPECT_EQ(Internals(W()).strSceneName(), "Odd");
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(modMain::SceneProperties().TextureQuality, 1);
-    EXPECT_EQ(modMain::TimeSlider().Max, 300);
-    EXPECT_EQ(modMain::TimeSlider().TickFrequency, 30);
+    EXPECT_EQ(documents::modMain::SceneProperties().TextureQuality, 1);
+    EXPECT_EQ(documents::modMain::TimeSlider().Max, 300);
+    EXPECT_EQ(documents::modMain::TimeSlider().TickFrequency, 30);
 }
 
 // The shadows are cast on the plane the document keeps.

@@ -210,10 +210,10 @@ TEST_F(UndoEngineTest, UndoOfAnAddedLayer) {
         Internals(W()).PushUndoEntry(4, ObjectOf(111), GroupOf(710), util::NextUndoID(), 0, 0);
         W().Commands().Run("Edit.Undo");
         EXPECT_EQ(
-            Column(modMain::strWorkingCopyFile,
+            Column(program::modMain::strWorkingCopyFile,
                    "SELECT OrderID FROM State WHERE MeshID = 1 AND Mode = 0 ORDER BY OrderID"),
             std::vector<std::string>{"0"});
-        EXPECT_EQ(Column(modMain::strWorkingCopyFile,
+        EXPECT_EQ(Column(program::modMain::strWorkingCopyFile,
                          "SELECT ActiveModellingState FROM Mesh WHERE ID = 1"),
                   std::vector<std::string>{"0"});
         EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, operand ? 0 : 1);

@@ -61,7 +61,7 @@ protected:
 
     // A bare mesh carrying the application data.
     static ObjectRef Tagged(int32_t appData) {
-        ObjectRef mesh = modMain::csSceneGraph()->CreateObject();
+        ObjectRef mesh = program::modMain::csSceneGraph()->CreateObject();
         mesh->SetAppData(appData);
         return mesh;
     }

@@ -92,7 +92,7 @@ TEST_F(ProgramAnswersTest, SceneHost) {
     Internals(W()).SetsngSnapToInterval(0.25f);
     EXPECT_FLOAT_EQ(host.SnapToInterval(), 0.25f);
     EXPECT_EQ(&host.ActiveSelection(), &Internals(W()).udtActiveSelection);
-    modMain::TimeSlider().Value = 7;
+    documents::modMain::TimeSlider().Value = 7;
     EXPECT_EQ(host.SliderValue(), 7);
     W().SetblnSceneChanged(false);
     host.MarkSceneChanged();
@@ -136,10 +136,10 @@ TEST_F(ProgramAnswersTest, SceneHost) {
     EXPECT_EQ(editor.diffuse, "45");
     W().SetblnSceneChanged(false);
     Internals(W()).ApplyAnimation({300, 2});
-    EXPECT_EQ(modMain::TimeSlider().Max, 300);
-    EXPECT_EQ(modMain::TimeSlider().SelStart, 0);
-    EXPECT_EQ(modMain::TimeSlider().SelLength, 300);
-    EXPECT_EQ(modMain::TimeSlider().TickFrequency, 2);
+    EXPECT_EQ(documents::modMain::TimeSlider().Max, 300);
+    EXPECT_EQ(documents::modMain::TimeSlider().SelStart, 0);
+    EXPECT_EQ(documents::modMain::TimeSlider().SelLength, 300);
+    EXPECT_EQ(documents::modMain::TimeSlider().TickFrequency, 2);
     EXPECT_TRUE(W().blnSceneChanged());
     {
         auto rs = S().dbsScene()->OpenRecordset("Properties");
@@ -254,10 +254,10 @@ TEST_F(ProgramAnswersTest, ViewEventsHost) {
     W().ViewMulti()->Document().PushUndoEntry(4, nullptr, nullptr, 1, 0, true);
     EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 1);
     for (int32_t mode : {0, 1, 2}) {
-        modMain::lngCompatibilityMode = mode;
+        program::modMain::lngCompatibilityMode = mode;
         EXPECT_EQ(events.CompatibilityMode(), mode);
     }
-    modMain::lngCompatibilityMode = 0;
+    program::modMain::lngCompatibilityMode = 0;
     // The timeline's requests reach the timeline band, the key-frame
     // controls and the path display.
     program::ClearNotBuiltNotes();
@@ -319,7 +319,7 @@ TEST_F(ProgramAnswersTest, OperationsPanelHostAndLayersPanelHost) {
     EXPECT_EQ(host.SelectedTab(), W().PanelTabs()->currentIndex() + 1);
     EXPECT_TRUE(host.ilsOperations().Exists("DefaultOperation"));
     EXPECT_EQ(&host.Operations(), &scene::Layers().Operations());
-    modMain::TimeSlider().Value = 4;
+    documents::modMain::TimeSlider().Value = 4;
     EXPECT_EQ(host.SliderValue(), 4);
     W().SetblnSceneChanged(false);
     host.MarkSceneChanged();

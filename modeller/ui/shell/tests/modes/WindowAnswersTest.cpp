@@ -105,9 +105,9 @@ TEST_F(WindowAnswersTest, ThePropertiesButtonSetsTheAnimationLength) {
     button->trigger();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(S().AnimationKeyFrames(), 300);
-    EXPECT_EQ(modMain::TimeSlider().Max, 300);
-    EXPECT_EQ(modMain::TimeSlider().TickFrequency, 25);
-    EXPECT_EQ(modMain::TimeSlider().SelLength, 300);
+    EXPECT_EQ(documents::modMain::TimeSlider().Max, 300);
+    EXPECT_EQ(documents::modMain::TimeSlider().TickFrequency, 25);
+    EXPECT_EQ(documents::modMain::TimeSlider().SelLength, 300);
     auto* slider = W().findChild<QSlider*>("sldFrame");
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->maximum(), 300);
@@ -123,7 +123,7 @@ TEST_F(WindowAnswersTest, TheSliderShowsAChangedRecordWithoutMovingTheTime) {
     ASSERT_NE(slider, nullptr);
     program::AnimationClock& clock = static_cast<program::ShellContext&>(W()).Clock();
     clock.SetTime(0.5f);
-    auto& record = modMain::TimeSlider();
+    auto& record = documents::modMain::TimeSlider();
     record.Max = 240;
     record.TickFrequency = 12;
     record.Value = 48;

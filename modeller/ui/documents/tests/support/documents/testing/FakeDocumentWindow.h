@@ -26,7 +26,7 @@ public:
 
     // Opens the document at `path` as the program opens its working copy.
     void Open(const std::string& path) {
-        modMain::strWorkingCopyFile = path;
+        program::modMain::strWorkingCopyFile = path;
         session_.OpenScene();
     }
 

@@ -79,7 +79,7 @@ public:
         host_->ReleaseSelection(clearSelection, disableCommands);
     }
     void ShowStatusText(const std::string& text) override { statusTexts.push_back(text); }
-    ZintraSG::ZintraSceneGraph& SceneGraph() override { return *modMain::csSceneGraph(); }
+    ZintraSG::ZintraSceneGraph& SceneGraph() override { return *program::modMain::csSceneGraph(); }
 
     // ---- AnimationClock ----
     int32_t Mode() override { return host_->CurrentMode(); }
