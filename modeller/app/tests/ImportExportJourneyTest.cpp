@@ -222,9 +222,7 @@ TEST_F(SpiderJourney, ExportSelectionToNofAndMd2AndImportThemBack) {
     EXPECT_EQ(dialogs, (std::vector<std::string>{"NOF Export Options", "MD2 Export Options"}));
     EXPECT_TRUE(win::FileExists(nof));
     EXPECT_TRUE(win::FileExists(md2));
-    if (win::FileExists("/usr/bin/assimp")) {
-        EXPECT_GT(ToolFaces(md2), 0);
-    }
+    if (com::testing::HaveToolForCheck("/usr/bin/assimp")) EXPECT_GT(ToolFaces(md2), 0);
 
     prompts->AnswerOpen(nof);
     Trigger(w.findChild<QAction*>("mnuFileImportNOF"));
