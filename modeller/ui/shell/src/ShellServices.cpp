@@ -2,7 +2,12 @@
 
 #include "shell/frmMain.h"
 
+#include <documents/modMainDocument.h>
+#include <modes/ModeHooks.h>
+#include <platformui/RangeSlider.h>
 #include <program/ProgramState.h>
+
+#include <QLineEdit>
 
 namespace shell {
 
@@ -85,6 +90,9 @@ void WindowViews::ShowStatusText(const std::string& text) {
 ZintraSG::ZintraSceneGraph& WindowViews::SceneGraph() {
     return *modMain::csSceneGraph();
 }
+void WindowViews::ShowActiveFramePath(bool live) {
+    w_.Hooks().ShowActiveFramePath(live);
+}
 
 int32_t WindowClock::Mode() {
     return w_.ProgramMode();
@@ -124,6 +132,45 @@ void WindowClock::SelectWholeSliderRange() {
 }
 void WindowClock::ShowTimeSlider() {
     w_.ShowTimeSlider();
+}
+int32_t WindowClock::SlotsPerSecond() {
+    return modMain::SceneProperties().AnimationKeyFramesPerSecond;
+}
+int32_t WindowClock::SliderMaximum() {
+    return modMain::TimeSlider().Max;
+}
+int32_t WindowClock::SliderSelStart() {
+    return modMain::TimeSlider().SelStart;
+}
+int32_t WindowClock::SliderSelLength() {
+    return modMain::TimeSlider().SelLength;
+}
+void WindowClock::SetSliderSelection(int32_t selStart, int32_t selLength) {
+    w_.SetSliderSelection(selStart, selLength);
+}
+bool WindowClock::SliderShowsSelection() {
+    return w_.sldFrame ? w_.sldFrame->SelectRange() : true;
+}
+void WindowClock::ShowSliderSelection(bool shown) {
+    if (w_.sldFrame) w_.sldFrame->SetSelectRange(shown);
+}
+void WindowClock::SetSliderTime(int32_t slot) {
+    w_.SetSliderTime(slot);
+}
+std::string WindowClock::TimeBoxText() {
+    return w_.txtAnimationTime ? w_.txtAnimationTime->text().toStdString() : std::string();
+}
+void WindowClock::SetGhostPlaying(bool playing) {
+    w_.blnGhostPlaying = playing;
+}
+bool WindowClock::PlayAnimation(int32_t mode) {
+    // Plays from the band draw without anti-aliasing; the level stays so for
+    // the next recording.
+    w_.record_.lngRecordAntiAlias = 0;
+    return w_.PlayAnimation(mode);
+}
+void WindowClock::UpdateKeyFrameButtons(bool enabled) {
+    w_.Hooks().UpdateKeyFrameButtons(enabled);
 }
 
 }  // namespace shell

@@ -49,6 +49,7 @@ public:
     void ReleaseSelection(bool clearSelection, bool disableCommands) override;
     void ShowStatusText(const std::string& text) override;
     ZintraSG::ZintraSceneGraph& SceneGraph() override;
+    void ShowActiveFramePath(bool live) override;
 
 private:
     frmMain& w_;
@@ -70,6 +71,18 @@ public:
     void SetSliderValue(int32_t slot) override;
     void SelectWholeSliderRange() override;
     void ShowTimeSlider() override;
+    int32_t SlotsPerSecond() override;
+    int32_t SliderMaximum() override;
+    int32_t SliderSelStart() override;
+    int32_t SliderSelLength() override;
+    void SetSliderSelection(int32_t selStart, int32_t selLength) override;
+    bool SliderShowsSelection() override;
+    void ShowSliderSelection(bool shown) override;
+    void SetSliderTime(int32_t slot) override;
+    std::string TimeBoxText() override;
+    void SetGhostPlaying(bool playing) override;
+    bool PlayAnimation(int32_t mode) override;
+    void UpdateKeyFrameButtons(bool enabled) override;
 
 private:
     frmMain& w_;

@@ -4,6 +4,8 @@
 // command. A command without a handler of its own runs as a click on its item.
 #include "shell/frmMain.h"
 
+#include <animation/AnimationCommands.h>
+
 #include <platformui/CoolBar.h>
 
 #include <QAction>
@@ -11,6 +13,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -58,7 +61,6 @@ void frmMain::RegisterCommands() {
         {"Component.Skin", chkSkin, [this] { chkSkin_Click(); }},
         {"Component.ToggleSkeletal", chkToggleSkeletal, [this] { chkToggleSkeletal_Click(); }},
         {"Component.Relax", cmdRelax, [this] { cmdRelax_Click(); }},
-        {"Animation.Reset", cmdReset, [this] { cmdReset_Click(false); }},
         {"Timeline.CopyToNewFrame", mnuPopupCopytoNewFrame, {}},
         {"Timeline.MoveToNewFrame", mnuPopupMovetoNewFrame, {}},
     };
@@ -69,26 +71,29 @@ void frmMain::RegisterCommands() {
     for (size_t i = 0; i < optEditTool.size(); ++i)
         BindCommand("EditTool." + std::to_string(i), optEditTool[i],
                     [this, i] { optEditTool_Click(int(i)); });
-    // The animation band's buttons by the names the mode switch gives them.
-    const std::pair<const char*, std::pair<const char*, std::function<void()>>> band[] = {
-        {"Animation.Properties",
-         {"cmdAnimationProperties", [this] { cmdAnimationProperties_Click(); }}},
-        {"Animation.Start", {"cmdStart", [this] { cmdStart_Click(); }}},
-        {"Animation.StepBack", {"cmdStepBack", [this] { cmdStepBack_Click(); }}},
-        {"Animation.Play", {"cmdPlay", [this] { cmdPlay_Click(1); }}},
-        {"Animation.Stop", {"cmdStop", [this] { cmdStop_Click(); }}},
-        {"Animation.StepForward", {"cmdStepForward", [this] { cmdStepForward_Click(); }}},
-        {"Animation.End", {"cmdEnd", [this] { cmdEnd_Click(); }}},
-        {"Animation.PlayGhost", {"cmdPlayGhost", [this] { cmdPlayGhost_Click(); }}},
-        {"Animation.PlayFullScreen", {"cmdPlayFullScreen", [this] { cmdPlay_Click(2); }}},
-        {"Animation.Record", {"cmdRecord", [this] { cmdRecord_Click(); }}},
-        {"Animation.ResetAll", {"cmdResetAll", [this] { cmdReset_Click(true); }}},
+    // The animation feature's commands, shown by the band's buttons.
+    class WindowTransport final : public animation::AnimationTransport {
+    public:
+        explicit WindowTransport(frmMain& w) : w_(w) {}
+        void Properties() override { w_.cmdAnimationProperties_Click(); }
+        void Start() override { w_.cmdStart_Click(); }
+        void StepBack() override { w_.cmdStepBack_Click(); }
+        void Play(int how) override { w_.cmdPlay_Click(how); }
+        void Stop() override { w_.cmdStop_Click(); }
+        void StepForward() override { w_.cmdStepForward_Click(); }
+        void End() override { w_.cmdEnd_Click(); }
+        void PlayGhost() override { w_.cmdPlayGhost_Click(); }
+        void Record() override { w_.cmdRecord_Click(); }
+        void Reset(bool all) override { w_.cmdReset_Click(all); }
+        void StepTime(bool up) override { w_.updAnimationTime_Click(up); }
+
+    private:
+        frmMain& w_;
     };
-    for (const auto& [id, named] : band)
-        BindCommand(id, cbAnimation->findChild<QAction*>(named.first), named.second);
-    // The time box's arrows are no menu item or button of their own.
-    commands_.Register("Animation.TimeUp", [this] { updAnimationTime_Click(true); });
-    commands_.Register("Animation.TimeDown", [this] { updAnimationTime_Click(false); });
+    animation::RegisterAnimationCommands(commands_, std::make_shared<WindowTransport>(*this));
+    for (const animation::BandCommand& command : animation::kBandCommands)
+        if (QAction* item = Action(command.id))
+            commands_.SetEnabledTest(command.id, [item] { return item->isEnabled(); });
 }
 
 namespace {

@@ -49,6 +49,9 @@ class WindowClock;
 }  // namespace shell
 struct frmMainTestAccess;
 class frmViewMulti;
+namespace animation {
+class Transport;
+}
 namespace platformui {
 class CoolBar;
 class RangeSlider;
@@ -385,6 +388,10 @@ public:
 
 private:
     void txtAnimationTime_LostFocus();
+    // The slider's selection, in the program's slider record and the widget.
+    void SetSliderSelection(int32_t selStart, int32_t selLength);
+    // The transport's commands over the window's services.
+    animation::Transport BandTransport();
     void CloseSceneDatabase();
 
 public:
