@@ -102,8 +102,6 @@ TEST_F(JourneyTest, MaterialPanelColourOnASelectedCube) {
 // writes it; the scene exports the same after save and reopen.
 TEST_F(JourneyTest, RaytracingAttributesAndRenderManExportSurviveSaveAndReopen) {
     frmMain& w = Start(kModels + "X/test_cube_text.x");
-    formats::RegisterExporters(w);
-    formats::ConnectRaytrace(w);
     const bool povray = win::FileExists("/usr/bin/povray");
     material_editor::frmMaterial* panel = w.MaterialPanel();
     ASSERT_NE(panel, nullptr);
