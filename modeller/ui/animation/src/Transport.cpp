@@ -3,6 +3,7 @@
 #include "animation/AnimationTime.h"
 #include "animation/PlayLoop.h"
 
+#include <program/AnimationBar.h>
 #include <program/AnimationClock.h>
 #include <program/ApplicationSettings.h>
 #include <program/DocumentSession.h>
@@ -16,48 +17,49 @@
 
 namespace animation {
 
-Transport::Transport(program::AnimationClock& clock, program::ViewsService& views,
-                     program::DocumentSession& document, std::string caption)
-    : clock_(clock), views_(views), document_(document), caption_(std::move(caption)) {}
+Transport::Transport(program::AnimationClock& clock, program::AnimationBar& bar,
+                     program::ViewsService& views, program::DocumentSession& document,
+                     std::function<std::string()> caption)
+    : clock_(clock), bar_(bar), views_(views), document_(document), caption_(std::move(caption)) {}
 
 void Transport::ShowMoved() {
-    util::EventSteps step(caption_);
-    if (!step([&] { views_.ShowActiveFramePath(false); })) return;
-    if (!step([&] { clock_.UpdateKeyFrameButtons(true); })) return;
+    util::EventSteps step(caption_());
+    if (!step([&] { bar_.ShowActiveFramePath(false); })) return;
+    if (!step([&] { bar_.UpdateKeyFrameButtons(true); })) return;
     step([&] { views_.RenderViews(true); });
 }
 
 void Transport::Start() {
     document_.ClearUndoStacks();
-    clock_.SetSliderTime(clock_.SliderSelStart());
+    bar_.SetSliderTime(bar_.SliderSelStart());
     ShowMoved();
 }
 
 void Transport::End() {
     document_.ClearUndoStacks();
-    clock_.SetSliderTime(clock_.SliderSelStart() + clock_.SliderSelLength());
+    bar_.SetSliderTime(bar_.SliderSelStart() + bar_.SliderSelLength());
     ShowMoved();
 }
 
 void Transport::StepForward() {
     const int32_t value = clock_.SliderValue();
-    if (value >= clock_.SliderSelStart() + clock_.SliderSelLength()) return;
+    if (value >= bar_.SliderSelStart() + bar_.SliderSelLength()) return;
     document_.ClearUndoStacks();
-    clock_.SetSliderTime(value + 1);
+    bar_.SetSliderTime(value + 1);
     ShowMoved();
 }
 
 void Transport::StepBack() {
     document_.ClearUndoStacks();
     const int32_t value = clock_.SliderValue();
-    if (clock_.SliderSelStart() >= value) return;
-    clock_.SetSliderTime(value - 1);
+    if (bar_.SliderSelStart() >= value) return;
+    bar_.SetSliderTime(value - 1);
     ShowMoved();
 }
 
 void Transport::Play(int32_t mode) {
     document_.ClearUndoStacks();
-    clock_.PlayAnimation(mode);
+    bar_.PlayAnimation(mode);
 }
 
 void Transport::Stop() {
@@ -66,37 +68,37 @@ void Transport::Stop() {
 }
 
 void Transport::PlayGhost() {
-    clock_.SetGhostPlaying(true);
+    bar_.SetGhostPlaying(true);
     // Set from the first step to the last, on every way out.
     struct Done {
-        program::AnimationClock& clock;
-        ~Done() { clock.SetGhostPlaying(false); }
-    } done{clock_};
-    util::EventSteps step(caption_);
+        program::AnimationBar& bar;
+        ~Done() { bar.SetGhostPlaying(false); }
+    } done{bar_};
+    util::EventSteps step(caption_());
     if (!step([&] {
             views_.ReleaseSelection(true, false);
             views_.RenderViews(true);
             document_.ClearUndoStacks();
         }))
         return;
-    const bool shown = clock_.SliderShowsSelection();
+    const bool shown = bar_.SliderShowsSelection();
     const int32_t value = clock_.SliderValue();
-    const Selection before{clock_.SliderSelStart(), clock_.SliderSelLength()};
+    const Selection before{bar_.SliderSelStart(), bar_.SliderSelLength()};
     const auto& settings = program::ApplicationSettings();
-    clock_.ShowSliderSelection(true);
-    const Selection ghost = GhostWindow(value, clock_.SliderMaximum(),
-                                        settings.GhostPrecedingNumber, settings.GhostFollowingNumber);
-    clock_.SetSliderSelection(ghost.SelStart, ghost.SelLength);
-    if (!step([&] { clock_.SetSliderTime(ghost.SelStart); })) return;
-    if (!step([&] { clock_.PlayAnimation(kGhost); })) return;
-    clock_.ShowSliderSelection(shown);
-    clock_.SetSliderSelection(before.SelStart, before.SelLength);
-    if (!step([&] { clock_.SetSliderTime(value); })) return;
+    bar_.ShowSliderSelection(true);
+    const Selection ghost = GhostWindow(value, bar_.SliderMaximum(), settings.GhostPrecedingNumber,
+                                        settings.GhostFollowingNumber);
+    bar_.SetSliderSelection(ghost.SelStart, ghost.SelLength);
+    if (!step([&] { bar_.SetSliderTime(ghost.SelStart); })) return;
+    if (!step([&] { bar_.PlayAnimation(kGhost); })) return;
+    bar_.ShowSliderSelection(shown);
+    bar_.SetSliderSelection(before.SelStart, before.SelLength);
+    if (!step([&] { bar_.SetSliderTime(value); })) return;
     step([&] { clock_.ApplyAnimationAtTime(false, true); });
 }
 
 void Transport::Reset(bool all) {
-    util::EventSteps step(caption_);
+    util::EventSteps step(caption_());
     if (!step([&] { document_.ClearUndoStacks(); })) return;
     const char* question =
         all ? "This will reset all animation positions and orientations. Continue?"
@@ -104,7 +106,7 @@ void Transport::Reset(bool all) {
               "Continue?";
     if (win::MsgBox(question, win::vbYesNo) == win::vbYes) {
         scene::clsSceneDataBase* scene = document_.Scene();
-        if (!step([&] { clock_.SetSliderTime(0); })) return;
+        if (!step([&] { bar_.SetSliderTime(0); })) return;
         if (scene && !step([&] {
                 if (all) {
                     for (const auto& [key, frame] : scene->colFrames())
@@ -122,18 +124,18 @@ void Transport::Reset(bool all) {
 }
 
 void Transport::StepTime(bool up) {
-    const TimeBoxResult r = TimeBoxStep(clock_.TimeBoxText(), up, clock_.SlotsPerSecond(),
-                                        clock_.SliderMaximum());
+    const TimeBoxResult r =
+        TimeBoxStep(bar_.TimeBoxText(), up, bar_.SlotsPerSecond(), bar_.SliderMaximum());
     clock_.ShowTime(r.text);
-    clock_.SetSliderTime(r.slot);
+    bar_.SetSliderTime(r.slot);
     // The move shows the slot's own time; the box keeps the whole second.
     if (r.slot == clock_.SliderValue()) clock_.ShowTime(r.text);
 }
 
 void Transport::TimeBoxLeft() {
     const TimeBoxResult r =
-        animation::TimeBoxLeft(clock_.TimeBoxText(), clock_.SlotsPerSecond(), clock_.SliderMaximum());
-    clock_.SetSliderTime(r.slot);
+        animation::TimeBoxLeft(bar_.TimeBoxText(), bar_.SlotsPerSecond(), bar_.SliderMaximum());
+    bar_.SetSliderTime(r.slot);
     clock_.ShowTime(r.text);
 }
 

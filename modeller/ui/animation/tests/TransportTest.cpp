@@ -8,7 +8,7 @@
 
 #include <com/Error.h>
 #include <program/ApplicationSettings.h>
-#include <program/testing/FakeAnimationClock.h>
+#include <program/testing/FakeAnimationBar.h>
 #include <program/testing/FakeDocumentSession.h>
 #include <program/testing/FakeViewsService.h>
 #include <util/ErrorTrap.h>
@@ -27,13 +27,15 @@ using animation::Transport;
 
 class TransportTest : public ::testing::Test {
 protected:
-    Transport Bar() { return Transport(clock, views, document, "Zintra"); }
+    Transport Band() {
+        return Transport(bar, bar, views, document, [] { return "Zintra"; });
+    }
     // What the moves leave shown: path, key-frame buttons, views.
     std::vector<int32_t> Shown() const {
-        return {views.framePaths, clock.keyFrameButtonUpdates, views.renders};
+        return {bar.framePaths, bar.keyFrameButtonUpdates, views.renders};
     }
 
-    program::testing::FakeAnimationClock clock;
+    program::testing::FakeAnimationBar bar;
     program::testing::FakeViewsService views;
     program::testing::FakeDocumentSession document;
 };
@@ -59,31 +61,31 @@ TEST_F(TransportTest, MovesKeepToTheSelectionAndEmptyTheUndoStacksAsTheBandSays)
         {"step back at the start", [](Transport& t) { t.StepBack(); }, 20, {}, 1, false},
     };
     for (const Case& c : cases) {
-        clock = {};
+        bar = {};
         views = {};
         document = {};
-        clock.selStart = 20, clock.selLength = 40, clock.slot = c.from;
-        Transport bar = Bar();
-        c.command(bar);
-        EXPECT_EQ(clock.sliderMoves, c.moves) << c.name;
+        bar.selStart = 20, bar.selLength = 40, bar.slot = c.from;
+        Transport band = Band();
+        c.command(band);
+        EXPECT_EQ(bar.sliderMoves, c.moves) << c.name;
         EXPECT_EQ(document.undoCleared, c.undoCleared) << c.name;
         EXPECT_EQ(Shown(), std::vector<int32_t>(3, c.shown ? 1 : 0)) << c.name;
-        EXPECT_TRUE(clock.plays.empty()) << c.name;
+        EXPECT_TRUE(bar.plays.empty()) << c.name;
     }
 }
 
 TEST_F(TransportTest, PlayRunsTheLoopAndStopClearsTheFlagItWatches) {
     bool stopped = false;
-    clock.duringPlay = [&](int32_t) {
-        clock.running = true;
-        Bar().Stop();
-        stopped = !clock.running;
+    bar.duringPlay = [&](int32_t) {
+        bar.running = true;
+        Band().Stop();
+        stopped = !bar.running;
     };
-    Bar().Play(animation::kFullScreen);
-    EXPECT_EQ(clock.plays, std::vector<int32_t>{animation::kFullScreen});
+    Band().Play(animation::kFullScreen);
+    EXPECT_EQ(bar.plays, std::vector<int32_t>{animation::kFullScreen});
     EXPECT_TRUE(stopped);
     EXPECT_EQ(document.undoCleared, 2);  // the play's and the stop's
-    EXPECT_TRUE(clock.sliderMoves.empty());
+    EXPECT_TRUE(bar.sliderMoves.empty());
 }
 
 class GhostPlayTest : public TransportTest {
@@ -109,36 +111,35 @@ TEST_F(GhostPlayTest, CoversTheSlotsAroundTheTimeAndPutsTheSliderBack) {
     for (const Case& c : cases) {
         const std::string name = "at " + std::to_string(c.value) + " with " +
                                  std::to_string(c.preceding) + "/" + std::to_string(c.following);
-        clock = {};
+        bar = {};
         views = {};
         document = {};
         program::ApplicationSettings().GhostPrecedingNumber = c.preceding;
         program::ApplicationSettings().GhostFollowingNumber = c.following;
-        clock.maximum = 100, clock.selStart = 10, clock.selLength = 80, clock.slot = c.value;
-        clock.showsSelection = false;
+        bar.maximum = 100, bar.selStart = 10, bar.selLength = 80, bar.slot = c.value;
+        bar.showsSelection = false;
         struct During {
             bool ghost = false, drawn = false;
             int32_t slot = -1, selStart = -1, selLength = -1;
         } during;
-        clock.duringPlay = [&](int32_t) {
-            during = {clock.ghostPlaying, clock.showsSelection, clock.slot, clock.selStart,
-                      clock.selLength};
+        bar.duringPlay = [&](int32_t) {
+            during = {bar.ghostPlaying, bar.showsSelection, bar.slot, bar.selStart, bar.selLength};
         };
-        Bar().PlayGhost();
+        Band().PlayGhost();
 
-        EXPECT_EQ(clock.plays, std::vector<int32_t>{animation::kGhost}) << name;
+        EXPECT_EQ(bar.plays, std::vector<int32_t>{animation::kGhost}) << name;
         EXPECT_TRUE(during.ghost) << name;
         EXPECT_TRUE(during.drawn) << name;
         EXPECT_EQ(during.slot, c.selStart) << name;
         EXPECT_EQ(during.selStart, c.selStart) << name;
         EXPECT_EQ(during.selLength, c.selLength) << name;
         // The user's own sub-range, drawing and slot again, the scene at it.
-        EXPECT_EQ(clock.selStart, 10) << name;
-        EXPECT_EQ(clock.selLength, 80) << name;
-        EXPECT_FALSE(clock.showsSelection) << name;
-        EXPECT_EQ(clock.sliderMoves, (std::vector<int32_t>{c.selStart, c.value})) << name;
-        EXPECT_EQ(clock.applied, 1) << name;
-        EXPECT_FALSE(clock.ghostPlaying) << name;
+        EXPECT_EQ(bar.selStart, 10) << name;
+        EXPECT_EQ(bar.selLength, 80) << name;
+        EXPECT_FALSE(bar.showsSelection) << name;
+        EXPECT_EQ(bar.sliderMoves, (std::vector<int32_t>{c.selStart, c.value})) << name;
+        EXPECT_EQ(bar.applied, 1) << name;
+        EXPECT_FALSE(bar.ghostPlaying) << name;
         EXPECT_EQ(document.undoCleared, 1) << name;
         EXPECT_EQ(views.releases, 1) << name;
     }
@@ -151,19 +152,23 @@ TEST_F(GhostPlayTest, AFailedLoopIsReportedUnderTheCaptionAndEndsTheGhostPlay) {
             reported.push_back(location);
             return int32_t{util::ZGXExitSub};
         });
-    clock.duringPlay = [](int32_t) { throw com::Error(5, "lost", "test"); };
-    Bar().PlayGhost();
+    // The caption the window has when the step fails, not when it was made.
+    std::string caption = "Zintra";
+    Transport band(bar, bar, views, document, [&] { return caption; });
+    caption = "Zintra - Walk.ztr";
+    bar.duringPlay = [](int32_t) { throw com::Error(5, "lost", "test"); };
+    band.PlayGhost();
     util::SetApplicationErrorHandler({});
-    EXPECT_EQ(reported, std::vector<std::string>{"Zintra"});
-    EXPECT_FALSE(clock.ghostPlaying);
-    EXPECT_EQ(clock.applied, 0);  // the steps after the failed one do not run
+    EXPECT_EQ(reported, std::vector<std::string>{"Zintra - Walk.ztr"});
+    EXPECT_FALSE(bar.ghostPlaying);
+    EXPECT_EQ(bar.applied, 0);  // the steps after the failed one do not run
 }
 
 // The window's slider, whose move shows the slot's own time in the box.
-class WindowLikeClock : public program::testing::FakeAnimationClock {
+class WindowLikeBar : public program::testing::FakeAnimationBar {
 public:
     void SetSliderTime(int32_t s) override {
-        FakeAnimationClock::SetSliderTime(s);
+        FakeAnimationBar::SetSliderTime(s);
         ShowTime(animation::SliderTimeText(slot, slotsPerSecond));
     }
 };
@@ -188,15 +193,15 @@ TEST(TransportTimeBoxTest, ArrowsStepWholeSecondsAndLeavingTheBoxMovesToItsTime)
         {"left past the end", [](Transport& t) { t.TimeBoxLeft(); }, "50", 100, "10.00"},
     };
     for (const Case& c : cases) {
-        WindowLikeClock clock;
+        WindowLikeBar bar;
         program::testing::FakeViewsService views;
         program::testing::FakeDocumentSession document;
-        clock.slot = 40;
-        clock.shownTime = c.typed;
-        Transport bar(clock, views, document, "Zintra");
-        c.command(bar);
-        EXPECT_EQ(clock.slot, c.slot) << c.name;
-        EXPECT_EQ(clock.shownTime, c.shown) << c.name;
+        bar.slot = 40;
+        bar.shownTime = c.typed;
+        Transport transport(bar, bar, views, document, [] { return "Zintra"; });
+        c.command(transport);
+        EXPECT_EQ(bar.slot, c.slot) << c.name;
+        EXPECT_EQ(bar.shownTime, c.shown) << c.name;
     }
 }
 
@@ -214,19 +219,19 @@ TEST_F(TransportTest, ResetAsksAndOnNoOnlyEmptiesTheStacksAndRendersAgain) {
         {true, win::vbYes, "This will reset all animation positions and orientations. Continue?"},
     };
     for (const Case& c : cases) {
-        clock = {};
+        bar = {};
         views = {};
         document = {};
-        clock.slot = 30;
+        bar.slot = 30;
         auto prompts = std::make_shared<win::ScriptedPromptService>();
         prompts->AnswerMsgBox(c.answer);
         win::ScopedPromptService scoped(prompts);
-        Bar().Reset(c.all);
+        Band().Reset(c.all);
         ASSERT_EQ(prompts->Shown().size(), 1u);
         EXPECT_EQ(prompts->Shown()[0].text, c.question);
         EXPECT_EQ(prompts->Shown()[0].style, win::vbYesNo);
         const bool yes = c.answer == win::vbYes;
-        EXPECT_EQ(clock.sliderMoves, std::vector<int32_t>(yes ? 1 : 0, 0));
+        EXPECT_EQ(bar.sliderMoves, std::vector<int32_t>(yes ? 1 : 0, 0));
         EXPECT_EQ(document.changesMarked, yes ? 1 : 0);
         EXPECT_EQ(document.undoCleared, 1);
         EXPECT_EQ(views.releases, 1);

@@ -90,9 +90,6 @@ void WindowViews::ShowStatusText(const std::string& text) {
 ZintraSG::ZintraSceneGraph& WindowViews::SceneGraph() {
     return *modMain::csSceneGraph();
 }
-void WindowViews::ShowActiveFramePath(bool live) {
-    w_.Hooks().ShowActiveFramePath(live);
-}
 
 int32_t WindowClock::Mode() {
     return w_.ProgramMode();
@@ -133,44 +130,52 @@ void WindowClock::SelectWholeSliderRange() {
 void WindowClock::ShowTimeSlider() {
     w_.ShowTimeSlider();
 }
-int32_t WindowClock::SlotsPerSecond() {
+int32_t WindowBar::SlotsPerSecond() {
     return modMain::SceneProperties().AnimationKeyFramesPerSecond;
 }
-int32_t WindowClock::SliderMaximum() {
+int32_t WindowBar::SliderMaximum() {
     return modMain::TimeSlider().Max;
 }
-int32_t WindowClock::SliderSelStart() {
+int32_t WindowBar::SliderSelStart() {
     return modMain::TimeSlider().SelStart;
 }
-int32_t WindowClock::SliderSelLength() {
+int32_t WindowBar::SliderSelLength() {
     return modMain::TimeSlider().SelLength;
 }
-void WindowClock::SetSliderSelection(int32_t selStart, int32_t selLength) {
+void WindowBar::SetSliderSelection(int32_t selStart, int32_t selLength) {
     w_.SetSliderSelection(selStart, selLength);
 }
-bool WindowClock::SliderShowsSelection() {
+bool WindowBar::SliderShowsSelection() {
     return w_.sldFrame ? w_.sldFrame->SelectRange() : true;
 }
-void WindowClock::ShowSliderSelection(bool shown) {
+void WindowBar::ShowSliderSelection(bool shown) {
     if (w_.sldFrame) w_.sldFrame->SetSelectRange(shown);
 }
-void WindowClock::SetSliderTime(int32_t slot) {
+void WindowBar::SetSliderTime(int32_t slot) {
     w_.SetSliderTime(slot);
 }
-std::string WindowClock::TimeBoxText() {
+std::string WindowBar::TimeBoxText() {
     return w_.txtAnimationTime ? w_.txtAnimationTime->text().toStdString() : std::string();
 }
-void WindowClock::SetGhostPlaying(bool playing) {
+void WindowBar::SetGhostPlaying(bool playing) {
     w_.blnGhostPlaying = playing;
 }
-bool WindowClock::PlayAnimation(int32_t mode) {
+bool WindowBar::PlayAnimation(int32_t mode) {
     // Plays from the band draw without anti-aliasing; the level stays so for
     // the next recording.
     w_.record_.lngRecordAntiAlias = 0;
     return w_.PlayAnimation(mode);
 }
-void WindowClock::UpdateKeyFrameButtons(bool enabled) {
+void WindowBar::UpdateKeyFrameButtons(bool enabled) {
     w_.Hooks().UpdateKeyFrameButtons(enabled);
 }
+void WindowBar::ShowActiveFramePath(bool live) {
+    w_.Hooks().ShowActiveFramePath(live);
+}
+
+WindowServices::WindowServices(frmMain& w)
+    : document(w), views(w), clock(w), bar(w), transport(clock, bar, views, document, [&w] {
+          return w.windowTitle().toStdString();
+      }) {}
 
 }  // namespace shell

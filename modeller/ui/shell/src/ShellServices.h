@@ -2,6 +2,8 @@
 // window, so that features hold a service and never the window.
 #pragma once
 
+#include <animation/Transport.h>
+#include <program/AnimationBar.h>
 #include <program/AnimationClock.h>
 #include <program/DocumentSession.h>
 #include <program/ViewsService.h>
@@ -49,7 +51,6 @@ public:
     void ReleaseSelection(bool clearSelection, bool disableCommands) override;
     void ShowStatusText(const std::string& text) override;
     ZintraSG::ZintraSceneGraph& SceneGraph() override;
-    void ShowActiveFramePath(bool live) override;
 
 private:
     frmMain& w_;
@@ -71,6 +72,14 @@ public:
     void SetSliderValue(int32_t slot) override;
     void SelectWholeSliderRange() override;
     void ShowTimeSlider() override;
+
+private:
+    frmMain& w_;
+};
+
+class WindowBar final : public program::AnimationBar {
+public:
+    explicit WindowBar(frmMain& w) : w_(w) {}
     int32_t SlotsPerSecond() override;
     int32_t SliderMaximum() override;
     int32_t SliderSelStart() override;
@@ -83,16 +92,20 @@ public:
     void SetGhostPlaying(bool playing) override;
     bool PlayAnimation(int32_t mode) override;
     void UpdateKeyFrameButtons(bool enabled) override;
+    void ShowActiveFramePath(bool live) override;
 
 private:
     frmMain& w_;
 };
 
 struct WindowServices {
-    explicit WindowServices(frmMain& w) : document(w), views(w), clock(w) {}
+    explicit WindowServices(frmMain& w);
     WindowDocument document;
     WindowViews views;
     WindowClock clock;
+    WindowBar bar;
+    // The animation band's work, over the services above.
+    animation::Transport transport;
 };
 
 }  // namespace shell

@@ -11,6 +11,7 @@
 
 #include <animation/AnimationCommands.h>
 #include <animation/AnimationTime.h>
+#include <animation/PlayLoop.h>
 #include <animation/Transport.h>
 #include <documents/modMainDocument.h>
 #include <editviews/frmViewMulti.h>
@@ -100,9 +101,8 @@ void frmMain::SetSliderSelection(int32_t selStart, int32_t selLength) {
     }
 }
 
-animation::Transport frmMain::BandTransport() {
-    return animation::Transport(services_->clock, services_->views, services_->document,
-                                windowTitle().toStdString());
+animation::Transport& frmMain::BandTransport() {
+    return services_->transport;
 }
 
 void frmMain::MoveToSliderTime(bool checkSelection, bool showProgress) {
@@ -232,17 +232,29 @@ void frmMain::ConnectAnimationBar() {
             trapped([this] { txtAnimationTime_LostFocus(); }));
     updown->setToolTip("Animation Time");
     connect(updown, &platformui::UpDown::UpClick, this,
-            trapped([this] { commands_.Run("Animation.TimeUp"); }));
+            trapped([this] { updAnimationTime_Click(true); }));
     connect(updown, &platformui::UpDown::DownClick, this,
-            trapped([this] { commands_.Run("Animation.TimeDown"); }));
+            trapped([this] { updAnimationTime_Click(false); }));
 
-    for (const animation::BandCommand& c : animation::kBandCommands) {
-        QAction* a = Action(c.id);
-        if (!a) continue;
-        if (c.tip) a->setToolTip(c.tip);
-        const std::string id = c.id;
-        connect(a, &QAction::triggered, this, trapped([this, id] { commands_.Run(id); }));
-    }
+    // The band's buttons run their handlers; the tool tips are the feature's.
+    const std::pair<const char*, std::function<void()>> handlers[] = {
+        {"Animation.Properties", [this] { cmdAnimationProperties_Click(); }},
+        {"Animation.Start", [this] { cmdStart_Click(); }},
+        {"Animation.StepBack", [this] { cmdStepBack_Click(); }},
+        {"Animation.Play", [this] { cmdPlay_Click(animation::kPlay); }},
+        {"Animation.Stop", [this] { cmdStop_Click(); }},
+        {"Animation.StepForward", [this] { cmdStepForward_Click(); }},
+        {"Animation.End", [this] { cmdEnd_Click(); }},
+        {"Animation.PlayGhost", [this] { cmdPlayGhost_Click(); }},
+        {"Animation.PlayFullScreen", [this] { cmdPlay_Click(animation::kFullScreen); }},
+        {"Animation.Record", [this] { cmdRecord_Click(); }},
+        {"Animation.ResetAll", [this] { cmdReset_Click(true); }},
+        {"Animation.Reset", [this] { cmdReset_Click(false); }},
+    };
+    for (const auto& [id, handler] : handlers)
+        if (QAction* a = Action(id)) connect(a, &QAction::triggered, this, trapped(handler));
+    for (const animation::BandCommand& c : animation::kBandCommands)
+        if (QAction* a = Action(c.id); a && c.tip) a->setToolTip(c.tip);
     if (QAction* repeat = cbAnimation->findChild<QAction*>("chkAutoRepeat"))
         repeat->setToolTip("Automatically Repeat Animation");
     if (QAction* stop = Action("Animation.Stop")) stop->setEnabled(false);

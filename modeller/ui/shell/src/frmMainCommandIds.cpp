@@ -2,6 +2,7 @@
 // command is bound to its id; running the id runs the item's handler, so
 // menus, toolbars, later parts of the program and tests run one and the same
 // command. A command without a handler of its own runs as a click on its item.
+#include "ShellServices.h"
 #include "shell/frmMain.h"
 
 #include <animation/AnimationCommands.h>
@@ -72,25 +73,9 @@ void frmMain::RegisterCommands() {
         BindCommand("EditTool." + std::to_string(i), optEditTool[i],
                     [this, i] { optEditTool_Click(int(i)); });
     // The animation feature's commands, shown by the band's buttons.
-    class WindowTransport final : public animation::AnimationTransport {
-    public:
-        explicit WindowTransport(frmMain& w) : w_(w) {}
-        void Properties() override { w_.cmdAnimationProperties_Click(); }
-        void Start() override { w_.cmdStart_Click(); }
-        void StepBack() override { w_.cmdStepBack_Click(); }
-        void Play(int how) override { w_.cmdPlay_Click(how); }
-        void Stop() override { w_.cmdStop_Click(); }
-        void StepForward() override { w_.cmdStepForward_Click(); }
-        void End() override { w_.cmdEnd_Click(); }
-        void PlayGhost() override { w_.cmdPlayGhost_Click(); }
-        void Record() override { w_.cmdRecord_Click(); }
-        void Reset(bool all) override { w_.cmdReset_Click(all); }
-        void StepTime(bool up) override { w_.updAnimationTime_Click(up); }
-
-    private:
-        frmMain& w_;
-    };
-    animation::RegisterAnimationCommands(commands_, std::make_shared<WindowTransport>(*this));
+    animation::RegisterAnimationCommands(
+        commands_, std::shared_ptr<animation::Transport>(services_, &BandTransport()),
+        {[this] { cmdAnimationProperties_Click(); }, [this] { cmdRecord_Click(); }});
     for (const animation::BandCommand& command : animation::kBandCommands)
         if (QAction* item = Action(command.id))
             commands_.SetEnabledTest(command.id, [item] { return item->isEnabled(); });

@@ -1,8 +1,10 @@
-// The animation band's commands by id ("Animation.Play", ...) and what runs
-// them (AnimationTransport). The feature registers its commands on the
-// registry handed to it; the window binds the band's buttons to the ids.
+// The animation band's commands by id ("Animation.Play", ...). The feature
+// registers them on the program's registry, each running the transport;
+// the window binds the band's buttons to the ids and gives the two commands
+// that open its own dialogs.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace program {
@@ -11,26 +13,7 @@ class CommandRegistry;
 
 namespace animation {
 
-class AnimationTransport {
-public:
-    virtual ~AnimationTransport() = default;
-    virtual void Properties() = 0;
-    virtual void Start() = 0;
-    virtual void StepBack() = 0;
-    // `how`: kPlayInViews or kPlayFullScreen.
-    virtual void Play(int how) = 0;
-    virtual void Stop() = 0;
-    virtual void StepForward() = 0;
-    virtual void End() = 0;
-    virtual void PlayGhost() = 0;
-    virtual void Record() = 0;
-    // All objects' key frames, or the active component's only.
-    virtual void Reset(bool all) = 0;
-    // The time box's arrows: one step up or down.
-    virtual void StepTime(bool up) = 0;
-};
-
-inline constexpr int kPlayInViews = 1, kPlayFullScreen = 2;
+class Transport;
 
 // The commands with a button on the band, and the button's tool tip (none:
 // the button keeps its own).
@@ -53,10 +36,16 @@ inline constexpr BandCommand kBandCommands[] = {
     {"Animation.Reset", "Reset Component's Animation Positions and Orientations"},
 };
 
+// The window's dialogs behind the band's Properties and Record buttons; a
+// command without its dialog is not registered.
+struct BandDialogs {
+    std::function<void()> properties, record;
+};
+
 // Registers the band's commands and the time box's "Animation.TimeUp" and
 // "Animation.TimeDown", each always enabled until the window gives it the
 // test of its button. The commands keep the transport.
 void RegisterAnimationCommands(program::CommandRegistry& registry,
-                               std::shared_ptr<AnimationTransport> transport);
+                               std::shared_ptr<Transport> transport, BandDialogs dialogs);
 
 }  // namespace animation

@@ -1,14 +1,17 @@
 // What the animation band's transport buttons and time box do: moves of the
 // time within the slider's selection, play, ghost play around the current
 // slot, stop, reset of the key frames, and the time box's entry and arrows.
-// It works through the program's services alone; the window's click
-// handlers call it. Failed steps are reported under the window's caption.
+// It works through the program's services alone; the band's commands and
+// the window's handlers call it. Failed steps are reported under the caption
+// the window has at the time.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace program {
+class AnimationBar;
 class AnimationClock;
 class DocumentSession;
 class ViewsService;
@@ -18,8 +21,10 @@ namespace animation {
 
 class Transport {
 public:
-    Transport(program::AnimationClock& clock, program::ViewsService& views,
-              program::DocumentSession& document, std::string caption);
+    // The services outlive the transport.
+    Transport(program::AnimationClock& clock, program::AnimationBar& bar,
+              program::ViewsService& views, program::DocumentSession& document,
+              std::function<std::string()> caption);
 
     // To the selection's start or end, or one slot within it; each empties
     // the undo stacks and then shows the path, the key-frame buttons and
@@ -50,9 +55,10 @@ private:
     void ShowMoved();
 
     program::AnimationClock& clock_;
+    program::AnimationBar& bar_;
     program::ViewsService& views_;
     program::DocumentSession& document_;
-    std::string caption_;
+    std::function<std::string()> caption_;
 };
 
 }  // namespace animation

@@ -37,34 +37,6 @@ public:
     virtual void SetSliderValue(int32_t slot) = 0;
     virtual void SelectWholeSliderRange() = 0;
     virtual void ShowTimeSlider() = 0;
-
-    // ---- the animation bar, as the transport's commands use it ----
-    // A window without the bar (the edit views' own) keeps the answers
-    // given here: a new scene's rate, a slider of one slot, nothing shown,
-    // no play.
-    virtual int32_t SlotsPerSecond() { return 10; }
-    // The slider's maximum and its selection (its minimum is always 0).
-    virtual int32_t SliderMaximum() { return 0; }
-    virtual int32_t SliderSelStart() { return 0; }
-    virtual int32_t SliderSelLength() { return 0; }
-    virtual void SetSliderSelection(int32_t /*selStart*/, int32_t /*selLength*/) {}
-    // Whether the slider draws its selection.
-    virtual bool SliderShowsSelection() { return true; }
-    virtual void ShowSliderSelection(bool /*shown*/) {}
-    // Moves the slider to `slot`, kept within the range and the selection
-    // rule; the time has moved when this returns.
-    virtual void SetSliderTime(int32_t slot) { SetSliderValue(slot); }
-    // What the time box holds, typed or shown.
-    virtual std::string TimeBoxText() { return {}; }
-    // A ghost play runs: moves of the time leave the path, cameras and
-    // layers as they are.
-    virtual void SetGhostPlaying(bool /*playing*/) {}
-    // Runs the play loop (1 play, 2 full screen, 5 ghost) over the slider's
-    // selection, without anti-aliasing; returns when it has ended, false
-    // when it failed (the error has been reported).
-    virtual bool PlayAnimation(int32_t /*mode*/) { return true; }
-    // The key-frame buttons for the active item at the current time.
-    virtual void UpdateKeyFrameButtons(bool /*enabled*/) {}
 };
 
 }  // namespace program

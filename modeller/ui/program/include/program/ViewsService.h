@@ -53,9 +53,6 @@ public:
     virtual void ShowStatusText(const std::string& text) = 0;
     // The engine the views draw with, which makes their textures.
     virtual ZintraSG::ZintraSceneGraph& SceneGraph() = 0;
-    // The active group's path of key frames, live while it is dragged; a
-    // window without the animation bar (the edit views' own) shows none.
-    virtual void ShowActiveFramePath(bool /*live*/) {}
 };
 
 }  // namespace program

@@ -46,6 +46,7 @@ struct WindowInternals;
 class WindowDocument;
 class WindowViews;
 class WindowClock;
+class WindowBar;
 }  // namespace shell
 struct frmMainTestAccess;
 class frmViewMulti;
@@ -390,8 +391,8 @@ private:
     void txtAnimationTime_LostFocus();
     // The slider's selection, in the program's slider record and the widget.
     void SetSliderSelection(int32_t selStart, int32_t selLength);
-    // The transport's commands over the window's services.
-    animation::Transport BandTransport();
+    // The animation band's work, over the window's services.
+    animation::Transport& BandTransport();
     void CloseSceneDatabase();
 
 public:
@@ -732,6 +733,7 @@ private:
     friend class shell::WindowDocument;
     friend class shell::WindowViews;
     friend class shell::WindowClock;
+    friend class shell::WindowBar;
     friend struct frmMainTestAccess;
     class SharedSelection;
     class EditViewHost;

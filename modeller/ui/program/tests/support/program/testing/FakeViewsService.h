@@ -15,7 +15,7 @@ public:
     int32_t snapMode = 0;
     float snapInterval = 0.01f, snapIntervalVertex = 0.01f;
     int32_t renders = 0, displayModes = 0, snapApplied = 0, editTools = 0, releases = 0,
-            selects = 0, framePaths = 0;
+            selects = 0;
     std::string status;
     int32_t objectOperation = -1;
     // Set by a test whose feature makes textures.
@@ -42,7 +42,6 @@ public:
     void ShowStatusText(const std::string& text) override { status = text; }
     int32_t ObjectOperation() override { return objectOperation; }
     ZintraSG::ZintraSceneGraph& SceneGraph() override { return *sceneGraph; }
-    void ShowActiveFramePath(bool) override { ++framePaths; }
 };
 
 }  // namespace program::testing
