@@ -154,6 +154,9 @@ void WindowBar::ShowSliderSelection(bool shown) {
 void WindowBar::SetSliderTime(int32_t slot) {
     w_.SetSliderTime(slot);
 }
+void WindowBar::MoveToSliderTime() {
+    w_.Hooks().MoveToSliderTime(true, true);
+}
 std::string WindowBar::TimeBoxText() {
     return w_.txtAnimationTime ? w_.txtAnimationTime->text().toStdString() : std::string();
 }
@@ -174,8 +177,11 @@ void WindowBar::ShowActiveFramePath(bool live) {
 }
 
 WindowServices::WindowServices(frmMain& w)
-    : document(w), views(w), clock(w), bar(w), transport(clock, bar, views, document, [&w] {
-          return w.windowTitle().toStdString();
-      }) {}
+    : document(w),
+      views(w),
+      clock(w),
+      bar(w),
+      transport(clock, bar, views, document, [&w] { return w.windowTitle().toStdString(); }),
+      groupKeys(clock, bar, views, document) {}
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 // window, so that features hold a service and never the window.
 #pragma once
 
+#include <animation/GroupKeyFrames.h>
 #include <animation/Transport.h>
 #include <program/AnimationBar.h>
 #include <program/AnimationClock.h>
@@ -88,6 +89,7 @@ public:
     bool SliderShowsSelection() override;
     void ShowSliderSelection(bool shown) override;
     void SetSliderTime(int32_t slot) override;
+    void MoveToSliderTime() override;
     std::string TimeBoxText() override;
     void SetGhostPlaying(bool playing) override;
     bool PlayAnimation(int32_t mode) override;
@@ -106,6 +108,8 @@ struct WindowServices {
     WindowBar bar;
     // The animation band's work, over the services above.
     animation::Transport transport;
+    // The active group's key-frame buttons' work.
+    animation::GroupKeyFrames groupKeys;
 };
 
 }  // namespace shell

@@ -27,6 +27,9 @@ public:
     // Moves the slider to `slot`, kept within the range and the selection
     // rule; the time has moved when this returns.
     virtual void SetSliderTime(int32_t slot) = 0;
+    // Puts the whole scene at the slider's slot again, as a move of the
+    // slider does, the selection rule kept.
+    virtual void MoveToSliderTime() = 0;
     // What the time box holds, typed or shown.
     virtual std::string TimeBoxText() = 0;
     // A ghost play runs: moves of the time leave the path, cameras and

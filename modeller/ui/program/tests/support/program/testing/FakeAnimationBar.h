@@ -18,7 +18,7 @@ class FakeAnimationBar : public FakeAnimationClock, public AnimationBar {
 public:
     int32_t slotsPerSecond = 10, maximum = 100, selStart = 0, selLength = 100;
     bool showsSelection = false, ghostPlaying = false;
-    int32_t keyFrameButtonUpdates = 0, framePaths = 0;
+    int32_t keyFrameButtonUpdates = 0, framePaths = 0, sceneMoves = 0;
     // Every slot SetSliderTime moved to, and every play's mode.
     std::vector<int32_t> sliderMoves, plays;
     // Runs inside each play, while the loop would run.
@@ -39,6 +39,7 @@ public:
         time = static_cast<float>(slot);
         sliderMoves.push_back(slot);
     }
+    void MoveToSliderTime() override { ++sceneMoves; }
     std::string TimeBoxText() override { return shownTime; }
     void SetGhostPlaying(bool playing) override { ghostPlaying = playing; }
     bool PlayAnimation(int32_t mode) override {
