@@ -25,7 +25,8 @@ elseif(ZINTRA_SANITIZE)
 endif()
 
 # Whether a test's sources, or the headers beside them, need an outside
-# program or package's files (com/testing/RequireTool.h): those tests carry
+# program, package's files or processor feature (com/testing/RequireTool.h,
+# a whole test or one check of it): those tests carry
 # the label `outside-tools`.
 function(zintra_uses_outside_tools out)
   set(files ${ARGN})
@@ -38,7 +39,7 @@ function(zintra_uses_outside_tools out)
   foreach(file IN LISTS files)
     get_filename_component(file ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     if(EXISTS ${file})
-      file(STRINGS ${file} hits REGEX "REQUIRE_(TOOL|OUTSIDE)\\(" LIMIT_COUNT 1)
+      file(STRINGS ${file} hits REGEX "REQUIRE_(TOOL|OUTSIDE)\\(|ForCheck\\(" LIMIT_COUNT 1)
       if(hits)
         set(uses TRUE)
         break()

@@ -7,7 +7,8 @@
 // every core, or on as many threads as asked; the corefinement runs on
 // one), whether its result is closed (every edge used once each way), its
 // thinnest face against the result's diagonal and how many faces are under
-// 1e-6 of it, and its volume beside the volume and time of a corefinement
+// 1e-6 of it (those the operation made, and those carried from an operand
+// as they were), and its volume beside the volume and time of a corefinement
 // on the same triangles; the times are the median, fastest and slowest of
 // five runs, the two taking turns.
 
@@ -29,6 +30,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -155,6 +157,37 @@ uint64_t Hash(meshedit::Mesh& mesh) {
     return h;
 }
 
+// A face's corners' positions, in order from the least: the same face
+// whichever corner it starts at and whichever way it runs.
+using FaceAt = std::vector<std::tuple<float, float, float>>;
+FaceAt PositionsOf(const std::vector<ZGXVector>& points, const std::vector<int32_t>& corners) {
+    FaceAt at;
+    for (const int32_t k : corners) {
+        const ZGXVector& p = points[size_t(k)];
+        at.push_back({p.x, p.Y, p.Z});
+    }
+    std::sort(at.begin(), at.end());
+    return at;
+}
+
+// How many faces under 1e-6 of the result's diagonal are faces of an
+// operand carried through as they were, their corners where that face's
+// are: those the operation did not make.
+int32_t CarriedThinFaces(meshedit::Mesh& result, meshedit::Mesh& a, meshedit::Mesh& b) {
+    std::set<FaceAt> operands;
+    for (meshedit::Mesh* m : {&a, &b}) {
+        const auto points = plugtest::AllPoints(*m);
+        for (const auto& c : Faces(*m)) operands.insert(PositionsOf(points, c));
+    }
+    const auto points = plugtest::AllPoints(result);
+    const auto heights = plugtest::HeightsByFace(result);
+    const auto faces = Faces(result);
+    int32_t carried = 0;
+    for (size_t f = 0; f < faces.size() && f < heights.size(); ++f)
+        carried += heights[f] < 1e-6 && operands.count(PositionsOf(points, faces[f]));
+    return carried;
+}
+
 // A pause before each timed run: what the last run left to finish beside
 // it (memory handed to another thread to free) does not fall into the next
 // one's time, and the threads are idle when it starts.
@@ -250,12 +283,14 @@ void RunPair(const char* what, const com::Ref<meshedit::Mesh>& a, const com::Ref
             std::printf(" failed: %s", failure.c_str());
         } else {
             volume = Volume(*result);
+            const int32_t thin = plugtest::ThinFaces(*result, 1e-6);
+            const int32_t carried = thin > 0 ? CarriedThinFaces(*result, *a, *b) : 0;
             std::printf(
-                " %s ms  %6d faces  closed %-3s  thinnest %.3e (%d under 1e-6)  volume %.5f  hash "
-                "%016llx",
+                " %s ms  %6d faces  closed %-3s  thinnest %.3e (%d under 1e-6: %d made by the "
+                "operation, %d carried from the input)  volume %.5f  hash %016llx",
                 benchstats::WallCpu(ours, 1, 1000).c_str(), result->GetFaceCount(),
                 Closed(*result) && volume >= 0 ? "yes" : "no", plugtest::ThinnestFace(*result),
-                plugtest::ThinFaces(*result, 1e-6), volume,
+                thin, thin - carried, carried, volume,
                 static_cast<unsigned long long>(Hash(*result)));
         }
         if (theirs.Ok()) {

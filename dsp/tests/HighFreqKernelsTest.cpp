@@ -3,7 +3,11 @@
 // DSP_KERNEL_SEED=<n> replays it.
 #include "dsp/HighFreqKernels.h"
 
+#include <com/testing/RequireTool.h>
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +55,8 @@ void forEachFasterVariant(F f) {
     ASSERT_GE(count, 1);
     EXPECT_STREQ(v[0].name, "plain");
     for (int i = 1; i < count; ++i) {
-        if (!v[i].usable()) {
+        if (!com::testing::AvailableForCheck(v[i].usable(),
+                                             std::string(v[i].name) + " on this processor")) {
             std::printf("variant %s skipped: not on this processor\n", v[i].name);
             continue;
         }

@@ -309,7 +309,7 @@ TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
     Trigger(w.findChild<QAction*>("cmdRecord"));
     EXPECT_EQ(prompts->Shown().back().text, "Animation Recording Complete.");
     ASSERT_TRUE(win::FileExists(avi));
-    if (std::system("ffprobe -version >/dev/null 2>&1") == 0) {
+    if (com::testing::HaveToolForCheck("ffprobe")) {
         FILE* p = popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
                          "stream=width,height,nb_read_frames -of csv=p=0 \"" +
                          avi + "\"")
@@ -324,7 +324,7 @@ TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
     const QRgb background = w.CreateRecordPreview().pixel(0, 0);
     const QRgb inverted =
         qRgb(255 - qRed(background), 255 - qGreen(background), 255 - qBlue(background));
-    if (std::system("ffmpeg -version >/dev/null 2>&1") == 0) {
+    if (com::testing::HaveToolForCheck("ffmpeg")) {
         const std::string first = dir.file("first.png");
         ASSERT_EQ(
             std::system(
@@ -368,11 +368,11 @@ class RecordingOnADevice : public JourneyTest, public ::testing::WithParamInterf
 // a translucent red cube drawn as the view draws it, and nothing else in any
 // corner.
 TEST_P(RecordingOnADevice, AFrameIsThePictureOfTheViewAtItsTime) {
-    if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+    REQUIRE_TOOL("ffmpeg");
     const std::string device = GetParam();
-    if (device == "IID_IDirect3DTnLHalDevice" &&
-        rm::Engine::ProbeGlDevice().state != rm::GlDeviceProbe::State::Ready)
-        GTEST_SKIP() << "no OpenGL context here";
+    if (device == "IID_IDirect3DTnLHalDevice")
+        REQUIRE_OUTSIDE(rm::Engine::ProbeGlDevice().state == rm::GlDeviceProbe::State::Ready,
+                        "an OpenGL context");
     program::SaveAppSetting("Direct3DDeviceGUID", device);
     frmMain& w = Start(kModels + "X/test_cube_text.x");
     const std::string cubeKey = ObjectKeys(w).front();

@@ -484,9 +484,9 @@ class BuilderWindowOnADevice : public JourneyTest,
 // colours while the builder's window is open.
 TEST_P(BuilderWindowOnADevice, LeavesTheObjectsColoursAsTheyWere) {
     const std::string device = GetParam();
-    if (device == "IID_IDirect3DTnLHalDevice" &&
-        rm::Engine::ProbeGlDevice().state != rm::GlDeviceProbe::State::Ready)
-        GTEST_SKIP() << "no OpenGL context here";
+    if (device == "IID_IDirect3DTnLHalDevice")
+        REQUIRE_OUTSIDE(rm::Engine::ProbeGlDevice().state == rm::GlDeviceProbe::State::Ready,
+                        "an OpenGL context");
     program::SaveAppSetting("Direct3DDeviceGUID", device);
     // By the object's code.
     auto drawnObjects = [](ZintraEditport::EditportWidget& view) {
@@ -530,10 +530,12 @@ TEST_P(BuilderWindowOnADevice, LeavesTheObjectsColoursAsTheyWere) {
             auto* window = qobject_cast<text::frmText*>(&d);
             if (!window) return int(QDialog::Rejected);
             window->show();
-            QTest::qWait(200);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window))
+                << "the text builder's window did not show in 5 s";
+            Settle();
             window->TextBox()->setText(text);
             window->FontBox()->setCurrentText("DejaVu Sans");
-            QTest::qWait(200);
+            Settle();
             if (whileOpen) whileOpen();
             prompts->AnswerMsgBox(win::vbYes);
             window->close();

@@ -228,54 +228,115 @@ public:
         QProcess p;
         p.setProcessEnvironment(env_);
         p.start(program, args);
-        p.waitForFinished(10000);
+        if (!p.waitForFinished(10000 * com::testing::kTimeScale))
+            ADD_FAILURE() << program.toStdString() << " " << args.join(' ').toStdString()
+                          << " did not finish in 10 s";
         return p.readAllStandardOutput();
     }
     QImage Shot() {
         QProcess p;
         p.setProcessEnvironment(env_);
-        p.start("import", {"-window", "root", "png:-"});
-        p.waitForFinished(20000);
+        // Uncompressed: a PNG takes several times as long to write.
+        p.start("import", {"-window", "root", "-depth", "8", "ppm:-"});
+        if (!p.waitForFinished(20000 * com::testing::kTimeScale))
+            ADD_FAILURE() << "import took no screen shot in 20 s";
         QImage image;
-        image.loadFromData(p.readAllStandardOutput(), "PNG");
+        image.loadFromData(p.readAllStandardOutput(), "PPM");
         return image.convertToFormat(QImage::Format_RGB32);
     }
 
-    // The pointer to (x, y); then one event's worth of the program's time:
-    // its views take one move per 33 ms.
+    // The pointer to (x, y), once the server has it there.
     void MoveTo(QPoint p) {
         Tool({"mousemove", QString::number(p.x()), QString::number(p.y())});
-        QThread::msleep(50);
+        if (!WaitFor([&] { return Pointer() == p; }, 10))
+            ADD_FAILURE() << "the pointer did not get to (" << p.x() << ", " << p.y()
+                          << ") in 10 s";
     }
-    // A click at `p`, and a second for what it opens to show.
-    void ClickAndWait(QPoint p) {
+    QPoint Pointer() {
+        QPoint at(-1, -1);
+        for (const QByteArray& line : Tool({"getmouselocation", "--shell"}).split('\n')) {
+            if (line.startsWith("X=")) at.setX(line.mid(2).toInt());
+            if (line.startsWith("Y=")) at.setY(line.mid(2).toInt());
+        }
+        return at;
+    }
+    // The program has taken what it was sent: the screen stays alike over
+    // two shots in a row and at least `quiet`. A shot takes longer than the
+    // 33 ms in which the views take one move, so a move sent after this is
+    // not dropped unless the program stood still all that time.
+    bool Settled(std::chrono::milliseconds quiet = std::chrono::milliseconds(0)) {
+        QImage last = Shot();
+        auto since = Clock::now();
+        const bool settled = WaitFor(
+            [&] {
+                QImage now = Shot();
+                if (now != last) {
+                    last = std::move(now);
+                    since = Clock::now();
+                    return false;
+                }
+                return Clock::now() - since >= quiet;
+            },
+            30);
+        if (!settled) ADD_FAILURE() << "the screen did not settle in 30 s";
+        return settled;
+    }
+    // The pointer at rest at `p`, the last move one the views took: a step
+    // off and back, each once the program has settled.
+    void RestAt(QPoint p) {
+        MoveTo(p + QPoint(1, 0));
+        Settled();
         MoveTo(p);
-        Tool({"click", "1"});
-        QThread::msleep(1000);
+        Settled();
+    }
+    // A click of `button` where the pointer is, or at `p`.
+    void Click(int button = 1) { Tool({"click", QString::number(button)}); }
+    void Click(QPoint p, int button = 1) {
+        MoveTo(p);
+        Click(button);
+    }
+    // A click at `p` and what it opens shown: the screen changes, then
+    // settles.
+    void ClickAndWait(QPoint p, int button = 1) {
+        MoveTo(p);
+        Settled();  // a hover's own change shown first
+        const QImage before = Shot();
+        Click(button);
+        if (!WaitFor([&] { return Shot() != before; }, 30))
+            ADD_FAILURE() << "a click at (" << p.x() << ", " << p.y()
+                          << ") changed nothing on the screen in 30 s";
+        Settled();
     }
     void Button(bool down, int button = 1) {
         Tool({down ? "mousedown" : "mouseup", QString::number(button)});
-        QThread::msleep(50);
     }
-    // A drag from `from` by `by`, one pixel per move. A busy program may take
-    // two queued moves within its 33 ms and drop the second: the pointer
-    // ends with a step off and back, each after a pause, so that the last
-    // move it takes is at the end.
-    void Drag(QPoint from, QPoint by, int button = 1) {
-        MoveTo(from);
-        MoveTo(from + QPoint(1, 0));
-        MoveTo(from);
-        DragFromRest(from, by, button);
+    // A drag from `from` by `by` in `steps` moves (one a pixel by default),
+    // the pointer at rest at `from` first.
+    void Drag(QPoint from, QPoint by, int button = 1, int steps = 0) {
+        RestAt(from);
+        DragFromRest(from, by, button, steps);
     }
     // The same drag with the pointer at rest at `from` already: the press
-    // comes with no move before it.
-    void DragFromRest(QPoint from, QPoint by, int button = 1) {
+    // comes with no move before it. The moves go at a mouse's pace (8 ms);
+    // a busy program may take two queued moves within its 33 ms and drop
+    // the second, so once it settles the pointer steps off the end and
+    // back, each taken, before the release.
+    void DragFromRest(QPoint from, QPoint by, int button = 1, int steps = 0) {
         Button(true, button);
-        const int steps = std::max(std::abs(by.x()), std::abs(by.y()));
-        for (int i = 1; i <= steps; ++i) MoveTo(from + by * i / steps);
+        if (steps <= 0) steps = std::max(std::abs(by.x()), std::abs(by.y()));
+        QStringList moves;
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint at = from + by * i / steps;
+            if (i > 1)
+                moves << "sleep"
+                      << "0.008";
+            moves << "mousemove" << QString::number(at.x()) << QString::number(at.y());
+        }
+        if (!moves.isEmpty()) Tool(moves);
+        Settled();
         for (QPoint end : {from + by + QPoint(0, 1), from + by}) {
-            QThread::msleep(100);
             MoveTo(end);
+            Settled();
         }
         Button(false, button);
     }
@@ -380,8 +441,8 @@ std::optional<QPoint> FacePoint(const QImage& shot, QPoint origin) {
 void DragJourneyTest::StartOnTheCube(const std::string& program) {
     const std::string model = dir.file("cube.x");
     std::filesystem::copy_file(kCube, model);
-    ASSERT_TRUE(x.StartServer());
-    ASSERT_TRUE(x.StartProgram(program, model));
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
+    ASSERT_TRUE(x.StartProgram(program, model)) << program << " did not start";
     SelectTheCube();
 }
 
@@ -396,9 +457,8 @@ void DragJourneyTest::SelectTheCube() {
         90))
         << "the cube never showed (screen: " << Keep(shot) << ")\n"
         << x.ProgramOutput().toStdString();
-    x.MoveTo(*grey + QPoint(1, 0));
-    x.MoveTo(*grey);
-    x.Tool({"click", "1"});
+    x.RestAt(*grey);
+    x.Click();
     ASSERT_TRUE(WaitFor(
         [&] {
             shot = x.Shot();
@@ -414,15 +474,14 @@ bool DragJourneyTest::SaveScene(const std::string& scene) {
                                                        : std::filesystem::file_time_type::min();
     if (before == std::filesystem::file_time_type::min()) {
         // File > Save As: the Save command waits for a change.
-        x.MoveTo(QPoint(18, 8));  // the File menu
-        x.Tool({"click", "1"});
-        QThread::msleep(300);
+        x.ClickAndWait(QPoint(18, 8));  // the File menu
         x.Tool({"key", "a"});
         EXPECT_TRUE(WaitFor(
             [&] {
                 return x.Tool({"getactivewindow", "getwindowname"}).trimmed() == "Save As";
             },
-            30));
+            30))
+            << "File > Save As opened no Save As dialog in 30 s (screen: " << Keep(x.Shot()) << ")";
         x.Tool({"type", "--delay", "5", QString::fromStdString(scene)});
         x.Tool({"key", "Return"});
     } else {
@@ -472,16 +531,13 @@ TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
     // The gizmo stands at the cube's centre, its arrows partly inside the
     // solid cube: the toolbar's object drop-down draws objects as wireframes.
     const QPoint body = *face + QPoint(33, 0);
-    x.MoveTo(kObjectModesArrow);
-    x.Tool({"click", "1"});
-    QThread::msleep(300);
+    x.ClickAndWait(kObjectModesArrow);
     x.Tool({"key", "Down", "Down", "Down", "Down", "Down", "Return"});  // Wireframe
     ASSERT_TRUE(WaitFor([&] { return !FacePoint(x.Shot(), body); }, 30))
         << "the cube is still drawn solid (screen: " << Keep(x.Shot()) << ")";
     // The new display mode drops the selection: the cube's node in the
     // hierarchy selects it again.
-    x.MoveTo(kCubeNode);
-    x.Tool({"click", "1"});
+    x.Click(kCubeNode);
     ASSERT_TRUE(WaitFor([&] { return GizmoOrigin(x.Shot()).has_value(); }, 30))
         << "the cube's node did not select it (screen: " << Keep(x.Shot()) << ")";
 
@@ -540,9 +596,9 @@ TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
 
     // A click on empty floor deselects: the gizmo goes.
     const QPoint floor(origin->x(), shot.height() - 60);
-    x.MoveTo(floor);
-    x.Tool({"click", "1"});
-    ASSERT_TRUE(WaitFor([&] { return !GizmoOrigin(x.Shot()); }, 30));
+    x.Click(floor);
+    ASSERT_TRUE(WaitFor([&] { return !GizmoOrigin(x.Shot()); }, 30))
+        << "a click on the floor did not deselect the cube (screen: " << Keep(x.Shot()) << ")";
     // A quick click on the cube, right after a move that the view drops
     // (two moves 5 ms apart, press and release at once): it selects.
     const QPoint on = *face + QPoint(33, 0);
@@ -796,8 +852,7 @@ TEST_F(DragJourneyTest, TheTaperHandleFollowsAbsolutePointerMoves) {
     // One Taper layer with its top handle dragged right by `by` pixels, then
     // OK; the scene saved.
     auto taper = [&](int by) {
-        x.MoveTo(button);
-        x.Tool({"click", "1"});
+        x.Click(button);
         ASSERT_TRUE(WaitFor(
             [&] {
                 return x.Tool({"getactivewindow", "getwindowname"}).trimmed() == "Deform - Taper";
@@ -817,13 +872,14 @@ TEST_F(DragJourneyTest, TheTaperHandleFollowsAbsolutePointerMoves) {
             << "no handle in the front view (screen: " << Keep(x.Shot(), "taper-journey") << ")";
         if (by > 0) x.Drag(*handle, QPoint(by, 0));
         // OK, at its place in the dialog.
-        x.MoveTo(dialog.topLeft() + QPoint(334, 500));
-        x.Tool({"click", "1"});
+        x.Click(dialog.topLeft() + QPoint(334, 500));
         ASSERT_TRUE(WaitFor(
             [&] {
                 return x.Tool({"getactivewindow", "getwindowname"}).trimmed() != "Deform - Taper";
             },
-            30));
+            30))
+            << "OK did not close the Taper dialog in 30 s (screen: "
+            << Keep(x.Shot(), "taper-journey") << ")";
         ASSERT_TRUE(SaveScene(scene));
     };
     // Each layer's top control point (control point 4, X at 18, Y at 19).
@@ -838,7 +894,8 @@ TEST_F(DragJourneyTest, TheTaperHandleFollowsAbsolutePointerMoves) {
     const std::vector<float> three = layers.back();
     // Undo takes the layer and the selection away.
     x.Tool({"key", "ctrl+z"});
-    ASSERT_TRUE(WaitFor([&] { return !GizmoOrigin(x.Shot()); }, 30));
+    ASSERT_TRUE(WaitFor([&] { return !GizmoOrigin(x.Shot()); }, 30))
+        << "Undo left the cube selected (screen: " << Keep(x.Shot(), "taper-journey") << ")";
     SelectTheCube();
     ASSERT_TRUE(origin);
     taper(30);
@@ -923,10 +980,7 @@ TEST_F(DragJourneyTest, ALathePointFollowsAbsolutePointerMoves) {
     // Lathe picture dragged into the main view.
     x.ClickAndWait(QPoint(108, 62));
     const QPoint lathe(25, 337);
-    x.MoveTo(lathe);
-    x.Button(true);
-    for (int i = 1; i <= 20; ++i) x.MoveTo(lathe + QPoint(i * 35, i * 15));
-    x.Button(false);
+    x.Drag(lathe, QPoint(700, 300), 1, 20);
     ASSERT_TRUE(WaitFor([&] { return title() == "Lathe Object Building Tool"; }, 30))
         << "no lathe builder (screen: " << Keep(x.Shot(), "lathe-journey") << ")";
     const QRect window = ActiveWindow(x);
@@ -936,10 +990,11 @@ TEST_F(DragJourneyTest, ALathePointFollowsAbsolutePointerMoves) {
     auto save = [&] {
         const auto before = std::filesystem::exists(scene) ? std::filesystem::last_write_time(scene)
                                                            : std::filesystem::file_time_type::min();
-        x.MoveTo(window.topLeft() + QPoint(22, 32));
-        x.Tool({"click", "1"});
+        x.Click(window.topLeft() + QPoint(22, 32));
         if (before == std::filesystem::file_time_type::min()) {
-            EXPECT_TRUE(WaitFor([&] { return title() == "Save As"; }, 30));
+            EXPECT_TRUE(WaitFor([&] { return title() == "Save As"; }, 30))
+                << "the builder's Save opened no Save As dialog in 30 s (screen: "
+                << Keep(x.Shot(), "lathe-journey") << ")";
             x.Tool({"type", "--delay", "5", QString::fromStdString(scene)});
             x.Tool({"key", "Return"});
         }
@@ -958,9 +1013,8 @@ TEST_F(DragJourneyTest, ALathePointFollowsAbsolutePointerMoves) {
     // the first point there.
     const QPoint place =
         window.topLeft() + QPoint(window.width() * 85 / 100, window.height() * 2 / 5);
-    x.MoveTo(place + QPoint(1, 0));
-    x.MoveTo(place);
-    x.Tool({"click", "1"});
+    x.RestAt(place);
+    x.Click();
     const QRect near(place - QPoint(40, 40), QSize(80, 80));
     std::optional<QPoint> handle;
     ASSERT_TRUE(WaitFor(
@@ -1008,6 +1062,8 @@ TEST_F(DragJourneyTest, ATreeClickSelectsAndASecondRenames) {
     x.ClickAndWait(kCubeNode);
     ASSERT_TRUE(WaitFor([&] { return GizmoOrigin(x.Shot()).has_value(); }, 30))
         << "the cube's node did not select it (screen: " << Keep(x.Shot()) << ")";
+    // Past the tree's wait for a second click, when a rename would open.
+    x.Settled(std::chrono::seconds(1));
     x.Tool({"type", "--delay", "20", "Zed"});
     x.Tool({"key", "Return"});
     ASSERT_TRUE(SaveScene(scene)) << "not saved (screen: " << Keep(x.Shot()) << ")";
@@ -1021,9 +1077,7 @@ TEST_F(DragJourneyTest, ATreeClickSelectsAndASecondRenames) {
     EXPECT_EQ(ObjectNames(scene), std::vector<std::string>{"Zed"}) << "a second click renamed not";
 
     x.ClickAndWait(kCubeNode);  // the rename again
-    x.MoveTo(kCubeNode);
-    x.Tool({"click", "3"});
-    QThread::msleep(500);
+    x.ClickAndWait(kCubeNode, 3);
     x.Tool({"key", "r"});
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -1100,8 +1154,7 @@ TEST_F(DragJourneyTest, ALibraryOfAnotherProgramFolderIsAddedToInTheUsersCopy) {
     shot = x.Shot();
     const std::optional<QPoint> add = MaterialAddButton(shot);
     ASSERT_TRUE(add) << "no material library (screen: " << Keep(shot, "library-journey") << ")";
-    x.MoveTo(*add);
-    x.Tool({"click", "1"});
+    x.Click(*add);
     EXPECT_TRUE(WaitFor([&] { return MaterialRows(own) == rows + 1; }, 30))
         << "the user's copy does not hold the added material (screen: "
         << Keep(x.Shot(), "library-journey") << ")";

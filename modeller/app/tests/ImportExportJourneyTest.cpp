@@ -14,7 +14,6 @@ TEST_F(JourneyTest, ImportWavefrontSaveAndReopen) {
     const std::string spider = kModels + "OBJ/spider.obj";
     REQUIRE_OUTSIDE(win::FileExists(spider), spider);
     frmMain& w = Start("");
-    formats::RegisterImporters(w);
     ASSERT_TRUE(ObjectKeys(w).empty());
     material_editor::frmMaterial& editor = *w.MaterialPanel();
     editor.optWrapType[3]->setEnabled(true);
@@ -46,7 +45,6 @@ TEST_F(JourneyTest, ImportBioVisionSaveAndReopen) {
     const std::string motion = kModels + "BVH/01_01.bvh";
     REQUIRE_OUTSIDE(win::FileExists(motion), motion);
     frmMain& w = Start("");
-    formats::RegisterImporters(w);
     ASSERT_TRUE(ObjectKeys(w).empty());
     auto* item = w.findChild<QAction*>("mnuFileImportBioVision");
     ASSERT_NE(item, nullptr);
@@ -124,12 +122,6 @@ protected:
     void SetUp() override {
         JourneyTest::SetUp();
         REQUIRE_OUTSIDE(win::FileExists(spider), spider);
-    }
-    frmMain& Start(const std::string& commandLine) {
-        frmMain& w = JourneyTest::Start(commandLine);
-        formats::RegisterImporters(w);
-        formats::RegisterExporters(w);
-        return w;
     }
     // File > Import > Wavefront, not optimised: one object per material.
     bool ImportSpider(frmMain& w) {
@@ -230,9 +222,7 @@ TEST_F(SpiderJourney, ExportSelectionToNofAndMd2AndImportThemBack) {
     EXPECT_EQ(dialogs, (std::vector<std::string>{"NOF Export Options", "MD2 Export Options"}));
     EXPECT_TRUE(win::FileExists(nof));
     EXPECT_TRUE(win::FileExists(md2));
-    if (win::FileExists("/usr/bin/assimp")) {
-        EXPECT_GT(ToolFaces(md2), 0);
-    }
+    if (com::testing::HaveToolForCheck("/usr/bin/assimp")) EXPECT_GT(ToolFaces(md2), 0);
 
     prompts->AnswerOpen(nof);
     Trigger(w.findChild<QAction*>("mnuFileImportNOF"));
@@ -254,7 +244,6 @@ TEST_F(SpiderJourney, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
     REQUIRE_TOOL("/usr/bin/assimp");
     REQUIRE_TOOL("/usr/bin/povray");
     frmMain& w = Start("");
-    formats::ConnectRaytrace(w);
     ASSERT_TRUE(ImportSpider(w));
 
     const std::string pov = dir.file("spider.pov"), x = dir.file("spider.X");
@@ -355,7 +344,6 @@ TEST_F(JourneyTest, DirectXModelExportsWholeToDirectXAndPOVRay) {
     REQUIRE_TOOL("/usr/bin/assimp");
     REQUIRE_TOOL("/usr/bin/povray");
     frmMain& w = Start(wuson);
-    formats::RegisterExporters(w);
     const std::string x = dir.file("wuson.X"), pov = dir.file("wuson.pov");
     prompts->AnswerSave(x);
     Trigger(w.findChild<QAction*>("mnuFileExportDirectXFrameHierarchy"));
@@ -384,7 +372,6 @@ TEST_F(JourneyTest, GroupExportsGoThroughTheProgramsWriters) {
     // The user's documents folder: where a script may write.
     setenv("XDG_DOCUMENTS_DIR", dir.path().c_str(), 1);
     frmMain& w = Start(kModels + "X/test_cube_text.x");
-    formats::RegisterExporters(w);
     scene::clsSceneDataBase& scene = *w.Scene();
     auto root = Zintra6::WrapGroup(scene.rmfScene());
     const std::string path = dir.file("group.x");
@@ -431,7 +418,6 @@ TEST_F(JourneyTest, ShockwaveAndFlightSimulatorExportsThroughTheirConverters) {
     program::SaveAppSetting("SDFConverterLocation", standIn("sdf", "temp.sdf", "temp.w3d"));
     program::SaveAppSetting("MakeMDLLocation", standIn("mdl", "temp.x", "temp.bgl"));
     frmMain& w = Start(model);
-    formats::RegisterExporters(w);
     const std::string w3d = dir.file("cube.w3d"), bgl = dir.file("cube.bgl");
     const auto exportBoth = [&](frmMain& window) {
         std::filesystem::remove(w3d);

@@ -222,6 +222,11 @@ protected:
         EXPECT_TRUE(modMain::Main(commandLine));
         frmMain* w = modMain::MainWindow();
         if (!w) throw std::runtime_error("no main window");
+        // As the program does: the formats serve the window just started
+        // (a reopened one too, not the closed one before it).
+        formats::RegisterImporters(*w);
+        formats::RegisterExporters(*w);
+        formats::ConnectRaytrace(*w);
         Settle();
         return *w;
     }

@@ -102,9 +102,7 @@ TEST_F(JourneyTest, MaterialPanelColourOnASelectedCube) {
 // writes it; the scene exports the same after save and reopen.
 TEST_F(JourneyTest, RaytracingAttributesAndRenderManExportSurviveSaveAndReopen) {
     frmMain& w = Start(kModels + "X/test_cube_text.x");
-    formats::RegisterExporters(w);
-    formats::ConnectRaytrace(w);
-    const bool povray = win::FileExists("/usr/bin/povray");
+    const bool povray = com::testing::HaveToolForCheck("/usr/bin/povray");
     material_editor::frmMaterial* panel = w.MaterialPanel();
     ASSERT_NE(panel, nullptr);
     emit w.PanelTabs()->tabBarClicked(1);

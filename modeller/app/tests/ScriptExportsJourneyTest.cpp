@@ -15,7 +15,6 @@ TEST_F(JourneyTest, AToolsScriptExportsOnlyWhereTheUserKeepsDocuments) {
     setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
 
     frmMain& w = Start(kModels + "X/test_cube_text.x");
-    formats::RegisterExporters(w);
     prompts->AnswerSave((document / "exports.ztr").string());
     Trigger(w.Action("File.Save"));
     ASSERT_TRUE(fs::exists(document / "exports.ztr"));

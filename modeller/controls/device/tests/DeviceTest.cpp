@@ -2,6 +2,7 @@
 #include "ZintraDevice/DeviceWidget.h"
 
 #include <com/testing/ErrorOf.h>
+#include <com/testing/RequireTool.h>
 #include <rm/Engine.h>
 
 #include <QApplication>
@@ -152,7 +153,7 @@ TEST(DeviceEngineTest, TheEngineListsItsTwoSoftwareDevicesAndTheGlOneWhereItWork
     ASSERT_EQ(d.GetDirect3DDeviceCount(""), gl ? 3 : 2);
     EXPECT_EQ(d.GetDirect3DDeviceGUID(0), "IID_IDirect3DRGBDevice");
     EXPECT_EQ(d.GetDirect3DDeviceGUID(1), "IID_IDirect3DHALDevice");
-    if (!gl) return;
+    if (!com::testing::AvailableForCheck(gl, "an OpenGL context")) return;
     EXPECT_EQ(d.GetDirect3DDeviceGUID(2), "IID_IDirect3DTnLHalDevice");
     int32_t d1 = 0;
     int16_t d2 = 0, d3 = 0;

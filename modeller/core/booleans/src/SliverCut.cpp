@@ -163,6 +163,18 @@ bool CutAcross(IndexedMesh& mesh, int32_t t, int32_t k) {
         if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) return false;
         pieces.push_back(std::move(piece));
     }
+    // A cut that leaves a piece no thicker than the faces it takes only
+    // trades one sliver for another: near points on a line with a far
+    // corner past them would be cut back and forth until the rounds run
+    // out. A tent or a collapse is tried instead.
+    auto squareHeight = [&](const auto& c) {
+        const Spans s = SpansOf({At(mesh, c[0]), At(mesh, c[1]), At(mesh, c[2])});
+        return s.longest2 > 0 ? s.area2 / s.longest2 : 0.0;
+    };
+    double before = squareHeight(triangle.PointList);
+    if (n == 3) before = std::min(before, squareHeight(face.PointList));
+    for (const IndexedFace& piece : pieces)
+        if (!(squareHeight(piece.PointList) > before)) return false;
     // Each piece's edges free once t and f are gone, and none twice.
     std::set<std::pair<int32_t, int32_t>> made;
     for (const IndexedFace& piece : pieces)

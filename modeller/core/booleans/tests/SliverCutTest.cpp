@@ -126,6 +126,44 @@ TEST(SliverCutTest, AChainOfThinTrianglesGoesRoundByRound) {
     EXPECT_GT(Thinnest(m), 1e-3);
 }
 
+// The tetrahedron's bottom reaches a hair past a-b to m1, m2 and q on a line
+// beside it, m1 and m2 near each other; the crack between that line and
+// a-b is closed by a fan from a. Each of a m1 m2 and m2 q m1, the two ways
+// of laying the quad a m1 m2 q, is thin, so cutting either across its long
+// edge only brings back the other: such a cut is not taken, and the slivers
+// go in a few steps, not in cuts back and forth until the rounds run out.
+TEST(SliverCutTest, TwoThinWaysOfOneQuadAreNotCutBackAndForth) {
+    for (const float q : {0.52f, 0.6f, 0.9f}) {
+        constexpr float kOff = 3e-6f;
+        modCSG::IndexedMesh m = Indexed({{0, 0, 0},
+                                         {1, 0, 0},
+                                         {0, 1, 0},
+                                         {0, 0, 1},
+                                         {0.5f, -kOff, 0},
+                                         {0.5005f, -kOff, 0},
+                                         {q, -kOff, 0}},
+                                        {{0, 1, 3},
+                                         {0, 3, 2},
+                                         {1, 2, 3},
+                                         {0, 2, 4},
+                                         {4, 2, 5},
+                                         {5, 2, 6},
+                                         {6, 2, 1},
+                                         {0, 4, 5},
+                                         {0, 5, 6},
+                                         {0, 6, 1}},
+                                        true);
+        ASSERT_TRUE(modCSG::IsSolid(m)) << q;
+        const double thin = 1e-6 * std::sqrt(3.0);
+        ASSERT_LT(Thinnest(m), thin) << q;
+        const double volume = IndexedVolume(m);
+        EXPECT_LE(modCSG::detail::CutAtSliverCorners(m), 4) << q;
+        EXPECT_TRUE(modCSG::IsSolid(m)) << q;
+        EXPECT_NEAR(IndexedVolume(m), volume, 1e-9) << q;
+        EXPECT_GT(Thinnest(m), thin) << q;
+    }
+}
+
 TEST(SliverCutTest, AThinTriangleWithNoWayOutIsLeftAsItIs) {
     // A tent as above, b close to a and v far along the line past it, a
     // little off the plane of b a c: b a v is thin, but taking v away would

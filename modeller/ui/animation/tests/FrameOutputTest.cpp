@@ -1,6 +1,7 @@
 #include "animation/FrameOutput.h"
 
 #include <com/Error.h>
+#include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 #include <media/AviWriter.h>
 
@@ -79,7 +80,7 @@ TEST(FrameOutput, BitmapsAre24BitAndReadable) {
     std::fclose(f);
     EXPECT_EQ(header[28], 24);  // bits per pixel
     EXPECT_EQ(header[30], 0);   // BI_RGB
-    if (std::system("identify -version >/dev/null 2>&1") == 0)
+    if (com::testing::HaveToolForCheck("identify"))
         for (int n = 1; n <= 12; ++n) {
             char name[32];
             std::snprintf(name, sizeof name, "shot%02d.BMP", n);

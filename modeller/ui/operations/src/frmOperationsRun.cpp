@@ -457,7 +457,7 @@ bool frmOperations::ApplyOperationToSelection(int16_t index, const ObjectRef& me
 void frmOperations::PrepareMaterialData(const std::string& name, MaterialData& data) {
     scene::clsSceneDataBase* scene = host_.Scene();
     if (!scene) com::Raise(91, operations::kCaption, "No scene is open.");
-    const auto material = scene->Host().EncodeMaterial({0, 0, 1}, {0, 1, 0});
+    const auto material = host_.EncodeMaterial({0, 0, 1}, {0, 1, 0});
     if (data.DataSingles.empty()) data.DataSingles.assign(46, 0.0f);
     for (size_t i = 0; i < material.singles.size() && 6 + i < data.DataSingles.size(); ++i)
         data.DataSingles[6 + i] = material.singles[i];

@@ -53,6 +53,7 @@ void OperationsTest::SetUp() {
     scene = NewScene();
     scene->SetRmfScene(meshedit::SharedSceneGraph().CreateGroup(nullptr));
     scene->SetHost(&shell);
+    host.material = &shell;
     scene->AddCameraObject(Group(kCameraFrame), kCameraFrame, 0.5f, false, 0.25f, 5.0f, 30);
     host.scene = scene.Get();
     host.operations = &layers->operations;

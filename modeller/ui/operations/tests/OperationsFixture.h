@@ -33,6 +33,8 @@ public:
     std::string tool = "Select";
     int32_t innerHeight = 9000, tabsHeight = 480;
     bool arranging = false;
+    // The material editor, which the program's scene host shares.
+    scene::SceneHost* material = nullptr;
 
     std::vector<std::pair<int32_t, int32_t>> mirrored;
     int32_t lastOpened = 0, mainArranges = 0, selects = 0, releases = 0, renders = 0,
@@ -41,6 +43,11 @@ public:
     std::vector<std::string> parameterDialogs, materialFiles;
 
     scene::clsSceneDataBase* Scene() override { return scene; }
+    scene::SceneHost::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& direction,
+                                                       const ZintraSG::ZGXVector& up) override {
+        return material ? material->EncodeMaterial(direction, up)
+                        : EmptyOperationsPanelHost::EncodeMaterial(direction, up);
+    }
     const scene::OperationPluginLoader& Operations() override { return *operations; }
     ObjectRef ActiveMeshBuilder() override { return active; }
     GroupRef ActiveFrame() override { return activeFrame; }

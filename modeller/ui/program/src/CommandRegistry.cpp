@@ -6,6 +6,13 @@ void CommandRegistry::Register(const std::string& id, Action action, EnabledTest
     commands_[id] = Command{std::move(action), std::move(enabled)};
 }
 
+bool CommandRegistry::SetEnabledTest(const std::string& id, EnabledTest enabled) {
+    const auto it = commands_.find(id);
+    if (it == commands_.end()) return false;
+    it->second.enabled = std::move(enabled);
+    return true;
+}
+
 bool CommandRegistry::Contains(const std::string& id) const {
     return commands_.count(id) != 0;
 }

@@ -43,4 +43,20 @@ TEST(CommandRegistryTest, ACommandMayReplaceItselfWhileRunning) {
     EXPECT_FALSE(commands.Enabled("Tools.Refresh"));
 }
 
+TEST(CommandRegistryTest, AnEnabledTestGivenLaterKeepsTheAction) {
+    program::CommandRegistry commands;
+    int runs = 0;
+    bool shown = false;
+    commands.Register("Animation.Play", [&] { ++runs; });
+    EXPECT_TRUE(commands.SetEnabledTest("Animation.Play", [&] { return shown; }));
+    EXPECT_FALSE(commands.Enabled("Animation.Play"));
+    shown = true;
+    EXPECT_TRUE(commands.Enabled("Animation.Play"));
+    EXPECT_TRUE(commands.Run("Animation.Play"));
+    EXPECT_EQ(runs, 1);
+    // An unknown id is not registered by it.
+    EXPECT_FALSE(commands.SetEnabledTest("Animation.Nothing", [] { return true; }));
+    EXPECT_FALSE(commands.Contains("Animation.Nothing"));
+}
+
 }  // namespace

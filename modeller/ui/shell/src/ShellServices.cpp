@@ -2,7 +2,12 @@
 
 #include "shell/frmMain.h"
 
+#include <documents/modMainDocument.h>
+#include <modes/ModeHooks.h>
+#include <platformui/RangeSlider.h>
 #include <program/ProgramState.h>
+
+#include <QLineEdit>
 
 namespace shell {
 
@@ -125,5 +130,58 @@ void WindowClock::SelectWholeSliderRange() {
 void WindowClock::ShowTimeSlider() {
     w_.ShowTimeSlider();
 }
+int32_t WindowBar::SlotsPerSecond() {
+    return documents::modMain::SceneProperties().AnimationKeyFramesPerSecond;
+}
+int32_t WindowBar::SliderMaximum() {
+    return documents::modMain::TimeSlider().Max;
+}
+int32_t WindowBar::SliderSelStart() {
+    return documents::modMain::TimeSlider().SelStart;
+}
+int32_t WindowBar::SliderSelLength() {
+    return documents::modMain::TimeSlider().SelLength;
+}
+void WindowBar::SetSliderSelection(int32_t selStart, int32_t selLength) {
+    w_.SetSliderSelection(selStart, selLength);
+}
+bool WindowBar::SliderShowsSelection() {
+    return w_.sldFrame ? w_.sldFrame->SelectRange() : true;
+}
+void WindowBar::ShowSliderSelection(bool shown) {
+    if (w_.sldFrame) w_.sldFrame->SetSelectRange(shown);
+}
+void WindowBar::SetSliderTime(int32_t slot) {
+    w_.SetSliderTime(slot);
+}
+void WindowBar::MoveToSliderTime() {
+    w_.Hooks().MoveToSliderTime(true, true);
+}
+std::string WindowBar::TimeBoxText() {
+    return w_.txtAnimationTime ? w_.txtAnimationTime->text().toStdString() : std::string();
+}
+void WindowBar::SetGhostPlaying(bool playing) {
+    w_.blnGhostPlaying = playing;
+}
+bool WindowBar::PlayAnimation(int32_t mode) {
+    // Plays from the band draw without anti-aliasing; the level stays so for
+    // the next recording.
+    w_.record_.lngRecordAntiAlias = 0;
+    return w_.PlayAnimation(mode);
+}
+void WindowBar::UpdateKeyFrameButtons(bool enabled) {
+    w_.Hooks().UpdateKeyFrameButtons(enabled);
+}
+void WindowBar::ShowActiveFramePath(bool live) {
+    w_.Hooks().ShowActiveFramePath(live);
+}
+
+WindowServices::WindowServices(frmMain& w)
+    : document(w),
+      views(w),
+      clock(w),
+      bar(w),
+      transport(clock, bar, views, document, [&w] { return w.windowTitle().toStdString(); }),
+      groupKeys(clock, bar, views, document) {}
 
 }  // namespace shell

@@ -2,6 +2,9 @@
 // window, so that features hold a service and never the window.
 #pragma once
 
+#include <animation/GroupKeyFrames.h>
+#include <animation/Transport.h>
+#include <program/AnimationBar.h>
 #include <program/AnimationClock.h>
 #include <program/DocumentSession.h>
 #include <program/ViewsService.h>
@@ -75,11 +78,38 @@ private:
     frmMain& w_;
 };
 
+class WindowBar final : public program::AnimationBar {
+public:
+    explicit WindowBar(frmMain& w) : w_(w) {}
+    int32_t SlotsPerSecond() override;
+    int32_t SliderMaximum() override;
+    int32_t SliderSelStart() override;
+    int32_t SliderSelLength() override;
+    void SetSliderSelection(int32_t selStart, int32_t selLength) override;
+    bool SliderShowsSelection() override;
+    void ShowSliderSelection(bool shown) override;
+    void SetSliderTime(int32_t slot) override;
+    void MoveToSliderTime() override;
+    std::string TimeBoxText() override;
+    void SetGhostPlaying(bool playing) override;
+    bool PlayAnimation(int32_t mode) override;
+    void UpdateKeyFrameButtons(bool enabled) override;
+    void ShowActiveFramePath(bool live) override;
+
+private:
+    frmMain& w_;
+};
+
 struct WindowServices {
-    explicit WindowServices(frmMain& w) : document(w), views(w), clock(w) {}
+    explicit WindowServices(frmMain& w);
     WindowDocument document;
     WindowViews views;
     WindowClock clock;
+    WindowBar bar;
+    // The animation band's work, over the services above.
+    animation::Transport transport;
+    // The active group's key-frame buttons' work.
+    animation::GroupKeyFrames groupKeys;
 };
 
 }  // namespace shell

@@ -1,19 +1,23 @@
 // The animation bar: the time slider, the time box with its up-down, and
-// the transport commands. Every move of the time goes through the slider,
-// whose change handling makes its value the scene's current time.
+// the transport's buttons, whose work the animation feature's transport
+// does. Every move of the time goes through the slider, whose change
+// handling makes its value the scene's current time.
 #include "WindowInternals.h"
 #include "modes/ModeHooks.h"
 
+#include "ShellServices.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
+#include <animation/AnimationCommands.h>
 #include <animation/AnimationTime.h>
+#include <animation/PlayLoop.h>
+#include <animation/Transport.h>
 #include <documents/modMainDocument.h>
 #include <editviews/frmViewMulti.h>
 #include <platformui/CoolBar.h>
 #include <platformui/RangeSlider.h>
 #include <platformui/UpDown.h>
-#include <program/ApplicationSettings.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsCamera.h>
 #include <scene/clsLight.h>
@@ -21,7 +25,6 @@
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/modWarn.h>
-#include <win/Prompt.h>
 
 #include <QAction>
 #include <QEvent>
@@ -36,25 +39,10 @@ constexpr const char* kSubRangeTip =
     "You can work with a sub-range of your animation by selecting a start point using the "
     "animation slider and shift-dragging the animation slider to the desired end point.";
 
-Selection SliderSelection() {
-    const auto& s = documents::modMain::TimeSlider();
-    return {s.SelStart, s.SelLength};
-}
-
-void SetSelection(frmMain& w, Selection sel) {
-    auto& s = documents::modMain::TimeSlider();
-    s.SelStart = sel.SelStart;
-    s.SelLength = sel.SelLength;
-    if (w.FrameSlider()) {
-        w.FrameSlider()->SetSelStart(sel.SelStart);
-        w.FrameSlider()->SetSelLength(sel.SelLength);
-    }
-}
-
 // The selection rule after a move of the value.
-void KeepValueInSelection(frmMain& w) {
+Selection KeptSelection() {
     const auto& s = documents::modMain::TimeSlider();
-    SetSelection(w, animation::KeepInSelection(s.Value, s.Max, SliderSelection()));
+    return animation::KeepInSelection(s.Value, s.Max, {s.SelStart, s.SelLength});
 }
 
 int32_t SlotsPerSecond() {
@@ -103,6 +91,20 @@ public:
 
 }  // namespace
 
+void frmMain::SetSliderSelection(int32_t selStart, int32_t selLength) {
+    auto& s = documents::modMain::TimeSlider();
+    s.SelStart = selStart;
+    s.SelLength = selLength;
+    if (sldFrame) {
+        sldFrame->SetSelStart(selStart);
+        sldFrame->SetSelLength(selLength);
+    }
+}
+
+animation::Transport& frmMain::BandTransport() {
+    return services_->transport;
+}
+
 void frmMain::MoveToSliderTime(bool checkSelection, bool showProgress) {
     util::EventSteps step(windowTitle().toStdString());
     auto& slider = documents::modMain::TimeSlider();
@@ -121,7 +123,11 @@ void frmMain::MoveToSliderTime(bool checkSelection, bool showProgress) {
         }))
         return;
     if (!step([&] { ClearUndoStacks(); })) return;
-    if (checkSelection && !step([&] { KeepValueInSelection(*this); })) return;
+    if (checkSelection && !step([&] {
+            const animation::Selection kept = KeptSelection();
+            SetSliderSelection(kept.SelStart, kept.SelLength);
+        }))
+        return;
     if (!blnAnimationRunning) {
         if (scene && scene->rmfScene()) {
             const float slot = static_cast<float>(slider.Value);
@@ -174,7 +180,8 @@ void frmMain::SetSliderTime(int32_t slot) {
         MoveToSliderTime(!blnSliderShiftDrag, true);
     }
     slider.Value = slot;
-    KeepValueInSelection(*this);
+    const animation::Selection kept = KeptSelection();
+    SetSliderSelection(kept.SelStart, kept.SelLength);
 }
 
 void frmMain::ConnectAnimationBar() {
@@ -199,7 +206,7 @@ void frmMain::ConnectAnimationBar() {
                 if (blnAnimationRunning || !Scene()) return;
                 if (mods == Qt::ShiftModifier) {
                     blnSliderShiftDrag = true;
-                    SetSelection(*this, {documents::modMain::TimeSlider().Value, 0});
+                    SetSliderSelection(documents::modMain::TimeSlider().Value, 0);
                 }
             });
     connect(sldFrame, &platformui::RangeSlider::MouseReleased, this,
@@ -207,9 +214,9 @@ void frmMain::ConnectAnimationBar() {
                 if (!blnAnimationRunning && Scene()) {
                     const auto& s = documents::modMain::TimeSlider();
                     if (mods == Qt::ShiftModifier)
-                        SetSelection(*this, {s.SelStart, std::max(0, s.Value - s.SelStart)});
+                        SetSliderSelection(s.SelStart, std::max(0, s.Value - s.SelStart));
                     else if (blnSliderShiftDrag)
-                        SetSelection(*this, {0, s.Max});
+                        SetSliderSelection(0, s.Max);
                 }
                 try {
                     modWarn::ShowTip(kSubRangeTip, "Timeline", nullptr);
@@ -229,156 +236,67 @@ void frmMain::ConnectAnimationBar() {
     connect(updown, &platformui::UpDown::DownClick, this,
             trapped([this] { updAnimationTime_Click(false); }));
 
-    struct Command {
-        const char* name;
-        const char* tip;
-        std::function<void()> click;
+    // The band's buttons run their handlers; the tool tips are the feature's.
+    const std::pair<const char*, std::function<void()>> handlers[] = {
+        {"Animation.Properties", [this] { cmdAnimationProperties_Click(); }},
+        {"Animation.Start", [this] { cmdStart_Click(); }},
+        {"Animation.StepBack", [this] { cmdStepBack_Click(); }},
+        {"Animation.Play", [this] { cmdPlay_Click(animation::kPlay); }},
+        {"Animation.Stop", [this] { cmdStop_Click(); }},
+        {"Animation.StepForward", [this] { cmdStepForward_Click(); }},
+        {"Animation.End", [this] { cmdEnd_Click(); }},
+        {"Animation.PlayGhost", [this] { cmdPlayGhost_Click(); }},
+        {"Animation.PlayFullScreen", [this] { cmdPlay_Click(animation::kFullScreen); }},
+        {"Animation.Record", [this] { cmdRecord_Click(); }},
+        {"Animation.ResetAll", [this] { cmdReset_Click(true); }},
+        {"Animation.Reset", [this] { cmdReset_Click(false); }},
     };
-    const Command commands[] = {
-        {"cmdStart", "Move to Animation Start", [this] { cmdStart_Click(); }},
-        {"cmdStepBack", "Step Back", [this] { cmdStepBack_Click(); }},
-        {"cmdPlay", "Play Animation", [this] { cmdPlay_Click(1); }},
-        {"cmdStop", "Stop", [this] { cmdStop_Click(); }},
-        {"cmdStepForward", "Step Forward", [this] { cmdStepForward_Click(); }},
-        {"cmdEnd", "Move to Animation End", [this] { cmdEnd_Click(); }},
-        {"cmdPlayGhost", "Ghost Animation", [this] { cmdPlayGhost_Click(); }},
-        {"cmdPlayFullScreen", "Play Animation Full Screen", [this] { cmdPlay_Click(2); }},
-        {"cmdRecord", "Record Animation to Video", [this] { cmdRecord_Click(); }},
-        {"chkAutoRepeat", "Automatically Repeat Animation", nullptr},
-        {"cmdResetAll", "Reset All Animation Positions and Orientations",
-         [this] { cmdReset_Click(true); }},
-        {"cmdReset", "Reset Component's Animation Positions and Orientations",
-         [this] { cmdReset_Click(false); }},
-    };
-    for (const Command& c : commands) {
-        QAction* a = cbAnimation->findChild<QAction*>(c.name);
-        if (!a) continue;
-        a->setToolTip(c.tip);
-        if (c.click) connect(a, &QAction::triggered, this, trapped(c.click));
-    }
-    if (QAction* stop = cbAnimation->findChild<QAction*>("cmdStop")) stop->setEnabled(false);
+    for (const auto& [id, handler] : handlers)
+        if (QAction* a = Action(id)) connect(a, &QAction::triggered, this, trapped(handler));
+    for (const animation::BandCommand& c : animation::kBandCommands)
+        if (QAction* a = Action(c.id); a && c.tip) a->setToolTip(c.tip);
+    if (QAction* repeat = cbAnimation->findChild<QAction*>("chkAutoRepeat"))
+        repeat->setToolTip("Automatically Repeat Animation");
+    if (QAction* stop = Action("Animation.Stop")) stop->setEnabled(false);
 }
 
+// The band's handlers: the transport does their work.
 void frmMain::txtAnimationTime_LostFocus() {
-    const auto r = animation::TimeBoxLeft(txtAnimationTime->text().toStdString(), SlotsPerSecond(),
-                                          documents::modMain::TimeSlider().Max);
-    SetSliderTime(r.slot);
-    txtAnimationTime->setText(QString::fromStdString(r.text));
+    BandTransport().TimeBoxLeft();
 }
 
 void frmMain::updAnimationTime_Click(bool up) {
-    const auto r = animation::TimeBoxStep(txtAnimationTime->text().toStdString(), up,
-                                          SlotsPerSecond(), documents::modMain::TimeSlider().Max);
-    txtAnimationTime->setText(QString::fromStdString(r.text));
-    SetSliderTime(r.slot);
-    if (r.slot == documents::modMain::TimeSlider().Value)
-        txtAnimationTime->setText(QString::fromStdString(r.text));
+    BandTransport().StepTime(up);
 }
-
-namespace {
-
-void AfterMove(frmMain& w) {
-    util::EventSteps step(w.windowTitle().toStdString());
-    if (!step([&] { shell::Inside(w).Hooks().ShowActiveFramePath(false); })) return;
-    if (!step([&] { shell::Inside(w).Hooks().UpdateKeyFrameButtons(true); })) return;
-    step([&] { modMain::RenderViews(true); });
-}
-
-}  // namespace
 
 void frmMain::cmdStart_Click() {
-    ClearUndoStacks();
-    SetSliderTime(documents::modMain::TimeSlider().SelStart);
-    AfterMove(*this);
+    BandTransport().Start();
 }
 
 void frmMain::cmdEnd_Click() {
-    ClearUndoStacks();
-    const auto& s = documents::modMain::TimeSlider();
-    SetSliderTime(s.SelStart + s.SelLength);
-    AfterMove(*this);
+    BandTransport().End();
 }
 
 void frmMain::cmdStepForward_Click() {
-    const auto& s = documents::modMain::TimeSlider();
-    if (s.Value >= s.SelStart + s.SelLength) return;
-    ClearUndoStacks();
-    SetSliderTime(s.Value + 1);
-    AfterMove(*this);
+    BandTransport().StepForward();
 }
 
 void frmMain::cmdStepBack_Click() {
-    ClearUndoStacks();
-    const auto& s = documents::modMain::TimeSlider();
-    if (s.SelStart >= s.Value) return;
-    SetSliderTime(s.Value - 1);
-    AfterMove(*this);
+    BandTransport().StepBack();
 }
 
 void frmMain::cmdPlay_Click(int32_t mode) {
-    ClearUndoStacks();
-    record_.lngRecordAntiAlias = 0;
-    PlayAnimation(mode);
+    BandTransport().Play(mode);
 }
 
 void frmMain::cmdStop_Click() {
-    ClearUndoStacks();
-    blnAnimationRunning = false;
+    BandTransport().Stop();
 }
 
 void frmMain::cmdPlayGhost_Click() {
-    blnGhostPlaying = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{blnGhostPlaying};
-    util::EventSteps step(windowTitle().toStdString());
-    if (!step([&] {
-            ReleaseSelection(true, false);
-            modMain::RenderViews(true);
-            ClearUndoStacks();
-            record_.lngRecordAntiAlias = 0;
-        }))
-        return;
-    auto& s = documents::modMain::TimeSlider();
-    const bool shown = sldFrame ? sldFrame->SelectRange() : true;
-    const int32_t value = s.Value;
-    const animation::Selection before = SliderSelection();
-    const auto& settings = program::ApplicationSettings();
-    if (sldFrame) sldFrame->SetSelectRange(true);
-    const animation::Selection ghost = animation::GhostWindow(
-        value, s.Max, settings.GhostPrecedingNumber, settings.GhostFollowingNumber);
-    SetSelection(*this, ghost);
-    if (!step([&] { SetSliderTime(ghost.SelStart); })) return;
-    if (!step([&] { PlayAnimation(5); })) return;
-    if (sldFrame) sldFrame->SetSelectRange(shown);
-    SetSelection(*this, before);
-    if (!step([&] { SetSliderTime(value); })) return;
-    step([&] { ApplyAnimationAtTime(false, true); });
+    BandTransport().PlayGhost();
 }
 
 void frmMain::cmdReset_Click(bool all) {
-    util::EventSteps step(windowTitle().toStdString());
-    if (!step([&] { ClearUndoStacks(); })) return;
-    const char* question =
-        all ? "This will reset all animation positions and orientations. Continue?"
-            : "This will reset the active component's animation positions and orientations. "
-              "Continue?";
-    if (win::MsgBox(question, win::vbYesNo) == win::vbYes) {
-        scene::clsSceneDataBase* scene = Scene();
-        if (!step([&] { SetSliderTime(0); })) return;
-        if (scene && !step([&] {
-                if (all) {
-                    for (const auto& [key, frame] : scene->colFrames())
-                        if (frame->rmfFrame != scene->rmfScene())
-                            scene->ResetGroupAnimation(frame->rmfFrame->GetAppData() / 100);
-                } else if (GroupRef active = ActiveFrame()) {
-                    scene->ResetGroupAnimation(active->GetAppData() / 100);
-                }
-            }))
-            return;
-        SetblnSceneChanged(true);
-    }
-    if (!step([&] { ReleaseSelection(true, false); })) return;
-    step([&] { modMain::RenderViews(true); });
+    BandTransport().Reset(all);
 }

@@ -2,7 +2,10 @@
 // command is bound to its id; running the id runs the item's handler, so
 // menus, toolbars, later parts of the program and tests run one and the same
 // command. A command without a handler of its own runs as a click on its item.
+#include "ShellServices.h"
 #include "shell/frmMain.h"
+
+#include <animation/AnimationCommands.h>
 
 #include <platformui/CoolBar.h>
 
@@ -11,6 +14,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -58,7 +62,6 @@ void frmMain::RegisterCommands() {
         {"Component.Skin", chkSkin, [this] { chkSkin_Click(); }},
         {"Component.ToggleSkeletal", chkToggleSkeletal, [this] { chkToggleSkeletal_Click(); }},
         {"Component.Relax", cmdRelax, [this] { cmdRelax_Click(); }},
-        {"Animation.Reset", cmdReset, [this] { cmdReset_Click(false); }},
         {"Timeline.CopyToNewFrame", mnuPopupCopytoNewFrame, {}},
         {"Timeline.MoveToNewFrame", mnuPopupMovetoNewFrame, {}},
     };
@@ -69,26 +72,13 @@ void frmMain::RegisterCommands() {
     for (size_t i = 0; i < optEditTool.size(); ++i)
         BindCommand("EditTool." + std::to_string(i), optEditTool[i],
                     [this, i] { optEditTool_Click(int(i)); });
-    // The animation band's buttons by the names the mode switch gives them.
-    const std::pair<const char*, std::pair<const char*, std::function<void()>>> band[] = {
-        {"Animation.Properties",
-         {"cmdAnimationProperties", [this] { cmdAnimationProperties_Click(); }}},
-        {"Animation.Start", {"cmdStart", [this] { cmdStart_Click(); }}},
-        {"Animation.StepBack", {"cmdStepBack", [this] { cmdStepBack_Click(); }}},
-        {"Animation.Play", {"cmdPlay", [this] { cmdPlay_Click(1); }}},
-        {"Animation.Stop", {"cmdStop", [this] { cmdStop_Click(); }}},
-        {"Animation.StepForward", {"cmdStepForward", [this] { cmdStepForward_Click(); }}},
-        {"Animation.End", {"cmdEnd", [this] { cmdEnd_Click(); }}},
-        {"Animation.PlayGhost", {"cmdPlayGhost", [this] { cmdPlayGhost_Click(); }}},
-        {"Animation.PlayFullScreen", {"cmdPlayFullScreen", [this] { cmdPlay_Click(2); }}},
-        {"Animation.Record", {"cmdRecord", [this] { cmdRecord_Click(); }}},
-        {"Animation.ResetAll", {"cmdResetAll", [this] { cmdReset_Click(true); }}},
-    };
-    for (const auto& [id, named] : band)
-        BindCommand(id, cbAnimation->findChild<QAction*>(named.first), named.second);
-    // The time box's arrows are no menu item or button of their own.
-    commands_.Register("Animation.TimeUp", [this] { updAnimationTime_Click(true); });
-    commands_.Register("Animation.TimeDown", [this] { updAnimationTime_Click(false); });
+    // The animation feature's commands, shown by the band's buttons.
+    animation::RegisterAnimationCommands(
+        commands_, std::shared_ptr<animation::Transport>(services_, &BandTransport()),
+        {[this] { cmdAnimationProperties_Click(); }, [this] { cmdRecord_Click(); }});
+    for (const animation::BandCommand& command : animation::kBandCommands)
+        if (QAction* item = Action(command.id))
+            commands_.SetEnabledTest(command.id, [item] { return item->isEnabled(); });
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "shell/frmMain.h"
 
 #include "ButtonPictures.h"
+#include "ShellServices.h"
 #include "frmMainTimeline.h"
 
 #include <documents/modMainDocument.h>
@@ -183,37 +184,22 @@ void frmMain::UpdateKeyFrameButtons(bool enabled) {
     lngOperationKeyFrameType = item.Type();
 }
 
+// The group's buttons: the animation feature does their work.
 void frmMain::AfterKeyChange() {
-    Hooks().ShowActiveFramePath(false);
-    UpdateKeyFrameButtons(true);
-    modMain::RenderViews(true);
-    SetblnSceneChanged(true);
+    services_->groupKeys.ShowChanged();
 }
 
 void frmMain::SetKeyFrameType(int32_t type) {
-    if (!Scene() || !ActiveFrame()) return;
-    timeline::SetGroupKeyFrameType(*Scene(), ActiveFrame(), lngKeyFrameType, type,
-                                   timelineHost_->SliderValue());
-    Hooks().MoveToSliderTime(true, true);
-    AfterKeyChange();
-    if (timeline_) timeline_->ReloadTimelineKeyFrames();
+    if (services_->groupKeys.SetType(lngKeyFrameType, type) && timeline_)
+        timeline_->ReloadTimelineKeyFrames();
 }
 
 void frmMain::RepeatClick(bool ticked) {
-    if (!Scene() || !ActiveFrame()) return;
-    if (timeline::SwitchGroupRepeat(*Scene(), ActiveFrame(), ticked, timelineHost_->SliderValue(),
-                                    [this](int32_t slot) { Hooks().SetSliderTime(slot); }))
-        AfterKeyChange();
-    else
-        UpdateKeyFrameButtons(true);
+    services_->groupKeys.SwitchRepeat(ticked);
 }
 
 void frmMain::CopyKeyFrame(int32_t from, int32_t to, bool move) {
-    if (!Scene() || !ActiveFrame()) return;
-    Hooks().SetSliderTime(from);
-    timeline::CopyGroupKeyFrame(*Scene(), ActiveFrame(), from, to, move);
-    Hooks().SetSliderTime(to);
-    AfterKeyChange();
+    services_->groupKeys.CopyKey(from, to, move);
 }
 
 void frmMain::CopyOperationKeyFrame(int32_t from, int32_t to, bool move) {

@@ -118,6 +118,10 @@ public:
         auto* panel = owner_.MaterialPanel();
         return panel && panel->TakeMaterialSettings(values);
     }
+    scene::SceneHost::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
+                                                       const ZintraSG::ZGXVector& wrapUp) override {
+        return owner_.EncodeMaterial(wrapDirection, wrapUp);
+    }
 
 private:
     operations::ImageList images_;

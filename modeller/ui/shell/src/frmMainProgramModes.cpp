@@ -140,24 +140,36 @@ void frmMain::ConnectModeControls() {
     for (QToolBar* bar : bars) {
         const bool transport = bar->objectName() == "fraAnimationBand3";
         if (!transport) bar->setObjectName("fraAnimationBand2");
-        static const std::pair<const char*, const char*> kNames[] = {
-            {"Properties", "cmdAnimationProperties"},
-            {"Timeline", "chkAnimationTimeline"},
-            {"Reset", "cmdReset"},
-            {"|<", "cmdStart"},
-            {"<", "cmdStepBack"},
-            {"Play", "cmdPlay"},
-            {"Stop", "cmdStop"},
-            {">", "cmdStepForward"},
-            {">|", "cmdEnd"},
-            {"Rec", "cmdRecord"}};
+        // The band's buttons by their captions: the name the mode switch
+        // enables and the command each shows.
+        struct Named {
+            const char* text;
+            const char* name;
+            const char* command;
+        };
+        static const Named kNames[] = {
+            {"Properties", "cmdAnimationProperties", "Animation.Properties"},
+            {"Timeline", "chkAnimationTimeline", nullptr},
+            {"Reset", "cmdReset", "Animation.Reset"},
+            {"|<", "cmdStart", "Animation.Start"},
+            {"<", "cmdStepBack", "Animation.StepBack"},
+            {"Play", "cmdPlay", "Animation.Play"},
+            {"Ghost", "cmdPlayGhost", "Animation.PlayGhost"},
+            {"Stop", "cmdStop", "Animation.Stop"},
+            {">", "cmdStepForward", "Animation.StepForward"},
+            {">|", "cmdEnd", "Animation.End"},
+            {"Rec", "cmdRecord", "Animation.Record"}};
         for (QAction* a : bar->actions())
-            for (const auto& [text, name] : kNames)
-                if (a->text() == text) a->setObjectName(name);
+            for (const Named& n : kNames)
+                if (a->text() == n.text) {
+                    a->setObjectName(n.name);
+                    if (n.command) commandItems_[n.command] = a;
+                }
         if (transport) {
             QAction* full = bar->addAction(shell::ButtonPicture("PlayFullScreen"), "Full");
             full->setObjectName("cmdPlayFullScreen");
             full->setToolTip("Play Full Screen");
+            commandItems_["Animation.PlayFullScreen"] = full;
             QAction* repeat = bar->addAction(shell::ButtonPicture("AutoRepeat"), "Repeat");
             repeat->setObjectName("chkAutoRepeat");
             repeat->setToolTip("Auto Repeat");
@@ -173,11 +185,9 @@ void frmMain::ConnectModeControls() {
             QAction* all = bar->addAction(shell::ButtonPicture("ResetAll"), "Reset All");
             all->setObjectName("cmdResetAll");
             all->setToolTip("Reset All");
+            commandItems_["Animation.ResetAll"] = all;
         }
     }
-    if (auto* properties = findChild<QAction*>("cmdAnimationProperties"))
-        connect(properties, &QAction::triggered, this,
-                trapped([this] { cmdAnimationProperties_Click(); }));
     if (auto* slider = cbAnimation->findChild<QSlider*>()) {
         slider->setObjectName("sldFrame");
         slider->setToolTip("Animation Position");

@@ -10,6 +10,7 @@
 #include <com/Ref.h>
 #include <program/PanelColumnHost.h>
 #include <scene/OperationPluginLoader.h>
+#include <scene/SceneHost.h>
 
 #include <cstdint>
 #include <string>
@@ -97,6 +98,10 @@ public:
     // present settings written into a layer's values (false: no editor).
     virtual void ShowMaterialLayer(const scene::LayerValues& /*values*/) = 0;
     virtual bool TakeMaterialSettings(scene::LayerValues& /*values*/) = 0;
+    // The editor's present material as a layer's data, wrapped along the
+    // given direction and up vector.
+    virtual scene::SceneHost::MaterialLayerData EncodeMaterial(
+        const ZintraSG::ZGXVector& /*wrapDirection*/, const ZintraSG::ZGXVector& /*wrapUp*/) = 0;
 };
 
 }  // namespace operations

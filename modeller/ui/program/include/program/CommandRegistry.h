@@ -21,6 +21,9 @@ public:
 
     // Registers or replaces the command; without a test it is always enabled.
     void Register(const std::string& id, Action action, EnabledTest enabled = {});
+    // Gives a registered command the test of what shows it (its menu item or
+    // button), keeping its action; false for an unknown id.
+    bool SetEnabledTest(const std::string& id, EnabledTest enabled);
     bool Contains(const std::string& id) const;
     // False for an unknown id.
     bool Enabled(const std::string& id) const;

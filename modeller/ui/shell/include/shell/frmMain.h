@@ -46,9 +46,13 @@ struct WindowInternals;
 class WindowDocument;
 class WindowViews;
 class WindowClock;
+class WindowBar;
 }  // namespace shell
 struct frmMainTestAccess;
 class frmViewMulti;
+namespace animation {
+class Transport;
+}
 namespace platformui {
 class CoolBar;
 class RangeSlider;
@@ -385,6 +389,10 @@ public:
 
 private:
     void txtAnimationTime_LostFocus();
+    // The slider's selection, in the program's slider record and the widget.
+    void SetSliderSelection(int32_t selStart, int32_t selLength);
+    // The animation band's work, over the window's services.
+    animation::Transport& BandTransport();
     void CloseSceneDatabase();
 
 public:
@@ -725,6 +733,7 @@ private:
     friend class shell::WindowDocument;
     friend class shell::WindowViews;
     friend class shell::WindowClock;
+    friend class shell::WindowBar;
     friend struct frmMainTestAccess;
     class SharedSelection;
     class EditViewHost;

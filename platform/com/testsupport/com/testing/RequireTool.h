@@ -1,7 +1,8 @@
 // For tests that need something from outside the suite: a program (ffmpeg,
-// sox, povray, assimp, convert…) or a package's files. Where it is missing
-// the test is skipped, but under CI=true it fails: a CI machine without the
-// tool would otherwise pass having tested nothing of it.
+// sox, povray, assimp, convert…), a package's files, a processor feature or
+// an OpenGL context. Where it is missing the test (or one check of it) is
+// skipped, but under CI=true it fails: a CI machine without it would
+// otherwise pass having tested nothing of it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,6 +34,18 @@ inline bool HaveTool(const std::string& program) {
         rest.remove_prefix(colon + 1);
     }
     return false;
+}
+
+// For a check the test does only where `available` holds. Under CI=true
+// its absence fails the test, which goes on without the check.
+inline bool AvailableForCheck(bool available, const std::string& what) {
+    if (!available && UnderCI()) ADD_FAILURE() << what << " is missing (CI=true)";
+    return available;
+}
+
+// The same for a check that needs `program` on the PATH.
+inline bool HaveToolForCheck(const std::string& program) {
+    return AvailableForCheck(HaveTool(program), program);
 }
 
 }  // namespace com::testing

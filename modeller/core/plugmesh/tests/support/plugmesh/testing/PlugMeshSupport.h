@@ -59,9 +59,9 @@ inline std::vector<ZGXVector> AllPoints(meshedit::Mesh& mesh) {
 }
 
 // Each face's least height (twice its area over its longest edge) over the
-// diagonal of the mesh's box; none for a mesh of no points, and none for a
-// face of no length.
-inline std::vector<double> FaceHeights(meshedit::Mesh& mesh) {
+// diagonal of the mesh's box, by face: NaN for a face of no length; none
+// for a mesh of no points.
+inline std::vector<double> HeightsByFace(meshedit::Mesh& mesh) {
     const auto points = AllPoints(mesh);
     std::vector<double> heights;
     if (points.empty()) return heights;
@@ -80,8 +80,17 @@ inline std::vector<double> FaceHeights(meshedit::Mesh& mesh) {
             longest = std::max(longest,
                                std::hypot(double(a.x) - b.x, double(a.Y) - b.Y, double(a.Z) - b.Z));
         }
-        if (longest > 0) heights.push_back(std::hypot(nx, ny, nz) / longest / diagonal);
+        heights.push_back(longest > 0 ? std::hypot(nx, ny, nz) / longest / diagonal : std::nan(""));
     }
+    return heights;
+}
+
+// HeightsByFace of the faces of some length.
+inline std::vector<double> FaceHeights(meshedit::Mesh& mesh) {
+    std::vector<double> heights = HeightsByFace(mesh);
+    heights.erase(
+        std::remove_if(heights.begin(), heights.end(), [](double h) { return std::isnan(h); }),
+        heights.end());
     return heights;
 }
 
