@@ -144,6 +144,16 @@ CASES = [
       "modeller/ui/dialogs/a.cpp": "#include <dialogs/Dialog.h>\nnamespace dialogs { int x; }\n",
       "modeller/ui/shell/include/shell/Shell.h": "#pragma once\nnamespace dialogs { int y; }\n"},
      "namespace dialogs is opened by 2 components"),
+    # Only configured build folders are skipped, not a component named like one.
+    ("the builders open another component's namespace",
+     {"CMakeLists.txt": CLEAN["CMakeLists.txt"].replace(
+          "  modeller/ui/shell\n)", "  modeller/ui/shell\n  modeller/builders\n)")
+          + "add_subdirectory(modeller/builders)\n",
+      "modeller/builders/CMakeLists.txt": library(
+          "builders", "target_link_libraries(builders PUBLIC dialogs)\n"),
+      "modeller/builders/a.cpp": "#include <dialogs/Dialog.h>\nnamespace com { int x; }\n",
+      "platform/com/a.cpp": "#include <com/Ref.h>\nnamespace com { class Ref {}; }\n"},
+     "namespace com is opened by 2 components: modeller/builders (modeller/builders/a.cpp)"),
     ("more shared namespaces listed than allowed",
      {"README.md": f"{SHARED_HEADING}:\n\n| namespace | why |\n|---|---|\n"
                    + "".join(f"| `n{i}` | why |\n" for i in range(6))},
