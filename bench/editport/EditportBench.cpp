@@ -171,8 +171,8 @@ int main(int argc, char** argv) {
         std::vector<double> refreshMs;
         QObject::connect(
             &e, &Editport::evtreqMoveVertices,
-            [&](int32_t&, int32_t&, std::vector<int32_t>& points, float& x, float& y, float& z,
-                bool&, bool&) {
+            [&](int32_t, int32_t, const std::vector<int32_t>& points, float x, float y, float z,
+                bool, bool) {
                 for (int32_t p : points)
                     cage->SetPoint(p, start[size_t(p)].x + x, start[size_t(p)].Y + y,
                                    start[size_t(p)].Z + z);

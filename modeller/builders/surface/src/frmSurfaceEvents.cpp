@@ -14,14 +14,14 @@ void frmSurface::ConnectView(int32_t view) {
     auto& v = View(view);
     const std::string where = windowTitle().toStdString();
     auto trap = [where](auto&& body) { util::TrappedEvent(where, body); };
-    connect(&v, &E::MouseDown, this, [this, trap](int16_t& button, int16_t& shift, float&, float&) {
+    connect(&v, &E::MouseDown, this, [this, trap](int16_t button, int16_t shift, float, float) {
         trap([&] { model_.HandleViewMouseDown(button, shift); });
     });
     connect(&v, &E::MouseUp, this,
-            [this, view](int16_t&, int16_t&, float&, float&) { HandleViewMouseUp(view); });
+            [this, view](int16_t, int16_t, float, float) { HandleViewMouseUp(view); });
     connect(&v, &E::evtActiveItemSelect, this, [this, view] { HandleItemSelect(view); });
     connect(&v, &E::evtActiveStateChange, this,
-            [this](ZintraSG::ZGXSelection&) { UpdateCommandStates(); });
+            [this](const ZintraSG::ZGXSelection&) { UpdateCommandStates(); });
     connect(&v, &E::evtActiveFrameMoving, this, [this, trap] {
         trap([&] {
             model_.blnDragging = true;
@@ -35,30 +35,31 @@ void frmSurface::ConnectView(int32_t view) {
             SetObjectChanged(true);
         });
     });
-    connect(&v, &E::evtActiveFrameRotating, this, [this, trap](float& x, float& y, float& z) {
+    connect(&v, &E::evtActiveFrameRotating, this, [this, trap](float x, float y, float z) {
         trap([&] {
             model_.blnRotating = true;
             model_.TrackSurfaceRotate(ActiveFrame(), x, y, z);
         });
     });
-    connect(&v, &E::evtAlternateSelect, this, [this](bool&) { BeginAlternateSelect(); });
+    connect(&v, &E::evtAlternateSelect, this, [this](bool) { BeginAlternateSelect(); });
     connect(&v, &E::evtStandardSelect, this, [this] { EndAlternateSelect(); });
     connect(&v, &E::evtreqBooleanOperation, this,
-            [this, trap](ZintraEditport::GroupRef& targetFrame,
-                         ZintraEditport::ObjectRef& targetMesh, ZintraEditport::GroupRef& toolFrame,
-                         ZintraEditport::ObjectRef& toolMesh, int32_t& operation) {
+            [this, trap](const ZintraEditport::GroupRef& targetFrame,
+                         const ZintraEditport::ObjectRef& targetMesh,
+                         const ZintraEditport::GroupRef& toolFrame,
+                         const ZintraEditport::ObjectRef& toolMesh, int32_t operation) {
                 trap([&] {
                     model_.MergeSurfaces(targetFrame, targetMesh, toolFrame, toolMesh, operation);
                 });
             });
     connect(&v, &E::evtBooleanOperationComplete, this,
-            [this, trap](bool& canceled, int32_t&) { trap([&] { EndMerge(canceled); }); });
+            [this, trap](bool canceled, int32_t) { trap([&] { EndMerge(canceled); }); });
     connect(&v, &E::evtreqAddToUndoStack, this,
-            [this, trap](int32_t&, ZintraEditport::ObjectRef&, ZintraEditport::GroupRef&,
-                         int32_t&) { trap([&] { model_.UndoStackPushItem(); }); });
-    connect(&v, &E::evtreqRenderViews, this, [this](bool& force, bool&) { RenderViews(force); });
+            [this, trap](int32_t, const ZintraEditport::ObjectRef&, const ZintraEditport::GroupRef&,
+                         int32_t) { trap([&] { model_.UndoStackPushItem(); }); });
+    connect(&v, &E::evtreqRenderViews, this, [this](bool force, bool) { RenderViews(force); });
     connect(&v, &E::evtreqScaleMeshBuilder, this,
-            [this, trap](int32_t&, int32_t&, float& x, float& y, float& z, bool& write) {
+            [this, trap](int32_t, int32_t, float x, float y, float z, bool write) {
                 trap([&] { model_.ScaleActiveSurface(x, y, z, write); });
             });
 }

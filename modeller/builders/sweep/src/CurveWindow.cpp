@@ -87,7 +87,7 @@ void CurveWindow::ConnectPointView(int32_t view, ZintraEditport::Editport& v) {
         return Position{at.x, at.Y, at.Z};
     };
     connect(&v, &ZintraEditport::Editport::MouseDown, this,
-            [this, view, &v, trap](int16_t& button, int16_t& shift, float& x, float& y) {
+            [this, view, &v, trap](int16_t button, int16_t shift, float x, float y) {
                 trap([&] {
                     PointPressed();
                     if (auto f = v.ActiveFrame()) {
@@ -134,14 +134,14 @@ void CurveWindow::ConnectPointView(int32_t view, ZintraEditport::Editport& v) {
                 });
             });
     connect(&v, &ZintraEditport::Editport::evtActiveStateChange, this,
-            [this, view, trap](ZintraSG::ZGXSelection&) {
+            [this, view, trap](const ZintraSG::ZGXSelection&) {
                 trap([&] { PointSelectionChanged(view); });
             });
     connect(&v, &ZintraEditport::Editport::evtreqAddToUndoStack, this,
-            [this, trap](int32_t&, ZintraEditport::ObjectRef&, ZintraEditport::GroupRef&,
-                         int32_t&) { trap([&] { UndoStackPushItem(); }); });
+            [this, trap](int32_t, const ZintraEditport::ObjectRef&, const ZintraEditport::GroupRef&,
+                         int32_t) { trap([&] { UndoStackPushItem(); }); });
     connect(&v, &ZintraEditport::Editport::evtreqRenderViews, this,
-            [this, view](bool&, bool&) { RenderPointViews(view); });
+            [this, view](bool, bool) { RenderPointViews(view); });
 }
 
 void CurveWindow::resizeEvent(QResizeEvent* event) {

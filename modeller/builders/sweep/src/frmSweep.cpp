@@ -168,7 +168,7 @@ void frmSweep::ConfigureViews() {
     for (int32_t view = 0; view < 3; ++view)
         ConnectPointView(view, view == 0 ? Source() : Path(view - 1));
     connect(&Preview(), &ZintraEditport::Editport::evtreqRenderViews, this,
-            [this](bool&, bool&) { Preview().RenderScene(); });
+            [this](bool, bool) { Preview().RenderScene(); });
     connect(&Preview(), &ZintraEditport::Editport::evtActiveFrameMoved, this, [this] {
         util::TrappedEvent(windowTitle().toStdString(), [&] {
             if (!buildercommon::StoreMovedGroup(Preview(), context_)) return;

@@ -215,7 +215,7 @@ void frmHeightMap::ConfigureView() {
     auto& v = View();
     buildercommon::ConfigurePreview(v, host_);
     connect(&v, &ZintraEditport::Editport::evtreqRenderViews, this,
-            [this](bool&, bool&) { RenderView(true); });
+            [this](bool, bool) { RenderView(true); });
     connect(&v, &ZintraEditport::Editport::evtActiveFrameMoved, this, [this] {
         util::TrappedEvent(Caption(), [&] {
             if (buildercommon::StoreMovedGroup(View(), context_)) SetblnObjectChanged(true);

@@ -188,7 +188,7 @@ void frmText::ConfigureViews() {
     Path().SetGridBackTextureFile(scale);
     ConnectPointView(0, Path());
     connect(&Preview(), &ZintraEditport::Editport::evtreqRenderViews, this,
-            [this](bool&, bool&) { Preview().RenderScene(); });
+            [this](bool, bool) { Preview().RenderScene(); });
     connect(&Preview(), &ZintraEditport::Editport::evtActiveFrameMoved, this, [this] {
         util::TrappedEvent(kCaption, [&] {
             if (buildercommon::StoreMovedGroup(Preview(), context_)) SetblnObjectChanged(true);

@@ -239,8 +239,8 @@ void Editport::UpdateEditControls() {
     });
 }
 
-void Editport::OrientEditControl(float&, float&, float&, float& DirX, float& DirY, float& DirZ,
-                                 float& UpX, float& UpY, float& UpZ) {
+void Editport::OrientEditControl(float, float, float, float DirX, float DirY, float DirZ, float UpX,
+                                 float UpY, float UpZ) {
     InEditport([&] {
         if (!V().Enabled() || !EditControl_ || EditMode_ == ztrMeshSelecting) return;
         if (!EditControlFrame || !EditControlObjectFrame) return;
@@ -304,13 +304,13 @@ void Editport::OrientEditControl(float&, float&, float&, float& DirX, float& Dir
 
 void Editport::ConnectCameraEvents() {
     connect(&V(), &Viewport::CameraMoved, this,
-            [this](float& x, float& y, float& z, float& dx, float& dy, float& dz, float& ux,
-                   float& uy, float& uz) {
+            [this](float x, float y, float z, float dx, float dy, float dz, float ux, float uy,
+                   float uz) {
                 // An event handler never lets an error out.
                 com::ResumeNext([&] { OnCameraMoved(x, y, z, dx, dy, dz, ux, uy, uz); });
             });
     connect(&V(), &Viewport::BeginNavigating, this,
-            [this](int32_t& control) { com::ResumeNext([&] { OnBeginNavigating(control); }); });
+            [this](int32_t control) { com::ResumeNext([&] { OnBeginNavigating(control); }); });
     connect(&V(), &Viewport::EndNavigating, this,
             [this] { com::ResumeNext([&] { OnEndNavigating(); }); });
 }
@@ -343,8 +343,8 @@ bool Editport::BringAnimationCamera(const GroupRef& camera) {
     });
 }
 
-void Editport::OnCameraMoved(float& x, float& y, float& z, float& dx, float& dy, float& dz,
-                             float& ux, float& uy, float& uz) {
+void Editport::OnCameraMoved(float x, float y, float z, float dx, float dy, float dz, float ux,
+                             float uy, float uz) {
     const bool enabled = V().Enabled();
     if (enabled && !EditControlFrame) {
         if (EditControl_ && EditMode_ != ztrMeshSelecting) UpdateEditControls();

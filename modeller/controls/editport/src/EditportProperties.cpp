@@ -36,8 +36,6 @@ struct Editport::StoredKey {
 
 namespace {
 
-using Key = Editport::StoredKey;
-
 QByteArray PngOf(const QImage& image) {
     if (image.isNull()) return {};
     QByteArray bytes;
@@ -83,7 +81,8 @@ inline float S(double v) {
 }
 }  // namespace
 
-const std::vector<Key>& Editport::StoredKeys() {
+auto Editport::StoredKeys() -> const std::vector<StoredKey>& {
+    using Key = StoredKey;
     static const std::vector<Key> keys{
         ZTR_HOSTED(BackColor, Long, 0, L),
         ZTR_HOSTED(Enabled, Bool, 0, B),
@@ -190,7 +189,7 @@ void Editport::ReadProperties(const ztrcommon::PropertyBag& bag) {
             V().Resize();
         }))
         return;
-    for (const Key& key : StoredKeys()) {
+    for (const StoredKey& key : StoredKeys()) {
         // A value that does not convert takes its default; the control goes on.
         bool converted = true;
         StoredValue value;
@@ -220,7 +219,7 @@ void Editport::ReadProperties(const ztrcommon::PropertyBag& bag) {
 }
 
 void Editport::WriteProperties(ztrcommon::PropertyBag& bag) {
-    for (const Key& key : StoredKeys()) {
+    for (const StoredKey& key : StoredKeys()) {
         bool written = ContainerStep([&] {
             const StoredValue value = key.get(*this);
             switch (key.type) {

@@ -60,7 +60,7 @@ void Editport::HandleKeyDown(int16_t KeyCode, int16_t Shift) {
 void Editport::ConnectKeyEvents() {
     connect(
         &V(), &Viewport::KeyDown, this,
-        [this](int16_t& KeyCode, int16_t& Shift) {
+        [this](int16_t KeyCode, int16_t Shift) {
             // No error may leave the event: the general handler hears of it.
             if (std::optional<com::Error> error =
                     com::ResumeNext([&] { HandleKeyDown(KeyCode, Shift); }))
@@ -68,10 +68,10 @@ void Editport::ConnectKeyEvents() {
         },
         Qt::DirectConnection);
     connect(
-        &V(), &Viewport::KeyPress, this, [this](int16_t& a) { emit KeyPress(a); },
+        &V(), &Viewport::KeyPress, this, [this](int16_t a) { emit KeyPress(a); },
         Qt::DirectConnection);
     connect(
-        &V(), &Viewport::KeyUp, this, [this](int16_t& k, int16_t& s) { emit KeyUp(k, s); },
+        &V(), &Viewport::KeyUp, this, [this](int16_t k, int16_t s) { emit KeyUp(k, s); },
         Qt::DirectConnection);
     connect(
         &V(), &Viewport::Click, this, [this] { emit Click(); }, Qt::DirectConnection);

@@ -65,7 +65,7 @@ int32_t Editport::PressDragState(int16_t Button, int16_t Shift) const {
 
 // Each statement that can fail retries alone: a rerun of the whole handler
 // would stop at the tracked-press test and lose the rest of the press.
-void Editport::HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) {
+void Editport::HandleMouseDown(int16_t Button, int16_t Shift, float X, float Y) {
     CursorGuard cursorGuard([this] { RestoreDragCursor(); });
     heldPicture_.reset();
     com::WithSource(kLocation, [&] {

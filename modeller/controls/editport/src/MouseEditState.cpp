@@ -94,19 +94,19 @@ void Editport::ConnectMouseEvents() {
     if (!keys_ && QCoreApplication::instance()) keys_ = std::make_shared<QtKeyStateService>();
     connect(
         &V(), &Viewport::MouseDown, this,
-        [this](int16_t& Button, int16_t& Shift, float& x, float& Y) {
+        [this](int16_t Button, int16_t Shift, float x, float Y) {
             HandleMouseDown(Button, Shift, x, Y);
         },
         Qt::DirectConnection);
     connect(
         &V(), &Viewport::MouseUp, this,
-        [this](int16_t& Button, int16_t& Shift, float& x, float& Y) {
+        [this](int16_t Button, int16_t Shift, float x, float Y) {
             HandleMouseUp(Button, Shift, x, Y);
         },
         Qt::DirectConnection);
     connect(
         &V(), &Viewport::MouseMove, this,
-        [this](int16_t& Button, int16_t& Shift, float& x, float& Y) {
+        [this](int16_t Button, int16_t Shift, float x, float Y) {
             HandleMouseMove(Button, Shift, x, Y);
         },
         Qt::DirectConnection);

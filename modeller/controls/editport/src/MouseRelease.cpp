@@ -83,6 +83,11 @@ void Editport::DispatchDrag(float sngStepX, float sngStepY, float sngTotalX, flo
                 emit evtreqAdjustOperation(meshCode, frameCode, op, sngOperationAdjustX,
                                            sngOperationAdjustY, sngOperationAdjustZ, sngTotalX,
                                            sngTotalY, write);
+                const ZGXVector kept =
+                    Answered({AdjustRequest::Operation, meshCode, frameCode, op, {c.x, c.y, c.z}});
+                sngOperationAdjustX = kept.x;
+                sngOperationAdjustY = kept.Y;
+                sngOperationAdjustZ = kept.Z;
                 (op == 3   ? blnOperationAdjustMoved
                  : op == 4 ? blnOperationAdjustScaled
                            : blnOperationAdjustRotated) = true;
@@ -278,7 +283,7 @@ void Editport::CommitDrag(int32_t hostMode) {
     }
 }
 
-void Editport::HandleMouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y) {
+void Editport::HandleMouseUp(int16_t Button, int16_t Shift, float X, float Y) {
     com::WithSource(kLocation, [&] {
         const int32_t hostMode = GetHostMode();
         if (intMouseDownButton != 0 && lngDragState != 0 && lngDragState != ztrDragAreaSelect) {
@@ -507,7 +512,7 @@ void Editport::PaintStep(int16_t Button, float X, float Y, bool& render) {
     render = true;
 }
 
-void Editport::HandleMouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y) {
+void Editport::HandleMouseMove(int16_t Button, int16_t Shift, float X, float Y) {
     com::WithSource(kLocation, [&] {
         const int32_t hostMode = GetHostMode();
         const uint32_t start = win::TickCount();

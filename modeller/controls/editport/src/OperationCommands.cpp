@@ -128,7 +128,7 @@ void Editport::ExportCommand(const std::string& item) {
         const char* caption;
         const char* defaultExt;
         const char* required;
-        void (Editport::*event)(std::string&);
+        void (Editport::*event)(const std::string&);
     };
     static const std::map<std::string, Format, std::less<>> formats = {
         {"mnuExportObjectZintra",

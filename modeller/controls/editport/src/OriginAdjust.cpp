@@ -36,6 +36,8 @@ void Editport::DragAdjustMeshMove(float x, float y, float z, int16_t shift) {
         bool write = false, translate = a.translate;
         emit evtreqAdjustMeshBuilder(meshID, frameID, vx, vy, vz, tx, ty, tz, write, undo,
                                      translate);
+        const ZGXVector v = Answered({AdjustRequest::MeshMove, meshID, frameID, 0, {vx, vy, vz}});
+        vx = v.x, vy = v.Y, vz = v.Z;
         mesh = ActiveMeshBuilder();
         RebuildManipulationBox(mesh, int32_t(rm::CreateColorRGBA(0, 1, 1, 0.5f)), false);
         if (std::fabs(vx) > 0.0001f || std::fabs(vy) > 0.0001f || std::fabs(vz) > 0.0001f)
@@ -59,6 +61,8 @@ void Editport::DragAdjustMeshRotate(float x, float y, float z, int16_t shift) {
         bool write = false, translate = a.translate;
         emit evtreqAdjustMeshBuilder(meshID, frameID, vx, vy, vz, tx, ty, tz, write, undo,
                                      translate);
+        const ZGXVector t = Answered({AdjustRequest::MeshRotate, meshID, frameID, 0, {tx, ty, tz}});
+        tx = t.x, ty = t.Y, tz = t.Z;
         mesh = ActiveMeshBuilder();
         RebuildManipulationBox(mesh, int32_t(rm::CreateColorRGBA(0, 1, 1, 0.5f)), false);
         if (tx != 0 || ty != 0 || tz != 0) blnMeshAdjustRotated = true;
@@ -66,6 +70,11 @@ void Editport::DragAdjustMeshRotate(float x, float y, float z, int16_t shift) {
         sngLastAdjustY = ty;
         sngLastAdjustZ = tz;
     });
+}
+
+ZGXVector Editport::Answered(const AdjustRequest& request) const {
+    if (!adjustAnswer_) return request.vector;
+    return adjustAnswer_(request).value_or(request.vector);
 }
 
 }  // namespace ZintraEditport

@@ -17,7 +17,7 @@ protected:
             QObject::connect(&e, signal,
                              [this, name = std::string(name)] { events.push_back(name); });
         QObject::connect(&e, &Editport::evtreqAddToUndoStack,
-                         [this](int32_t&, ObjectRef&, GroupRef&, int32_t& id) {
+                         [this](int32_t, const ObjectRef&, const GroupRef&, int32_t id) {
                              events.push_back("undo");
                              undoIDs.push_back(id);
                          });
@@ -82,14 +82,14 @@ TEST_F(CameraEventsTest, OrthographicZoomRebuildsGizmosEachStep) {
     MakeActive(cube);
     e.SetProjectionType(1);
     Moved();  // the first step builds them
-    ASSERT_TRUE(e.EditControlGroup());
+    ASSERT_TRUE(Internals(e).EditControlGroup());
     // Each rebuild puts new groups in place.
     int rebuilds = 0;
-    GroupRef last = e.EditControlGroup();
+    GroupRef last = Internals(e).EditControlGroup();
     auto step = [&](auto action) {
         action();
-        if (e.EditControlGroup() != last) ++rebuilds;
-        last = e.EditControlGroup();
+        if (Internals(e).EditControlGroup() != last) ++rebuilds;
+        last = Internals(e).EditControlGroup();
     };
     step([&] { Moved(); });
     EXPECT_EQ(rebuilds, 0) << "a plain step only turns them";

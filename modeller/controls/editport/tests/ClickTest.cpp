@@ -152,7 +152,7 @@ TEST_F(ClickTest, TheShadowTargetNormalTurnsWithItsFrameOnly) {
     e.SetEditMode(ztrShadowTargetSelecting);
     std::vector<float> sent;
     QObject::connect(&e, &Editport::evtShadowTargetSelected,
-                     [&](float& x, float& y, float& z, float& nx, float& ny, float& nz) {
+                     [&](float x, float y, float z, float nx, float ny, float nz) {
                          sent = {x, y, z, nx, ny, nz};
                      });
     com::Ref<ZintraSG::ZintraFace2> face;

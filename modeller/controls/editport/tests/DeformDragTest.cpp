@@ -16,8 +16,8 @@ protected:
         // Edit axes: X side, Y up, Z depth; the view looks along +Z.
         Axes({0, 0, 1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0});
         QObject::connect(&e, &Editport::evtreqDeformMeshBuilder,
-                         [this](int32_t&, int32_t&, float& ox, float& oy, float& oz, float& dx,
-                                float& dy, float& dz, float&, bool& write) {
+                         [this](int32_t, int32_t, float ox, float oy, float oz, float dx, float dy,
+                                float dz, float, bool write) {
                              origins.push_back({ox, oy, oz});
                              deltas.push_back({dx, dy, dz});
                              writes.push_back(write);

@@ -300,7 +300,7 @@ TEST_F(DragTest, ZeroAnglesStillSnapAndReport) {
     e.SetSnapToInterval(1);
     StartDrag();
     std::vector<float> angles;
-    QObject::connect(&e, &Editport::evtActiveFrameRotating, [&](float& x, float& y, float& z) {
+    QObject::connect(&e, &Editport::evtActiveFrameRotating, [&](float x, float y, float z) {
         angles = {x, y, z};
     });
     Internals(e).RotateActiveFrame(0, 0, 0);
@@ -348,7 +348,7 @@ TEST_F(DragTest, MeshFactorsNeverCollapseAndStartFromTheStartShape) {
     EndPress();
     std::vector<std::vector<float>> sent;
     QObject::connect(&e, &Editport::evtreqScaleMeshBuilder,
-                     [&](int32_t&, int32_t&, float& x, float& y, float& z, bool& write) {
+                     [&](int32_t, int32_t, float x, float y, float z, bool write) {
                          sent.push_back({x, y, z, float(write)});
                          // The host's preview: stretch along X.
                          auto p = Points(cube.mesh);
@@ -376,7 +376,7 @@ TEST_F(DragTest, ABoneKeepsTheSnapLengthAtLeast) {
     e.SetSnapToInterval(0.5f);
     float f = 0;
     QObject::connect(&e, &Editport::evtreqScaleSkeletal,
-                     [&](int32_t&, int32_t&, float& factor, bool&) { f = factor; });
+                     [&](int32_t, int32_t, float factor, bool) { f = factor; });
     Internals(e).ScaleActiveItem(0, 0, 0, -0.5f, -0.4f, 0);
     EXPECT_FLOAT_EQ(f, 0.25f);
     EXPECT_FLOAT_EQ(DragState(e).sngLastScaleFactorZ, 0.25f);
@@ -432,7 +432,7 @@ TEST_F(DragTest, TheCameraRequestWritesEveryStep) {
     MakeActive(camera);
     std::vector<std::pair<float, bool>> sent;
     QObject::connect(&e, &Editport::evtreqScaleCamera,
-                     [&](float& a, bool& write) { sent.emplace_back(a, write); });
+                     [&](float a, bool write) { sent.emplace_back(a, write); });
     Internals(e).ScaleActiveItem(0, 0, 0, 0.4f, 0, 0);
     Internals(e).ScaleActiveItem(0, 0, 0, 0, 0, 0);
     EXPECT_EQ(sent, (std::vector<std::pair<float, bool>>{{0.1f, true}, {0, true}}));
@@ -454,8 +454,8 @@ TEST_F(DragTest, OriginAdjustSignFollowsCtrlAndTheHostMode) {
         std::vector<float> v;
         bool translate = false;
         auto conn = QObject::connect(&e, &Editport::evtreqAdjustMeshBuilder,
-                                     [&](int32_t&, int32_t&, float& x, float& y, float& z,
-                                         float& tx, float&, float&, bool&, int32_t&, bool& t) {
+                                     [&](int32_t, int32_t, float x, float y, float z, float tx,
+                                         float, float, bool, int32_t, bool t) {
                                          v = {x, y, z, tx};
                                          translate = t;
                                      });
@@ -464,6 +464,43 @@ TEST_F(DragTest, OriginAdjustSignFollowsCtrlAndTheHostMode) {
         EXPECT_EQ(v, (std::vector<float>{c.sign, 2 * c.sign, 3 * c.sign, 0})) << c.shift;
         EXPECT_EQ(translate, c.translate) << c.shift;
         EXPECT_EQ(e.ManipulationFrame()->GetObjects()->GetSize(), 1);
+    }
+}
+
+// The host's answer to a mesh adjust step is the vector the step tests and
+// keeps; without one the step keeps what it sent.
+TEST_F(DragTest, OriginAdjustGoesOnWithTheHostsAnswer) {
+    e.SetManipulationFrame(e.csZGX()->CreateGroup(cube.frame));
+    struct Case {
+        bool rotate;
+        std::optional<ZGXVector> answer;
+        float keptX;
+        bool flagged;
+    };
+    const Case cases[] = {{false, std::nullopt, 1, true},
+                          {false, ZGXVector{0.00005f, 0, 0}, 0.00005f, false},
+                          {false, ZGXVector{4, 5, 6}, 4, true},
+                          {true, ZGXVector{0, 0, 0}, 0, false},
+                          {true, ZGXVector{0, 0, 3}, 0, true}};
+    for (const Case& c : cases) {
+        std::vector<AdjustRequest> asked;
+        e.SetAdjustAnswer([&](const AdjustRequest& r) {
+            asked.push_back(r);
+            return c.answer;
+        });
+        Internals(e).ResetDragState();
+        if (c.rotate)
+            Internals(e).DragAdjustMeshRotate(1, 2, 3, 0);
+        else
+            Internals(e).DragAdjustMeshMove(1, 2, 3, 0);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].kind, c.rotate ? AdjustRequest::MeshRotate : AdjustRequest::MeshMove);
+        EXPECT_EQ(asked[0].vector.Z, 3);
+        EXPECT_EQ(asked[0].lngMeshBuilderID, cube.mesh->GetAppData());
+        EXPECT_FLOAT_EQ(DragState(e).sngLastAdjustX, c.keptX) << c.rotate;
+        EXPECT_EQ(c.rotate ? DragState(e).blnMeshAdjustRotated : DragState(e).blnMeshAdjustMoved,
+                  c.flagged)
+            << c.rotate << " " << c.keptX;
     }
 }
 

@@ -143,13 +143,13 @@ TEST_F(HostContractTest, AGizmoSwitchRebuildsTheGizmosOnlyWhenTheyAreShown) {
                        {"EditMode", c.mode},
                        {"EditControl", c.editControl}}));
             host.realUserMode = c.userMode;
-            const GroupRef before = e.EditControlGroup();
+            const GroupRef before = Internals(e).EditControlGroup();
             EXPECT_EQ(Notices(e, [&] { e.SetEditControlMove(value); }),
                       std::vector<std::string>{"EditControlMove"});
             EXPECT_EQ(e.EditControlMove(), value);
-            EXPECT_EQ(e.EditControlGroup() != before, c.rebuilt) << c.name;
+            EXPECT_EQ(Internals(e).EditControlGroup() != before, c.rebuilt) << c.name;
             if (c.rebuilt) {
-                EXPECT_EQ(e.EditControlGroup()->GetParent(), nullptr) << c.name;
+                EXPECT_EQ(Internals(e).EditControlGroup()->GetParent(), nullptr) << c.name;
             }
         }
     }
@@ -159,7 +159,7 @@ TEST_F(HostContractTest, AHostOfNoMemberGetsTheFallbacks) {
     TestHost host;
     Editport e;
     Start(e, host);
-    GroupRef frame = e.rmfOverlayFrame();
+    GroupRef frame = Internals(e).rmfOverlayFrame();
     ObjectRef mesh = e.csZGX()->CreateObject();
     EXPECT_EQ(e.GetHostIKJointStatus(frame), 0);
     float limits[6] = {1, 2, 3, 4, 5, 6};
@@ -169,9 +169,9 @@ TEST_F(HostContractTest, AHostOfNoMemberGetsTheFallbacks) {
               (std::vector<float>{-360, 360, -360, 360, -360, 360}));
     EXPECT_FALSE(e.GetHostHiddenStatus(mesh));
     EXPECT_EQ(e.GetHostShadowStatus(mesh), 0);
-    EXPECT_EQ(e.GetHostMeshSubType(mesh), 0);
-    EXPECT_EQ(e.GetHostMode(), 0);
-    EXPECT_EQ(frame, e.rmfOverlayFrame()) << "the caller's frame keeps its object";
+    EXPECT_EQ(Internals(e).GetHostMeshSubType(mesh), 0);
+    EXPECT_EQ(Internals(e).GetHostMode(), 0);
+    EXPECT_EQ(frame, Internals(e).rmfOverlayFrame()) << "the caller's frame keeps its object";
 }
 
 TEST_F(HostContractTest, TexturesLoadThroughTheHostElseTheControlWithNoSecondAttempt) {
@@ -192,9 +192,10 @@ TEST_F(HostContractTest, TexturesLoadThroughTheHostElseTheControlWithNoSecondAtt
         Start(e, host);
         host.texture = c.hostAnswer;
         host.calls.clear();
-        EXPECT_EQ(bool(e.LoadHostTexture(file)), c.loaded) << c.name;
+        EXPECT_EQ(bool(Internals(e).LoadHostTexture(file)), c.loaded) << c.name;
         EXPECT_EQ(host.calls, std::vector<std::string>{"rmtLoadTexture " + file});
-        EXPECT_EQ(e.LoadHostTexture(file + ".missing"), nullptr) << "no error, no texture";
+        EXPECT_EQ(Internals(e).LoadHostTexture(file + ".missing"), nullptr)
+            << "no error, no texture";
     }
 }
 
@@ -233,7 +234,7 @@ TEST_F(StoredPropertiesTest, AnEmptyBagGivesTheHostedViewportTheStoredDefaults) 
     EXPECT_TRUE(e.HostedViewport().MouseIcon().isNull());
     EXPECT_EQ(e.csZGX(), nullptr) << "design mode makes no scene-graph object";
     EXPECT_EQ(e.Grid(), nullptr);
-    EXPECT_EQ(e.rmfOverlayFrame(), nullptr);
+    EXPECT_EQ(Internals(e).rmfOverlayFrame(), nullptr);
 }
 
 TEST_F(StoredPropertiesTest, AllKeysRoundTripToANewInstance) {
@@ -410,10 +411,11 @@ protected:
     void Settle() {
         e.SetActiveMeshBuilder(Mesh(11));
         for (int i = 0; i < 3; ++i) e.RenderScene();
-        ASSERT_EQ(e.EditControlRefreshCount(), 0);
-        ASSERT_TRUE(Hung(e.EditControlGroup()) && Hung(e.EditControlObjectGroup()));
+        ASSERT_EQ(Internals(e).EditControlRefreshCount(), 0);
+        ASSERT_TRUE(Hung(Internals(e).EditControlGroup()) &&
+                    Hung(Internals(e).EditControlObjectGroup()));
     }
-    bool Hung(const GroupRef& g) const { return g && g->GetParent() == e.rmfOverlayFrame(); }
+    bool Hung(const GroupRef& g) { return g && g->GetParent() == Internals(e).rmfOverlayFrame(); }
 
     TestHost host;
     Editport e;
@@ -458,9 +460,11 @@ TEST_F(RenderTest, TheGizmosHangByModeAndActiveItem) {
         }
         view.SetActiveMeshBuilder(active);
         view.RenderScene();
-        auto hung = [&](const GroupRef& g) { return g->GetParent() == view.rmfOverlayFrame(); };
-        EXPECT_EQ(hung(view.EditControlGroup()), c.first) << c.name;
-        EXPECT_EQ(hung(view.EditControlObjectGroup()), c.second) << c.name;
+        auto hung = [&](const GroupRef& g) {
+            return g->GetParent() == Internals(view).rmfOverlayFrame();
+        };
+        EXPECT_EQ(hung(Internals(view).EditControlGroup()), c.first) << c.name;
+        EXPECT_EQ(hung(Internals(view).EditControlObjectGroup()), c.second) << c.name;
     }
 }
 
@@ -471,12 +475,12 @@ TEST_F(RenderTest, AfterAResizeExactlyTheNextTwoRendersReplaceTheGizmos) {
     e.Resize();
     std::vector<bool> replaced;
     for (int i = 0; i < 3; ++i) {
-        const GroupRef before = e.EditControlGroup();
+        const GroupRef before = Internals(e).EditControlGroup();
         e.RenderScene();
-        replaced.push_back(e.EditControlGroup() != before);
+        replaced.push_back(Internals(e).EditControlGroup() != before);
     }
     EXPECT_EQ(replaced, (std::vector<bool>{true, true, false}));
-    EXPECT_TRUE(Hung(e.EditControlGroup()));
+    EXPECT_TRUE(Hung(Internals(e).EditControlGroup()));
     EXPECT_EQ(frames, 6);
 }
 
@@ -498,11 +502,11 @@ TEST_F(RenderTest, AResizeSizesTheViewportAndArmsTheRefreshOnlyWhileGizmosShow) 
         Editport view;
         Start(view, h);
         for (int i = 0; i < 2; ++i) view.RenderScene();
-        ASSERT_EQ(view.EditControlRefreshCount(), 0);
+        ASSERT_EQ(Internals(view).EditControlRefreshCount(), 0);
         c.set(h, view);
         view.SetClientSize(64, 48);
         view.Resize();
-        EXPECT_EQ(view.EditControlRefreshCount(), c.count) << c.name;
+        EXPECT_EQ(Internals(view).EditControlRefreshCount(), c.count) << c.name;
         view.SetEnabled(true);
         h.realUserMode = std::nullopt;
         view.HostedViewport().RenderScene();
@@ -516,7 +520,7 @@ TEST_F(RenderTest, TerminateReleasesTheSharedValuesAndHalts) {
     h.state = &shared;
     Editport view;
     Start(view, h);
-    view.SetActiveFrame(view.rmfOverlayFrame());
+    view.SetActiveFrame(Internals(view).rmfOverlayFrame());
     view.Terminate();
     EXPECT_EQ(shared.ActiveFrame(), nullptr);
     EXPECT_EQ(view.EditportState(), ztrHalted);
@@ -603,8 +607,8 @@ TEST_F(RenderTest, PickLooksThroughTheGizmosAndLeavesThemHung) {
         return g;
     };
     const GroupRef target = box(e.Scene(), 10, 711);
-    box(e.EditControlGroup(), 0, 10);
-    box(e.EditControlObjectGroup(), 0, 20);
+    box(Internals(e).EditControlGroup(), 0, 10);
+    box(Internals(e).EditControlObjectGroup(), 0, 20);
     GroupRef frame;
     ObjectRef mesh;
     int32_t face = -1;
@@ -612,7 +616,8 @@ TEST_F(RenderTest, PickLooksThroughTheGizmosAndLeavesThemHung) {
     e.Pick(60 * 15, 40 * 15, frame, mesh, face, x, y, z);
     EXPECT_EQ(frame, target);
     EXPECT_NEAR(z, 10, 1e-3);
-    EXPECT_TRUE(Hung(e.EditControlGroup()) && Hung(e.EditControlObjectGroup()));
+    EXPECT_TRUE(Hung(Internals(e).EditControlGroup()) &&
+                Hung(Internals(e).EditControlObjectGroup()));
     // The same pick through the hosted viewport hits the gizmo in front.
     e.HostedViewport().Pick(ztrAll, 60 * 15, 40 * 15, true, false, frame, mesh, face, x, y, z);
     EXPECT_EQ(mesh->GetAppData(), 10);
@@ -702,7 +707,7 @@ TEST_F(GridTest, ThePerspectiveSceneOriginFollowsTheBottomPlanesCentre) {
         else
             EXPECT_EQ(seen, std::vector<std::vector<float>>(4, {9, 0, 0}));
         ZGXVector corner;
-        e.Grid()->GridFrame()->GetPosition(e.rmfOverlayFrame(), corner);
+        e.Grid()->GridFrame()->GetPosition(Internals(e).rmfOverlayFrame(), corner);
         EXPECT_EQ((std::vector<float>{corner.x, corner.Y, corner.Z}),
                   (std::vector<float>{2, 1, -4}));
     }
@@ -762,7 +767,7 @@ TEST_F(GridTest, ManyChangesBeforeARenderRebuildTheGridOnce) {
     e.SetGridBottomEnable(true);
     e.RenderScene();
     EXPECT_NE(e.Grid()->GridFrame(), built);
-    EXPECT_EQ(e.Grid()->GridFrame()->GetParent(), e.rmfOverlayFrame());
+    EXPECT_EQ(e.Grid()->GridFrame()->GetParent(), Internals(e).rmfOverlayFrame());
     EXPECT_EQ(built->GetParent(), nullptr);
     EXPECT_EQ(ZintraSG::ZintraSceneGraph::AllGroups().size(), groups + 1) << "one grid frame";
 }
@@ -771,16 +776,16 @@ TEST_F(GridTest, AxisEnableHangsTheAxisFrameOnce) {
     TestHost host;
     Editport e;
     Start(e, host);
-    auto children = [&] { return e.rmfOverlayFrame()->ChildCount(); };
+    auto children = [&] { return Internals(e).rmfOverlayFrame()->ChildCount(); };
     const int32_t before = children();
     e.SetAxisEnable(false);
     EXPECT_EQ(children(), before);
     e.SetAxisEnable(true);
     e.SetAxisEnable(true);
     EXPECT_EQ(children(), before + 1);
-    EXPECT_EQ(e.rmfAxisFrame()->GetParent(), e.rmfOverlayFrame());
+    EXPECT_EQ(Internals(e).rmfAxisFrame()->GetParent(), Internals(e).rmfOverlayFrame());
     e.SetAxisEnable(false);
-    EXPECT_EQ(e.rmfAxisFrame()->GetParent(), nullptr);
+    EXPECT_EQ(Internals(e).rmfAxisFrame()->GetParent(), nullptr);
 }
 
 TEST_F(GridTest, AMissingTextureFileIsNoErrorAndItsNameIsKept) {
@@ -802,9 +807,9 @@ TEST_F(DisplayTest, OrientationPlacesTheCameraOnlyInRunModeAndAlways) {
         Editport e;
         Start(e, host);
         int moved = 0;
-        QObject::connect(&e.HostedViewport(), &Viewport::CameraMoved,
-                         [&](float&, float&, float&, float&, float&, float&, float&, float&,
-                             float&) { ++moved; });
+        QObject::connect(
+            &e.HostedViewport(), &Viewport::CameraMoved,
+            [&](float, float, float, float, float, float, float, float, float) { ++moved; });
         if (userMode) e.SetCameraPosition(9, 9, 9);
         moved = 0;
         EXPECT_EQ(Notices(e, [&] { e.SetOrientation(ztrFrontView); }),

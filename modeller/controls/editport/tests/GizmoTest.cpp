@@ -43,7 +43,8 @@ protected:
     // The handle mesh of axis k (0 X, 1 Y, 2 Z) and its extent along the
     // rod and across it.
     void Handle(int k, float& length, float& thickness) {
-        ObjectRef rod = control->EditControlObjectGroup()
+        ObjectRef rod = Internals(*control)
+                            .EditControlObjectGroup()
                             ->GetChildren()
                             ->GetElement(k)
                             ->GetObjects()
@@ -77,8 +78,8 @@ TEST_F(GizmoTest, EachViewGetsItsHandlesAtItsSize) {
     for (const Case& c : cases) {
         Open(c.w, c.h, c.projection, c.orientation, c.fov);
         Editport& e = *control;
-        EXPECT_EQ(Codes(e.EditControlGroup()), c.first) << c.name;
-        EXPECT_EQ(Codes(e.EditControlObjectGroup()), c.second) << c.name;
+        EXPECT_EQ(Codes(Internals(e).EditControlGroup()), c.first) << c.name;
+        EXPECT_EQ(Codes(Internals(e).EditControlObjectGroup()), c.second) << c.name;
         for (int k = 0; k < 3; ++k) {
             float length, thickness;
             Handle(k, length, thickness);
@@ -96,20 +97,20 @@ TEST_F(GizmoTest, OnlyTheSwitchedOnPartsAreBuilt) {
     e.SetEditControlRotate(false);
     e.SetEditControlScale(false);
     Internals(e).UpdateEditControls();
-    EXPECT_EQ(Codes(e.EditControlGroup()), (std::set<int32_t>{20, 22}));
-    EXPECT_TRUE(Codes(e.EditControlObjectGroup()).empty());
+    EXPECT_EQ(Codes(Internals(e).EditControlGroup()), (std::set<int32_t>{20, 22}));
+    EXPECT_TRUE(Codes(Internals(e).EditControlObjectGroup()).empty());
 }
 
 TEST_F(GizmoTest, AWideViewTiltsThePerspectiveFrames) {
     Open(600, 400, 0, 0);
     Editport& e = *control;
     ZGXVector dir, plainUp;
-    e.EditControlGroup()->GetOrientation(e.rmfOverlayFrame(), dir, plainUp);
+    Internals(e).EditControlGroup()->GetOrientation(Internals(e).rmfOverlayFrame(), dir, plainUp);
     e.SetClientSize(640, 400);
     e.Resize();
     Internals(e).UpdateEditControls();
     ZGXVector up;
-    e.EditControlGroup()->GetOrientation(e.rmfOverlayFrame(), dir, up);
+    Internals(e).EditControlGroup()->GetOrientation(Internals(e).rmfOverlayFrame(), dir, up);
     const float cosine = plainUp.x * up.x + plainUp.Y * up.Y + plainUp.Z * up.Z;
     EXPECT_NEAR(std::acos(std::min(cosine, 1.0f)), 0.01256637f, 2e-4);
 }
@@ -128,7 +129,7 @@ TEST_F(GizmoTest, OrthographicAnchorsSitOnTheFarPlaneInTheCorner) {
         Open(600, 400, 1, c.orientation, 4, c.dir, c.up);
         Editport& e = *control;
         ZGXVector p;
-        e.EditControlGroup()->GetPosition(e.rmfOverlayFrame(), p);
+        Internals(e).EditControlGroup()->GetPosition(Internals(e).rmfOverlayFrame(), p);
         const float coords[3] = {p.x, p.Y, p.Z};
         EXPECT_EQ(coords[c.axis], c.at) << c.orientation;
         float w, x, y, z;
@@ -143,9 +144,9 @@ TEST_F(GizmoTest, AViewOfNoSizeBuildsAndPlacesNothing) {
     Start(e, host);
     e.SetClientSize(0, 400);
     Internals(e).UpdateEditControls();
-    EXPECT_TRUE(Codes(e.EditControlGroup()).empty());
+    EXPECT_TRUE(Codes(Internals(e).EditControlGroup()).empty());
     ZGXVector p;
-    e.EditControlGroup()->GetPosition(e.rmfOverlayFrame(), p);
+    Internals(e).EditControlGroup()->GetPosition(Internals(e).rmfOverlayFrame(), p);
     EXPECT_EQ(p.x, 2);
 }
 

@@ -14,7 +14,7 @@ protected:
         EditportTestBase::SetUp();
         host.fill = true;
         Start(e, host);
-        QObject::connect(&e, &Editport::evtreqRenderViews, [this](bool&, bool&) { ++renders; });
+        QObject::connect(&e, &Editport::evtreqRenderViews, [this](bool, bool) { ++renders; });
     }
     // A box mesh of kind 11 from z to z + 1 across the view's centre.
     ObjectRef Box(float z, int32_t quality) {
@@ -69,7 +69,7 @@ TEST_F(HoverTest, AGizmoUnderTheCursorOnlyChangesThePointer) {
     ASSERT_EQ(renders, 1);
     // An active item shows the gizmos; one of them covers the cursor.
     e.SetActiveMeshBuilder(solid);
-    GroupRef gizmo = e.csZGX()->CreateGroup(e.rmfOverlayFrame());
+    GroupRef gizmo = e.csZGX()->CreateGroup(Internals(e).rmfOverlayFrame());
     ObjectRef handle = modBounding::CreateBoxMesh(*e.csZGX(), {{-5, -5, 2}, {5, 5, 3}});
     handle->SetAppData(20);
     gizmo->AddObject(handle);

@@ -277,7 +277,7 @@ TEST_F(MenuTest, EachSituationOffersItsItems) {
 TEST_F(MenuTest, OpeningRedrawsTheViewsEndsTheDragAndShowsTheTreeAsItStands) {
     MakeActive(ItemOf(11));
     std::vector<std::string> seen;
-    QObject::connect(&e, &Editport::evtreqRenderViews, [&](bool& force, bool& translucency) {
+    QObject::connect(&e, &Editport::evtreqRenderViews, [&](bool force, bool translucency) {
         seen.push_back(std::string("render ") + (force ? "1" : "0") + (translucency ? "1" : "0"));
     });
     Internals(e).intMouseDownButton = 2;
@@ -294,7 +294,7 @@ TEST_F(MenuTest, OpeningRedrawsTheViewsEndsTheDragAndShowsTheTreeAsItStands) {
     });
     e.ShowPopUpMenu(true);
     EXPECT_EQ(seen, (std::vector<std::string>{"render 11", "shown"}));
-    ASSERT_EQ(opened, e.ContextMenu());
+    ASSERT_EQ(opened, Internals(e).ContextMenu());
     auto action = [&](const char* name) { return opened->findChild<QAction*>(name); };
     ASSERT_TRUE(action("mnuOpDivide") && action("mnuOpTip") && action("mnuShadow"));
     EXPECT_TRUE(action("mnuOpDivide")->isVisible());
@@ -307,7 +307,7 @@ TEST_F(MenuTest, AChosenEntryRunsItsCommandAndAFailureStaysInside) {
     MakeActive(ItemOf(11));
     std::vector<std::string> operations;
     QObject::connect(&e, &Editport::evtreqOperation,
-                     [&](std::string& name) { operations.push_back(name); });
+                     [&](const std::string& name) { operations.push_back(name); });
     e.SetPopupHook([&](QMenu* menu, int32_t, std::optional<float>, std::optional<float>, QAction*) {
         menu->findChild<QAction*>("mnuOpSoften")->trigger();
     });

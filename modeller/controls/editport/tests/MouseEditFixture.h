@@ -155,13 +155,13 @@ protected:
         QObject::connect(&e, &Editport::evtreqChangeConstrainMode,
                          log("evtreqChangeConstrainMode"));
         QObject::connect(&e, &Editport::evtBooleanOperationComplete,
-                         [this](bool& canceled, int32_t&) {
+                         [this](bool canceled, int32_t) {
                              events.push_back(canceled ? "complete canceled" : "complete done");
                          });
         QObject::connect(&e, &Editport::evtActiveSelectionChange, log("evtActiveSelectionChange"));
         QObject::connect(&e, &Editport::evtNudgeReady, log("evtNudgeReady"));
         QObject::connect(&e, &Editport::evtStandardSelect, log("evtStandardSelect"));
-        QObject::connect(&e, &Editport::evtAlternateSelect, [this](bool& h) {
+        QObject::connect(&e, &Editport::evtAlternateSelect, [this](bool h) {
             events.push_back(h ? "evtAlternateSelect hierarchy" : "evtAlternateSelect");
         });
         QObject::connect(&e, &Editport::evtreqBooleanOperation, log("evtreqBooleanOperation"));

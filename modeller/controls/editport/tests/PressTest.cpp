@@ -106,10 +106,10 @@ TEST_F(PressTest, TheFirstHeldKeyWinsAndAnAxisKeyConstrainsTheOtherTwo) {
         e.SetConstrainZ(false);
         e.SetCoordinateMode(ZintraSG::ZGXCoordinateWorld);
         std::vector<bool> reported;
-        auto conn = QObject::connect(&e, &Editport::evtreqChangeConstrainMode,
-                                     [&](bool& x, bool& y, bool& z) {
-                                         reported = {x, y, z};
-                                     });
+        auto conn =
+            QObject::connect(&e, &Editport::evtreqChangeConstrainMode, [&](bool x, bool y, bool z) {
+                reported = {x, y, z};
+            });
         Hover(cube);
         Press(1, 0);
         QObject::disconnect(conn);
@@ -159,7 +159,7 @@ TEST_F(PressTest, FaceGroupSelectingWithoutAnObjectStartsAnAreaSelection) {
 }
 
 TEST_F(PressTest, AGridPlaneIsNoHandleButAGizmoIs) {
-    GroupRef overlay = e.csZGX()->CreateGroup(e.rmfOverlayFrame());
+    GroupRef overlay = e.csZGX()->CreateGroup(Internals(e).rmfOverlayFrame());
     ObjectRef plane = modBounding::CreateBoxMesh(*e.csZGX(), {{-5, -5, 2}, {5, 5, 3}});
     overlay->AddObject(plane);
     for (auto [appData, drag] : {std::pair{90, 0}, std::pair{20, 20}, std::pair{11, 11}}) {
@@ -243,7 +243,7 @@ TEST_F(PressTest, ADragParksTheCursorAtTheScreenCentre) {
 
 TEST_F(PressTest, AnErrorAfterTheCursorIsParkedShowsItAgainAtThePressPoint) {
     QObject::connect(&e, &Editport::evtActiveSelectionChange,
-                     [](ZGXSelection&) { com::Raise(5, "host"); });
+                     [](const ZGXSelection&) { com::Raise(5, "host"); });
     cursor->pos = {320, 240};
     Hover(cube);
     EXPECT_THROW(Press(1, 0), com::Error);

@@ -24,9 +24,9 @@ protected:
         QObject::connect(&e, &Editport::evtAlternateMouseUp,
                          [this] { events.push_back("evtAlternateMouseUp"); });
         QObject::connect(&e, &Editport::evtreqRenderViews,
-                         [this](bool&, bool&) { events.push_back("evtreqRenderViews"); });
+                         [this](bool, bool) { events.push_back("evtreqRenderViews"); });
         QObject::connect(&e, &Editport::evtreqAddToUndoStack,
-                         [this](int32_t&, ObjectRef&, GroupRef& f, int32_t&) {
+                         [this](int32_t, const ObjectRef&, const GroupRef& f, int32_t) {
                              events.push_back("undo");
                              undoFramePositions.push_back(PositionOf(f));
                          });
@@ -76,8 +76,9 @@ TEST_F(ReleaseTest, OperationAdjustCommitsAcceleratedTravel) {
     float gotU = 0, gotV = -1;
     bool gotWrite = false;
     QObject::connect(&e, &Editport::evtreqAdjustOperation,
-                     [&](int32_t&, int32_t&, int32_t&, float&, float&, float&, float& u, float& v,
-                         bool& w) { gotU = u, gotV = v, gotWrite = w; });
+                     [&](int32_t, int32_t, int32_t, float, float, float, float u, float v, bool w) {
+                         gotU = u, gotV = v, gotWrite = w;
+                     });
     Internals(e).intMouseDownButton = 1;
     DragState(e).blnOperationAdjustMoved = true;
     DragState(e).sngDragTotalX = 1000;
@@ -88,10 +89,36 @@ TEST_F(ReleaseTest, OperationAdjustCommitsAcceleratedTravel) {
     EXPECT_TRUE(gotWrite);
 }
 
+// A host's answer to an operation adjust step is what the release sends.
+TEST_F(ReleaseTest, OperationAdjustReleaseSendsTheHostsAnswer) {
+    std::vector<AdjustRequest> asked;
+    e.SetAdjustAnswer([&](const AdjustRequest& r) -> std::optional<ZGXVector> {
+        asked.push_back(r);
+        return ZGXVector{7, 8, 9};
+    });
+    std::vector<std::vector<float>> sent;
+    QObject::connect(
+        &e, &Editport::evtreqAdjustOperation,
+        [&](int32_t, int32_t, int32_t op, float x, float y, float z, float, float, bool w) {
+            sent.push_back({float(op), x, y, z, float(w)});
+        });
+    e.SetEditMode(ztrOperationManipulating);
+    Track(ztrDragScaleAll);
+    Move(1100, 1200);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, AdjustRequest::Operation);
+    EXPECT_EQ(asked[0].lngOperation, 4);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(asked[0].vector.x, sent[0][1]);
+    Release();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], (std::vector<float>{4, 7, 8, 9, 1}));
+}
+
 TEST_F(ReleaseTest, BoneScaleCommitsUnitFactorWithoutRestoringPoints) {
     float factor = 0;
     QObject::connect(&e, &Editport::evtreqScaleSkeletal,
-                     [&](int32_t&, int32_t&, float& f, bool&) { factor = f; });
+                     [&](int32_t, int32_t, float f, bool) { factor = f; });
     DragState(e).udtDragStartPoints.assign(8, ZGXVector{9, 9, 9});
     Internals(e).intMouseDownButton = 1;
     DragState(e).blnBoneScaled = true;
@@ -105,12 +132,12 @@ TEST_F(ReleaseTest, BoneScaleCommitsUnitFactorWithoutRestoringPoints) {
 
 TEST_F(ReleaseTest, CtrlOriginMoveInModellingUndoesFrameAtDragStart) {
     bool translate = true;
-    QObject::connect(&e, &Editport::evtreqAdjustMeshBuilder,
-                     [&](int32_t&, int32_t&, float&, float&, float&, float&, float&, float&, bool&,
-                         int32_t&, bool& t) {
-                         events.push_back("adjust");
-                         translate = t;
-                     });
+    QObject::connect(
+        &e, &Editport::evtreqAdjustMeshBuilder,
+        [&](int32_t, int32_t, float, float, float, float, float, float, bool, int32_t, bool t) {
+            events.push_back("adjust");
+            translate = t;
+        });
     for (auto [mode, shift, wantUndo] :
          {std::tuple{0, 2, true}, std::tuple{1, 2, false}, std::tuple{0, 3, false}}) {
         host.mode = mode;
@@ -137,7 +164,7 @@ TEST_F(ReleaseTest, RightClickOpensMenuOrSelects) {
     e.SetPopupHook([&](QMenu* menu, int32_t, std::optional<float>, std::optional<float>, QAction*) {
         // Opened with the view options on.
         EXPECT_TRUE(e.Menu()["mnuView"].enabled);
-        EXPECT_EQ(menu, e.ContextMenu());
+        EXPECT_EQ(menu, Internals(e).ContextMenu());
         ++menus;
     });
     for (auto [active, popUps, wantMenu, wantSelect] :
@@ -227,8 +254,7 @@ TEST_F(ReleaseTest, CursorRecentresBeyond200PixelsWithoutAJump) {
 TEST_F(ReleaseTest, ModifierDragClampsAndThrottles) {
     Track(20, 1, 1);
     cursor->pos = {500, 400};
-    QObject::connect(&e, &Editport::evtreqRenderViews,
-                     [this](bool&, bool&) { clock->Advance(130); });
+    QObject::connect(&e, &Editport::evtreqRenderViews, [this](bool, bool) { clock->Advance(130); });
     Move(2500, 1000);
     EXPECT_EQ(DragState(e).sngDragTotalX, 1000);
     EXPECT_EQ(DragState(e).lngMouseMovesToSkip, 3);

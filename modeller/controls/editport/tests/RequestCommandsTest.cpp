@@ -27,7 +27,7 @@ class OperationCommandsTest : public RequestCommandsTest {
 protected:
     void SetUp() override {
         RequestCommandsTest::SetUp();
-        QObject::connect(&e, &Editport::evtreqOperation, [this](std::string& name) {
+        QObject::connect(&e, &Editport::evtreqOperation, [this](const std::string& name) {
             sent.push_back(name);
             during.clear();
             for (const auto& [section, key] : watched) during.push_back(Setting(section, key));
@@ -123,7 +123,7 @@ protected:
         RequestCommandsTest::SetUp();
         ASSERT_TRUE(folderA.isValid() && folderB.isValid());
         auto record = [this](int id) {
-            return [this, id](std::string& path) {
+            return [this, id](const std::string& path) {
                 exported.push_back(std::to_string(id) + " " + path);
             };
         };
@@ -260,7 +260,7 @@ TEST_F(RequestCommandsTest, DeleteRequestsThenReleases) {
     std::vector<std::string> order;
     QObject::connect(&e, &Editport::evtreqActiveItemDelete, [&] { order.push_back("delete"); });
     QObject::connect(&e, &Editport::evtActiveStateChange,
-                     [&](ZGXSelection&) { order.push_back("release"); });
+                     [&](const ZGXSelection&) { order.push_back("release"); });
     ASSERT_EQ(Run("mnuDelete"), 0);
     EXPECT_EQ(order, (std::vector<std::string>{"delete", "release"}));
     EXPECT_FALSE(e.ActiveFrame());

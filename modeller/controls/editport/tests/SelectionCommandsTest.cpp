@@ -78,7 +78,7 @@ protected:
         CommandsTestBase::SetUp();
         e.SetEditMode(ztrFaceEditing);
         QObject::connect(&e, &Editport::evtActiveStateChange,
-                         [this](ZGXSelection& s) { reports.push_back(s.SelectionType); });
+                         [this](const ZGXSelection& s) { reports.push_back(s.SelectionType); });
     }
     ZGXSelection& S() { return e.udtActiveSelection(); }
     void SelectEdges(std::vector<std::pair<int32_t, int32_t>> edges) {

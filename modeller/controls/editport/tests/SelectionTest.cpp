@@ -46,7 +46,7 @@ protected:
         mesh->SetAppData(711);
         frame->AddObject(mesh);
         QObject::connect(&e, &Editport::evtActiveStateChange,
-                         [this](ZGXSelection&) { ++stateChanges; });
+                         [this](const ZGXSelection&) { ++stateChanges; });
     }
 
     ZGXSelection Faces(std::vector<int32_t> faces) {
@@ -412,7 +412,7 @@ TEST_F(SelectionTest, FaceHighlightsAndWhatTheirRemovalGivesBack) {
     // The painted copy takes the mesh out of drawing; removal gives it back.
     int painted = 0;
     QObject::connect(&e, &Editport::evtreqApplyDirectionMap,
-                     [&](ObjectRef& copy, GroupRef&, int32_t&) {
+                     [&](const ObjectRef& copy, const GroupRef&, int32_t) {
                          ++painted;
                          EXPECT_EQ(copy->GetFaceCount(), 2);
                      });
@@ -500,7 +500,7 @@ TEST_F(SelectionTest, ChildFramesKeepTheirWorldPlacesWhileTheParentMovesAlone) {
     std::vector<int32_t> undoIDs;
     QObject::connect(&e, &Editport::evtActiveFrameMoved, [&] { moved.push_back(e.ActiveFrame()); });
     QObject::connect(&e, &Editport::evtreqAddToUndoStack,
-                     [&](int32_t& action, ObjectRef&, GroupRef&, int32_t& id) {
+                     [&](int32_t action, const ObjectRef&, const GroupRef&, int32_t id) {
                          EXPECT_EQ(action, 4);
                          undoIDs.push_back(id);
                      });

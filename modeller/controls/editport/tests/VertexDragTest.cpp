@@ -24,8 +24,8 @@ protected:
         cube.mesh->GetPoints(first, n, start);
         DragState(e).udtDragStartPoints = start;
         QObject::connect(&e, &Editport::evtreqMoveVertices,
-                         [this](int32_t&, int32_t&, std::vector<int32_t>&, float& x, float& y,
-                                float& z, bool& snap, bool& write) {
+                         [this](int32_t, int32_t, const std::vector<int32_t>&, float x, float y,
+                                float z, bool snap, bool write) {
                              moves.push_back({x, y, z});
                              snaps.push_back(snap);
                              writes.push_back(write);
@@ -35,13 +35,14 @@ protected:
                              int32_t f = 0, n = int32_t(p.size());
                              cube.mesh->SetPoints(f, n, p);
                          });
-        QObject::connect(&e, &Editport::evtreqScaleVertices,
-                         [this](int32_t&, int32_t&, std::vector<int32_t>&, std::vector<int32_t>&,
-                                float& x, float& y, float& z, bool& write, bool& chamfer) {
-                             scales.push_back({x, y, z});
-                             chamfers.push_back(chamfer);
-                             writes.push_back(write);
-                         });
+        QObject::connect(
+            &e, &Editport::evtreqScaleVertices,
+            [this](int32_t, int32_t, const std::vector<int32_t>&, const std::vector<int32_t>&,
+                   float x, float y, float z, bool write, bool chamfer) {
+                scales.push_back({x, y, z});
+                chamfers.push_back(chamfer);
+                writes.push_back(write);
+            });
     }
     ZGXVector Point0() {
         std::vector<ZGXVector> p;

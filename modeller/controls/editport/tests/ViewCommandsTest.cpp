@@ -27,12 +27,13 @@ protected:
         QObject::connect(&e, &Editport::evtreqUpdateGridImages, [this] { ++gridImages; });
         QObject::connect(&e, &Editport::evtAnimationCameraMoved,
                          [this] { events.push_back("moved"); });
-        QObject::connect(&e, &Editport::evtreqAddToUndoStack,
-                         [this](int32_t& action, ObjectRef& mesh, GroupRef& frame, int32_t&) {
-                             events.push_back("undo " + std::to_string(action));
-                             undoMesh = mesh;
-                             undoFrame = frame;
-                         });
+        QObject::connect(
+            &e, &Editport::evtreqAddToUndoStack,
+            [this](int32_t action, const ObjectRef& mesh, const GroupRef& frame, int32_t) {
+                events.push_back("undo " + std::to_string(action));
+                undoMesh = mesh;
+                undoFrame = frame;
+            });
     }
     ZGXVector Camera() {
         ZGXVector p;

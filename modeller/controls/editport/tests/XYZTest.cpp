@@ -144,13 +144,13 @@ protected:
         CommandsTestBase::SetUp();
         // A box 1.23456 wide, 2 high and flat along z.
         MakeMesh({{0, 0, 0}, {1.23456f, 0, 0}, {1.23456f, 2, 0}, {0, 2, 0}}, {{0, 1, 2, 3}});
-        QObject::connect(&e, &Editport::evtreqOperation, [this](std::string& name) {
+        QObject::connect(&e, &Editport::evtreqOperation, [this](const std::string& name) {
             events.push_back("operation " + name);
             during = Now();
             modeDuring = e.CoordinateMode();
             selection = e.udtActiveSelection();
         });
-        QObject::connect(&e, &Editport::evtActiveStateChange, [this](ZGXSelection& s) {
+        QObject::connect(&e, &Editport::evtActiveStateChange, [this](const ZGXSelection& s) {
             events.push_back("state " + std::to_string(int(s.CoordinateMode)));
         });
     }
@@ -225,7 +225,7 @@ TEST_F(ScaleCommandsTest, CancelOrNoMeshChangesNothing) {
 TEST_F(ScaleCommandsTest, AHostFailureStillRestoresModeAndOptions) {
     e.SetCoordinateMode(ZintraSG::ZGXCoordinateNormal);
     QObject::connect(&e, &Editport::evtreqOperation,
-                     [](std::string&) { com::Raise(5, "frmViewMulti", "failed"); });
+                     [](const std::string&) { com::Raise(5, "frmViewMulti", "failed"); });
     Answer([](frmXYZ& d) { d.OKButton()->click(); });
     EXPECT_EQ(Run("mnuOpScaleToSize"), 5);
     EXPECT_EQ(Now(), (std::vector<std::string>{"0", "1", "1", "1"}));

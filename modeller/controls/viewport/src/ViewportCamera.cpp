@@ -223,10 +223,15 @@ void Viewport::ApplyCameraMovement(bool RaiseEvent) {
     }
     PlaceNavigationControls();
     if (!RaiseEvent) return;
-    // The handler gets the cache itself: what it writes there is what the
-    // Get methods report until the next update.
     emit CameraMoved(cameraPosition_.x, cameraPosition_.Y, cameraPosition_.Z, cameraDirection_.x,
                      cameraDirection_.Y, cameraDirection_.Z, cameraUp_.x, cameraUp_.Y, cameraUp_.Z);
+    if (!host_) return;
+    if (std::optional<CameraPose> pose =
+            host_->ReportedCameraPose({cameraPosition_, cameraDirection_, cameraUp_})) {
+        cameraPosition_ = pose->Position;
+        cameraDirection_ = pose->Direction;
+        cameraUp_ = pose->Up;
+    }
 }
 
 void Viewport::PlaceNavigationControls() {

@@ -379,7 +379,7 @@ void Viewport::ProcessMove(int16_t Button, int16_t Shift, float x, float Y) {
                 break;
         }
         shownPointer_ = pointer;
-        emit WindowChanged();
+        WindowChanged();
     });
 }
 

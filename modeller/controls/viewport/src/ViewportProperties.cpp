@@ -38,7 +38,7 @@ void Viewport::SetDirect3DDeviceGUID(const std::string& v) {
 void Viewport::SetBackColor(int32_t v) {
     InViewport([&] {
         backColor_ = v;
-        emit WindowChanged();
+        WindowChanged();
         if (RealUserMode()) {
             const int32_t c = ResolveOleColor(v);
             const float red = float(double(c % 256) / 255);
@@ -52,7 +52,7 @@ void Viewport::SetBackColor(int32_t v) {
 
 void Viewport::SetEnabled(bool v) {
     Enabled_ = v;
-    emit WindowChanged();
+    WindowChanged();
     if (v && RealUserMode()) RenderScene();
     Changed("Enabled");
 }
@@ -60,13 +60,13 @@ void Viewport::SetEnabled(bool v) {
 void Viewport::SetBorderStyle(int32_t v) {
     Check16(v);
     borderStyle_ = v;
-    emit WindowChanged();
+    WindowChanged();
     Changed("BorderStyle");
 }
 
 void Viewport::SetMouseIcon(const QImage& v) {
     mouseIcon_ = v;
-    emit WindowChanged();
+    WindowChanged();
     Changed("MouseIcon");
 }
 
@@ -74,7 +74,7 @@ void Viewport::SetMousePointer(int32_t v) {
     lngMousePointer = v;
     Check16(v);
     shownPointer_ = v;
-    emit WindowChanged();
+    WindowChanged();
     Changed("MousePointer");
 }
 
@@ -82,7 +82,7 @@ void Viewport::SetHighlightPointer(int32_t v) {
     blnHighlightPointer = true;
     Check16(v);
     shownPointer_ = v;
-    emit WindowChanged();
+    WindowChanged();
 }
 
 void Viewport::SetScene(const GroupRef& v) {

@@ -192,7 +192,7 @@ void Viewport::ShowOnPrimary(const QImage& source) {
     const QSize dest(ztrcommon::RoundPixels(Wpx_) + b, ztrcommon::RoundPixels(Hpx_) + b);
     if (source.isNull()) return;
     ddsPrimary_ = source.size() == dest ? source.copy() : source.scaled(dest);
-    emit WindowChanged();
+    WindowChanged();
 }
 
 void Viewport::DisplayPreRenderedImage(const QImage& picPicture) {

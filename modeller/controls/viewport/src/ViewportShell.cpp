@@ -100,7 +100,7 @@ void Viewport::ApplyHostGraphic() {
     if (!host_) return;
     if (auto graphic = host_->Graphic(); graphic && !graphic->isNull()) {
         picture_ = *graphic;
-        emit WindowChanged();
+        WindowChanged();
     }
 }
 
@@ -140,7 +140,7 @@ void Viewport::StartUp() {
     });
     ContainerStep([&] {
         picture_ = QImage();
-        emit WindowChanged();
+        WindowChanged();
     });
 }
 

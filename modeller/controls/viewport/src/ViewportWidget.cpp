@@ -80,16 +80,22 @@ ViewportWidget::ViewportWidget(QWidget* parent) : QWidget(parent) {
     resize(int(ztrcommon::kTwips.ToPixels(6030)), int(ztrcommon::kTwips.ToPixels(5835)));
     core_.SetWindow(quintptr(winId()));
     core_.SetClientSize(width(), height());
-    connect(&core_, &Viewport::WindowChanged, this, [this] {
+    core_.windowChanged_ = [this] {
         ShowWindowState();
         if (inPaint_) return;
         frameShown_ = true;
         update();
-    });
+    };
     heldFrame_.setSingleShot(true);
     heldFrame_.setInterval(50);
     connect(&heldFrame_, &QTimer::timeout, this, [this] { DrawHeldFrame(); });
     ShowWindowState();
+}
+
+ViewportWidget::~ViewportWidget() {
+    // The members declared after the core go first: its last notices find
+    // nothing to draw on.
+    core_.windowChanged_ = nullptr;
 }
 
 void ViewportWidget::DrawHeldFrame() {

@@ -120,11 +120,11 @@ TEST_F(CameraTest, StandardViewsPlaceTheCameraAndKeepTheOrientationNumber) {
         Open(v);
         v.SetProjectionType(c.projection);
         std::vector<std::pair<ZGXVector, ZGXVector>> events;
-        QObject::connect(&v, &Viewport::CameraMoved,
-                         [&](float& x, float& y, float& z, float& dx, float& dy, float& dz, float&,
-                             float&, float&) {
-                             events.push_back({{x, y, z}, {dx, dy, dz}});
-                         });
+        QObject::connect(
+            &v, &Viewport::CameraMoved,
+            [&](float x, float y, float z, float dx, float dy, float dz, float, float, float) {
+                events.push_back({{x, y, z}, {dx, dy, dz}});
+            });
         v.InitializeCameraPositionAndOrientation(c.orientation);
         const vptest::Pose p = PoseOf(v);
         EXPECT_TRUE(Near(p.p, c.position, 1e-3f));
@@ -138,12 +138,17 @@ TEST_F(CameraTest, StandardViewsPlaceTheCameraAndKeepTheOrientationNumber) {
     }
 }
 
-TEST_F(CameraTest, TheCacheIsWhatCameraMovedHandlersLeaveInIt) {
+TEST_F(CameraTest, TheCacheIsWhatTheHostAnswersAfterCameraMoved) {
+    struct PoseHost : vptest::Host {
+        std::optional<CameraPose> ReportedCameraPose(const CameraPose& reported) const override {
+            CameraPose pose = reported;
+            pose.Position.x = 99;
+            return pose;
+        }
+    } host;
     Viewport v;
+    v.SetHost(&host);
     Open(v);
-    QObject::connect(
-        &v, &Viewport::CameraMoved,
-        [](float& x, float&, float&, float&, float&, float&, float&, float&, float&) { x = 99; });
     float a = 1, b = 0, c = 0;
     v.AddCameraMovement(a, b, c, ztrAdvance);
     float x, y, z;
@@ -152,6 +157,7 @@ TEST_F(CameraTest, TheCacheIsWhatCameraMovedHandlersLeaveInIt) {
     ZGXVector live;
     v.Camera()->GetPosition(v.Scene(), live);
     EXPECT_TRUE(Near(live, {1, 0, 0}));
+    v.SetHost(nullptr);
 }
 
 TEST_F(CameraTest, AHaltedControlRaisesAndWritesNothing) {
@@ -511,7 +517,7 @@ TEST_F(CollisionTest, MovementStopsShortOfTheObstacleAlongEachAxis) {
         ObjectRef wall = Plate(v, v.Scene(), -50, 50, -50, 50, c.wallX, 101, rm::quality::Default,
                                true, &wallFrame);
         std::vector<std::pair<GroupRef, ObjectRef>> hits;
-        QObject::connect(&v, &Viewport::Collision, [&](GroupRef& f, ObjectRef& m) {
+        QObject::connect(&v, &Viewport::Collision, [&](const GroupRef& f, const ObjectRef& m) {
             hits.push_back({f, m});
         });
         for (int32_t method : {int32_t(ztrGlide), int32_t(ztrAdvance)}) {
@@ -537,7 +543,8 @@ TEST_F(CollisionTest, AGlideThatEndsTooCloseIsUndoneWhole) {
     // A wall 0.3 ahead of where the camera ends after moving right.
     Plate(v, v.Scene(), 4, 6, -1, 1, 0.3f);
     int collisions = 0;
-    QObject::connect(&v, &Viewport::Collision, [&](GroupRef&, ObjectRef&) { ++collisions; });
+    QObject::connect(&v, &Viewport::Collision,
+                     [&](const GroupRef&, const ObjectRef&) { ++collisions; });
     float dx = 5, dy = 0, dz = 0;
     v.AddCameraMovement(dx, dy, dz, ztrGlide);
     EXPECT_TRUE(Near(PoseOf(v).p, {0, 0, 0}));
@@ -556,7 +563,8 @@ TEST_F(CollisionTest, ARotationIntoAnObstacleIsUndoneWhole) {
         Plate(v, v.Scene(), -0.02f, 0.02f, -0.02f, 0.02f, 0.05f);
         v.SetCameraOrientation(0, 0, -1, 0, 1, 0);
         int collisions = 0;
-        QObject::connect(&v, &Viewport::Collision, [&](GroupRef&, ObjectRef&) { ++collisions; });
+        QObject::connect(&v, &Viewport::Collision,
+                         [&](const GroupRef&, const ObjectRef&) { ++collisions; });
         v.AddCameraRotation(0, 3.141593f, 0, 0, 0, 0, method);
         EXPECT_TRUE(Near(PoseOf(v).d, {0, 0, -1})) << method;
         EXPECT_TRUE(Near(PoseOf(v).p, {0, 0, 0})) << method;

@@ -26,7 +26,7 @@ protected:
     // A move that the throttle lets through.
     void Move(Viewport& v, float x, float y, int16_t button = 0, int16_t shift = 0) {
         clock->Advance(40);
-        v.OnMouseMove(button, shift, x, y);
+        Internals(v).OnMouseMove(button, shift, x, y);
     }
     std::shared_ptr<vptest::FakeCursor> cursor = std::make_shared<vptest::FakeCursor>();
 };
@@ -69,7 +69,7 @@ TEST_F(KeyTest, MovementKeysSetAndClearTheirOwnAxis) {
         {true, ztrNavKeyQ, {0, 0, 3}},
     };
     for (const Step& s : steps) {
-        s.down ? v.OnKeyDown(s.key, 0) : v.OnKeyUp(s.key, 0);
+        s.down ? Internals(v).OnKeyDown(s.key, 0) : Internals(v).OnKeyUp(s.key, 0);
         int32_t method = -1;
         EXPECT_TRUE(Near(Velocity(v, &method), s.velocity)) << s.down << " " << s.key;
         EXPECT_EQ(method, ztrAdvance);
@@ -117,10 +117,10 @@ TEST_F(KeyTest, TheFirstMatchingPropertyInOrderWins) {
         Viewport v;
         Open(v);
         c.setup(v);
-        v.OnKeyDown(c.key, 0);
+        Internals(v).OnKeyDown(c.key, 0);
         EXPECT_TRUE(Near(Velocity(v), c.velocity));
         EXPECT_FLOAT_EQ(ZoomVelocity(v), c.zoom);
-        v.OnKeyUp(c.key, 0);
+        Internals(v).OnKeyUp(c.key, 0);
         EXPECT_TRUE(Near(Velocity(v), {0, 0, 0}));
         EXPECT_FLOAT_EQ(ZoomVelocity(v), 0);
     }
@@ -137,16 +137,16 @@ TEST_F(KeyTest, EncircleTurnsAboutTheSceneOriginAndItsReleaseLeavesTheCamera) {
     v.SetKeyRotateXCCW(ztrNavKeyR);
     ZGXVector r, origin;
     int32_t method;
-    v.OnKeyDown(ztrNavKeyE, 0);
+    Internals(v).OnKeyDown(ztrNavKeyE, 0);
     RotationalVelocity(v, r, origin, method);
     EXPECT_TRUE(Near(r, {0, 1.571f, 0}));
     EXPECT_TRUE(Near(origin, {1, 2, 3}));
-    v.OnKeyDown(ztrNavKeyR, 0);
+    Internals(v).OnKeyDown(ztrNavKeyR, 0);
     RotationalVelocity(v, r, origin, method);
     EXPECT_TRUE(Near(r, {-1.571f, 1.571f, 0}));
     EXPECT_TRUE(Near(origin, {4, 5, 6}));
-    v.OnKeyDown(ztrNavKeyE, 0);
-    v.OnKeyUp(ztrNavKeyE, 0);
+    Internals(v).OnKeyDown(ztrNavKeyE, 0);
+    Internals(v).OnKeyUp(ztrNavKeyE, 0);
     RotationalVelocity(v, r, origin, method);
     EXPECT_TRUE(Near(r, {-1.571f, 0, 0}));
     EXPECT_TRUE(Near(origin, {4, 5, 6}));
@@ -158,21 +158,21 @@ TEST_F(KeyTest, EveryKeyRaisesItsEventsUnlessANavigationKeyHaltedTheControl) {
     v.SetKeyMoveForward(ztrNavKeyW);
     std::vector<std::string> events;
     QObject::connect(&v, &Viewport::KeyDown,
-                     [&](int16_t& k, int16_t&) { events.push_back("down " + std::to_string(k)); });
+                     [&](int16_t k, int16_t) { events.push_back("down " + std::to_string(k)); });
     QObject::connect(&v, &Viewport::KeyUp,
-                     [&](int16_t& k, int16_t&) { events.push_back("up " + std::to_string(k)); });
+                     [&](int16_t k, int16_t) { events.push_back("up " + std::to_string(k)); });
     QObject::connect(&v, &Viewport::KeyPress,
-                     [&](int16_t& k) { events.push_back("press " + std::to_string(k)); });
+                     [&](int16_t k) { events.push_back("press " + std::to_string(k)); });
     QObject::connect(&v, &Viewport::Click, [&] { events.push_back("click"); });
-    v.OnKeyDown(ztrNavKeyW, 0);
-    v.OnKeyDown(ztrNavKeyQ, 1);
-    v.OnKeyUp(ztrNavKeyQ, 1);
+    Internals(v).OnKeyDown(ztrNavKeyW, 0);
+    Internals(v).OnKeyDown(ztrNavKeyQ, 1);
+    Internals(v).OnKeyUp(ztrNavKeyQ, 1);
     v.Terminate();
-    v.OnKeyDown(ztrNavKeyW, 0);
-    v.OnKeyUp(ztrNavKeyW, 0);
-    v.OnKeyDown(ztrNavKeyQ, 0);
-    v.OnKeyPress(113);
-    v.OnClick();
+    Internals(v).OnKeyDown(ztrNavKeyW, 0);
+    Internals(v).OnKeyUp(ztrNavKeyW, 0);
+    Internals(v).OnKeyDown(ztrNavKeyQ, 0);
+    Internals(v).OnKeyPress(113);
+    Internals(v).OnClick();
     EXPECT_EQ(events, (std::vector<std::string>{"down 87", "down 81", "up 81", "down 81",
                                                 "press 113", "click"}));
 }
@@ -189,7 +189,7 @@ TEST_F(MouseTest, MovesAreThrottledTo33MillisecondsAcrossTheTickWrap) {
     for (const Step& s : steps) {
         clock->SetTicks(s.ticks);
         const int before = moves.count();
-        v.OnMouseMove(0, 0, 10, 10);
+        Internals(v).OnMouseMove(0, 0, 10, 10);
         EXPECT_EQ(moves.count() - before, s.processed ? 1 : 0) << s.ticks;
     }
 }
@@ -198,22 +198,22 @@ TEST_F(MouseTest, APressRightAfterADroppedMoveIsSeenWhereThePointerIs) {
     Viewport v;
     Open(v);
     std::vector<std::string> events;
-    QObject::connect(&v, &Viewport::MouseMove, [&](int16_t&, int16_t&, float& x, float&) {
+    QObject::connect(&v, &Viewport::MouseMove, [&](int16_t, int16_t, float x, float) {
         events.push_back("move " + std::to_string(int(x)));
     });
-    QObject::connect(&v, &Viewport::MouseDown, [&](int16_t&, int16_t&, float& x, float&) {
+    QObject::connect(&v, &Viewport::MouseDown, [&](int16_t, int16_t, float x, float) {
         events.push_back("down " + std::to_string(int(x)));
     });
     clock->SetTicks(1000);
-    v.OnMouseMove(0, 0, 100, 10);
+    Internals(v).OnMouseMove(0, 0, 100, 10);
     clock->SetTicks(1005);
-    v.OnMouseMove(0, 0, 900, 10);  // within 33 ms: dropped
-    v.OnMouseDown(ztrRight, 0, 900, 10);
-    v.OnMouseUp(ztrRight, 0, 900, 10);
+    Internals(v).OnMouseMove(0, 0, 900, 10);  // within 33 ms: dropped
+    Internals(v).OnMouseDown(ztrRight, 0, 900, 10);
+    Internals(v).OnMouseUp(ztrRight, 0, 900, 10);
     // Then a press with no move dropped before it is passed on alone.
     clock->SetTicks(2000);
-    v.OnMouseMove(0, 0, 500, 10);
-    v.OnMouseDown(ztrRight, 0, 500, 10);
+    Internals(v).OnMouseMove(0, 0, 500, 10);
+    Internals(v).OnMouseDown(ztrRight, 0, 500, 10);
     EXPECT_EQ(events, (std::vector<std::string>{"move 100", "move 900", "down 900", "move 500",
                                                 "down 500"}));
 }
@@ -249,7 +249,7 @@ TEST_F(MouseTest, CentrePressRewritesTheNavigationSettings) {
         frame->SetPosition(v.Scene(), c.onObject ? 0 : 50, 0, 10);
         v.SetSceneOriginX(7);
         QSignalSpy begins(&v, &Viewport::BeginNavigating);
-        v.OnMouseDown(ztrCenter, c.shift, 50 * 15, 50 * 15);
+        Internals(v).OnMouseDown(ztrCenter, c.shift, 50 * 15, 50 * 15);
         EXPECT_EQ(begins.count(), 1);
         EXPECT_EQ(v.NavMouseX(), c.x);
         EXPECT_EQ(v.NavMouseY(), c.y);
@@ -262,7 +262,7 @@ TEST_F(MouseTest, CentrePressRewritesTheNavigationSettings) {
         const bool origin = c.onObject && c.projection == 0;
         EXPECT_EQ(v.SceneOriginX(), origin ? 0 : 7);
         EXPECT_EQ(v.SceneOriginZ(), origin ? 10 : 0);
-        v.OnMouseUp(ztrCenter, c.shift, 50 * 15, 50 * 15);
+        Internals(v).OnMouseUp(ztrCenter, c.shift, 50 * 15, 50 * 15);
         EXPECT_EQ(v.SceneOriginX(), 7);
         EXPECT_EQ(v.SceneOriginZ(), 0);
         EXPECT_EQ(v.NavMouseX(), c.x);  // the rewritten settings stay
@@ -277,7 +277,7 @@ TEST_F(MouseTest, ADragAcceleratesAndReleasesTheCursorWhereItWasPressed) {
         cursor->canWarp = canWarp;
         Open(v);
         QSignalSpy downs(&v, &Viewport::MouseDown), ends(&v, &Viewport::EndNavigating);
-        v.OnMouseDown(ztrCenter, 0, 750, 750);
+        Internals(v).OnMouseDown(ztrCenter, 0, 750, 750);
         EXPECT_EQ(downs.count(), 0);
         EXPECT_FALSE(cursor->Visible());
         // Moves count from the press, warped or not.
@@ -289,7 +289,7 @@ TEST_F(MouseTest, ADragAcceleratesAndReleasesTheCursorWhereItWasPressed) {
         EXPECT_FLOAT_EQ(Internals(v).sngTotalY, 40000);
         EXPECT_TRUE(Near(PoseOf(v).p, {0, 0, 800}, 1e-2f));
         EXPECT_EQ(Internals(v).sngStepY, 0);  // walk mode
-        v.OnMouseUp(ztrLeft, 0, 0, 0);
+        Internals(v).OnMouseUp(ztrLeft, 0, 0, 0);
         EXPECT_EQ(ends.count(), 1);
         EXPECT_TRUE(cursor->Visible());
         EXPECT_EQ(cursor->pos, QPoint(300, 200));  // back at the press
@@ -301,12 +301,12 @@ TEST_F(MouseTest, ADragAcceleratesAndReleasesTheCursorWhereItWasPressed) {
 TEST_F(MouseTest, AHiddenCursorComesBackWhenTheControlHalts) {
     Viewport v;
     Open(v);
-    v.OnMouseDown(ztrCenter, 0, 750, 750);
+    Internals(v).OnMouseDown(ztrCenter, 0, 750, 750);
     EXPECT_FALSE(cursor->Visible());
     v.Terminate();
     EXPECT_TRUE(cursor->Visible());
     EXPECT_EQ(cursor->pos, QPoint(300, 200));
-    v.OnMouseUp(ztrCenter, 0, 750, 750);  // nothing left to end
+    Internals(v).OnMouseUp(ztrCenter, 0, 750, 750);  // nothing left to end
     EXPECT_EQ(cursor->shows, cursor->hides);
 }
 
@@ -316,7 +316,7 @@ TEST_F(MouseTest, ACursorFarFromTheCentreIsBroughtBackWithoutAJump) {
     v.SetMouseNavigationMode(ztrFly);
     // The press at (300, 200) on screen parks the cursor at the centre, 200
     // pixels right of and below it.
-    v.OnMouseDown(ztrCenter, 0, 750, 750);
+    Internals(v).OnMouseDown(ztrCenter, 0, 750, 750);
     v.SetMouseNavigationMode(ztrFly);  // the press set walk
     ASSERT_EQ(cursor->warps.size(), 1u);
     Move(v, 750 + 3000, 750 + 3000);  // the warp's own event
@@ -372,7 +372,7 @@ TEST_F(MouseTest, HoverPointersFollowTheOnScreenPart) {
     }
     // A host that sets the highlight pointer keeps it.
     QObject::connect(&v, &Viewport::MouseMove,
-                     [&](int16_t&, int16_t&, float&, float&) { v.SetHighlightPointer(3); });
+                     [&](int16_t, int16_t, float, float) { v.SetHighlightPointer(3); });
     part->SetAppData(4);
     Move(v, 750, 750);
     EXPECT_EQ(v.MousePointer(), 3);
@@ -386,20 +386,20 @@ TEST_F(MouseTest, ALeftPressOnAPartDrivesThatPart) {
         Internals(v).SceneGraph->CreateGroup(Internals(v).NavControlScene);
     ObjectRef part = Plate(v, Internals(v).NavControlFrame, -50, 50, -50, 50, 5, 7);
     std::vector<int32_t> codes;
-    QObject::connect(&v, &Viewport::BeginNavigating, [&](int32_t& c) { codes.push_back(c); });
-    v.OnMouseDown(ztrLeft, 0, 750, 750);
+    QObject::connect(&v, &Viewport::BeginNavigating, [&](int32_t c) { codes.push_back(c); });
+    Internals(v).OnMouseDown(ztrLeft, 0, 750, 750);
     EXPECT_EQ(codes, std::vector<int32_t>{7});
     Move(v, 750, Internals(v).sngNavMouseLastY - 100);
     // 100 twips up, accelerated by 10^(100 / 40000).
     EXPECT_TRUE(Near(Velocity(v), {0, 0, 0.01f * 100 * std::pow(10.0f, 0.0025f)}));
-    v.OnMouseUp(ztrLeft, 0, 750, 750);
+    Internals(v).OnMouseUp(ztrLeft, 0, 750, 750);
     EXPECT_TRUE(Near(Velocity(v), {0, 0, 0}));
     EXPECT_EQ(Internals(v).udtNavControl, 0);
     // Off the part, with centre navigation off, the press is the host's.
     part->SetAppData(0);
     QSignalSpy downs(&v, &Viewport::MouseDown);
-    v.OnMouseDown(ztrLeft, 0, 750, 750);
-    v.OnMouseDown(ztrCenter, 0, 750, 750);
+    Internals(v).OnMouseDown(ztrLeft, 0, 750, 750);
+    Internals(v).OnMouseDown(ztrCenter, 0, 750, 750);
     EXPECT_EQ(downs.count(), 2);
 }
 

@@ -329,7 +329,7 @@ TEST_F(FrameTest, TheWidgetForwardsItsWindowEvents) {
     EXPECT_GE(updates.count(), 1);
     EXPECT_FALSE(backend->Since(0, {"window device HAL 64x48"}).empty());
     std::vector<std::tuple<int16_t, int16_t, float, float>> downs;
-    QObject::connect(&v, &Viewport::MouseDown, [&](int16_t& b, int16_t& s, float& x, float& y) {
+    QObject::connect(&v, &Viewport::MouseDown, [&](int16_t b, int16_t s, float x, float y) {
         downs.emplace_back(b, s, x, y);
     });
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 4), QPointF(10, 4), Qt::RightButton,

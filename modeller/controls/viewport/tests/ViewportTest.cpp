@@ -258,7 +258,7 @@ TEST_F(LifeCycleTest, AfterTerminateFramesFailWithTheHaltError) {
     EXPECT_EQ(e.Source(), "Viewport");
     EXPECT_EQ(e.Description(), kHaltDescription);
     EXPECT_EQ(updates.count(), 1);
-    v.Paint();  // traps: no error reaches the container
+    Internals(v).Paint();  // traps: no error reaches the container
     EXPECT_EQ(v.ViewportState(), ztrHalted);
 }
 

@@ -162,16 +162,16 @@ frmMain::frmMain(std::string title, std::string pluginFile,
     auto& ori = Ori();
     connect(&ori, &Editport::evtActiveFrameMoved, this, [this] { OrientationChanged(); });
     connect(&ori, &Editport::evtActiveFrameRotating, this,
-            [this](float&, float&, float&) { OrientationChanged(); });
+            [this](float, float, float) { OrientationChanged(); });
     connect(&ori, &Editport::MouseDown, this,
-            [this](int16_t&, int16_t&, float&, float&) { OrientationMouseDown(); });
+            [this](int16_t, int16_t, float, float) { OrientationMouseDown(); });
     connect(&ori, &Editport::evtreqRenderViews, this,
-            [this](bool&, bool&) { Quiet([&] { Ori().RenderScene(); }); });
+            [this](bool, bool) { Quiet([&] { Ori().RenderScene(); }); });
     for (int i = 0; i < 2; ++i) {
         auto& view = plexeDeform[size_t(i)]->Core();
         connect(&view, &Editport::evtActiveFrameMoved, this, [this, i] { DeformFrameMoved(i); });
         connect(&view, &Editport::evtActiveFrameMoving, this, [this, i] { DeformFrameMoving(i); });
-        connect(&view, &Editport::evtreqRenderViews, this, [this](bool&, bool&) {
+        connect(&view, &Editport::evtreqRenderViews, this, [this](bool, bool) {
             Quiet([&] {
                 plexeDeform[0]->Core().RenderScene();
                 plexeDeform[1]->Core().RenderScene();

@@ -266,19 +266,19 @@ void frmComponent::BuildControls() {
     bag.SetRaw("BackgroundTextureOrthographicEnabled", true);
     view.ReadProperties(bag);
     connect(&view, &ZintraEditport::Editport::MouseDown, this,
-            [this](int16_t& b, int16_t& s, float& x, float& y) {
+            [this](int16_t b, int16_t s, float x, float y) {
                 util::TrappedEvent(kObjectLibraryCaption,
                                    [&] { plexeObjectLibrary_MouseDown(b, s, x, y); });
             });
     connect(&view, &ZintraEditport::Editport::MouseMove, this,
-            [this](int16_t& b, int16_t& s, float& x, float& y) {
+            [this](int16_t b, int16_t s, float x, float y) {
                 util::TrappedEvent(kObjectLibraryCaption,
                                    [&] { plexeObjectLibrary_MouseMove(b, s, x, y); });
             });
     connect(&view, &ZintraEditport::Editport::evtAlternateMouseUp, this, [this] {
         util::TrappedEvent(kObjectLibraryCaption, [&] { plexeObjectLibrary_AlternateMouseUp(); });
     });
-    connect(&view, &ZintraEditport::Editport::evtreqRenderViews, this, [this](bool&, bool&) {
+    connect(&view, &ZintraEditport::Editport::evtreqRenderViews, this, [this](bool, bool) {
         util::TrappedEvent(kObjectLibraryCaption, [&] { RenderObjectLibrary(); });
     });
 

@@ -62,10 +62,10 @@ struct Adjusted {
 
 }  // namespace
 
-void frmViewMulti::evtreqAdjustOperation(int, int32_t& lngMeshBuilderID, int32_t&,
-                                         int32_t& lngOperation, float& sngAdjustX,
-                                         float& sngAdjustY, float& sngAdjustZ, float& sngAdjustU,
-                                         float& sngAdjustV, bool& blnWriteChange) {
+void frmViewMulti::evtreqAdjustOperation(int, int32_t lngMeshBuilderID, int32_t,
+                                         int32_t lngOperation, float sngAdjustX, float sngAdjustY,
+                                         float sngAdjustZ, float sngAdjustU, float sngAdjustV,
+                                         bool blnWriteChange) {
     auto& host = EventsHost();
     auto& state = eventState_;
     Steps step;

@@ -18,8 +18,8 @@ constexpr float kEndTolerance = 0.02f;
 
 }  // namespace
 
-void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float& sngScaleFactor,
-                                       bool& blnWriteChange) {
+void frmViewMulti::evtreqScaleSkeletal(int, int32_t, int32_t lngFrameID, float sngScaleFactor,
+                                       bool blnWriteChange) {
     auto& host = EventsHost();
     auto& state = eventState_;
     if (!state.blnScaleStarted)
@@ -117,7 +117,7 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
     step([&] { host.UpdateStatusBar(state); });
 }
 
-void frmViewMulti::evtreqScaleCamera(int, float& sngScaleFactor, bool&) {
+void frmViewMulti::evtreqScaleCamera(int, float sngScaleFactor, bool) {
     auto& host = EventsHost();
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;

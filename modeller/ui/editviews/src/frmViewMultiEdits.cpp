@@ -126,10 +126,10 @@ void ShiftPoints(frmViewMulti& window, scene::clsSceneDataBase& scene, int32_t m
 
 }  // namespace
 
-void frmViewMulti::evtreqMoveVertices(int, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                                      std::vector<int32_t>& lngaVertices, float& sngDeltaX,
-                                      float& sngDeltaY, float& sngDeltaZ, bool& blnSnapPoint,
-                                      bool& blnWriteChange) {
+void frmViewMulti::evtreqMoveVertices(int, int32_t lngMeshBuilderID, int32_t lngFrameID,
+                                      const std::vector<int32_t>& lngaVertices, float sngDeltaX,
+                                      float sngDeltaY, float sngDeltaZ, bool blnSnapPoint,
+                                      bool blnWriteChange) {
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { scene = &OpenScene(); })) return;
@@ -137,10 +137,11 @@ void frmViewMulti::evtreqMoveVertices(int, int32_t& lngMeshBuilderID, int32_t& l
                 {sngDeltaX, sngDeltaY, sngDeltaZ}, {0, 0, 0}, blnSnapPoint, blnWriteChange, true);
 }
 
-void frmViewMulti::evtreqRotateVertices(int, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                                        std::vector<int32_t>&, std::vector<int32_t>& lngaVertices,
-                                        float& sngThetaX, float& sngThetaY, float& sngThetaZ,
-                                        bool& blnSnapPoints, bool& blnWriteChange) {
+void frmViewMulti::evtreqRotateVertices(int, int32_t lngMeshBuilderID, int32_t lngFrameID,
+                                        const std::vector<int32_t>&,
+                                        const std::vector<int32_t>& lngaVertices, float sngThetaX,
+                                        float sngThetaY, float sngThetaZ, bool blnSnapPoints,
+                                        bool blnWriteChange) {
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { scene = &OpenScene(); })) return;
@@ -148,11 +149,12 @@ void frmViewMulti::evtreqRotateVertices(int, int32_t& lngMeshBuilderID, int32_t&
                 {sngThetaX, sngThetaY, sngThetaZ}, blnSnapPoints, blnWriteChange, false);
 }
 
-void frmViewMulti::evtreqScaleVertices(int, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                                       std::vector<int32_t>& lngaFaces,
-                                       std::vector<int32_t>& lngaVertices, float& sngScaleFactorX,
-                                       float& sngScaleFactorY, float& sngScaleFactorZ,
-                                       bool& blnWriteChange, bool& blnChamferScale) {
+void frmViewMulti::evtreqScaleVertices(int, int32_t lngMeshBuilderID, int32_t lngFrameID,
+                                       const std::vector<int32_t>& lngaFaces,
+                                       const std::vector<int32_t>& lngaVertices,
+                                       float sngScaleFactorX, float sngScaleFactorY,
+                                       float sngScaleFactorZ, bool blnWriteChange,
+                                       bool blnChamferScale) {
     auto& state = eventState_;
     StartScaling(state, sngScaleFactorX, sngScaleFactorY, sngScaleFactorZ);
 
@@ -207,11 +209,11 @@ void frmViewMulti::evtreqScaleVertices(int, int32_t& lngMeshBuilderID, int32_t& 
     step([&] { host.UpdateStatusBar(state); });
 }
 
-void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                                           float& sngDeltaX, float& sngDeltaY, float& sngDeltaZ,
-                                           float& sngThetaX, float& sngThetaY, float& sngThetaZ,
-                                           bool& blnWriteChange, int32_t& lngUndoID,
-                                           bool& blnTranslate) {
+void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t lngMeshBuilderID, int32_t lngFrameID,
+                                           float sngDeltaX, float sngDeltaY, float sngDeltaZ,
+                                           float sngThetaX, float sngThetaY, float sngThetaZ,
+                                           bool blnWriteChange, int32_t lngUndoID,
+                                           bool blnTranslate) {
     auto& host = EventsHost();
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;
@@ -307,9 +309,9 @@ void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t& lngMeshBuilderID, int32
     });
 }
 
-void frmViewMulti::evtreqScaleMeshBuilder(int, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                                          float& sngScaleFactorX, float& sngScaleFactorY,
-                                          float& sngScaleFactorZ, bool& blnWriteChange) {
+void frmViewMulti::evtreqScaleMeshBuilder(int, int32_t lngMeshBuilderID, int32_t lngFrameID,
+                                          float sngScaleFactorX, float sngScaleFactorY,
+                                          float sngScaleFactorZ, bool blnWriteChange) {
     auto& state = eventState_;
     StartScaling(state, sngScaleFactorX, sngScaleFactorY, sngScaleFactorZ);
     state.sngBranchScaleX = sngScaleFactorX;
@@ -365,10 +367,10 @@ void frmViewMulti::evtreqScaleMeshBuilder(int, int32_t& lngMeshBuilderID, int32_
     step([&] { host.UpdateStatusBar(state); });
 }
 
-void frmViewMulti::evtreqDeformMeshBuilder(int, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                                           float& sngOriginX, float& sngOriginY, float& sngOriginZ,
-                                           float& sngDeltaX, float& sngDeltaY, float& sngDeltaZ,
-                                           float& sngRange, bool& blnWriteChange) {
+void frmViewMulti::evtreqDeformMeshBuilder(int, int32_t lngMeshBuilderID, int32_t lngFrameID,
+                                           float sngOriginX, float sngOriginY, float sngOriginZ,
+                                           float sngDeltaX, float sngDeltaY, float sngDeltaZ,
+                                           float sngRange, bool blnWriteChange) {
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;
     com::Ref<Mesh> mesh;

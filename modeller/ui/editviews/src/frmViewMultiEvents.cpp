@@ -207,7 +207,7 @@ void frmViewMulti::Unload() {
     eventState_.rmtDirectionMap = nullptr;
 }
 
-void frmViewMulti::MouseDown(int, int16_t&, int16_t&, float&, float&) {
+void frmViewMulti::MouseDown(int, int16_t, int16_t, float, float) {
     Steps step;
     step([&] {
         scene::clsSceneDataBase* scene = scene_ ? scene_() : nullptr;
@@ -237,20 +237,20 @@ void frmViewMulti::evtreqUpdateGridImages(int) {
     step([&] { Shell().ApplyGridSettings(); });
 }
 
-void frmViewMulti::evtreqChangeConstrainMode(int, bool& blnConstrainX, bool& blnConstrainY,
-                                             bool& blnConstrainZ) {
+void frmViewMulti::evtreqChangeConstrainMode(int, bool blnConstrainX, bool blnConstrainY,
+                                             bool blnConstrainZ) {
     auto& host = EventsHost();
     host.lngConstrainX = blnConstrainX ? 1 : 0;
     host.lngConstrainY = blnConstrainY ? 1 : 0;
     host.lngConstrainZ = blnConstrainZ ? 1 : 0;
 }
 
-void frmViewMulti::evtreqOperation(int, std::string& strOperation) {
+void frmViewMulti::evtreqOperation(int, const std::string& strOperation) {
     Steps step;
     step([&] { modOperationApply::RunPanelOperation(strOperation); });
 }
 
-void frmViewMulti::evtreqRenderViews(int, bool&, bool& blnCorrectTranslucency) {
+void frmViewMulti::evtreqRenderViews(int, bool, bool blnCorrectTranslucency) {
     Steps step;
     step([&] { Views().RenderViews(blnCorrectTranslucency); });
 }

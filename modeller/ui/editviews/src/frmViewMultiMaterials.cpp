@@ -233,9 +233,9 @@ void frmViewMulti::evtreqActiveMeshApplyMaterial(int) {
     step([&] { scene::Layers().RebuildAllMeshVisuals(false); });
 }
 
-void frmViewMulti::evtreqApplyDirectionMap(int, ZintraEditport::ObjectRef& rmmbMeshBuilder,
-                                           ZintraEditport::GroupRef& rmfFrame,
-                                           int32_t& udtHighlightMode) {
+void frmViewMulti::evtreqApplyDirectionMap(int, const ZintraEditport::ObjectRef& rmmbMeshBuilder,
+                                           const ZintraEditport::GroupRef& rmfFrame,
+                                           int32_t udtHighlightMode) {
     Steps step;
     const int32_t mode = udtHighlightMode;
     if (mode >= ZintraEditport::ztrHighlight && mode <= ZintraEditport::ztrHighlightWrap &&

@@ -73,8 +73,8 @@ void frmViewMulti::evtActiveFrameMoving(int) {
     FollowDrag(*this, true);
 }
 
-void frmViewMulti::evtActiveFrameRotating(int, float& sngRotationX, float& sngRotationY,
-                                          float& sngRotationZ) {
+void frmViewMulti::evtActiveFrameRotating(int, float sngRotationX, float sngRotationY,
+                                          float sngRotationZ) {
     auto& state = eventState_;
     state.blnStatusRotating = true;
     state.blnStatusMoving = false;

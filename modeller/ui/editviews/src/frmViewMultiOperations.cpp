@@ -80,10 +80,11 @@ com::Ref<Mesh> ItemMesh(scene::clsSceneDataBase& scene, int32_t code) {
 
 }  // namespace
 
-void frmViewMulti::evtreqBooleanOperation(int, ZintraEditport::GroupRef& targetFrame,
-                                          ZintraEditport::ObjectRef& target,
-                                          ZintraEditport::GroupRef& toolFrame,
-                                          ZintraEditport::ObjectRef& tool, int32_t& lngOperation) {
+void frmViewMulti::evtreqBooleanOperation(int, const ZintraEditport::GroupRef& targetFrame,
+                                          const ZintraEditport::ObjectRef& target,
+                                          const ZintraEditport::GroupRef& toolFrame,
+                                          const ZintraEditport::ObjectRef& tool,
+                                          int32_t lngOperation) {
     auto& host = EventsHost();
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;
@@ -158,7 +159,7 @@ void frmViewMulti::evtreqBooleanOperation(int, ZintraEditport::GroupRef& targetF
     });
 }
 
-void frmViewMulti::evtBooleanOperationComplete(int, bool& blnCanceled, int32_t& lngToolFrameID) {
+void frmViewMulti::evtBooleanOperationComplete(int, bool blnCanceled, int32_t lngToolFrameID) {
     auto& host = EventsHost();
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;

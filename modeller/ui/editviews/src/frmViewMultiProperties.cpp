@@ -210,9 +210,9 @@ void frmViewMulti::evtreqShowObjectProperties(int) {
     step([&] { program::SaveAppSetting(kCrashFlag, "1"); });
 }
 
-void frmViewMulti::evtShadowTargetSelected(int, float& sngTargetPointX, float& sngTargetPointY,
-                                           float& sngTargetPointZ, float& sngTargetNormalX,
-                                           float& sngTargetNormalY, float& sngTargetNormalZ) {
+void frmViewMulti::evtShadowTargetSelected(int, float sngTargetPointX, float sngTargetPointY,
+                                           float sngTargetPointZ, float sngTargetNormalX,
+                                           float sngTargetNormalY, float sngTargetNormalZ) {
     // Just off the surface, so that the shadows are not lost in it.
     const auto off = [](float point, float normal) {
         return static_cast<float>(point + normal * 0.01);

@@ -106,7 +106,7 @@ void CopyItemIntoNewGroup(scene::clsSceneDataBase& scene, scene::clsSceneDataBas
 
 }  // namespace editviews::internal
 
-void frmViewMulti::evtreqActiveItemSave(int, std::string& strFileName) {
+void frmViewMulti::evtreqActiveItemSave(int, const std::string& strFileName) {
     Steps step;
     scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { scene = &EventScene(); })) return;
@@ -215,11 +215,11 @@ void WriteItem(frmViewMulti& window, const ViewExport& format, const std::string
 
 }  // namespace
 
-void frmViewMulti::evtreqActiveItemExport(int, std::string& strFileName) {
+void frmViewMulti::evtreqActiveItemExport(int, const std::string& strFileName) {
     WriteItem(*this, {"x", "DirectX Object"}, strFileName, true);
 }
 
-void frmViewMulti::evtreqActiveItemExportFrameHierarchy(int, std::string& strFileName) {
+void frmViewMulti::evtreqActiveItemExportFrameHierarchy(int, const std::string& strFileName) {
     const program::Exporter* writer = WriterOf({"x", "DirectX Frame Hierarchy"});
     if (!writer) return;
     Steps step;
@@ -250,7 +250,7 @@ void frmViewMulti::evtreqActiveItemExportFrameHierarchy(int, std::string& strFil
     });
 }
 
-void frmViewMulti::evtreqActiveItemExportMSTS(int, std::string& strFileName) {
+void frmViewMulti::evtreqActiveItemExportMSTS(int, const std::string& strFileName) {
     WriteItem(*this, {"msts", "Microsoft Train Simulator"}, strFileName, false,
               [](program::ExportCall& call) {
                   call.levels = 1;
@@ -260,7 +260,7 @@ void frmViewMulti::evtreqActiveItemExportMSTS(int, std::string& strFileName) {
               });
 }
 
-void frmViewMulti::evtreqActiveItemExportMSFS(int, std::string& strFileName) {
+void frmViewMulti::evtreqActiveItemExportMSFS(int, const std::string& strFileName) {
     // The writer tells scenery from an aircraft by the extension.
     const char* caption = win::HasExtension(strFileName, "bgl")
                               ? "Microsoft Flight Simulator Scenery"
@@ -268,10 +268,10 @@ void frmViewMulti::evtreqActiveItemExportMSFS(int, std::string& strFileName) {
     WriteItem(*this, {"msfs", caption}, strFileName, false);
 }
 
-void frmViewMulti::evtreqActiveItemExportNOF(int, std::string& strFileName) {
+void frmViewMulti::evtreqActiveItemExportNOF(int, const std::string& strFileName) {
     WriteItem(*this, {"nof", "Neutral Object Format"}, strFileName, true);
 }
 
-void frmViewMulti::evtreqActiveItemExportMD2(int, std::string& strFileName) {
+void frmViewMulti::evtreqActiveItemExportMD2(int, const std::string& strFileName) {
     WriteItem(*this, {"md2", "MD2"}, strFileName, true);
 }

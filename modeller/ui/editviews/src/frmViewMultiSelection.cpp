@@ -127,7 +127,8 @@ void HandOn(frmViewMulti& window, int view, const ZintraSG::ZGXSelection& select
 
 }  // namespace
 
-void frmViewMulti::evtActiveStateChange(int view, ZintraSG::ZGXSelection& udtActiveSelection) {
+void frmViewMulti::evtActiveStateChange(int view,
+                                        const ZintraSG::ZGXSelection& udtActiveSelection) {
     auto& host = EventsHost();
     host.lngStateChangeView = view;
     Steps step;
@@ -179,12 +180,13 @@ void frmViewMulti::evtActiveStateChange(int view, ZintraSG::ZGXSelection& udtAct
     host.lngActiveView = view;
 }
 
-void frmViewMulti::evtActiveSelectionChange(int view, ZintraSG::ZGXSelection& udtActiveSelection) {
+void frmViewMulti::evtActiveSelectionChange(int view,
+                                            const ZintraSG::ZGXSelection& udtActiveSelection) {
     Steps step;
     step([&] { HandOn(*this, view, udtActiveSelection); });
 }
 
-void frmViewMulti::evtAlternateSelect(int, bool& blnHierarchy) {
+void frmViewMulti::evtAlternateSelect(int, bool blnHierarchy) {
     ApplyAlternateSelect(blnHierarchy ? 2 : 1);
 }
 

@@ -26,9 +26,10 @@ void Push(int32_t action, const com::Ref<Mesh>& mesh, const com::Ref<Group>& fra
 
 }  // namespace
 
-void frmViewMulti::evtreqAddToUndoStack(int, int32_t& lngClipboardAction,
-                                        ZintraEditport::ObjectRef& rmmbMeshBuilder,
-                                        ZintraEditport::GroupRef& rmfFrame, int32_t& lngUndoID) {
+void frmViewMulti::evtreqAddToUndoStack(int, int32_t lngClipboardAction,
+                                        const ZintraEditport::ObjectRef& rmmbMeshBuilder,
+                                        const ZintraEditport::GroupRef& rmfFrame,
+                                        int32_t lngUndoID) {
     Steps step;
     if (rmmbMeshBuilder) {
         step([&] { Push(lngClipboardAction, rmmbMeshBuilder, rmfFrame, lngUndoID); });

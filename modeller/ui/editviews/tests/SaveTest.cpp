@@ -204,7 +204,7 @@ TEST_F(SaveTest, AFailureHalfWayLeavesTheTargetAndTheSceneAsTheyWere) {
 
 // ---- exports ----
 
-using ExportRequest = void (ZintraEditport::Editport::*)(std::string&);
+using ExportRequest = void (ZintraEditport::Editport::*)(const std::string&);
 
 class ExportTest : public SaveTest {
 protected:

@@ -56,14 +56,14 @@ MaterialLibrary::MaterialLibrary(material_editor::frmMaterial& panel,
     view.SetBackColor(kViewBackColor);
     panel.plexeMaterialLibrary->setToolTip("Material Library Preview");
     connect(&view, &ZintraEditport::Editport::MouseDown, this,
-            [this](int16_t&, int16_t&, float&, float&) {
+            [this](int16_t, int16_t, float, float) {
                 util::TrappedEvent(kCaption, [&] { plexeMaterialLibrary_MouseDown(); });
             });
     connect(&view, &ZintraEditport::Editport::MouseMove, this,
-            [this](int16_t&, int16_t&, float& x, float& y) {
+            [this](int16_t, int16_t, float x, float y) {
                 util::TrappedEvent(kCaption, [&] { plexeMaterialLibrary_MouseMove(x, y); });
             });
-    connect(&view, &ZintraEditport::Editport::evtreqRenderViews, this, [this](bool&, bool&) {
+    connect(&view, &ZintraEditport::Editport::evtreqRenderViews, this, [this](bool, bool) {
         util::TrappedEvent(kCaption, [&] { plexeMaterialLibrary_evtreqRenderViews(); });
     });
 }

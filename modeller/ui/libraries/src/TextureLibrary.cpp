@@ -151,17 +151,16 @@ TextureLibrary::TextureLibrary(material_editor::frmMaterial& panel,
     view.SetEditMode(ZintraEditport::ztrMeshSelecting);
     view.SetEditMouseButton(1);
     view.SetNavMouseButton(4);
-    connect(&view, &ZintraEditport::Editport::MouseDown, this,
-            [this](int16_t&, int16_t&, float&, float&) {
-                util::TrappedEvent(material_editor::kCaption,
-                                   [&] { plexeTextureLibrary_MouseDown(); });
-            });
+    connect(
+        &view, &ZintraEditport::Editport::MouseDown, this, [this](int16_t, int16_t, float, float) {
+            util::TrappedEvent(material_editor::kCaption, [&] { plexeTextureLibrary_MouseDown(); });
+        });
     connect(&view, &ZintraEditport::Editport::MouseMove, this,
-            [this](int16_t&, int16_t&, float& x, float& y) {
+            [this](int16_t, int16_t, float x, float y) {
                 util::TrappedEvent(material_editor::kCaption,
                                    [&] { plexeTextureLibrary_MouseMove(x, y); });
             });
-    connect(&view, &ZintraEditport::Editport::evtreqRenderViews, this, [this](bool&, bool&) {
+    connect(&view, &ZintraEditport::Editport::evtreqRenderViews, this, [this](bool, bool) {
         util::TrappedEvent(material_editor::kCaption,
                            [&] { plexeTextureLibrary_evtreqRenderViews(); });
     });

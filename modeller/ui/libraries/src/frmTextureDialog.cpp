@@ -72,11 +72,11 @@ frmTextureDialog::frmTextureDialog(material_editor::frmMaterial& panel, TextureL
     bag.SetRaw("PopUpMenus", false);
     view.ReadProperties(bag);
     connect(&view, &ZintraEditport::Editport::MouseDown, this,
-            [this](int16_t&, int16_t&, float&, float&) {
+            [this](int16_t, int16_t, float, float) {
                 util::TrappedEvent(kDialogCaption, [&] { plexeTextureLibrary_MouseDown(); });
             });
     connect(&view, &ZintraEditport::Editport::evtreqRenderViews, this,
-            [this](bool&, bool&) { View().RenderScene(); });
+            [this](bool, bool) { View().RenderScene(); });
     Form_Load();
 }
 

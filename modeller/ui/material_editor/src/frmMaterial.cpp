@@ -193,7 +193,7 @@ void frmMaterial::BuildPalette() {
         bag.SetRaw("BackgroundTextureStretch", true);
         view.ReadProperties(bag);
         connect(&view, &ZintraViewport::Viewport::CameraMoved, this,
-                [this](float&, float&, float&, float&, float&, float&, float&, float&, float&) {
+                [this](float, float, float, float, float, float, float, float, float) {
                     util::TrappedEvent(kCaption, [&] { plexvMaterialViewport_CameraMoved(); });
                 });
     }
@@ -469,8 +469,8 @@ void frmMaterial::BuildLibraries() {
          "Less Library Lines", 2670, &frmMaterial::cmdTextureLibraryLess_Click);
     tool(fraMaterialLibrary, cmdMaterialLibraryFunctions, "cmdMaterialLibraryFunctions", "O",
          "Open Material Library", 60);
-    chooser(fraMaterialLibrary, cboMaterialLibrary, "cboMaterialLibrary",
-            "Select Material Library", &frmMaterial::cboMaterialLibrary_Click);
+    chooser(fraMaterialLibrary, cboMaterialLibrary, "cboMaterialLibrary", "Select Material Library",
+            &frmMaterial::cboMaterialLibrary_Click);
     tool(fraMaterialLibrary, cmdMaterialLibraryAdd, "cmdMaterialLibraryAdd", "A",
          "Add Current Material To Library", 1680);
     tool(fraMaterialLibrary, cmdMaterialLibraryDelete, "cmdMaterialLibraryDelete", "D",

@@ -172,7 +172,7 @@ void frmSkeletal::BuildWindow() {
     connect(&view, &ZintraEditport::Editport::evtActiveFrameMoving, this, render);
     connect(&view, &ZintraEditport::Editport::evtActiveFrameMoved, this, render);
     connect(&view, &ZintraEditport::Editport::evtreqRenderViews, this,
-            [render](bool&, bool&) { render(); });
+            [render](bool, bool) { render(); });
 }
 
 void frmSkeletal::SliderChanged(QSlider* slider, bool scrolled) {

@@ -97,8 +97,22 @@ class AreaVolume;
 // The item kind of a builder point handle: it gets the first gizmo only.
 inline constexpr int32_t kBuilderPointHandle = 30;
 
+// A drag step's adjust request as its host may answer it: the move or turn
+// of the active mesh in its frame (evtreqAdjustMeshBuilder), or the adjust
+// of an object operation (evtreqAdjustOperation, lngOperation 3, 4 or 5).
+struct AdjustRequest {
+    enum Kind { MeshMove, MeshRotate, Operation } kind = MeshMove;
+    int32_t lngMeshBuilderID = 0, lngFrameID = 0, lngOperation = 0;
+    ZGXVector vector;  // the move, the angles or the operation's adjust
+};
+// The vector the step goes on with instead of the one sent; none keeps it.
+using AdjustAnswer = std::function<std::optional<ZGXVector>(const AdjustRequest&)>;
+
 class Editport : public QObject, private MouseEditState {
     Q_OBJECT
+    using PopupHook = std::function<void(QMenu* Menu, int32_t Flags, std::optional<float> x,
+                                         std::optional<float> Y, QAction* DefaultMenu)>;
+
 public:
     // Initialize. With no viewport given the control makes its own (the
     // headless form); a widget hands in the core of its embedded viewport.
@@ -114,7 +128,6 @@ public:
     void SetHost(PreviewHost* host) { SetHosts(host, nullptr, nullptr); }
     void SetHost(std::nullptr_t) { SetHosts(nullptr, nullptr, nullptr); }
     void SetAmbientUserMode(bool userMode) { ambientUserMode_ = userMode; }
-    void SetWidget(QWidget* widget) { widget_ = widget; }
     QWidget* Widget() const { return widget_; }
     void SetClientSize(int width, int height);
     void InitProperties();
@@ -127,8 +140,6 @@ public:
 
     // ---- state and the host contract ----
     ztrControlState EditportState() const { return EditportState_; }
-    int32_t lngHaltErrorNumber() const { return lngHaltErrorNumber_; }
-    const std::string& strHaltErrorDescription() const { return strHaltErrorDescription_; }
     int32_t EditMode() const { return EditMode_; }
     void SetEditMode(int32_t v);
     bool EditControl() const { return EditControl_; }
@@ -184,11 +195,6 @@ public:
                                   float& MaxY, float& MinZ, float& MaxZ) const;
     bool GetHostHiddenStatus(ObjectRef& mesh) const;
     int32_t GetHostShadowStatus(ObjectRef& mesh) const;
-    int32_t GetHostMeshSubType(ObjectRef& mesh) const;
-    int32_t GetHostMode() const;
-    // The host's loader, else the control's scene graph with mip-maps; none
-    // when neither yields a texture. The file is read as data only.
-    TextureRef LoadHostTexture(const std::string& FileName);
     const com::Ref<ZintraSG::ZintraSceneGraph>& csZGX() const {
         return csZGX_;
     }
@@ -388,22 +394,6 @@ public:
     clsScale* Grid() const {
         return clsScale_.get();
     }
-    const GroupRef& rmfOverlayFrame() const {
-        return OverlayFrame;
-    }
-    const GroupRef& rmfAxisFrame() const {
-        return AxisFrame;
-    }
-    // The two edit-control groups.
-    const GroupRef& EditControlGroup() const {
-        return EditControlFrame;
-    }
-    const GroupRef& EditControlObjectGroup() const {
-        return EditControlObjectFrame;
-    }
-    int32_t EditControlRefreshCount() const {
-        return lngEditControlRefreshCount;
-    }
     const ZGXSelection& udtActiveSelection() const {
         return udtActiveSelection_;
     }
@@ -413,10 +403,18 @@ public:
 
     void SetActiveSelection(const ZGXSelection& udtActiveSelection);
 
+    // True when element 0 of the candidate's edge lists is among the edges
+    // of the first record (same face and position, or the same end points
+    // in either order); lngEdgeFound is then its index, else the count.
+    bool blnCheckForExistingEdge(const ZGXSelection& udtActiveSelection,
+                                 const ZGXSelection& udtDynamicSelection, int32_t& lngEdgeFound);
+
     // ---- framing ----
     // The grid in sight: from above its far corner in perspective, from
     // 1000 units out along the view axis in orthographic views.
     void LookAtScene();
+    // The camera at the scene origin plus (2.5, 2.5, -5), turned to it.
+    void LookAtSceneAlternate();
 
     // ---- edit coordinate data ----
     void DetermineEditCoordinateData(ZGXSelection& udtSelection, ObjectRef& rmmbMeshBuilder,
@@ -431,8 +429,6 @@ public:
     // Releases the active item and the hover highlight first.
     void SetScene(const GroupRef& v);
     // Shows Menu through the pop-up hook (a QMenu's popup by default).
-    using PopupHook = std::function<void(QMenu* Menu, int32_t Flags, std::optional<float> x,
-                                         std::optional<float> Y, QAction* DefaultMenu)>;
     void SetPopupHook(PopupHook hook) {
         popupHook_ = std::move(hook);
     }
@@ -441,9 +437,12 @@ public:
     void ReleaseActive();
     void ReleaseDynamicHighlight();
 
-    // The key state a press samples (the Qt service unless a test puts in
-    // another).
-    KeyStateService& Keys();
+    // A host that changes what a drag step's adjust request sent (a snap, a
+    // limit) answers here, after the request event: a mesh adjust tests and
+    // keeps the answer, an operation adjust sends it again at the release.
+    void SetAdjustAnswer(AdjustAnswer answer) {
+        adjustAnswer_ = std::move(answer);
+    }
 
     // ---- the context menu and its commands ----
     // Sets the items for this moment and shows the menu at the pointer;
@@ -452,8 +451,6 @@ public:
     const MenuTree& Menu() const {
         return menu_;
     }
-    // The menu the tree is shown through, built at its first use.
-    QMenu* ContextMenu();
     // What a click on the item does, with errors raised to the caller.
     void MenuCommand(const std::string& item);
     void mnuViewPerspective_Click();
@@ -466,89 +463,91 @@ public:
 
 signals:
     // The passed-on press.
-    void MouseDown(int16_t& Button, int16_t& Shift, float& x, float& Y);
-    void MouseUp(int16_t& Button, int16_t& Shift, float& x, float& Y);
-    void MouseMove(int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void MouseDown(int16_t Button, int16_t Shift, float x, float Y);
+    void MouseUp(int16_t Button, int16_t Shift, float x, float Y);
+    void MouseMove(int16_t Button, int16_t Shift, float x, float Y);
     void evtAlternateMouseUp();
     void evtBeginNavigating();
     void evtEndNavigating();
     void evtAnimationCameraMoved();
-    void KeyPress(int16_t& KeyAscii);
-    void KeyUp(int16_t& KeyCode, int16_t& Shift);
+    void KeyPress(int16_t KeyAscii);
+    void KeyUp(int16_t KeyCode, int16_t Shift);
     void Click();
     void DblClick();
-    void evtreqDeformMeshBuilder(int32_t& lngMeshBuilderID, int32_t& lngFrameID, float& sngOriginX,
-                                 float& sngOriginY, float& sngOriginZ, float& sngDeltaX,
-                                 float& sngDeltaY, float& sngDeltaZ, float& sngRange,
-                                 bool& blnWriteChange);
-    void evtreqMoveVertices(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                            std::vector<int32_t>& lngaVertices, float& sngDeltaX, float& sngDeltaY,
-                            float& sngDeltaZ, bool& blnSnapPoint, bool& blnWriteChange);
-    void evtreqScaleVertices(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                             std::vector<int32_t>& lngaFaces, std::vector<int32_t>& lngaVertices,
-                             float& sngScaleFactorX, float& sngScaleFactorY, float& sngScaleFactorZ,
-                             bool& blnWriteChange, bool& blnChamferScale);
-    void evtreqRotateVertices(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                              std::vector<int32_t>& lngaFaces, std::vector<int32_t>& lngaVertices,
-                              float& sngThetaX, float& sngThetaY, float& sngThetaZ,
-                              bool& blnSnapPoints, bool& blnWriteChange);
+    void evtreqDeformMeshBuilder(int32_t lngMeshBuilderID, int32_t lngFrameID, float sngOriginX,
+                                 float sngOriginY, float sngOriginZ, float sngDeltaX,
+                                 float sngDeltaY, float sngDeltaZ, float sngRange,
+                                 bool blnWriteChange);
+    void evtreqMoveVertices(int32_t lngMeshBuilderID, int32_t lngFrameID,
+                            const std::vector<int32_t>& lngaVertices, float sngDeltaX,
+                            float sngDeltaY, float sngDeltaZ, bool blnSnapPoint,
+                            bool blnWriteChange);
+    void evtreqScaleVertices(int32_t lngMeshBuilderID, int32_t lngFrameID,
+                             const std::vector<int32_t>& lngaFaces,
+                             const std::vector<int32_t>& lngaVertices, float sngScaleFactorX,
+                             float sngScaleFactorY, float sngScaleFactorZ, bool blnWriteChange,
+                             bool blnChamferScale);
+    void evtreqRotateVertices(int32_t lngMeshBuilderID, int32_t lngFrameID,
+                              const std::vector<int32_t>& lngaFaces,
+                              const std::vector<int32_t>& lngaVertices, float sngThetaX,
+                              float sngThetaY, float sngThetaZ, bool blnSnapPoints,
+                              bool blnWriteChange);
     void evtActiveItemSelect();
     void evtActiveLightModified();
     void evtAnimationCameraMoving();
-    void evtreqAdjustOperation(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                               int32_t& lngOperation, float& sngAdjustX, float& sngAdjustY,
-                               float& sngAdjustZ, float& sngAdjustU, float& sngAdjustV,
-                               bool& blnWriteChange);
+    void evtreqAdjustOperation(int32_t lngMeshBuilderID, int32_t lngFrameID, int32_t lngOperation,
+                               float sngAdjustX, float sngAdjustY, float sngAdjustZ,
+                               float sngAdjustU, float sngAdjustV, bool blnWriteChange);
     void evtAlternateMouseDown();
-    void evtreqChangeConstrainMode(bool& blnConstrainX, bool& blnConstrainY, bool& blnConstrainZ);
+    void evtreqChangeConstrainMode(bool blnConstrainX, bool blnConstrainY, bool blnConstrainZ);
     void evtreqSaveActiveFrameMeshBuilders();
-    void evtBooleanOperationComplete(bool& blnCanceled, int32_t& lngToolFrameID);
-    void evtActiveSelectionChange(ZintraSG::ZGXSelection& udtActiveSelection);
+    void evtBooleanOperationComplete(bool blnCanceled, int32_t lngToolFrameID);
+    void evtActiveSelectionChange(const ZintraSG::ZGXSelection& udtActiveSelection);
     void evtNudgeReady();
     void evtStandardSelect();
-    void evtAlternateSelect(bool& blnHierarchy);
-    void evtShadowTargetSelected(float& sngTargetPointX, float& sngTargetPointY,
-                                 float& sngTargetPointZ, float& sngTargetNormalX,
-                                 float& sngTargetNormalY, float& sngTargetNormalZ);
-    void evtreqBooleanOperation(GroupRef& rmfOperationTargetFrame,
-                                ObjectRef& rmmbOperationTargetMeshbuilder,
-                                GroupRef& rmfOperationToolFrame,
-                                ObjectRef& rmmbOperationToolMeshBuilder, int32_t& lngOperation);
+    void evtAlternateSelect(bool blnHierarchy);
+    void evtShadowTargetSelected(float sngTargetPointX, float sngTargetPointY,
+                                 float sngTargetPointZ, float sngTargetNormalX,
+                                 float sngTargetNormalY, float sngTargetNormalZ);
+    void evtreqBooleanOperation(const GroupRef& rmfOperationTargetFrame,
+                                const ObjectRef& rmmbOperationTargetMeshbuilder,
+                                const GroupRef& rmfOperationToolFrame,
+                                const ObjectRef& rmmbOperationToolMeshBuilder,
+                                int32_t lngOperation);
     void evtreqActiveMeshApplyMaterial();
     void evtActiveMaterialSampled();
     void evtActiveFrameMoving();
-    void evtreqScaleMeshBuilder(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                                float& sngScaleFactorX, float& sngScaleFactorY,
-                                float& sngScaleFactorZ, bool& blnWriteChange);
-    void evtreqScaleSkeletal(int32_t& lngMeshBuilderID, int32_t& lngFrameID, float& sngScaleFactor,
-                             bool& blnWriteChange);
-    void evtreqScaleCamera(float& sngScaleFactor, bool& blnWriteChange);
-    void evtreqAdjustMeshBuilder(int32_t& lngMeshBuilderID, int32_t& lngFrameID, float& sngDeltaX,
-                                 float& sngDeltaY, float& sngDeltaZ, float& sngThetaX,
-                                 float& sngThetaY, float& sngThetaZ, bool& blnWriteChange,
-                                 int32_t& lngUndoID, bool& blnTranslate);
-    void evtActiveFrameRotating(float& sngRotationX, float& sngRotationY, float& sngRotationZ);
+    void evtreqScaleMeshBuilder(int32_t lngMeshBuilderID, int32_t lngFrameID, float sngScaleFactorX,
+                                float sngScaleFactorY, float sngScaleFactorZ, bool blnWriteChange);
+    void evtreqScaleSkeletal(int32_t lngMeshBuilderID, int32_t lngFrameID, float sngScaleFactor,
+                             bool blnWriteChange);
+    void evtreqScaleCamera(float sngScaleFactor, bool blnWriteChange);
+    void evtreqAdjustMeshBuilder(int32_t lngMeshBuilderID, int32_t lngFrameID, float sngDeltaX,
+                                 float sngDeltaY, float sngDeltaZ, float sngThetaX, float sngThetaY,
+                                 float sngThetaZ, bool blnWriteChange, int32_t lngUndoID,
+                                 bool blnTranslate);
+    void evtActiveFrameRotating(float sngRotationX, float sngRotationY, float sngRotationZ);
     // The container's notice that a property changed.
     void PropertyChanged(const QString& name);
-    void evtActiveStateChange(ZintraSG::ZGXSelection& udtActiveSelection);
+    void evtActiveStateChange(const ZintraSG::ZGXSelection& udtActiveSelection);
     void evtActiveFrameMoved();
     void evtreqUpdateGridImages();
-    void evtreqRenderViews(bool& blnForce, bool& blnCorrectTranslucency);
-    void evtreqAddToUndoStack(int32_t& lngClipboardAction, ObjectRef& rmmbMeshBuilder,
-                              GroupRef& rmfFrame, int32_t& lngUndoID);
+    void evtreqRenderViews(bool blnForce, bool blnCorrectTranslucency);
+    void evtreqAddToUndoStack(int32_t lngClipboardAction, const ObjectRef& rmmbMeshBuilder,
+                              const GroupRef& rmfFrame, int32_t lngUndoID);
     // The host paints the copy for the mode before the raise returns.
-    void evtreqApplyDirectionMap(ObjectRef& rmmbMeshBuilder, GroupRef& rmfFrame,
-                                 int32_t& udtHighlightMode);
+    void evtreqApplyDirectionMap(const ObjectRef& rmmbMeshBuilder, const GroupRef& rmfFrame,
+                                 int32_t udtHighlightMode);
     // The context menu's requests; the host has carried them out when the
     // raise returns.
-    void evtreqOperation(std::string& strOperation);
-    void evtreqActiveItemSave(std::string& strFileName);
-    void evtreqActiveItemExport(std::string& strFileName);
-    void evtreqActiveItemExportFrameHierarchy(std::string& strFileName);
-    void evtreqActiveItemExportMSTS(std::string& strFileName);
-    void evtreqActiveItemExportMSFS(std::string& strFileName);
-    void evtreqActiveItemExportNOF(std::string& strFileName);
-    void evtreqActiveItemExportMD2(std::string& strFileName);
+    void evtreqOperation(const std::string& strOperation);
+    void evtreqActiveItemSave(const std::string& strFileName);
+    void evtreqActiveItemExport(const std::string& strFileName);
+    void evtreqActiveItemExportFrameHierarchy(const std::string& strFileName);
+    void evtreqActiveItemExportMSTS(const std::string& strFileName);
+    void evtreqActiveItemExportMSFS(const std::string& strFileName);
+    void evtreqActiveItemExportNOF(const std::string& strFileName);
+    void evtreqActiveItemExportMD2(const std::string& strFileName);
     void evtreqActiveItemHierarchyUngroup();
     void evtreqActiveItemHierarchyMakeSibling();
     void evtreqActiveItemHierarchyMakeChild();
@@ -567,6 +566,49 @@ private:
     friend struct EditportTestAccess;
     template <class F>
     friend void DragStep(Editport& e, F&& step);
+    // The widget hands itself in when it embeds the control.
+    friend class EditportWidget;
+    void SetWidget(QWidget* widget) {
+        widget_ = widget;
+    }
+
+    // The key state a press samples (the Qt service unless a test puts in
+    // another).
+    KeyStateService& Keys();
+    // The menu the tree is shown through, built at its first use.
+    QMenu* ContextMenu();
+    // The error the halted control's operations raise.
+    int32_t lngHaltErrorNumber() const {
+        return lngHaltErrorNumber_;
+    }
+    const std::string& strHaltErrorDescription() const {
+        return strHaltErrorDescription_;
+    }
+
+    // ---- host services under the control's own steps; none raises ----
+    int32_t GetHostMeshSubType(ObjectRef& mesh) const;
+    int32_t GetHostMode() const;
+    // The host's loader, else the control's scene graph with mip-maps; none
+    // when neither yields a texture. The file is read as data only.
+    TextureRef LoadHostTexture(const std::string& FileName);
+
+    // ---- the overlay groups and the gizmo refresh ----
+    const GroupRef& rmfOverlayFrame() const {
+        return OverlayFrame;
+    }
+    const GroupRef& rmfAxisFrame() const {
+        return AxisFrame;
+    }
+    // The two edit-control groups.
+    const GroupRef& EditControlGroup() const {
+        return EditControlFrame;
+    }
+    const GroupRef& EditControlObjectGroup() const {
+        return EditControlObjectFrame;
+    }
+    int32_t EditControlRefreshCount() const {
+        return lngEditControlRefreshCount;
+    }
 
     ObjectRef rmmbAxis;
 
@@ -586,11 +628,6 @@ private:
     int32_t lngDynamicFaceID = 0;
     int32_t lngMouseDownFaceID = 0;
     int32_t lngUndoID = 0;
-    // True when element 0 of the candidate's edge lists is among the edges
-    // of the first record (same face and position, or the same end points
-    // in either order); lngEdgeFound is then its index, else the count.
-    bool blnCheckForExistingEdge(const ZGXSelection& udtActiveSelection,
-                                 const ZGXSelection& udtDynamicSelection, int32_t& lngEdgeFound);
     int32_t GetItemKind(ObjectRef& mesh) const;
     // Merges the hovered item into the target by the keys held at the
     // press: 1 adds, 2 toggles, anything else replaces.
@@ -600,7 +637,6 @@ private:
     void ApplyPointToSelection(int32_t point, int16_t mode);
     void SelectFacesByDirection(int32_t face, ObjectRef& mesh);
     void SelectFacesByMaterial(int32_t face, ObjectRef& mesh);
-    void LookAtSceneAlternate();
     void LookAtScenePerspective();
     void LookAtFrame(GroupRef& target);
     // The navigation, clipping and display settings of an orthographic view.
@@ -656,8 +692,8 @@ private:
     // Replaces both edit-control groups by new root groups that hang
     // nowhere; the render hangs them into the overlay.
     void UpdateEditControls();
-    void OrientEditControl(float& PosX, float& PosY, float& PosZ, float& DirX, float& DirY,
-                           float& DirZ, float& UpX, float& UpY, float& UpZ);
+    void OrientEditControl(float PosX, float PosY, float PosZ, float DirX, float DirY, float DirZ,
+                           float UpX, float UpY, float UpZ);
     void ClearSelection(ZGXSelection& selection);
     int32_t GetItemKindExact(ObjectRef& mesh) const;
     // Releases everything the control made, records the halt error and
@@ -672,7 +708,7 @@ private:
     }
     void ResetDragState();
     // The hosted viewport's press.
-    void HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y);
+    void HandleMouseDown(int16_t Button, int16_t Shift, float X, float Y);
     // What a press selects or does with a tool; PressMeshAppData is the
     // active mesh's application data at the press (0 without one).
     void ClickSelect(int16_t Button, int16_t Shift, float X, float Y, int32_t PressMeshAppData);
@@ -682,8 +718,8 @@ private:
     // when nothing is hidden.
     void RestoreDragCursor();
     // The hosted viewport's release and move.
-    void HandleMouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y);
-    void HandleMouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y);
+    void HandleMouseUp(int16_t Button, int16_t Shift, float X, float Y);
+    void HandleMouseMove(int16_t Button, int16_t Shift, float X, float Y);
     // One drag step from the accelerated travel.
     // The arrow-key nudge of the active frame by the snap interval.
     void HandleKeyDown(int16_t KeyCode, int16_t Shift);
@@ -743,11 +779,7 @@ private:
     void RebuildManipulationBox(ObjectRef& mesh, int32_t color, bool wireframe);
 
     class ViewportBridge;
-
-public:
     struct StoredKey;
-
-private:
     static const std::vector<StoredKey>& StoredKeys();
 
     Viewport& V() const {
@@ -755,8 +787,8 @@ private:
     }
     void LoadHostedViewport();
     void ConnectCameraEvents();
-    void OnCameraMoved(float& x, float& y, float& z, float& dx, float& dy, float& dz, float& ux,
-                       float& uy, float& uz);
+    void OnCameraMoved(float x, float y, float z, float dx, float dy, float dz, float ux, float uy,
+                       float uz);
     bool StartUp();
     void RenderEditView(bool blnCorrectTranslucency);
     void RenderHostFirst(bool blnCorrectTranslucency);
@@ -827,6 +859,9 @@ private:
     MenuTree menu_;
     std::shared_ptr<QMenu> contextMenu_;
     std::function<void(frmXYZ&)> xyzShow_;
+    AdjustAnswer adjustAnswer_;
+    // The host's answer to an adjust request just raised, else its vector.
+    ZGXVector Answered(const AdjustRequest& request) const;
     MenuInputs GatherMenuInputs(bool viewOptions);
     void ApplyMenuState();
     void OrthographicView(int32_t orientation);

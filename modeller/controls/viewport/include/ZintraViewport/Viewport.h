@@ -45,10 +45,21 @@ inline constexpr int32_t kDeviceCreateError = -2147221502;  // 0x80040002
 inline constexpr const char* kLocation = "Viewport";
 inline constexpr const char* kControlLocation = "vptPlexionViewport";
 
-// What the control reads from its host form by name; both members optional.
+// The camera's pose relative to Scene, as CameraMoved reports it.
+struct CameraPose {
+    ZintraSG::ZGXVector Position, Direction, Up;
+};
+
+// What the control reads from its host form by name; every member optional.
 class ViewportHost {
 public:
     virtual ~ViewportHost() = default;
+    // Asked after each CameraMoved: the pose the Get methods report until
+    // the next camera update (the camera itself stays where it is); none
+    // keeps the reported one.
+    virtual std::optional<CameraPose> ReportedCameraPose(const CameraPose& /*reported*/) const {
+        return std::nullopt;
+    }
     virtual std::optional<bool> blnRealUserMode() const { return std::nullopt; }
     virtual std::optional<QImage> Graphic() const { return std::nullopt; }
     // False while the host's window cannot show its views yet (a starting
@@ -85,15 +96,13 @@ public:
     // ---- container ----
     void SetHost(ViewportHost* host) { host_ = host; }
     void SetAmbientUserMode(bool userMode) { ambientUserMode_ = userMode; }
-    // The window: its handle and inner size in pixels (the scale size).
-    void SetWindow(quintptr handle) { windowHandle_ = handle; }
+    // The window's inner size in pixels (the scale size).
     void SetClientSize(int width, int height);
     void InitProperties();
     void ReadProperties(const ztrcommon::PropertyBag& bag);
     void WriteProperties(ztrcommon::PropertyBag& bag);
     void Resize();
     void Show() {}
-    void Paint();
     void Terminate();
 
     // The picture the window shows (the primary surface), and the control's
@@ -311,7 +320,48 @@ public:
     void SetCursorService(std::shared_ptr<ztrcommon::CursorService> cursor);
     ztrcommon::CursorService& Cursor();
 
-    // ---- input events of the window (navigation builds on them) ----
+    // The host's user mode, else the ambient one; false once halted.
+    bool RealUserMode() const;
+
+signals:
+    void CameraMoved(float PositionX, float PositionY, float PositionZ, float OrientationDirX,
+                     float OrientationDirY, float OrientationDirZ, float OrientationUpX,
+                     float OrientationUpY, float OrientationUpZ);
+    void Click();
+    void DblClick();
+    void MouseDown(int16_t Button, int16_t Shift, float x, float Y);
+    void MouseUp(int16_t Button, int16_t Shift, float x, float Y);
+    void MouseMove(int16_t Button, int16_t Shift, float x, float Y);
+    void KeyDown(int16_t KeyCode, int16_t Shift);
+    void KeyPress(int16_t KeyAscii);
+    void KeyUp(int16_t KeyCode, int16_t Shift);
+    void DDSurfaceAvailable();
+    void AntiAliasSurfaceAvailable();
+    void Collision(const GroupRef& Frame, const ObjectRef& MeshBuilder);
+    void UpdatePositions();
+    void BeginNavigating(int32_t udtNavControl);
+    void EndNavigating();
+    // The container's notice that a property changed.
+    void PropertyChanged(const QString& name);
+
+private:
+    // Tests of the control reach its workings through this one door.
+    friend struct ViewportTestAccess;
+    // The widget is the control's window: it hands in its handle and
+    // delivers the paint and the input events.
+    friend class ViewportWidget;
+    // The window's handle.
+    void SetWindow(quintptr handle) {
+        windowHandle_ = handle;
+    }
+    // Tells the widget of window state it shows: a new front image, colour,
+    // pointer, border, enabled state.
+    std::function<void()> windowChanged_;
+    void WindowChanged() const {
+        if (windowChanged_) windowChanged_();
+    }
+    void Paint();
+    // The window's input events (navigation builds on them).
     void OnMouseDown(int16_t Button, int16_t Shift, float x, float Y);
     void OnMouseUp(int16_t Button, int16_t Shift, float x, float Y);
     void OnMouseMove(int16_t Button, int16_t Shift, float x, float Y);
@@ -320,37 +370,6 @@ public:
     void OnKeyDown(int16_t KeyCode, int16_t Shift);
     void OnKeyPress(int16_t KeyAscii);
     void OnKeyUp(int16_t KeyCode, int16_t Shift);
-
-    // The host's user mode, else the ambient one; false once halted.
-    bool RealUserMode() const;
-
-signals:
-    void CameraMoved(float& PositionX, float& PositionY, float& PositionZ, float& OrientationDirX,
-                     float& OrientationDirY, float& OrientationDirZ, float& OrientationUpX,
-                     float& OrientationUpY, float& OrientationUpZ);
-    void Click();
-    void DblClick();
-    void MouseDown(int16_t& Button, int16_t& Shift, float& x, float& Y);
-    void MouseUp(int16_t& Button, int16_t& Shift, float& x, float& Y);
-    void MouseMove(int16_t& Button, int16_t& Shift, float& x, float& Y);
-    void KeyDown(int16_t& KeyCode, int16_t& Shift);
-    void KeyPress(int16_t& KeyAscii);
-    void KeyUp(int16_t& KeyCode, int16_t& Shift);
-    void DDSurfaceAvailable();
-    void AntiAliasSurfaceAvailable();
-    void Collision(GroupRef& Frame, ObjectRef& MeshBuilder);
-    void UpdatePositions();
-    void BeginNavigating(int32_t& udtNavControl);
-    void EndNavigating();
-    // The container's notice that a property changed.
-    void PropertyChanged(const QString& name);
-    // Window state the widget shows: a new front image, colour, pointer,
-    // border, enabled state.
-    void WindowChanged();
-
-private:
-    // Tests of the control reach its workings through this one door.
-    friend struct ViewportTestAccess;
 
     // ---- the camera update and the procedures under the interface ----
     // Refreshes the cached pose, applies PositionConstraints, places the

@@ -13,6 +13,7 @@ class ViewportWidget : public QWidget {
     Q_OBJECT
 public:
     explicit ViewportWidget(QWidget* parent = nullptr);
+    ~ViewportWidget() override;
     Viewport& Core() { return core_; }
 
 protected:

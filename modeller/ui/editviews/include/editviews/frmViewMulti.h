@@ -222,90 +222,94 @@ public:
     void Unload();
     // Saving the active item as an object document, and the views' exports
     // of it (frmViewMultiSave.cpp); the open scene stays as it is.
-    void evtreqActiveItemSave(int view, std::string& strFileName);
-    void evtreqActiveItemExport(int view, std::string& strFileName);
-    void evtreqActiveItemExportFrameHierarchy(int view, std::string& strFileName);
-    void evtreqActiveItemExportMSTS(int view, std::string& strFileName);
-    void evtreqActiveItemExportMSFS(int view, std::string& strFileName);
-    void evtreqActiveItemExportNOF(int view, std::string& strFileName);
-    void evtreqActiveItemExportMD2(int view, std::string& strFileName);
+    void evtreqActiveItemSave(int view, const std::string& strFileName);
+    void evtreqActiveItemExport(int view, const std::string& strFileName);
+    void evtreqActiveItemExportFrameHierarchy(int view, const std::string& strFileName);
+    void evtreqActiveItemExportMSTS(int view, const std::string& strFileName);
+    void evtreqActiveItemExportMSFS(int view, const std::string& strFileName);
+    void evtreqActiveItemExportNOF(int view, const std::string& strFileName);
+    void evtreqActiveItemExportMD2(int view, const std::string& strFileName);
     // Undo entries the views ask for before they change an item themselves,
     // and the active group's other objects kept in scene coordinates while
     // its origin moves (frmViewMultiUndo.cpp).
-    void evtreqAddToUndoStack(int view, int32_t& lngClipboardAction,
-                              ZintraEditport::ObjectRef& rmmbMeshBuilder,
-                              ZintraEditport::GroupRef& rmfFrame, int32_t& lngUndoID);
+    void evtreqAddToUndoStack(int view, int32_t lngClipboardAction,
+                              const ZintraEditport::ObjectRef& rmmbMeshBuilder,
+                              const ZintraEditport::GroupRef& rmfFrame, int32_t lngUndoID);
     void evtreqSaveActiveFrameMeshBuilders(int view);
-    void MouseDown(int view, int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void MouseDown(int view, int16_t Button, int16_t Shift, float x, float Y);
     void evtEndNavigating(int view);
     void evtNudgeReady(int view);
     // The grid's mode, plane images, sizes and intervals from the settings,
     // on the toolbar and every view.
     void evtreqUpdateGridImages(int view);
     void evtreqShowObjectProperties(int view);
-    void evtShadowTargetSelected(int view, float& sngTargetPointX, float& sngTargetPointY,
-                                 float& sngTargetPointZ, float& sngTargetNormalX,
-                                 float& sngTargetNormalY, float& sngTargetNormalZ);
+    void evtShadowTargetSelected(int view, float sngTargetPointX, float sngTargetPointY,
+                                 float sngTargetPointZ, float sngTargetNormalX,
+                                 float sngTargetNormalY, float sngTargetNormalZ);
     void evtreqActiveComponentOpenScript(int view);
     void evtreqActiveFrameOpenScript(int view);
-    void evtreqChangeConstrainMode(int view, bool& blnConstrainX, bool& blnConstrainY,
-                                   bool& blnConstrainZ);
-    void evtreqOperation(int view, std::string& strOperation);
-    void evtreqRenderViews(int view, bool& blnForce, bool& blnCorrectTranslucency);
-    void evtreqAdjustMeshBuilder(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                                 float& sngDeltaX, float& sngDeltaY, float& sngDeltaZ,
-                                 float& sngThetaX, float& sngThetaY, float& sngThetaZ,
-                                 bool& blnWriteChange, int32_t& lngUndoID, bool& blnTranslate);
-    void evtreqMoveVertices(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                            std::vector<int32_t>& lngaVertices, float& sngDeltaX, float& sngDeltaY,
-                            float& sngDeltaZ, bool& blnSnapPoint, bool& blnWriteChange);
-    void evtreqRotateVertices(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                              std::vector<int32_t>& lngaFaces, std::vector<int32_t>& lngaVertices,
-                              float& sngThetaX, float& sngThetaY, float& sngThetaZ,
-                              bool& blnSnapPoints, bool& blnWriteChange);
-    void evtreqScaleVertices(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                             std::vector<int32_t>& lngaFaces, std::vector<int32_t>& lngaVertices,
-                             float& sngScaleFactorX, float& sngScaleFactorY, float& sngScaleFactorZ,
-                             bool& blnWriteChange, bool& blnChamferScale);
-    void evtreqAdjustOperation(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                               int32_t& lngOperation, float& sngAdjustX, float& sngAdjustY,
-                               float& sngAdjustZ, float& sngAdjustU, float& sngAdjustV,
-                               bool& blnWriteChange);
-    void evtreqScaleMeshBuilder(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                                float& sngScaleFactorX, float& sngScaleFactorY,
-                                float& sngScaleFactorZ, bool& blnWriteChange);
-    void evtreqDeformMeshBuilder(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                                 float& sngOriginX, float& sngOriginY, float& sngOriginZ,
-                                 float& sngDeltaX, float& sngDeltaY, float& sngDeltaZ,
-                                 float& sngRange, bool& blnWriteChange);
-    void evtreqScaleSkeletal(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                             float& sngScaleFactor, bool& blnWriteChange);
-    void evtreqScaleCamera(int view, float& sngScaleFactor, bool& blnWriteChange);
-    void evtreqBooleanOperation(int view, ZintraEditport::GroupRef& rmfOperationTargetFrame,
-                                ZintraEditport::ObjectRef& rmmbOperationTargetMeshbuilder,
-                                ZintraEditport::GroupRef& rmfOperationToolFrame,
-                                ZintraEditport::ObjectRef& rmmbOperationToolMeshBuilder,
-                                int32_t& lngOperation);
-    void evtBooleanOperationComplete(int view, bool& blnCanceled, int32_t& lngToolFrameID);
+    void evtreqChangeConstrainMode(int view, bool blnConstrainX, bool blnConstrainY,
+                                   bool blnConstrainZ);
+    void evtreqOperation(int view, const std::string& strOperation);
+    void evtreqRenderViews(int view, bool blnForce, bool blnCorrectTranslucency);
+    void evtreqAdjustMeshBuilder(int view, int32_t lngMeshBuilderID, int32_t lngFrameID,
+                                 float sngDeltaX, float sngDeltaY, float sngDeltaZ, float sngThetaX,
+                                 float sngThetaY, float sngThetaZ, bool blnWriteChange,
+                                 int32_t lngUndoID, bool blnTranslate);
+    void evtreqMoveVertices(int view, int32_t lngMeshBuilderID, int32_t lngFrameID,
+                            const std::vector<int32_t>& lngaVertices, float sngDeltaX,
+                            float sngDeltaY, float sngDeltaZ, bool blnSnapPoint,
+                            bool blnWriteChange);
+    void evtreqRotateVertices(int view, int32_t lngMeshBuilderID, int32_t lngFrameID,
+                              const std::vector<int32_t>& lngaFaces,
+                              const std::vector<int32_t>& lngaVertices, float sngThetaX,
+                              float sngThetaY, float sngThetaZ, bool blnSnapPoints,
+                              bool blnWriteChange);
+    void evtreqScaleVertices(int view, int32_t lngMeshBuilderID, int32_t lngFrameID,
+                             const std::vector<int32_t>& lngaFaces,
+                             const std::vector<int32_t>& lngaVertices, float sngScaleFactorX,
+                             float sngScaleFactorY, float sngScaleFactorZ, bool blnWriteChange,
+                             bool blnChamferScale);
+    void evtreqAdjustOperation(int view, int32_t lngMeshBuilderID, int32_t lngFrameID,
+                               int32_t lngOperation, float sngAdjustX, float sngAdjustY,
+                               float sngAdjustZ, float sngAdjustU, float sngAdjustV,
+                               bool blnWriteChange);
+    void evtreqScaleMeshBuilder(int view, int32_t lngMeshBuilderID, int32_t lngFrameID,
+                                float sngScaleFactorX, float sngScaleFactorY, float sngScaleFactorZ,
+                                bool blnWriteChange);
+    void evtreqDeformMeshBuilder(int view, int32_t lngMeshBuilderID, int32_t lngFrameID,
+                                 float sngOriginX, float sngOriginY, float sngOriginZ,
+                                 float sngDeltaX, float sngDeltaY, float sngDeltaZ, float sngRange,
+                                 bool blnWriteChange);
+    void evtreqScaleSkeletal(int view, int32_t lngMeshBuilderID, int32_t lngFrameID,
+                             float sngScaleFactor, bool blnWriteChange);
+    void evtreqScaleCamera(int view, float sngScaleFactor, bool blnWriteChange);
+    void evtreqBooleanOperation(int view, const ZintraEditport::GroupRef& rmfOperationTargetFrame,
+                                const ZintraEditport::ObjectRef& rmmbOperationTargetMeshbuilder,
+                                const ZintraEditport::GroupRef& rmfOperationToolFrame,
+                                const ZintraEditport::ObjectRef& rmmbOperationToolMeshBuilder,
+                                int32_t lngOperation);
+    void evtBooleanOperationComplete(int view, bool blnCanceled, int32_t lngToolFrameID);
     void evtActiveMaterialSampled(int view);
     void evtreqActiveMeshApplyMaterial(int view);
-    void evtreqApplyDirectionMap(int view, ZintraEditport::ObjectRef& rmmbMeshBuilder,
-                                 ZintraEditport::GroupRef& rmfFrame, int32_t& udtHighlightMode);
+    void evtreqApplyDirectionMap(int view, const ZintraEditport::ObjectRef& rmmbMeshBuilder,
+                                 const ZintraEditport::GroupRef& rmfFrame,
+                                 int32_t udtHighlightMode);
     void evtreqActiveMeshAddToObjectLibrary(int view);
     // A control dragged from another panel dropped on the view at (X, Y),
     // in twips of the view.
     void DragDrop(int view, QObject* Source, float X, float Y);
     // The view takes drops and hands them to DragDrop.
     void AcceptDrops(int view);
-    void evtActiveStateChange(int view, ZintraSG::ZGXSelection& udtActiveSelection);
-    void evtActiveSelectionChange(int view, ZintraSG::ZGXSelection& udtActiveSelection);
-    void evtAlternateSelect(int view, bool& blnHierarchy);
+    void evtActiveStateChange(int view, const ZintraSG::ZGXSelection& udtActiveSelection);
+    void evtActiveSelectionChange(int view, const ZintraSG::ZGXSelection& udtActiveSelection);
+    void evtAlternateSelect(int view, bool blnHierarchy);
     void evtStandardSelect(int view);
     void ApplyAlternateSelect(int32_t lngSelectionMode);
     void ApplyStandardSelect();
     void evtActiveFrameMoving(int view);
-    void evtActiveFrameRotating(int view, float& sngRotationX, float& sngRotationY,
-                                float& sngRotationZ);
+    void evtActiveFrameRotating(int view, float sngRotationX, float sngRotationY,
+                                float sngRotationZ);
     void evtActiveFrameMoved(int view);
     void evtAnimationCameraMoving(int view);
     void evtAnimationCameraMoved(int view);

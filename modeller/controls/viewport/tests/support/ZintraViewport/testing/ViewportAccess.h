@@ -38,6 +38,15 @@ struct ViewportTestAccess {
     void ApplyNavControlDrag(float& stepX, float& stepY) { v.ApplyNavControlDrag(stepX, stepY); }
     const QImage& BackgroundSurface() const { return v.BackgroundSurface(); }
     float NavControlScale() const { return v.NavControlScale(); }
+    // The window's paint and input events, as the widget delivers them.
+    void Paint() { v.Paint(); }
+    void OnMouseDown(int16_t b, int16_t s, float x, float y) { v.OnMouseDown(b, s, x, y); }
+    void OnMouseUp(int16_t b, int16_t s, float x, float y) { v.OnMouseUp(b, s, x, y); }
+    void OnMouseMove(int16_t b, int16_t s, float x, float y) { v.OnMouseMove(b, s, x, y); }
+    void OnClick() { v.OnClick(); }
+    void OnKeyDown(int16_t key, int16_t shift) { v.OnKeyDown(key, shift); }
+    void OnKeyPress(int16_t ascii) { v.OnKeyPress(ascii); }
+    void OnKeyUp(int16_t key, int16_t shift) { v.OnKeyUp(key, shift); }
 };
 
 inline ViewportTestAccess Internals(Viewport& v) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs scripts/check-window-members on throw-away trees, one per case."""
+"""Runs scripts/check-public-members on throw-away trees, one per case."""
 import importlib.machinery
 import importlib.util
 import os
@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 CHECKER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                       "check-window-members")
+                       "check-public-members")
 HEADER = "modeller/ui/shell/include/shell/frmMain.h"
 
 # Every way the window's header declares a member, public and private; the
@@ -89,6 +89,10 @@ CASES = [
                                 "void F(Other& o) { Other::Settings x; o.Record(); }\n",
       "modeller/app/Blind.cpp": USES_ALL.split("\n", 1)[1] + "void G(frmMain& w) { w.Late(); }\n"},
      [n for n in NAMES if n not in ("frmMain", "~frmMain", "Record")]),
+    # A file's own alias of the class names members as the class's name does.
+    ("through an alias of the class",
+     {"modeller/app/Alias.cpp": USES_ALL + "void H() { using W = ::frmMain; auto p = &W::Late; }\n"},
+     []),
 ]
 
 
@@ -106,7 +110,7 @@ def check(files):
 
 
 def load_checker():
-    loader = importlib.machinery.SourceFileLoader("check_window_members", CHECKER)
+    loader = importlib.machinery.SourceFileLoader("check_public_members", CHECKER)
     spec = importlib.util.spec_from_loader(loader.name, loader)
     module = importlib.util.module_from_spec(spec)
     loader.exec_module(module)
@@ -121,6 +125,80 @@ class PublicMembersTest(unittest.TestCase):
         lines = WINDOW.split("\n")
         for name, line in found:
             self.assertIn(name.lstrip("~"), lines[line - 1], name)
+
+
+# A header that declares members through macros of its own, one of them
+# spread over lines, and a signal section.
+MACROS = """#pragma once
+class Port : public QObject {
+    Q_OBJECT
+public:
+#define PROP(Type, Name) \\
+    Type Name() const;   \\
+    void Set##Name(Type v) { emit Changed(#Name); }
+    PROP(int, Width)
+    PROP(bool, Shown)
+#undef PROP
+    void Render();
+signals:
+    void Changed(const char* name);
+private:
+#define HIDDEN(Name) int Name##_ = 0;
+    HIDDEN(width)
+};
+"""
+
+
+def tree(files):
+    """A throw-away tree holding the files."""
+    root = tempfile.TemporaryDirectory()
+    for rel, text in files.items():
+        path = os.path.join(root.name, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+    return root
+
+
+class MacroMembersTest(unittest.TestCase):
+    def test_expands_the_headers_own_macros(self):
+        found = load_checker().public_members(MACROS, "Port")
+        self.assertEqual([name for name, _ in found],
+                         ["Width", "SetWidth", "Shown", "SetShown", "Render", "Changed"])
+        lines = MACROS.split("\n")
+        for name, line in found:
+            self.assertIn(name.replace("Set", ""), lines[line - 1], name)
+
+
+class PublishedInterfaceTest(unittest.TestCase):
+    HEADER = "lib/port/include/port/Port.h"
+    USE = '#include "port/Port.h"\nvoid Use(Port& p) { p.Render(); }\n'
+
+    def faults(self, members="", properties=""):
+        checker = load_checker()
+        kept = checker.Kept(self.HEADER, "Port", "lib/port", members, properties)
+        with tree({self.HEADER: MACROS, "app/Use.cpp": self.USE}) as root:
+            return checker.kept_faults(root, kept)
+
+    def test_only_unlisted_members_nobody_names_are_faults(self):
+        # (members, properties, members reported, public, named nowhere outside)
+        cases = [
+            ("", "", ["Width", "SetWidth", "Shown", "SetShown", "Changed"]),
+            # A property stands for its getter and its let.
+            ("Changed", "Width", ["Shown", "SetShown"]),
+            ("Changed Shown SetShown", "Width", []),
+        ]
+        for members, properties, reported in cases:
+            with self.subTest(members=members, properties=properties):
+                faults, public, unnamed = self.faults(members, properties)
+                self.assertEqual([f.split("Port::", 1)[1].split(" ", 1)[0] for f in faults],
+                                 reported)
+                self.assertEqual((public, unnamed), (6, 5))
+
+    def test_a_listed_name_that_is_not_public_is_a_fault(self):
+        faults, _, _ = self.faults("Changed Shown SetShown Gone", "Width Height width")
+        self.assertEqual([f.split("Port::", 1)[1].split(" ", 1)[0] for f in faults],
+                         ["Gone", "Height", "width"])
 
 
 class CheckWindowMembersTest(unittest.TestCase):
