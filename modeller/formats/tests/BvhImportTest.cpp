@@ -27,11 +27,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <tuple>
 
 namespace formats::testing {
 namespace {
@@ -261,6 +263,19 @@ TEST_F(BvhImport, KeySlots) {
             EXPECT_FALSE(imported.empty());
             scene->ReloadGroupAnimation(id);
             EXPECT_EQ(imported, keys());
+            // So is the group's key list, and it counts as current.
+            const auto frame = scene->colFrames().Item(std::to_string(id * 100 + 10));
+            const auto list = [&] {
+                std::vector<float> times, x, y, z;
+                std::vector<bool> subPaths;
+                frame->GetKeyFrames(times, x, y, z, subPaths);
+                return std::make_tuple(times, x, y, z, subPaths);
+            };
+            EXPECT_TRUE(frame->KeyFramesCurrent(*scene));
+            const auto listed = list();
+            EXPECT_FALSE(std::get<0>(listed).empty());
+            frame->LoadKeyFrames(*scene);
+            EXPECT_EQ(listed, list());
         }
     }
     EXPECT_EQ(documents::modMain::SceneProperties().AnimationKeyFramesPerSecond, 10);  // No kept it
@@ -523,6 +538,17 @@ std::string TableListing(dao::Database& db, const std::string& folder) {
     return listing;
 }
 
+// The listing equals the fixture `name`.txt; what differs is kept for a
+// look after the test's folder is gone.
+void ExpectPinned(const std::string& listing, const std::string& name) {
+    const std::string pinned = std::string(ZINTRA_FORMATS_FIXTURES) + "/" + name + ".txt";
+    std::ifstream in(pinned, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), {});
+    const std::string actual = ::testing::TempDir() + name + ".actual.txt";
+    if (listing != expected) std::ofstream(actual, std::ios::binary) << listing;
+    EXPECT_EQ(listing, expected) << "as written now: " << actual;
+}
+
 TEST_F(BvhImport, RowsAsWritten) {
     auto clock = std::make_shared<win::FakeClock>(3);
     auto keptClock = win::SetClock(clock);
@@ -535,14 +561,81 @@ TEST_F(BvhImport, RowsAsWritten) {
     fill = [](frmImportBVH& d) { Set(d.txtKeyFrameEnd, "2"); };
     Import(Write("m.bvh", Motion(3, 1.0f / 30)));
     win::SetClock(keptClock);
-    const std::string listing = TableListing(*db, dir.path().string());
-    const std::string pinned = std::string(ZINTRA_FORMATS_FIXTURES) + "/import_rows.txt";
-    std::ifstream in(pinned, std::ios::binary);
-    const std::string expected((std::istreambuf_iterator<char>(in)), {});
-    // What differs is kept for a look after the test's folder is gone.
-    const std::string actual = ::testing::TempDir() + "import_rows.actual.txt";
-    if (listing != expected) std::ofstream(actual, std::ios::binary) << listing;
-    EXPECT_EQ(listing, expected) << "as written now: " << actual;
+    ExpectPinned(TableListing(*db, dir.path().string()), "import_rows");
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// A chain of four joints under a root of six channels, every channel moving
+// by a different step, so that each key's place and turn are their own.
+std::string MovingChain(int frames) {
+    std::ostringstream s;
+    s << "HIERARCHY\nROOT Hips\n{\n OFFSET 0 0 0\n"
+         " CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n";
+    const char* const joints[] = {"Spine", "Neck", "Head", "Crown"};
+    for (const char* joint : joints)
+        s << " JOINT " << joint << "\n {\n  OFFSET 0.5 3 -1\n"
+          << "  CHANNELS 3 Yrotation Zrotation Xrotation\n";
+    s << "  End Site\n  {\n   OFFSET 0 2 0\n  }\n";
+    for (size_t j = 0; j < std::size(joints); ++j) s << " }\n";
+    s << "}\nMOTION\nFrames: " << frames << "\nFrame Time: 0.0333333\n";
+    char value[32];
+    for (int f = 0; f < frames; ++f) {
+        for (int v = 0; v < 6 + 3 * int(std::size(joints)); ++v) {
+            std::snprintf(value, sizeof value, "%s%.4f", v ? " " : "",
+                          (v < 3 ? 2 : 40) * std::sin(0.3 * f + 0.7 * v));
+            s << value;
+        }
+        s << '\n';
+    }
+    return s.str();
+}
+
+// The key rows of a moving motion, field for field as pinned: at the file's
+// rate with the relaxed state (more rows than a batch holds), into a slower
+// scene where several keys meet in one slot and its rows are written again,
+// and twice through with a repetition.
+TEST_F(BvhImport, KeyRowsAsStored) {
+    struct Case {
+        const char* name;
+        int32_t sceneRate;
+        bool relaxed;
+        const char* repeat;
+    } cases[] = {
+        {"own rate, relaxed", 30, true, "0"},
+        {"slower scene", 10, false, "0"},
+        {"two passes", 30, false, "1"},
+    };
+    std::string listing;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        documents::modMain::SceneProperties().AnimationKeyFramesPerSecond = c.sceneRate;
+        fill = [&](frmImportBVH& d) {
+            Set(d.txtRepeat, c.repeat);
+            d.chkIncludeRelaxedState->setChecked(c.relaxed);
+        };
+        db->Execute("DELETE FROM FrameAnimationKey");
+        db->Execute(
+            "UPDATE Frame SET Name = 'old' WHERE Name IN ('Pedestal', 'Hips', 'Spine', "
+            "'Neck', 'Head', 'Crown')");
+        if (c.sceneRate < 30) prompts->AnswerMsgBox(win::vbNo);
+        Import(Write("chain.bvh", MovingChain(24)));
+        auto rs =
+            db->OpenRecordset("SELECT * FROM FrameAnimationKey ORDER BY ID", dao::dbOpenSnapshot);
+        std::string rows;
+        int count = 0;
+        for (; !rs->Eof(); rs->MoveNext(), ++count) {
+            for (const auto& field : rs->Fields()) {
+                const dao::Value v = field->GetValue();
+                char number[40];
+                std::snprintf(number, sizeof number, "%.17g", v.IsNull() ? 0.0 : v.AsDouble());
+                rows += field->Name() + "=" + (v.IsNull() ? std::string("Null") : number) + " ";
+            }
+            rows += "\n";
+        }
+        rs->Close();
+        listing += std::string("[") + c.name + "] " + std::to_string(count) + "\n" + rows;
+    }
+    ExpectPinned(listing, "motion_key_rows");
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

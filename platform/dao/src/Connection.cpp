@@ -432,6 +432,7 @@ void Connection::Close() {
     indexes_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    triggersOff_ = false;
 }
 
 void Connection::RefuseWhenLost(const char* source) const {
@@ -440,6 +441,7 @@ void Connection::RefuseWhenLost(const char* source) const {
 
 void Connection::Exec(const std::string& sql, const char* source) {
     RefuseWhenLost(source);
+    if (!quiet_) TriggersOn();
     char* msg = nullptr;
     int rc = sqlite3_exec(Db(), sql.c_str(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
@@ -512,6 +514,7 @@ void Connection::Fail(int rc, const std::string& sql, const char* source) const 
 sqlite3_stmt* Connection::Acquire(const std::string& sql, bool& owned, const char* source) {
     sqlite3* db = Db();
     RefuseWhenLost(source);
+    if (!quiet_) TriggersOn();
     auto it = cache_.find(sql);
     if (it != cache_.end() && !it->second.busy) {
         it->second.busy = true;
@@ -555,6 +558,7 @@ void Connection::SchemaChanged() {
     layouts_.clear();
     queryTexts_.clear();
     plans_.clear();
+    checks_.clear();
     // A statement prepared before the change describes the old columns until
     // it is stepped again: prepare afresh.
     DropIdle();
@@ -679,8 +683,73 @@ const Connection::InsertPlan& Connection::Plan(const std::string& table,
         marks += (i ? ", ?" : "?") + std::to_string(i + 1);
     }
     plan.sql = "INSERT INTO " + QuoteId(info.name) + " (" + columns + ") VALUES (" + marks + ")";
+    plan.table = table;
+    plan.fields = fields;
     if (plans_.size() >= 256) plans_.clear();
     return plans_[key] = std::move(plan);
+}
+
+const Connection::InsertChecks* Connection::Checks(const std::string& insertSql,
+                                                   const char* source) {
+    const InsertPlan* plan = nullptr;
+    for (const auto& [key, p] : plans_)
+        if (p.sql == insertSql) plan = &p;
+    if (!plan) return nullptr;
+    const std::vector<std::string>& fields = plan->fields;
+    // Another connection may have added a trigger since.
+    Stmt version(*this, "PRAGMA schema_version", source);
+    version.Step();
+    const int64_t schema = version.Int64(0);
+    if (auto it = checks_.find(insertSql); it != checks_.end() && it->second.schema == schema)
+        return it->second.checkable ? &it->second : nullptr;
+    const TableInfo& info = RequireTable(plan->table, source);
+    InsertChecks checks;
+    checks.schema = schema;
+    checks.checkable = true;
+    // The triggers an insert into the table may pass over: its relations'.
+    std::unordered_set<std::string, FoldedHash, FoldedEqual> known;
+    if (Table(kCatalog)) {
+        Stmt q(*this, std::string("SELECT name, tbl, ftbl, field, ffield FROM ") + kCatalog +
+                          " WHERE kind = 'relation' ORDER BY rowid");
+        while (q.Step()) {
+            const std::string name = "zdao_rel_" + q.Text(0) + "_";
+            if (SameName(q.Text(1), info.name))
+                for (const char* s : {"del", "upd"}) known.insert(name + s);
+            if (!SameName(q.Text(2), info.name)) continue;
+            for (const char* s : {"ins", "fupd"}) known.insert(name + s);
+            size_t field = fields.size();
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (SameName(fields[i], q.Text(4))) field = i;
+            // A field left out takes its default, which the trigger checks.
+            if (field == fields.size() || !Table(q.Text(1))) {
+                checks.checkable = false;
+                continue;
+            }
+            checks.parents.push_back({field, "SELECT 1 FROM " + QuoteId(Table(q.Text(1))->name) +
+                                                 " WHERE " + QuoteId(q.Text(3)) + " = ?1"});
+        }
+    }
+    // Temporary triggers fire whatever the setting: only the file's count.
+    Stmt triggers(*this, "SELECT name, tbl_name FROM sqlite_master WHERE type = 'trigger'");
+    while (triggers.Step())
+        if (SameName(triggers.Text(1), info.name) && !known.count(triggers.Text(0)))
+            checks.checkable = false;
+    if (checks_.size() >= 256) checks_.clear();
+    const InsertChecks& kept = checks_[insertSql] = std::move(checks);
+    return kept.checkable ? &kept : nullptr;
+}
+
+void Connection::TriggersOff() {
+    if (triggersOff_) return;
+    // Every prepared statement is made again at its next step, without them.
+    sqlite3_db_config(Db(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    triggersOff_ = true;
+}
+
+void Connection::TriggersOn() {
+    if (!triggersOff_) return;
+    sqlite3_db_config(Db(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+    triggersOff_ = false;
 }
 
 bool Connection::KnownQueryText(const std::string& source) const {

@@ -162,7 +162,43 @@ public:
     struct InsertPlan {
         std::string sql;
         std::vector<int16_t> types;
+        std::string table;  // as asked for
+        std::vector<std::string> fields;
     };
+    // What the document's own triggers check when rows go in through a
+    // planned insert, for a writer that checks the same itself and inserts
+    // with them off: per relation whose foreign table it is, the field that
+    // names the parent and the query that finds the parent. Null when the
+    // triggers must run: the plan is not known (any more), a trigger of
+    // another kind fires on the insert, or a relation's field is not among
+    // the fields (its default is checked).
+    struct InsertChecks {
+        struct Parent {
+            size_t field;
+            std::string sql;  // one row when the parent of ?1 is there
+        };
+        bool checkable = false;
+        std::vector<Parent> parents;
+        int64_t schema = 0;  // the file's schema version they were read at
+    };
+    const InsertChecks* Checks(const std::string& insertSql, const char* source);
+
+    // Statements made while one lives leave the triggers as they are.
+    class Quiet {
+    public:
+        explicit Quiet(Connection& c) : c_(c) { ++c_.quiet_; }
+        ~Quiet() { --c_.quiet_; }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        Connection& c_;
+    };
+    // The triggers off until a statement is made outside a Quiet (or on
+    // again at once): for a bulk insert that has made their checks itself.
+    // Nobody else's statement runs without them.
+    void TriggersOff();
+    void TriggersOn();
     const InsertPlan& Plan(const std::string& table, const std::vector<std::string>& fields,
                            const char* source);
     // A recordset's source that names no table, so that queries do not look
@@ -219,6 +255,9 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const FieldLayout>> layouts_;
     std::unordered_set<std::string> queryTexts_;
     std::unordered_map<std::string, InsertPlan> plans_;
+    std::unordered_map<std::string, InsertChecks> checks_;  // by the insert's text
+    bool triggersOff_ = false;
+    int quiet_ = 0;
     std::unordered_map<std::string, Query> queries_;
 };
 

@@ -2,11 +2,42 @@
 // or statement text per row.
 #include "Connection.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace dao {
 
 namespace {
 constexpr const char* kSource = "DAO.Recordset";
+
+// Whether every parent the batch's rows name is there, as the triggers of
+// the insert would find; false too when they do more than that.
+bool ParentsThere(Connection& c, const std::string& insertSql, const std::vector<Value>& batch,
+                  size_t rows) {
+    // These reads leave the triggers off from the last batch.
+    Connection::Quiet quiet(c);
+    const Connection::InsertChecks* checks = c.Checks(insertSql, kSource);
+    if (!checks) return false;
+    const size_t width = batch.size() / rows;
+    for (const auto& parent : checks->parents) {
+        Stmt find(c, parent.sql, kSource);
+        std::vector<const Value*> found;  // a batch names few parents
+        for (size_t r = 0; r < rows; ++r) {
+            const Value& key = batch[r * width + parent.field];
+            if (key.IsNull() ||
+                std::any_of(found.begin(), found.end(), [&](const Value* v) { return *v == key; }))
+                continue;
+            find.Bind(1, key);
+            const bool there = find.Step();
+            sqlite3_reset(find.Raw());
+            if (!there) return false;
+            found.push_back(&key);
+        }
+    }
+    return true;
 }
+
+}  // namespace
 
 Inserter::Inserter(Database& db, const std::string& table, const std::vector<std::string>& fields)
     : conn_(db.conn_) {
@@ -44,8 +75,27 @@ void Inserter::Flush() {
     // Taken first: a batch that fails is not tried again by the next flush.
     std::vector<Value> batch;
     batch.swap(kept_);
+    kept_.reserve(kBatchRows * types_.size());
     const size_t rows = batch.size() / types_.size();
     if (rows == kBatchRows && fullBatchSql_.empty()) fullBatchSql_ = BatchSql(rows);
+    // With the triggers on, a statement of many rows has SQLite keep a copy
+    // of every page it changes, to undo it when a trigger refuses a row, and
+    // each row runs the triggers' look-up of its parent. Where the only
+    // triggers that fire are the relations' checks, a full batch's parents
+    // are looked up here once each and its rows go in with the triggers off.
+    // A parent missing, or any other trigger, and the triggers run: they
+    // refuse the batch with their own error. A short batch (a group's first
+    // keys, the rest at the end) runs them too: every switch of the setting
+    // has each prepared statement made again, which costs more than a few
+    // rows save.
+    const bool checked = rows == kBatchRows && ParentsThere(*conn_, sql_, batch, rows);
+    std::optional<Connection::Quiet> quiet;
+    if (checked) {
+        quiet.emplace(*conn_);
+        conn_->TriggersOff();
+    } else {
+        conn_->TriggersOn();
+    }
     Stmt s(*conn_, rows == kBatchRows ? fullBatchSql_ : BatchSql(rows), kSource);
     for (size_t i = 0; i < batch.size(); ++i) s.Bind(static_cast<int>(i) + 1, batch[i]);
     s.Step();

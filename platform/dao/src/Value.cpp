@@ -16,6 +16,9 @@ namespace {
 
 double SingleStorage(float v) {
     if (!std::isfinite(v)) return v;
+    // A whole number below 2^23 is its own shortest decimal: no text needed
+    // for key times and zeros.
+    if (std::fabs(v) < 8388608.0f && std::trunc(v) == v) return v;
     char buf[32];
     auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
     double d = v;

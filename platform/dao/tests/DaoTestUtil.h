@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "com/testing/ErrorOf.h"
 #include "com/testing/TempDir.h"
@@ -99,6 +100,15 @@ inline int32_t AddLayer(const Ref<dao::Database>& db) {
 inline int32_t Count(const Ref<dao::Database>& db, const std::string& sql) {
     auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
     return rs->RecordCount();
+}
+
+// The meshes' names in ID order.
+inline std::vector<std::string> MeshNames(const Ref<dao::Database>& db) {
+    std::vector<std::string> out;
+    auto rs = db->OpenRecordset("SELECT Name FROM Mesh ORDER BY ID");
+    for (; !rs->Eof(); rs->MoveNext()) out.push_back(rs->Collect("Name").AsText());
+    rs->Close();
+    return out;
 }
 
 inline dao::Bytes RandomBytes(size_t n, unsigned seed) {

@@ -128,6 +128,66 @@ TEST_F(DaoFaults, CopyIsWholeOrAbsent) {
     EXPECT_EQ(FileBytes(copy), "mine");
 }
 
+// Rows added in batches without a transaction, each batch a statement of its
+// own: whatever step fails, the rows stored are the batches before it, whole
+// and in order, and the connection still refuses a row whose parent is
+// missing (a full batch goes in with its checks made before).
+TEST_F(DaoFaults, InsertedBatchesAreWholeOrAbsent) {
+    constexpr size_t kRows = 3 * dao::Inserter::kBatchRows + 5;
+    const std::string path = Path("doc.zdb");
+    int32_t frames[2];
+    {
+        auto db = Create("doc.zdb");
+        BuildScene(db);
+        frames[0] = AddRow(db, "Frame", {{"Name", "a"}});
+        frames[1] = AddRow(db, "Frame", {{"Name", "b"}});
+        db->Close();
+    }
+    const std::string base = FileBytes(path);
+    com::Ref<dao::Database> db;  // the run's connection, for the check
+    const auto names = [&] { return MeshNames(db); };
+    const auto restore = [&] {
+        if (db) db->Close();
+        db = nullptr;
+        PutBytes(path, base);
+        fs::remove(path + "-journal");
+    };
+    const auto add = [&] {
+        db = ws_->OpenDatabase(path);
+        auto meshes =
+            com::New<dao::Inserter>(*db, "Mesh", std::vector<std::string>{"FrameID", "Name"});
+        for (size_t i = 0; i < kRows; ++i)
+            meshes->Add({Value(frames[i % 2]), Value(std::to_string(i))});
+        meshes->Flush();
+    };
+    int failures = 0;
+    const int runs = ForEachFault(
+        vfs, restore, add, [&](const std::string& label, const com::Error* error, bool) {
+            SCOPED_TRACE(label);
+            if (!db) {  // it failed to open
+                ASSERT_TRUE(error);
+                EXPECT_TRUE(IsDiskError(error->Number())) << error->Description();
+                return;
+            }
+            const std::vector<std::string> stored = names();
+            if (error) {
+                ++failures;
+                EXPECT_TRUE(IsDiskError(error->Number())) << error->Description();
+                EXPECT_EQ(stored.size() % dao::Inserter::kBatchRows, 0u);
+            } else {
+                EXPECT_EQ(stored.size(), kRows);
+            }
+            for (size_t i = 0; i < stored.size(); ++i) ASSERT_EQ(stored[i], std::to_string(i));
+            EXPECT_EQ(ErrorOf([&] {
+                          db->Execute("INSERT INTO Mesh (FrameID, Name) VALUES (999, 'later')");
+                      }),
+                      dao::err::RelatedRecordRequired);
+        });
+    restore();
+    EXPECT_GT(runs, 20);
+    EXPECT_GT(failures, runs / 2);
+}
+
 // The working copy in its commit log: edits commit without a sync; whatever
 // step a killed process stopped at, what it leaves (the file and its log)
 // recovers to the state before or after the commit it was making; a save

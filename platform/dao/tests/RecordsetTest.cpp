@@ -1,7 +1,12 @@
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "DaoTestUtil.h"
+
+#include <sqlite3.h>
 
 using namespace daotest;
 
@@ -194,6 +199,30 @@ TEST_F(DaoTest, SingleReadsBackAsTheSameFloatAndMatchesItsQuery) {
                   ->RecordCount(),
               1);
     EXPECT_EQ(Count(db, "SELECT * FROM StateTemporal WHERE Time >= 0.1 AND Time <= 2.5"), 3);
+}
+
+// Whole numbers take a short cut to the stored double; it must give the bits
+// the shortest text gives, at its edges and past them, for signed zeros too.
+TEST(SingleStorage, IsTheShortestTextReadAsADouble) {
+    const auto viaText = [](float v) {
+        char buffer[32];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+        double d = 0;
+        std::from_chars(buffer, end, d);
+        return d;
+    };
+    const auto bits = [](double d) {
+        uint64_t b;
+        std::memcpy(&b, &d, sizeof b);
+        return b;
+    };
+    const float values[] = {0.0f,        -0.0f,      1.0f,       -5.0f,       1200.0f, 8388607.0f,
+                            -8388607.0f, 8388608.0f, 8388609.0f, 16777217.0f, 1e7f,    -3e9f,
+                            0.5f,        8388607.5f, 0.1f,       1e-7f,       3.4e38f, -1.5e-45f};
+    for (float v : values) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(bits(dao::SingleStorage(v)), bits(viaText(v)));
+    }
 }
 
 TEST_F(DaoTest, ChunksAreByteExact) {
@@ -763,13 +792,7 @@ TEST_F(DaoTest, InserterBatchesKeepOrderAndFailWhole) {
     auto db = Create();
     BuildScene(db);
     const int32_t frame = AddRow(db, "Frame", {{"Name", "f"}});
-    const auto names = [&] {
-        std::vector<std::string> out;
-        auto rs = db->OpenRecordset("SELECT Name FROM Mesh ORDER BY ID");
-        for (; !rs->Eof(); rs->MoveNext()) out.push_back(rs->Collect("Name").AsText());
-        rs->Close();
-        return out;
-    };
+    const auto names = [&] { return MeshNames(db); };
     const size_t rows = 2 * dao::Inserter::kBatchRows + 5;
     std::vector<std::string> expected;
     {
@@ -798,6 +821,86 @@ TEST_F(DaoTest, InserterBatchesKeepOrderAndFailWhole) {
     }
     expected.push_back("last");
     EXPECT_EQ(names(), expected);
+}
+
+// A batch goes in whole or not at all, and where the document's triggers
+// would refuse a row it is refused with their error: whether the relation's
+// check is the only trigger of the table or another one fires too (made by
+// another connection, which this one learns of only from the file), and when
+// a unique index refuses a row late in the batch. The relation still holds
+// for other writers afterwards.
+TEST_F(DaoTest, InserterBatchesPassTheTriggersChecks) {
+    constexpr size_t kRows = dao::Inserter::kBatchRows;  // one full batch
+    constexpr int32_t kMissing = 999;
+    struct Case {
+        const char* name;
+        const char* trigger;  // made through a connection of its own
+        size_t at;            // the row that differs
+        int32_t frame;        // its FrameID, 0 for Null
+        const char* label;    // its Name, Null for its number
+        int32_t error;
+    } cases[] = {
+        {"parents there, one Null", nullptr, 40, 0, nullptr, 0},
+        {"a parent missing late", nullptr, 40, kMissing, nullptr, dao::err::RelatedRecordRequired},
+        {"a parent missing under another trigger",
+         "CREATE TRIGGER counted AFTER INSERT ON Tag BEGIN INSERT INTO Log (N) VALUES (1); END", 40,
+         kMissing, nullptr, dao::err::RelatedRecordRequired},
+        {"another trigger fires on every row",
+         "CREATE TRIGGER counted AFTER INSERT ON Tag BEGIN INSERT INTO Log (N) VALUES (1); END", 40,
+         0, nullptr, 0},
+        {"a name the unique index refuses", nullptr, 40, 0, "3", dao::err::DuplicateKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("doc") + std::to_string(&c - cases) + ".zdb";
+        auto db = Create(file);
+        BuildScene(db);
+        auto tag = NewTable(db, "Tag");
+        AddField(tag, "FrameID", dao::dbLong, 4);
+        AddField(tag, "Name", dao::dbText, 3);
+        AddRelation(db, "FrameTag", "Frame", "Tag", "FrameID");
+        AddField(NewTable(db, "Log"), "N", dao::dbLong);
+        const int32_t frames[] = {AddRow(db, "Frame", {{"Name", "a"}}),
+                                  AddRow(db, "Frame", {{"Name", "b"}})};
+        auto inserter =
+            com::New<dao::Inserter>(*db, "Tag", std::vector<std::string>{"FrameID", "Name"});
+        // A full batch first: the table's checks are known before the trigger comes.
+        for (size_t i = 0; i < kRows; ++i)
+            inserter->Add({Value(frames[0]), Value("f" + std::to_string(i))});
+        if (c.trigger) {
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(Path(file).c_str(), &other), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(other, c.trigger, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(other);
+        }
+        // The last row fills the batch, which goes in at once.
+        const auto addBatch = [&] {
+            for (size_t i = 0; i < kRows; ++i) {
+                const int32_t frame = i == c.at ? c.frame : frames[i % 2];
+                inserter->Add({frame ? Value(frame) : Value(),
+                               Value(i == c.at && c.label ? c.label : std::to_string(i))});
+            }
+        };
+        db->BeginTrans();
+        EXPECT_EQ(ErrorOf(addBatch), c.error);
+        db->CommitTrans();
+        const auto count = [&](const char* sql) {
+            auto rs = db->OpenRecordset(sql);
+            const int32_t n = rs->Collect("N").AsLong();
+            rs->Close();
+            return n;
+        };
+        EXPECT_EQ(count("SELECT COUNT(*) AS N FROM Tag"), int32_t(kRows) * (c.error ? 1 : 2));
+        EXPECT_EQ(count("SELECT COUNT(*) AS N FROM Log"),
+                  c.trigger && !c.error ? int32_t(kRows) : 0);
+        EXPECT_EQ(ErrorOf([&] {
+                      db->Execute("INSERT INTO Tag (FrameID, Name) VALUES (" +
+                                  std::to_string(kMissing) + ", 'later')");
+                  }),
+                  dao::err::RelatedRecordRequired);
+        inserter = nullptr;
+        db->Close();
+    }
 }
 
 // An inserter made after a table was made anew stores values as the new

@@ -13,6 +13,17 @@ Matrix4 WorldOf(const Frame* f) {
     return f ? f->GetWorldTransform() : Matrix4{};
 }
 
+// The world transforms of a reference frame and of a parent, walked up once
+// when they are the same frame (a joint placed relative to its parent).
+struct Worlds {
+    Matrix4 ref, parent;
+};
+Worlds WorldsOf(const Frame* ref, const Frame* parent) {
+    Worlds w{WorldOf(ref), {}};
+    w.parent = ref == parent ? w.ref : WorldOf(parent);
+    return w;
+}
+
 Matrix4 Linear(Matrix4 m) {
     m.m[3][0] = m.m[3][1] = m.m[3][2] = 0;
     return m;
@@ -96,8 +107,9 @@ Matrix4 Frame::GetTransform(const Frame* ref) const {
 }
 
 void Frame::SetPosition(const Frame* ref, float x, float y, float z) {
-    Vector world = TransformPoint({x, y, z}, WorldOf(ref));
-    Vector local = TransformPoint(world, MatrixInverse(WorldOf(parent_)));
+    const Worlds w = WorldsOf(ref, parent_);
+    Vector world = TransformPoint({x, y, z}, w.ref);
+    Vector local = TransformPoint(world, MatrixInverse(w.parent));
     local_.m[3][0] = local.x;
     local_.m[3][1] = local.y;
     local_.m[3][2] = local.z;
@@ -114,8 +126,9 @@ namespace {
 // relative to ref; the translation stays.
 Matrix4 LocalFromRelative(const Matrix4& relative, const Frame* ref, const Frame* parent,
                           const Matrix4& oldLocal) {
-    Matrix4 l = MatrixMultiply(MatrixMultiply(Linear(relative), Linear(WorldOf(ref))),
-                               MatrixInverse(Linear(WorldOf(parent))));
+    const Worlds w = WorldsOf(ref, parent);
+    Matrix4 l = MatrixMultiply(MatrixMultiply(Linear(relative), Linear(w.ref)),
+                               MatrixInverse(Linear(w.parent)));
     l.m[3][0] = oldLocal.m[3][0];
     l.m[3][1] = oldLocal.m[3][1];
     l.m[3][2] = oldLocal.m[3][2];

@@ -88,13 +88,21 @@ Matrix4 MatrixIdentity() {
 }
 
 Matrix4 MatrixMultiply(const Matrix4& a, const Matrix4& b) {
+    // Every element summed from 0 in k order, as one sum per element would
+    // be; a row's four sums side by side, which the compiler keeps in
+    // vector registers, and b widened once instead of once per row.
+    double wide[4][4];
+    for (int k = 0; k < 4; ++k)
+        for (int j = 0; j < 4; ++j) wide[k][j] = b.m[k][j];
     Matrix4 r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            double s = 0;
-            for (int k = 0; k < 4; ++k) s += double(a.m[i][k]) * b.m[k][j];
-            r.m[i][j] = float(s);
+    for (int i = 0; i < 4; ++i) {
+        double s[4] = {0, 0, 0, 0};
+        for (int k = 0; k < 4; ++k) {
+            const double aik = a.m[i][k];
+            for (int j = 0; j < 4; ++j) s[j] += aik * wide[k][j];
         }
+        for (int j = 0; j < 4; ++j) r.m[i][j] = float(s[j]);
+    }
     return r;
 }
 

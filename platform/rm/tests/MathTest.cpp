@@ -3,8 +3,13 @@
 
 #include "Expect.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
+#include <random>
+#include <string>
 
 using namespace rm;
 
@@ -93,6 +98,41 @@ TEST(MathTest, MatrixInverseRoundTripsAndRefusesSingular) {
     Vector p{1, 2, 3};
     EXPECT_VEC_NEAR(TransformPoint(TransformPoint(p, m), MatrixInverse(m)), p, 1e-5f);
     EXPECT_EQ(ErrorOf([] { MatrixInverse(MatrixScale(1, 0, 1)); }), err::BadValue);
+}
+
+// The product bit for bit as one sum per element in k order gives it, on
+// random matrices, signed zeros and values whose products lose bits to
+// rounding: transforms stored in documents must not move.
+TEST(MathTest, MatrixProductMatchesThePlainSum) {
+    const auto plain = [](const Matrix4& a, const Matrix4& b) {
+        Matrix4 r;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                double s = 0;
+                for (int k = 0; k < 4; ++k) s += double(a.m[i][k]) * b.m[k][j];
+                r.m[i][j] = float(s);
+            }
+        return r;
+    };
+    const auto bits = [](const Matrix4& m) {
+        std::array<uint32_t, 16> out;
+        std::memcpy(out.data(), m.m, sizeof m.m);
+        return out;
+    };
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> value(-1e4f, 1e4f);
+    const float special[] = {0.0f, -0.0f, 1e-30f, -1e30f, 3.0f, 1.0f / 3};
+    for (int n = 0; n < 20000; ++n) {
+        Matrix4 a, b;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                a.m[i][j] = n % 4 == 0 ? special[random() % 6] : value(random);
+                b.m[i][j] = n % 3 == 0 ? special[random() % 6] : value(random);
+            }
+        ASSERT_EQ(bits(MatrixMultiply(a, b)), bits(plain(a, b))) << "case " << n;
+    }
 }
 
 TEST(MathTest, PackedColours) {

@@ -1,5 +1,6 @@
 // A group's companion: its script engine, and its live position keys and
 // animation style as last read from the document.
+#include "scene/FrameKeyRows.h"
 #include "scene/SceneObjects.h"
 #include "scene/clsSceneDataBase.h"
 
@@ -64,6 +65,23 @@ PositionKeys ReadPositionKeys(dao::Database& db, int32_t frameID, const std::str
     return read;
 }
 
+// The position keys among a group's live rows in ID order, as ReadPositionKeys
+// gives them: a stable sort by time keeps ID order within a time.
+PositionKeys PositionKeysOf(const std::vector<KeyRow>& rows) {
+    std::vector<const KeyRow*> keys;
+    for (const KeyRow& row : rows)
+        if (row.type == 0) keys.push_back(&row);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const KeyRow* a, const KeyRow* b) { return a->time < b->time; });
+    PositionKeys read;
+    for (const KeyRow* key : keys) {
+        read.times.push_back(key->time);
+        read.x.push_back(key->x), read.y.push_back(key->y), read.z.push_back(key->z);
+        read.subPaths.push_back(key->subPath);
+    }
+    return read;
+}
+
 }  // namespace
 
 void clsFrame::LoadKeyFrames(clsSceneDataBase& scene) {
@@ -74,6 +92,18 @@ void clsFrame::LoadKeyFrames(clsSceneDataBase& scene) {
         LoadAnimationStyle(db, frameID);
         keyTimes_.clear(), keyX_.clear(), keyY_.clear(), keyZ_.clear(), keySubPaths_.clear();
         PositionKeys read = ReadPositionKeys(db, frameID, "", {}, [](float) { return true; });
+        keyTimes_ = std::move(read.times), keyX_ = std::move(read.x), keyY_ = std::move(read.y);
+        keyZ_ = std::move(read.z), keySubPaths_ = std::move(read.subPaths);
+        keysRead_ = db.Changes();
+    });
+}
+
+void clsFrame::LoadKeyFrames(clsSceneDataBase& scene, const std::vector<KeyRow>& rows) {
+    util::Trapped(kFrameSource, [&] {
+        dao::Database& db = *scene.dbsScene();
+        keysRead_.reset();
+        LoadAnimationStyle(db, rmfFrame->GetAppData() / 100);
+        PositionKeys read = PositionKeysOf(rows);
         keyTimes_ = std::move(read.times), keyX_ = std::move(read.x), keyY_ = std::move(read.y);
         keyZ_ = std::move(read.z), keySubPaths_ = std::move(read.subPaths);
         keysRead_ = db.Changes();

@@ -19,12 +19,13 @@
 
 #include <QProgressBar>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <map>
 #include <optional>
 #include <set>
-#include <utility>
+#include <unordered_set>
 
 namespace formats::modImportBVH {
 
@@ -45,13 +46,18 @@ float Nearest(float v) {
 // placement there. The others are written as rows, and each group's
 // animation is built from its rows once at the end: SaveGroup reads all of a
 // group's keys again on every call, which makes a long motion quadratic.
-// A group whose rows were only added is built from the rows it held before
-// and those added, without reading them back; one whose rows were written
-// any other way is built from what the document holds.
+// A group whose rows were only added gets its animations and key list from
+// the rows it held before and those added, without reading them back; one
+// whose rows were written any other way gets them from what the document
+// holds.
 class KeyWriter {
 public:
-    KeyWriter(scene::clsSceneDataBase& scene, int32_t firstSlot)
-        : scene_(scene), firstSlot_(firstSlot) {}
+    // `keys`: how many group keys the import will save, to size the
+    // written slots' table once.
+    KeyWriter(scene::clsSceneDataBase& scene, int32_t firstSlot, size_t keys)
+        : scene_(scene), firstSlot_(firstSlot) {
+        written_.reserve(keys);
+    }
 
     // The group's position and orientation as its keys at the slot, in
     // place of keys already there.
@@ -66,7 +72,7 @@ public:
         touched_.insert(code);
         dao::Database& db = *scene_.dbsScene();
         // Only a slot written before in this import can hold rows.
-        const bool fresh = written_.insert({code, slot}).second;
+        const bool fresh = written_.insert(int64_t(code) << 32 | uint32_t(slot)).second;
         // Rows still in the batch would not be found.
         if (!fresh) {
             Flush();
@@ -124,11 +130,14 @@ public:
         added_ = nullptr;
         for (int32_t code : touched_) {
             const auto known = rows_.find(code);
-            if (!lost_ && known != rows_.end() && known->second)
+            const com::Ref<scene::clsFrame> frame = scene_.colFrames().Item(std::to_string(code));
+            if (!lost_ && known != rows_.end() && known->second) {
                 scene::ReloadGroupAnimation(scene_, code / 100, *known->second);
-            else
+                frame->LoadKeyFrames(scene_, *known->second);
+            } else {
                 scene_.ReloadGroupAnimation(code / 100);
-            scene_.colFrames().Item(std::to_string(code))->LoadKeyFrames(scene_);
+                frame->LoadKeyFrames(scene_);
+            }
         }
         touched_.clear();
         rows_.clear();
@@ -155,7 +164,7 @@ private:
     scene::clsSceneDataBase& scene_;
     int32_t firstSlot_;
     std::set<int32_t> touched_;
-    std::set<std::pair<int32_t, int32_t>> written_;
+    std::unordered_set<int64_t> written_;  // group code and slot
     com::Ref<dao::Inserter> added_;
     // Per group: all its live rows in ID order while it was only added to.
     std::map<int32_t, std::optional<scene::KeyRowList>> rows_;
@@ -210,7 +219,8 @@ void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>
     window.show();
     int32_t c = 1;
 
-    KeyWriter keys(scene, documents::modMain::TimeSlider().Value);
+    KeyWriter keys(scene, documents::modMain::TimeSlider().Value,
+                   size_t(std::min<int64_t>(max, 1 << 20)) * joints.size());
     const auto groupOf = [&](int32_t code) {
         return scene.colFrames().Item(std::to_string(code))->rmfFrame;
     };

@@ -45,6 +45,8 @@ ScriptText SplitScript(const std::string& text);
 // its sandbox: it sees no object of ours until one is added.
 com::Ref<com::Object> LoadScriptEngine(const std::string& text);
 
+struct KeyRow;
+
 class clsFrame : public com::Object {
 public:
     // Creates the group's script engine ("ScriptControl"); raises with the
@@ -66,6 +68,9 @@ public:
     // row keeps the old style) and the live position keys in time order,
     // rows of one time in ID order.
     void LoadKeyFrames(clsSceneDataBase& scene);
+    // LoadKeyFrames with the group's live rows given, as LiveKeyRows gives
+    // them (both types, ascending ID): for writers that know what they wrote.
+    void LoadKeyFrames(clsSceneDataBase& scene, const std::vector<KeyRow>& rows);
     // Whether the keys are still the document's: it has not changed since
     // they were read.
     bool KeyFramesCurrent(clsSceneDataBase& scene) const;
