@@ -12,12 +12,14 @@ GroupKeyFrames::GroupKeyFrames(program::AnimationClock& clock, program::Animatio
                                program::ViewsService& views, program::DocumentSession& document)
     : clock_(clock), bar_(bar), views_(views), document_(document) {}
 
-void GroupKeyFrames::ShowChanged() {
-    bar_.ShowActiveFramePath(false);
-    bar_.UpdateKeyFrameButtons(true);
-    views_.RenderViews(true);
-    document_.SetChanged(true);
+void ShowKeyChanged(program::AnimationBar& bar, program::ViewsService& views,
+                    program::DocumentSession& document) {
+    bar.ShowActiveFramePath(false);
+    bar.UpdateKeyFrameButtons(true);
+    views.RenderViews(true);
+    document.SetChanged(true);
 }
+
 
 bool GroupKeyFrames::SetType(int32_t shown, int32_t wanted) {
     scene::clsSceneDataBase* scene = document_.Scene();
@@ -25,7 +27,7 @@ bool GroupKeyFrames::SetType(int32_t shown, int32_t wanted) {
     if (!scene || !group) return false;
     timeline::SetGroupKeyFrameType(*scene, group, shown, wanted, clock_.SliderValue());
     bar_.MoveToSliderTime();
-    ShowChanged();
+    ShowKeyChanged(bar_, views_, document_);
     return true;
 }
 
@@ -35,7 +37,7 @@ void GroupKeyFrames::SwitchRepeat(bool ticked) {
     if (!scene || !group) return;
     if (timeline::SwitchGroupRepeat(*scene, group, ticked, clock_.SliderValue(),
                                     [this](int32_t slot) { bar_.SetSliderTime(slot); }))
-        ShowChanged();
+        ShowKeyChanged(bar_, views_, document_);
     else
         bar_.UpdateKeyFrameButtons(true);
 }
@@ -47,7 +49,7 @@ void GroupKeyFrames::CopyKey(int32_t from, int32_t to, bool move) {
     bar_.SetSliderTime(from);
     timeline::CopyGroupKeyFrame(*scene, group, from, to, move);
     bar_.SetSliderTime(to);
-    ShowChanged();
+    ShowKeyChanged(bar_, views_, document_);
 }
 
 }  // namespace animation

@@ -3,13 +3,27 @@
 namespace program {
 
 void CommandRegistry::Register(const std::string& id, Action action, EnabledTest enabled) {
-    commands_[id] = Command{std::move(action), std::move(enabled)};
+    commands_[id] = Command{std::move(action), std::move(enabled), {}};
 }
 
 bool CommandRegistry::SetEnabledTest(const std::string& id, EnabledTest enabled) {
     const auto it = commands_.find(id);
     if (it == commands_.end()) return false;
     it->second.enabled = std::move(enabled);
+    return true;
+}
+
+bool CommandRegistry::SetEnabler(const std::string& id, Enabler enabler) {
+    const auto it = commands_.find(id);
+    if (it == commands_.end()) return false;
+    it->second.enabler = std::move(enabler);
+    return true;
+}
+
+bool CommandRegistry::SetEnabled(const std::string& id, bool enabled) const {
+    const auto it = commands_.find(id);
+    if (it == commands_.end() || !it->second.enabler) return false;
+    it->second.enabler(enabled);
     return true;
 }
 

@@ -60,3 +60,23 @@ TEST(CommandRegistryTest, AnEnabledTestGivenLaterKeepsTheAction) {
 }
 
 }  // namespace
+
+TEST(CommandRegistryTest, AnEnablerSetsWhatShowsTheCommand) {
+    program::CommandRegistry commands;
+    bool shown = true;
+    commands.Register(
+        "Animation.Play", [] {}, [&] { return shown; });
+    // Without an enabler nothing can be held.
+    EXPECT_FALSE(commands.SetEnabled("Animation.Play", false));
+    EXPECT_TRUE(commands.Enabled("Animation.Play"));
+    EXPECT_TRUE(commands.SetEnabler("Animation.Play", [&](bool on) { shown = on; }));
+    EXPECT_TRUE(commands.SetEnabled("Animation.Play", false));
+    EXPECT_FALSE(commands.Enabled("Animation.Play"));
+    EXPECT_TRUE(commands.SetEnabled("Animation.Play", true));
+    EXPECT_TRUE(commands.Enabled("Animation.Play"));
+    EXPECT_FALSE(commands.SetEnabler("Animation.Nothing", [](bool) {}));
+    EXPECT_FALSE(commands.SetEnabled("Animation.Nothing", true));
+    // Registering the command again replaces what showed it.
+    commands.Register("Animation.Play", [] {});
+    EXPECT_FALSE(commands.SetEnabled("Animation.Play", false));
+}

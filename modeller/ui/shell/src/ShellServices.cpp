@@ -3,10 +3,13 @@
 #include "shell/frmMain.h"
 
 #include <documents/modMainDocument.h>
+#include <editviews/frmViewMulti.h>
 #include <modes/ModeHooks.h>
 #include <platformui/RangeSlider.h>
 #include <program/ProgramState.h>
+#include <scene/OperationPluginLoader.h>
 
+#include <QAction>
 #include <QLineEdit>
 
 namespace shell {
@@ -175,6 +178,31 @@ void WindowBar::UpdateKeyFrameButtons(bool enabled) {
 void WindowBar::ShowActiveFramePath(bool live) {
     w_.Hooks().ShowActiveFramePath(live);
 }
+bool WindowBar::AutoRepeat() {
+    const QAction* repeat = w_.Action("Animation.AutoRepeat");
+    return repeat && repeat->isChecked();
+}
+void WindowBar::SetMeshesVisualMode(int32_t mode) {
+    w_.SetAllMeshesVisualMode(mode);
+}
+void WindowBar::SetWindowControlsEnabled(bool enabled) {
+    w_.SetZintraStatus(enabled, false);
+}
+void WindowBar::UseSoftwareDevices(bool software) {
+    if (software)
+        w_.UseSoftwareDevice();
+    else
+        w_.RestoreViewDevices();
+}
+void WindowBar::ShowViewCameras() {
+    w_.ViewMulti()->UpdateCameraPositions(-1, false);
+}
+void WindowBar::ApplyGhostColours(float time, uint32_t ghost) {
+    w_.ApplyGhostColours(time, ghost);
+}
+void WindowBar::RestoreGhostColours() {
+    w_.RestoreGhostColours();
+}
 
 WindowServices::WindowServices(frmMain& w)
     : document(w),
@@ -182,6 +210,8 @@ WindowServices::WindowServices(frmMain& w)
       clock(w),
       bar(w),
       transport(clock, bar, views, document, [&w] { return w.windowTitle().toStdString(); }),
-      groupKeys(clock, bar, views, document) {}
+      groupKeys(clock, bar, views, document),
+      itemKeys(clock, bar, views, document,
+               [&w]() -> const scene::OperationPluginLoader& { return w.Operations(); }) {}
 
 }  // namespace shell

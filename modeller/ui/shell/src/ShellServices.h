@@ -3,6 +3,7 @@
 #pragma once
 
 #include <animation/GroupKeyFrames.h>
+#include <animation/ItemKeyFrames.h>
 #include <animation/Transport.h>
 #include <program/AnimationBar.h>
 #include <program/AnimationClock.h>
@@ -95,6 +96,13 @@ public:
     bool PlayAnimation(int32_t mode) override;
     void UpdateKeyFrameButtons(bool enabled) override;
     void ShowActiveFramePath(bool live) override;
+    bool AutoRepeat() override;
+    void SetMeshesVisualMode(int32_t mode) override;
+    void SetWindowControlsEnabled(bool enabled) override;
+    void UseSoftwareDevices(bool software) override;
+    void ShowViewCameras() override;
+    void ApplyGhostColours(float time, uint32_t ghost) override;
+    void RestoreGhostColours() override;
 
 private:
     frmMain& w_;
@@ -110,6 +118,8 @@ struct WindowServices {
     animation::Transport transport;
     // The active group's key-frame buttons' work.
     animation::GroupKeyFrames groupKeys;
+    // The active light's, camera's or layer's key-frame buttons' work.
+    animation::ItemKeyFrames itemKeys;
 };
 
 }  // namespace shell

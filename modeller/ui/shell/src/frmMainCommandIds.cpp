@@ -23,6 +23,7 @@ void frmMain::BindCommand(const std::string& id, QAction* item, std::function<vo
     commandItems_[id] = item;
     if (!handler) handler = [item] { item->trigger(); };
     commands_.Register(id, std::move(handler), [item] { return item->isEnabled(); });
+    commands_.SetEnabler(id, [item](bool enabled) { item->setEnabled(enabled); });
 }
 
 QAction* frmMain::Action(const std::string& id) const {
@@ -77,8 +78,14 @@ void frmMain::RegisterCommands() {
         commands_, std::shared_ptr<animation::Transport>(services_, &BandTransport()),
         {[this] { cmdAnimationProperties_Click(); }, [this] { cmdRecord_Click(); }});
     for (const animation::BandCommand& command : animation::kBandCommands)
-        if (QAction* item = Action(command.id))
+        if (QAction* item = Action(command.id)) {
             commands_.SetEnabledTest(command.id, [item] { return item->isEnabled(); });
+            commands_.SetEnabler(command.id, [item](bool enabled) { item->setEnabled(enabled); });
+        }
+    // What a run of the play loop holds besides the band's commands.
+    BindCommand("Animation.AutoRepeat", Action("Animation.AutoRepeat"), {});
+    BindCommand("Animation.Timeline", Action("Animation.Timeline"), {});
+    BindCommand("Animation.Snapshot", Button("tbMiscellaneous", "Snapshot"), {});
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The key-frame controls of the animation bar's second band: the type
 // buttons, repeat boxes and (hidden) copy buttons of the active group and of
-// the active light or camera, their refresh and their commands.
+// the active light, camera or layer, and their refresh; the animation
+// feature does their commands' work.
 #include "shell/frmMain.h"
 
 #include "ButtonPictures.h"
@@ -8,7 +9,6 @@
 #include "frmMainTimeline.h"
 
 #include <documents/modMainDocument.h>
-#include <modes/ModeHooks.h>
 #include <scene/ItemKinds.h>
 #include <scene/OperationPluginLoader.h>
 #include <scene/clsSceneDataBase.h>
@@ -185,10 +185,6 @@ void frmMain::UpdateKeyFrameButtons(bool enabled) {
 }
 
 // The group's buttons: the animation feature does their work.
-void frmMain::AfterKeyChange() {
-    services_->groupKeys.ShowChanged();
-}
-
 void frmMain::SetKeyFrameType(int32_t type) {
     if (services_->groupKeys.SetType(lngKeyFrameType, type) && timeline_)
         timeline_->ReloadTimelineKeyFrames();
@@ -202,14 +198,11 @@ void frmMain::CopyKeyFrame(int32_t from, int32_t to, bool move) {
     services_->groupKeys.CopyKey(from, to, move);
 }
 
+// The light's, camera's or layer's buttons: the animation feature does
+// their work.
 void frmMain::CopyOperationKeyFrame(int32_t from, int32_t to, bool move) {
-    if (!Scene()) return;
-    Hooks().SetSliderTime(from);
-    if (auto layer = timeline::KeyedActiveLayer(*Scene(), ActiveMeshBuilder(), Operations()))
-        timeline::CopyLayerKeyFrame(*Scene(), ActiveMeshBuilder(), *layer, from, to, move);
-    Hooks().SetSliderTime(to);
-    AfterKeyChange();
-    if (timeline_) timeline_->ReloadTimelineKeyFrames();
+    if (services_->itemKeys.CopyKey(from, to, move) && timeline_)
+        timeline_->ReloadTimelineKeyFrames();
 }
 
 const scene::OperationPluginLoader& frmMain::Operations() const {
@@ -217,37 +210,10 @@ const scene::OperationPluginLoader& frmMain::Operations() const {
 }
 
 void frmMain::SetOperationKeyFrameType(int32_t type) {
-    if (!Scene()) return;
-    const timeline::ActiveItem active = timelineHost_->ActiveItemKind();
-    const int32_t s = timelineHost_->SliderValue();
-    if (active.itemType == kObject) {
-        if (auto layer = timeline::KeyedActiveLayer(*Scene(), ActiveMeshBuilder(), Operations()))
-            timeline::SetLayerKeyFrameType(*Scene(), ActiveMeshBuilder(), *layer,
-                                           lngOperationKeyFrameType, type, AnimationTime());
-    } else {
-        timeline::SetItemKeyFrameType(*Scene(), active, s, type);
-    }
-    Hooks().MoveToSliderTime(true, true);
-    AfterKeyChange();
-    if (timeline_) timeline_->ReloadTimelineKeyFrames();
+    if (services_->itemKeys.SetType(lngOperationKeyFrameType, type) && timeline_)
+        timeline_->ReloadTimelineKeyFrames();
 }
 
 void frmMain::RepeatOperationClick(bool ticked) {
-    if (!Scene()) return;
-    const timeline::ActiveItem active = timelineHost_->ActiveItemKind();
-    const int32_t s = timelineHost_->SliderValue();
-    if (active.itemType == kObject) {
-        auto layer = timeline::KeyedActiveLayer(*Scene(), ActiveMeshBuilder(), Operations());
-        if (!layer || !timeline::SwitchLayerRepeat(
-                          *Scene(), ActiveMeshBuilder(), *layer, ticked, AnimationTime(),
-                          [this](int32_t slot) { Hooks().SetSliderTime(slot); })) {
-            UpdateKeyFrameButtons(true);
-            return;
-        }
-        AfterKeyChange();
-        return;
-    }
-    timeline::SwitchItemRepeat(*Scene(), active, ticked, s);
-    Hooks().MoveToSliderTime(true, true);
-    AfterKeyChange();
+    services_->itemKeys.SwitchRepeat(ticked);
 }

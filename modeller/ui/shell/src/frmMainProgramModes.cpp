@@ -149,7 +149,7 @@ void frmMain::ConnectModeControls() {
         };
         static const Named kNames[] = {
             {"Properties", "cmdAnimationProperties", "Animation.Properties"},
-            {"Timeline", "chkAnimationTimeline", nullptr},
+            {"Timeline", "chkAnimationTimeline", "Animation.Timeline"},
             {"Reset", "cmdReset", "Animation.Reset"},
             {"|<", "cmdStart", "Animation.Start"},
             {"<", "cmdStepBack", "Animation.StepBack"},
@@ -174,6 +174,7 @@ void frmMain::ConnectModeControls() {
             repeat->setObjectName("chkAutoRepeat");
             repeat->setToolTip("Auto Repeat");
             repeat->setCheckable(true);
+            commandItems_["Animation.AutoRepeat"] = repeat;
             auto* time = new QLineEdit(bar);
             time->setObjectName("txtAnimationTime");
             time->setToolTip("Animation Time");

@@ -17,6 +17,11 @@ class ViewsService;
 
 namespace animation {
 
+// After a key changed: the active group's path, the key-frame buttons and
+// the views again; the document changed.
+void ShowKeyChanged(program::AnimationBar& bar, program::ViewsService& views,
+                    program::DocumentSession& document);
+
 class GroupKeyFrames {
 public:
     // The services outlive it.
@@ -34,9 +39,6 @@ public:
     // The key at `from` written at `to` (move: deleted at from), the slider
     // at from for the copy and at `to` after.
     void CopyKey(int32_t from, int32_t to, bool move);
-    // The path, the key-frame buttons and the views again; the document
-    // changed.
-    void ShowChanged();
 
 private:
     program::AnimationClock& clock_;

@@ -1,6 +1,7 @@
 // The main window's animation bar as the animation feature's transport
 // works it: the time slider's range and selection, the time box, the play
-// loop over the selection, and the active item's key-frame buttons and path.
+// loop over the selection, and the active item's key-frame buttons and path,
+// and what a run of the play loop changes in the rest of the window.
 // The main window answers it; windows without the bar (the edit views' own)
 // answer the animation clock alone.
 #pragma once
@@ -43,6 +44,24 @@ public:
     virtual void UpdateKeyFrameButtons(bool enabled) = 0;
     // The active group's path of key frames, live while it is dragged.
     virtual void ShowActiveFramePath(bool live) = 0;
+
+    // ---- what a run of the play loop changes ----
+    // Whether the auto-repeat box is ticked.
+    virtual bool AutoRepeat() = 0;
+    // Every mesh drawn for play (1) or for editing again (0).
+    virtual void SetMeshesVisualMode(int32_t mode) = 0;
+    // The menus, the main and edit bands and the panels; off while the loop
+    // runs, the animation bar left as it is.
+    virtual void SetWindowControlsEnabled(bool enabled) = 0;
+    // The views on the software device while the animation window renders
+    // (their hardware device would hold the picture), their own after.
+    virtual void UseSoftwareDevices(bool software) = 0;
+    // The views' camera items moved to where the scene's cameras are now.
+    virtual void ShowViewCameras() = 0;
+    // The ghost look of every item at `time` (`ghost` an RGBA colour), and
+    // every item's own look back.
+    virtual void ApplyGhostColours(float time, uint32_t ghost) = 0;
+    virtual void RestoreGhostColours() = 0;
 };
 
 }  // namespace program

@@ -4,7 +4,8 @@
 // window binds its menu items and buttons to the ids. The enabled state is
 // what the menus and buttons show; the action itself checks what it needs,
 // since some callers (the views' context menu) run a command whose menu
-// item is disabled.
+// item is disabled. What shows a command may also take an enabled state
+// (a loop that runs holds the commands that would disturb it).
 #pragma once
 
 #include <functional>
@@ -18,12 +19,19 @@ class CommandRegistry {
 public:
     using Action = std::function<void()>;
     using EnabledTest = std::function<bool()>;
+    using Enabler = std::function<void(bool)>;
 
     // Registers or replaces the command; without a test it is always enabled.
     void Register(const std::string& id, Action action, EnabledTest enabled = {});
     // Gives a registered command the test of what shows it (its menu item or
     // button), keeping its action; false for an unknown id.
     bool SetEnabledTest(const std::string& id, EnabledTest enabled);
+    // Gives a registered command what enables or disables what shows it;
+    // false for an unknown id.
+    bool SetEnabler(const std::string& id, Enabler enabler);
+    // Enables or disables what shows the command; false for an unknown id
+    // or one without an enabler.
+    bool SetEnabled(const std::string& id, bool enabled) const;
     bool Contains(const std::string& id) const;
     // False for an unknown id.
     bool Enabled(const std::string& id) const;
@@ -35,6 +43,7 @@ private:
     struct Command {
         Action action;
         EnabledTest enabled;
+        Enabler enabler;
     };
     std::map<std::string, Command> commands_;
 };

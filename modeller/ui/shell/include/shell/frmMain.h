@@ -734,6 +734,7 @@ private:
     friend class shell::WindowViews;
     friend class shell::WindowClock;
     friend class shell::WindowBar;
+    friend struct shell::WindowServices;
     friend struct frmMainTestAccess;
     class SharedSelection;
     class EditViewHost;
@@ -830,7 +831,6 @@ private:
     std::unique_ptr<timeline::PathDisplay> path_;
     void BuildTimelineBands();
     void BuildKeyFrameControls(QToolBar* band);
-    void AfterKeyChange();
     void SetKeyFrameType(int32_t type);
     void RepeatClick(bool ticked);
     void CopyKeyFrame(int32_t from, int32_t to, bool move);

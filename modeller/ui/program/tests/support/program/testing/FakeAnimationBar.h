@@ -1,7 +1,8 @@
 // The animation bar a transport's test hands it, over the fake clock whose
 // slot, time and time box it shares: the slider's range and selection are
 // fields the test sets; the slider's moves and the plays are recorded, the
-// other requests counted.
+// other requests counted; the play loop's changes to the window are fields
+// that keep the last state asked for.
 #pragma once
 
 #include <program/AnimationBar.h>
@@ -21,6 +22,8 @@ public:
     int32_t keyFrameButtonUpdates = 0, framePaths = 0, sceneMoves = 0;
     // Every slot SetSliderTime moved to, and every play's mode.
     std::vector<int32_t> sliderMoves, plays;
+    bool autoRepeat = false, windowControlsEnabled = true, softwareDevices = false;
+    int32_t meshesVisualMode = 0, viewCameraShows = 0, ghostLooks = 0, ghostRestores = 0;
     // Runs inside each play, while the loop would run.
     std::function<void(int32_t mode)> duringPlay;
 
@@ -49,6 +52,13 @@ public:
     }
     void UpdateKeyFrameButtons(bool) override { ++keyFrameButtonUpdates; }
     void ShowActiveFramePath(bool) override { ++framePaths; }
+    bool AutoRepeat() override { return autoRepeat; }
+    void SetMeshesVisualMode(int32_t m) override { meshesVisualMode = m; }
+    void SetWindowControlsEnabled(bool enabled) override { windowControlsEnabled = enabled; }
+    void UseSoftwareDevices(bool software) override { softwareDevices = software; }
+    void ShowViewCameras() override { ++viewCameraShows; }
+    void ApplyGhostColours(float, uint32_t) override { ++ghostLooks; }
+    void RestoreGhostColours() override { ++ghostRestores; }
 };
 
 }  // namespace program::testing

@@ -1,0 +1,145 @@
+// The active light's key-frame buttons over the fakes of the
+// program's services and a loaded scene: a key is written or deleted at the
+// slider's slot and the repeat style switched, each change showing the
+// scene again in the window's order; an object whose active layer takes no
+// keys only gets its buttons back; without a scene nothing happens.
+#include "animation/ItemKeyFrames.h"
+
+#include <program/testing/FakeAnimationBar.h>
+#include <program/testing/FakeDocumentSession.h>
+#include <program/testing/FakeViewsService.h>
+#include <scene/ItemKinds.h>
+#include <scene/OperationPluginLoader.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsLight.h>
+#include <scene/testing/LayerFixture.h>
+#include <timeline/KeyFrameCommands.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Log {
+    std::vector<std::string> steps;
+};
+
+class LoggingBar : public program::testing::FakeAnimationBar {
+public:
+    explicit LoggingBar(Log& log) : log_(log) {}
+    void MoveToSliderTime() override { log_.steps.push_back("scene at slot"); }
+    void ShowActiveFramePath(bool) override { log_.steps.push_back("path"); }
+    void UpdateKeyFrameButtons(bool) override { log_.steps.push_back("buttons"); }
+    void SetSliderTime(int32_t s) override {
+        FakeAnimationBar::SetSliderTime(s);
+        log_.steps.push_back("slider " + std::to_string(s));
+    }
+
+private:
+    Log& log_;
+};
+
+class LoggingViews : public program::testing::FakeViewsService {
+public:
+    explicit LoggingViews(Log& log) : log_(log) {}
+    void RenderViews(bool) override { log_.steps.push_back("render"); }
+
+private:
+    Log& log_;
+};
+
+class LoggingDocument : public program::testing::FakeDocumentSession {
+public:
+    explicit LoggingDocument(Log& log) : log_(log) {}
+    void SetChanged(bool) override { log_.steps.push_back("changed"); }
+
+private:
+    Log& log_;
+};
+
+const std::vector<std::string> kChanged = {"scene at slot", "path", "buttons", "render", "changed"};
+
+class ItemKeyFramesTest : public scene::testing::LayerTest {
+protected:
+    static constexpr int32_t kLightFrame = 40;
+
+    void SetUp() override {
+        LayerTest::SetUp();
+        host.mode = 1;
+        AddFrame(kLightFrame, 1);
+        scene->AddDBLight(nullptr, Group(kLightFrame), 1, 0, 1, 0.5f, 0, 0, 0, "");
+        lightKey = scene::KeyOf(scene->lngAddedItemCode);
+        document.scene = scene.Get();
+        bar.slot = 4;
+        bar.time = 4;
+    }
+    com::Ref<ZintraSG::ZintraObject2> LightMesh() {
+        return scene->colLights().Item(lightKey)->rmmbMeshBuilder;
+    }
+    // The buttons as the window would show them for the active item.
+    timeline::KeyButtons Buttons(int32_t slot) {
+        const auto mesh = views.activeMesh;
+        const timeline::ActiveItem item{scene::modMain::GetItemType(scene.Get(), mesh),
+                                        mesh->GetAppData()};
+        return timeline::ItemToggleButtons(*scene, item, true, slot);
+    }
+
+    Log log;
+    LoggingBar bar{log};
+    LoggingViews views{log};
+    LoggingDocument document{log};
+    animation::ItemKeyFrames keys{bar, bar, views, document,
+                                  []() -> const scene::OperationPluginLoader& {
+                                      return scene::OperationPluginLoader::Program();
+                                  }};
+    std::string lightKey;
+};
+
+TEST_F(ItemKeyFramesTest, ALightsKeyIsWrittenAndDeletedAtTheSlot) {
+    views.activeMesh = LightMesh();
+    ASSERT_FALSE(Buttons(4).selected[1]);
+    EXPECT_TRUE(keys.SetType(0, 1));
+    EXPECT_TRUE(Buttons(4).selected[1]);
+    EXPECT_FALSE(Buttons(5).selected[1]);
+    EXPECT_EQ(log.steps, kChanged);
+    EXPECT_TRUE(keys.SetType(1, 0));
+    EXPECT_FALSE(Buttons(4).selected[1]);
+}
+
+TEST_F(ItemKeyFramesTest, TheRepeatBoxSwitchesTheLightsStyle) {
+    views.activeMesh = LightMesh();
+    keys.SetType(0, 1);
+    ASSERT_FALSE(Buttons(4).repeatTicked);
+    log.steps.clear();
+    keys.SwitchRepeat(true);
+    EXPECT_TRUE(Buttons(4).repeatTicked);
+    EXPECT_EQ(log.steps, kChanged);
+    keys.SwitchRepeat(false);
+    EXPECT_FALSE(Buttons(4).repeatTicked);
+}
+
+TEST_F(ItemKeyFramesTest, AnObjectWithoutAKeyedLayerOnlyGetsItsButtonsBack) {
+    views.activeMesh = AddMesh(7, 41);
+    keys.SwitchRepeat(true);
+    EXPECT_EQ(log.steps, std::vector<std::string>{"buttons"});
+    // The copy still moves the slider there and back and shows the change.
+    log.steps.clear();
+    EXPECT_TRUE(keys.CopyKey(4, 5, false));
+    EXPECT_EQ(log.steps, (std::vector<std::string>{"slider 4", "slider 5", "path", "buttons",
+                                                   "render", "changed"}));
+}
+
+TEST_F(ItemKeyFramesTest, WithoutASceneNothingHappens) {
+    views.activeMesh = LightMesh();
+    document.scene = nullptr;
+    EXPECT_FALSE(keys.SetType(0, 1));
+    keys.SwitchRepeat(true);
+    EXPECT_FALSE(keys.CopyKey(4, 5, true));
+    EXPECT_TRUE(log.steps.empty());
+    document.scene = scene.Get();
+    EXPECT_FALSE(Buttons(4).selected[1]);
+}
+
+}  // namespace
