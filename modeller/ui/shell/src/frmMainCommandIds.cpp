@@ -6,6 +6,7 @@
 #include "shell/frmMain.h"
 
 #include <animation/AnimationCommands.h>
+#include <documents/FileCommands.h>
 
 #include <platformui/CoolBar.h>
 
@@ -38,10 +39,6 @@ void frmMain::RegisterCommands() {
         std::function<void()> handler;
     };
     const Bound items[] = {
-        {"File.New", mnuFileNew, [this] { mnuFileNew_Click(); }},
-        {"File.Open", mnuFileOpen, [this] { OpenSceneDocument(); }},
-        {"File.Save", mnuFileSave, [this] { mnuFileSave_Click(); }},
-        {"File.SaveAs", mnuFileSaveAs, [this] { mnuFileSaveAs_Click(); }},
         {"File.Properties", mnuFileProperties, {}},
         {"Edit.Undo", mnuEditUndo, [this] { mnuEditUndo_Click(); }},
         {"Edit.Redo", mnuEditRedo, [this] { mnuEditRedo_Click(); }},
@@ -67,9 +64,6 @@ void frmMain::RegisterCommands() {
         {"Timeline.MoveToNewFrame", mnuPopupMovetoNewFrame, {}},
     };
     for (const Bound& b : items) BindCommand(b.id, b.item, b.handler);
-    for (size_t i = 0; i < mnuFileMRU.size(); ++i)
-        BindCommand("File.Recent" + std::to_string(i + 1), mnuFileMRU[i],
-                    [this, i] { mnuFileMRU_Click(int(i)); });
     for (size_t i = 0; i < optEditTool.size(); ++i)
         BindCommand("EditTool." + std::to_string(i), optEditTool[i],
                     [this, i] { optEditTool_Click(int(i)); });
@@ -77,15 +71,28 @@ void frmMain::RegisterCommands() {
     animation::RegisterAnimationCommands(
         commands_, std::shared_ptr<animation::Transport>(services_, &BandTransport()),
         {[this] { cmdAnimationProperties_Click(); }, [this] { cmdRecord_Click(); }});
+    // A feature's command shown by an item of the window: the item tells and
+    // sets whether it may run.
+    auto show = [this](const std::string& id, QAction* item) {
+        if (!item) return;
+        commandItems_[id] = item;
+        commands_.SetEnabledTest(id, [item] { return item->isEnabled(); });
+        commands_.SetEnabler(id, [item](bool enabled) { item->setEnabled(enabled); });
+    };
     for (const animation::BandCommand& command : animation::kBandCommands)
-        if (QAction* item = Action(command.id)) {
-            commands_.SetEnabledTest(command.id, [item] { return item->isEnabled(); });
-            commands_.SetEnabler(command.id, [item](bool enabled) { item->setEnabled(enabled); });
-        }
+        show(command.id, Action(command.id));
     // What a run of the play loop holds besides the band's commands.
     BindCommand("Animation.AutoRepeat", Action("Animation.AutoRepeat"), {});
     BindCommand("Animation.Timeline", Action("Animation.Timeline"), {});
     BindCommand("Animation.Snapshot", Button("tbMiscellaneous", "Snapshot"), {});
+    // The documents feature's File commands, shown by the File menu's items.
+    documents::RegisterDocumentCommands(commands_, Files());
+    show("File.New", mnuFileNew);
+    show("File.Open", mnuFileOpen);
+    show("File.Save", mnuFileSave);
+    show("File.SaveAs", mnuFileSaveAs);
+    for (size_t i = 0; i < mnuFileMRU.size(); ++i)
+        show(documents::RecentCommandId(int(i)), mnuFileMRU[i]);
 }
 
 namespace {

@@ -1,10 +1,13 @@
 // The main window's document commands: the File menu and its recently used
-// files, and the window's side of loading a document (the views, panels and
-// progress around the documents' working copy) and of saving it.
+// files, whose flow is the documents feature's, and the window's side of
+// loading a document (the views, panels and progress around the documents'
+// working copy) and of saving it.
 #include <program/SettingValues.h>
+#include "ShellServices.h"
 #include "documents/Compaction.h"
 #include "documents/DirectXImport.h"
 #include "documents/DocumentFiles.h"
+#include "documents/FileCommands.h"
 #include "documents/ModelFormats.h"
 #include "documents/NewDocuments.h"
 #include "documents/RecentFiles.h"
@@ -31,9 +34,6 @@
 #include <QMenu>
 
 namespace {
-
-constexpr const char* kFileTypeNotCorrect = "File Type not Correct.";
-constexpr const char* kSceneChanged = "Scene has Changed. Save Current Scene?";
 
 // The hourglass while a document is read or written; the default pointer
 // again on every way out.
@@ -95,14 +95,42 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
 }
 
 bool frmMain::SaveScene() {
-    if (sceneFileName_.empty()) {
-        const std::string chosen = documents::ChooseSaveFile();
-        if (chosen.empty()) return false;
-        SetstrSceneFileName(chosen);
-        SetstrSceneName(win::BaseNameOf(chosen));
+    return Files()->SaveScene();
+}
+
+// The window's side of the File commands: naming, writing and loading.
+class frmMain::FileWindow final : public documents::FileCommandWindow {
+public:
+    explicit FileWindow(frmMain& w) : commands(w.services_->document, *this), w_(w) {}
+
+    void NameDocument(const std::string& file, const std::string& name, bool recent) override {
+        if (recent) {
+            w_.SetstrSceneFileName(file);
+        } else {
+            std::string base, ext;
+            w_.sceneFileName_ = file;
+            modFile::SplitPath(file, w_.scenePath_, base, ext);
+        }
+        w_.SetstrSceneName(name);
     }
-    const BusyPointer pointer;
-    return documents::SaveWorkingCopy(documents_, sceneFileName_);
+    bool WriteDocument() override {
+        const BusyPointer pointer;
+        return documents::SaveWorkingCopy(w_.documents_, w_.sceneFileName_);
+    }
+    void SwitchDocument(const std::string& mode) override { w_.SwitchDocument(mode); }
+
+    documents::FileCommands commands;
+
+private:
+    frmMain& w_;
+};
+
+const std::shared_ptr<documents::FileCommands>& frmMain::Files() {
+    if (!files_) {
+        auto window = std::make_shared<FileWindow>(*this);
+        files_ = std::shared_ptr<documents::FileCommands>(window, &window->commands);
+    }
+    return files_;
 }
 
 editviews::SceneBackgroundProperties frmMain::SceneBackground() const {
@@ -124,19 +152,6 @@ void frmMain::SaveSceneProperties() {
 }
 
 // ---- File menu ----
-
-namespace {
-
-// Yes saves (a failed or cancelled save stops the command), No goes on,
-// Cancel stops. True when the command may go on.
-bool AskToSave(frmMain& w) {
-    if (!w.blnSceneChanged()) return true;
-    const int32_t answer = win::MsgBox(kSceneChanged, win::vbYesNoCancel);
-    if (answer == win::vbCancel) return false;
-    return answer != win::vbYes || w.SaveScene();
-}
-
-}  // namespace
 
 void frmMain::ConnectDocumentCommands() {
     Clipboard();
@@ -207,61 +222,25 @@ void frmMain::SwitchDocument(const std::string& mode) {
     modMain::RenderViews(true);
 }
 
+// The File menu's handlers: the documents feature's commands do their work.
 void frmMain::mnuFileNew_Click() {
-    if (!AskToSave(*this)) return;
-    SwitchDocument("New");
+    Files()->New();
 }
 
 void frmMain::OpenSceneDocument() {
-    if (!AskToSave(*this)) return;
-    win::FileDialogRequest r;
-    r.filter = "Zintra Scene (*.ztr)|*.ztr|Zintra Object (*.zto)|*.zto";
-    r.initialFolder = modFile::GetFavouriteDocumentFolder();
-    r.flags = 4100;
-    r.defaultExt = "ZTR";
-    std::string chosen, folder, name, ext;
-    for (;;) {
-        chosen = win::ShowOpen(r);
-        if (chosen.empty()) return;
-        modFile::SplitPath(chosen, folder, name, ext);
-        if (ext == "ZTR" || ext == "ZTO") break;
-        win::MsgBox(kFileTypeNotCorrect, win::vbExclamation);
-    }
-    modFile::SaveFavouriteDocumentFolder(chosen);
-    if (ext == "ZTR") {
-        SetstrSceneFileName(chosen);
-    } else {
-        // An object file is not a recently used scene.
-        sceneFileName_ = chosen;
-        scenePath_ = folder;
-    }
-    SetstrSceneName(name);
-    SwitchDocument("Open");
+    Files()->Open();
 }
 
 void frmMain::mnuFileMRU_Click(int index) {
-    const std::string file = documents::RecentFile(index);
-    if (!AskToSave(*this)) return;
-    std::string folder, name, ext;
-    modFile::SplitPath(file, folder, name, ext);
-    SetstrSceneFileName(file);
-    SetstrSceneName(name);
-    SwitchDocument("Open");
+    Files()->OpenRecent(index);
 }
 
 void frmMain::mnuFileSave_Click() {
-    if (sceneChanged_)
-        SaveScene();
-    else
-        win::MsgBox("No Changes Made", win::vbOKOnly);
+    Files()->Save();
 }
 
 void frmMain::mnuFileSaveAs_Click() {
-    const std::string chosen = documents::ChooseSaveFile();
-    if (chosen.empty()) return;
-    SetstrSceneFileName(chosen);
-    SetstrSceneName(win::BaseNameOf(chosen));
-    SaveScene();
+    Files()->SaveAs();
 }
 
 void frmMain::AddRecentFile(const std::string& file) {

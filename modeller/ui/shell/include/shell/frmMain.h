@@ -66,8 +66,9 @@ class clsSceneDataBase;
 class HierarchyTree;
 }  // namespace scene
 namespace documents {
+class FileCommands;
 class UndoStacks;
-}
+}  // namespace documents
 namespace modClipboard {
 class ClipboardHost;
 struct UndoEntry;
@@ -772,6 +773,10 @@ private:
     // file, the document loaded in place of the open one, empty undo.
     void SwitchDocument(const std::string& mode);
     std::shared_ptr<DocumentHost> documentHost_;
+    // The File commands over the window's side of them (frmMainDocument.cpp).
+    class FileWindow;
+    const std::shared_ptr<documents::FileCommands>& Files();
+    std::shared_ptr<documents::FileCommands> files_;
     void RestoreBands();
     void WriteLayoutKeys();
     void ReleaseBranchMesh();

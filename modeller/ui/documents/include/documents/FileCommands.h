@@ -1,0 +1,71 @@
+// The File menu's commands: New, Open, a recently used file, Save and Save
+// As, by id ("File.New", ..., "File.Recent1" to "File.Recent4"). They decide
+// what is asked and what each answer does; the window they are handed does
+// the loading and the writing. The feature registers them on the program's
+// registry; the window binds its menu items and buttons to the ids.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace program {
+class CommandRegistry;
+class DocumentSession;
+}  // namespace program
+
+namespace documents {
+
+// What the File commands ask of the main window.
+class FileCommandWindow {
+public:
+    virtual ~FileCommandWindow() = default;
+    // The file a Save writes and the name the title shows. A scene file
+    // (`recent`) becomes a recently used one; an object file does not.
+    virtual void NameDocument(const std::string& file, const std::string& name, bool recent) = 0;
+    // Writes the working copy into the named file; false when it failed.
+    virtual bool WriteDocument() = 0;
+    // The open document replaced by a new one ("New") or by the named file
+    // ("Open").
+    virtual void SwitchDocument(const std::string& mode) = 0;
+};
+
+class FileCommands {
+public:
+    FileCommands(program::DocumentSession& document, FileCommandWindow& window)
+        : document_(document), window_(window) {}
+
+    // "Scene has Changed. Save Current Scene?" while the scene changed: Yes
+    // saves (a failed or cancelled save stops), No goes on, Cancel stops.
+    // True when the command may go on.
+    bool AskToSave();
+    void New();
+    // The open dialog until a scene or object file or Cancel; another type
+    // is refused with "File Type not Correct." and the dialog again.
+    void Open();
+    // The recently used file of slot 0 to 3.
+    void OpenRecent(int slot);
+    // Saves a changed scene, else tells "No Changes Made".
+    void Save();
+    // Saves under a ".ZTR" name chosen now; Cancel keeps the old name.
+    void SaveAs();
+    // Saves to the named file, asking for one when there is none; false when
+    // cancelled or failed.
+    bool SaveScene();
+
+private:
+    void NameScene(const std::string& file);
+
+    program::DocumentSession& document_;
+    FileCommandWindow& window_;
+};
+
+// "File.Recent1" for slot 0 and so on.
+std::string RecentCommandId(int slot);
+
+// Registers "File.New", "File.Open", "File.Save", "File.SaveAs" and a
+// "File.Recent<n>" per slot, each always enabled until the window gives it
+// the test of its item. The commands keep `files`.
+void RegisterDocumentCommands(program::CommandRegistry& registry,
+                              std::shared_ptr<FileCommands> files);
+
+}  // namespace documents
