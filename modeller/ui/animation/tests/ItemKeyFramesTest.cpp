@@ -5,6 +5,8 @@
 // keys only gets its buttons back; without a scene nothing happens.
 #include "animation/ItemKeyFrames.h"
 
+#include "KeyChangeLog.h"
+
 #include <program/testing/FakeAnimationBar.h>
 #include <program/testing/FakeDocumentSession.h>
 #include <program/testing/FakeViewsService.h>
@@ -22,42 +24,10 @@
 
 namespace {
 
-struct Log {
-    std::vector<std::string> steps;
-};
-
-class LoggingBar : public program::testing::FakeAnimationBar {
-public:
-    explicit LoggingBar(Log& log) : log_(log) {}
-    void MoveToSliderTime() override { log_.steps.push_back("scene at slot"); }
-    void ShowActiveFramePath(bool) override { log_.steps.push_back("path"); }
-    void UpdateKeyFrameButtons(bool) override { log_.steps.push_back("buttons"); }
-    void SetSliderTime(int32_t s) override {
-        FakeAnimationBar::SetSliderTime(s);
-        log_.steps.push_back("slider " + std::to_string(s));
-    }
-
-private:
-    Log& log_;
-};
-
-class LoggingViews : public program::testing::FakeViewsService {
-public:
-    explicit LoggingViews(Log& log) : log_(log) {}
-    void RenderViews(bool) override { log_.steps.push_back("render"); }
-
-private:
-    Log& log_;
-};
-
-class LoggingDocument : public program::testing::FakeDocumentSession {
-public:
-    explicit LoggingDocument(Log& log) : log_(log) {}
-    void SetChanged(bool) override { log_.steps.push_back("changed"); }
-
-private:
-    Log& log_;
-};
+using animation::testing::Log;
+using animation::testing::LoggingBar;
+using animation::testing::LoggingDocument;
+using animation::testing::LoggingViews;
 
 const std::vector<std::string> kChanged = {"scene at slot", "path", "buttons", "render", "changed"};
 
