@@ -6,7 +6,6 @@
 #include <program/AnimationClock.h>
 #include <program/DocumentSession.h>
 #include <program/ViewsService.h>
-#include <scene/ItemKinds.h>
 #include <scene/clsSceneDataBase.h>
 #include <timeline/KeyFrameCommands.h>
 
@@ -16,7 +15,7 @@ namespace animation {
 
 namespace {
 
-constexpr int32_t kObject = 11;
+constexpr int32_t kObject = 11;  // the item kind of an object
 
 }  // namespace
 
@@ -29,21 +28,11 @@ ItemKeyFrames::ItemKeyFrames(program::AnimationClock& clock, program::AnimationB
       document_(document),
       operations_(std::move(operations)) {}
 
-namespace {
-
-timeline::ActiveItem ActiveItemOf(scene::clsSceneDataBase& scene,
-                                  const com::Ref<ZintraSG::ZintraObject2>& mesh) {
-    if (!mesh) return {};
-    return {scene::modMain::GetItemType(&scene, mesh), mesh->GetAppData()};
-}
-
-}  // namespace
-
 bool ItemKeyFrames::SetType(int32_t shown, int32_t wanted) {
     scene::clsSceneDataBase* scene = document_.Scene();
     if (!scene) return false;
     const auto mesh = views_.ActiveMeshBuilder();
-    const timeline::ActiveItem active = ActiveItemOf(*scene, mesh);
+    const timeline::ActiveItem active = timeline::ActiveItemOf(scene, mesh);
     if (active.itemType == kObject) {
         if (auto layer = timeline::KeyedActiveLayer(*scene, mesh, operations_()))
             timeline::SetLayerKeyFrameType(*scene, mesh, *layer, shown, wanted, clock_.Time());
@@ -59,7 +48,7 @@ void ItemKeyFrames::SwitchRepeat(bool ticked) {
     scene::clsSceneDataBase* scene = document_.Scene();
     if (!scene) return;
     const auto mesh = views_.ActiveMeshBuilder();
-    const timeline::ActiveItem active = ActiveItemOf(*scene, mesh);
+    const timeline::ActiveItem active = timeline::ActiveItemOf(scene, mesh);
     if (active.itemType == kObject) {
         const auto layer = timeline::KeyedActiveLayer(*scene, mesh, operations_());
         if (!layer ||

@@ -14,21 +14,15 @@
 #include <scene/clsLight.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
+#include <win/Clock.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <utility>
 
 namespace animation {
 
 namespace {
-
-uint32_t SteadyClock() {
-    static QElapsedTimer timer;
-    if (!timer.isValid()) timer.start();
-    return static_cast<uint32_t>(timer.elapsed());
-}
 
 bool RendersPicture(int32_t mode) {
     return mode != kPlay && mode != kGhost;
@@ -52,7 +46,7 @@ SceneLoop::SceneLoop(program::AnimationClock& clock, program::AnimationBar& bar,
 SceneLoop::~SceneLoop() = default;
 
 uint32_t SceneLoop::Now() {
-    return ticks_ ? ticks_() : SteadyClock();
+    return ticks_ ? ticks_() : win::TickCount();
 }
 int32_t SceneLoop::SlotsPerSecond() {
     return bar_.SlotsPerSecond();

@@ -20,9 +20,9 @@ constexpr const char* kSceneChanged = "Scene has Changed. Save Current Scene?";
 
 }  // namespace
 
-bool FileCommands::AskToSave() {
+bool FileCommands::AskToSave(int32_t icon, const std::string& title) {
     if (!document_.Changed()) return true;
-    const int32_t answer = win::MsgBox(kSceneChanged, win::vbYesNoCancel);
+    const int32_t answer = win::MsgBox(kSceneChanged, win::vbYesNoCancel | icon, title);
     if (answer == win::vbCancel) return false;
     return answer != win::vbYes || SaveScene();
 }

@@ -18,6 +18,7 @@
 #include <dao/Dao.h>
 #include <document/DocumentServices.h>
 #include <document/modDocumentCreation.h>
+#include <documents/FileCommands.h>
 #include <documents/TexturePicker.h>
 #include <documents/modMainDocument.h>
 #include <editviews/frmHierarchy.h>
@@ -1467,13 +1468,8 @@ com::Ref<ZintraSG::ZintraGroup2> frmMain::ActiveFrame() {
 // ---- closing ----
 
 bool frmMain::QueryUnload() {
-    if (sceneChanged_) {
-        int32_t answer = win::MsgBox("Scene has Changed. Save Current Scene?",
-                                     win::vbYesNoCancel | win::vbQuestion, "Save Dialog");
-        if (answer == win::vbCancel) return false;
-        // A save that failed or was cancelled keeps the window and the scene.
-        if (answer == win::vbYes && !SaveScene()) return false;
-    }
+    // A save that failed or was cancelled keeps the window and the scene.
+    if (!Files()->AskToSave(win::vbQuestion, "Save Dialog")) return false;
     // A running play or record loop ends first; the window then closes as
     // any other, with its layout and flags written.
     StopAnimation();

@@ -11,8 +11,8 @@
 #include <platformui/CoolBar.h>
 #include <platformui/FlexGrid.h>
 #include <program/ApplicationSettings.h>
-#include <scene/ItemKinds.h>
 #include <scene/clsSceneDataBase.h>
+#include <timeline/KeyFrameCommands.h>
 #include <util/ErrorTrap.h>
 #include <util/modUndoID.h>
 #include "shell/modMain.h"
@@ -31,9 +31,7 @@ com::Ref<ZintraSG::ZintraGroup2> frmMain::TimelineWindow::ActiveFrame() {
 }
 
 timeline::ActiveItem frmMain::TimelineWindow::ActiveItemKind() {
-    auto mesh = window_.ActiveMeshBuilder();
-    if (!mesh || !window_.Scene()) return {};
-    return {scene::modMain::GetItemType(window_.Scene(), mesh), mesh->GetAppData()};
+    return timeline::ActiveItemOf(window_.Scene(), window_.ActiveMeshBuilder());
 }
 
 int32_t frmMain::TimelineWindow::AlternateSelectionMode() {

@@ -1,6 +1,7 @@
 #include "timeline/KeyFrameCommands.h"
 
 #include <dao/Dao.h>
+#include <scene/ItemKinds.h>
 #include <scene/KeyedCollection.h>
 #include <scene/LayerRecord.h>
 #include <scene/LayerStore.h>
@@ -217,6 +218,12 @@ bool SwitchLayerRepeat(scene::clsSceneDataBase& scene,
                                                     layer.position, true);
     setSliderTime(static_cast<int32_t>(first));
     return true;
+}
+
+ActiveItem ActiveItemOf(scene::clsSceneDataBase* scene,
+                        const com::Ref<ZintraSG::ZintraObject2>& mesh) {
+    if (!scene || !mesh) return {};
+    return {scene::modMain::GetItemType(scene, mesh), mesh->GetAppData()};
 }
 
 }  // namespace timeline

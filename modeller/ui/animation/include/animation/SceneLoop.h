@@ -50,7 +50,8 @@ struct LoopPicture {
 class SceneLoop final : public PlayLoopHost {
 public:
     // The services outlive the host; failed closing steps are reported
-    // under `caption`. Without `ticks` the loop runs on a steady clock.
+    // under `caption`. Without `ticks` the loop runs on the
+    // program's tick count.
     SceneLoop(program::AnimationClock& clock, program::AnimationBar& bar,
               program::ViewsService& views, program::DocumentSession& document,
               program::CommandRegistry& commands, std::function<std::string()> caption,

@@ -5,6 +5,7 @@
 // registry; the window binds its menu items and buttons to the ids.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,8 +37,9 @@ public:
 
     // "Scene has Changed. Save Current Scene?" while the scene changed: Yes
     // saves (a failed or cancelled save stops), No goes on, Cancel stops.
-    // True when the command may go on.
-    bool AskToSave();
+    // True when the command may go on. `icon` and `title` dress the box (the
+    // window's closing asks with the question icon under its own title).
+    bool AskToSave(int32_t icon = 0, const std::string& title = {});
     void New();
     // The open dialog until a scene or object file or Cancel; another type
     // is refused with "File Type not Correct." and the dialog again.

@@ -23,6 +23,11 @@ class OperationPluginLoader;
 
 namespace timeline {
 
+// The kind and application data of the active mesh; none without a scene or
+// a mesh.
+ActiveItem ActiveItemOf(scene::clsSceneDataBase* scene,
+                        const com::Ref<ZintraSG::ZintraObject2>& mesh);
+
 // The active group's buttons at slot; the slider runs from min to max.
 KeyButtons GroupKeyButtons(scene::clsSceneDataBase& scene,
                            const com::Ref<ZintraSG::ZintraGroup2>& group, bool enabled,
