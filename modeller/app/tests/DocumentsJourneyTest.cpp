@@ -70,6 +70,15 @@ TEST_F(JourneyTest, ModelFromTheCommandLineThroughToolsUndoClipboardSaveAndReope
     const Picture before = Look(w);
     EXPECT_FALSE(before.layers.empty());
 
+    // File > New asks nothing of a saved scene; the File menu's first recent
+    // file brings the saved one back into the same window.
+    Trigger(w.Action("File.New"));
+    EXPECT_TRUE(ObjectKeys(w).empty());
+    Trigger(w.Action("File.Recent1"));
+    EXPECT_EQ(w.strSceneFileName(), saved);
+    EXPECT_EQ(Look(w).tree, before.tree);
+    EXPECT_EQ(Look(w).layers, before.layers);
+
     Close();
     frmMain& again = Start(saved);
     ExpectTreeTrue(again, "reopened");
