@@ -5,6 +5,7 @@
 #include "Parallel.h"
 
 #include <com/Error.h>
+#include <plugmesh/modIndex.h>
 
 #include <algorithm>
 #include <array>
@@ -330,32 +331,85 @@ bool CollapseShortEdge(IndexedMesh& mesh, int32_t t, double thin) {
     return false;
 }
 
-}  // namespace
-
-Spans SpansOf(const std::array<std::array<double, 3>, 3>& c) {
-    const Vec3d e[3] = {Sub(c[1], c[0]), Sub(c[2], c[0]), Sub(c[2], c[1])};
-    const Vec3d n = Cross(e[0], e[1]);
-    double longest = 0;
-    for (const Vec3d& v : e) longest = std::max(longest, Dot(v, v));
-    return {Dot(n, n), longest, true};
+// Where two layers of one plane meet at the thin triangle's corners, the
+// cut's edge is often held by the other layer already, and the corner sits
+// on a crease that no collapse may move along. The quad of the triangle and
+// the face across its long edge then goes to a fan about a new point inside
+// that face: every edge of the fan's own is new, and its outline is the
+// quad's. The new point is tried at places spread over the face, the one
+// whose thinnest piece is thickest taken; nothing changes when every fan has
+// a thin piece or one turned against the face.
+bool FanAcross(IndexedMesh& mesh, int32_t t, int32_t k, double thin) {
+    const IndexedFace& triangle = mesh.FaceList[size_t(t)];
+    const int32_t a = triangle.PointList[size_t(k)], b = triangle.PointList[size_t((k + 1) % 3)],
+                  p = triangle.PointList[size_t((k + 2) % 3)];
+    const modZTRMesh::EdgeRef* across = mesh.EdgeIndex.Find(b, a);
+    if (!across || across->Face == t) return false;
+    const int32_t f = across->Face;
+    const IndexedFace& face = mesh.FaceList[size_t(f)];
+    if (!Asked(mesh, face)) return false;
+    int32_t q = -1;
+    for (int32_t c : face.PointList)
+        if (c != a && c != b) q = c;
+    if (q < 0 || q == p || std::count(face.PointList.begin(), face.PointList.end(), a) != 1 ||
+        std::count(face.PointList.begin(), face.PointList.end(), b) != 1)
+        return false;
+    const Vec3d pa = At(mesh, a), pb = At(mesh, b), pp = At(mesh, p), pq = At(mesh, q);
+    if (Thinner(SpansOf({pa, pq, pb}), thin)) return false;
+    const Vec3d way = Cross(Sub(pq, pa), Sub(pb, pa));
+    // The fan's least square height about s, or -1 when a piece of it is
+    // thin or turned.
+    auto fanAt = [&](const Vec3d& s) {
+        double least = 1e300;
+        const std::array<std::array<Vec3d, 3>, 4> pieces = {
+            {{pa, pq, s}, {pq, pb, s}, {pb, pp, s}, {pp, pa, s}}};
+        for (const auto& c : pieces) {
+            const Spans spans = SpansOf(c);
+            if (Thinner(spans, thin) || !(Dot(Cross(Sub(c[1], c[0]), Sub(c[2], c[0])), way) > 0))
+                return -1.0;
+            least = std::min(least, spans.area2 / spans.longest2);
+        }
+        return least;
+    };
+    constexpr int kSteps = 8;
+    double best = -1;
+    ZGXVector at{};
+    for (int u = 1; u < kSteps; ++u)
+        for (int v = 1; u + v < kSteps; ++v) {
+            const double wa = double(u) / kSteps, wq = double(v) / kSteps, wb = 1 - wa - wq;
+            const ZGXVector s{float(wa * pa[0] + wq * pq[0] + wb * pb[0]),
+                              float(wa * pa[1] + wq * pq[1] + wb * pb[1]),
+                              float(wa * pa[2] + wq * pq[2] + wb * pb[2])};
+            // Asked where the point will really lie.
+            const double height = fanAt(ToDouble(s));
+            if (height > best) {
+                best = height;
+                at = s;
+            }
+        }
+    if (best < 0) return false;
+    const int32_t before = mesh.PointListCount;
+    const int32_t s = modIndex::IndexPoint(at, mesh.PointList, mesh.PointListCount, mesh.PointHash);
+    if (s < before) return false;
+    const int32_t color = face.Color, status = face.Status;
+    modZTRMesh::DeleteFace(mesh, t);
+    modZTRMesh::DeleteFace(mesh, f);
+    for (const auto& c :
+         {std::array{a, q, s}, std::array{q, b, s}, std::array{b, p, s}, std::array{p, a, s}}) {
+        IndexedFace piece;
+        modZTRMesh::InitFace(piece, 2);
+        piece.PointList = {c[0], c[1], c[2]};
+        piece.Color = color;
+        piece.Status = status;
+        modZTRMesh::AddFace(mesh, std::move(piece), true);
+    }
+    return true;
 }
 
-int32_t CutAtSliverCorners(IndexedMesh& mesh, const SliverAhead* ahead) {
-    if (ahead && (ahead->faces.size() > mesh.FaceList.size() || ahead->points < 0 ||
-                  size_t(ahead->points) > mesh.PointList.size()))
-        com::Raise(com::err::SubscriptOutOfRange, "modCSG");
-    // The faces there are now are looked at with the box: nearly all are
-    // plainly thick, and the others are asked after, on several threads
-    // when they are many.
-    std::vector<Spans> spans;
-    const double thin = kSliverHeight * DiagonalAndSpans(mesh, ahead, spans);
-    std::vector<int32_t> corner(spans.size(), -1), thinner;
-    for (size_t t = 0; t < spans.size(); ++t)
-        if (spans[t].asked && !PlainlyThick(spans[t], thin)) thinner.push_back(int32_t(t));
-    ForEachIndex(thinner.size(), [&](size_t i) {
-        const auto t = size_t(thinner[i]);
-        corner[t] = SliverCorner(mesh, mesh.FaceList[t], thin);
-    });
+// Rounds of cuts, tents and collapses (and fans, when asked) of the faces
+// whose sliver corner corner holds, the faces appended since it was filled
+// asked first; the number of triangles removed.
+int32_t Rounds(IndexedMesh& mesh, std::vector<int32_t>& corner, double thin, bool fan) {
     int32_t removed = 0;
     // Each face's sliver corner found ahead: a cut or a collapse deletes
     // and appends faces but moves no point and changes no face, so a face
@@ -383,7 +437,8 @@ int32_t CutAtSliverCorners(IndexedMesh& mesh, const SliverAhead* ahead) {
             try {
                 if (CutAcross(mesh, int32_t(t), k) || FlattenTent(mesh, int32_t(t), b, thin) ||
                     FlattenTent(mesh, int32_t(t), a, thin) ||
-                    CollapseShortEdge(mesh, int32_t(t), thin))
+                    CollapseShortEdge(mesh, int32_t(t), thin) ||
+                    (fan && FanAcross(mesh, int32_t(t), k, thin)))
                     ++now;
             } catch (const com::Error&) {
                 // Checked before anything is deleted; a face that still
@@ -393,8 +448,42 @@ int32_t CutAtSliverCorners(IndexedMesh& mesh, const SliverAhead* ahead) {
         removed += now;
         if (now == 0) break;
     }
+    return removed;
+}
+
+}  // namespace
+
+Spans SpansOf(const std::array<std::array<double, 3>, 3>& c) {
+    const Vec3d e[3] = {Sub(c[1], c[0]), Sub(c[2], c[0]), Sub(c[2], c[1])};
+    const Vec3d n = Cross(e[0], e[1]);
+    double longest = 0;
+    for (const Vec3d& v : e) longest = std::max(longest, Dot(v, v));
+    return {Dot(n, n), longest, true};
+}
+
+int32_t CutAtSliverCorners(IndexedMesh& mesh, const SliverAhead* ahead) {
+    if (ahead && (ahead->faces.size() > mesh.FaceList.size() || ahead->points < 0 ||
+                  size_t(ahead->points) > mesh.PointList.size()))
+        com::Raise(com::err::SubscriptOutOfRange, "modCSG");
+    // The faces there are now are looked at with the box: nearly all are
+    // plainly thick, and the others are asked after, on several threads
+    // when they are many.
+    std::vector<Spans> spans;
+    const double thin = kSliverHeight * DiagonalAndSpans(mesh, ahead, spans);
+    std::vector<int32_t> corner(spans.size(), -1), thinner;
+    for (size_t t = 0; t < spans.size(); ++t)
+        if (spans[t].asked && !PlainlyThick(spans[t], thin)) thinner.push_back(int32_t(t));
+    ForEachIndex(thinner.size(), [&](size_t i) {
+        const auto t = size_t(thinner[i]);
+        corner[t] = SliverCorner(mesh, mesh.FaceList[t], thin);
+    });
+    int32_t removed = Rounds(mesh, corner, thin, false);
     // What no cut, tent or collapse took lies in a folded flat region.
     removed += RefillFlatRegions(mesh, thin);
+    // What is left lies where layers of one plane meet: the rounds again,
+    // fans about new points now among the ways out. A mesh the rounds and
+    // the refill left no thin face in has none to ask.
+    removed += Rounds(mesh, corner, thin, true);
     return removed;
 }
 

@@ -50,6 +50,18 @@ double Thinnest(const modCSG::IndexedMesh& m) {
     return least;
 }
 
+// Whether every directed edge of a live face is held once and its reverse
+// once too.
+bool EdgesPaired(const modCSG::IndexedMesh& m) {
+    std::set<std::pair<int32_t, int32_t>> edges;
+    for (const auto& c : FaceCorners(m))
+        for (size_t k = 0; k < c.size(); ++k)
+            if (!edges.insert({c[k], c[(k + 1) % c.size()]}).second) return false;
+    return std::all_of(edges.begin(), edges.end(), [&](const auto& e) {
+        return edges.count({e.second, e.first}) == 1;
+    });
+}
+
 // A B q c1 c2 d p s u: see the case of a thin corner the other solid touches.
 const std::vector<ZGXVector> kTouching = {
     {0, 0, 0},    {1, 0, 0},        {0.5f, -0.5f, 0},      {0.3f, 0.5f, 0},      {0.7f, 0.5f, 0},
@@ -57,6 +69,14 @@ const std::vector<ZGXVector> kTouching = {
 const std::vector<std::vector<int32_t>> kTouchingFaces = {
     {0, 1, 2}, {1, 0, 6}, {0, 3, 6}, {3, 4, 6}, {4, 1, 6}, {2, 1, 5}, {0, 2, 5},
     {3, 0, 5}, {4, 3, 5}, {1, 4, 5}, {6, 7, 2}, {6, 2, 8}, {6, 8, 7}, {2, 7, 8}};
+
+// kTouching with c1 and c2 off the plane of the base.
+const std::vector<ZGXVector> kCrease = [] {
+    std::vector<ZGXVector> points = kTouching;
+    points[3].Z = 0.01f;
+    points[4].Z = 0.02f;
+    return points;
+}();
 
 TEST(SliverCutTest, AThinTriangleGoesAndTheMeshStaysClosedWithItsVolume) {
     // A tetrahedron a b c d (the corner at the origin and the three unit
@@ -88,6 +108,10 @@ TEST(SliverCutTest, AThinTriangleGoesAndTheMeshStaysClosedWithItsVolume) {
         // about it in the pyramid, so p goes onto B there; the tetrahedron
         // keeps it.
         {"a thin corner the other solid touches", kTouching, kTouchingFaces, 1, 12},
+        // As above, c1 and c2 lifted off the base, each by its own height:
+        // p no longer goes onto A or B without moving the faces about it,
+        // so A B q and B A p give way to a fan about a new point in A B q.
+        {"a thin corner on a crease the other solid touches", kCrease, kTouchingFaces, 1, 16},
     };
     for (const auto& c : cases) {
         modCSG::IndexedMesh m = Indexed(c.points, c.faces, true);
@@ -164,20 +188,27 @@ TEST(SliverCutTest, TwoThinWaysOfOneQuadAreNotCutBackAndForth) {
     }
 }
 
-TEST(SliverCutTest, AThinTriangleWithNoWayOutIsLeftAsItIs) {
+TEST(SliverCutTest, AThinTriangleNoCollapseTakesGoesIntoAFanThatKeepsItsFarCorner) {
     // A tent as above, b close to a and v far along the line past it, a
     // little off the plane of b a c: b a v is thin, but taking v away would
-    // change the volume.
+    // change the volume, and cutting a c v at b would join b to c a second
+    // time. b a v and a c v give way to a fan about a new point of a c v,
+    // which moves the surface by no more than b lies off that face.
     modCSG::IndexedMesh m =
         Indexed({{0, 0, 0}, {0.01f, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 5e-6f}},
                 {{0, 1, 3}, {0, 3, 2}, {1, 2, 3}, {1, 0, 4}, {0, 2, 4}, {2, 1, 4}}, true);
     ASSERT_TRUE(modCSG::IsSolid(m));
     ASSERT_LT(Thinnest(m), 1e-6);
     const double volume = IndexedVolume(m);
-    EXPECT_EQ(modCSG::detail::CutAtSliverCorners(m), 0);
+    EXPECT_EQ(modCSG::detail::CutAtSliverCorners(m), 1);
     EXPECT_TRUE(modCSG::IsSolid(m));
-    EXPECT_EQ(LiveFaces(m), 6);
-    EXPECT_DOUBLE_EQ(IndexedVolume(m), volume);
+    EXPECT_TRUE(EdgesPaired(m));
+    EXPECT_EQ(LiveFaces(m), 8);
+    EXPECT_NEAR(IndexedVolume(m), volume, 5e-8 * 0.5);
+    EXPECT_GT(Thinnest(m), 1e-3);
+    const auto corners = FaceCorners(m);
+    EXPECT_TRUE(std::any_of(corners.begin(), corners.end(),
+                            [](const auto& f) { return std::count(f.begin(), f.end(), 4) > 0; }));
 }
 
 TEST(SliverCutTest, WhatIsToldOfTheFirstFacesCutsAsWhatIsFoundInThem) {
@@ -198,6 +229,7 @@ TEST(SliverCutTest, WhatIsToldOfTheFirstFacesCutsAsWhatIsFoundInThem) {
          {{0, 0, 0}, {0.01f, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 5e-6f}},
          {{0, 1, 3}, {0, 3, 2}, {1, 2, 3}, {1, 0, 4}, {0, 2, 4}, {2, 1, 4}}},
         {"a thin corner the other solid touches", kTouching, kTouchingFaces},
+        {"a thin corner on a crease the other solid touches", kCrease, kTouchingFaces},
     };
     for (const auto& c : cases) {
         modCSG::IndexedMesh plain = Indexed(c.points, c.faces, true);
@@ -239,18 +271,6 @@ TEST(SliverCutTest, WhatIsToldOfTheFirstFacesCutsAsWhatIsFoundInThem) {
         EXPECT_THROW(modCSG::detail::CutAtSliverCorners(m, &ahead), com::Error);
         EXPECT_EQ(LiveFaces(m), 6);
     }
-}
-
-// Whether every directed edge of a live face is held once and its reverse
-// once too.
-bool EdgesPaired(const modCSG::IndexedMesh& m) {
-    std::set<std::pair<int32_t, int32_t>> edges;
-    for (const auto& c : FaceCorners(m))
-        for (size_t k = 0; k < c.size(); ++k)
-            if (!edges.insert({c[k], c[(k + 1) % c.size()]}).second) return false;
-    return std::all_of(edges.begin(), edges.end(), [&](const auto& e) {
-        return edges.count({e.second, e.first}) == 1;
-    });
 }
 
 // A 2 x 2 x 1 box whose top (points 4 to 7) folds about a point 8 of its
