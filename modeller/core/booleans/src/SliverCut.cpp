@@ -1,6 +1,8 @@
 #include "SliverCut.h"
 
+#include "CornerSlide.h"
 #include "Exact3.h"
+#include "FlatFan.h"
 #include "FlatRefill.h"
 #include "Parallel.h"
 
@@ -9,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -26,6 +30,8 @@ using modZTRMesh::IndexedMesh;
 // one edge leaves one more thin piece each round. The rounds go on while
 // they remove some, up to a bound against cuts that would undo each other.
 constexpr int kRounds = 64;
+// Slides and the fans they open, at most.
+constexpr int kSlidePasses = 3;
 
 Vec3d At(const IndexedMesh& mesh, int32_t p) {
     return ToDouble(mesh.PointList[size_t(p)]);
@@ -135,16 +141,29 @@ bool HeldBeside(const IndexedMesh& mesh, int32_t from, int32_t to,
     return held && std::find(faces.begin(), faces.end(), held->Face) == faces.end();
 }
 
+// Thin triangle t's corners from corner k, its long edge a b and far
+// corner p, and the face f that holds the reverse of that edge.
+struct LongEdge {
+    int32_t a = -1, b = -1, p = -1, f = -1;
+};
+std::optional<LongEdge> AcrossLongEdge(const IndexedMesh& mesh, int32_t t, int32_t k) {
+    const IndexedFace& triangle = mesh.FaceList[size_t(t)];
+    LongEdge e{triangle.PointList[size_t(k)], triangle.PointList[size_t((k + 1) % 3)],
+               triangle.PointList[size_t((k + 2) % 3)]};
+    const modZTRMesh::EdgeRef* across = mesh.EdgeIndex.Find(e.b, e.a);
+    if (!across || across->Face == t) return std::nullopt;
+    e.f = across->Face;
+    return e;
+}
+
 // Deletes triangle t and cuts face f, which holds the reverse of t's edge
 // at corner k, at t's far corner; neither changes when a piece would repeat
 // an edge held by another face.
 bool CutAcross(IndexedMesh& mesh, int32_t t, int32_t k) {
+    const auto across = AcrossLongEdge(mesh, t, k);
+    if (!across) return false;
+    const auto [a, b, p, f] = *across;
     const IndexedFace& triangle = mesh.FaceList[size_t(t)];
-    const int32_t a = triangle.PointList[size_t(k)], b = triangle.PointList[size_t((k + 1) % 3)],
-                  p = triangle.PointList[size_t((k + 2) % 3)];
-    const modZTRMesh::EdgeRef* across = mesh.EdgeIndex.Find(b, a);
-    if (!across || across->Face == t) return false;
-    const int32_t f = across->Face;
     const IndexedFace face = mesh.FaceList[size_t(f)];
     const auto n = int32_t(face.PointList.size());
     int32_t edge = -1;
@@ -331,79 +350,61 @@ bool CollapseShortEdge(IndexedMesh& mesh, int32_t t, double thin) {
     return false;
 }
 
+// Whether every corner of the faces lies within thin of the plane of the
+// largest of them.
+bool InOnePlane(const IndexedMesh& mesh, const std::vector<int32_t>& faces, double thin) {
+    int32_t largest = -1;
+    double most = -1;
+    for (int32_t f : faces) {
+        const double area2 = SpansOf(CornersOf(mesh, mesh.FaceList[size_t(f)])).area2;
+        if (area2 > most) {
+            most = area2;
+            largest = f;
+        }
+    }
+    const auto c = CornersOf(mesh, mesh.FaceList[size_t(largest)]);
+    const Vec3d normal = Cross(Sub(c[1], c[0]), Sub(c[2], c[0]));
+    const double size = std::sqrt(Dot(normal, normal));
+    for (int32_t f : faces)
+        for (int32_t p : mesh.FaceList[size_t(f)].PointList)
+            if (!(std::fabs(Dot(normal, Sub(At(mesh, p), c[0]))) <= thin * size)) return false;
+    return true;
+}
+
 // Where two layers of one plane meet at the thin triangle's corners, the
 // cut's edge is often held by the other layer already, and the corner sits
-// on a crease that no collapse may move along. The quad of the triangle and
-// the face across its long edge then goes to a fan about a new point inside
-// that face: every edge of the fan's own is new, and its outline is the
-// quad's. The new point is tried at places spread over the face, the one
-// whose thinnest piece is thickest taken; nothing changes when every fan has
-// a thin piece or one turned against the face.
+// on a crease that no collapse may move along. The triangle and the face
+// across its long edge then go to a fan about a new point of that face;
+// failing that, the triangle and some of the thick faces across its edges
+// that lie in one plane with it, the most first, the point sought closer to
+// their edges: a long thin fan whose short edges lie on a crease takes a
+// point near it.
 bool FanAcross(IndexedMesh& mesh, int32_t t, int32_t k, double thin) {
+    const auto across = AcrossLongEdge(mesh, t, k);
+    if (across && FanFlatRegion(mesh, {t, across->f}, thin, 8)) return true;
     const IndexedFace& triangle = mesh.FaceList[size_t(t)];
-    const int32_t a = triangle.PointList[size_t(k)], b = triangle.PointList[size_t((k + 1) % 3)],
-                  p = triangle.PointList[size_t((k + 2) % 3)];
-    const modZTRMesh::EdgeRef* across = mesh.EdgeIndex.Find(b, a);
-    if (!across || across->Face == t) return false;
-    const int32_t f = across->Face;
-    const IndexedFace& face = mesh.FaceList[size_t(f)];
-    if (!Asked(mesh, face)) return false;
-    int32_t q = -1;
-    for (int32_t c : face.PointList)
-        if (c != a && c != b) q = c;
-    if (q < 0 || q == p || std::count(face.PointList.begin(), face.PointList.end(), a) != 1 ||
-        std::count(face.PointList.begin(), face.PointList.end(), b) != 1)
-        return false;
-    const Vec3d pa = At(mesh, a), pb = At(mesh, b), pp = At(mesh, p), pq = At(mesh, q);
-    if (Thinner(SpansOf({pa, pq, pb}), thin)) return false;
-    const Vec3d way = Cross(Sub(pq, pa), Sub(pb, pa));
-    // The fan's least square height about s, or -1 when a piece of it is
-    // thin or turned.
-    auto fanAt = [&](const Vec3d& s) {
-        double least = 1e300;
-        const std::array<std::array<Vec3d, 3>, 4> pieces = {
-            {{pa, pq, s}, {pq, pb, s}, {pb, pp, s}, {pp, pa, s}}};
-        for (const auto& c : pieces) {
-            const Spans spans = SpansOf(c);
-            if (Thinner(spans, thin) || !(Dot(Cross(Sub(c[1], c[0]), Sub(c[2], c[0])), way) > 0))
-                return -1.0;
-            least = std::min(least, spans.area2 / spans.longest2);
-        }
-        return least;
-    };
-    constexpr int kSteps = 8;
-    double best = -1;
-    ZGXVector at{};
-    for (int u = 1; u < kSteps; ++u)
-        for (int v = 1; u + v < kSteps; ++v) {
-            const double wa = double(u) / kSteps, wq = double(v) / kSteps, wb = 1 - wa - wq;
-            const ZGXVector s{float(wa * pa[0] + wq * pq[0] + wb * pb[0]),
-                              float(wa * pa[1] + wq * pq[1] + wb * pb[1]),
-                              float(wa * pa[2] + wq * pq[2] + wb * pb[2])};
-            // Asked where the point will really lie.
-            const double height = fanAt(ToDouble(s));
-            if (height > best) {
-                best = height;
-                at = s;
-            }
-        }
-    if (best < 0) return false;
-    const int32_t before = mesh.PointListCount;
-    const int32_t s = modIndex::IndexPoint(at, mesh.PointList, mesh.PointListCount, mesh.PointHash);
-    if (s < before) return false;
-    const int32_t color = face.Color, status = face.Status;
-    modZTRMesh::DeleteFace(mesh, t);
-    modZTRMesh::DeleteFace(mesh, f);
-    for (const auto& c :
-         {std::array{a, q, s}, std::array{q, b, s}, std::array{b, p, s}, std::array{p, a, s}}) {
-        IndexedFace piece;
-        modZTRMesh::InitFace(piece, 2);
-        piece.PointList = {c[0], c[1], c[2]};
-        piece.Color = color;
-        piece.Status = status;
-        modZTRMesh::AddFace(mesh, std::move(piece), true);
+    std::vector<int32_t> near;
+    for (size_t i = 0; i < 3; ++i) {
+        const modZTRMesh::EdgeRef* held =
+            mesh.EdgeIndex.Find(triangle.PointList[(i + 1) % 3], triangle.PointList[i]);
+        if (!held || held->Face == t || !Asked(mesh, mesh.FaceList[size_t(held->Face)]) ||
+            Thinner(SpansOf(CornersOf(mesh, mesh.FaceList[size_t(held->Face)])), thin) ||
+            std::find(near.begin(), near.end(), held->Face) != near.end())
+            continue;
+        near.push_back(held->Face);
     }
-    return true;
+    // Every choice of them, the most first, that lies in one plane with
+    // the triangle.
+    for (size_t take = near.size(); take >= 1; --take)
+        for (uint32_t mask = 1; mask < (1u << near.size()); ++mask) {
+            if (size_t(std::popcount(mask)) != take) continue;
+            std::vector<int32_t> region{t};
+            for (size_t i = 0; i < near.size(); ++i)
+                if (mask & (1u << i)) region.push_back(near[i]);
+            if (InOnePlane(mesh, region, thin) && FanFlatRegion(mesh, region, thin, 32))
+                return true;
+        }
+    return false;
 }
 
 // Rounds of cuts, tents and collapses (and fans, when asked) of the faces
@@ -483,7 +484,21 @@ int32_t CutAtSliverCorners(IndexedMesh& mesh, const SliverAhead* ahead) {
     // What is left lies where layers of one plane meet: the rounds again,
     // fans about new points now among the ways out. A mesh the rounds and
     // the refill left no thin face in has none to ask.
-    removed += Rounds(mesh, corner, thin, true);
+    // What even a fan does not take has its corners among faces of two
+    // layers bound to one crease: a corner slides along it, and what that
+    // frees may open a fan to another.
+    for (int pass = 0; pass < kSlidePasses; ++pass) {
+        removed += Rounds(mesh, corner, thin, true);
+        std::vector<int32_t> left;
+        for (size_t t = 0; t < corner.size() && t < mesh.FaceList.size(); ++t)
+            if (corner[t] >= 0 && !mesh.FaceList[t].Deleted) left.push_back(int32_t(t));
+        const int32_t slid = SlideThinCorners(mesh, left, thin);
+        if (slid == 0) break;
+        removed += slid;
+        // A slide moves points: the faces it freed are thin no more.
+        for (int32_t t : left)
+            corner[size_t(t)] = SliverCorner(mesh, mesh.FaceList[size_t(t)], thin);
+    }
     return removed;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace booltest {
@@ -185,6 +186,51 @@ std::string EdgeUseFault(meshedit::Mesh& mesh) {
         }
     }
     return fault.str();
+}
+
+double IndexedVolume(const modCSG::IndexedMesh& m) {
+    double v = 0;
+    for (const auto& f : m.FaceList) {
+        if (f.Deleted) continue;
+        const auto& a = m.PointList[size_t(f.PointList[0])];
+        for (size_t k = 1; k + 1 < f.PointList.size(); ++k) {
+            const auto& b = m.PointList[size_t(f.PointList[k])];
+            const auto& c = m.PointList[size_t(f.PointList[k + 1])];
+            v += (double(a.x) * (double(b.Y) * c.Z - double(b.Z) * c.Y) -
+                  double(a.Y) * (double(b.x) * c.Z - double(b.Z) * c.x) +
+                  double(a.Z) * (double(b.x) * c.Y - double(b.Y) * c.x)) /
+                 6;
+        }
+    }
+    return v;
+}
+
+double Thinnest(const modCSG::IndexedMesh& m) {
+    double least = 1e300;
+    for (const auto& f : m.FaceList) {
+        if (f.Deleted) continue;
+        const auto& a = m.PointList[size_t(f.PointList[0])];
+        const auto& b = m.PointList[size_t(f.PointList[1])];
+        const auto& c = m.PointList[size_t(f.PointList[2])];
+        const double u[3] = {double(b.x) - a.x, double(b.Y) - a.Y, double(b.Z) - a.Z};
+        const double w[3] = {double(c.x) - a.x, double(c.Y) - a.Y, double(c.Z) - a.Z};
+        const double area2 = std::hypot(u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                                        u[0] * w[1] - u[1] * w[0]);
+        const double longest = std::max({std::hypot(u[0], u[1], u[2]), std::hypot(w[0], w[1], w[2]),
+                                         std::hypot(w[0] - u[0], w[1] - u[1], w[2] - u[2])});
+        least = std::min(least, area2 / longest);
+    }
+    return least;
+}
+
+bool EdgesPaired(const modCSG::IndexedMesh& m) {
+    std::set<std::pair<int32_t, int32_t>> edges;
+    for (const auto& c : FaceCorners(m))
+        for (size_t k = 0; k < c.size(); ++k)
+            if (!edges.insert({c[k], c[(k + 1) % c.size()]}).second) return false;
+    return std::all_of(edges.begin(), edges.end(), [&](const auto& e) {
+        return edges.count({e.second, e.first}) == 1;
+    });
 }
 
 }  // namespace booltest

@@ -43,6 +43,13 @@ modCSG::IndexedMesh Indexed(const std::vector<ZGXVector>& points,
 int32_t LiveFaces(const modCSG::IndexedMesh& m);
 // Each face's corners in order, none for a deleted face.
 std::vector<std::vector<int32_t>> FaceCorners(const modCSG::IndexedMesh& m);
+// The volume the live faces enclose.
+double IndexedVolume(const modCSG::IndexedMesh& m);
+// The least height of a live triangle.
+double Thinnest(const modCSG::IndexedMesh& m);
+// Whether every directed edge of a live face is held once and its reverse
+// once too.
+bool EdgesPaired(const modCSG::IndexedMesh& m);
 
 com::Ref<meshedit::Mesh> ToMesh(meshedit::SceneGraph& sg, const Shape& s);
 
