@@ -6,9 +6,10 @@
 // object's engine data, as a layer's run does. One row per case: the
 // median, fastest and slowest of RUNS runs (at least 5, the two plug-ins
 // taking turns) in wall and CPU seconds, the faces written and the
-// microseconds per face written; then, per plug-in and level, the slowest
-// model's time per face against the fastest's; then the machine's load. A
-// model that is not readable is listed as skipped.
+// microseconds per face written, every model's runs of a level taking turns
+// with the others'; then, per plug-in and level, the slowest model's time
+// per face against the fastest's; then the machine's load. A model that is
+// not readable is listed as skipped.
 //
 //   smoothdivide_models_bench [RUNS [MODEL...]]
 //
@@ -172,6 +173,11 @@ int main(int argc, char** argv) {
     // Microseconds per face written, by plug-in and level, over the models.
     std::vector<double> perFace[2][4];
     const char* const plugins[2] = {"SmoothDivide", "SmoothDivideSix"};
+    struct Loaded {
+        std::string at;
+        Model m;
+    };
+    std::vector<Loaded> read;
     for (const std::string& path : models) {
         const std::string name = std::filesystem::path(path).filename().string();
         Model m;
@@ -179,21 +185,29 @@ int main(int argc, char** argv) {
             std::printf("%-48s skipped: not readable\n", name.c_str());
             continue;
         }
-        auto make = [sg, m] { return Object(*sg, m); };
-        const std::string at = name + " (" + std::to_string(m.faces) + " faces)";
-        for (int32_t level = 1; level <= 4; ++level) {
-            int32_t faces[2] = {};
-            const auto r = benchstats::Alternate(
-                runs, {Case(plugins[0], SmoothDivideArgs(level), make, faces[0]),
-                       Case(plugins[1], SmoothDivideSixArgs(level), make, faces[1])});
+        read.push_back({name + " (" + std::to_string(m.faces) + " faces)", std::move(m)});
+    }
+    // Each level's runs of every model and plug-in take turns, so that a
+    // drift of the machine over the minutes a level takes falls on every
+    // model alike.
+    for (int32_t level = 1; level <= 4; ++level) {
+        std::vector<int32_t> faces(2 * read.size());
+        std::vector<std::function<benchstats::Sample()>> cases;
+        for (size_t k = 0; k < read.size(); ++k) {
+            auto make = [sg, &m = read[k].m] { return Object(*sg, m); };
+            cases.push_back(Case(plugins[0], SmoothDivideArgs(level), make, faces[2 * k]));
+            cases.push_back(Case(plugins[1], SmoothDivideSixArgs(level), make, faces[2 * k + 1]));
+        }
+        const auto r = benchstats::Alternate(runs, cases);
+        for (size_t k = 0; k < read.size(); ++k)
             for (int p = 0; p < 2; ++p) {
                 double us = 0;
-                slow |=
-                    !Row(std::string(plugins[p]) + " level " + std::to_string(level) + ", " + at,
-                         r[size_t(p)], faces[p], level == 4 ? 5.0 : 1e9, &us);
+                const size_t c = 2 * k + size_t(p);
+                slow |= !Row(
+                    std::string(plugins[p]) + " level " + std::to_string(level) + ", " + read[k].at,
+                    r[c], faces[c], level == 4 ? 5.0 : 1e9, &us);
                 if (us > 0) perFace[p][level - 1].push_back(us);
             }
-        }
     }
     // A cost that follows the work: about the same time per face written on
     // every model.
