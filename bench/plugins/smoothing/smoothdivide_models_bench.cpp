@@ -13,7 +13,8 @@
 //
 //   smoothdivide_models_bench [RUNS [MODEL...]]
 //
-// Exits 2 when a level-4 median exceeds 5 s, the grid's SmoothDivideSix at
+// Exits 2 when a model's level-4 median exceeds 5 us per face written (a
+// couch of 12,000 faces writes 3 million), the grid's SmoothDivideSix at
 // level 1 exceeds 150 ms, or one model's time per face at a level is over
 // twice another's.
 #include <bench/BenchMeshes.h>
@@ -125,18 +126,19 @@ std::function<benchstats::Sample()> Case(const char* plugin, ModifyArgs pattern,
     };
 }
 
-// The row of one case; perFace receives its median microseconds per face
-// written, 0 when it failed.
+// The row of one case, slow when its median exceeds limit seconds or
+// usLimit microseconds per face written; perFace receives its median
+// microseconds per face written, 0 when it failed.
 bool Row(const std::string& what, const benchstats::Runs& r, int32_t faces, double limit,
-         double* perFace = nullptr) {
+         double* perFace = nullptr, double usLimit = 1e9) {
     if (perFace) *perFace = 0;
     if (!r.Ok()) {
         std::printf("%-48s failed in %d runs\n", what.c_str(), r.failed);
         return false;
     }
     const double median = r.Wall().median;
-    const bool ok = median <= limit;
     const double us = faces > 0 ? median * 1e6 / faces : 0.0;
+    const bool ok = median <= limit && us <= usLimit;
     if (perFace) *perFace = us;
     std::printf("%-48s %s s  %9d faces  %.2f us/face  %s\n", what.c_str(),
                 benchstats::WallCpu(r, 3).c_str(), faces, us, ok ? "ok" : "SLOW");
@@ -205,7 +207,7 @@ int main(int argc, char** argv) {
                 const size_t c = 2 * k + size_t(p);
                 slow |= !Row(
                     std::string(plugins[p]) + " level " + std::to_string(level) + ", " + read[k].at,
-                    r[c], faces[c], level == 4 ? 5.0 : 1e9, &us);
+                    r[c], faces[c], 1e9, &us, level == 4 ? 5.0 : 1e9);
                 if (us > 0) perFace[p][level - 1].push_back(us);
             }
     }
