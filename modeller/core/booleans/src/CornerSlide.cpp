@@ -1,6 +1,7 @@
 #include "CornerSlide.h"
 
 #include "Exact3.h"
+#include "MeshCorners.h"
 #include "SliverCut.h"
 
 #include <algorithm>
@@ -26,17 +27,14 @@ constexpr int kAlong = 40, kAcross = 12;
 // Each pass may free a corner another one's faces were waiting on.
 constexpr int kPasses = 4;
 
-Vec3d At(const IndexedMesh& mesh, int32_t p) {
-    return ToDouble(mesh.PointList[size_t(p)]);
-}
-
 Vec3d Unit(const Vec3d& v) {
     const double length = std::sqrt(Dot(v, v));
     return {v[0] / length, v[1] / length, v[2] / length};
 }
 
-std::array<Vec3d, 3> CornersOf(const IndexedMesh& mesh, const IndexedFace& f, int32_t v,
-                               const Vec3d& at) {
+// The face's corners with point v at at.
+std::array<Vec3d, 3> CornersMoved(const IndexedMesh& mesh, const IndexedFace& f, int32_t v,
+                                  const Vec3d& at) {
     std::array<Vec3d, 3> c{};
     for (size_t i = 0; i < 3; ++i) c[i] = f.PointList[i] == v ? at : At(mesh, f.PointList[i]);
     return c;
@@ -44,12 +42,6 @@ std::array<Vec3d, 3> CornersOf(const IndexedMesh& mesh, const IndexedFace& f, in
 
 Vec3d NormalOf(const std::array<Vec3d, 3>& c) {
     return Cross(Sub(c[1], c[0]), Sub(c[2], c[0]));
-}
-
-bool Triangle(const IndexedMesh& mesh, const IndexedFace& f) {
-    return !f.Deleted && f.PointList.size() == 3 &&
-           std::all_of(f.PointList.begin(), f.PointList.end(),
-                       [&](int32_t p) { return p >= 0 && size_t(p) < mesh.PointList.size(); });
 }
 
 struct Plane {
@@ -70,7 +62,7 @@ bool Slide(IndexedMesh& mesh, int32_t v, const std::vector<int32_t>& fan, double
     std::vector<Vec3d> was;
     std::vector<char> thinBefore;
     for (int32_t f : fan) {
-        const auto c = CornersOf(mesh, mesh.FaceList[size_t(f)], v, from);
+        const auto c = CornersMoved(mesh, mesh.FaceList[size_t(f)], v, from);
         was.push_back(NormalOf(c));
         thinBefore.push_back(Thinner(SpansOf(c), thin));
     }
@@ -82,7 +74,7 @@ bool Slide(IndexedMesh& mesh, int32_t v, const std::vector<int32_t>& fan, double
     std::vector<Plane> planes;
     for (size_t i : order) {
         if (thinBefore[i]) continue;
-        const auto c = CornersOf(mesh, mesh.FaceList[size_t(fan[i])], v, from);
+        const auto c = CornersMoved(mesh, mesh.FaceList[size_t(fan[i])], v, from);
         if (std::any_of(planes.begin(), planes.end(),
                         [&](const Plane& p) { return Within(p, c, thin); }))
             continue;
@@ -113,7 +105,7 @@ bool Slide(IndexedMesh& mesh, int32_t v, const std::vector<int32_t>& fan, double
     auto fanAt = [&](const Vec3d& to) {
         double least = 1e300;
         for (size_t i = 0; i < fan.size(); ++i) {
-            const auto c = CornersOf(mesh, mesh.FaceList[size_t(fan[i])], v, to);
+            const auto c = CornersMoved(mesh, mesh.FaceList[size_t(fan[i])], v, to);
             const Spans s = SpansOf(c);
             if (Thinner(s, thin)) return -1.0;
             const Vec3d now = NormalOf(c);
@@ -182,8 +174,8 @@ int32_t SlideThinCorners(IndexedMesh& mesh, const std::vector<int32_t>& faces, d
     }
     auto isThin = [&](int32_t t) {
         const IndexedFace& face = mesh.FaceList[size_t(t)];
-        if (!Triangle(mesh, face)) return false;
-        return Thinner(SpansOf(CornersOf(mesh, face, -1, {})), thin);
+        if (!LiveTriangle(mesh, face)) return false;
+        return Thinner(SpansOf(CornersOf(mesh, face)), thin);
     };
     auto thinLeft = [&] {
         return int32_t(std::count_if(faces.begin(), faces.end(), [&](int32_t t) {
@@ -202,7 +194,7 @@ int32_t SlideThinCorners(IndexedMesh& mesh, const std::vector<int32_t>& faces, d
             for (int32_t v : corners) {
                 const auto& fan = about[size_t(v)];
                 if (moved[size_t(v)] || !std::all_of(fan.begin(), fan.end(), [&](int32_t f) {
-                        return Triangle(mesh, mesh.FaceList[size_t(f)]);
+                        return LiveTriangle(mesh, mesh.FaceList[size_t(f)]);
                     }))
                     continue;
                 if (!Slide(mesh, v, fan, thin)) continue;

@@ -1,6 +1,7 @@
 #include "FlatFan.h"
 
 #include "Exact3.h"
+#include "MeshCorners.h"
 #include "SliverCut.h"
 
 #include <plugmesh/modIndex.h>
@@ -18,27 +19,13 @@ using meshedit::ZGXVector;
 using modZTRMesh::IndexedFace;
 using modZTRMesh::IndexedMesh;
 
-Vec3d At(const IndexedMesh& mesh, int32_t p) {
-    return ToDouble(mesh.PointList[size_t(p)]);
-}
-
-std::array<Vec3d, 3> CornersOf(const IndexedMesh& mesh, const IndexedFace& f) {
-    return {At(mesh, f.PointList[0]), At(mesh, f.PointList[1]), At(mesh, f.PointList[2])};
-}
-
-bool Asked(const IndexedMesh& mesh, const IndexedFace& f) {
-    return !f.Deleted && f.PointList.size() == 3 &&
-           std::all_of(f.PointList.begin(), f.PointList.end(),
-                       [&](int32_t p) { return p >= 0 && size_t(p) < mesh.PointList.size(); });
-}
-
 }  // namespace
 
 bool FanFlatRegion(IndexedMesh& mesh, const std::vector<int32_t>& region, double thin, int steps) {
     std::vector<std::pair<int32_t, int32_t>> outline;
     for (int32_t f : region) {
         const IndexedFace& face = mesh.FaceList[size_t(f)];
-        if (!Asked(mesh, face)) return false;
+        if (!LiveTriangle(mesh, face)) return false;
         for (size_t i = 0; i < 3; ++i) {
             const int32_t from = face.PointList[i], to = face.PointList[(i + 1) % 3];
             const modZTRMesh::EdgeRef* across = mesh.EdgeIndex.Find(to, from);

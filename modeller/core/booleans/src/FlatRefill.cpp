@@ -1,6 +1,7 @@
 #include "FlatRefill.h"
 
 #include "Exact3.h"
+#include "MeshCorners.h"
 #include "SliverCut.h"
 
 #include <algorithm>
@@ -23,20 +24,12 @@ using modZTRMesh::IndexedMesh;
 constexpr size_t kRegionMost = 2048;
 constexpr size_t kOutlineMost = 256;
 
-Vec3d At(const IndexedMesh& mesh, int32_t p) {
-    return ToDouble(mesh.PointList[size_t(p)]);
-}
-
 bool Live(const IndexedMesh& mesh, int32_t f) {
-    const IndexedFace& face = mesh.FaceList[size_t(f)];
-    return !face.Deleted && face.PointList.size() == 3 &&
-           std::all_of(face.PointList.begin(), face.PointList.end(),
-                       [&](int32_t p) { return p >= 0 && size_t(p) < mesh.PointList.size(); });
+    return LiveTriangle(mesh, mesh.FaceList[size_t(f)]);
 }
 
 Spans SpansOfFace(const IndexedMesh& mesh, int32_t f) {
-    const auto& c = mesh.FaceList[size_t(f)].PointList;
-    return SpansOf({At(mesh, c[0]), At(mesh, c[1]), At(mesh, c[2])});
+    return SpansOf(CornersOf(mesh, mesh.FaceList[size_t(f)]));
 }
 
 struct Plane {

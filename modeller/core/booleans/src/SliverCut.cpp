@@ -4,6 +4,7 @@
 #include "Exact3.h"
 #include "FlatFan.h"
 #include "FlatRefill.h"
+#include "MeshCorners.h"
 #include "Parallel.h"
 
 #include <com/Error.h>
@@ -33,31 +34,11 @@ constexpr int kRounds = 64;
 // Slides and the fans they open, at most.
 constexpr int kSlidePasses = 3;
 
-Vec3d At(const IndexedMesh& mesh, int32_t p) {
-    return ToDouble(mesh.PointList[size_t(p)]);
-}
-
-bool Indexed(const IndexedMesh& mesh, const IndexedFace& f) {
-    return std::all_of(f.PointList.begin(), f.PointList.end(),
-                       [&](int32_t p) { return p >= 0 && size_t(p) < mesh.PointList.size(); });
-}
-
 // Twice the triangle's area over its longest edge, squares compared, more
 // than twice thin: the height over any of its edges is then well over thin
 // whatever the rounding (far below 1e-6 of the mesh's size, where thin is).
 bool PlainlyThick(const Spans& s, double thin) {
     return s.area2 > 4 * thin * thin * s.longest2;
-}
-
-std::array<std::array<double, 3>, 3> CornersOf(const IndexedMesh& mesh, const IndexedFace& t) {
-    std::array<std::array<double, 3>, 3> c{};
-    for (size_t i = 0; i < 3; ++i) c[i] = At(mesh, t.PointList[i]);
-    return c;
-}
-
-// Whether triangle t is one a sliver corner is looked for in.
-bool Asked(const IndexedMesh& mesh, const IndexedFace& t) {
-    return !t.Deleted && t.PointList.size() == 3 && Indexed(mesh, t);
 }
 
 // The diagonal of the box of the live faces' points, and each face's spans
@@ -95,7 +76,7 @@ double DiagonalAndSpans(const IndexedMesh& mesh, const SliverAhead* ahead,
                 const IndexedFace& f = mesh.FaceList[i];
                 if (f.Deleted) continue;
                 for (int32_t p : f.PointList) take(b, At(mesh, p));
-                if (Asked(mesh, f)) spans[i] = SpansOf(CornersOf(mesh, f));
+                if (LiveTriangle(mesh, f)) spans[i] = SpansOf(CornersOf(mesh, f));
             }
         },
         true, kLightLoopFrom / kRun, 1);
@@ -387,7 +368,7 @@ bool FanAcross(IndexedMesh& mesh, int32_t t, int32_t k, double thin) {
     for (size_t i = 0; i < 3; ++i) {
         const modZTRMesh::EdgeRef* held =
             mesh.EdgeIndex.Find(triangle.PointList[(i + 1) % 3], triangle.PointList[i]);
-        if (!held || held->Face == t || !Asked(mesh, mesh.FaceList[size_t(held->Face)]) ||
+        if (!held || held->Face == t || !LiveTriangle(mesh, mesh.FaceList[size_t(held->Face)]) ||
             Thinner(SpansOf(CornersOf(mesh, mesh.FaceList[size_t(held->Face)])), thin) ||
             std::find(near.begin(), near.end(), held->Face) != near.end())
             continue;
@@ -425,7 +406,7 @@ int32_t Rounds(IndexedMesh& mesh, std::vector<int32_t>& corner, double thin, boo
             [&](size_t i) {
                 const size_t t = asked + i;
                 const IndexedFace& face = mesh.FaceList[t];
-                if (!Asked(mesh, face)) return;
+                if (!LiveTriangle(mesh, face)) return;
                 corner[t] = SliverCorner(mesh, face, thin);
             },
             true, kLightLoopFrom);
