@@ -577,13 +577,6 @@ private:
     KeyStateService& Keys();
     // The menu the tree is shown through, built at its first use.
     QMenu* ContextMenu();
-    // The error the halted control's operations raise.
-    int32_t lngHaltErrorNumber() const {
-        return lngHaltErrorNumber_;
-    }
-    const std::string& strHaltErrorDescription() const {
-        return strHaltErrorDescription_;
-    }
 
     // ---- host services under the control's own steps; none raises ----
     int32_t GetHostMeshSubType(ObjectRef& mesh) const;
@@ -679,15 +672,6 @@ private:
     void BuildFaceHighlight(bool blnFast);
     void AddBoxMesh(const GroupRef& frame, ObjectRef& mesh, const ZintraSG::ZGXBox& box,
                     int32_t color, bool blnWireframe);
-    const ObjectRef& Handle() const {
-        return rmmbHandle;
-    }
-    const ObjectRef& RotationArrow() const {
-        return rmmbRotationArrow;
-    }
-    const ObjectRef& Sphere() const {
-        return rmmbSphere;
-    }
     void LoadManipulatorMeshes();
     // Replaces both edit-control groups by new root groups that hang
     // nowhere; the render hangs them into the overlay.

@@ -52,7 +52,6 @@ struct EditportTestAccess {
     ZTR_STEP(GetHostMode)
     ZTR_STEP(GetItemKind)
     ZTR_STEP(GetItemKindExact)
-    ZTR_STEP(Handle)
     ZTR_STEP(HandleKeyDown)
     ZTR_STEP(HandleMouseDown)
     ZTR_STEP(HandleMouseMove)
