@@ -683,26 +683,21 @@ const Connection::InsertPlan& Connection::Plan(const std::string& table,
         marks += (i ? ", ?" : "?") + std::to_string(i + 1);
     }
     plan.sql = "INSERT INTO " + QuoteId(info.name) + " (" + columns + ") VALUES (" + marks + ")";
-    plan.table = table;
-    plan.fields = fields;
     if (plans_.size() >= 256) plans_.clear();
     return plans_[key] = std::move(plan);
 }
 
-const Connection::InsertChecks* Connection::Checks(const std::string& insertSql,
+const Connection::InsertChecks* Connection::Checks(const std::string& table,
+                                                   const std::vector<std::string>& fields,
+                                                   const std::string& insertSql,
                                                    const char* source) {
-    const InsertPlan* plan = nullptr;
-    for (const auto& [key, p] : plans_)
-        if (p.sql == insertSql) plan = &p;
-    if (!plan) return nullptr;
-    const std::vector<std::string>& fields = plan->fields;
     // Another connection may have added a trigger since.
     Stmt version(*this, "PRAGMA schema_version", source);
     version.Step();
     const int64_t schema = version.Int64(0);
     if (auto it = checks_.find(insertSql); it != checks_.end() && it->second.schema == schema)
         return it->second.checkable ? &it->second : nullptr;
-    const TableInfo& info = RequireTable(plan->table, source);
+    const TableInfo& info = RequireTable(table, source);
     InsertChecks checks;
     checks.schema = schema;
     checks.checkable = true;

@@ -162,16 +162,14 @@ public:
     struct InsertPlan {
         std::string sql;
         std::vector<int16_t> types;
-        std::string table;  // as asked for
-        std::vector<std::string> fields;
     };
     // What the document's own triggers check when rows go in through a
     // planned insert, for a writer that checks the same itself and inserts
     // with them off: per relation whose foreign table it is, the field that
     // names the parent and the query that finds the parent. Null when the
-    // triggers must run: the plan is not known (any more), a trigger of
-    // another kind fires on the insert, or a relation's field is not among
-    // the fields (its default is checked).
+    // triggers must run: a trigger of another kind fires on the insert, or a
+    // relation's field is not among the fields (its default is checked).
+    // insertSql is the plan's statement for the table and fields.
     struct InsertChecks {
         struct Parent {
             size_t field;
@@ -181,7 +179,8 @@ public:
         std::vector<Parent> parents;
         int64_t schema = 0;  // the file's schema version they were read at
     };
-    const InsertChecks* Checks(const std::string& insertSql, const char* source);
+    const InsertChecks* Checks(const std::string& table, const std::vector<std::string>& fields,
+                               const std::string& insertSql, const char* source);
 
     // Statements made while one lives leave the triggers as they are.
     class Quiet {

@@ -11,12 +11,15 @@ namespace {
 constexpr const char* kSource = "DAO.Recordset";
 
 // Whether every parent the batch's rows name is there, as the triggers of
-// the insert would find; false too when they do more than that.
-bool ParentsThere(Connection& c, const std::string& insertSql, const std::vector<Value>& batch,
-                  size_t rows) {
+// the insert would find; false too when they do more than that, or when no
+// transaction holds what the look-ups read until the rows go in (another
+// connection could delete a parent between them).
+bool ParentsThere(Connection& c, const std::string& table, const std::vector<std::string>& fields,
+                  const std::string& insertSql, const std::vector<Value>& batch, size_t rows) {
+    if (sqlite3_get_autocommit(c.Db())) return false;
     // These reads leave the triggers off from the last batch.
     Connection::Quiet quiet(c);
-    const Connection::InsertChecks* checks = c.Checks(insertSql, kSource);
+    const Connection::InsertChecks* checks = c.Checks(table, fields, insertSql, kSource);
     if (!checks) return false;
     const size_t width = batch.size() / rows;
     for (const auto& parent : checks->parents) {
@@ -40,7 +43,7 @@ bool ParentsThere(Connection& c, const std::string& insertSql, const std::vector
 }  // namespace
 
 Inserter::Inserter(Database& db, const std::string& table, const std::vector<std::string>& fields)
-    : conn_(db.conn_) {
+    : conn_(db.conn_), table_(table), fields_(fields) {
     const Connection::InsertPlan& plan = conn_->Plan(table, fields, kSource);
     sql_ = plan.sql;
     types_ = plan.types;
@@ -82,13 +85,15 @@ void Inserter::Flush() {
     // of every page it changes, to undo it when a trigger refuses a row, and
     // each row runs the triggers' look-up of its parent. Where the only
     // triggers that fire are the relations' checks, a full batch's parents
-    // are looked up here once each and its rows go in with the triggers off.
+    // are looked up here once each, within the caller's transaction, and its
+    // rows go in with the triggers off.
     // A parent missing, or any other trigger, and the triggers run: they
     // refuse the batch with their own error. A short batch (a group's first
     // keys, the rest at the end) runs them too: every switch of the setting
     // has each prepared statement made again, which costs more than a few
     // rows save.
-    const bool checked = rows == kBatchRows && ParentsThere(*conn_, sql_, batch, rows);
+    const bool checked =
+        rows == kBatchRows && ParentsThere(*conn_, table_, fields_, sql_, batch, rows);
     std::optional<Connection::Quiet> quiet;
     if (checked) {
         quiet.emplace(*conn_);

@@ -557,6 +557,8 @@ private:
     std::string BatchSql(size_t rows) const;
 
     com::Ref<Connection> conn_;
+    std::string table_;
+    std::vector<std::string> fields_;
     std::string sql_;
     std::vector<int16_t> types_;
     std::string fullBatchSql_;
