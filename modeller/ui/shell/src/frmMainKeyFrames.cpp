@@ -162,8 +162,8 @@ void frmMain::UpdateKeyFrameButtons(bool enabled) {
     timeline::KeyButtons group, item;
     if (scene && enabled && ActiveFrame())
         group = timeline::GroupKeyButtons(*scene, ActiveFrame(), true, s, 0, max);
-    const timeline::ActiveItem active =
-        scene ? timelineHost_->ActiveItemKind() : timeline::ActiveItem{};
+    // No item is active without a scene.
+    const timeline::ActiveItem active = timelineHost_->ActiveItemKind();
     if (scene && enabled && active.itemType == kObject) {
         if (auto layer = timeline::KeyedActiveLayer(*scene, ActiveMeshBuilder(), Operations()))
             item = timeline::LayerKeyButtons(*scene, *layer, s, 0, max);
