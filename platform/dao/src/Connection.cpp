@@ -707,11 +707,12 @@ const Connection::InsertChecks* Connection::Checks(const std::string& table,
         Stmt q(*this, std::string("SELECT name, tbl, ftbl, field, ffield FROM ") + kCatalog +
                           " WHERE kind = 'relation' ORDER BY rowid");
         while (q.Step()) {
-            const std::string name = "zdao_rel_" + q.Text(0) + "_";
             if (SameName(q.Text(1), info.name))
-                for (const char* s : {"del", "upd"}) known.insert(name + s);
+                for (const char* s : kPrimaryTableTriggers)
+                    known.insert(RelationTriggerName(q.Text(0), s));
             if (!SameName(q.Text(2), info.name)) continue;
-            for (const char* s : {"ins", "fupd"}) known.insert(name + s);
+            for (const char* s : kForeignTableTriggers)
+                known.insert(RelationTriggerName(q.Text(0), s));
             size_t field = fields.size();
             for (size_t i = 0; i < fields.size(); ++i)
                 if (SameName(fields[i], q.Text(4))) field = i;

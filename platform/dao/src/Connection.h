@@ -87,6 +87,15 @@ bool SameName(const std::string& a, const std::string& b);
 std::string QuoteId(const std::string& name);
 std::string QuoteText(const std::string& text);
 
+// The triggers that enforce a relation: on its primary table those of
+// deletes and updates, on its foreign table those of inserts and updates.
+inline constexpr const char* kPrimaryTableTriggers[] = {"del", "upd"};
+inline constexpr const char* kForeignTableTriggers[] = {"ins", "fupd"};
+// The name, unquoted, of one of a relation's triggers.
+inline std::string RelationTriggerName(const std::string& relation, const char* suffix) {
+    return "zdao_rel_" + relation + "_" + suffix;
+}
+
 // Declared SQLite type of a field type, and back.
 std::string DeclaredType(int16_t type, int32_t size);
 void ParseDeclaredType(const std::string& decl, int16_t& type, int32_t& size);

@@ -18,7 +18,14 @@ bool IsWholeNumber(int16_t t) {
 }
 
 std::string TriggerName(const std::string& relation, const char* suffix) {
-    return QuoteId("zdao_rel_" + relation + "_" + suffix);
+    return QuoteId(RelationTriggerName(relation, suffix));
+}
+
+// Drops every trigger of the relation.
+void DropTriggers(Connection& c, const std::string& relation, const char* source) {
+    for (const auto* kinds : {&kPrimaryTableTriggers, &kForeignTableTriggers})
+        for (const char* s : *kinds)
+            c.Exec("DROP TRIGGER IF EXISTS " + TriggerName(relation, s), source);
 }
 }  // namespace
 
@@ -311,9 +318,7 @@ void TableDefs::Delete(const std::string& name) {
         while (q.Step()) relations.push_back(q.Text(0));
     }
     Connection::Savepoint sp(*conn, kTableDefs);
-    for (const auto& r : relations)
-        for (const char* s : {"del", "upd", "ins", "fupd"})
-            conn->Exec("DROP TRIGGER IF EXISTS " + TriggerName(r, s), kTableDefs);
+    for (const auto& r : relations) DropTriggers(*conn, r, kTableDefs);
     Stmt del(*conn, std::string("DELETE FROM ") + kCatalog +
                         " WHERE tbl = ?1 OR (kind = 'relation' AND ftbl = ?1)");
     del.Bind(1, Value(stored));
@@ -426,8 +431,7 @@ void Relations::Delete(const std::string& name) {
     auto r = Item(name);
     Connection& c = *conn_;
     Connection::Savepoint sp(c, kRelations);
-    for (const char* s : {"del", "upd", "ins", "fupd"})
-        c.Exec("DROP TRIGGER IF EXISTS " + TriggerName(r->Name(), s), kRelations);
+    DropTriggers(c, r->Name(), kRelations);
     Stmt del(c, std::string("DELETE FROM ") + kCatalog + " WHERE kind = 'relation' AND name = ?1");
     del.Bind(1, Value(r->Name()));
     del.Step();
