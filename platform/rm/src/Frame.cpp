@@ -155,14 +155,15 @@ Quaternion Frame::GetQuaternion(const Frame* ref) const {
 }
 
 void Frame::SetRotation(const Frame* ref, const Vector& axis, float theta) {
-    Matrix4 toParent =
-        MatrixMultiply(Linear(WorldOf(ref)), MatrixInverse(Linear(WorldOf(parent_))));
+    const Worlds w = WorldsOf(ref, parent_);
+    Matrix4 toParent = MatrixMultiply(Linear(w.ref), MatrixInverse(Linear(w.parent)));
     rotAxis_ = VectorNormalize(TransformDirection(axis, toParent));
     rotTheta_ = theta;
 }
 
 void Frame::GetRotation(const Frame* ref, Vector& axis, float& theta) const {
-    Matrix4 toRef = MatrixMultiply(Linear(WorldOf(parent_)), MatrixInverse(Linear(WorldOf(ref))));
+    const Worlds w = WorldsOf(ref, parent_);
+    Matrix4 toRef = MatrixMultiply(Linear(w.parent), MatrixInverse(Linear(w.ref)));
     axis = VectorNormalize(TransformDirection(rotAxis_, toRef));
     theta = rotTheta_;
 }

@@ -78,10 +78,9 @@ void clsSceneDataBase::StorePlacedFrame(HierarchyTree* tree, const com::Ref<Grou
     const int32_t time = static_cast<int32_t>(keyTime);
     const com::Ref<dao::Inserter> keys = FrameKeyInserter();
     internal::KeyRows written;
-    for (int32_t type : {0, 2}) {
-        InsertFrameKey(*keys, type, time, frame, false);
-        written.push_back(internal::FrameKeyRow(type, time, frame, false));
-    }
+    // Both types are keys of a frame: each gives its row.
+    for (int32_t type : {0, 2})
+        written.push_back(*InsertFrameKeyRow(*this, *keys, type, time, frame, false));
     keys->Flush();
     // The rows just written are the group's only keys.
     internal::BuildGroupAnimations(*this, frame, 1, written);
