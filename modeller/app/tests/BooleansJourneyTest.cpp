@@ -6,6 +6,10 @@
 #include "JourneyHarness.h"
 
 #include <booleans/modCSG.h>
+#include <plugmesh/testing/PlugMeshSupport.h>
+
+#include <map>
+#include <utility>
 
 namespace journey {
 
@@ -34,6 +38,20 @@ double Volume(meshedit::Mesh& mesh) {
         }
     }
     return v;
+}
+
+// Whether every edge of the mesh's faces is used once each way.
+bool Closed(meshedit::Mesh& mesh) {
+    std::map<std::pair<int32_t, int32_t>, int> edges;
+    for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
+        const auto c = plugtest::Corners(mesh, f);
+        for (size_t k = 0; k < c.size(); ++k) ++edges[{c[k], c[(k + 1) % c.size()]}];
+    }
+    for (const auto& [edge, uses] : edges)
+        if (uses != 1 || edges.count({edge.second, edge.first}) == 0 ||
+            edges.at({edge.second, edge.first}) != 1)
+            return false;
+    return !edges.empty();
 }
 
 class BooleansJourney : public JourneyTest {
@@ -67,6 +85,30 @@ protected:
             }
         return {-1, -1};
     }
+    // The Components tab shown and its cube dropped into the view a drop
+    // lands in, a little under its middle: that view, -1 when there is none.
+    int DropCube(frmMain& w, float& midX, float& midY) {
+        emit w.PanelTabs()->tabBarClicked(2);
+        Settle();
+        const int v = DropTarget(w, midX, midY);
+        if (v >= 0) Drop(w, v, "100cube.x", midX, midY * 1.2f);
+        return v;
+    }
+    // The tool's node clicked in the tree, the operation's button pressed
+    // and the target clicked where view v shows it.
+    void Operate(frmMain& w, int v, int32_t code, const auto& tool, const auto& target) {
+        ClickNode(w, "N" + std::to_string(tool->GetAppData()));
+        ASSERT_EQ(w.ActiveMeshBuilder().Get(), tool.Get());
+        w.ObjectOperationButton(code)->trigger();
+        Settle();
+        const QPoint press = WhereShown(w, v, *target);
+        ASSERT_GE(press.x(), 0) << "the view shows no part of the target";
+        QWidget* surface = &w.ViewMulti()->ViewWidget(v).ViewportView();
+        MoveTo(surface, press);
+        Settle();
+        QTest::mouseClick(surface, Qt::LeftButton, {}, press);
+        Settle();
+    }
 };
 
 // A cube and a sphere overlapping it; the sphere selected as the tool, the
@@ -77,12 +119,9 @@ TEST_F(BooleansJourney, SubtractionBlendAndBridgeFromTheToolbarGiveTheLibrarysRe
     for (const int32_t code : {modCSG::kSubtraction, modCSG::kBlend, modCSG::kBridge}) {
         SCOPED_TRACE(code);
         frmMain& w = Start("");
-        emit w.PanelTabs()->tabBarClicked(2);
-        Settle();
         float midX = 0, midY = 0;
-        const int v = DropTarget(w, midX, midY);
+        const int v = DropCube(w, midX, midY);
         ASSERT_GE(v, 0);
-        Drop(w, v, "100cube.x", midX, midY * 1.2f);
         Drop(w, v, "100sphere.x", midX * 1.4f, midY * 1.2f);
         auto& meshes = w.Scene()->colMeshBuilders();
         ASSERT_EQ(meshes.Count(), 2);
@@ -106,17 +145,7 @@ TEST_F(BooleansJourney, SubtractionBlendAndBridgeFromTheToolbarGiveTheLibrarysRe
             EXPECT_LT(expected, cubeVolume + sphereVolume);
         }
 
-        ClickNode(w, "N" + std::to_string(sphere->GetAppData()));
-        ASSERT_EQ(w.ActiveMeshBuilder().Get(), sphere.Get());
-        w.ObjectOperationButton(int32_t(code))->trigger();
-        Settle();
-        const QPoint press = WhereShown(w, v, *cube);
-        ASSERT_GE(press.x(), 0) << "the view shows no part of the cube";
-        QWidget* surface = &w.ViewMulti()->ViewWidget(v).ViewportView();
-        MoveTo(surface, press);
-        Settle();
-        QTest::mouseClick(surface, Qt::LeftButton, {}, press);
-        Settle();
+        ASSERT_NO_FATAL_FAILURE(Operate(w, v, code, sphere, cube));
 
         EXPECT_NEAR(Volume(*cube), expected, 1e-4 * cubeVolume);
         ASSERT_EQ(meshes.Count(), 1) << "the tool stays as the layer's operand";
@@ -139,6 +168,58 @@ TEST_F(BooleansJourney, SubtractionBlendAndBridgeFromTheToolbarGiveTheLibrarysRe
         EXPECT_TRUE(prompts->Unexpected().empty());
         Close();
     }
+}
+
+// A chess figure written by another program comes in through File > Import >
+// Wavefront, and a cube from the Components tab is placed inside it: the
+// subtraction from the toolbar leaves the figure closed, with the library's
+// volume and no face thinner than a millionth of its diagonal, and the saved
+// scene brings the same back.
+TEST_F(BooleansJourney, SubtractionOfACubeInsideAnImportedFigureLeavesNoSliver) {
+    const std::string king = "/usr/share/games/brutalchess/models/king.obj";
+    REQUIRE_OUTSIDE(win::FileExists(king), king);
+    frmMain& w = Start("");
+    prompts->AnswerOpen(king).AnswerMsgBox(win::vbYes);  // optimise: one object
+    Trigger(w.findChild<QAction*>("mnuFileImportWavefront"));
+    auto& meshes = w.Scene()->colMeshBuilders();
+    ASSERT_EQ(meshes.Count(), 1);
+    float midX = 0, midY = 0;
+    const int v = DropCube(w, midX, midY);
+    ASSERT_GE(v, 0);
+    ASSERT_EQ(meshes.Count(), 2);
+    auto figure = meshes.Item(1)->rmmbMeshBuilder, cube = meshes.Item(2)->rmmbMeshBuilder;
+    auto figureFrame = FrameOf(w, 1), cubeFrame = FrameOf(w, 2);
+    // The cube's middle where the bench puts it: half way across the
+    // figure's box and a little under half its height, in the figure's frame.
+    const meshedit::ZGXBox box = modBounding::GetBoundingBox(plugtest::AllPoints(*figure));
+    cubeFrame->SetPosition(figureFrame, (box.Min.x + box.Max.x) / 2,
+                           box.Min.Y + 0.45f * (box.Max.Y - box.Min.Y),
+                           (box.Min.Z + box.Max.Z) / 2);
+    Settle();
+    const double figureVolume = Volume(*figure);
+    const double expected = Volume(
+        *modCSG::ApplyObjectOperation(figureFrame, figure, cubeFrame, cube, modCSG::kSubtraction,
+                                      program::ApplicationSettings().BridgeToolRange, false));
+    EXPECT_LT(expected, figureVolume);
+
+    ASSERT_NO_FATAL_FAILURE(Operate(w, v, modCSG::kSubtraction, cube, figure));
+
+    ASSERT_EQ(meshes.Count(), 1) << "the cube stays as the layer's operand";
+    EXPECT_NEAR(Volume(*figure), expected, 1e-6 * figureVolume);
+    EXPECT_TRUE(Closed(*figure));
+    EXPECT_EQ(plugtest::ThinFaces(*figure, 1e-6), 0);
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "figure.ztr", before);
+    EXPECT_EQ(Look(again).layers, before.layers);
+    auto& reopened = again.Scene()->colMeshBuilders();
+    ASSERT_EQ(reopened.Count(), 1);
+    meshedit::Mesh& back = *reopened.begin()->second->rmmbMeshBuilder;
+    EXPECT_NEAR(Volume(back), expected, 1e-6 * figureVolume);
+    EXPECT_TRUE(Closed(back));
+    EXPECT_EQ(plugtest::ThinFaces(back, 1e-6), 0);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+    Close();
 }
 
 }  // namespace
