@@ -1,5 +1,7 @@
 #include "animation/SceneLoop.h"
 
+#include "animation/AnimationCommands.h"
+
 #include <ZintraEditport/Editport.h>
 #include <ZintraViewport/Viewport.h>
 #include <program/AnimationBar.h>
@@ -18,6 +20,7 @@
 
 #include <QCoreApplication>
 
+#include <string_view>
 #include <utility>
 
 namespace animation {
@@ -70,8 +73,10 @@ bool SceneLoop::AutoRepeat() {
 }
 
 void SceneLoop::HoldTransport(bool held) {
-    for (const char* id : kHeldWhilePlaying) commands_.SetEnabled(id, !held);
-    commands_.SetEnabled("Animation.Stop", held);
+    for (const BandCommand& c : kBandCommands)
+        if (std::string_view(c.id) != kStopCommand) commands_.SetEnabled(c.id, !held);
+    for (const char* id : kHeldBesideBand) commands_.SetEnabled(id, !held);
+    commands_.SetEnabled(kStopCommand, held);
 }
 
 bool SceneLoop::UsesAnimationWindow() const {

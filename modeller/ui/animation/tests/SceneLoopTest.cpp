@@ -5,6 +5,8 @@
 // its time.
 #include "animation/SceneLoop.h"
 
+#include "animation/AnimationCommands.h"
+
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/testing/EmptyEditportHost.h>
 #include <program/CommandRegistry.h>
@@ -65,8 +67,8 @@ protected:
         bar.slotsPerSecond = 10;
         bar.selStart = 2;
         bar.selLength = 3;
-        for (const char* id : animation::kHeldWhilePlaying) Command(id, true);
-        Command("Animation.Stop", false);
+        for (const std::string& id : Held()) Command(id, true);
+        Command(animation::kStopCommand, false);
         for (auto& v : views) {
             v = std::make_unique<ZintraEditport::Editport>();
             // Loaded at run time and enabled, as the window's views are.
@@ -92,16 +94,24 @@ protected:
             id, [] {}, [this, id] { return enabled[id]; });
         commands.SetEnabler(id, [this, id](bool e) { enabled[id] = e; });
     }
+    // The commands a run holds: the band's but Stop, and those beside it.
+    static std::vector<std::string> Held() {
+        std::vector<std::string> ids;
+        for (const animation::BandCommand& c : animation::kBandCommands)
+            if (c.id != std::string(animation::kStopCommand)) ids.push_back(c.id);
+        for (const char* id : animation::kHeldBesideBand) ids.push_back(id);
+        return ids;
+    }
     // The transport as the registry shows it: the held ones and Stop.
     bool TransportHeld() {
-        for (const char* id : animation::kHeldWhilePlaying)
+        for (const std::string& id : Held())
             if (commands.Enabled(id)) return false;
-        return commands.Enabled("Animation.Stop");
+        return commands.Enabled(animation::kStopCommand);
     }
     bool TransportFree() {
-        for (const char* id : animation::kHeldWhilePlaying)
+        for (const std::string& id : Held())
             if (!commands.Enabled(id)) return false;
-        return !commands.Enabled("Animation.Stop");
+        return !commands.Enabled(animation::kStopCommand);
     }
     int32_t LightShape() {
         int32_t flags = -1;

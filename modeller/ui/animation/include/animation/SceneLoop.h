@@ -27,12 +27,11 @@ class ViewsService;
 
 namespace animation {
 
-// The commands a run holds disabled, and gives back.
-inline constexpr const char* kHeldWhilePlaying[] = {
-    "Animation.Play",       "Animation.PlayGhost", "Animation.PlayFullScreen", "Animation.Record",
-    "Animation.End",        "Animation.StepBack",  "Animation.StepForward",    "Animation.Start",
-    "Animation.AutoRepeat", "Animation.ResetAll",  "Animation.Reset",          "Animation.Timeline",
-    "Animation.Properties", "Animation.Snapshot"};
+// A run holds disabled the band's commands but "Animation.Stop", which it
+// enables, and these, which have no button on the band; it gives all back.
+inline constexpr const char* kHeldBesideBand[] = {"Animation.AutoRepeat", "Animation.Timeline",
+                                                  "Animation.Snapshot"};
+inline constexpr const char* kStopCommand = "Animation.Stop";
 
 // Where a recording, a preview or a snapshot renders to.
 struct LoopPicture {
