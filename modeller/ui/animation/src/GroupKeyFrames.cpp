@@ -1,5 +1,7 @@
 #include "animation/GroupKeyFrames.h"
 
+#include "ShowKeyChanged.h"
+
 #include <program/AnimationBar.h>
 #include <program/AnimationClock.h>
 #include <program/DocumentSession.h>
@@ -19,7 +21,6 @@ void ShowKeyChanged(program::AnimationBar& bar, program::ViewsService& views,
     views.RenderViews(true);
     document.SetChanged(true);
 }
-
 
 bool GroupKeyFrames::SetType(int32_t shown, int32_t wanted) {
     scene::clsSceneDataBase* scene = document_.Scene();

@@ -1,6 +1,6 @@
 #include "animation/ItemKeyFrames.h"
 
-#include "animation/GroupKeyFrames.h"
+#include "ShowKeyChanged.h"
 
 #include <program/AnimationBar.h>
 #include <program/AnimationClock.h>

@@ -17,11 +17,6 @@ class ViewsService;
 
 namespace animation {
 
-// After a key changed: the active group's path, the key-frame buttons and
-// the views again; the document changed.
-void ShowKeyChanged(program::AnimationBar& bar, program::ViewsService& views,
-                    program::DocumentSession& document);
-
 class GroupKeyFrames {
 public:
     // The services outlive it.
