@@ -31,6 +31,16 @@ bool RendersPicture(int32_t mode) {
     return mode != kPlay && mode != kGhost;
 }
 
+// The lights' and then the bones' shapes: all off, or each back on unless
+// it is hidden.
+void ShowShapes(scene::clsSceneDataBase& scene, bool shown) {
+    const auto put = [shown](const auto& item) {
+        if (item->rmmbMeshBuilder) item->rmmbMeshBuilder->Enable(shown && !item->blnHidden ? 3 : 0);
+    };
+    for (const auto& [key, light] : scene.colLights()) put(light);
+    for (const auto& [key, bone] : scene.colSkeletal()) put(bone);
+}
+
 }  // namespace
 
 SceneLoop::SceneLoop(program::AnimationClock& clock, program::AnimationBar& bar,
@@ -95,12 +105,7 @@ void SceneLoop::BeginRun(int32_t mode) {
     HoldTransport(true);
     const auto& settings = program::ApplicationSettings();
     // The picture shows no light or bone shapes.
-    if (scene && RendersPicture(mode)) {
-        for (const auto& [key, light] : scene->colLights())
-            if (light->rmmbMeshBuilder) light->rmmbMeshBuilder->Enable(0);
-        for (const auto& [key, bone] : scene->colSkeletal())
-            if (bone->rmmbMeshBuilder) bone->rmmbMeshBuilder->Enable(0);
-    }
+    if (scene && RendersPicture(mode)) ShowShapes(*scene, false);
     cameras_.clear();
     for (ZintraEditport::Editport* v : views_.MainViews()) {
         if (mode != kFullScreen) {
@@ -215,12 +220,7 @@ void SceneLoop::EndRun(int32_t mode, bool stoppedAtEnd, int32_t start) {
         } catch (const std::exception&) {
         }
     }
-    if (scene) {
-        for (const auto& [key, light] : scene->colLights())
-            if (light->rmmbMeshBuilder) light->rmmbMeshBuilder->Enable(light->blnHidden ? 0 : 3);
-        for (const auto& [key, bone] : scene->colSkeletal())
-            if (bone->rmmbMeshBuilder) bone->rmmbMeshBuilder->Enable(bone->blnHidden ? 0 : 3);
-    }
+    if (scene) ShowShapes(*scene, true);
     if (mode != kFullScreen) {
         for (ZintraEditport::Editport* v : views) {
             if (settings.VisibleAxis) v->SetAxisEnable(true);
