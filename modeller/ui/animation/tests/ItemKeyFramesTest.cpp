@@ -10,7 +10,6 @@
 #include <program/testing/FakeAnimationBar.h>
 #include <program/testing/FakeDocumentSession.h>
 #include <program/testing/FakeViewsService.h>
-#include <scene/ItemKinds.h>
 #include <scene/OperationPluginLoader.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsLight.h>
@@ -50,10 +49,8 @@ protected:
     }
     // The buttons as the window would show them for the active item.
     timeline::KeyButtons Buttons(int32_t slot) {
-        const auto mesh = views.activeMesh;
-        const timeline::ActiveItem item{scene::modMain::GetItemType(scene.Get(), mesh),
-                                        mesh->GetAppData()};
-        return timeline::ItemToggleButtons(*scene, item, true, slot);
+        return timeline::ItemToggleButtons(
+            *scene, timeline::ActiveItemOf(scene.Get(), views.activeMesh), true, slot);
     }
 
     Log log;
