@@ -21,9 +21,15 @@
 
 void frmMain::BindCommand(const std::string& id, QAction* item, std::function<void()> handler) {
     if (!item) return;
-    commandItems_[id] = item;
     if (!handler) handler = [item] { item->trigger(); };
-    commands_.Register(id, std::move(handler), [item] { return item->isEnabled(); });
+    commands_.Register(id, std::move(handler));
+    ShowCommand(id, item);
+}
+
+void frmMain::ShowCommand(const std::string& id, QAction* item) {
+    if (!item) return;
+    commandItems_[id] = item;
+    commands_.SetEnabledTest(id, [item] { return item->isEnabled(); });
     commands_.SetEnabler(id, [item](bool enabled) { item->setEnabled(enabled); });
 }
 
@@ -71,28 +77,20 @@ void frmMain::RegisterCommands() {
     animation::RegisterAnimationCommands(
         commands_, std::shared_ptr<animation::Transport>(services_, &BandTransport()),
         {[this] { cmdAnimationProperties_Click(); }, [this] { cmdRecord_Click(); }});
-    // A feature's command shown by an item of the window: the item tells and
-    // sets whether it may run.
-    auto show = [this](const std::string& id, QAction* item) {
-        if (!item) return;
-        commandItems_[id] = item;
-        commands_.SetEnabledTest(id, [item] { return item->isEnabled(); });
-        commands_.SetEnabler(id, [item](bool enabled) { item->setEnabled(enabled); });
-    };
     for (const animation::BandCommand& command : animation::kBandCommands)
-        show(command.id, Action(command.id));
+        ShowCommand(command.id, Action(command.id));
     // What a run of the play loop holds besides the band's commands.
     BindCommand("Animation.AutoRepeat", Action("Animation.AutoRepeat"), {});
     BindCommand("Animation.Timeline", Action("Animation.Timeline"), {});
     BindCommand("Animation.Snapshot", Button("tbMiscellaneous", "Snapshot"), {});
     // The documents feature's File commands, shown by the File menu's items.
     documents::RegisterDocumentCommands(commands_, Files());
-    show("File.New", mnuFileNew);
-    show("File.Open", mnuFileOpen);
-    show("File.Save", mnuFileSave);
-    show("File.SaveAs", mnuFileSaveAs);
+    ShowCommand("File.New", mnuFileNew);
+    ShowCommand("File.Open", mnuFileOpen);
+    ShowCommand("File.Save", mnuFileSave);
+    ShowCommand("File.SaveAs", mnuFileSaveAs);
     for (size_t i = 0; i < mnuFileMRU.size(); ++i)
-        show(documents::RecentCommandId(int(i)), mnuFileMRU[i]);
+        ShowCommand(documents::RecentCommandId(int(i)), mnuFileMRU[i]);
 }
 
 namespace {

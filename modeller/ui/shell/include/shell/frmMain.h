@@ -872,6 +872,9 @@ private:
     // Binds the item to the command id; without a handler the command runs
     // as a click on the item.
     void BindCommand(const std::string& id, QAction* item, std::function<void()> handler);
+    // The item shows a registered command: it tells and sets whether the
+    // command may run.
+    void ShowCommand(const std::string& id, QAction* item);
     void RegisterCommands();
     // The handlers behind the commands.
     void mnuViewSelection_Click();
