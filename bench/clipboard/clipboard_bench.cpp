@@ -15,6 +15,7 @@
 #include <scene/clsSceneDataBase.h>
 #include <win/Clock.h>
 #include <win/Files.h>
+#include <win/testing/FakeClock.h>
 
 #include <unistd.h>
 
@@ -118,7 +119,7 @@ int main() {
     win::SetTempFolder(dir.string());
     LayerHost layers;
     scene::SetLayerHost(&layers);
-    win::SetClock(std::make_shared<win::FakeClock>(0));
+    win::SetClock(std::make_shared<win::testing::FakeClock>(0));
     {
         Document source(dir / "source.ztr");
         auto top = source.NewGroup(source.Root());

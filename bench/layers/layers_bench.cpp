@@ -14,6 +14,7 @@
 #include <scene/HeadlessLayers.h>
 #include <scene/HeadlessSceneHost.h>
 #include <win/Clock.h>
+#include <win/testing/FakeClock.h>
 
 #include <unistd.h>
 
@@ -116,7 +117,7 @@ int main() {
     Host host;
     scene::SetLayerHost(&host);
     // Never the random snapshot of new layers.
-    win::SetClock(std::make_shared<win::FakeClock>(0));
+    win::SetClock(std::make_shared<win::testing::FakeClock>(0));
     {
         Scene s(dir / "modelling.ztr");
         RunContext run;

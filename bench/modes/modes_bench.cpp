@@ -22,6 +22,7 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/FakeClock.h>
 #include "bench/BenchTiming.h"
 
 #include <QApplication>
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
     scene::OperationPluginLoader operations(BENCH_MODES_OPERATIONS);
     Layers layers(operations);
     scene::LayerHost* previousLayers = scene::SetLayerHost(&layers);
-    win::SetClock(std::make_shared<win::FakeClock>(0));
+    win::SetClock(std::make_shared<win::testing::FakeClock>(0));
     {
         // 20 objects of 5,000 faces with two animating layers; 30 plain ones.
         std::vector<com::Ref<scene::clsMeshBuilder>> objects;

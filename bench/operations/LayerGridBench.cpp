@@ -22,6 +22,7 @@
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 #include <win/Clock.h>
+#include <win/testing/FakeClock.h>
 
 #include <QApplication>
 
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
     Host host;
     scene::SetLayerHost(&host);
-    win::SetClock(std::make_shared<win::FakeClock>(0));
+    win::SetClock(std::make_shared<win::testing::FakeClock>(0));
     benchtiming::Spread spread;
     int rows = 0;
     {

@@ -18,6 +18,7 @@
 #include <win/Clock.h>
 #include <win/Files.h>
 #include <win/Settings.h>
+#include <win/testing/FakeClock.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -734,7 +735,7 @@ void ExpectPinned(const std::string& listing, const std::string& name) {
 }
 
 TEST_F(BvhImport, RowsAsWritten) {
-    auto clock = std::make_shared<win::FakeClock>(3);
+    auto clock = std::make_shared<win::testing::FakeClock>(3);
     auto keptClock = win::SetClock(clock);
     prompts->AnswerMsgBox(win::vbYes);
     modImport::ImportFile(Write("three.obj",

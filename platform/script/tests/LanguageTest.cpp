@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <win/testing/FakeClock.h>
 #include "Programs.h"
 #include "com/Dispatch.h"
 #include "com/testing/ErrorOf.h"
@@ -199,7 +200,7 @@ End Function)",
 }
 
 TEST(ScriptClasses, HostileTerminatorsStopOrKeepTheirObject) {
-    class Ticking : public win::FakeClock {
+    class Ticking : public win::testing::FakeClock {
     public:
         uint32_t TickCount() override {
             Advance(1);
@@ -323,7 +324,7 @@ TEST(ScriptArrays, AnyRankPreserveForEachEraseAndBounds) {
 class ScriptDates : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto clock = std::make_shared<win::FakeClock>();
+        auto clock = std::make_shared<win::testing::FakeClock>();
         clock->SetLocalTime(1798452000.25);  // 28 December 2026 10:00:00.25
         old_ = win::SetClock(clock);
     }
@@ -451,9 +452,9 @@ TEST(ScriptExecute, ExecuteEvalAndGetRef) {
             Variant(int32_t{28})}},
           Program);
     // Executed code runs under the same time-out.
-    auto clock = std::make_shared<win::FakeClock>();
+    auto clock = std::make_shared<win::testing::FakeClock>();
     auto old = win::SetClock(clock);
-    class Ticking : public win::FakeClock {
+    class Ticking : public win::testing::FakeClock {
     public:
         uint32_t TickCount() override {
             Advance(1);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include <win/testing/FakeClock.h>
 #include "com/ClassRegistry.h"
 #include "com/Dispatch.h"
 #include "com/testing/ErrorOf.h"
@@ -277,7 +278,7 @@ TEST(ScriptBuiltins, TypesAndArrays) {
 }
 
 TEST(ScriptBuiltins, RndComesFromTheClock) {
-    auto clock = std::make_shared<win::FakeClock>();
+    auto clock = std::make_shared<win::testing::FakeClock>();
     auto previous = win::SetClock(clock);
     clock->QueueRnd(0.25f);
     clock->QueueRnd(0.75f);
@@ -770,7 +771,7 @@ TEST(ScriptSandbox, ForbiddenNamesFail) {
 }
 
 // A clock that moves one millisecond each time it is read.
-class TickingClock : public win::FakeClock {
+class TickingClock : public win::testing::FakeClock {
 public:
     uint32_t TickCount() override {
         Advance(1);

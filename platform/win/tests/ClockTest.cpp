@@ -1,3 +1,4 @@
+#include <win/testing/FakeClock.h>
 #include "win/Clock.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 namespace {
 
 TEST(Clock, TicksWrapAtTwoToThe32) {
-    auto fake = std::make_shared<win::FakeClock>(0xFFFFFFF0u);
+    auto fake = std::make_shared<win::testing::FakeClock>(0xFFFFFFF0u);
     auto previous = win::SetClock(fake);
     uint32_t before = win::TickCount();
     fake->Advance(0x20);
@@ -19,7 +20,7 @@ TEST(Clock, TicksWrapAtTwoToThe32) {
 }
 
 TEST(Clock, RndIsQueuedThenRepeatableAndInRange) {
-    auto fake = std::make_shared<win::FakeClock>();
+    auto fake = std::make_shared<win::testing::FakeClock>();
     auto previous = win::SetClock(fake);
     fake->QueueRnd(0.25f);
     EXPECT_EQ(win::Rnd(), 0.25f);

@@ -11,6 +11,7 @@
 #include <surface/SurfaceModel.h>
 #include <win/Clock.h>
 #include <win/Settings.h>
+#include <win/testing/FakeClock.h>
 
 #include <memory>
 
@@ -63,7 +64,8 @@ protected:
         return face->GetColor();
     }
 
-    std::shared_ptr<win::FakeClock> clock = std::make_shared<win::FakeClock>(100000);
+    std::shared_ptr<win::testing::FakeClock> clock =
+        std::make_shared<win::testing::FakeClock>(100000);
     std::shared_ptr<win::Clock> previousClock;
     FakeSurfaceWindow window;
     std::unique_ptr<SurfaceModel> model;

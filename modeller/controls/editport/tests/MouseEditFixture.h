@@ -5,9 +5,12 @@
 
 #include "EditportFixture.h"
 
+#include <ZintraEditport/testing/FakeKeyState.h>
+
 #include <meshedit/modBounding.h>
 #include <win/Clock.h>
 #include <win/Prompt.h>
+#include <win/testing/FakeClock.h>
 #include <ztrcommon/CursorService.h>
 
 #include <cmath>
@@ -68,7 +71,7 @@ class MouseEditTestBase : public EditportTestBase {
 protected:
     void SetUp() override {
         EditportTestBase::SetUp();
-        clock = std::make_shared<win::FakeClock>(5000);
+        clock = std::make_shared<win::testing::FakeClock>(5000);
         previousClock = win::SetClock(clock);
         prompts = std::make_shared<win::ScriptedPromptService>();
         prompts->OnUnexpected([](const std::string& p) { ADD_FAILURE() << "unexpected " << p; });
@@ -177,9 +180,10 @@ protected:
 
     RecordingHost host;
     Editport e;
-    std::shared_ptr<FakeKeyState> keys = std::make_shared<FakeKeyState>();
+    std::shared_ptr<ZintraEditport::testing::FakeKeyState> keys =
+        std::make_shared<ZintraEditport::testing::FakeKeyState>();
     std::shared_ptr<FakeCursor> cursor = std::make_shared<FakeCursor>();
-    std::shared_ptr<win::FakeClock> clock;
+    std::shared_ptr<win::testing::FakeClock> clock;
     std::shared_ptr<win::Clock> previousClock;
     std::shared_ptr<win::ScriptedPromptService> prompts;
     std::optional<win::ScopedPromptService> scopedPrompts;

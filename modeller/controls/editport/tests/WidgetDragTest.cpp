@@ -11,7 +11,7 @@ using namespace eptest;
 
 TEST_F(EditportTestBase, AMouseDragOnTheWidgetMovesTheCubesFrame) {
     // The viewport takes a move only every 33 ms.
-    auto clock = std::make_shared<win::FakeClock>(5000);
+    auto clock = std::make_shared<win::testing::FakeClock>(5000);
     std::shared_ptr<void> restoreClock(
         nullptr, [previous = win::SetClock(clock)](void*) { win::SetClock(previous); });
     RecordingHost host;
@@ -26,7 +26,7 @@ TEST_F(EditportTestBase, AMouseDragOnTheWidgetMovesTheCubesFrame) {
     e.SetHost(&host);
     auto cursor = std::make_shared<FakeCursor>();
     e.HostedViewport().SetCursorService(cursor);
-    Internals(e).SetKeyStateService(std::make_shared<FakeKeyState>());
+    Internals(e).SetKeyStateService(std::make_shared<ZintraEditport::testing::FakeKeyState>());
     e.ReadProperties(Bag({{"Enabled", true}}));
     e.SetEditMouseButton(1);
     e.SetSnapToMode(ZintraSG::ZGXSnapToNever);

@@ -7,6 +7,7 @@
 #include "ViewportFixture.h"
 
 #include <win/Clock.h>
+#include <win/testing/FakeClock.h>
 #include <ztrcommon/CursorService.h>
 
 #include <cmath>
@@ -63,7 +64,7 @@ protected:
     void SetUp() override {
         ViewportTestBase::SetUp();
         ZintraSG::SetRenderBackend(ZintraSG::EngineRenderBackend());
-        clock = std::make_shared<win::FakeClock>(100000);
+        clock = std::make_shared<win::testing::FakeClock>(100000);
         previousClock = win::SetClock(clock);
     }
     void TearDown() override {
@@ -109,7 +110,7 @@ protected:
         return mesh;
     }
 
-    std::shared_ptr<win::FakeClock> clock;
+    std::shared_ptr<win::testing::FakeClock> clock;
     std::shared_ptr<win::Clock> previousClock;
 };
 

@@ -6,6 +6,7 @@
 #include <meshedit/modSceneUtilities.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Clock.h>
+#include <win/testing/FakeClock.h>
 
 #include <map>
 
@@ -72,7 +73,7 @@ TEST(RaytraceAttributesTest, CodeOutsideACharacterIsHeld) {
 // ---- random material ----
 
 TEST(RandomMaterialTest, ColourAndMaterialOnEveryFace) {
-    auto clock = std::make_shared<win::FakeClock>();
+    auto clock = std::make_shared<win::testing::FakeClock>();
     for (float r : {0.0f, 0.5f, 0.99999994f}) clock->QueueRnd(r);
     auto previous = win::SetClock(clock);
     auto mesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);

@@ -5,6 +5,7 @@
 #include <util/BuildSettings.h>
 
 #include <win/Clock.h>
+#include <win/testing/FakeClock.h>
 
 #include <QDir>
 #include <QFile>
@@ -104,7 +105,7 @@ TEST(TextureSearchPath, GrowsWithTheFolderOfEachFile) {
 }
 
 TEST(RandomColor, ColoursDrawnInOneMillisecondDiffer) {
-    auto clock = std::make_shared<win::FakeClock>(5000);
+    auto clock = std::make_shared<win::testing::FakeClock>(5000);
     auto previous = win::SetClock(clock);
     const int32_t first = GetRandomColor();
     EXPECT_NE(GetRandomColor(), first);
@@ -114,7 +115,7 @@ TEST(RandomColor, ColoursDrawnInOneMillisecondDiffer) {
 }
 
 TEST(RandomColor, ComponentsStayLight) {
-    auto clock = std::make_shared<win::FakeClock>();
+    auto clock = std::make_shared<win::testing::FakeClock>();
     for (float r : {0.0f, 0.5f, 0.99999994f}) clock->QueueRnd(r);
     auto previous = win::SetClock(clock);
     RandomColor c = DrawRandomColor();

@@ -27,7 +27,7 @@ void EventsTest::SetUp() {
     layers = std::make_unique<LayerHost>();
     previousLayers = scene::SetLayerHost(layers.get());
     previousProgress = modProgress::SetProgressSink(&progress);
-    clock = std::make_shared<win::FakeClock>(1000);
+    clock = std::make_shared<win::testing::FakeClock>(1000);
     previousClock = win::SetClock(clock);
     util::SetApplicationErrorHandler([this](const com::Error& e, const std::string&, bool, bool) {
         errors.push_back(e.Description());

@@ -17,6 +17,7 @@
 #include <scene/OperationPluginLoader.h>
 #include <util/modProgress.h>
 #include <win/Clock.h>
+#include <win/testing/FakeClock.h>
 
 #include <memory>
 #include <string>
@@ -138,7 +139,7 @@ protected:
     program::testing::SceneHostServices services{shell};
     std::unique_ptr<LayerHost> layers;
     scene::LayerHost* previousLayers = nullptr;
-    std::shared_ptr<win::FakeClock> clock;
+    std::shared_ptr<win::testing::FakeClock> clock;
     std::shared_ptr<win::Clock> previousClock;
     struct ViewHost : ZintraEditport::testing::EmptyEditportHost {};
     ViewHost viewHost;

@@ -33,7 +33,7 @@ void OperationsTest::SetUp() {
     layers = std::make_unique<LayerHost>(std::string(OPERATIONS_TEST_FOLDER) + "/" + Folder());
     previousLayers = scene::SetLayerHost(layers.get());
     previousProgress = modProgress::SetProgressSink(&progress);
-    clock = std::make_shared<win::FakeClock>(1000);
+    clock = std::make_shared<win::testing::FakeClock>(1000);
     previousClock = win::SetClock(clock);
     util::SetApplicationErrorHandler([this](const com::Error& e, const std::string&, bool, bool) {
         errors.push_back(e.Description());

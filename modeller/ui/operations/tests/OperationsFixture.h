@@ -15,6 +15,7 @@
 #include <scene/OperationPluginLoader.h>
 #include <util/modProgress.h>
 #include <win/Clock.h>
+#include <win/testing/FakeClock.h>
 
 #include <memory>
 #include <string>
@@ -148,7 +149,7 @@ protected:
     PanelHost host;
     std::unique_ptr<LayerHost> layers;
     scene::LayerHost* previousLayers = nullptr;
-    std::shared_ptr<win::FakeClock> clock;
+    std::shared_ptr<win::testing::FakeClock> clock;
     std::shared_ptr<win::Clock> previousClock;
     std::unique_ptr<frmOperations> panel;
     std::vector<std::string> errors, tips;

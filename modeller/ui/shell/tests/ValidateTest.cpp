@@ -7,6 +7,7 @@
 #include <rm/Engine.h>
 #include <shell/testing/frmMainAccess.h>
 #include <win/Clock.h>
+#include <win/testing/FakeClock.h>
 
 #include <QLabel>
 
@@ -162,7 +163,7 @@ TEST_F(ValidateTest, BothPassesFailedAsksForTheSoftwareDevice) {
 }
 
 TEST_F(ValidateTest, ASlowPassSkipsTheRestAndSaysSo) {
-    auto clock = std::make_shared<win::FakeClock>(4294900000u);  // wraps during the run
+    auto clock = std::make_shared<win::testing::FakeClock>(4294900000u);  // wraps during the run
     win::SetClock(clock);
     Hooks h;
     h.probe = [] { return kAdapter; };

@@ -1,11 +1,9 @@
 // The millisecond tick count and random numbers that decide behaviour, from
-// one service that tests replace with a fake.
+// one service that tests replace (win::testing::FakeClock).
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 
 namespace win {
 
@@ -30,29 +28,5 @@ uint32_t TickCount();
 double LocalTime();
 float Rnd();
 void Randomize(uint32_t seed);
-
-// For tests: time moves only when told; Rnd gives the queued values first,
-// then a fixed sequence from the seed.
-class FakeClock : public Clock {
-public:
-    explicit FakeClock(uint32_t ticks = 0) : ticks_(ticks) {}
-
-    void SetTicks(uint32_t ticks);
-    void Advance(uint32_t ms);  // wraps at 2^32
-    void QueueRnd(float value);
-    void SetLocalTime(double seconds);
-
-    uint32_t TickCount() override;
-    float Rnd() override;
-    void Randomize(uint32_t seed) override;
-    double LocalTime() override;
-
-private:
-    double localTime_ = 1798452000;  // 28 December 2026 10:00
-    std::mutex mutex_;
-    uint32_t ticks_;
-    uint32_t seed_ = 1;
-    std::deque<float> queued_;
-};
 
 }  // namespace win

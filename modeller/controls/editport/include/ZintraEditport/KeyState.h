@@ -33,11 +33,4 @@ private:
     std::set<int32_t> down_;
 };
 
-// For tests: the keys given are down.
-class FakeKeyState : public KeyStateService {
-public:
-    std::set<int32_t> down;
-    bool IsDown(int32_t VirtualKey) override { return down.count(VirtualKey) != 0; }
-};
-
 }  // namespace ZintraEditport

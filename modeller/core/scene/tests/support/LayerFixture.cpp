@@ -14,7 +14,7 @@ void LayerTest::SetUp() {
     SceneTest::SetUp();
     layers = std::make_unique<TestLayerHost>(ZSCENE_TEST_OPERATIONS);
     previousLayers = SetLayerHost(layers.get());
-    clock = std::make_shared<win::FakeClock>(0);
+    clock = std::make_shared<win::testing::FakeClock>(0);
     previousClock = win::SetClock(clock);
     scene = NewScene();
     scene->SetRmfScene(meshedit::SharedSceneGraph().CreateGroup(nullptr));

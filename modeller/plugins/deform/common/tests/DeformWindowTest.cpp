@@ -11,6 +11,7 @@
 #include <dialogs/testing/UiTestSupport.h>
 #include <win/Clock.h>
 #include <win/Modal.h>
+#include <win/testing/FakeClock.h>
 
 #include <plugframe/OptionKit.h>
 
@@ -213,7 +214,7 @@ TEST_F(DeformWindowTest, ResetSnapsToTheFrontViewsInterval) {
 }
 
 TEST_F(DeformWindowTest, DragStepsRefreshThePreviewOncePerTick) {
-    auto clock = std::make_shared<win::FakeClock>(1000);
+    auto clock = std::make_shared<win::testing::FakeClock>(1000);
     win::SetClock(clock);
     auto d = Open(plugdeform::modMain::Bend);
     auto h = Handle(*d, 2, 0);

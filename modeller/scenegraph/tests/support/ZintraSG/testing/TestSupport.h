@@ -7,6 +7,7 @@
 #include <com/Error.h>
 #include <com/testing/ErrorOf.h>
 #include <win/Clock.h>
+#include <win/testing/FakeClock.h>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using com::testing::ErrorOf;
 class SceneGraphTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        clock = std::make_shared<win::FakeClock>(1000000);
+        clock = std::make_shared<win::testing::FakeClock>(1000000);
         previousClock = win::SetClock(clock);
         EmptyAllGroups();
         sg = com::New<ZintraSG::ZintraSceneGraph>();
@@ -53,7 +54,7 @@ protected:
         return false;
     }
 
-    std::shared_ptr<win::FakeClock> clock;
+    std::shared_ptr<win::testing::FakeClock> clock;
     std::shared_ptr<win::Clock> previousClock;
     com::Ref<ZintraSG::ZintraSceneGraph> sg;
 };

@@ -9,6 +9,7 @@
 
 #include <scene/HeadlessLayers.h>
 #include <win/Clock.h>
+#include <win/testing/FakeClock.h>
 
 #include <functional>
 #include <memory>
@@ -93,7 +94,7 @@ protected:
     TestHost host;
     std::unique_ptr<TestLayerHost> layers;
     LayerHost* previousLayers = nullptr;
-    std::shared_ptr<win::FakeClock> clock;
+    std::shared_ptr<win::testing::FakeClock> clock;
     std::shared_ptr<win::Clock> previousClock;
 };
 
