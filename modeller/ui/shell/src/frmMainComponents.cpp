@@ -2,12 +2,13 @@
 // the window and the panel column.
 #include "components/frmComponent.h"
 
-#include "PanelColumnShell.h"
+#include "PanelColumnAnswers.h"
 #include "shell/frmMain.h"
 
-class frmMain::ComponentsShell : public PanelColumnShell<components::ComponentsHost> {
+class frmMain::ComponentsShell : public shell::PanelColumnAnswers<components::ComponentsHost> {
 public:
-    using PanelColumnShell::PanelColumnShell;
+    ComponentsShell(frmMain& owner, shell::PanelColumn& column)
+        : PanelColumnAnswers(column), owner_(owner) {}
 
     com::Ref<ZintraSG::ZintraObject2> CollectHierarchyMeshes(
         scene::clsSceneDataBase& scene, const com::Ref<ZintraSG::ZintraGroup2>& group,
@@ -15,13 +16,12 @@ public:
         return owner_.CollectHierarchyMeshes(scene, group, walkMode);
     }
     int32_t AlternateSelectionMode() override { return owner_.views_->Modes().alternate; }
+
+private:
+    frmMain& owner_;
 };
 
 QWidget* frmMain::NewComponentPanel(QWidget* client) {
-    componentsShell_ = std::make_shared<ComponentsShell>(*this);
+    componentsShell_ = std::make_shared<ComponentsShell>(*this, panels_);
     return new components::frmComponent(*componentsShell_, client);
-}
-
-components::frmComponent* frmMain::ComponentPanel() const {
-    return qobject_cast<components::frmComponent*>(frmComponent);
 }

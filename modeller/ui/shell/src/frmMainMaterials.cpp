@@ -4,7 +4,7 @@
 #include <material_editor/PanelRaytracer.h>
 #include <material_editor/frmMaterial.h>
 
-#include "PanelColumnShell.h"
+#include "PanelColumnAnswers.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -18,9 +18,10 @@
 #include <QCheckBox>
 #include <QLabel>
 
-class frmMain::MaterialShell : public PanelColumnShell<material_editor::MaterialHost> {
+class frmMain::MaterialShell : public shell::PanelColumnAnswers<material_editor::MaterialHost> {
 public:
-    using PanelColumnShell::PanelColumnShell;
+    MaterialShell(frmMain& owner, shell::PanelColumn& column)
+        : PanelColumnAnswers(column), owner_(owner) {}
 
     bool Animating() override { return owner_.clock_->Mode() != 0; }
     bool ViewsReady() override { return owner_.ViewsReady(); }
@@ -81,52 +82,17 @@ public:
         if (auto* sections = libraries::LibrarySections::Of(panel))
             sections->Materials().pLoadMaterialLibrary(path);
     }
+
+private:
+    frmMain& owner_;
 };
 
 QWidget* frmMain::NewMaterialPanel(QWidget* client) {
-    materialShell_ = std::make_shared<MaterialShell>(*this);
+    materialShell_ = std::make_shared<MaterialShell>(*this, panels_);
     Modes().materialModeControls = [this](bool animation) {
         if (auto* panel = MaterialPanel()) panel->ModeControls(animation);
     };
     auto* panel = new material_editor::frmMaterial(*materialShell_, client);
     libraries::LibrarySections::Attach(*panel, *materialShell_);
     return panel;
-}
-
-material_editor::frmMaterial* frmMain::MaterialPanel() const {
-    return qobject_cast<material_editor::frmMaterial*>(frmMaterial);
-}
-
-com::Ref<ZintraSG::ZintraWrap2> frmMain::ApplyMeshMaterialSelection(
-    const com::Ref<ZintraSG::ZintraObject2>& mesh, const com::Ref<ZintraSG::ZintraGroup2>& group,
-    const com::Ref<ZintraSG::ZintraGroup2>& cameraGroup, int32_t selectionType,
-    const std::vector<int32_t>& faces, bool optimizePoints) {
-    material_editor::frmMaterial* panel = MaterialPanel();
-    if (!panel) return nullptr;
-    com::Ref<ZintraSG::ZintraWrap2> wrap;
-    panel->ApplyMeshMaterialSelection(Scene(), mesh, wrap, group, cameraGroup, selectionType, faces,
-                                      optimizePoints);
-    return wrap;
-}
-
-scene::SceneHost::MaterialLayerData frmMain::EncodeMaterial(
-    const ZintraSG::ZGXVector& wrapDirection, const ZintraSG::ZGXVector& wrapUp) {
-    material_editor::frmMaterial* panel = MaterialPanel();
-    if (!panel) return {std::vector<float>(40), std::vector<int32_t>(14), {}, {}, {}, {}, 0};
-    const modMaterial::MaterialSettings s = panel->GetMaterialSettings(wrapDirection, wrapUp);
-    std::vector<float> singles(6, 0.0f);
-    MaterialLayerData data;
-    modMaterial::EncodeMaterialLayerData(s, singles, data.longs);
-    data.singles.assign(singles.begin() + 6, singles.end());
-    data.texture = s.TextureFileName;
-    data.overlay = s.OverlayFileName;
-    data.bumpMap = s.BumpmapFileName;
-    data.alphaMap = s.AlphamapFileName;
-    data.overlayTransparency = s.OverlayTranslucency;
-    return data;
-}
-
-int32_t frmMain::MaterialWrapType() {
-    material_editor::frmMaterial* panel = MaterialPanel();
-    return panel ? panel->WrapType() : 0;
 }

@@ -5,7 +5,7 @@
 
 #include <material_editor/frmMaterial.h>
 
-#include "PanelColumnShell.h"
+#include "PanelColumnAnswers.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -22,9 +22,11 @@
 
 #include <QCheckBox>
 
-class frmMain::OperationsShell final : public PanelColumnShell<operations::OperationsPanelHost> {
+class frmMain::OperationsShell final
+    : public shell::PanelColumnAnswers<operations::OperationsPanelHost> {
 public:
-    using PanelColumnShell::PanelColumnShell;
+    OperationsShell(frmMain& owner, shell::PanelColumn& column)
+        : PanelColumnAnswers(column), owner_(owner) {}
 
     scene::clsSceneDataBase* Scene() override { return owner_.Scene(); }
     scene::HierarchyTree* Tree() override { return owner_.HierarchyTree(); }
@@ -109,51 +111,29 @@ public:
         owner_.ShowOperationParameters(operation);
     }
     void SetMaterialTextureFileName(const std::string& file) override {
-        if (auto* panel = owner_.MaterialPanel()) panel->SetTextureFileName(file);
+        if (auto* panel = column_.MaterialPanel()) panel->SetTextureFileName(file);
     }
     void ShowMaterialLayer(const scene::LayerValues& values) override {
-        if (auto* panel = owner_.MaterialPanel()) panel->ShowMaterialLayer(values);
+        if (auto* panel = column_.MaterialPanel()) panel->ShowMaterialLayer(values);
     }
     bool TakeMaterialSettings(scene::LayerValues& values) override {
-        auto* panel = owner_.MaterialPanel();
+        auto* panel = column_.MaterialPanel();
         return panel && panel->TakeMaterialSettings(values);
     }
     scene::SceneHost::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
                                                        const ZintraSG::ZGXVector& wrapUp) override {
-        return owner_.EncodeMaterial(wrapDirection, wrapUp);
+        return column_.EncodeMaterial(wrapDirection, wrapUp);
     }
 
 private:
+    frmMain& owner_;
     operations::ImageList images_;
     editviews::ViewsShell& Views() { return owner_.viewMulti_->Shell(); }
 };
 
 QWidget* frmMain::NewOperationsPanel(QWidget* client) {
-    operationsShell_ = std::make_shared<OperationsShell>(*this);
+    operationsShell_ = std::make_shared<OperationsShell>(*this, panels_);
     auto* panel = new ::frmOperations(*operationsShell_, client);
     OperationPalette = &panel->Palette();
     return panel;
-}
-
-::frmOperations* frmMain::OperationsPanel() const {
-    return qobject_cast<::frmOperations*>(frmOperations);
-}
-
-void frmMain::MirrorPanelSection(int32_t code, int32_t state) {
-    panelSections_[code] = state != 0 ? 1 : 0;
-    if (code < 9) {
-        QCheckBox* box = chkPanel[code];
-        box->setEnabled(false);
-        box->setChecked(state != 0);
-        box->setEnabled(true);
-    }
-}
-
-std::vector<std::string> frmMain::OperationsPaletteTags() const {
-    if (auto* panel = OperationsPanel()) return panel->PaletteTags();
-    return {};
-}
-
-void frmMain::RunPaletteOperation(int32_t index) {
-    if (auto* panel = OperationsPanel()) panel->RunOperation(static_cast<int16_t>(index));
 }
