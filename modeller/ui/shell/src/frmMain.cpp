@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "ButtonPictures.h"
+#include "PanelHosts.h"
 #include "ShellServices.h"
 
 #include <material_editor/PanelRaytracer.h>
@@ -514,10 +515,7 @@ void frmMain::BuildViews() {
     client_->setObjectName("mdiClient");
     client_->setMinimumSize(1, 1);
     viewMulti_->setParent(client_);
-    panels_.Build(client_, {[this](QWidget* client) { return NewMaterialPanel(client); },
-                            [this](QWidget* client) { return NewComponentPanel(client); },
-                            [this](QWidget* client) { return NewOperationsPanel(client); },
-                            [this](QWidget* client) { return NewHierarchyPanel(client); }});
+    BuildPanels();
     ConnectViewsShell();
     client_->installEventFilter(this);
     middle->addWidget(client_, 1);
@@ -525,6 +523,50 @@ void frmMain::BuildViews() {
     outer->addLayout(middle, 1);
     outer->addWidget(picBottomTools);
     setCentralWidget(central);
+}
+
+void frmMain::BuildPanels() {
+    panelHosts_ = std::make_shared<shell::PanelHosts>(shell::PanelServices{
+        .column = panels_,
+        .window = *this,
+        .documents = documents_,
+        .views = *views_,
+        .viewsWindow = services_->viewsWindow,
+        .viewMulti = *viewMulti_,
+        .clock = *clock_,
+        .bar = services_->bar,
+        .statusArea = *picStatus,
+        .hierarchyTree = [this] { return HierarchyTree(); },
+        .enableComponentCommands = [this](bool enabled) { EnableComponentCommands(enabled); },
+        .enableOperationButtons = [this](bool enabled) { EnableOperationButtons(enabled); },
+        .pushUndoEntry =
+            [this](int32_t action, const ObjectRef& mesh, const GroupRef& group, int32_t undoID,
+                   int32_t storage,
+                   bool noLayer) { PushUndoEntry(action, mesh, group, undoID, storage, noLayer); },
+        .clearUndoStacks = [this] { ClearUndoStacks(); },
+        .hooks = [this]() -> modes::ModeHooks& { return Hooks(); },
+        .showOperationParameters =
+            [this](const std::string& operation) { ShowOperationParameters(operation); },
+    });
+    panels_.Build(
+        client_,
+        {
+            .material =
+                [this](QWidget* client) {
+                    Modes().materialModeControls = [this](bool animation) {
+                        if (auto* p = MaterialPanel()) p->ModeControls(animation);
+                    };
+                    return panelHosts_->NewMaterialPanel(client);
+                },
+            .component = [this](QWidget* client) { return panelHosts_->NewComponentPanel(client); },
+            .operations =
+                [this](QWidget* client) {
+                    auto* panel = panelHosts_->NewOperationsPanel(client);
+                    OperationPalette = &panel->Palette();
+                    return panel;
+                },
+            .hierarchy = [this](QWidget* client) { return NewHierarchyPanel(client); },
+        });
 }
 
 void frmMain::SetStatus(const char* text) {

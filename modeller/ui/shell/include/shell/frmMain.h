@@ -48,6 +48,7 @@ class frmOperations;
 class frmSplash;
 namespace shell {
 struct WindowServices;
+class PanelHosts;
 struct WindowInternals;
 class WindowViews;
 class WindowBar;
@@ -673,6 +674,8 @@ private:
     void BuildMenu(QMenu* menu, const std::string& name);
     void BuildBands();
     void BuildViews();
+    // The panel column over the panels' hosts, in the client area.
+    void BuildPanels();
     // The commands of the toolbars' drop-downs, the View, Tools and Help
     // menus and the compatibility button (frmMainCommands.cpp).
     void ConnectCommands();
@@ -747,16 +750,8 @@ private:
     QWidget* NewHierarchyPanel(QWidget* client);
     std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
 
-    // The panels' hosts; the column answers their panel column members.
-    class OperationsShell;
-    QWidget* NewOperationsPanel(QWidget* client);
-    std::shared_ptr<OperationsShell> operationsShell_;
-    class ComponentsShell;
-    QWidget* NewComponentPanel(QWidget* client);
-    std::shared_ptr<ComponentsShell> componentsShell_;
-    class MaterialShell;
-    QWidget* NewMaterialPanel(QWidget* client);
-    std::shared_ptr<MaterialShell> materialShell_;
+    // The material, component and operations panels' hosts.
+    std::shared_ptr<shell::PanelHosts> panelHosts_;  // shared: destroyed where incomplete
     std::shared_ptr<modes::ModeHooks> modeHooks_;
     class TimelineWindow;
     std::shared_ptr<TimelineWindow> timelineHost_;  // shared: destroyed where incomplete

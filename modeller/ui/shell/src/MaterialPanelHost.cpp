@@ -1,50 +1,47 @@
-// The main window's side of the material panel: what the panel asks of the
-// window, and the scene's material requests answered by the panel.
+// The material panel's host: what the panel asks of the program.
 #include <libraries/LibrarySections.h>
 #include <material_editor/PanelRaytracer.h>
 #include <material_editor/frmMaterial.h>
 
 #include "PanelColumnAnswers.h"
-#include "shell/frmMain.h"
-#include "shell/modMain.h"
+#include "PanelHosts.h"
 
 #include <animation/Clock.h>
+#include <documents/DocumentSession.h>
 #include <documents/TexturePicker.h>
-#include <documents/modMainDocument.h>
 #include <editviews/ViewsShell.h>
+#include <editviews/ViewsState.h>
+#include <editviews/ViewsWindow.h>
 #include <editviews/frmViewMulti.h>
-#include <modes/Modes.h>
+#include <program/AnimationBar.h>
 
-#include <QCheckBox>
 #include <QLabel>
 
-class frmMain::MaterialShell : public shell::PanelColumnAnswers<material_editor::MaterialHost> {
-public:
-    MaterialShell(frmMain& owner, shell::PanelColumn& column)
-        : PanelColumnAnswers(column), owner_(owner) {}
+namespace shell {
 
-    bool Animating() override { return owner_.clock_->Mode() != 0; }
-    bool ViewsReady() override { return owner_.ViewsReady(); }
-    void RefreshBoundingBox() override {
-        if (owner_.viewMulti_) owner_.viewMulti_->Shell().RefreshBoundingBox();
-    }
-    void RenderViews(bool correct) override { owner_.RenderViews(correct); }
+class PanelHosts::MaterialHost final : public PanelColumnAnswers<material_editor::MaterialHost> {
+public:
+    explicit MaterialHost(PanelServices& s) : PanelColumnAnswers(s.column), s_(s) {}
+
+    bool Animating() override { return s_.clock.Mode() != 0; }
+    bool ViewsReady() override { return s_.viewsWindow.ViewsReady(); }
+    void RefreshBoundingBox() override { s_.viewMulti.Shell().RefreshBoundingBox(); }
+    void RenderViews(bool correct) override { s_.views.RenderViews(correct); }
     std::string SelectTextureFile() override {
-        return documents::SelectTextureFile(owner_, owner_.SceneGraph());
+        return documents::SelectTextureFile(s_.window, s_.viewsWindow.SceneGraph());
     }
     void SetStatusLabels(const std::string& position, const std::string& misc) override {
-        if (!owner_.picStatus) return;
-        if (auto* label = owner_.picStatus->findChild<QLabel*>("lblPosition"))
+        if (auto* label = s_.statusArea.findChild<QLabel*>("lblPosition"))
             label->setText(QString::fromStdString(position));
-        if (auto* label = owner_.picStatus->findChild<QLabel*>("lblMisc"))
+        if (auto* label = s_.statusArea.findChild<QLabel*>("lblMisc"))
             label->setText(QString::fromStdString(misc));
     }
     std::string FindTextureFile(const std::string& name) override {
-        return owner_.documents_.FindTextureFile(name);
+        return s_.documents.FindTextureFile(name);
     }
-    void UseSoftwareDevice() override { owner_.UseSoftwareDevice(); }
-    void RestoreViewDevices() override { owner_.RestoreViewDevices(); }
-    void SetRecording(bool recording) override { owner_.Record().blnRecording = recording; }
+    void UseSoftwareDevice() override { s_.bar.UseSoftwareDevices(true); }
+    void RestoreViewDevices() override { s_.bar.UseSoftwareDevices(false); }
+    void SetRecording(bool recording) override { s_.clock.Record().blnRecording = recording; }
     bool CheckRaytracerAvailable() override {
         return bool(material_editor::InstalledPanelRaytracer().preview);
     }
@@ -56,17 +53,15 @@ public:
         if (const auto& attributes = material_editor::InstalledPanelRaytracer().attributes)
             attributes(panel);
     }
-    scene::clsSceneDataBase* Scene() override { return owner_.Scene(); }
-    const ZintraSG::ZGXSelection& ActiveSelection() override {
-        return owner_.views_->MutableSelection();
-    }
+    scene::clsSceneDataBase* Scene() override { return s_.viewsWindow.Scene(); }
+    const ZintraSG::ZGXSelection& ActiveSelection() override { return s_.views.MutableSelection(); }
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override {
-        return owner_.ActiveMeshBuilder();
+        return s_.views.ActiveMeshBuilder();
     }
-    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return owner_.ActiveFrame(); }
+    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return s_.views.ActiveFrame(); }
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
                       const com::Ref<ZintraSG::ZintraObject2>& object) override {
-        owner_.SelectObject(frame, object);
+        s_.views.SelectObject(frame, object);
     }
 
     // ---- the library sections ----
@@ -84,15 +79,14 @@ public:
     }
 
 private:
-    frmMain& owner_;
+    PanelServices& s_;
 };
 
-QWidget* frmMain::NewMaterialPanel(QWidget* client) {
-    materialShell_ = std::make_shared<MaterialShell>(*this, panels_);
-    Modes().materialModeControls = [this](bool animation) {
-        if (auto* panel = MaterialPanel()) panel->ModeControls(animation);
-    };
-    auto* panel = new material_editor::frmMaterial(*materialShell_, client);
-    libraries::LibrarySections::Attach(*panel, *materialShell_);
+material_editor::frmMaterial* PanelHosts::NewMaterialPanel(QWidget* client) {
+    material_ = std::make_shared<MaterialHost>(services_);
+    auto* panel = new material_editor::frmMaterial(*material_, client);
+    libraries::LibrarySections::Attach(*panel, *material_);
     return panel;
 }
+
+}  // namespace shell
