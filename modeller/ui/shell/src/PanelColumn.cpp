@@ -281,6 +281,18 @@ void PanelColumn::SetEnabled(bool enabled) {
         panel->setEnabled(enabled);
 }
 
+void PanelColumn::Unload() {
+    if (auto* operations = OperationsPanel()) operations->Form_QueryUnload();
+    if (auto* panel = ComponentPanel()) {
+        panel->Form_QueryUnload();
+        panel->Form_Unload();
+    }
+    if (auto* panel = MaterialPanel()) {
+        panel->Form_QueryUnload();
+        panel->Form_Unload();
+    }
+}
+
 int32_t PanelColumn::ClientHeight() const {
     return client_ ? Tw(client_->height()) : 0;
 }

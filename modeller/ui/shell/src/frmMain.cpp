@@ -24,7 +24,6 @@
 #include <documents/FileCommands.h>
 #include <documents/TexturePicker.h>
 #include <documents/modMainDocument.h>
-#include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
 #include <material_editor/frmMaterial.h>
 #include <modes/Modes.h>
@@ -1124,15 +1123,7 @@ void frmMain::WriteLayoutKeys() {
 
 void frmMain::Unload() {
     unloaded_ = true;
-    if (auto* operations = OperationsPanel()) operations->Form_QueryUnload();
-    if (auto* panel = ComponentPanel()) {
-        panel->Form_QueryUnload();
-        panel->Form_Unload();
-    }
-    if (auto* panel = MaterialPanel()) {
-        panel->Form_QueryUnload();
-        panel->Form_Unload();
-    }
+    panels_.Unload();
     StopAnimation();
     views_->ReleaseBranchMesh();
     views_->Clear();

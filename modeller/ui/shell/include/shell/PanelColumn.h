@@ -86,6 +86,8 @@ public:
     // (twips). Does nothing before the column is built.
     std::optional<TwipRect> Arrange(bool restoreStatus, bool refit, bool minimized);
     void SetEnabled(bool enabled);
+    // The panels' own closing steps, as the window closes.
+    void Unload();
 
     // What the panels ask of the column (twips; the tab strip's tab from 1).
     int32_t ClientHeight() const;
