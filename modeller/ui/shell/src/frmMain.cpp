@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "ButtonPictures.h"
+#include "PanelHosts.h"
 #include "ShellServices.h"
 
 #include <material_editor/PanelRaytracer.h>
@@ -23,7 +24,6 @@
 #include <documents/FileCommands.h>
 #include <documents/TexturePicker.h>
 #include <documents/modMainDocument.h>
-#include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
 #include <material_editor/frmMaterial.h>
 #include <modes/Modes.h>
@@ -296,7 +296,7 @@ void frmMain::BuildMenus() {
         a->setCheckable(true);
     // Each toggle stores its mark at once and lays the window out again.
     connect(mnuViewConstructionPanels, &QAction::triggered, this, [this](bool on) {
-        blnConstructionPanels = on;
+        panels_.SetConstructionPanels(on);
         ToggleView(mnuViewConstructionPanels, "MainConstructionPanels");
     });
     connect(mnuViewPrimaryToolbar, &QAction::triggered, this, [this](bool on) {
@@ -514,7 +514,7 @@ void frmMain::BuildViews() {
     client_->setObjectName("mdiClient");
     client_->setMinimumSize(1, 1);
     viewMulti_->setParent(client_);
-    BuildPanels(client_);
+    BuildPanels();
     ConnectViewsShell();
     client_->installEventFilter(this);
     middle->addWidget(client_, 1);
@@ -522,6 +522,50 @@ void frmMain::BuildViews() {
     outer->addLayout(middle, 1);
     outer->addWidget(picBottomTools);
     setCentralWidget(central);
+}
+
+void frmMain::BuildPanels() {
+    panelHosts_ = std::make_shared<shell::PanelHosts>(shell::PanelServices{
+        .column = panels_,
+        .window = *this,
+        .documents = documents_,
+        .views = *views_,
+        .viewsWindow = services_->viewsWindow,
+        .viewMulti = *viewMulti_,
+        .clock = *clock_,
+        .bar = services_->bar,
+        .statusArea = *picStatus,
+        .hierarchyTree = [this] { return HierarchyTree(); },
+        .enableComponentCommands = [this](bool enabled) { EnableComponentCommands(enabled); },
+        .enableOperationButtons = [this](bool enabled) { EnableOperationButtons(enabled); },
+        .pushUndoEntry =
+            [this](int32_t action, const ObjectRef& mesh, const GroupRef& group, int32_t undoID,
+                   int32_t storage,
+                   bool noLayer) { PushUndoEntry(action, mesh, group, undoID, storage, noLayer); },
+        .clearUndoStacks = [this] { ClearUndoStacks(); },
+        .hooks = [this]() -> modes::ModeHooks& { return Hooks(); },
+        .showOperationParameters =
+            [this](const std::string& operation) { ShowOperationParameters(operation); },
+    });
+    panels_.Build(
+        client_,
+        {
+            .material =
+                [this](QWidget* client) {
+                    Modes().materialModeControls = [this](bool animation) {
+                        if (auto* p = MaterialPanel()) p->ModeControls(animation);
+                    };
+                    return panelHosts_->NewMaterialPanel(client);
+                },
+            .component = [this](QWidget* client) { return panelHosts_->NewComponentPanel(client); },
+            .operations =
+                [this](QWidget* client) {
+                    auto* panel = panelHosts_->NewOperationsPanel(client);
+                    OperationPalette = &panel->Palette();
+                    return panel;
+                },
+            .hierarchy = [this](QWidget* client) { return NewHierarchyPanel(client); },
+        });
 }
 
 void frmMain::SetStatus(const char* text) {
@@ -562,8 +606,8 @@ void frmMain::Load() {
     mnuViewStatusBar->setChecked(LayoutFlag("MainStatusBar", true));
     picBottomTools->setVisible(mnuViewAnimationToolbar->isChecked() ||
                                mnuViewStatusBar->isChecked());
-    blnConstructionPanels = LayoutFlag("MainConstructionPanels", true);
-    mnuViewConstructionPanels->setChecked(blnConstructionPanels);
+    panels_.SetConstructionPanels(LayoutFlag("MainConstructionPanels", true));
+    mnuViewConstructionPanels->setChecked(panels_.ConstructionPanels());
     if (auto v = program::ReadLong(program::GetAppSetting("TimelineRows", "4")))
         lngTimelineRows = *v;
     if (auto v = program::ReadLong(program::GetAppSetting("TimelineChecked", "0")))
@@ -678,149 +722,7 @@ int32_t Tw(int pixels) {
     return static_cast<int32_t>(std::lround(pixels * kTwips));
 }
 
-struct SectionInfo {
-    const char* tip;
-    int32_t x;
-    const char* picture;
-};
-// The customise tab's check boxes by section code.
-constexpr SectionInfo kSectionBoxes[] = {{"Material Palette", 30, "PanelMaterialPalette"},
-                                         {"Material Library", 360, "PanelMaterialLibrary"},
-                                         {"Primitives Panel", 750, "PanelPrimitives"},
-                                         {"Bones Panel", 1080, "PanelBones"},
-                                         {"Lights Panel", 1410, "PanelLights"},
-                                         {"Object Building Tools", 1740, "PanelBuildingTools"},
-                                         {"Object Library", 2070, "PanelObjectLibrary"},
-                                         {"Object Operations", 2460, "PanelObjectOperations"},
-                                         {"Object Layers", 2790, "PanelObjectLayers"}};
-// Graphical check boxes: the picture alone, sunken while checked.
-constexpr const char* kSectionBoxStyle =
-    "QCheckBox { spacing: 0; padding: 1px; border: 1px solid transparent; }"
-    "QCheckBox:checked { border: 1px solid palette(dark); background: palette(midlight); }"
-    "QCheckBox::indicator { width: 0; height: 0; }";
-constexpr int32_t kPanelWidth = 3270;
 }  // namespace
-
-void frmMain::BuildPanels(QWidget* client) {
-    frmTabs = new QWidget(client);
-    frmTabs->setObjectName("frmTabs");
-    frmTabs->setGeometry(0, 0, Px(kPanelWidth), Px(1050));
-    tabForm = new QTabBar(frmTabs);
-    tabForm->setObjectName("tabForm");
-    tabForm->setShape(QTabBar::RoundedNorth);
-    tabForm->setExpanding(true);
-    tabForm->setUsesScrollButtons(false);
-    // The column is too narrow for five captions: each tab shows its
-    // picture, and its name is its tool tip.
-    static const char* kTabs[][2] = {{"TabCustomize", "Customize Panels"},
-                                     {"TabMaterial", "Material Panel"},
-                                     {"TabComponent", "Component Panel"},
-                                     {"TabOperation", "Object Operation Panel"},
-                                     {"TabHierarchy", "Scene Hierarchy Panel"}};
-    tabForm->setIconSize(QSize(16, 16));
-    for (auto& t : kTabs)
-        tabForm->setTabToolTip(tabForm->addTab(shell::ButtonPicture(t[0]), QString()), t[1]);
-    tabForm->setGeometry(0, 0, Px(3255), Px(400));
-    connect(tabForm, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index < 0) return;
-        tabForm->setCurrentIndex(index);
-        util::TrappedEvent("frmTabs", [&] { TabClick(index + 1); });
-    });
-    auto* fraCustome = new QFrame(frmTabs);
-    fraCustome->setObjectName("fraCustome");
-    fraCustome->setGeometry(Px(30), Px(420), Px(3165), Px(555));
-    for (int code = 0; code < 9; ++code) {
-        auto* box = new QCheckBox(fraCustome);
-        box->setObjectName(QString("chkPanel%1").arg(code));
-        box->setToolTip(kSectionBoxes[code].tip);
-        box->setIcon(shell::ButtonPicture(kSectionBoxes[code].picture));
-        box->setIconSize(QSize(16, 16));
-        box->setStyleSheet(kSectionBoxStyle);
-        box->setGeometry(Px(kSectionBoxes[code].x), Px(180), Px(315), Px(315));
-        connect(box, &QCheckBox::clicked, this, [this, code](bool on) {
-            util::TrappedEvent("frmTabs", [&] { SetPanelSection(code, on ? 1 : 0); });
-        });
-        chkPanel.push_back(box);
-    }
-    static const char* kNames[] = {"frmMaterial", "frmComponent", "frmOperations", "frmHierarchy"};
-    QWidget** panels[] = {&frmMaterial, &frmComponent, &frmOperations, &frmHierarchy};
-    for (int i = 0; i < 4; ++i) {
-        QWidget* panel = i == 3   ? NewHierarchyPanel(client)
-                         : i == 2 ? NewOperationsPanel(client)
-                         : i == 1 ? NewComponentPanel(client)
-                                  : NewMaterialPanel(client);
-        panel->setObjectName(kNames[i]);
-        if (auto* frame = qobject_cast<QFrame*>(panel)) frame->setFrameShape(QFrame::StyledPanel);
-        panel->setGeometry(0, Px(shell::kParkedTop), Px(kPanelWidth), Px(1000));
-        *panels[i] = panel;
-    }
-    // A first start shows a few sections open.
-    for (int32_t code : {shell::kMaterialPalette, shell::kPrimitives, shell::kObjectOperations})
-        panelSections_[code] = 1;
-    for (int code = 0; code < 9; ++code) chkPanel[code]->setChecked(panelSections_[code] != 0);
-    if (auto* operations = OperationsPanel()) operations->Form_Load();
-    if (auto* panel = ComponentPanel()) panel->Form_Load();
-}
-
-void frmMain::SetPanelSection(int32_t code, int32_t state) {
-    if (code < 0 || code >= shell::kSectionCount || code == 9) return;
-    // The operations panel's sections are its own properties.
-    if (auto* operations = OperationsPanel()) {
-        if (code == shell::kObjectOperations)
-            return operations->SetlngObjectOperationsPanel(state != 0 ? 1 : 0);
-        if (code == shell::kObjectLayers)
-            return operations->SetlngObjectLayersPanel(state != 0 ? 1 : 0);
-    }
-    if (auto* panel = MaterialPanel()) {
-        if (code == shell::kMaterialPalette) return panel->SetlngMaterialPanel(state != 0 ? 1 : 0);
-        if (code == shell::kMaterialLibrary)
-            return panel->SetlngMaterialLibraryPanel(state != 0 ? 1 : 0);
-        if (code == shell::kTextureLibrary) return panel->chkTextureLibrary->setChecked(state != 0);
-    }
-    if (auto* panel = ComponentPanel();
-        panel && code >= components::kSectionCodeOffset &&
-        code < components::kSectionCodeOffset + components::kSectionCount)
-        return panel->SetSection(code - components::kSectionCodeOffset, state);
-    MirrorPanelSection(code, state);
-    if (state != 0) udtLastPanelOpened = code;
-    if (!blnPanelStatusBusy) ArrangePanels(false, false);
-}
-
-void frmMain::TabClick(int32_t index) {
-    auto step = tabState_.Click(index);
-    if (step.tabsHeight != 0) frmTabs->resize(frmTabs->width(), Px(step.tabsHeight));
-    if (step.saveStates)
-        for (QWidget* panel : {frmMaterial, frmComponent, frmOperations}) PanelSaveStatus(panel);
-    ArrangePanels(true, false);
-}
-
-// Each panel keeps its own sections, row counts and saved layout.
-void frmMain::PanelSaveStatus(QWidget* panel) {
-    if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->SaveStatus();
-    if (panel == frmComponent && ComponentPanel()) return ComponentPanel()->SaveStatus();
-    if (panel == frmMaterial && MaterialPanel()) return MaterialPanel()->SaveStatus();
-}
-
-void frmMain::PanelLoadSavedStatus(QWidget* panel) {
-    if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->LoadSavedStatus();
-    if (panel == frmComponent && ComponentPanel()) return ComponentPanel()->LoadSavedStatus();
-    if (panel == frmMaterial && MaterialPanel()) return MaterialPanel()->LoadSavedStatus();
-}
-
-void frmMain::PanelSetMaxStatus(QWidget* panel) {
-    if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->SetMaxStatus();
-    if (panel == frmComponent && ComponentPanel()) return ComponentPanel()->SetMaxStatus();
-    if (panel == frmMaterial && MaterialPanel()) return MaterialPanel()->SetMaxStatus();
-}
-
-int32_t frmMain::PanelHeight(QWidget* panel) const {
-    if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->OuterHeight();
-    if (panel == frmComponent && ComponentPanel())
-        return static_cast<int32_t>(ComponentPanel()->OuterHeight());
-    if (panel == frmMaterial && MaterialPanel())
-        return static_cast<int32_t>(MaterialPanel()->OuterHeight());
-    return 0;
-}
 
 void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
     if (chkAnimationTimeline) {
@@ -828,7 +730,7 @@ void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
         for (int band = 0; band < cbTimeline->BandCount(); ++band)
             cbTimeline->SetMinHeight(band, rows.bandHeight);
     }
-    if (!client_ || !frmTabs) return;
+    if (!client_ || !panels_.Tabs()) return;
 
     auto strips = shell::StackBottomStrips(mnuViewStatusBar->isChecked(),
                                            mnuViewAnimationToolbar->isChecked(),
@@ -842,71 +744,10 @@ void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
         picBottomTools->hide();
     }
 
-    shell::PanelLayoutInput in;
-    in.tab = tabForm->currentIndex() + 1;
-    auto busy = [this](auto&& step) {
-        blnPanelStatusBusy = true;
-        step();
-        blnPanelStatusBusy = false;
-    };
-    switch (in.tab) {
-        case 1:
-            if (restoreStatus)
-                busy([&] {
-                    for (QWidget* panel : {frmMaterial, frmComponent, frmOperations})
-                        PanelLoadSavedStatus(panel);
-                });
-            break;
-        case 2:
-            if (restoreStatus || refit) busy([&] { PanelSetMaxStatus(frmMaterial); });
-            break;
-        case 3:
-            if (restoreStatus || refit) busy([&] { PanelSetMaxStatus(frmComponent); });
-            break;
-        case 4:
-            if (restoreStatus || refit) busy([&] { PanelSetMaxStatus(frmOperations); });
-            break;
-        default:
-            break;
-    }
-
-    // One pass per section that may have to close for the hierarchy's room.
-    shell::PanelLayout out;
-    for (int pass = 0; pass < shell::kSectionCount; ++pass) {
-        in.scaleWidth = Tw(client_->width());
-        in.scaleHeight = Tw(client_->height());
-        in.minimized = isMinimized();
-        in.tabsHeight = Tw(frmTabs->height());
-        in.materialHeight = PanelHeight(frmMaterial);
-        in.componentHeight = PanelHeight(frmComponent);
-        in.operationsHeight = PanelHeight(frmOperations);
-        in.columnWidth = kPanelWidth;
-        in.hierarchyTop = Tw(frmHierarchy->y());
-        in.sections = panelSections_;
-        in.lastOpened = udtLastPanelOpened;
-        in.constructionPanels = blnConstructionPanels;
-        in.noRoomHeight = static_cast<int32_t>(kTwips);  // one pixel
-        out = shell::ComputePanelLayout(in);
-        if (out.closeSection < 0) break;
-        blnPanelStatusBusy = true;
-        SetPanelSection(out.closeSection, 0);
-        blnPanelStatusBusy = false;
-    }
-
-    frmTabs->move(0, Px(out.tabsTop));
-    frmMaterial->setGeometry(0, Px(out.materialTop), Px(kPanelWidth), Px(in.materialHeight));
-    frmComponent->setGeometry(0, Px(out.componentTop), Px(kPanelWidth), Px(in.componentHeight));
-    frmOperations->setGeometry(0, Px(out.operationsTop), Px(kPanelWidth), Px(in.operationsHeight));
-    if (out.hierarchyMoved) blnHierarchyMoved = true;
-    frmHierarchy->setGeometry(0, Px(out.hierarchyTop), Px(kPanelWidth),
-                              std::max(1, Px(out.hierarchyHeight)));
-    if (auto* tree = frmHierarchy->findChild<QWidget*>("treHierarchy"))
-        tree->setVisible(out.treeVisible);
-    for (QWidget* panel : {frmTabs, frmMaterial, frmComponent, frmOperations, frmHierarchy})
-        panel->setVisible(blnConstructionPanels);
-
-    if (!loaded_) return;
-    const auto& v = out.views;
+    const std::optional<shell::TwipRect> views =
+        panels_.Arrange(restoreStatus, refit, isMinimized());
+    if (!loaded_ || !views) return;
+    const auto& v = *views;
     viewMulti_->setGeometry(Px(v.Left), Px(v.Top), Px(v.Width), Px(v.Height));
     RenderViews();
 }
@@ -1192,8 +1033,7 @@ void frmMain::ApplyApplicationSettings() {
 void frmMain::SetZintraStatus(bool status, bool includeAnimationBar) {
     cbMain->setEnabled(status);
     cbEdit->setEnabled(status);
-    for (QWidget* panel : {frmMaterial, frmHierarchy, frmComponent, frmOperations, frmTabs})
-        panel->setEnabled(status);
+    panels_.SetEnabled(status);
     for (QMenu* menu : {mnuEdit, mnuFile, mnuHelp, mnuTools, mnuView})
         menu->menuAction()->setEnabled(status);
     if (includeAnimationBar) cbAnimation->setEnabled(status);
@@ -1283,15 +1123,7 @@ void frmMain::WriteLayoutKeys() {
 
 void frmMain::Unload() {
     unloaded_ = true;
-    if (auto* operations = OperationsPanel()) operations->Form_QueryUnload();
-    if (auto* panel = ComponentPanel()) {
-        panel->Form_QueryUnload();
-        panel->Form_Unload();
-    }
-    if (auto* panel = MaterialPanel()) {
-        panel->Form_QueryUnload();
-        panel->Form_Unload();
-    }
+    panels_.Unload();
     StopAnimation();
     views_->ReleaseBranchMesh();
     views_->Clear();

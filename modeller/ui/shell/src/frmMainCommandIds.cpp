@@ -126,12 +126,3 @@ platformui::CoolBar* frmMain::Band(const std::string& name) const {
         {{"Main", cbMain}, {"Edit", cbEdit}, {"Animation", cbAnimation}, {"Timeline", cbTimeline}},
         name);
 }
-
-QWidget* frmMain::Panel(const std::string& name) const {
-    return Named<QWidget>({{"Material", frmMaterial},
-                           {"Hierarchy", frmHierarchy},
-                           {"Component", frmComponent},
-                           {"Operations", frmOperations},
-                           {"Tabs", frmTabs}},
-                          name);
-}

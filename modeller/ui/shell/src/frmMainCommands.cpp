@@ -297,11 +297,11 @@ void frmMain::ApplyCameraVisibility() {
 // ---- option dialogs ----
 
 void frmMain::OpenBridgeToolOptions() {
-    shell::frmOptionsBridgeTool dialog(this, frmTabs);
+    shell::frmOptionsBridgeTool dialog(this, Panel("Tabs"));
     win::RunModal(dialog);
 }
 
 void frmMain::OpenGhostOptions() {
-    shell::frmOptionsGhost dialog(this, frmTabs);
+    shell::frmOptionsGhost dialog(this, Panel("Tabs"));
     win::RunModal(dialog);
 }

@@ -15,12 +15,14 @@
 
 void frmMain::ConnectToolOptions() {
     Modes().showDeformToolOptions = [this] {
-        tooloptions::frmOptionsDeformTool dialog(this, frmTabs, program::ApplicationSettings(),
+        tooloptions::frmOptionsDeformTool dialog(this, Panel("Tabs"),
+                                                 program::ApplicationSettings(),
                                                  [this] { ApplyDeformToolRange(); });
         win::RunModal(dialog);
     };
     interactive_.ShowCloneOptions = [this] {
-        tooloptions::frmOptionsDuplicate dialog(this, frmTabs, program::ApplicationSettings());
+        tooloptions::frmOptionsDuplicate dialog(this, Panel("Tabs"),
+                                                program::ApplicationSettings());
         win::RunModal(dialog);
     };
 }
@@ -36,6 +38,6 @@ void frmMain::ShowOperationParameters(const std::string& operation) {
 
 bool frmMain::EditPrimitive(scene::PrimitiveDialogValues& values) {
     if (!frmOptionsPrimitives_)
-        frmOptionsPrimitives_ = new tooloptions::frmOptionsPrimitives(this, frmTabs);
+        frmOptionsPrimitives_ = new tooloptions::frmOptionsPrimitives(this, Panel("Tabs"));
     return tooloptions::EditPrimitive(*frmOptionsPrimitives_, values);
 }

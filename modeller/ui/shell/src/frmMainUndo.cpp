@@ -82,8 +82,8 @@ public:
 
     // ---- LayerHost: added layers are undone as layers ----
     bool MainWindowLoaded() override { return w_.Loaded(); }
-    std::vector<std::string> PaletteTags() override { return w_.OperationsPaletteTags(); }
-    void RunPaletteOperation(int32_t index) override { w_.RunPaletteOperation(index); }
+    std::vector<std::string> PaletteTags() override { return w_.panels_.OperationsPaletteTags(); }
+    void RunPaletteOperation(int32_t index) override { w_.panels_.RunPaletteOperation(index); }
     void RebuildAllMeshVisuals(bool fullRebuild) override {
         w_.documents_.RebuildAllMeshVisuals(fullRebuild);
     }

@@ -81,7 +81,7 @@ void frmMain::ViewEvents::UpdateLookAtFrames() {
 
 // The key is "N" and the item's code; the panel follows by code.
 void frmMain::ViewEvents::SelectHierarchyNode(const std::string& key) {
-    auto* panel = qobject_cast<::frmHierarchy*>(window_.frmHierarchy);
+    auto* panel = qobject_cast<::frmHierarchy*>(window_.Panel("Hierarchy"));
     if (!panel) return;
     panel->ShowSelectedItem(key.size() > 1 ? std::stoi(key.substr(1)) : 0);
 }

@@ -13,7 +13,7 @@ editviews::MaterialEditor& frmMain::ViewEvents::frmMaterial() {
 }
 
 editviews::ObjectLibrary& frmMain::ViewEvents::frmComponent() {
-    if (auto* library = dynamic_cast<editviews::ObjectLibrary*>(window_.frmComponent))
+    if (auto* library = dynamic_cast<editviews::ObjectLibrary*>(window_.Panel("Component")))
         return *library;
     return editviews::NoObjectLibrary();
 }

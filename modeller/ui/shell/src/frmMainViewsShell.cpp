@@ -78,8 +78,8 @@ public:
         owner_.optEditTool[0]->setChecked(true);
         owner_.optEditTool_Click(0);
     }
-    bool blnHierarchyPanelMoved() override { return owner_.blnHierarchyMoved; }
-    void ClearHierarchyPanelMoved() override { owner_.blnHierarchyMoved = false; }
+    bool blnHierarchyPanelMoved() override { return owner_.panels_.HierarchyMoved(); }
+    void ClearHierarchyPanelMoved() override { owner_.panels_.ClearHierarchyMoved(); }
     void SwitchToModellingMode() override { owner_.ClearAnimateBox(); }
     void AddDroppedComponent(QObject* source, GroupRef& group, ObjectRef& under,
                              const ZintraSG::ZGXVector& at) override {
@@ -208,12 +208,12 @@ QWidget* frmMain::NewHierarchyPanel(QWidget* client) {
 }
 
 scene::HierarchyTree* frmMain::HierarchyTree() {
-    auto* panel = qobject_cast<::frmHierarchy*>(frmHierarchy);
+    auto* panel = qobject_cast<::frmHierarchy*>(Panel("Hierarchy"));
     return panel ? &panel->Tree() : nullptr;
 }
 
 void frmMain::RefreshHierarchy() {
-    if (auto* panel = qobject_cast<::frmHierarchy*>(frmHierarchy)) panel->Refresh();
+    if (auto* panel = qobject_cast<::frmHierarchy*>(Panel("Hierarchy"))) panel->Refresh();
 }
 
 void frmMain::ClearHierarchy() {

@@ -17,6 +17,7 @@
 #include <editviews/ViewsState.h>
 #include <program/ShellContext.h>
 #include <scene/SceneHost.h>
+#include "shell/PanelColumn.h"
 #include "shell/PanelLayout.h"
 #include "shell/StartupFacts.h"
 
@@ -47,6 +48,7 @@ class frmOperations;
 class frmSplash;
 namespace shell {
 struct WindowServices;
+class PanelHosts;
 struct WindowInternals;
 class WindowViews;
 class WindowBar;
@@ -209,7 +211,7 @@ private:
 public:
     // The panel frames: "Material", "Hierarchy", "Component", "Operations"
     // or "Tabs".
-    QWidget* Panel(const std::string& name) const;
+    QWidget* Panel(const std::string& name) const { return panels_.Panel(name); }
 
 private:
     // The edit tool buttons (0 "Select", 9 "Navigate") and the object
@@ -257,37 +259,14 @@ public:
     void UseSoftwareDevice();
     void RestoreViewDevices();
 
-    // ---- the operations panel (frmMainOperations.cpp) ----
-    ::frmOperations* OperationsPanel() const;
-    // ---- the component panel (frmMainComponents.cpp) ----
-    components::frmComponent* ComponentPanel() const;
-    // ---- the material panel (frmMainMaterials.cpp) ----
-    material_editor::frmMaterial* MaterialPanel() const;
-
-private:
-    std::vector<std::string> OperationsPaletteTags() const;
-    void RunPaletteOperation(int32_t index);
-
-public:
-    // ---- panel column ----
-    QTabBar* PanelTabs() const { return tabForm; }
+    // ---- the panel column's panels (the column owns them) ----
+    ::frmOperations* OperationsPanel() const { return panels_.OperationsPanel(); }
+    components::frmComponent* ComponentPanel() const { return panels_.ComponentPanel(); }
+    material_editor::frmMaterial* MaterialPanel() const { return panels_.MaterialPanel(); }
+    QTabBar* PanelTabs() const { return panels_.Tabs(); }
     // By section code 0..8.
-    QCheckBox* PanelCheckBox(int32_t code) const { return chkPanel.at(size_t(code)); }
-
-private:
-    // The section opened last.
-    int32_t LastPanelOpened() const { return udtLastPanelOpened; }
-
-public:
-    int32_t PanelSection(int32_t code) const { return panelSections_.at(code); }
-
-private:
-    // Sets a section's state as its panel property does: mirrors the check
-    // box, records the section opened last, and lays the window out again.
-    void SetPanelSection(int32_t code, int32_t state);
-    void TabClick(int32_t index);
-
-public:
+    QCheckBox* PanelCheckBox(int32_t code) const { return panels_.CheckBox(code); }
+    int32_t PanelSection(int32_t code) const { return panels_.Section(code); }
     void RenderViews() override;
 
 private:
@@ -442,10 +421,15 @@ private:
         const com::Ref<ZintraSG::ZintraObject2>& mesh,
         const com::Ref<ZintraSG::ZintraGroup2>& group,
         const com::Ref<ZintraSG::ZintraGroup2>& cameraGroup, int32_t selectionType,
-        const std::vector<int32_t>& faces, bool optimizePoints) override;
+        const std::vector<int32_t>& faces, bool optimizePoints) override {
+        return panels_.ApplyMeshMaterialSelection(mesh, group, cameraGroup, selectionType, faces,
+                                                  optimizePoints);
+    }
     MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
-                                     const ZintraSG::ZGXVector& wrapUp) override;
-    int32_t MaterialWrapType() override;
+                                     const ZintraSG::ZGXVector& wrapUp) override {
+        return panels_.EncodeMaterial(wrapDirection, wrapUp);
+    }
+    int32_t MaterialWrapType() override { return panels_.MaterialWrapType(); }
     // An object script's wrapper: the object model's mesh object.
     com::Ref<com::Object> ObjectWrapper(const com::Ref<ZintraSG::ZintraObject2>& mesh) override;
     com::Ref<com::Object> GroupWrapper(const com::Ref<ZintraSG::ZintraGroup2>& frame) override;
@@ -475,7 +459,7 @@ private:
     program::ViewsService& Views() override;
     program::AnimationClock& Clock() override;
     std::string SelectTextureFile() override;
-    QWidget* MaterialPanelWidget() override { return frmMaterial; }
+    QWidget* MaterialPanelWidget() override { return panels_.Panel("Material"); }
     std::string TextureLibraryFileName() override;
     std::vector<ZintraEditport::Editport*> MainViews();
     void SelectEditTool();
@@ -690,7 +674,8 @@ private:
     void BuildMenu(QMenu* menu, const std::string& name);
     void BuildBands();
     void BuildViews();
-    void BuildPanels(QWidget* client);
+    // The panel column over the panels' hosts, in the client area.
+    void BuildPanels();
     // The commands of the toolbars' drop-downs, the View, Tools and Help
     // menus and the compatibility button (frmMainCommands.cpp).
     void ConnectCommands();
@@ -698,11 +683,6 @@ private:
     void RaytraceButtonClick();
     void GridOrRendererMenuClick(const std::string& key);
     void ToggleView(QAction* item, const char* key);
-    // The panels' section states: each panel's own calls, chosen by panel.
-    void PanelSaveStatus(QWidget* panel);
-    void PanelLoadSavedStatus(QWidget* panel);
-    void PanelSetMaxStatus(QWidget* panel);
-    int32_t PanelHeight(QWidget* panel) const;
     void PlaceStatusCells();
     class DocumentHost;
     void ConnectDocumentCommands();
@@ -739,8 +719,13 @@ private:
     std::map<std::string, QAction*> buttons_;
     frmViewMulti* viewMulti_ = nullptr;
     QWidget* client_ = nullptr;
-    shell::SectionStates panelSections_{};
-    shell::PanelTabState tabState_;
+    // The panel column, laid out with the window.
+    shell::PanelColumn panels_{{
+        .arrange = [this](bool restoreStatus, bool refit) { ArrangePanels(restoreStatus, refit); },
+        .loaded = [this] { return Loaded(); },
+        .compatibilityMode = [this] { return startup_.compatibilityMode; },
+        .scene = [this] { return Scene(); },
+    }};
     com::Ref<scene::clsSceneDataBase> scene_;
     int32_t clipboardContents_ = 0;
     bool unloaded_ = false;
@@ -765,21 +750,8 @@ private:
     QWidget* NewHierarchyPanel(QWidget* client);
     std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
 
-    // A panel's panel column members answered by the window
-    // (PanelColumnShell.h); the panels' hosts below derive from it.
-    template <class Host>
-    class PanelColumnShell;
-    class OperationsShell;
-    QWidget* NewOperationsPanel(QWidget* client);
-    // A section's state and its check box, without laying out again.
-    void MirrorPanelSection(int32_t code, int32_t state);
-    std::shared_ptr<OperationsShell> operationsShell_;
-    class ComponentsShell;
-    QWidget* NewComponentPanel(QWidget* client);
-    std::shared_ptr<ComponentsShell> componentsShell_;
-    class MaterialShell;
-    QWidget* NewMaterialPanel(QWidget* client);
-    std::shared_ptr<MaterialShell> materialShell_;
+    // The material, component and operations panels' hosts.
+    std::shared_ptr<shell::PanelHosts> panelHosts_;  // shared: destroyed where incomplete
     std::shared_ptr<modes::ModeHooks> modeHooks_;
     class TimelineWindow;
     std::shared_ptr<TimelineWindow> timelineHost_;  // shared: destroyed where incomplete
@@ -863,7 +835,6 @@ private:
     void chkSkin_Click();
     std::map<std::string, QAction*> commandItems_;
     InteractivePieces interactive_;
-    int32_t udtLastPanelOpened = 0;
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSaveAs = nullptr;
     QAction* mnuEditCut = nullptr;
@@ -880,17 +851,10 @@ private:
                         *cbTimeline = nullptr;
     QWidget* picBottomTools = nullptr;
     QWidget* picStatus = nullptr;
-    QWidget *frmMaterial = nullptr, *frmHierarchy = nullptr, *frmComponent = nullptr,
-            *frmOperations = nullptr, *frmTabs = nullptr;
     std::vector<QAction*> optEditTool;
     std::vector<QAction*> optBoolean;
     int32_t lngTimelineRows = 0;
     bool chkAnimationTimeline = false;
-    bool blnConstructionPanels = true;
-    QTabBar* tabForm = nullptr;
-    std::vector<QCheckBox*> chkPanel;  // by section code 0..8
-    bool blnPanelStatusBusy = false;
-    bool blnHierarchyMoved = false;
     QAction* mnuViewSelection = nullptr;
     QAction* mnuToolsOptions = nullptr;
     // Use Plug-in and the separator below it: shown when the window's load

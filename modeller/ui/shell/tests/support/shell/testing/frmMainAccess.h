@@ -38,7 +38,7 @@ struct frmMainTestAccess {
     ZTR_STEP(EditToolButton)
     ZTR_STEP(GetShadowTarget)
     ZTR_STEP(Hooks)
-    ZTR_STEP(LastPanelOpened)
+    int32_t LastPanelOpened() { return w.panels_.LastOpened(); }
     ZTR_STEP(MaterialEditor)
     ZTR_STEP(MaterialWrapType)
     ZTR_STEP(MiscellaneousButtonClick)
@@ -47,7 +47,7 @@ struct frmMainTestAccess {
     ZTR_STEP(MoveKeyFrame)
     decltype(frmMain::OperationPlugins)& OperationPlugins = w.OperationPlugins;
     ZTR_STEP(OpenSceneDocument)
-    ZTR_STEP(OperationsPaletteTags)
+    std::vector<std::string> OperationsPaletteTags() { return w.panels_.OperationsPaletteTags(); }
     ZTR_STEP(PushUndoEntry)
     ZTR_STEP(RaytraceView)
     ZTR_STEP(RecentFilesBar)
@@ -73,7 +73,7 @@ struct frmMainTestAccess {
     ZTR_STEP(SnapToMode)
     ZTR_STEP(StatusArea)
     ZTR_STEP(StopAnimation)
-    ZTR_STEP(TabClick)
+    void TabClick(int32_t index) { w.panels_.TabClick(index); }
     ZTR_STEP(TimelineDragCopy)
     ZTR_STEP(UndoStacks)
     ZTR_STEP(UpdateSkinBonesToggle)
