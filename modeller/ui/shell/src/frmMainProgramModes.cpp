@@ -1,10 +1,8 @@
-// The main window's side of the mode switch, and the wiring of the
-// tool, toolbar and Animate buttons to their handlers.
+// The wiring of the tool, toolbar and Animate buttons to their handlers.
 #include <animation/Clock.h>
-#include <modes/ModeSwitch.h>
-#include "WindowInternals.h"
 
 #include "ButtonPictures.h"
+#include "shell/AnimationBands.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -28,64 +26,6 @@
 #include <QToolBar>
 
 #include <vector>
-
-namespace {
-
-// The mode switch's view of the main window.
-class SwitchWindow final : public modes::ModeWindow {
-public:
-    explicit SwitchWindow(frmMain& w) : w_(w) {}
-    std::string Caption() override { return w_.windowTitle().toStdString(); }
-    void SetBusy(bool busy) override {
-        if (busy)
-            w_.setCursor(Qt::WaitCursor);
-        else
-            w_.unsetCursor();
-    }
-    void ReleaseSelection() override { w_.ReleaseSelection(true, true); }
-    void ClearUndoStacks() override { shell::Inside(w_).ClearUndoStacks(); }
-    void SetControlEnabled(const char* name, bool enabled) override {
-        if (auto* a = w_.findChild<QAction*>(name))
-            a->setEnabled(enabled);
-        else if (auto* c = w_.findChild<QWidget*>(name))
-            c->setEnabled(enabled);
-        else
-            com::Raise(91, "frmMain", std::string("No control ") + name);
-    }
-    int32_t& Mode() override { return w_.lngMode; }
-    modes::ModesState& State() override { return shell::Inside(w_).Modes(); }
-    int32_t TimelineRows() override { return shell::Inside(w_).TimelineRows(); }
-    void ShowActiveFramePath(bool live) override { shell::Inside(w_).ShowActiveFramePath(live); }
-    void DeformSkin(int32_t meshID) override { shell::Inside(w_).DeformSkin(meshID); }
-    void LayoutEditToolbar() override { shell::Inside(w_).LayoutEditToolbar(false); }
-    void ApplyEditTool() override { modMain::ApplyEditTool(); }
-    void ResetTimeSlider() override {
-        if (auto* slider = w_.findChild<QSlider*>("sldFrame")) slider->setValue(0);
-    }
-    scene::HierarchyTree* Hierarchy() override { return w_.HierarchyTree(); }
-    float AnimationTime() override { return shell::Inside(w_).AnimationTime(); }
-    void ApplyAnimationAtTime(bool showProgress) override {
-        w_.ApplyAnimationAtTime(showProgress, true);
-    }
-    void UpdateCameraViews() override {
-        const bool changed = w_.Documents().Changed();
-        w_.ViewMulti()->UpdateCameraPositions(-1, false);
-        if (!changed) w_.Documents().SetChanged(false);
-    }
-    void ApplyDisplayMode() override { shell::Inside(w_).ApplyDisplayMode(w_.Scene(), true); }
-    void StopAnimation() override { shell::Inside(w_).StopAnimation(); }
-    ZintraSG::ZintraSceneGraph& SceneGraph() override { return w_.SceneGraph(); }
-
-private:
-    frmMain& w_;
-};
-
-}  // namespace
-
-void frmMain::SetMode(int32_t mode, bool showProgress) {
-    SwitchWindow window(*this);
-    modes::SwitchMode(window, Scene(), mode, showProgress);
-}
 
 void frmMain::ClearAnimateBox() {
     clock_->ClearAnimateBox();
@@ -172,5 +112,5 @@ void frmMain::ConnectModeControls() {
         slider->setObjectName("sldFrame");
         slider->setToolTip("Animation Position");
     }
-    ConnectTimeline();
+    animationBands_->Timeline().Connect(Modes());
 }
