@@ -1,5 +1,7 @@
 #include "shell/AnimationBands.h"
 
+#include "ButtonPictures.h"
+
 #include <animation/AnimationCommands.h>
 #include <animation/AnimationTime.h>
 #include <animation/Clock.h>
@@ -25,6 +27,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSlider>
+#include <QToolBar>
 
 namespace shell {
 
@@ -86,7 +90,45 @@ void AnimationBands::RegisterCommands() {
         {[this] { ShowAnimationProperties(); }, [this] { RecordAnimation(); }});
 }
 
-void AnimationBands::Connect(platformui::CoolBar& bar, QCheckBox* animate) {
+void AnimationBands::Connect(platformui::CoolBar& bar, QCheckBox* animate,
+                             modes::ModesState& modes) {
+    // The animation bands' controls by the names the mode switch uses.
+    // Its click is the clock's.
+    animate->setObjectName("chkAnimate");
+    animate->setToolTip("Animate the Scene");
+    for (QToolBar* band : bar.findChildren<QToolBar*>()) {
+        const bool transport = band->objectName() == "fraAnimationBand3";
+        if (!transport) band->setObjectName("fraAnimationBand2");
+        if (transport) {
+            QAction* full = band->addAction(ButtonPicture("PlayFullScreen"), "Full");
+            full->setObjectName("cmdPlayFullScreen");
+            full->setToolTip("Play Full Screen");
+            steps_.bindItem("Animation.PlayFullScreen", full);
+            QAction* repeat = band->addAction(ButtonPicture("AutoRepeat"), "Repeat");
+            repeat->setObjectName("chkAutoRepeat");
+            repeat->setToolTip("Auto Repeat");
+            repeat->setCheckable(true);
+            steps_.bindItem("Animation.AutoRepeat", repeat);
+            auto* time = new QLineEdit(band);
+            time->setObjectName("txtAnimationTime");
+            time->setToolTip("Animation Time");
+            band->addWidget(time);
+            auto* updown = new platformui::UpDown(band);
+            updown->setObjectName("updAnimationTime");
+            band->addWidget(updown);
+        } else {
+            QAction* all = band->addAction(ButtonPicture("ResetAll"), "Reset All");
+            all->setObjectName("cmdResetAll");
+            all->setToolTip("Reset All");
+            steps_.bindItem("Animation.ResetAll", all);
+        }
+    }
+    if (auto* slider = bar.findChild<QSlider*>()) {
+        slider->setObjectName("sldFrame");
+        slider->setToolTip("Animation Position");
+    }
+    timeline_.Connect(modes);
+
     auto trapped = [this](auto handler) {
         return [this, handler] { util::TrappedEvent(Caption(), handler); };
     };

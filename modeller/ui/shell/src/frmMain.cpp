@@ -205,7 +205,7 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     ConnectDocumentCommands();
     ConnectOptionsCommands();
     ConnectModeControls();
-    animationBands_->Connect(*cbAnimation, chkAnimate);
+    animationBands_->Connect(*cbAnimation, chkAnimate, Modes());
     ConnectEditCommands();
     ConnectToolOptions();
     RegisterCommands();

@@ -65,6 +65,7 @@ std::shared_ptr<shell::AnimationBands> frmMain::MakeAnimationBands() {
     steps.compatibilityMode = [this] { return startup_.compatibilityMode; };
     steps.modes = [this]() -> modes::ModesState& { return Modes(); };
     steps.layoutEditToolbar = [this] { LayoutEditToolbar(false); };
+    steps.bindItem = [this](const std::string& id, QAction* item) { commandItems_[id] = item; };
     steps.loopClock = [this] { return interactive_.LoopClock; };
     steps.showRecordOptions = [this] { return interactive_.ShowRecordOptions; };
     steps.snapshotHook = [this] { return interactive_.SnapshotHook; };

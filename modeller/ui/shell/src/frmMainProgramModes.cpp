@@ -1,8 +1,7 @@
-// The wiring of the tool, toolbar and Animate buttons to their handlers.
+// The wiring of the tool and toolbar buttons to their handlers.
 #include <animation/Clock.h>
 
 #include "ButtonPictures.h"
-#include "shell/AnimationBands.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -11,7 +10,6 @@
 #include <editviews/ViewEvents.h>
 #include <editviews/frmViewMulti.h>
 #include <platformui/CoolBar.h>
-#include <platformui/UpDown.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 
@@ -19,7 +17,6 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -75,42 +72,4 @@ void frmMain::ConnectModeControls() {
             button, &QAction::triggered, this,
             trapped([this, key = std::string(kModelling[i])] { tbModelling_ButtonClick(key); }));
     }
-
-    // The animation bands' controls by the names the mode switch uses.
-    // Its click is the clock's.
-    chkAnimate->setObjectName("chkAnimate");
-    chkAnimate->setToolTip("Animate the Scene");
-    const auto bars = cbAnimation->findChildren<QToolBar*>();
-    for (QToolBar* bar : bars) {
-        const bool transport = bar->objectName() == "fraAnimationBand3";
-        if (!transport) bar->setObjectName("fraAnimationBand2");
-        if (transport) {
-            QAction* full = bar->addAction(shell::ButtonPicture("PlayFullScreen"), "Full");
-            full->setObjectName("cmdPlayFullScreen");
-            full->setToolTip("Play Full Screen");
-            commandItems_["Animation.PlayFullScreen"] = full;
-            QAction* repeat = bar->addAction(shell::ButtonPicture("AutoRepeat"), "Repeat");
-            repeat->setObjectName("chkAutoRepeat");
-            repeat->setToolTip("Auto Repeat");
-            repeat->setCheckable(true);
-            commandItems_["Animation.AutoRepeat"] = repeat;
-            auto* time = new QLineEdit(bar);
-            time->setObjectName("txtAnimationTime");
-            time->setToolTip("Animation Time");
-            bar->addWidget(time);
-            auto* updown = new platformui::UpDown(bar);
-            updown->setObjectName("updAnimationTime");
-            bar->addWidget(updown);
-        } else {
-            QAction* all = bar->addAction(shell::ButtonPicture("ResetAll"), "Reset All");
-            all->setObjectName("cmdResetAll");
-            all->setToolTip("Reset All");
-            commandItems_["Animation.ResetAll"] = all;
-        }
-    }
-    if (auto* slider = cbAnimation->findChild<QSlider*>()) {
-        slider->setObjectName("sldFrame");
-        slider->setToolTip("Animation Position");
-    }
-    animationBands_->Timeline().Connect(Modes());
 }

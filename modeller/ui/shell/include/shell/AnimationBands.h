@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QCheckBox;
 class QToolBar;
 class QWidget;
@@ -65,6 +66,8 @@ public:
         // The program modes' shared state, and the edit toolbar laid out for it.
         std::function<modes::ModesState&()> modes;
         std::function<void()> layoutEditToolbar;
+        // Makes `item` the one the window shows for the command id.
+        std::function<void(const std::string& id, QAction* item)> bindItem;
         // The tests' replacements, read at each use; an empty one leaves
         // the band's own.
         std::function<std::function<uint32_t()>()> loopClock;
@@ -81,9 +84,11 @@ public:
     // bands on its own bar.
     void BuildKeyFrameControls(QToolBar* band) { keys_.Build(band); }
     void BuildTimeline(platformui::CoolBar& bar) { timeline_.Build(bar); }
-    // The band's widgets followed: the Animate box, slider and time box by
-    // the clock, the buttons by their handlers.
-    void Connect(platformui::CoolBar& bar, QCheckBox* animate);
+    // The band's controls named as the mode switch finds them, with the
+    // transport's last buttons, the time box and its up-down; then followed:
+    // the Animate box, slider and time box by the clock, the buttons by their
+    // handlers, and the timeline band.
+    void Connect(platformui::CoolBar& bar, QCheckBox* animate, modes::ModesState& modes);
 
     // The transport's commands, Properties and Record; they keep the bands.
     void RegisterCommands();
