@@ -2,13 +2,8 @@
 
 #include "shell/frmMain.h"
 
-#include <documents/modMainDocument.h>
-#include <editviews/frmViewMulti.h>
 #include <material_editor/frmMaterial.h>
-#include <modes/ModeHooks.h>
-#include <program/ApplicationSettings.h>
 #include <program/ProgramState.h>
-#include <scene/OperationPluginLoader.h>
 
 #include <QAction>
 
