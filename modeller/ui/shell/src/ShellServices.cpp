@@ -2,13 +2,8 @@
 
 #include "shell/frmMain.h"
 
-#include <documents/modMainDocument.h>
-#include <editviews/frmViewMulti.h>
 #include <material_editor/frmMaterial.h>
-#include <modes/ModeHooks.h>
-#include <program/ApplicationSettings.h>
 #include <program/ProgramState.h>
-#include <scene/OperationPluginLoader.h>
 
 #include <QAction>
 
@@ -72,86 +67,9 @@ ZintraSG::ZintraSceneGraph& WindowViews::SceneGraph() {
     return w_.SceneGraph();
 }
 
-int32_t WindowBar::SlotsPerSecond() {
-    return documents::modMain::SceneProperties().AnimationKeyFramesPerSecond;
-}
-int32_t WindowBar::SliderMaximum() {
-    return documents::modMain::TimeSlider().Max;
-}
-int32_t WindowBar::SliderSelStart() {
-    return documents::modMain::TimeSlider().SelStart;
-}
-int32_t WindowBar::SliderSelLength() {
-    return documents::modMain::TimeSlider().SelLength;
-}
-void WindowBar::SetSliderSelection(int32_t selStart, int32_t selLength) {
-    clock_.SetSliderSelection(selStart, selLength);
-}
-bool WindowBar::SliderShowsSelection() {
-    return clock_.SliderShowsSelection();
-}
-void WindowBar::ShowSliderSelection(bool shown) {
-    clock_.ShowSliderSelection(shown);
-}
-void WindowBar::SetSliderTime(int32_t slot) {
-    clock_.SetSliderTime(slot);
-}
-void WindowBar::MoveToSliderTime() {
-    w_.Hooks().MoveToSliderTime(true, true);
-}
-std::string WindowBar::TimeBoxText() {
-    return clock_.TimeBoxText();
-}
-void WindowBar::SetGhostPlaying(bool playing) {
-    clock_.SetGhostPlaying(playing);
-}
-bool WindowBar::PlayAnimation(int32_t mode) {
-    // Plays from the band draw without anti-aliasing; the level stays so for
-    // the next recording.
-    clock_.Record().lngRecordAntiAlias = 0;
-    return w_.PlayAnimation(mode);
-}
-void WindowBar::UpdateKeyFrameButtons(bool enabled) {
-    w_.Hooks().UpdateKeyFrameButtons(enabled);
-}
-void WindowBar::ShowActiveFramePath(bool live) {
-    w_.Hooks().ShowActiveFramePath(live);
-}
-bool WindowBar::AutoRepeat() {
-    const QAction* repeat = w_.Action("Animation.AutoRepeat");
-    return repeat && repeat->isChecked();
-}
-void WindowBar::SetMeshesVisualMode(int32_t mode) {
-    w_.SetAllMeshesVisualMode(mode);
-}
-void WindowBar::SetWindowControlsEnabled(bool enabled) {
-    w_.SetZintraStatus(enabled, false);
-}
-void WindowBar::UseSoftwareDevices(bool software) {
-    if (software)
-        w_.UseSoftwareDevice();
-    else
-        w_.RestoreViewDevices();
-}
-void WindowBar::ShowViewCameras() {
-    w_.ViewMulti()->UpdateCameraPositions(-1, false);
-}
-void WindowBar::ApplyGhostColours(float time, uint32_t ghost) {
-    w_.ApplyGhostColours(time, ghost);
-}
-void WindowBar::RestoreGhostColours() {
-    w_.RestoreGhostColours();
-}
-
 WindowServices::WindowServices(frmMain& w)
     : viewsWindow(w),
       views(viewsWindow),
-      clock(*w.clock_),
-      bar(w, clock),
-      transport(clock, bar, views, w.Documents(), program::ApplicationSettings(),
-                [&w] { return w.windowTitle().toStdString(); }),
-      groupKeys(clock, bar, views, w.Documents()),
-      itemKeys(clock, bar, views, w.Documents(),
-               [&w]() -> const scene::OperationPluginLoader& { return w.Operations(); }) {}
+      clock(*w.clock_) {}
 
 }  // namespace shell

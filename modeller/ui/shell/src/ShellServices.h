@@ -4,12 +4,7 @@
 #pragma once
 
 #include <animation/Clock.h>
-#include <animation/GroupKeyFrames.h>
-#include <animation/ItemKeyFrames.h>
-#include <animation/Transport.h>
 #include <editviews/ViewsState.h>
-#include <program/AnimationBar.h>
-#include <program/AnimationClock.h>
 
 class frmMain;
 
@@ -43,49 +38,12 @@ private:
     frmMain& w_;
 };
 
-class WindowBar final : public program::AnimationBar {
-public:
-    WindowBar(frmMain& w, animation::Clock& clock) : w_(w), clock_(clock) {}
-    int32_t SlotsPerSecond() override;
-    int32_t SliderMaximum() override;
-    int32_t SliderSelStart() override;
-    int32_t SliderSelLength() override;
-    void SetSliderSelection(int32_t selStart, int32_t selLength) override;
-    bool SliderShowsSelection() override;
-    void ShowSliderSelection(bool shown) override;
-    void SetSliderTime(int32_t slot) override;
-    void MoveToSliderTime() override;
-    std::string TimeBoxText() override;
-    void SetGhostPlaying(bool playing) override;
-    bool PlayAnimation(int32_t mode) override;
-    void UpdateKeyFrameButtons(bool enabled) override;
-    void ShowActiveFramePath(bool live) override;
-    bool AutoRepeat() override;
-    void SetMeshesVisualMode(int32_t mode) override;
-    void SetWindowControlsEnabled(bool enabled) override;
-    void UseSoftwareDevices(bool software) override;
-    void ShowViewCameras() override;
-    void ApplyGhostColours(float time, uint32_t ghost) override;
-    void RestoreGhostColours() override;
-
-private:
-    frmMain& w_;
-    animation::Clock& clock_;
-};
-
 struct WindowServices {
     explicit WindowServices(frmMain& w);
     WindowViews viewsWindow;
     // The views' state: active item, selection, modes.
     editviews::ViewsState views;
     animation::Clock& clock;
-    WindowBar bar;
-    // The animation band's work, over the services above.
-    animation::Transport transport;
-    // The active group's key-frame buttons' work.
-    animation::GroupKeyFrames groupKeys;
-    // The active light's, camera's or layer's key-frame buttons' work.
-    animation::ItemKeyFrames itemKeys;
 };
 
 }  // namespace shell

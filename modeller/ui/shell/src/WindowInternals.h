@@ -5,6 +5,8 @@
 
 #include "shell/frmMain.h"
 
+#include <shell/AnimationBands.h>
+
 #include <utility>
 
 namespace shell {
@@ -18,10 +20,10 @@ namespace shell {
 struct WindowInternals {
     frmMain& w;
     animation::Clock& Clock() { return *w.clock_; }
+    AnimationBands& Bands() { return *w.animationBands_; }
     editviews::ViewsState& ViewState() { return *w.views_; }
     ZTR_WINDOW_STEP(AnimationTime)
     ZTR_WINDOW_STEP(ApplyDisplayMode)
-    ZTR_WINDOW_STEP(ApplyGhostColours)
     ZTR_WINDOW_STEP(ApplyGridSettings)
     void BeginRenderBatch() { w.views_->BeginRenderBatch(); }
     ZTR_WINDOW_STEP(ClearUndoStacks)
@@ -36,19 +38,19 @@ struct WindowInternals {
     ZTR_WINDOW_STEP(Load)
     ZTR_WINDOW_STEP(MarkReady)
     ZTR_WINDOW_STEP(Modes)
-    ZTR_WINDOW_STEP(MoveToSliderTime)
+    void MoveToSliderTime(bool checkSelection, bool showProgress) {
+        w.animationBands_->MoveToSliderTime(checkSelection, showProgress);
+    }
     ZTR_WINDOW_STEP(PushUndoEntry)
     ZTR_WINDOW_STEP(ReleaseSceneGraph)
     ZTR_WINDOW_STEP(ReloadAvailablePlugins)
-    ZTR_WINDOW_STEP(RestoreGhostColours)
     ZTR_WINDOW_STEP(SetAllMeshesVisualMode)
     ZTR_WINDOW_STEP(SetMouseButtonMode)
     ZTR_WINDOW_STEP(SetZintraStatus)
-    ZTR_WINDOW_STEP(ShowActiveFramePath)
+    void ShowActiveFramePath(bool live) { w.animationBands_->Timeline().ShowActiveFramePath(live); }
     ZTR_WINDOW_STEP(StopAnimation)
     ZTR_WINDOW_STEP(SwitchToModellingKeepingActive)
-    ZTR_WINDOW_STEP(TimelineRows)
-    ZTR_WINDOW_STEP(UpdateKeyFrameButtons)
+    void UpdateKeyFrameButtons(bool enabled) { w.animationBands_->KeyFrames().Update(enabled); }
     int32_t& lngAlternateSelectionMode = w.views_->Modes().alternate;
     decltype(frmMain::strCurrentEditTool)& strCurrentEditTool = w.strCurrentEditTool;
     ZintraSG::ZGXSelection& udtActiveSelection = w.views_->MutableSelection();

@@ -31,7 +31,7 @@
 #include <platformui/CoolBar.h>
 #include <platformui/RangeSlider.h>
 #include <scene/clsSceneDataBase.h>
-#include <timeline/PathDisplay.h>
+#include <shell/AnimationBands.h>
 #include <timeline/TimelineBand.h>
 #include <util/ErrorTrap.h>
 #include <util/VbNumber.h>
@@ -189,7 +189,8 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
       services_(MakeServices(*this)),
       views_(&services_->views),
       startup_(std::move(startup)),
-      sceneGraph_(std::move(sceneGraph)) {
+      sceneGraph_(std::move(sceneGraph)),
+      animationBands_(MakeAnimationBands()) {
     setWindowTitle("Zintra");
     setObjectName("frmMain");
     resize(12180 / kTwips, 9570 / kTwips);
@@ -204,7 +205,7 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     ConnectDocumentCommands();
     ConnectOptionsCommands();
     ConnectModeControls();
-    ConnectAnimationBar();
+    animationBands_->Connect(*cbAnimation, chkAnimate, Modes());
     ConnectEditCommands();
     ConnectToolOptions();
     RegisterCommands();
@@ -443,7 +444,7 @@ void frmMain::BuildBands() {
     cmdReset = bandButton(PictureButton(props, "ResetKeys", "Reset", "Reset"), "cmdReset",
                           "Animation.Reset");
     cmdReset->setEnabled(false);
-    BuildKeyFrameControls(props);
+    animationBands_->BuildKeyFrameControls(props);
     cbAnimation->AddBand(props, 345, 4320);
     auto* transport = new QToolBar;
     transport->setObjectName("fraAnimationBand3");
@@ -467,7 +468,7 @@ void frmMain::BuildBands() {
     cbAnimation->AddBand(new platformui::RangeSlider(Qt::Horizontal), 330, 795);
     cbTimeline = new platformui::CoolBar(Qt::Horizontal);
     cbTimeline->setObjectName("cbTimeline");
-    BuildTimelineBands();
+    animationBands_->BuildTimeline(*cbTimeline);
     picStatus = new QWidget;
     picStatus->setObjectName("picStatus");
     // The three cells are placed by hand as the strip's width changes.
@@ -608,13 +609,14 @@ void frmMain::Load() {
                                mnuViewStatusBar->isChecked());
     panels_.SetConstructionPanels(LayoutFlag("MainConstructionPanels", true));
     mnuViewConstructionPanels->setChecked(panels_.ConstructionPanels());
+    shell::TimelineBands& timeline = animationBands_->Timeline();
     if (auto v = program::ReadLong(program::GetAppSetting("TimelineRows", "4")))
-        lngTimelineRows = *v;
+        timeline.SetRows(*v);
     if (auto v = program::ReadLong(program::GetAppSetting("TimelineChecked", "0")))
-        chkAnimationTimeline = *v != 0;
+        timeline.SetShown(*v != 0);
     // The box shows the stored choice; it was made before the setting was read.
     if (auto* shown = findChild<QAction*>("chkAnimationTimeline"))
-        shown->setChecked(chkAnimationTimeline);
+        shown->setChecked(timeline.Shown());
 
     mnuFileExport->setEnabled(true);
     mnuFileSaveAs->setEnabled(true);
@@ -725,8 +727,9 @@ int32_t Tw(int pixels) {
 }  // namespace
 
 void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
-    if (chkAnimationTimeline) {
-        auto rows = shell::TimelineRowState(lngTimelineRows);
+    const shell::TimelineBands& timeline = animationBands_->Timeline();
+    if (timeline.Shown()) {
+        auto rows = shell::TimelineRowState(timeline.Rows());
         for (int band = 0; band < cbTimeline->BandCount(); ++band)
             cbTimeline->SetMinHeight(band, rows.bandHeight);
     }
@@ -734,7 +737,7 @@ void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
 
     auto strips = shell::StackBottomStrips(mnuViewStatusBar->isChecked(),
                                            mnuViewAnimationToolbar->isChecked(),
-                                           chkAnimationTimeline, 0, 0, 0);
+                                           timeline.Shown(), 0, 0, 0);
     if (strips.shown) {
         cbAnimation->setVisible(strips.animation);
         cbTimeline->setVisible(strips.timeline);
@@ -852,7 +855,7 @@ void frmMain::MiscellaneousButtonClick(const std::string& key) {
     if (key == "Raytrace")
         RaytraceButtonClick();
     else if (key == "Snapshot")
-        CreateSnapshot();
+        animationBands_->CreateSnapshot();
 }
 
 void frmMain::SelectGridImageFile(std::string& path) {
@@ -1107,8 +1110,9 @@ void frmMain::WriteLayoutKeys() {
     if (!(windowState() & Qt::WindowMinimized))
         program::SaveAppSetting("MainWindowState",
                                 (windowState() & Qt::WindowMaximized) ? "2" : "0");
-    program::SaveAppSetting("TimelineRows", std::to_string(lngTimelineRows));
-    program::SaveAppSetting("TimelineChecked", chkAnimationTimeline ? "1" : "0");
+    const shell::TimelineBands& timeline = animationBands_->Timeline();
+    program::SaveAppSetting("TimelineRows", std::to_string(timeline.Rows()));
+    program::SaveAppSetting("TimelineChecked", timeline.Shown() ? "1" : "0");
     platformui::CoolBar* bars[] = {cbMain, cbEdit, cbAnimation, cbTimeline};
     for (int b = 0; b < 4; ++b) {
         const BandKeys& keys = kBandKeys[b];

@@ -2,7 +2,7 @@
 // command is bound to its id; running the id runs the item's handler, so
 // menus, toolbars, later parts of the program and tests run one and the same
 // command. A command without a handler of its own runs as a click on its item.
-#include "ShellServices.h"
+#include "shell/AnimationBands.h"
 #include "shell/frmMain.h"
 
 #include <animation/AnimationCommands.h>
@@ -77,9 +77,7 @@ void frmMain::RegisterCommands() {
         BindCommand("EditTool." + std::to_string(i), optEditTool[i],
                     [this, i] { optEditTool_Click(int(i)); });
     // The animation feature's commands, shown by the band's buttons.
-    animation::RegisterAnimationCommands(
-        commands_, std::shared_ptr<animation::Transport>(services_, &BandTransport()),
-        {[this] { cmdAnimationProperties_Click(); }, [this] { cmdRecord_Click(); }});
+    animationBands_->RegisterCommands();
     for (const animation::BandCommand& command : animation::kBandCommands)
         ShowCommand(command.id, Action(command.id));
     // What a run of the play loop holds besides the band's commands.

@@ -1,6 +1,4 @@
-// The runtime scene recomputed for the program's mode and time: objects
-// (layers, skins, scripts), lights and cameras at the time, and the look-at
-// turns last; and Reset Frame Orientation.
+// Reset Frame Orientation, and an object's layers again at the clock's time.
 #include <shell/SceneAtTime.h>
 #include "WindowInternals.h"
 
@@ -8,98 +6,18 @@
 #include <modes/Modes.h>
 #include "modes/ModeHooks.h"
 
-#include <program/ApplicationSettings.h>
-#include <program/DisplayMode.h>
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
 #include <documents/modMainDocument.h>
 #include <scene/LayerStore.h>
 #include <scene/RecordKeys.h>
-#include <util/modProgress.h>
-
-namespace {
 
 using scene::clsSceneDataBase;
 
-// The object's display quality and enable flags again for the current shade
-// mode and its hidden flag, without rendering.
-void ApplyItemDisplay(scene::clsMeshBuilder& object) {
-    const auto& st = program::ApplicationSettings();
-    auto step =
-        program::DisplayStepFor(object.udtSubType(), false, object.blnHidden,
-                                program::RenderQuality(st.ShadeMode, st.FillMode, st.LightingMode));
-    if (step.quality) object.rmmbMeshBuilder->SetQuality(*step.quality);
-    if (step.enable) object.rmmbMeshBuilder->Enable(*step.enable);
-}
-
-}  // namespace
-
-void modMain::UpdateLookAtFrames() {
-    frmMain* window = MainWindow();
-    if (!window || !window->Scene()) return;
-    clsSceneDataBase& scene = *window->Scene();
-    util::Trapped(program::modMain::kSource, [&] {
-        for (const auto& [key, frame] : scene.colFrames()) {
-            if (frame->lngLookAtFrameID == 0) continue;
-            try {
-                auto target = modes::FrameRecord(scene, scene::FrameCode(frame->lngLookAtFrameID));
-                frame->rmfFrame->LookAt(target->rmfFrame, scene.rmfScene(),
-                                        rm::LookAtConstraint(0));
-            } catch (const com::Error&) {
-            }
-        }
-    });
-}
-
 void shell::ReapplyObjectLayers(frmMain& window, clsSceneDataBase& scene,
                                 scene::clsMeshBuilder& object) {
-    auto run = scene::modDataBase::SceneRunContext(
-        scene, window.HierarchyTree(),
-        modes::FrameRecord(scene, scene::FrameCode(object.lngFrameID))->rmfFrame,
-        scene.SceneCameraGroup());
-    scene::modDataBase::ReapplyLayers(
-        scene, run, window.lngMode, shell::Inside(window).AnimationTime(), *object.rmmbMeshBuilder,
-        object.lngActiveState(), false, true, true);
-}
-
-void frmMain::ApplyAnimationAtTime(bool showProgress, bool clearMarkers) {
-    modes::Steps step(windowTitle().toStdString());
-    clsSceneDataBase* scene = Scene();
-    if (!scene) return;
-    auto& objects = scene->colMeshBuilders();
-    const int32_t count = objects.Count();
-    if (count > 0 && showProgress &&
-        !step([&] { modProgress::StartProgress("Refresh", count, true); }))
-        return;
-    for (const auto& [key, object] : objects) {
-        scene::clsMeshBuilder& m = *object;
-        if (m.lngActiveState() != 0 || (!m.GetScript().empty() && lngMode == 1)) {
-            if (!step([&] { shell::ReapplyObjectLayers(*this, *scene, m); })) return;
-            if (!step([&] { ApplyItemDisplay(m); })) return;
-        }
-        if (m.udtSubType() == 1 &&
-            !step([&] { DeformSkin(m.rmmbMeshBuilder->GetAppData() / 100); }))
-            return;
-        if (lngMode == 1 && !step([&] { m.RunAnimationScript(*scene, HierarchyTree()); })) return;
-        if (showProgress && !step([&] { modProgress::StepProgress(false); })) return;
-        if (clearMarkers && !step([&] { Hooks().ClearNewFaceMarkers(*m.rmmbMeshBuilder); })) return;
-    }
-    if (lngMode == 1) {
-        const float time = AnimationTime();
-        for (const auto& [key, light] : scene->colLights()) {
-            if (!step([&] { light->RestoreParameters(); })) return;
-            if (!step([&] { light->ApplyKeyFramesAtTime(time); })) return;
-            if (!step([&] { light->RunScript(*scene, HierarchyTree()); })) return;
-        }
-        for (const auto& [key, camera] : scene->colCameras()) {
-            if (!step([&] { camera->RestoreFieldOfView(); })) return;
-            if (!step([&] { camera->ApplyKeyFramesAtTime(time); })) return;
-            if (!step([&] { camera->RunAnimationScript(*scene); })) return;
-        }
-    }
-    if (!step([&] { modMain::UpdateLookAtFrames(); })) return;
-    if (objects.Count() > 0 && showProgress) step([&] { modProgress::EndProgress(); });
+    ReapplyObjectLayers(window, shell::Inside(window).AnimationTime(), scene, object);
 }
 
 void frmMain::cmdResetFrameOrientation_Click() {

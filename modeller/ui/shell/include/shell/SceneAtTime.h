@@ -3,6 +3,9 @@
 #pragma once
 
 class frmMain;
+namespace documents {
+class DocumentWindow;
+}
 namespace scene {
 class clsSceneDataBase;
 class clsMeshBuilder;
@@ -21,6 +24,9 @@ namespace shell {
 // The object shows its layers of the program's mode at the current time, up
 // to its active layer; layers whose selection is gone are switched off and
 // reported.
+void ReapplyObjectLayers(documents::DocumentWindow& window, float time,
+                         scene::clsSceneDataBase& scene, scene::clsMeshBuilder& object);
+// The same at the main window's clock's time.
 void ReapplyObjectLayers(frmMain& window, scene::clsSceneDataBase& scene,
                          scene::clsMeshBuilder& object);
 

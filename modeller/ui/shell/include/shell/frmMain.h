@@ -51,7 +51,7 @@ struct WindowServices;
 class PanelHosts;
 struct WindowInternals;
 class WindowViews;
-class WindowBar;
+class AnimationBands;
 }  // namespace shell
 struct frmMainTestAccess;
 class frmViewMulti;
@@ -102,7 +102,6 @@ namespace material_editor {
 class frmMaterial;
 }
 namespace timeline {
-class PathDisplay;
 class TimelineBand;
 }  // namespace timeline
 
@@ -232,9 +231,6 @@ public:
     frmViewMulti* ViewMulti() const { return viewMulti_; }
 
 private:
-    int32_t TimelineRows() const { return lngTimelineRows; }
-    void SetTimelineRows(int32_t rows) { lngTimelineRows = rows; }
-
     // ---- commands of this window ----
     // False locks, true unlocks the menus, the main and edit bands and the
     // panels, and the animation band too when asked.
@@ -301,7 +297,6 @@ private:
     void RaytraceView();
     // Whether the chosen raytracer can be used; helps the user get one.
     bool CheckRaytracerAvailable() override;
-    void CreateSnapshot();
     void ApplyRaytraceRenderer();
     void ApplyLightVisibility();
     void ApplySkeletalVisibility();
@@ -320,37 +315,20 @@ private:
     // The clock, which keeps the time, the playing and the recording for
     // this window's Animate box, slider and time box.
     std::unique_ptr<animation::Clock> MakeClock();
-    // Makes the time slider's value the current time of the whole scene.
-    void MoveToSliderTime(bool checkSelection, bool showProgress);
 
 public:
     // Moves the slider to `slot`; the time has moved when this returns.
     void SetSliderTime(int32_t slot);
 
 private:
-    // Plays (1), plays full screen (2), records (3), makes one picture (4)
-    // or ghost-plays (5) the slider's selection; returns when it has ended,
-    // false when it failed (the error has been reported).
-    bool PlayAnimation(int32_t mode);
-    // The same, with the recording's frame buffer and the frame output.
-    bool PlayAnimation(int32_t mode, QImage* picture,
-                       std::function<void(int32_t, int32_t)> writeFrame);
     // Every mesh to the render look (1) or the standard look (0).
     void SetAllMeshesVisualMode(int32_t mode);
-    // Ghost play: the meshes, lights, bones and camera of groups without a
-    // key at `time` drawn in `ghost` for one pass, then every item's own
-    // look back.
-    void ApplyGhostColours(float time, uint32_t ghost);
-    void RestoreGhostColours();
 
 public:
     // One 320 x 240 picture at the start of the slider's selection.
     QImage CreateRecordPreview();
 
 private:
-    void txtAnimationTime_LostFocus();
-    // The animation band's work, over the window's services.
-    animation::Transport& BandTransport();
     void CloseSceneDatabase();
 
 public:
@@ -489,8 +467,6 @@ private:
     void ApplyAxisConstraints();
     void SetCoordinateMode(int32_t mode);
     void SetHighlightMode(int32_t mode);
-    // 0 modelling, any other value animation mode.
-    void SetMode(int32_t mode, bool showProgress);
     // Unchecking the Animate box switches to modelling, as its click does;
     // an unchecked box switches nothing.
     void ClearAnimateBox();
@@ -587,40 +563,16 @@ private:
     modes::ModeHooks& Hooks();
 
 public:
-    // ---- the timeline band (frmMainTimeline.cpp) ----
-    timeline::TimelineBand* Timeline() const { return timeline_.get(); }
+    // ---- the timeline band (the animation bands own it) ----
+    timeline::TimelineBand* Timeline() const;
 
-private:
-    // Moves the timeline's current-time mark to the slider's slot; the last
-    // step of every change of the current time.
-    void MarkTimelineCurrentTime();
-
-    // ---- key-frame controls (frmMainKeyFrames.cpp) ----
-    // Both sets of key-frame controls for the current slot; false leaves
-    // them all disabled.
-    void UpdateKeyFrameButtons(bool enabled);
-
-public:
     // The key-frame type buttons of the group and of the operation.
-    QToolButton* KeyFrameTypeButton(int32_t type) const { return optKeyFrameType.at(size_t(type)); }
-    QToolButton* OperationKeyFrameTypeButton(int32_t type) const {
-        return optKeyFrameOperationType.at(size_t(type));
-    }
+    QToolButton* KeyFrameTypeButton(int32_t type) const;
+    QToolButton* OperationKeyFrameTypeButton(int32_t type) const;
     // Whether the timeline band is shown.
-    bool TimelineShown() const { return chkAnimationTimeline; }
+    bool TimelineShown() const;
 
 private:
-    // The copy buttons: backward, forward; then the operation set's.
-    QToolButton* CopyKeyFrameButton(int32_t index) const {
-        return cmdCopyKeyFrame.at(size_t(index));
-    }
-    // Set by the last press on a copy button: Alt alone moves the key.
-    bool MoveKeyFrame() const { return blnMoveKeyFrame; }
-    void SetMoveKeyFrame(bool move) { blnMoveKeyFrame = move; }
-    // The active group's path in the edit views, drawn afresh; live: the
-    // group's present position stands in at the current slot.
-    void ShowActiveFramePath(bool live);
-    timeline::PathDisplay& PathDisplay() { return *path_; }
     void SetHooks(std::shared_ptr<modes::ModeHooks> hooks);
 
 public:
@@ -659,7 +611,6 @@ private:
     // tests' one door.
     friend struct shell::WindowInternals;
     friend class shell::WindowViews;
-    friend class shell::WindowBar;
     friend struct shell::WindowServices;
     friend struct frmMainTestAccess;
     class ViewEvents;  // frmMainViewEvents.h
@@ -753,23 +704,12 @@ private:
     // The material, component and operations panels' hosts.
     std::shared_ptr<shell::PanelHosts> panelHosts_;  // shared: destroyed where incomplete
     std::shared_ptr<modes::ModeHooks> modeHooks_;
-    class TimelineWindow;
-    std::shared_ptr<TimelineWindow> timelineHost_;  // shared: destroyed where incomplete
-    std::unique_ptr<timeline::TimelineBand> timeline_;
-    std::unique_ptr<timeline::PathDisplay> path_;
-    void BuildTimelineBands();
-    void BuildKeyFrameControls(QToolBar* band);
-    void SetKeyFrameType(int32_t type);
-    void RepeatClick(bool ticked);
-    void CopyKeyFrame(int32_t from, int32_t to, bool move);
-    void CopyOperationKeyFrame(int32_t from, int32_t to, bool move);
-    void SetOperationKeyFrameType(int32_t type);
-    void RepeatOperationClick(bool ticked);
-    const scene::OperationPluginLoader& Operations() const;
-    void ConnectTimeline();
+    // The animation and timeline bands; shared: destroyed where incomplete,
+    // and the transport's commands hold it.
+    std::shared_ptr<shell::AnimationBands> animationBands_;
+    std::shared_ptr<shell::AnimationBands> MakeAnimationBands();
     // Names the mode controls and connects the tool and toolbar buttons.
     void ConnectModeControls();
-    void ConnectAnimationBar();
     std::shared_ptr<modes::ModesState> modes_;
 
     // The tool option dialogs (frmMainToolOptions.cpp): the deform tool's and
@@ -803,17 +743,6 @@ private:
     void mnuToolsPluginsUseSpecific_Click(int index);
     void mnuToolsScriptsCreate_Click();
     void mnuToolsScriptsSpecific_Click(int kind, int index);
-    // Records the animation to an AVI file or numbered bitmaps.
-    void cmdRecord_Click();
-    void cmdStart_Click();
-    void cmdEnd_Click();
-    void cmdStepForward_Click();
-    void cmdStepBack_Click();
-    void cmdPlay_Click(int32_t mode);
-    void cmdPlayGhost_Click();
-    void cmdStop_Click();
-    void cmdReset_Click(bool all);
-    void updAnimationTime_Click(bool up);
     void optEditTool_Click(int index);
     void mnuFileNew_Click();
     void mnuFileMRU_Click(int index);
@@ -827,9 +756,6 @@ private:
     void mnuEditDelete_Click();
     void cmdDuplicate_Click();
     void cmdResetFrameOrientation_Click();
-    // The animation band's Properties button: the Animation Properties
-    // dialog, then the slider back at the start.
-    void cmdAnimationProperties_Click();
     void cmdRelax_Click();
     void chkToggleSkeletal_Click();
     void chkSkin_Click();
@@ -853,8 +779,6 @@ private:
     QWidget* picStatus = nullptr;
     std::vector<QAction*> optEditTool;
     std::vector<QAction*> optBoolean;
-    int32_t lngTimelineRows = 0;
-    bool chkAnimationTimeline = false;
     QAction* mnuViewSelection = nullptr;
     QAction* mnuToolsOptions = nullptr;
     // Use Plug-in and the separator below it: shown when the window's load
@@ -875,9 +799,4 @@ private:
     QAction *cmdResetFrameOrientation = nullptr, *cmdDuplicate = nullptr, *chkSkin = nullptr,
             *chkToggleSkeletal = nullptr, *cmdRelax = nullptr, *cmdReset = nullptr;
     QCheckBox* chkAnimate = nullptr;
-    std::array<QToolButton*, 3> optKeyFrameType{}, optKeyFrameOperationType{};
-    QToolButton *chkRepeat = nullptr, *chkRepeatOperation = nullptr;
-    std::array<QToolButton*, 4> cmdCopyKeyFrame{};
-    int32_t lngKeyFrameType = -1, lngOperationKeyFrameType = -1;
-    bool blnMoveKeyFrame = false;
 };

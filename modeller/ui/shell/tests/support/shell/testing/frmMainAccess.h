@@ -6,6 +6,7 @@
 #include "shell/frmMain.h"
 
 #include <animation/Clock.h>
+#include <shell/AnimationBands.h>
 
 #include <utility>
 
@@ -20,9 +21,11 @@ struct frmMainTestAccess {
     // The window's clock: its time, playing and ghost play.
     animation::Clock& Clock() { return *w.clock_; }
     bool GhostPlaying() { return w.clock_->GhostPlaying(); }
+    // The animation and timeline bands.
+    shell::AnimationBands& Bands() { return *w.animationBands_; }
     ZTR_STEP(Animation)
     ZTR_STEP(AnimationTime)
-    ZTR_STEP(ApplyGhostColours)
+    void ApplyGhostColours(float time, uint32_t ghost) { Bands().ApplyGhostColours(time, ghost); }
     ZTR_STEP(ApplyGridSettings)
     ZTR_STEP(ApplyRaytraceRenderer)
     ZTR_STEP(BottomTools)
@@ -32,8 +35,8 @@ struct frmMainTestAccess {
     ZTR_STEP(ClipboardRecord)
     ZTR_STEP(CloseSceneDatabase)
     ZTR_STEP(CollectHierarchyMeshes)
-    ZTR_STEP(CopyKeyFrameButton)
-    ZTR_STEP(CreateSnapshot)
+    QToolButton* CopyKeyFrameButton(int32_t index) { return Bands().KeyFrames().CopyButton(index); }
+    void CreateSnapshot() { Bands().CreateSnapshot(); }
     ZTR_STEP(DeleteHierarchyComponents)
     ZTR_STEP(EditToolButton)
     ZTR_STEP(GetShadowTarget)
@@ -44,7 +47,7 @@ struct frmMainTestAccess {
     ZTR_STEP(MiscellaneousButtonClick)
     ZTR_STEP(MiscellaneousMenuClick)
     ZTR_STEP(Modes)
-    ZTR_STEP(MoveKeyFrame)
+    bool MoveKeyFrame() { return Bands().KeyFrames().MoveKeyFrame(); }
     decltype(frmMain::OperationPlugins)& OperationPlugins = w.OperationPlugins;
     ZTR_STEP(OpenSceneDocument)
     std::vector<std::string> OperationsPaletteTags() { return w.panels_.OperationsPaletteTags(); }
@@ -52,7 +55,7 @@ struct frmMainTestAccess {
     ZTR_STEP(RaytraceView)
     ZTR_STEP(RecentFilesBar)
     ZTR_STEP(RelaxSkeleton)
-    ZTR_STEP(RestoreGhostColours)
+    void RestoreGhostColours() { Bands().RestoreGhostColours(); }
     ZTR_STEP(SelectGridImageFile)
     ZTR_STEP(SetHierarchyHidden)
     ZTR_STEP(SetHierarchyIKJointStatus)
@@ -62,10 +65,10 @@ struct frmMainTestAccess {
     void SetItemTypeResolver(F&& resolver) {
         w.views_->SetItemTypeResolver(std::forward<F>(resolver));
     }
-    ZTR_STEP(SetMode)
+    void SetMode(int32_t mode, bool showProgress) { Bands().SetMode(mode, showProgress); }
     ZTR_STEP(SetMouseButtonMode)
-    ZTR_STEP(SetMoveKeyFrame)
-    ZTR_STEP(SetTimelineRows)
+    void SetMoveKeyFrame(bool move) { Bands().KeyFrames().SetMoveKeyFrame(move); }
+    void SetTimelineRows(int32_t rows) { Bands().Timeline().SetRows(rows); }
     ZTR_STEP(SetZintraStatus)
     ZTR_STEP(SetsngSnapToInterval)
     ZTR_STEP(SetsngSnapToIntervalVertex)
@@ -86,7 +89,7 @@ struct frmMainTestAccess {
     ZTR_STEP(sngSnapToInterval)
     decltype(frmMain::strCurrentEditTool)& strCurrentEditTool = w.strCurrentEditTool;
     ZTR_STEP(tbModelling_ButtonClick)
-    ZTR_STEP(txtAnimationTime_LostFocus)
+    void txtAnimationTime_LostFocus() { Bands().Transport().TimeBoxLeft(); }
     ZintraSG::ZGXSelection& udtActiveSelection = w.views_->MutableSelection();
     ZTR_STEP(udtClipboardContents)
 

@@ -1,16 +1,12 @@
-// The key-frame controls of the animation bar's second band: the type
-// buttons, repeat boxes and (hidden) copy buttons of the active group and of
-// the active light, camera or layer, and their refresh; the animation
-// feature does their commands' work.
-#include "shell/frmMain.h"
+#include "shell/KeyFrameControls.h"
 
 #include "ButtonPictures.h"
-#include "ShellServices.h"
-#include "frmMainTimeline.h"
+#include "shell/TimelineBands.h"
 
-#include <documents/modMainDocument.h>
+#include <animation/GroupKeyFrames.h>
+#include <animation/ItemKeyFrames.h>
+#include <documents/DocumentWindow.h>
 #include <scene/ItemKinds.h>
-#include <scene/OperationPluginLoader.h>
 #include <scene/clsSceneDataBase.h>
 #include <timeline/KeyFrameCommands.h>
 #include <util/ErrorTrap.h>
@@ -20,11 +16,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
-
-#include "shell/modMain.h"
 
 namespace {
 
@@ -90,7 +83,22 @@ void Show(QToolButton* button, bool checked, bool enabled) {
 
 }  // namespace
 
-void frmMain::BuildKeyFrameControls(QToolBar* band) {
+namespace shell {
+
+KeyFrameControls::KeyFrameControls(documents::DocumentWindow& window, TimelineBands& timeline,
+                                   animation::GroupKeyFrames& group, animation::ItemKeyFrames& item,
+                                   Window steps)
+    : window_(window),
+      timeline_(timeline),
+      groupKeys_(group),
+      itemKeys_(item),
+      steps_(std::move(steps)) {}
+
+void KeyFrameControls::Trapped(const std::function<void()>& handler) {
+    util::TrappedEvent(window_.windowTitle().toStdString(), handler);
+}
+
+void KeyFrameControls::Build(QToolBar* band) {
     static const char* const kGroupTips[3] = {"No Key Frame", "Key Frame",
                                               "First Key Frame of Path or Sub-Path"};
     static const char* const kItemTips[3] = {"No Operation/Light/Camera Key Frame",
@@ -100,29 +108,23 @@ void frmMain::BuildKeyFrameControls(QToolBar* band) {
     static const char* const kPictures[3] = {"ResetKeys", "KeyFrame", "Path"};
     for (int i = 0; i < 3; ++i) {
         const std::string name = "optKeyFrameType" + std::to_string(i);
-        optKeyFrameType[i] = KeyButton(band, name.c_str(), kPictures[i], kGroupTips[i]);
-        optKeyFrameType[i]->installEventFilter(new OnRelease(optKeyFrameType[i], [this, i] {
-            util::TrappedEvent(windowTitle().toStdString(), [&] { SetKeyFrameType(i); });
-        }));
+        group_[i] = KeyButton(band, name.c_str(), kPictures[i], kGroupTips[i]);
+        group_[i]->installEventFilter(
+            new OnRelease(group_[i], [this, i] { Trapped([&] { SetKeyFrameType(i); }); }));
     }
-    chkRepeat = KeyButton(band, "chkRepeat", "Repeat", "Repeat Animation");
-    connect(chkRepeat, &QToolButton::clicked, this, [this](bool ticked) {
-        util::TrappedEvent(windowTitle().toStdString(), [&] { RepeatClick(ticked); });
-    });
+    repeat_ = KeyButton(band, "chkRepeat", "Repeat", "Repeat Animation");
+    QObject::connect(repeat_, &QToolButton::clicked, repeat_,
+                     [this](bool ticked) { Trapped([&] { groupKeys_.SwitchRepeat(ticked); }); });
     for (int i = 0; i < 3; ++i) {
         const std::string name = "optKeyFrameOperationType" + std::to_string(i);
-        optKeyFrameOperationType[i] = KeyButton(band, name.c_str(), kPictures[i], kItemTips[i]);
-        optKeyFrameOperationType[i]->installEventFilter(
-            new OnRelease(optKeyFrameOperationType[i], [this, i] {
-                util::TrappedEvent(windowTitle().toStdString(),
-                                   [&] { SetOperationKeyFrameType(i); });
-            }));
+        item_[i] = KeyButton(band, name.c_str(), kPictures[i], kItemTips[i]);
+        item_[i]->installEventFilter(
+            new OnRelease(item_[i], [this, i] { Trapped([&] { SetOperationKeyFrameType(i); }); }));
     }
-    chkRepeatOperation =
+    repeatItem_ =
         KeyButton(band, "chkRepeatOperation", "Repeat", "Repeat Operation/Light/Camera Animation");
-    connect(chkRepeatOperation, &QToolButton::clicked, this, [this](bool ticked) {
-        util::TrappedEvent(windowTitle().toStdString(), [&] { RepeatOperationClick(ticked); });
-    });
+    QObject::connect(repeatItem_, &QToolButton::clicked, repeatItem_,
+                     [this](bool ticked) { Trapped([&] { itemKeys_.SwitchRepeat(ticked); }); });
     // Built hidden: nothing in the program shows them.
     const std::pair<const char*, const char*> kCopies[4] = {
         {"cmdCopyKeyFrameBackward", "Copy/Move Key Frame To Previous Time"},
@@ -135,85 +137,77 @@ void frmMain::BuildKeyFrameControls(QToolBar* band) {
         button->setToolTip(kCopies[i].second);
         button->setEnabled(false);
         button->hide();
-        cmdCopyKeyFrame[i] = button;
+        copy_[i] = button;
         button->installEventFilter(new CopyPress(button, [this](bool right, bool alt) {
             if (!right)
-                blnMoveKeyFrame = alt;
-            else if (mnuPopup)
-                mnuPopup->exec(QCursor::pos());
+                move_ = alt;
+            else if (QMenu* popup = steps_.popup())
+                popup->exec(QCursor::pos());
         }));
-        connect(button, &QToolButton::clicked, this, [this, i] {
-            util::TrappedEvent(windowTitle().toStdString(), [&] {
-                const int32_t s = timelineHost_->SliderValue();
+        QObject::connect(button, &QToolButton::clicked, button, [this, i] {
+            Trapped([&] {
+                const int32_t s = timeline_.SliderValue();
                 const int32_t to = i % 2 == 0 ? s - 1 : s + 1;
                 if (i < 2)
-                    CopyKeyFrame(s, to, blnMoveKeyFrame);
+                    CopyKeyFrame(s, to, move_);
                 else
-                    CopyOperationKeyFrame(s, to, blnMoveKeyFrame);
+                    CopyOperationKeyFrame(s, to, move_);
             });
         });
     }
 }
 
-void frmMain::UpdateKeyFrameButtons(bool enabled) {
-    scene::clsSceneDataBase* scene = Scene();
-    const int32_t s = timelineHost_->SliderValue();
-    const int32_t max = timelineHost_->KeyFrames();
+void KeyFrameControls::Update(bool enabled) {
+    scene::clsSceneDataBase* scene = window_.Scene();
+    const int32_t s = timeline_.SliderValue();
+    const int32_t max = timeline_.KeyFrames();
     timeline::KeyButtons group, item;
-    if (scene && enabled && ActiveFrame())
-        group = timeline::GroupKeyButtons(*scene, ActiveFrame(), true, s, 0, max);
+    if (scene && enabled && window_.ActiveFrame())
+        group = timeline::GroupKeyButtons(*scene, window_.ActiveFrame(), true, s, 0, max);
     // No item is active without a scene.
-    const timeline::ActiveItem active = timelineHost_->ActiveItemKind();
+    const timeline::ActiveItem active = timeline_.ActiveItemKind();
     if (scene && enabled && active.itemType == kObject) {
-        if (auto layer = timeline::KeyedActiveLayer(*scene, ActiveMeshBuilder(), Operations()))
+        if (auto layer = timeline::KeyedActiveLayer(*scene, window_.ActiveMeshBuilder(),
+                                                    steps_.operations()))
             item = timeline::LayerKeyButtons(*scene, *layer, s, 0, max);
     } else if (scene && enabled) {
         item = timeline::ItemToggleButtons(*scene, active, true, s);
     }
     for (int i = 0; i < 3; ++i) {
-        Show(optKeyFrameType[i], group.selected[i], group.enabled[i]);
-        Show(optKeyFrameOperationType[i], item.selected[i], item.enabled[i]);
+        Show(group_[i], group.selected[i], group.enabled[i]);
+        Show(item_[i], item.selected[i], item.enabled[i]);
     }
-    Show(chkRepeat, group.repeatTicked, group.repeatEnabled);
-    Show(chkRepeatOperation, item.repeatTicked, item.repeatEnabled);
-    cmdCopyKeyFrame[0]->setEnabled(group.copyBackward);
-    cmdCopyKeyFrame[1]->setEnabled(group.copyForward);
-    cmdCopyKeyFrame[2]->setEnabled(item.copyBackward);
-    cmdCopyKeyFrame[3]->setEnabled(item.copyForward);
-    lngKeyFrameType = group.Type();
-    lngOperationKeyFrameType = item.Type();
+    Show(repeat_, group.repeatTicked, group.repeatEnabled);
+    Show(repeatItem_, item.repeatTicked, item.repeatEnabled);
+    copy_[0]->setEnabled(group.copyBackward);
+    copy_[1]->setEnabled(group.copyForward);
+    copy_[2]->setEnabled(item.copyBackward);
+    copy_[3]->setEnabled(item.copyForward);
+    groupType_ = group.Type();
+    itemType_ = item.Type();
+}
+
+void KeyFrameControls::ReloadTimeline() {
+    if (timeline::TimelineBand* band = timeline_.Band()) band->ReloadTimelineKeyFrames();
 }
 
 // The group's buttons: the animation feature does their work.
-void frmMain::SetKeyFrameType(int32_t type) {
-    if (services_->groupKeys.SetType(lngKeyFrameType, type) && timeline_)
-        timeline_->ReloadTimelineKeyFrames();
+void KeyFrameControls::SetKeyFrameType(int32_t type) {
+    if (groupKeys_.SetType(groupType_, type)) ReloadTimeline();
 }
 
-void frmMain::RepeatClick(bool ticked) {
-    services_->groupKeys.SwitchRepeat(ticked);
-}
-
-void frmMain::CopyKeyFrame(int32_t from, int32_t to, bool move) {
-    services_->groupKeys.CopyKey(from, to, move);
+void KeyFrameControls::CopyKeyFrame(int32_t from, int32_t to, bool move) {
+    groupKeys_.CopyKey(from, to, move);
 }
 
 // The light's, camera's or layer's buttons: the animation feature does
 // their work.
-void frmMain::CopyOperationKeyFrame(int32_t from, int32_t to, bool move) {
-    if (services_->itemKeys.CopyKey(from, to, move) && timeline_)
-        timeline_->ReloadTimelineKeyFrames();
+void KeyFrameControls::CopyOperationKeyFrame(int32_t from, int32_t to, bool move) {
+    if (itemKeys_.CopyKey(from, to, move)) ReloadTimeline();
 }
 
-const scene::OperationPluginLoader& frmMain::Operations() const {
-    return OperationPlugins ? *OperationPlugins : scene::OperationPluginLoader::Program();
+void KeyFrameControls::SetOperationKeyFrameType(int32_t type) {
+    if (itemKeys_.SetType(itemType_, type)) ReloadTimeline();
 }
 
-void frmMain::SetOperationKeyFrameType(int32_t type) {
-    if (services_->itemKeys.SetType(lngOperationKeyFrameType, type) && timeline_)
-        timeline_->ReloadTimelineKeyFrames();
-}
-
-void frmMain::RepeatOperationClick(bool ticked) {
-    services_->itemKeys.SwitchRepeat(ticked);
-}
+}  // namespace shell

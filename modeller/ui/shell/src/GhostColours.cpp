@@ -1,7 +1,9 @@
 // Ghost play's look: the items of groups without a key at the pass time
 // turn to the ghost colour for that pass's rendering, and every item is
 // rebuilt in its own look afterwards.
-#include "shell/frmMain.h"
+#include "shell/AnimationBands.h"
+
+#include <documents/DocumentWindow.h>
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraObject2.h>
@@ -42,8 +44,10 @@ void GhostRowsOfGroup(clsSceneDataBase& scene, const char* table, int32_t groupI
 
 }  // namespace
 
-void frmMain::ApplyGhostColours(float time, uint32_t ghost) {
-    clsSceneDataBase* scene = Scene();
+namespace shell {
+
+void AnimationBands::ApplyGhostColours(float time, uint32_t ghost) {
+    clsSceneDataBase* scene = window_.Scene();
     if (!scene) return;
     const auto colour = static_cast<int32_t>(ghost);
     for (const auto& [key, m] : scene->colMeshBuilders()) {
@@ -78,8 +82,8 @@ void frmMain::ApplyGhostColours(float time, uint32_t ghost) {
     }
 }
 
-void frmMain::RestoreGhostColours() {
-    clsSceneDataBase* scene = Scene();
+void AnimationBands::RestoreGhostColours() {
+    clsSceneDataBase* scene = window_.Scene();
     if (!scene) return;
     for (const auto& [key, m] : scene->colMeshBuilders()) {
         if (!m->rmmbMeshBuilder) continue;
@@ -106,3 +110,5 @@ void frmMain::RestoreGhostColours() {
         if (camera->rmmbMeshBuilder) camera->rmmbMeshBuilder->SetColorRGB(1, 1, 1);
     }
 }
+
+}  // namespace shell
