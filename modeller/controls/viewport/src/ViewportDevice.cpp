@@ -87,7 +87,7 @@ void Viewport::CreateDirectDraw() {
     });
 }
 
-ActiveDeviceRecord Viewport::FindDirect3DDevice(const std::string& guid) {
+Viewport::ActiveDeviceRecord Viewport::FindDirect3DDevice(const std::string& guid) {
     return InViewport([&] {
         ActiveDeviceRecord rec;
         const int32_t n = w_->cvdDevice.GetDirect3DDeviceCount("");

@@ -18,6 +18,12 @@
 
 namespace ZintraViewport {
 
+// The record of the 3D device in use.
+struct Viewport::ActiveDeviceRecord {
+    com::Guid DeviceGUID{};
+    std::string GUID, Name, Description;
+};
+
 struct Viewport::Workings {
     // Tells the widget of window state it shows: a new front image, colour,
     // pointer, border, enabled state.

@@ -59,12 +59,6 @@ public:
     virtual std::optional<bool> Fill() const { return std::nullopt; }
 };
 
-// The record of the 3D device in use.
-struct ActiveDeviceRecord {
-    com::Guid DeviceGUID{};
-    std::string GUID, Name, Description;
-};
-
 // The device name of a ztrDirect3DDevice value.
 std::string Direct3DDeviceToGUID(int32_t device);
 
@@ -330,6 +324,7 @@ signals:
 private:
     // The control's state; defined in its own sources.
     struct Workings;
+    struct ActiveDeviceRecord;
     std::unique_ptr<Workings> w_;
 
     // Tests of the control reach its workings through this one door.
