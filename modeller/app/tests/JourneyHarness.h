@@ -9,6 +9,7 @@
 #include <Zintra6/ZintraGroup.h>
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
+#include <ZintraViewport/Viewport.h>
 #include <animation/RaytraceScene.h>
 #include <com/Error.h>
 #include <com/testing/RequireTool.h>

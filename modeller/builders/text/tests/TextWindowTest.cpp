@@ -1,6 +1,7 @@
 #include <buildercommon/testing/CommandTable.h>
 #include <text/frmText.h>
 
+#include <ZintraViewport/Viewport.h>
 #include <com/testing/TempDir.h>
 #include <util/modFile.h>
 #include <win/Prompt.h>

@@ -7,6 +7,7 @@
 #include "ZintraEditport/KeyState.h"
 #include "ZintraEditport/MouseEditState.h"
 
+#include <ZintraViewport/Viewport.h>
 #include <ztrcommon/DragCursor.h>
 
 #include <QPointer>

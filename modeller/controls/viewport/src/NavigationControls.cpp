@@ -21,7 +21,7 @@ int32_t Rgba(float r, float g, float b, float a) {
 
 void Viewport::BuildNavigationControls() {
     InViewport([&] {
-        ZintraSG::ZintraSceneGraph& sg = Need(SceneGraph);
+        ZintraSG::ZintraSceneGraph& sg = Need(w_->SceneGraph);
         const int32_t grey = Rgba(0.75f, 0.75f, 0.75f, 0.99f);
         const int32_t plate = Rgba(0.75f, 0.725f, 0.675f, 0.85f);
         auto greyMaterial = sg.CreateMaterial(0);
@@ -29,29 +29,30 @@ void Viewport::BuildNavigationControls() {
         auto plateMaterial = sg.CreateMaterial(0);
         plateMaterial->SetEmissive(0.18f, 0.17f, 0.15f);
 
-        NavControlFrame = com::Nothing;
-        NavControlScene = com::Nothing;
-        NavControlScene = sg.CreateGroup(com::Nothing);
-        NavControlFrame = sg.CreateGroup(NavControlScene);
+        w_->NavControlFrame = com::Nothing;
+        w_->NavControlScene = com::Nothing;
+        w_->NavControlScene = sg.CreateGroup(com::Nothing);
+        w_->NavControlFrame = sg.CreateGroup(w_->NavControlScene);
 
-        const int w = ztrcommon::RoundPixels(Wpx_), h = ztrcommon::RoundPixels(Hpx_);
+        const int w = ztrcommon::RoundPixels(w_->Wpx_), h = ztrcommon::RoundPixels(w_->Hpx_);
         const int L = w < h ? h : w;
         // A control without size has nothing to size the pieces for.
         if (L <= 0) {
-            navScale_ = 0;
+            w_->navScale_ = 0;
             return;
         }
         float k;
-        if (ProjectionType_ == 0) {
+        if (w_->ProjectionType_ == 0) {
             k = 600.0f / float(L);
         } else {
-            k = 2.5f * FieldOfView_;
+            k = 2.5f * w_->FieldOfView_;
             k = (300.0f / float(L)) * k;
         }
-        navScale_ = k;
-        const bool perspective = ProjectionType_ == 0;
-        const bool frontGroup = ViewOrientation == ztrFrontView || ViewOrientation == ztrTopView ||
-                                ViewOrientation == ztrRightView;
+        w_->navScale_ = k;
+        const bool perspective = w_->ProjectionType_ == 0;
+        const bool frontGroup = w_->ViewOrientation == ztrFrontView ||
+                                w_->ViewOrientation == ztrTopView ||
+                                w_->ViewOrientation == ztrRightView;
 
         auto flat = [&](std::initializer_list<Corner> corners, int32_t number) {
             auto mesh = sg.CreateObject();
@@ -62,18 +63,18 @@ void Viewport::BuildNavigationControls() {
             mesh->SetMaterial(plateMaterial);
             mesh->SetAppData(number);
             mesh->Resize(k, k, k);
-            NavControlFrame->AddObject(mesh);
+            w_->NavControlFrame->AddObject(mesh);
         };
 
-        if (NavControlPrimary_) {
-            if (!NavControlShaft) {
-                NavControlShaft = modPrimitiveCreation::CreateCylinder(sg, 2, 8, 100);
-                NavControlHead = modPrimitiveCreation::CreateCylinder(sg, 2, 8, 20);
-                NavControlBall = modPrimitiveCreation::CreateSphere(sg, 8, 16);
+        if (w_->NavControlPrimary_) {
+            if (!w_->NavControlShaft) {
+                w_->NavControlShaft = modPrimitiveCreation::CreateCylinder(sg, 2, 8, 100);
+                w_->NavControlHead = modPrimitiveCreation::CreateCylinder(sg, 2, 8, 20);
+                w_->NavControlBall = modPrimitiveCreation::CreateSphere(sg, 8, 16);
             }
             // A missing primitive leaves an empty piece.
             ObjectRef head = sg.CreateObject();
-            com::ResumeNext([&] { head->AddObject(NavControlHead); });
+            com::ResumeNext([&] { head->AddObject(w_->NavControlHead); });
             com::ResumeNext([&] {
                 head->SetColor(grey);
                 head->SetMaterial(greyMaterial);
@@ -83,7 +84,7 @@ void Viewport::BuildNavigationControls() {
             });
             ObjectRef shaft = sg.CreateObject();
             com::ResumeNext([&] {
-                shaft->AddObject(NavControlShaft);
+                shaft->AddObject(w_->NavControlShaft);
                 shaft->Resize(0.0125f, 0.1f, 0.0125f);
                 shaft->Resize(k, k, k);
             });
@@ -97,21 +98,21 @@ void Viewport::BuildNavigationControls() {
                 {{0, 1, 0}, {0, 0, 1}, {0, 0, 0.05f * k}, 3, 0.25f, 0.25f, 0.75f},
             };
             for (const Axis& a : axes) {
-                GroupRef g = sg.CreateGroup(NavControlFrame);
-                g->SetOrientation(NavControlFrame, a.dir.x, a.dir.Y, a.dir.Z, a.up.x, a.up.Y,
+                GroupRef g = sg.CreateGroup(w_->NavControlFrame);
+                g->SetOrientation(w_->NavControlFrame, a.dir.x, a.dir.Y, a.dir.Z, a.up.x, a.up.Y,
                                   a.up.Z);
-                g->SetPosition(NavControlFrame, a.pos.x, a.pos.Y, a.pos.Z);
+                g->SetPosition(w_->NavControlFrame, a.pos.x, a.pos.Y, a.pos.Z);
                 AddNavigationAxis(g, shaft, head, perspective ? a.number : 0, a.r, a.g, a.b);
             }
             com::ResumeNext([&] {
                 ObjectRef ball = sg.CreateObject();
-                ball->AddObject(NavControlBall);
+                ball->AddObject(w_->NavControlBall);
                 ball->SetColor(grey);
                 ball->SetMaterial(greyMaterial);
                 ball->Resize(0.022f, 0.022f, 0.022f);
                 ball->Resize(k, k, k);
                 if (perspective) ball->SetAppData(9);
-                NavControlFrame->AddObject(ball);
+                w_->NavControlFrame->AddObject(ball);
             });
             if (perspective || frontGroup)
                 flat({{0, -0.004f, 0},
@@ -128,7 +129,7 @@ void Viewport::BuildNavigationControls() {
                 flat({{-0.1f, 0, 0}, {-0.1f, 0.1f, 0}, {-0.1f, 0.1f, 0.1f}, {-0.1f, 0, 0.1f}}, 5);
             else
                 flat({{0.1f, 0, 0.1f}, {0.1f, 0.1f, 0.1f}, {0.1f, 0.1f, 0}, {0.1f, 0, 0}}, 5);
-            if (ProjectionType_ == 1) {
+            if (w_->ProjectionType_ == 1) {
                 if (frontGroup)
                     flat({{0, 0, 0.1f}, {0, 0.1f, 0.1f}, {0.1f, 0.1f, 0.1f}, {0.1f, 0, 0.1f}}, 5);
                 else
@@ -136,43 +137,43 @@ void Viewport::BuildNavigationControls() {
                          5);
             }
         }
-        if (NavControlGlide_ && perspective) {
-            const float o = NavControlPrimary_ ? 0.11f : 0;
+        if (w_->NavControlGlide_ && perspective) {
+            const float o = w_->NavControlPrimary_ ? 0.11f : 0;
             flat({{o, -0.004f, 0},
                   {o, -0.004f, 0.1f},
                   {o + 0.04f, -0.004f, 0.1f},
                   {o + 0.04f, -0.004f, 0}},
                  7);
         }
-        if (NavControlAdvance_) {
-            float o = NavControlPrimary_ ? 0.11f : 0;
-            if (NavControlGlide_ && perspective) o = o + 0.05f;
+        if (w_->NavControlAdvance_) {
+            float o = w_->NavControlPrimary_ ? 0.11f : 0;
+            if (w_->NavControlGlide_ && perspective) o = o + 0.05f;
             const int32_t number = perspective ? 8 : 10;
-            if (perspective || ViewOrientation == ztrTopView)
+            if (perspective || w_->ViewOrientation == ztrTopView)
                 flat({{o, -0.004f, 0},
                       {o, -0.004f, 0.1f},
                       {o + 0.04f, -0.004f, 0.1f},
                       {o + 0.04f, -0.004f, 0}},
                      number);
-            else if (ViewOrientation == ztrBottomView)
+            else if (w_->ViewOrientation == ztrBottomView)
                 flat({{o + 0.04f, 0.004f, 0},
                       {o + 0.04f, 0.004f, 0.1f},
                       {o, 0.004f, 0.1f},
                       {o, 0.004f, 0}},
                      number);
-            else if (ViewOrientation == ztrRightView)
+            else if (w_->ViewOrientation == ztrRightView)
                 flat({{-0.004f, 0.1f, o},
                       {-0.004f, 0.1f, o + 0.04f},
                       {-0.004f, 0, o + 0.04f},
                       {-0.004f, 0, o}},
                      number);
-            else if (ViewOrientation == ztrLeftView)
+            else if (w_->ViewOrientation == ztrLeftView)
                 flat({{0.004f, 0, o},
                       {0.004f, 0, o + 0.04f},
                       {0.004f, 0.1f, o + 0.04f},
                       {0.004f, 0.1f, o}},
                      number);
-            else if (ViewOrientation == ztrFrontView)
+            else if (w_->ViewOrientation == ztrFrontView)
                 flat({{o, 0, -0.004f},
                       {o, 0.1f, -0.004f},
                       {o + 0.04f, 0.1f, -0.004f},
@@ -192,12 +193,12 @@ void Viewport::AddNavigationAxis(const GroupRef& group, const ObjectRef& shaft,
                                  const ObjectRef& head, int32_t number, float red, float green,
                                  float blue) {
     InViewport([&] {
-        auto material = Need(SceneGraph).CreateMaterial(0);
+        auto material = Need(w_->SceneGraph).CreateMaterial(0);
         material->SetEmissive(red / 4, green / 4, blue / 4);
         const int32_t color = Rgba(red, green, blue, 0.99f);
         shaft->SetColor(color);
         shaft->SetMaterial(material);
-        ObjectRef piece = SceneGraph->CreateObject();
+        ObjectRef piece = w_->SceneGraph->CreateObject();
         piece->AddObject(shaft);
         piece->SetAppData(number);
         group->AddObject(piece);

@@ -15,55 +15,56 @@ using ZintraSG::ZGXCombineBefore;
 using ZintraSG::ZGXVector;
 
 void Viewport::RaiseIfHalted() const {
-    if (ViewportState_ == ztrHalted)
-        com::Raise(lngHaltErrorNumber, kControlLocation, strHaltErrorDescription);
+    if (w_->ViewportState_ == ztrHalted)
+        com::Raise(w_->lngHaltErrorNumber, kControlLocation, w_->strHaltErrorDescription);
 }
 
 void Viewport::SetCameraPosition(float PositionX, float PositionY, float PositionZ) {
     RaiseIfHalted();
-    InViewport([&] { Need(Camera_).SetPosition(Scene_, PositionX, PositionY, PositionZ); });
+    InViewport([&] { Need(w_->Camera_).SetPosition(w_->Scene_, PositionX, PositionY, PositionZ); });
     ApplyCameraMovement(false);
 }
 
 void Viewport::GetCameraPosition(float& PositionX, float& PositionY, float& PositionZ) {
     RaiseIfHalted();
-    PositionX = cameraPosition_.x;
-    PositionY = cameraPosition_.Y;
-    PositionZ = cameraPosition_.Z;
+    PositionX = w_->cameraPosition_.x;
+    PositionY = w_->cameraPosition_.Y;
+    PositionZ = w_->cameraPosition_.Z;
 }
 
 void Viewport::SetCameraOrientation(float DirX, float DirY, float DirZ, float UpX, float UpY,
                                     float UpZ) {
     RaiseIfHalted();
-    InViewport([&] { Need(Camera_).SetOrientation(Scene_, DirX, DirY, DirZ, UpX, UpY, UpZ); });
+    InViewport(
+        [&] { Need(w_->Camera_).SetOrientation(w_->Scene_, DirX, DirY, DirZ, UpX, UpY, UpZ); });
     ApplyCameraMovement(false);
 }
 
 void Viewport::GetCameraOrientation(float& DirX, float& DirY, float& DirZ, float& UpX, float& UpY,
                                     float& UpZ) {
     RaiseIfHalted();
-    DirX = cameraDirection_.x;
-    DirY = cameraDirection_.Y;
-    DirZ = cameraDirection_.Z;
-    UpX = cameraUp_.x;
-    UpY = cameraUp_.Y;
-    UpZ = cameraUp_.Z;
+    DirX = w_->cameraDirection_.x;
+    DirY = w_->cameraDirection_.Y;
+    DirZ = w_->cameraDirection_.Z;
+    UpX = w_->cameraUp_.x;
+    UpY = w_->cameraUp_.Y;
+    UpZ = w_->cameraUp_.Z;
 }
 
 void Viewport::SetCameraVelocity(float VelocityX, float VelocityY, float VelocityZ,
                                  int32_t MovementMethod) {
     RaiseIfHalted();
-    udtCameraVelocity = {VelocityX, VelocityY, VelocityZ};
-    lngMovementMethod = MovementMethod;
+    w_->udtCameraVelocity = {VelocityX, VelocityY, VelocityZ};
+    w_->lngMovementMethod = MovementMethod;
 }
 
 void Viewport::GetCameraVelocity(float& VelocityX, float& VelocityY, float& VelocityZ,
                                  int32_t& MovementMethod) {
     RaiseIfHalted();
-    VelocityX = udtCameraVelocity.x;
-    VelocityY = udtCameraVelocity.Y;
-    VelocityZ = udtCameraVelocity.Z;
-    MovementMethod = lngMovementMethod;
+    VelocityX = w_->udtCameraVelocity.x;
+    VelocityY = w_->udtCameraVelocity.Y;
+    VelocityZ = w_->udtCameraVelocity.Z;
+    MovementMethod = w_->lngMovementMethod;
 }
 
 void Viewport::SetCameraRotationalVelocity(float RotationalVelocityX, float RotationalVelocityY,
@@ -71,9 +72,10 @@ void Viewport::SetCameraRotationalVelocity(float RotationalVelocityX, float Rota
                                            float RotationOriginY, float RotationOriginZ,
                                            int32_t RotationMethod) {
     RaiseIfHalted();
-    udtCameraRotationalVelocity = {RotationalVelocityX, RotationalVelocityY, RotationalVelocityZ};
-    udtRotationOrigin = {RotationOriginX, RotationOriginY, RotationOriginZ};
-    lngRotationMethod = RotationMethod;
+    w_->udtCameraRotationalVelocity = {RotationalVelocityX, RotationalVelocityY,
+                                       RotationalVelocityZ};
+    w_->udtRotationOrigin = {RotationOriginX, RotationOriginY, RotationOriginZ};
+    w_->lngRotationMethod = RotationMethod;
 }
 
 void Viewport::GetCameraRotationalVelocity(float& RotationalVelocityX, float& RotationalVelocityY,
@@ -81,23 +83,23 @@ void Viewport::GetCameraRotationalVelocity(float& RotationalVelocityX, float& Ro
                                            float& RotationOriginY, float& RotationOriginZ,
                                            int32_t& RotationMethod) {
     RaiseIfHalted();
-    RotationalVelocityX = udtCameraRotationalVelocity.x;
-    RotationalVelocityY = udtCameraRotationalVelocity.Y;
-    RotationalVelocityZ = udtCameraRotationalVelocity.Z;
-    RotationOriginX = udtRotationOrigin.x;
-    RotationOriginY = udtRotationOrigin.Y;
-    RotationOriginZ = udtRotationOrigin.Z;
-    RotationMethod = lngRotationMethod;
+    RotationalVelocityX = w_->udtCameraRotationalVelocity.x;
+    RotationalVelocityY = w_->udtCameraRotationalVelocity.Y;
+    RotationalVelocityZ = w_->udtCameraRotationalVelocity.Z;
+    RotationOriginX = w_->udtRotationOrigin.x;
+    RotationOriginY = w_->udtRotationOrigin.Y;
+    RotationOriginZ = w_->udtRotationOrigin.Z;
+    RotationMethod = w_->lngRotationMethod;
 }
 
 void Viewport::SetCameraZoomVelocity(float ZoomVelocity) {
     RaiseIfHalted();
-    sngZoomVelocity = ZoomVelocity;
+    w_->sngZoomVelocity = ZoomVelocity;
 }
 
 void Viewport::GetCameraZoomVelocity(float& ZoomVelocity) {
     RaiseIfHalted();
-    ZoomVelocity = sngZoomVelocity;
+    ZoomVelocity = w_->sngZoomVelocity;
 }
 
 void Viewport::AddCameraMovement(float& DistanceX, float& DistanceY, float& DistanceZ,
@@ -123,8 +125,8 @@ void Viewport::AddCameraRotation(float RotationX, float RotationY, float Rotatio
 
 void Viewport::AddCameraZoom(float Zoom) {
     RaiseIfHalted();
-    float F = FieldOfView_ - Zoom;
-    const float lowest = ProjectionType_ == 1 ? 0.05f : 0.1f;
+    float F = w_->FieldOfView_ - Zoom;
+    const float lowest = w_->ProjectionType_ == 1 ? 0.05f : 0.1f;
     if (F < lowest) F = lowest;
     SetFieldOfView(F);
 }
@@ -134,7 +136,8 @@ void Viewport::ViewportInverseTransform(float ScreenW, float ScreenX, float Scre
     RaiseIfHalted();
     ZGXVector world;
     InViewport([&] {
-        Need(rmvViewport).InverseTransform(world, rm::Vector4{ScreenX, ScreenY, ScreenZ, ScreenW});
+        Need(w_->rmvViewport)
+            .InverseTransform(world, rm::Vector4{ScreenX, ScreenY, ScreenZ, ScreenW});
     });
     WorldX = world.x;
     WorldY = world.Y;
@@ -145,7 +148,7 @@ void Viewport::ViewportTransform(float WorldX, float WorldY, float WorldZ, float
                                  float& ScreenX, float& ScreenY, float& ScreenZ) {
     RaiseIfHalted();
     rm::Vector4 screen;
-    InViewport([&] { Need(rmvViewport).Transform(screen, ZGXVector{WorldX, WorldY, WorldZ}); });
+    InViewport([&] { Need(w_->rmvViewport).Transform(screen, ZGXVector{WorldX, WorldY, WorldZ}); });
     ScreenX = screen.x;
     ScreenY = screen.y;
     ScreenZ = screen.z;
@@ -154,13 +157,15 @@ void Viewport::ViewportTransform(float WorldX, float WorldY, float WorldZ, float
 
 void Viewport::LookAt(const GroupRef& TargetFrame, int32_t Constrain) {
     RaiseIfHalted();
-    InViewport([&] { Need(Camera_).LookAt(TargetFrame, Scene_, rm::LookAtConstraint(Constrain)); });
+    InViewport([&] {
+        Need(w_->Camera_).LookAt(TargetFrame, w_->Scene_, rm::LookAtConstraint(Constrain));
+    });
     ApplyCameraMovement(true);
 }
 
 void Viewport::InitializeCameraPositionAndOrientation(int32_t Orientation) {
     RaiseIfHalted();
-    const float d = ProjectionType_ == 0 ? 15.0f : 1000.0f;
+    const float d = w_->ProjectionType_ == 0 ? 15.0f : 1000.0f;
     struct View {
         ZGXVector position, direction, up;
     };
@@ -172,26 +177,29 @@ void Viewport::InitializeCameraPositionAndOrientation(int32_t Orientation) {
     };
     const View& v = views[Orientation >= 0 && Orientation < 6 ? Orientation : 5];
     InViewport([&] {
-        Need(Camera_).SetPosition(Scene_, v.position.x * d, v.position.Y * d, v.position.Z * d);
+        Need(w_->Camera_)
+            .SetPosition(w_->Scene_, v.position.x * d, v.position.Y * d, v.position.Z * d);
     });
     ApplyCameraMovement(true);
     InViewport([&] {
-        Need(Camera_).SetOrientation(Scene_, v.direction.x, v.direction.Y, v.direction.Z, v.up.x,
-                                     v.up.Y, v.up.Z);
+        Need(w_->Camera_)
+            .SetOrientation(w_->Scene_, v.direction.x, v.direction.Y, v.direction.Z, v.up.x, v.up.Y,
+                            v.up.Z);
     });
     ApplyCameraMovement(true);
-    ViewOrientation = Orientation;
+    w_->ViewOrientation = Orientation;
 }
 
 void Viewport::ApplyCameraMovement(bool RaiseEvent) {
     // Before the set-up there is no camera to read; the cache keeps its
     // start values.
-    if (Camera_ && Scene_) {
-        InViewport([&] { Camera_->GetPosition(Scene_, cameraPosition_); });
-        InViewport([&] { Camera_->GetOrientation(Scene_, cameraDirection_, cameraUp_); });
-        ZGXVector& p = cameraPosition_;
+    if (w_->Camera_ && w_->Scene_) {
+        InViewport([&] { w_->Camera_->GetPosition(w_->Scene_, w_->cameraPosition_); });
+        InViewport(
+            [&] { w_->Camera_->GetOrientation(w_->Scene_, w_->cameraDirection_, w_->cameraUp_); });
+        ZGXVector& p = w_->cameraPosition_;
         bool moved = false;
-        if (PositionConstraints_ == ztrBoundaries) {
+        if (w_->PositionConstraints_ == ztrBoundaries) {
             // Maximum tests last: an axis whose minimum exceeds its maximum
             // ends at the maximum.
             auto below = [&](float& v, float limit) {
@@ -200,17 +208,17 @@ void Viewport::ApplyCameraMovement(bool RaiseEvent) {
             auto above = [&](float& v, float limit) {
                 if (v > limit) v = limit, moved = true;
             };
-            below(p.x, CameraMinX_);
-            below(p.Y, CameraMinY_);
-            below(p.Z, CameraMinZ_);
-            above(p.x, CameraMaxX_);
-            above(p.Y, CameraMaxY_);
-            above(p.Z, CameraMaxZ_);
-        } else if (PositionConstraints_ == ztrDistance) {
+            below(p.x, w_->CameraMinX_);
+            below(p.Y, w_->CameraMinY_);
+            below(p.Z, w_->CameraMinZ_);
+            above(p.x, w_->CameraMaxX_);
+            above(p.Y, w_->CameraMaxY_);
+            above(p.Z, w_->CameraMaxZ_);
+        } else if (w_->PositionConstraints_ == ztrDistance) {
             // A negative radius counts as none: the camera goes to the origin
             // rather than through it to the far side.
-            const float radius = std::max(CameraMaxDistance_, 0.0f);
-            const float d = InViewport([&] { return Need(SceneGraph).VectorModulus(p); });
+            const float radius = std::max(w_->CameraMaxDistance_, 0.0f);
+            const float d = InViewport([&] { return Need(w_->SceneGraph).VectorModulus(p); });
             if (d > radius) {
                 const float f = radius / d;
                 p.x *= f;
@@ -219,51 +227,53 @@ void Viewport::ApplyCameraMovement(bool RaiseEvent) {
                 moved = true;
             }
         }
-        if (moved) InViewport([&] { Camera_->SetPosition(Scene_, p.x, p.Y, p.Z); });
+        if (moved) InViewport([&] { w_->Camera_->SetPosition(w_->Scene_, p.x, p.Y, p.Z); });
     }
     PlaceNavigationControls();
     if (!RaiseEvent) return;
-    emit CameraMoved(cameraPosition_.x, cameraPosition_.Y, cameraPosition_.Z, cameraDirection_.x,
-                     cameraDirection_.Y, cameraDirection_.Z, cameraUp_.x, cameraUp_.Y, cameraUp_.Z);
-    if (!host_) return;
-    if (std::optional<CameraPose> pose =
-            host_->ReportedCameraPose({cameraPosition_, cameraDirection_, cameraUp_})) {
-        cameraPosition_ = pose->Position;
-        cameraDirection_ = pose->Direction;
-        cameraUp_ = pose->Up;
+    emit CameraMoved(w_->cameraPosition_.x, w_->cameraPosition_.Y, w_->cameraPosition_.Z,
+                     w_->cameraDirection_.x, w_->cameraDirection_.Y, w_->cameraDirection_.Z,
+                     w_->cameraUp_.x, w_->cameraUp_.Y, w_->cameraUp_.Z);
+    if (!w_->host_) return;
+    if (std::optional<CameraPose> pose = w_->host_->ReportedCameraPose(
+            {w_->cameraPosition_, w_->cameraDirection_, w_->cameraUp_})) {
+        w_->cameraPosition_ = pose->Position;
+        w_->cameraDirection_ = pose->Direction;
+        w_->cameraUp_ = pose->Up;
     }
 }
 
 void Viewport::PlaceNavigationControls() {
-    if (!NavControlScene || !NavControlFrame || !rmvViewport) return;
-    const float W = float(ztrcommon::RoundPixels(Wpx_));
-    const float H = float(ztrcommon::RoundPixels(Hpx_));
+    if (!w_->NavControlScene || !w_->NavControlFrame || !w_->rmvViewport) return;
+    const float W = float(ztrcommon::RoundPixels(w_->Wpx_));
+    const float H = float(ztrcommon::RoundPixels(w_->Hpx_));
     // The placement divides by the view's size: a view without one has no
     // corner to anchor the controls in.
     if (W <= 0 || H <= 0) return;
     constexpr float pi = 3.141593f;
     const float aspect = W / H;
-    ZintraSG::ZintraGroup2& meshes = *NavControlFrame;
+    ZintraSG::ZintraGroup2& meshes = *w_->NavControlFrame;
     float s = 0;
-    if (ProjectionType_ == 0) {
+    if (w_->ProjectionType_ == 0) {
         s = W < H ? 600.0f / H : 600.0f / W;
         InViewport([&] {
-            meshes.SetOrientation(NavControlScene, cameraDirection_.x, cameraDirection_.Y,
-                                  cameraDirection_.Z, cameraUp_.x, cameraUp_.Y, cameraUp_.Z);
+            meshes.SetOrientation(w_->NavControlScene, w_->cameraDirection_.x,
+                                  w_->cameraDirection_.Y, w_->cameraDirection_.Z, w_->cameraUp_.x,
+                                  w_->cameraUp_.Y, w_->cameraUp_.Z);
         });
         InViewport([&] { meshes.AddRotation(ZGXCombineBefore, 0, 1, 0, pi / 20); });
         if (aspect > 1.5f)
             InViewport(
                 [&] { meshes.AddRotation(ZGXCombineBefore, 1, 0, 0, (1.5f - aspect) * pi / 25); });
     }
-    const bool farSide = ViewOrientation == ztrRearView || ViewOrientation == ztrLeftView ||
-                         ViewOrientation == ztrBottomView;
-    const float x = ProjectionType_ == 1 && farSide ? 60.0f : 6.0f;
-    const float y = float(Hpx_) - 8 + (ProjectionType_ == 1 ? 4 : 0);
+    const bool farSide = w_->ViewOrientation == ztrRearView || w_->ViewOrientation == ztrLeftView ||
+                         w_->ViewOrientation == ztrBottomView;
+    const float x = w_->ProjectionType_ == 1 && farSide ? 60.0f : 6.0f;
+    const float y = float(w_->Hpx_) - 8 + (w_->ProjectionType_ == 1 ? 4 : 0);
     ZGXVector P;
-    InViewport([&] { rmvViewport->InverseTransform(P, rm::Vector4{x, y, 0, 1}); });
-    if (ProjectionType_ == 1) {
-        switch (ViewOrientation) {
+    InViewport([&] { w_->rmvViewport->InverseTransform(P, rm::Vector4{x, y, 0, 1}); });
+    if (w_->ProjectionType_ == 1) {
+        switch (w_->ViewOrientation) {
             case ztrFrontView:
                 P.Z = -90;
                 break;
@@ -284,7 +294,7 @@ void Viewport::PlaceNavigationControls() {
                 break;
         }
     }
-    InViewport([&] { meshes.SetPosition(NavControlScene, P.x, P.Y, P.Z); });
+    InViewport([&] { meshes.SetPosition(w_->NavControlScene, P.x, P.Y, P.Z); });
     InViewport([&] { meshes.AddTranslation(ZGXCombineBefore, 0, 0, 0.026f * s); });
     if (aspect > 1.5f)
         InViewport(

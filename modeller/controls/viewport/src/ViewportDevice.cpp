@@ -51,60 +51,60 @@ QImage LogoImage() {
 
 void Viewport::CreateDevice(const std::string& guid, int left, int top, int width, int height) {
     InViewport([&] {
-        sngNavMouseLastX = -1;
-        sngNavMouseLastY = -1;
-        Scene_ = Need(SceneGraph).CreateGroup(com::Nothing);
-        Scene_->AddChild(Camera_);
+        w_->sngNavMouseLastX = -1;
+        w_->sngNavMouseLastY = -1;
+        w_->Scene_ = Need(w_->SceneGraph).CreateGroup(com::Nothing);
+        w_->Scene_->AddChild(w_->Camera_);
         BuildLogo();
         BuildNavigationControls();
         CreateDirectDraw();
         CreateDirect3DDevice(guid, left, top, width, height);
-        if (!picBackgroundTexture_.isNull() && ExposeDDSurface_) CreateBackgroundSurface();
-        if (AntiAlias_ != ztrNone) CreateAntiAliasSurface();
+        if (!w_->picBackgroundTexture_.isNull() && w_->ExposeDDSurface_) CreateBackgroundSurface();
+        if (w_->AntiAlias_ != ztrNone) CreateAntiAliasSurface();
     });
 }
 
 void Viewport::RecreateDevice(const std::string& guid, int left, int top, int width, int height) {
     InViewport([&] {
-        const bool hadSurface = hasSurface_;
+        const bool hadSurface = w_->hasSurface_;
         ReleaseDevice();
-        if (ExposeDDSurface_ || hadSurface) ReleaseDirectDraw();
-        if (blnExposeDDSurfacePending_) {
-            ExposeDDSurface_ = blnExposeDDSurfaceNew_;
-            blnExposeDDSurfacePending_ = false;
+        if (w_->ExposeDDSurface_ || hadSurface) ReleaseDirectDraw();
+        if (w_->blnExposeDDSurfacePending_) {
+            w_->ExposeDDSurface_ = w_->blnExposeDDSurfaceNew_;
+            w_->blnExposeDDSurfacePending_ = false;
         }
-        if (ExposeDDSurface_ || hadSurface) CreateDirectDraw();
+        if (w_->ExposeDDSurface_ || hadSurface) CreateDirectDraw();
         CreateDirect3DDevice(guid, left, top, width, height);
-        if (!picBackgroundTexture_.isNull() && ExposeDDSurface_) CreateBackgroundSurface();
-        if (AntiAlias_ != ztrNone) CreateAntiAliasSurface();
+        if (!w_->picBackgroundTexture_.isNull() && w_->ExposeDDSurface_) CreateBackgroundSurface();
+        if (w_->AntiAlias_ != ztrNone) CreateAntiAliasSurface();
     });
 }
 
 void Viewport::CreateDirectDraw() {
     InViewport([&] {
-        DirectDraw_ = SceneGraph;
-        ddClipper_ = com::New<WindowClipper>(windowHandle_);
+        w_->DirectDraw_ = w_->SceneGraph;
+        w_->ddClipper_ = com::New<WindowClipper>(w_->windowHandle_);
     });
 }
 
-ActiveDeviceRecord Viewport::FindDirect3DDevice(const std::string& guid) {
+Viewport::ActiveDeviceRecord Viewport::FindDirect3DDevice(const std::string& guid) {
     return InViewport([&] {
         ActiveDeviceRecord rec;
-        const int32_t n = cvdDevice.GetDirect3DDeviceCount("");
+        const int32_t n = w_->cvdDevice.GetDirect3DDeviceCount("");
         int32_t index = 0;
         if (!guid.empty()) {
             index = -1;
             for (int32_t i = 0; i < n && index < 0; ++i)
-                if (cvdDevice.GetDirect3DDeviceGUID(i) == guid) index = i;
+                if (w_->cvdDevice.GetDirect3DDeviceGUID(i) == guid) index = i;
             if (index < 0) return rec;
         }
-        rec.Description = cvdDevice.GetDirect3DDeviceDescription(index);
-        rec.GUID = cvdDevice.GetDirect3DDeviceGUID(index);
-        rec.Name = cvdDevice.GetDirect3DDeviceName(index);
+        rec.Description = w_->cvdDevice.GetDirect3DDeviceDescription(index);
+        rec.GUID = w_->cvdDevice.GetDirect3DDeviceGUID(index);
+        rec.Name = w_->cvdDevice.GetDirect3DDeviceName(index);
         int32_t d1 = 0;
         int16_t d2 = 0, d3 = 0;
         std::vector<uint8_t> d4(8, 0);
-        cvdDevice.GetDirect3DDeviceWin32GUID(index, d1, d2, d3, d4);
+        w_->cvdDevice.GetDirect3DDeviceWin32GUID(index, d1, d2, d3, d4);
         rec.DeviceGUID.data1 = uint32_t(d1);
         rec.DeviceGUID.data2 = uint16_t(d2);
         rec.DeviceGUID.data3 = uint16_t(d3);
@@ -117,23 +117,28 @@ void Viewport::CreateDirect3DDevice(const std::string& guid, int left, int top, 
                                     int height) {
     InViewport([&] {
         const int b = Border();
-        Need(Camera_).SetOrientation(Scene_, cameraDirection_.x, cameraDirection_.Y,
-                                     cameraDirection_.Z, cameraUp_.x, cameraUp_.Y, cameraUp_.Z);
-        Camera_->SetPosition(Scene_, cameraPosition_.x, cameraPosition_.Y, cameraPosition_.Z);
+        Need(w_->Camera_)
+            .SetOrientation(w_->Scene_, w_->cameraDirection_.x, w_->cameraDirection_.Y,
+                            w_->cameraDirection_.Z, w_->cameraUp_.x, w_->cameraUp_.Y,
+                            w_->cameraUp_.Z);
+        w_->Camera_->SetPosition(w_->Scene_, w_->cameraPosition_.x, w_->cameraPosition_.Y,
+                                 w_->cameraPosition_.Z);
         ActiveDeviceRecord rec = FindDirect3DDevice(guid);
-        udtActiveDevice = rec;
+        w_->udtActiveDevice = rec;
         // Window mode draws at the control's size whatever AntiAlias asks.
-        const bool surfaceMode = ExposeDDSurface_;
-        const int f = surfaceMode && (AntiAlias_ == ztr2X || AntiAlias_ == ztr4X) ? AntiAlias_ : 1;
+        const bool surfaceMode = w_->ExposeDDSurface_;
+        const int f = surfaceMode && (w_->AntiAlias_ == ztr2X || w_->AntiAlias_ == ztr4X)
+                          ? w_->AntiAlias_
+                          : 1;
         std::optional<com::Error> error;
         auto named = [&](const ActiveDeviceRecord& r) {
-            udtActiveDevice.Name = r.Name;
-            udtActiveDevice.Description = r.Description;
+            w_->udtActiveDevice.Name = r.Name;
+            w_->udtActiveDevice.Description = r.Description;
         };
         if (!surfaceMode) {
             auto make = [&] {
-                rmdDevice = SceneGraph->CreateDeviceFromClipper(ddClipper_, rec.DeviceGUID,
-                                                                width + b, height + b);
+                w_->rmdDevice = w_->SceneGraph->CreateDeviceFromClipper(
+                    w_->ddClipper_, rec.DeviceGUID, width + b, height + b);
             };
             error = com::ResumeNext(make);
             if (error) {
@@ -143,12 +148,12 @@ void Viewport::CreateDirect3DDevice(const std::string& guid, int left, int top, 
             if (!error) named(rec);
         } else {
             auto make = [&] {
-                hasPrimary_ = true;
-                DirectDrawSurface_ = BlackImage(width * f + b, height * f + b);
-                hasSurface_ = true;
-                rmdDevice = SceneGraph->CreateDeviceFromSurface(
-                    rec.DeviceGUID, DirectDraw_, com::New<ZintraSG::RMSurface>(DirectDrawSurface_),
-                    0);
+                w_->hasPrimary_ = true;
+                w_->DirectDrawSurface_ = BlackImage(width * f + b, height * f + b);
+                w_->hasSurface_ = true;
+                w_->rmdDevice = w_->SceneGraph->CreateDeviceFromSurface(
+                    rec.DeviceGUID, w_->DirectDraw_,
+                    com::New<ZintraSG::RMSurface>(w_->DirectDrawSurface_), 0);
             };
             error = com::ResumeNext(make);
             if (!error) {
@@ -157,100 +162,100 @@ void Viewport::CreateDirect3DDevice(const std::string& guid, int left, int top, 
                 ReleaseDirectDraw();
                 CreateDirectDraw();
                 rec = FindDirect3DDevice(kRGB);
-                udtActiveDevice = rec;
+                w_->udtActiveDevice = rec;
                 error = com::ResumeNext(make);
             }
         }
         if (error) {
-            rmdDevice = com::Nothing;
-            rmvViewport = com::Nothing;
+            w_->rmdDevice = com::Nothing;
+            w_->rmvViewport = com::Nothing;
             com::Raise(kDeviceCreateError, kControlLocation, GetErrorText(2));
         }
-        engineDevice_ = com::Nothing;
+        w_->engineDevice_ = com::Nothing;
         com::ResumeNext([&] {
             com::Ref<com::Object> d3d;
-            rmdDevice->GetDirect3DDevice2(d3d);
-            engineDevice_ = com::As<rm::Device>(d3d);
+            w_->rmdDevice->GetDirect3DDevice2(d3d);
+            w_->engineDevice_ = com::As<rm::Device>(d3d);
         });
-        rmvViewport = SceneGraph->CreateViewport(rmdDevice, Camera_, left, top, width * f + b,
-                                                 height * f + b);
+        w_->rmvViewport = w_->SceneGraph->CreateViewport(w_->rmdDevice, w_->Camera_, left, top,
+                                                         width * f + b, height * f + b);
         ApplyRenderSettings();
         ApplyCameraMovement(true);
-        rmdDevice->SetCullMode(CullMethod_);
+        w_->rmdDevice->SetCullMode(w_->CullMethod_);
     });
 }
 
 void Viewport::CreateBackgroundSurface() {
     const int b = Border();
-    const int w = ztrcommon::RoundPixels(Wpx_ + b), h = ztrcommon::RoundPixels(Hpx_ + b);
-    ddsBackground_ = BlackImage(w, h);
-    if (ddsBackground_.isNull() || picBackgroundTexture_.isNull()) return;
-    QPainter p(&ddsBackground_);
-    if (BackgroundTextureStretch_)
-        p.drawImage(QRect(0, 0, w, h), picBackgroundTexture_);
+    const int w = ztrcommon::RoundPixels(w_->Wpx_ + b), h = ztrcommon::RoundPixels(w_->Hpx_ + b);
+    w_->ddsBackground_ = BlackImage(w, h);
+    if (w_->ddsBackground_.isNull() || w_->picBackgroundTexture_.isNull()) return;
+    QPainter p(&w_->ddsBackground_);
+    if (w_->BackgroundTextureStretch_)
+        p.drawImage(QRect(0, 0, w, h), w_->picBackgroundTexture_);
     else
-        p.drawImage(QPoint(0, 0), picBackgroundTexture_, QRect(0, 0, w, h));
+        p.drawImage(QPoint(0, 0), w_->picBackgroundTexture_, QRect(0, 0, w, h));
 }
 
 void Viewport::CreateAntiAliasSurface() {
     const int b = Border();
-    AntiAliasSurface_ =
-        BlackImage(ztrcommon::RoundPixels(Wpx_ + b), ztrcommon::RoundPixels(Hpx_ + b));
+    w_->AntiAliasSurface_ =
+        BlackImage(ztrcommon::RoundPixels(w_->Wpx_ + b), ztrcommon::RoundPixels(w_->Hpx_ + b));
 }
 
 void Viewport::ReleaseDevice() {
-    rmvViewport = com::Nothing;
-    engineDevice_ = com::Nothing;
-    rmdDevice = com::Nothing;
+    w_->rmvViewport = com::Nothing;
+    w_->engineDevice_ = com::Nothing;
+    w_->rmdDevice = com::Nothing;
 }
 
 void Viewport::ReleaseDirectDraw() {
-    ddClipper_ = com::Nothing;
-    hasPrimary_ = false;
-    DirectDrawSurface_ = QImage();
-    hasSurface_ = false;
-    ddsBackground_ = QImage();
-    AntiAliasSurface_ = QImage();
-    DirectDraw_ = com::Nothing;
+    w_->ddClipper_ = com::Nothing;
+    w_->hasPrimary_ = false;
+    w_->DirectDrawSurface_ = QImage();
+    w_->hasSurface_ = false;
+    w_->ddsBackground_ = QImage();
+    w_->AntiAliasSurface_ = QImage();
+    w_->DirectDraw_ = com::Nothing;
 }
 
 QImage Viewport::DirectDrawSurface() {
-    if (!hasSurface_) return {};
-    if (engineDevice_) return engineDevice_->Surface();
+    if (!w_->hasSurface_) return {};
+    if (w_->engineDevice_) return w_->engineDevice_->Surface();
     // A view of the image's own pixels, so that painting on it reaches them.
-    QImage& own = DirectDrawSurface_;
+    QImage& own = w_->DirectDrawSurface_;
     return QImage(own.bits(), own.width(), own.height(), own.bytesPerLine(), own.format());
 }
 
 void Viewport::ApplyRenderSettings() {
     InViewport([&] {
-        SetTextureQuality(TextureQuality_);
-        SetShadeMode(ShadeMode_);
-        SetLightMode(LightMode_);
-        SetFillMode(FillMode_);
-        SetRenderMode(RenderMode_);
-        SetProjectionType(ProjectionType_);
-        SetBackClippingPlane(BackClippingPlane_);
-        SetFrontClippingPlane(FrontClippingPlane_);
-        SetFieldOfView(FieldOfView_);
+        SetTextureQuality(w_->TextureQuality_);
+        SetShadeMode(w_->ShadeMode_);
+        SetLightMode(w_->LightMode_);
+        SetFillMode(w_->FillMode_);
+        SetRenderMode(w_->RenderMode_);
+        SetProjectionType(w_->ProjectionType_);
+        SetBackClippingPlane(w_->BackClippingPlane_);
+        SetFrontClippingPlane(w_->FrontClippingPlane_);
+        SetFieldOfView(w_->FieldOfView_);
     });
 }
 
 void Viewport::BuildLogo() {
     InViewport([&] {
-        LogoFrame = com::Nothing;
-        LogoScene = com::Nothing;
-        if (!SceneGraph) return;
-        LogoScene = SceneGraph->CreateGroup(com::Nothing);
+        w_->LogoFrame = com::Nothing;
+        w_->LogoScene = com::Nothing;
+        if (!w_->SceneGraph) return;
+        w_->LogoScene = w_->SceneGraph->CreateGroup(com::Nothing);
         const int32_t color = int32_t(rm::CreateColorRGBA(1.0f, 1.0f, 1.0f, 0.75f));
-        LogoFrame = SceneGraph->CreateGroup(LogoScene);
+        w_->LogoFrame = w_->SceneGraph->CreateGroup(w_->LogoScene);
         // The plate's picture is made in memory; without it the plate is
         // plain, as on devices that show no picture.
         com::Ref<ZintraSG::ZintraTexture2> texture;
         if (auto e = com::ResumeNext(
-                [&] { texture = SceneGraph->CreateTextureFromSurface(LogoImage()); }))
+                [&] { texture = w_->SceneGraph->CreateTextureFromSurface(LogoImage()); }))
             qWarning("Viewport: the picture plate has no picture: %s", e->what());
-        auto mesh = SceneGraph->CreateObject();
+        auto mesh = w_->SceneGraph->CreateObject();
         com::Ref<ZintraSG::ZintraFace2> face;
         mesh->CreateFace(face);
         face->AddPoint(0, 0, 0);
@@ -259,11 +264,11 @@ void Viewport::BuildLogo() {
         face->AddPoint(-0.15f, 0, 0);
         const float uv[4][2] = {{0, 0}, {0, 1}, {-1, 1}, {-1, 0}};
         for (int32_t i = 0; i < 4; ++i) face->SetTextureCoordinates(i, uv[i][0], uv[i][1]);
-        if (udtActiveDevice.GUID == kHAL && texture) face->SetTexture(texture);
+        if (w_->udtActiveDevice.GUID == kHAL && texture) face->SetTexture(texture);
         mesh->SetColor(color);
-        if (ProjectionType_ == 1 || ProjectionType_ == 3) mesh->Resize(15, 15, 15);
+        if (w_->ProjectionType_ == 1 || w_->ProjectionType_ == 3) mesh->Resize(15, 15, 15);
         mesh->Resize(0.0001f, 0.0001f, 0.0001f);
-        LogoFrame->AddObject(mesh);
+        w_->LogoFrame->AddObject(mesh);
         mesh->SetAppData(0);
     });
 }

@@ -1,7 +1,7 @@
 // What the control's source files share.
 #pragma once
 
-#include "ZintraViewport/Viewport.h"
+#include "ViewportWorkings.h"
 
 #include <com/Error.h>
 #include <rm/Device.h>

@@ -50,12 +50,12 @@ private:
 
 ZGXVector Viewport::LiveCameraPosition() {
     ZGXVector p;
-    InViewport([&] { Need(Camera_).GetPosition(Scene_, p); });
+    InViewport([&] { Need(w_->Camera_).GetPosition(w_->Scene_, p); });
     return p;
 }
 
 void Viewport::LiveCameraOrientation(ZGXVector& dir, ZGXVector& up) {
-    InViewport([&] { Need(Camera_).GetOrientation(Scene_, dir, up); });
+    InViewport([&] { Need(w_->Camera_).GetOrientation(w_->Scene_, dir, up); });
 }
 
 void Viewport::MoveCameraAxis(float& L, int axis) {
@@ -63,44 +63,46 @@ void Viewport::MoveCameraAxis(float& L, int axis) {
     static const int32_t positive[3] = {ztrDirRight, ztrDirUp, ztrDirForward};
     static const int32_t negative[3] = {ztrDirLeft, ztrDirDown, ztrDirBack};
     // Read anew for each axis: a Collision handler may switch it off.
-    if (CollisionDetection_) {
+    if (w_->CollisionDetection_) {
         GroupRef frame;
         ObjectRef mesh;
         const float d = ProbeCollisionDistance(
-            CollisionSamples_, L > 0 ? positive[axis] : negative[axis], frame, mesh);
-        const float free = d - CollisionDistance_;
+            w_->CollisionSamples_, L > 0 ? positive[axis] : negative[axis], frame, mesh);
+        const float free = d - w_->CollisionDistance_;
         if (free < std::fabs(L)) {
             L = L > 0 ? free : -free;
             emit Collision(frame, mesh);
         }
     }
     const float offset[3] = {axis == 0 ? L : 0, axis == 1 ? L : 0, axis == 2 ? L : 0};
-    InViewport(
-        [&] { Need(Camera_).AddTranslation(ZGXCombineBefore, offset[0], offset[1], offset[2]); });
+    InViewport([&] {
+        Need(w_->Camera_).AddTranslation(ZGXCombineBefore, offset[0], offset[1], offset[2]);
+    });
 }
 
 void Viewport::GlideCameraMovement(float& DistanceX, float& DistanceY, float& DistanceZ) {
     ZGXVector D0, U0;
     LiveCameraOrientation(D0, U0);
     {
-        OrientationGuard restore(Camera_, Scene_, D0, U0);
+        OrientationGuard restore(w_->Camera_, w_->Scene_, D0, U0);
         ZGXVector D = D0, U = U0;
         if (D.x == 0 && D.Z == 0) D.x = D.Z = 0.00001f;
         if (U.Y == 0) U.Y = 1;
         const float s = U.Y > 0 ? 1.0f : -1.0f;
-        InViewport([&] { Need(Camera_).SetOrientation(Scene_, D.x, 0, D.Z, 0, s, 0); });
+        InViewport([&] { Need(w_->Camera_).SetOrientation(w_->Scene_, D.x, 0, D.Z, 0, s, 0); });
         const ZGXVector P0 = LiveCameraPosition();
         MoveCameraAxis(DistanceX, 0);
         MoveCameraAxis(DistanceY, 1);
         MoveCameraAxis(DistanceZ, 2);
         restore.Restore();
-        if (CollisionDetection_) {
+        if (w_->CollisionDetection_) {
             GroupRef frame;
             ObjectRef mesh;
-            const float d = ProbeCollisionDistance(CollisionSamples_, ztrDirForward, frame, mesh);
-            if (d < CollisionDistance_) {
+            const float d =
+                ProbeCollisionDistance(w_->CollisionSamples_, ztrDirForward, frame, mesh);
+            if (d < w_->CollisionDistance_) {
                 // The whole movement goes; shortened values stay written.
-                InViewport([&] { Camera_->SetPosition(Scene_, P0.x, P0.Y, P0.Z); });
+                InViewport([&] { w_->Camera_->SetPosition(w_->Scene_, P0.x, P0.Y, P0.Z); });
                 emit Collision(frame, mesh);
             }
         }
@@ -122,11 +124,11 @@ void Viewport::GlideCameraRotation(float RotationX, float RotationY, float Rotat
     LiveCameraOrientation(D0, U0);
     const ZGXVector P0 = LiveCameraPosition();
     const ZGXVector O{RotationOriginX, RotationOriginY, RotationOriginZ};
-    ZintraSG::ZintraGroup2& camera = Need(Camera_);
-    InViewport([&] { camera.SetPosition(Scene_, P0.x - O.x, P0.Y - O.Y, P0.Z - O.Z); });
+    ZintraSG::ZintraGroup2& camera = Need(w_->Camera_);
+    InViewport([&] { camera.SetPosition(w_->Scene_, P0.x - O.x, P0.Y - O.Y, P0.Z - O.Z); });
     if (RotationX != 0) {
         ZGXVector R;
-        InViewport([&] { Need(SceneGraph).VectorRotate(R, D0, U0, kPi / 2); });
+        InViewport([&] { Need(w_->SceneGraph).VectorRotate(R, D0, U0, kPi / 2); });
         InViewport([&] { camera.AddRotation(ZGXCombineAfter, R.x, R.Y, R.Z, RotationX); });
     }
     if (RotationY != 0)
@@ -134,10 +136,10 @@ void Viewport::GlideCameraRotation(float RotationX, float RotationY, float Rotat
     if (RotationZ != 0)
         InViewport([&] { camera.AddRotation(ZGXCombineAfter, D0.x, D0.Y, D0.Z, RotationZ); });
     const ZGXVector P1 = LiveCameraPosition();
-    InViewport([&] { camera.SetPosition(Scene_, P1.x + O.x, P1.Y + O.Y, P1.Z + O.Z); });
-    if (CollisionDetection_ && CheckRotationCollision()) {
-        InViewport([&] { camera.SetOrientation(Scene_, D0.x, D0.Y, D0.Z, U0.x, U0.Y, U0.Z); });
-        InViewport([&] { camera.SetPosition(Scene_, P0.x, P0.Y, P0.Z); });
+    InViewport([&] { camera.SetPosition(w_->Scene_, P1.x + O.x, P1.Y + O.Y, P1.Z + O.Z); });
+    if (w_->CollisionDetection_ && CheckRotationCollision()) {
+        InViewport([&] { camera.SetOrientation(w_->Scene_, D0.x, D0.Y, D0.Z, U0.x, U0.Y, U0.Z); });
+        InViewport([&] { camera.SetPosition(w_->Scene_, P0.x, P0.Y, P0.Z); });
     }
     ApplyCameraMovement(true);
 }
@@ -146,15 +148,15 @@ void Viewport::AdvanceCameraRotation(float RotationX, float RotationY, float Rot
                                      float, float) {
     ZGXVector D0, U0;
     LiveCameraOrientation(D0, U0);
-    ZintraSG::ZintraGroup2& camera = Need(Camera_);
+    ZintraSG::ZintraGroup2& camera = Need(w_->Camera_);
     if (RotationX != 0)
         InViewport([&] { camera.AddRotation(ZGXCombineBefore, 1, 0, 0, RotationX); });
     if (RotationY != 0)
         InViewport([&] { camera.AddRotation(ZGXCombineBefore, 0, 1, 0, RotationY); });
     if (RotationZ != 0)
         InViewport([&] { camera.AddRotation(ZGXCombineBefore, 0, 0, 1, RotationZ); });
-    if (CollisionDetection_ && CheckRotationCollision())
-        InViewport([&] { camera.SetOrientation(Scene_, D0.x, D0.Y, D0.Z, U0.x, U0.Y, U0.Z); });
+    if (w_->CollisionDetection_ && CheckRotationCollision())
+        InViewport([&] { camera.SetOrientation(w_->Scene_, D0.x, D0.Y, D0.Z, U0.x, U0.Y, U0.Z); });
     ApplyCameraMovement(true);
 }
 
@@ -166,7 +168,7 @@ float Viewport::ProbeCollisionDistance(int32_t Samples, int32_t Direction, Group
     // The camera looks the probe's way only for the length of the probe.
     std::optional<OrientationGuard> restore;
     if (Direction != ztrDirForward) {
-        ZintraSG::ZintraSceneGraph& sg = Need(SceneGraph);
+        ZintraSG::ZintraSceneGraph& sg = Need(w_->SceneGraph);
         ZGXVector dir, up = U, R;
         auto turn = [&](ZGXVector& out, const ZGXVector& v, const ZGXVector& axis, float a) {
             InViewport([&] { sg.VectorRotate(out, v, axis, a); });
@@ -192,9 +194,10 @@ float Viewport::ProbeCollisionDistance(int32_t Samples, int32_t Direction, Group
                 turn(up, U, R, kPi / 2);
                 break;
         }
-        restore.emplace(Camera_, Scene_, D, U);
-        InViewport(
-            [&] { Need(Camera_).SetOrientation(Scene_, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z); });
+        restore.emplace(w_->Camera_, w_->Scene_, D, U);
+        InViewport([&] {
+            Need(w_->Camera_).SetOrientation(w_->Scene_, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
+        });
     }
     float best = kNoHit;
     int left, top, width, height;
@@ -227,8 +230,8 @@ float Viewport::ProbeCollisionDistance(int32_t Samples, int32_t Direction, Group
 bool Viewport::CheckRotationCollision() {
     GroupRef frame;
     ObjectRef mesh;
-    const float d = ProbeCollisionDistance(CollisionSamples_, ztrDirForward, frame, mesh);
-    if (!(d < CollisionDistance_)) return false;
+    const float d = ProbeCollisionDistance(w_->CollisionSamples_, ztrDirForward, frame, mesh);
+    if (!(d < w_->CollisionDistance_)) return false;
     emit Collision(frame, mesh);
     return true;
 }

@@ -8,20 +8,20 @@
 namespace ZintraViewport {
 
 void Viewport::NavigateMouseDrag(float& StepX, float& StepY) {
-    if (intDragButton == 0 || intDragButton != NavMouseButton()) return;
+    if (w_->intDragButton == 0 || w_->intDragButton != NavMouseButton()) return;
     int32_t h, v;
-    switch (intDragShift) {
+    switch (w_->intDragShift) {
         case 0:
-            h = NavMouseX_, v = NavMouseY_;
+            h = w_->NavMouseX_, v = w_->NavMouseY_;
             break;
         case 1:
-            h = NavMouseShiftX_, v = NavMouseShiftY_;
+            h = w_->NavMouseShiftX_, v = w_->NavMouseShiftY_;
             break;
         case 2:
-            h = NavMouseCtrlX_, v = NavMouseCtrlY_;
+            h = w_->NavMouseCtrlX_, v = w_->NavMouseCtrlY_;
             break;
         case 3:
-            h = NavMouseShiftCtrlX_, v = NavMouseShiftCtrlY_;
+            h = w_->NavMouseShiftCtrlX_, v = w_->NavMouseShiftCtrlY_;
             break;
         default:
             return;  // Alt held
@@ -31,13 +31,14 @@ void Viewport::NavigateMouseDrag(float& StepX, float& StepY) {
 }
 
 void Viewport::ApplyMouseNavigation(int32_t Action, float d) {
-    const bool walk = MouseNavigationMode_ == ztrWalk;
+    const bool walk = w_->MouseNavigationMode_ == ztrWalk;
     // Fly mode's dead zone.
-    if (!walk && NavMouseSensitivity_ != 0 && !(std::fabs(d) > float(NavMouseSensitivity_))) return;
-    const int32_t m = MouseNavigationMethod_;
-    const ZintraSG::ZGXVector v = udtCameraVelocity, r = udtCameraRotationalVelocity;
-    const ZintraSG::ZGXVector C = cameraPosition_;
-    const ZintraSG::ZGXVector S{SceneOriginX_, SceneOriginY_, SceneOriginZ_};
+    if (!walk && w_->NavMouseSensitivity_ != 0 && !(std::fabs(d) > float(w_->NavMouseSensitivity_)))
+        return;
+    const int32_t m = w_->MouseNavigationMethod_;
+    const ZintraSG::ZGXVector v = w_->udtCameraVelocity, r = w_->udtCameraRotationalVelocity;
+    const ZintraSG::ZGXVector C = w_->cameraPosition_;
+    const ZintraSG::ZGXVector S{w_->SceneOriginX_, w_->SceneOriginY_, w_->SceneOriginZ_};
     auto move = [&](float x, float y, float z) { AddCameraMovement(x, y, z, m); };
     // Rotations in the camera's own place: about its position with glide,
     // and with advance, where the origin does not count, about (0, 0, 0).
@@ -90,7 +91,7 @@ void Viewport::ApplyMouseNavigation(int32_t Action, float d) {
             walk ? encircle(0, 0, -0.0002f * d) : encircle(r.x, r.Y, -0.001f * d);
             break;
         case ztrZoom: {
-            const bool perspective = ProjectionType_ == 0;
+            const bool perspective = w_->ProjectionType_ == 0;
             if (walk)
                 AddCameraZoom((perspective ? 0.0002f : 0.002f) * d);
             else
@@ -103,15 +104,15 @@ void Viewport::ApplyMouseNavigation(int32_t Action, float d) {
 }
 
 void Viewport::ApplyNavControlDrag(float& StepX, float& StepY) {
-    const int32_t code = udtNavControl;
+    const int32_t code = w_->udtNavControl;
     if (code < 1 || code > 10) return;
-    const int32_t mode = code == 7    ? NavControlGlideMode_
-                         : code == 8  ? NavControlAdvanceMode_
-                         : code == 10 ? MouseNavigationMode_
-                                      : NavControlPrimaryMode_;
-    const bool perspective = ProjectionType_ == 0;
+    const int32_t mode = code == 7    ? w_->NavControlGlideMode_
+                         : code == 8  ? w_->NavControlAdvanceMode_
+                         : code == 10 ? w_->MouseNavigationMode_
+                                      : w_->NavControlPrimaryMode_;
+    const bool perspective = w_->ProjectionType_ == 0;
     const float H = StepX, V = StepY;
-    const ZintraSG::ZGXVector O{SceneOriginX_, SceneOriginY_, SceneOriginZ_};
+    const ZintraSG::ZGXVector O{w_->SceneOriginX_, w_->SceneOriginY_, w_->SceneOriginZ_};
     auto move = [&](float x, float y, float z, int32_t method) {
         AddCameraMovement(x, y, z, method);
     };
@@ -148,7 +149,7 @@ void Viewport::ApplyNavControlDrag(float& StepX, float& StepY) {
             case 7: {
                 move(0, 0, V * 0.002f, ztrGlide);
                 // About the position the movement just left the camera at.
-                const ZintraSG::ZGXVector C = cameraPosition_;
+                const ZintraSG::ZGXVector C = w_->cameraPosition_;
                 AddCameraRotation(0, -H * 0.0002f, 0, C.x, C.Y, C.Z, ztrGlide);
                 break;
             }
@@ -192,7 +193,7 @@ void Viewport::ApplyNavControlDrag(float& StepX, float& StepY) {
             break;
         case 7: {
             SetCameraVelocity(0, 0, V * 0.01f, ztrGlide);
-            const ZintraSG::ZGXVector C = cameraPosition_;
+            const ZintraSG::ZGXVector C = w_->cameraPosition_;
             SetCameraRotationalVelocity(0, -H * 0.001f, 0, C.x, C.Y, C.Z, ztrGlide);
             break;
         }
@@ -209,12 +210,12 @@ void Viewport::ApplyNavControlDrag(float& StepX, float& StepY) {
 }
 
 void Viewport::SetCursorService(std::shared_ptr<ztrcommon::CursorService> cursor) {
-    cursor_ = std::move(cursor);
+    w_->cursor_ = std::move(cursor);
 }
 
 ztrcommon::CursorService& Viewport::Cursor() {
-    if (!cursor_) cursor_ = ztrcommon::QtCursorService();
-    return *cursor_;
+    if (!w_->cursor_) w_->cursor_ = ztrcommon::QtCursorService();
+    return *w_->cursor_;
 }
 
 }  // namespace ZintraViewport

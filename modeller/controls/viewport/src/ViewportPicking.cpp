@@ -34,7 +34,7 @@ ZGXRay Viewport::PixelRay(int32_t PixelX, int32_t PixelY) {
     ViewportInverseTransform(1, float(PixelX), float(PixelY), 1, p1.x, p1.Y, p1.Z);
     ZGXRay ray;
     ray.Direction = {p1.x - p0.x, p1.Y - p0.Y, p1.Z - p0.Z};
-    InViewport([&] { Need(SceneGraph).VectorNormalize(ray.Direction); });
+    InViewport([&] { Need(w_->SceneGraph).VectorNormalize(ray.Direction); });
     ray.Position = p0;
     return ray;
 }
@@ -97,7 +97,7 @@ void Viewport::PickByViewport(const GroupRef& Group, int32_t PixelX, int32_t Pix
                               bool PickWireframe, bool PickZeroAppData, GroupRef& PickedFrame,
                               ObjectRef& PickedMeshbuilder, int32_t& PickedFaceID,
                               float& PickedWorldX, float& PickedWorldY, float& PickedWorldZ) {
-    auto list = InViewport([&] { return Need(rmvViewport).Pick(Group, PixelX, PixelY); });
+    auto list = InViewport([&] { return Need(w_->rmvViewport).Pick(Group, PixelX, PixelY); });
     if (InViewport([&] { return Need(list).GetSize(); }) == 0) return;
     ZGXVector H;
     if (!CandidateLoop(*list, PickWireframe, PickZeroAppData, PickedFrame, PickedMeshbuilder,
@@ -118,7 +118,7 @@ float Viewport::ProbePixelRay(int32_t PixelX, int32_t PixelY, GroupRef& Frame,
     ZGXVector eye, dir, up;
     eye = LiveCameraPosition();
     LiveCameraOrientation(dir, up);
-    InViewport([&] { Need(SceneGraph).VectorNormalize(dir); });
+    InViewport([&] { Need(w_->SceneGraph).VectorNormalize(dir); });
     auto along = [&](const ZGXVector& p) {
         return (p.x - eye.x) * dir.x + (p.Y - eye.Y) * dir.Y + (p.Z - eye.Z) * dir.Z;
     };
@@ -129,7 +129,7 @@ float Viewport::ProbePixelRay(int32_t PixelX, int32_t PixelY, GroupRef& Frame,
                         ray.Position.Y - ray.Direction.Y * back,
                         ray.Position.Z - ray.Direction.Z * back};
     }
-    auto list = InViewport([&] { return Need(Scene_).RayPick(Scene_, ray, 1); });
+    auto list = InViewport([&] { return Need(w_->Scene_).RayPick(w_->Scene_, ray, 1); });
     if (InViewport([&] { return Need(list).GetSize(); }) == 0) return kNoHit;
     ObjectRef object;
     com::Ref<ZintraSG::ZintraGroupArray> path;
@@ -149,29 +149,29 @@ void Viewport::PickAt(bool fallback, int32_t PickMethod, int32_t PixelX, int32_t
     bool wanted = false;
     switch (PickMethod) {
         case ztrAll: {
-            InViewport([&] { Need(Scene_).AddChild(SceneOverlay_); });
-            Finally detach([&] { Need(Scene_).DeleteChild(SceneOverlay_); });
-            PickByRay(Scene_, PixelX, PixelY, PickWireframe, PickZeroAppData, PickedFrame,
+            InViewport([&] { Need(w_->Scene_).AddChild(w_->SceneOverlay_); });
+            Finally detach([&] { Need(w_->Scene_).DeleteChild(w_->SceneOverlay_); });
+            PickByRay(w_->Scene_, PixelX, PixelY, PickWireframe, PickZeroAppData, PickedFrame,
                       PickedMeshbuilder, PickedFaceID, PickedWorldX, PickedWorldY, PickedWorldZ,
                       wanted);
             break;
         }
         case ztrScene:
-            PickByRay(Scene_, PixelX, PixelY, PickWireframe, PickZeroAppData, PickedFrame,
+            PickByRay(w_->Scene_, PixelX, PixelY, PickWireframe, PickZeroAppData, PickedFrame,
                       PickedMeshbuilder, PickedFaceID, PickedWorldX, PickedWorldY, PickedWorldZ,
                       wanted);
             if (fallback && !PickedFrame && wanted) {
-                PickByViewport(Scene_, PixelX, PixelY, PickWireframe, PickZeroAppData, PickedFrame,
-                               PickedMeshbuilder, PickedFaceID, PickedWorldX, PickedWorldY,
-                               PickedWorldZ);
-                blnPickFallback = true;
+                PickByViewport(w_->Scene_, PixelX, PixelY, PickWireframe, PickZeroAppData,
+                               PickedFrame, PickedMeshbuilder, PickedFaceID, PickedWorldX,
+                               PickedWorldY, PickedWorldZ);
+                w_->blnPickFallback = true;
             }
             break;
         case ztrSceneOverlay: {
             // The viewport pick searches the hierarchy that holds the camera.
-            InViewport([&] { Need(SceneOverlay_).AddChild(Camera_); });
-            Finally back([&] { Need(Scene_).AddChild(Camera_); });
-            PickByViewport(SceneOverlay_, PixelX, PixelY, PickWireframe, PickZeroAppData,
+            InViewport([&] { Need(w_->SceneOverlay_).AddChild(w_->Camera_); });
+            Finally back([&] { Need(w_->Scene_).AddChild(w_->Camera_); });
+            PickByViewport(w_->SceneOverlay_, PixelX, PixelY, PickWireframe, PickZeroAppData,
                            PickedFrame, PickedMeshbuilder, PickedFaceID, PickedWorldX, PickedWorldY,
                            PickedWorldZ);
             break;

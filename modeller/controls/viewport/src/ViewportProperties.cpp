@@ -21,37 +21,37 @@ void Check16(int32_t value) {
 
 void Viewport::SetDirect3DDevice(int32_t v) {
     InViewport([&] {
-        Direct3DDevice_ = v;
-        blnRecreateDevice = true;
+        w_->Direct3DDevice_ = v;
+        w_->blnRecreateDevice = true;
         // The device the user chose for the program outranks a view's own.
-        udtActiveDevice.GUID = StartDevice(v);
+        w_->udtActiveDevice.GUID = StartDevice(v);
     });
 }
 
 void Viewport::SetDirect3DDeviceGUID(const std::string& v) {
     InViewport([&] {
-        udtActiveDevice.GUID = v;
-        blnRecreateDevice = true;
+        w_->udtActiveDevice.GUID = v;
+        w_->blnRecreateDevice = true;
     });
 }
 
 void Viewport::SetBackColor(int32_t v) {
     InViewport([&] {
-        backColor_ = v;
+        w_->backColor_ = v;
         WindowChanged();
         if (RealUserMode()) {
             const int32_t c = ResolveOleColor(v);
             const float red = float(double(c % 256) / 255);
             const float green = float(double((c / 256) % 256) / 255);
             const float blue = float(double(c / 65536) / 255);
-            if (Scene_) Scene_->SetSceneBackgroundRGB(red, green, blue);
+            if (w_->Scene_) w_->Scene_->SetSceneBackgroundRGB(red, green, blue);
         }
         Changed("BackColor");
     });
 }
 
 void Viewport::SetEnabled(bool v) {
-    Enabled_ = v;
+    w_->Enabled_ = v;
     WindowChanged();
     if (v && RealUserMode()) RenderScene();
     Changed("Enabled");
@@ -59,45 +59,45 @@ void Viewport::SetEnabled(bool v) {
 
 void Viewport::SetBorderStyle(int32_t v) {
     Check16(v);
-    borderStyle_ = v;
+    w_->borderStyle_ = v;
     WindowChanged();
     Changed("BorderStyle");
 }
 
 void Viewport::SetMouseIcon(const QImage& v) {
-    mouseIcon_ = v;
+    w_->mouseIcon_ = v;
     WindowChanged();
     Changed("MouseIcon");
 }
 
 void Viewport::SetMousePointer(int32_t v) {
-    lngMousePointer = v;
+    w_->lngMousePointer = v;
     Check16(v);
-    shownPointer_ = v;
+    w_->shownPointer_ = v;
     WindowChanged();
     Changed("MousePointer");
 }
 
 void Viewport::SetHighlightPointer(int32_t v) {
-    blnHighlightPointer = true;
+    w_->blnHighlightPointer = true;
     Check16(v);
-    shownPointer_ = v;
+    w_->shownPointer_ = v;
     WindowChanged();
 }
 
 void Viewport::SetScene(const GroupRef& v) {
     InViewport([&] {
         if (!RealUserMode()) return;
-        if (Scene_ && Camera_) Scene_->DeleteChild(Camera_);
-        Scene_ = v;
-        if (Scene_ && Camera_) Scene_->AddChild(Camera_);
+        if (w_->Scene_ && w_->Camera_) w_->Scene_->DeleteChild(w_->Camera_);
+        w_->Scene_ = v;
+        if (w_->Scene_ && w_->Camera_) w_->Scene_->AddChild(w_->Camera_);
         Changed("Scene");
     });
 }
 
 void Viewport::SetSceneOverlay(const GroupRef& v) {
     InViewport([&] {
-        SceneOverlay_ = v;
+        w_->SceneOverlay_ = v;
         Changed("SceneOverlay");
     });
 }
@@ -107,7 +107,7 @@ void Viewport::SetSceneOverlay(const GroupRef& v) {
 void Viewport::SetNavControlSwitch(bool& field, bool v, const char* name) {
     InViewport([&] {
         field = v;
-        if (RealUserMode() && SceneGraph) {
+        if (RealUserMode() && w_->SceneGraph) {
             BuildNavigationControls();
             ApplyCameraMovement(true);
         }
@@ -116,28 +116,28 @@ void Viewport::SetNavControlSwitch(bool& field, bool v, const char* name) {
 }
 
 void Viewport::SetNavControlPrimary(bool v) {
-    SetNavControlSwitch(NavControlPrimary_, v, "NavControlPrimary");
+    SetNavControlSwitch(w_->NavControlPrimary_, v, "NavControlPrimary");
 }
 
 void Viewport::SetNavControlGlide(bool v) {
-    SetNavControlSwitch(NavControlGlide_, v, "NavControlGlide");
+    SetNavControlSwitch(w_->NavControlGlide_, v, "NavControlGlide");
 }
 
 void Viewport::SetNavControlAdvance(bool v) {
-    SetNavControlSwitch(NavControlAdvance_, v, "NavControlAdvance");
+    SetNavControlSwitch(w_->NavControlAdvance_, v, "NavControlAdvance");
 }
 
 void Viewport::SetAntiAlias(int32_t v) {
-    AntiAlias_ = v;
-    blnRecreateDevice = true;
+    w_->AntiAlias_ = v;
+    w_->blnRecreateDevice = true;
     Changed("AntiAlias");
 }
 
 void Viewport::SetProjectionType(int32_t v) {
     InViewport([&] {
-        ProjectionType_ = v;
-        if (RealUserMode() && rmvViewport) {
-            rmvViewport->SetProjection(v);
+        w_->ProjectionType_ = v;
+        if (RealUserMode() && w_->rmvViewport) {
+            w_->rmvViewport->SetProjection(v);
             BuildLogo();
         }
         Changed("ProjectionType");
@@ -146,13 +146,13 @@ void Viewport::SetProjectionType(int32_t v) {
 
 void Viewport::SetExposeDDSurface(bool v) {
     InViewport([&] {
-        if (!RealUserMode() || !SceneGraph) {
-            ExposeDDSurface_ = v;
+        if (!RealUserMode() || !w_->SceneGraph) {
+            w_->ExposeDDSurface_ = v;
         } else {
-            blnExposeDDSurfaceNew_ = v;
-            blnRecreateDevice = true;
-            blnExposeDDSurfacePending_ = true;
-            const std::string guid = Direct3DDeviceToGUID(Direct3DDevice_);
+            w_->blnExposeDDSurfaceNew_ = v;
+            w_->blnRecreateDevice = true;
+            w_->blnExposeDDSurfacePending_ = true;
+            const std::string guid = Direct3DDeviceToGUID(w_->Direct3DDevice_);
             if (HostFills()) {
                 int left, top, width, height;
                 RectanglePixels(left, top, width, height);
@@ -160,7 +160,7 @@ void Viewport::SetExposeDDSurface(bool v) {
             } else {
                 // Nothing draws yet: the first render makes the device, once,
                 // with the surface and the device this recreation would use.
-                udtActiveDevice.GUID = guid;
+                w_->udtActiveDevice.GUID = guid;
             }
         }
         Changed("ExposeDDSurface");
@@ -169,34 +169,34 @@ void Viewport::SetExposeDDSurface(bool v) {
 
 // A true write clears the view; with no view yet there is nothing to clear.
 void Viewport::SetAccumulate(bool v) {
-    Accumulate_ = v;
-    if (v && rmvViewport) rmvViewport->Clear(3);
+    w_->Accumulate_ = v;
+    if (v && w_->rmvViewport) w_->rmvViewport->Clear(3);
     Changed("Accumulate");
 }
 
 void Viewport::SetCullMethod(int32_t v) {
-    CullMethod_ = v;
-    if (rmdDevice) rmdDevice->SetCullMode(v);
+    w_->CullMethod_ = v;
+    if (w_->rmdDevice) w_->rmdDevice->SetCullMode(v);
     Changed("CullMethod");
 }
 
 void Viewport::SetTextureQuality(int32_t v) {
     InViewport([&] {
-        TextureQuality_ = v;
-        if (RealUserMode() && rmdDevice) rmdDevice->SetTextureQuality(v);
+        w_->TextureQuality_ = v;
+        if (RealUserMode() && w_->rmdDevice) w_->rmdDevice->SetTextureQuality(v);
         Changed("TextureQuality");
     });
 }
 
 void Viewport::SetBackgroundTexture(const std::string& v) {
     InViewport([&] {
-        BackgroundTexture_ = v;
+        w_->BackgroundTexture_ = v;
         if (RealUserMode()) {
-            picBackgroundTexture_ = QImage();
+            w_->picBackgroundTexture_ = QImage();
             // A picture that does not load leaves the control without one.
-            if (!v.empty()) picBackgroundTexture_ = QImage(QString::fromStdString(v));
+            if (!v.empty()) w_->picBackgroundTexture_ = QImage(QString::fromStdString(v));
         }
-        blnRecreateDevice = true;
+        w_->blnRecreateDevice = true;
         Changed("BackgroundTexture");
     });
 }
@@ -205,54 +205,55 @@ void Viewport::SetBackgroundTexture(const std::string& v) {
 void Viewport::SetQualityPart(int32_t& field, int32_t v, const char* name) {
     InViewport([&] {
         field = v;
-        if (RealUserMode() && rmdDevice) rmdDevice->SetQuality(ShadeMode_ | LightMode_ | FillMode_);
+        if (RealUserMode() && w_->rmdDevice)
+            w_->rmdDevice->SetQuality(w_->ShadeMode_ | w_->LightMode_ | w_->FillMode_);
         Changed(name);
     });
 }
 
 void Viewport::SetShadeMode(int32_t v) {
-    SetQualityPart(ShadeMode_, v, "ShadeMode");
+    SetQualityPart(w_->ShadeMode_, v, "ShadeMode");
 }
 
 void Viewport::SetFillMode(int32_t v) {
-    SetQualityPart(FillMode_, v, "FillMode");
+    SetQualityPart(w_->FillMode_, v, "FillMode");
 }
 
 void Viewport::SetLightMode(int32_t v) {
-    SetQualityPart(LightMode_, v, "LightMode");
+    SetQualityPart(w_->LightMode_, v, "LightMode");
 }
 
 void Viewport::SetRenderMode(int32_t v) {
     InViewport([&] {
-        RenderMode_ = v;
-        if (RealUserMode() && rmdDevice)
-            rmdDevice->SetRenderMode(RenderMode() == ztrBlendedSorted ? 19 : RenderMode());
+        w_->RenderMode_ = v;
+        if (RealUserMode() && w_->rmdDevice)
+            w_->rmdDevice->SetRenderMode(RenderMode() == ztrBlendedSorted ? 19 : RenderMode());
         Changed("RenderMode");
     });
 }
 
 void Viewport::SetBackClippingPlane(float v) {
     InViewport([&] {
-        BackClippingPlane_ = v;
-        if (RealUserMode() && rmvViewport) rmvViewport->SetBack(v);
+        w_->BackClippingPlane_ = v;
+        if (RealUserMode() && w_->rmvViewport) w_->rmvViewport->SetBack(v);
         Changed("BackClippingPlane");
     });
 }
 
 void Viewport::SetFrontClippingPlane(float v) {
     InViewport([&] {
-        FrontClippingPlane_ = v;
-        if (RealUserMode() && rmvViewport) rmvViewport->SetFront(v);
+        w_->FrontClippingPlane_ = v;
+        if (RealUserMode() && w_->rmvViewport) w_->rmvViewport->SetFront(v);
         Changed("FrontClippingPlane");
     });
 }
 
 void Viewport::SetFieldOfView(float v) {
     InViewport([&] {
-        FieldOfView_ = v;
-        if (RealUserMode() && rmvViewport) {
-            rmvViewport->SetField(v);
-            if (ProjectionType_ == 1) BuildNavigationControls();
+        w_->FieldOfView_ = v;
+        if (RealUserMode() && w_->rmvViewport) {
+            w_->rmvViewport->SetField(v);
+            if (w_->ProjectionType_ == 1) BuildNavigationControls();
             ApplyCameraMovement(true);
         }
         Changed("FieldOfView");

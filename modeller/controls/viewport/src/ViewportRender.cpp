@@ -51,7 +51,7 @@ int32_t ResolveOleColor(int32_t color) {
 
 void Viewport::RenderScene() {
     InViewport([&] {
-        if (!Enabled_ || !HostFills()) return;
+        if (!w_->Enabled_ || !HostFills()) return;
         emit UpdatePositions();
         RenderFrame(false);
     });
@@ -59,25 +59,25 @@ void Viewport::RenderScene() {
 
 void Viewport::RenderSceneCorrectTranslucency() {
     InViewport([&] {
-        if (!Enabled_ || !HostFills()) return;
+        if (!w_->Enabled_ || !HostFills()) return;
         emit UpdatePositions();
         RenderFrame(true);
     });
 }
 
 void Viewport::RenderFrame(bool blnCorrectTranslucency) {
-    if (ViewportState_ == ztrHalted)
-        com::Raise(lngHaltErrorNumber, kControlLocation, strHaltErrorDescription);
+    if (w_->ViewportState_ == ztrHalted)
+        com::Raise(w_->lngHaltErrorNumber, kControlLocation, w_->strHaltErrorDescription);
     bool quiet = false;
     const std::optional<com::Error> error = com::ResumeNext([&] {
         util::RetryOnResume([&] { RenderFrameSteps(blnCorrectTranslucency); },
                             [&](const com::Error& e, bool retried) -> int32_t {
-                                if (blnRecreateDevice)
+                                if (w_->blnRecreateDevice)
                                     return util::AskGeneralOnce(kLocation)(e, retried);
                                 // The next frame makes the device again; this one ends quietly.
                                 qWarning("Viewport: frame failed (%d %s); the device is made again",
                                          e.Number(), e.Description().c_str());
-                                blnRecreateDevice = quiet = true;
+                                w_->blnRecreateDevice = quiet = true;
                                 return util::ZGXExitSub;
                             });
     });
@@ -85,69 +85,70 @@ void Viewport::RenderFrame(bool blnCorrectTranslucency) {
 }
 
 void Viewport::RenderFrameSteps(bool blnCorrectTranslucency) {
-    if (!Scene_) return;
-    if (RealUserMode() && blnRecreateDevice) {
-        blnRecreateDevice = false;
+    if (!w_->Scene_) return;
+    if (RealUserMode() && w_->blnRecreateDevice) {
+        w_->blnRecreateDevice = false;
         BuildNavigationControls();
         int left, top, width, height;
         RectanglePixels(left, top, width, height);
-        RecreateDevice(udtActiveDevice.GUID, left, top, width, height);
+        RecreateDevice(w_->udtActiveDevice.GUID, left, top, width, height);
     }
-    ZintraSG::ZintraDevice2& device = Need(rmdDevice);
-    ZintraSG::ZintraViewport2& view = Need(rmvViewport);
-    if (ExposeDDSurface_) {
-        if (blnCorrectTranslucency && CoolMode_ == 0 && blnPickFallback) {
+    ZintraSG::ZintraDevice2& device = Need(w_->rmdDevice);
+    ZintraSG::ZintraViewport2& view = Need(w_->rmvViewport);
+    if (w_->ExposeDDSurface_) {
+        if (blnCorrectTranslucency && w_->CoolMode_ == 0 && w_->blnPickFallback) {
             device.SetQuality(136);
-            view.Render(Scene_);
+            view.Render(w_->Scene_);
             device.Update();
         }
-        blnPickFallback = false;
+        w_->blnPickFallback = false;
     }
-    if (!ExposeDDSurface_) {
+    if (!w_->ExposeDDSurface_) {
         view.Clear(7);
     } else {
-        if (!Accumulate_) view.Clear(3);
-        if (!ddsBackground_.isNull() && CoolMode_ == 0) {
+        if (!w_->Accumulate_) view.Clear(3);
+        if (!w_->ddsBackground_.isNull() && w_->CoolMode_ == 0) {
             QImage target = DirectDrawSurface();
             QPainter p(&target);
-            p.drawImage(target.rect(), ddsBackground_);
+            p.drawImage(target.rect(), w_->ddsBackground_);
         }
     }
-    if (CoolMode_ != 0) {
-        device.SetQuality(CoolMode_ == 1 ? 136 : 64);
-        view.Render(Scene_);
+    if (w_->CoolMode_ != 0) {
+        device.SetQuality(w_->CoolMode_ == 1 ? 136 : 64);
+        view.Render(w_->Scene_);
         device.Update();
     }
     device.SetQuality(137);
-    if (RenderOverlay_ && SceneOverlay_) view.Render(SceneOverlay_);
-    if (NavControlPrimary_ || NavControlGlide_ || NavControlAdvance_) view.Render(NavControlScene);
-    if (CoolMode_ == 1)
+    if (w_->RenderOverlay_ && w_->SceneOverlay_) view.Render(w_->SceneOverlay_);
+    if (w_->NavControlPrimary_ || w_->NavControlGlide_ || w_->NavControlAdvance_)
+        view.Render(w_->NavControlScene);
+    if (w_->CoolMode_ == 1)
         device.SetQuality(64);
-    else if (CoolMode_ != 0)
+    else if (w_->CoolMode_ != 0)
         device.SetQuality(136);
     else
-        device.SetQuality(ShadeMode_ | LightMode_ | FillMode_);
+        device.SetQuality(w_->ShadeMode_ | w_->LightMode_ | w_->FillMode_);
     {
         FogGuard fog;
-        if (ProjectionType_ == 1 && Scene_->GetSceneFogEnable() == 1) {
-            Scene_->SetSceneFogEnable(0);
-            fog.scene = Scene_;
+        if (w_->ProjectionType_ == 1 && w_->Scene_->GetSceneFogEnable() == 1) {
+            w_->Scene_->SetSceneFogEnable(0);
+            fog.scene = w_->Scene_;
         }
-        if (CoolMode_ == 1) view.Clear(2);
-        view.Render(Scene_);
+        if (w_->CoolMode_ == 1) view.Clear(2);
+        view.Render(w_->Scene_);
     }
     device.Update();
-    if (ExposeDDSurface_) {
+    if (w_->ExposeDDSurface_) {
         emit DDSurfaceAvailable();
-        if (AntiAlias_ == ztrNone) {
+        if (w_->AntiAlias_ == ztrNone) {
             ShowOnPrimary(DirectDrawSurface());
         } else {
             ReduceAntiAlias();
             emit AntiAliasSurfaceAvailable();
-            ShowOnPrimary(AntiAliasSurface_);
+            ShowOnPrimary(w_->AntiAliasSurface_);
         }
-    } else if (engineDevice_) {
-        ShowOnPrimary(engineDevice_->Surface());
+    } else if (w_->engineDevice_) {
+        ShowOnPrimary(w_->engineDevice_->Surface());
     }
 }
 
@@ -156,10 +157,10 @@ void Viewport::RenderFrameSteps(bool blnCorrectTranslucency) {
 // AntiAlias 4) repeats the image's last column and row.
 void Viewport::ReduceAntiAlias() {
     const QImage source = DirectDrawSurface();
-    QImage& target = AntiAliasSurface_;
+    QImage& target = w_->AntiAliasSurface_;
     if (source.isNull() || target.isNull())
         com::Raise(com::err::ObjectVariableNotSet, kLocation, "No anti-alias surface.");
-    const int f = AntiAlias_ == ztr4X ? 4 : 2;
+    const int f = w_->AntiAlias_ == ztr4X ? 4 : 2;
     const uint32_t n = uint32_t(f * f);
     const int sw = source.width(), sh = source.height();
     std::vector<int> column(size_t(target.width()) * size_t(f));
@@ -189,26 +190,27 @@ void Viewport::ReduceAntiAlias() {
 // rectangle's size.
 void Viewport::ShowOnPrimary(const QImage& source) {
     const int b = Border();
-    const QSize dest(ztrcommon::RoundPixels(Wpx_) + b, ztrcommon::RoundPixels(Hpx_) + b);
+    const QSize dest(ztrcommon::RoundPixels(w_->Wpx_) + b, ztrcommon::RoundPixels(w_->Hpx_) + b);
     if (source.isNull()) return;
-    ddsPrimary_ = source.size() == dest ? source.copy() : source.scaled(dest);
+    w_->ddsPrimary_ = source.size() == dest ? source.copy() : source.scaled(dest);
     WindowChanged();
 }
 
 void Viewport::DisplayPreRenderedImage(const QImage& picPicture) {
     InViewport([&] {
         const int b = Border();
-        const int w = ztrcommon::RoundPixels(Wpx_ + b), h = ztrcommon::RoundPixels(Hpx_ + b);
+        const int w = ztrcommon::RoundPixels(w_->Wpx_ + b),
+                  h = ztrcommon::RoundPixels(w_->Hpx_ + b);
         QImage temp;
         com::ResumeNext([&] {
             temp = QImage(w, h, QImage::Format_RGB32);
-            const int32_t c = ResolveOleColor(backColor_);
+            const int32_t c = ResolveOleColor(w_->backColor_);
             temp.fill(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
             QPainter p(&temp);
             p.drawImage(QPoint(0, 0), picPicture);
         });
-        com::ResumeNext([&] { Need(rmvViewport).Clear(3); });
-        if (!hasSurface_ || temp.isNull()) return;  // window mode: nothing to draw on
+        com::ResumeNext([&] { Need(w_->rmvViewport).Clear(3); });
+        if (!w_->hasSurface_ || temp.isNull()) return;  // window mode: nothing to draw on
         QImage surface = DirectDrawSurface();
         com::ResumeNext([&] {
             QPainter p(&surface);
@@ -221,33 +223,33 @@ void Viewport::DisplayPreRenderedImage(const QImage& picPicture) {
 void Viewport::ReleaseScene(int32_t, const std::string&) {
     // A drag that ends here still gives the user the cursor back.
     RestoreCursor();
-    intDragButton = intDragShift = 0;
-    blnNavigating = false;
+    w_->intDragButton = w_->intDragShift = 0;
+    w_->blnNavigating = false;
     auto step = [&](auto&& f) {
         com::ResumeNext([&] { util::RetryOnResume(f, util::AskGeneralOnce(kControlLocation)); });
     };
     step([&] {
-        if (Scene_) Scene_->DeleteChild(Camera_);
+        if (w_->Scene_) w_->Scene_->DeleteChild(w_->Camera_);
     });
-    step([&] { Camera_ = com::Nothing; });
+    step([&] { w_->Camera_ = com::Nothing; });
     step([&] {
-        NavControlShaft = com::Nothing;
-        NavControlHead = com::Nothing;
-        NavControlBall = com::Nothing;
+        w_->NavControlShaft = com::Nothing;
+        w_->NavControlHead = com::Nothing;
+        w_->NavControlBall = com::Nothing;
     });
-    lngHaltErrorNumber = kHaltError;
-    strHaltErrorDescription = kHaltDescription;
+    w_->lngHaltErrorNumber = kHaltError;
+    w_->strHaltErrorDescription = kHaltDescription;
     step([&] { ReleaseDevice(); });
-    picBackgroundTexture_ = QImage();
-    step([&] { Scene_ = com::Nothing; });
-    step([&] { SceneOverlay_ = com::Nothing; });
-    step([&] { NavControlFrame = com::Nothing; });
-    step([&] { NavControlScene = com::Nothing; });
-    step([&] { LogoFrame = com::Nothing; });
-    step([&] { LogoScene = com::Nothing; });
-    step([&] { SceneGraph = com::Nothing; });
+    w_->picBackgroundTexture_ = QImage();
+    step([&] { w_->Scene_ = com::Nothing; });
+    step([&] { w_->SceneOverlay_ = com::Nothing; });
+    step([&] { w_->NavControlFrame = com::Nothing; });
+    step([&] { w_->NavControlScene = com::Nothing; });
+    step([&] { w_->LogoFrame = com::Nothing; });
+    step([&] { w_->LogoScene = com::Nothing; });
+    step([&] { w_->SceneGraph = com::Nothing; });
     step([&] { ReleaseDirectDraw(); });
-    ViewportState_ = ztrHalted;
+    w_->ViewportState_ = ztrHalted;
 }
 
 }  // namespace ZintraViewport

@@ -64,10 +64,10 @@ std::string StartDevice(int32_t own) {
     return ChosenDevice().empty() ? Direct3DDeviceToGUID(own) : ChosenDevice();
 }
 
-Viewport::Viewport(QObject* parent) : QObject(parent) {
-    ViewportState_ = ztrRunning;
+Viewport::Viewport(QObject* parent) : QObject(parent), w_(std::make_unique<Workings>()) {
+    w_->ViewportState_ = ztrRunning;
     InitializeDefaults();
-    udtActiveDevice.GUID = StartDevice(Direct3DDevice_);
+    w_->udtActiveDevice.GUID = StartDevice(w_->Direct3DDevice_);
     LiveViews().insert(this);
 }
 
@@ -77,47 +77,47 @@ Viewport::~Viewport() {
 }
 
 void Viewport::InitializeDefaults() {
-    BackClippingPlane_ = 1000.0f;
-    FrontClippingPlane_ = 1.0f;
-    FieldOfView_ = 0.5f;
-    cameraDirection_ = {0, 0, 1};
-    cameraUp_ = {0, 1, 0};
+    w_->BackClippingPlane_ = 1000.0f;
+    w_->FrontClippingPlane_ = 1.0f;
+    w_->FieldOfView_ = 0.5f;
+    w_->cameraDirection_ = {0, 0, 1};
+    w_->cameraUp_ = {0, 1, 0};
 }
 
 bool Viewport::HostFills() const {
-    if (!host_) return true;
-    return host_->Fill().value_or(true);
+    if (!w_->host_) return true;
+    return w_->host_->Fill().value_or(true);
 }
 
 bool Viewport::RealUserMode() const {
-    if (ViewportState_ == ztrHalted) return false;
-    if (host_)
-        if (auto mode = host_->blnRealUserMode()) return *mode;
-    return ambientUserMode_;
+    if (w_->ViewportState_ == ztrHalted) return false;
+    if (w_->host_)
+        if (auto mode = w_->host_->blnRealUserMode()) return *mode;
+    return w_->ambientUserMode_;
 }
 
 void Viewport::ApplyHostGraphic() {
-    if (!host_) return;
-    if (auto graphic = host_->Graphic(); graphic && !graphic->isNull()) {
-        picture_ = *graphic;
+    if (!w_->host_) return;
+    if (auto graphic = w_->host_->Graphic(); graphic && !graphic->isNull()) {
+        w_->picture_ = *graphic;
         WindowChanged();
     }
 }
 
 void Viewport::SetClientSize(int width, int height) {
-    Wpx_ = std::max(width, 0);
-    Hpx_ = std::max(height, 0);
+    w_->Wpx_ = std::max(width, 0);
+    w_->Hpx_ = std::max(height, 0);
 }
 
 void Viewport::RectanglePixels(int& left, int& top, int& width, int& height) const {
     left = 0;
     top = 0;
-    width = ztrcommon::RoundPixels(Wpx_);
-    height = ztrcommon::RoundPixels(Hpx_);
+    width = ztrcommon::RoundPixels(w_->Wpx_);
+    height = ztrcommon::RoundPixels(w_->Hpx_);
 }
 
 void Viewport::Resize() {
-    blnRecreateDevice = true;
+    w_->blnRecreateDevice = true;
 }
 
 void Viewport::Paint() {
@@ -130,16 +130,16 @@ void Viewport::Terminate() {
 
 void Viewport::StartUp() {
     ContainerStep([&] {
-        SceneGraph = com::Nothing;
-        SceneGraph = com::New<ZintraSG::ZintraSceneGraph>();
-        SceneGraph->SwitchToAlternateMode();
-        Camera_ = SceneGraph->CreateGroup(com::Nothing);
+        w_->SceneGraph = com::Nothing;
+        w_->SceneGraph = com::New<ZintraSG::ZintraSceneGraph>();
+        w_->SceneGraph->SwitchToAlternateMode();
+        w_->Camera_ = w_->SceneGraph->CreateGroup(com::Nothing);
         int left, top, width, height;
         RectanglePixels(left, top, width, height);
-        CreateDevice(udtActiveDevice.GUID, left, top, width, height);
+        CreateDevice(w_->udtActiveDevice.GUID, left, top, width, height);
     });
     ContainerStep([&] {
-        picture_ = QImage();
+        w_->picture_ = QImage();
         WindowChanged();
     });
 }
@@ -362,12 +362,12 @@ void Viewport::ReadProperties(const ztrcommon::PropertyBag& bag) {
     };
     ApplyHostGraphic();
     bool ok = true;
-    Direct3DDevice_ = bag.ReadLong("Direct3DDevice", ztrDirect3DHALDevice, &ok);
+    w_->Direct3DDevice_ = bag.ReadLong("Direct3DDevice", ztrDirect3DHALDevice, &ok);
     note("Direct3DDevice", ok);
-    udtActiveDevice.GUID = StartDevice(Direct3DDevice_);
-    AntiAlias_ = bag.ReadLong("AntiAlias", ztrNone, &ok);
+    w_->udtActiveDevice.GUID = StartDevice(w_->Direct3DDevice_);
+    w_->AntiAlias_ = bag.ReadLong("AntiAlias", ztrNone, &ok);
     note("AntiAlias", ok);
-    ExposeDDSurface_ = bag.ReadBool("ExposeDDSurface", false, &ok);
+    w_->ExposeDDSurface_ = bag.ReadBool("ExposeDDSurface", false, &ok);
     note("ExposeDDSurface", ok);
     if (RealUserMode()) StartUp();
     for (const Stored* p : ReadOrder()) {

@@ -72,15 +72,16 @@ void Viewport::ShowAboutBox(QWidget* parent) {
     win::RunModal(box);
 }
 
-ViewportWidget::ViewportWidget(QWidget* parent) : QWidget(parent) {
+ViewportWidget::ViewportWidget(QWidget* parent)
+    : QWidget(parent), core_(std::make_unique<Viewport>()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     // The design size: 6030 x 5835 twips.
     resize(int(ztrcommon::kTwips.ToPixels(6030)), int(ztrcommon::kTwips.ToPixels(5835)));
-    core_.SetWindow(quintptr(winId()));
-    core_.SetClientSize(width(), height());
-    core_.windowChanged_ = [this] {
+    core_->SetWindow(quintptr(winId()));
+    core_->SetClientSize(width(), height());
+    core_->w_->windowChanged_ = [this] {
         ShowWindowState();
         if (inPaint_) return;
         frameShown_ = true;
@@ -95,7 +96,7 @@ ViewportWidget::ViewportWidget(QWidget* parent) : QWidget(parent) {
 ViewportWidget::~ViewportWidget() {
     // The members declared after the core go first: its last notices find
     // nothing to draw on.
-    core_.windowChanged_ = nullptr;
+    core_->w_->windowChanged_ = nullptr;
 }
 
 void ViewportWidget::DrawHeldFrame() {
@@ -103,16 +104,16 @@ void ViewportWidget::DrawHeldFrame() {
         heldFrame_.start();
         return;
     }
-    if (core_.FrontImage().cacheKey() == heldImage_) update();
+    if (core_->FrontImage().cacheKey() == heldImage_) update();
 }
 
 void ViewportWidget::ShowWindowState() {
-    setCursor(CursorOf(core_.MousePointer(), core_.MouseIcon()));
+    setCursor(CursorOf(core_->MousePointer(), core_->MouseIcon()));
 }
 
 void ViewportWidget::resizeEvent(QResizeEvent* event) {
-    core_.SetClientSize(width(), height());
-    core_.Resize();
+    core_->SetClientSize(width(), height());
+    core_->Resize();
     QWidget::resizeEvent(event);
 }
 
@@ -126,17 +127,17 @@ void ViewportWidget::paintEvent(QPaintEvent*) {
     inPaint_ = true;
     if (!frameShown_) {
         if (modProgress::blnProgressActive) {
-            heldImage_ = core_.FrontImage().cacheKey();
+            heldImage_ = core_->FrontImage().cacheKey();
             heldFrame_.start();
         } else {
-            core_.Paint();
+            core_->Paint();
         }
     }
     frameShown_ = false;
     inPaint_ = false;
     QPainter p(this);
-    const int32_t c = ResolveOleColor(core_.BackColor());
-    const QImage& shown = !core_.Picture().isNull() ? core_.Picture() : core_.FrontImage();
+    const int32_t c = ResolveOleColor(core_->BackColor());
+    const QImage& shown = !core_->Picture().isNull() ? core_->Picture() : core_->FrontImage();
     // An opaque picture hides the back colour beneath it: only the rest is
     // filled (a whole frame's fill each paint costs as much as the picture).
     QRegion back(rect());
@@ -144,7 +145,7 @@ void ViewportWidget::paintEvent(QPaintEvent*) {
     const QColor backColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
     for (const QRect& r : back) p.fillRect(r, backColor);
     if (!shown.isNull()) p.drawImage(QPoint(0, 0), shown);
-    if (core_.BorderStyle() == ztrFixedSingle) {
+    if (core_->BorderStyle() == ztrFixedSingle) {
         p.setPen(Qt::black);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
@@ -152,35 +153,35 @@ void ViewportWidget::paintEvent(QPaintEvent*) {
 
 void ViewportWidget::mousePressEvent(QMouseEvent* e) {
     pressed_ = true;
-    core_.OnMouseDown(ButtonOf(e->button()), ztrcommon::ShiftStateOf(int(e->modifiers())),
-                      Twips(e->position().x()), Twips(e->position().y()));
+    core_->OnMouseDown(ButtonOf(e->button()), ztrcommon::ShiftStateOf(int(e->modifiers())),
+                       Twips(e->position().x()), Twips(e->position().y()));
 }
 
 void ViewportWidget::mouseReleaseEvent(QMouseEvent* e) {
-    core_.OnMouseUp(ButtonOf(e->button()), ztrcommon::ShiftStateOf(int(e->modifiers())),
-                    Twips(e->position().x()), Twips(e->position().y()));
-    if (pressed_ && rect().contains(e->position().toPoint())) core_.OnClick();
+    core_->OnMouseUp(ButtonOf(e->button()), ztrcommon::ShiftStateOf(int(e->modifiers())),
+                     Twips(e->position().x()), Twips(e->position().y()));
+    if (pressed_ && rect().contains(e->position().toPoint())) core_->OnClick();
     pressed_ = false;
 }
 
 void ViewportWidget::mouseMoveEvent(QMouseEvent* e) {
-    core_.OnMouseMove(ButtonOf(e->buttons()), ztrcommon::ShiftStateOf(int(e->modifiers())),
-                      Twips(e->position().x()), Twips(e->position().y()));
+    core_->OnMouseMove(ButtonOf(e->buttons()), ztrcommon::ShiftStateOf(int(e->modifiers())),
+                       Twips(e->position().x()), Twips(e->position().y()));
 }
 
 void ViewportWidget::mouseDoubleClickEvent(QMouseEvent*) {
-    core_.OnDblClick();
+    core_->OnDblClick();
 }
 
 void ViewportWidget::keyPressEvent(QKeyEvent* e) {
-    core_.OnKeyDown(ztrcommon::VirtualKeyOf(e->key()),
-                    ztrcommon::ShiftStateOf(int(e->modifiers())));
+    core_->OnKeyDown(ztrcommon::VirtualKeyOf(e->key()),
+                     ztrcommon::ShiftStateOf(int(e->modifiers())));
     const QString text = e->text();
-    if (text.size() == 1 && text[0].unicode() < 256) core_.OnKeyPress(int16_t(text[0].unicode()));
+    if (text.size() == 1 && text[0].unicode() < 256) core_->OnKeyPress(int16_t(text[0].unicode()));
 }
 
 void ViewportWidget::keyReleaseEvent(QKeyEvent* e) {
-    core_.OnKeyUp(ztrcommon::VirtualKeyOf(e->key()), ztrcommon::ShiftStateOf(int(e->modifiers())));
+    core_->OnKeyUp(ztrcommon::VirtualKeyOf(e->key()), ztrcommon::ShiftStateOf(int(e->modifiers())));
 }
 
 }  // namespace ZintraViewport

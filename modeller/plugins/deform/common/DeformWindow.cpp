@@ -3,6 +3,7 @@
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <ZintraSG/modTexture.h>
+#include <ZintraViewport/Viewport.h>
 #include <dialogs/Modal.h>
 #include <meshedit/modAlignment.h>
 #include <meshedit/modDrawLine.h>

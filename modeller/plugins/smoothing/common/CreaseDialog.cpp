@@ -3,6 +3,7 @@
 #include "plugsmoothing/SmoothingKit.h"
 
 #include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraViewport/Viewport.h>
 #include <meshedit/modLight.h>
 #include <plugframe/OptionKit.h>
 #include <win/Modal.h>

@@ -7,6 +7,7 @@
 #include "documents/TextureLookup.h"
 
 #include <ZintraEditport/Editport.h>
+#include <ZintraViewport/Viewport.h>
 #include <com/Error.h>
 #include <document/DocumentServices.h>
 #include <scene/HierarchyOrder.h>

@@ -2,6 +2,7 @@
 // rules wired to their events.
 #include "properties/frmObjectProperties.h"
 
+#include <ZintraViewport/Viewport.h>
 #include <program/SettingValues.h>
 #include <rm/Math.h>
 #include <util/ErrorTrap.h>

@@ -3,6 +3,7 @@
 // attribute controls that change the copy.
 #include "properties/frmObjectProperties.h"
 
+#include <ZintraViewport/Viewport.h>
 #include <meshedit/modAxis.h>
 #include <meshedit/modLight.h>
 #include <meshedit/modOrientation.h>

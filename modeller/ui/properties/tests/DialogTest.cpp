@@ -1,5 +1,6 @@
 #include "DialogFixture.h"
 
+#include <ZintraViewport/Viewport.h>
 #include <program/SettingValues.h>
 
 #include <QCheckBox>

@@ -15,6 +15,7 @@
 #include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
+#include <ZintraViewport/Viewport.h>
 #include <animation/Clock.h>
 #include <com/Error.h>
 #include <components/frmComponent.h>

@@ -19,6 +19,7 @@
 #include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
+#include <ZintraViewport/Viewport.h>
 #include <com/Error.h>
 #include <document/DocumentServices.h>
 #include <material_editor/frmMaterial.h>

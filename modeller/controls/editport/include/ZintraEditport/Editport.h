@@ -19,7 +19,8 @@
 #include "ZintraEditport/EditportMenu.h"
 #include "ZintraEditport/clsScale.h"
 
-#include <ZintraViewport/Viewport.h>
+#include <ZintraViewport/ViewportErrors.h>
+#include <ZintraViewport/ViewportFwd.h>
 #include <ztrcommon/Enums.h>
 #include <ztrcommon/PropertyBag.h>
 

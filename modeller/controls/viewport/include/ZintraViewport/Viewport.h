@@ -10,17 +10,16 @@
 // raise with the source "Viewport".
 #pragma once
 
-#include <ZintraDevice/Device.h>
+#include "ZintraViewport/ViewportErrors.h"
+#include "ZintraViewport/ViewportFwd.h"
+
 #include <ZintraSG/ZintraSG.h>
 #include <ztrcommon/CursorService.h>
-#include <ztrcommon/DragCursor.h>
 #include <ztrcommon/Enums.h>
 #include <ztrcommon/PropertyBag.h>
 
-#include <rm/Device.h>
 #include <QImage>
 #include <QObject>
-#include <QPoint>
 #include <QPointF>
 #include <QWidget>
 
@@ -37,14 +36,6 @@ using ZintraSG::ZintraGroup2;
 using ZintraSG::ZintraObject2;
 using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
 using ObjectRef = com::Ref<ZintraSG::ZintraObject2>;
-
-inline constexpr int32_t kHaltError = -2147221503;  // 0x80040001
-inline constexpr const char* kHaltDescription =
-    "Unable to Configure DirectX. Please ensure that the most recent version of DirectX is "
-    "installed, and that your Video Card drivers are up to date.";
-inline constexpr int32_t kDeviceCreateError = -2147221502;  // 0x80040002
-inline constexpr const char* kLocation = "Viewport";
-inline constexpr const char* kControlLocation = "vptPlexionViewport";
 
 // The camera's pose relative to Scene, as CameraMoved reports it.
 struct CameraPose {
@@ -68,14 +59,6 @@ public:
     virtual std::optional<bool> Fill() const { return std::nullopt; }
 };
 
-// The record of the 3D device in use.
-struct ActiveDeviceRecord {
-    com::Guid DeviceGUID{};
-    std::string GUID, Name, Description;
-};
-
-// "Internal Error" for 1, "Unable to create Direct3D Device" for 2, else "".
-std::string GetErrorText(int32_t code);
 // The device name of a ztrDirect3DDevice value.
 std::string Direct3DDeviceToGUID(int32_t device);
 
@@ -95,8 +78,8 @@ public:
     ~Viewport() override;
 
     // ---- container ----
-    void SetHost(ViewportHost* host) { host_ = host; }
-    void SetAmbientUserMode(bool userMode) { ambientUserMode_ = userMode; }
+    void SetHost(ViewportHost* host);
+    void SetAmbientUserMode(bool userMode);
     // The window's inner size in pixels (the scale size).
     void SetClientSize(int width, int height);
     void InitProperties();
@@ -108,8 +91,8 @@ public:
 
     // The picture the window shows (the primary surface), and the control's
     // own picture (the host's Graphic while no device exists).
-    const QImage& FrontImage() const { return ddsPrimary_; }
-    const QImage& Picture() const { return picture_; }
+    const QImage& FrontImage() const;
+    const QImage& Picture() const;
 
     // ---- methods ----
     void RenderScene();
@@ -118,88 +101,81 @@ public:
     void ShowAboutBox(QWidget* parent = nullptr);
 
     // ---- properties: device and view ----
-    int32_t Direct3DDevice() const { return Direct3DDevice_; }
+    int32_t Direct3DDevice() const;
     void SetDirect3DDevice(int32_t v);
-    std::string Direct3DDeviceGUID() const { return udtActiveDevice.GUID; }
+    std::string Direct3DDeviceGUID() const;
     void SetDirect3DDeviceGUID(const std::string& v);
-    std::string Direct3DDeviceName() const { return udtActiveDevice.Name; }
-    std::string Direct3DDeviceDescription() const { return udtActiveDevice.Description; }
-    int32_t BackColor() const { return backColor_; }
+    std::string Direct3DDeviceName() const;
+    std::string Direct3DDeviceDescription() const;
+    int32_t BackColor() const;
     void SetBackColor(int32_t v);
-    bool Enabled() const { return Enabled_; }
+    bool Enabled() const;
     void SetEnabled(bool v);
-    int32_t BorderStyle() const { return borderStyle_; }
+    int32_t BorderStyle() const;
     void SetBorderStyle(int32_t v);
-    const QImage& MouseIcon() const { return mouseIcon_; }
+    const QImage& MouseIcon() const;
     void SetMouseIcon(const QImage& v);
-    int32_t MousePointer() const { return shownPointer_; }
+    int32_t MousePointer() const;
     void SetMousePointer(int32_t v);
-    int32_t HighlightPointer() const { return shownPointer_; }
+    int32_t HighlightPointer() const;
     void SetHighlightPointer(int32_t v);
-    GroupRef Scene() const { return Scene_; }
+    GroupRef Scene() const;
     void SetScene(const GroupRef& v);
-    GroupRef SceneOverlay() const { return SceneOverlay_; }
+    GroupRef SceneOverlay() const;
     void SetSceneOverlay(const GroupRef& v);
     int32_t NavMouseButton() const { return ztrCenter; }
     void SetNavMouseButton(int32_t) {}
-    bool NavControlPrimary() const { return NavControlPrimary_; }
+    bool NavControlPrimary() const;
     void SetNavControlPrimary(bool v);
-    bool NavControlGlide() const { return NavControlGlide_; }
+    bool NavControlGlide() const;
     void SetNavControlGlide(bool v);
-    bool NavControlAdvance() const { return NavControlAdvance_; }
+    bool NavControlAdvance() const;
     void SetNavControlAdvance(bool v);
-    int32_t AntiAlias() const { return AntiAlias_; }
+    int32_t AntiAlias() const;
     void SetAntiAlias(int32_t v);
-    int32_t ProjectionType() const { return ProjectionType_; }
+    int32_t ProjectionType() const;
     void SetProjectionType(int32_t v);
     // A change not made yet (the device is made again at the next frame)
     // answers as made.
-    bool ExposeDDSurface() const {
-        return blnExposeDDSurfacePending_ ? blnExposeDDSurfaceNew_ : ExposeDDSurface_;
-    }
+    bool ExposeDDSurface() const;
     void SetExposeDDSurface(bool v);
-    bool Accumulate() const { return Accumulate_; }
+    bool Accumulate() const;
     void SetAccumulate(bool v);
-    int32_t CullMethod() const { return CullMethod_; }
+    int32_t CullMethod() const;
     void SetCullMethod(int32_t v);
-    int32_t TextureQuality() const { return TextureQuality_; }
+    int32_t TextureQuality() const;
     void SetTextureQuality(int32_t v);
-    std::string BackgroundTexture() const { return BackgroundTexture_; }
+    std::string BackgroundTexture() const;
     void SetBackgroundTexture(const std::string& v);
-    int32_t ShadeMode() const { return ShadeMode_; }
+    int32_t ShadeMode() const;
     void SetShadeMode(int32_t v);
-    int32_t FillMode() const { return FillMode_; }
+    int32_t FillMode() const;
     void SetFillMode(int32_t v);
-    int32_t LightMode() const { return LightMode_; }
+    int32_t LightMode() const;
     void SetLightMode(int32_t v);
-    int32_t RenderMode() const { return RenderMode_; }
+    int32_t RenderMode() const;
     void SetRenderMode(int32_t v);
-    float BackClippingPlane() const { return BackClippingPlane_; }
+    float BackClippingPlane() const;
     void SetBackClippingPlane(float v);
-    float FrontClippingPlane() const { return FrontClippingPlane_; }
+    float FrontClippingPlane() const;
     void SetFrontClippingPlane(float v);
-    float FieldOfView() const { return FieldOfView_; }
+    float FieldOfView() const;
     void SetFieldOfView(float v);
-    ztrControlState ViewportState() const { return ViewportState_; }
+    ztrControlState ViewportState() const;
     // The engine context that makes textures (none before the device).
-    com::Ref<ZintraSG::ZintraSceneGraph> DirectDraw() const { return DirectDraw_; }
+    com::Ref<ZintraSG::ZintraSceneGraph> DirectDraw() const;
     // The render image of surface mode, live: a host may paint on it while
     // DDSurfaceAvailable runs. Null before the device and in window mode.
     QImage DirectDrawSurface();
-    QImage& AntiAliasSurface() { return AntiAliasSurface_; }
-    GroupRef Camera() const { return Camera_; }
+    QImage& AntiAliasSurface();
+    GroupRef Camera() const;
     // The full window identifier (not cut to 16 bits).
-    quintptr hwnd() const { return windowHandle_; }
+    quintptr hwnd() const;
 
     // ---- properties that only store ----
-#define ZTR_STORED(Type, Name)                       \
-    Type Name() const {                              \
-        return Name##_;                              \
-    }                                                \
-    void Set##Name(Type v) {                         \
-        Name##_ = v;                                 \
-        emit PropertyChanged(QStringLiteral(#Name)); \
-    }
+#define ZTR_STORED(Type, Name) \
+    Type Name() const;         \
+    void Set##Name(Type v);
     ZTR_STORED(int32_t, MouseNavigationMode)
     ZTR_STORED(int32_t, MouseNavigationMethod)
     ZTR_STORED(int32_t, KeyNavigationMethod)
@@ -346,21 +322,21 @@ signals:
     void PropertyChanged(const QString& name);
 
 private:
+    // The control's state; defined in its own sources.
+    struct Workings;
+    struct ActiveDeviceRecord;
+    std::unique_ptr<Workings> w_;
+
     // Tests of the control reach its workings through this one door.
     friend struct ViewportTestAccess;
     // The widget is the control's window: it hands in its handle and
     // delivers the paint and the input events.
     friend class ViewportWidget;
     // The window's handle.
-    void SetWindow(quintptr handle) {
-        windowHandle_ = handle;
-    }
-    // Tells the widget of window state it shows: a new front image, colour,
-    // pointer, border, enabled state.
-    std::function<void()> windowChanged_;
-    void WindowChanged() const {
-        if (windowChanged_) windowChanged_();
-    }
+    void SetWindow(quintptr handle);
+    // Tells the widget of window state it shows (a new front image, colour,
+    // pointer, border, enabled state) through its notice in the workings.
+    void WindowChanged() const;
     void Paint();
     // The window's input events (navigation builds on them).
     void OnMouseDown(int16_t Button, int16_t Shift, float x, float Y);
@@ -410,47 +386,14 @@ private:
     void ApplyNavControlDrag(float& StepX, float& StepY);
 
     // The cached camera pose relative to Scene.
-    ZintraSG::ZGXVector CameraPosition() const {
-        return cameraPosition_;
-    }
-    ZintraSG::ZGXVector CameraDirection() const {
-        return cameraDirection_;
-    }
-    ZintraSG::ZGXVector CameraUp() const {
-        return cameraUp_;
-    }
+    ZintraSG::ZGXVector CameraPosition() const;
+    ZintraSG::ZGXVector CameraDirection() const;
+    ZintraSG::ZGXVector CameraUp() const;
 
     bool HostFills() const;
-    // Navigation state: the part code of the on-screen control being
-    // dragged, the drag's button and shift, the steps and their totals.
-    int32_t udtNavControl = 0;
-    bool blnNavigating = false;
-    int16_t intDragButton = 0, intDragShift = 0;
-    float sngStepX = 0, sngStepY = 0, sngTotalX = 0, sngTotalY = 0;
-    float sngSavedSceneOriginX = 0, sngSavedSceneOriginY = 0, sngSavedSceneOriginZ = 0;
-    uint32_t lngLastMoveTime = 0;
-    QPoint udtPressCursor;
-    bool blnRecreateDevice = false;
-    bool blnPickFallback = false;  // set by a fall-back viewport pick
-    // The drag's previous position (twips, the warps taken out), -1 when none.
-    float sngNavMouseLastX = -1, sngNavMouseLastY = -1;
-    int32_t ViewOrientation = ztrFrontView;
-    int32_t lngHaltErrorNumber = 0;
-    std::string strHaltErrorDescription;
-    ActiveDeviceRecord udtActiveDevice;
-    com::Ref<ZintraSG::ZintraDevice2> rmdDevice;
-    com::Ref<ZintraSG::ZintraViewport2> rmvViewport;
-    com::Ref<ZintraSG::ZintraSceneGraph> SceneGraph;
-    GroupRef LogoScene, LogoFrame, NavControlScene, NavControlFrame;
-    ObjectRef NavControlShaft, NavControlHead, NavControlBall;
-    ZintraDevice::Device cvdDevice;
-    const QImage& BackgroundSurface() const {
-        return ddsBackground_;
-    }
+    const QImage& BackgroundSurface() const;
     // Size factor of the last navigation-control build.
-    float NavControlScale() const {
-        return navScale_;
-    }
+    float NavControlScale() const;
 
     friend struct StoredProperty;
     friend struct KeyTable;
@@ -513,80 +456,13 @@ private:
     // Shows the cursor again at the press point, if navigation hid it; after
     // a release at `release`, only while the pointer is still there.
     void RestoreCursor(std::optional<QPointF> release = std::nullopt);
-    int Border() const {
-        return borderStyle_ == ztrFixedSingle ? 2 : 0;
-    }
+    int Border() const;
     void RectanglePixels(int& left, int& top, int& width, int& height) const;
     void SetNavControlSwitch(bool& field, bool v, const char* name);
     void SetQualityPart(int32_t& field, int32_t v, const char* name);
     void Changed(const char* name) {
         emit PropertyChanged(QString::fromLatin1(name));
     }
-
-    ViewportHost* host_ = nullptr;
-    bool ambientUserMode_ = true;
-    quintptr windowHandle_ = 0;
-    double Wpx_ = 0, Hpx_ = 0;
-    QImage picture_;
-
-    ztrControlState ViewportState_ = ztrRunning;
-    GroupRef Scene_, SceneOverlay_, Camera_;
-    ZintraSG::ZGXVector cameraPosition_{}, cameraDirection_{0, 0, 1}, cameraUp_{0, 1, 0};
-    ZintraSG::ZGXVector udtCameraVelocity{}, udtCameraRotationalVelocity{}, udtRotationOrigin{};
-    int32_t lngMovementMethod = 0, lngRotationMethod = 0;
-    float sngZoomVelocity = 0;
-    std::shared_ptr<ztrcommon::CursorService> cursor_;
-    bool cursorHidden_ = false, cursorWarped_ = false;
-    ztrcommon::DragCursor dragCursor_;
-    bool moveDropped_ = false;  // a move fell within 33 ms of the last one
-
-    com::Ref<ZintraSG::ZintraSceneGraph> DirectDraw_;
-    com::Ref<com::Object> ddClipper_;
-    QImage ddsPrimary_, DirectDrawSurface_, ddsBackground_, AntiAliasSurface_;
-    bool hasPrimary_ = false, hasSurface_ = false;
-    // The engine's device under rmdDevice, when the renderer is the engine.
-    com::Ref<rm::Device> engineDevice_;
-    QImage picBackgroundTexture_;
-    bool blnExposeDDSurfacePending_ = false, blnExposeDDSurfaceNew_ = false;
-    float navScale_ = 0;
-
-    // Stored values.
-    int32_t Direct3DDevice_ = ztrDirect3DHALDevice;
-    int32_t AntiAlias_ = ztrNone;
-    bool ExposeDDSurface_ = false, Accumulate_ = false, Enabled_ = false;
-    bool NavControlPrimary_ = false, NavControlGlide_ = false, NavControlAdvance_ = false;
-    int32_t ProjectionType_ = 0, ShadeMode_ = 1, FillMode_ = 128, LightMode_ = 8;
-    int32_t RenderMode_ = ztrBlendedSorted, TextureQuality_ = 1, CullMethod_ = 1;
-    std::string BackgroundTexture_;
-    float BackClippingPlane_ = 1000, FrontClippingPlane_ = 1, FieldOfView_ = 0.5f;
-    int32_t backColor_ = 0, borderStyle_ = 0, lngMousePointer = 0, shownPointer_ = 0;
-    bool blnHighlightPointer = false;
-    QImage mouseIcon_;
-
-    int32_t MouseNavigationMode_ = 0, MouseNavigationMethod_ = 0, KeyNavigationMethod_ = 0;
-    int32_t NavControlPrimaryMode_ = 0, NavControlGlideMode_ = 0, NavControlAdvanceMode_ = 0;
-    int32_t NavMouseSensitivity_ = 0;
-    int32_t NavMouseX_ = 0, NavMouseY_ = 0, NavMouseShiftX_ = 0, NavMouseShiftY_ = 0;
-    int32_t NavMouseCtrlX_ = 0, NavMouseCtrlY_ = 0, NavMouseShiftCtrlX_ = 0,
-            NavMouseShiftCtrlY_ = 0;
-    int32_t CoolMode_ = 0;
-    bool RenderOverlay_ = true, CenterNavigation_ = true, WaitForVSYNC_ = true;
-    bool ConstrainX_ = false, ConstrainY_ = false, ConstrainZ_ = false;
-    bool BackgroundTextureStretch_ = true;
-    int32_t ViewportID_ = 0;
-    float SceneOriginX_ = 0, SceneOriginY_ = 0, SceneOriginZ_ = 0;
-    bool CollisionDetection_ = false;
-    int32_t CollisionSamples_ = 0;
-    float CollisionDistance_ = 0;
-    int32_t PositionConstraints_ = 0;
-    float KeyVelocityMove_ = 3, KeyVelocityRotate_ = 1.571f, KeyVelocityZoom_ = 0.3f;
-    float CameraMinX_ = 0, CameraMinY_ = 0, CameraMinZ_ = 0, CameraMaxX_ = 0, CameraMaxY_ = 0,
-          CameraMaxZ_ = 0, CameraMaxDistance_ = 0;
-    int32_t KeyMoveForward_ = 0, KeyMoveBack_ = 0, KeyMoveLeft_ = 0, KeyMoveRight_ = 0,
-            KeyMoveUp_ = 0, KeyMoveDown_ = 0, KeyRotateXCCW_ = 0, KeyRotateXCW_ = 0,
-            KeyRotateYCCW_ = 0, KeyRotateYCW_ = 0, KeyRotateZCCW_ = 0, KeyRotateZCW_ = 0,
-            KeyEncircleXCCW_ = 0, KeyEncircleXCW_ = 0, KeyEncircleYCCW_ = 0, KeyEncircleYCW_ = 0,
-            KeyEncircleZCCW_ = 0, KeyEncircleZCW_ = 0, KeyZoomIn_ = 0, KeyZoomOut_ = 0;
 };
 
 }  // namespace ZintraViewport

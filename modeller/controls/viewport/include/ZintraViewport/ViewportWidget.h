@@ -2,10 +2,12 @@
 // mouse and key events to its core and shows the core's final picture.
 #pragma once
 
-#include "ZintraViewport/Viewport.h"
+#include "ZintraViewport/ViewportFwd.h"
 
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 namespace ZintraViewport {
 
@@ -14,7 +16,7 @@ class ViewportWidget : public QWidget {
 public:
     explicit ViewportWidget(QWidget* parent = nullptr);
     ~ViewportWidget() override;
-    Viewport& Core() { return core_; }
+    Viewport& Core() { return *core_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -32,7 +34,7 @@ private:
     // shown since the paint that held it back.
     void DrawHeldFrame();
 
-    Viewport core_;
+    std::unique_ptr<Viewport> core_;
     bool inPaint_ = false;
     bool frameShown_ = false;  // the core asked for this repaint: no new frame
     bool pressed_ = false;

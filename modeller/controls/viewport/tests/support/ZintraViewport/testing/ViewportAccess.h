@@ -2,6 +2,7 @@
 // device and scene-graph objects it made, and the steps under its methods.
 #pragma once
 
+#include "../../../../src/ViewportWorkings.h"
 #include "ZintraViewport/Viewport.h"
 
 #include <utility>
@@ -10,18 +11,18 @@ namespace ZintraViewport {
 
 struct ViewportTestAccess {
     Viewport& v;
-    int32_t& udtNavControl = v.udtNavControl;
-    float& sngStepY = v.sngStepY;
-    float& sngTotalY = v.sngTotalY;
-    float& sngNavMouseLastX = v.sngNavMouseLastX;
-    float& sngNavMouseLastY = v.sngNavMouseLastY;
-    bool& blnRecreateDevice = v.blnRecreateDevice;
-    bool& blnPickFallback = v.blnPickFallback;
-    int32_t& ViewOrientation = v.ViewOrientation;
-    com::Ref<ZintraSG::ZintraDevice2>& rmdDevice = v.rmdDevice;
-    com::Ref<ZintraSG::ZintraSceneGraph>& SceneGraph = v.SceneGraph;
-    GroupRef& NavControlScene = v.NavControlScene;
-    GroupRef& NavControlFrame = v.NavControlFrame;
+    int32_t& udtNavControl = v.w_->udtNavControl;
+    float& sngStepY = v.w_->sngStepY;
+    float& sngTotalY = v.w_->sngTotalY;
+    float& sngNavMouseLastX = v.w_->sngNavMouseLastX;
+    float& sngNavMouseLastY = v.w_->sngNavMouseLastY;
+    bool& blnRecreateDevice = v.w_->blnRecreateDevice;
+    bool& blnPickFallback = v.w_->blnPickFallback;
+    int32_t& ViewOrientation = v.w_->ViewOrientation;
+    com::Ref<ZintraSG::ZintraDevice2>& rmdDevice = v.w_->rmdDevice;
+    com::Ref<ZintraSG::ZintraSceneGraph>& SceneGraph = v.w_->SceneGraph;
+    GroupRef& NavControlScene = v.w_->NavControlScene;
+    GroupRef& NavControlFrame = v.w_->NavControlFrame;
 
     void ApplyCameraMovement(bool raiseEvent) { v.ApplyCameraMovement(raiseEvent); }
     template <class... A>
