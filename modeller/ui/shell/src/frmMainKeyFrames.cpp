@@ -7,6 +7,7 @@
 #include "ButtonPictures.h"
 #include "ShellServices.h"
 #include "frmMainTimeline.h"
+#include "shell/ComponentCommands.h"
 
 #include <documents/modMainDocument.h>
 #include <scene/ItemKinds.h>
@@ -206,7 +207,7 @@ void frmMain::CopyOperationKeyFrame(int32_t from, int32_t to, bool move) {
 }
 
 const scene::OperationPluginLoader& frmMain::Operations() const {
-    return OperationPlugins ? *OperationPlugins : scene::OperationPluginLoader::Program();
+    return components_->Operations();
 }
 
 void frmMain::SetOperationKeyFrameType(int32_t type) {

@@ -6,6 +6,8 @@
 #include <material_editor/frmMaterial.h>
 
 #include "PanelColumnShell.h"
+#include "ToolOptionDialogs.h"
+#include "shell/ComponentCommands.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -84,7 +86,7 @@ public:
     }
     void EnableComponentCommands(bool enable) override { owner_.EnableComponentCommands(enable); }
     void EnableOperationButtons(bool objectActive) override {
-        owner_.EnableOperationButtons(objectActive);
+        owner_.components_->EnableOperationButtons(objectActive);
     }
     void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted) override {
         owner_.ApplyItemVisibility(mesh, highlighted);
@@ -106,7 +108,7 @@ public:
     }
     modes::ModeHooks& Hooks() override { return owner_.Hooks(); }
     void ShowOperationParameters(const std::string& operation) override {
-        owner_.ShowOperationParameters(operation);
+        owner_.toolOptions_->ShowOperationParameters(operation);
     }
     void SetMaterialTextureFileName(const std::string& file) override {
         if (auto* panel = owner_.MaterialPanel()) panel->SetTextureFileName(file);
@@ -131,7 +133,7 @@ private:
 QWidget* frmMain::NewOperationsPanel(QWidget* client) {
     operationsShell_ = std::make_shared<OperationsShell>(*this);
     auto* panel = new ::frmOperations(*operationsShell_, client);
-    OperationPalette = &panel->Palette();
+    components_->SetOperationPalette(&panel->Palette());
     return panel;
 }
 

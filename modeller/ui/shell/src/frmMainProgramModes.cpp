@@ -98,7 +98,7 @@ void frmMain::ConnectModeControls() {
     // The edit tools and the object operations.
     for (size_t i = 0; i < optEditTool.size(); ++i)
         connect(optEditTool[i], &QAction::triggered, this,
-                trapped([this, i] { optEditTool_Click(int(i)); }));
+                trapped([this, i] { editTools_->Click(int(i)); }));
     for (QAction* operation : optBoolean)
         connect(operation, &QAction::triggered, this, trapped([] { modMain::ApplyEditTool(); }));
 
@@ -133,7 +133,7 @@ void frmMain::ConnectModeControls() {
         button->setToolTip(kTips[i]);
         connect(
             button, &QAction::triggered, this,
-            trapped([this, key = std::string(kModelling[i])] { tbModelling_ButtonClick(key); }));
+            trapped([this, key = std::string(kModelling[i])] { modelling_->ButtonClick(key); }));
     }
 
     // The animation bands' controls by the names the mode switch uses.

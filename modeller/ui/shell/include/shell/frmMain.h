@@ -50,6 +50,11 @@ struct WindowServices;
 struct WindowInternals;
 class WindowViews;
 class WindowBar;
+class ComponentCommands;
+class DisplayToolbar;
+class EditTools;
+class ModellingToolbar;
+class ToolOptionDialogs;
 }  // namespace shell
 struct frmMainTestAccess;
 class frmViewMulti;
@@ -78,9 +83,6 @@ namespace modClipboard {
 class ClipboardHost;
 struct UndoEntry;
 }  // namespace modClipboard
-namespace tooloptions {
-class frmOptionsPrimitives;
-}
 namespace modes {
 class ModeHooks;
 class OperationPalette;
@@ -88,7 +90,6 @@ struct ModesState;
 }  // namespace modes
 namespace scene {
 class OperationPluginLoader;
-struct PrimitiveDialogValues;
 }  // namespace scene
 namespace components {
 class frmComponent;
@@ -237,10 +238,6 @@ private:
     // False locks, true unlocks the menus, the main and edit bands and the
     // panels, and the animation band too when asked.
     void SetZintraStatus(bool status, bool includeAnimationBar);
-    void ApplyGridSettings();
-    void ApplyAxisVisibility();
-    void ApplyDeformToolRange();
-    void ApplyBackgroundImage();
     // Brings the toolbars, mouse mode and edit tool in line with the settings.
     void ApplyApplicationSettings() override;
     // Lays the client area out: bottom strips, the panel column for the
@@ -291,16 +288,8 @@ public:
     void RenderViews() override;
 
 private:
-    // Gives every object of the scene its quality and shown state for the
-    // current display mode; shows the mode on the Object button.
+    // The display toolbar's (display_).
     void ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) override;
-    void ApplyObjectVisibility();
-    // The display toolbar: a button's face, a drop-down item, by key.
-    void MiscellaneousButtonClick(const std::string& key);
-    void MiscellaneousMenuClick(const std::string& key);
-    // The grid plane picture picker: path takes the chosen picture, or keeps
-    // what it held when the user cancels.
-    void SelectGridImageFile(std::string& path);
     // ---- the Tools menu's outside plug-ins (frmMainScripts.cpp) ----
     scripting::PluginMenu* PluginMenu() const { return pluginMenu_; }
     // Lists the Plugins folder's enabled plug-ins in Use Plug-in again.
@@ -323,13 +312,6 @@ private:
     // Whether the chosen raytracer can be used; helps the user get one.
     bool CheckRaytracerAvailable() override;
     void CreateSnapshot();
-    void ApplyRaytraceRenderer();
-    void ApplyLightVisibility();
-    void ApplySkeletalVisibility();
-    void ApplyCameraVisibility();
-    // The right-button presses on the Bridge and Ghost Animation buttons.
-    void OpenBridgeToolOptions();
-    void OpenGhostOptions();
     void StopAnimation() override;
 
 public:
@@ -492,19 +474,13 @@ public:
 private:
     // ---- edit tools, edit settings, program modes (frmMainEditTools.cpp and beside) ----
     modes::ModesState& Modes();
-    void LayoutEditToolbar(bool show);
-    // Button 2 (right) on the Deform Tool opens its options.
-    void optEditTool_MouseDown(int index, int button);
+    // The edit tools' handlers and the band's layout.
+    std::unique_ptr<shell::EditTools> editTools_;
 
 public:
     void RenderViews(bool correctTranslucency) { views_->RenderViews(correctTranslucency); }
 
 private:
-    void SetMouseButtonMode(int32_t mode);
-    void tbModelling_ButtonClick(const std::string& key);
-    void ApplyAxisConstraints();
-    void SetCoordinateMode(int32_t mode);
-    void SetHighlightMode(int32_t mode);
     // 0 modelling, any other value animation mode.
     void SetMode(int32_t mode, bool showProgress);
     // Unchecking the Animate box switches to modelling, as its click does;
@@ -585,19 +561,15 @@ public:
 
 private:
     void BuildComponentCommands(QToolBar* band);
+    std::unique_ptr<shell::ComponentCommands> components_;
 
 public:
     // The operations panel's palette (none: no buttons) and the plug-ins it
     // asks (none: the program's Operations folder).
     void SetOperationPalette(modes::OperationPalette* palette,
-                             const scene::OperationPluginLoader* plugins) {
-        OperationPalette = palette;
-        OperationPlugins = plugins;
-    }
+                             const scene::OperationPluginLoader* plugins);
 
 private:
-    modes::OperationPalette* OperationPalette = nullptr;
-    const scene::OperationPluginLoader* OperationPlugins = nullptr;
     // What the scene procedures ask of the animation, light and bone windows;
     // none: the defaults, which show and change nothing.
     modes::ModeHooks& Hooks();
@@ -644,11 +616,6 @@ public:
     // only while the active item is an object.
     void EnableComponentCommands(bool enabled);
 
-private:
-    void EnableOperationButtons(bool enabled);
-    void UpdateSkinBonesToggle();
-
-public:
     // The scene recomputed for the current mode and time: objects, then in
     // animation lights and cameras, then the look-at groups.
     void ApplyAnimationAtTime(bool showProgress, bool clearMarkers);
@@ -659,11 +626,6 @@ private:
     // time, and the skin deformed again.
     void RelaxSkeleton(int32_t meshID) override;
     void DeformSkin(int32_t meshID) override;
-
-public:
-    // The Mesh ID of the object with the point nearest to `position`
-    // (scene coordinates); 0 when there is none.
-    int32_t FindNearestObject(scene::clsSceneDataBase& scene, const ZintraSG::ZGXVector& position);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -694,9 +656,6 @@ private:
     // The commands of the toolbars' drop-downs, the View, Tools and Help
     // menus and the compatibility button (frmMainCommands.cpp).
     void ConnectCommands();
-    void BuildHelpMenu();
-    void RaytraceButtonClick();
-    void GridOrRendererMenuClick(const std::string& key);
     void ToggleView(QAction* item, const char* key);
     // The panels' section states: each panel's own calls, chosen by panel.
     void PanelSaveStatus(QWidget* panel);
@@ -799,14 +758,14 @@ private:
     void ConnectModeControls();
     void ConnectAnimationBar();
     std::shared_ptr<modes::ModesState> modes_;
+    // The display toolbar and the display settings on the edit views.
+    std::unique_ptr<shell::DisplayToolbar> display_;
+    // The modelling toolbar and the mouse buttons' mode.
+    std::unique_ptr<shell::ModellingToolbar> modelling_;
 
-    // The tool option dialogs (frmMainToolOptions.cpp): the deform tool's and
-    // the clone's, Operation Parameters for the palette, and the primitive
-    // options, one for the program's run.
+    // The tool option dialogs (frmMainToolOptions.cpp).
     void ConnectToolOptions();
-
-    void ShowOperationParameters(const std::string& operation);
-    bool EditPrimitive(scene::PrimitiveDialogValues& values);
+    std::unique_ptr<shell::ToolOptionDialogs> toolOptions_;
 
     scripting::ScriptMenus* scriptMenus_ = nullptr;
     scripting::PluginMenu* pluginMenu_ = nullptr;
@@ -814,7 +773,6 @@ private:
     void BuildPluginMenu();
     int32_t ListAvailablePlugins();
     void BuildScriptMenus();
-    tooloptions::frmOptionsPrimitives* frmOptionsPrimitives_ = nullptr;
 
     // ---- the window's widgets and the state only its own code reads ----
     // (callers use the named members above and the commands by id)
@@ -842,7 +800,6 @@ private:
     void cmdStop_Click();
     void cmdReset_Click(bool all);
     void updAnimationTime_Click(bool up);
-    void optEditTool_Click(int index);
     void mnuFileNew_Click();
     void mnuFileMRU_Click(int index);
     void mnuFileSave_Click();
@@ -858,9 +815,6 @@ private:
     // The animation band's Properties button: the Animation Properties
     // dialog, then the slider back at the start.
     void cmdAnimationProperties_Click();
-    void cmdRelax_Click();
-    void chkToggleSkeletal_Click();
-    void chkSkin_Click();
     std::map<std::string, QAction*> commandItems_;
     InteractivePieces interactive_;
     int32_t udtLastPanelOpened = 0;
@@ -908,8 +862,7 @@ private:
     QMenu* mnuPopup = nullptr;
     QAction *mnuPopupCopytoNewFrame = nullptr, *mnuPopupMovetoNewFrame = nullptr;
     bool intTimelineDragCopy = 0;
-    QAction *cmdResetFrameOrientation = nullptr, *cmdDuplicate = nullptr, *chkSkin = nullptr,
-            *chkToggleSkeletal = nullptr, *cmdRelax = nullptr, *cmdReset = nullptr;
+    QAction *cmdDuplicate = nullptr, *cmdReset = nullptr;
     QCheckBox* chkAnimate = nullptr;
     std::array<QToolButton*, 3> optKeyFrameType{}, optKeyFrameOperationType{};
     QToolButton *chkRepeat = nullptr, *chkRepeatOperation = nullptr;

@@ -3,6 +3,10 @@
 // window's own code does.
 #pragma once
 
+#include "shell/ComponentCommands.h"
+#include "shell/DisplayToolbar.h"
+#include "shell/EditTools.h"
+#include "shell/ModellingToolbar.h"
 #include "shell/frmMain.h"
 
 #include <animation/Clock.h>
@@ -23,8 +27,6 @@ struct frmMainTestAccess {
     ZTR_STEP(Animation)
     ZTR_STEP(AnimationTime)
     ZTR_STEP(ApplyGhostColours)
-    ZTR_STEP(ApplyGridSettings)
-    ZTR_STEP(ApplyRaytraceRenderer)
     ZTR_STEP(BottomTools)
     ZTR_STEP(CheckRaytracerAvailable)
     ZTR_STEP(ClearUndoStacks)
@@ -41,11 +43,9 @@ struct frmMainTestAccess {
     ZTR_STEP(LastPanelOpened)
     ZTR_STEP(MaterialEditor)
     ZTR_STEP(MaterialWrapType)
-    ZTR_STEP(MiscellaneousButtonClick)
-    ZTR_STEP(MiscellaneousMenuClick)
     ZTR_STEP(Modes)
     ZTR_STEP(MoveKeyFrame)
-    decltype(frmMain::OperationPlugins)& OperationPlugins = w.OperationPlugins;
+    const scene::OperationPluginLoader* OperationPlugins = w.components_->OperationPlugins();
     ZTR_STEP(OpenSceneDocument)
     ZTR_STEP(OperationsPaletteTags)
     ZTR_STEP(PushUndoEntry)
@@ -53,7 +53,6 @@ struct frmMainTestAccess {
     ZTR_STEP(RecentFilesBar)
     ZTR_STEP(RelaxSkeleton)
     ZTR_STEP(RestoreGhostColours)
-    ZTR_STEP(SelectGridImageFile)
     ZTR_STEP(SetHierarchyHidden)
     ZTR_STEP(SetHierarchyIKJointStatus)
     ZTR_STEP(SetHierarchyShadowStatus)
@@ -63,7 +62,6 @@ struct frmMainTestAccess {
         w.views_->SetItemTypeResolver(std::forward<F>(resolver));
     }
     ZTR_STEP(SetMode)
-    ZTR_STEP(SetMouseButtonMode)
     ZTR_STEP(SetMoveKeyFrame)
     ZTR_STEP(SetTimelineRows)
     ZTR_STEP(SetZintraStatus)
@@ -76,19 +74,32 @@ struct frmMainTestAccess {
     ZTR_STEP(TabClick)
     ZTR_STEP(TimelineDragCopy)
     ZTR_STEP(UndoStacks)
-    ZTR_STEP(UpdateSkinBonesToggle)
     ZintraEditport::EditportHost& ViewHost() { return w.views_->ViewHost(); }
     int32_t& lngAlternateSelectionMode = w.views_->Modes().alternate;
     int32_t& lngHighlightMode = w.views_->Modes().highlight;
-    ZTR_STEP(optEditTool_MouseDown)
+    void optEditTool_MouseDown(int index, int button) { w.editTools_->MouseDown(index, button); }
     decltype(frmMain::startup_)& startup = w.startup_;
     decltype(frmMain::clipboardDocument_)& clipboardDocument = w.clipboardDocument_;
     ZTR_STEP(sngSnapToInterval)
     decltype(frmMain::strCurrentEditTool)& strCurrentEditTool = w.strCurrentEditTool;
-    ZTR_STEP(tbModelling_ButtonClick)
     ZTR_STEP(txtAnimationTime_LostFocus)
     ZintraSG::ZGXSelection& udtActiveSelection = w.views_->MutableSelection();
     ZTR_STEP(udtClipboardContents)
+    // The component commands'.
+    shell::ComponentCommands& Components() { return *w.components_; }
+    void UpdateSkinBonesToggle() { Components().UpdateSkinBonesToggle(); }
+    // The modelling toolbar's.
+    void SetMouseButtonMode(int32_t mode) { w.modelling_->SetMouseButtonMode(mode); }
+    void tbModelling_ButtonClick(const std::string& key) { w.modelling_->ButtonClick(key); }
+    // The display toolbar's.
+    shell::DisplayToolbar& Display() { return *w.display_; }
+    void ApplyGridSettings() { Display().ApplyGridSettings(); }
+    void ApplyRaytraceRenderer() { Display().ApplyRaytraceRenderer(); }
+    void MiscellaneousButtonClick(const std::string& key) {
+        Display().MiscellaneousButtonClick(key);
+    }
+    void MiscellaneousMenuClick(const std::string& key) { Display().MiscellaneousMenuClick(key); }
+    void SelectGridImageFile(std::string& path) { Display().SelectGridImageFile(path); }
 
     // Steps the tests call with braced arguments, which need the types.
     void ApplyAnimation(const Zintra6::AnimationSettings& settings) { w.ApplyAnimation(settings); }
