@@ -18,6 +18,7 @@
 #include <scene/clsSceneDataBase.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
+#include <shell/testing/frmMainAccess.h>
 #include <win/Clock.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
 
         int32_t found = 0;
         const benchstats::Runs nearest = benchtiming::Timed(5, [&] {
-            found = w.FindNearestObject(scene, {25.3f, 0.2f, -0.4f});
+            found = Internals(w).Components().FindNearestObject(scene, {25.3f, 0.2f, -0.4f});
         });
         std::printf("nearest object %d among %lld points\n", found, static_cast<long long>(points));
         Line("nearest object over every point of the scene", nearest, 1000, false, "ms", 50, true);

@@ -3,6 +3,9 @@
 // window keeps them private; nothing outside the shell sees this header.
 #pragma once
 
+#include "shell/DisplayToolbar.h"
+#include "shell/EditTools.h"
+#include "shell/ModellingToolbar.h"
 #include "shell/frmMain.h"
 
 #include <shell/AnimationBands.h>
@@ -24,7 +27,7 @@ struct WindowInternals {
     editviews::ViewsState& ViewState() { return *w.views_; }
     ZTR_WINDOW_STEP(AnimationTime)
     ZTR_WINDOW_STEP(ApplyDisplayMode)
-    ZTR_WINDOW_STEP(ApplyGridSettings)
+    void ApplyGridSettings() { w.display_->ApplyGridSettings(); }
     void BeginRenderBatch() { w.views_->BeginRenderBatch(); }
     ZTR_WINDOW_STEP(ClearUndoStacks)
     ZTR_WINDOW_STEP(CloseSceneDatabase)
@@ -34,7 +37,8 @@ struct WindowInternals {
     ZTR_WINDOW_STEP(DeformSkin)
     void DropRenderBatch() { w.views_->DropRenderBatch(); }
     ZTR_WINDOW_STEP(Hooks)
-    ZTR_WINDOW_STEP(LayoutEditToolbar)
+    void LayoutEditToolbar(bool show) { w.editTools_->LayoutEditToolbar(show); }
+    shell::EditTools& EditTools() { return *w.editTools_; }
     ZTR_WINDOW_STEP(Load)
     ZTR_WINDOW_STEP(MarkReady)
     ZTR_WINDOW_STEP(Modes)
@@ -45,7 +49,7 @@ struct WindowInternals {
     ZTR_WINDOW_STEP(ReleaseSceneGraph)
     ZTR_WINDOW_STEP(ReloadAvailablePlugins)
     ZTR_WINDOW_STEP(SetAllMeshesVisualMode)
-    ZTR_WINDOW_STEP(SetMouseButtonMode)
+    void SetMouseButtonMode(int32_t mode) { w.modelling_->SetMouseButtonMode(mode); }
     ZTR_WINDOW_STEP(SetZintraStatus)
     void ShowActiveFramePath(bool live) { w.animationBands_->Timeline().ShowActiveFramePath(live); }
     ZTR_WINDOW_STEP(StopAnimation)

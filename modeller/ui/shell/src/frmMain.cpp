@@ -3,12 +3,17 @@
 #include "ButtonPictures.h"
 #include "PanelHosts.h"
 #include "ShellServices.h"
+#include "ToolOptionDialogs.h"
 
 #include <material_editor/PanelRaytracer.h>
 #include <program/ApplicationSettings.h>
 #include <program/DisplayMode.h>
 #include <program/NotBuilt.h>
 #include <program/SettingValues.h>
+#include "shell/ComponentCommands.h"
+#include "shell/DisplayToolbar.h"
+#include "shell/EditTools.h"
+#include "shell/ModellingToolbar.h"
 #include "shell/frmAbout.h"
 #include "shell/frmSplash.h"
 #include "shell/frmTip.h"
@@ -23,7 +28,6 @@
 #include <document/DocumentServices.h>
 #include <document/modDocumentCreation.h>
 #include <documents/FileCommands.h>
-#include <documents/TexturePicker.h>
 #include <documents/modMainDocument.h>
 #include <editviews/frmViewMulti.h>
 #include <material_editor/frmMaterial.h>
@@ -35,7 +39,6 @@
 #include <shell/AnimationBands.h>
 #include <timeline/TimelineBand.h>
 #include <util/ErrorTrap.h>
-#include <util/VbNumber.h>
 #include <util/modFile.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Files.h>
@@ -159,11 +162,6 @@ QAction* PictureButton(QToolBar* bar, const char* picture, const QString& captio
     QAction* a = bar->addAction(shell::ButtonPicture(picture), caption);
     a->setToolTip(tip);
     return a;
-}
-
-// The picture's interval: half the grid size made whole, halves to even.
-float PictureInterval(float gridSize) {
-    return static_cast<float>(vb::CLng(static_cast<double>(gridSize) / 2.0));
 }
 
 // Unreadable layout values make their test pass, as the load always did.
@@ -359,7 +357,8 @@ void frmMain::BuildBands() {
         // The three drop-downs' pictures follow their modes.
         a->setData(QString(b.key));
         connect(a, &QAction::triggered, this, [this, k = std::string(b.key)] {
-            util::TrappedEvent(windowTitle().toStdString(), [&] { MiscellaneousButtonClick(k); });
+            util::TrappedEvent(windowTitle().toStdString(),
+                               [&] { display_->MiscellaneousButtonClick(k); });
         });
     }
     Button("tbCompatibility", "Compatibility")->setVisible(false);
@@ -535,11 +534,11 @@ void frmMain::BuildPanels() {
         .viewsWindow = services_->viewsWindow,
         .viewMulti = *viewMulti_,
         .clock = *clock_,
-        .bar = services_->bar,
+        .bar = *animationBands_,
         .statusArea = *picStatus,
         .hierarchyTree = [this] { return HierarchyTree(); },
         .enableComponentCommands = [this](bool enabled) { EnableComponentCommands(enabled); },
-        .enableOperationButtons = [this](bool enabled) { EnableOperationButtons(enabled); },
+        .enableOperationButtons = [this](bool enabled) { components_->EnableOperationButtons(enabled); },
         .pushUndoEntry =
             [this](int32_t action, const ObjectRef& mesh, const GroupRef& group, int32_t undoID,
                    int32_t storage,
@@ -547,7 +546,7 @@ void frmMain::BuildPanels() {
         .clearUndoStacks = [this] { ClearUndoStacks(); },
         .hooks = [this]() -> modes::ModeHooks& { return Hooks(); },
         .showOperationParameters =
-            [this](const std::string& operation) { ShowOperationParameters(operation); },
+            [this](const std::string& operation) { toolOptions_->ShowOperationParameters(operation); },
     });
     panels_.Build(
         client_,
@@ -563,7 +562,7 @@ void frmMain::BuildPanels() {
             .operations =
                 [this](QWidget* client) {
                     auto* panel = panelHosts_->NewOperationsPanel(client);
-                    OperationPalette = &panel->Palette();
+                    components_->SetOperationPalette(&panel->Palette());
                     return panel;
                 },
             .hierarchy = [this](QWidget* client) { return NewHierarchyPanel(client); },
@@ -655,10 +654,10 @@ void frmMain::Load() {
 
     // The edit views: first shown with the settings applied.
     program::ReadApplicationSettings(program::ApplicationSettings());
-    ApplyRaytraceRenderer();
-    ApplyAxisVisibility();
-    ApplyDeformToolRange();
-    ApplyGridSettings();
+    display_->ApplyRaytraceRenderer();
+    display_->ApplyAxisVisibility();
+    display_->ApplyDeformToolRange();
+    display_->ApplyGridSettings();
     viewMulti_->InitializeFormat(program::GetAppLong("ViewFormat", 0));
     modMain::ApplyEditTool();
     modMain::StopNavigation();
@@ -756,127 +755,9 @@ void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
     RenderViews();
 }
 
-void frmMain::ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) {
-    auto& st = program::ApplicationSettings();
-    QAction* object = Button("tbMiscellaneous", "Object");
-    shell::SetButtonImage(object, program::ObjectModeImage(st.ShadeMode, st.FillMode, st.CoolMode));
-    if (scene) {
-        const int32_t quality = program::RenderQuality(st.ShadeMode, st.FillMode, st.LightingMode);
-        ObjectRef active = views_->ActiveMeshBuilder();
-        auto& meshes = scene->colMeshBuilders();
-        for (int32_t i = 1; i <= meshes.Count(); ++i) {
-            auto mb = meshes.Item(i);
-            if (!mb->rmmbMeshBuilder) continue;
-            auto step = program::DisplayStepFor(mb->udtSubType(), mb->rmmbMeshBuilder == active,
-                                                mb->blnHidden, quality);
-            if (step.quality) mb->rmmbMeshBuilder->SetQuality(*step.quality);
-            if (step.enable) mb->rmmbMeshBuilder->Enable(*step.enable);
-        }
-    }
-    (void)refreshBox;  // the bounding box belongs to the edit views' own code
-    for (Editport* v : plexeView) v->SetCoolMode(st.CoolMode);
-    RenderViews();
-    object->setChecked(st.ObjectsVisible);
-    Button("tbMiscellaneous", "Grid")->setChecked(st.VisibleGrid);
-}
-
-void frmMain::MiscellaneousButtonClick(const std::string& key) {
-    auto& st = program::ApplicationSettings();
-    QAction* button = Button("tbMiscellaneous", key);
-    if (key == "Image" && startup_.compatibilityMode == 2) {
-        button->setChecked(false);
-        win::MsgBox("This feature is disabled because Zintra is running in compatibility mode.",
-                    win::vbInformation);
-        return;
-    }
-    struct Toggle {
-        const char* key;
-        const char* setting;
-        bool program::ApplicationSettingsRecord::*value;
-    };
-    static const Toggle kToggles[] = {
-        {"Fog", "RenderFog", &program::ApplicationSettingsRecord::RenderFog},
-        {"Light", "VisibleLight", &program::ApplicationSettingsRecord::VisibleLight},
-        {"Skeletal", "VisibleSkeletal", &program::ApplicationSettingsRecord::VisibleSkeletal},
-        {"Object", "VisibleObject", &program::ApplicationSettingsRecord::ObjectsVisible},
-        {"Camera", "VisibleCamera", &program::ApplicationSettingsRecord::VisibleCamera},
-        {"Grid", "VisibleGrid", &program::ApplicationSettingsRecord::VisibleGrid},
-        {"Path", "VisiblePath", &program::ApplicationSettingsRecord::VisiblePath},
-        {"Axis", "VisibleAxis", &program::ApplicationSettingsRecord::VisibleAxis},
-        {"Image", "RenderImage", &program::ApplicationSettingsRecord::RenderImage},
-        {"Shadow", "RenderShadow", &program::ApplicationSettingsRecord::RenderShadow}};
-    for (const Toggle& t : kToggles) {
-        if (key != t.key) continue;
-        // The setting in memory decides, not the button's own state.
-        const bool on = !(st.*t.value);
-        button->setChecked(on);
-        st.*t.value = on;
-        program::SaveAppSetting(t.setting, on ? "True" : "False");
-        // Bones and the axis take the selection with them; a path only
-        // clears it.
-        if (key == "Skeletal" || key == "Axis") ReleaseSelection(true, true);
-        if (key == "Path") ReleaseSelection(true, false);
-        if (key == "Object")
-            ApplyObjectVisibility();
-        else if (key == "Grid")
-            ApplyGridSettings();
-        else if (key == "Axis")
-            ApplyAxisVisibility();
-        else if (key == "Light")
-            ApplyLightVisibility();
-        else if (key == "Skeletal")
-            ApplySkeletalVisibility();
-        else if (key == "Camera")
-            ApplyCameraVisibility();
-        else if (key == "Image")
-            ApplyBackgroundImage();
-        else
-            RenderViews();
-        return;
-    }
-    struct Plane {
-        const char* key;
-        std::string program::ApplicationSettingsRecord::*path;
-    };
-    static const Plane kPlanes[] = {
-        {"GridSideView", &program::ApplicationSettingsRecord::GridSideView},
-        {"GridTopView", &program::ApplicationSettingsRecord::GridTopView},
-        {"GridFrontView", &program::ApplicationSettingsRecord::GridFrontView}};
-    for (const Plane& p : kPlanes) {
-        if (key != p.key) continue;
-        std::string& path = st.*p.path;
-        if (path.empty())
-            SelectGridImageFile(path);
-        else
-            path.clear();
-        ApplyGridSettings();
-        program::SaveAppSetting(p.key, path);
-        return;
-    }
-    if (key == "Raytrace")
-        RaytraceButtonClick();
-    else if (key == "Snapshot")
-        animationBands_->CreateSnapshot();
-}
-
-void frmMain::SelectGridImageFile(std::string& path) {
-    documents::SelectPictureFile(path);
-}
-
-void frmMain::MiscellaneousMenuClick(const std::string& key) {
-    auto mode = program::ObjectModeForKey(key);
-    if (!mode) return GridOrRendererMenuClick(key);
-    auto& st = program::ApplicationSettings();
-    st.FillMode = mode->fill;
-    st.ShadeMode = mode->shade;
-    st.CoolMode = mode->cool;
-    st.LightingMode = mode->lighting;
-    program::SaveAppSetting("CoolMode", std::to_string(st.CoolMode));
-    program::SaveAppSetting("ShadeMode", std::to_string(st.ShadeMode));
-    program::SaveAppSetting("FillMode", std::to_string(st.FillMode));
-    ApplyDisplayMode(scene_.Get(), true);
-    ReleaseSelection(true, true);
-    RenderViews();
+void frmMain::ApplyDisplayMode(scene::clsSceneDataBase* scene, bool /*refreshBox*/) {
+    // The bounding box belongs to the edit views' own code.
+    display_->ApplyDisplayMode(scene);
 }
 
 void frmMain::UseSoftwareDevice() {
@@ -944,90 +825,12 @@ void frmMain::resizeEvent(QResizeEvent* event) {
     });
 }
 
-void frmMain::ApplyGridSettings() {
-    const auto& s = program::ApplicationSettings();
-    static const char* kGridImages[] = {"Grid", "GridTranslucent", "GridWireframe"};
-    QAction* grid = Button("tbMiscellaneous", "Grid");
-    shell::SetButtonImage(
-        grid, s.GridMode >= 0 && s.GridMode < 3 ? kGridImages[s.GridMode] : "GridPoints");
-    for (int v = 0; v < frmViewMulti::kViewCount; ++v) viewMulti_->UpdateGrid(v);
-    const float interval = PictureInterval(s.GridSize);
-    using Setter = void (Editport::*)(const std::string&);
-    using IntervalSetter = void (Editport::*)(float);
-    struct PlanePicture {
-        const std::string* file;
-        const char* button;
-        Setter perspectiveFile;
-        IntervalSetter perspectiveInterval;
-        int orientationA, orientationB;
-    };
-    const PlanePicture pictures[] = {
-        {&s.GridSideView, "GridSideView", &Editport::SetGridLeftTextureFile,
-         &Editport::SetGridLeftInterval, 4, 5},
-        {&s.GridTopView, "GridTopView", &Editport::SetGridBottomTextureFile,
-         &Editport::SetGridBottomInterval, 2, 3},
-        {&s.GridFrontView, "GridFrontView", &Editport::SetGridBackTextureFile,
-         &Editport::SetGridBackInterval, 0, 1},
-    };
-    for (const PlanePicture& p : pictures) {
-        Button("tbMiscellaneous", p.button)->setChecked(!p.file->empty());
-        if (p.file->empty()) continue;
-        for (Editport* v : plexeView) {
-            if (v->ProjectionType() == 0) {
-                (v->*p.perspectiveFile)(documents_.FindTextureFile(*p.file));
-                (v->*p.perspectiveInterval)(interval);
-            } else if (v->Orientation() == p.orientationA || v->Orientation() == p.orientationB) {
-                v->SetGridBackTextureFile(documents_.FindTextureFile(*p.file));
-                v->SetGridBackInterval(interval);
-                v->SetGridBottomTextureFile(documents_.FindTextureFile(*p.file));
-                v->SetGridBottomInterval(interval);
-                v->SetGridLeftTextureFile(documents_.FindTextureFile(*p.file));
-                v->SetGridLeftInterval(interval);
-            }
-        }
-    }
-    for (Editport* v : plexeView) v->SetGridEnable(s.VisibleGrid);
-    grid->setChecked(s.VisibleGrid);
-    Button("tbMiscellaneous", "Object")->setChecked(program::ApplicationSettings().ObjectsVisible);
-    RenderViews();
-    RenderViews();
-}
-
-void frmMain::ApplyAxisVisibility() {
-    for (Editport* v : plexeView) v->SetAxisEnable(program::ApplicationSettings().VisibleAxis);
-    RenderViews();
-}
-
-void frmMain::ApplyDeformToolRange() {
-    for (Editport* v : plexeView)
-        v->SetDeformToolRange(program::ApplicationSettings().DeformToolRange);
-    RenderViews();
-}
-
-void frmMain::ApplyBackgroundImage() {
-    for (Editport* v : plexeView) v->SetBackgroundTexture({});
-    RenderViews();
-}
-
 void frmMain::ApplyApplicationSettings() {
     auto& s = program::ApplicationSettings();
     optEditTool[9]->setVisible(false);
-    SetMouseButtonMode(2);
+    modelling_->SetMouseButtonMode(2);
     Button("tbModelling", "SnapTo")->setChecked(s.SnapToMode == 1);
-    const std::pair<const char*, bool> toggles[] = {{"Fog", s.RenderFog},
-                                                    {"Image", s.RenderImage},
-                                                    {"Shadow", s.RenderShadow},
-                                                    {"Object", s.ObjectsVisible},
-                                                    {"Camera", s.VisibleCamera},
-                                                    {"Light", s.VisibleLight},
-                                                    {"Skeletal", s.VisibleSkeletal},
-                                                    {"Grid", s.VisibleGrid},
-                                                    {"Axis", s.VisibleAxis},
-                                                    {"Path", s.VisiblePath}};
-    for (const auto& [key, on] : toggles) Button("tbMiscellaneous", key)->setChecked(on);
-    Button("tbMiscellaneous", "GridSideView")->setChecked(!s.GridSideView.empty());
-    Button("tbMiscellaneous", "GridTopView")->setChecked(!s.GridTopView.empty());
-    Button("tbMiscellaneous", "GridFrontView")->setChecked(!s.GridFrontView.empty());
+    display_->ShowSettings();
     s.CurrentToolTag = optEditTool[0]->data().toString().toStdString();
     optEditTool[0]->setChecked(true);
     strCurrentEditTool = s.CurrentToolTag;

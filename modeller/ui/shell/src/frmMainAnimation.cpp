@@ -11,6 +11,8 @@
 #include <modes/ModeHooks.h>
 #include <scene/OperationPluginLoader.h>
 #include <shell/AnimationBands.h>
+#include <shell/ComponentCommands.h>
+#include <shell/EditTools.h>
 #include <util/modUndoID.h>
 
 #include <QCursor>
@@ -51,7 +53,7 @@ std::shared_ptr<shell::AnimationBands> frmMain::MakeAnimationBands() {
         SetUndoCommands(true, false);
     };
     steps.operations = [this]() -> const scene::OperationPluginLoader& {
-        return OperationPlugins ? *OperationPlugins : scene::OperationPluginLoader::Program();
+        return components_->Operations();
     };
     steps.setMeshesVisualMode = [this](int32_t mode) { SetAllMeshesVisualMode(mode); };
     steps.setControlsEnabled = [this](bool enabled) { SetZintraStatus(enabled, false); };
@@ -64,7 +66,7 @@ std::shared_ptr<shell::AnimationBands> frmMain::MakeAnimationBands() {
     steps.panel = [this](const std::string& name) { return Panel(name); };
     steps.compatibilityMode = [this] { return startup_.compatibilityMode; };
     steps.modes = [this]() -> modes::ModesState& { return Modes(); };
-    steps.layoutEditToolbar = [this] { LayoutEditToolbar(false); };
+    steps.layoutEditToolbar = [this] { editTools_->LayoutEditToolbar(false); };
     steps.bindItem = [this](const std::string& id, QAction* item) { commandItems_[id] = item; };
     steps.loopClock = [this] { return interactive_.LoopClock; };
     steps.showRecordOptions = [this] { return interactive_.ShowRecordOptions; };

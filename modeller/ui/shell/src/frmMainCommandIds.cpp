@@ -3,6 +3,8 @@
 // menus, toolbars, later parts of the program and tests run one and the same
 // command. A command without a handler of its own runs as a click on its item.
 #include "shell/AnimationBands.h"
+#include "shell/ComponentCommands.h"
+#include "shell/EditTools.h"
 #include "shell/frmMain.h"
 
 #include <animation/AnimationCommands.h>
@@ -63,19 +65,20 @@ void frmMain::RegisterCommands() {
         {"View.StatusBar", mnuViewStatusBar, {}},
         {"Tools.Options", mnuToolsOptions, [this] { mnuToolsOptions_Click(); }},
         {"Tools.CreateScript", mnuToolsScriptsCreate, {}},
-        {"Component.ResetFrameOrientation", cmdResetFrameOrientation,
+        {"Component.ResetFrameOrientation", components_->ResetFrameOrientation(),
          [this] { cmdResetFrameOrientation_Click(); }},
         {"Component.Duplicate", cmdDuplicate, [this] { cmdDuplicate_Click(); }},
-        {"Component.Skin", chkSkin, [this] { chkSkin_Click(); }},
-        {"Component.ToggleSkeletal", chkToggleSkeletal, [this] { chkToggleSkeletal_Click(); }},
-        {"Component.Relax", cmdRelax, [this] { cmdRelax_Click(); }},
+        {"Component.Skin", components_->Skin(), [this] { components_->SkinClick(); }},
+        {"Component.ToggleSkeletal", components_->ToggleSkeletal(),
+         [this] { components_->ToggleSkeletalClick(); }},
+        {"Component.Relax", components_->Relax(), [this] { components_->RelaxClick(); }},
         {"Timeline.CopyToNewFrame", mnuPopupCopytoNewFrame, {}},
         {"Timeline.MoveToNewFrame", mnuPopupMovetoNewFrame, {}},
     };
     for (const Bound& b : items) BindCommand(b.id, b.item, b.handler);
     for (size_t i = 0; i < optEditTool.size(); ++i)
         BindCommand("EditTool." + std::to_string(i), optEditTool[i],
-                    [this, i] { optEditTool_Click(int(i)); });
+                    [this, i] { editTools_->Click(int(i)); });
     // The animation feature's commands, shown by the band's buttons.
     animationBands_->RegisterCommands();
     for (const animation::BandCommand& command : animation::kBandCommands)

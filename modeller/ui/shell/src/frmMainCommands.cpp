@@ -1,34 +1,26 @@
 // The main window's commands beyond its bands and layout: the compatibility
-// button, the display toolbar's drop-downs and hooks, the item visibility
-// toggles, View Selection, Tools > Options, the option dialogs' openers and
-// the Help menu.
-#include <program/ApplicationSettings.h>
-#include <program/SettingValues.h>
-#include "ButtonPictures.h"
-#include "documents/SceneMeshes.h"
-#include "shell/OptionsDialogs.h"
-#include "shell/frmAbout.h"
+// button, the toolbars' services, the right presses that open tool options,
+// View Selection, Tools > Options and the Help menu.
+#include "ToolOptionDialogs.h"
+#include "shell/AnimationBands.h"
+#include "shell/DisplayToolbar.h"
+#include "shell/EditTools.h"
+#include "shell/HelpMenu.h"
+#include "shell/ModellingToolbar.h"
 #include "shell/frmMain.h"
-#include "shell/frmTip.h"
 #include "shell/frmViewSelectionDialog.h"
 #include "shell/modMain.h"
 #include "shell/modValidateSystem.h"
 
-#include <ZintraEditport/Editport.h>
-#include <material_editor/frmMaterial.h>
 #include <platformui/CoolBar.h>
-#include <scene/clsCamera.h>
-#include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Modal.h>
 
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 
 namespace {
 
@@ -61,20 +53,6 @@ QToolButton* ToolButtonOf(QWidget* root, QAction* action) {
     return nullptr;
 }
 
-// The forum is a stored address: only an https page with a host is opened.
-std::string SupportForumAddress() {
-    const std::string stored = program::GetAppSetting(
-        "SupportForumAddress", modGenerallyUseful::MakerPageUrl("forums.htm"));
-    const QUrl url(QString::fromStdString(stored), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != "https" || url.host().isEmpty()) return {};
-    return url.toString(QUrl::FullyEncoded).toStdString();
-}
-
-struct MenuItem {
-    const char* caption;
-    const char* key;
-};
-
 }  // namespace
 
 void frmMain::ConnectCommands() {
@@ -90,37 +68,29 @@ void frmMain::ConnectCommands() {
                            [] { modValidateSystem::RequestRevalidation(); });
     });
 
-    // The three drop-downs choose by key; Raytrace and Snapshot are push
-    // buttons that never stay pressed.
-    Button("tbMiscellaneous", "Raytrace")->setCheckable(false);
-    Button("tbMiscellaneous", "Snapshot")->setCheckable(false);
-    static const MenuItem kObjectModes[] = {
-        {"Smooth", "ObjectSmooth"},         {"Flat", "ObjectFlat"},
-        {"Solid Outline", "ObjectOutline"}, {"Flat Wireframe", "ObjectFlatWireframe"},
-        {"Wireframe", "ObjectWireframe"},   {"Points", "ObjectPoints"}};
-    static const MenuItem kRenderers[] = {{"POVRay", "RenderPOVRay"},
-                                          {"RenderMan/BMRT", "RenderRenderMan"}};
-    static const MenuItem kGridModes[] = {{"Solid", "GridSolid"},
-                                          {"Translucent", "GridTranslucent"},
-                                          {"Wireframe", "GridWireframe"},
-                                          {"Points", "GridPoints"}};
-    auto dropDown = [&](const char* key, const MenuItem* items, size_t count) {
-        auto* menu = new QMenu(this);
-        menu->setObjectName(QString("mnu%1Modes").arg(key));
-        for (size_t i = 0; i < count; ++i) {
-            QAction* item = menu->addAction(items[i].caption);
-            item->setObjectName(items[i].key);
-            connect(item, &QAction::triggered, this,
-                    trapped([this, k = std::string(items[i].key)] { MiscellaneousMenuClick(k); }));
-        }
-        QAction* button = Button("tbMiscellaneous", key);
-        button->setMenu(menu);
-        if (QToolButton* b = ToolButtonOf(cbMain, button))
-            b->setPopupMode(QToolButton::MenuButtonPopup);
-    };
-    dropDown("Raytrace", kRenderers, std::size(kRenderers));
-    dropDown("Object", kObjectModes, std::size(kObjectModes));
-    dropDown("Grid", kGridModes, std::size(kGridModes));
+    display_ = std::make_unique<shell::DisplayToolbar>(
+        *this, plexeView, *views_, documents_,
+        shell::DisplayToolbar::Window{
+            [this](const std::string& key) { return Button("tbMiscellaneous", key); },
+            [this] { return viewMulti_; }, [this] { return MaterialPanel(); },
+            [this] { return startup_.compatibilityMode; },
+            [this](bool busy) { SetZintraStatus(!busy, true); }, [this] { RaytraceView(); },
+            [this] { animationBands_->CreateSnapshot(); }});
+    modelling_ = std::make_unique<shell::ModellingToolbar>(
+        *this, plexeView, *views_,
+        shell::ModellingToolbar::Window{
+            [this](const std::string& key) { return Button("tbModelling", key); },
+            [this]() -> modes::ModesState& { return Modes(); }, [this] { return viewMulti_; }});
+    editTools_ = std::make_unique<shell::EditTools>(
+        *this, plexeView, *views_, lngMode,
+        shell::EditTools::Window{[this]() -> const std::vector<QAction*>& { return optEditTool; },
+                                 [this]() -> const std::vector<QAction*>& { return optBoolean; },
+                                 [this]() -> std::string& { return strCurrentEditTool; },
+                                 [this]() -> modes::ModesState& { return Modes(); },
+                                 [this](const std::string& id) { return Action(id); },
+                                 [this] { return viewMulti_; },
+                                 [this](int32_t mode) { modelling_->SetMouseButtonMode(mode); }});
+    display_->BuildDropDowns([this](QAction* button) { return ToolButtonOf(cbMain, button); });
 
     connect(mnuViewSelection, &QAction::triggered, this,
             trapped([this] { mnuViewSelection_Click(); }));
@@ -129,49 +99,16 @@ void frmMain::ConnectCommands() {
             trapped([this] { commands_.Run("Tools.Options"); }));
 
     if (QToolButton* bridge = ToolButtonOf(cbEdit, optBoolean[4]))
-        new RightPress(bridge, trapped([this] { OpenBridgeToolOptions(); }));
+        new RightPress(bridge, trapped([this] { toolOptions_->ShowBridgeToolOptions(); }));
     for (size_t i = 0; i < optEditTool.size(); ++i)
         if (QToolButton* tool = ToolButtonOf(cbEdit, optEditTool[i]))
-            new RightPress(tool, trapped([this, i] { optEditTool_MouseDown(int(i), 2); }));
+            new RightPress(tool, trapped([this, i] { editTools_->MouseDown(int(i), 2); }));
     if (QToolButton* ghost =
             ToolButtonOf(cbAnimation, cbAnimation->findChild<QAction*>("cmdPlayGhost")))
-        new RightPress(ghost, trapped([this] { OpenGhostOptions(); }));
+        new RightPress(ghost, trapped([this] { toolOptions_->ShowGhostOptions(); }));
 
-    BuildHelpMenu();
-}
-
-void frmMain::BuildHelpMenu() {
-    auto item = [this](const char* id, const char* text, std::function<void()> step) {
-        QAction* a = mnuHelp->addAction(text);
-        connect(a, &QAction::triggered, this,
-                [this, step] { util::TrappedEvent(windowTitle().toStdString(), step); });
-        BindCommand(id, a, {});
-        return a;
-    };
-    item("Help.Contents", "&Contents", [] {
-        modGenerallyUseful::ShowHelpContents();
-    })->setShortcut(QKeySequence("F1"));
-    item("Help.Search", "&Search For Help On ...", [] { modGenerallyUseful::ShowHelpSearch(); });
-    item("Help.Tutorials", "&Tutorials on the Web",
-         [] { modGenerallyUseful::OpenMakerTutorialsPage(); });
-    mnuHelp->addSeparator();
-    item("Help.TipOfTheDay", "T&ip of the Day", [] {
-        shell::frmTip tip(nullptr);
-        win::RunModal(tip);
-    });
-    mnuHelp->addSeparator();
-    item("Help.SupportForums", "&Support Forums", [] {
-        const std::string url = SupportForumAddress();
-        if (!url.empty()) modGenerallyUseful::OpenWebPage(url);
-    });
-    item("Help.HomePage", "Korvane Software on the &Web",
-         [] { modGenerallyUseful::OpenMakerHomePage(); });
-    item("Help.Downloads", "&Models and Textures on the Web",
-         [] { modGenerallyUseful::OpenMakerDownloadsPage(); });
-    mnuHelp->addSeparator();
-    item("Help.About", "&About Zintra", [this] {
-        shell::frmAbout about(this);
-        win::RunModal(about);
+    shell::BuildHelpMenu(*mnuHelp, *this, [this](const std::string& id, QAction* item) {
+        BindCommand(id, item, {});
     });
 }
 
@@ -191,117 +128,12 @@ void frmMain::mnuToolsOptions_Click() {
     ReleaseSelection(true, false);
     modMain::RenderViews(true);
     if (interactive_.ShowOptionsDialog) interactive_.ShowOptionsDialog();
-    ApplyGridSettings();
-    ApplyAxisVisibility();
+    display_->ApplyGridSettings();
+    display_->ApplyAxisVisibility();
 }
 
-// ---- Raytrace, Snapshot and the renderer ----
+// ---- the look of every mesh for a raytrace ----
 
 void frmMain::SetAllMeshesVisualMode(int32_t mode) {
     documents_.SetAllMeshesVisualMode(mode);
-}
-
-void frmMain::RaytraceButtonClick() {
-    // Busy until the raytrace is over, whatever way it ends.
-    SetZintraStatus(false, true);
-    struct Unlock {
-        frmMain& w;
-        ~Unlock() {
-            util::TrappedEvent(w.windowTitle().toStdString(), [this] {
-                w.SetAllMeshesVisualMode(0);
-                w.SetZintraStatus(true, true);
-            });
-        }
-    } unlock{*this};
-    SetAllMeshesVisualMode(1);
-    RaytraceView();
-}
-
-void frmMain::ApplyRaytraceRenderer() {
-    // Any other value keeps the picture the button has.
-    const int32_t renderer = program::ApplicationSettings().RaytraceRenderer;
-    if (renderer != 0 && renderer != 1) return;
-    const char* key = renderer == 1 ? "RenderMan" : "Raytrace";
-    shell::SetButtonImage(Button("tbMiscellaneous", "Raytrace"), key);
-    // The material editor's raytraced preview shows the same renderer.
-    if (material_editor::frmMaterial* panel = MaterialPanel())
-        if (panel->cmdPreview) panel->cmdPreview->setIcon(shell::ButtonPicture(key));
-}
-
-void frmMain::GridOrRendererMenuClick(const std::string& key) {
-    auto& st = program::ApplicationSettings();
-    static const char* kGrid[] = {"GridSolid", "GridTranslucent", "GridWireframe", "GridPoints"};
-    for (int32_t mode = 0; mode < 4; ++mode) {
-        if (key != kGrid[mode]) continue;
-        st.GridMode = mode;
-        program::SaveAppSetting("GridMode", std::to_string(mode));
-        ApplyGridSettings();
-        return;
-    }
-    static const char* kRenderers[] = {"RenderPOVRay", "RenderRenderMan"};
-    for (int32_t renderer = 0; renderer < 2; ++renderer) {
-        if (key != kRenderers[renderer]) continue;
-        st.RaytraceRenderer = renderer;
-        ApplyRaytraceRenderer();
-        ApplyDisplayMode(scene_.Get(), true);
-        program::SaveAppSetting("RaytraceRenderer", std::to_string(renderer));
-        return;
-    }
-}
-
-// ---- item visibility ----
-
-namespace {
-
-// Shows or hides every display mesh of a collection; `hidden` is the item's
-// own flag where the item keeps one.
-template <class Collection, class Hidden>
-void ShowAll(Collection& items, bool shown, Hidden hidden) {
-    for (int32_t i = 1; i <= items.Count(); ++i) {
-        auto item = items.Item(i);
-        hidden(*item, !shown);
-        if (item->rmmbMeshBuilder) item->rmmbMeshBuilder->Enable(shown ? 3 : 0);
-    }
-}
-
-}  // namespace
-
-void frmMain::ApplyObjectVisibility() {
-    if (scene_)
-        ShowAll(scene_->colMeshBuilders(), program::ApplicationSettings().ObjectsVisible,
-                [](auto& item, bool hidden) { item.blnHidden = hidden; });
-    RenderViews();
-}
-
-void frmMain::ApplyLightVisibility() {
-    if (scene_)
-        ShowAll(scene_->colLights(), program::ApplicationSettings().VisibleLight,
-                [](auto&, bool) {});
-    RenderViews();
-}
-
-void frmMain::ApplySkeletalVisibility() {
-    if (scene_)
-        ShowAll(scene_->colSkeletal(), program::ApplicationSettings().VisibleSkeletal,
-                [](auto& item, bool hidden) { item.blnHidden = hidden; });
-    RenderViews();
-}
-
-void frmMain::ApplyCameraVisibility() {
-    if (scene_)
-        ShowAll(scene_->colCameras(), program::ApplicationSettings().VisibleCamera,
-                [](auto& item, bool hidden) { item.blnHidden = hidden; });
-    RenderViews();
-}
-
-// ---- option dialogs ----
-
-void frmMain::OpenBridgeToolOptions() {
-    shell::frmOptionsBridgeTool dialog(this, Panel("Tabs"));
-    win::RunModal(dialog);
-}
-
-void frmMain::OpenGhostOptions() {
-    shell::frmOptionsGhost dialog(this, Panel("Tabs"));
-    win::RunModal(dialog);
 }

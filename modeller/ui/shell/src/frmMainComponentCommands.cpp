@@ -1,35 +1,45 @@
-// The component commands of the edit band: Reset Frame Orientation, the
-// skin frame (Attach Skin, the bones toggle, Relax) and Object Clone, taken
-// from the band by name. All start disabled.
-#include "modes/ModeHooks.h"
+// The component commands' service, built over the edit band's second bar,
+// and the skin answers the scene asks of the window.
+#include "shell/ComponentCommands.h"
 
+#include "WindowInternals.h"
+#include "modes/ModeHooks.h"
+#include "shell/SceneAtTime.h"
 #include "shell/frmMain.h"
 
-#include <com/Error.h>
+#include <animation/Clock.h>
 
+#include <QAction>
 #include <QToolBar>
 
 void frmMain::BuildComponentCommands(QToolBar* band) {
-    auto named = [band](const char* name) {
-        for (QAction* a : band->actions())
-            if (a->objectName() == name) return a;
-        com::Raise(5, "frmMain", std::string("The edit band has no ") + name + ".");
-        return static_cast<QAction*>(nullptr);
-    };
-    cmdResetFrameOrientation = named("cmdResetFrameOrientation");
-    chkSkin = named("chkSkin");
-    chkToggleSkeletal = named("chkToggleSkeletal");
-    cmdRelax = named("cmdRelax");
-    cmdDuplicate = named("cmdDuplicate");
-    for (QAction* c :
-         {cmdResetFrameOrientation, chkSkin, chkToggleSkeletal, cmdRelax, cmdDuplicate})
-        c->setEnabled(false);
+    components_ = std::make_unique<shell::ComponentCommands>(
+        *this, *band, *views_, documents_, lngMode,
+        shell::ComponentCommands::Window{
+            [this] { return strCurrentEditTool; },
+            [this]() -> const std::vector<QAction*>& { return optBoolean; },
+            [this] { return cmdReset; }, [this]() -> modes::ModeHooks& { return Hooks(); },
+            [this] { return clock_->Mode(); }, [this] { ClearUndoStacks(); },
+            [this] { return HierarchyTree(); },
+            [this](scene::clsSceneDataBase& scene, scene::clsMeshBuilder& object) {
+                shell::ReapplyObjectLayers(*this, scene, object);
+            },
+            [this] { return startup_.compatibilityMode; }, [this] { UseSoftwareDevice(); },
+            [this] { RestoreViewDevices(); },
+            [this]() -> ZintraSG::ZintraSceneGraph& { return SceneGraph(); }});
+    cmdDuplicate = components_->Duplicate();
     // A click reaches its handler; a value set from code does not.
-    connect(cmdResetFrameOrientation, &QAction::triggered, this,
+    connect(components_->ResetFrameOrientation(), &QAction::triggered, this,
             [this] { cmdResetFrameOrientation_Click(); });
-    connect(chkSkin, &QAction::triggered, this, [this] { chkSkin_Click(); });
-    connect(chkToggleSkeletal, &QAction::triggered, this, [this] { chkToggleSkeletal_Click(); });
-    connect(cmdRelax, &QAction::triggered, this, [this] { cmdRelax_Click(); });
+}
+
+void frmMain::SetOperationPalette(modes::OperationPalette* palette,
+                                  const scene::OperationPluginLoader* plugins) {
+    components_->SetOperationPalette(palette, plugins);
+}
+
+void frmMain::RelaxSkeleton(int32_t meshID) {
+    components_->RelaxSkeleton(meshID);
 }
 
 void frmMain::DeformSkin(int32_t meshID) {

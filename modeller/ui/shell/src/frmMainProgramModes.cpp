@@ -3,6 +3,8 @@
 
 #include "ButtonPictures.h"
 #include "shell/frmMain.h"
+#include "shell/EditTools.h"
+#include "shell/ModellingToolbar.h"
 #include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
@@ -35,7 +37,7 @@ void frmMain::ConnectModeControls() {
     // The edit tools and the object operations.
     for (size_t i = 0; i < optEditTool.size(); ++i)
         connect(optEditTool[i], &QAction::triggered, this,
-                trapped([this, i] { optEditTool_Click(int(i)); }));
+                trapped([this, i] { editTools_->Click(int(i)); }));
     for (QAction* operation : optBoolean)
         connect(operation, &QAction::triggered, this, trapped([] { modMain::ApplyEditTool(); }));
 
@@ -70,6 +72,6 @@ void frmMain::ConnectModeControls() {
         button->setToolTip(kTips[i]);
         connect(
             button, &QAction::triggered, this,
-            trapped([this, key = std::string(kModelling[i])] { tbModelling_ButtonClick(key); }));
+            trapped([this, key = std::string(kModelling[i])] { modelling_->ButtonClick(key); }));
     }
 }

@@ -4,6 +4,8 @@
 #include <program/BuilderWindows.h>
 #include <program/NotBuilt.h>
 #include <program/SettingValues.h>
+#include "ToolOptionDialogs.h"
+#include "shell/ComponentCommands.h"
 #include "documents/SceneMeshes.h"
 #include "documents/UndoStack.h"
 #include "documents/modMainDocument.h"
@@ -88,10 +90,10 @@ public:
         w_.documents_.RebuildAllMeshVisuals(fullRebuild);
     }
     bool EditPrimitive(scene::PrimitiveDialogValues& values) override {
-        return w_.EditPrimitive(values);
+        return w_.toolOptions_->EditPrimitive(values);
     }
     const scene::OperationPluginLoader& Operations() override {
-        return w_.OperationPlugins ? *w_.OperationPlugins : scene::OperationPluginLoader::Program();
+        return w_.components_->Operations();
     }
     void ApplyDisplayMode(scene::clsSceneDataBase& scene, bool render) override {
         w_.ApplyDisplayMode(&scene, render);
@@ -135,9 +137,10 @@ public:
     // The skin box ticked as if clicked: a bone without a skin takes the
     // nearest object through the bone range dialog.
     void AttachSkin() override {
-        if (!w_.chkSkin->isEnabled() || w_.chkSkin->isChecked()) return;
-        w_.chkSkin->setChecked(true);
-        w_.chkSkin_Click();
+        QAction* skin = w_.components_->Skin();
+        if (!skin->isEnabled() || skin->isChecked()) return;
+        skin->setChecked(true);
+        w_.components_->SkinClick();
     }
 
 private:

@@ -37,12 +37,6 @@ bool ViewsCreated(frmMain& w) {
 
 }  // namespace
 
-void frmMain::SetMouseButtonMode(int32_t mode) {
-    util::EventSteps step(windowTitle().toStdString());
-    if (!step([&] { Modes().lngMouseButtonMode = mode; })) return;
-    step([] { modMain::ApplyMouseButtonMode(); });
-}
-
 namespace modMain {
 
 void RenderViews(bool correctTranslucency) {

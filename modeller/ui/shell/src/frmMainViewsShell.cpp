@@ -4,6 +4,9 @@
 #include <program/ApplicationSettings.h>
 #include <scripting/frmScript.h>
 #include "documents/ComponentDrop.h"
+#include "shell/ComponentCommands.h"
+#include "shell/DisplayToolbar.h"
+#include "shell/EditTools.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -44,10 +47,10 @@ public:
                 owner_.optBoolean[7]->setEnabled(true);
                 break;
             case ShellCommand::ResetFrameOrientation:
-                owner_.cmdResetFrameOrientation->setEnabled(true);
+                owner_.components_->ResetFrameOrientation()->setEnabled(true);
                 break;
             case ShellCommand::Relax:
-                owner_.cmdRelax->setEnabled(true);
+                owner_.components_->Relax()->setEnabled(true);
                 break;
         }
     }
@@ -76,7 +79,7 @@ public:
     void ApplySelectTool() override {
         if (owner_.optEditTool.empty() || owner_.optEditTool[0]->isChecked()) return;
         owner_.optEditTool[0]->setChecked(true);
-        owner_.optEditTool_Click(0);
+        owner_.editTools_->Click(0);
     }
     bool blnHierarchyPanelMoved() override { return owner_.panels_.HierarchyMoved(); }
     void ClearHierarchyPanelMoved() override { owner_.panels_.ClearHierarchyMoved(); }
@@ -107,17 +110,17 @@ public:
         owner_.SetHierarchyHidden(scene, group, visible, store, mode);
     }
     void SetSkinCheck(bool checked) override {
-        owner_.chkSkin->setEnabled(false);
-        owner_.chkSkin->setChecked(checked);
-        owner_.chkSkin->setEnabled(true);
+        owner_.components_->Skin()->setEnabled(false);
+        owner_.components_->Skin()->setChecked(checked);
+        owner_.components_->Skin()->setEnabled(true);
     }
-    void UpdateSkinBonesToggle() override { owner_.UpdateSkinBonesToggle(); }
+    void UpdateSkinBonesToggle() override { owner_.components_->UpdateSkinBonesToggle(); }
     void EnableComponentCommands(bool enabled) override { owner_.EnableComponentCommands(enabled); }
     void LoadApplicationSettings() override {
         owner_.documents_.LoadApplicationSettings();
         modMain::UseChosenDevice();
     }
-    void ApplyGridSettings() override { owner_.ApplyGridSettings(); }
+    void ApplyGridSettings() override { owner_.display_->ApplyGridSettings(); }
     void RefreshBoundingBox() override { modMain::RefreshBoundingBox(false); }
     // A selection from the hierarchy ends an Operation Adjust run.
     void ClearAdjustToolAlternateSelect() override {
@@ -145,7 +148,7 @@ public:
                         : key == "Skeletal" ? s.VisibleSkeletal
                                             : s.VisibleLight;
         // The toolbar's own toggle turns the setting and the button off.
-        if (on) owner_.MiscellaneousButtonClick(key);
+        if (on) owner_.display_->MiscellaneousButtonClick(key);
     }
 
 private:

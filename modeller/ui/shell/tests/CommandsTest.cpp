@@ -194,6 +194,33 @@ TEST_F(CommandsTest, ACameraToggleShowsEveryCameraAgain) {
     EXPECT_EQ(flags(), 3);
 }
 
+// A light's look follows the toggle alone: its own hidden flag stays, and the
+// cameras are left as they were.
+TEST_F(CommandsTest, ALightToggleHidesTheLightsAndKeepsTheirOwnFlags) {
+    auto& lights = w->Scene()->colLights();
+    ASSERT_GT(lights.Count(), 0);
+    auto light = lights.Item(1);
+    ASSERT_TRUE(light->rmmbMeshBuilder);
+    auto camera = w->Scene()->colCameras().Item(1);
+    auto enabled = [](auto& item) {
+        int32_t f = -1;
+        item->rmmbMeshBuilder->GetEnable(f);
+        return f;
+    };
+    const int32_t cameraBefore = enabled(camera);
+    program::ApplicationSettings().VisibleLight = true;
+    light->blnHidden = false;
+    Internals(w).MiscellaneousButtonClick("Light");
+    EXPECT_EQ(enabled(light), 0);
+    EXPECT_FALSE(light->blnHidden);
+    EXPECT_EQ(Get("VisibleLight"), "False");
+    light->blnHidden = true;
+    Internals(w).MiscellaneousButtonClick("Light");
+    EXPECT_EQ(enabled(light), 3);
+    EXPECT_TRUE(light->blnHidden);
+    EXPECT_EQ(enabled(camera), cameraBefore);
+}
+
 TEST_F(CommandsTest, RightPressOpensTheBridgeAndGhostOptions) {
     OnDialog({});
     w->ObjectOperationButton(4)->setEnabled(true);  // the object operations start disabled

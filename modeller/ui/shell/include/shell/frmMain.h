@@ -52,6 +52,11 @@ class PanelHosts;
 struct WindowInternals;
 class WindowViews;
 class AnimationBands;
+class ComponentCommands;
+class DisplayToolbar;
+class EditTools;
+class ModellingToolbar;
+class ToolOptionDialogs;
 }  // namespace shell
 struct frmMainTestAccess;
 class frmViewMulti;
@@ -80,9 +85,6 @@ namespace modClipboard {
 class ClipboardHost;
 struct UndoEntry;
 }  // namespace modClipboard
-namespace tooloptions {
-class frmOptionsPrimitives;
-}
 namespace modes {
 class ModeHooks;
 class OperationPalette;
@@ -90,7 +92,6 @@ struct ModesState;
 }  // namespace modes
 namespace scene {
 class OperationPluginLoader;
-struct PrimitiveDialogValues;
 }  // namespace scene
 namespace components {
 class frmComponent;
@@ -235,10 +236,6 @@ private:
     // False locks, true unlocks the menus, the main and edit bands and the
     // panels, and the animation band too when asked.
     void SetZintraStatus(bool status, bool includeAnimationBar);
-    void ApplyGridSettings();
-    void ApplyAxisVisibility();
-    void ApplyDeformToolRange();
-    void ApplyBackgroundImage();
     // Brings the toolbars, mouse mode and edit tool in line with the settings.
     void ApplyApplicationSettings() override;
     // Lays the client area out: bottom strips, the panel column for the
@@ -266,16 +263,8 @@ public:
     void RenderViews() override;
 
 private:
-    // Gives every object of the scene its quality and shown state for the
-    // current display mode; shows the mode on the Object button.
+    // The display toolbar's (display_).
     void ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) override;
-    void ApplyObjectVisibility();
-    // The display toolbar: a button's face, a drop-down item, by key.
-    void MiscellaneousButtonClick(const std::string& key);
-    void MiscellaneousMenuClick(const std::string& key);
-    // The grid plane picture picker: path takes the chosen picture, or keeps
-    // what it held when the user cancels.
-    void SelectGridImageFile(std::string& path);
     // ---- the Tools menu's outside plug-ins (frmMainScripts.cpp) ----
     scripting::PluginMenu* PluginMenu() const { return pluginMenu_; }
     // Lists the Plugins folder's enabled plug-ins in Use Plug-in again.
@@ -297,13 +286,6 @@ private:
     void RaytraceView();
     // Whether the chosen raytracer can be used; helps the user get one.
     bool CheckRaytracerAvailable() override;
-    void ApplyRaytraceRenderer();
-    void ApplyLightVisibility();
-    void ApplySkeletalVisibility();
-    void ApplyCameraVisibility();
-    // The right-button presses on the Bridge and Ghost Animation buttons.
-    void OpenBridgeToolOptions();
-    void OpenGhostOptions();
     void StopAnimation() override;
 
 public:
@@ -454,19 +436,13 @@ public:
 private:
     // ---- edit tools, edit settings, program modes (frmMainEditTools.cpp and beside) ----
     modes::ModesState& Modes();
-    void LayoutEditToolbar(bool show);
-    // Button 2 (right) on the Deform Tool opens its options.
-    void optEditTool_MouseDown(int index, int button);
+    // The edit tools' handlers and the band's layout.
+    std::unique_ptr<shell::EditTools> editTools_;
 
 public:
     void RenderViews(bool correctTranslucency) { views_->RenderViews(correctTranslucency); }
 
 private:
-    void SetMouseButtonMode(int32_t mode);
-    void tbModelling_ButtonClick(const std::string& key);
-    void ApplyAxisConstraints();
-    void SetCoordinateMode(int32_t mode);
-    void SetHighlightMode(int32_t mode);
     // Unchecking the Animate box switches to modelling, as its click does;
     // an unchecked box switches nothing.
     void ClearAnimateBox();
@@ -545,19 +521,15 @@ public:
 
 private:
     void BuildComponentCommands(QToolBar* band);
+    std::unique_ptr<shell::ComponentCommands> components_;
 
 public:
     // The operations panel's palette (none: no buttons) and the plug-ins it
     // asks (none: the program's Operations folder).
     void SetOperationPalette(modes::OperationPalette* palette,
-                             const scene::OperationPluginLoader* plugins) {
-        OperationPalette = palette;
-        OperationPlugins = plugins;
-    }
+                             const scene::OperationPluginLoader* plugins);
 
 private:
-    modes::OperationPalette* OperationPalette = nullptr;
-    const scene::OperationPluginLoader* OperationPlugins = nullptr;
     // What the scene procedures ask of the animation, light and bone windows;
     // none: the defaults, which show and change nothing.
     modes::ModeHooks& Hooks();
@@ -580,11 +552,6 @@ public:
     // only while the active item is an object.
     void EnableComponentCommands(bool enabled);
 
-private:
-    void EnableOperationButtons(bool enabled);
-    void UpdateSkinBonesToggle();
-
-public:
     // The scene recomputed for the current mode and time: objects, then in
     // animation lights and cameras, then the look-at groups.
     void ApplyAnimationAtTime(bool showProgress, bool clearMarkers);
@@ -595,11 +562,6 @@ private:
     // time, and the skin deformed again.
     void RelaxSkeleton(int32_t meshID) override;
     void DeformSkin(int32_t meshID) override;
-
-public:
-    // The Mesh ID of the object with the point nearest to `position`
-    // (scene coordinates); 0 when there is none.
-    int32_t FindNearestObject(scene::clsSceneDataBase& scene, const ZintraSG::ZGXVector& position);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -630,9 +592,6 @@ private:
     // The commands of the toolbars' drop-downs, the View, Tools and Help
     // menus and the compatibility button (frmMainCommands.cpp).
     void ConnectCommands();
-    void BuildHelpMenu();
-    void RaytraceButtonClick();
-    void GridOrRendererMenuClick(const std::string& key);
     void ToggleView(QAction* item, const char* key);
     void PlaceStatusCells();
     class DocumentHost;
@@ -711,14 +670,14 @@ private:
     // Names the mode controls and connects the tool and toolbar buttons.
     void ConnectModeControls();
     std::shared_ptr<modes::ModesState> modes_;
+    // The display toolbar and the display settings on the edit views.
+    std::unique_ptr<shell::DisplayToolbar> display_;
+    // The modelling toolbar and the mouse buttons' mode.
+    std::unique_ptr<shell::ModellingToolbar> modelling_;
 
-    // The tool option dialogs (frmMainToolOptions.cpp): the deform tool's and
-    // the clone's, Operation Parameters for the palette, and the primitive
-    // options, one for the program's run.
+    // The tool option dialogs (frmMainToolOptions.cpp).
     void ConnectToolOptions();
-
-    void ShowOperationParameters(const std::string& operation);
-    bool EditPrimitive(scene::PrimitiveDialogValues& values);
+    std::unique_ptr<shell::ToolOptionDialogs> toolOptions_;
 
     scripting::ScriptMenus* scriptMenus_ = nullptr;
     scripting::PluginMenu* pluginMenu_ = nullptr;
@@ -726,7 +685,6 @@ private:
     void BuildPluginMenu();
     int32_t ListAvailablePlugins();
     void BuildScriptMenus();
-    tooloptions::frmOptionsPrimitives* frmOptionsPrimitives_ = nullptr;
 
     // ---- the window's widgets and the state only its own code reads ----
     // (callers use the named members above and the commands by id)
@@ -743,7 +701,6 @@ private:
     void mnuToolsPluginsUseSpecific_Click(int index);
     void mnuToolsScriptsCreate_Click();
     void mnuToolsScriptsSpecific_Click(int kind, int index);
-    void optEditTool_Click(int index);
     void mnuFileNew_Click();
     void mnuFileMRU_Click(int index);
     void mnuFileSave_Click();
@@ -756,9 +713,6 @@ private:
     void mnuEditDelete_Click();
     void cmdDuplicate_Click();
     void cmdResetFrameOrientation_Click();
-    void cmdRelax_Click();
-    void chkToggleSkeletal_Click();
-    void chkSkin_Click();
     std::map<std::string, QAction*> commandItems_;
     InteractivePieces interactive_;
     QAction* mnuFileSave = nullptr;
@@ -796,7 +750,6 @@ private:
     QMenu* mnuPopup = nullptr;
     QAction *mnuPopupCopytoNewFrame = nullptr, *mnuPopupMovetoNewFrame = nullptr;
     bool intTimelineDragCopy = 0;
-    QAction *cmdResetFrameOrientation = nullptr, *cmdDuplicate = nullptr, *chkSkin = nullptr,
-            *chkToggleSkeletal = nullptr, *cmdRelax = nullptr, *cmdReset = nullptr;
+    QAction *cmdDuplicate = nullptr, *cmdReset = nullptr;
     QCheckBox* chkAnimate = nullptr;
 };

@@ -106,7 +106,7 @@ std::string DataHome();
 
 }  // namespace modMain
 
-// The edit tools and the views' edit settings (frmMainEditTools.cpp,
+// The edit tools and the views' edit settings (shell::EditTools,
 // frmMainViewSettings.cpp). They read and write the program mode
 // (frmMain::lngMode), the current tool's tag (frmMain::strCurrentEditTool),
 // the alternate-selection mode (frmMain::lngAlternateSelectionMode and the

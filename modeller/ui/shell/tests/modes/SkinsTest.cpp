@@ -57,11 +57,12 @@ TEST_F(SkinsTest, NearestObjectTakesTheFirstOnATieAndTouchesNoPoint) {
     ZGXVector near2{};
     Group(8)->Transform(near2, {0, 0, 3});
     const Case cases[] = {{{1, 0, 0}, 1}, {near2, 2}, {{-50, 0, 0}, 1}};
-    for (const Case& c : cases) EXPECT_EQ(W().FindNearestObject(S(), c.at), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(Internals(W()).Components().FindNearestObject(S(), c.at), c.expected);
     // A tie: object 2's first point as far from the origin as object 1's.
     Group(8)->SetPosition(S().rmfScene(), 0, 0, 0);
     Group(8)->SetOrientation(S().rmfScene(), 0, 0, 1, 0, 1, 0);
-    EXPECT_EQ(W().FindNearestObject(S(), {0, 0, 0}), 1);
+    EXPECT_EQ(Internals(W()).Components().FindNearestObject(S(), {0, 0, 0}), 1);
     // Every point of the scene as it was, bit for bit.
     Object(2)->rmmbMeshBuilder->SetPoint(0, -1, 0, 0);
     const auto after = AllPoints();

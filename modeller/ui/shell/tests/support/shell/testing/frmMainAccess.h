@@ -3,6 +3,10 @@
 // window's own code does.
 #pragma once
 
+#include "shell/ComponentCommands.h"
+#include "shell/DisplayToolbar.h"
+#include "shell/EditTools.h"
+#include "shell/ModellingToolbar.h"
 #include "shell/frmMain.h"
 
 #include <animation/Clock.h>
@@ -26,8 +30,6 @@ struct frmMainTestAccess {
     ZTR_STEP(Animation)
     ZTR_STEP(AnimationTime)
     void ApplyGhostColours(float time, uint32_t ghost) { Bands().ApplyGhostColours(time, ghost); }
-    ZTR_STEP(ApplyGridSettings)
-    ZTR_STEP(ApplyRaytraceRenderer)
     ZTR_STEP(BottomTools)
     ZTR_STEP(CheckRaytracerAvailable)
     ZTR_STEP(ClearUndoStacks)
@@ -44,11 +46,9 @@ struct frmMainTestAccess {
     int32_t LastPanelOpened() { return w.panels_.LastOpened(); }
     ZTR_STEP(MaterialEditor)
     ZTR_STEP(MaterialWrapType)
-    ZTR_STEP(MiscellaneousButtonClick)
-    ZTR_STEP(MiscellaneousMenuClick)
     ZTR_STEP(Modes)
     bool MoveKeyFrame() { return Bands().KeyFrames().MoveKeyFrame(); }
-    decltype(frmMain::OperationPlugins)& OperationPlugins = w.OperationPlugins;
+    const scene::OperationPluginLoader* OperationPlugins = w.components_->OperationPlugins();
     ZTR_STEP(OpenSceneDocument)
     std::vector<std::string> OperationsPaletteTags() { return w.panels_.OperationsPaletteTags(); }
     ZTR_STEP(PushUndoEntry)
@@ -56,7 +56,6 @@ struct frmMainTestAccess {
     ZTR_STEP(RecentFilesBar)
     ZTR_STEP(RelaxSkeleton)
     void RestoreGhostColours() { Bands().RestoreGhostColours(); }
-    ZTR_STEP(SelectGridImageFile)
     ZTR_STEP(SetHierarchyHidden)
     ZTR_STEP(SetHierarchyIKJointStatus)
     ZTR_STEP(SetHierarchyShadowStatus)
@@ -66,7 +65,6 @@ struct frmMainTestAccess {
         w.views_->SetItemTypeResolver(std::forward<F>(resolver));
     }
     void SetMode(int32_t mode, bool showProgress) { Bands().SetMode(mode, showProgress); }
-    ZTR_STEP(SetMouseButtonMode)
     void SetMoveKeyFrame(bool move) { Bands().KeyFrames().SetMoveKeyFrame(move); }
     void SetTimelineRows(int32_t rows) { Bands().Timeline().SetRows(rows); }
     ZTR_STEP(SetZintraStatus)
@@ -79,19 +77,32 @@ struct frmMainTestAccess {
     void TabClick(int32_t index) { w.panels_.TabClick(index); }
     ZTR_STEP(TimelineDragCopy)
     ZTR_STEP(UndoStacks)
-    ZTR_STEP(UpdateSkinBonesToggle)
     ZintraEditport::EditportHost& ViewHost() { return w.views_->ViewHost(); }
     int32_t& lngAlternateSelectionMode = w.views_->Modes().alternate;
     int32_t& lngHighlightMode = w.views_->Modes().highlight;
-    ZTR_STEP(optEditTool_MouseDown)
+    void optEditTool_MouseDown(int index, int button) { w.editTools_->MouseDown(index, button); }
     decltype(frmMain::startup_)& startup = w.startup_;
     decltype(frmMain::clipboardDocument_)& clipboardDocument = w.clipboardDocument_;
     ZTR_STEP(sngSnapToInterval)
     decltype(frmMain::strCurrentEditTool)& strCurrentEditTool = w.strCurrentEditTool;
-    ZTR_STEP(tbModelling_ButtonClick)
     void txtAnimationTime_LostFocus() { Bands().Transport().TimeBoxLeft(); }
     ZintraSG::ZGXSelection& udtActiveSelection = w.views_->MutableSelection();
     ZTR_STEP(udtClipboardContents)
+    // The component commands'.
+    shell::ComponentCommands& Components() { return *w.components_; }
+    void UpdateSkinBonesToggle() { Components().UpdateSkinBonesToggle(); }
+    // The modelling toolbar's.
+    void SetMouseButtonMode(int32_t mode) { w.modelling_->SetMouseButtonMode(mode); }
+    void tbModelling_ButtonClick(const std::string& key) { w.modelling_->ButtonClick(key); }
+    // The display toolbar's.
+    shell::DisplayToolbar& Display() { return *w.display_; }
+    void ApplyGridSettings() { Display().ApplyGridSettings(); }
+    void ApplyRaytraceRenderer() { Display().ApplyRaytraceRenderer(); }
+    void MiscellaneousButtonClick(const std::string& key) {
+        Display().MiscellaneousButtonClick(key);
+    }
+    void MiscellaneousMenuClick(const std::string& key) { Display().MiscellaneousMenuClick(key); }
+    void SelectGridImageFile(std::string& path) { Display().SelectGridImageFile(path); }
 
     // Steps the tests call with braced arguments, which need the types.
     void ApplyAnimation(const Zintra6::AnimationSettings& settings) { w.ApplyAnimation(settings); }

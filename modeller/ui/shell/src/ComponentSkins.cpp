@@ -1,24 +1,29 @@
 // Bones and their skins: relaxing a skin's bones, switching them off and on
 // for it, and attaching a bone to the nearest object or detaching it. Each
 // command empties the undo history: none of this can be undone.
-#include <modes/ModeSteps.h>
-#include <modes/Modes.h>
-#include <shell/SceneAtTime.h>
-#include "WindowInternals.h"
+#include "shell/ComponentCommands.h"
 
-#include <scene/RecordKeys.h>
-#include <skeletons/frmSkeletal.h>
-
-#include <program/SettingValues.h>
-#include "shell/frmMain.h"
 #include "shell/modMain.h"
 
+#include <documents/DocumentSession.h>
 #include <documents/modMainDocument.h>
+#include <editviews/ViewsState.h>
 #include <meshedit/modTransform.h>
+#include <modes/ModeHooks.h>
+#include <modes/ModeSteps.h>
+#include <program/SettingValues.h>
+#include <scene/RecordKeys.h>
+#include <skeletons/frmSkeletal.h>
 #include <win/Prompt.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QWidget>
+
+namespace shell {
+
+using GroupRef = ZintraEditport::GroupRef;
+using ObjectRef = ZintraEditport::ObjectRef;
 
 namespace {
 
@@ -51,34 +56,32 @@ void SetQuietly(QAction* box, bool checked) {
     box->setEnabled(true);
 }
 
-// The tail of the skin commands: nothing to undo, the box and the views
-// drawn again, and the skin's sub type from the bones that still name it.
-void EndSkinChange(frmMain& w, modes::Steps& step, clsSceneDataBase& scene, int32_t skin) {
+}  // namespace
+
+void ComponentCommands::EndSkinChange(modes::Steps& step, clsSceneDataBase& scene, int32_t skin) {
     auto redraw = [&] {
         return step([&] { modMain::RefreshBoundingBox(true); }) &&
                step([&] { modMain::RenderViews(true); });
     };
-    if (!step([&] { shell::Inside(w).ClearUndoStacks(); }) || !redraw() || skin == 0) return;
-    if (!step([&] { modes::MeshRecord(scene, skin)->UpdateSubType(scene, w.HierarchyTree()); }))
+    if (!step([&] { hooks_.clearUndoStacks(); }) || !redraw() || skin == 0) return;
+    if (!step([&] { modes::MeshRecord(scene, skin)->UpdateSubType(scene, hooks_.hierarchy()); }))
         return;
     redraw();
 }
 
-int32_t ActiveMeshID(frmMain& w) {
-    ZintraEditport::ObjectRef active = w.ActiveMeshBuilder();
+int32_t ComponentCommands::ActiveMeshID() const {
+    ZintraEditport::ObjectRef active = views_.ActiveMeshBuilder();
     if (!active) com::Raise(91, "frmMain", "There is no active object.");
     return active->GetAppData() / 100;
 }
 
-}  // namespace
-
-void frmMain::RelaxSkeleton(int32_t meshID) {
-    modes::Steps step(windowTitle().toStdString());
-    clsSceneDataBase* scene = Scene();
+void ComponentCommands::RelaxSkeleton(int32_t meshID) {
+    modes::Steps step(Title());
+    clsSceneDataBase* scene = documents_.Scene();
     // No skin, nothing to relax: Mesh ID 0 would take every detached bone.
     if (!scene || meshID == 0) return;
     const int32_t slot = documents::modMain::TimeSlider().Value;
-    const int32_t time = lngMode == 0 ? 0 : slot;
+    const int32_t time = mode_ == 0 ? 0 : slot;
     for (const auto& [key, bone] : scene->colSkeletal()) {
         if (bone->lngMeshID != meshID) continue;
         if (!step([&] {
@@ -92,26 +95,26 @@ void frmMain::RelaxSkeleton(int32_t meshID) {
     }
     if (!step([&] {
             auto skin = modes::MeshRecord(*scene, meshID);
-            if (skin->lngActiveState() != 0 && lngMode == 1)
-                shell::ReapplyObjectLayers(*this, *scene, *skin);
+            if (skin->lngActiveState() != 0 && mode_ == 1)
+                hooks_.reapplyObjectLayers(*scene, *skin);
         }))
         return;
-    step([&] { DeformSkin(meshID); });
+    step([&] { hooks_.hooks().DeformSkin(*scene, meshID); });
 }
 
-void frmMain::cmdRelax_Click() {
-    modes::Steps step(windowTitle().toStdString());
-    if (!step([&] { RelaxSkeleton(ActiveMeshID(*this)); })) return;
+void ComponentCommands::RelaxClick() {
+    modes::Steps step(Title());
+    if (!step([&] { RelaxSkeleton(ActiveMeshID()); })) return;
     if (!step([&] { modMain::RefreshBoundingBox(true); })) return;
-    if (!step([&] { ClearUndoStacks(); })) return;
-    Documents().SetChanged(true);
+    if (!step([&] { hooks_.clearUndoStacks(); })) return;
+    documents_.SetChanged(true);
     step([&] { modMain::RenderViews(true); });
 }
 
-void frmMain::chkToggleSkeletal_Click() {
-    if (!chkToggleSkeletal->isEnabled()) return;
-    modes::Steps step(windowTitle().toStdString());
-    clsSceneDataBase* scene = Scene();
+void ComponentCommands::ToggleSkeletalClick() {
+    if (!toggleSkeletal_->isEnabled()) return;
+    modes::Steps step(Title());
+    clsSceneDataBase* scene = documents_.Scene();
     // The hourglass goes on every path, a failing one too.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
@@ -120,12 +123,12 @@ void frmMain::chkToggleSkeletal_Click() {
     int32_t meshID = 0;
     if (!step([&] {
             if (!scene) com::Raise(91, "frmMain", "No scene is open.");
-            meshID = ActiveMeshID(*this);
+            meshID = ActiveMeshID();
         }))
         return;
     if (!step([&] { RelaxSkeleton(meshID); })) return;
-    if (!step([&] { ReleaseSelection(true, false); })) return;
-    const bool attach = chkToggleSkeletal->isChecked();
+    if (!step([&] { views_.ReleaseSelection(true, false); })) return;
+    const bool attach = toggleSkeletal_->isChecked();
     for (const auto& [key, bone] : scene->colSkeletal()) {
         if (attach ? bone->lngOldMeshID != meshID : bone->lngMeshID != meshID) continue;
         bone->SetlngMeshID(attach ? bone->lngOldMeshID : 0);
@@ -133,15 +136,15 @@ void frmMain::chkToggleSkeletal_Click() {
         if (!step([&] { scene->SaveDBSkeletal(bone->rmmbMeshBuilder); })) return;
         if (!step([&] { RebuildBoneMesh(*scene, *bone, attach); })) return;
     }
-    Documents().SetChanged(true);
-    EndSkinChange(*this, step, *scene, meshID);
+    documents_.SetChanged(true);
+    EndSkinChange(step, *scene, meshID);
 }
 
-int32_t frmMain::FindNearestObject(scene::clsSceneDataBase& scene,
-                                   const ZintraSG::ZGXVector& position) {
+int32_t ComponentCommands::FindNearestObject(scene::clsSceneDataBase& scene,
+                                             const ZintraSG::ZGXVector& position) {
     float best = 1E+14f;
     int32_t result = 0;
-    auto& graph = SceneGraph();
+    auto& graph = hooks_.sceneGraph();
     std::vector<ZintraSG::ZGXVector> points;
     for (const auto& [key, object] : scene.colMeshBuilders()) {
         // The points are read and moved into scene coordinates as copies:
@@ -164,28 +167,28 @@ int32_t frmMain::FindNearestObject(scene::clsSceneDataBase& scene,
     return result;
 }
 
-void frmMain::chkSkin_Click() {
-    if (!chkSkin->isEnabled()) return;
-    modes::Steps step(windowTitle().toStdString());
-    clsSceneDataBase* scene = Scene();
+void ComponentCommands::SkinClick() {
+    if (!skin_->isEnabled()) return;
+    modes::Steps step(Title());
+    clsSceneDataBase* scene = documents_.Scene();
     com::Ref<clsSkeletal> bone;
-    GroupRef boneGroup = ActiveFrame();
+    GroupRef boneGroup = views_.ActiveFrame();
     if (!step([&] {
-            ObjectRef active = ActiveMeshBuilder();
+            ObjectRef active = views_.ActiveMeshBuilder();
             if (!scene || !active || !boneGroup)
                 com::Raise(91, "frmMain", "There is no active bone.");
             bone = scene->colSkeletal().ItemOrRaise(scene::KeyOf(active->GetAppData()));
         }))
         return;
     int32_t found = 0, refresh = 0;
-    if (chkSkin->isChecked()) {
+    if (skin_->isChecked()) {
         ZintraSG::ZGXVector origin{};
         if (!step([&] { boneGroup->GetPosition(scene->rmfScene(), origin); })) return;
         if (!step([&] { found = FindNearestObject(*scene, origin); })) return;
         refresh = found;
         if (found == 0) {
             win::MsgBox(kNoSkin, win::vbExclamation | win::vbOKOnly);
-            SetQuietly(chkSkin, false);
+            SetQuietly(skin_, false);
         } else {
             if (!step([&] { RelaxSkeleton(refresh); })) return;
             if (bone->lngType == 2) {
@@ -194,11 +197,12 @@ void frmMain::chkSkin_Click() {
                 bone->sngEndRange = bone->sngSize / 2 * 1.1f;
                 if (!step([&] { bone->CalculateAffectedVertices(*scene, true); })) return;
                 if (!step([&] { scene->SaveDBSkeletal(bone->rmmbMeshBuilder); })) return;
-                Documents().SetChanged(true);
+                documents_.SetChanged(true);
             } else {
                 program::SaveAppSetting("SkeletalComplete", "0");
-                if (startup_.compatibilityMode == 1 && !step([&] { UseSoftwareDevice(); })) return;
-                skeletons::frmSkeletal range(*scene, boneGroup, this);
+                if (hooks_.compatibilityMode() == 1 && !step([&] { hooks_.useSoftwareDevice(); }))
+                    return;
+                skeletons::frmSkeletal range(*scene, boneGroup, &window_);
                 range.lngBoneType = bone->lngType;
                 range.sngBoneLength = bone->sngSize;
                 range.SetsngBoneOriginRange(bone->sngOriginRange);
@@ -217,7 +221,7 @@ void frmMain::chkSkin_Click() {
                         GroupRef skinGroup =
                             modes::FrameRecord(*scene, scene::FrameCode(skin->lngFrameID))
                                 ->rmfFrame;
-                        range.rmmbSourceMeshBuilder = SceneGraph().CreateObject();
+                        range.rmmbSourceMeshBuilder = hooks_.sceneGraph().CreateObject();
                         range.rmmbSourceMeshBuilder->AddObject(skin->rmmbMeshBuilder);
                         modTransform::TransformObject(*range.rmmbSourceMeshBuilder, *skinGroup);
                         modTransform::InverseTransformObject(*range.rmmbSourceMeshBuilder,
@@ -241,11 +245,12 @@ void frmMain::chkSkin_Click() {
                     bone->sngIrregularOffsetZ = range.sngBoneIrregularOffsetZ;
                     if (!step([&] { bone->CalculateAffectedVertices(*scene, true); })) return;
                     if (!step([&] { scene->SaveDBSkeletal(bone->rmmbMeshBuilder); })) return;
-                    Documents().SetChanged(true);
+                    documents_.SetChanged(true);
                 } else {
-                    SetQuietly(chkSkin, false);
+                    SetQuietly(skin_, false);
                 }
-                if (startup_.compatibilityMode == 1 && !step([&] { RestoreViewDevices(); })) return;
+                if (hooks_.compatibilityMode() == 1 && !step([&] { hooks_.restoreViewDevices(); }))
+                    return;
                 program::SaveAppSetting("SkeletalComplete", "1");
             }
         }
@@ -255,8 +260,10 @@ void frmMain::chkSkin_Click() {
         bone->SetlngMeshID(0);
         if (!step([&] { bone->CalculateAffectedVertices(*scene, true); })) return;
         if (!step([&] { scene->SaveDBSkeletal(bone->rmmbMeshBuilder); })) return;
-        Documents().SetChanged(true);
+        documents_.SetChanged(true);
     }
     if (!step([&] { RebuildBoneMesh(*scene, *bone, bone->lngMeshID != 0); })) return;
-    EndSkinChange(*this, step, *scene, refresh);
+    EndSkinChange(step, *scene, refresh);
 }
+
+}  // namespace shell

@@ -1,21 +1,23 @@
-// The modelling toolbar: axis constraints, coordinate and highlight modes and
-// snapping, handed to every edit view.
-#include <modes/Modes.h>
+#include "shell/ModellingToolbar.h"
 
-#include <program/ApplicationSettings.h>
-#include <program/SettingValues.h>
-#include "shell/frmMain.h"
 #include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
 #include <editviews/ViewEvents.h>
+#include <editviews/ViewsState.h>
 #include <editviews/frmViewMulti.h>
+#include <modes/Modes.h>
+#include <program/ApplicationSettings.h>
+#include <program/SettingValues.h>
 #include <util/ErrorTrap.h>
 
 #include <QAction>
 #include <QSignalBlocker>
+#include <QWidget>
 
 using ZintraEditport::Editport;
+
+namespace shell {
 
 namespace {
 
@@ -26,9 +28,17 @@ void SetValue(QAction* button, bool value) {
 
 }  // namespace
 
-void frmMain::tbModelling_ButtonClick(const std::string& key) {
-    util::EventSteps step(windowTitle().toStdString());
-    modes::ModesState& m = Modes();
+ModellingToolbar::ModellingToolbar(QWidget& window, std::vector<Editport*>& views,
+                                   editviews::ViewsState& state, Window hooks)
+    : window_(window), views_(views), state_(state), hooks_(std::move(hooks)) {}
+
+std::string ModellingToolbar::Title() const {
+    return window_.windowTitle().toStdString();
+}
+
+void ModellingToolbar::ButtonClick(const std::string& key) {
+    util::EventSteps step(Title());
+    modes::ModesState& m = hooks_.modes();
     struct Axis {
         const char* key;
         bool& flag;
@@ -38,7 +48,7 @@ void frmMain::tbModelling_ButtonClick(const std::string& key) {
         if (key != axis.key) continue;
         if (!step([&] {
                 axis.flag = !axis.flag;
-                SetValue(Button("tbModelling", key), axis.flag);
+                SetValue(hooks_.button(key), axis.flag);
             }))
             return;
         step([&] { ApplyAxisConstraints(); });
@@ -48,12 +58,12 @@ void frmMain::tbModelling_ButtonClick(const std::string& key) {
         int32_t mode = 0;
         if (!step([&] {
                 mode = program::ApplicationSettings().SnapToMode == 0 ? 1 : 0;
-                SetValue(Button("tbModelling", key), mode == 1);
+                SetValue(hooks_.button(key), mode == 1);
                 program::ApplicationSettings().SnapToMode = mode;
             }))
             return;
         if (!step([&] { program::SaveAppSetting("SnapToMode", std::to_string(mode)); })) return;
-        step([&] { views_->ApplySnapToMode(); });
+        step([&] { state_.ApplySnapToMode(); });
         return;
     }
     static const char* kCoordinates[] = {"CoordinatesStandard", "CoordinatesScreen",
@@ -66,36 +76,44 @@ void frmMain::tbModelling_ButtonClick(const std::string& key) {
         if (key == kHighlights[i]) return SetHighlightMode(i);
 }
 
-void frmMain::ApplyAxisConstraints() {
-    util::EventSteps step(windowTitle().toStdString());
-    const modes::ModesState& m = Modes();
-    for (Editport* view : plexeView) {
+void ModellingToolbar::ApplyAxisConstraints() {
+    util::EventSteps step(Title());
+    const modes::ModesState& m = hooks_.modes();
+    for (Editport* view : views_) {
         if (!step([&] { view->SetConstrainX(m.blnConstrainX); })) return;
         if (!step([&] { view->SetConstrainY(m.blnConstrainY); })) return;
         if (!step([&] { view->SetConstrainZ(m.blnConstrainZ); })) return;
     }
-    auto& events = ViewMulti()->EventsHost();
+    auto& events = hooks_.viewMulti()->EventsHost();
     for (auto [key, value] : {std::pair{"ConstrainX", &events.lngConstrainX},
                               std::pair{"ConstrainY", &events.lngConstrainY},
                               std::pair{"ConstrainZ", &events.lngConstrainZ}})
-        if (!step([&] { *value = Button("tbModelling", key)->isChecked() ? 1 : 0; })) return;
+        if (!step([&] { *value = hooks_.button(key)->isChecked() ? 1 : 0; })) return;
 }
 
-void frmMain::SetCoordinateMode(int32_t mode) {
-    util::EventSteps step(windowTitle().toStdString());
-    if (!step([&] { Modes().lngCoordinateMode = mode; })) return;
-    for (Editport* view : plexeView)
+void ModellingToolbar::SetCoordinateMode(int32_t mode) {
+    util::EventSteps step(Title());
+    if (!step([&] { hooks_.modes().lngCoordinateMode = mode; })) return;
+    for (Editport* view : views_)
         if (!step([&] { view->SetCoordinateMode(mode); })) return;
     if (!step([] { modMain::UpdateEditCoordinateData(); })) return;
     if (!step([] { modMain::RefreshBoundingBox(false); })) return;
     step([] { modMain::RenderViews(true); });
 }
 
-void frmMain::SetHighlightMode(int32_t mode) {
-    util::EventSteps step(windowTitle().toStdString());
-    if (!step([&] { views_->Modes().highlight = mode; })) return;
-    for (Editport* view : plexeView)
+void ModellingToolbar::SetHighlightMode(int32_t mode) {
+    util::EventSteps step(Title());
+    if (!step([&] { state_.Modes().highlight = mode; })) return;
+    for (Editport* view : views_)
         if (!step([&] { view->SetHighlightMode(mode); })) return;
     if (!step([] { modMain::RefreshBoundingBox(false); })) return;
     step([] { modMain::RenderViews(true); });
 }
+
+void ModellingToolbar::SetMouseButtonMode(int32_t mode) {
+    util::EventSteps step(Title());
+    if (!step([&] { hooks_.modes().lngMouseButtonMode = mode; })) return;
+    step([] { modMain::ApplyMouseButtonMode(); });
+}
+
+}  // namespace shell
