@@ -8,6 +8,7 @@
 #include <animation/ItemKeyFrames.h>
 #include <animation/Transport.h>
 #include <editviews/ViewsState.h>
+#include <modes/HierarchyCommands.h>
 #include <program/AnimationBar.h>
 #include <program/AnimationClock.h>
 
@@ -78,6 +79,8 @@ struct WindowServices {
     WindowViews viewsWindow;
     // The views' state: active item, selection, modes.
     editviews::ViewsState views;
+    // The commands over a group's whole branch.
+    modes::HierarchyCommands hierarchy;
     animation::Clock& clock;
     WindowBar bar;
     // The animation band's work, over the services above.

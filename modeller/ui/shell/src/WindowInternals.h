@@ -26,9 +26,7 @@ struct WindowInternals {
     void BeginRenderBatch() { w.views_->BeginRenderBatch(); }
     ZTR_WINDOW_STEP(ClearUndoStacks)
     ZTR_WINDOW_STEP(CloseSceneDatabase)
-    ZTR_WINDOW_STEP(CopyToClipboard)
     ZTR_WINDOW_STEP(CurrentMode)
-    ZTR_WINDOW_STEP(CutToClipboard)
     ZTR_WINDOW_STEP(DeformSkin)
     void DropRenderBatch() { w.views_->DropRenderBatch(); }
     ZTR_WINDOW_STEP(Hooks)
@@ -52,7 +50,8 @@ struct WindowInternals {
     int32_t& lngAlternateSelectionMode = w.views_->Modes().alternate;
     decltype(frmMain::strCurrentEditTool)& strCurrentEditTool = w.strCurrentEditTool;
     ZintraSG::ZGXSelection& udtActiveSelection = w.views_->MutableSelection();
-    modClipboard::ClipboardDocument& ClipboardDocument() { return w.clipboardDocument_; }
+    modClipboard::ClipboardDocument& ClipboardDocument() { return w.clipboard_.Document(); }
+    modClipboard::SceneClipboard& SceneClipboard() { return w.clipboard_; }
     int32_t CompatibilityMode() const { return w.startup_.compatibilityMode; }
 };
 

@@ -5,6 +5,8 @@
 #include "PanelColumnShell.h"
 #include "shell/frmMain.h"
 
+#include <modes/HierarchyCommands.h>
+
 class frmMain::ComponentsShell : public PanelColumnShell<components::ComponentsHost> {
 public:
     using PanelColumnShell::PanelColumnShell;
@@ -12,7 +14,7 @@ public:
     com::Ref<ZintraSG::ZintraObject2> CollectHierarchyMeshes(
         scene::clsSceneDataBase& scene, const com::Ref<ZintraSG::ZintraGroup2>& group,
         int32_t walkMode) override {
-        return owner_.CollectHierarchyMeshes(scene, group, walkMode);
+        return owner_.hierarchy_->CollectHierarchyMeshes(scene, group, walkMode);
     }
     int32_t AlternateSelectionMode() override { return owner_.views_->Modes().alternate; }
 };

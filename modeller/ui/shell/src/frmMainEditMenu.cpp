@@ -1,12 +1,12 @@
 // The Edit menu's item commands (Cut, Copy, Paste, Delete) behind their
-// shared gate, the main window's clipboard helpers, and the key-frame drop
-// choice popup.
+// shared gate, and the key-frame drop choice popup.
 #include "WindowInternals.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
 #include <clipboard/modClipboard.h>
+#include <modes/HierarchyCommands.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsCamera.h>
 #include <scene/clsMeshBuilder.h>
@@ -176,12 +176,11 @@ void CopyOrCut(frmMain& w, TextAction action) {
     if (RunGate(w, action) == Gate::Go) {
         modProgress::StartProgress(cut ? "Cut" : "Copy", 1, true);
         const ZintraSG::ZGXSelection selection = w.ActiveSelection();
+        modClipboard::SceneClipboard& clipboard = shell::Inside(w).SceneClipboard();
         if (cut)
-            shell::Inside(w).CutToClipboard(selection, w.ActiveMeshBuilder(), w.ActiveFrame(),
-                                            CopyModeOf(w));
+            clipboard.Cut(selection, w.ActiveMeshBuilder(), w.ActiveFrame(), CopyModeOf(w));
         else
-            shell::Inside(w).CopyToClipboard(selection, w.ActiveMeshBuilder(), w.ActiveFrame(),
-                                             CopyModeOf(w));
+            clipboard.Copy(selection, w.ActiveMeshBuilder(), w.ActiveFrame(), CopyModeOf(w));
         modProgress::StepProgress(false);
         modProgress::EndProgress();
         w.ReleaseSelection(true, false);
@@ -190,27 +189,6 @@ void CopyOrCut(frmMain& w, TextAction action) {
 }
 
 }  // namespace
-
-void frmMain::CopyToClipboard(const ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
-                              const GroupRef& group, int32_t copyMode) {
-    modClipboard::CopyItemToClipboard(Clipboard(), 0, ClipboardRecord(), selection, mesh, group,
-                                      util::NextUndoID(), copyMode, -1);
-    SetudtClipboardContents(ClipboardRecord().lngContentKind);
-}
-
-void frmMain::CutToClipboard(const ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
-                             const GroupRef& group, int32_t copyMode) {
-    modClipboard::CutItemToClipboard(Clipboard(), 1, ClipboardRecord(), selection, mesh, group,
-                                     copyMode);
-    SetudtClipboardContents(ClipboardRecord().lngContentKind);
-}
-
-void frmMain::PasteFromClipboard(const GroupRef& group, const ObjectRef& mesh, bool placement) {
-    modClipboard::PasteItemFromClipboard(Clipboard(), ClipboardRecord(), group, mesh, false, false,
-                                         nullptr, nullptr, placement, util::NextUndoID());
-    lngLastAddedFrameCode = Scene()->lngAddedFrameCode;
-    lngLastAddedItemCode = Scene()->lngAddedItemCode;
-}
 
 void frmMain::mnuEditCopy_Click() {
     CopyOrCut(*this, TextAction::Copy);
@@ -222,21 +200,21 @@ void frmMain::mnuEditCut_Click() {
 
 void frmMain::mnuEditPaste_Click() {
     if (RunGate(*this, TextAction::Paste) == Gate::Ended) return;
-    if (udtClipboardContents() == 0) {
+    if (clipboard_.Contents() == 0) {
         win::MsgBox(kClipboardEmpty, win::vbExclamation);
         RenderViews();
         return;
     }
     modProgress::StartProgress("Paste", 1, true);
-    PasteFromClipboard(ActiveFrame(), ActiveMeshBuilder(), true);
+    clipboard_.Paste(ActiveFrame(), ActiveMeshBuilder(), true);
     // A pasted hierarchy has recorded its own entries; a paste that added
     // nothing records nothing, so that Undo cannot take away what it did
     // not add.
-    if (ClipboardRecord().lngStorage != 2) {
+    if (clipboard_.Record().lngStorage != 2) {
         auto& scene = *Scene();
-        if (GroupRef group = GroupOfCode(scene, lngLastAddedFrameCode))
-            PushUndoEntry(2, MeshOfCode(scene, lngLastAddedItemCode), group, util::NextUndoID(), 0,
-                          -1);
+        if (GroupRef group = GroupOfCode(scene, clipboard_.LastAddedFrameCode()))
+            PushUndoEntry(2, MeshOfCode(scene, clipboard_.LastAddedItemCode()), group,
+                          util::NextUndoID(), 0, -1);
     }
     modProgress::StepProgress(false);
     modProgress::EndProgress();
@@ -258,7 +236,7 @@ void frmMain::mnuEditDelete_Click() {
             ZintraSG::ZGXSelection selection = ActiveSelection();
             documents_.DeleteSelectedFaces(selection, mesh, group);
         } else if (views_->Modes().alternate != 0 && (kind == 11 || kind == 16)) {
-            DeleteHierarchyComponents(*Scene(), group, views_->Modes().alternate);
+            hierarchy_->DeleteHierarchyComponents(*Scene(), group, views_->Modes().alternate);
         } else {
             PushUndoEntry(3, mesh, group, util::NextUndoID(), 1, -1);
             Scene()->DeleteActiveItem(HierarchyTree());

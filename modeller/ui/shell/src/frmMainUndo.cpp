@@ -15,6 +15,7 @@
 #include <com/Error.h>
 #include <editviews/frmViewMulti.h>
 #include <modes/ModeHooks.h>
+#include <modes/HierarchyCommands.h>
 #include <scene/LayerHost.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
@@ -34,8 +35,9 @@ public:
         return *w_.Scene();
     }
     scene::clsSceneDataBase& ClipboardScene() override {
-        if (!w_.clipboardDocument_.Scene()) com::Raise(91, "frmMain", "No clipboard document.");
-        return *w_.clipboardDocument_.Scene();
+        if (!w_.clipboard_.Document().Scene())
+            com::Raise(91, "frmMain", "No clipboard document.");
+        return *w_.clipboard_.Document().Scene();
     }
     scene::HierarchyTree* Tree() override { return w_.HierarchyTree(); }
     std::string CurrentTool() override { return w_.strCurrentEditTool; }
@@ -58,7 +60,7 @@ public:
     void DeleteHierarchyComponents(scene::clsSceneDataBase& scene,
                                    const com::Ref<ZintraSG::ZintraGroup2>& group,
                                    int32_t mode) override {
-        w_.DeleteHierarchyComponents(scene, group, mode);
+        w_.hierarchy_->DeleteHierarchyComponents(scene, group, mode);
     }
     ZintraSG::ZGXVector GridOrigin() override {
         const auto& s = program::ApplicationSettings();
@@ -146,8 +148,6 @@ private:
 
 public:
     documents::UndoStacks stacks;
-    // The main window's clipboard record.
-    modClipboard::UndoEntry clipboard;
 };
 
 documents::UndoStacks& frmMain::UndoStacks() {
@@ -158,11 +158,6 @@ documents::UndoStacks& frmMain::UndoStacks() {
 modClipboard::ClipboardHost& frmMain::Clipboard() {
     if (!documentHost_) documentHost_ = std::make_shared<DocumentHost>(*this);
     return *documentHost_;
-}
-
-modClipboard::UndoEntry& frmMain::ClipboardRecord() {
-    if (!documentHost_) documentHost_ = std::make_shared<DocumentHost>(*this);
-    return documentHost_->clipboard;
 }
 
 void frmMain::PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
@@ -185,7 +180,7 @@ void frmMain::ClearUndoStacks() {
 }
 
 bool frmMain::IsTextureInUndoData(int32_t textureID) {
-    const modClipboard::UndoEntry& record = ClipboardRecord();
+    const modClipboard::UndoEntry& record = clipboard_.Record();
     return UndoStacks().IsTextureInUndoData(
         textureID, record.lngContentKind == modClipboard::kObject ? &record : nullptr);
 }

@@ -20,7 +20,7 @@
 #include "shell/PanelLayout.h"
 #include "shell/StartupFacts.h"
 
-#include <clipboard/ClipboardDocument.h>
+#include <clipboard/SceneClipboard.h>
 
 #include <QAction>
 #include <QImage>
@@ -82,6 +82,7 @@ namespace tooloptions {
 class frmOptionsPrimitives;
 }
 namespace modes {
+class HierarchyCommands;
 class ModeHooks;
 class OperationPalette;
 struct ModesState;
@@ -144,7 +145,6 @@ public:
     ObjectRef rmmbBranchMeshBuilder() const { return views_->rmmbBranchMeshBuilder(); }
 
 private:
-    int32_t udtClipboardContents() const { return clipboardContents_; }
     void SetudtClipboardContents(int32_t kind) override;
 
     // What the window shows of the open document (the session holds it).
@@ -536,14 +536,6 @@ private:
 
     // ---- Edit menu, Object Clone, key-frame drop choice (frmMainEditMenu.cpp,
     // frmMainClone.cpp) ----
-    // The main window's clipboard record and its helpers; both copy helpers
-    // enable Paste when the record then holds something.
-    modClipboard::UndoEntry& ClipboardRecord();
-    void CopyToClipboard(const ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
-                         const GroupRef& group, int32_t copyMode);
-    void CutToClipboard(const ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
-                        const GroupRef& group, int32_t copyMode);
-    void PasteFromClipboard(const GroupRef& group, const ObjectRef& mesh, bool placement);
     void cmdDuplicate_MouseDown(int32_t button);
 
 public:
@@ -559,25 +551,8 @@ private:
         views_->ApplyItemVisibility(mesh, highlighted);
     }
 
-    // ---- the scene at the current time, hierarchy-wide commands, skins and
-    // the component commands' enabling (frmMainSceneAtTime.cpp and beside) ----
-    // One mesh of the group's objects and bones (walkMode 2: and of every
-    // group below it, breadth first) in scene coordinates; on a failure the
-    // mesh as far as it was built.
-    ObjectRef CollectHierarchyMeshes(scene::clsSceneDataBase& scene, const GroupRef& group,
-                                     int32_t walkMode);
-    // Walks the descendants unless walkMode is 1. store keeps the items'
-    // hidden flags and the display toolbar in step; without it only what is
-    // drawn changes.
-    void SetHierarchyHidden(scene::clsSceneDataBase& scene, const GroupRef& group, bool visible,
-                            bool store, int32_t walkMode);
-    void SetHierarchyIKJointStatus(scene::clsSceneDataBase& scene, const GroupRef& group,
-                                   int32_t status, int32_t walkMode);
-    void SetHierarchyShadowStatus(scene::clsSceneDataBase& scene, const GroupRef& group,
-                                  int32_t status, int32_t walkMode);
-    // Deepest group first, bones before objects, one undo step.
-    void DeleteHierarchyComponents(scene::clsSceneDataBase& scene, const GroupRef& group,
-                                   int32_t walkMode);
+    // ---- the scene at the current time, skins and the component commands'
+    // enabling (frmMainSceneAtTime.cpp and beside) ----
 
 public:
     // The component commands (frmMainComponentCommands.cpp builds them).
@@ -735,6 +710,8 @@ private:
     std::shared_ptr<shell::WindowServices> services_;
     // The views' state, which services_ holds.
     editviews::ViewsState* views_;
+    // The commands over a group's whole branch, which services_ holds.
+    modes::HierarchyCommands* hierarchy_;
     std::shared_ptr<ViewEvents> viewEvents_;
     std::map<std::string, QAction*> buttons_;
     frmViewMulti* viewMulti_ = nullptr;
@@ -742,7 +719,6 @@ private:
     shell::SectionStates panelSections_{};
     shell::PanelTabState tabState_;
     com::Ref<scene::clsSceneDataBase> scene_;
-    int32_t clipboardContents_ = 0;
     bool unloaded_ = false;
     shell::StartupFacts startup_;
     const shell::StartupFacts& Startup() const { return startup_; }
@@ -752,8 +728,9 @@ private:
     bool ViewsReady() const { return viewsReady_; }
     bool Loaded() const { return loaded_; }
     com::Ref<ZintraSG::ZintraSceneGraph> sceneGraph_;
-    // Made once the window is first drawn; closed by the shutdown.
-    modClipboard::ClipboardDocument clipboardDocument_;
+    // The clipboard's document is made once the window is first drawn and
+    // closed by the shutdown.
+    modClipboard::SceneClipboard clipboard_;
     // Drops the window's reference: the next use makes a new graph.
     void ReleaseSceneGraph() { sceneGraph_ = nullptr; }
     // The start-up's end: the views may draw.
@@ -904,7 +881,6 @@ private:
     QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileProperties = nullptr,
             *mnuFileMRUBar = nullptr, *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
     std::array<QAction*, 4> mnuFileMRU{};
-    int32_t lngLastAddedFrameCode = 0, lngLastAddedItemCode = 0;
     QMenu* mnuPopup = nullptr;
     QAction *mnuPopupCopytoNewFrame = nullptr, *mnuPopupMovetoNewFrame = nullptr;
     bool intTimelineDragCopy = 0;

@@ -6,6 +6,7 @@
 #include "shell/frmMain.h"
 
 #include <animation/Clock.h>
+#include <modes/HierarchyCommands.h>
 
 #include <utility>
 
@@ -13,6 +14,12 @@
     template <class... A>                     \
     decltype(auto) Name(A&&... a) {           \
         return w.Name(std::forward<A>(a)...); \
+    }
+// The commands over a group's whole branch, which the window's services own.
+#define ZTR_HIERARCHY_STEP(Name)                                  \
+    template <class... A>                                         \
+    decltype(auto) Name(A&&... a) {                               \
+        return w.hierarchy_->Name(std::forward<A>(a)...); \
     }
 
 struct frmMainTestAccess {
@@ -29,12 +36,12 @@ struct frmMainTestAccess {
     ZTR_STEP(CheckRaytracerAvailable)
     ZTR_STEP(ClearUndoStacks)
     ZTR_STEP(Clipboard)
-    ZTR_STEP(ClipboardRecord)
+    modClipboard::UndoEntry& ClipboardRecord() { return w.clipboard_.Record(); }
     ZTR_STEP(CloseSceneDatabase)
-    ZTR_STEP(CollectHierarchyMeshes)
+    ZTR_HIERARCHY_STEP(CollectHierarchyMeshes)
     ZTR_STEP(CopyKeyFrameButton)
     ZTR_STEP(CreateSnapshot)
-    ZTR_STEP(DeleteHierarchyComponents)
+    ZTR_HIERARCHY_STEP(DeleteHierarchyComponents)
     ZTR_STEP(EditToolButton)
     ZTR_STEP(GetShadowTarget)
     ZTR_STEP(Hooks)
@@ -54,9 +61,9 @@ struct frmMainTestAccess {
     ZTR_STEP(RelaxSkeleton)
     ZTR_STEP(RestoreGhostColours)
     ZTR_STEP(SelectGridImageFile)
-    ZTR_STEP(SetHierarchyHidden)
-    ZTR_STEP(SetHierarchyIKJointStatus)
-    ZTR_STEP(SetHierarchyShadowStatus)
+    ZTR_HIERARCHY_STEP(SetHierarchyHidden)
+    ZTR_HIERARCHY_STEP(SetHierarchyIKJointStatus)
+    ZTR_HIERARCHY_STEP(SetHierarchyShadowStatus)
     ZTR_STEP(SetHooks)
     template <class F>
     void SetItemTypeResolver(F&& resolver) {
@@ -82,20 +89,20 @@ struct frmMainTestAccess {
     int32_t& lngHighlightMode = w.views_->Modes().highlight;
     ZTR_STEP(optEditTool_MouseDown)
     decltype(frmMain::startup_)& startup = w.startup_;
-    decltype(frmMain::clipboardDocument_)& clipboardDocument = w.clipboardDocument_;
+    modClipboard::ClipboardDocument& clipboardDocument = w.clipboard_.Document();
     ZTR_STEP(sngSnapToInterval)
     decltype(frmMain::strCurrentEditTool)& strCurrentEditTool = w.strCurrentEditTool;
     ZTR_STEP(tbModelling_ButtonClick)
     ZTR_STEP(txtAnimationTime_LostFocus)
     ZintraSG::ZGXSelection& udtActiveSelection = w.views_->MutableSelection();
-    ZTR_STEP(udtClipboardContents)
+    int32_t udtClipboardContents() { return w.clipboard_.Contents(); }
 
     // Steps the tests call with braced arguments, which need the types.
     void ApplyAnimation(const Zintra6::AnimationSettings& settings) { w.ApplyAnimation(settings); }
     void CopyToClipboard(const ZintraSG::ZGXSelection& selection,
                          const ZintraEditport::ObjectRef& mesh,
                          const ZintraEditport::GroupRef& group, int32_t copyMode) {
-        w.CopyToClipboard(selection, mesh, group, copyMode);
+        w.clipboard_.Copy(selection, mesh, group, copyMode);
     }
     decltype(auto) EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
                                   const ZintraSG::ZGXVector& wrapUp) {
@@ -105,6 +112,7 @@ struct frmMainTestAccess {
 };
 
 #undef ZTR_STEP
+#undef ZTR_HIERARCHY_STEP
 
 inline frmMainTestAccess Internals(frmMain& w) {
     return frmMainTestAccess{w};
