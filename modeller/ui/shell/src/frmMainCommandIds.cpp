@@ -7,6 +7,7 @@
 
 #include <animation/AnimationCommands.h>
 #include <documents/FileCommands.h>
+#include <documents/UndoCommands.h>
 
 #include <platformui/CoolBar.h>
 
@@ -49,8 +50,8 @@ void frmMain::RegisterCommands() {
         {"File.CompactAll", Action("File.CompactAll"), {}},
         {"File.Compress", Action("File.Compress"), {}},
         {"File.Properties", mnuFileProperties, {}},
-        {"Edit.Undo", mnuEditUndo, [this] { mnuEditUndo_Click(); }},
-        {"Edit.Redo", mnuEditRedo, [this] { mnuEditRedo_Click(); }},
+        {"Edit.Undo", mnuEditUndo, [this] { Undo().UndoStep(); }},
+        {"Edit.Redo", mnuEditRedo, [this] { Undo().RedoStep(); }},
         {"Edit.Cut", mnuEditCut, [this] { mnuEditCut_Click(); }},
         {"Edit.Copy", mnuEditCopy, [this] { mnuEditCopy_Click(); }},
         {"Edit.Paste", mnuEditPaste, [this] { mnuEditPaste_Click(); }},
@@ -69,8 +70,8 @@ void frmMain::RegisterCommands() {
         {"Component.Skin", chkSkin, [this] { chkSkin_Click(); }},
         {"Component.ToggleSkeletal", chkToggleSkeletal, [this] { chkToggleSkeletal_Click(); }},
         {"Component.Relax", cmdRelax, [this] { cmdRelax_Click(); }},
-        {"Timeline.CopyToNewFrame", mnuPopupCopytoNewFrame, {}},
-        {"Timeline.MoveToNewFrame", mnuPopupMovetoNewFrame, {}},
+        {"Timeline.CopyToNewFrame", dropChoice_->CopyItem(), {}},
+        {"Timeline.MoveToNewFrame", dropChoice_->MoveItem(), {}},
     };
     for (const Bound& b : items) BindCommand(b.id, b.item, b.handler);
     for (size_t i = 0; i < optEditTool.size(); ++i)

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -285,15 +284,7 @@ void frmMain::ConnectEditCommands() {
             if (button->isWidgetType()) button->installEventFilter(press);
     }
 
-    // The key-frame drop choice: a menu of the window that the bar never shows.
-    mnuPopup = new QMenu("PopUp", this);
-    mnuPopup->setObjectName("mnuPopup");
-    mnuPopupCopytoNewFrame = mnuPopup->addAction("&Copy Selection");
-    mnuPopupMovetoNewFrame = mnuPopup->addAction("&Move Selection");
-    connect(mnuPopupCopytoNewFrame, &QAction::triggered, this,
-            event([this] { intTimelineDragCopy = 1; }));
-    connect(mnuPopupMovetoNewFrame, &QAction::triggered, this,
-            event([this] { intTimelineDragCopy = 0; }));
+    dropChoice_ = std::make_unique<timeline::DropChoiceMenu>(this);
 }
 
 void frmMain::SwitchToModellingKeepingActive() {

@@ -139,8 +139,8 @@ void frmMain::BuildKeyFrameControls(QToolBar* band) {
         button->installEventFilter(new CopyPress(button, [this](bool right, bool alt) {
             if (!right)
                 blnMoveKeyFrame = alt;
-            else if (mnuPopup)
-                mnuPopup->exec(QCursor::pos());
+            else if (dropChoice_)
+                dropChoice_->Show();
         }));
         connect(button, &QToolButton::clicked, this, [this, i] {
             util::TrappedEvent(windowTitle().toStdString(), [&] {

@@ -4,7 +4,7 @@
 
 #include "ButtonPictures.h"
 
-#include <documents/UndoStack.h>
+#include <documents/UndoCommands.h>
 #include <documents/modMainDocument.h>
 #include <modes/ModeHooks.h>
 #include <modes/Modes.h>
@@ -82,14 +82,12 @@ void frmMain::TimelineWindow::RecordKeyListsUndo(
     if (before.empty()) return;
     const int32_t undoID = util::NextUndoID();
     for (const timeline::ItemKeyLists& item : before)
-        window_.UndoStacks().PushKeyListsEntry(item.code, item.lists, undoID);
+        window_.Undo().Stacks().PushKeyListsEntry(item.code, item.lists, undoID);
     window_.SetUndoCommands(true, false);
 }
 
 bool frmMain::TimelineWindow::AskCopy(bool current) {
-    window_.intTimelineDragCopy = current ? 1 : 0;
-    if (window_.mnuPopup) window_.mnuPopup->exec(QCursor::pos());
-    return window_.intTimelineDragCopy != 0;
+    return window_.dropChoice_->Ask(current);
 }
 
 QImage frmMain::TimelineWindow::OperationPicture(const std::string& source) {

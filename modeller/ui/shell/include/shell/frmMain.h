@@ -21,6 +21,7 @@
 #include "shell/StartupFacts.h"
 
 #include <clipboard/SceneClipboard.h>
+#include <timeline/DropChoiceMenu.h>
 
 #include <QAction>
 #include <QImage>
@@ -72,7 +73,7 @@ class HierarchyTree;
 }  // namespace scene
 namespace documents {
 class FileCommands;
-class UndoStacks;
+class UndoCommands;
 }  // namespace documents
 namespace modClipboard {
 class ClipboardHost;
@@ -528,10 +529,9 @@ private:
                        const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
                        int32_t copyMode, bool noLayer) override;
     void ClearUndoStacks() override;
-    void UndoLastStep(bool& operandRestored);
-    void RedoLastStep();
     bool IsTextureInUndoData(int32_t textureID) override;
-    documents::UndoStacks& UndoStacks();
+    // The undo service, made with the clipboard host on first use.
+    documents::UndoCommands& Undo();
     modClipboard::ClipboardHost& Clipboard() override;
 
     // ---- Edit menu, Object Clone, key-frame drop choice (frmMainEditMenu.cpp,
@@ -541,10 +541,9 @@ private:
 public:
     // The timeline's right-button key-frame drop asks through this menu
     // whether to copy (true) or move the key frames.
-    QMenu* TimelinePopup() const { return mnuPopup; }
+    QMenu* TimelinePopup() const { return dropChoice_ ? dropChoice_->Menu() : nullptr; }
 
 private:
-    bool TimelineDragCopy() const { return intTimelineDragCopy; }
 
     // An item's enabled or hidden display state for the display mode again.
     void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted) override {
@@ -685,11 +684,11 @@ private:
     void ConnectOptionsCommands();
     void ConnectEditCommands();
     void SetUndoCommands(bool undo, bool redo);
-    void ShowUndoneStep();
     // The tail of New, Open and a recent file: Select tool, no recovery
     // file, the document loaded in place of the open one, empty undo.
     void SwitchDocument(const std::string& mode);
     std::shared_ptr<DocumentHost> documentHost_;
+    std::shared_ptr<documents::UndoCommands> undo_;  // shared: destroyed where incomplete
     // The File commands over the window's side of them (frmMainDocument.cpp).
     class FileWindow;
     const std::shared_ptr<documents::FileCommands>& Files();
@@ -824,8 +823,6 @@ private:
     void mnuFileMRU_Click(int index);
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
-    void mnuEditUndo_Click();
-    void mnuEditRedo_Click();
     void mnuEditCopy_Click();
     void mnuEditCut_Click();
     void mnuEditPaste_Click();
@@ -881,9 +878,7 @@ private:
     QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileProperties = nullptr,
             *mnuFileMRUBar = nullptr, *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
     std::array<QAction*, 4> mnuFileMRU{};
-    QMenu* mnuPopup = nullptr;
-    QAction *mnuPopupCopytoNewFrame = nullptr, *mnuPopupMovetoNewFrame = nullptr;
-    bool intTimelineDragCopy = 0;
+    std::unique_ptr<timeline::DropChoiceMenu> dropChoice_;
     QAction *cmdResetFrameOrientation = nullptr, *cmdDuplicate = nullptr, *chkSkin = nullptr,
             *chkToggleSkeletal = nullptr, *cmdRelax = nullptr, *cmdReset = nullptr;
     QCheckBox* chkAnimate = nullptr;

@@ -6,6 +6,7 @@
 #include "shell/frmMain.h"
 
 #include <animation/Clock.h>
+#include <documents/UndoCommands.h>
 #include <modes/HierarchyCommands.h>
 
 #include <utility>
@@ -81,8 +82,8 @@ struct frmMainTestAccess {
     ZTR_STEP(StatusArea)
     ZTR_STEP(StopAnimation)
     ZTR_STEP(TabClick)
-    ZTR_STEP(TimelineDragCopy)
-    ZTR_STEP(UndoStacks)
+    bool TimelineDragCopy() { return w.dropChoice_->Copy(); }
+    documents::UndoStacks& UndoStacks() { return w.Undo().Stacks(); }
     ZTR_STEP(UpdateSkinBonesToggle)
     ZintraEditport::EditportHost& ViewHost() { return w.views_->ViewHost(); }
     int32_t& lngAlternateSelectionMode = w.views_->Modes().alternate;
