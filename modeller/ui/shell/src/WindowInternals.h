@@ -5,6 +5,8 @@
 
 #include "shell/frmMain.h"
 
+#include <documents/EditCommands.h>
+
 #include <utility>
 
 namespace shell {
@@ -44,7 +46,7 @@ struct WindowInternals {
     ZTR_WINDOW_STEP(SetZintraStatus)
     ZTR_WINDOW_STEP(ShowActiveFramePath)
     ZTR_WINDOW_STEP(StopAnimation)
-    ZTR_WINDOW_STEP(SwitchToModellingKeepingActive)
+    void SwitchToModellingKeepingActive() { w.editCommands_->SwitchToModellingKeepingActive(); }
     ZTR_WINDOW_STEP(TimelineRows)
     ZTR_WINDOW_STEP(UpdateKeyFrameButtons)
     int32_t& lngAlternateSelectionMode = w.views_->Modes().alternate;

@@ -6,6 +6,7 @@
 #include "shell/frmMain.h"
 
 #include <animation/AnimationCommands.h>
+#include <documents/EditCommands.h>
 #include <documents/FileCommands.h>
 #include <documents/UndoCommands.h>
 
@@ -52,10 +53,10 @@ void frmMain::RegisterCommands() {
         {"File.Properties", mnuFileProperties, {}},
         {"Edit.Undo", mnuEditUndo, [this] { Undo().UndoStep(); }},
         {"Edit.Redo", mnuEditRedo, [this] { Undo().RedoStep(); }},
-        {"Edit.Cut", mnuEditCut, [this] { mnuEditCut_Click(); }},
-        {"Edit.Copy", mnuEditCopy, [this] { mnuEditCopy_Click(); }},
-        {"Edit.Paste", mnuEditPaste, [this] { mnuEditPaste_Click(); }},
-        {"Edit.Delete", mnuEditDelete, [this] { mnuEditDelete_Click(); }},
+        {"Edit.Cut", mnuEditCut, [this] { editCommands_->Cut(); }},
+        {"Edit.Copy", mnuEditCopy, [this] { editCommands_->Copy(); }},
+        {"Edit.Paste", mnuEditPaste, [this] { editCommands_->Paste(); }},
+        {"Edit.Delete", mnuEditDelete, [this] { editCommands_->Delete(); }},
         {"View.Selection", mnuViewSelection, [this] { mnuViewSelection_Click(); }},
         {"View.ConstructionPanels", mnuViewConstructionPanels, {}},
         {"View.PrimaryToolbar", mnuViewPrimaryToolbar, {}},
@@ -66,7 +67,7 @@ void frmMain::RegisterCommands() {
         {"Tools.CreateScript", mnuToolsScriptsCreate, {}},
         {"Component.ResetFrameOrientation", cmdResetFrameOrientation,
          [this] { cmdResetFrameOrientation_Click(); }},
-        {"Component.Duplicate", cmdDuplicate, [this] { cmdDuplicate_Click(); }},
+        {"Component.Duplicate", cmdDuplicate, [this] { editCommands_->Clone(); }},
         {"Component.Skin", chkSkin, [this] { chkSkin_Click(); }},
         {"Component.ToggleSkeletal", chkToggleSkeletal, [this] { chkToggleSkeletal_Click(); }},
         {"Component.Relax", cmdRelax, [this] { cmdRelax_Click(); }},

@@ -72,6 +72,7 @@ class clsSceneDataBase;
 class HierarchyTree;
 }  // namespace scene
 namespace documents {
+class EditCommands;
 class FileCommands;
 class UndoCommands;
 }  // namespace documents
@@ -318,8 +319,6 @@ public:
     void RefreshScriptMenus();
 
 private:
-    // Unchecks Animate and selects the active item again.
-    void SwitchToModellingKeepingActive();
     void RaytraceView();
     // Whether the chosen raytracer can be used; helps the user get one.
     bool CheckRaytracerAvailable() override;
@@ -534,10 +533,6 @@ private:
     documents::UndoCommands& Undo();
     modClipboard::ClipboardHost& Clipboard() override;
 
-    // ---- Edit menu, Object Clone, key-frame drop choice (frmMainEditMenu.cpp,
-    // frmMainClone.cpp) ----
-    void cmdDuplicate_MouseDown(int32_t button);
-
 public:
     // The timeline's right-button key-frame drop asks through this menu
     // whether to copy (true) or move the key frames.
@@ -682,7 +677,10 @@ private:
     void ConnectDocumentCommands();
     // Tools > Options and File > Properties (frmMainOptions.cpp).
     void ConnectOptionsCommands();
+    // The Edit menu's item commands, Object Clone and the key-frame drop
+    // choice (frmMainEditMenu.cpp).
     void ConnectEditCommands();
+    std::shared_ptr<documents::EditCommands> editCommands_;  // shared: destroyed where incomplete
     void SetUndoCommands(bool undo, bool redo);
     // The tail of New, Open and a recent file: Select tool, no recovery
     // file, the document loaded in place of the open one, empty undo.
@@ -823,11 +821,6 @@ private:
     void mnuFileMRU_Click(int index);
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
-    void mnuEditCopy_Click();
-    void mnuEditCut_Click();
-    void mnuEditPaste_Click();
-    void mnuEditDelete_Click();
-    void cmdDuplicate_Click();
     void cmdResetFrameOrientation_Click();
     // The animation band's Properties button: the Animation Properties
     // dialog, then the slider back at the start.
