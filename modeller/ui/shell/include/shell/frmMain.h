@@ -539,7 +539,6 @@ public:
     QMenu* TimelinePopup() const { return dropChoice_ ? dropChoice_->Menu() : nullptr; }
 
 private:
-
     // An item's enabled or hidden display state for the display mode again.
     void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted) override {
         views_->ApplyItemVisibility(mesh, highlighted);
@@ -547,7 +546,6 @@ private:
 
     // ---- the scene at the current time, skins and the component commands'
     // enabling (frmMainSceneAtTime.cpp and beside) ----
-
 public:
     // The component commands (frmMainComponentCommands.cpp builds them).
     QCheckBox* AnimateCheckBox() const { return chkAnimate; }
