@@ -21,11 +21,11 @@ std::string WindowViews::CurrentEditTool() {
 WindowViews::ObjectRef WindowViews::CollectHierarchyMeshes(scene::clsSceneDataBase& scene,
                                                            const GroupRef& group,
                                                            int32_t walkMode) {
-    return w_.CollectHierarchyMeshes(scene, group, walkMode);
+    return w_.hierarchy_->CollectHierarchyMeshes(scene, group, walkMode);
 }
 void WindowViews::SetHierarchyHidden(scene::clsSceneDataBase& scene, const GroupRef& group,
                                      bool visible, bool store, int32_t walkMode) {
-    w_.SetHierarchyHidden(scene, group, visible, store, walkMode);
+    w_.hierarchy_->SetHierarchyHidden(scene, group, visible, store, walkMode);
 }
 void WindowViews::DisableItemCommands() {
     for (const char* key : {"Cut", "Copy", "Delete"})
@@ -33,7 +33,7 @@ void WindowViews::DisableItemCommands() {
     for (QAction* a : {w_.mnuEditCut, w_.mnuEditCopy, w_.mnuEditDelete}) a->setEnabled(false);
 }
 int32_t WindowViews::ClipboardContents() {
-    return w_.udtClipboardContents();
+    return w_.clipboard_.Contents();
 }
 void WindowViews::SetClipboardContents(int32_t kind) {
     w_.SetudtClipboardContents(kind);
@@ -70,6 +70,15 @@ ZintraSG::ZintraSceneGraph& WindowViews::SceneGraph() {
 WindowServices::WindowServices(frmMain& w)
     : viewsWindow(w),
       views(viewsWindow),
+      hierarchy(viewsWindow, views, w.Documents(),
+                {[&w] { return w.HierarchyTree(); },
+                 [&w](const std::string& key) { return w.Button("tbMiscellaneous", key); },
+                 [&w](int32_t action, const ZintraEditport::ObjectRef& mesh,
+                      const ZintraEditport::GroupRef& group, int32_t undoID, int32_t copyMode) {
+                     w.PushUndoEntry(action, mesh, group, undoID, copyMode, true);
+                 },
+                 [&w](scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
+                      int32_t kind) { w.StackMeshBuilders(scene, frameCode, undoID, kind); }}),
       clock(*w.clock_) {}
 
 }  // namespace shell

@@ -5,6 +5,7 @@
 
 #include <animation/Clock.h>
 #include <editviews/ViewsState.h>
+#include <modes/HierarchyCommands.h>
 
 class frmMain;
 
@@ -43,6 +44,8 @@ struct WindowServices {
     WindowViews viewsWindow;
     // The views' state: active item, selection, modes.
     editviews::ViewsState views;
+    // The commands over a group's whole branch.
+    modes::HierarchyCommands hierarchy;
     animation::Clock& clock;
 };
 

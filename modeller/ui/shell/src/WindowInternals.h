@@ -8,6 +8,7 @@
 #include "shell/ModellingToolbar.h"
 #include "shell/frmMain.h"
 
+#include <documents/EditCommands.h>
 #include <shell/AnimationBands.h>
 
 #include <utility>
@@ -31,9 +32,7 @@ struct WindowInternals {
     void BeginRenderBatch() { w.views_->BeginRenderBatch(); }
     ZTR_WINDOW_STEP(ClearUndoStacks)
     ZTR_WINDOW_STEP(CloseSceneDatabase)
-    ZTR_WINDOW_STEP(CopyToClipboard)
     ZTR_WINDOW_STEP(CurrentMode)
-    ZTR_WINDOW_STEP(CutToClipboard)
     ZTR_WINDOW_STEP(DeformSkin)
     void DropRenderBatch() { w.views_->DropRenderBatch(); }
     ZTR_WINDOW_STEP(Hooks)
@@ -53,12 +52,13 @@ struct WindowInternals {
     ZTR_WINDOW_STEP(SetZintraStatus)
     void ShowActiveFramePath(bool live) { w.animationBands_->Timeline().ShowActiveFramePath(live); }
     ZTR_WINDOW_STEP(StopAnimation)
-    ZTR_WINDOW_STEP(SwitchToModellingKeepingActive)
+    void SwitchToModellingKeepingActive() { w.editCommands_->SwitchToModellingKeepingActive(); }
     void UpdateKeyFrameButtons(bool enabled) { w.animationBands_->KeyFrames().Update(enabled); }
     int32_t& lngAlternateSelectionMode = w.views_->Modes().alternate;
     decltype(frmMain::strCurrentEditTool)& strCurrentEditTool = w.strCurrentEditTool;
     ZintraSG::ZGXSelection& udtActiveSelection = w.views_->MutableSelection();
-    modClipboard::ClipboardDocument& ClipboardDocument() { return w.clipboardDocument_; }
+    modClipboard::ClipboardDocument& ClipboardDocument() { return w.clipboard_.Document(); }
+    modClipboard::SceneClipboard& SceneClipboard() { return w.clipboard_; }
     int32_t CompatibilityMode() const { return w.startup_.compatibilityMode; }
 };
 

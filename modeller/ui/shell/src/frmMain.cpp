@@ -187,8 +187,14 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
       clock_(MakeClock()),
       services_(MakeServices(*this)),
       views_(&services_->views),
+      hierarchy_(&services_->hierarchy),
       startup_(std::move(startup)),
       sceneGraph_(std::move(sceneGraph)),
+      clipboard_([this]() -> modClipboard::ClipboardHost& { return Clipboard(); },
+                 [this](int32_t kind) {
+                     Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
+                     mnuEditPaste->setEnabled(kind != 0);
+                 }),
       animationBands_(MakeAnimationBands()) {
     setWindowTitle("Zintra");
     setObjectName("frmMain");
@@ -851,9 +857,7 @@ void frmMain::StopAnimation() {
 }
 
 void frmMain::SetudtClipboardContents(int32_t kind) {
-    clipboardContents_ = kind;
-    Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
-    mnuEditPaste->setEnabled(kind != 0);
+    clipboard_.SetContents(kind);
 }
 
 void frmMain::ShowSceneChanged(bool changed) {

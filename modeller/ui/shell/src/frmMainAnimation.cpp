@@ -6,9 +6,10 @@
 #include "ShellServices.h"
 
 #include <animation/Clock.h>
-#include <documents/UndoStack.h>
+#include <documents/UndoCommands.h>
 #include <editviews/frmViewMulti.h>
 #include <modes/ModeHooks.h>
+#include <timeline/DropChoiceMenu.h>
 #include <scene/OperationPluginLoader.h>
 #include <shell/AnimationBands.h>
 #include <shell/ComponentCommands.h>
@@ -40,16 +41,12 @@ std::shared_ptr<shell::AnimationBands> frmMain::MakeAnimationBands() {
     steps.hooks = [this]() -> modes::ModeHooks& { return Hooks(); };
     steps.viewMulti = [this] { return ViewMulti(); };
     steps.arrangePanels = [this] { ArrangePanels(false, true); };
-    steps.popup = [this] { return mnuPopup; };
-    steps.askCopy = [this](bool current) {
-        intTimelineDragCopy = current ? 1 : 0;
-        if (mnuPopup) mnuPopup->exec(QCursor::pos());
-        return intTimelineDragCopy != 0;
-    };
+    steps.popup = [this] { return dropChoice_ ? dropChoice_->Menu() : nullptr; };
+    steps.askCopy = [this](bool current) { return dropChoice_->Ask(current); };
     steps.recordKeyListsUndo = [this](const std::vector<timeline::ItemKeyLists>& before) {
         const int32_t undoID = util::NextUndoID();
         for (const timeline::ItemKeyLists& item : before)
-            UndoStacks().PushKeyListsEntry(item.code, item.lists, undoID);
+            Undo().Stacks().PushKeyListsEntry(item.code, item.lists, undoID);
         SetUndoCommands(true, false);
     };
     steps.operations = [this]() -> const scene::OperationPluginLoader& {

@@ -8,7 +8,9 @@
 #include "shell/frmMain.h"
 
 #include <animation/AnimationCommands.h>
+#include <documents/EditCommands.h>
 #include <documents/FileCommands.h>
+#include <documents/UndoCommands.h>
 
 #include <platformui/CoolBar.h>
 
@@ -51,12 +53,12 @@ void frmMain::RegisterCommands() {
         {"File.CompactAll", Action("File.CompactAll"), {}},
         {"File.Compress", Action("File.Compress"), {}},
         {"File.Properties", mnuFileProperties, {}},
-        {"Edit.Undo", mnuEditUndo, [this] { mnuEditUndo_Click(); }},
-        {"Edit.Redo", mnuEditRedo, [this] { mnuEditRedo_Click(); }},
-        {"Edit.Cut", mnuEditCut, [this] { mnuEditCut_Click(); }},
-        {"Edit.Copy", mnuEditCopy, [this] { mnuEditCopy_Click(); }},
-        {"Edit.Paste", mnuEditPaste, [this] { mnuEditPaste_Click(); }},
-        {"Edit.Delete", mnuEditDelete, [this] { mnuEditDelete_Click(); }},
+        {"Edit.Undo", mnuEditUndo, [this] { Undo().UndoStep(); }},
+        {"Edit.Redo", mnuEditRedo, [this] { Undo().RedoStep(); }},
+        {"Edit.Cut", mnuEditCut, [this] { editCommands_->Cut(); }},
+        {"Edit.Copy", mnuEditCopy, [this] { editCommands_->Copy(); }},
+        {"Edit.Paste", mnuEditPaste, [this] { editCommands_->Paste(); }},
+        {"Edit.Delete", mnuEditDelete, [this] { editCommands_->Delete(); }},
         {"View.Selection", mnuViewSelection, [this] { mnuViewSelection_Click(); }},
         {"View.ConstructionPanels", mnuViewConstructionPanels, {}},
         {"View.PrimaryToolbar", mnuViewPrimaryToolbar, {}},
@@ -67,13 +69,13 @@ void frmMain::RegisterCommands() {
         {"Tools.CreateScript", mnuToolsScriptsCreate, {}},
         {"Component.ResetFrameOrientation", components_->ResetFrameOrientation(),
          [this] { cmdResetFrameOrientation_Click(); }},
-        {"Component.Duplicate", cmdDuplicate, [this] { cmdDuplicate_Click(); }},
+        {"Component.Duplicate", cmdDuplicate, [this] { editCommands_->Clone(); }},
         {"Component.Skin", components_->Skin(), [this] { components_->SkinClick(); }},
         {"Component.ToggleSkeletal", components_->ToggleSkeletal(),
          [this] { components_->ToggleSkeletalClick(); }},
         {"Component.Relax", components_->Relax(), [this] { components_->RelaxClick(); }},
-        {"Timeline.CopyToNewFrame", mnuPopupCopytoNewFrame, {}},
-        {"Timeline.MoveToNewFrame", mnuPopupMovetoNewFrame, {}},
+        {"Timeline.CopyToNewFrame", dropChoice_->CopyItem(), {}},
+        {"Timeline.MoveToNewFrame", dropChoice_->MoveItem(), {}},
     };
     for (const Bound& b : items) BindCommand(b.id, b.item, b.handler);
     for (size_t i = 0; i < optEditTool.size(); ++i)

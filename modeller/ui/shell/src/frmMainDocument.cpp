@@ -11,7 +11,7 @@
 #include "documents/ModelFormats.h"
 #include "documents/NewDocuments.h"
 #include "documents/RecentFiles.h"
-#include "documents/UndoStack.h"
+#include "documents/UndoCommands.h"
 #include "documents/modMainDocument.h"
 #include "editviews/SceneBackground.h"
 #include "editviews/frmViewMulti.h"
@@ -66,7 +66,7 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
         });
     Step();
     documents_.OpenScene();
-    UndoStacks().SetLimit(documents::UndoLimit(program::GetAppSetting("UndoEntries", "100")));
+    Undo().Stacks().SetLimit(documents::UndoLimit(program::GetAppSetting("UndoEntries", "100")));
     Step();
     for (auto* view : plexeView) {
         view->HostedViewport().SetScene(scene_->rmfScene());
@@ -159,8 +159,8 @@ void frmMain::ConnectDocumentCommands() {
     connect(mnuFileNew, &QAction::triggered, this, event([this] { mnuFileNew_Click(); }));
     connect(mnuFileOpen, &QAction::triggered, this, event([this] { OpenSceneDocument(); }));
     connect(mnuFileSaveAs, &QAction::triggered, this, event([this] { mnuFileSaveAs_Click(); }));
-    connect(mnuEditUndo, &QAction::triggered, this, event([this] { mnuEditUndo_Click(); }));
-    connect(mnuEditRedo, &QAction::triggered, this, event([this] { mnuEditRedo_Click(); }));
+    connect(mnuEditUndo, &QAction::triggered, this, event([this] { Undo().UndoStep(); }));
+    connect(mnuEditRedo, &QAction::triggered, this, event([this] { Undo().RedoStep(); }));
     documents::ConnectFormatCommands(*this);
     documents::ConnectCompactionCommands(*this);
     if (QAction* b = Button("tbFileEdit", "New"))

@@ -1,5 +1,5 @@
-// The main window's undo stack, its Undo and Redo commands, and the
-// clipboard host that the undo engines and the clipboard work through.
+// The main window's side of undo and the clipboard: the host that the undo
+// engines and the clipboard work through, and the undo service over it.
 #include <program/ApplicationSettings.h>
 #include <program/BuilderWindows.h>
 #include <program/NotBuilt.h>
@@ -7,7 +7,7 @@
 #include "ToolOptionDialogs.h"
 #include "shell/ComponentCommands.h"
 #include "documents/SceneMeshes.h"
-#include "documents/UndoStack.h"
+#include "documents/UndoCommands.h"
 #include "documents/modMainDocument.h"
 #include "shell/ActiveItem.h"
 #include "shell/frmMain.h"
@@ -16,6 +16,7 @@
 #include <booleans/modCSG.h>
 #include <com/Error.h>
 #include <editviews/frmViewMulti.h>
+#include <modes/HierarchyCommands.h>
 #include <modes/ModeHooks.h>
 #include <scene/LayerHost.h>
 #include <scene/clsSceneDataBase.h>
@@ -25,9 +26,7 @@
 
 class frmMain::DocumentHost final : public documents::UndoHost, public scene::LayerHost {
 public:
-    explicit DocumentHost(frmMain& w) : w_(w), stacks(*this) {
-        previousLayers_ = scene::SetLayerHost(this);
-    }
+    explicit DocumentHost(frmMain& w) : w_(w) { previousLayers_ = scene::SetLayerHost(this); }
     ~DocumentHost() override { scene::SetLayerHost(previousLayers_); }
 
     // ---- ClipboardHost ----
@@ -36,8 +35,8 @@ public:
         return *w_.Scene();
     }
     scene::clsSceneDataBase& ClipboardScene() override {
-        if (!w_.clipboardDocument_.Scene()) com::Raise(91, "frmMain", "No clipboard document.");
-        return *w_.clipboardDocument_.Scene();
+        if (!w_.clipboard_.Document().Scene()) com::Raise(91, "frmMain", "No clipboard document.");
+        return *w_.clipboard_.Document().Scene();
     }
     scene::HierarchyTree* Tree() override { return w_.HierarchyTree(); }
     std::string CurrentTool() override { return w_.strCurrentEditTool; }
@@ -60,7 +59,7 @@ public:
     void DeleteHierarchyComponents(scene::clsSceneDataBase& scene,
                                    const com::Ref<ZintraSG::ZintraGroup2>& group,
                                    int32_t mode) override {
-        w_.DeleteHierarchyComponents(scene, group, mode);
+        w_.hierarchy_->DeleteHierarchyComponents(scene, group, mode);
     }
     ZintraSG::ZGXVector GridOrigin() override {
         const auto& s = program::ApplicationSettings();
@@ -71,7 +70,7 @@ public:
     void MarkSceneChanged() override { w_.Documents().SetChanged(true); }
     void RenumberUndoEntries(int32_t oldGroup, int32_t newGroup, int32_t oldMesh,
                              int32_t newMesh) override {
-        stacks.RenumberUndoEntries(oldGroup, newGroup, oldMesh, newMesh);
+        w_.Undo().Stacks().RenumberUndoEntries(oldGroup, newGroup, oldMesh, newMesh);
     }
     void ApplyDisplayMode() override { w_.ApplyDisplayMode(w_.Scene(), true); }
 
@@ -146,84 +145,50 @@ public:
 private:
     frmMain& w_;
     scene::LayerHost* previousLayers_ = nullptr;
-
-public:
-    documents::UndoStacks stacks;
-    // The main window's clipboard record.
-    modClipboard::UndoEntry clipboard;
 };
 
-documents::UndoStacks& frmMain::UndoStacks() {
-    if (!documentHost_) documentHost_ = std::make_shared<DocumentHost>(*this);
-    return documentHost_->stacks;
+documents::UndoCommands& frmMain::Undo() {
+    Clipboard();
+    return *undo_;
 }
 
 modClipboard::ClipboardHost& frmMain::Clipboard() {
-    if (!documentHost_) documentHost_ = std::make_shared<DocumentHost>(*this);
+    if (!documentHost_) {
+        documentHost_ = std::make_shared<DocumentHost>(*this);
+        // After a step taken back or made again: the views that look through
+        // the animation camera follow it, the display is rebuilt, nothing is
+        // selected.
+        auto shown = [this] {
+            UpdateCameraPositions();
+            ApplyDisplayMode(Scene(), true);
+            scene::Layers().RebuildAllMeshVisuals(false);
+            EnableComponentCommands(false);
+            if (lngMode == 1) Hooks().ReloadTimelineKeyFrames();
+        };
+        undo_ = std::make_shared<documents::UndoCommands>(
+            *documentHost_, clipboard_.Record(),
+            documents::UndoCommands::Ports{
+                [this](bool undo, bool redo) { SetUndoCommands(undo, redo); }, shown});
+    }
     return *documentHost_;
-}
-
-modClipboard::UndoEntry& frmMain::ClipboardRecord() {
-    if (!documentHost_) documentHost_ = std::make_shared<DocumentHost>(*this);
-    return documentHost_->clipboard;
 }
 
 void frmMain::PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
                             const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t undoID,
                             int32_t copyMode, int32_t layerOrder) {
-    UndoStacks().PushUndoEntry(action, mesh, group, undoID, copyMode, layerOrder);
-    SetUndoCommands(true, false);
+    Undo().PushUndoEntry(action, mesh, group, undoID, copyMode, layerOrder);
 }
 
 void frmMain::PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
                             const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
                             int32_t copyMode, bool noLayer) {
-    // The scene's callers pass VB's True (-1) for "no layer".
-    PushUndoEntry(action, mesh, frame, undoID, copyMode, noLayer ? -1 : 0);
+    Undo().PushUndoEntry(action, mesh, frame, undoID, copyMode, noLayer);
 }
 
 void frmMain::ClearUndoStacks() {
-    UndoStacks().ClearUndoStacks();
-    SetUndoCommands(false, false);
+    Undo().ClearUndoStacks();
 }
 
 bool frmMain::IsTextureInUndoData(int32_t textureID) {
-    const modClipboard::UndoEntry& record = ClipboardRecord();
-    return UndoStacks().IsTextureInUndoData(
-        textureID, record.lngContentKind == modClipboard::kObject ? &record : nullptr);
-}
-
-void frmMain::UndoLastStep(bool& operandRestored) {
-    UndoStacks().UndoLastStep(operandRestored);
-}
-
-void frmMain::RedoLastStep() {
-    UndoStacks().RedoLastStep();
-}
-
-// After a step taken back or made again: the views that look through the
-// animation camera follow it, the display is rebuilt, nothing is selected.
-void frmMain::ShowUndoneStep() {
-    UpdateCameraPositions();
-    ApplyDisplayMode(Scene(), true);
-    scene::Layers().RebuildAllMeshVisuals(false);
-    EnableComponentCommands(false);
-    if (lngMode == 1) Hooks().ReloadTimelineKeyFrames();
-}
-
-void frmMain::mnuEditUndo_Click() {
-    bool operandRestored = false;
-    UndoLastStep(operandRestored);
-    if (operandRestored) {
-        ClearUndoStacks();
-    } else {
-        SetUndoCommands(UndoStacks().Undo().Count > 0, true);
-    }
-    ShowUndoneStep();
-}
-
-void frmMain::mnuEditRedo_Click() {
-    RedoLastStep();
-    SetUndoCommands(true, UndoStacks().Redo().Count > 0);
-    ShowUndoneStep();
+    return Undo().IsTextureInUndoData(textureID);
 }

@@ -7,6 +7,7 @@
 #include <shell/modMain.h>
 
 #include <clipboard/modClipboard.h>
+#include <documents/EditCommands.h>
 #include <editviews/frmViewMulti.h>
 
 #include <QAction>
@@ -23,19 +24,19 @@ void frmMain::ViewEvents::EnableResetCommand() {
 }
 
 void frmMain::ViewEvents::EditCopy() {
-    window_.mnuEditCopy_Click();
+    window_.editCommands_->Copy();
 }
 
 void frmMain::ViewEvents::EditCut() {
-    window_.mnuEditCut_Click();
+    window_.editCommands_->Cut();
 }
 
 void frmMain::ViewEvents::EditDelete() {
-    window_.mnuEditDelete_Click();
+    window_.editCommands_->Delete();
 }
 
 void frmMain::ViewEvents::EditPaste() {
-    window_.mnuEditPaste_Click();
+    window_.editCommands_->Paste();
 }
 
 void frmMain::CopyPasteItem(const com::Ref<ZintraSG::ZintraObject2>& object,

@@ -16,6 +16,7 @@
 #include <ZintraEditport/Editport.h>
 #include <editviews/ViewsShell.h>
 #include <editviews/frmHierarchy.h>
+#include <modes/HierarchyCommands.h>
 #include <editviews/frmViewMulti.h>
 #include <modes/ModeHooks.h>
 #include <scene/clsSceneDataBase.h>
@@ -99,15 +100,15 @@ public:
     }
     void SetHierarchyShadowStatus(scene::clsSceneDataBase& scene, GroupRef& group, int32_t status,
                                   int32_t mode) override {
-        owner_.SetHierarchyShadowStatus(scene, group, status, mode);
+        owner_.hierarchy_->SetHierarchyShadowStatus(scene, group, status, mode);
     }
     void SetHierarchyIKJointStatus(scene::clsSceneDataBase& scene, GroupRef& group, int32_t status,
                                    int32_t mode) override {
-        owner_.SetHierarchyIKJointStatus(scene, group, status, mode);
+        owner_.hierarchy_->SetHierarchyIKJointStatus(scene, group, status, mode);
     }
     void SetHierarchyHidden(scene::clsSceneDataBase& scene, GroupRef& group, bool visible,
                             bool store, int32_t mode) override {
-        owner_.SetHierarchyHidden(scene, group, visible, store, mode);
+        owner_.hierarchy_->SetHierarchyHidden(scene, group, visible, store, mode);
     }
     void SetSkinCheck(bool checked) override {
         owner_.components_->Skin()->setEnabled(false);

@@ -21,7 +21,8 @@
 #include "shell/PanelLayout.h"
 #include "shell/StartupFacts.h"
 
-#include <clipboard/ClipboardDocument.h>
+#include <clipboard/SceneClipboard.h>
+#include <timeline/DropChoiceMenu.h>
 
 #include <QAction>
 #include <QImage>
@@ -78,14 +79,16 @@ class clsSceneDataBase;
 class HierarchyTree;
 }  // namespace scene
 namespace documents {
+class EditCommands;
 class FileCommands;
-class UndoStacks;
+class UndoCommands;
 }  // namespace documents
 namespace modClipboard {
 class ClipboardHost;
 struct UndoEntry;
 }  // namespace modClipboard
 namespace modes {
+class HierarchyCommands;
 class ModeHooks;
 class OperationPalette;
 struct ModesState;
@@ -146,7 +149,6 @@ public:
     ObjectRef rmmbBranchMeshBuilder() const { return views_->rmmbBranchMeshBuilder(); }
 
 private:
-    int32_t udtClipboardContents() const { return clipboardContents_; }
     void SetudtClipboardContents(int32_t kind) override;
 
     // What the window shows of the open document (the session holds it).
@@ -281,8 +283,6 @@ public:
     void RefreshScriptMenus();
 
 private:
-    // Unchecks Animate and selects the active item again.
-    void SwitchToModellingKeepingActive();
     void RaytraceView();
     // Whether the chosen raytracer can be used; helps the user get one.
     bool CheckRaytracerAvailable() override;
@@ -464,57 +464,24 @@ private:
                        const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
                        int32_t copyMode, bool noLayer) override;
     void ClearUndoStacks() override;
-    void UndoLastStep(bool& operandRestored);
-    void RedoLastStep();
     bool IsTextureInUndoData(int32_t textureID) override;
-    documents::UndoStacks& UndoStacks();
+    // The undo service, made with the clipboard host on first use.
+    documents::UndoCommands& Undo();
     modClipboard::ClipboardHost& Clipboard() override;
-
-    // ---- Edit menu, Object Clone, key-frame drop choice (frmMainEditMenu.cpp,
-    // frmMainClone.cpp) ----
-    // The main window's clipboard record and its helpers; both copy helpers
-    // enable Paste when the record then holds something.
-    modClipboard::UndoEntry& ClipboardRecord();
-    void CopyToClipboard(const ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
-                         const GroupRef& group, int32_t copyMode);
-    void CutToClipboard(const ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
-                        const GroupRef& group, int32_t copyMode);
-    void PasteFromClipboard(const GroupRef& group, const ObjectRef& mesh, bool placement);
-    void cmdDuplicate_MouseDown(int32_t button);
 
 public:
     // The timeline's right-button key-frame drop asks through this menu
     // whether to copy (true) or move the key frames.
-    QMenu* TimelinePopup() const { return mnuPopup; }
+    QMenu* TimelinePopup() const { return dropChoice_ ? dropChoice_->Menu() : nullptr; }
 
 private:
-    bool TimelineDragCopy() const { return intTimelineDragCopy; }
-
     // An item's enabled or hidden display state for the display mode again.
     void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted) override {
         views_->ApplyItemVisibility(mesh, highlighted);
     }
 
-    // ---- the scene at the current time, hierarchy-wide commands, skins and
-    // the component commands' enabling (frmMainSceneAtTime.cpp and beside) ----
-    // One mesh of the group's objects and bones (walkMode 2: and of every
-    // group below it, breadth first) in scene coordinates; on a failure the
-    // mesh as far as it was built.
-    ObjectRef CollectHierarchyMeshes(scene::clsSceneDataBase& scene, const GroupRef& group,
-                                     int32_t walkMode);
-    // Walks the descendants unless walkMode is 1. store keeps the items'
-    // hidden flags and the display toolbar in step; without it only what is
-    // drawn changes.
-    void SetHierarchyHidden(scene::clsSceneDataBase& scene, const GroupRef& group, bool visible,
-                            bool store, int32_t walkMode);
-    void SetHierarchyIKJointStatus(scene::clsSceneDataBase& scene, const GroupRef& group,
-                                   int32_t status, int32_t walkMode);
-    void SetHierarchyShadowStatus(scene::clsSceneDataBase& scene, const GroupRef& group,
-                                  int32_t status, int32_t walkMode);
-    // Deepest group first, bones before objects, one undo step.
-    void DeleteHierarchyComponents(scene::clsSceneDataBase& scene, const GroupRef& group,
-                                   int32_t walkMode);
-
+    // ---- the scene at the current time, skins and the component commands'
+    // enabling (frmMainSceneAtTime.cpp and beside) ----
 public:
     // The component commands (frmMainComponentCommands.cpp builds them).
     QCheckBox* AnimateCheckBox() const { return chkAnimate; }
@@ -598,13 +565,16 @@ private:
     void ConnectDocumentCommands();
     // Tools > Options and File > Properties (frmMainOptions.cpp).
     void ConnectOptionsCommands();
+    // The Edit menu's item commands, Object Clone and the key-frame drop
+    // choice (frmMainEditMenu.cpp).
     void ConnectEditCommands();
+    std::shared_ptr<documents::EditCommands> editCommands_;  // shared: destroyed where incomplete
     void SetUndoCommands(bool undo, bool redo);
-    void ShowUndoneStep();
     // The tail of New, Open and a recent file: Select tool, no recovery
     // file, the document loaded in place of the open one, empty undo.
     void SwitchDocument(const std::string& mode);
     std::shared_ptr<DocumentHost> documentHost_;
+    std::shared_ptr<documents::UndoCommands> undo_;  // shared: destroyed where incomplete
     // The File commands over the window's side of them (frmMainDocument.cpp).
     class FileWindow;
     const std::shared_ptr<documents::FileCommands>& Files();
@@ -625,6 +595,8 @@ private:
     std::shared_ptr<shell::WindowServices> services_;
     // The views' state, which services_ holds.
     editviews::ViewsState* views_;
+    // The commands over a group's whole branch, which services_ holds.
+    modes::HierarchyCommands* hierarchy_;
     std::shared_ptr<ViewEvents> viewEvents_;
     std::map<std::string, QAction*> buttons_;
     frmViewMulti* viewMulti_ = nullptr;
@@ -637,7 +609,6 @@ private:
         .scene = [this] { return Scene(); },
     }};
     com::Ref<scene::clsSceneDataBase> scene_;
-    int32_t clipboardContents_ = 0;
     bool unloaded_ = false;
     shell::StartupFacts startup_;
     const shell::StartupFacts& Startup() const { return startup_; }
@@ -647,8 +618,9 @@ private:
     bool ViewsReady() const { return viewsReady_; }
     bool Loaded() const { return loaded_; }
     com::Ref<ZintraSG::ZintraSceneGraph> sceneGraph_;
-    // Made once the window is first drawn; closed by the shutdown.
-    modClipboard::ClipboardDocument clipboardDocument_;
+    // The clipboard's document is made once the window is first drawn and
+    // closed by the shutdown.
+    modClipboard::SceneClipboard clipboard_;
     // Drops the window's reference: the next use makes a new graph.
     void ReleaseSceneGraph() { sceneGraph_ = nullptr; }
     // The start-up's end: the views may draw.
@@ -705,13 +677,6 @@ private:
     void mnuFileMRU_Click(int index);
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
-    void mnuEditUndo_Click();
-    void mnuEditRedo_Click();
-    void mnuEditCopy_Click();
-    void mnuEditCut_Click();
-    void mnuEditPaste_Click();
-    void mnuEditDelete_Click();
-    void cmdDuplicate_Click();
     void cmdResetFrameOrientation_Click();
     std::map<std::string, QAction*> commandItems_;
     InteractivePieces interactive_;
@@ -746,10 +711,7 @@ private:
     QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileProperties = nullptr,
             *mnuFileMRUBar = nullptr, *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
     std::array<QAction*, 4> mnuFileMRU{};
-    int32_t lngLastAddedFrameCode = 0, lngLastAddedItemCode = 0;
-    QMenu* mnuPopup = nullptr;
-    QAction *mnuPopupCopytoNewFrame = nullptr, *mnuPopupMovetoNewFrame = nullptr;
-    bool intTimelineDragCopy = 0;
+    std::unique_ptr<timeline::DropChoiceMenu> dropChoice_;
     QAction *cmdDuplicate = nullptr, *cmdReset = nullptr;
     QCheckBox* chkAnimate = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "shell/frmMain.h"
 
 #include <animation/Clock.h>
+#include <documents/UndoCommands.h>
+#include <modes/HierarchyCommands.h>
 #include <shell/AnimationBands.h>
 
 #include <utility>
@@ -18,6 +20,12 @@
     template <class... A>                     \
     decltype(auto) Name(A&&... a) {           \
         return w.Name(std::forward<A>(a)...); \
+    }
+// The commands over a group's whole branch, which the window's services own.
+#define ZTR_HIERARCHY_STEP(Name)                                  \
+    template <class... A>                                         \
+    decltype(auto) Name(A&&... a) {                               \
+        return w.hierarchy_->Name(std::forward<A>(a)...); \
     }
 
 struct frmMainTestAccess {
@@ -34,12 +42,12 @@ struct frmMainTestAccess {
     ZTR_STEP(CheckRaytracerAvailable)
     ZTR_STEP(ClearUndoStacks)
     ZTR_STEP(Clipboard)
-    ZTR_STEP(ClipboardRecord)
+    modClipboard::UndoEntry& ClipboardRecord() { return w.clipboard_.Record(); }
     ZTR_STEP(CloseSceneDatabase)
-    ZTR_STEP(CollectHierarchyMeshes)
+    ZTR_HIERARCHY_STEP(CollectHierarchyMeshes)
     QToolButton* CopyKeyFrameButton(int32_t index) { return Bands().KeyFrames().CopyButton(index); }
     void CreateSnapshot() { Bands().CreateSnapshot(); }
-    ZTR_STEP(DeleteHierarchyComponents)
+    ZTR_HIERARCHY_STEP(DeleteHierarchyComponents)
     ZTR_STEP(EditToolButton)
     ZTR_STEP(GetShadowTarget)
     ZTR_STEP(Hooks)
@@ -56,9 +64,9 @@ struct frmMainTestAccess {
     ZTR_STEP(RecentFilesBar)
     ZTR_STEP(RelaxSkeleton)
     void RestoreGhostColours() { Bands().RestoreGhostColours(); }
-    ZTR_STEP(SetHierarchyHidden)
-    ZTR_STEP(SetHierarchyIKJointStatus)
-    ZTR_STEP(SetHierarchyShadowStatus)
+    ZTR_HIERARCHY_STEP(SetHierarchyHidden)
+    ZTR_HIERARCHY_STEP(SetHierarchyIKJointStatus)
+    ZTR_HIERARCHY_STEP(SetHierarchyShadowStatus)
     ZTR_STEP(SetHooks)
     template <class F>
     void SetItemTypeResolver(F&& resolver) {
@@ -75,19 +83,19 @@ struct frmMainTestAccess {
     ZTR_STEP(StatusArea)
     ZTR_STEP(StopAnimation)
     void TabClick(int32_t index) { w.panels_.TabClick(index); }
-    ZTR_STEP(TimelineDragCopy)
-    ZTR_STEP(UndoStacks)
+    bool TimelineDragCopy() { return w.dropChoice_->Copy(); }
+    documents::UndoStacks& UndoStacks() { return w.Undo().Stacks(); }
     ZintraEditport::EditportHost& ViewHost() { return w.views_->ViewHost(); }
     int32_t& lngAlternateSelectionMode = w.views_->Modes().alternate;
     int32_t& lngHighlightMode = w.views_->Modes().highlight;
     void optEditTool_MouseDown(int index, int button) { w.editTools_->MouseDown(index, button); }
     decltype(frmMain::startup_)& startup = w.startup_;
-    decltype(frmMain::clipboardDocument_)& clipboardDocument = w.clipboardDocument_;
+    modClipboard::ClipboardDocument& clipboardDocument = w.clipboard_.Document();
     ZTR_STEP(sngSnapToInterval)
     decltype(frmMain::strCurrentEditTool)& strCurrentEditTool = w.strCurrentEditTool;
     void txtAnimationTime_LostFocus() { Bands().Transport().TimeBoxLeft(); }
     ZintraSG::ZGXSelection& udtActiveSelection = w.views_->MutableSelection();
-    ZTR_STEP(udtClipboardContents)
+    int32_t udtClipboardContents() { return w.clipboard_.Contents(); }
     // The component commands'.
     shell::ComponentCommands& Components() { return *w.components_; }
     void UpdateSkinBonesToggle() { Components().UpdateSkinBonesToggle(); }
@@ -109,7 +117,7 @@ struct frmMainTestAccess {
     void CopyToClipboard(const ZintraSG::ZGXSelection& selection,
                          const ZintraEditport::ObjectRef& mesh,
                          const ZintraEditport::GroupRef& group, int32_t copyMode) {
-        w.CopyToClipboard(selection, mesh, group, copyMode);
+        w.clipboard_.Copy(selection, mesh, group, copyMode);
     }
     decltype(auto) EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
                                   const ZintraSG::ZGXVector& wrapUp) {
@@ -119,6 +127,7 @@ struct frmMainTestAccess {
 };
 
 #undef ZTR_STEP
+#undef ZTR_HIERARCHY_STEP
 
 inline frmMainTestAccess Internals(frmMain& w) {
     return frmMainTestAccess{w};

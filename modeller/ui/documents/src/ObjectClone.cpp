@@ -1,13 +1,14 @@
 // Object Clone: copies of the active object in groups of their own, each a
 // fixed step further along and around the scene's axes than the one before.
-#include <program/ApplicationSettings.h>
-#include "shell/frmMain.h"
-#include "shell/modMain.h"
+#include "documents/DocumentSession.h"
+#include "documents/DocumentWindow.h"
+#include "documents/EditCommands.h"
 
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <clipboard/modClipboard.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
+#include <program/ApplicationSettings.h>
 #include <scene/HierarchyTree.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
@@ -15,6 +16,7 @@
 #include <util/modUndoID.h>
 #include <win/Prompt.h>
 
+namespace documents {
 namespace {
 
 using ZintraSG::ZGXVector;
@@ -122,19 +124,19 @@ float Radians(float degrees, int32_t k) {
 
 }  // namespace
 
-void frmMain::cmdDuplicate_Click() {
-    util::TrappedEvent(windowTitle().toStdString(), [&] {
+void EditCommands::Clone() {
+    util::TrappedEvent(window_.windowTitle().toStdString(), [&] {
         const auto& settings = program::ApplicationSettings();
         const int32_t n = settings.DuplicateNumber;
-        const com::Ref<ZintraSG::ZintraObject2> mesh = ActiveMeshBuilder();
-        const com::Ref<ZintraSG::ZintraGroup2> group = ActiveFrame();
+        const com::Ref<ZintraSG::ZintraObject2> mesh = window_.ActiveMeshBuilder();
+        const com::Ref<ZintraSG::ZintraGroup2> group = window_.ActiveFrame();
         // Without an object the copy would be the group itself.
-        if (!mesh || !group || !Scene()) return;
-        auto& scene = *Scene();
+        if (!mesh || !group || !window_.Scene()) return;
+        auto& scene = *window_.Scene();
         const int32_t undoID = util::NextUndoID();
         const modProgress::Scope progress("Duplicate", n + 1, true);
         OwnClipboardDataBase own;
-        QuietHost host(Clipboard());
+        QuietHost host(window_.Clipboard());
         OneTransaction sceneWrites(scene.dbsScene());
         OneTransaction undoWrites(host.ClipboardScene().dbsScene());
         modClipboard::UndoEntry record;
@@ -143,7 +145,7 @@ void frmMain::cmdDuplicate_Click() {
         modProgress::StepProgress(false);
 
         const com::Ref<ZintraSG::ZintraGroup2> parent = group->GetParent();
-        scene::HierarchyTree* tree = HierarchyTree();
+        scene::HierarchyTree* tree = window_.HierarchyTree();
         std::string name = "Duplicate";
         if (tree)
             if (const auto* node = tree->Find(scene::NodeKey(group->GetAppData())))
@@ -152,7 +154,7 @@ void frmMain::cmdDuplicate_Click() {
         ZGXVector position{}, dir0{}, up0{};
         group->GetPosition(root, position);
         group->GetOrientation(root, dir0, up0);
-        auto& sg = SceneGraph();
+        auto& sg = window_.SceneGraph();
 
         for (int32_t k = 1; k <= n; ++k) {
             const int32_t c = scene.colFrames().Count() + 1;
@@ -191,14 +193,12 @@ void frmMain::cmdDuplicate_Click() {
             modProgress::StepProgress(false);
         }
         host.ApplyPendingDisplayMode();
-        Documents().SetChanged(true);
+        window_.Documents().SetChanged(true);
         record.rmmbFaces = nullptr;
         record.rmtTexture = nullptr;
-        ReleaseSelection(true, false);
-        RenderViews();
+        window_.ReleaseSelection(true, false);
+        window_.RenderViews();
     });
 }
 
-void frmMain::cmdDuplicate_MouseDown(int32_t button) {
-    if (button == 2 && interactive_.ShowCloneOptions) interactive_.ShowCloneOptions();
-}
+}  // namespace documents
