@@ -1,6 +1,7 @@
 #include "ShellServices.h"
 
 #include "shell/frmMain.h"
+#include "shell/modMain.h"
 
 #include <documents/modMainDocument.h>
 #include <editviews/frmViewMulti.h>
@@ -11,6 +12,7 @@
 #include <scene/OperationPluginLoader.h>
 
 #include <QAction>
+#include <QLabel>
 
 namespace shell {
 
@@ -34,8 +36,9 @@ void WindowViews::SetHierarchyHidden(scene::clsSceneDataBase& scene, const Group
 }
 void WindowViews::DisableItemCommands() {
     for (const char* key : {"Cut", "Copy", "Delete"})
-        w_.Button("tbFileEdit", key)->setEnabled(false);
-    for (QAction* a : {w_.mnuEditCut, w_.mnuEditCopy, w_.mnuEditDelete}) a->setEnabled(false);
+        if (QAction* button = w_.Button("tbFileEdit", key)) button->setEnabled(false);
+    for (QAction* item : {w_.mnuEditCut, w_.mnuEditCopy, w_.mnuEditDelete})
+        if (item) item->setEnabled(false);
 }
 int32_t WindowViews::ClipboardContents() {
     return w_.udtClipboardContents();
@@ -54,13 +57,14 @@ void WindowViews::ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshB
     w_.ApplyDisplayMode(scene, refreshBox);
 }
 void WindowViews::SelectEditTool() {
-    w_.SelectEditTool();
+    if (!w_.optEditTool.empty() && w_.optEditTool[0]) w_.optEditTool[0]->setChecked(true);
+    modMain::ApplyEditTool();
 }
 int32_t WindowViews::ObjectOperation() {
     return w_.ObjectOperation();
 }
 void WindowViews::ShowStatusText(const std::string& text) {
-    w_.ShowStatusText(text);
+    if (auto* misc = w_.findChild<QLabel*>("lblMisc")) misc->setText(QString::fromStdString(text));
 }
 bool WindowViews::ViewsReady() {
     return w_.ViewsReady();

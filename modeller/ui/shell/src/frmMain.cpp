@@ -2,6 +2,7 @@
 
 #include "ButtonPictures.h"
 #include "ShellServices.h"
+#include "ViewsAnswers.h"
 
 #include <material_editor/PanelRaytracer.h>
 #include <program/ApplicationSettings.h>
@@ -505,7 +506,7 @@ void frmMain::BuildViews() {
     viewMulti_->setMinimumSize(200, 150);
     viewMulti_->SetSceneSource([this] { return Scene(); });
     viewMulti_->SetServices(Document(), Views(), Clock());
-    ConnectViewEvents();
+    ConnectViews();
     viewMulti_->Initialize();
     for (int v = 0; v < frmViewMulti::kViewCount; ++v)
         plexeView.push_back(&viewMulti_->plexeView(v));
@@ -515,7 +516,7 @@ void frmMain::BuildViews() {
     client_->setMinimumSize(1, 1);
     viewMulti_->setParent(client_);
     BuildPanels(client_);
-    ConnectViewsShell();
+    viewMulti_->SetShell(&viewsAnswers_->shell);
     client_->installEventFilter(this);
     middle->addWidget(client_, 1);
     middle->addWidget(cbEdit);
@@ -745,7 +746,7 @@ void frmMain::BuildPanels(QWidget* client) {
     static const char* kNames[] = {"frmMaterial", "frmComponent", "frmOperations", "frmHierarchy"};
     QWidget** panels[] = {&frmMaterial, &frmComponent, &frmOperations, &frmHierarchy};
     for (int i = 0; i < 4; ++i) {
-        QWidget* panel = i == 3   ? NewHierarchyPanel(client)
+        QWidget* panel = i == 3   ? viewsAnswers_->shell.NewHierarchyPanel(client)
                          : i == 2 ? NewOperationsPanel(client)
                          : i == 1 ? NewComponentPanel(client)
                                   : NewMaterialPanel(client);

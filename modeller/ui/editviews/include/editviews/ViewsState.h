@@ -47,6 +47,7 @@ public:
     // them.
     void AttachViews(frmViewMulti& views);
     void SetHierarchyPanel(frmHierarchy* panel) { hierarchy_ = panel; }
+    frmHierarchy* HierarchyPanel() const { return hierarchy_; }
 
     // All edit views point at this; its writes run the side effects.
     ZintraEditport::EditSelectionState& Selection();

@@ -48,6 +48,7 @@ class frmSplash;
 namespace shell {
 struct WindowServices;
 struct WindowInternals;
+struct ViewsAnswers;
 class WindowViews;
 class WindowBar;
 }  // namespace shell
@@ -477,9 +478,6 @@ private:
     std::string SelectTextureFile() override;
     QWidget* MaterialPanelWidget() override { return frmMaterial; }
     std::string TextureLibraryFileName() override;
-    std::vector<ZintraEditport::Editport*> MainViews();
-    void SelectEditTool();
-    void ShowStatusText(const std::string& text);
 
 public:
     // ---- the active selection and view (the views' state owns them) ----
@@ -678,9 +676,9 @@ private:
     friend class shell::WindowBar;
     friend struct shell::WindowServices;
     friend struct frmMainTestAccess;
-    class ViewEvents;  // frmMainViewEvents.h
-    // Makes the view handlers and hands them to the edit views.
-    void ConnectViewEvents();
+    // Makes the views' answers (the view handlers' host and the views
+    // window's shell) and hands the handlers' host to the edit views.
+    void ConnectViews();
     // The role adapters (ShellServices.h).
     static std::shared_ptr<shell::WindowServices> MakeServices(frmMain& window);
 
@@ -735,7 +733,8 @@ private:
     std::shared_ptr<shell::WindowServices> services_;
     // The views' state, which services_ holds.
     editviews::ViewsState* views_;
-    std::shared_ptr<ViewEvents> viewEvents_;
+    // shared: destroyed where incomplete
+    std::shared_ptr<shell::ViewsAnswers> viewsAnswers_;
     std::map<std::string, QAction*> buttons_;
     frmViewMulti* viewMulti_ = nullptr;
     QWidget* client_ = nullptr;
@@ -758,12 +757,6 @@ private:
     void ReleaseSceneGraph() { sceneGraph_ = nullptr; }
     // The start-up's end: the views may draw.
     void MarkReady() { viewsReady_ = loaded_ = true; }
-
-    // The edit views' side of the main window (frmMainViewsShell.cpp).
-    class ViewsShell;
-    void ConnectViewsShell();
-    QWidget* NewHierarchyPanel(QWidget* client);
-    std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
 
     // A panel's panel column members answered by the window
     // (PanelColumnShell.h); the panels' hosts below derive from it.
