@@ -1,5 +1,7 @@
 #include "ShellServices.h"
 
+#include "SelectTool.h"
+
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -56,15 +58,22 @@ bool WindowViews::PaintingTexture() {
 void WindowViews::ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) {
     w_.ApplyDisplayMode(scene, refreshBox);
 }
+// With Select on already, the tool is applied again.
 void WindowViews::SelectEditTool() {
-    if (!w_.optEditTool.empty() && w_.optEditTool[0]) w_.optEditTool[0]->setChecked(true);
-    modMain::ApplyEditTool();
+    if (!PressSelectTool(w_.optEditTool, w_.commands_)) modMain::ApplyEditTool();
 }
 int32_t WindowViews::ObjectOperation() {
     return w_.ObjectOperation();
 }
 void WindowViews::ShowStatusText(const std::string& text) {
-    if (auto* misc = w_.findChild<QLabel*>("lblMisc")) misc->setText(QString::fromStdString(text));
+    ShowStatusField("lblMisc", text);
+}
+void WindowViews::ShowStatusField(const char* name, const std::string& text) {
+    if (!w_.picStatus) return;
+    if (auto* label = w_.picStatus->findChild<QLabel*>(name)) {
+        label->setText(QString::fromStdString(text));
+        label->repaint();
+    }
 }
 bool WindowViews::ViewsReady() {
     return w_.ViewsReady();

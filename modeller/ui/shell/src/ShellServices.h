@@ -37,7 +37,11 @@ public:
     void ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) override;
     void SelectEditTool() override;
     int32_t ObjectOperation() override;
+    // The status strip's misc field.
     void ShowStatusText(const std::string& text) override;
+    // A field of the status strip ("lblPosition", "lblMisc"), repainted at
+    // once.
+    void ShowStatusField(const char* name, const std::string& text);
 
 private:
     frmMain& w_;

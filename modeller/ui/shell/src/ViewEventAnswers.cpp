@@ -1,6 +1,7 @@
 #include "ViewEventAnswers.h"
 
 #include "ObjectPropertiesHost.h"
+#include "ShellServices.h"
 #include "shell/SceneAtTime.h"
 #include "shell/modMain.h"
 

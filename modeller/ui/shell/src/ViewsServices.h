@@ -11,17 +11,20 @@ class DocumentWindow;
 }  // namespace documents
 namespace editviews {
 class ViewsState;
-class ViewsWindow;
-}  // namespace editviews
+}
 namespace program {
 class CommandRegistry;
 }
 
 namespace shell {
 
+class WindowViews;
+
 struct ViewsServices {
     editviews::ViewsState& views;
-    editviews::ViewsWindow& window;
+    // The window's face of the views' state: the edit tool, the status
+    // strip, the open scene.
+    WindowViews& window;
     frmViewMulti& multi;
     program::CommandRegistry& commands;
     documents::DocumentSession& documents;

@@ -1,5 +1,7 @@
 #include "ViewsShellAnswers.h"
 
+#include "SelectTool.h"
+#include "ShellServices.h"
 #include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
@@ -13,7 +15,6 @@
 #include <program/CommandRegistry.h>
 
 #include <QAction>
-#include <QLabel>
 
 namespace shell {
 
@@ -70,27 +71,18 @@ void ViewsShellAnswers::Enable(QAction* item) {
 }
 
 void ViewsShellAnswers::SetStatusTexts(const std::string& position, const std::string& misc) {
-    Label("lblPosition", position);
-    Label("lblMisc", misc);
+    s_.window.ShowStatusField("lblPosition", position);
+    s_.window.ShowStatusField("lblMisc", misc);
 }
 
 void ViewsShellAnswers::SetStatusMisc(const std::string& misc) {
-    Label("lblMisc", misc);
+    s_.window.ShowStatusText(misc);
 }
 
-void ViewsShellAnswers::Label(const char* name, const std::string& text) {
-    QWidget* status = calls_.statusArea();
-    if (!status) return;
-    if (auto* label = status->findChild<QLabel*>(name)) {
-        label->setText(QString::fromStdString(text));
-        label->repaint();
-    }
-}
-
+// The tool's tag is empty until the settings are applied, when Select is on.
 std::string ViewsShellAnswers::EditTool() {
-    for (QAction* tool : calls_.editTools())
-        if (tool->isChecked()) return tool->data().toString().toStdString();
-    return "Select";
+    const std::string tool = s_.window.CurrentEditTool();
+    return tool.empty() ? "Select" : tool;
 }
 
 int16_t ViewsShellAnswers::intActiveView() {
@@ -113,12 +105,8 @@ void ViewsShellAnswers::SetlngAlternateSelectionMode(int32_t mode) {
     s_.views.Modes().alternate = mode;
 }
 
-// Pressing the button runs its Click handler.
 void ViewsShellAnswers::ApplySelectTool() {
-    const auto& tools = calls_.editTools();
-    if (tools.empty() || tools[0]->isChecked()) return;
-    tools[0]->setChecked(true);
-    s_.commands.Run("EditTool.0");
+    PressSelectTool(calls_.editTools(), s_.commands);
 }
 
 bool ViewsShellAnswers::blnHierarchyPanelMoved() {

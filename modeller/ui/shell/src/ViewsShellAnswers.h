@@ -66,7 +66,6 @@ private:
     // The toolbar's button and the Edit menu's item of an item command.
     void EnableItemCommand(const char* key);
     static void Enable(QAction* item);
-    void Label(const char* name, const std::string& text);
 
     ViewsServices s_;
     const ViewsWindowCalls& calls_;

@@ -40,8 +40,6 @@ struct ViewsWindowCalls {
     std::function<QAction*(const std::string& id)> action;
     // The edit tool buttons (0 "Select") and the object operation buttons.
     std::function<const std::vector<QAction*>&()> editTools, objectOperations;
-    // The status strip the position and misc fields sit in.
-    std::function<QWidget*()> statusArea;
     // The panels: "Material", "Component", ...
     std::function<QWidget*(const std::string& name)> panel;
     std::function<material_editor::frmMaterial*()> materialPanel;

@@ -26,7 +26,6 @@ void frmMain::ConnectViews() {
     calls.action = [this](const std::string& id) { return Action(id); };
     calls.editTools = [this]() -> const std::vector<QAction*>& { return optEditTool; };
     calls.objectOperations = [this]() -> const std::vector<QAction*>& { return optBoolean; };
-    calls.statusArea = [this] { return picStatus; };
     calls.panel = [this](const std::string& name) { return Panel(name); };
     calls.materialPanel = [this] { return MaterialPanel(); };
     calls.timeline = [this] { return Timeline(); };
