@@ -19,70 +19,71 @@
 namespace shell {
 
 std::string WindowViews::Caption() {
-    return w_.windowTitle().toStdString();
+    return calls_.caption();
 }
 scene::clsSceneDataBase* WindowViews::Scene() {
-    return w_.Scene();
+    return calls_.scene();
 }
 std::string WindowViews::CurrentEditTool() {
-    return w_.strCurrentEditTool;
+    return calls_.editToolTag();
 }
 WindowViews::ObjectRef WindowViews::CollectHierarchyMeshes(scene::clsSceneDataBase& scene,
                                                            const GroupRef& group,
                                                            int32_t walkMode) {
-    return w_.CollectHierarchyMeshes(scene, group, walkMode);
+    return calls_.collectHierarchyMeshes(scene, group, walkMode);
 }
 void WindowViews::SetHierarchyHidden(scene::clsSceneDataBase& scene, const GroupRef& group,
                                      bool visible, bool store, int32_t walkMode) {
-    w_.SetHierarchyHidden(scene, group, visible, store, walkMode);
+    calls_.setHierarchyHidden(scene, group, visible, store, walkMode);
 }
 void WindowViews::DisableItemCommands() {
-    for (const char* key : {"Cut", "Copy", "Delete"})
-        if (QAction* button = w_.Button("tbFileEdit", key)) button->setEnabled(false);
-    for (QAction* item : {w_.mnuEditCut, w_.mnuEditCopy, w_.mnuEditDelete})
-        if (item) item->setEnabled(false);
+    for (const char* key : {"Cut", "Copy", "Delete"}) {
+        if (QAction* button = calls_.button("tbFileEdit", key)) button->setEnabled(false);
+        if (QAction* item = calls_.action(std::string("Edit.") + key)) item->setEnabled(false);
+    }
 }
 int32_t WindowViews::ClipboardContents() {
-    return w_.udtClipboardContents();
+    return calls_.clipboardContents();
 }
 void WindowViews::SetClipboardContents(int32_t kind) {
-    w_.SetudtClipboardContents(kind);
+    calls_.setClipboardContents(kind);
 }
 int32_t WindowViews::ProgramMode() {
-    return w_.lngMode;
+    return calls_.programMode();
 }
 bool WindowViews::PaintingTexture() {
-    material_editor::frmMaterial* panel = w_.MaterialPanel();
+    material_editor::frmMaterial* panel = calls_.materialPanel();
     return panel && !panel->TextureFileName().empty();
 }
 void WindowViews::ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) {
-    w_.ApplyDisplayMode(scene, refreshBox);
+    calls_.applyDisplayMode(scene, refreshBox);
 }
 // With Select on already, the tool is applied again.
 void WindowViews::SelectEditTool() {
-    if (!PressSelectTool(w_.optEditTool, w_.commands_)) modMain::ApplyEditTool();
+    if (!PressSelectTool(calls_.editTools(), commands_)) modMain::ApplyEditTool();
 }
 int32_t WindowViews::ObjectOperation() {
-    return w_.ObjectOperation();
+    return calls_.objectOperation();
 }
 void WindowViews::ShowStatusText(const std::string& text) {
     ShowStatusField("lblMisc", text);
 }
 void WindowViews::ShowStatusField(const char* name, const std::string& text) {
-    if (!w_.picStatus) return;
-    if (auto* label = w_.picStatus->findChild<QLabel*>(name)) {
+    QWidget* status = calls_.statusArea();
+    if (!status) return;
+    if (auto* label = status->findChild<QLabel*>(name)) {
         label->setText(QString::fromStdString(text));
         label->repaint();
     }
 }
 bool WindowViews::ViewsReady() {
-    return w_.ViewsReady();
+    return calls_.viewsReady();
 }
 bool WindowViews::Loaded() {
-    return w_.Loaded();
+    return calls_.loaded();
 }
 ZintraSG::ZintraSceneGraph& WindowViews::SceneGraph() {
-    return w_.SceneGraph();
+    return calls_.sceneGraph();
 }
 
 int32_t WindowBar::SlotsPerSecond() {
@@ -157,7 +158,7 @@ void WindowBar::RestoreGhostColours() {
 }
 
 WindowServices::WindowServices(frmMain& w)
-    : viewsWindow(w),
+    : viewsWindow(viewsCalls, w.commands_),
       views(viewsWindow),
       clock(*w.clock_),
       bar(w, clock),

@@ -10,15 +10,20 @@
 #include <editviews/ViewsState.h>
 #include <program/AnimationBar.h>
 #include <program/AnimationClock.h>
+#include "ViewsWindowCalls.h"
 
 class frmMain;
+namespace program {
+class CommandRegistry;
+}
 
 namespace shell {
 
-// The window's side of the views' state: what only the window can do.
+// The window's side of the views' state, over the window's calls.
 class WindowViews final : public editviews::ViewsWindow {
 public:
-    explicit WindowViews(frmMain& w) : w_(w) {}
+    WindowViews(const ViewsWindowCalls& calls, program::CommandRegistry& commands)
+        : calls_(calls), commands_(commands) {}
     std::string Caption() override;
     scene::clsSceneDataBase* Scene() override;
     std::string CurrentEditTool() override;
@@ -44,7 +49,8 @@ public:
     void ShowStatusField(const char* name, const std::string& text);
 
 private:
-    frmMain& w_;
+    const ViewsWindowCalls& calls_;
+    program::CommandRegistry& commands_;
 };
 
 class WindowBar final : public program::AnimationBar {
@@ -79,6 +85,8 @@ private:
 
 struct WindowServices {
     explicit WindowServices(frmMain& w);
+    // What the views ask of the window; the window fills them first.
+    ViewsWindowCalls viewsCalls;
     WindowViews viewsWindow;
     // The views' state: active item, selection, modes.
     editviews::ViewsState views;

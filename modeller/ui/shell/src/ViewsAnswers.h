@@ -8,15 +8,12 @@
 #include "ViewsShellAnswers.h"
 #include "ViewsWindowCalls.h"
 
-#include <utility>
-
 namespace shell {
 
 struct ViewsAnswers {
-    ViewsAnswers(const ViewsServices& services, ViewsWindowCalls windowCalls)
-        : calls(std::move(windowCalls)), events(services, calls), shell(services, calls) {}
+    ViewsAnswers(const ViewsServices& services, const ViewsWindowCalls& calls)
+        : events(services, calls), shell(services, calls) {}
 
-    const ViewsWindowCalls calls;
     ViewEventAnswers events;
     ViewsShellAnswers shell;
 };

@@ -1,7 +1,8 @@
-// What the edit views' answers ask of the main window that only the window
-// can do: its buttons and menu items, its panels, the hierarchy-wide
-// routines and the program routines it still holds. The window fills each
-// call when it builds the views; the answers read them at call time.
+// What the views' state and the edit views' answers ask of the main window
+// that only the window can do: its caption, scene and state flags, its
+// buttons and menu items, its panels, the hierarchy-wide routines and the
+// program routines it still holds. The window fills each call before it
+// builds anything; the answers read them at call time.
 #pragma once
 
 #include <editviews/SceneBackground.h>
@@ -19,6 +20,9 @@ class QWidget;
 namespace scene {
 class clsSceneDataBase;
 }
+namespace ZintraSG {
+class ZintraSceneGraph;
+}
 namespace material_editor {
 class frmMaterial;
 }
@@ -33,6 +37,27 @@ namespace shell {
 
 struct ViewsWindowCalls {
     using GroupRef = ZintraEditport::GroupRef;
+    using ObjectRef = ZintraEditport::ObjectRef;
+
+    // The window's caption, the open scene, the engine it draws with.
+    std::function<std::string()> caption;
+    std::function<scene::clsSceneDataBase*()> scene;
+    std::function<ZintraSG::ZintraSceneGraph&()> sceneGraph;
+    // The edit tool's tag, the program mode, the pressed object operation
+    // (-1 none), the kind the program's clipboard holds.
+    std::function<std::string()> editToolTag;
+    std::function<int32_t()> programMode, objectOperation, clipboardContents;
+    std::function<void(int32_t kind)> setClipboardContents;
+    // Whether the start-up is through and the window laid out.
+    std::function<bool()> viewsReady, loaded;
+    std::function<void(scene::clsSceneDataBase*, bool refreshBox)> applyDisplayMode;
+    std::function<ObjectRef(scene::clsSceneDataBase&, const GroupRef&, int32_t walkMode)>
+        collectHierarchyMeshes;
+    std::function<void(scene::clsSceneDataBase&, const GroupRef&, bool visible, bool store,
+                       int32_t walkMode)>
+        setHierarchyHidden;
+    // The status strip the position and misc fields sit in.
+    std::function<QWidget*()> statusArea;
 
     // A toolbar's button by key ("tbModelling", "SnapTo"); a command's item
     // by id ("Edit.Cut"). Either may be null.

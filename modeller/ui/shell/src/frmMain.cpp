@@ -198,6 +198,7 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     Zintra6::SetAutomationHost(this);
     // A document brought up to date on opening is a changed scene.
     document::SetSceneChangedHandler([this] { documents_.SetChanged(true); });
+    ConnectViews();
     BuildMenus();
     BuildBands();
     BuildViews();
@@ -506,7 +507,11 @@ void frmMain::BuildViews() {
     viewMulti_->setMinimumSize(200, 150);
     viewMulti_->SetSceneSource([this] { return Scene(); });
     viewMulti_->SetServices(Document(), Views(), Clock());
-    ConnectViews();
+    viewsAnswers_ = std::make_shared<shell::ViewsAnswers>(
+        shell::ViewsServices{*views_, services_->viewsWindow, *viewMulti_, commands_, documents_,
+                             *this, this, startup_.compatibilityMode},
+        services_->viewsCalls);
+    viewMulti_->SetEventsHost(&viewsAnswers_->events);
     viewMulti_->Initialize();
     for (int v = 0; v < frmViewMulti::kViewCount; ++v)
         plexeView.push_back(&viewMulti_->plexeView(v));

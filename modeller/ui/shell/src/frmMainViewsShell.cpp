@@ -19,7 +19,29 @@
 #include <QAction>
 
 void frmMain::ConnectViews() {
-    shell::ViewsWindowCalls calls;
+    shell::ViewsWindowCalls& calls = services_->viewsCalls;
+    calls.caption = [this] { return windowTitle().toStdString(); };
+    calls.scene = [this] { return Scene(); };
+    calls.sceneGraph = [this]() -> ZintraSG::ZintraSceneGraph& { return SceneGraph(); };
+    calls.editToolTag = [this] { return strCurrentEditTool; };
+    calls.programMode = [this] { return lngMode; };
+    calls.objectOperation = [this] { return ObjectOperation(); };
+    calls.clipboardContents = [this] { return udtClipboardContents(); };
+    calls.setClipboardContents = [this](int32_t kind) { SetudtClipboardContents(kind); };
+    calls.viewsReady = [this] { return ViewsReady(); };
+    calls.loaded = [this] { return Loaded(); };
+    calls.applyDisplayMode = [this](scene::clsSceneDataBase* scene, bool refreshBox) {
+        ApplyDisplayMode(scene, refreshBox);
+    };
+    calls.collectHierarchyMeshes = [this](scene::clsSceneDataBase& scene, const GroupRef& group,
+                                          int32_t walkMode) {
+        return CollectHierarchyMeshes(scene, group, walkMode);
+    };
+    calls.setHierarchyHidden = [this](scene::clsSceneDataBase& scene, const GroupRef& group,
+                                      bool visible, bool store, int32_t walkMode) {
+        SetHierarchyHidden(scene, group, visible, store, walkMode);
+    };
+    calls.statusArea = [this] { return picStatus; };
     calls.button = [this](const std::string& toolbar, const std::string& key) {
         return Button(toolbar, key);
     };
@@ -55,11 +77,6 @@ void frmMain::ConnectViews() {
     calls.enableComponentCommands = [this](bool enabled) { EnableComponentCommands(enabled); };
     calls.sceneBackground = [this] { return SceneBackground(); };
     calls.displayButtonClick = [this](const std::string& key) { MiscellaneousButtonClick(key); };
-    viewsAnswers_ = std::make_shared<shell::ViewsAnswers>(
-        shell::ViewsServices{*views_, services_->viewsWindow, *viewMulti_, commands_, documents_,
-                             *this, this, startup_.compatibilityMode},
-        std::move(calls));
-    viewMulti_->SetEventsHost(&viewsAnswers_->events);
 }
 
 scene::HierarchyTree* frmMain::HierarchyTree() {

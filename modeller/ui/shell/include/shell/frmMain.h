@@ -672,12 +672,11 @@ private:
     // The shell's helpers that are not members, the role adapters and the
     // tests' one door.
     friend struct shell::WindowInternals;
-    friend class shell::WindowViews;
     friend class shell::WindowBar;
     friend struct shell::WindowServices;
     friend struct frmMainTestAccess;
-    // Makes the views' answers (the view handlers' host and the views
-    // window's shell) and hands the handlers' host to the edit views.
+    // Fills the calls the views' state and the views' answers make of the
+    // window (frmMainViewsShell.cpp).
     void ConnectViews();
     // The role adapters (ShellServices.h).
     static std::shared_ptr<shell::WindowServices> MakeServices(frmMain& window);
