@@ -54,11 +54,11 @@ void ViewEventAnswers::ApplyAlternateSelectionMode() {
 }
 
 void ViewEventAnswers::UseSoftwareDevice() {
-    calls_.useSoftwareDevices(true);
+    s_.views.UseSoftwareDevice();
 }
 
 void ViewEventAnswers::RestoreViewDevices() {
-    calls_.useSoftwareDevices(false);
+    s_.views.RestoreViewDevices();
 }
 
 void ViewEventAnswers::SaveShadowTarget(const ZintraSG::ZGXVector& point,

@@ -70,7 +70,6 @@ struct ViewsWindowCalls {
     std::function<material_editor::frmMaterial*()> materialPanel;
     std::function<timeline::TimelineBand*()> timeline;
     std::function<modes::ModeHooks&()> hooks;
-    std::function<void(bool software)> useSoftwareDevices;
 
     std::function<void(scene::clsSceneDataBase&, const GroupRef&, int32_t status, int32_t walkMode)>
         setHierarchyShadowStatus, setHierarchyIKJointStatus;

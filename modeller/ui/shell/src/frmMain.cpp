@@ -1041,28 +1041,15 @@ void frmMain::MiscellaneousMenuClick(const std::string& key) {
 }
 
 void frmMain::UseSoftwareDevice() {
-    for (Editport* v : plexeView) {
-        if (!v->Enabled() || !program::IsHardwareDevice(v->Direct3DDeviceGUID())) continue;
-        v->SetDirect3DDeviceGUID("IID_IDirect3DRGBDevice");
-        v->RenderSceneCorrectTranslucency();
-    }
+    views_->UseSoftwareDevice();
 }
 
 void frmMain::RestoreViewDevices() {
-    const std::string& configured = program::ApplicationSettings().Direct3DDeviceGUID;
-    for (Editport* v : plexeView) {
-        if (!v->Enabled() || v->Direct3DDeviceGUID() == configured) continue;
-        v->SetDirect3DDeviceGUID(configured);
-        v->RenderSceneCorrectTranslucency();
-    }
+    views_->RestoreViewDevices();
 }
 
 void frmMain::RefreshEditControls() {
-    for (Editport* v : plexeView) {
-        if (!v->Enabled()) continue;
-        v->SetEditControl(false);
-        v->SetEditControl(true);
-    }
+    views_->RefreshEditControls();
 }
 
 void frmMain::PlaceStatusCells() {

@@ -52,12 +52,6 @@ void frmMain::ConnectViews() {
     calls.materialPanel = [this] { return MaterialPanel(); };
     calls.timeline = [this] { return Timeline(); };
     calls.hooks = [this]() -> modes::ModeHooks& { return Hooks(); };
-    calls.useSoftwareDevices = [this](bool software) {
-        if (software)
-            UseSoftwareDevice();
-        else
-            RestoreViewDevices();
-    };
     calls.setHierarchyShadowStatus = [this](scene::clsSceneDataBase& scene, const GroupRef& group,
                                             int32_t status, int32_t walkMode) {
         SetHierarchyShadowStatus(scene, group, status, walkMode);
