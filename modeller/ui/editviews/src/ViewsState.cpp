@@ -58,6 +58,31 @@ void ViewsState::AttachViews(frmViewMulti& views) {
     for (int v = 0; v < frmViewMulti::kViewCount; ++v) views_.push_back(&views.plexeView(v));
 }
 
+void ViewsState::UseSoftwareDevice() {
+    for (ZintraEditport::Editport* v : views_) {
+        if (!v->Enabled() || !program::IsHardwareDevice(v->Direct3DDeviceGUID())) continue;
+        v->SetDirect3DDeviceGUID("IID_IDirect3DRGBDevice");
+        v->RenderSceneCorrectTranslucency();
+    }
+}
+
+void ViewsState::RestoreViewDevices() {
+    const std::string& configured = program::ApplicationSettings().Direct3DDeviceGUID;
+    for (ZintraEditport::Editport* v : views_) {
+        if (!v->Enabled() || v->Direct3DDeviceGUID() == configured) continue;
+        v->SetDirect3DDeviceGUID(configured);
+        v->RenderSceneCorrectTranslucency();
+    }
+}
+
+void ViewsState::RefreshEditControls() {
+    for (ZintraEditport::Editport* v : views_) {
+        if (!v->Enabled()) continue;
+        v->SetEditControl(false);
+        v->SetEditControl(true);
+    }
+}
+
 ZintraEditport::EditSelectionState& ViewsState::Selection() {
     return *shared_;
 }

@@ -1,74 +1,88 @@
 #include "ShellServices.h"
 
+#include "SelectTool.h"
+
 #include "shell/frmMain.h"
+#include "shell/modMain.h"
 
 #include <material_editor/frmMaterial.h>
 #include <program/ProgramState.h>
 
 #include <QAction>
+#include <QLabel>
 
 namespace shell {
 
 std::string WindowViews::Caption() {
-    return w_.windowTitle().toStdString();
+    return calls_.caption();
 }
 scene::clsSceneDataBase* WindowViews::Scene() {
-    return w_.Scene();
+    return calls_.scene();
 }
 std::string WindowViews::CurrentEditTool() {
-    return w_.strCurrentEditTool;
+    return calls_.editToolTag();
 }
 WindowViews::ObjectRef WindowViews::CollectHierarchyMeshes(scene::clsSceneDataBase& scene,
                                                            const GroupRef& group,
                                                            int32_t walkMode) {
-    return w_.hierarchy_->CollectHierarchyMeshes(scene, group, walkMode);
+    return calls_.collectHierarchyMeshes(scene, group, walkMode);
 }
 void WindowViews::SetHierarchyHidden(scene::clsSceneDataBase& scene, const GroupRef& group,
                                      bool visible, bool store, int32_t walkMode) {
-    w_.hierarchy_->SetHierarchyHidden(scene, group, visible, store, walkMode);
+    calls_.setHierarchyHidden(scene, group, visible, store, walkMode);
 }
 void WindowViews::DisableItemCommands() {
-    for (const char* key : {"Cut", "Copy", "Delete"})
-        w_.Button("tbFileEdit", key)->setEnabled(false);
-    for (QAction* a : {w_.mnuEditCut, w_.mnuEditCopy, w_.mnuEditDelete}) a->setEnabled(false);
+    for (const char* key : {"Cut", "Copy", "Delete"}) {
+        if (QAction* button = calls_.button("tbFileEdit", key)) button->setEnabled(false);
+        if (QAction* item = calls_.action(std::string("Edit.") + key)) item->setEnabled(false);
+    }
 }
 int32_t WindowViews::ClipboardContents() {
-    return w_.clipboard_.Contents();
+    return calls_.clipboardContents();
 }
 void WindowViews::SetClipboardContents(int32_t kind) {
-    w_.SetudtClipboardContents(kind);
+    calls_.setClipboardContents(kind);
 }
 int32_t WindowViews::ProgramMode() {
-    return w_.lngMode;
+    return calls_.programMode();
 }
 bool WindowViews::PaintingTexture() {
-    material_editor::frmMaterial* panel = w_.MaterialPanel();
+    material_editor::frmMaterial* panel = calls_.materialPanel();
     return panel && !panel->TextureFileName().empty();
 }
 void WindowViews::ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) {
-    w_.ApplyDisplayMode(scene, refreshBox);
+    calls_.applyDisplayMode(scene, refreshBox);
 }
+// With Select on already, the tool is applied again.
 void WindowViews::SelectEditTool() {
-    w_.SelectEditTool();
+    if (!PressSelectTool(calls_.editTools(), commands_)) modMain::ApplyEditTool();
 }
 int32_t WindowViews::ObjectOperation() {
-    return w_.ObjectOperation();
+    return calls_.objectOperation();
 }
 void WindowViews::ShowStatusText(const std::string& text) {
-    w_.ShowStatusText(text);
+    ShowStatusField("lblMisc", text);
+}
+void WindowViews::ShowStatusField(const char* name, const std::string& text) {
+    QWidget* status = calls_.statusArea();
+    if (!status) return;
+    if (auto* label = status->findChild<QLabel*>(name)) {
+        label->setText(QString::fromStdString(text));
+        label->repaint();
+    }
 }
 bool WindowViews::ViewsReady() {
-    return w_.ViewsReady();
+    return calls_.viewsReady();
 }
 bool WindowViews::Loaded() {
-    return w_.Loaded();
+    return calls_.loaded();
 }
 ZintraSG::ZintraSceneGraph& WindowViews::SceneGraph() {
-    return w_.SceneGraph();
+    return calls_.sceneGraph();
 }
 
 WindowServices::WindowServices(frmMain& w)
-    : viewsWindow(w),
+    : viewsWindow(viewsCalls, w.commands_),
       views(viewsWindow),
       hierarchy(viewsWindow, views, w.Documents(),
                 {[&w] { return w.HierarchyTree(); },

@@ -5,16 +5,22 @@
 
 #include <animation/Clock.h>
 #include <editviews/ViewsState.h>
+#include "ViewsWindowCalls.h"
+
 #include <modes/HierarchyCommands.h>
 
 class frmMain;
+namespace program {
+class CommandRegistry;
+}
 
 namespace shell {
 
-// The window's side of the views' state: what only the window can do.
+// The window's side of the views' state, over the window's calls.
 class WindowViews final : public editviews::ViewsWindow {
 public:
-    explicit WindowViews(frmMain& w) : w_(w) {}
+    WindowViews(const ViewsWindowCalls& calls, program::CommandRegistry& commands)
+        : calls_(calls), commands_(commands) {}
     std::string Caption() override;
     scene::clsSceneDataBase* Scene() override;
     std::string CurrentEditTool() override;
@@ -33,14 +39,21 @@ public:
     void ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) override;
     void SelectEditTool() override;
     int32_t ObjectOperation() override;
+    // The status strip's misc field.
     void ShowStatusText(const std::string& text) override;
+    // A field of the status strip ("lblPosition", "lblMisc"), repainted at
+    // once.
+    void ShowStatusField(const char* name, const std::string& text);
 
 private:
-    frmMain& w_;
+    const ViewsWindowCalls& calls_;
+    program::CommandRegistry& commands_;
 };
 
 struct WindowServices {
     explicit WindowServices(frmMain& w);
+    // What the views ask of the window; the window fills them first.
+    ViewsWindowCalls viewsCalls;
     WindowViews viewsWindow;
     // The views' state: active item, selection, modes.
     editviews::ViewsState views;

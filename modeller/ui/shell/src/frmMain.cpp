@@ -4,6 +4,7 @@
 #include "PanelHosts.h"
 #include "ShellServices.h"
 #include "ToolOptionDialogs.h"
+#include "ViewsAnswers.h"
 
 #include <material_editor/PanelRaytracer.h>
 #include <program/ApplicationSettings.h>
@@ -203,6 +204,7 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     Zintra6::SetAutomationHost(this);
     // A document brought up to date on opening is a changed scene.
     document::SetSceneChangedHandler([this] { documents_.SetChanged(true); });
+    ConnectViews();
     BuildMenus();
     BuildBands();
     BuildViews();
@@ -512,7 +514,11 @@ void frmMain::BuildViews() {
     viewMulti_->setMinimumSize(200, 150);
     viewMulti_->SetSceneSource([this] { return Scene(); });
     viewMulti_->SetServices(Document(), Views(), Clock());
-    ConnectViewEvents();
+    viewsAnswers_ = std::make_shared<shell::ViewsAnswers>(
+        shell::ViewsServices{*views_, services_->viewsWindow, *viewMulti_, commands_, documents_,
+                             *this, this, startup_.compatibilityMode},
+        services_->viewsCalls);
+    viewMulti_->SetEventsHost(&viewsAnswers_->events);
     viewMulti_->Initialize();
     for (int v = 0; v < frmViewMulti::kViewCount; ++v)
         plexeView.push_back(&viewMulti_->plexeView(v));
@@ -522,7 +528,7 @@ void frmMain::BuildViews() {
     client_->setMinimumSize(1, 1);
     viewMulti_->setParent(client_);
     BuildPanels();
-    ConnectViewsShell();
+    viewMulti_->SetShell(&viewsAnswers_->shell);
     client_->installEventFilter(this);
     middle->addWidget(client_, 1);
     middle->addWidget(cbEdit);
@@ -571,7 +577,7 @@ void frmMain::BuildPanels() {
                     components_->SetOperationPalette(&panel->Palette());
                     return panel;
                 },
-            .hierarchy = [this](QWidget* client) { return NewHierarchyPanel(client); },
+            .hierarchy = [this](QWidget* client) { return viewsAnswers_->shell.NewHierarchyPanel(client); },
         });
 }
 
@@ -767,28 +773,15 @@ void frmMain::ApplyDisplayMode(scene::clsSceneDataBase* scene, bool /*refreshBox
 }
 
 void frmMain::UseSoftwareDevice() {
-    for (Editport* v : plexeView) {
-        if (!v->Enabled() || !program::IsHardwareDevice(v->Direct3DDeviceGUID())) continue;
-        v->SetDirect3DDeviceGUID("IID_IDirect3DRGBDevice");
-        v->RenderSceneCorrectTranslucency();
-    }
+    views_->UseSoftwareDevice();
 }
 
 void frmMain::RestoreViewDevices() {
-    const std::string& configured = program::ApplicationSettings().Direct3DDeviceGUID;
-    for (Editport* v : plexeView) {
-        if (!v->Enabled() || v->Direct3DDeviceGUID() == configured) continue;
-        v->SetDirect3DDeviceGUID(configured);
-        v->RenderSceneCorrectTranslucency();
-    }
+    views_->RestoreViewDevices();
 }
 
 void frmMain::RefreshEditControls() {
-    for (Editport* v : plexeView) {
-        if (!v->Enabled()) continue;
-        v->SetEditControl(false);
-        v->SetEditControl(true);
-    }
+    views_->RefreshEditControls();
 }
 
 void frmMain::PlaceStatusCells() {

@@ -6,10 +6,8 @@
 
 #include <documents/TexturePicker.h>
 #include <documents/modMainDocument.h>
-#include <editviews/frmViewMulti.h>
 #include <material_editor/frmMaterial.h>
 
-#include <QLabel>
 
 std::shared_ptr<shell::WindowServices> frmMain::MakeServices(frmMain& window) {
     return std::make_shared<shell::WindowServices>(window);
@@ -36,19 +34,3 @@ std::string frmMain::TextureLibraryFileName() {
     return panel ? panel->strTextureLibraryFileName() : std::string();
 }
 
-std::vector<ZintraEditport::Editport*> frmMain::MainViews() {
-    std::vector<ZintraEditport::Editport*> views;
-    if (viewMulti_)
-        for (int i = 0; i < frmViewMulti::kViewCount; ++i)
-            views.push_back(&viewMulti_->plexeView(i));
-    return views;
-}
-
-void frmMain::SelectEditTool() {
-    if (!optEditTool.empty() && optEditTool[0]) optEditTool[0]->setChecked(true);
-    modMain::ApplyEditTool();
-}
-
-void frmMain::ShowStatusText(const std::string& text) {
-    if (auto* misc = findChild<QLabel*>("lblMisc")) misc->setText(QString::fromStdString(text));
-}

@@ -47,6 +47,7 @@ public:
     // them.
     void AttachViews(frmViewMulti& views);
     void SetHierarchyPanel(frmHierarchy* panel) { hierarchy_ = panel; }
+    frmHierarchy* HierarchyPanel() const { return hierarchy_; }
 
     // All edit views point at this; its writes run the side effects.
     ZintraEditport::EditSelectionState& Selection();
@@ -57,6 +58,15 @@ public:
     ObjectRef rmmbBranchMeshBuilder() const { return branchMesh_; }
     // The merged mesh leaves its group and the items it stood for show again.
     void ReleaseBranchMesh();
+
+    // Around steps that open views or renderers of their own: enabled views
+    // on a hardware device go to the software one, and back to the
+    // configured device afterwards. Each switched view renders at once.
+    void UseSoftwareDevice();
+    void RestoreViewDevices();
+    // Switches the edit control of every enabled view off and on, so that
+    // its gizmos fit the view's size.
+    void RefreshEditControls();
     // The item kind of a mesh (11 object, 16 bone, 17 skin, 18 sub type 3);
     // by default looked up in the open scene.
     void SetItemTypeResolver(std::function<int32_t(const ObjectRef&)> resolver);

@@ -51,6 +51,7 @@ namespace shell {
 struct WindowServices;
 class PanelHosts;
 struct WindowInternals;
+struct ViewsAnswers;
 class WindowViews;
 class AnimationBands;
 class ComponentCommands;
@@ -421,9 +422,6 @@ private:
     std::string SelectTextureFile() override;
     QWidget* MaterialPanelWidget() override { return panels_.Panel("Material"); }
     std::string TextureLibraryFileName() override;
-    std::vector<ZintraEditport::Editport*> MainViews();
-    void SelectEditTool();
-    void ShowStatusText(const std::string& text);
 
 public:
     // ---- the active selection and view (the views' state owns them) ----
@@ -539,12 +537,11 @@ private:
     // The shell's helpers that are not members, the role adapters and the
     // tests' one door.
     friend struct shell::WindowInternals;
-    friend class shell::WindowViews;
     friend struct shell::WindowServices;
     friend struct frmMainTestAccess;
-    class ViewEvents;  // frmMainViewEvents.h
-    // Makes the view handlers and hands them to the edit views.
-    void ConnectViewEvents();
+    // Fills the calls the views' state and the views' answers make of the
+    // window (frmMainViewsShell.cpp).
+    void ConnectViews();
     // The role adapters (ShellServices.h).
     static std::shared_ptr<shell::WindowServices> MakeServices(frmMain& window);
 
@@ -597,7 +594,8 @@ private:
     editviews::ViewsState* views_;
     // The commands over a group's whole branch, which services_ holds.
     modes::HierarchyCommands* hierarchy_;
-    std::shared_ptr<ViewEvents> viewEvents_;
+    // shared: destroyed where incomplete
+    std::shared_ptr<shell::ViewsAnswers> viewsAnswers_;
     std::map<std::string, QAction*> buttons_;
     frmViewMulti* viewMulti_ = nullptr;
     QWidget* client_ = nullptr;
@@ -625,12 +623,6 @@ private:
     void ReleaseSceneGraph() { sceneGraph_ = nullptr; }
     // The start-up's end: the views may draw.
     void MarkReady() { viewsReady_ = loaded_ = true; }
-
-    // The edit views' side of the main window (frmMainViewsShell.cpp).
-    class ViewsShell;
-    void ConnectViewsShell();
-    QWidget* NewHierarchyPanel(QWidget* client);
-    std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
 
     // The material, component and operations panels' hosts.
     std::shared_ptr<shell::PanelHosts> panelHosts_;  // shared: destroyed where incomplete

@@ -24,6 +24,8 @@
 #include <program/BuilderWindows.h>
 #include <program/NotBuilt.h>
 #include <program/OpenDocument.h>
+#include <program/ShellContext.h>
+#include <program/ViewsService.h>
 #include <scene/LayerHost.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
@@ -246,6 +248,48 @@ TEST_F(ProgramAnswersTest, ViewsShell) {
     auto* lookAtScene = shown->findChild<QAction*>("mnuLookAtScene");
     ASSERT_NE(lookAtScene, nullptr);
     EXPECT_FALSE(lookAtScene->isEnabled());
+}
+
+// The views window, its handlers and the program's views service are
+// answered the same edit tool and status strip; choosing Select from any of
+// them is a choice of its button, and the service's choice applies the tool
+// even when Select is on already.
+TEST_F(ProgramAnswersTest, TheEditToolAndTheStatusStripHaveOneAnswer) {
+    editviews::ViewsShell& shell = W().ViewMulti()->Shell();
+    editviews::ViewEventsHost& events = Events();
+    program::ViewsService& views = static_cast<program::ShellContext&>(W()).Views();
+    auto tools = [&] { return std::vector<std::string>{shell.EditTool(), events.strEditTool()}; };
+    const std::vector<std::string> select{"Select", "Select"};
+
+    QAction* deform = W().EditToolButtons()[4];
+    deform->trigger();
+    EXPECT_EQ(tools(), (std::vector<std::string>{"DeformTool", "DeformTool"}));
+    views.SelectEditTool();
+    EXPECT_TRUE(W().EditToolButtons()[0]->isChecked());
+    EXPECT_FALSE(W().EditToolButtons()[4]->isChecked());
+    EXPECT_EQ(tools(), select);
+
+    deform->trigger();
+    shell.ApplySelectTool();
+    EXPECT_TRUE(W().EditToolButtons()[0]->isChecked());
+    EXPECT_EQ(tools(), select);
+
+    // With Select on, the hierarchy's choice keeps its alternate selection;
+    // the service's applies the tool, which ends it.
+    Internals(W()).lngAlternateSelectionMode = 2;
+    shell.ApplySelectTool();
+    EXPECT_EQ(Internals(W()).lngAlternateSelectionMode, 2);
+    views.SelectEditTool();
+    EXPECT_EQ(Internals(W()).lngAlternateSelectionMode, 0);
+
+    views.ShowStatusText("service");
+    EXPECT_EQ(Label("lblMisc"), "service");
+    shell.SetStatusTexts("position", "views");
+    EXPECT_EQ(Label("lblPosition"), "position");
+    EXPECT_EQ(Label("lblMisc"), "views");
+    shell.SetStatusMisc("misc");
+    EXPECT_EQ(Label("lblMisc"), "misc");
+    EXPECT_EQ(Label("lblPosition"), "position");
 }
 
 TEST_F(ProgramAnswersTest, ViewEventsHost) {

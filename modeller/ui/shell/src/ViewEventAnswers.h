@@ -1,14 +1,16 @@
-// What the edit views' event handlers ask of the main window: its edit tool
+// The program's answers to the edit views' event handlers: the edit tool
 // and snap buttons, the merged mesh of an alternate-selected branch, the
-// alternate-selection mode, the undo history, and the edit-view window's
-// status bar, camera positions, branch scaling and hierarchy tree. The
-// timeline and key-frame requests go to the program's mode hooks, where the
-// timeline is wired once.
+// alternate-selection mode, the Edit commands, the shadow plane, and the
+// edit-view window's status bar, camera positions, branch scaling and
+// hierarchy tree. The timeline and key-frame requests go to the program's
+// mode hooks, where the timeline is wired once.
 #pragma once
 
-#include "shell/frmMain.h"
+#include "ViewsServices.h"
+#include "ViewsWindowCalls.h"
 
 #include <editviews/ViewEvents.h>
+#include <scene/SceneHost.h>
 
 #include <memory>
 
@@ -16,15 +18,17 @@ namespace properties {
 class PropertiesHost;
 }
 
-class frmMain::ViewEvents final : public editviews::ViewEventsHost {
+namespace shell {
+
+class ViewEventAnswers final : public editviews::ViewEventsHost {
 public:
-    explicit ViewEvents(frmMain& window) : window_(window) {}
+    ViewEventAnswers(const ViewsServices& services, const ViewsWindowCalls& calls)
+        : s_(services), calls_(calls) {}
+    ~ViewEventAnswers() override;
 
     std::string strEditTool() override;
     bool EditToolDown(int32_t index) override;
-    void StoreActiveSelection(const ZintraSG::ZGXSelection& selection) override {
-        window_.views_->StoreActiveSelection(selection);
-    }
+    void StoreActiveSelection(const ZintraSG::ZGXSelection& selection) override;
     int32_t SnapToButtonValue() override;
     com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() override;
     void ApplyAlternateSelectionMode() override;
@@ -61,15 +65,23 @@ public:
     void ReloadTimelineKeyFrames() override;
 
     std::optional<std::string> EditScript(const std::string& title, const std::string& text,
-                                          int32_t line, int32_t column) override {
-        return window_.EditScript(title, text, line, column);
-    }
-    void RelaxSkeleton(int32_t skinMeshID) override { window_.RelaxSkeleton(skinMeshID); }
-    void DeformSkin(int32_t skinMeshID) override { window_.DeformSkin(skinMeshID); }
+                                          int32_t line, int32_t column) override;
+    void RelaxSkeleton(int32_t skinMeshID) override;
+    void DeformSkin(int32_t skinMeshID) override;
     int32_t CompatibilityMode() override;
 
+    // ---- what the scene asks that these answers hold ----
+    // The open scene's shadow plane, from its properties.
+    scene::ShadowTarget ShadowTarget() const;
+    // Each item of the group is made active on its own while it moves; a
+    // merged branch mesh must not answer for it.
+    void ClearGroupSelection();
+
 private:
-    frmMain& window_;
+    ViewsServices s_;
+    const ViewsWindowCalls& calls_;
     std::shared_ptr<properties::PropertiesHost> propertiesHost_;
     std::shared_ptr<editviews::ObjectPropertiesDialog> properties_;
 };
+
+}  // namespace shell
