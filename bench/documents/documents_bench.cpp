@@ -16,6 +16,7 @@
 #include <dao/Dao.h>
 #include <document/modDataBase.h>
 #include <document/modDocumentCreation.h>
+#include <documents/FileMenu.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modPrimitiveCreation.h>
 #include <scene/MeshSnapshots.h>
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
         w.Scene()->dbsScene()->Execute("UPDATE Mesh SET Name = 'Run' WHERE ID = 1");
         w.Documents().SetChanged(true);
         start = std::chrono::steady_clock::now();
-        if (!w.SaveScene()) return 1;
+        if (!w.FileMenu().Commands().SaveScene()) return 1;
         saves.push_back(Ms(start));
         std::printf("run %d: open %.1f ms, save %.1f ms\n", run + 1, opens.back(), saves.back());
     }

@@ -39,7 +39,6 @@ struct WindowInternals {
     ZTR_WINDOW_STEP(MoveToSliderTime)
     ZTR_WINDOW_STEP(PushUndoEntry)
     ZTR_WINDOW_STEP(ReleaseSceneGraph)
-    ZTR_WINDOW_STEP(ReloadAvailablePlugins)
     ZTR_WINDOW_STEP(RestoreGhostColours)
     ZTR_WINDOW_STEP(SetAllMeshesVisualMode)
     ZTR_WINDOW_STEP(SetMouseButtonMode)
@@ -53,7 +52,6 @@ struct WindowInternals {
     decltype(frmMain::strCurrentEditTool)& strCurrentEditTool = w.strCurrentEditTool;
     ZintraSG::ZGXSelection& udtActiveSelection = w.views_->MutableSelection();
     modClipboard::ClipboardDocument& ClipboardDocument() { return w.clipboardDocument_; }
-    int32_t CompatibilityMode() const { return w.startup_.compatibilityMode; }
 };
 
 #undef ZTR_WINDOW_STEP

@@ -7,6 +7,7 @@
 #include "ButtonPictures.h"
 #include "documents/SceneMeshes.h"
 #include "shell/OptionsDialogs.h"
+#include "shell/ViewRaytrace.h"
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
 #include "shell/frmTip.h"
@@ -214,7 +215,7 @@ void frmMain::RaytraceButtonClick() {
         }
     } unlock{*this};
     SetAllMeshesVisualMode(1);
-    RaytraceView();
+    raytrace_->RaytraceView();
 }
 
 void frmMain::ApplyRaytraceRenderer() {

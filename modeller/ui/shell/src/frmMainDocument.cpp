@@ -1,13 +1,13 @@
-// The main window's document commands: the File menu and its recently used
-// files, whose flow is the documents feature's, and the window's side of
-// loading a document (the views, panels and progress around the documents'
-// working copy) and of saving it.
+// The main window's side of loading a document (the views, panels and
+// progress around the documents' working copy), and the connections of the
+// File and Edit menus' document commands.
 #include <program/SettingValues.h>
 #include "ShellServices.h"
+#include "documents/BusyPointer.h"
 #include "documents/Compaction.h"
 #include "documents/DirectXImport.h"
 #include "documents/DocumentFiles.h"
-#include "documents/FileCommands.h"
+#include "documents/FileMenu.h"
 #include "documents/ModelFormats.h"
 #include "documents/NewDocuments.h"
 #include "documents/RecentFiles.h"
@@ -34,15 +34,6 @@
 
 namespace {
 
-// The hourglass while a document is read or written; the default pointer
-// again on every way out.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 void Step() {
     modProgress::StepProgress(false);
 }
@@ -50,7 +41,7 @@ void Step() {
 }  // namespace
 
 void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
-    const BusyPointer pointer;
+    const documents::BusyPointer pointer;
     SceneGraph().CollectGarbage();
     // A document is loaded in modelling mode: its lights and cameras are
     // shown as it stores them, and what animating kept of the scene before
@@ -74,7 +65,8 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
     documents_.SetViewsHaveScene(true);
     if (viewMulti_) {
         viewMulti_->SetSceneSource([this] { return Scene(); });
-        const editviews::SceneBackgroundProperties b = SceneBackground();
+        const editviews::SceneBackgroundProperties b =
+            documents::SceneBackground(documents::modMain::SceneProperties());
         for (size_t i = 0; i < plexeView.size(); ++i)
             viewMulti_->ApplySceneBackground(static_cast<int>(i), b);
     }
@@ -97,57 +89,6 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
     SceneGraph().CollectGarbage();
 }
 
-bool frmMain::SaveScene() {
-    return Files()->SaveScene();
-}
-
-// The window's side of the File commands: naming, writing and loading.
-class frmMain::FileWindow final : public documents::FileCommandWindow {
-public:
-    explicit FileWindow(frmMain& w) : commands(w.documents_, *this), w_(w) {}
-
-    void NameDocument(const std::string& file, const std::string& name, bool scene) override {
-        if (scene)
-            w_.documents_.SetFileName(file);
-        else
-            w_.documents_.NameFileToRead(file);
-        w_.documents_.SetSceneName(name);
-    }
-    bool WriteDocument(const std::string& file) override {
-        const BusyPointer pointer;
-        return documents::SaveWorkingCopy(w_.documents_, file);
-    }
-    void AddRecentFile(const std::string& file) override { w_.documents_.AddRecentFile(file); }
-    void SwitchDocument(const std::string& mode) override { w_.SwitchDocument(mode); }
-
-    documents::FileCommands commands;
-
-private:
-    frmMain& w_;
-};
-
-const std::shared_ptr<documents::FileCommands>& frmMain::Files() {
-    if (!files_) {
-        auto window = std::make_shared<FileWindow>(*this);
-        files_ = std::shared_ptr<documents::FileCommands>(window, &window->commands);
-    }
-    return files_;
-}
-
-editviews::SceneBackgroundProperties frmMain::SceneBackground() const {
-    const auto& p = documents::modMain::SceneProperties();
-    editviews::SceneBackgroundProperties b;
-    b.TextureQuality = p.TextureQuality;
-    b.FogMode = p.FogMode;
-    b.FogLinearStart = p.FogLinearStart;
-    b.FogLinearmaximum = p.FogLinearMaximum;
-    b.FogExponentialDensity = p.FogExponentialDensity;
-    b.FogColor = p.FogColor;
-    b.BackgroundColor = p.BackgroundColor;
-    b.BackgroundImage = p.BackgroundImage;
-    return b;
-}
-
 // ---- File menu ----
 
 void frmMain::ConnectDocumentCommands() {
@@ -155,43 +96,23 @@ void frmMain::ConnectDocumentCommands() {
     auto event = [this](auto step) {
         return [this, step] { util::TrappedEvent(windowTitle().toStdString(), step); };
     };
-    connect(mnuFileNew, &QAction::triggered, this, event([this] { mnuFileNew_Click(); }));
-    connect(mnuFileOpen, &QAction::triggered, this, event([this] { OpenSceneDocument(); }));
-    connect(mnuFileSaveAs, &QAction::triggered, this, event([this] { mnuFileSaveAs_Click(); }));
     connect(mnuEditUndo, &QAction::triggered, this, event([this] { mnuEditUndo_Click(); }));
     connect(mnuEditRedo, &QAction::triggered, this, event([this] { mnuEditRedo_Click(); }));
     documents::ConnectFormatCommands(*this);
     documents::ConnectCompactionCommands(*this);
     if (QAction* b = Button("tbFileEdit", "New"))
-        connect(b, &QAction::triggered, mnuFileNew, &QAction::trigger);
+        connect(b, &QAction::triggered, Action("File.New"), &QAction::trigger);
     if (QAction* b = Button("tbFileEdit", "Open"))
-        connect(b, &QAction::triggered, mnuFileOpen, &QAction::trigger);
+        connect(b, &QAction::triggered, Action("File.Open"), &QAction::trigger);
     if (QAction* b = Button("tbFileEdit", "Save"))
-        connect(b, &QAction::triggered, mnuFileSave, &QAction::trigger);
+        connect(b, &QAction::triggered, Action("File.Save"), &QAction::trigger);
     if (QAction* b = Button("tbFileEdit", "Undo"))
         connect(b, &QAction::triggered, mnuEditUndo, &QAction::trigger);
     if (QAction* b = Button("tbFileEdit", "Redo"))
         connect(b, &QAction::triggered, mnuEditRedo, &QAction::trigger);
 
-    // The recently used files stand above Exit, under their own separator.
-    QAction* exit = mnuFile->actions().back();
-    mnuFileMRUBar = new QAction(mnuFile);
-    mnuFileMRUBar->setSeparator(true);
-    mnuFileMRUBar->setVisible(false);
-    mnuFile->insertAction(exit, mnuFileMRUBar);
-    for (int i = 0; i < documents::kRecentSlots; ++i) {
-        mnuFileMRU[i] = new QAction(mnuFile);
-        mnuFileMRU[i]->setVisible(false);
-        mnuFile->insertAction(exit, mnuFileMRU[i]);
-        connect(mnuFileMRU[i], &QAction::triggered, this,
-                event([this, i] { mnuFileMRU_Click(i); }));
-    }
-    // The separator before Exit stays last above it.
-    QAction* bar = mnuFile->actions().at(mnuFile->actions().indexOf(mnuFileMRUBar) - 1);
-    if (bar->isSeparator()) {
-        mnuFile->removeAction(bar);
-        mnuFile->insertAction(exit, bar);
-    }
+    fileMenu_ = std::make_unique<documents::FileMenu>(
+        *this, [this](const std::string& mode) { SwitchDocument(mode); });
     SetUndoCommands(false, false);
 }
 
@@ -210,33 +131,7 @@ void frmMain::SwitchDocument(const std::string& mode) {
     modMain::RenderViews(true);
 }
 
-// The File menu's handlers: the documents feature's commands do their work.
-void frmMain::mnuFileNew_Click() {
-    Files()->New();
-}
-
-void frmMain::OpenSceneDocument() {
-    Files()->Open();
-}
-
-void frmMain::mnuFileMRU_Click(int index) {
-    Files()->OpenRecent(index);
-}
-
-void frmMain::mnuFileSave_Click() {
-    Files()->Save();
-}
-
-void frmMain::mnuFileSaveAs_Click() {
-    Files()->SaveAs();
-}
-
+// The session shows the recent files from its start, before the menu has them.
 void frmMain::ShowRecentFiles(const std::array<std::string, documents::kRecentSlots>& captions) {
-    if (!mnuFileMRUBar) return;
-    for (int i = 0; i < documents::kRecentSlots; ++i) {
-        if (captions[i].empty()) continue;
-        mnuFileMRUBar->setVisible(true);
-        mnuFileMRU[i]->setText(QString::fromStdString(captions[i]));
-        mnuFileMRU[i]->setVisible(true);
-    }
+    if (fileMenu_) fileMenu_->ShowRecentFiles(captions);
 }

@@ -136,7 +136,7 @@ public:
     std::optional<editviews::SceneBackgroundProperties> LoadSceneProperties() override {
         if (!owner_.Scene()) return std::nullopt;
         owner_.documents_.LoadSceneProperties();
-        return owner_.SceneBackground();
+        return documents::SceneBackground(documents::modMain::SceneProperties());
     }
     void ReleaseDisplayToggle(const std::string& key) override {
         const auto& s = program::ApplicationSettings();

@@ -46,6 +46,8 @@ class QToolButton;
 class frmOperations;
 class frmSplash;
 namespace shell {
+class SettingsDialogs;
+class ViewRaytrace;
 struct WindowServices;
 struct WindowInternals;
 class WindowViews;
@@ -71,7 +73,7 @@ class clsSceneDataBase;
 class HierarchyTree;
 }  // namespace scene
 namespace documents {
-class FileCommands;
+class FileMenu;
 class UndoStacks;
 }  // namespace documents
 namespace modClipboard {
@@ -105,13 +107,10 @@ class TimelineBand;
 }  // namespace timeline
 
 namespace scripting {
-class ScriptMenus;
-class PluginMenu;
+class ToolsScripts;
 }  // namespace scripting
 
-class frmMain final : public documents::DocumentWindow,
-                      public Zintra6::AutomationHost,
-                      public program::ShellContext {
+class frmMain final : public documents::DocumentWindow {
     Q_OBJECT
 public:
     // The tree the scene's loaders fill, and the hierarchy panel's view of
@@ -222,10 +221,6 @@ public:
     QAction* ObjectOperationButton(int32_t index) const { return optBoolean.at(size_t(index)); }
     const std::vector<QAction*>& ObjectOperationButtons() const { return optBoolean; }
 
-private:
-    // The File menu's separator above the recently used files.
-    QAction* RecentFilesBar() const { return mnuFileMRUBar; }
-
 public:
     frmViewMulti* ViewMulti() const { return viewMulti_; }
 
@@ -301,27 +296,14 @@ private:
     // The grid plane picture picker: path takes the chosen picture, or keeps
     // what it held when the user cancels.
     void SelectGridImageFile(std::string& path);
-    // ---- the Tools menu's outside plug-ins (frmMainScripts.cpp) ----
-    scripting::PluginMenu* PluginMenu() const { return pluginMenu_; }
-    // Lists the Plugins folder's enabled plug-ins in Use Plug-in again.
-    void ReloadAvailablePlugins();
 
 public:
-    // The libraries the last listing passed over, and why.
-    const std::vector<Zintra6::PluginSkipped>& PluginLoadReport() const {
-        return pluginLoadReport_;
-    }
-    // ---- the Tools menu's scripts (frmMainScripts.cpp) ----
-    scripting::ScriptMenus* ScriptMenus() const { return scriptMenus_; }
-    // Rebuilds Run, Edit and Delete Script from the Scripts folder.
-    void RefreshScriptMenus();
+    // The Tools menu's outside plug-ins and scripts.
+    scripting::ToolsScripts& ToolsScripts() const { return *toolsScripts_; }
 
 private:
     // Unchecks Animate and selects the active item again.
     void SwitchToModellingKeepingActive();
-    void RaytraceView();
-    // Whether the chosen raytracer can be used; helps the user get one.
-    bool CheckRaytracerAvailable() override;
     void CreateSnapshot();
     void ApplyRaytraceRenderer();
     void ApplyLightVisibility();
@@ -375,9 +357,8 @@ private:
     void CloseSceneDatabase();
 
 public:
-    // Compacts the working copy into the document (a new name is asked for
-    // first). False when it failed or was cancelled: the file is as it was.
-    bool SaveScene();
+    // The File menu's document items and commands.
+    documents::FileMenu& FileMenu() const { return *fileMenu_; }
     scene::clsSceneDataBase* Scene() const override { return scene_.Get(); }
 
 private:
@@ -452,31 +433,13 @@ private:
     com::Ref<com::Object> LightWrapper(const com::Ref<ZintraSG::ZintraLight2>& light) override;
     com::Ref<com::Object> CameraWrapper() override;
 
-    // ---- AutomationHost (frmMainAutomation.cpp) ----
-    scene::clsSceneDataBase* OpenScene() override { return Scene(); }
-    scene::HierarchyTree* Hierarchy() override { return HierarchyTree(); }
-    std::string FindTextureFile(const std::string& name) override;
-    Zintra6::GridDetails Grid() override;
-    Zintra6::MaterialEditorSettings MaterialEditor() override;
-    Zintra6::AnimationSettings Animation() override;
-    void ApplyAnimation(const Zintra6::AnimationSettings& settings) override;
-    // The saved scene's folder; empty for a scene never saved.
-    std::string DocumentFolder() override { return documents_.SavedFolder(); }
-    bool Export(const Zintra6::ModelExport& request) override;
-
-    // ---- ShellContext (frmMainShellContext.cpp) ----
-    QWidget* Window() override { return this; }
-
 public:
-    program::CommandRegistry& Commands() override { return commands_; }
+    program::CommandRegistry& Commands() { return commands_; }
+    // The program as builders, importers, exporters and the raytrace view
+    // reach it.
+    program::ShellContext& Context() { return *context_; }
 
 private:
-    program::OpenDocument& Document() override;
-    program::ViewsService& Views() override;
-    program::AnimationClock& Clock() override;
-    std::string SelectTextureFile() override;
-    QWidget* MaterialPanelWidget() override { return frmMaterial; }
-    std::string TextureLibraryFileName() override;
     std::vector<ZintraEditport::Editport*> MainViews();
     void SelectEditTool();
     void ShowStatusText(const std::string& text);
@@ -518,9 +481,6 @@ public:
     void LoadSceneDocument(const std::string& mode, bool closeCurrent);
 
 private:
-    void OpenSceneDocument();
-    // The open scene's kept properties as the views draw them.
-    editviews::SceneBackgroundProperties SceneBackground() const;
     void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
                        const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t undoID,
                        int32_t copyMode, int32_t layerOrder) override;
@@ -706,8 +666,6 @@ private:
     void PlaceStatusCells();
     class DocumentHost;
     void ConnectDocumentCommands();
-    // Tools > Options and File > Properties (frmMainOptions.cpp).
-    void ConnectOptionsCommands();
     void ConnectEditCommands();
     void SetUndoCommands(bool undo, bool redo);
     void ShowUndoneStep();
@@ -715,10 +673,7 @@ private:
     // file, the document loaded in place of the open one, empty undo.
     void SwitchDocument(const std::string& mode);
     std::shared_ptr<DocumentHost> documentHost_;
-    // The File commands over the window's side of them (frmMainDocument.cpp).
-    class FileWindow;
-    const std::shared_ptr<documents::FileCommands>& Files();
-    std::shared_ptr<documents::FileCommands> files_;
+    std::unique_ptr<documents::FileMenu> fileMenu_;
     void RestoreBands();
     void WriteLayoutKeys();
     void SetStatus(const char* text);
@@ -808,12 +763,12 @@ private:
     void ShowOperationParameters(const std::string& operation);
     bool EditPrimitive(scene::PrimitiveDialogValues& values);
 
-    scripting::ScriptMenus* scriptMenus_ = nullptr;
-    scripting::PluginMenu* pluginMenu_ = nullptr;
-    std::vector<Zintra6::PluginSkipped> pluginLoadReport_;
-    void BuildPluginMenu();
-    int32_t ListAvailablePlugins();
-    void BuildScriptMenus();
+    std::unique_ptr<scripting::ToolsScripts> toolsScripts_;
+    // What the object model asks of the program, installed while the window lives.
+    std::unique_ptr<Zintra6::AutomationHost> automation_;
+    std::unique_ptr<shell::ViewRaytrace> raytrace_;
+    std::unique_ptr<shell::SettingsDialogs> settingsDialogs_;
+    std::unique_ptr<program::ShellContext> context_;
     tooloptions::frmOptionsPrimitives* frmOptionsPrimitives_ = nullptr;
 
     // ---- the window's widgets and the state only its own code reads ----
@@ -828,9 +783,6 @@ private:
     // The handlers behind the commands.
     void mnuViewSelection_Click();
     void mnuToolsOptions_Click();
-    void mnuToolsPluginsUseSpecific_Click(int index);
-    void mnuToolsScriptsCreate_Click();
-    void mnuToolsScriptsSpecific_Click(int kind, int index);
     // Records the animation to an AVI file or numbered bitmaps.
     void cmdRecord_Click();
     void cmdStart_Click();
@@ -843,10 +795,6 @@ private:
     void cmdReset_Click(bool all);
     void updAnimationTime_Click(bool up);
     void optEditTool_Click(int index);
-    void mnuFileNew_Click();
-    void mnuFileMRU_Click(int index);
-    void mnuFileSave_Click();
-    void mnuFileSaveAs_Click();
     void mnuEditUndo_Click();
     void mnuEditRedo_Click();
     void mnuEditCopy_Click();
@@ -864,8 +812,6 @@ private:
     std::map<std::string, QAction*> commandItems_;
     InteractivePieces interactive_;
     int32_t udtLastPanelOpened = 0;
-    QAction* mnuFileSave = nullptr;
-    QAction* mnuFileSaveAs = nullptr;
     QAction* mnuEditCut = nullptr;
     QAction* mnuEditCopy = nullptr;
     QAction* mnuEditPaste = nullptr;
@@ -893,17 +839,7 @@ private:
     bool blnHierarchyMoved = false;
     QAction* mnuViewSelection = nullptr;
     QAction* mnuToolsOptions = nullptr;
-    // Use Plug-in and the separator below it: shown when the window's load
-    // listed a plug-in.
-    QMenu* mnuToolsPluginsUse = nullptr;
-    QAction* mnuToolsSpacer1 = nullptr;
-    QMenu *mnuToolsScriptsRun = nullptr, *mnuToolsScriptsEdit = nullptr,
-          *mnuToolsScriptsDelete = nullptr;
-    QAction* mnuToolsScriptsCreate = nullptr;
-    QAction* mnuToolsSpacer2 = nullptr;
-    QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileProperties = nullptr,
-            *mnuFileMRUBar = nullptr, *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
-    std::array<QAction*, 4> mnuFileMRU{};
+    QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
     int32_t lngLastAddedFrameCode = 0, lngLastAddedItemCode = 0;
     QMenu* mnuPopup = nullptr;
     QAction *mnuPopupCopytoNewFrame = nullptr, *mnuPopupMovetoNewFrame = nullptr;

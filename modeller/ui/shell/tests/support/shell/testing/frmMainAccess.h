@@ -3,9 +3,11 @@
 // window's own code does.
 #pragma once
 
+#include "shell/ViewRaytrace.h"
 #include "shell/frmMain.h"
 
 #include <animation/Clock.h>
+#include <documents/FileMenu.h>
 
 #include <utility>
 
@@ -20,13 +22,15 @@ struct frmMainTestAccess {
     // The window's clock: its time, playing and ghost play.
     animation::Clock& Clock() { return *w.clock_; }
     bool GhostPlaying() { return w.clock_->GhostPlaying(); }
-    ZTR_STEP(Animation)
+    // What the object model asks of the program, the window's answers.
+    Zintra6::AutomationHost& Automation() { return *w.automation_; }
+    Zintra6::AnimationSettings Animation() { return w.automation_->Animation(); }
     ZTR_STEP(AnimationTime)
     ZTR_STEP(ApplyGhostColours)
     ZTR_STEP(ApplyGridSettings)
     ZTR_STEP(ApplyRaytraceRenderer)
     ZTR_STEP(BottomTools)
-    ZTR_STEP(CheckRaytracerAvailable)
+    bool CheckRaytracerAvailable() { return w.raytrace_->CheckRaytracerAvailable(); }
     ZTR_STEP(ClearUndoStacks)
     ZTR_STEP(Clipboard)
     ZTR_STEP(ClipboardRecord)
@@ -39,18 +43,18 @@ struct frmMainTestAccess {
     ZTR_STEP(GetShadowTarget)
     ZTR_STEP(Hooks)
     ZTR_STEP(LastPanelOpened)
-    ZTR_STEP(MaterialEditor)
+    Zintra6::MaterialEditorSettings MaterialEditor() { return w.automation_->MaterialEditor(); }
     ZTR_STEP(MaterialWrapType)
     ZTR_STEP(MiscellaneousButtonClick)
     ZTR_STEP(MiscellaneousMenuClick)
     ZTR_STEP(Modes)
     ZTR_STEP(MoveKeyFrame)
     decltype(frmMain::OperationPlugins)& OperationPlugins = w.OperationPlugins;
-    ZTR_STEP(OpenSceneDocument)
+    void OpenSceneDocument() { w.fileMenu_->Commands().Open(); }
     ZTR_STEP(OperationsPaletteTags)
     ZTR_STEP(PushUndoEntry)
-    ZTR_STEP(RaytraceView)
-    ZTR_STEP(RecentFilesBar)
+    void RaytraceView() { w.raytrace_->RaytraceView(); }
+    QAction* RecentFilesBar() { return w.fileMenu_->RecentFilesBar(); }
     ZTR_STEP(RelaxSkeleton)
     ZTR_STEP(RestoreGhostColours)
     ZTR_STEP(SelectGridImageFile)
@@ -91,7 +95,9 @@ struct frmMainTestAccess {
     ZTR_STEP(udtClipboardContents)
 
     // Steps the tests call with braced arguments, which need the types.
-    void ApplyAnimation(const Zintra6::AnimationSettings& settings) { w.ApplyAnimation(settings); }
+    void ApplyAnimation(const Zintra6::AnimationSettings& settings) {
+        w.automation_->ApplyAnimation(settings);
+    }
     void CopyToClipboard(const ZintraSG::ZGXSelection& selection,
                          const ZintraEditport::ObjectRef& mesh,
                          const ZintraEditport::GroupRef& group, int32_t copyMode) {
@@ -101,7 +107,7 @@ struct frmMainTestAccess {
                                   const ZintraSG::ZGXVector& wrapUp) {
         return w.EncodeMaterial(wrapDirection, wrapUp);
     }
-    bool Export(const Zintra6::ModelExport& request) { return w.Export(request); }
+    bool Export(const Zintra6::ModelExport& request) { return w.automation_->Export(request); }
 };
 
 #undef ZTR_STEP
