@@ -22,6 +22,7 @@
 #include <scene/MeshSnapshots.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
+#include <shell/DocumentLoading.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
 #include <util/AppSettings.h>
@@ -111,7 +112,7 @@ int ColdOpen(int argc, char** argv, const std::string& file) {
     win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "RecoveryFile", "");
     const auto start = std::chrono::steady_clock::now();
     w.Documents().SetFileName(file);
-    w.LoadSceneDocument("Open", true);
+    w.Loading().LoadSceneDocument("Open", true);
     const double ms = Ms(start);
     if (w.Scene()->colMeshBuilders().Count() != kObjects) return 1;
     std::printf("%.3f\n", ms);
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
         win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "RecoveryFile", "");
         auto start = std::chrono::steady_clock::now();
         w.Documents().SetFileName(file);
-        w.LoadSceneDocument("Open", true);
+        w.Loading().LoadSceneDocument("Open", true);
         opens.push_back(Ms(start));
         faces = 0;
         objects = w.Scene()->colMeshBuilders().Count();

@@ -12,6 +12,7 @@
 #include <program/DisplayMode.h>
 #include <program/NotBuilt.h>
 #include <program/SettingValues.h>
+#include "shell/DocumentLoading.h"
 #include "shell/ViewRaytrace.h"
 #include "shell/frmAbout.h"
 #include "shell/frmSplash.h"
@@ -209,6 +210,16 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     context_ = std::make_unique<shell::WindowContext>(
         *this, commands_, services_->views, *clock_, *raytrace_, [this] { return MaterialPanel(); },
         [this] { return frmMaterial; });
+    loading_ = std::make_unique<shell::DocumentLoading>(
+        *this, *clock_,
+        shell::DocumentLoading::Parts{[this]() -> documents::UndoStacks& { return UndoStacks(); },
+                                      [this] { return viewMulti_; },
+                                      [this] { return MaterialPanel(); },
+                                      [this] { viewsReady_ = true; },
+                                      [this] {
+                                          if (!optEditTool.empty() && optEditTool[0])
+                                              optEditTool[0]->setChecked(true);
+                                      }});
     // A document brought up to date on opening is a changed scene.
     document::SetSceneChangedHandler([this] { documents_.SetChanged(true); });
     BuildMenus();
@@ -623,7 +634,7 @@ void frmMain::Load() {
     SetStatus("Loading Materials");
     SetStatus("Loading Components");
     SetStatus("Loading Scene");
-    LoadSceneDocument(documents_.FileName().empty() ? "New" : "Open", false);
+    loading_->LoadSceneDocument(documents_.FileName().empty() ? "New" : "Open", false);
     SetStatus("Initializing Views");
 
     // The edit views: first shown with the settings applied.

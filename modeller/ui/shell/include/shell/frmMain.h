@@ -46,6 +46,7 @@ class QToolButton;
 class frmOperations;
 class frmSplash;
 namespace shell {
+class DocumentLoading;
 class SettingsDialogs;
 class ViewRaytrace;
 struct WindowServices;
@@ -476,9 +477,8 @@ private:
 
 public:
     // ---- documents, File menu, undo (frmMainDocument.cpp, frmMainUndo.cpp) ----
-    // "New" makes a new document, any other mode opens strSceneFileName;
-    // either through a fresh working copy. closeCurrent closes the open scene.
-    void LoadSceneDocument(const std::string& mode, bool closeCurrent);
+    // Loading a document and switching to another.
+    shell::DocumentLoading& Loading() { return *loading_; }
 
 private:
     void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
@@ -669,9 +669,6 @@ private:
     void ConnectEditCommands();
     void SetUndoCommands(bool undo, bool redo);
     void ShowUndoneStep();
-    // The tail of New, Open and a recent file: Select tool, no recovery
-    // file, the document loaded in place of the open one, empty undo.
-    void SwitchDocument(const std::string& mode);
     std::shared_ptr<DocumentHost> documentHost_;
     std::unique_ptr<documents::FileMenu> fileMenu_;
     void RestoreBands();
@@ -769,6 +766,7 @@ private:
     std::unique_ptr<shell::ViewRaytrace> raytrace_;
     std::unique_ptr<shell::SettingsDialogs> settingsDialogs_;
     std::unique_ptr<program::ShellContext> context_;
+    std::unique_ptr<shell::DocumentLoading> loading_;
     tooloptions::frmOptionsPrimitives* frmOptionsPrimitives_ = nullptr;
 
     // ---- the window's widgets and the state only its own code reads ----
