@@ -16,11 +16,13 @@
 #include <dao/Dao.h>
 #include <document/modDataBase.h>
 #include <document/modDocumentCreation.h>
+#include <documents/FileMenu.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modPrimitiveCreation.h>
 #include <scene/MeshSnapshots.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
+#include <shell/DocumentLoading.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
 #include <util/AppSettings.h>
@@ -110,7 +112,7 @@ int ColdOpen(int argc, char** argv, const std::string& file) {
     win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "RecoveryFile", "");
     const auto start = std::chrono::steady_clock::now();
     w.Documents().SetFileName(file);
-    w.LoadSceneDocument("Open", true);
+    w.Loading().LoadSceneDocument("Open", true);
     const double ms = Ms(start);
     if (w.Scene()->colMeshBuilders().Count() != kObjects) return 1;
     std::printf("%.3f\n", ms);
@@ -165,7 +167,7 @@ int main(int argc, char** argv) {
         win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "RecoveryFile", "");
         auto start = std::chrono::steady_clock::now();
         w.Documents().SetFileName(file);
-        w.LoadSceneDocument("Open", true);
+        w.Loading().LoadSceneDocument("Open", true);
         opens.push_back(Ms(start));
         faces = 0;
         objects = w.Scene()->colMeshBuilders().Count();
@@ -175,7 +177,7 @@ int main(int argc, char** argv) {
         w.Scene()->dbsScene()->Execute("UPDATE Mesh SET Name = 'Run' WHERE ID = 1");
         w.Documents().SetChanged(true);
         start = std::chrono::steady_clock::now();
-        if (!w.SaveScene()) return 1;
+        if (!w.FileMenu().Commands().SaveScene()) return 1;
         saves.push_back(Ms(start));
         std::printf("run %d: open %.1f ms, save %.1f ms\n", run + 1, opens.back(), saves.back());
     }

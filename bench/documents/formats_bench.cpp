@@ -18,6 +18,7 @@
 #include <scene/LayerStore.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
+#include <shell/DocumentLoading.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
 #include <util/AppSettings.h>
@@ -53,7 +54,7 @@ constexpr int32_t kCompactObjects = 100, kCompactLayers = 10;
 // A new scene of 100 cubes, each in its group with its source layer and
 // nine stored shifts.
 void FillLayeredScene(frmMain& w) {
-    w.LoadSceneDocument("New", true);
+    w.Loading().LoadSceneDocument("New", true);
     auto& scene = *w.Scene();
     scene.dbsScene()->BeginTrans();
     for (int32_t i = 0; i < kCompactObjects; ++i) {

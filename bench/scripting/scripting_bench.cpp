@@ -22,6 +22,7 @@
 #include <script/ScriptControl.h>
 #include <scripting/ScriptEditing.h>
 #include <scripting/ScriptMenus.h>
+#include <scripting/ToolsScripts.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
 #include <win/Files.h>
@@ -185,9 +186,9 @@ int main(int argc, char** argv) {
                                   "  Dim obj, face, f, c, i, x, y, z, n, sum\n"
                                   "  Set obj = Zintra.GetActiveScene().GetActiveObject(0)\n" +
                                       walkBody);
-    w.RefreshScriptMenus();
+    w.ToolsScripts().RefreshScriptMenus();
     QAction* entry = nullptr;
-    for (QAction* a : w.ScriptMenus()->Entries(scripting::ScriptMenus::Run))
+    for (QAction* a : w.ToolsScripts().ScriptMenus().Entries(scripting::ScriptMenus::Run))
         if (a->isVisible() && a->text().toStdString() == name) entry = a;
     if (!entry) {
         std::fprintf(stderr, "the script is not in Run Script\n");

@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
         if (!modMain::Main(commandLine)) return 0;
         // The formats serve the main window, which outlives the event loop.
         if (frmMain* window = modMain::MainWindow()) {
-            formats::RegisterImporters(*window);
-            formats::RegisterExporters(*window);
-            formats::ConnectRaytrace(*window);
+            formats::RegisterImporters(window->Context());
+            formats::RegisterExporters(window->Context());
+            formats::ConnectRaytrace(window->Context());
         }
     } catch (const com::Error& e) {
         std::cerr << "zintra: " << e.Description() << "\n";

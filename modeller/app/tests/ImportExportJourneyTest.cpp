@@ -366,7 +366,7 @@ TEST_F(SpiderJourney, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
     int32_t rayView = -1;
     animation::SetRaytracer([&](const animation::RaytraceCall& call) {
         rayView = call.viewIndex;
-        const animation::RaytracePicture result = formats::RaytraceForWindow(w, call);
+        const animation::RaytracePicture result = formats::RaytraceForWindow(w.Context(), call);
         raytraced = result.picture;
         rayFailed = result.failed;
         return result;
@@ -383,7 +383,7 @@ TEST_F(SpiderJourney, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
     ASSERT_GT(common.width() * common.height(), 1000);
     EXPECT_EQ(shown.copy(common).convertToFormat(QImage::Format_RGB32),
               raytraced.copy(common).convertToFormat(QImage::Format_RGB32));
-    formats::ConnectRaytrace(w);
+    formats::ConnectRaytrace(w.Context());
 
     Picture before;
     frmMain& again = SaveCloseAndReopen(w, "spider.ztr", before);

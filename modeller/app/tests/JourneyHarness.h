@@ -45,6 +45,7 @@
 #include <scene/modScripting.h>
 #include <script/ScriptControl.h>
 #include <scripting/ScriptMenus.h>
+#include <scripting/ToolsScripts.h>
 #include <scripting/frmScript.h>
 #include <shell/PanelLayout.h>
 #include <shell/frmMain.h>
@@ -222,9 +223,9 @@ protected:
         if (!w) throw std::runtime_error("no main window");
         // As the program does: the formats serve the window just started
         // (a reopened one too, not the closed one before it).
-        formats::RegisterImporters(*w);
-        formats::RegisterExporters(*w);
-        formats::ConnectRaytrace(*w);
+        formats::RegisterImporters(w->Context());
+        formats::RegisterExporters(w->Context());
+        formats::ConnectRaytrace(w->Context());
         Settle();
         return *w;
     }

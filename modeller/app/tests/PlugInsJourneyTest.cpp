@@ -61,7 +61,7 @@ TEST_F(JourneyTest, AnOutsidePlugInFromTheToolsMenuKeepsItsDataInTheScene) {
     frmMain& again = SaveCloseAndReopen(w, "plugged.ztr", before);
     EXPECT_TRUE(renamed(again));
     EXPECT_EQ(stored(again), "first+again");
-    EXPECT_TRUE(again.PluginLoadReport().empty());
+    EXPECT_TRUE(again.ToolsScripts().PluginLoadReport().empty());
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -41,9 +41,9 @@ TEST_F(JourneyTest, AToolsScriptExportsOnlyWhereTheUserKeepsDocuments) {
               "  root.GetChild(0).SetName result\nEnd Sub";
     const std::string name = "JourneyExports";
     modScripting::WriteScriptFile(modScripting::ScriptPath(name), script);
-    w.RefreshScriptMenus();
+    w.ToolsScripts().RefreshScriptMenus();
     QAction* run = nullptr;
-    for (QAction* a : w.ScriptMenus()->Entries(scripting::ScriptMenus::Run))
+    for (QAction* a : w.ToolsScripts().ScriptMenus().Entries(scripting::ScriptMenus::Run))
         if (a->isVisible() && a->text().toStdString() == name) run = a;
     ASSERT_NE(run, nullptr);
     Trigger(run);

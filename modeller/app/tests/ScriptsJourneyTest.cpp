@@ -39,7 +39,7 @@ TEST_F(JourneyTest, ScriptsFromTheToolsMenuRenameAGroupThatLasts) {
     Trigger(w.Action("Tools.CreateScript"));
     ASSERT_TRUE(win::FileExists(path));
     auto entryOf = [&](scripting::ScriptMenus::Kind kind) -> QAction* {
-        for (QAction* a : w.ScriptMenus()->Entries(kind))
+        for (QAction* a : w.ToolsScripts().ScriptMenus().Entries(kind))
             if (a->isVisible() && a->text().toStdString() == name) return a;
         return nullptr;
     };
@@ -68,12 +68,12 @@ TEST_F(JourneyTest, ScriptsFromTheToolsMenuRenameAGroupThatLasts) {
 
     // A script gone since the menus were built is reported; the program goes on.
     modScripting::WriteScriptFile(path, "Language = VBScript");
-    w.RefreshScriptMenus();
+    w.ToolsScripts().RefreshScriptMenus();
     ASSERT_TRUE(win::DeleteFile(path));
     prompts->AnswerMsgBox(win::vbOK);
     Trigger(entryOf(scripting::ScriptMenus::Edit));
     EXPECT_NE(prompts->Shown().back().text.find(path), std::string::npos);
-    w.RefreshScriptMenus();
+    w.ToolsScripts().RefreshScriptMenus();
 
     Picture before;
     frmMain& again = SaveCloseAndReopen(w, "scripted.ztr", before);

@@ -136,7 +136,7 @@ TEST_F(JourneyTest, AReadOnlyProgramFolderLosesNothingOfTheUsers) {
     EXPECT_TRUE(win::FileExists(mine));
     auto listed = [](frmMain& window) {
         std::set<std::string> names;
-        for (QAction* a : window.ScriptMenus()->Entries(scripting::ScriptMenus::Run))
+        for (QAction* a : window.ToolsScripts().ScriptMenus().Entries(scripting::ScriptMenus::Run))
             if (a->isVisible()) names.insert(a->text().toStdString());
         return names;
     };

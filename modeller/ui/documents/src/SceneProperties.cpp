@@ -35,6 +35,19 @@ dao::Value Optional(dao::Recordset& rs, const char* name) {
 
 }  // namespace
 
+editviews::SceneBackgroundProperties SceneBackground(const SceneProperties& p) {
+    editviews::SceneBackgroundProperties b;
+    b.TextureQuality = p.TextureQuality;
+    b.FogMode = p.FogMode;
+    b.FogLinearStart = p.FogLinearStart;
+    b.FogLinearmaximum = p.FogLinearMaximum;
+    b.FogExponentialDensity = p.FogExponentialDensity;
+    b.FogColor = p.FogColor;
+    b.BackgroundColor = p.BackgroundColor;
+    b.BackgroundImage = p.BackgroundImage;
+    return b;
+}
+
 void ReadSceneProperties(dao::Database& db, SceneProperties& p) {
     auto rs = db.OpenRecordset("Properties", dao::dbOpenDynaset);
     struct Closer {

@@ -46,7 +46,6 @@ struct WindowInternals {
     }
     ZTR_WINDOW_STEP(PushUndoEntry)
     ZTR_WINDOW_STEP(ReleaseSceneGraph)
-    ZTR_WINDOW_STEP(ReloadAvailablePlugins)
     ZTR_WINDOW_STEP(SetAllMeshesVisualMode)
     void SetMouseButtonMode(int32_t mode) { w.modelling_->SetMouseButtonMode(mode); }
     ZTR_WINDOW_STEP(SetZintraStatus)
@@ -59,7 +58,6 @@ struct WindowInternals {
     ZintraSG::ZGXSelection& udtActiveSelection = w.views_->MutableSelection();
     modClipboard::ClipboardDocument& ClipboardDocument() { return w.clipboard_.Document(); }
     modClipboard::SceneClipboard& SceneClipboard() { return w.clipboard_; }
-    int32_t CompatibilityMode() const { return w.startup_.compatibilityMode; }
 };
 
 #undef ZTR_WINDOW_STEP

@@ -2,9 +2,13 @@
 
 #include "ButtonPictures.h"
 #include "PanelHosts.h"
+#include "ProgramAutomation.h"
+#include "SettingsDialogs.h"
 #include "ShellServices.h"
 #include "ToolOptionDialogs.h"
 #include "ViewsAnswers.h"
+#include "ToolsRunner.h"
+#include "WindowContext.h"
 
 #include <material_editor/PanelRaytracer.h>
 #include <program/ApplicationSettings.h>
@@ -15,6 +19,8 @@
 #include "shell/DisplayToolbar.h"
 #include "shell/EditTools.h"
 #include "shell/ModellingToolbar.h"
+#include "shell/DocumentLoading.h"
+#include "shell/ViewRaytrace.h"
 #include "shell/frmAbout.h"
 #include "shell/frmSplash.h"
 #include "shell/frmTip.h"
@@ -28,7 +34,10 @@
 #include <dao/Dao.h>
 #include <document/DocumentServices.h>
 #include <document/modDocumentCreation.h>
+#include <documents/EditCommands.h>
+#include <documents/UndoCommands.h>
 #include <documents/FileCommands.h>
+#include <documents/FileMenu.h>
 #include <documents/modMainDocument.h>
 #include <editviews/frmViewMulti.h>
 #include <material_editor/frmMaterial.h>
@@ -201,7 +210,25 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     setObjectName("frmMain");
     resize(12180 / kTwips, 9570 / kTwips);
     modMain::SetMainWindow(this);
-    Zintra6::SetAutomationHost(this);
+    automation_ = std::make_unique<shell::ProgramAutomation>(*this, *views_, *clock_,
+                                                             [this] { return MaterialPanel(); });
+    Zintra6::SetAutomationHost(automation_.get());
+    raytrace_ = std::make_unique<shell::ViewRaytrace>(
+        *this, *clock_, [this] { return viewMulti_; },
+        [this]() -> const std::function<void()>& { return interactive_.RaytraceHook; });
+    context_ = std::make_unique<shell::WindowContext>(
+        *this, commands_, services_->views, *clock_, *raytrace_, [this] { return MaterialPanel(); },
+        [this] { return Panel("Material"); });
+    loading_ = std::make_unique<shell::DocumentLoading>(
+        *this, *clock_,
+        shell::DocumentLoading::Parts{[this]() -> documents::UndoStacks& { return Undo().Stacks(); },
+                                      [this] { return viewMulti_; },
+                                      [this] { return MaterialPanel(); },
+                                      [this] { viewsReady_ = true; },
+                                      [this] {
+                                          if (!optEditTool.empty() && optEditTool[0])
+                                              optEditTool[0]->setChecked(true);
+                                      }});
     // A document brought up to date on opening is a changed scene.
     document::SetSceneChangedHandler([this] { documents_.SetChanged(true); });
     ConnectViews();
@@ -210,7 +237,18 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     BuildViews();
     ConnectCommands();
     ConnectDocumentCommands();
-    ConnectOptionsCommands();
+    settingsDialogs_ = std::make_unique<shell::SettingsDialogs>(
+        *this, *toolsScripts_, startup_.compatibilityMode,
+        shell::SettingsDialogs::Parts{
+            [this] {
+                QPoint at = pos();
+                if (QWidget* tabs = Panel("Tabs")) at.setY(tabs->mapToGlobal(QPoint(0, 0)).y());
+                return at;
+            },
+            [this] { return OperationsPanel(); }, [this] { return ComponentPanel(); },
+            [this] { return MaterialPanel(); }, [this] { return viewMulti_; }},
+        Action("File.Properties"));
+    interactive_.ShowOptionsDialog = [this] { settingsDialogs_->ShowOptions(); };
     ConnectModeControls();
     animationBands_->Connect(*cbAnimation, chkAnimate, Modes());
     ConnectEditCommands();
@@ -225,8 +263,7 @@ frmMain::~frmMain() {
         material_editor::SetPanelRaytracer({});
         document::SetSceneChangedHandler({});
     }
-    if (&Zintra6::Host() == static_cast<Zintra6::AutomationHost*>(this))
-        Zintra6::SetAutomationHost(nullptr);
+    if (&Zintra6::Host() == automation_.get()) Zintra6::SetAutomationHost(nullptr);
     if (viewMulti_) viewMulti_->SetEventsHost(nullptr);
     views_->ReleaseBranchMesh();
     for (Editport* v : plexeView) v->SetHost(nullptr);
@@ -266,18 +303,12 @@ void frmMain::BuildMenus() {
     mnuFile = bar->addMenu("&File");
     for (const auto& [id, place] : kFileMenu) commands_.SetMenuPlace(id, place);
     BuildMenu(mnuFile, "File");
-    mnuFileNew = Action("File.New");
-    mnuFileOpen = Action("File.Open");
-    mnuFileSave = Action("File.Save");
-    mnuFileSave->setEnabled(false);
-    connect(mnuFileSave, &QAction::triggered, this, [this] { mnuFileSave_Click(); });
-    mnuFileSaveAs = Action("File.SaveAs");
-    mnuFileSaveAs->setEnabled(false);
+    Action("File.Save")->setEnabled(false);
+    Action("File.SaveAs")->setEnabled(false);
     mnuFileExport = Action("File.Export");
     mnuFileExport->setEnabled(false);
     mnuFileImport = Action("File.Import");
     mnuFileImport->setObjectName("mnuToolsImport");
-    mnuFileProperties = Action("File.Properties");
     connect(Action("File.Exit"), &QAction::triggered, this, &QWidget::close);
 
     mnuEdit = bar->addMenu("&Edit");
@@ -327,8 +358,10 @@ void frmMain::BuildMenus() {
             [this](bool) { ToggleView(mnuViewStatusBar, "MainStatusBar"); });
 
     mnuTools = bar->addMenu("&Tools");
-    BuildPluginMenu();
-    BuildScriptMenus();
+    toolsScripts_ = std::make_unique<scripting::ToolsScripts>(
+        mnuTools, this, std::make_unique<shell::ToolsRunner>(*this, *views_, [this] {
+            editCommands_->SwitchToModellingKeepingActive();
+        }));
     mnuToolsOptions = mnuTools->addAction("&Options");
 
     mnuHelp = bar->addMenu("&Help");
@@ -513,7 +546,7 @@ void frmMain::BuildViews() {
     views_->AttachViews(*viewMulti_);
     viewMulti_->setMinimumSize(200, 150);
     viewMulti_->SetSceneSource([this] { return Scene(); });
-    viewMulti_->SetServices(Document(), Views(), Clock());
+    viewMulti_->SetServices(context_->Document(), context_->Views(), context_->Clock());
     viewsAnswers_ = std::make_shared<shell::ViewsAnswers>(
         shell::ViewsServices{*views_, services_->viewsWindow, *viewMulti_, commands_, documents_,
                              *this, this, startup_.compatibilityMode},
@@ -631,7 +664,7 @@ void frmMain::Load() {
         shown->setChecked(timeline.Shown());
 
     mnuFileExport->setEnabled(true);
-    mnuFileSaveAs->setEnabled(true);
+    Action("File.SaveAs")->setEnabled(true);
 
     // Placement, in twips as stored. The window stays out of sight until the
     // views are ready.
@@ -661,7 +694,7 @@ void frmMain::Load() {
     SetStatus("Loading Materials");
     SetStatus("Loading Components");
     SetStatus("Loading Scene");
-    LoadSceneDocument(documents_.FileName().empty() ? "New" : "Open", false);
+    loading_->LoadSceneDocument(documents_.FileName().empty() ? "New" : "Open", false);
     SetStatus("Initializing Views");
 
     // The edit views: first shown with the settings applied.
@@ -855,7 +888,7 @@ void frmMain::SetudtClipboardContents(int32_t kind) {
 
 void frmMain::ShowSceneChanged(bool changed) {
     Button("tbFileEdit", "Save")->setEnabled(changed);
-    mnuFileSave->setEnabled(changed);
+    Action("File.Save")->setEnabled(changed);
 }
 
 void frmMain::ShowSceneName(const std::string& name) {
@@ -888,7 +921,7 @@ bool frmMain::RenderShadow() {
 
 bool frmMain::QueryUnload() {
     // A save that failed or was cancelled keeps the window and the scene.
-    if (!Files()->AskToSave(win::vbQuestion, "Save Dialog")) return false;
+    if (!fileMenu_->Commands().AskToSave(win::vbQuestion, "Save Dialog")) return false;
     // A running play or record loop ends first; the window then closes as
     // any other, with its layout and flags written.
     StopAnimation();

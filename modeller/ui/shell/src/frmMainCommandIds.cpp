@@ -11,6 +11,8 @@
 #include <documents/EditCommands.h>
 #include <documents/FileCommands.h>
 #include <documents/UndoCommands.h>
+#include <documents/FileMenu.h>
+#include <scripting/ToolsScripts.h>
 
 #include <platformui/CoolBar.h>
 
@@ -52,7 +54,7 @@ void frmMain::RegisterCommands() {
         {"File.Optimize", Action("File.Optimize"), {}},
         {"File.CompactAll", Action("File.CompactAll"), {}},
         {"File.Compress", Action("File.Compress"), {}},
-        {"File.Properties", mnuFileProperties, {}},
+        {"File.Properties", Action("File.Properties"), {}},
         {"Edit.Undo", mnuEditUndo, [this] { Undo().UndoStep(); }},
         {"Edit.Redo", mnuEditRedo, [this] { Undo().RedoStep(); }},
         {"Edit.Cut", mnuEditCut, [this] { editCommands_->Cut(); }},
@@ -66,7 +68,6 @@ void frmMain::RegisterCommands() {
         {"View.AnimationToolbar", mnuViewAnimationToolbar, {}},
         {"View.StatusBar", mnuViewStatusBar, {}},
         {"Tools.Options", mnuToolsOptions, [this] { mnuToolsOptions_Click(); }},
-        {"Tools.CreateScript", mnuToolsScriptsCreate, {}},
         {"Component.ResetFrameOrientation", components_->ResetFrameOrientation(),
          [this] { cmdResetFrameOrientation_Click(); }},
         {"Component.Duplicate", cmdDuplicate, [this] { editCommands_->Clone(); }},
@@ -78,6 +79,8 @@ void frmMain::RegisterCommands() {
         {"Timeline.MoveToNewFrame", dropChoice_->MoveItem(), {}},
     };
     for (const Bound& b : items) BindCommand(b.id, b.item, b.handler);
+    toolsScripts_->RegisterCommands(commands_);
+    ShowCommand("Tools.CreateScript", toolsScripts_->CreateScriptItem());
     for (size_t i = 0; i < optEditTool.size(); ++i)
         BindCommand("EditTool." + std::to_string(i), optEditTool[i],
                     [this, i] { editTools_->Click(int(i)); });
@@ -90,13 +93,11 @@ void frmMain::RegisterCommands() {
     BindCommand("Animation.Timeline", Action("Animation.Timeline"), {});
     BindCommand("Animation.Snapshot", Button("tbMiscellaneous", "Snapshot"), {});
     // The documents feature's File commands, shown by the File menu's items.
-    documents::RegisterDocumentCommands(commands_, Files());
-    ShowCommand("File.New", mnuFileNew);
-    ShowCommand("File.Open", mnuFileOpen);
-    ShowCommand("File.Save", mnuFileSave);
-    ShowCommand("File.SaveAs", mnuFileSaveAs);
-    for (size_t i = 0; i < mnuFileMRU.size(); ++i)
-        ShowCommand(documents::RecentCommandId(int(i)), mnuFileMRU[i]);
+    fileMenu_->RegisterCommands(commands_);
+    for (const char* id : {"File.New", "File.Open", "File.Save", "File.SaveAs"})
+        ShowCommand(id, Action(id));
+    for (int i = 0; i < documents::kRecentSlots; ++i)
+        ShowCommand(documents::RecentCommandId(i), fileMenu_->RecentItem(i));
 }
 
 namespace {
@@ -113,15 +114,9 @@ Widget* Named(std::initializer_list<std::pair<const char*, Widget*>> table,
 }  // namespace
 
 QMenu* frmMain::Menu(const std::string& name) const {
-    return Named<QMenu>({{"Edit", mnuEdit},
-                         {"View", mnuView},
-                         {"Tools", mnuTools},
-                         {"Help", mnuHelp},
-                         {"UsePlugin", mnuToolsPluginsUse},
-                         {"RunScript", mnuToolsScriptsRun},
-                         {"EditScript", mnuToolsScriptsEdit},
-                         {"DeleteScript", mnuToolsScriptsDelete}},
-                        name);
+    if (QMenu* tools = toolsScripts_->Menu(name)) return tools;
+    return Named<QMenu>(
+        {{"Edit", mnuEdit}, {"View", mnuView}, {"Tools", mnuTools}, {"Help", mnuHelp}}, name);
 }
 
 platformui::CoolBar* frmMain::Band(const std::string& name) const {

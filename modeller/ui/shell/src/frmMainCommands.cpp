@@ -7,6 +7,7 @@
 #include "shell/EditTools.h"
 #include "shell/HelpMenu.h"
 #include "shell/ModellingToolbar.h"
+#include "shell/ViewRaytrace.h"
 #include "shell/frmMain.h"
 #include "shell/frmViewSelectionDialog.h"
 #include "shell/modMain.h"
@@ -74,7 +75,7 @@ void frmMain::ConnectCommands() {
             [this](const std::string& key) { return Button("tbMiscellaneous", key); },
             [this] { return viewMulti_; }, [this] { return MaterialPanel(); },
             [this] { return startup_.compatibilityMode; },
-            [this](bool busy) { SetZintraStatus(!busy, true); }, [this] { RaytraceView(); },
+            [this](bool busy) { SetZintraStatus(!busy, true); }, [this] { raytrace_->RaytraceView(); },
             [this] { animationBands_->CreateSnapshot(); }});
     modelling_ = std::make_unique<shell::ModellingToolbar>(
         *this, plexeView, *views_,

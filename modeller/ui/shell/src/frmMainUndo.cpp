@@ -131,7 +131,7 @@ public:
                 }
             }
         } restore{w_, hide};
-        (*window)(w_, kind, path);
+        (*window)(w_.Context(), kind, path);
     }
     // The skin box ticked as if clicked: a bone without a skin takes the
     // nearest object through the bone range dialog.

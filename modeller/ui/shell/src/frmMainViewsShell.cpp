@@ -11,6 +11,7 @@
 
 #include <animation/Clock.h>
 #include <clipboard/modClipboard.h>
+#include <documents/SceneProperties.h>
 #include <documents/modMainDocument.h>
 
 #include <ZintraEditport/Editport.h>
@@ -73,7 +74,9 @@ void frmMain::ConnectViews() {
     calls.updateSkinBonesToggle = [this] { components_->UpdateSkinBonesToggle(); };
     calls.applyGridSettings = [this] { display_->ApplyGridSettings(); };
     calls.enableComponentCommands = [this](bool enabled) { EnableComponentCommands(enabled); };
-    calls.sceneBackground = [this] { return SceneBackground(); };
+    calls.sceneBackground = [] {
+        return documents::SceneBackground(documents::modMain::SceneProperties());
+    };
     calls.displayButtonClick = [this](const std::string& key) { display_->MiscellaneousButtonClick(key); };
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dao/Dao.h>
+#include <editviews/SceneBackground.h>
 
 #include <cstdint>
 #include <string>
@@ -29,6 +30,9 @@ struct TimeSlider {
     int32_t TickFrequency = 1, Min = 0, Max = 100, SelStart = 0, SelLength = 100, Value = 0;
     std::string Time = "0.00";
 };
+
+// The kept properties as the edit views draw them.
+editviews::SceneBackgroundProperties SceneBackground(const SceneProperties& p);
 
 // Reads the first row of the Properties table into `p`. The raytrace media
 // fields go by RaytraceMediaScatterColor, the shadow target by

@@ -48,6 +48,9 @@ class QToolButton;
 class frmOperations;
 class frmSplash;
 namespace shell {
+class DocumentLoading;
+class SettingsDialogs;
+class ViewRaytrace;
 struct WindowServices;
 class PanelHosts;
 struct WindowInternals;
@@ -81,8 +84,8 @@ class HierarchyTree;
 }  // namespace scene
 namespace documents {
 class EditCommands;
-class FileCommands;
 class UndoCommands;
+class FileMenu;
 }  // namespace documents
 namespace modClipboard {
 class ClipboardHost;
@@ -111,13 +114,10 @@ class TimelineBand;
 }  // namespace timeline
 
 namespace scripting {
-class ScriptMenus;
-class PluginMenu;
+class ToolsScripts;
 }  // namespace scripting
 
-class frmMain final : public documents::DocumentWindow,
-                      public Zintra6::AutomationHost,
-                      public program::ShellContext {
+class frmMain final : public documents::DocumentWindow {
     Q_OBJECT
 public:
     // The tree the scene's loaders fill, and the hierarchy panel's view of
@@ -227,10 +227,6 @@ public:
     QAction* ObjectOperationButton(int32_t index) const { return optBoolean.at(size_t(index)); }
     const std::vector<QAction*>& ObjectOperationButtons() const { return optBoolean; }
 
-private:
-    // The File menu's separator above the recently used files.
-    QAction* RecentFilesBar() const { return mnuFileMRUBar; }
-
 public:
     frmViewMulti* ViewMulti() const { return viewMulti_; }
 
@@ -268,25 +264,12 @@ public:
 private:
     // The display toolbar's (display_).
     void ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) override;
-    // ---- the Tools menu's outside plug-ins (frmMainScripts.cpp) ----
-    scripting::PluginMenu* PluginMenu() const { return pluginMenu_; }
-    // Lists the Plugins folder's enabled plug-ins in Use Plug-in again.
-    void ReloadAvailablePlugins();
 
 public:
-    // The libraries the last listing passed over, and why.
-    const std::vector<Zintra6::PluginSkipped>& PluginLoadReport() const {
-        return pluginLoadReport_;
-    }
-    // ---- the Tools menu's scripts (frmMainScripts.cpp) ----
-    scripting::ScriptMenus* ScriptMenus() const { return scriptMenus_; }
-    // Rebuilds Run, Edit and Delete Script from the Scripts folder.
-    void RefreshScriptMenus();
+    // The Tools menu's outside plug-ins and scripts.
+    scripting::ToolsScripts& ToolsScripts() const { return *toolsScripts_; }
 
 private:
-    void RaytraceView();
-    // Whether the chosen raytracer can be used; helps the user get one.
-    bool CheckRaytracerAvailable() override;
     void StopAnimation() override;
 
 public:
@@ -315,9 +298,8 @@ private:
     void CloseSceneDatabase();
 
 public:
-    // Compacts the working copy into the document (a new name is asked for
-    // first). False when it failed or was cancelled: the file is as it was.
-    bool SaveScene();
+    // The File menu's document items and commands.
+    documents::FileMenu& FileMenu() const { return *fileMenu_; }
     scene::clsSceneDataBase* Scene() const override { return scene_.Get(); }
 
 private:
@@ -397,31 +379,13 @@ private:
     com::Ref<com::Object> LightWrapper(const com::Ref<ZintraSG::ZintraLight2>& light) override;
     com::Ref<com::Object> CameraWrapper() override;
 
-    // ---- AutomationHost (frmMainAutomation.cpp) ----
-    scene::clsSceneDataBase* OpenScene() override { return Scene(); }
-    scene::HierarchyTree* Hierarchy() override { return HierarchyTree(); }
-    std::string FindTextureFile(const std::string& name) override;
-    Zintra6::GridDetails Grid() override;
-    Zintra6::MaterialEditorSettings MaterialEditor() override;
-    Zintra6::AnimationSettings Animation() override;
-    void ApplyAnimation(const Zintra6::AnimationSettings& settings) override;
-    // The saved scene's folder; empty for a scene never saved.
-    std::string DocumentFolder() override { return documents_.SavedFolder(); }
-    bool Export(const Zintra6::ModelExport& request) override;
-
-    // ---- ShellContext (frmMainShellContext.cpp) ----
-    QWidget* Window() override { return this; }
-
 public:
-    program::CommandRegistry& Commands() override { return commands_; }
+    program::CommandRegistry& Commands() { return commands_; }
+    // The program as builders, importers, exporters and the raytrace view
+    // reach it.
+    program::ShellContext& Context() { return *context_; }
 
 private:
-    program::OpenDocument& Document() override;
-    program::ViewsService& Views() override;
-    program::AnimationClock& Clock() override;
-    std::string SelectTextureFile() override;
-    QWidget* MaterialPanelWidget() override { return panels_.Panel("Material"); }
-    std::string TextureLibraryFileName() override;
 
 public:
     // ---- the active selection and view (the views' state owns them) ----
@@ -447,14 +411,10 @@ private:
 
 public:
     // ---- documents, File menu, undo (frmMainDocument.cpp, frmMainUndo.cpp) ----
-    // "New" makes a new document, any other mode opens strSceneFileName;
-    // either through a fresh working copy. closeCurrent closes the open scene.
-    void LoadSceneDocument(const std::string& mode, bool closeCurrent);
+    // Loading a document and switching to another.
+    shell::DocumentLoading& Loading() { return *loading_; }
 
 private:
-    void OpenSceneDocument();
-    // The open scene's kept properties as the views draw them.
-    editviews::SceneBackgroundProperties SceneBackground() const;
     void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
                        const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t undoID,
                        int32_t copyMode, int32_t layerOrder) override;
@@ -560,22 +520,14 @@ private:
     void PlaceStatusCells();
     class DocumentHost;
     void ConnectDocumentCommands();
-    // Tools > Options and File > Properties (frmMainOptions.cpp).
-    void ConnectOptionsCommands();
     // The Edit menu's item commands, Object Clone and the key-frame drop
     // choice (frmMainEditMenu.cpp).
     void ConnectEditCommands();
     std::shared_ptr<documents::EditCommands> editCommands_;  // shared: destroyed where incomplete
     void SetUndoCommands(bool undo, bool redo);
-    // The tail of New, Open and a recent file: Select tool, no recovery
-    // file, the document loaded in place of the open one, empty undo.
-    void SwitchDocument(const std::string& mode);
     std::shared_ptr<DocumentHost> documentHost_;
     std::shared_ptr<documents::UndoCommands> undo_;  // shared: destroyed where incomplete
-    // The File commands over the window's side of them (frmMainDocument.cpp).
-    class FileWindow;
-    const std::shared_ptr<documents::FileCommands>& Files();
-    std::shared_ptr<documents::FileCommands> files_;
+    std::unique_ptr<documents::FileMenu> fileMenu_;
     void RestoreBands();
     void WriteLayoutKeys();
     void SetStatus(const char* text);
@@ -643,12 +595,13 @@ private:
     void ConnectToolOptions();
     std::unique_ptr<shell::ToolOptionDialogs> toolOptions_;
 
-    scripting::ScriptMenus* scriptMenus_ = nullptr;
-    scripting::PluginMenu* pluginMenu_ = nullptr;
-    std::vector<Zintra6::PluginSkipped> pluginLoadReport_;
-    void BuildPluginMenu();
-    int32_t ListAvailablePlugins();
-    void BuildScriptMenus();
+    std::unique_ptr<scripting::ToolsScripts> toolsScripts_;
+    // What the object model asks of the program, installed while the window lives.
+    std::unique_ptr<Zintra6::AutomationHost> automation_;
+    std::unique_ptr<shell::ViewRaytrace> raytrace_;
+    std::unique_ptr<shell::SettingsDialogs> settingsDialogs_;
+    std::unique_ptr<program::ShellContext> context_;
+    std::unique_ptr<shell::DocumentLoading> loading_;
 
     // ---- the window's widgets and the state only its own code reads ----
     // (callers use the named members above and the commands by id)
@@ -662,18 +615,9 @@ private:
     // The handlers behind the commands.
     void mnuViewSelection_Click();
     void mnuToolsOptions_Click();
-    void mnuToolsPluginsUseSpecific_Click(int index);
-    void mnuToolsScriptsCreate_Click();
-    void mnuToolsScriptsSpecific_Click(int kind, int index);
-    void mnuFileNew_Click();
-    void mnuFileMRU_Click(int index);
-    void mnuFileSave_Click();
-    void mnuFileSaveAs_Click();
     void cmdResetFrameOrientation_Click();
     std::map<std::string, QAction*> commandItems_;
     InteractivePieces interactive_;
-    QAction* mnuFileSave = nullptr;
-    QAction* mnuFileSaveAs = nullptr;
     QAction* mnuEditCut = nullptr;
     QAction* mnuEditCopy = nullptr;
     QAction* mnuEditPaste = nullptr;
@@ -692,18 +636,8 @@ private:
     std::vector<QAction*> optBoolean;
     QAction* mnuViewSelection = nullptr;
     QAction* mnuToolsOptions = nullptr;
-    // Use Plug-in and the separator below it: shown when the window's load
-    // listed a plug-in.
-    QMenu* mnuToolsPluginsUse = nullptr;
-    QAction* mnuToolsSpacer1 = nullptr;
-    QMenu *mnuToolsScriptsRun = nullptr, *mnuToolsScriptsEdit = nullptr,
-          *mnuToolsScriptsDelete = nullptr;
-    QAction* mnuToolsScriptsCreate = nullptr;
-    QAction* mnuToolsSpacer2 = nullptr;
-    QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileProperties = nullptr,
-            *mnuFileMRUBar = nullptr, *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
-    std::array<QAction*, 4> mnuFileMRU{};
     std::unique_ptr<timeline::DropChoiceMenu> dropChoice_;
     QAction *cmdDuplicate = nullptr, *cmdReset = nullptr;
+    QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
     QCheckBox* chkAnimate = nullptr;
 };

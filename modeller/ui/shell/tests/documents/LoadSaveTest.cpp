@@ -6,6 +6,7 @@
 #include <dao/testing/FaultVfs.h>
 #include <dao/testing/IntegrityCheck.h>
 #include <document/DocumentServices.h>
+#include <shell/DocumentLoading.h>
 #include <shell/testing/frmMainAccess.h>
 #include <util/modWarn.h>
 
@@ -83,7 +84,7 @@ TEST_F(DocumentTest, LoadStates) {
         counter.ended.clear();
         const std::string previous = W().Documents().WorkingCopyFile();
         W().Documents().SetFileName(c.file);
-        W().LoadSceneDocument(c.file.empty() ? "New" : "Open", true);
+        W().Loading().LoadSceneDocument(c.file.empty() ? "New" : "Open", true);
         std::vector<std::string> expected;
         if (c.recover) expected.push_back(kRecoverQuestion);
         if (*c.message) expected.push_back(c.message);

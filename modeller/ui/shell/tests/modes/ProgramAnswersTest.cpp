@@ -113,7 +113,7 @@ TEST_F(ProgramAnswersTest, SceneHost) {
     auto wrapper = com::As<Zintra6::ZintraObject>(host.ObjectWrapper(Mesh(1)));
     ASSERT_TRUE(wrapper);
     EXPECT_EQ(wrapper->InternalObject(), Mesh(1));
-    EXPECT_EQ(&Zintra6::Host(), static_cast<Zintra6::AutomationHost*>(&W()));
+    EXPECT_EQ(&Zintra6::Host(), &Internals(W()).Automation());
     EXPECT_EQ(Zintra6::Host().OpenScene(), &S());
     EXPECT_EQ(Zintra6::Host().Hierarchy(), W().HierarchyTree());
     EXPECT_EQ(wrapper->GetName(),
@@ -198,7 +198,7 @@ TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
     std::vector<std::pair<int32_t, bool>> ran;
     program::RegisterBuilderWindow(
         2, [&](program::ShellContext& main, int32_t kind, const std::string& path) {
-            EXPECT_EQ(&main, static_cast<program::ShellContext*>(&W()));
+            EXPECT_EQ(&main, &W().Context());
             ran.emplace_back(kind, win::FileExists(path));
         });
     EXPECT_TRUE(layers.HasBuilder(2));
@@ -257,7 +257,7 @@ TEST_F(ProgramAnswersTest, ViewsShell) {
 TEST_F(ProgramAnswersTest, TheEditToolAndTheStatusStripHaveOneAnswer) {
     editviews::ViewsShell& shell = W().ViewMulti()->Shell();
     editviews::ViewEventsHost& events = Events();
-    program::ViewsService& views = static_cast<program::ShellContext&>(W()).Views();
+    program::ViewsService& views = W().Context().Views();
     auto tools = [&] { return std::vector<std::string>{shell.EditTool(), events.strEditTool()}; };
     const std::vector<std::string> select{"Select", "Select"};
 

@@ -6,6 +6,7 @@
 #include <scene/SceneObjects.h>
 #include <scene/clsCamera.h>
 #include <scene/clsLight.h>
+#include <shell/DocumentLoading.h>
 #include <shell/testing/frmMainAccess.h>
 
 #include <QApplication>
@@ -163,7 +164,7 @@ TEST_F(ProgramModesTest, ADocumentLoadedWhileAnimatingIsShownAsItIsStored) {
         // As File > New and Open do: no working copy offered for recovery.
         Put("RecoveryFile", "");
         W().Documents().SetFileName(mode == "Open" ? dir.file("modes.ztr") : "");
-        W().LoadSceneDocument(mode, true);
+        W().Loading().LoadSceneDocument(mode, true);
     };
     load("New");
     const std::vector<uint32_t> stored = colours();

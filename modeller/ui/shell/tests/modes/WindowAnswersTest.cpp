@@ -121,7 +121,7 @@ TEST_F(WindowAnswersTest, ThePropertiesButtonSetsTheAnimationLength) {
 TEST_F(WindowAnswersTest, TheSliderShowsAChangedRecordWithoutMovingTheTime) {
     auto* slider = W().findChild<QSlider*>("sldFrame");
     ASSERT_NE(slider, nullptr);
-    program::AnimationClock& clock = static_cast<program::ShellContext&>(W()).Clock();
+    program::AnimationClock& clock = W().Context().Clock();
     clock.SetTime(0.5f);
     auto& record = documents::modMain::TimeSlider();
     record.Max = 240;

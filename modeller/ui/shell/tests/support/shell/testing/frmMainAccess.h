@@ -7,12 +7,14 @@
 #include "shell/DisplayToolbar.h"
 #include "shell/EditTools.h"
 #include "shell/ModellingToolbar.h"
+#include "shell/ViewRaytrace.h"
 #include "shell/frmMain.h"
 
 #include <animation/Clock.h>
 #include <documents/UndoCommands.h>
 #include <modes/HierarchyCommands.h>
 #include <shell/AnimationBands.h>
+#include <documents/FileMenu.h>
 
 #include <utility>
 
@@ -35,11 +37,13 @@ struct frmMainTestAccess {
     bool GhostPlaying() { return w.clock_->GhostPlaying(); }
     // The animation and timeline bands.
     shell::AnimationBands& Bands() { return *w.animationBands_; }
-    ZTR_STEP(Animation)
+    // What the object model asks of the program, the window's answers.
+    Zintra6::AutomationHost& Automation() { return *w.automation_; }
+    Zintra6::AnimationSettings Animation() { return w.automation_->Animation(); }
     ZTR_STEP(AnimationTime)
     void ApplyGhostColours(float time, uint32_t ghost) { Bands().ApplyGhostColours(time, ghost); }
     ZTR_STEP(BottomTools)
-    ZTR_STEP(CheckRaytracerAvailable)
+    bool CheckRaytracerAvailable() { return w.raytrace_->CheckRaytracerAvailable(); }
     ZTR_STEP(ClearUndoStacks)
     ZTR_STEP(Clipboard)
     modClipboard::UndoEntry& ClipboardRecord() { return w.clipboard_.Record(); }
@@ -52,16 +56,16 @@ struct frmMainTestAccess {
     ZTR_STEP(GetShadowTarget)
     ZTR_STEP(Hooks)
     int32_t LastPanelOpened() { return w.panels_.LastOpened(); }
-    ZTR_STEP(MaterialEditor)
+    Zintra6::MaterialEditorSettings MaterialEditor() { return w.automation_->MaterialEditor(); }
     ZTR_STEP(MaterialWrapType)
     ZTR_STEP(Modes)
     bool MoveKeyFrame() { return Bands().KeyFrames().MoveKeyFrame(); }
     const scene::OperationPluginLoader* OperationPlugins = w.components_->OperationPlugins();
-    ZTR_STEP(OpenSceneDocument)
+    void OpenSceneDocument() { w.fileMenu_->Commands().Open(); }
     std::vector<std::string> OperationsPaletteTags() { return w.panels_.OperationsPaletteTags(); }
     ZTR_STEP(PushUndoEntry)
-    ZTR_STEP(RaytraceView)
-    ZTR_STEP(RecentFilesBar)
+    void RaytraceView() { w.raytrace_->RaytraceView(); }
+    QAction* RecentFilesBar() { return w.fileMenu_->RecentFilesBar(); }
     ZTR_STEP(RelaxSkeleton)
     void RestoreGhostColours() { Bands().RestoreGhostColours(); }
     ZTR_HIERARCHY_STEP(SetHierarchyHidden)
@@ -113,7 +117,9 @@ struct frmMainTestAccess {
     void SelectGridImageFile(std::string& path) { Display().SelectGridImageFile(path); }
 
     // Steps the tests call with braced arguments, which need the types.
-    void ApplyAnimation(const Zintra6::AnimationSettings& settings) { w.ApplyAnimation(settings); }
+    void ApplyAnimation(const Zintra6::AnimationSettings& settings) {
+        w.automation_->ApplyAnimation(settings);
+    }
     void CopyToClipboard(const ZintraSG::ZGXSelection& selection,
                          const ZintraEditport::ObjectRef& mesh,
                          const ZintraEditport::GroupRef& group, int32_t copyMode) {
@@ -123,7 +129,7 @@ struct frmMainTestAccess {
                                   const ZintraSG::ZGXVector& wrapUp) {
         return w.EncodeMaterial(wrapDirection, wrapUp);
     }
-    bool Export(const Zintra6::ModelExport& request) { return w.Export(request); }
+    bool Export(const Zintra6::ModelExport& request) { return w.automation_->Export(request); }
 };
 
 #undef ZTR_STEP

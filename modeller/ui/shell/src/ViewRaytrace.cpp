@@ -1,15 +1,14 @@
-// The raytraced view of the first enabled perspective edit view, and the
-// check that the chosen raytracer can be used.
-#include "shell/frmMain.h"
-#include "shell/modMain.h"
+#include "shell/ViewRaytrace.h"
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
 #include <animation/Clock.h>
 #include <animation/RaytraceScene.h>
 #include <com/Error.h>
+#include <documents/DocumentWindow.h>
 #include <editviews/frmViewMulti.h>
 #include <program/ApplicationSettings.h>
+#include <program/OutsidePrograms.h>
 #include <program/SettingValues.h>
 #include <scene/clsCamera.h>
 #include <scene/clsSceneDataBase.h>
@@ -22,6 +21,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+namespace shell {
+
 namespace {
 
 constexpr const char* kPovRaySite = "https://www.povray.org/download/";
@@ -29,14 +30,19 @@ constexpr const char* kRenderManSite = "https://www.renderman.pixar.com/";
 
 }  // namespace
 
-bool frmMain::CheckRaytracerAvailable() {
+ViewRaytrace::ViewRaytrace(documents::DocumentWindow& window, animation::Clock& clock,
+                           std::function<frmViewMulti*()> views,
+                           std::function<const std::function<void()>&()> hook)
+    : window_(window), clock_(clock), views_(std::move(views)), hook_(std::move(hook)) {}
+
+bool ViewRaytrace::CheckRaytracerAvailable() {
     auto& settings = program::ApplicationSettings();
     if (settings.RaytraceRenderer == 0) {
         if (!program::modMain::GetPOVRayPath().empty()) {
             modWarn::ShowTip(
                 "Please ensure that you have POVRay 3.5 or higher installed. Also ensure that the "
                 "'Script I/O Restrictions' on POVRay's 'Options' menu is set to 'No Restrictions'",
-                "POVRayConfiguration", this);
+                "POVRayConfiguration", &window_);
             return true;
         }
         if (win::MsgBox("POVRay was not found. Zintra requires POVRay version 3.5 or higher. "
@@ -83,17 +89,17 @@ bool frmMain::CheckRaytracerAvailable() {
     }
 }
 
-void frmMain::RaytraceView() {
-    if (interactive_.RaytraceHook) {
-        interactive_.RaytraceHook();
+void ViewRaytrace::RaytraceView() {
+    if (const std::function<void()>& hook = hook_()) {
+        hook();
         return;
     }
     if (!CheckRaytracerAvailable()) return;
     ZintraEditport::Editport* view = nullptr;
     int32_t index = 0;
-    for (size_t i = 0; i < plexeView.size(); ++i)
-        if (plexeView[i]->Enabled() && plexeView[i]->ProjectionType() == 0) {
-            view = plexeView[i];
+    for (size_t i = 0; i < window_.plexeView.size(); ++i)
+        if (window_.plexeView[i]->Enabled() && window_.plexeView[i]->ProjectionType() == 0) {
+            view = window_.plexeView[i];
             index = static_cast<int32_t>(i);
             break;
         }
@@ -103,22 +109,22 @@ void frmMain::RaytraceView() {
             win::vbExclamation);
         return;
     }
-    scene::clsSceneDataBase* scene = Scene();
+    scene::clsSceneDataBase* scene = window_.Scene();
     if (!scene) return;
-    ClearUndoStacks();
-    Record().blnRecording = true;
+    window_.ClearUndoStacks();
+    clock_.Record().blnRecording = true;
     struct Done {
-        frmMain& w;
+        animation::Clock& clock;
         ~Done() {
             try {
                 modProgress::StepProgress(false);
                 modProgress::EndProgress();
             } catch (const com::Error&) {
             }
-            w.Record().blnRecording = false;
+            clock.Record().blnRecording = false;
         }
-    } done{*this};
-    const QSize size = ViewMulti()->ViewWidget(index).size();
+    } done{clock_};
+    const QSize size = views_()->ViewWidget(index).size();
     const bool focalBlur = view->UseAnimationCamera() && scene->colCameras().Count() > 0 &&
                            scene->colCameras().Item(1)->blnRaytraceFocalBlur;
     modProgress::StartProgress("Raytrace", 1, false);
@@ -136,3 +142,5 @@ void frmMain::RaytraceView() {
     }
     if (!raytraced.failed) view->DisplayPreRenderedImage(raytraced.picture);
 }
+
+}  // namespace shell
