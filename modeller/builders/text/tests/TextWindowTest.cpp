@@ -5,6 +5,7 @@
 #include <util/modFile.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +33,7 @@ protected:
         if (!QApplication::instance()) new QApplication(argc, argv);
         win::SetSettingsRoot(settings.path().string());
         modFile::SetApplicationFolder(ZINTRA_BIN_DIR);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         previous = win::SetPromptService(prompts);
     }
     void TearDown() override {
@@ -50,7 +51,7 @@ protected:
     }
 
     com::testing::TempDir settings{"text-settings"};
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previous;
 };
 
