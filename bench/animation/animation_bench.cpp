@@ -21,6 +21,7 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
     win::SetSettingsRoot(dir.file("config"));
     win::SetProgramFolder(ZINTRA_BIN_DIR);
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     auto previousPrompts = win::SetPromptService(prompts);
     modMain::SetStartupHooks({[] { return true; }, [] {}, {}, {}});
     QApplication app(argc, argv);

@@ -24,6 +24,7 @@
 #include <win/Prompt.h>
 #include <win/Settings.h>
 #include <win/testing/FakeClock.h>
+#include <win/testing/ScriptedPrompt.h>
 #include "bench/BenchTiming.h"
 
 #include <QApplication>
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
     win::SetSettingsRoot(dir.file("config"));
     win::SetProgramFolder(ZINTRA_BIN_DIR);
-    auto previousPrompts = win::SetPromptService(std::make_shared<win::ScriptedPromptService>());
+    auto previousPrompts =
+        win::SetPromptService(std::make_shared<win::testing::ScriptedPromptService>());
     modMain::SetStartupHooks({[] { return true; }, [] {}, {}, {}});
     QApplication app(argc, argv);
     if (!modMain::Main("")) return 1;

@@ -20,6 +20,7 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QApplication>
 #include <QImage>
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     win::SetProgramFolder(ZINTRA_BIN_DIR);
     win::SetTempFolder((temp / "tmp").string());
     fs::create_directories(temp / "tmp");
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     win::SetPromptService(prompts);
     int errors = 0;
     util::SetApplicationErrorHandler(

@@ -28,6 +28,7 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 #include "bench/BenchMeshes.h"
 #include "bench/BenchTiming.h"
 
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
     win::SetSettingsRoot(dir.file("config"));
     win::SetProgramFolder(ZINTRA_BIN_DIR);
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     bool worked = true;
     prompts->OnUnexpected([&](const std::string& p) {
         std::fprintf(stderr, "unexpected prompt: %s\n", p.c_str());

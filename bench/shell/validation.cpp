@@ -11,6 +11,7 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QApplication>
 #include <QDir>
@@ -28,7 +29,7 @@
 namespace {
 
 // Answers every message with its default button and counts them.
-class Answers : public win::ScriptedPromptService {
+class Answers : public win::testing::ScriptedPromptService {
 public:
     int32_t MsgBox(const std::string& prompt, int32_t style, const std::string&) override {
         shown.push_back(prompt);

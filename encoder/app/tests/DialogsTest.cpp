@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <win/testing/ScriptedPrompt.h>
 #include "vireosp/dialogs/AboutPage.h"
 #include "vireosp/dialogs/AudioSettingDialog.h"
 #include "vireosp/dialogs/EncodeSettingDialog.h"
@@ -137,7 +138,7 @@ TEST_F(Dialogs, EncodeSettingCdModesOpenAndChoose) {
         EncodeSettingDialog d(*j);
         prompts->AnswerMsgBox(answer);
         control<QComboBox>(d, 1018)->setCurrentIndex(8);
-        const std::vector<win::Prompt> shown = prompts->Shown();
+        const std::vector<win::testing::Prompt> shown = prompts->Shown();
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back().text.rfind("Parameters (bitrates, resolution, sampling frequency, "
                                           "etc.) will be changed for Video CD.",
@@ -156,7 +157,7 @@ TEST_F(Dialogs, EncodeSettingCdModesOpenAndChoose) {
             EXPECT_EQ(control<QComboBox>(d, 1018)->currentText(), "MPEG-2 (PS : Video + Audio)");
         }
         EXPECT_EQ(j->settings.video_type, 1u);  // nothing reaches the job before OK
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         win::SetPromptService(prompts);
     }
 }

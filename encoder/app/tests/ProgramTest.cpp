@@ -22,6 +22,7 @@
 #include <mutex>
 #include <thread>
 
+#include <win/testing/ScriptedPrompt.h>
 #include "Deliver.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireo/vinfo.h"
@@ -408,8 +409,8 @@ struct Window : ::testing::Test {
         create_writers();
     }
     test::Sandbox box;
-    std::shared_ptr<win::ScriptedPromptService> prompts =
-        std::make_shared<win::ScriptedPromptService>();
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts =
+        std::make_shared<win::testing::ScriptedPromptService>();
     win::ScopedPromptService scope{prompts};
     Window() { read_program_settings(); }
 };

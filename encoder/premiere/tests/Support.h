@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <win/testing/ScriptedPrompt.h>
 #include "com/testing/TempDir.h"
 #include "premiere/TestHost.h"
 #include "vireo/premiere/Plugin.h"
@@ -33,8 +34,8 @@ inline QApplication& app() {
 class PluginFixture : public ::testing::Test {
 protected:
     com::testing::TempDir dir{"premiere"};
-    std::shared_ptr<win::ScriptedPromptService> prompts =
-        std::make_shared<win::ScriptedPromptService>();
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts =
+        std::make_shared<win::testing::ScriptedPromptService>();
     std::unique_ptr<win::ScopedPromptService> scope;
     std::unique_ptr<premiere::TestHost> host;
 
@@ -68,7 +69,7 @@ protected:
     }
     std::vector<std::string> shown() const {
         std::vector<std::string> out;
-        for (const win::Prompt& p : prompts->Shown()) out.push_back(p.text);
+        for (const win::testing::Prompt& p : prompts->Shown()) out.push_back(p.text);
         return out;
     }
 };

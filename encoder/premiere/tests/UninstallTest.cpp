@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <win/testing/ScriptedPrompt.h>
 #include "Support.h"
 #include "vireo/tools/Removal.h"
 #include "win/Registry.h"
@@ -17,8 +18,8 @@ class Uninstall : public ::testing::Test {
 protected:
     com::testing::TempDir root{"uninstall"};
     fs::path install = root.path() / "install", elsewhere = root.path() / "elsewhere";
-    std::shared_ptr<win::ScriptedPromptService> prompts =
-        std::make_shared<win::ScriptedPromptService>();
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts =
+        std::make_shared<win::testing::ScriptedPromptService>();
     std::unique_ptr<win::ScopedPromptService> scope;
     void* library = nullptr;
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <win/testing/ScriptedPrompt.h>
 #include "com/testing/TempDir.h"
 #include "vireo/tools/Removal.h"
 #include "vireo/tools/Remover.h"
@@ -26,8 +27,8 @@ class RemoverRun : public ::testing::Test {
 protected:
     com::testing::TempDir root{"remover"};
     fs::path install = root.path() / "install", elsewhere = root.path() / "elsewhere";
-    std::shared_ptr<win::ScriptedPromptService> prompts =
-        std::make_shared<win::ScriptedPromptService>();
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts =
+        std::make_shared<win::testing::ScriptedPromptService>();
     std::unique_ptr<win::ScopedPromptService> scope;
 
     void SetUp() override {

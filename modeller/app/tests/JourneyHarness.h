@@ -64,6 +64,7 @@
 #include <win/Prompt.h>
 #include <win/Settings.h>
 #include <win/Shell.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <sys/stat.h>
 
@@ -179,7 +180,7 @@ protected:
         systemClock = win::SetClock(nullptr);
         clock = std::make_shared<StepClock>(systemClock);
         win::SetClock(clock);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         prompts->OnUnexpected([](const std::string& p) { ADD_FAILURE() << "unexpected: " << p; });
         previous = win::SetPromptService(prompts);
         // An error that reaches a window's handler is what the user would see
@@ -526,7 +527,7 @@ protected:
     com::testing::TempDir dir{"zintra-journey"};
     std::shared_ptr<StepClock> clock;
     std::shared_ptr<win::Clock> systemClock;
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previous;
     int dialogs = 0;
 };

@@ -5,6 +5,7 @@
 #include <rm/XFile.h>
 #include <scene/RecordKeys.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST_F(DirectXWriter, NamesAreUniqueValidAndNotReserved) {
         groups.push_back(GroupOf(mesh));
         Rename(groups.back(), c.name);
     }
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
     const auto previous = win::SetPromptService(prompts);
     const std::string text = Export(target.group, {false, false, false, false});

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <win/testing/ScriptedPrompt.h>
 
 namespace formats::testing {
 namespace {
@@ -269,7 +270,7 @@ TEST_F(Dispatcher, DialogChecksTheExtensionAndPausesRecovery) {
     ASSERT_EQ(shown.size(), 5u);  // the cancelled dialog first
     EXPECT_EQ(shown[1].file.filter, "Wavefront (*.obj)|*.obj");
     EXPECT_EQ(shown[2].text, modImport::kFileTypeNotCorrect);
-    EXPECT_EQ(shown[3].kind, win::PromptKind::OpenFile);
+    EXPECT_EQ(shown[3].kind, win::testing::PromptKind::OpenFile);
     EXPECT_EQ(shown.back().text, modImport::kOptimizeQuestion);
     EXPECT_EQ(NewMeshes().size(), 1u);
     // No: every corner its own point.

@@ -14,6 +14,7 @@
 #include <util/ErrorTrap.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -286,7 +287,7 @@ TEST_F(MaterialAttributes, ColourPatternsDecideBoxesAndSliders) {
     EXPECT_TRUE(d->sldNormalDepth->isEnabled());
     EXPECT_EQ(d->sldNormalScale->value(), 7);
     // A colour box takes the colour chosen; a cancelled choice keeps it.
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     win::ScopedPromptService scoped(prompts);
     prompts->AnswerColor(0x00FF00).AnswerColor(std::nullopt);
     d->picColorPattern[1]->click();

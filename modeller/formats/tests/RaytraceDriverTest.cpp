@@ -7,6 +7,7 @@
 #include <util/modShell.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
         win::MakeFolder(temp);
         previousTemp = win::TempFolder();
         win::SetTempFolder(temp);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         previousPrompts = win::SetPromptService(prompts);
     }
     void TearDown() override {
@@ -64,7 +65,7 @@ protected:
     }
 
     std::string temp, previousTemp;
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previousPrompts;
     std::vector<bool> viewStates;
 };

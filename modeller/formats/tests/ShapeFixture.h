@@ -12,6 +12,7 @@
 #include <ZintraSG/ZintraTexture2.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QString>
 
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         ExportTest::SetUp();
         modGenerallyUseful::SetUnitSetting(0);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         previous = win::SetPromptService(prompts);
         tree.SetText(scene::NodeKey(target.group->GetAppData()), "Main");
     }
@@ -128,7 +129,7 @@ protected:
     std::function<bool(ZintraSG::ZintraObject2&, int32_t)> reduce;
     modExportMSTS::ShapeModel model;
     com::Ref<ZintraSG::ZintraObject2> body, a, b;
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previous;
 };
 

@@ -3,6 +3,7 @@
 #include <com/Error.h>
 #include <com/testing/TempDir.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -77,7 +78,7 @@ TEST(Tokenize, AnOpenQuoteEndsAtTheLineEndAndIsSaidOncePerFile) {
     com::testing::TempDir dir("tokenize");
     const std::string file = dir.file("q.obj");
     std::ofstream(file) << "\"a\n\"b\n\"c\n";
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     prompts->AnswerMsgBox(win::vbOK);
     const auto previous = win::SetPromptService(prompts);
     EXPECT_EQ(Texts(TokenizeFile(file, true, "#")), "<a>|<b>|<c>|");

@@ -13,6 +13,7 @@
 #include <scene/clsSkeletal.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ class ConverterTest : public ExportTest {
 protected:
     void SetUp() override {
         ExportTest::SetUp();
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         previousPrompts = win::SetPromptService(prompts);
         modGenerallyUseful::SetUnitSetting(0);
         options.timeline.keySlots = 2;
@@ -146,7 +147,7 @@ protected:
         return n;
     }
 
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previousPrompts;
     modExportW3D::Options options;
     modExportW3D::Checks checks;

@@ -4,6 +4,7 @@
 #include <com/testing/TempDir.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST_F(FilterHostTest, WithoutGmicTheRunFailsCleanly) {
 }
 
 TEST_F(FilterHostTest, InteractiveRunAsksForTheSettings) {
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     prompts->AnswerInput("128").AnswerInput("");
     win::ScopedPromptService scoped(prompts);
     auto filter = host.GetFilter("zfill");

@@ -1,3 +1,4 @@
+#include <win/testing/ScriptedPrompt.h>
 #include "win/Prompt.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST(Prompt, TheDefaultServiceAnswersWithoutAsking) {
 }
 
 TEST(Prompt, ScriptedServiceAnswersInOrderAndRecordsEveryPrompt) {
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     prompts->OnUnexpected([](const std::string& m) { ADD_FAILURE() << m; });
     prompts->AnswerMsgBox(win::vbNo)
         .AnswerInput("Walk")
@@ -65,21 +66,21 @@ TEST(Prompt, ScriptedServiceAnswersInOrderAndRecordsEveryPrompt) {
 
     auto shown = prompts->Shown();
     ASSERT_EQ(shown.size(), 6u);
-    EXPECT_EQ(shown[4].kind, win::PromptKind::Folder);
+    EXPECT_EQ(shown[4].kind, win::testing::PromptKind::Folder);
     EXPECT_EQ(shown[4].defaultText, "/tmp");
-    EXPECT_EQ(shown[0].kind, win::PromptKind::Message);
+    EXPECT_EQ(shown[0].kind, win::testing::PromptKind::Message);
     EXPECT_EQ(shown[0].text, "Replace?");
     EXPECT_EQ(shown[0].title, "Zintra");  // an empty title is the program's
     EXPECT_EQ(shown[0].style, win::vbYesNo | win::vbQuestion);
     EXPECT_EQ(shown[1].title, "Sequence Title");
-    EXPECT_EQ(shown[2].kind, win::PromptKind::SaveFile);
+    EXPECT_EQ(shown[2].kind, win::testing::PromptKind::SaveFile);
     EXPECT_EQ(shown[2].file.filter, "DirectX (*.x)|*.x");
     EXPECT_EQ(shown[3].color, 0x0000FF);
     win::SetAppTitle("");
 }
 
 TEST(Prompt, AnUnexpectedPromptFailsClearly) {
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     std::vector<std::string> reported;
     prompts->OnUnexpected([&](const std::string& m) { reported.push_back(m); });
     prompts->AnswerInput("x");

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <numeric>
 
+#include <win/testing/ScriptedPrompt.h>
 #include "vireo/sources/Resampler.h"
 #include "vireosp/model/CommandLine.h"
 #include "vireosp/model/JobList.h"
@@ -139,8 +140,8 @@ TEST(PcmHeaders, AiffRateAndWavLayoutReadBySoxi) {
 
 struct Model : ::testing::Test {
     Sandbox box;
-    std::shared_ptr<win::ScriptedPromptService> prompts =
-        std::make_shared<win::ScriptedPromptService>();
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts =
+        std::make_shared<win::testing::ScriptedPromptService>();
     std::unique_ptr<win::ScopedPromptService> scope;
     Model() {
         scope = std::make_unique<win::ScopedPromptService>(prompts);
@@ -150,7 +151,7 @@ struct Model : ::testing::Test {
     }
     std::vector<std::string> shown() const {
         std::vector<std::string> texts;
-        for (const win::Prompt& p : prompts->Shown()) texts.push_back(p.text);
+        for (const win::testing::Prompt& p : prompts->Shown()) texts.push_back(p.text);
         return texts;
     }
     static win::RegKey template_root() {

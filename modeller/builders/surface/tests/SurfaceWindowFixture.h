@@ -8,6 +8,7 @@
 #include <util/modFile.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QAction>
 #include <QApplication>
@@ -39,7 +40,7 @@ protected:
         if (!QApplication::instance()) new QApplication(argc, argv);
         win::SetSettingsRoot(settings.path().string());
         modFile::SetApplicationFolder(ZINTRA_BIN_DIR);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         previous = win::SetPromptService(prompts);
         Open();
     }
@@ -62,7 +63,7 @@ protected:
     }
 
     com::testing::TempDir settings{"surface-settings"};
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previous;
     buildercommon::BuilderContext context;
     std::unique_ptr<frmSurface> window;

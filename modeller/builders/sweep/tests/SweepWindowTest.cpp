@@ -8,6 +8,7 @@
 #include <util/modGenerallyUseful.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,7 +38,7 @@ protected:
         win::SetSettingsRoot(settings.path().string());
         // The handle shape and the grid pictures come from the program folder.
         modFile::SetApplicationFolder(ZINTRA_BIN_DIR);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         previous = win::SetPromptService(prompts);
     }
     void TearDown() override {
@@ -62,7 +63,7 @@ protected:
     }
 
     com::testing::TempDir settings{"sweep-settings"};
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previous;
 };
 

@@ -6,6 +6,7 @@
 #include <util/modFile.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,7 +34,7 @@ protected:
         if (!QApplication::instance()) new QApplication(argc, argv);
         win::SetSettingsRoot(settings.path().string());
         modFile::SetApplicationFolder(ZINTRA_BIN_DIR);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         previous = win::SetPromptService(prompts);
     }
     void TearDown() override {
@@ -51,7 +52,7 @@ protected:
     }
 
     com::testing::TempDir settings{"text-settings"};
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previous;
 };
 

@@ -11,6 +11,7 @@
 #include <win/Clock.h>
 #include <win/Prompt.h>
 #include <win/testing/FakeClock.h>
+#include <win/testing/ScriptedPrompt.h>
 #include <ztrcommon/CursorService.h>
 
 #include <cmath>
@@ -73,7 +74,7 @@ protected:
         EditportTestBase::SetUp();
         clock = std::make_shared<win::testing::FakeClock>(5000);
         previousClock = win::SetClock(clock);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         prompts->OnUnexpected([](const std::string& p) { ADD_FAILURE() << "unexpected " << p; });
         scopedPrompts.emplace(prompts);
         host.fill = true;
@@ -185,7 +186,7 @@ protected:
     std::shared_ptr<FakeCursor> cursor = std::make_shared<FakeCursor>();
     std::shared_ptr<win::testing::FakeClock> clock;
     std::shared_ptr<win::Clock> previousClock;
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::optional<win::ScopedPromptService> scopedPrompts;
     std::vector<std::string> events;
     int32_t nextID = 0;

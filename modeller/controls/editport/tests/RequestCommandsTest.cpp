@@ -6,6 +6,7 @@
 #include <util/VbNumber.h>
 #include <util/modFile.h>
 
+#include <win/testing/ScriptedPrompt.h>
 #include <QDir>
 
 using namespace eptest;
@@ -139,17 +140,18 @@ protected:
     std::string In(const QTemporaryDir& dir, const char* name) {
         return QDir(dir.path()).filePath(name).toStdString();
     }
-    std::vector<win::Prompt> Dialogs() {
-        std::vector<win::Prompt> v;
-        for (const win::Prompt& p : prompts->Shown())
-            if (p.kind == win::PromptKind::SaveFile) v.push_back(p);
+    std::vector<win::testing::Prompt> Dialogs() {
+        std::vector<win::testing::Prompt> v;
+        for (const win::testing::Prompt& p : prompts->Shown())
+            if (p.kind == win::testing::PromptKind::SaveFile) v.push_back(p);
         return v;
     }
     int Messages() {
         int n = 0;
-        for (const win::Prompt& p : prompts->Shown())
-            n += p.kind == win::PromptKind::Message && p.text == "File Type not Correct." &&
-                 p.title == "Zintra" && p.style == win::vbExclamation;
+        for (const win::testing::Prompt& p : prompts->Shown())
+            n += p.kind == win::testing::PromptKind::Message &&
+                 p.text == "File Type not Correct." && p.title == "Zintra" &&
+                 p.style == win::vbExclamation;
         return n;
     }
 
@@ -181,7 +183,7 @@ TEST_F(ExportCommandsTest, TheChosenNameNeedsTheFormatsExtension) {
         MakeActive(item);
         modFile::SaveFavouriteObjectFolder(In(folderA, "start.zto"));
         const std::string before = modFile::GetFavouriteObjectFolder();
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         scopedPrompts.reset();
         scopedPrompts.emplace(prompts);
         for (size_t i = 0; i < c.answers.size(); ++i) {
@@ -212,7 +214,7 @@ TEST_F(ExportCommandsTest, TheDialogIsSetForTheFormatAndStartsInTheFavouriteFold
     MakeActive(item);
     prompts->AnswerSave("");
     ASSERT_EQ(Run("mnuExportObjectZintra"), 0);
-    const std::vector<win::Prompt> dialogs = Dialogs();
+    const std::vector<win::testing::Prompt> dialogs = Dialogs();
     ASSERT_EQ(dialogs.size(), 2u);
     const win::FileDialogRequest& first = dialogs[0].file;
     EXPECT_EQ(first.filter, "Microsoft Flight Simulator Aircraft  (*.MDL)|*.MDL");

@@ -10,6 +10,7 @@
 #include <util/modProgress.h>
 #include <win/Modal.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -302,7 +303,7 @@ TEST_F(EngineTest, ScreenshotsOfASceneAndTheAboutBox) {
     EXPECT_EQ(version, QStringLiteral("Version 2.0.357"));
     if (!folder.isEmpty()) shot.save(folder + "/scene.png");
 
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     prompts->AnswerMsgBox(win::vbOK);
     win::ScopedPromptService scoped(prompts);
     frmVptAbout box;

@@ -15,6 +15,7 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,8 @@ protected:
     com::testing::TempDir tmp{"zdoc"};
     fs::path dir = tmp.path();
     int ended = 0;
-    std::shared_ptr<win::ScriptedPromptService> prompts =
-        std::make_shared<win::ScriptedPromptService>();
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts =
+        std::make_shared<win::testing::ScriptedPromptService>();
     win::ScopedPromptService promptGuard{prompts};
 };
 

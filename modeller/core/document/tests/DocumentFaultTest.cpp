@@ -9,6 +9,7 @@
 
 #include <dao/testing/FaultVfs.h>
 
+#include <win/testing/ScriptedPrompt.h>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -69,7 +70,7 @@ TEST_F(DocumentFaults, UpgradeAndItsBackup) {
             if (name != "Parts.zlo") fs::remove(dir / name);
     };
     auto upgrade = [&] {
-        auto answers = std::make_shared<win::ScriptedPromptService>();
+        auto answers = std::make_shared<win::testing::ScriptedPromptService>();
         answers->AnswerMsgBox(win::vbOK);
         win::ScopedPromptService guard{answers};
         mdc::UpgradeDocumentDatabase(path, mdc::kUpgradeObjectLibrary);

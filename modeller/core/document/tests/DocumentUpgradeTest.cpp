@@ -6,6 +6,7 @@
 #include <win/Registry.h>
 
 #include <sqlite3.h>
+#include <win/testing/ScriptedPrompt.h>
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(Upgrade, MaterialLayersOf421) {
         SCOPED_TRACE(c.version);
         std::string path = OldDocument(
             "m" + std::to_string(c.version) + std::to_string(c.answer) + ".ztr", c.version);
-        auto local = std::make_shared<win::ScriptedPromptService>();
+        auto local = std::make_shared<win::testing::ScriptedPromptService>();
         local->AnswerMsgBox(win::vbOK);
         if (c.asked) local->AnswerMsgBox(c.answer);
         win::ScopedPromptService guard(local);

@@ -1,6 +1,7 @@
 #include "DocTest.h"
 
 #include <util/BuildSettings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(ErrorHandlers, OutcomeTableOfTheWindowsHandler) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
-        auto local = std::make_shared<win::ScriptedPromptService>();
+        auto local = std::make_shared<win::testing::ScriptedPromptService>();
         if (!c.message.empty()) local->AnswerMsgBox(win::vbOK);
         win::ScopedPromptService guard(local);
         ended = 0;

@@ -7,6 +7,7 @@
 #include <plugmesh/modSmoothDivide.h>
 #include <plugmesh/modTrim.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <ZintraSG/testing/ModelTool.h>
 #include <com/testing/TempDir.h>
@@ -92,7 +93,7 @@ TEST_F(MeshLibraryTest, TrimCutsFacesPointsAndEdges) {
 
     // An unshared edge: a message and no change.
     auto alone = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{0, 1, 2}});
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     prompts->AnswerMsgBox(win::vbOK);
     win::ScopedPromptService scoped(prompts);
     modTrim::TrimEdge(*sg, 0, 1, *alone);

@@ -6,6 +6,7 @@
 
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,8 @@ protected:
     std::string TempPath(const char* name) const { return temp.filePath(name).toStdString(); }
 
     QTemporaryDir temp;
-    std::shared_ptr<win::ScriptedPromptService> prompts =
-        std::make_shared<win::ScriptedPromptService>();
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts =
+        std::make_shared<win::testing::ScriptedPromptService>();
     win::ScopedPromptService promptGuard{prompts};
 };
 

@@ -11,6 +11,7 @@
 #include <program/testing/FakeOpenDocument.h>
 #include <program/testing/FakeViewsService.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST_F(AnimationCommandsTest, EachIdDoesItsOwnPartOfTheBandsWork) {
         document = {};
         dialogs.clear();
         bar.selStart = 20, bar.selLength = 40, bar.slot = 30, bar.shownTime = "1.4";
-        auto prompts = std::make_shared<win::ScriptedPromptService>();
+        auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
         prompts->AnswerMsgBox(win::vbNo);
         win::ScopedPromptService scoped(prompts);
         program::CommandRegistry registry;

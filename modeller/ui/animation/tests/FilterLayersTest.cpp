@@ -6,6 +6,7 @@
 #include <program/SettingValues.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ TEST_F(FilterLayersTest, TheProgressWindowCountsTheLayers) {
 }
 
 TEST_F(FilterLayersTest, AnAddedLayerChangesThePreviewAndIsStored) {
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     prompts->AnswerInput("200").AnswerInput("");
     win::ScopedPromptService scoped(prompts);
     animation::frmRecordOptions d(false, options, Preview(), true);
@@ -183,7 +184,7 @@ TEST_F(FilterLayersTest, AnAddedLayerChangesThePreviewAndIsStored) {
 }
 
 TEST_F(FilterLayersTest, AFailingFilterAddsNoLayer) {
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     prompts->AnswerMsgBox(win::vbOK);
     win::ScopedPromptService scoped(prompts);
     animation::frmRecordOptions d(false, options, Preview(), true);
@@ -212,7 +213,7 @@ TEST_F(FilterLayersTest, MissingEntriesAreLeftOutAndTheRestRenumbered) {
 TEST_F(FilterLayersTest, FindFiltersListsAnotherFolderAndCancelKeepsIt) {
     com::testing::TempDir other{"zintra-filters2"};
     std::ofstream(other.file("mine.gmic")) << "zmirror :\n  mirror x\n";
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     prompts->AnswerOpen(other.file("mine.gmic"));
     win::ScopedPromptService scoped(prompts);
     {

@@ -4,6 +4,7 @@
 #include <program/SettingValues.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST_F(RecordOptionsTest, OkCorrectsTheBoxesAndACustomSizeShowsAgain) {
 }
 
 TEST_F(RecordOptionsTest, ACapRefusesOkAndCancelStoresNothing) {
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     prompts->AnswerMsgBox(win::vbOK);
     win::ScopedPromptService scoped(prompts);
     animation::frmRecordOptions d(false, options, {}, true);

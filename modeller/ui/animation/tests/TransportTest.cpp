@@ -13,6 +13,7 @@
 #include <program/testing/FakeViewsService.h>
 #include <util/ErrorTrap.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,7 @@ TEST_F(TransportTest, ResetAsksAndOnNoOnlyEmptiesTheStacksAndRendersAgain) {
         views = {};
         document = {};
         bar.slot = 30;
-        auto prompts = std::make_shared<win::ScriptedPromptService>();
+        auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
         prompts->AnswerMsgBox(c.answer);
         win::ScopedPromptService scoped(prompts);
         Band().Reset(c.all);

@@ -14,6 +14,7 @@
 #include <scene/clsSceneDataBase.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QImage>
 
@@ -63,7 +64,7 @@ protected:
     void SetUp() override {
         win::SetProgramFolder(ZINTRA_BIN_DIR);
         win::SetTempFolder(dir.path().string());
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         prompts->OnUnexpected([](const std::string& what) { ADD_FAILURE() << what; });
         previous = win::SetPromptService(prompts);
 
@@ -128,7 +129,7 @@ protected:
     }
 
     com::testing::TempDir dir{"clipboard-test"};
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previous;
     com::Ref<dao::Database> db, clipboardDB;
     com::Ref<scene::clsSceneDataBase> scene, clipboard;

@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <win/testing/ScriptedPrompt.h>
 
 namespace components::testing {
 namespace {
@@ -65,7 +66,7 @@ protected:
         win::SetTempFolder(dir.path().string());
         win::SetSettingsRoot(dir.path().string());
         modFile::SetApplicationFolder(dir.path().string());
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         previous = win::SetPromptService(prompts);
         panel = std::make_unique<frmComponent>(host);
     }
@@ -94,7 +95,7 @@ protected:
     float WidthOf(QWidget* w) { return panel->Twips(w).Width; }
 
     com::testing::TempDir dir{"component-panel"};
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previous;
     TestHost host;
     std::unique_ptr<frmComponent> panel;

@@ -9,6 +9,7 @@
 #include <util/modProgress.h>
 #include <util/modWarn.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -135,7 +136,7 @@ TEST(DesktopOpener, APageThatCannotBeShownIsNamed) {
         QFile::remove(tools.filePath("xdg-open"));
         opener(c.script);
         qputenv("PATH", tools.path().toLocal8Bit());
-        auto prompts = std::make_shared<win::ScriptedPromptService>();
+        auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
         win::ScopedPromptService scoped(prompts);
         if (c.reported) prompts->AnswerMsgBox(win::vbOK);
         modGenerallyUseful::OpenWebPage("file:///nowhere/help/index.html");

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <win/testing/ScriptedPrompt.h>
 #include <filesystem>
 #include <functional>
 
@@ -47,7 +48,7 @@ TEST_F(DocumentsTest, FailedSavesLeaveTheFileAsItWas) {
     };
     for (const Failure& f : failures) {
         SCOPED_TRACE(f.name);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         win::SetPromptService(prompts);
         prompts->AnswerMsgBox(win::vbOK);
         W().Documents().SetChanged(true);
@@ -70,7 +71,7 @@ TEST_F(DocumentsTest, FailedSavesLeaveTheFileAsItWas) {
     // (root).
     ::chmod(dir.path().c_str(), 0555);
     if (::access(dir.path().c_str(), W_OK) != 0) {
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         win::SetPromptService(prompts);
         prompts->AnswerMsgBox(win::vbOK);
         EXPECT_FALSE(SaveWorkingCopy(W().Documents(), scene));

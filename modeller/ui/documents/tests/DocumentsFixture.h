@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <win/testing/ScriptedPrompt.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ protected:
 
     com::testing::TempDir dir{"zintra-documents"};
     ProgramFolders folders;
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     StepCounter counter;
     modProgress::ProgressSink* previousSink = nullptr;
     std::unique_ptr<FakeDocumentWindow> window;

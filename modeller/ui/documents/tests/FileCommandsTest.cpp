@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 
+#include <win/testing/ScriptedPrompt.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,15 +60,15 @@ protected:
         AddRecentFile(recent, QDateTime::currentDateTime());
     }
     // A fresh script of answers, in the order the dialogs come.
-    win::ScriptedPromptService& Script() {
-        prompts = std::make_shared<win::ScriptedPromptService>();
+    win::testing::ScriptedPromptService& Script() {
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         win::SetPromptService(prompts);
         return *prompts;
     }
     std::vector<std::string> Questions() const {
         std::vector<std::string> texts;
         for (const auto& p : prompts->Shown())
-            if (p.kind == win::PromptKind::Message) texts.push_back(p.text);
+            if (p.kind == win::testing::PromptKind::Message) texts.push_back(p.text);
         return texts;
     }
 
@@ -97,7 +98,7 @@ TEST_F(FileCommandsTest, EachAnswerToTheSaveQuestionSavesGoesOnOrStops) {
     struct Command {
         const char* name;
         std::function<void(FileCommands&)> run;
-        std::function<void(win::ScriptedPromptService&)> answerOpen;  // when it goes on
+        std::function<void(win::testing::ScriptedPromptService&)> answerOpen;  // when it goes on
         FakeFileWindow::Named named;
         const char* mode;
     };
@@ -105,7 +106,7 @@ TEST_F(FileCommandsTest, EachAnswerToTheSaveQuestionSavesGoesOnOrStops) {
         {"New", [](FileCommands& f) { f.New(); }, {}, {}, "New"},
         {"Open",
          [](FileCommands& f) { f.Open(); },
-         [&](win::ScriptedPromptService& s) { s.AnswerOpen(opened); },
+         [&](win::testing::ScriptedPromptService& s) { s.AnswerOpen(opened); },
          {opened, "Castle", true},
          "Open"},
         {"Recent", [](FileCommands& f) { f.OpenRecent(0); }, {}, {recent, "Recent", true}, "Open"},

@@ -5,6 +5,7 @@
 #include <program/FormatRegistry.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <cmath>
 #include <functional>
@@ -258,7 +259,7 @@ protected:
     void Ask(ExportRequest request, std::string file) { emit(View(1).*request)(file); }
     // A fresh script of answers: the prompts shown from now on.
     void Script(const std::vector<int32_t>& answers) {
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         prompts->OnUnexpected([](const std::string& p) { ADD_FAILURE() << "prompt: " << p; });
         for (int32_t a : answers) prompts->AnswerMsgBox(a);
         win::SetPromptService(prompts);

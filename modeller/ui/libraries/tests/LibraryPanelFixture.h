@@ -17,6 +17,7 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QApplication>
 #include <QImage>
@@ -83,7 +84,7 @@ protected:
         // The folders last used are kept in the user's data folder.
         setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
         modFile::SetApplicationFolder(dir.path().string());
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         previous = win::SetPromptService(prompts);
         modWarn::SetTipBox([this](const std::string& text, QWidget*) {
             tips.push_back(text);
@@ -137,12 +138,12 @@ protected:
     std::vector<std::string> Messages() const {
         std::vector<std::string> texts;
         for (const auto& p : prompts->Shown())
-            if (p.kind == win::PromptKind::Message) texts.push_back(p.text);
+            if (p.kind == win::testing::PromptKind::Message) texts.push_back(p.text);
         return texts;
     }
 
     com::testing::TempDir dir;
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previous;
     std::vector<std::string> tips;
     std::string library;

@@ -12,6 +12,7 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QApplication>
 #include <QImage>
@@ -77,7 +78,7 @@ protected:
         win::SetTempFolder(dir.path().string());
         win::SetSettingsRoot(dir.path().string());
         modFile::SetApplicationFolder(dir.path().string());
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         previous = win::SetPromptService(prompts);
         modWarn::SetTipBox([this](const std::string& text, QWidget*) {
             tips.push_back(text);
@@ -121,7 +122,7 @@ protected:
     }
 
     com::testing::TempDir dir{"material-panel"};
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previous;
     std::vector<std::string> tips;
     TestHost host;

@@ -8,6 +8,7 @@
 #include <program/SettingValues.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ protected:
     void SetUp() override {
         EnsureApp();
         win::SetSettingsRoot(tmp.file("settings"));
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         prompts->OnUnexpected([](const std::string& what) { ADD_FAILURE() << what; });
         win::SetPromptService(prompts);
         const std::string path = tmp.file("scene.ztr");
@@ -71,7 +72,7 @@ protected:
     }
 
     com::testing::TempDir tmp{"options-properties"};
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     TestHost host;
 };
 

@@ -13,6 +13,7 @@
 #include <win/Modal.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ protected:
         EnsureApp();
         vb::SetUserLocale(QLocale::c());
         win::SetSettingsRoot(tmp.file("settings"));
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         prompts->OnUnexpected([](const std::string& what) { ADD_FAILURE() << what; });
         win::SetPromptService(prompts);
         auto& sg = *host.sg;
@@ -136,7 +137,7 @@ protected:
     }
 
     com::testing::TempDir tmp;
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     FakeHost host;
     com::Ref<ZintraSG::ZintraGroup2> parent;
     Request request;

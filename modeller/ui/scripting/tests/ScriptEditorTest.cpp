@@ -4,6 +4,7 @@
 #include <util/modGenerallyUseful.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QApplication>
 #include <QImage>
@@ -39,8 +40,8 @@ protected:
     ~ScriptEditor() override { win::SetSettingsRoot({}); }
 
     com::testing::TempDir dir_{"editor"};
-    std::shared_ptr<win::ScriptedPromptService> prompts_ =
-        std::make_shared<win::ScriptedPromptService>();
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts_ =
+        std::make_shared<win::testing::ScriptedPromptService>();
     win::ScopedPromptService scoped_{prompts_};
 };
 

@@ -5,6 +5,7 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QAction>
 #include <QApplication>
@@ -60,8 +61,8 @@ protected:
     std::vector<std::pair<ScriptMenus::Kind, int>> clicks_;
     ScriptMenus menus_{&run_, &edit_, &delete_,
                        [this](ScriptMenus::Kind k, int i) { clicks_.emplace_back(k, i); }};
-    std::shared_ptr<win::ScriptedPromptService> prompts_ =
-        std::make_shared<win::ScriptedPromptService>();
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts_ =
+        std::make_shared<win::testing::ScriptedPromptService>();
     win::ScopedPromptService scoped_{prompts_};
 };
 

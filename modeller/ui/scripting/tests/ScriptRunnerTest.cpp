@@ -8,6 +8,7 @@
 #include <win/Clock.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -85,8 +86,8 @@ protected:
     com::testing::TempDir dir_{"runner"};
     std::string path_ = dir_.path().string() + "/s.zs";
     FakeHost host_;
-    std::shared_ptr<win::ScriptedPromptService> prompts_ =
-        std::make_shared<win::ScriptedPromptService>();
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts_ =
+        std::make_shared<win::testing::ScriptedPromptService>();
     win::ScopedPromptService scoped_{prompts_};
 };
 

@@ -16,6 +16,7 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QApplication>
 
@@ -74,7 +75,7 @@ protected:
 
     com::testing::TempDir dir{"zintra-shell"};
     documents::testing::ProgramFolders folders;
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     int tips = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include <QLockFile>
 
+#include <win/testing/ScriptedPrompt.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -68,7 +69,7 @@ TEST_F(ShellTest, CrashFlagsAskTheFirstQuestionOnly) {
         SCOPED_TRACE(c.name);
         ClearSection();
         for (auto [k, v] : c.stored) Put(k, v);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         win::SetPromptService(prompts);
         if (c.answer) prompts->AnswerMsgBox(c.answer);
         if (c.answer == win::vbYes) prompts->AnswerMsgBox(win::vbOK);
@@ -264,7 +265,7 @@ TEST_F(ShellTest, CommandLineDocumentsOpenFromACopy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         win::SetPromptService(prompts);
         if (!c.messageStart.empty()) prompts->AnswerMsgBox(win::vbOK);
         ASSERT_TRUE(Start(c.file));

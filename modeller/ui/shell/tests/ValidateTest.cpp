@@ -11,6 +11,7 @@
 
 #include <QLabel>
 
+#include <win/testing/ScriptedPrompt.h>
 #include <set>
 
 namespace shelltest {
@@ -138,7 +139,7 @@ TEST_F(ValidateTest, BothPassesFailedAsksForTheSoftwareDevice) {
         SCOPED_TRACE(c.answer);
         ClearSection();
         Put("CompatibilityMode", "1");
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         win::SetPromptService(prompts);
         Hooks h;
         h.probe = [] { return kAdapter; };
@@ -229,7 +230,7 @@ TEST_F(ValidateTest, TheProbesVerdictDecidesTheRunAndItsMessages) {
         SCOPED_TRACE(c.what);
         ClearSection();
         Put("DirectXDownloadAddress", "https://dx.example/get");
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         win::SetPromptService(prompts);
         EXPECT_EQ(modValidateSystem::Verdict(c.probe), c.verdict);
         // The device each test view was given as it was tested.

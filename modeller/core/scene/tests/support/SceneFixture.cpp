@@ -1,6 +1,7 @@
 #include "scene/testing/SceneFixture.h"
 
 #include <document/modDocumentCreation.h>
+#include <win/testing/ScriptedPrompt.h>
 
 namespace scene::testing {
 
@@ -12,7 +13,7 @@ void SceneTest::SetUp() {
     path = dir.file("scene.ztr");
     modDocumentCreation::CreateDocumentDatabase(path, 0);
     db = dao::DBEngine::OpenDatabase(path);
-    prompts = std::make_shared<win::ScriptedPromptService>();
+    prompts = std::make_shared<win::testing::ScriptedPromptService>();
     prompts->OnUnexpected(
         [](const std::string& what) { ADD_FAILURE() << "unexpected prompt: " << what; });
     previous = win::SetPromptService(prompts);

@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <win/testing/ScriptedPrompt.h>
 #include <cstdlib>
 #include <filesystem>
 #include <tuple>
@@ -238,7 +239,7 @@ TEST_F(AnimationBarTest, ResetAllLeavesOneKeyAtTheStartPerGroup) {
     W().SetSliderTime(30);
     S().SaveGroup(Group(7), 30, false, 1, false);
     S().SaveGroup(Group(10), 60, false, 1, false);
-    auto answers = std::make_shared<win::ScriptedPromptService>();
+    auto answers = std::make_shared<win::testing::ScriptedPromptService>();
     answers->AnswerMsgBox(win::vbYes);
     win::ScopedPromptService prompts(answers);
     W().Commands().Run("Animation.ResetAll");
@@ -278,7 +279,7 @@ private:
 TEST_F(AnimationBarTest, SnapshotSavesOneBitmapOfTheChosenSize) {
     OptionsAnswer options("64", "48");
     const std::string bmp = dir.file("shot.bmp");
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     prompts->AnswerSave(dir.file("shot.jpg"))
         .AnswerMsgBox(win::vbOK)
         .AnswerSave(bmp)
@@ -299,7 +300,7 @@ TEST_F(AnimationBarTest, RecordingWritesAPlayableAviOfEveryFrame) {
     REQUIRE_TOOL("ffprobe");
     OptionsAnswer options("64", "48");
     const std::string avi = dir.file("walk.avi");
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
     win::ScopedPromptService scoped(prompts);
     W().Commands().Run("Animation.Record");
@@ -329,7 +330,7 @@ TEST_F(AnimationBarTest, ClosingTheRecordingWindowLeavesAClosedPlayableAvi) {
     for (auto [closeAt, frames] : {std::pair{1, 0}, std::pair{7, 2}}) {
         OptionsAnswer options("32", "24");
         const std::string avi = dir.file("cut" + std::to_string(closeAt) + ".avi");
-        auto prompts = std::make_shared<win::ScriptedPromptService>();
+        auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
         prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
         win::ScopedPromptService scoped(prompts);
         int reads = 0;
@@ -367,7 +368,7 @@ namespace {
 TEST_F(AnimationBarTest, RaytracedViewNeedsARaytracerAndAPerspectiveView) {
     W().Interactive().RaytraceHook = {};
     auto& settings = program::ApplicationSettings();
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     win::ScopedPromptService scoped(prompts);
     auto texts = [&] {
         std::vector<std::string> t;
@@ -430,7 +431,7 @@ TEST_F(AnimationBarTest, AFailedRaytraceWritesNoFileAndReportsNoCompletion) {
     settings.RaytraceRenderer = 1;
     settings.RenderManLocation = "/bin/sh";
     const std::string avi = dir.file("ray.avi"), bmp = dir.file("ray.bmp");
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     win::ScopedPromptService scoped(prompts);
     const std::string failed =
         "An error occurred while raytracing. Restarting your system may resolve this problem.";
@@ -473,7 +474,7 @@ TEST_F(AnimationBarTest, AFailedPassGivesBackTheControlsAndViewsAndClaimsNoCompl
             return 0u;
         };
         const std::string avi = dir.file("failed.avi");
-        auto prompts = std::make_shared<win::ScriptedPromptService>();
+        auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
         prompts->AnswerSave(avi);
         win::ScopedPromptService scoped(prompts);
         if (record) {
@@ -602,7 +603,7 @@ TEST_F(FormLookTest, TheBarTheOptionsDialogsAndTheRecordingWindowShowEveryContro
 
     // The recording window at its first written frame.
     SkipRecordOptions(160, 120);
-    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
     prompts->AnswerSave(dir.file("shot.avi")).AnswerMsgBox(win::vbOK);
     win::ScopedPromptService scoped(prompts);
     int reads = 0;

@@ -12,6 +12,7 @@
 
 #include <QLocale>
 
+#include <win/testing/ScriptedPrompt.h>
 #include <filesystem>
 #include <fstream>
 
@@ -71,7 +72,7 @@ TEST_F(DocumentTest, LoadStates) {
     ASSERT_TRUE(Start());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         win::SetPromptService(prompts);
         Put("RecoveryFile", "");
         if (c.recover) {
@@ -142,7 +143,7 @@ TEST_F(DocumentTest, RecoveryAnswersAndForeignRecoveryFiles) {
     modMain::ReleaseInstanceLock();
 
     // Yes with the file gone: told, and the start goes on as asked.
-    prompts = std::make_shared<win::ScriptedPromptService>();
+    prompts = std::make_shared<win::testing::ScriptedPromptService>();
     win::SetPromptService(prompts);
     Put("RecoveryFile", crashed);
     prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
@@ -160,7 +161,7 @@ TEST_F(DocumentTest, RecoveryAnswersAndForeignRecoveryFiles) {
         SCOPED_TRACE(foreign);
         fs::copy_file(scene, foreign, fs::copy_options::overwrite_existing);
         const std::string before = Bytes(foreign);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         win::SetPromptService(prompts);
         Put("RecoveryFile", foreign);
         ASSERT_TRUE(Start());
@@ -224,7 +225,7 @@ TEST_F(DocumentTest, AFailedOrCancelledSaveStopsNewOpenAndClosing) {
     for (const Command& c : commands) {
         SCOPED_TRACE(c.name);
         W().Documents().SetChanged(true);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         win::SetPromptService(prompts);
         prompts->AnswerMsgBox(win::vbYes).AnswerSave("");  // Save As cancelled
         c.run();
@@ -233,7 +234,7 @@ TEST_F(DocumentTest, AFailedOrCancelledSaveStopsNewOpenAndClosing) {
         EXPECT_EQ(prompts->Shown().size(), 2u);  // the question and the dialog only
     }
     // Save As with another extension: told, and the dialog again.
-    prompts = std::make_shared<win::ScriptedPromptService>();
+    prompts = std::make_shared<win::testing::ScriptedPromptService>();
     win::SetPromptService(prompts);
     const std::string target = dir.file("Saved.ZTR");
     prompts->AnswerSave(dir.file("x.txt")).AnswerMsgBox(win::vbOK).AnswerSave(target);
@@ -241,7 +242,7 @@ TEST_F(DocumentTest, AFailedOrCancelledSaveStopsNewOpenAndClosing) {
     const auto shown = prompts->Shown();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[1].text, "File Type not Correct.");
-    EXPECT_EQ(shown[2].kind, win::PromptKind::SaveFile);
+    EXPECT_EQ(shown[2].kind, win::testing::PromptKind::SaveFile);
     EXPECT_FALSE(W().Documents().Changed());
     EXPECT_EQ(W().Documents().FileName(), target);
     EXPECT_EQ(Column(target, "SELECT Name FROM Frame WHERE ID = 1"),
@@ -292,7 +293,7 @@ TEST_F(DocumentTest, AFailedSaveOrOpenLeavesTheTitleAndTheRecentFiles) {
               std::vector<std::string>{"Tower"});
 
     // The same save where it can be written names the document and lists it.
-    prompts = std::make_shared<win::ScriptedPromptService>();
+    prompts = std::make_shared<win::testing::ScriptedPromptService>();
     win::SetPromptService(prompts);
     const std::string saved = dir.file("Saved.ZTR");
     prompts->AnswerSave(saved);
@@ -304,7 +305,7 @@ TEST_F(DocumentTest, AFailedSaveOrOpenLeavesTheTitleAndTheRecentFiles) {
     // A file that is no document opens a new scene and is not listed.
     const std::string bad = dir.file("Bad.ZTR");
     std::ofstream(bad) << "not a scene";
-    prompts = std::make_shared<win::ScriptedPromptService>();
+    prompts = std::make_shared<win::testing::ScriptedPromptService>();
     win::SetPromptService(prompts);
     prompts->AnswerOpen(bad).AnswerMsgBox(win::vbOK);
     W().Documents().SetChanged(false);
@@ -384,7 +385,7 @@ TEST_F(DocumentTest, LargeLayersTip) {
         return true;
     });
     Put("RecoveryFile", "");
-    prompts = std::make_shared<win::ScriptedPromptService>();
+    prompts = std::make_shared<win::testing::ScriptedPromptService>();
     win::SetPromptService(prompts);
     for (int i = 0; i < 4; ++i) prompts->AnswerMsgBox(win::vbOK);
     ASSERT_TRUE(Start(path));

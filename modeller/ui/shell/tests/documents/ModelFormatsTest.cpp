@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <win/testing/ScriptedPrompt.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -84,10 +85,10 @@ protected:
             std::ofstream(call.path) << kCubeObj;
         });
     }
-    std::vector<win::Prompt> Dialogs() const {
-        std::vector<win::Prompt> shown;
+    std::vector<win::testing::Prompt> Dialogs() const {
+        std::vector<win::testing::Prompt> shown;
         for (const auto& p : prompts->Shown())
-            if (p.kind == win::PromptKind::SaveFile) shown.push_back(p);
+            if (p.kind == win::testing::PromptKind::SaveFile) shown.push_back(p);
         return shown;
     }
     std::vector<std::string> TempFiles() const { return win::ListFiles(dir.file("temp"), "~ZTR*"); }

@@ -8,6 +8,7 @@
 #include <dao/Dao.h>
 #include <scene/HeadlessSceneHost.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
     com::testing::TempDir dir{"scene-test"};
     std::string path;
     com::Ref<dao::Database> db;
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previous;
 };
 

@@ -10,6 +10,7 @@
 #include <com/testing/TempDir.h>
 #include <plugmesh/testing/PlugMeshSupport.h>
 #include <win/Prompt.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ class PluginTest : public plugtest::MeshLibraryTest {
 protected:
     void SetUp() override {
         plugtest::MeshLibraryTest::SetUp();
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         prompts->OnUnexpected([](const std::string& p) { ADD_FAILURE() << "prompt: " << p; });
         previous = win::SetPromptService(prompts);
     }
@@ -140,7 +141,7 @@ public:
         EXPECT_EQ(counts["Vertices"], corners) << name;
     }
 
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previous;
 };
 

@@ -7,6 +7,7 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/testing/ScriptedPrompt.h>
 
 #include <QApplication>
 
@@ -32,7 +33,7 @@ public:
         setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
         win::SetSettingsRoot(dir.file("config"));
         win::SetProgramFolder(ZINTRA_BIN_DIR);
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
         previous_ = win::SetPromptService(prompts);
     }
     void TearDown() {
@@ -41,13 +42,13 @@ public:
         win::SetProgramFolder({});
     }
     // The texts of the dialogs a service has shown so far.
-    static std::vector<std::string> Texts(const win::ScriptedPromptService& service) {
+    static std::vector<std::string> Texts(const win::testing::ScriptedPromptService& service) {
         std::vector<std::string> texts;
         for (const auto& p : service.Shown()) texts.push_back(p.text);
         return texts;
     }
 
-    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts;
 
 private:
     std::shared_ptr<win::PromptService> previous_;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <win/testing/ScriptedPrompt.h>
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/Settings.h"
 #include "vireosp/testing/AppTest.h"
@@ -23,8 +24,8 @@ struct DialogFixture : ::testing::Test {
         if (!QApplication::instance()) new QApplication(argc, argv);
     }
     Sandbox box;
-    std::shared_ptr<win::ScriptedPromptService> prompts =
-        std::make_shared<win::ScriptedPromptService>();
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts =
+        std::make_shared<win::testing::ScriptedPromptService>();
     win::ScopedPromptService scope{prompts};
     DialogFixture() {
         read_program_settings();
