@@ -55,7 +55,7 @@ void clsSceneDataBase::RebuildShadows(HierarchyTree* /*tree*/) {
         if (!rmfScene_) return;
         auto& sceneGraph = meshedit::SharedSceneGraph();
         SceneHost& host = Host();
-        bool shadowsOn = host.RenderShadow();
+        bool shadowsOn = Settings().RenderShadow;
         com::Ref<Mesh> active = host.ActiveMeshBuilder();
         ShadowTarget target = host.GetShadowTarget();
         for (const auto& [key, item] : *colMeshBuilders_) {

@@ -16,6 +16,7 @@
 #include <editviews/ViewsShell.h>
 #include <editviews/frmViewMulti.h>
 #include <modes/ModeHooks.h>
+#include <program/ApplicationSettings.h>
 #include <program/NotBuilt.h>
 #include <scene/LayerHost.h>
 #include <scene/clsSceneDataBase.h>
@@ -46,7 +47,7 @@ public:
     std::string EditToolTag() override {
         return owner_.viewMulti_ ? Views().EditTool() : owner_.strCurrentEditTool;
     }
-    int32_t SnapToMode() override { return owner_.SnapToMode(); }
+    int32_t SnapToMode() override { return program::ApplicationSettings().SnapToMode; }
     float SnapToInterval() override { return owner_.sngSnapToInterval(); }
     float SnapToIntervalVertex() override { return owner_.sngSnapToIntervalVertex(); }
     // The views keep the flag: their Operation Adjust selection reaches a run
@@ -118,8 +119,8 @@ public:
         auto* panel = owner_.MaterialPanel();
         return panel && panel->TakeMaterialSettings(values);
     }
-    scene::SceneHost::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
-                                                       const ZintraSG::ZGXVector& wrapUp) override {
+    scene::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
+                                            const ZintraSG::ZGXVector& wrapUp) override {
         return owner_.EncodeMaterial(wrapDirection, wrapUp);
     }
 

@@ -45,6 +45,7 @@ class QToolBar;
 class QToolButton;
 class frmOperations;
 class frmSplash;
+class SceneHostPorts;
 namespace shell {
 struct WindowServices;
 struct WindowInternals;
@@ -393,10 +394,11 @@ private:
     // The program mode.
     int32_t CurrentMode() { return lngMode; }
     // ---- SceneHost ----
-    int32_t SnapToMode() override;
-    float SnapToInterval() override { return sngSnapToInterval(); }
-    float SnapToIntervalVertex() override { return sngSnapToIntervalVertex(); }
-    bool VisibleSkeletal() override;
+    // The clock, the settings record and the window's ports
+    // (SceneHostPorts.cpp).
+    scene::SceneLinks Links() override;
+    friend class SceneHostPorts;
+    std::shared_ptr<SceneHostPorts> scenePorts_;
 
 public:
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override {
@@ -406,7 +408,6 @@ public:
 
 private:
     void MarkSceneChanged() override { documents_.SetChanged(true); }
-    bool RenderShadow() override;
     // The open scene's shadow plane, from its properties.
     scene::ShadowTarget GetShadowTarget() override;
     void StopPlaying() override { StopAnimation(); }
@@ -429,28 +430,28 @@ private:
                        int32_t undoID) override;
     void ClearGroupSelection() override;
     void StackMeshBuilders(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
-                           int32_t kind) override;
+                           int32_t kind);
     void StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
-                       int32_t kind) override;
+                       int32_t kind);
     // The time slider's slot, its time, and the script editor.
     int32_t SliderValue();
     float AnimationTime();
     std::optional<std::string> EditScript(const std::string& title, const std::string& text,
-                                          int32_t line, int32_t column) override;
+                                          int32_t line, int32_t column);
     // The material panel's material on a mesh or its faces, and encoded for a layer.
     com::Ref<ZintraSG::ZintraWrap2> ApplyMeshMaterialSelection(
         const com::Ref<ZintraSG::ZintraObject2>& mesh,
         const com::Ref<ZintraSG::ZintraGroup2>& group,
         const com::Ref<ZintraSG::ZintraGroup2>& cameraGroup, int32_t selectionType,
-        const std::vector<int32_t>& faces, bool optimizePoints) override;
-    MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
-                                     const ZintraSG::ZGXVector& wrapUp) override;
-    int32_t MaterialWrapType() override;
+        const std::vector<int32_t>& faces, bool optimizePoints);
+    scene::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
+                                            const ZintraSG::ZGXVector& wrapUp);
+    int32_t MaterialWrapType();
     // An object script's wrapper: the object model's mesh object.
-    com::Ref<com::Object> ObjectWrapper(const com::Ref<ZintraSG::ZintraObject2>& mesh) override;
-    com::Ref<com::Object> GroupWrapper(const com::Ref<ZintraSG::ZintraGroup2>& frame) override;
-    com::Ref<com::Object> LightWrapper(const com::Ref<ZintraSG::ZintraLight2>& light) override;
-    com::Ref<com::Object> CameraWrapper() override;
+    com::Ref<com::Object> ObjectWrapper(const com::Ref<ZintraSG::ZintraObject2>& mesh);
+    com::Ref<com::Object> GroupWrapper(const com::Ref<ZintraSG::ZintraGroup2>& frame);
+    com::Ref<com::Object> LightWrapper(const com::Ref<ZintraSG::ZintraLight2>& light);
+    com::Ref<com::Object> CameraWrapper();
 
     // ---- AutomationHost (frmMainAutomation.cpp) ----
     scene::clsSceneDataBase* OpenScene() override { return Scene(); }
@@ -530,7 +531,7 @@ private:
     void ClearUndoStacks() override;
     void UndoLastStep(bool& operandRestored);
     void RedoLastStep();
-    bool IsTextureInUndoData(int32_t textureID) override;
+    bool IsTextureInUndoData(int32_t textureID);
     documents::UndoStacks& UndoStacks();
     modClipboard::ClipboardHost& Clipboard() override;
 

@@ -70,7 +70,6 @@ struct frmMainTestAccess {
     ZTR_STEP(SetsngSnapToInterval)
     ZTR_STEP(SetsngSnapToIntervalVertex)
     ZTR_STEP(SetudtClipboardContents)
-    ZTR_STEP(SnapToMode)
     ZTR_STEP(StatusArea)
     ZTR_STEP(StopAnimation)
     ZTR_STEP(TabClick)
