@@ -1,12 +1,18 @@
 #include "SceneHostPorts.h"
 
+#include <documents/modMainDocument.h>
 #include <program/ApplicationSettings.h>
 #include <shell/frmMain.h>
 
 scene::SceneLinks frmMain::Links() {
     if (!scenePorts_) scenePorts_ = std::make_shared<SceneHostPorts>(*this);
     SceneHostPorts* ports = scenePorts_.get();
-    return {&sceneClock, &program::ApplicationSettings(), ports, ports, ports};
+    return {&sceneClock,
+            &program::ApplicationSettings(),
+            &documents::modMain::SceneProperties(),
+            ports,
+            ports,
+            ports};
 }
 
 bool SceneHostPorts::IsTextureInUndoData(int32_t textureID) {

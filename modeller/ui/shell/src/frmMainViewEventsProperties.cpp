@@ -23,9 +23,3 @@ void frmMain::ViewEvents::SaveShadowTarget(const ZintraSG::ZGXVector& point,
     p.ShadowTargetNormalZ = normal.Z;
     window_.Documents().SaveSceneProperties();
 }
-
-scene::ShadowTarget frmMain::GetShadowTarget() {
-    const auto& p = documents::modMain::SceneProperties();
-    return {{p.ShadowTargetPointX, p.ShadowTargetPointY, p.ShadowTargetPointZ},
-            {p.ShadowTargetNormalX, p.ShadowTargetNormalY, p.ShadowTargetNormalZ}};
-}

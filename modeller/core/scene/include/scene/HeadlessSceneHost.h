@@ -15,14 +15,13 @@ class HeadlessSceneHost : public SceneHost,
                           public SceneMaterials {
 public:
     explicit HeadlessSceneHost(int32_t mode = 0) { clock_.mode = mode; }
-    SceneLinks Links() override { return {&clock_, &settings_, this, this, this}; }
+    SceneLinks Links() override { return {&clock_, &settings_, &shadowTarget_, this, this, this}; }
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return nullptr; }
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return nullptr; }
     void MarkSceneChanged() override {}
     void ReleaseSelection(bool /*clearSelection*/, bool /*disableCommands*/) override {}
     void RelaxSkeleton(int32_t /*skinMeshID*/) override {}
     void DeformSkin(int32_t /*skinMeshID*/) override {}
-    ShadowTarget GetShadowTarget() override { return {}; }
     void StopPlaying() override {}
     void ApplyAnimationAtTime() override {}
     void RenderViews() override {}
@@ -41,6 +40,7 @@ private:
     SceneClock clock_;
     // Snapping off at the default intervals, bones shown, no shadows.
     SceneSettings settings_{0, 0.01f, 0.01f, true, false};
+    ShadowTarget shadowTarget_;
 };
 
 }  // namespace scene

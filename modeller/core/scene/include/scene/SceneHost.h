@@ -8,6 +8,7 @@
 #include "scene/SceneScripts.h"
 #include "scene/SceneSettings.h"
 #include "scene/SceneUndo.h"
+#include "scene/ShadowTarget.h"
 
 #include <ZintraSG/ZGXTypes.h>
 #include <ZintraSG/ZintraGroup2.h>
@@ -18,11 +19,6 @@
 
 namespace scene {
 
-struct ShadowTarget {
-    ZintraSG::ZGXVector point{0.0f, 0.001f, 0.0f};
-    ZintraSG::ZGXVector normal{0.0f, 1.0f, 0.0f};
-};
-
 // What the host hands the scene once when it is installed; each lives as
 // long as the host.
 struct SceneLinks {
@@ -30,6 +26,8 @@ struct SceneLinks {
     // reads, both kept current by the program.
     const SceneClock* clock;
     const SceneSettings* settings;
+    // The plane shadows fall on, kept current by the program.
+    const ShadowTarget* shadowTarget;
     SceneUndo* undo;
     SceneScripts* scripts;
     SceneMaterials* materials;
@@ -46,7 +44,6 @@ public:
     virtual void ReleaseSelection(bool /*clearSelection*/, bool /*disableCommands*/) = 0;
     virtual void RelaxSkeleton(int32_t /*skinMeshID*/) = 0;
     virtual void DeformSkin(int32_t /*skinMeshID*/) = 0;
-    virtual ShadowTarget GetShadowTarget() = 0;
 
     // ---- animation scripts ----
     // Ends playback and recording (clears the playing flag).

@@ -99,6 +99,7 @@ public:
     // The program's mode, animation time and slot, and whether it plays.
     const SceneClock& ClockValues() const { return *links_.clock; }
     const SceneSettings& Settings() const { return *links_.settings; }
+    const ShadowTarget& ShadowPlane() const { return *links_.shadowTarget; }
     // The host's undo stacks, scripting room and material editor.
     SceneUndo& Undo() const { return *links_.undo; }
     SceneScripts& Scripts() const { return *links_.scripts; }

@@ -394,7 +394,7 @@ private:
     // The program mode.
     int32_t CurrentMode() { return lngMode; }
     // ---- SceneHost ----
-    // The clock, the settings record and the window's ports
+    // The clock, the settings and properties records and the window's ports
     // (SceneHostPorts.cpp).
     scene::SceneLinks Links() override;
     friend class SceneHostPorts;
@@ -408,8 +408,6 @@ public:
 
 private:
     void MarkSceneChanged() override { documents_.SetChanged(true); }
-    // The open scene's shadow plane, from its properties.
-    scene::ShadowTarget GetShadowTarget() override;
     void StopPlaying() override { StopAnimation(); }
     // The pressed object-operation button (0 Union ... 7 Group); -1 none.
     int32_t ObjectOperation() override;

@@ -55,7 +55,12 @@ public:
     int32_t sceneChanged = 0, released = 0;
     std::vector<int32_t> relaxed, deformed;
 
-    SceneLinks Links() override { return {&clock, &settings, this, this, this}; }
+    SceneLinks Links() override {
+        SceneLinks links = HeadlessSceneHost::Links();
+        links.clock = &clock;
+        links.settings = &settings;
+        return links;
+    }
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return active; }
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return activeFrame; }
     void MarkSceneChanged() override { ++sceneChanged; }

@@ -84,7 +84,7 @@ public:
 
     // ---- SceneHost ----
     scene::SceneLinks Links() override {
-        return {&sceneClock, &settings_, &undo_, &scripts_, &materials_};
+        return {&sceneClock, &settings_, &shadowTarget_, &undo_, &scripts_, &materials_};
     }
     ObjectRef ActiveMeshBuilder() override { return nullptr; }
     GroupRef ActiveFrame() override { return nullptr; }
@@ -92,7 +92,6 @@ public:
     void ReleaseSelection(bool, bool) override { ++selectionReleases; }
     void RelaxSkeleton(int32_t) override {}
     void DeformSkin(int32_t) override {}
-    scene::ShadowTarget GetShadowTarget() override { return {}; }
     void StopPlaying() override {}
     void ApplyAnimationAtTime() override {}
     void RenderViews() override {}
@@ -112,6 +111,7 @@ private:
     // Snapping off at the default intervals, bones shown, no shadows; no
     // undo stacks, scripting room or material editor.
     scene::SceneSettings settings_{0, 0.01f, 0.01f, true, false};
+    scene::ShadowTarget shadowTarget_;
     scene::SceneUndo undo_;
     scene::SceneScripts scripts_;
     scene::SceneMaterials materials_;

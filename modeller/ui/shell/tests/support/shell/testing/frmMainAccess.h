@@ -36,7 +36,6 @@ struct frmMainTestAccess {
     ZTR_STEP(CreateSnapshot)
     ZTR_STEP(DeleteHierarchyComponents)
     ZTR_STEP(EditToolButton)
-    ZTR_STEP(GetShadowTarget)
     ZTR_STEP(Hooks)
     ZTR_STEP(LastPanelOpened)
     ZTR_STEP(MaterialEditor)
