@@ -42,7 +42,11 @@ class Shell : public scene::HeadlessSceneHost {
 public:
     scene::SceneClock clock;
     int32_t& mode = clock.mode;
-    const scene::SceneClock& ClockValues() override { return clock; }
+    scene::SceneLinks Links() override {
+        scene::SceneLinks links = HeadlessSceneHost::Links();
+        links.clock = &clock;
+        return links;
+    }
 };
 
 struct Scene {

@@ -40,7 +40,11 @@ class AnimatingHost : public scene::HeadlessSceneHost {
 public:
     scene::SceneClock clock;
     int32_t& mode = clock.mode;
-    const scene::SceneClock& ClockValues() override { return clock; }
+    scene::SceneLinks Links() override {
+        scene::SceneLinks links = HeadlessSceneHost::Links();
+        links.clock = &clock;
+        return links;
+    }
 };
 
 // Times each of `runs` steps (at least five) after one to warm.

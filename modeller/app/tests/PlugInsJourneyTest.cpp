@@ -54,7 +54,7 @@ TEST_F(JourneyTest, AnOutsidePlugInFromTheToolsMenuKeepsItsDataInTheScene) {
         caption = d.windowTitle().toStdString();
         return int(QDialog::Rejected);
     });
-    EXPECT_FALSE(static_cast<scene::SceneHost&>(w).EditScript("Script - Cube", "", 1, 0));
+    EXPECT_FALSE(w.Scene()->Scripts().EditScript("Script - Cube", "", 1, 0));
     EXPECT_EQ(caption, "Script - Cube");
 
     Picture before;

@@ -144,8 +144,8 @@ bool clsSceneDataBase::AddComponent(HierarchyTree* tree, const com::Ref<Group>& 
 
         if (kind != 3 && kind != 5 && restOnHeight && applyPlacement)
             group->SetPosition(rmfScene_, pos.x, pos.Y - box.Min.Y, pos.Z);
-        modAlignment::SnapGroupPosition(rmfScene_, *group, box, Host().SnapToInterval(),
-                                        Host().SnapToMode());
+        modAlignment::SnapGroupPosition(rmfScene_, *group, box, Settings().SnapToInterval,
+                                        Settings().SnapToMode);
         if (applyPlacement) {
             const auto& d = placement.direction;
             const auto& u = placement.up;
@@ -177,8 +177,8 @@ void clsSceneDataBase::AddImportedGroup(HierarchyTree* tree, const com::Ref<Grou
             group->SetOrientation(rmfScene_, d.x, d.Y, d.Z, u.x, u.Y, u.Z);
             mesh->GetBox(box);
             if (snap)
-                modAlignment::SnapGroupPosition(rmfScene_, *group, box, Host().SnapToInterval(),
-                                                Host().SnapToMode());
+                modAlignment::SnapGroupPosition(rmfScene_, *group, box, Settings().SnapToInterval,
+                                                Settings().SnapToMode);
             if (shift.x != 0 || shift.Y != 0 || shift.Z != 0)
                 group->AddTranslation(ZintraSG::ZGXCombineAfter, shift.x, shift.Y, shift.Z);
             AddPlacedDBFrame(tree, group, given, "Group", 0);
@@ -201,8 +201,8 @@ void clsSceneDataBase::AddImportedGroup(HierarchyTree* tree, const com::Ref<Grou
         group->AddObject(mesh);
         group->SetOrientation(rmfScene_, d.x, d.Y, d.Z, u.x, u.Y, u.Z);
         if (snap)
-            modAlignment::SnapGroupPosition(rmfScene_, *group, box, Host().SnapToInterval(),
-                                            Host().SnapToMode());
+            modAlignment::SnapGroupPosition(rmfScene_, *group, box, Settings().SnapToInterval,
+                                            Settings().SnapToMode);
         SaveGroup(group, ClockValues().slot, false, 1, false);
         if (shift.x != 0 || shift.Y != 0 || shift.Z != 0) {
             group->AddTranslation(ZintraSG::ZGXCombineAfter, shift.x, shift.Y, shift.Z);

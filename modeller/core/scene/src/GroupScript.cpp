@@ -25,12 +25,14 @@ ScriptSite clsFrame::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree) {
     com::Ref<clsFrame> self(this);
     SceneHost& host = scene.Host();
     ScriptSite site{host,
+                    scene.Scripts(),
+                    scene.Undo(),
                     scene.ClockValues(),
                     false,
                     name,
                     nullptr,
                     frame,
-                    [&host, frame] { return host.GroupWrapper(frame); },
+                    [&scripts = scene.Scripts(), frame] { return scripts.GroupWrapper(frame); },
                     [&scene, self, frame] {
                         const int32_t slider = scene.ClockValues().slot;
                         const int32_t time = scene.ClockValues().mode == 0 ? 0 : slider;

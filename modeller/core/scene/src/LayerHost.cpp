@@ -38,9 +38,13 @@ RunContext SceneRunContext(clsSceneDataBase& scene, scene::HierarchyTree* tree,
 
 RunContext SceneRunContext(clsSceneDataBase& scene, scene::HierarchyTree* tree,
                            const com::Ref<Group>& group, const com::Ref<Group>& camera) {
-    scene::SceneHost& host = scene.Host();
-    return {
-        tree, group, camera, host.SnapToMode(), host.SnapToInterval(), host.SnapToIntervalVertex()};
+    const scene::SceneSettings& settings = scene.Settings();
+    return {tree,
+            group,
+            camera,
+            settings.SnapToMode,
+            settings.SnapToInterval,
+            settings.SnapToIntervalVertex};
 }
 
 }  // namespace scene::modDataBase

@@ -51,7 +51,7 @@ void clsSceneDataBase::DeleteMeshRecordsOnce(HierarchyTree* tree, int32_t mode, 
             CreateBoneMesh(bone->lngType, bone->sngSize, 0, 0, 0, true, 0, 0, 0, false, 0, 0, 0, 0);
         bone->rmmbMeshBuilder->Clear();
         bone->rmmbMeshBuilder->AddObject(plain);
-        bone->rmmbMeshBuilder->Enable(Host().VisibleSkeletal() ? 3 : 0);
+        bone->rmmbMeshBuilder->Enable(Settings().VisibleSkeletal ? 3 : 0);
     }
 
     // Every layer that uses the mesh as its operand, each read afresh, since
@@ -87,8 +87,9 @@ void clsSceneDataBase::DeleteMeshRecordsOnce(HierarchyTree* tree, int32_t mode, 
                 colFrames_->Item(FrameKey(ownerFrame.IsNull() ? 0 : ownerFrame.AsLong()))->rmfFrame;
             bool restored = false;
             DeleteLayer(tree, ClockValues().mode, ClockValues().time, orderID, ownerMesh,
-                        ownerGroup, SceneCameraGroup(), Host().SnapToMode(),
-                        Host().SnapToInterval(), Host().SnapToIntervalVertex(), false, restored);
+                        ownerGroup, SceneCameraGroup(), Settings().SnapToMode,
+                        Settings().SnapToInterval, Settings().SnapToIntervalVertex, false,
+                        restored);
         }
         owner->Close();
     }

@@ -86,9 +86,9 @@ void ObjectScript::Report(const ScriptSite& site, Failure failure) {
 
 void ObjectScript::Edit(const ScriptSite& site, int32_t line, int32_t column) {
     std::string title = "Script - " + (site.camera ? std::string("Animation Camera") : site.name);
-    std::optional<std::string> edited = site.host.EditScript(title, text_, line, column);
+    std::optional<std::string> edited = site.scripts.EditScript(title, text_, line, column);
     if (!edited) return;
-    site.host.PushUndoEntry(4, site.mesh, site.frame, util::NextUndoID(), 1, true);
+    site.undo.PushUndoEntry(4, site.mesh, site.frame, util::NextUndoID(), 1, true);
     Load(site, *edited, true);
     if (site.save) site.save();
     site.host.ApplyAnimationAtTime();

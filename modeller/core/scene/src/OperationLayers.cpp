@@ -34,8 +34,8 @@ void clsSceneDataBase::ApplyMaterialLayer(HierarchyTree* tree, int32_t mode,
         const int32_t selectionType = selection.SelectionType;
         const std::vector<int32_t> faces = selection.ActiveFaces;
         if (!record) {
-            host.ApplyMeshMaterialSelection(mesh, group, SceneCameraGroup(), selectionType, faces,
-                                            record);
+            Materials().ApplyMeshMaterialSelection(mesh, group, SceneCameraGroup(), selectionType,
+                                                   faces, record);
             return;
         }
         const int32_t faceCount = mesh->GetFaceCount();
@@ -52,8 +52,8 @@ void clsSceneDataBase::ApplyMaterialLayer(HierarchyTree* tree, int32_t mode,
             *this, mode, ClockValues().time, run,
             scene::modDataBase::GetActiveLayer(*dbsScene_, mode, meshID), *mesh);
         const com::Ref<Group>& camera = run.camera;
-        com::Ref<ZintraSG::ZintraWrap2> wrap =
-            host.ApplyMeshMaterialSelection(mesh, group, camera, selectionType, faces, record);
+        com::Ref<ZintraSG::ZintraWrap2> wrap = Materials().ApplyMeshMaterialSelection(
+            mesh, group, camera, selectionType, faces, record);
         AddMaterialLayer(tree, mesh, selectionType, faces, faceCount, pointCount, wrap, group,
                          ZGXVector{0, 0, 1}, ZGXVector{0, 1, 0}, selection.CoordinateMode,
                          CoordinateDataOf(selection));
@@ -69,7 +69,7 @@ void clsSceneDataBase::AddMaterialLayer(
     const std::vector<float>& coordinateData) {
     util::Trapped(kSceneSource, [&] {
         SceneHost& host = Host();
-        SceneHost::MaterialLayerData material = host.EncodeMaterial(wrapDirection, wrapUp);
+        MaterialLayerData material = Materials().EncodeMaterial(wrapDirection, wrapUp);
         material.singles.resize(40, 0.0f);
         material.longs.resize(14, 0);
         std::vector<float> singles(46, 0.0f);
@@ -101,7 +101,7 @@ void clsSceneDataBase::AddMaterialLayer(
                                      *mesh, ClockValues().mode, ClockValues().time, layer);
         // A chrome wrap follows the group's turning: a turn forth and back
         // makes the group current before the wrap is applied again.
-        if (host.MaterialWrapType() == ZintraSG::ZGXWrapChrome && wrap) {
+        if (Materials().MaterialWrapType() == ZintraSG::ZGXWrapChrome && wrap) {
             group->AddRotation(ZintraSG::ZGXCombineAfter, 0, 1, 0, 0.0001f);
             group->AddRotation(ZintraSG::ZGXCombineAfter, 0, 1, 0, -0.0001f);
             wrap->ApplyRelative(group, mesh);

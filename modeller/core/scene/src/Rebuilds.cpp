@@ -55,9 +55,9 @@ void clsSceneDataBase::RebuildShadows(HierarchyTree* /*tree*/) {
         if (!rmfScene_) return;
         auto& sceneGraph = meshedit::SharedSceneGraph();
         SceneHost& host = Host();
-        bool shadowsOn = host.RenderShadow();
+        bool shadowsOn = Settings().RenderShadow;
         com::Ref<Mesh> active = host.ActiveMeshBuilder();
-        ShadowTarget target = host.GetShadowTarget();
+        const ShadowTarget& target = ShadowPlane();
         for (const auto& [key, item] : *colMeshBuilders_) {
             com::Ref<Group> group;
             if (item->rmfShadowFrame) {
@@ -75,8 +75,10 @@ void clsSceneDataBase::RebuildShadows(HierarchyTree* /*tree*/) {
             for (const auto& [lightKey, light] : *colLights_) {
                 if (light->lngShadowStatus != 1) continue;
                 shadowFrame->AddShadow(sceneGraph.CreateShadow(
-                    item->rmmbMeshBuilder, light->rmlLight, target.point.x, target.point.Y,
-                    target.point.Z, target.normal.x, target.normal.Y, target.normal.Z));
+                    item->rmmbMeshBuilder, light->rmlLight, target.ShadowTargetPointX,
+                    target.ShadowTargetPointY, target.ShadowTargetPointZ,
+                    target.ShadowTargetNormalX, target.ShadowTargetNormalY,
+                    target.ShadowTargetNormalZ));
             }
         }
     });

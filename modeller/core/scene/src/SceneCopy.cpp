@@ -131,8 +131,8 @@ void clsSceneDataBase::CopyHierarchyTo(clsSceneDataBase& target, const com::Ref<
                 }
             }
         }
-        for (int32_t code : copies) target.Host().StackMeshBuilders(target, code, undoID, 2);
-        for (int32_t code : copies) target.Host().StackSkeletal(target, code, undoID, 2);
+        for (int32_t code : copies) target.Undo().StackMeshBuilders(target, code, undoID, 2);
+        for (int32_t code : copies) target.Undo().StackSkeletal(target, code, undoID, 2);
     });
 }
 

@@ -69,7 +69,7 @@ void clsSceneDataBase::DeleteTextureIfUnused(const com::Ref<ZintraSG::ZintraText
                    {dao::Value(id)});
         if (!used.empty()) return;
         if (internal::AnyRow(*dbsScene_, "SELECT ID FROM State WHERE TextureID = ?", id)) return;
-        if (Host().IsTextureInUndoData(id)) return;
+        if (Undo().IsTextureInUndoData(id)) return;
         if (IsTextureInLayerMaterials(id)) return;
         std::string key = KeyOf(id * 100 + 13);
         if (auto entry = colTextures_->Find(key)) {
@@ -112,7 +112,7 @@ void clsSceneDataBase::DeleteUnusedTextureRows(dao::Recordset& textures) {
     }
     for (int32_t id : loaded) {
         try {
-            if (used.count(id) != 0 || Host().IsTextureInUndoData(id)) continue;
+            if (used.count(id) != 0 || Undo().IsTextureInUndoData(id)) continue;
             std::string key = KeyOf(id * 100 + 13);
             if (auto entry = colTextures_->Find(key)) {
                 entry->Clear();

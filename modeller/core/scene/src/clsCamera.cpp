@@ -219,12 +219,14 @@ ScriptSite clsCamera::SiteOf(clsSceneDataBase& scene) {
     }
     SceneHost& host = scene.Host();
     return {host,
+            scene.Scripts(),
+            scene.Undo(),
             scene.ClockValues(),
             true,
             "",
             rmmbMeshBuilder,
             frame,
-            [&host] { return host.CameraWrapper(); },
+            [&scripts = scene.Scripts()] { return scripts.CameraWrapper(); },
             [&scene] { scene.SaveDBCamera(true); }};
 }
 

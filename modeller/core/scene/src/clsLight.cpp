@@ -372,12 +372,14 @@ ScriptSite clsLight::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree) {
     com::Ref<clsLight> self(this);
     ScriptSite site{
         scene.Host(),
+        scene.Scripts(),
+        scene.Undo(),
         scene.ClockValues(),
         false,
         name,
         rmmbMeshBuilder,
         frame,
-        [&host = scene.Host(), light] { return host.LightWrapper(light); },
+        [&scripts = scene.Scripts(), light] { return scripts.LightWrapper(light); },
         [&scene, self] { scene.SaveDBLight(self->rmlLight, self->lngShadowStatus, true); }};
     site.light = true;
     return site;

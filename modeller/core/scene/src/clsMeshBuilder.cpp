@@ -119,12 +119,14 @@ ScriptSite clsMeshBuilder::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree, 
     if (auto record = scene.colFrames().Find(FrameKey(lngFrameID))) frame = record->rmfFrame;
     auto mesh = rmmbMeshBuilder;
     return {scene.Host(),
+            scene.Scripts(),
+            scene.Undo(),
             scene.ClockValues(),
             false,
             name,
             mesh,
             frame,
-            [&host = scene.Host(), mesh] { return host.ObjectWrapper(mesh); },
+            [&scripts = scene.Scripts(), mesh] { return scripts.ObjectWrapper(mesh); },
             [&scene, mesh] { scene.SaveDBMesh(mesh); }};
 }
 

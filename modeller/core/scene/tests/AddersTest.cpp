@@ -51,10 +51,9 @@ std::string CubeFile(const std::vector<std::string>& textures = {},
 
 class AddHost : public WriteBackHost {
 public:
-    int32_t snapMode = 0;
-    float snapInterval = 1;
-    int32_t SnapToMode() override { return snapMode; }
-    float SnapToInterval() override { return snapInterval; }
+    AddHost() { settings.SnapToInterval = 1; }
+    int32_t& snapMode = settings.SnapToMode;
+    float& snapInterval = settings.SnapToInterval;
 };
 
 class AddersTest : public WriteBackTest {

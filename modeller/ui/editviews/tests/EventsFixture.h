@@ -64,10 +64,13 @@ class ShellHost : public scene::testing::TestHost {
 public:
     ZintraSG::ZGXSelection selection;
     float& time = clock.time;
-    float snapInterval = 0.25f, snapVertex = 0.125f;
+    float& snapInterval = settings.SnapToInterval;
+    float& snapVertex = settings.SnapToIntervalVertex;
     int32_t& slider = clock.slot;
     int32_t stops = 0, operation = -1, selects = 0;
     ShellHost() {
+        snapInterval = 0.25f;
+        snapVertex = 0.125f;
         // The edit axes of the views: the scene's own.
         for (int base : {ZintraSG::ZGXWorldDirX, ZintraSG::ZGXScreenAffectDirX,
                          ZintraSG::ZGXWorldAffectDirX, ZintraSG::ZGXObjectAffectDirX}) {
@@ -77,8 +80,6 @@ public:
         selection.CoordinateData[ZintraSG::ZGXWorldAffectXDirX] = 1;
     }
 
-    float SnapToInterval() override { return snapInterval; }
-    float SnapToIntervalVertex() override { return snapVertex; }
     const ZintraSG::ZGXSelection& ActiveSelection() override { return selection; }
     void StopPlaying() override { ++stops; }
     int32_t ObjectOperation() override { return operation; }

@@ -36,7 +36,7 @@ public:
     int32_t innerHeight = 9000, tabsHeight = 480;
     bool arranging = false;
     // The material editor, which the program's scene host shares.
-    scene::SceneHost* material = nullptr;
+    scene::SceneMaterials* material = nullptr;
 
     std::vector<std::pair<int32_t, int32_t>> mirrored;
     int32_t lastOpened = 0, mainArranges = 0, selects = 0, releases = 0, renders = 0,
@@ -45,8 +45,8 @@ public:
     std::vector<std::string> parameterDialogs, materialFiles;
 
     scene::clsSceneDataBase* Scene() override { return scene; }
-    scene::SceneHost::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& direction,
-                                                       const ZintraSG::ZGXVector& up) override {
+    scene::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& direction,
+                                            const ZintraSG::ZGXVector& up) override {
         return material ? material->EncodeMaterial(direction, up)
                         : EmptyOperationsPanelHost::EncodeMaterial(direction, up);
     }
@@ -116,9 +116,9 @@ using scene::testing::ProgressCount;
 // The scene's shell with a material editor that gives recognisable values.
 class SceneShell : public scene::testing::TestHost {
 public:
-    MaterialLayerData material;
-    MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector&,
-                                     const ZintraSG::ZGXVector&) override {
+    scene::MaterialLayerData material;
+    scene::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector&,
+                                            const ZintraSG::ZGXVector&) override {
         return material;
     }
 };

@@ -120,7 +120,7 @@ public:
         auto* panel = column_.MaterialPanel();
         return panel && panel->TakeMaterialSettings(values);
     }
-    scene::SceneHost::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
+    scene::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
                                                        const ZintraSG::ZGXVector& wrapUp) override {
         return column_.EncodeMaterial(wrapDirection, wrapUp);
     }

@@ -331,13 +331,13 @@ com::Ref<ZintraSG::ZintraWrap2> PanelColumn::ApplyMeshMaterialSelection(
     return wrap;
 }
 
-scene::SceneHost::MaterialLayerData PanelColumn::EncodeMaterial(
+scene::MaterialLayerData PanelColumn::EncodeMaterial(
     const ZintraSG::ZGXVector& wrapDirection, const ZintraSG::ZGXVector& wrapUp) {
     material_editor::frmMaterial* panel = MaterialPanel();
     if (!panel) return {std::vector<float>(40), std::vector<int32_t>(14), {}, {}, {}, {}, 0};
     const modMaterial::MaterialSettings s = panel->GetMaterialSettings(wrapDirection, wrapUp);
     std::vector<float> singles(6, 0.0f);
-    scene::SceneHost::MaterialLayerData data;
+    scene::MaterialLayerData data;
     modMaterial::EncodeMaterialLayerData(s, singles, data.longs);
     data.singles.assign(singles.begin() + 6, singles.end());
     data.texture = s.TextureFileName;

@@ -73,12 +73,6 @@ void ViewEventAnswers::SaveShadowTarget(const ZintraSG::ZGXVector& point,
     s_.documents.SaveSceneProperties();
 }
 
-scene::ShadowTarget ViewEventAnswers::ShadowTarget() const {
-    const auto& p = documents::modMain::SceneProperties();
-    return {{p.ShadowTargetPointX, p.ShadowTargetPointY, p.ShadowTargetPointZ},
-            {p.ShadowTargetNormalX, p.ShadowTargetNormalY, p.ShadowTargetNormalZ}};
-}
-
 void ViewEventAnswers::ApplyEditTool() {
     modMain::ApplyEditTool();
 }

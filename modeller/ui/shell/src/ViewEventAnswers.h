@@ -71,8 +71,6 @@ public:
     int32_t CompatibilityMode() override;
 
     // ---- what the scene asks that these answers hold ----
-    // The open scene's shadow plane, from its properties.
-    scene::ShadowTarget ShadowTarget() const;
     // Each item of the group is made active on its own while it moves; a
     // merged branch mesh must not answer for it.
     void ClearGroupSelection();

@@ -908,15 +908,6 @@ void frmMain::SetsngSnapToIntervalVertex(float v) {
     program::ApplicationSettings().SnapToIntervalVertex = v;
 }
 
-int32_t frmMain::SnapToMode() {
-    return program::ApplicationSettings().SnapToMode;
-}
-bool frmMain::VisibleSkeletal() {
-    return program::ApplicationSettings().VisibleSkeletal;
-}
-bool frmMain::RenderShadow() {
-    return program::ApplicationSettings().RenderShadow;
-}
 // ---- closing ----
 
 bool frmMain::QueryUnload() {

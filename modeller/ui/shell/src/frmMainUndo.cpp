@@ -76,9 +76,9 @@ public:
 
     // ---- UndoHost ----
     float AnimationTime() override { return w_.AnimationTime(); }
-    int32_t SnapToMode() override { return w_.SnapToMode(); }
-    float SnapToInterval() override { return w_.SnapToInterval(); }
-    float SnapToIntervalVertex() override { return w_.SnapToIntervalVertex(); }
+    int32_t SnapToMode() override { return program::ApplicationSettings().SnapToMode; }
+    float SnapToInterval() override { return w_.sngSnapToInterval(); }
+    float SnapToIntervalVertex() override { return w_.sngSnapToIntervalVertex(); }
     void ApplyAnimationAtTime() override { w_.ApplyAnimationAtTime(); }
 
     // ---- LayerHost: added layers are undone as layers ----

@@ -92,10 +92,6 @@ void frmMain::ClearHierarchy() {
     if (viewsAnswers_) viewsAnswers_->shell.ClearHierarchy();
 }
 
-scene::ShadowTarget frmMain::GetShadowTarget() {
-    return viewsAnswers_->events.ShadowTarget();
-}
-
 void frmMain::CopyPasteItem(const com::Ref<ZintraSG::ZintraObject2>& object,
                             const com::Ref<ZintraSG::ZintraGroup2>& frame,
                             const com::Ref<ZintraSG::ZintraGroup2>& target, bool straightIn,

@@ -23,10 +23,14 @@ class ScriptControl;
 namespace scene {
 
 class SceneHost;
+class SceneScripts;
+class SceneUndo;
 
 // The record's side of its script.
 struct ScriptSite {
     SceneHost& host;
+    SceneScripts& scripts;
+    SceneUndo& undo;
     const SceneClock& clock;
     bool camera;       // the camera's texts name no object
     std::string name;  // the object's name in the hierarchy

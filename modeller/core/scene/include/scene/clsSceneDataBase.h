@@ -93,11 +93,17 @@ public:
     // The shell's services; none installed: the defaults of SceneHost.
     void SetHost(SceneHost* host) {
         host_ = host;
-        clock_ = &Host().ClockValues();
+        links_ = Host().Links();
     }
     SceneHost& Host() { return host_ ? *host_ : NoSceneHost(); }
     // The program's mode, animation time and slot, and whether it plays.
-    const SceneClock& ClockValues() const { return *clock_; }
+    const SceneClock& ClockValues() const { return *links_.clock; }
+    const SceneSettings& Settings() const { return *links_.settings; }
+    const ShadowTarget& ShadowPlane() const { return *links_.shadowTarget; }
+    // The host's undo stacks, scripting room and material editor.
+    SceneUndo& Undo() const { return *links_.undo; }
+    SceneScripts& Scripts() const { return *links_.scripts; }
+    SceneMaterials& Materials() const { return *links_.materials; }
 
     // The scene's key-slot count (Properties.AnimationKeyFrames); 0 without
     // a document.
@@ -480,7 +486,7 @@ private:
     // The target's ID of the source's texture; Null when it cannot be had.
     dao::Value TranslateTextureID(const dao::Value& textureID, clsSceneDataBase& target);
     SceneHost* host_ = nullptr;
-    const SceneClock* clock_ = &NoSceneHost().ClockValues();
+    SceneLinks links_ = NoSceneHost().Links();
     // Meshes whose deletion is under way: an operand cycle ends there.
     std::vector<int32_t> meshesBeingDeleted_;
 };

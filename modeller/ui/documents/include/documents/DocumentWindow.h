@@ -66,7 +66,9 @@ public:
     virtual DocumentSession& Documents() = 0;
 
     // ---- undo and the clipboard ----
-    using scene::SceneHost::PushUndoEntry;
+    // An undo step of the item; noLayer (VB's True) leaves its layers out.
+    virtual void PushUndoEntry(int32_t action, const ObjectRef& mesh, const GroupRef& frame,
+                               int32_t undoID, int32_t copyMode, bool noLayer) = 0;
     // An undo step of the item with its layer in the given order (-1: the
     // item's active layer).
     virtual void PushUndoEntry(int32_t action, const ObjectRef& mesh, const GroupRef& group,
@@ -90,10 +92,10 @@ public:
     // id without one.
     virtual QAction* Action(const std::string& id) const = 0;
 
-    // Where the program's clock stands for the scene: the animation clock
-    // keeps its time, slot and playing flag here, and the mode lives here.
+    // Where the program's clock stands for the scene (handed it in Links):
+    // the animation clock keeps its time, slot and playing flag here, and the
+    // mode lives here.
     scene::SceneClock sceneClock;
-    const scene::SceneClock& ClockValues() final { return sceneClock; }
     // Program-wide mode: 0 modelling, 1 animating.
     int32_t& lngMode = sceneClock.mode;
     QMenu* mnuFile = nullptr;

@@ -4,13 +4,15 @@
 
 #include <dao/Dao.h>
 #include <editviews/SceneBackground.h>
+#include <scene/ShadowTarget.h>
 
 #include <cstdint>
 #include <string>
 
 namespace documents {
 
-struct SceneProperties {
+// Its shadow target is the part the scene reads, handed to it once.
+struct SceneProperties : scene::ShadowTarget {
     int32_t TextureQuality = 1;
     int32_t FogMode = 0;
     float FogLinearStart = 5, FogLinearMaximum = 20, FogExponentialDensity = 50;
@@ -21,8 +23,6 @@ struct SceneProperties {
     std::string BackgroundImage;  // a full path; "" for none
     int32_t BackgroundColor = 0;
     int32_t AnimationKeyFrames = 100, AnimationKeyFramesPerSecond = 10;
-    float ShadowTargetPointX = 0, ShadowTargetPointY = 0.001f, ShadowTargetPointZ = 0;
-    float ShadowTargetNormalX = 0, ShadowTargetNormalY = 1, ShadowTargetNormalZ = 0;
 };
 
 // The animation position slider and the animation time box.

@@ -100,8 +100,8 @@ public:
     virtual bool TakeMaterialSettings(scene::LayerValues& /*values*/) = 0;
     // The editor's present material as a layer's data, wrapped along the
     // given direction and up vector.
-    virtual scene::SceneHost::MaterialLayerData EncodeMaterial(
-        const ZintraSG::ZGXVector& /*wrapDirection*/, const ZintraSG::ZGXVector& /*wrapUp*/) = 0;
+    virtual scene::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& /*wrapDirection*/,
+                                                    const ZintraSG::ZGXVector& /*wrapUp*/) = 0;
 };
 
 }  // namespace operations

@@ -3,17 +3,20 @@
 // change in the store takes effect at the next LoadApplicationSettings.
 #pragma once
 
+#include <scene/SceneSettings.h>
+
 #include <cstdint>
 #include <string>
 
 namespace program {
 
-struct ApplicationSettingsRecord {
+// Its snapping, bones-visible and shadow settings are the part the scene
+// reads, handed to it once.
+struct ApplicationSettingsRecord : scene::SceneSettings {
     int32_t Units = 0;
     int32_t TwoSidedFaces = 0;
     std::string Direct3DDeviceGUID;
     std::string ZBuffer;
-    float SnapToInterval = 0, SnapToIntervalVertex = 0;
     float GridOriginX = 0, GridOriginY = 0, GridOriginZ = 0;
     float GridSize = 0, GridInterval = 0;
     int32_t GridShowVertical = 0, GridShowHorizontal = 0;
@@ -29,10 +32,9 @@ struct ApplicationSettingsRecord {
     int32_t DuplicateNumber = 0;
     float DuplicateShiftX = 0, DuplicateShiftY = 0, DuplicateShiftZ = 0;
     float DuplicateRotateX = 0, DuplicateRotateY = 0, DuplicateRotateZ = 0;
-    int32_t SnapToMode = 0;
-    bool RenderFog = false, RenderImage = false, RenderShadow = false;
+    bool RenderFog = false, RenderImage = false;
     bool ObjectsVisible = false;
-    bool VisibleCamera = false, VisibleLight = false, VisibleSkeletal = false;
+    bool VisibleCamera = false, VisibleLight = false;
     bool VisibleGrid = false;
     std::string GridSideView, GridTopView, GridFrontView;
     bool VisibleAxis = false, VisiblePath = false;

@@ -107,7 +107,7 @@ public:
         const com::Ref<ZintraSG::ZintraGroup2>& group,
         const com::Ref<ZintraSG::ZintraGroup2>& cameraGroup, int32_t selectionType,
         const std::vector<int32_t>& faces, bool optimizePoints);
-    scene::SceneHost::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
+    scene::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
                                                        const ZintraSG::ZGXVector& wrapUp);
     int32_t MaterialWrapType();
 

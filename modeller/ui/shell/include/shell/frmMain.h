@@ -47,6 +47,7 @@ class QToolBar;
 class QToolButton;
 class frmOperations;
 class frmSplash;
+class SceneHostPorts;
 namespace shell {
 class DocumentLoading;
 class SettingsDialogs;
@@ -315,10 +316,11 @@ private:
     // The program mode.
     int32_t CurrentMode() { return lngMode; }
     // ---- SceneHost ----
-    int32_t SnapToMode() override;
-    float SnapToInterval() override { return sngSnapToInterval(); }
-    float SnapToIntervalVertex() override { return sngSnapToIntervalVertex(); }
-    bool VisibleSkeletal() override;
+    // The clock, the settings and properties records and the window's ports
+    // (SceneHostPorts.cpp).
+    scene::SceneLinks Links() override;
+    friend class SceneHostPorts;
+    std::shared_ptr<SceneHostPorts> scenePorts_;
 
 public:
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override {
@@ -328,9 +330,6 @@ public:
 
 private:
     void MarkSceneChanged() override { documents_.SetChanged(true); }
-    bool RenderShadow() override;
-    // The open scene's shadow plane, from its properties.
-    scene::ShadowTarget GetShadowTarget() override;
     void StopPlaying() override { StopAnimation(); }
     // The pressed object-operation button (0 Union ... 7 Group); -1 none.
     int32_t ObjectOperation() override;
@@ -351,33 +350,33 @@ private:
                        int32_t undoID) override;
     void ClearGroupSelection() override;
     void StackMeshBuilders(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
-                           int32_t kind) override;
+                           int32_t kind);
     void StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
-                       int32_t kind) override;
+                       int32_t kind);
     // The time slider's slot, its time, and the script editor.
     int32_t SliderValue();
     float AnimationTime();
     std::optional<std::string> EditScript(const std::string& title, const std::string& text,
-                                          int32_t line, int32_t column) override;
+                                          int32_t line, int32_t column);
     // The material panel's material on a mesh or its faces, and encoded for a layer.
     com::Ref<ZintraSG::ZintraWrap2> ApplyMeshMaterialSelection(
         const com::Ref<ZintraSG::ZintraObject2>& mesh,
         const com::Ref<ZintraSG::ZintraGroup2>& group,
         const com::Ref<ZintraSG::ZintraGroup2>& cameraGroup, int32_t selectionType,
-        const std::vector<int32_t>& faces, bool optimizePoints) override {
+        const std::vector<int32_t>& faces, bool optimizePoints) {
         return panels_.ApplyMeshMaterialSelection(mesh, group, cameraGroup, selectionType, faces,
                                                   optimizePoints);
     }
-    MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
-                                     const ZintraSG::ZGXVector& wrapUp) override {
+    scene::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
+                                            const ZintraSG::ZGXVector& wrapUp) {
         return panels_.EncodeMaterial(wrapDirection, wrapUp);
     }
-    int32_t MaterialWrapType() override { return panels_.MaterialWrapType(); }
+    int32_t MaterialWrapType() { return panels_.MaterialWrapType(); }
     // An object script's wrapper: the object model's mesh object.
-    com::Ref<com::Object> ObjectWrapper(const com::Ref<ZintraSG::ZintraObject2>& mesh) override;
-    com::Ref<com::Object> GroupWrapper(const com::Ref<ZintraSG::ZintraGroup2>& frame) override;
-    com::Ref<com::Object> LightWrapper(const com::Ref<ZintraSG::ZintraLight2>& light) override;
-    com::Ref<com::Object> CameraWrapper() override;
+    com::Ref<com::Object> ObjectWrapper(const com::Ref<ZintraSG::ZintraObject2>& mesh);
+    com::Ref<com::Object> GroupWrapper(const com::Ref<ZintraSG::ZintraGroup2>& frame);
+    com::Ref<com::Object> LightWrapper(const com::Ref<ZintraSG::ZintraLight2>& light);
+    com::Ref<com::Object> CameraWrapper();
 
 public:
     program::CommandRegistry& Commands() { return commands_; }
@@ -422,7 +421,7 @@ private:
                        const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
                        int32_t copyMode, bool noLayer) override;
     void ClearUndoStacks() override;
-    bool IsTextureInUndoData(int32_t textureID) override;
+    bool IsTextureInUndoData(int32_t textureID);
     // The undo service, made with the clipboard host on first use.
     documents::UndoCommands& Undo();
     modClipboard::ClipboardHost& Clipboard() override;

@@ -30,12 +30,12 @@ TEST_F(DocumentTest, TheSceneCastsShadowsOnTheStoredPlane) {
         "ShadowTargetNormalZ = 1");
     db->Close();
     ASSERT_TRUE(Start(path));
-    const scene::ShadowTarget target = Internals(W()).GetShadowTarget();
-    EXPECT_FLOAT_EQ(target.point.x, 1);
-    EXPECT_FLOAT_EQ(target.point.Y, 2.01f);
-    EXPECT_FLOAT_EQ(target.point.Z, 3);
-    EXPECT_FLOAT_EQ(target.normal.Y, 0);
-    EXPECT_FLOAT_EQ(target.normal.Z, 1);
+    const scene::ShadowTarget& target = W().Scene()->ShadowPlane();
+    EXPECT_FLOAT_EQ(target.ShadowTargetPointX, 1);
+    EXPECT_FLOAT_EQ(target.ShadowTargetPointY, 2.01f);
+    EXPECT_FLOAT_EQ(target.ShadowTargetPointZ, 3);
+    EXPECT_FLOAT_EQ(target.ShadowTargetNormalY, 0);
+    EXPECT_FLOAT_EQ(target.ShadowTargetNormalZ, 1);
 }
 
 }  // namespace

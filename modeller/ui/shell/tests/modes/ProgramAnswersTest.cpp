@@ -93,7 +93,7 @@ TEST_F(ProgramAnswersTest, SceneHost) {
     W().lngMode = 0;
     EXPECT_EQ(S().ClockValues().mode, 0);
     Internals(W()).SetsngSnapToInterval(0.25f);
-    EXPECT_FLOAT_EQ(host.SnapToInterval(), 0.25f);
+    EXPECT_FLOAT_EQ(S().Settings().SnapToInterval, 0.25f);
     EXPECT_EQ(&host.ActiveSelection(), &Internals(W()).udtActiveSelection);
     W().Documents().SetChanged(false);
     host.MarkSceneChanged();
@@ -101,16 +101,16 @@ TEST_F(ProgramAnswersTest, SceneHost) {
     host.SelectObject(S().colFrames().Item(scene::FrameKey(1))->rmfFrame, Mesh(1));
     EXPECT_EQ(host.ActiveMeshBuilder(), Mesh(1));
 
-    // The material members are the material panel's.
+    // The scene's material editor is the material panel.
     ASSERT_NE(W().MaterialPanel(), nullptr);
-    EXPECT_EQ(host.MaterialWrapType(), W().MaterialPanel()->WrapType());
-    const auto material = host.EncodeMaterial({}, {});
+    EXPECT_EQ(S().Materials().MaterialWrapType(), W().MaterialPanel()->WrapType());
+    const auto material = S().Materials().EncodeMaterial({}, {});
     EXPECT_EQ(material.singles.size(), 40u);
     EXPECT_EQ(material.longs.size(), 14u);
 
     // An object script's wrapper is the object model's mesh object, and the
     // window answers the object model from the open scene.
-    auto wrapper = com::As<Zintra6::ZintraObject>(host.ObjectWrapper(Mesh(1)));
+    auto wrapper = com::As<Zintra6::ZintraObject>(S().Scripts().ObjectWrapper(Mesh(1)));
     ASSERT_TRUE(wrapper);
     EXPECT_EQ(wrapper->InternalObject(), Mesh(1));
     EXPECT_EQ(&Zintra6::Host(), &Internals(W()).Automation());
@@ -121,12 +121,12 @@ TEST_F(ProgramAnswersTest, SceneHost) {
 
     // The animation scripts' other wrappers are the object model's too.
     auto root = S().rmfScene();
-    auto group = com::As<Zintra6::ZintraGroup>(host.GroupWrapper(root));
+    auto group = com::As<Zintra6::ZintraGroup>(S().Scripts().GroupWrapper(root));
     ASSERT_TRUE(group);
     EXPECT_EQ(group->InternalObject(), root);
-    EXPECT_TRUE(
-        com::As<Zintra6::ZintraLight>(host.LightWrapper(S().colLights().Item(1)->rmlLight)));
-    EXPECT_TRUE(com::As<Zintra6::ZintraCamera>(host.CameraWrapper()));
+    EXPECT_TRUE(com::As<Zintra6::ZintraLight>(
+        S().Scripts().LightWrapper(S().colLights().Item(1)->rmlLight)));
+    EXPECT_TRUE(com::As<Zintra6::ZintraCamera>(S().Scripts().CameraWrapper()));
 
     // A new material reads the panel; the animation settings take the
     // Animation Properties OK's steps.
@@ -179,12 +179,15 @@ TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
     const int32_t before = Internals(W()).UndoStacks().Undo().Count;
     layers.PushUndoEntry(4, Mesh(1), nullptr, 1, 0, -1);
     EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, before + 1);
+    // The scene's own entries reach the same stacks.
+    S().Undo().PushUndoEntry(4, Mesh(1), nullptr, 2, 0, true);
+    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, before + 2);
 
     auto* undo = dynamic_cast<documents::UndoHost*>(&Internals(W()).Clipboard());
     ASSERT_NE(undo, nullptr);
     Internals(W()).SetsngSnapToIntervalVertex(0.5f);
     EXPECT_FLOAT_EQ(undo->SnapToIntervalVertex(), 0.5f);
-    EXPECT_EQ(undo->SnapToMode(), Internals(W()).SnapToMode());
+    EXPECT_EQ(undo->SnapToMode(), program::ApplicationSettings().SnapToMode);
 
     // Booleans run: two objects apart, united, keep the faces of both.
     auto united = layers.ApplyObjectOperation(nullptr, Mesh(1), nullptr, Mesh(2), 0, 0.0f, false);

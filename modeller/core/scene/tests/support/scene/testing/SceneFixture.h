@@ -47,15 +47,21 @@ class TestHost : public HeadlessSceneHost {
 public:
     SceneClock clock;
     int32_t& mode = clock.mode;
-    bool shadows = true;
+    // The headless settings with shadows rendering.
+    SceneSettings settings{0, 0.01f, 0.01f, true, true};
+    bool& shadows = settings.RenderShadow;
     com::Ref<ZintraSG::ZintraObject2> active;
     com::Ref<ZintraSG::ZintraGroup2> activeFrame;
     std::vector<int32_t> texturesInUndo;
     int32_t sceneChanged = 0, released = 0;
     std::vector<int32_t> relaxed, deformed;
 
-    const SceneClock& ClockValues() override { return clock; }
-    bool RenderShadow() override { return shadows; }
+    SceneLinks Links() override {
+        SceneLinks links = HeadlessSceneHost::Links();
+        links.clock = &clock;
+        links.settings = &settings;
+        return links;
+    }
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return active; }
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return activeFrame; }
     void MarkSceneChanged() override { ++sceneChanged; }

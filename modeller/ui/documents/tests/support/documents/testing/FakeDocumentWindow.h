@@ -83,34 +83,18 @@ public:
     QAction* Action(const std::string&) const override { return nullptr; }
 
     // ---- SceneHost ----
-    int32_t SnapToMode() override { return 0; }
-    float SnapToInterval() override { return 0.01f; }
-    float SnapToIntervalVertex() override { return 0.01f; }
-    bool VisibleSkeletal() override { return true; }
+    scene::SceneLinks Links() override {
+        return {&sceneClock, &settings_, &shadowTarget_, &undo_, &scripts_, &materials_};
+    }
     ObjectRef ActiveMeshBuilder() override { return nullptr; }
     GroupRef ActiveFrame() override { return nullptr; }
     void MarkSceneChanged() override { session_.SetChanged(true); }
     void ReleaseSelection(bool, bool) override { ++selectionReleases; }
-    bool IsTextureInUndoData(int32_t) override { return false; }
     void RelaxSkeleton(int32_t) override {}
     void DeformSkin(int32_t) override {}
-    bool RenderShadow() override { return false; }
-    scene::ShadowTarget GetShadowTarget() override { return {}; }
     void StopPlaying() override {}
-    std::optional<std::string> EditScript(const std::string&, const std::string&, int32_t,
-                                          int32_t) override {
-        return std::nullopt;
-    }
-    void StackMeshBuilders(scene::clsSceneDataBase&, int32_t, int32_t, int32_t) override {}
-    void StackSkeletal(scene::clsSceneDataBase&, int32_t, int32_t, int32_t) override {}
     void ApplyAnimationAtTime() override {}
     void RenderViews() override {}
-    com::Ref<com::Object> ObjectWrapper(const ObjectRef&) override { return nullptr; }
-    com::Ref<com::Object> GroupWrapper(const GroupRef&) override { return nullptr; }
-    com::Ref<com::Object> LightWrapper(const com::Ref<ZintraSG::ZintraLight2>&) override {
-        return nullptr;
-    }
-    com::Ref<com::Object> CameraWrapper() override { return nullptr; }
     const ZintraSG::ZGXSelection& ActiveSelection() override { return selection_; }
     int32_t ObjectOperation() override { return -1; }
     void ClearGroupSelection() override {}
@@ -118,23 +102,19 @@ public:
     void CopyPasteItem(const ObjectRef&, const GroupRef&, const GroupRef&, bool, int32_t) override {
     }
     void UpdateCameraPositions() override {}
-    com::Ref<ZintraSG::ZintraWrap2> ApplyMeshMaterialSelection(const ObjectRef&, const GroupRef&,
-                                                               const GroupRef&, int32_t,
-                                                               const std::vector<int32_t>&,
-                                                               bool) override {
-        return nullptr;
-    }
-    MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector&,
-                                     const ZintraSG::ZGXVector&) override {
-        return {std::vector<float>(40), std::vector<int32_t>(14), {}, {}, {}, {}, 0};
-    }
-    int32_t MaterialWrapType() override { return 0; }
 
 private:
     com::Ref<ZintraSG::ZintraSceneGraph> graph_;
     com::Ref<scene::clsSceneDataBase> scene_;
     scene::HierarchyTree tree_;
     ZintraSG::ZGXSelection selection_{};
+    // Snapping off at the default intervals, bones shown, no shadows; no
+    // undo stacks, scripting room or material editor.
+    scene::SceneSettings settings_{0, 0.01f, 0.01f, true, false};
+    scene::ShadowTarget shadowTarget_;
+    scene::SceneUndo undo_;
+    scene::SceneScripts scripts_;
+    scene::SceneMaterials materials_;
     DocumentSession session_{*this};
 };
 

@@ -63,9 +63,8 @@ public:
     void SetMaterialTextureFileName(const std::string& /*file*/) override {}
     void ShowMaterialLayer(const scene::LayerValues& /*values*/) override {}
     bool TakeMaterialSettings(scene::LayerValues& /*values*/) override { return false; }
-    scene::SceneHost::MaterialLayerData EncodeMaterial(
-        const ZintraSG::ZGXVector& /*wrapDirection*/,
-        const ZintraSG::ZGXVector& /*wrapUp*/) override {
+    scene::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& /*wrapDirection*/,
+                                            const ZintraSG::ZGXVector& /*wrapUp*/) override {
         return {std::vector<float>(40), std::vector<int32_t>(14), {}, {}, {}, {}, 0};
     }
 

@@ -50,7 +50,7 @@ public:
     void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
                        const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
                        int32_t copyMode, bool noLayer) override {
-        host_->PushUndoEntry(action, mesh, frame, undoID, copyMode, noLayer);
+        host_->Links().undo->PushUndoEntry(action, mesh, frame, undoID, copyMode, noLayer);
     }
 
     // ---- ViewsService ----
@@ -61,9 +61,9 @@ public:
     }
     void ApplyDisplayMode(scene::clsSceneDataBase*, bool) override { ++displayModes; }
     void ApplySnapToMode() override {}
-    int32_t SnapToMode() override { return host_->SnapToMode(); }
-    float SnapToInterval() override { return host_->SnapToInterval(); }
-    float SnapToIntervalVertex() override { return host_->SnapToIntervalVertex(); }
+    int32_t SnapToMode() override { return host_->Links().settings->SnapToMode; }
+    float SnapToInterval() override { return host_->Links().settings->SnapToInterval; }
+    float SnapToIntervalVertex() override { return host_->Links().settings->SnapToIntervalVertex; }
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override {
         return host_->ActiveMeshBuilder();
     }
@@ -83,10 +83,10 @@ public:
     com::Ref<ZintraSG::ZintraSceneGraph> sceneGraph = com::New<ZintraSG::ZintraSceneGraph>();
 
     // ---- AnimationClock ----
-    int32_t Mode() override { return host_->ClockValues().mode; }
+    int32_t Mode() override { return host_->Links().clock->mode; }
     void SetMode(int32_t) override { ++modeSets; }
-    int32_t CurrentMode() override { return host_->ClockValues().mode; }
-    float Time() const override { return host_->ClockValues().time; }
+    int32_t CurrentMode() override { return host_->Links().clock->mode; }
+    float Time() const override { return host_->Links().clock->time; }
     void SetTime(float) override {}
     bool Running() const override { return running; }
     void SetRunning(bool on) override { running = on; }
@@ -95,7 +95,7 @@ public:
     void StopPlaying() override { host_->StopPlaying(); }
     void ApplyAnimationAtTime(bool, bool) override { host_->ApplyAnimationAtTime(); }
     void ShowTime(const std::string& seconds) override { shownTimes.push_back(seconds); }
-    int32_t SliderValue() override { return host_->ClockValues().slot; }
+    int32_t SliderValue() override { return host_->Links().clock->slot; }
     void SetSliderValue(int32_t slot) override { sliderValues.push_back(slot); }
     void SelectWholeSliderRange() override {}
     void ShowTimeSlider() override { ++sliderShows; }

@@ -53,7 +53,6 @@ struct frmMainTestAccess {
     void CreateSnapshot() { Bands().CreateSnapshot(); }
     ZTR_HIERARCHY_STEP(DeleteHierarchyComponents)
     ZTR_STEP(EditToolButton)
-    ZTR_STEP(GetShadowTarget)
     ZTR_STEP(Hooks)
     int32_t LastPanelOpened() { return w.panels_.LastOpened(); }
     Zintra6::MaterialEditorSettings MaterialEditor() { return w.automation_->MaterialEditor(); }
@@ -83,7 +82,6 @@ struct frmMainTestAccess {
     ZTR_STEP(SetsngSnapToInterval)
     ZTR_STEP(SetsngSnapToIntervalVertex)
     ZTR_STEP(SetudtClipboardContents)
-    ZTR_STEP(SnapToMode)
     ZTR_STEP(StatusArea)
     ZTR_STEP(StopAnimation)
     void TabClick(int32_t index) { w.panels_.TabClick(index); }
