@@ -2,7 +2,6 @@
 
 #include "SelectTool.h"
 
-#include "shell/frmMain.h"
 #include "shell/modMain.h"
 
 #include <material_editor/frmMaterial.h>
@@ -81,18 +80,12 @@ ZintraSG::ZintraSceneGraph& WindowViews::SceneGraph() {
     return calls_.sceneGraph();
 }
 
-WindowServices::WindowServices(frmMain& w)
-    : viewsWindow(viewsCalls, w.commands_),
+WindowServices::WindowServices(program::CommandRegistry& commands, animation::Clock& clock,
+                               documents::DocumentSession& documents,
+                               modes::HierarchyCommands::Ports ports)
+    : viewsWindow(viewsCalls, commands),
       views(viewsWindow),
-      hierarchy(viewsWindow, views, w.Documents(),
-                {[&w] { return w.HierarchyTree(); },
-                 [&w](const std::string& key) { return w.Button("tbMiscellaneous", key); },
-                 [&w](int32_t action, const ZintraEditport::ObjectRef& mesh,
-                      const ZintraEditport::GroupRef& group, int32_t undoID, int32_t copyMode) {
-                     w.PushUndoEntry(action, mesh, group, undoID, copyMode, true);
-                 },
-                 [&w](scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
-                      int32_t kind) { w.StackMeshBuilders(scene, frameCode, undoID, kind); }}),
-      clock(*w.clock_) {}
+      hierarchy(viewsWindow, views, documents, std::move(ports)),
+      clock(clock) {}
 
 }  // namespace shell

@@ -1,6 +1,6 @@
 // The main window's answers to the role services: each forwards to the
-// window, so that features hold a service and never the window; the clock
-// and the document session are the window's own.
+// window, so that features hold a service and never the window; the clock,
+// the commands and the document session are the window's own, handed in.
 #pragma once
 
 #include <animation/Clock.h>
@@ -9,7 +9,9 @@
 
 #include <modes/HierarchyCommands.h>
 
-class frmMain;
+namespace documents {
+class DocumentSession;
+}
 namespace program {
 class CommandRegistry;
 }
@@ -51,7 +53,8 @@ private:
 };
 
 struct WindowServices {
-    explicit WindowServices(frmMain& w);
+    WindowServices(program::CommandRegistry& commands, animation::Clock& clock,
+                   documents::DocumentSession& documents, modes::HierarchyCommands::Ports ports);
     // What the views ask of the window; the window fills them first.
     ViewsWindowCalls viewsCalls;
     WindowViews viewsWindow;

@@ -3,5 +3,17 @@
 #include "shell/frmMain.h"
 
 std::shared_ptr<shell::WindowServices> frmMain::MakeServices(frmMain& window) {
-    return std::make_shared<shell::WindowServices>(window);
+    frmMain& w = window;
+    return std::make_shared<shell::WindowServices>(
+        w.commands_, *w.clock_, w.Documents(),
+        modes::HierarchyCommands::Ports{
+            [&w] { return w.HierarchyTree(); },
+            [&w](const std::string& key) { return w.Button("tbMiscellaneous", key); },
+            [&w](int32_t action, const ZintraEditport::ObjectRef& mesh,
+                 const ZintraEditport::GroupRef& group, int32_t undoID, int32_t copyMode) {
+                w.PushUndoEntry(action, mesh, group, undoID, copyMode, true);
+            },
+            [&w](scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID, int32_t kind) {
+                w.StackMeshBuilders(scene, frameCode, undoID, kind);
+            }});
 }

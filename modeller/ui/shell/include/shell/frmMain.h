@@ -496,7 +496,6 @@ private:
     // The shell's helpers that are not members, the role adapters and the
     // tests' one door.
     friend struct shell::WindowInternals;
-    friend struct shell::WindowServices;
     friend struct frmMainTestAccess;
     // Fills the calls the views' state and the views' answers make of the
     // window (frmMainViewsShell.cpp).
