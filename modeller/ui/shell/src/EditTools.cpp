@@ -66,6 +66,16 @@ std::string EditTools::Title() const {
     return window_.windowTitle().toStdString();
 }
 
+void EditTools::ConnectButtons() {
+    const std::vector<QAction*>& tools = hooks_.toolButtons();
+    for (size_t i = 0; i < tools.size(); ++i)
+        QObject::connect(tools[i], &QAction::triggered, &window_,
+                         [this, i] { util::TrappedEvent(Title(), [this, i] { Click(int(i)); }); });
+    for (QAction* operation : hooks_.objectOperations())
+        QObject::connect(operation, &QAction::triggered, &window_,
+                         [this] { util::TrappedEvent(Title(), [] { modMain::ApplyEditTool(); }); });
+}
+
 bool EditTools::ViewsCreated() const {
     frmViewMulti* multi = hooks_.viewMulti();
     return multi && multi->EventsHost().blnViewsInitialized;

@@ -12,8 +12,12 @@
 #include <util/ErrorTrap.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QSignalBlocker>
 #include <QWidget>
+
+#include <initializer_list>
+#include <iterator>
 
 using ZintraEditport::Editport;
 
@@ -34,6 +38,42 @@ ModellingToolbar::ModellingToolbar(QWidget& window, std::vector<Editport*>& view
 
 std::string ModellingToolbar::Title() const {
     return window_.windowTitle().toStdString();
+}
+
+void ModellingToolbar::ConnectButtons() {
+    auto group = [this](std::initializer_list<const char*> keys) {
+        auto* buttons = new QActionGroup(&window_);
+        for (const char* key : keys) buttons->addAction(hooks_.button(key));
+    };
+    group({"CoordinatesStandard", "CoordinatesScreen", "CoordinatesWorld", "CoordinatesObject",
+           "CoordinatesFace"});
+    group({"Highlight", "HighlightDirection", "HighlightWrap"});
+    hooks_.button("CoordinatesStandard")->setChecked(true);
+    hooks_.button("Highlight")->setChecked(true);
+    static const char* kModelling[] = {
+        "ConstrainX",        "ConstrainY",         "ConstrainZ",        "CoordinatesStandard",
+        "CoordinatesScreen", "CoordinatesWorld",   "CoordinatesObject", "CoordinatesFace",
+        "Highlight",         "HighlightDirection", "HighlightWrap",     "SnapTo"};
+    static const char* kTips[] = {"Constrain X Axis Movement",
+                                  "Constrain Y Axis Movement",
+                                  "Constrain Z Axis Movement",
+                                  "Edit using standard coordinate mode",
+                                  "Edit using Screen Coordinates",
+                                  "Edit using World Coordinates",
+                                  "Edit using Object Coordinates",
+                                  "Edit using Face Coordinates",
+                                  "Highlight selection",
+                                  "Highlight selection showing operation direction",
+                                  "Highlight selection showing preview texture wrap",
+                                  "Snap To Grid"};
+    for (size_t i = 0; i < std::size(kModelling); ++i) {
+        QAction* button = hooks_.button(kModelling[i]);
+        button->setToolTip(kTips[i]);
+        QObject::connect(button, &QAction::triggered, &window_,
+                         [this, key = std::string(kModelling[i])] {
+                             util::TrappedEvent(Title(), [this, &key] { ButtonClick(key); });
+                         });
+    }
 }
 
 void ModellingToolbar::ButtonClick(const std::string& key) {

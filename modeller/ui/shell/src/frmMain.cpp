@@ -249,7 +249,8 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
             [this] { return MaterialPanel(); }, [this] { return viewMulti_; }},
         Action("File.Properties"));
     interactive_.ShowOptionsDialog = [this] { settingsDialogs_->ShowOptions(); };
-    ConnectModeControls();
+    editTools_->ConnectButtons();
+    modelling_->ConnectButtons();
     animationBands_->Connect(*cbAnimation, chkAnimate, Modes());
     ConnectEditCommands();
     ConnectToolOptions();

@@ -44,6 +44,8 @@ public:
     EditTools(QWidget& window, std::vector<ZintraEditport::Editport*>& views,
               editviews::ViewsState& state, const int32_t& mode, Window hooks);
 
+    // Binds the tool and object-operation buttons to their handlers.
+    void ConnectButtons();
     // A tool button's click and press (button 2, right, on the Deform Tool
     // opens its options).
     void Click(int index);

@@ -36,6 +36,9 @@ public:
     ModellingToolbar(QWidget& window, std::vector<ZintraEditport::Editport*>& views,
                      editviews::ViewsState& state, Window hooks);
 
+    // Groups the coordinate and highlight buttons, presses the standard ones
+    // and binds every button to its handler.
+    void ConnectButtons();
     // A button's click, by key.
     void ButtonClick(const std::string& key);
     // 2: the left button edits and the middle one navigates, in every view.

@@ -581,8 +581,6 @@ private:
     // and the transport's commands hold it.
     std::shared_ptr<shell::AnimationBands> animationBands_;
     std::shared_ptr<shell::AnimationBands> MakeAnimationBands();
-    // Names the mode controls and connects the tool and toolbar buttons.
-    void ConnectModeControls();
     std::shared_ptr<modes::ModesState> modes_;
     // The display toolbar and the display settings on the edit views.
     std::unique_ptr<shell::DisplayToolbar> display_;
