@@ -121,7 +121,7 @@ public:
         return panel && panel->TakeMaterialSettings(values);
     }
     scene::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
-                                                       const ZintraSG::ZGXVector& wrapUp) override {
+                                            const ZintraSG::ZGXVector& wrapUp) override {
         return column_.EncodeMaterial(wrapDirection, wrapUp);
     }
 

@@ -331,8 +331,8 @@ com::Ref<ZintraSG::ZintraWrap2> PanelColumn::ApplyMeshMaterialSelection(
     return wrap;
 }
 
-scene::MaterialLayerData PanelColumn::EncodeMaterial(
-    const ZintraSG::ZGXVector& wrapDirection, const ZintraSG::ZGXVector& wrapUp) {
+scene::MaterialLayerData PanelColumn::EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
+                                                     const ZintraSG::ZGXVector& wrapUp) {
     material_editor::frmMaterial* panel = MaterialPanel();
     if (!panel) return {std::vector<float>(40), std::vector<int32_t>(14), {}, {}, {}, {}, 0};
     const modMaterial::MaterialSettings s = panel->GetMaterialSettings(wrapDirection, wrapUp);

@@ -6,8 +6,8 @@
 #include "SettingsDialogs.h"
 #include "ShellServices.h"
 #include "ToolOptionDialogs.h"
-#include "ViewsAnswers.h"
 #include "ToolsRunner.h"
+#include "ViewsAnswers.h"
 #include "WindowContext.h"
 
 #include <material_editor/PanelRaytracer.h>
@@ -17,9 +17,9 @@
 #include <program/SettingValues.h>
 #include "shell/ComponentCommands.h"
 #include "shell/DisplayToolbar.h"
+#include "shell/DocumentLoading.h"
 #include "shell/EditTools.h"
 #include "shell/ModellingToolbar.h"
-#include "shell/DocumentLoading.h"
 #include "shell/ViewRaytrace.h"
 #include "shell/frmAbout.h"
 #include "shell/frmSplash.h"
@@ -35,9 +35,9 @@
 #include <document/DocumentServices.h>
 #include <document/modDocumentCreation.h>
 #include <documents/EditCommands.h>
-#include <documents/UndoCommands.h>
 #include <documents/FileCommands.h>
 #include <documents/FileMenu.h>
+#include <documents/UndoCommands.h>
 #include <documents/modMainDocument.h>
 #include <editviews/frmViewMulti.h>
 #include <material_editor/frmMaterial.h>
@@ -221,14 +221,13 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
         [this] { return Panel("Material"); });
     loading_ = std::make_unique<shell::DocumentLoading>(
         *this, *clock_,
-        shell::DocumentLoading::Parts{[this]() -> documents::UndoStacks& { return Undo().Stacks(); },
-                                      [this] { return viewMulti_; },
-                                      [this] { return MaterialPanel(); },
-                                      [this] { viewsReady_ = true; },
-                                      [this] {
-                                          if (!optEditTool.empty() && optEditTool[0])
-                                              optEditTool[0]->setChecked(true);
-                                      }});
+        shell::DocumentLoading::Parts{
+            [this]() -> documents::UndoStacks& { return Undo().Stacks(); },
+            [this] { return viewMulti_; }, [this] { return MaterialPanel(); },
+            [this] { viewsReady_ = true; },
+            [this] {
+                if (!optEditTool.empty() && optEditTool[0]) optEditTool[0]->setChecked(true);
+            }});
     // A document brought up to date on opening is a changed scene.
     document::SetSceneChangedHandler([this] { documents_.SetChanged(true); });
     ConnectViews();
@@ -584,7 +583,8 @@ void frmMain::BuildPanels() {
         .statusArea = *picStatus,
         .hierarchyTree = [this] { return HierarchyTree(); },
         .enableComponentCommands = [this](bool enabled) { EnableComponentCommands(enabled); },
-        .enableOperationButtons = [this](bool enabled) { components_->EnableOperationButtons(enabled); },
+        .enableOperationButtons =
+            [this](bool enabled) { components_->EnableOperationButtons(enabled); },
         .pushUndoEntry =
             [this](int32_t action, const ObjectRef& mesh, const GroupRef& group, int32_t undoID,
                    int32_t storage,
@@ -592,7 +592,9 @@ void frmMain::BuildPanels() {
         .clearUndoStacks = [this] { ClearUndoStacks(); },
         .hooks = [this]() -> modes::ModeHooks& { return Hooks(); },
         .showOperationParameters =
-            [this](const std::string& operation) { toolOptions_->ShowOperationParameters(operation); },
+            [this](const std::string& operation) {
+                toolOptions_->ShowOperationParameters(operation);
+            },
     });
     panels_.Build(
         client_,
@@ -611,7 +613,8 @@ void frmMain::BuildPanels() {
                     components_->SetOperationPalette(&panel->Palette());
                     return panel;
                 },
-            .hierarchy = [this](QWidget* client) { return viewsAnswers_->shell.NewHierarchyPanel(client); },
+            .hierarchy =
+                [this](QWidget* client) { return viewsAnswers_->shell.NewHierarchyPanel(client); },
         });
 }
 
@@ -781,9 +784,9 @@ void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
     }
     if (!client_ || !panels_.Tabs()) return;
 
-    auto strips = shell::StackBottomStrips(mnuViewStatusBar->isChecked(),
-                                           mnuViewAnimationToolbar->isChecked(),
-                                           timeline.Shown(), 0, 0, 0);
+    auto strips =
+        shell::StackBottomStrips(mnuViewStatusBar->isChecked(),
+                                 mnuViewAnimationToolbar->isChecked(), timeline.Shown(), 0, 0, 0);
     if (strips.shown) {
         cbAnimation->setVisible(strips.animation);
         cbTimeline->setVisible(strips.timeline);

@@ -9,11 +9,11 @@
 #include <documents/UndoCommands.h>
 #include <editviews/frmViewMulti.h>
 #include <modes/ModeHooks.h>
-#include <timeline/DropChoiceMenu.h>
 #include <scene/OperationPluginLoader.h>
 #include <shell/AnimationBands.h>
 #include <shell/ComponentCommands.h>
 #include <shell/EditTools.h>
+#include <timeline/DropChoiceMenu.h>
 #include <util/modUndoID.h>
 
 #include <QCursor>

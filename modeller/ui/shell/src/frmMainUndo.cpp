@@ -5,11 +5,11 @@
 #include <program/NotBuilt.h>
 #include <program/SettingValues.h>
 #include "ToolOptionDialogs.h"
-#include "shell/ComponentCommands.h"
 #include "documents/SceneMeshes.h"
 #include "documents/UndoCommands.h"
 #include "documents/modMainDocument.h"
 #include "shell/ActiveItem.h"
+#include "shell/ComponentCommands.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 

@@ -4,9 +4,9 @@
 #include <scripting/frmScript.h>
 #include "ShellServices.h"
 #include "ViewsAnswers.h"
-#include "shell/frmMain.h"
 #include "shell/ComponentCommands.h"
 #include "shell/DisplayToolbar.h"
+#include "shell/frmMain.h"
 #include "shell/modMain.h"
 
 #include <animation/Clock.h>
@@ -77,7 +77,9 @@ void frmMain::ConnectViews() {
     calls.sceneBackground = [] {
         return documents::SceneBackground(documents::modMain::SceneProperties());
     };
-    calls.displayButtonClick = [this](const std::string& key) { display_->MiscellaneousButtonClick(key); };
+    calls.displayButtonClick = [this](const std::string& key) {
+        display_->MiscellaneousButtonClick(key);
+    };
 }
 
 scene::HierarchyTree* frmMain::HierarchyTree() {

@@ -108,7 +108,7 @@ public:
         const com::Ref<ZintraSG::ZintraGroup2>& cameraGroup, int32_t selectionType,
         const std::vector<int32_t>& faces, bool optimizePoints);
     scene::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
-                                                       const ZintraSG::ZGXVector& wrapUp);
+                                            const ZintraSG::ZGXVector& wrapUp);
     int32_t MaterialWrapType();
 
 private:

@@ -384,9 +384,6 @@ public:
     // reach it.
     program::ShellContext& Context() { return *context_; }
 
-private:
-
-public:
     // ---- the active selection and view (the views' state owns them) ----
     int16_t intActiveView() const { return views_->intActiveView(); }
     void ReleaseSelection(bool clearSelection, bool disableCommands) override {

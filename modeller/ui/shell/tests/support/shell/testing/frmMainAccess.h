@@ -11,10 +11,10 @@
 #include "shell/frmMain.h"
 
 #include <animation/Clock.h>
+#include <documents/FileMenu.h>
 #include <documents/UndoCommands.h>
 #include <modes/HierarchyCommands.h>
 #include <shell/AnimationBands.h>
-#include <documents/FileMenu.h>
 
 #include <utility>
 
@@ -24,9 +24,9 @@
         return w.Name(std::forward<A>(a)...); \
     }
 // The commands over a group's whole branch, which the window's services own.
-#define ZTR_HIERARCHY_STEP(Name)                                  \
-    template <class... A>                                         \
-    decltype(auto) Name(A&&... a) {                               \
+#define ZTR_HIERARCHY_STEP(Name)                          \
+    template <class... A>                                 \
+    decltype(auto) Name(A&&... a) {                       \
         return w.hierarchy_->Name(std::forward<A>(a)...); \
     }
 
