@@ -53,13 +53,7 @@ bool Report(const char* what, const benchstats::Runs& r, double limit) {
 
 class Shell : public scene::HeadlessSceneHost {
 public:
-    scene::SceneClock clock;
-    int32_t& mode = clock.mode;
-    scene::SceneLinks Links() override {
-        scene::SceneLinks links = HeadlessSceneHost::Links();
-        links.clock = &clock;
-        return links;
-    }
+    int32_t& mode = Clock().mode;
     com::Ref<com::Object> GroupWrapper(const com::Ref<ZintraSG::ZintraGroup2>& frame) override {
         return Zintra6::WrapGroup(frame);
     }

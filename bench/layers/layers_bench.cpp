@@ -40,13 +40,7 @@ public:
 
 class Shell : public scene::HeadlessSceneHost {
 public:
-    scene::SceneClock clock;
-    int32_t& mode = clock.mode;
-    scene::SceneLinks Links() override {
-        scene::SceneLinks links = HeadlessSceneHost::Links();
-        links.clock = &clock;
-        return links;
-    }
+    int32_t& mode = Clock().mode;
 };
 
 struct Scene {

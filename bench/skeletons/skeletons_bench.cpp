@@ -38,13 +38,7 @@ constexpr int kBones = 20;
 
 class AnimatingHost : public scene::HeadlessSceneHost {
 public:
-    scene::SceneClock clock;
-    int32_t& mode = clock.mode;
-    scene::SceneLinks Links() override {
-        scene::SceneLinks links = HeadlessSceneHost::Links();
-        links.clock = &clock;
-        return links;
-    }
+    int32_t& mode = Clock().mode;
 };
 
 // Times each of `runs` steps (at least five) after one to warm.

@@ -16,6 +16,8 @@ class HeadlessSceneHost : public SceneHost,
 public:
     explicit HeadlessSceneHost(int32_t mode = 0) { clock_.mode = mode; }
     SceneLinks Links() override { return {&clock_, &settings_, &shadowTarget_, this, this, this}; }
+    // The clock the scene reads; a host without a window sets it itself.
+    SceneClock& Clock() { return clock_; }
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return nullptr; }
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return nullptr; }
     void MarkSceneChanged() override {}

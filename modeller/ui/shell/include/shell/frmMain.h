@@ -10,7 +10,6 @@
 #pragma once
 
 #include <Zintra6/AutomationHost.h>
-#include <Zintra6/PluginHost.h>
 #include <ZintraEditport/EditportHost.h>
 #include <documents/DocumentSession.h>
 #include <documents/DocumentWindow.h>
@@ -103,9 +102,6 @@ class OperationPluginLoader;
 }  // namespace scene
 namespace components {
 class frmComponent;
-}
-namespace editviews {
-struct SceneBackgroundProperties;
 }
 namespace material_editor {
 class frmMaterial;
