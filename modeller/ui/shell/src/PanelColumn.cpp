@@ -1,6 +1,7 @@
 #include "shell/PanelColumn.h"
 
 #include "ButtonPictures.h"
+#include "NamedTable.h"
 
 #include <components/frmComponent.h>
 #include <material_editor/frmMaterial.h>
@@ -114,14 +115,12 @@ void PanelColumn::Build(QWidget* client, const PanelMakers& makers) {
 }
 
 QWidget* PanelColumn::Panel(const std::string& name) const {
-    const std::pair<const char*, QWidget*> table[] = {{"Material", frmMaterial_},
-                                                      {"Hierarchy", frmHierarchy_},
-                                                      {"Component", frmComponent_},
-                                                      {"Operations", frmOperations_},
-                                                      {"Tabs", frmTabs_}};
-    for (const auto& [key, widget] : table)
-        if (name == key) return widget;
-    return nullptr;
+    return Named<QWidget>({{"Material", frmMaterial_},
+                           {"Hierarchy", frmHierarchy_},
+                           {"Component", frmComponent_},
+                           {"Operations", frmOperations_},
+                           {"Tabs", frmTabs_}},
+                          name);
 }
 
 material_editor::frmMaterial* PanelColumn::MaterialPanel() const {

@@ -48,7 +48,6 @@ struct WindowInternals {
     ZTR_WINDOW_STEP(ReleaseSceneGraph)
     ZTR_WINDOW_STEP(SetAllMeshesVisualMode)
     void SetMouseButtonMode(int32_t mode) { w.modelling_->SetMouseButtonMode(mode); }
-    ZTR_WINDOW_STEP(SetZintraStatus)
     void ShowActiveFramePath(bool live) { w.animationBands_->Timeline().ShowActiveFramePath(live); }
     ZTR_WINDOW_STEP(StopAnimation)
     void SwitchToModellingKeepingActive() { w.editCommands_->SwitchToModellingKeepingActive(); }

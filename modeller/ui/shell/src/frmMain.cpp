@@ -1,6 +1,5 @@
 #include "shell/frmMain.h"
 
-#include "ButtonPictures.h"
 #include "PanelHosts.h"
 #include "ProgramAutomation.h"
 #include "SettingsDialogs.h"
@@ -44,7 +43,6 @@
 #include <modes/Modes.h>
 #include <operations/frmOperations.h>
 #include <platformui/CoolBar.h>
-#include <platformui/RangeSlider.h>
 #include <scene/clsSceneDataBase.h>
 #include <shell/AnimationBands.h>
 #include <timeline/TimelineBand.h>
@@ -55,22 +53,14 @@
 #include <win/Prompt.h>
 #include <ztrcommon/PropertyBag.h>
 
-#include <QActionGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenuBar>
-#include <QProgressBar>
-#include <QScreen>
 #include <QSlider>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 using ZintraEditport::Editport;
 
@@ -79,16 +69,6 @@ constexpr double kTwips = 15.0;  // twips per pixel: layout keys are stored in t
 }  // namespace
 
 namespace {
-
-// A toolbar's buttons by key with their tool tips; a key "|" is a separator.
-struct ToolbarButton {
-    const char* key;
-    const char* tip;
-};
-struct ToolbarSpec {
-    const char* name;
-    std::vector<ToolbarButton> buttons;
-};
 
 // The File menu's items as the registry places them; the documents' format
 // commands fill the two sub-menus and the recently used files stand above Exit.
@@ -105,89 +85,6 @@ const std::pair<const char*, program::CommandRegistry::MenuPlace> kFileMenu[] = 
     {"File.Properties", {"File", 500, "&Properties", ""}},
     {"File.Exit", {"File", 600, "E&xit", ""}},
 };
-
-const ToolbarSpec kFileEdit{"tbFileEdit",
-                            {{"New", "New"},
-                             {"Open", "Open"},
-                             {"Save", "Save"},
-                             {"|", ""},
-                             {"Cut", "Cut"},
-                             {"Copy", "Copy"},
-                             {"Paste", "Paste"},
-                             {"Delete", "Delete"},
-                             {"|", ""},
-                             {"Undo", "Undo"},
-                             {"Redo", "Redo"}}};
-const ToolbarSpec kModelling{
-    "tbModelling",
-    {{"ConstrainX", "Constrain X Axis Movement"},
-     {"ConstrainY", "Constrain Y Axis Movement"},
-     {"ConstrainZ", "Constrain Z Axis Movement"},
-     {"|", ""},
-     {"CoordinatesStandard", "Edit using standard coordinate mode"},
-     {"CoordinatesScreen", "Edit using Screen Coordinates"},
-     {"CoordinatesWorld", "Edit using World Coordinates"},
-     {"CoordinatesObject", "Edit using Object Coordinates"},
-     {"CoordinatesFace", "Edit using Face Coordinates"},
-     {"|", ""},
-     {"Highlight", "Highlight selection"},
-     {"HighlightDirection", "Highlight selection showing operation direction"},
-     {"HighlightWrap", "Highlight selection showing preview texture wrap"},
-     {"|", ""},
-     {"SnapTo", "Snap To Grid"}}};
-const ToolbarSpec kMiscellaneous{"tbMiscellaneous",
-                                 {{"Raytrace", "Raytrace"},
-                                  {"Object", "Visible Objects"},
-                                  {"Skeletal", "Visible Skeleton Bones"},
-                                  {"Camera", "Visible Camera"},
-                                  {"Light", "Visible Lights"},
-                                  {"Path", "Visible Animation Paths"},
-                                  {"Axis", "Visible Axis"},
-                                  {"|", ""},
-                                  {"Grid", "Visible Grid"},
-                                  {"GridSideView", "Side View Image"},
-                                  {"GridTopView", "Top View Image"},
-                                  {"GridFrontView", "Front View Image"},
-                                  {"|", ""},
-                                  {"Fog", "Render Atmosphere"},
-                                  {"Image", "Render Background Image"},
-                                  {"Shadow", "Render Shadows"},
-                                  {"|", ""},
-                                  {"Snapshot", "Take a snapshot of the scene"}}};
-const ToolbarSpec kCompatibility{"tbCompatibility", {{"Compatibility", "Compatibility Mode"}}};
-
-bool IsSeparator(const ToolbarButton& b) {
-    return b.key[0] == '|';
-}
-
-// Toolbars show pictures only, at the size the bands' design heights hold.
-void ShowPictures(QToolBar* bar) {
-    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    bar->setIconSize(QSize(16, 16));
-}
-
-// A button with its picture; the caption is its tool tip.
-QAction* PictureButton(QToolBar* bar, const char* picture, const QString& caption,
-                       const QString& tip) {
-    QAction* a = bar->addAction(shell::ButtonPicture(picture), caption);
-    a->setToolTip(tip);
-    return a;
-}
-
-// Unreadable layout values make their test pass, as the load always did.
-bool LayoutFlag(const char* key, bool defaultValue) {
-    return program::ReadBool(program::GetAppSetting(key, program::BoolText(defaultValue)))
-        .value_or(true);
-}
-
-struct BandKeys {
-    const char* prefix;
-    int count;
-};
-constexpr BandKeys kBandKeys[] = {{"MainCoolbarBand", 4},
-                                  {"EditCoolbarBand", 2},
-                                  {"AnimationCoolbarBand", 4},
-                                  {"TimelineCoolbarBand", 2}};
 
 }  // namespace
 
@@ -226,13 +123,38 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
             [this] { return viewMulti_; }, [this] { return MaterialPanel(); },
             [this] { viewsReady_ = true; },
             [this] {
-                if (!optEditTool.empty() && optEditTool[0]) optEditTool[0]->setChecked(true);
+                const std::vector<QAction*>& tools = bands_->EditToolButtons();
+                if (!tools.empty() && tools[0]) tools[0]->setChecked(true);
             }});
     // A document brought up to date on opening is a changed scene.
     document::SetSceneChangedHandler([this] { documents_.SetChanged(true); });
     ConnectViews();
+    bands_ = std::make_unique<shell::WindowBands>(
+        *this, *animationBands_,
+        shell::WindowBands::Window{
+            .bindItem = [this](const std::string& id, QAction* item) { commandItems_[id] = item; },
+            .miscellaneousClick =
+                [this](const std::string& key) { display_->MiscellaneousButtonClick(key); },
+            .editBandBuilt = [this](QToolBar& band) { BuildComponentCommands(&band); },
+            .heightChanged =
+                [this] {
+                    if (loaded_) layout_->ArrangePanels(false, true);
+                },
+        });
+    layout_ = std::make_unique<shell::WindowLayout>(
+        *this, *bands_, animationBands_->Timeline(), panels_, *views_, *clock_,
+        shell::WindowLayout::Window{
+            .client = [this] { return client_; },
+            .viewMulti = [this] { return viewMulti_; },
+            .loaded = [this] { return loaded_; },
+            .currentEditTool = [this]() -> std::string& { return strCurrentEditTool; },
+            .menus =
+                [this] {
+                    return std::vector<QMenu*>{mnuEdit, mnuFile, mnuHelp, mnuTools, mnuView};
+                },
+        });
     BuildMenus();
-    BuildBands();
+    bands_->Build();
     BuildViews();
     ConnectCommands();
     ConnectDocumentCommands();
@@ -250,7 +172,7 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     interactive_.ShowOptionsDialog = [this] { settingsDialogs_->ShowOptions(); };
     editTools_->ConnectButtons();
     modelling_->ConnectButtons();
-    animationBands_->Connect(*cbAnimation, chkAnimate, Modes());
+    animationBands_->Connect(*Band("Animation"), AnimateCheckBox(), Modes());
     ConnectEditCommands();
     ConnectToolOptions();
     RegisterCommands();
@@ -268,11 +190,6 @@ frmMain::~frmMain() {
     views_->ReleaseBranchMesh();
     for (Editport* v : plexeView) v->SetHost(nullptr);
     CloseSceneDatabase();
-}
-
-QAction* frmMain::Button(const std::string& toolbar, const std::string& key) const {
-    auto it = buttons_.find(toolbar + "/" + key);
-    return it == buttons_.end() ? nullptr : it->second;
 }
 
 void frmMain::BuildMenu(QMenu* menu, const std::string& name) {
@@ -324,38 +241,7 @@ void frmMain::BuildMenus() {
     mnuView = bar->addMenu("&View");
     mnuViewSelection = mnuView->addAction("&View Selection");
     mnuView->addSeparator();
-    mnuViewConstructionPanels = mnuView->addAction("&Construction Panels");
-    mnuView->addSeparator();
-    mnuViewPrimaryToolbar = mnuView->addAction("&Primary Toolbar");
-    mnuViewEditToolbar = mnuView->addAction("&Edit Toolbar");
-    mnuViewAnimationToolbar = mnuView->addAction("&Animation Toolbar");
-    mnuViewStatusBar = mnuView->addAction("&Status Bar");
-    for (QAction* a : {mnuViewConstructionPanels, mnuViewPrimaryToolbar, mnuViewEditToolbar,
-                       mnuViewAnimationToolbar, mnuViewStatusBar})
-        a->setCheckable(true);
-    // Each toggle stores its mark at once and lays the window out again.
-    connect(mnuViewConstructionPanels, &QAction::triggered, this, [this](bool on) {
-        panels_.SetConstructionPanels(on);
-        ToggleView(mnuViewConstructionPanels, "MainConstructionPanels");
-    });
-    connect(mnuViewPrimaryToolbar, &QAction::triggered, this, [this](bool on) {
-        cbMain->setVisible(on);
-        ToggleView(mnuViewPrimaryToolbar, "MainPrimaryToolBar");
-    });
-    connect(mnuViewEditToolbar, &QAction::triggered, this, [this](bool on) {
-        // The bar's tools may vanish: fall back on Select either way.
-        optEditTool[0]->setChecked(true);
-        strCurrentEditTool = optEditTool[0]->data().toString().toStdString();
-        program::ApplicationSettings().CurrentToolTag = strCurrentEditTool;
-        cbEdit->setVisible(on);
-        ToggleView(mnuViewEditToolbar, "MainEditToolBar");
-    });
-    connect(mnuViewAnimationToolbar, &QAction::triggered, this, [this](bool) {
-        StopAnimation();
-        ToggleView(mnuViewAnimationToolbar, "MainAnimationToolBar");
-    });
-    connect(mnuViewStatusBar, &QAction::triggered, this,
-            [this](bool) { ToggleView(mnuViewStatusBar, "MainStatusBar"); });
+    layout_->AddViewToggles(*mnuView);
 
     mnuTools = bar->addMenu("&Tools");
     toolsScripts_ = std::make_unique<scripting::ToolsScripts>(
@@ -367,179 +253,12 @@ void frmMain::BuildMenus() {
     mnuHelp = bar->addMenu("&Help");
 }
 
-void frmMain::BuildBands() {
-    auto makeBar = [this](const ToolbarSpec& spec) {
-        auto* tb = new QToolBar(spec.name);
-        tb->setObjectName(spec.name);
-        ShowPictures(tb);
-        for (const ToolbarButton& b : spec.buttons) {
-            if (IsSeparator(b)) {
-                tb->addSeparator();
-                continue;
-            }
-            QAction* a = PictureButton(tb, b.key, b.key, b.tip);
-            a->setObjectName(b.key);
-            buttons_[std::string(spec.name) + "/" + b.key] = a;
-        }
-        return tb;
-    };
-    cbMain = new platformui::CoolBar(Qt::Horizontal);
-    cbMain->setObjectName("cbMain");
-    cbMain->AddBand(makeBar(kFileEdit), 330, 3390);
-    cbMain->AddBand(makeBar(kModelling), 330, 4680);
-    cbMain->AddBand(makeBar(kMiscellaneous), 330, 6300);
-    cbMain->AddBand(makeBar(kCompatibility), 330, 1005);
-    for (const ToolbarSpec* spec : {&kModelling, &kMiscellaneous, &kCompatibility})
-        for (const ToolbarButton& b : spec->buttons)
-            if (!IsSeparator(b)) Button(spec->name, b.key)->setCheckable(true);
-    for (const ToolbarButton& b : kMiscellaneous.buttons) {
-        if (IsSeparator(b)) continue;
-        QAction* a = Button("tbMiscellaneous", b.key);
-        // The three drop-downs' pictures follow their modes.
-        a->setData(QString(b.key));
-        connect(a, &QAction::triggered, this, [this, k = std::string(b.key)] {
-            util::TrappedEvent(windowTitle().toStdString(),
-                               [&] { display_->MiscellaneousButtonClick(k); });
-        });
-    }
-    Button("tbCompatibility", "Compatibility")->setVisible(false);
-    for (const char* key : {"Save", "Cut", "Copy", "Paste", "Delete"})
-        Button("tbFileEdit", key)->setEnabled(false);
-
-    cbEdit = new platformui::CoolBar(Qt::Vertical);
-    cbEdit->setObjectName("cbEdit");
-    auto* tools = new QToolBar("optEditTool");
-    tools->setOrientation(Qt::Vertical);
-    ShowPictures(tools);
-    auto* group = new QActionGroup(tools);
-    optEditTool.resize(modes::kEditToolCount);
-    // A tool's picture is named by its tag.
-    for (int index : modes::kEditToolOrder) {
-        const modes::EditTool& t = modes::kEditTools[index];
-        QAction* a = PictureButton(tools, t.tag, t.tag, t.toolTip);
-        a->setObjectName(QString("optEditTool%1").arg(index));
-        a->setCheckable(true);
-        a->setData(QString(t.tag));
-        group->addAction(a);
-        optEditTool[size_t(index)] = a;
-    }
-    cbEdit->AddBand(tools, 300, 3540);
-    auto* objectOps = new QToolBar("optBoolean");
-    objectOps->setOrientation(Qt::Vertical);
-    ShowPictures(objectOps);
-    objectOps->setObjectName("fraEditBand2");
-    // The second band from the top, as laid out with the Select tool.
-    auto command = [&](const char* key, const char* picture, const char* tip, bool checkable) {
-        QAction* a = PictureButton(objectOps, picture, picture, tip);
-        a->setObjectName(key);
-        a->setCheckable(checkable);
-        buttons_[std::string("fraEditBand2/") + key] = a;
-    };
-    command("cmdResetFrameOrientation", "ResetFrameOrientation", "Reset Frame Orientation", false);
-    command("cmdRelax", "Relax", "Relax Skeletal Object", false);
-    command("chkToggleSkeletal", "ToggleSkeletal", "Enable/disable bones for skin", true);
-    command("chkSkin", "Skin", "Attach Skin", true);
-    // Option buttons: one chosen at most; disabled until a selection allows.
-    auto* operations = new QActionGroup(objectOps);
-    operations->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    static const char* kOperationTips[] = {
-        "Object Union",  "Object Intersection", "Object Subtraction", "Object Blend",
-        "Object Bridge", "Object Merge",        "Track Object",       "Group Objects"};
-    optBoolean.resize(modes::kObjectOperationCount);
-    for (int k : {6, 7, 5, 0, 1, 2, 3, 4}) {
-        const char* t = modes::kObjectOperations[k];
-        QAction* a = PictureButton(objectOps, t, t, kOperationTips[k]);
-        a->setObjectName(QString("optBoolean") + t);
-        a->setData(QString(t));
-        a->setCheckable(true);
-        a->setEnabled(false);
-        operations->addAction(a);
-        optBoolean[size_t(k)] = a;
-    }
-    command("cmdDuplicate", "Clone", "Object Clone", false);
-    BuildComponentCommands(objectOps);
-    cbEdit->AddBand(objectOps, 300, 1440);
-
-    picBottomTools = new QWidget;
-    picBottomTools->setObjectName("picBottomTools");
-    auto* bottom = new QVBoxLayout(picBottomTools);
-    bottom->setContentsMargins(0, 0, 0, 0);
-    bottom->setSpacing(0);
-    cbAnimation = new platformui::CoolBar(Qt::Horizontal);
-    cbAnimation->setObjectName("cbAnimation");
-    chkAnimate = new QCheckBox("Animate");
-    cbAnimation->AddBand(chkAnimate, 345, 1035);
-    auto* props = new QToolBar;
-    props->setObjectName("fraAnimationBand2");
-    ShowPictures(props);
-    // A button of a command: the name the mode switch enables, found again by its id.
-    auto bandButton = [this](QAction* a, const QString& name, const std::string& id) {
-        a->setObjectName(name);
-        commandItems_[id] = a;
-        return a;
-    };
-    bandButton(PictureButton(props, "AnimationProperties", "Properties", "Animation Properties"),
-               "cmdAnimationProperties", "Animation.Properties");
-    bandButton(PictureButton(props, "AnimationTimeline", "Timeline", "Timeline"),
-               "chkAnimationTimeline", "Animation.Timeline");
-    cmdReset = bandButton(PictureButton(props, "ResetKeys", "Reset", "Reset"), "cmdReset",
-                          "Animation.Reset");
-    cmdReset->setEnabled(false);
-    animationBands_->BuildKeyFrameControls(props);
-    cbAnimation->AddBand(props, 345, 4320);
-    auto* transport = new QToolBar;
-    transport->setObjectName("fraAnimationBand3");
-    ShowPictures(transport);
-    // The picture names the button ("cmd" before it) and its command
-    // ("Animation." before it).
-    struct Transport {
-        const char* caption;
-        const char* picture;
-        const char* tip;
-    };
-    static const Transport kTransport[] = {
-        {"|<", "Start", "Start"}, {"<", "StepBack", "Step Back"},
-        {"Play", "Play", "Play"}, {"Ghost", "PlayGhost", "Play Ghost"},
-        {"Stop", "Stop", "Stop"}, {">", "StepForward", "Step Forward"},
-        {">|", "End", "End"},     {"Rec", "Record", "Record"}};
-    for (const Transport& t : kTransport)
-        bandButton(PictureButton(transport, t.picture, t.caption, t.tip),
-                   QString("cmd") + t.picture, std::string("Animation.") + t.picture);
-    cbAnimation->AddBand(transport, 315, 4395);
-    cbAnimation->AddBand(new platformui::RangeSlider(Qt::Horizontal), 330, 795);
-    cbTimeline = new platformui::CoolBar(Qt::Horizontal);
-    cbTimeline->setObjectName("cbTimeline");
-    animationBands_->BuildTimeline(*cbTimeline);
-    picStatus = new QWidget;
-    picStatus->setObjectName("picStatus");
-    // The three cells are placed by hand as the strip's width changes.
-    auto* lblPosition = new QLabel(picStatus);
-    lblPosition->setObjectName("lblPosition");
-    lblPosition->setFrameShape(QFrame::StyledPanel);
-    auto* lblMisc = new QLabel(picStatus);
-    lblMisc->setObjectName("lblMisc");
-    lblMisc->setFrameShape(QFrame::StyledPanel);
-    auto* progress = new QProgressBar(picStatus);
-    progress->setObjectName("prgProgressBar");
-    progress->setTextVisible(false);
-    picBottomTools->installEventFilter(this);
-    picStatus->setFixedHeight(255 / kTwips + 4);
-    bottom->addWidget(cbAnimation);
-    bottom->addWidget(cbTimeline);
-    bottom->addWidget(picStatus);
-
-    for (auto* bar : {cbMain, cbEdit, cbAnimation, cbTimeline})
-        connect(bar, &platformui::CoolBar::HeightChanged, this, [this](int) {
-            if (loaded_) ArrangePanels(false, true);
-        });
-}
-
 void frmMain::BuildViews() {
     auto* central = new QWidget;
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(cbMain);
+    outer->addWidget(Band("Main"));
     auto* middle = new QHBoxLayout;
     middle->setSpacing(0);
     viewMulti_ = new frmViewMulti(views_->ViewHost());
@@ -564,9 +283,9 @@ void frmMain::BuildViews() {
     viewMulti_->SetShell(&viewsAnswers_->shell);
     client_->installEventFilter(this);
     middle->addWidget(client_, 1);
-    middle->addWidget(cbEdit);
+    middle->addWidget(Band("Edit"));
     outer->addLayout(middle, 1);
-    outer->addWidget(picBottomTools);
+    outer->addWidget(bands_->BottomTools());
     setCentralWidget(central);
 }
 
@@ -580,7 +299,7 @@ void frmMain::BuildPanels() {
         .viewMulti = *viewMulti_,
         .clock = *clock_,
         .bar = *animationBands_,
-        .statusArea = *picStatus,
+        .statusArea = *bands_->StatusArea(),
         .hierarchyTree = [this] { return HierarchyTree(); },
         .enableComponentCommands = [this](bool enabled) { EnableComponentCommands(enabled); },
         .enableOperationButtons =
@@ -646,48 +365,12 @@ void frmMain::Load() {
     // The material panel reads its libraries' paths, a command-line one too.
     if (auto* panel = MaterialPanel()) panel->Form_Load();
 
-    bool primary = LayoutFlag("MainPrimaryToolBar", true);
-    cbMain->setVisible(primary);
-    mnuViewPrimaryToolbar->setChecked(primary);
-    bool edit = LayoutFlag("MainEditToolBar", true);
-    cbEdit->setVisible(edit);
-    mnuViewEditToolbar->setChecked(edit);
-    mnuViewAnimationToolbar->setChecked(LayoutFlag("MainAnimationToolBar", false));
-    mnuViewStatusBar->setChecked(LayoutFlag("MainStatusBar", true));
-    picBottomTools->setVisible(mnuViewAnimationToolbar->isChecked() ||
-                               mnuViewStatusBar->isChecked());
-    panels_.SetConstructionPanels(LayoutFlag("MainConstructionPanels", true));
-    mnuViewConstructionPanels->setChecked(panels_.ConstructionPanels());
-    shell::TimelineBands& timeline = animationBands_->Timeline();
-    if (auto v = program::ReadLong(program::GetAppSetting("TimelineRows", "4")))
-        timeline.SetRows(*v);
-    if (auto v = program::ReadLong(program::GetAppSetting("TimelineChecked", "0")))
-        timeline.SetShown(*v != 0);
-    // The box shows the stored choice; it was made before the setting was read.
-    if (auto* shown = findChild<QAction*>("chkAnimationTimeline"))
-        shown->setChecked(timeline.Shown());
+    layout_->ReadViewKeys();
 
     mnuFileExport->setEnabled(true);
     Action("File.SaveAs")->setEnabled(true);
 
-    // Placement, in twips as stored. The window stays out of sight until the
-    // views are ready.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const QRect work = screen ? screen->availableGeometry() : screenRect;
-    const double screenW = screenRect.width() * kTwips, screenH = screenRect.height() * kTwips;
-    double left = program::GetAppNumber("MainLeft", work.left() * kTwips);
-    if (left > 0.95 * screenW || left < 0) left = 0;
-    double width = program::GetAppNumber("MainWidth", work.width() * kTwips);
-    if (0.2 * screenW > width) width = work.width() * kTwips;
-    double height = program::GetAppNumber("MainHeight", work.height() * kTwips);
-    if (0.1 * screenH > height) {
-        height = work.height() * kTwips;
-        width = work.width() * kTwips;
-    }
-    move(static_cast<int>(std::lround(left / kTwips)), static_cast<int>(50000 / kTwips));
-    resize(static_cast<int>(std::lround(width / kTwips)),
-           static_cast<int>(std::lround(height / kTwips)));
+    layout_->PlaceOutOfSight();
 
     if (startup_.compatibilityMode != 0) {
         QAction* compat = Button("tbCompatibility", "Compatibility");
@@ -718,39 +401,12 @@ void frmMain::Load() {
             view->RenderScene();
         }
 
-    RestoreBands();
+    layout_->RestoreBands();
 
     loaded_ = true;
-    ArrangePanels(false, true);
-    double top = program::GetAppNumber("MainTop", work.top() * kTwips);
-    if (top > 0.95 * screenH || top < 0) top = 0;
-    move(x(), static_cast<int>(std::lround(top / kTwips)));
-    auto state = program::ReadLong(program::GetAppSetting("MainWindowState", "0"));
-    if (!state || *state == 2) setWindowState(windowState() | Qt::WindowMaximized);
+    layout_->ArrangePanels(false, true);
+    layout_->PlaceTopAndState();
     if (startup_.firstRegistration) modGenerallyUseful::ShowHelpContext(3900);
-}
-
-void frmMain::RestoreBands() {
-    platformui::CoolBar* bars[] = {cbMain, cbEdit, cbAnimation, cbTimeline};
-    for (int b = 0; b < 4; ++b) {
-        const BandKeys& keys = kBandKeys[b];
-        std::vector<std::optional<float>> widths;
-        bool any = false;
-        for (int i = 1; i <= keys.count; ++i) {
-            auto w =
-                program::ReadSingle(program::GetAppSetting(keys.prefix + std::to_string(i), "0"));
-            any = any || !w || *w != 0;
-            widths.push_back(w);
-        }
-        if (!any) continue;
-        for (int i = 0; i < keys.count; ++i)
-            if (widths[i]) bars[b]->SetWidth(i, *widths[i]);
-        for (int i = 1; i < keys.count; ++i) {
-            auto row = program::ReadBool(
-                program::GetAppSetting(keys.prefix + std::to_string(i) + "NewRow", "False"));
-            if (row) bars[b]->SetNewRow(i - 1, *row);
-        }
-    }
 }
 
 void frmMain::CloseSceneDatabase() {
@@ -761,47 +417,6 @@ void frmMain::CloseSceneDatabase() {
         scene_->SetHost(nullptr);
         scene_ = nullptr;
     }
-}
-
-// ---- views ----
-
-namespace {
-int Px(int32_t twips) {
-    return static_cast<int>(std::lround(twips / kTwips));
-}
-int32_t Tw(int pixels) {
-    return static_cast<int32_t>(std::lround(pixels * kTwips));
-}
-
-}  // namespace
-
-void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
-    const shell::TimelineBands& timeline = animationBands_->Timeline();
-    if (timeline.Shown()) {
-        auto rows = shell::TimelineRowState(timeline.Rows());
-        for (int band = 0; band < cbTimeline->BandCount(); ++band)
-            cbTimeline->SetMinHeight(band, rows.bandHeight);
-    }
-    if (!client_ || !panels_.Tabs()) return;
-
-    auto strips =
-        shell::StackBottomStrips(mnuViewStatusBar->isChecked(),
-                                 mnuViewAnimationToolbar->isChecked(), timeline.Shown(), 0, 0, 0);
-    if (strips.shown) {
-        cbAnimation->setVisible(strips.animation);
-        cbTimeline->setVisible(strips.timeline);
-        picStatus->setVisible(strips.status);
-        picBottomTools->show();
-    } else {
-        picBottomTools->hide();
-    }
-
-    const std::optional<shell::TwipRect> views =
-        panels_.Arrange(restoreStatus, refit, isMinimized());
-    if (!loaded_ || !views) return;
-    const auto& v = *views;
-    viewMulti_->setGeometry(Px(v.Left), Px(v.Top), Px(v.Width), Px(v.Height));
-    RenderViews();
 }
 
 void frmMain::ApplyDisplayMode(scene::clsSceneDataBase* scene, bool /*refreshBox*/) {
@@ -821,32 +436,9 @@ void frmMain::RefreshEditControls() {
     views_->RefreshEditControls();
 }
 
-void frmMain::PlaceStatusCells() {
-    const int32_t w = Tw(picBottomTools->width());
-    auto cells = shell::StatusStripCells(w, Tw(cbEdit->width()));
-    const int h = picStatus->height();
-    picStatus->findChild<QWidget*>("lblPosition")
-        ->setGeometry(Px(cells.position.Left), 0, Px(cells.position.Width), h);
-    picStatus->findChild<QWidget*>("lblMisc")->setGeometry(Px(cells.misc.Left), 0,
-                                                           Px(cells.misc.Width), h);
-    picStatus->findChild<QWidget*>("prgProgressBar")
-        ->setGeometry(Px(cells.progress.Left), 0, Px(cells.progress.Width), h);
-}
-
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize) {
-        if (watched == client_)
-            util::TrappedEvent(windowTitle().toStdString(), [&] { ArrangePanels(false, true); });
-        else if (watched == picBottomTools)
-            PlaceStatusCells();
-    }
+    layout_->Watched(watched, event);
     return QMainWindow::eventFilter(watched, event);
-}
-
-void frmMain::ToggleView(QAction* item, const char* key) {
-    program::SaveAppSetting(key, item->isChecked() ? "True" : "False");
-    ArrangePanels(false, true);
-    RefreshEditControls();
 }
 
 void frmMain::RenderViews() {
@@ -855,31 +447,20 @@ void frmMain::RenderViews() {
 
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    util::TrappedEvent(windowTitle().toStdString(), [&] {
-        RefreshEditControls();
-        ArrangePanels(false, true);
-    });
+    layout_->WindowResized();
 }
 
 void frmMain::ApplyApplicationSettings() {
     auto& s = program::ApplicationSettings();
-    optEditTool[9]->setVisible(false);
+    const std::vector<QAction*>& tools = bands_->EditToolButtons();
+    tools[9]->setVisible(false);
     modelling_->SetMouseButtonMode(2);
     Button("tbModelling", "SnapTo")->setChecked(s.SnapToMode == 1);
     display_->ShowSettings();
-    s.CurrentToolTag = optEditTool[0]->data().toString().toStdString();
-    optEditTool[0]->setChecked(true);
+    s.CurrentToolTag = tools[0]->data().toString().toStdString();
+    tools[0]->setChecked(true);
     strCurrentEditTool = s.CurrentToolTag;
     modMain::ApplyEditTool();
-}
-
-void frmMain::SetZintraStatus(bool status, bool includeAnimationBar) {
-    cbMain->setEnabled(status);
-    cbEdit->setEnabled(status);
-    panels_.SetEnabled(status);
-    for (QMenu* menu : {mnuEdit, mnuFile, mnuHelp, mnuTools, mnuView})
-        menu->menuAction()->setEnabled(status);
-    if (includeAnimationBar) cbAnimation->setEnabled(status);
 }
 
 void frmMain::StopAnimation() {
@@ -924,50 +505,20 @@ bool frmMain::QueryUnload() {
     return true;
 }
 
-void frmMain::WriteLayoutKeys() {
-    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
-        const QRect frame = frameGeometry();
-        program::SaveAppSetting("MainLeft",
-                                program::NumberText(static_cast<float>(frame.x() * kTwips)));
-        program::SaveAppSetting("MainTop",
-                                program::NumberText(static_cast<float>(frame.y() * kTwips)));
-        program::SaveAppSetting("MainWidth",
-                                program::NumberText(static_cast<float>(width() * kTwips)));
-        program::SaveAppSetting("MainHeight",
-                                program::NumberText(static_cast<float>(height() * kTwips)));
-    }
-    if (!(windowState() & Qt::WindowMinimized))
-        program::SaveAppSetting("MainWindowState",
-                                (windowState() & Qt::WindowMaximized) ? "2" : "0");
-    const shell::TimelineBands& timeline = animationBands_->Timeline();
-    program::SaveAppSetting("TimelineRows", std::to_string(timeline.Rows()));
-    program::SaveAppSetting("TimelineChecked", timeline.Shown() ? "1" : "0");
-    platformui::CoolBar* bars[] = {cbMain, cbEdit, cbAnimation, cbTimeline};
-    for (int b = 0; b < 4; ++b) {
-        const BandKeys& keys = kBandKeys[b];
-        for (int i = 0; i < keys.count; ++i)
-            program::SaveAppSetting(keys.prefix + std::to_string(i + 1),
-                                    program::NumberText(bars[b]->Width(i)));
-        for (int i = 0; i + 1 < keys.count; ++i)
-            program::SaveAppSetting(keys.prefix + std::to_string(i + 1) + "NewRow",
-                                    program::BoolText(bars[b]->NewRow(i)));
-    }
-}
-
 void frmMain::Unload() {
     unloaded_ = true;
     panels_.Unload();
     StopAnimation();
     views_->ReleaseBranchMesh();
     views_->Clear();
-    WriteLayoutKeys();
+    layout_->WriteKeys();
     const std::string caption = windowTitle().toStdString();
     util::TrappedEvent(caption, [&] { viewMulti_->SaveViewSettings(); });
     util::TrappedEvent(caption, [&] { CloseSceneDatabase(); });
     util::TrappedEvent(caption, [&] { program::SaveAppSetting("RecoveryFile", ""); });
     util::TrappedEvent(caption, [&] { modMain::ShutDown(documents_); });
-    cbAnimation->hide();
-    cbTimeline->hide();
+    Band("Animation")->hide();
+    Band("Timeline")->hide();
     util::TrappedEvent(caption, [&] {
         for (const char* flag : {"OperationComplete", "TextureSelectionComplete",
                                  "ObjectPropertiesComplete", "SkeletalComplete"})

@@ -40,7 +40,7 @@ std::shared_ptr<shell::AnimationBands> frmMain::MakeAnimationBands() {
     shell::AnimationBands::Window steps;
     steps.hooks = [this]() -> modes::ModeHooks& { return Hooks(); };
     steps.viewMulti = [this] { return ViewMulti(); };
-    steps.arrangePanels = [this] { ArrangePanels(false, true); };
+    steps.arrangePanels = [this] { layout_->ArrangePanels(false, true); };
     steps.popup = [this] { return dropChoice_ ? dropChoice_->Menu() : nullptr; };
     steps.askCopy = [this](bool current) { return dropChoice_->Ask(current); };
     steps.recordKeyListsUndo = [this](const std::vector<timeline::ItemKeyLists>& before) {
@@ -53,7 +53,7 @@ std::shared_ptr<shell::AnimationBands> frmMain::MakeAnimationBands() {
         return components_->Operations();
     };
     steps.setMeshesVisualMode = [this](int32_t mode) { SetAllMeshesVisualMode(mode); };
-    steps.setControlsEnabled = [this](bool enabled) { SetZintraStatus(enabled, false); };
+    steps.setControlsEnabled = [this](bool enabled) { layout_->SetZintraStatus(enabled, false); };
     steps.useSoftwareDevices = [this](bool software) {
         if (software)
             UseSoftwareDevice();

@@ -106,7 +106,7 @@ void frmMain::ConnectCommands() {
             [this](const std::string& key) { return Button("tbMiscellaneous", key); },
             [this] { return viewMulti_; }, [this] { return MaterialPanel(); },
             [this] { return startup_.compatibilityMode; },
-            [this](bool busy) { SetZintraStatus(!busy, true); },
+            [this](bool busy) { layout_->SetZintraStatus(!busy, true); },
             [this] { raytrace_->RaytraceView(); }, [this] { animationBands_->CreateSnapshot(); }});
     modelling_ = std::make_unique<shell::ModellingToolbar>(
         *this, plexeView, *views_,
@@ -115,14 +115,15 @@ void frmMain::ConnectCommands() {
             [this]() -> modes::ModesState& { return Modes(); }, [this] { return viewMulti_; }});
     editTools_ = std::make_unique<shell::EditTools>(
         *this, plexeView, *views_, lngMode,
-        shell::EditTools::Window{[this]() -> const std::vector<QAction*>& { return optEditTool; },
-                                 [this]() -> const std::vector<QAction*>& { return optBoolean; },
-                                 [this]() -> std::string& { return strCurrentEditTool; },
-                                 [this]() -> modes::ModesState& { return Modes(); },
-                                 [this](const std::string& id) { return Action(id); },
-                                 [this] { return viewMulti_; },
-                                 [this](int32_t mode) { modelling_->SetMouseButtonMode(mode); }});
-    display_->BuildDropDowns([this](QAction* button) { return ToolButtonOf(cbMain, button); });
+        shell::EditTools::Window{
+            [this]() -> const std::vector<QAction*>& { return bands_->EditToolButtons(); },
+            [this]() -> const std::vector<QAction*>& { return bands_->ObjectOperationButtons(); },
+            [this]() -> std::string& { return strCurrentEditTool; },
+            [this]() -> modes::ModesState& { return Modes(); },
+            [this](const std::string& id) { return Action(id); }, [this] { return viewMulti_; },
+            [this](int32_t mode) { modelling_->SetMouseButtonMode(mode); }});
+    display_->BuildDropDowns(
+        [this](QAction* button) { return ToolButtonOf(Band("Main"), button); });
 
     connect(mnuViewSelection, &QAction::triggered, this,
             trapped([this] { mnuViewSelection_Click(); }));
@@ -130,13 +131,14 @@ void frmMain::ConnectCommands() {
     connect(mnuToolsOptions, &QAction::triggered, this,
             trapped([this] { commands_.Run("Tools.Options"); }));
 
-    if (QToolButton* bridge = ToolButtonOf(cbEdit, optBoolean[4]))
+    const std::vector<QAction*>& optEditTool = EditToolButtons();
+    if (QToolButton* bridge = ToolButtonOf(Band("Edit"), ObjectOperationButtons()[4]))
         new RightPress(bridge, trapped([this] { toolOptions_->ShowBridgeToolOptions(); }));
     for (size_t i = 0; i < optEditTool.size(); ++i)
-        if (QToolButton* tool = ToolButtonOf(cbEdit, optEditTool[i]))
+        if (QToolButton* tool = ToolButtonOf(Band("Edit"), optEditTool[i]))
             new RightPress(tool, trapped([this, i] { editTools_->MouseDown(int(i), 2); }));
     if (QToolButton* ghost =
-            ToolButtonOf(cbAnimation, cbAnimation->findChild<QAction*>("cmdPlayGhost")))
+            ToolButtonOf(Band("Animation"), Band("Animation")->findChild<QAction*>("cmdPlayGhost")))
         new RightPress(ghost, trapped([this] { toolOptions_->ShowGhostOptions(); }));
 
     shell::BuildHelpMenu(*mnuHelp, *this, [this](const std::string& id, QAction* item) {
@@ -207,11 +209,6 @@ void frmMain::RegisterCommands() {
         {"Edit.Paste", mnuEditPaste, [this] { editCommands_->Paste(); }},
         {"Edit.Delete", mnuEditDelete, [this] { editCommands_->Delete(); }},
         {"View.Selection", mnuViewSelection, [this] { mnuViewSelection_Click(); }},
-        {"View.ConstructionPanels", mnuViewConstructionPanels, {}},
-        {"View.PrimaryToolbar", mnuViewPrimaryToolbar, {}},
-        {"View.EditToolbar", mnuViewEditToolbar, {}},
-        {"View.AnimationToolbar", mnuViewAnimationToolbar, {}},
-        {"View.StatusBar", mnuViewStatusBar, {}},
         {"Tools.Options", mnuToolsOptions, [this] { mnuToolsOptions_Click(); }},
         {"Component.ResetFrameOrientation", components_->ResetFrameOrientation(),
          [this] { cmdResetFrameOrientation_Click(); }},
@@ -224,10 +221,12 @@ void frmMain::RegisterCommands() {
         {"Timeline.MoveToNewFrame", dropChoice_->MoveItem(), {}},
     };
     for (const Bound& b : items) BindCommand(b.id, b.item, b.handler);
+    layout_->RegisterCommands(
+        [this](const std::string& id, QAction* item) { BindCommand(id, item, {}); });
     toolsScripts_->RegisterCommands(commands_);
     ShowCommand("Tools.CreateScript", toolsScripts_->CreateScriptItem());
-    for (size_t i = 0; i < optEditTool.size(); ++i)
-        BindCommand("EditTool." + std::to_string(i), optEditTool[i],
+    for (size_t i = 0; i < EditToolButtons().size(); ++i)
+        BindCommand("EditTool." + std::to_string(i), EditToolButtons()[i],
                     [this, i] { editTools_->Click(int(i)); });
     // The animation feature's commands, shown by the band's buttons.
     animationBands_->RegisterCommands();
@@ -262,12 +261,6 @@ QMenu* frmMain::Menu(const std::string& name) const {
     if (QMenu* tools = toolsScripts_->Menu(name)) return tools;
     return Named<QMenu>(
         {{"Edit", mnuEdit}, {"View", mnuView}, {"Tools", mnuTools}, {"Help", mnuHelp}}, name);
-}
-
-platformui::CoolBar* frmMain::Band(const std::string& name) const {
-    return Named<platformui::CoolBar>(
-        {{"Main", cbMain}, {"Edit", cbEdit}, {"Animation", cbAnimation}, {"Timeline", cbTimeline}},
-        name);
 }
 
 void frmMain::ConnectEditCommands() {
@@ -372,10 +365,10 @@ void frmMain::BuildComponentCommands(QToolBar* band) {
         *this, *band, *views_, documents_, lngMode,
         shell::ComponentCommands::Window{
             [this] { return strCurrentEditTool; },
-            [this]() -> const std::vector<QAction*>& { return optBoolean; },
-            [this] { return cmdReset; }, [this]() -> modes::ModeHooks& { return Hooks(); },
-            [this] { return clock_->Mode(); }, [this] { ClearUndoStacks(); },
-            [this] { return HierarchyTree(); },
+            [this]() -> const std::vector<QAction*>& { return ObjectOperationButtons(); },
+            [this] { return bands_->ResetButton(); },
+            [this]() -> modes::ModeHooks& { return Hooks(); }, [this] { return clock_->Mode(); },
+            [this] { ClearUndoStacks(); }, [this] { return HierarchyTree(); },
             [this](scene::clsSceneDataBase& scene, scene::clsMeshBuilder& object) {
                 shell::ReapplyObjectLayers(*this, scene, object);
             },

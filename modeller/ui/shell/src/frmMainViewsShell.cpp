@@ -45,13 +45,15 @@ void frmMain::ConnectViews() {
                                       bool visible, bool store, int32_t walkMode) {
         hierarchy_->SetHierarchyHidden(scene, group, visible, store, walkMode);
     };
-    calls.statusArea = [this] { return picStatus; };
+    calls.statusArea = [this] { return bands_->StatusArea(); };
     calls.button = [this](const std::string& toolbar, const std::string& key) {
         return Button(toolbar, key);
     };
     calls.action = [this](const std::string& id) { return Action(id); };
-    calls.editTools = [this]() -> const std::vector<QAction*>& { return optEditTool; };
-    calls.objectOperations = [this]() -> const std::vector<QAction*>& { return optBoolean; };
+    calls.editTools = [this]() -> const std::vector<QAction*>& { return EditToolButtons(); };
+    calls.objectOperations = [this]() -> const std::vector<QAction*>& {
+        return ObjectOperationButtons();
+    };
     calls.panel = [this](const std::string& name) { return Panel(name); };
     calls.materialPanel = [this] { return MaterialPanel(); };
     calls.timeline = [this] { return Timeline(); };

@@ -19,6 +19,8 @@
 #include "shell/PanelColumn.h"
 #include "shell/PanelLayout.h"
 #include "shell/StartupFacts.h"
+#include "shell/WindowBands.h"
+#include "shell/WindowLayout.h"
 
 #include <clipboard/SceneClipboard.h>
 #include <timeline/DropChoiceMenu.h>
@@ -194,7 +196,9 @@ public:
     void SetstrCurrentEditTool(const std::string& tool) { strCurrentEditTool = tool; }
 
     // ---- controls the rest of the program drives ----
-    QAction* Button(const std::string& toolbar, const std::string& key) const;
+    QAction* Button(const std::string& toolbar, const std::string& key) const {
+        return bands_->Button(toolbar, key);
+    }
     // The menu item or button bound to a command id ("Edit.Undo"); null
     // for an id without one (frmMainCommandIds.cpp). Commands() runs them.
     QAction* Action(const std::string& id) const override;
@@ -202,41 +206,30 @@ public:
     // "RunScript", "EditScript" and "DeleteScript".
     QMenu* Menu(const std::string& name) const;
     // The bands: "Main", "Edit", "Animation" or "Timeline".
-    platformui::CoolBar* Band(const std::string& name) const;
+    platformui::CoolBar* Band(const std::string& name) const { return bands_->Band(name); }
 
-private:
-    QWidget* BottomTools() const { return picBottomTools; }
-    QWidget* StatusArea() const { return picStatus; }
-
-public:
     // The panel frames: "Material", "Hierarchy", "Component", "Operations"
     // or "Tabs".
     QWidget* Panel(const std::string& name) const { return panels_.Panel(name); }
 
-private:
     // The edit tool buttons (0 "Select", 9 "Navigate") and the object
     // operation buttons (Union, Intersection, Subtraction, Blend, Bridge,
     // Merge, Track, Group).
-    QAction* EditToolButton(int32_t index) const { return optEditTool.at(size_t(index)); }
-
-public:
-    const std::vector<QAction*>& EditToolButtons() const { return optEditTool; }
-    QAction* ObjectOperationButton(int32_t index) const { return optBoolean.at(size_t(index)); }
-    const std::vector<QAction*>& ObjectOperationButtons() const { return optBoolean; }
+    const std::vector<QAction*>& EditToolButtons() const { return bands_->EditToolButtons(); }
+    QAction* ObjectOperationButton(int32_t index) const {
+        return bands_->ObjectOperationButtons().at(size_t(index));
+    }
+    const std::vector<QAction*>& ObjectOperationButtons() const {
+        return bands_->ObjectOperationButtons();
+    }
 
 public:
     frmViewMulti* ViewMulti() const { return viewMulti_; }
 
 private:
     // ---- commands of this window ----
-    // False locks, true unlocks the menus, the main and edit bands and the
-    // panels, and the animation band too when asked.
-    void SetZintraStatus(bool status, bool includeAnimationBar);
     // Brings the toolbars, mouse mode and edit tool in line with the settings.
     void ApplyApplicationSettings() override;
-    // Lays the client area out: bottom strips, the panel column for the
-    // selected tab, room for the hierarchy, the edit views; then renders.
-    void ArrangePanels(bool restoreStatus, bool refit);
     // Switches the edit control of every enabled view off and on, so that
     // its gizmos fit the view's size.
     void RefreshEditControls();
@@ -434,7 +427,7 @@ private:
     // enabling (frmMainSceneAtTime.cpp and beside) ----
 public:
     // The component commands (frmMainComponentCommands.cpp builds them).
-    QCheckBox* AnimateCheckBox() const { return chkAnimate; }
+    QCheckBox* AnimateCheckBox() const { return bands_->AnimateCheckBox(); }
 
 private:
     void BuildComponentCommands(QToolBar* band);
@@ -500,15 +493,12 @@ private:
     // Adds the items the registry places in the named menu, each found again
     // by its id.
     void BuildMenu(QMenu* menu, const std::string& name);
-    void BuildBands();
     void BuildViews();
     // The panel column over the panels' hosts, in the client area.
     void BuildPanels();
     // The commands of the toolbars' drop-downs, the View, Tools and Help
     // menus and the compatibility button (frmMainCommands.cpp).
     void ConnectCommands();
-    void ToggleView(QAction* item, const char* key);
-    void PlaceStatusCells();
     class DocumentHost;
     void ConnectDocumentCommands();
     // The Edit menu's item commands, Object Clone and the key-frame drop
@@ -519,8 +509,6 @@ private:
     std::shared_ptr<DocumentHost> documentHost_;
     std::shared_ptr<documents::UndoCommands> undo_;  // shared: destroyed where incomplete
     std::unique_ptr<documents::FileMenu> fileMenu_;
-    void RestoreBands();
-    void WriteLayoutKeys();
     void SetStatus(const char* text);
     bool QueryUnload();
     void Unload();
@@ -539,12 +527,11 @@ private:
     modes::HierarchyCommands* hierarchy_;
     // shared: destroyed where incomplete
     std::shared_ptr<shell::ViewsAnswers> viewsAnswers_;
-    std::map<std::string, QAction*> buttons_;
     frmViewMulti* viewMulti_ = nullptr;
     QWidget* client_ = nullptr;
     // The panel column, laid out with the window.
     shell::PanelColumn panels_{{
-        .arrange = [this](bool restoreStatus, bool refit) { ArrangePanels(restoreStatus, refit); },
+        .arrange = [this](bool restore, bool refit) { layout_->ArrangePanels(restore, refit); },
         .loaded = [this] { return Loaded(); },
         .compatibilityMode = [this] { return startup_.compatibilityMode; },
         .scene = [this] { return Scene(); },
@@ -591,6 +578,9 @@ private:
     std::unique_ptr<shell::SettingsDialogs> settingsDialogs_;
     std::unique_ptr<program::ShellContext> context_;
     std::unique_ptr<shell::DocumentLoading> loading_;
+    // The bands and strips, and the layout over them with the View toggles.
+    std::unique_ptr<shell::WindowBands> bands_;
+    std::unique_ptr<shell::WindowLayout> layout_;
 
     // ---- the window's widgets and the state only its own code reads ----
     // (callers use the named members above and the commands by id)
@@ -611,22 +601,10 @@ private:
     QAction* mnuEditCopy = nullptr;
     QAction* mnuEditPaste = nullptr;
     QAction* mnuEditDelete = nullptr;
-    QAction* mnuViewPrimaryToolbar = nullptr;
-    QAction* mnuViewEditToolbar = nullptr;
-    QAction* mnuViewAnimationToolbar = nullptr;
-    QAction* mnuViewStatusBar = nullptr;
-    QAction* mnuViewConstructionPanels = nullptr;
     QMenu *mnuEdit = nullptr, *mnuView = nullptr, *mnuTools = nullptr, *mnuHelp = nullptr;
-    platformui::CoolBar *cbMain = nullptr, *cbEdit = nullptr, *cbAnimation = nullptr,
-                        *cbTimeline = nullptr;
-    QWidget* picBottomTools = nullptr;
-    QWidget* picStatus = nullptr;
-    std::vector<QAction*> optEditTool;
-    std::vector<QAction*> optBoolean;
     QAction* mnuViewSelection = nullptr;
     QAction* mnuToolsOptions = nullptr;
     std::unique_ptr<timeline::DropChoiceMenu> dropChoice_;
-    QAction *cmdDuplicate = nullptr, *cmdReset = nullptr;
+    QAction* cmdDuplicate = nullptr;
     QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
-    QCheckBox* chkAnimate = nullptr;
 };

@@ -42,7 +42,7 @@ struct frmMainTestAccess {
     Zintra6::AnimationSettings Animation() { return w.automation_->Animation(); }
     ZTR_STEP(AnimationTime)
     void ApplyGhostColours(float time, uint32_t ghost) { Bands().ApplyGhostColours(time, ghost); }
-    ZTR_STEP(BottomTools)
+    QWidget* BottomTools() { return w.bands_->BottomTools(); }
     bool CheckRaytracerAvailable() { return w.raytrace_->CheckRaytracerAvailable(); }
     ZTR_STEP(ClearUndoStacks)
     ZTR_STEP(Clipboard)
@@ -52,7 +52,7 @@ struct frmMainTestAccess {
     QToolButton* CopyKeyFrameButton(int32_t index) { return Bands().KeyFrames().CopyButton(index); }
     void CreateSnapshot() { Bands().CreateSnapshot(); }
     ZTR_HIERARCHY_STEP(DeleteHierarchyComponents)
-    ZTR_STEP(EditToolButton)
+    QAction* EditToolButton(int32_t index) { return w.bands_->EditToolButton(index); }
     ZTR_STEP(Hooks)
     int32_t LastPanelOpened() { return w.panels_.LastOpened(); }
     Zintra6::MaterialEditorSettings MaterialEditor() { return w.automation_->MaterialEditor(); }
@@ -78,11 +78,13 @@ struct frmMainTestAccess {
     void SetMode(int32_t mode, bool showProgress) { Bands().SetMode(mode, showProgress); }
     void SetMoveKeyFrame(bool move) { Bands().KeyFrames().SetMoveKeyFrame(move); }
     void SetTimelineRows(int32_t rows) { Bands().Timeline().SetRows(rows); }
-    ZTR_STEP(SetZintraStatus)
+    void SetZintraStatus(bool status, bool includeAnimationBar) {
+        w.layout_->SetZintraStatus(status, includeAnimationBar);
+    }
     ZTR_STEP(SetsngSnapToInterval)
     ZTR_STEP(SetsngSnapToIntervalVertex)
     ZTR_STEP(SetudtClipboardContents)
-    ZTR_STEP(StatusArea)
+    QWidget* StatusArea() { return w.bands_->StatusArea(); }
     ZTR_STEP(StopAnimation)
     void TabClick(int32_t index) { w.panels_.TabClick(index); }
     bool TimelineDragCopy() { return w.dropChoice_->Copy(); }
