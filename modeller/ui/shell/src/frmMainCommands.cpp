@@ -1,6 +1,7 @@
 // The window's commands: its items bound to command ids in the registry, the
 // menus, bands and panels it names, the services built over its bands and
 // menus, and the right presses that open tool options.
+#include "NamedTable.h"
 #include "ToolOptionDialogs.h"
 #include "WindowInternals.h"
 #include "shell/ActiveItem.h"
@@ -244,22 +245,9 @@ void frmMain::RegisterCommands() {
         ShowCommand(documents::RecentCommandId(i), fileMenu_->RecentItem(i));
 }
 
-namespace {
-
-// The widget a name stands for in a table of names; null for another name.
-template <class Widget>
-Widget* Named(std::initializer_list<std::pair<const char*, Widget*>> table,
-              const std::string& name) {
-    for (const auto& [key, widget] : table)
-        if (name == key) return widget;
-    return nullptr;
-}
-
-}  // namespace
-
 QMenu* frmMain::Menu(const std::string& name) const {
     if (QMenu* tools = toolsScripts_->Menu(name)) return tools;
-    return Named<QMenu>(
+    return shell::Named<QMenu>(
         {{"Edit", mnuEdit}, {"View", mnuView}, {"Tools", mnuTools}, {"Help", mnuHelp}}, name);
 }
 
