@@ -1,8 +1,9 @@
-#include "DocumentsFixture.h"
+#include "EditingFixture.h"
 
-#include "documents/testing/UndoingWindow.h"
-
+#include <ZintraSG/ZintraLight2.h>
 #include <dao/Dao.h>
+#include <scene/clsCamera.h>
+#include <scene/clsLight.h>
 #include <scene/clsMeshBuilder.h>
 #include <util/modUndoID.h>
 
@@ -24,19 +25,7 @@ TEST(UndoLimit, SettingIsClamped) {
     EXPECT_EQ(documents::UndoLimit("40"), 40);
 }
 
-// The documents' fixture on the fake window with the program's undo; closing
-// it gives the next start a new window.
-class UndoTest : public DocumentsTest {
-protected:
-    void SetUp() override {
-        DocumentsTest::SetUp();
-        window = std::make_unique<UndoingWindow>();
-    }
-    UndoingWindow& W() { return static_cast<UndoingWindow&>(*window); }
-    void CloseWindow() { window = std::make_unique<UndoingWindow>(); }
-};
-
-TEST_F(UndoTest, StackBookkeeping) {
+TEST_F(EditingTest, StackBookkeeping) {
     Open();
     auto& stacks = W().Undo().Stacks();
     auto push = [&](int32_t id) { W().PushUndoEntry(4, nullptr, nullptr, id, 0, -1); };
@@ -98,7 +87,7 @@ TEST_F(UndoTest, StackBookkeeping) {
     EXPECT_EQ(e.lngMeshAppData, 311);
 }
 
-class UndoEngineTest : public UndoTest {
+class UndoEngineTest : public EditingTest {
 protected:
     void StartScene() {
         OpenFile(MakeScene("Castle.ZTR", 2));
@@ -228,6 +217,59 @@ TEST_F(UndoEngineTest, UndoOfAnAddedLayer) {
         W().Documents().SetChanged(false);
         CloseWindow();
     }
+}
+
+class UndoOfItemsTest : public UndoEngineTest {
+protected:
+    int32_t Rows(const std::string& sql) {
+        auto rs = S().dbsScene()->OpenRecordset(sql);
+        int32_t n = 0;
+        for (; !rs->Eof(); rs->MoveNext()) ++n;
+        rs->Close();
+        return n;
+    }
+};
+
+// Lights, bones and the camera come back through the paste's adders. (The
+// undo host gives no tree, so the entries carry no item names.)
+TEST_F(UndoOfItemsTest, ChangedLightDeletedBoneAndChangedCameraAreUndone) {
+    OpenFile(MakeScene("Items.ZTR", 1));
+    W().lngMode = 0;
+    auto& scene = S();
+    const int32_t lights = Rows("SELECT ID FROM Light");
+
+    scene.AddDBLight(W().HierarchyTree(), GroupOf(710), 1, 0x102030, 0, 1, 0, 0, 0, "Lamp");
+    auto light = scene.colLights().Item(KeyOf(scene.lngAddedItemCode));
+    W().PushUndoEntry(4, light->rmmbMeshBuilder, GroupOf(710), util::NextUndoID(), 0, -1);
+    light->rmlLight->SetColor(0x405060);
+    scene.SaveDBLight(light->rmlLight, 0, false);
+
+    scene.AddDBSkeletal(W().HierarchyTree(), GroupOf(710), 0, 3, 0, 0, 1, "Arm");
+    auto bone = scene.colSkeletal().Item(KeyOf(scene.lngAddedItemCode))->rmmbMeshBuilder;
+    W().PushUndoEntry(3, bone, GroupOf(710), util::NextUndoID(), 0, -1);
+    auto group = GroupOf(710);
+    scene.DeleteBone(W().HierarchyTree(), bone, group);
+
+    auto camera = scene.colCameras().Item(1);
+    const float fieldOfView = camera->sngFieldOfView;
+    W().PushUndoEntry(4, camera->rmmbMeshBuilder, scene.SceneCameraGroup(), util::NextUndoID(), 0,
+                      -1);
+    camera->sngFieldOfView = fieldOfView + 0.5f;
+
+    W().Undo().UndoStep();  // the camera
+    EXPECT_FLOAT_EQ(scene.colCameras().Item(scene.colCameras().Count())->sngFieldOfView,
+                    fieldOfView);
+    EXPECT_EQ(scene.colCameras().Count(), 1);
+    W().Undo().UndoStep();  // the bone
+    EXPECT_EQ(Rows("SELECT ID FROM Skeletal WHERE FrameID = 7 AND Size = 3"), 1);
+    W().Undo().UndoStep();  // the light
+    EXPECT_EQ(Rows("SELECT ID FROM Light"), lights + 1);
+    auto rs = scene.dbsScene()->OpenRecordset("SELECT Color FROM Light WHERE FrameID = 7");
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Collect("Color").AsLong() & 0xFFFFFF, 0x102030);
+    rs->Close();
+    EXPECT_EQ(W().Undo().Stacks().Redo().Count, 3);
+    W().Documents().SetChanged(false);
 }
 
 }  // namespace

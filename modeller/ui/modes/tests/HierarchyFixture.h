@@ -10,8 +10,8 @@
 
 #include <ZintraEditport/testing/EmptyEditportHost.h>
 #include <com/testing/TempDir.h>
+#include <documents/testing/EditingWindow.h>
 #include <documents/testing/ProgramFolders.h>
-#include <documents/testing/UndoingWindow.h>
 #include <editviews/ViewsState.h>
 #include <editviews/ViewsWindow.h>
 #include <editviews/frmViewMulti.h>
@@ -33,28 +33,11 @@
 
 namespace modes::testing {
 
-// The document window with the program's undo, and the display toolbar with
-// its "Object" and "Skeletal" toggles.
-class HierarchyWindow : public documents::testing::UndoingWindow {
-public:
-    HierarchyWindow() {
-        for (QAction* toggle : {&objectButton, &bonesButton}) toggle->setCheckable(true);
-    }
-    QAction* Button(const std::string& bar, const std::string& key) {
-        if (bar != "tbMiscellaneous") return nullptr;
-        if (key == "Object") return &objectButton;
-        if (key == "Skeletal") return &bonesButton;
-        return nullptr;
-    }
-
-    QAction objectButton, bonesButton;
-};
-
 // What the views' state asks of the window: its caption, scene and engine,
 // modelling mode, the Select tool; the merged meshes from the commands.
 class HierarchyViewsWindow final : public editviews::ViewsWindow {
 public:
-    explicit HierarchyViewsWindow(HierarchyWindow& window) : window_(window) {}
+    explicit HierarchyViewsWindow(documents::testing::EditingWindow& window) : window_(window) {}
     modes::HierarchyCommands* hierarchy = nullptr;
 
     std::string Caption() override { return "Zintra"; }
@@ -82,7 +65,7 @@ public:
     void ShowStatusText(const std::string&) override {}
 
 private:
-    HierarchyWindow& window_;
+    documents::testing::EditingWindow& window_;
 };
 
 class SceneModesTest : public ::testing::Test, public SceneRecords {
@@ -93,7 +76,7 @@ protected:
         program::ApplicationSettings() = {};
         win::SetTempFolder(dir.file("temp"));
         win::MakeFolder(dir.file("temp"));
-        window = std::make_unique<HierarchyWindow>();
+        window = std::make_unique<documents::testing::EditingWindow>();
         services = std::make_unique<program::testing::SceneHostServices>(*window);
         viewsWindow = std::make_unique<HierarchyViewsWindow>(*window);
         views = std::make_unique<editviews::ViewsState>(*viewsWindow);
@@ -144,7 +127,7 @@ protected:
                    int32_t mode) { hierarchy->DeleteHierarchyComponents(scene, group, mode); };
     }
 
-    HierarchyWindow& W() { return *window; }
+    documents::testing::EditingWindow& W() { return *window; }
     modes::HierarchyCommands& Hierarchy() { return *hierarchy; }
     documents::UndoCommands& Undo() { return W().Undo(); }
     scene::clsSceneDataBase& S() override { return *W().Scene(); }
@@ -152,7 +135,7 @@ protected:
     com::testing::TempDir dir{"zintra-modes"};
     documents::testing::ProgramFolders folders;
     std::shared_ptr<win::testing::ScriptedPromptService> prompts;
-    std::unique_ptr<HierarchyWindow> window;
+    std::unique_ptr<documents::testing::EditingWindow> window;
     std::unique_ptr<program::testing::SceneHostServices> services;
     std::unique_ptr<HierarchyViewsWindow> viewsWindow;
     std::unique_ptr<editviews::ViewsState> views;

@@ -1,7 +1,9 @@
-// The fake document window with the program's undo: every undo entry (the
-// scene's, the views' and the window's own) goes to the real undo commands,
-// which enable the Edit menu's Undo and Redo items; their engines work
-// through a host that answers as the program's window does.
+// The fake document window with the program's undo and object clipboard:
+// every undo entry (the scene's, the views' and the window's own) goes to the
+// real undo commands, which enable the Edit menu's Undo and Redo items; their
+// engines and the clipboard routines work through a host that answers as the
+// program's window does, what the clipboard holds enables Paste, and the
+// selected item is the active one.
 #pragma once
 
 #include "documents/testing/FakeDocumentWindow.h"
@@ -20,8 +22,9 @@
 #include <QAction>
 
 #include <functional>
-#include <memory>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace documents::testing {
 
@@ -95,22 +98,44 @@ private:
     modClipboard::ClipboardDocument clipboard_;
 };
 
-class UndoingWindow : public FakeDocumentWindow {
+class EditingWindow : public FakeDocumentWindow {
 public:
-    // Undo and Redo start disabled, as the window's menu does.
-    UndoingWindow() {
+    // Undo, Redo and Paste start disabled, as the window's menu does.
+    EditingWindow() {
         host_.undo = &undo_;
-        undoItem_->setEnabled(false);
-        redoItem_->setEnabled(false);
+        for (const char* name : {"Edit.Undo", "Edit.Redo", "Edit.Paste"})
+            items_[name].setEnabled(false);
     }
 
     UndoCommands& Undo() { return undo_; }
     WindowUndoHost& EngineHost() { return host_; }
 
     QAction* Action(const std::string& name) const override {
-        if (name == "Edit.Undo") return undoItem_.get();
-        if (name == "Edit.Redo") return redoItem_.get();
-        return nullptr;
+        auto it = items_.find(name);
+        return it == items_.end() ? nullptr : &it->second;
+    }
+    // A toolbar's button ("tbFileEdit", "Paste"), made on first use; each is
+    // checkable, as the display toolbar's toggles are.
+    QAction* Button(const std::string& bar, const std::string& key) {
+        QAction& button = buttons_[{bar, key}];
+        button.setCheckable(true);
+        return &button;
+    }
+    int32_t udtClipboardContents() const { return contents_; }
+
+    // The selected item is the active one, as the views make it.
+    void SelectObject(const GroupRef& group, const ObjectRef& mesh) override {
+        activeGroup_ = group;
+        activeMesh_ = mesh;
+    }
+    ObjectRef ActiveMeshBuilder() override { return activeMesh_; }
+    GroupRef ActiveFrame() override { return activeGroup_; }
+
+    modClipboard::ClipboardHost& Clipboard() override { return host_; }
+    void SetudtClipboardContents(int32_t kind) override {
+        contents_ = kind;
+        Action("Edit.Paste")->setEnabled(kind != 0);
+        Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
     }
     scene::SceneLinks Links() override {
         scene::SceneLinks links = FakeDocumentWindow::Links();
@@ -130,7 +155,7 @@ public:
 private:
     // The scene's own entries, as the window's scene links hand them on.
     struct UndoLink : scene::SceneUndo {
-        explicit UndoLink(UndoingWindow& w) : w(w) {}
+        explicit UndoLink(EditingWindow& w) : w(w) {}
         bool IsTextureInUndoData(int32_t textureID) override {
             return w.undo_.IsTextureInUndoData(textureID);
         }
@@ -138,16 +163,20 @@ private:
                            int32_t undoID, int32_t count, bool noLayer) override {
             w.PushUndoEntry(action, mesh, frame, undoID, count, noLayer);
         }
-        UndoingWindow& w;
+        EditingWindow& w;
     } undoLink_{*this};
-    std::unique_ptr<QAction> undoItem_ = std::make_unique<QAction>("Undo"),
-                             redoItem_ = std::make_unique<QAction>("Redo");
+    // The Edit menu's items by command.
+    mutable std::map<std::string, QAction> items_;
+    std::map<std::pair<std::string, std::string>, QAction> buttons_;
+    int32_t contents_ = 0;
+    GroupRef activeGroup_;
+    ObjectRef activeMesh_;
     modClipboard::UndoEntry clipboardRecord_{};
     WindowUndoHost host_{*this};
     UndoCommands undo_{host_, clipboardRecord_,
                        UndoCommands::Ports{[this](bool undo, bool redo) {
-                                               undoItem_->setEnabled(undo);
-                                               redoItem_->setEnabled(redo);
+                                               items_["Edit.Undo"].setEnabled(undo);
+                                               items_["Edit.Redo"].setEnabled(redo);
                                            },
                                            [] {}}};
 };
