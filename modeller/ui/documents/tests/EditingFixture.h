@@ -6,7 +6,10 @@
 
 #include "documents/testing/EditingWindow.h"
 
+#include <win/Files.h>
+
 #include <memory>
+#include <string>
 
 namespace documents::testing {
 
@@ -14,10 +17,28 @@ class EditingTest : public DocumentsTest {
 protected:
     void SetUp() override {
         DocumentsTest::SetUp();
-        window = std::make_unique<EditingWindow>();
+        NewWindow();
     }
     EditingWindow& W() { return static_cast<EditingWindow&>(*window); }
-    void CloseWindow() { window = std::make_unique<EditingWindow>(); }
+    void CloseWindow() { NewWindow(); }
+    // A new empty scene, its document made where the program keeps its own
+    // files.
+    void OpenNew() { W().Open(MakeSceneDocument(ProgramFile("New Scene.ZTR"), 0)); }
+
+private:
+    // The program's own files (the window's clipboard document, a new
+    // scene's document) go to a folder of their own, so that the test's
+    // folder and the temp folder hold only what the case under test leaves.
+    std::string ProgramFile(const std::string& name) {
+        win::MakeFolder(dir.file("program"));
+        return dir.file("program/" + name);
+    }
+    void NewWindow() {
+        window.reset();
+        win::SetTempFolder(ProgramFile(""));
+        window = std::make_unique<EditingWindow>();
+        win::SetTempFolder(dir.file("temp"));
+    }
 };
 
 }  // namespace documents::testing
