@@ -51,7 +51,6 @@ struct frmMainTestAccess {
     ZTR_HIERARCHY_STEP(CollectHierarchyMeshes)
     QToolButton* CopyKeyFrameButton(int32_t index) { return Bands().KeyFrames().CopyButton(index); }
     void CreateSnapshot() { Bands().CreateSnapshot(); }
-    ZTR_HIERARCHY_STEP(DeleteHierarchyComponents)
     QAction* EditToolButton(int32_t index) { return w.bands_->EditToolButton(index); }
     ZTR_STEP(Hooks)
     int32_t LastPanelOpened() { return w.panels_.LastOpened(); }
@@ -67,9 +66,6 @@ struct frmMainTestAccess {
     QAction* RecentFilesBar() { return w.fileMenu_->RecentFilesBar(); }
     ZTR_STEP(RelaxSkeleton)
     void RestoreGhostColours() { Bands().RestoreGhostColours(); }
-    ZTR_HIERARCHY_STEP(SetHierarchyHidden)
-    ZTR_HIERARCHY_STEP(SetHierarchyIKJointStatus)
-    ZTR_HIERARCHY_STEP(SetHierarchyShadowStatus)
     ZTR_STEP(SetHooks)
     template <class F>
     void SetItemTypeResolver(F&& resolver) {

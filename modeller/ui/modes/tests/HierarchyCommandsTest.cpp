@@ -1,11 +1,10 @@
-#include "SceneFixture.h"
+#include "HierarchyFixture.h"
 
 #include <program/ApplicationSettings.h>
-#include <shell/testing/frmMainAccess.h>
 
 #include <QAction>
 
-namespace modestest {
+namespace modes::testing {
 namespace {
 
 using ZintraSG::ZGXVector;
@@ -63,14 +62,13 @@ TEST_F(HierarchyTest, CollectGoesBreadthFirstObjectsBeforeBones) {
     Expect(whole, *Bone(2)->rmmbMeshBuilder, 8);
     Expect(whole, *Object(4)->rmmbMeshBuilder, 9);
 
-    auto merged = Internals(W()).CollectHierarchyMeshes(S(), Group(7), 2);
+    auto merged = Hierarchy().CollectHierarchyMeshes(S(), Group(7), 2);
     EXPECT_TRUE(Same(Points(*merged), whole));
     EXPECT_EQ(merged->GetAppData(), 0);
     for (int32_t mode : {0, 1})
-        EXPECT_TRUE(
-            Same(Points(*Internals(W()).CollectHierarchyMeshes(S(), Group(7), mode)), alone));
+        EXPECT_TRUE(Same(Points(*Hierarchy().CollectHierarchyMeshes(S(), Group(7), mode)), alone));
     // The leaf holds nothing: an empty mesh, never none.
-    auto empty = Internals(W()).CollectHierarchyMeshes(S(), Group(10), 2);
+    auto empty = Hierarchy().CollectHierarchyMeshes(S(), Group(10), 2);
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->GetPointCount(), 0);
     EXPECT_TRUE(errors.empty());
@@ -87,7 +85,7 @@ TEST_F(HierarchyTest, CollectReportsAFailureAndReturnsWhatItBuilt) {
     Expect(before, *Bone(2)->rmmbMeshBuilder, 8);
     const size_t built = before.size();
 
-    auto merged = Internals(W()).CollectHierarchyMeshes(S(), Group(7), 2);
+    auto merged = Hierarchy().CollectHierarchyMeshes(S(), Group(7), 2);
     EXPECT_EQ(errors.size(), 1u);
     ASSERT_TRUE(merged);
     // Group 9's one good object may or may not precede the ghost row.
@@ -107,17 +105,17 @@ TEST_F(HierarchyTest, HideAndShowWithAndWithoutStoring) {
     Object(3)->blnHidden = true;  // hidden by the user before
 
     // Merged-mesh use: only what is drawn changes.
-    Internals(W()).SetHierarchyHidden(S(), Group(7), false, false, 2);
+    Hierarchy().SetHierarchyHidden(S(), Group(7), false, false, 2);
     for (int32_t id : {1, 2, 3, 4}) EXPECT_FALSE(Shown(*Object(id)->rmmbMeshBuilder)) << id;
     EXPECT_TRUE(settings.ObjectsVisible);
     EXPECT_TRUE(objectButton->isChecked());
-    Internals(W()).SetHierarchyHidden(S(), Group(7), true, false, 0);
+    Hierarchy().SetHierarchyHidden(S(), Group(7), true, false, 0);
     EXPECT_FALSE(Shown(*Object(3)->rmmbMeshBuilder));
     for (int32_t id : {1, 2, 4}) EXPECT_TRUE(Shown(*Object(id)->rmmbMeshBuilder)) << id;
     EXPECT_TRUE(Object(3)->blnHidden);
 
     // Mode 1: the group alone.
-    Internals(W()).SetHierarchyHidden(S(), Group(7), false, true, 1);
+    Hierarchy().SetHierarchyHidden(S(), Group(7), false, true, 1);
     EXPECT_TRUE(Object(1)->blnHidden);
     EXPECT_TRUE(Bone(1)->blnHidden);
     EXPECT_FALSE(Bone(2)->blnHidden);
@@ -128,20 +126,20 @@ TEST_F(HierarchyTest, HideAndShowWithAndWithoutStoring) {
     EXPECT_FALSE(bonesButton->isChecked());
 
     // The user's show: every item of the hierarchy, flags cleared.
-    Internals(W()).SetHierarchyHidden(S(), Group(7), true, true, 2);
+    Hierarchy().SetHierarchyHidden(S(), Group(7), true, true, 2);
     for (int32_t id : {1, 2, 3, 4}) {
         EXPECT_TRUE(Shown(*Object(id)->rmmbMeshBuilder)) << id;
         EXPECT_FALSE(Object(id)->blnHidden) << id;
     }
     for (int32_t id : {1, 2}) EXPECT_FALSE(Bone(id)->blnHidden);
-    EXPECT_FALSE(Internals(W()).UndoStacks().Undo().Count);
+    EXPECT_FALSE(Undo().Stacks().Undo().Count);
 }
 
 TEST_F(HierarchyTest, DeleteGoesDeepestFirstBonesBeforeObjectsInOneStep) {
-    Internals(W()).ClearUndoStacks();
-    Internals(W()).DeleteHierarchyComponents(S(), Group(7), 2);
+    Undo().ClearUndoStacks();
+    Hierarchy().DeleteHierarchyComponents(S(), Group(7), 2);
     EXPECT_TRUE(errors.empty());
-    const auto& entries = Internals(W()).UndoStacks().Undo().entries;
+    const auto& entries = Undo().Stacks().Undo().entries;
     std::vector<std::pair<int32_t, int32_t>> order;  // kind, code
     for (const auto& e : entries) order.emplace_back(e.lngContentKind, e.lngMeshAppData);
     // List 7, 8, 9, 10 taken from its end: 9, then 8 (bone first), then 7.
@@ -160,9 +158,9 @@ TEST_F(HierarchyTest, DeleteGoesDeepestFirstBonesBeforeObjectsInOneStep) {
 }
 
 TEST_F(HierarchyTest, ShadowAndJointStatusStackEveryGroupUnderOneID) {
-    Internals(W()).ClearUndoStacks();
-    Internals(W()).SetHierarchyShadowStatus(S(), Group(7), 0, 2);
-    const auto& entries = Internals(W()).UndoStacks().Undo().entries;
+    Undo().ClearUndoStacks();
+    Hierarchy().SetHierarchyShadowStatus(S(), Group(7), 0, 2);
+    const auto& entries = Undo().Stacks().Undo().entries;
     std::vector<int32_t> codes;
     for (const auto& e : entries) codes.push_back(e.lngMeshAppData);
     EXPECT_EQ(codes, (std::vector<int32_t>{411, 311, 111, 211}));
@@ -171,12 +169,12 @@ TEST_F(HierarchyTest, ShadowAndJointStatusStackEveryGroupUnderOneID) {
     EXPECT_EQ(rs->Fields(0)->GetValue().AsLong(), 4);
     rs->Close();
 
-    Internals(W()).ClearUndoStacks();
-    Internals(W()).SetHierarchyIKJointStatus(S(), Group(7), 1, 1);
+    Undo().ClearUndoStacks();
+    Hierarchy().SetHierarchyIKJointStatus(S(), Group(7), 1, 1);
     EXPECT_EQ(S().colFrames().Item("710")->lngIKJointStatus, 1);
     EXPECT_EQ(S().colFrames().Item("810")->lngIKJointStatus, 0);
-    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 1);
+    EXPECT_EQ(Undo().Stacks().Undo().Count, 1);
 }
 
 }  // namespace
-}  // namespace modestest
+}  // namespace modes::testing

@@ -1,16 +1,15 @@
-#include "DocumentFixture.h"
+#include "EditingFixture.h"
 
 #include "documents/ClipboardCommands.h"
 
 #include <scene/SceneObjects.h>
 #include <scene/clsMeshBuilder.h>
-#include <shell/testing/frmMainAccess.h>
 
-namespace documentstest {
+namespace documents::testing {
 namespace {
 
-TEST_F(DocumentTest, ClipboardCommandsCopyCutAndPaste) {
-    ASSERT_TRUE(Start(MakeScene("Clip.ZTR", 2)));
+TEST_F(EditingTest, ClipboardCommandsCopyCutAndPaste) {
+    OpenFile(MakeScene("Clip.ZTR", 2));
     auto& scene = *W().Scene();
     auto first = scene.colMeshBuilders().Item(1)->rmmbMeshBuilder;
     auto second = scene.colMeshBuilders().Item(2)->rmmbMeshBuilder;
@@ -21,7 +20,7 @@ TEST_F(DocumentTest, ClipboardCommandsCopyCutAndPaste) {
     documents::ClipboardRecord() = {};
     documents::CopyToClipboard(W(), {}, first, group, 1);
     EXPECT_EQ(documents::ClipboardRecord().lngContentKind, modClipboard::kObject);
-    EXPECT_EQ(Internals(W()).udtClipboardContents(), modClipboard::kObject);
+    EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
     EXPECT_TRUE(W().Action("Edit.Paste")->isEnabled());
     EXPECT_TRUE(button->isEnabled());
     const int32_t copied = documents::ClipboardRecord().lngUndoID;
@@ -39,10 +38,10 @@ TEST_F(DocumentTest, ClipboardCommandsCopyCutAndPaste) {
     W().SelectObject(secondGroup, second);
     documents::CutToClipboard(W(), {}, second, secondGroup, 1);
     EXPECT_EQ(scene.colMeshBuilders().Count(), 3);
-    ASSERT_EQ(Internals(W()).UndoStacks().Undo().Count, 1);
-    EXPECT_NE(Internals(W()).UndoStacks().Undo().entries[0].lngUndoID, copied);
-    EXPECT_EQ(Internals(W()).udtClipboardContents(), modClipboard::kObject);
+    ASSERT_EQ(W().Undo().Stacks().Undo().Count, 1);
+    EXPECT_NE(W().Undo().Stacks().Undo().entries[0].lngUndoID, copied);
+    EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
 }
 
 }  // namespace
-}  // namespace documentstest
+}  // namespace documents::testing

@@ -1,10 +1,13 @@
-#include "DocumentFixture.h"
+#include "EditingFixture.h"
 
+#include <ZintraSG/ZintraLight2.h>
+#include <dao/Dao.h>
+#include <scene/clsCamera.h>
+#include <scene/clsLight.h>
 #include <scene/clsMeshBuilder.h>
-#include <shell/testing/frmMainAccess.h>
 #include <util/modUndoID.h>
 
-namespace documentstest {
+namespace documents::testing {
 namespace {
 
 using scene::KeyOf;
@@ -22,19 +25,10 @@ TEST(UndoLimit, SettingIsClamped) {
     EXPECT_EQ(documents::UndoLimit("40"), 40);
 }
 
-TEST(UndoIDs, EveryCallGivesANewLargerID) {
-    int32_t last = util::NextUndoID();
-    for (int i = 0; i < 1000; ++i) {
-        const int32_t id = util::NextUndoID();
-        EXPECT_GT(static_cast<int32_t>(static_cast<uint32_t>(id) - static_cast<uint32_t>(last)), 0);
-        last = id;
-    }
-}
-
-TEST_F(DocumentTest, StackBookkeeping) {
-    ASSERT_TRUE(Start());
-    auto& stacks = Internals(W()).UndoStacks();
-    auto push = [&](int32_t id) { Internals(W()).PushUndoEntry(4, nullptr, nullptr, id, 0, -1); };
+TEST_F(EditingTest, StackBookkeeping) {
+    Open();
+    auto& stacks = W().Undo().Stacks();
+    auto push = [&](int32_t id) { W().PushUndoEntry(4, nullptr, nullptr, id, 0, -1); };
     EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
 
     // -1 on an empty stack stays -1; on a filled one it joins the last step.
@@ -43,7 +37,7 @@ TEST_F(DocumentTest, StackBookkeeping) {
     EXPECT_EQ(Ids(stacks.Undo()), (std::vector<int32_t>{-1, -1}));
     EXPECT_TRUE(W().Action("Edit.Undo")->isEnabled());
     EXPECT_FALSE(W().Action("Edit.Redo")->isEnabled());
-    Internals(W()).ClearUndoStacks();
+    W().ClearUndoStacks();
     EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
 
     // The limit drops the whole oldest step, never a part of it.
@@ -56,13 +50,13 @@ TEST_F(DocumentTest, StackBookkeeping) {
     push(5);
     EXPECT_EQ(Ids(stacks.Undo()), (std::vector<int32_t>{4, 5}));
     // A step bigger than the limit stays whole while it is pushed.
-    Internals(W()).ClearUndoStacks();
+    W().ClearUndoStacks();
     for (int i = 0; i < 4; ++i) push(9);
     EXPECT_EQ(Ids(stacks.Undo()), (std::vector<int32_t>{9, 9, 9, 9}));
 
     // Two of five undone, then a push: three old and the new one, no redo.
     stacks.SetLimit(100);
-    Internals(W()).ClearUndoStacks();
+    W().ClearUndoStacks();
     for (int32_t id : {1, 2, 3, 4, 5}) push(id);
     stacks.Undo().Count = 3;
     stacks.StackPushEntry(stacks.Redo(), 4, nullptr, nullptr, 5, 1, -1);
@@ -93,10 +87,10 @@ TEST_F(DocumentTest, StackBookkeeping) {
     EXPECT_EQ(e.lngMeshAppData, 311);
 }
 
-class UndoEngineTest : public DocumentTest {
+class UndoEngineTest : public EditingTest {
 protected:
     void StartScene() {
-        ASSERT_TRUE(Start(MakeScene("Castle.ZTR", 2)));
+        OpenFile(MakeScene("Castle.ZTR", 2));
         W().lngMode = 0;
     }
     scene::clsSceneDataBase& S() { return *W().Scene(); }
@@ -121,28 +115,28 @@ TEST_F(UndoEngineTest, AThreeEntryStepGoesAtOnce) {
     StartScene();
     auto g1 = GroupOf(710), g2 = GroupOf(810);
     const int32_t id = util::NextUndoID();
-    Internals(W()).PushUndoEntry(4, ObjectOf(111), g1, id, 0, -1);
-    Internals(W()).PushUndoEntry(4, ObjectOf(211), g2, id, 0, -1);
-    Internals(W()).PushUndoEntry(4, nullptr, g1, id, 0, -1);
+    W().PushUndoEntry(4, ObjectOf(111), g1, id, 0, -1);
+    W().PushUndoEntry(4, ObjectOf(211), g2, id, 0, -1);
+    W().PushUndoEntry(4, nullptr, g1, id, 0, -1);
     Move(g1, 5);
     Move(g2, 6);
     counter.started.clear();
-    W().Commands().Run("Edit.Undo");
+    W().Undo().UndoStep();
     EXPECT_FLOAT_EQ(X(g1), 0);
     EXPECT_FLOAT_EQ(X(g2), 1);
     ASSERT_FALSE(counter.started.empty());
     EXPECT_EQ(counter.started[0], (std::pair<std::string, int32_t>{"Undo", 3}));
-    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 0);
-    EXPECT_EQ(Internals(W()).UndoStacks().Redo().Count, 3);
+    EXPECT_EQ(W().Undo().Stacks().Undo().Count, 0);
+    EXPECT_EQ(W().Undo().Stacks().Redo().Count, 3);
     EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
     EXPECT_TRUE(W().Action("Edit.Redo")->isEnabled());
     EXPECT_TRUE(W().Documents().Changed());
 
-    W().Commands().Run("Edit.Redo");
+    W().Undo().RedoStep();
     EXPECT_FLOAT_EQ(X(GroupOf(710)), 5);
     EXPECT_FLOAT_EQ(X(GroupOf(810)), 6);
-    EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, 3);
-    EXPECT_EQ(Internals(W()).UndoStacks().Redo().Count, 0);
+    EXPECT_EQ(W().Undo().Stacks().Undo().Count, 3);
+    EXPECT_EQ(W().Undo().Stacks().Redo().Count, 0);
     EXPECT_TRUE(W().Action("Edit.Undo")->isEnabled());
     EXPECT_FALSE(W().Action("Edit.Redo")->isEnabled());
     W().Documents().SetChanged(false);
@@ -154,24 +148,24 @@ TEST_F(UndoEngineTest, UndoOfADeleteThenOfAnOlderMove) {
     StartScene();
     auto group = GroupOf(710);
     auto object = ObjectOf(111);
-    Internals(W()).PushUndoEntry(4, object, group, util::NextUndoID(), 0, -1);
+    W().PushUndoEntry(4, object, group, util::NextUndoID(), 0, -1);
     Move(group, 5);
-    Internals(W()).PushUndoEntry(3, object, group, util::NextUndoID(), 1, -1);
+    W().PushUndoEntry(3, object, group, util::NextUndoID(), 1, -1);
     S().DeleteGroup(nullptr, object, group);
     ASSERT_EQ(S().colMeshBuilders().Count(), 1);
 
-    W().Commands().Run("Edit.Undo");
+    W().Undo().UndoStep();
     ASSERT_EQ(S().colMeshBuilders().Count(), 2);
-    const auto& move = Internals(W()).UndoStacks().Undo().entries[0];
+    const auto& move = W().Undo().Stacks().Undo().entries[0];
     EXPECT_NE(move.lngMeshAppData, 111);
     ASSERT_TRUE(S().colMeshBuilders().Contains(KeyOf(move.lngMeshAppData)));
     auto restoredGroup = S().colFrames().Item(KeyOf(move.lngFrameAppData))->rmfFrame;
     EXPECT_FLOAT_EQ(X(restoredGroup), 5);
 
-    W().Commands().Run("Edit.Undo");
+    W().Undo().UndoStep();
     EXPECT_FLOAT_EQ(X(restoredGroup), 0);
     EXPECT_EQ(S().colMeshBuilders().Count(), 2);
-    EXPECT_EQ(Internals(W()).UndoStacks().Redo().Count, 2);
+    EXPECT_EQ(W().Undo().Stacks().Redo().Count, 2);
     W().Documents().SetChanged(false);
 }
 
@@ -206,9 +200,9 @@ TEST_F(UndoEngineTest, UndoOfAnAddedLayer) {
         S().colMeshBuilders().Item(KeyOf(111))->LoadLayerList(S(), 0);
         for (int i = 0; i < 4; ++i) prompts->AnswerMsgBox(win::vbOK);
 
-        Internals(W()).PushUndoEntry(4, ObjectOf(211), GroupOf(810), util::NextUndoID(), 0, -1);
-        Internals(W()).PushUndoEntry(4, ObjectOf(111), GroupOf(710), util::NextUndoID(), 0, 0);
-        W().Commands().Run("Edit.Undo");
+        W().PushUndoEntry(4, ObjectOf(211), GroupOf(810), util::NextUndoID(), 0, -1);
+        W().PushUndoEntry(4, ObjectOf(111), GroupOf(710), util::NextUndoID(), 0, 0);
+        W().Undo().UndoStep();
         EXPECT_EQ(
             Column(W().Documents().WorkingCopyFile(),
                    "SELECT OrderID FROM State WHERE MeshID = 1 AND Mode = 0 ORDER BY OrderID"),
@@ -216,15 +210,67 @@ TEST_F(UndoEngineTest, UndoOfAnAddedLayer) {
         EXPECT_EQ(Column(W().Documents().WorkingCopyFile(),
                          "SELECT ActiveModellingState FROM Mesh WHERE ID = 1"),
                   std::vector<std::string>{"0"});
-        EXPECT_EQ(Internals(W()).UndoStacks().Undo().Count, operand ? 0 : 1);
-        EXPECT_EQ(Internals(W()).UndoStacks().Redo().Count, operand ? 0 : 1);
+        EXPECT_EQ(W().Undo().Stacks().Undo().Count, operand ? 0 : 1);
+        EXPECT_EQ(W().Undo().Stacks().Redo().Count, operand ? 0 : 1);
         EXPECT_EQ(W().Action("Edit.Undo")->isEnabled(), !operand);
         EXPECT_EQ(W().Action("Edit.Redo")->isEnabled(), !operand);
         W().Documents().SetChanged(false);
         CloseWindow();
-        modMain::ReleaseInstanceLock();
     }
 }
 
+class UndoOfItemsTest : public UndoEngineTest {
+protected:
+    int32_t Rows(const std::string& sql) {
+        auto rs = S().dbsScene()->OpenRecordset(sql);
+        int32_t n = 0;
+        for (; !rs->Eof(); rs->MoveNext()) ++n;
+        rs->Close();
+        return n;
+    }
+};
+
+// Lights, bones and the camera come back through the paste's adders. (The
+// undo host gives no tree, so the entries carry no item names.)
+TEST_F(UndoOfItemsTest, ChangedLightDeletedBoneAndChangedCameraAreUndone) {
+    OpenFile(MakeScene("Items.ZTR", 1));
+    W().lngMode = 0;
+    auto& scene = S();
+    const int32_t lights = Rows("SELECT ID FROM Light");
+
+    scene.AddDBLight(W().HierarchyTree(), GroupOf(710), 1, 0x102030, 0, 1, 0, 0, 0, "Lamp");
+    auto light = scene.colLights().Item(KeyOf(scene.lngAddedItemCode));
+    W().PushUndoEntry(4, light->rmmbMeshBuilder, GroupOf(710), util::NextUndoID(), 0, -1);
+    light->rmlLight->SetColor(0x405060);
+    scene.SaveDBLight(light->rmlLight, 0, false);
+
+    scene.AddDBSkeletal(W().HierarchyTree(), GroupOf(710), 0, 3, 0, 0, 1, "Arm");
+    auto bone = scene.colSkeletal().Item(KeyOf(scene.lngAddedItemCode))->rmmbMeshBuilder;
+    W().PushUndoEntry(3, bone, GroupOf(710), util::NextUndoID(), 0, -1);
+    auto group = GroupOf(710);
+    scene.DeleteBone(W().HierarchyTree(), bone, group);
+
+    auto camera = scene.colCameras().Item(1);
+    const float fieldOfView = camera->sngFieldOfView;
+    W().PushUndoEntry(4, camera->rmmbMeshBuilder, scene.SceneCameraGroup(), util::NextUndoID(), 0,
+                      -1);
+    camera->sngFieldOfView = fieldOfView + 0.5f;
+
+    W().Undo().UndoStep();  // the camera
+    EXPECT_FLOAT_EQ(scene.colCameras().Item(scene.colCameras().Count())->sngFieldOfView,
+                    fieldOfView);
+    EXPECT_EQ(scene.colCameras().Count(), 1);
+    W().Undo().UndoStep();  // the bone
+    EXPECT_EQ(Rows("SELECT ID FROM Skeletal WHERE FrameID = 7 AND Size = 3"), 1);
+    W().Undo().UndoStep();  // the light
+    EXPECT_EQ(Rows("SELECT ID FROM Light"), lights + 1);
+    auto rs = scene.dbsScene()->OpenRecordset("SELECT Color FROM Light WHERE FrameID = 7");
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Collect("Color").AsLong() & 0xFFFFFF, 0x102030);
+    rs->Close();
+    EXPECT_EQ(W().Undo().Stacks().Redo().Count, 3);
+    W().Documents().SetChanged(false);
+}
+
 }  // namespace
-}  // namespace documentstest
+}  // namespace documents::testing

@@ -1,4 +1,4 @@
-#include "DocumentFixture.h"
+#include "EditingFixture.h"
 
 #include "documents/ComponentDrop.h"
 #include "documents/ModelConverter.h"
@@ -7,7 +7,9 @@
 #include <meshedit/GeometryTrap.h>
 #include <scene/clsCamera.h>
 #include <scene/clsSceneDataBase.h>
+#include <util/AppSettings.h>
 #include <util/modFile.h>
+#include <win/Settings.h>
 
 #include <assimp/material.h>
 #include <assimp/scene.h>
@@ -23,7 +25,7 @@
 #include <fstream>
 #include <set>
 
-namespace documentstest {
+namespace documents::testing {
 namespace {
 
 using documents::ExportCall;
@@ -65,18 +67,30 @@ private:
     ConverterLog& log_;
 };
 
-class FormatsTest : public DocumentTest {
+class FormatsTest : public EditingTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
+        EditingTest::SetUp();
         win::SetTempFolder(dir.file("temp"));
         win::MakeFolder(dir.file("temp"));
+        // The File menu's Export and Import items, filled as the window fills them.
+        fileMenu = std::make_unique<QMenu>("File");
+        W().mnuFileExport = fileMenu->addMenu("Export")->menuAction();
+        W().mnuFileImport = fileMenu->addMenu("Import")->menuAction();
+        documents::ConnectFormatCommands(W());
     }
     void TearDown() override {
         for (const auto& item : documents::ExportItems()) RegisterExporter(item.word, {});
         for (const auto& item : documents::ImportItems()) RegisterImporter(item.type, {});
         documents::ModelFormats::SetConverterFactory({});
-        DocumentTest::TearDown();
+        EditingTest::TearDown();
+        fileMenu.reset();
+    }
+    static std::string Get(const std::string& key, const std::string& def = "<missing>") {
+        return win::GetSetting(util::kSettingsApp, util::kSectionApplication, key, def);
+    }
+    static void Put(const std::string& key, const std::string& value) {
+        win::SaveSetting(util::kSettingsApp, util::kSectionApplication, key, value);
     }
     // A writer that records its calls and writes the cube OBJ to the path.
     void RegisterRecorder(const std::string& word) {
@@ -94,10 +108,11 @@ protected:
     std::vector<std::string> TempFiles() const { return win::ListFiles(dir.file("temp"), "~ZTR*"); }
 
     std::vector<ExportCall> calls;
+    std::unique_ptr<QMenu> fileMenu;
 };
 
 TEST_F(FormatsTest, UnknownOrMissingFormatsOpenNoDialog) {
-    ASSERT_TRUE(Start());
+    OpenNew();
     RegisterRecorder("obj");  // the converter's input
     const std::pair<std::string, std::string> cases[] = {
         {"doc", documents::kUnknownExportFormat},
@@ -118,7 +133,7 @@ TEST_F(FormatsTest, UnknownOrMissingFormatsOpenNoDialog) {
 }
 
 TEST_F(FormatsTest, OwnWritersGetTheirPathsAndArguments) {
-    ASSERT_TRUE(Start());
+    OpenNew();
     for (const char* word : {"raw", "nff", "pov", "rib", "x"}) RegisterRecorder(word);
     program::ApplicationSettings().TwoSidedFaces = 1;
     prompts
@@ -159,7 +174,7 @@ TEST_F(FormatsTest, OwnWritersGetTheirPathsAndArguments) {
 }
 
 TEST_F(FormatsTest, DirectXAsksAboutBones) {
-    ASSERT_TRUE(Start());
+    OpenNew();
     RegisterRecorder("x");
     QLabel bone;
     bone.setProperty("Tag", "1051|1|0|0|1|");
@@ -178,7 +193,7 @@ TEST_F(FormatsTest, DirectXAsksAboutBones) {
 }
 
 TEST_F(FormatsTest, CancelAndModellingModeWriteNothing) {
-    ASSERT_TRUE(Start());
+    OpenNew();
     for (const char* word : {"raw", "w3d"}) RegisterRecorder(word);
     Put("FavouriteObjectFolder", "/keep/me");
     prompts->AnswerSave("");
@@ -198,7 +213,7 @@ TEST_F(FormatsTest, CancelAndModellingModeWriteNothing) {
 }
 
 TEST_F(FormatsTest, ConverterCallsInOrderAndCleansUp) {
-    ASSERT_TRUE(Start());
+    OpenNew();
     RegisterRecorder("obj");
     ConverterLog log;
     documents::ModelFormats::SetConverterFactory(
@@ -237,7 +252,7 @@ TEST_F(FormatsTest, ConverterCallsInOrderAndCleansUp) {
 }
 
 TEST_F(FormatsTest, ConvertedCubeReadsBackAsTwelveTriangles) {
-    ASSERT_TRUE(Start());
+    OpenNew();
     RegisterRecorder("obj");
     prompts->AnswerSave(dir.file("cube.3ds"));
     documents::ExportSceneToFormat(W(), "3ds");
@@ -430,7 +445,7 @@ TEST_F(FormatsTest, ThreeDStudioExportLeavesItsPicturesBeside) {
 // is left as it was. The OBJ writer here takes its picture along as the
 // program's does, keeping a file of that name already there.
 TEST_F(FormatsTest, ConvertedExportsTakeTheirOwnPictureOfAName) {
-    ASSERT_TRUE(Start());
+    OpenNew();
     std::string picture;
     RegisterExporter("obj", [&picture](const ExportCall& call) {
         const std::string folder = win::FolderOf(call.path);
@@ -458,7 +473,7 @@ TEST_F(FormatsTest, ConvertedExportsTakeTheirOwnPictureOfAName) {
 // material file names (its lines ending in CR LF, as the program's OBJ
 // writer ends them) is copied from where the scene found it.
 TEST_F(FormatsTest, ConvertedExportCopiesTheScenesPicturesItself) {
-    ASSERT_TRUE(Start());
+    OpenNew();
     ConverterLog log;
     documents::ModelFormats::SetConverterFactory(
         [&log] { return std::make_unique<StubConverter>(log); });
@@ -482,7 +497,7 @@ TEST_F(FormatsTest, ConvertedExportCopiesTheScenesPicturesItself) {
 
 // Every converter item of the Export menu writes its format, named as chosen.
 TEST_F(FormatsTest, ConverterItemsWriteTheirFormats) {
-    ASSERT_TRUE(Start());
+    OpenNew();
     RegisterRecorder("obj");
     const std::pair<std::string, std::string> cases[] = {
         {"dxf", "0\nSECTION\n"}, {"lwo", std::string("FORM", 4)},  {"cob", "Caligari V00.01ALH"},
@@ -510,7 +525,7 @@ TEST_F(FormatsTest, ImportItems) {
             "0, 1, 0, 0, 1)");
         db->Close();
     }
-    ASSERT_TRUE(Start(file));
+    OpenFile(file);
     ASSERT_TRUE(W().Scene()->colFrames().Find("2010"));
     std::vector<int32_t> types;
     for (const auto& item : documents::ImportItems())
@@ -525,7 +540,7 @@ TEST_F(FormatsTest, ImportItems) {
 }
 
 TEST_F(FormatsTest, MenusListTheFormats) {
-    ASSERT_TRUE(Start());
+    OpenNew();
     QMenu* menu = W().mnuFileExport->menu();
     ASSERT_EQ(menu->actions().size(), 14);
     EXPECT_EQ(menu->actions()[0]->text(), "3D Studio (.3ds)");
@@ -537,4 +552,4 @@ TEST_F(FormatsTest, MenusListTheFormats) {
 }
 
 }  // namespace
-}  // namespace documentstest
+}  // namespace documents::testing

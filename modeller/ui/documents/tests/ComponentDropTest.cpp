@@ -1,0 +1,144 @@
+#include "EditingFixture.h"
+
+#include "documents/ComponentDrop.h"
+#include "documents/testing/ComponentDrops.h"
+
+#include <ZintraEditport/EditportWidget.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/HeadlessLayers.h>
+#include <scene/LayerHost.h>
+#include <scene/LayerStore.h>
+#include <scene/OperationQueries.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsMeshBuilder.h>
+
+#include <util/modWarn.h>
+
+#include <fstream>
+
+namespace documents::testing {
+namespace {
+
+// Builder windows for the drop: the surface builder makes a cube whose
+// lowest point is at y = -1; the others build nothing.
+class Builders : public scene::HeadlessLayers {
+public:
+    bool HasBuilder(int32_t) override { return true; }
+    void CreateObjectBuilderFile(scene::clsSceneDataBase&, int32_t appData,
+                                 const std::string& path) override {
+        documents.push_back(path);
+        std::ofstream(path) << appData;
+    }
+    void RunBuilder(int32_t kind, const std::string& path) override {
+        kinds.push_back(kind);
+        EXPECT_TRUE(win::FileExists(path));
+        if (kind != 4) return;
+        auto cube = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
+        ZintraSG::ZGXBox box{};
+        cube->GetBox(box);
+        cube->Translate(0, -1 - box.Min.Y, 0);
+        window->ActiveMeshBuilder()->AddObject(cube);
+    }
+    std::vector<std::string> documents;
+    std::vector<int32_t> kinds;
+    DocumentWindow* window = nullptr;
+};
+
+class DropTest : public EditingTest {
+protected:
+    void SetUp() override {
+        EditingTest::SetUp();
+        modWarn::SetTipBox([](const std::string&, QWidget*) { return true; });
+        OpenNew();
+    }
+    void TearDown() override {
+        if (usingBuilders) scene::SetLayerHost(previousLayers);
+        modWarn::SetTipBox({});
+        EditingTest::TearDown();
+    }
+    void UseBuilders() {
+        builders.window = &W();
+        previousLayers = scene::SetLayerHost(&builders);
+        usingBuilders = true;
+    }
+    void Drop(const std::string& tag, int32_t index = 0, float y = 0.0f) {
+        DropPicture(W(), tag, index, y);
+    }
+    int32_t Objects() { return ObjectCount(W()); }
+    int32_t Groups() { return GroupCount(W()); }
+    std::vector<std::string> MeshRow(const std::string& field) { return MeshColumn(W(), field); }
+
+    Builders builders;
+    scene::LayerHost* previousLayers = nullptr;
+    bool usingBuilders = false;
+};
+
+TEST_F(DropTest, TagsThatCarryNothingAddNothing) {
+    const int32_t objects = Objects(), groups = Groups();
+    for (int i = 0; i < 3; ++i) prompts->AnswerMsgBox(win::vbOK);
+    for (const char* tag : {"", "100", "100Lathe", "100lathe", "100cube.y"}) Drop(tag);
+    // "Lathe" is no builder word: the scene's adder finds no such object file.
+    // The builder word has no builder window yet.
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"Nothing to Add", scene::modDataBase::kSourceNotAvailable,
+                                        "Nothing to Add"}));
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(Groups(), groups);
+    EXPECT_EQ(W().Undo().Stacks().Undo().Count, 0);
+
+    // An editing viewport is no picture: "cube.x" makes no primitive.
+    prompts->AnswerMsgBox(win::vbOK);
+    ZintraEditport::EditportWidget other;
+    other.setProperty("Tag", "100cube.x");
+    documents::AddDroppedComponent(W(), &other, nullptr, nullptr, 0, 0, 0);
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(Messages().back(), "Nothing to Add");
+}
+
+TEST_F(DropTest, BuilderObjects) {
+    UseBuilders();
+    const int32_t objects = Objects(), groups = Groups();
+    // Closed without faces: taken out again, with the group it was given,
+    // under one undo entry.
+    Drop("100lathe");
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(Groups(), groups);
+    ASSERT_EQ(W().Undo().Stacks().Undo().Count, 1);
+    EXPECT_EQ(W().Undo().Stacks().Undo().entries[0].lngClipboardAction, 3);
+    ASSERT_EQ(builders.documents.size(), 1u);
+    EXPECT_EQ(win::ExtensionOf(builders.documents[0]), "zbl");
+    EXPECT_FALSE(win::FileExists(builders.documents[0]));
+
+    // The surface rests on the drop height 2: its group at y 3.
+    Drop("100surface", 0, 2.0f);
+    EXPECT_EQ(Objects(), objects + 1);
+    EXPECT_EQ(Groups(), groups + 1);
+    EXPECT_EQ(MeshRow("Name").back(), "Surface Object");
+    EXPECT_EQ(MeshRow("Source").back(), "4");
+    ZintraSG::ZGXVector at{};
+    W().ActiveFrame()->GetPosition(W().Scene()->rmfScene(), at);
+    EXPECT_FLOAT_EQ(at.Y, 3.0f);
+    EXPECT_EQ(builders.kinds, (std::vector<int32_t>{2, 4}));
+    EXPECT_FALSE(win::FileExists(builders.documents[1]));
+    EXPECT_EQ(W().Undo().Stacks().Undo().Count,
+              1);  // a builder drop adds no entry of its own
+}
+
+TEST_F(DropTest, LightsGoToTheScenesAdder) {
+    const int32_t lights = W().Scene()->colLights().Count();
+    Drop("1032|-8355712|");
+    EXPECT_EQ(W().Scene()->colLights().Count(), lights + 1);
+    ASSERT_EQ(W().Undo().Stacks().Undo().Count, 1);
+    EXPECT_EQ(W().Undo().Stacks().Undo().entries[0].lngClipboardAction, 2);
+
+    // Declined in animation mode: nothing at all.
+    W().lngMode = 1;
+    prompts->AnswerMsgBox(win::vbNo);
+    Drop("1032|-8355712|");
+    EXPECT_EQ(W().Scene()->colLights().Count(), lights + 1);
+    EXPECT_EQ(W().lngMode, 1);
+}
+
+}  // namespace
+}  // namespace documents::testing
