@@ -16,6 +16,7 @@
 #include <editviews/ViewEvents.h>
 #include <editviews/frmViewMulti.h>
 #include <meshedit/GeometryTrap.h>
+#include <program/testing/SceneHostServices.h>
 #include <scene/HeadlessLayers.h>
 #include <scene/HeadlessSceneHost.h>
 #include <scene/LayerHost.h>
@@ -36,8 +37,6 @@ class SceneHost : public scene::HeadlessSceneHost {
 public:
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return mesh; }
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return frame; }
-    int32_t ObjectOperation() override { return operation; }
-    int32_t operation = -1;
     com::Ref<ZintraSG::ZintraObject2> mesh;
     com::Ref<ZintraSG::ZintraGroup2> frame;
 };
@@ -84,6 +83,9 @@ int main(int argc, char** argv) {
     window.SetSceneSource([&] { return scene.Get(); });
     editviews::HeadlessViewEvents events;
     window.SetEventsHost(&events);
+    // The views' services answer the pressed operation button.
+    program::testing::SceneHostServices services(shell);
+    window.SetServices(services, services, services);
 
     auto& sg = meshedit::SharedSceneGraph();
     auto add = [&](const com::Ref<ZintraSG::ZintraObject2>& mesh, const char* name) {
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
         auto toolGroup = add(tool, "Torus");
         shell.mesh = target;
         shell.frame = targetGroup;
-        shell.operation = code;
+        services.operation = code;
         const int32_t before = benchscenes::RowCount(*db, "State");
         const int32_t faces = target->GetFaceCount();
         ZintraEditport::GroupRef tf = targetGroup, of = toolGroup;

@@ -32,6 +32,7 @@ void ObjectModelTest::SetUp() {
     AddFrame(kGroup, 1, 5, 0, 0);
     scene = NewScene();
     scene->SetHost(&host);
+    host.CountChanges(*scene);
     bool scripts = true;
     LoadAll(*scene, &tree, scripts);
     program.scene = scene.Get();

@@ -48,7 +48,7 @@ public:
     int32_t CurrentMode() override { return window_.mode; }
     float AnimationTime() override { return window_.time; }
     void StopPlaying() override { window_.StopPlaying(); }
-    void MarkSceneChanged() override { window_.MarkSceneChanged(); }
+    void MarkSceneChanged() override { ++window_.sceneChanged; }
     void UpdateCameraPositions() override { window_.UpdateCameraPositions(); }
     std::map<std::string, std::string> textures;  // name -> full path
     scene::clsSceneDataBase* OpenScene() override { return scene; }

@@ -39,7 +39,7 @@ void clsSceneDataBase::DeleteActiveItem(HierarchyTree* tree) {
             DeleteCamera(tree, object, frame);
         else
             return;
-        host.MarkSceneChanged();
+        MarkChanged();
     });
 }
 

@@ -157,7 +157,7 @@ void clsSceneDataBase::MoveActiveItemToGroup(HierarchyTree* tree, const com::Ref
         com::Ref<Mesh> source = Host().ActiveMeshBuilder();
         const bool camera = source && source->GetAppData() % 100 == 80;
         DeleteActiveItem(tree);
-        if (camera) Host().UpdateCameraPositions();
+        if (camera) Views().UpdateCameraPositions();
     });
 }
 
@@ -167,7 +167,7 @@ void clsSceneDataBase::MoveGroupItems(HierarchyTree* tree, const com::Ref<Group>
     util::Trapped(kSceneSource, [&] {
         std::vector<int32_t> codes{group->GetAppData()};
         Host().ReleaseSelection(true, false);
-        Host().ClearGroupSelection();
+        Views().ClearGroupSelection();
         if (groupSelectionLevel != 2) {
             MoveGroupObjects(tree, target, codes[0], straightIn);
             MoveGroupBones(tree, target, codes[0], straightIn);
@@ -203,7 +203,7 @@ void MoveRows(clsSceneDataBase& scene, HierarchyTree* tree,
     for (int32_t id : ids) {
         com::Ref<ZintraSG::ZintraObject2> item = itemOf(id);
         if (!item) continue;
-        scene.Host().SelectObject(scene.colFrames().Item(KeyOf(groupCode))->rmfFrame, item);
+        scene.Views().SelectObject(scene.colFrames().Item(KeyOf(groupCode))->rmfFrame, item);
         scene.MoveActiveItemToGroup(tree, target, straightIn);
     }
 }

@@ -23,8 +23,7 @@ ScriptSite clsFrame::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree) {
     }
     auto frame = rmfFrame;
     com::Ref<clsFrame> self(this);
-    SceneHost& host = scene.Host();
-    ScriptSite site{host,
+    ScriptSite site{scene,
                     scene.Scripts(),
                     scene.Undo(),
                     scene.ClockValues(),

@@ -1,6 +1,6 @@
 #include "scene/ObjectScript.h"
 
-#include "scene/SceneHost.h"
+#include "scene/clsSceneDataBase.h"
 
 #include <com/ClassRegistry.h>
 #include <com/Error.h>
@@ -80,7 +80,7 @@ void ObjectScript::Report(const ScriptSite& site, Failure failure) {
             failure == Failure::SetUpFailed ? win::vbOKOnly | win::vbCritical : win::vbYesNo;
         answer = win::MsgBox(Message(site, failure), style);
     }
-    site.host.StopPlaying();
+    site.scene.Host().StopPlaying();
     if (answer == win::vbYes && failure != Failure::SetUpFailed) Edit(site, line_, column_);
 }
 
@@ -91,9 +91,9 @@ void ObjectScript::Edit(const ScriptSite& site, int32_t line, int32_t column) {
     site.undo.PushUndoEntry(4, site.mesh, site.frame, util::NextUndoID(), 1, true);
     Load(site, *edited, true);
     if (site.save) site.save();
-    site.host.ApplyAnimationAtTime();
-    site.host.RenderViews();
-    site.host.MarkSceneChanged();
+    site.scene.Host().ApplyAnimationAtTime();
+    site.scene.Views().RenderViews();
+    site.scene.MarkChanged();
 }
 
 bool ObjectScript::Load(const ScriptSite& site, const std::string& text, bool showErrors) {

@@ -57,7 +57,7 @@ void clsSceneDataBase::ApplyMaterialLayer(HierarchyTree* tree, int32_t mode,
         AddMaterialLayer(tree, mesh, selectionType, faces, faceCount, pointCount, wrap, group,
                          ZGXVector{0, 0, 1}, ZGXVector{0, 1, 0}, selection.CoordinateMode,
                          CoordinateDataOf(selection));
-        host.MarkSceneChanged();
+        MarkChanged();
     });
 }
 
@@ -121,10 +121,9 @@ void clsSceneDataBase::AddBooleanResultLayer(HierarchyTree* tree, const com::Ref
                                              const com::Ref<Group>& targetGroup,
                                              const com::Ref<Mesh>& tool,
                                              const com::Ref<Group>& toolGroup, int32_t faceCount,
-                                             int32_t pointCount) {
+                                             int32_t pointCount, int32_t operation) {
     util::Trapped(kSceneSource, [&] {
         SceneHost& host = Host();
-        const int32_t operation = host.ObjectOperation();
         // Without a result operation selected there is nothing to record.
         if (operation < 0 || operation >= static_cast<int32_t>(kResultSources.size())) return;
         host.ReleaseSelection(true, false);

@@ -181,7 +181,7 @@ void RebuildSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, d
     mesh.BuildVisual(textures, scene.colTextures().Count(), true);
     ReplaceObjectSource(scene, run, mode, mesh, 0);
     if (fromDialog) host.ReleaseSelection(true, true);
-    host.MarkSceneChanged();
+    scene.MarkChanged();
 }
 
 }  // namespace

@@ -217,8 +217,7 @@ ScriptSite clsCamera::SiteOf(clsSceneDataBase& scene) {
         int32_t key = FrameCode(rmmbMeshBuilder->GetAppData() / 100);
         if (auto record = scene.colFrames().Find(KeyOf(key))) frame = record->rmfFrame;
     }
-    SceneHost& host = scene.Host();
-    return {host,
+    return {scene,
             scene.Scripts(),
             scene.Undo(),
             scene.ClockValues(),

@@ -371,7 +371,7 @@ ScriptSite clsLight::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree) {
     auto light = rmlLight;
     com::Ref<clsLight> self(this);
     ScriptSite site{
-        scene.Host(),
+        scene,
         scene.Scripts(),
         scene.Undo(),
         scene.ClockValues(),

@@ -118,7 +118,7 @@ ScriptSite clsMeshBuilder::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree, 
     com::Ref<ZintraSG::ZintraGroup2> frame;
     if (auto record = scene.colFrames().Find(FrameKey(lngFrameID))) frame = record->rmfFrame;
     auto mesh = rmmbMeshBuilder;
-    return {scene.Host(),
+    return {scene,
             scene.Scripts(),
             scene.Undo(),
             scene.ClockValues(),

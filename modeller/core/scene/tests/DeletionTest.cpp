@@ -17,6 +17,7 @@ protected:
         Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Deep', 9)");
         scene = NewScene();
         scene->SetHost(&host);
+        host.CountChanges(*scene);
         bool scripts = false;
         LoadAll(*scene, &tree, scripts);
     }

@@ -116,14 +116,13 @@ TEST_F(LayersTest, ChromeWrapLeavesTheGroupAsItWas) {
 }
 
 TEST_F(LayersTest, UnionSitsAfterTheActiveLayerWithTheToolDetached) {
-    host.operation = -1;  // no result operation selected: nothing recorded
-    scene->AddBooleanResultLayer(&tree, Mesh(1), Group(7), Mesh(2), Group(8), 12, 8);
+    // No result operation selected: nothing recorded.
+    scene->AddBooleanResultLayer(&tree, Mesh(1), Group(7), Mesh(2), Group(8), 12, 8, -1);
     EXPECT_EQ(Layers(1).size(), 1u);
     EXPECT_EQ(host.released, 0);
 
-    host.operation = 0;
     AddLayerRow(1, 0, 1, "Later", true);
-    scene->AddBooleanResultLayer(&tree, Mesh(1), Group(7), Mesh(2), Group(8), 12, 8);
+    scene->AddBooleanResultLayer(&tree, Mesh(1), Group(7), Mesh(2), Group(8), 12, 8, 0);
     using L = std::tuple<std::string, int32_t, bool>;
     EXPECT_EQ(Layers(1),
               (std::vector<L>{{"Source", 0, true}, {"SysUnion", 1, true}, {"Later", 2, true}}));

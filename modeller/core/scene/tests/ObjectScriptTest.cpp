@@ -70,6 +70,7 @@ protected:
         Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Box', 2)");
         scene = NewScene();
         scene->SetHost(&host);
+        host.CountChanges(*scene);
         bool scripts = false;
         LoadAll(*scene, &tree, scripts);
         object = scene->colMeshBuilders().Item("111");

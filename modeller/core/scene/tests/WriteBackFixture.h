@@ -18,7 +18,7 @@ public:
     float& time = clock.time;
     int32_t& slider = clock.slot;
     bool& playing = clock.playing;
-    int32_t operation = -1, wrapType = 0;
+    int32_t wrapType = 0;
     ZintraSG::ZGXSelection selection;
     com::Ref<ZintraSG::ZintraWrap2> wrap;
     std::function<void(const com::Ref<ZintraSG::ZintraGroup2>&, bool)> paste;
@@ -32,7 +32,6 @@ public:
         playing = false;
     }
     const ZintraSG::ZGXSelection& ActiveSelection() override { return selection; }
-    int32_t ObjectOperation() override { return operation; }
     int32_t MaterialWrapType() override { return wrapType; }
     void ClearGroupSelection() override { ++groupSelectionCleared; }
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
@@ -78,6 +77,7 @@ protected:
         Prepare();
         scene = NewScene();
         scene->SetHost(&host);
+        host.CountChanges(*scene);
         bool scripts = true;
         LoadAll(*scene, &tree, scripts);
     }

@@ -4,6 +4,7 @@
 #include "documents/DocumentWindow.h"
 #include "documents/SceneMeshes.h"
 
+#include <program/ViewsService.h>
 #include <scene/LayerStore.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
@@ -23,7 +24,7 @@ namespace {
 // The shared sequence around a command's work; false when the user said No.
 bool Prepare(DocumentWindow& w, const char* question) {
     if (win::MsgBox(question, win::vbYesNo) != win::vbYes) return false;
-    w.ReleaseSelection(true, false);
+    w.Views().ReleaseSelection(true, false);
     w.ClearUndoStacks();
     // The work runs in modelling mode.
     if (w.lngMode == 1) w.lngMode = 0;

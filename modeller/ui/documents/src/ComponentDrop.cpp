@@ -8,6 +8,7 @@
 #include <ZintraViewport/ViewportWidget.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modSceneUtilities.h>
+#include <program/ViewsService.h>
 #include <scene/LayerHost.h>
 #include <scene/LayerStore.h>
 #include <scene/OperationQueries.h>
@@ -162,23 +163,23 @@ void DropBuilderObject(DocumentWindow& w, scene::clsSceneDataBase& scene, const 
     group->AddObject(mesh);
     auto& frames = scene.colFrames();
     auto& meshes = scene.colMeshBuilders();
-    w.SelectObject(frames.Item(frames.Count())->rmfFrame,
-                   meshes.Item(meshes.Count())->rmmbMeshBuilder);
+    w.Views().SelectObject(frames.Item(frames.Count())->rmfFrame,
+                           meshes.Item(meshes.Count())->rmmbMeshBuilder);
 
     // The builder document lives for this drop only.
     struct Document {
         std::string path;
         ~Document() { win::DeleteFile(path); }
     } document{scene::modDataBase::PrivateBuilderDocument(b.extension)};
-    auto active = w.ActiveMeshBuilder();
-    auto activeGroup = w.ActiveFrame();
+    auto active = w.Views().ActiveMeshBuilder();
+    auto activeGroup = w.Views().ActiveFrame();
     layers.CreateObjectBuilderFile(scene, active->GetAppData(), document.path);
     layers.RunBuilder(b.kind, document.path);
 
     if (active->GetFaceCount() == 0) {
         w.PushUndoEntry(3, active, activeGroup, util::NextUndoID(), 1, -1);
         scene.DeleteActiveItem(tree);
-        w.ReleaseSelection(true, true);
+        w.Views().ReleaseSelection(true, true);
     } else if (b.kind == kSurface) {
         // Rests on the drop height, as a primitive does.
         ZintraSG::ZGXBox box{};

@@ -144,7 +144,8 @@ enum class Gate { Ended, NoItem, Go };
 // text box takes the command as a text action; in animation mode the user
 // may switch to modelling mode (the active item selected again) or stop;
 // without an active item "No Object Selected" unless the command is Paste.
-Gate RunGate(EditCommands& commands, DocumentWindow& w, TextAction action) {
+Gate RunGate(EditCommands& commands, DocumentWindow& w, editviews::ViewsState& views,
+             TextAction action) {
     FocusedTextBox box(w.focusWidget());
     if (box) {
         RunTextAction(box, action);
@@ -155,7 +156,7 @@ Gate RunGate(EditCommands& commands, DocumentWindow& w, TextAction action) {
         commands.SwitchToModellingKeepingActive();
     }
     if (action == TextAction::Paste) return Gate::Go;
-    if (!w.ActiveMeshBuilder()) {
+    if (!views.ActiveMeshBuilder()) {
         win::MsgBox(kNoObject, win::vbExclamation);
         return Gate::NoItem;
     }
@@ -173,20 +174,20 @@ void CopyOrCut(EditCommands& commands, DocumentWindow& w, editviews::ViewsState&
                modClipboard::SceneClipboard& clipboard, const EditCommands::Ports& ports,
                TextAction action) {
     const bool cut = action == TextAction::Cut;
-    if (RunGate(commands, w, action) == Gate::Go) {
+    if (RunGate(commands, w, views, action) == Gate::Go) {
         modProgress::StartProgress(cut ? "Cut" : "Copy", 1, true);
-        const ZintraSG::ZGXSelection selection = w.ActiveSelection();
+        const ZintraSG::ZGXSelection selection = views.ActiveSelection();
         if (cut)
-            clipboard.Cut(selection, w.ActiveMeshBuilder(), w.ActiveFrame(),
+            clipboard.Cut(selection, views.ActiveMeshBuilder(), views.ActiveFrame(),
                           CopyModeOf(views, ports));
         else
-            clipboard.Copy(selection, w.ActiveMeshBuilder(), w.ActiveFrame(),
+            clipboard.Copy(selection, views.ActiveMeshBuilder(), views.ActiveFrame(),
                            CopyModeOf(views, ports));
         modProgress::StepProgress(false);
         modProgress::EndProgress();
-        w.ReleaseSelection(true, false);
+        views.ReleaseSelection(true, false);
     }
-    w.RenderViews();
+    views.RenderViews(true);
 }
 
 }  // namespace
@@ -234,14 +235,14 @@ void EditCommands::Cut() {
 }
 
 void EditCommands::Paste() {
-    if (RunGate(*this, window_, TextAction::Paste) == Gate::Ended) return;
+    if (RunGate(*this, window_, views_, TextAction::Paste) == Gate::Ended) return;
     if (clipboard_.Contents() == 0) {
         win::MsgBox(kClipboardEmpty, win::vbExclamation);
-        window_.RenderViews();
+        views_.RenderViews(true);
         return;
     }
     modProgress::StartProgress("Paste", 1, true);
-    clipboard_.Paste(window_.ActiveFrame(), window_.ActiveMeshBuilder(), true);
+    clipboard_.Paste(views_.ActiveFrame(), views_.ActiveMeshBuilder(), true);
     // A pasted hierarchy has recorded its own entries; a paste that added
     // nothing records nothing, so that Undo cannot take away what it did
     // not add.
@@ -253,22 +254,22 @@ void EditCommands::Paste() {
     }
     modProgress::StepProgress(false);
     modProgress::EndProgress();
-    window_.ReleaseSelection(true, false);
-    window_.RenderViews();
+    views_.ReleaseSelection(true, false);
+    views_.RenderViews(true);
 }
 
 void EditCommands::Delete() {
-    const Gate gate = RunGate(*this, window_, TextAction::Delete);
+    const Gate gate = RunGate(*this, window_, views_, TextAction::Delete);
     if (gate == Gate::Ended) return;
     if (gate == Gate::Go) {
         modProgress::StartProgress("Delete", 1, true);
-        const ObjectRef mesh = window_.ActiveMeshBuilder();
-        GroupRef group = window_.ActiveFrame();
+        const ObjectRef mesh = views_.ActiveMeshBuilder();
+        GroupRef group = views_.ActiveFrame();
         const int32_t kind = ports_.itemKind(mesh);
         if (IsFaceTool(ports_.currentTool())) {
             // The face removal joins this entry's step with what it records.
             undo_.PushUndoEntry(4, mesh, group, util::NextUndoID(), 0, -1);
-            ZintraSG::ZGXSelection selection = window_.ActiveSelection();
+            ZintraSG::ZGXSelection selection = views_.ActiveSelection();
             window_.Documents().DeleteSelectedFaces(selection, mesh, group);
         } else if (views_.Modes().alternate != 0 && (kind == 11 || kind == 16)) {
             ports_.deleteHierarchy(*window_.Scene(), group, views_.Modes().alternate);
@@ -276,7 +277,7 @@ void EditCommands::Delete() {
             undo_.PushUndoEntry(3, mesh, group, util::NextUndoID(), 1, -1);
             window_.Scene()->DeleteActiveItem(window_.HierarchyTree());
         }
-        window_.ReleaseSelection(true, false);
+        views_.ReleaseSelection(true, false);
         modProgress::StepProgress(false);
         modProgress::EndProgress();
     }
@@ -286,15 +287,15 @@ void EditCommands::Delete() {
 
 void EditCommands::SwitchToModellingKeepingActive() {
     int32_t groupCode = 0, itemCode = 0;
-    const ObjectRef active = window_.ActiveMeshBuilder();
+    const ObjectRef active = views_.ActiveMeshBuilder();
     if (active) {
-        groupCode = window_.ActiveFrame()->GetAppData();
+        groupCode = views_.ActiveFrame()->GetAppData();
         itemCode = active->GetAppData();
     }
     ports_.clearAnimateBox();
     if (active && window_.Scene())
-        window_.SelectObject(GroupOfCode(*window_.Scene(), groupCode),
-                             MeshOfCode(*window_.Scene(), itemCode));
+        views_.SelectObject(GroupOfCode(*window_.Scene(), groupCode),
+                            MeshOfCode(*window_.Scene(), itemCode));
 }
 
 }  // namespace documents

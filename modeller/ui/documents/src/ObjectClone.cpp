@@ -8,6 +8,7 @@
 #include <clipboard/modClipboard.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
+#include <editviews/ViewsState.h>
 #include <program/ApplicationSettings.h>
 #include <scene/HierarchyTree.h>
 #include <scene/clsSceneDataBase.h>
@@ -128,8 +129,8 @@ void EditCommands::Clone() {
     util::TrappedEvent(window_.windowTitle().toStdString(), [&] {
         const auto& settings = program::ApplicationSettings();
         const int32_t n = settings.DuplicateNumber;
-        const com::Ref<ZintraSG::ZintraObject2> mesh = window_.ActiveMeshBuilder();
-        const com::Ref<ZintraSG::ZintraGroup2> group = window_.ActiveFrame();
+        const com::Ref<ZintraSG::ZintraObject2> mesh = views_.ActiveMeshBuilder();
+        const com::Ref<ZintraSG::ZintraGroup2> group = views_.ActiveFrame();
         // Without an object the copy would be the group itself.
         if (!mesh || !group || !window_.Scene()) return;
         auto& scene = *window_.Scene();
@@ -196,8 +197,8 @@ void EditCommands::Clone() {
         window_.Documents().SetChanged(true);
         record.rmmbFaces = nullptr;
         record.rmtTexture = nullptr;
-        window_.ReleaseSelection(true, false);
-        window_.RenderViews();
+        views_.ReleaseSelection(true, false);
+        views_.RenderViews(true);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <plugmesh/modOptimizeGeometry.h>
 #include <plugmesh/modRMFace.h>
 #include <plugmesh/modTrim.h>
+#include <program/ViewsService.h>
 #include <scene/LayerStore.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
@@ -35,7 +36,7 @@ void DocumentSession::DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
         const int32_t faces = object->GetFaceCount();
         if (selection.ActiveFacesCount != 0 && selection.ActiveFacesCount == faces) {
             w.PushUndoEntry(3, object, group, kJoinLastStep, 1, -1);
-            w.ReleaseSelection(true, false);
+            w.Views().ReleaseSelection(true, false);
             com::Ref<ZintraSG::ZintraGroup2> frame = group;
             scene.DeleteGroup(w.HierarchyTree(), object, frame);
             w.Documents().SetChanged(true);
@@ -81,9 +82,9 @@ void DocumentSession::DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
         // not have them in this order.
         object->CreaseApproximate();
         object->BuildRMData(textures, scene.colTextures().Count());
-        w.ReleaseSelection(true, false);
-        w.SelectObject(scene.colFrames().Item(KeyOf(groupCode))->rmfFrame,
-                       scene.colMeshBuilders().Item(KeyOf(itemCode))->rmmbMeshBuilder);
+        w.Views().ReleaseSelection(true, false);
+        w.Views().SelectObject(scene.colFrames().Item(KeyOf(groupCode))->rmfFrame,
+                               scene.colMeshBuilders().Item(KeyOf(itemCode))->rmmbMeshBuilder);
         w.Documents().SetChanged(true);
     });
 }

@@ -110,7 +110,8 @@ void DocumentSession::OpenSceneDatabase() {
 void DocumentSession::OpenScene() {
     Trapped([this] {
         auto scene = com::New<scene::clsSceneDataBase>();
-        scene->SetHost(&host_);
+        scene->SetHost(&host_.SceneHost());
+        scene->OnChanged([this] { SetChanged(true); });
         host_.SceneObject() = scene;
         OpenSceneDatabase();
         LoadScene();
@@ -161,7 +162,10 @@ void DocumentSession::CloseScene() {
             for (auto* view : host_.plexeView) view->HostedViewport().SetScene(nullptr);
         viewsHaveScene_ = false;
         host_.ClearHierarchy();
-        if (host_.SceneObject()) host_.SceneObject()->SetHost(nullptr);
+        if (auto& scene = host_.SceneObject()) {
+            scene->SetHost(nullptr);
+            scene->OnChanged(nullptr);
+        }
         host_.SceneObject() = nullptr;
     });
 }

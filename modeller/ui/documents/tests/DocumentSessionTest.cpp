@@ -42,6 +42,26 @@ TEST_F(DocumentsTest, OpenAndCloseTheScene) {
     EXPECT_NO_THROW(session.CloseSceneDatabase());
 }
 
+// The scene the session opens has the window's host and marks the document
+// changed through the session; a scene it has closed does neither.
+TEST_F(DocumentsTest, TheOpenSceneMarksTheDocumentChanged) {
+    Open();
+    DocumentSession& session = W().Documents();
+    com::Ref<scene::clsSceneDataBase> scene = W().SceneObject();
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(&scene->Host(), &W().SceneHost());
+    session.SetChanged(false);
+    scene->MarkChanged();
+    EXPECT_TRUE(session.Changed());
+    EXPECT_TRUE(W().saveEnabled);
+
+    session.CloseScene();
+    EXPECT_NE(&scene->Host(), &W().SceneHost());
+    session.SetChanged(false);
+    scene->MarkChanged();
+    EXPECT_FALSE(session.Changed());
+}
+
 TEST_F(DocumentsTest, AWorkingCopyThatIsNoDocumentIsAnInvalidFormat) {
     Open();
     const std::string bad = dir.file("letter.ZTR");

@@ -151,7 +151,7 @@ void frmViewMulti::evtreqBooleanOperation(int, const ZintraEditport::GroupRef& t
             target->Clear();
             target->AddObject(result);
             scene->AddBooleanResultLayer(Document().HierarchyTree(), target, targetFrame, tool,
-                                         toolFrame, faces, points);
+                                         toolFrame, faces, points, Views().ObjectOperation());
             Views().SelectObject(targetFrame, target);
         }
         scene::Layers().ApplyDisplayMode(*scene, true);

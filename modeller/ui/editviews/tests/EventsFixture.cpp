@@ -36,6 +36,8 @@ void EventsTest::SetUp() {
     scene = NewScene();
     scene->SetRmfScene(meshedit::SharedSceneGraph().CreateGroup(nullptr));
     scene->SetHost(&shell);
+    shell.CountChanges(*scene);
+    services.marked = [this] { ++shell.sceneChanged; };
     scene->AddCameraObject(Group(kCameraFrame), kCameraFrame, 0.5f, false, 0.25f, 5.0f, 30);
     window = std::make_unique<frmViewMulti>(viewHost);
     window->SetSceneSource([this] { return scene.Get(); });

@@ -67,7 +67,7 @@ public:
     float& snapInterval = settings.SnapToInterval;
     float& snapVertex = settings.SnapToIntervalVertex;
     int32_t& slider = clock.slot;
-    int32_t stops = 0, operation = -1, selects = 0;
+    int32_t stops = 0, selects = 0;
     ShellHost() {
         snapInterval = 0.25f;
         snapVertex = 0.125f;
@@ -82,7 +82,6 @@ public:
 
     const ZintraSG::ZGXSelection& ActiveSelection() override { return selection; }
     void StopPlaying() override { ++stops; }
-    int32_t ObjectOperation() override { return operation; }
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
                       const com::Ref<ZintraSG::ZintraObject2>& object) override {
         ++selects;
@@ -136,7 +135,8 @@ protected:
     com::Ref<scene::clsSceneDataBase> scene;
     ShellHost shell;
     EventsHost events;
-    // The window's document session, views and clock, answered from `shell`.
+    // The window's document session, views and clock, answered from `shell`,
+    // which counts the session's changed marks with the scene's.
     program::testing::SceneHostServices services{shell};
     std::unique_ptr<LayerHost> layers;
     scene::LayerHost* previousLayers = nullptr;

@@ -30,6 +30,7 @@ protected:
         // The loaders fill the panel's own tree.
         scene = NewScene();
         scene->SetHost(&sceneHost);
+        sceneHost.CountChanges(*scene);
         bool scripts = false;
         LoadAll(*scene, &panel->Tree(), scripts);
         window->SetSceneSource([this] { return scene.Get(); });

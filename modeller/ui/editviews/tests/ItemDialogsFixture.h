@@ -78,7 +78,9 @@ protected:
         EventsTest::SetUp();
         win::SetSettingsRoot(dir.file("config"));
         scene->SetHost(&host);
+        host.CountChanges(*scene);
         services.SetHost(host);
+        services.marked = [this] { ++host.sceneChanged; };
         services.tree = &dialogs.tree;
         window->SetEventsHost(&dialogs);
     }

@@ -18,7 +18,7 @@ protected:
         toolGroup->SetPosition(scene->rmfScene(), 5, 0, 0);
     }
     void Run(int32_t operation) {
-        shell.operation = operation;
+        services.operation = operation;
         emit View(3).evtreqBooleanOperation(targetGroup, target, toolGroup, tool, operation);
     }
 

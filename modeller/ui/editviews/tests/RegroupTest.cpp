@@ -21,8 +21,8 @@ using ZintraSG::ZGXVector;
 // document of its own.
 class ClipHost : public modClipboard::testing::PlainClipboardHost {
 public:
-    scene::SceneHost* shell = nullptr;
-    void MarkSceneChanged() override { shell->MarkSceneChanged(); }
+    scene::testing::TestHost* shell = nullptr;
+    void MarkSceneChanged() override { ++shell->sceneChanged; }
 };
 
 // The scene host as the main window answers regrouping: the copy goes
@@ -69,7 +69,9 @@ protected:
         regroup.clip = &clip;
         regroup.events = &events;
         scene->SetHost(&regroup);
+        regroup.CountChanges(*scene);
         services.SetHost(regroup);
+        services.marked = [this] { ++regroup.sceneChanged; };
 
         // The root stands for the document's top group, as a loaded scene's does.
         if (Long("SELECT COUNT(*) FROM Frame WHERE ID = 1") == 0) AddFrame(1, 0);

@@ -76,6 +76,7 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         EnsureApp();
+        services.marked = [this] { ++sceneHost.sceneChanged; };
         util::SetApplicationErrorHandler(
             [](const com::Error& e, const std::string& where, bool, bool) {
                 ADD_FAILURE() << where << ": " << e.Description();
@@ -93,6 +94,7 @@ protected:
     void Open(scene::HierarchyTree* tree) {
         scene = NewScene();
         scene->SetHost(&sceneHost);
+        sceneHost.CountChanges(*scene);
         bool scripts = false;
         LoadAll(*scene, tree, scripts);
         scene->LoadDBSkeletal(tree);
@@ -114,7 +116,8 @@ protected:
     }
 
     UndoHost sceneHost;
-    // The window's document session, views and clock, answered from sceneHost.
+    // The window's document session, views and clock, answered from
+    // sceneHost, which counts the session's changed marks with the scene's.
     program::testing::SceneHostServices services{sceneHost};
     ZintraEditport::testing::EmptyEditportHost host;
     RecordingShell shell;

@@ -76,7 +76,7 @@ AnimationBands::AnimationBands(documents::DocumentWindow& window, animation::Clo
       itemKeys_(clock, *this, views, window.Documents(), steps_.operations),
       timeline_(window, views,
                 {steps_.hooks, steps_.arrangePanels, steps_.askCopy, steps_.recordKeyListsUndo}),
-      keys_(window, timeline_, groupKeys_, itemKeys_, {steps_.popup, steps_.operations}) {}
+      keys_(window, views, timeline_, groupKeys_, itemKeys_, {steps_.popup, steps_.operations}) {}
 
 AnimationBands::~AnimationBands() = default;
 
@@ -177,13 +177,13 @@ void AnimationBands::MoveToSliderTime(bool checkSelection, bool showProgress) {
     int32_t groupCode = 0, itemCode = 0;
     if (!step([&] {
             clock_.SetTime(static_cast<float>(slider.Value));
-            if (GroupRef active = window_.ActiveFrame()) {
+            if (GroupRef active = views_.ActiveFrame()) {
                 groupCode = active->GetAppData();
                 try {
-                    if (ObjectRef item = window_.ActiveMeshBuilder()) itemCode = item->GetAppData();
+                    if (ObjectRef item = views_.ActiveMeshBuilder()) itemCode = item->GetAppData();
                 } catch (const com::Error&) {
                 }
-                window_.ReleaseSelection(true, false);
+                views_.ReleaseSelection(true, false);
             }
         }))
         return;
@@ -220,7 +220,7 @@ void AnimationBands::MoveToSliderTime(bool checkSelection, bool showProgress) {
             if (!scene->colFrames().Contains(key)) return;
             GroupRef group = scene->colFrames().Item(key)->rmfFrame;
             ObjectRef mesh = itemCode != 0 ? ObjectRef(ItemMesh(*scene, itemCode)) : ObjectRef();
-            window_.SelectObject(group, mesh);
+            views_.SelectObject(group, mesh);
         }))
         return;
     if (!clock_.Running() && !clock_.GhostPlaying() && scene && scene->rmfScene())

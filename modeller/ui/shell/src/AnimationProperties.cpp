@@ -8,6 +8,7 @@
 #include <documents/DocumentSession.h>
 #include <documents/DocumentWindow.h>
 #include <documents/modMainDocument.h>
+#include <editviews/ViewsState.h>
 #include <modes/ModeHooks.h>
 #include <util/ErrorTrap.h>
 
@@ -64,7 +65,7 @@ private:
 
 void AnimationBands::ShowAnimationProperties() {
     util::EventSteps step(Caption());
-    if (!step([&] { window_.ReleaseSelection(true, false); })) return;
+    if (!step([&] { views_.ReleaseSelection(true, false); })) return;
     if (!step([&] {
             AnimationProperties host(window_, clock_, steps_.panel);
             dialogs::ShowAnimationProperties(host, &window_);

@@ -6,6 +6,7 @@
 #include <animation/GroupKeyFrames.h>
 #include <animation/ItemKeyFrames.h>
 #include <documents/DocumentWindow.h>
+#include <editviews/ViewsState.h>
 #include <scene/ItemKinds.h>
 #include <scene/clsSceneDataBase.h>
 #include <timeline/KeyFrameCommands.h>
@@ -85,10 +86,11 @@ void Show(QToolButton* button, bool checked, bool enabled) {
 
 namespace shell {
 
-KeyFrameControls::KeyFrameControls(documents::DocumentWindow& window, TimelineBands& timeline,
-                                   animation::GroupKeyFrames& group, animation::ItemKeyFrames& item,
-                                   Window steps)
+KeyFrameControls::KeyFrameControls(documents::DocumentWindow& window, editviews::ViewsState& views,
+                                   TimelineBands& timeline, animation::GroupKeyFrames& group,
+                                   animation::ItemKeyFrames& item, Window steps)
     : window_(window),
+      views_(views),
       timeline_(timeline),
       groupKeys_(group),
       itemKeys_(item),
@@ -162,13 +164,13 @@ void KeyFrameControls::Update(bool enabled) {
     const int32_t s = timeline_.SliderValue();
     const int32_t max = timeline_.KeyFrames();
     timeline::KeyButtons group, item;
-    if (scene && enabled && window_.ActiveFrame())
-        group = timeline::GroupKeyButtons(*scene, window_.ActiveFrame(), true, s, 0, max);
+    if (scene && enabled && views_.ActiveFrame())
+        group = timeline::GroupKeyButtons(*scene, views_.ActiveFrame(), true, s, 0, max);
     // No item is active without a scene.
     const timeline::ActiveItem active = timeline_.ActiveItemKind();
     if (scene && enabled && active.itemType == kObject) {
-        if (auto layer = timeline::KeyedActiveLayer(*scene, window_.ActiveMeshBuilder(),
-                                                    steps_.operations()))
+        if (auto layer =
+                timeline::KeyedActiveLayer(*scene, views_.ActiveMeshBuilder(), steps_.operations()))
             item = timeline::LayerKeyButtons(*scene, *layer, s, 0, max);
     } else if (scene && enabled) {
         item = timeline::ItemToggleButtons(*scene, active, true, s);

@@ -9,13 +9,19 @@
 #include <material_editor/frmMaterial.h>
 #include <program/ApplicationSettings.h>
 #include <program/FormatRegistry.h>
+#include <scene/SceneViews.h>
 
 namespace shell {
 
 ProgramAutomation::ProgramAutomation(documents::DocumentWindow& window,
                                      editviews::ViewsState& views, animation::Clock& clock,
+                                     scene::SceneViews& sceneViews,
                                      std::function<material_editor::frmMaterial*()> materialPanel)
-    : window_(window), views_(views), clock_(clock), materialPanel_(std::move(materialPanel)) {}
+    : window_(window),
+      views_(views),
+      clock_(clock),
+      sceneViews_(sceneViews),
+      materialPanel_(std::move(materialPanel)) {}
 
 scene::clsSceneDataBase* ProgramAutomation::OpenScene() {
     return window_.Scene();
@@ -54,7 +60,7 @@ void ProgramAutomation::MarkSceneChanged() {
 }
 
 void ProgramAutomation::UpdateCameraPositions() {
-    window_.UpdateCameraPositions();
+    sceneViews_.UpdateCameraPositions();
 }
 
 // Scripts ask: only the search path answers, not a path they name.

@@ -1,5 +1,6 @@
 // What the object model asks of the program, answered from the open
-// document, the views' state, the clock and the material panel.
+// document, the views' state, the clock, the scene's views and the material
+// panel.
 #pragma once
 
 #include <Zintra6/AutomationHost.h>
@@ -18,14 +19,18 @@ class ViewsState;
 namespace material_editor {
 class frmMaterial;
 }
+namespace scene {
+class SceneViews;
+}
 
 namespace shell {
 
 class ProgramAutomation final : public Zintra6::AutomationHost {
 public:
     // materialPanel: the window's material panel, none before it is made.
+    // sceneViews: the edit views as the scene reaches them.
     ProgramAutomation(documents::DocumentWindow& window, editviews::ViewsState& views,
-                      animation::Clock& clock,
+                      animation::Clock& clock, scene::SceneViews& sceneViews,
                       std::function<material_editor::frmMaterial*()> materialPanel);
 
     scene::clsSceneDataBase* OpenScene() override;
@@ -51,6 +56,7 @@ private:
     documents::DocumentWindow& window_;
     editviews::ViewsState& views_;
     animation::Clock& clock_;
+    scene::SceneViews& sceneViews_;
     std::function<material_editor::frmMaterial*()> materialPanel_;
 };
 

@@ -9,6 +9,7 @@
 #include <documents/DocumentWindow.h>
 #include <editviews/frmViewMulti.h>
 #include <modes/ModeSwitch.h>
+#include <program/ViewsService.h>
 
 #include <QAction>
 #include <QSlider>
@@ -29,7 +30,7 @@ public:
         else
             w_.unsetCursor();
     }
-    void ReleaseSelection() override { w_.ReleaseSelection(true, true); }
+    void ReleaseSelection() override { w_.Views().ReleaseSelection(true, true); }
     void ClearUndoStacks() override { w_.ClearUndoStacks(); }
     void SetControlEnabled(const char* name, bool enabled) override {
         if (auto* a = w_.findChild<QAction*>(name))
@@ -43,7 +44,7 @@ public:
     modes::ModesState& State() override { return steps_.modes(); }
     int32_t TimelineRows() override { return timeline_.Rows(); }
     void ShowActiveFramePath(bool live) override { timeline_.ShowActiveFramePath(live); }
-    void DeformSkin(int32_t meshID) override { w_.DeformSkin(meshID); }
+    void DeformSkin(int32_t meshID) override { w_.SceneHost().DeformSkin(meshID); }
     void LayoutEditToolbar() override { steps_.layoutEditToolbar(); }
     void ApplyEditTool() override { modMain::ApplyEditTool(); }
     void ResetTimeSlider() override {

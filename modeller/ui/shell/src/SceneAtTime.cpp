@@ -83,7 +83,7 @@ void shell::AnimationBands::ApplyAnimationAtTime(bool showProgress, bool clearMa
             if (!step([&] { ApplyItemDisplay(m); })) return;
         }
         if (m.udtSubType() == 1 &&
-            !step([&] { window_.DeformSkin(m.rmmbMeshBuilder->GetAppData() / 100); }))
+            !step([&] { window_.SceneHost().DeformSkin(m.rmmbMeshBuilder->GetAppData() / 100); }))
             return;
         if (window_.lngMode == 1 &&
             !step([&] { m.RunAnimationScript(*scene, window_.HierarchyTree()); }))

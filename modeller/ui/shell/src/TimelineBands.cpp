@@ -58,11 +58,11 @@ void TimelineBands::ShowActiveFramePath(bool live) {
     scene::clsSceneDataBase* scene = window_.Scene();
     if (!scene || !path_) return;
     // The path belongs to the animation mode.
-    if (!window_.ActiveFrame() || window_.lngMode != 1) {
+    if (!views_.ActiveFrame() || window_.lngMode != 1) {
         path_->Clear(scene);
         return;
     }
-    path_->Show(*scene, window_.ActiveFrame(), SliderValue(), KeyFrames(), live,
+    path_->Show(*scene, views_.ActiveFrame(), SliderValue(), KeyFrames(), live,
                 program::ApplicationSettings().VisiblePath);
 }
 
@@ -71,11 +71,11 @@ scene::clsSceneDataBase* TimelineBands::Scene() {
 }
 
 com::Ref<ZintraSG::ZintraGroup2> TimelineBands::ActiveFrame() {
-    return window_.ActiveFrame();
+    return views_.ActiveFrame();
 }
 
 timeline::ActiveItem TimelineBands::ActiveItemKind() {
-    return timeline::ActiveItemOf(window_.Scene(), window_.ActiveMeshBuilder());
+    return timeline::ActiveItemOf(window_.Scene(), views_.ActiveMeshBuilder());
 }
 
 int32_t TimelineBands::AlternateSelectionMode() {

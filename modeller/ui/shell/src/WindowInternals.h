@@ -6,8 +6,10 @@
 #include "shell/DisplayToolbar.h"
 #include "shell/EditTools.h"
 #include "shell/ModellingToolbar.h"
+#include "shell/ProgramSceneHost.h"
 #include "shell/frmMain.h"
 
+#include <animation/Clock.h>
 #include <documents/EditCommands.h>
 #include <shell/AnimationBands.h>
 
@@ -26,14 +28,14 @@ struct WindowInternals {
     animation::Clock& Clock() { return *w.clock_; }
     AnimationBands& Bands() { return *w.animationBands_; }
     editviews::ViewsState& ViewState() { return *w.views_; }
-    ZTR_WINDOW_STEP(AnimationTime)
+    float AnimationTime() { return w.clock_->Time(); }
     ZTR_WINDOW_STEP(ApplyDisplayMode)
     void ApplyGridSettings() { w.display_->ApplyGridSettings(); }
     void BeginRenderBatch() { w.views_->BeginRenderBatch(); }
     ZTR_WINDOW_STEP(ClearUndoStacks)
     ZTR_WINDOW_STEP(CloseSceneDatabase)
     ZTR_WINDOW_STEP(CurrentMode)
-    ZTR_WINDOW_STEP(DeformSkin)
+    void DeformSkin(int32_t meshID) { w.sceneHost_->DeformSkin(meshID); }
     void DropRenderBatch() { w.views_->DropRenderBatch(); }
     ZTR_WINDOW_STEP(Hooks)
     void LayoutEditToolbar(bool show) { w.editTools_->LayoutEditToolbar(show); }

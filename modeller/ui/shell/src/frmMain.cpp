@@ -19,6 +19,7 @@
 #include "shell/DocumentLoading.h"
 #include "shell/EditTools.h"
 #include "shell/ModellingToolbar.h"
+#include "shell/ProgramSceneHost.h"
 #include "shell/ViewRaytrace.h"
 #include "shell/frmAbout.h"
 #include "shell/frmSplash.h"
@@ -40,6 +41,7 @@
 #include <documents/modMainDocument.h>
 #include <editviews/frmViewMulti.h>
 #include <material_editor/frmMaterial.h>
+#include <modes/ModeHooks.h>
 #include <modes/Modes.h>
 #include <operations/frmOperations.h>
 #include <platformui/CoolBar.h>
@@ -107,7 +109,26 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     setObjectName("frmMain");
     resize(12180 / kTwips, 9570 / kTwips);
     modMain::SetMainWindow(this);
-    automation_ = std::make_unique<shell::ProgramAutomation>(*this, *views_, *clock_,
+    sceneHost_ = std::make_unique<shell::ProgramSceneHost>(
+        *this, sceneClock, *views_, *clock_, panels_,
+        shell::ProgramSceneHost::Window{
+            .isTextureInUndoData = [this](int32_t id) { return IsTextureInUndoData(id); },
+            .pushUndoEntry =
+                [this](int32_t action, const ObjectRef& mesh, const GroupRef& frame, int32_t undoID,
+                       int32_t copyMode, bool noLayer) {
+                    PushUndoEntry(action, mesh, frame, undoID, copyMode, noLayer);
+                },
+            .clipboard = [this]() -> modClipboard::ClipboardHost& { return Clipboard(); },
+            .viewMulti = [this] { return viewMulti_; },
+            .applyAnimationAtTime = [this] { ApplyAnimationAtTime(false, true); },
+            .relaxSkeleton = [this](int32_t meshID) { components_->RelaxSkeleton(meshID); },
+            .deformSkin =
+                [this](int32_t meshID) {
+                    if (Scene()) Hooks().DeformSkin(*Scene(), meshID);
+                },
+            .clearGroupSelection = [this] { viewsAnswers_->events.ClearGroupSelection(); },
+        });
+    automation_ = std::make_unique<shell::ProgramAutomation>(*this, *views_, *clock_, *sceneHost_,
                                                              [this] { return MaterialPanel(); });
     Zintra6::SetAutomationHost(automation_.get());
     raytrace_ = std::make_unique<shell::ViewRaytrace>(
@@ -439,10 +460,6 @@ void frmMain::RefreshEditControls() {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     layout_->Watched(watched, event);
     return QMainWindow::eventFilter(watched, event);
-}
-
-void frmMain::RenderViews() {
-    RenderViews(true);
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {

@@ -285,10 +285,6 @@ modes::ModesState& frmMain::Modes() {
     return *modes_;
 }
 
-int32_t frmMain::ObjectOperation() {
-    return editTools_ ? editTools_->ObjectOperation() : -1;
-}
-
 namespace modMain {
 
 void ApplyEditTool() {
@@ -372,14 +368,6 @@ void frmMain::BuildComponentCommands(QToolBar* band) {
 void frmMain::SetOperationPalette(modes::OperationPalette* palette,
                                   const scene::OperationPluginLoader* plugins) {
     components_->SetOperationPalette(palette, plugins);
-}
-
-void frmMain::RelaxSkeleton(int32_t meshID) {
-    components_->RelaxSkeleton(meshID);
-}
-
-void frmMain::DeformSkin(int32_t meshID) {
-    if (Scene()) Hooks().DeformSkin(*Scene(), meshID);
 }
 
 void frmMain::ConnectToolOptions() {

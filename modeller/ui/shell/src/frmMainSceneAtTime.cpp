@@ -23,7 +23,7 @@ void shell::ReapplyObjectLayers(frmMain& window, clsSceneDataBase& scene,
 void frmMain::cmdResetFrameOrientation_Click() {
     modes::Steps step(windowTitle().toStdString());
     clsSceneDataBase* scene = Scene();
-    GroupRef active = ActiveFrame();
+    GroupRef active = views_->ActiveFrame();
     if (!step([&] {
             if (!scene || !active) com::Raise(91, "frmMain", "There is no active group.");
             active->SetOrientation(scene->rmfScene(), 0, 0, 1, 0, 1, 0);
@@ -57,18 +57,18 @@ void frmMain::cmdResetFrameOrientation_Click() {
         if (!step([&] { Hooks().UpdateKeyFrameButtons(true); })) return;
     }
     if (!step([&] {
-            if (active == scene->SceneCameraGroup()) UpdateCameraPositions();
+            if (active == scene->SceneCameraGroup()) sceneHost_->UpdateCameraPositions();
         }))
         return;
     if (!step([&] {
-            ObjectRef item = ActiveMeshBuilder();
+            ObjectRef item = views_->ActiveMeshBuilder();
             if (!item || item->GetAppData() % 100 != 16) return;
             auto bone = scene->colSkeletal().Item(scene::KeyOf(item->GetAppData()));
             if (!bone || bone->lngMeshID == 0) return;
             auto skin = modes::MeshRecord(*scene, bone->lngMeshID);
             if (skin->lngActiveState() != 0 && lngMode == 1)
                 shell::ReapplyObjectLayers(*this, *scene, *skin);
-            DeformSkin(bone->lngMeshID);
+            sceneHost_->DeformSkin(bone->lngMeshID);
         }))
         return;
     if (!step([&] { modMain::UpdateLookAtFrames(); })) return;

@@ -1,5 +1,6 @@
 // The window's role adapters.
 #include "ShellServices.h"
+#include "shell/ProgramSceneHost.h"
 #include "shell/frmMain.h"
 
 std::shared_ptr<shell::WindowServices> frmMain::MakeServices(frmMain& window) {
@@ -14,6 +15,6 @@ std::shared_ptr<shell::WindowServices> frmMain::MakeServices(frmMain& window) {
                 w.PushUndoEntry(action, mesh, group, undoID, copyMode, true);
             },
             [&w](scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID, int32_t kind) {
-                w.StackMeshBuilders(scene, frameCode, undoID, kind);
+                w.sceneHost_->StackMeshBuilders(scene, frameCode, undoID, kind);
             }});
 }

@@ -10,9 +10,11 @@
 #include "documents/modMainDocument.h"
 #include "shell/ActiveItem.h"
 #include "shell/ComponentCommands.h"
+#include "shell/ProgramSceneHost.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
+#include <animation/Clock.h>
 #include <booleans/modCSG.h>
 #include <com/Error.h>
 #include <editviews/frmViewMulti.h>
@@ -54,7 +56,7 @@ public:
         w_.documents_.DeleteSelectedFaces(sorted, mesh, group);
     }
     void ReleaseSelection(bool clearSelection, bool disableCommands) override {
-        w_.ReleaseSelection(clearSelection, disableCommands);
+        w_.views_->ReleaseSelection(clearSelection, disableCommands);
     }
     void DeleteHierarchyComponents(scene::clsSceneDataBase& scene,
                                    const com::Ref<ZintraSG::ZintraGroup2>& group,
@@ -75,11 +77,11 @@ public:
     void ApplyDisplayMode() override { w_.ApplyDisplayMode(w_.Scene(), true); }
 
     // ---- UndoHost ----
-    float AnimationTime() override { return w_.AnimationTime(); }
+    float AnimationTime() override { return w_.clock_->Time(); }
     int32_t SnapToMode() override { return program::ApplicationSettings().SnapToMode; }
     float SnapToInterval() override { return w_.sngSnapToInterval(); }
     float SnapToIntervalVertex() override { return w_.sngSnapToIntervalVertex(); }
-    void ApplyAnimationAtTime() override { w_.ApplyAnimationAtTime(); }
+    void ApplyAnimationAtTime() override { w_.ApplyAnimationAtTime(false, true); }
 
     // ---- LayerHost: added layers are undone as layers ----
     bool MainWindowLoaded() override { return w_.Loaded(); }
@@ -117,7 +119,7 @@ public:
         // A document that could not be written has been reported already.
         if (!window || !std::filesystem::exists(path)) return;
         // The builder previews the object in its place.
-        const bool hide = w_.ActiveMeshBuilder() != nullptr;
+        const bool hide = w_.views_->ActiveMeshBuilder() != nullptr;
         if (hide) modMain::HideActiveObject();
         w_.UseSoftwareDevice();
         struct Restore {
@@ -159,7 +161,7 @@ modClipboard::ClipboardHost& frmMain::Clipboard() {
         // the animation camera follow it, the display is rebuilt, nothing is
         // selected.
         auto shown = [this] {
-            UpdateCameraPositions();
+            sceneHost_->UpdateCameraPositions();
             ApplyDisplayMode(Scene(), true);
             scene::Layers().RebuildAllMeshVisuals(false);
             EnableComponentCommands(false);

@@ -1,16 +1,15 @@
 // The main window's side of the edit views: the calls its views' answers
-// make of it, the scene host's selection and camera requests handed on to
-// the views, and the hierarchy tree the scene's loaders fill.
-#include <scripting/frmScript.h>
+// make of it, the hierarchy tree the scene's loaders fill, the engine the
+// views draw with and the host the window's scenes get.
 #include "ShellServices.h"
 #include "ViewsAnswers.h"
 #include "shell/ComponentCommands.h"
 #include "shell/DisplayToolbar.h"
+#include "shell/EditTools.h"
+#include "shell/ProgramSceneHost.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
-#include <animation/Clock.h>
-#include <clipboard/modClipboard.h>
 #include <documents/SceneProperties.h>
 #include <documents/modMainDocument.h>
 
@@ -29,7 +28,7 @@ void frmMain::ConnectViews() {
     calls.sceneGraph = [this]() -> ZintraSG::ZintraSceneGraph& { return SceneGraph(); };
     calls.editToolTag = [this] { return strCurrentEditTool; };
     calls.programMode = [this] { return lngMode; };
-    calls.objectOperation = [this] { return ObjectOperation(); };
+    calls.objectOperation = [this] { return editTools_ ? editTools_->ObjectOperation() : -1; };
     calls.clipboardContents = [this] { return clipboard_.Contents(); };
     calls.setClipboardContents = [this](int32_t kind) { SetudtClipboardContents(kind); };
     calls.viewsReady = [this] { return ViewsReady(); };
@@ -66,10 +65,12 @@ void frmMain::ConnectViews() {
                                              int32_t status, int32_t walkMode) {
         hierarchy_->SetHierarchyIKJointStatus(scene, group, status, walkMode);
     };
-    calls.relaxSkeleton = [this](int32_t meshID) { RelaxSkeleton(meshID); };
-    calls.deformSkin = [this](int32_t meshID) { DeformSkin(meshID); };
+    calls.relaxSkeleton = [this](int32_t meshID) { sceneHost_->RelaxSkeleton(meshID); };
+    calls.deformSkin = [this](int32_t meshID) { sceneHost_->DeformSkin(meshID); };
     calls.editScript = [this](const std::string& title, const std::string& text, int32_t line,
-                              int32_t column) { return EditScript(title, text, line, column); };
+                              int32_t column) {
+        return sceneHost_->EditScript(title, text, line, column);
+    };
     calls.hierarchyMoved = [this] { return panels_.HierarchyMoved(); };
     calls.clearHierarchyMoved = [this] { panels_.ClearHierarchyMoved(); };
     calls.clearAnimateBox = [this] { ClearAnimateBox(); };
@@ -96,44 +97,11 @@ void frmMain::ClearHierarchy() {
     if (viewsAnswers_) viewsAnswers_->shell.ClearHierarchy();
 }
 
-void frmMain::CopyPasteItem(const com::Ref<ZintraSG::ZintraObject2>& object,
-                            const com::Ref<ZintraSG::ZintraGroup2>& frame,
-                            const com::Ref<ZintraSG::ZintraGroup2>& target, bool straightIn,
-                            int32_t undoID) {
-    modClipboard::CopyPasteItem(Clipboard(), object, frame, target, straightIn, undoID);
+scene::SceneHost& frmMain::SceneHost() {
+    return *sceneHost_;
 }
 
-void frmMain::ClearGroupSelection() {
-    viewsAnswers_->events.ClearGroupSelection();
-}
-
-void frmMain::UpdateCameraPositions() {
-    viewMulti_->UpdateCameraPositions(-1, true);
-}
-
-void frmMain::StackMeshBuilders(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
-                                int32_t kind) {
-    viewMulti_->StackMeshBuilders(scene, frameCode, undoID, kind);
-}
-
-void frmMain::StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
-                            int32_t kind) {
-    viewMulti_->StackSkeletal(scene, frameCode, undoID, kind);
-}
-
-int32_t frmMain::SliderValue() {
-    return documents::modMain::TimeSlider().Value;
-}
-
-float frmMain::AnimationTime() {
-    return clock_->Time();
-}
-
-std::optional<std::string> frmMain::EditScript(const std::string& title, const std::string& text,
-                                               int32_t line, int32_t column) {
-    // The scene's callers pass the whole caption; the editor adds "Script - "
-    // itself.
-    constexpr std::string_view kCaption = "Script - ";
-    const std::string name = title.rfind(kCaption, 0) == 0 ? title.substr(kCaption.size()) : title;
-    return scripting::EditScript(this, name, text, line, column);
+ZintraSG::ZintraSceneGraph& frmMain::SceneGraph() {
+    if (!sceneGraph_) sceneGraph_ = com::New<ZintraSG::ZintraSceneGraph>();
+    return *sceneGraph_;
 }

@@ -12,15 +12,17 @@ namespace scene {
 class HeadlessSceneHost : public SceneHost,
                           public SceneUndo,
                           public SceneScripts,
-                          public SceneMaterials {
+                          public SceneMaterials,
+                          public SceneViews {
 public:
     explicit HeadlessSceneHost(int32_t mode = 0) { clock_.mode = mode; }
-    SceneLinks Links() override { return {&clock_, &settings_, &shadowTarget_, this, this, this}; }
+    SceneLinks Links() override {
+        return {&clock_, &settings_, &shadowTarget_, this, this, this, this};
+    }
     // The clock the scene reads; a host without a window sets it itself.
     SceneClock& Clock() { return clock_; }
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return nullptr; }
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return nullptr; }
-    void MarkSceneChanged() override {}
     void ReleaseSelection(bool /*clearSelection*/, bool /*disableCommands*/) override {}
     void RelaxSkeleton(int32_t /*skinMeshID*/) override {}
     void DeformSkin(int32_t /*skinMeshID*/) override {}
@@ -28,7 +30,6 @@ public:
     void ApplyAnimationAtTime() override {}
     void RenderViews() override {}
     const ZintraSG::ZGXSelection& ActiveSelection() override;
-    int32_t ObjectOperation() override { return -1; }
     void ClearGroupSelection() override {}
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
                       const com::Ref<ZintraSG::ZintraObject2>& /*object*/) override {}

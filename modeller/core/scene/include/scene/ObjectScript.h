@@ -22,13 +22,13 @@ class ScriptControl;
 
 namespace scene {
 
-class SceneHost;
+class clsSceneDataBase;
 class SceneScripts;
 class SceneUndo;
 
 // The record's side of its script.
 struct ScriptSite {
-    SceneHost& host;
+    clsSceneDataBase& scene;
     SceneScripts& scripts;
     SceneUndo& undo;
     const SceneClock& clock;

@@ -8,6 +8,7 @@
 #include "scene/SceneScripts.h"
 #include "scene/SceneSettings.h"
 #include "scene/SceneUndo.h"
+#include "scene/SceneViews.h"
 #include "scene/ShadowTarget.h"
 
 #include <ZintraSG/ZGXTypes.h>
@@ -31,6 +32,8 @@ struct SceneLinks {
     SceneUndo* undo;
     SceneScripts* scripts;
     SceneMaterials* materials;
+    // The edit views that show the scene.
+    SceneViews* views;
 };
 
 class SceneHost {
@@ -40,7 +43,6 @@ public:
     virtual SceneLinks Links() = 0;
     virtual com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() = 0;
     virtual com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() = 0;
-    virtual void MarkSceneChanged() = 0;
     virtual void ReleaseSelection(bool /*clearSelection*/, bool /*disableCommands*/) = 0;
     virtual void RelaxSkeleton(int32_t /*skinMeshID*/) = 0;
     virtual void DeformSkin(int32_t /*skinMeshID*/) = 0;
@@ -50,18 +52,10 @@ public:
     virtual void StopPlaying() = 0;
     // Sets the scene to the current time, scripts included, without progress.
     virtual void ApplyAnimationAtTime() = 0;
-    virtual void RenderViews() = 0;
 
     // ---- write-back ----
     // The edit views' active selection (type, faces, coordinate mode and data).
     virtual const ZintraSG::ZGXSelection& ActiveSelection() = 0;
-    // The selected object-operation button (0 union ... 7 group); -1 none.
-    virtual int32_t ObjectOperation() = 0;
-    // Group selection level and its operation-adjust flag back to none.
-    virtual void ClearGroupSelection() = 0;
-    // Makes the object the active item of the edit views.
-    virtual void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
-                              const com::Ref<ZintraSG::ZintraObject2>& /*object*/) = 0;
     // Copies the item into a clipboard record of its own (the user's
     // clipboard stays) with its rows left in the document, and pastes it
     // under the target: into it when straightIn, else into a new group there
@@ -70,8 +64,6 @@ public:
                                const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
                                const com::Ref<ZintraSG::ZintraGroup2>& /*target*/,
                                bool /*straightIn*/, int32_t /*undoID*/) = 0;
-    // Views that show the animation camera take its placement again.
-    virtual void UpdateCameraPositions() = 0;
 };
 
 // The host that does nothing.

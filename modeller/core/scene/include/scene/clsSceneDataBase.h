@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,6 +105,14 @@ public:
     SceneUndo& Undo() const { return *links_.undo; }
     SceneScripts& Scripts() const { return *links_.scripts; }
     SceneMaterials& Materials() const { return *links_.materials; }
+    // The edit views that show the scene.
+    SceneViews& Views() const { return *links_.views; }
+    // What hears that the scene's contents changed (the program marks its
+    // document changed); none: nothing does.
+    void OnChanged(std::function<void()> listener) { changed_ = std::move(listener); }
+    void MarkChanged() {
+        if (changed_) changed_();
+    }
 
     // The scene's key-slot count (Properties.AnimationKeyFrames); 0 without
     // a document.
@@ -430,10 +439,12 @@ public:
                           const ZintraSG::ZGXVector& wrapUp, int32_t coordinateMode,
                           const std::vector<float>& coordinateData);
     void ReplaceMeshGeometry(const com::Ref<Mesh>& target, const com::Ref<Mesh>& source);
+    // The result of the object operation (0 union ... 5 merge; anything
+    // else records nothing) as a layer of the target.
     void AddBooleanResultLayer(HierarchyTree* tree, const com::Ref<Mesh>& target,
                                const com::Ref<Group>& targetGroup, const com::Ref<Mesh>& tool,
                                const com::Ref<Group>& toolGroup, int32_t faceCount,
-                               int32_t pointCount);
+                               int32_t pointCount, int32_t operation);
     void ReplaceObjectSource(HierarchyTree* tree, int32_t mode, const com::Ref<Mesh>& mesh,
                              const com::Ref<Group>& group, const com::Ref<Group>& cameraGroup,
                              int32_t snapMode, float snapInterval, float vertexSnapInterval,
@@ -487,6 +498,7 @@ private:
     dao::Value TranslateTextureID(const dao::Value& textureID, clsSceneDataBase& target);
     SceneHost* host_ = nullptr;
     SceneLinks links_ = NoSceneHost().Links();
+    std::function<void()> changed_;
     // Meshes whose deletion is under way: an operand cycle ends there.
     std::vector<int32_t> meshesBeingDeleted_;
 };

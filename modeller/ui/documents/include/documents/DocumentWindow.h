@@ -32,12 +32,15 @@ class HierarchyTree;
 namespace modClipboard {
 class ClipboardHost;
 }
+namespace program {
+class ViewsService;
+}
 
 namespace documents {
 
 class DocumentSession;
 
-class DocumentWindow : public QMainWindow, public scene::SceneHost {
+class DocumentWindow : public QMainWindow {
 public:
     using ObjectRef = com::Ref<ZintraSG::ZintraObject2>;
     using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
@@ -64,6 +67,10 @@ public:
     virtual void ClearHierarchy() = 0;
     // The scene's routines working for this window.
     virtual DocumentSession& Documents() = 0;
+    // What the program answers the scenes the session opens.
+    virtual scene::SceneHost& SceneHost() = 0;
+    // The edit views: the active item and selection, and their pictures.
+    virtual program::ViewsService& Views() = 0;
 
     // ---- undo and the clipboard ----
     // An undo step of the item; noLayer (VB's True) leaves its layers out.

@@ -19,6 +19,9 @@ class ItemKeyFrames;
 namespace documents {
 class DocumentWindow;
 }
+namespace editviews {
+class ViewsState;
+}
 namespace scene {
 class OperationPluginLoader;
 }
@@ -36,9 +39,9 @@ public:
         std::function<const scene::OperationPluginLoader&()> operations;
     };
 
-    KeyFrameControls(documents::DocumentWindow& window, TimelineBands& timeline,
-                     animation::GroupKeyFrames& group, animation::ItemKeyFrames& item,
-                     Window steps);
+    KeyFrameControls(documents::DocumentWindow& window, editviews::ViewsState& views,
+                     TimelineBands& timeline, animation::GroupKeyFrames& group,
+                     animation::ItemKeyFrames& item, Window steps);
 
     // The controls, added to `band` built disabled.
     void Build(QToolBar* band);
@@ -62,6 +65,7 @@ private:
     void CopyOperationKeyFrame(int32_t from, int32_t to, bool move);
 
     documents::DocumentWindow& window_;
+    editviews::ViewsState& views_;
     TimelineBands& timeline_;
     animation::GroupKeyFrames& groupKeys_;
     animation::ItemKeyFrames& itemKeys_;

@@ -48,8 +48,8 @@ class QToolBar;
 class QToolButton;
 class frmOperations;
 class frmSplash;
-class SceneHostPorts;
 namespace shell {
+class ProgramSceneHost;
 class DocumentLoading;
 class SettingsDialogs;
 class ViewRaytrace;
@@ -249,7 +249,6 @@ public:
     // By section code 0..8.
     QCheckBox* PanelCheckBox(int32_t code) const { return panels_.CheckBox(code); }
     int32_t PanelSection(int32_t code) const { return panels_.Section(code); }
-    void RenderViews() override;
 
 private:
     // The display toolbar's (display_).
@@ -304,70 +303,18 @@ public:
 private:
     // The program mode.
     int32_t CurrentMode() { return lngMode; }
-    // ---- SceneHost ----
-    // The clock, the settings and properties records and the window's ports
-    // (SceneHostPorts.cpp).
-    scene::SceneLinks Links() override;
-    friend class SceneHostPorts;
-    std::shared_ptr<SceneHostPorts> scenePorts_;
+    // ---- the scenes' host ----
+    scene::SceneHost& SceneHost() override;
+    std::unique_ptr<shell::ProgramSceneHost> sceneHost_;
+    program::ViewsService& Views() override { return *views_; }
 
 public:
-    com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override {
-        return views_->ActiveMeshBuilder();
-    }
-    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return views_->ActiveFrame(); }
-
-private:
-    void MarkSceneChanged() override { documents_.SetChanged(true); }
-    void StopPlaying() override { StopAnimation(); }
-    // The pressed object-operation button (0 Union ... 7 Group); -1 none.
-    int32_t ObjectOperation() override;
-
-public:
+    com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() { return views_->ActiveMeshBuilder(); }
+    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() { return views_->ActiveFrame(); }
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
-                      const com::Ref<ZintraSG::ZintraObject2>& object) override {
+                      const com::Ref<ZintraSG::ZintraObject2>& object) {
         views_->SelectObject(frame, object);
     }
-
-private:
-    void UpdateCameraPositions() override;
-    // Regrouping's copy of an item under its new group (the user's
-    // clipboard stays), and the end of the alternate selection before it.
-    void CopyPasteItem(const com::Ref<ZintraSG::ZintraObject2>& object,
-                       const com::Ref<ZintraSG::ZintraGroup2>& frame,
-                       const com::Ref<ZintraSG::ZintraGroup2>& target, bool straightIn,
-                       int32_t undoID) override;
-    void ClearGroupSelection() override;
-    void StackMeshBuilders(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
-                           int32_t kind);
-    void StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
-                       int32_t kind);
-    // The time slider's slot, its time, and the script editor.
-    int32_t SliderValue();
-    float AnimationTime();
-    std::optional<std::string> EditScript(const std::string& title, const std::string& text,
-                                          int32_t line, int32_t column);
-    // The material panel's material on a mesh or its faces, and encoded for a layer.
-    com::Ref<ZintraSG::ZintraWrap2> ApplyMeshMaterialSelection(
-        const com::Ref<ZintraSG::ZintraObject2>& mesh,
-        const com::Ref<ZintraSG::ZintraGroup2>& group,
-        const com::Ref<ZintraSG::ZintraGroup2>& cameraGroup, int32_t selectionType,
-        const std::vector<int32_t>& faces, bool optimizePoints) {
-        return panels_.ApplyMeshMaterialSelection(mesh, group, cameraGroup, selectionType, faces,
-                                                  optimizePoints);
-    }
-    scene::MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
-                                            const ZintraSG::ZGXVector& wrapUp) {
-        return panels_.EncodeMaterial(wrapDirection, wrapUp);
-    }
-    int32_t MaterialWrapType() { return panels_.MaterialWrapType(); }
-    // An object script's wrapper: the object model's mesh object.
-    com::Ref<com::Object> ObjectWrapper(const com::Ref<ZintraSG::ZintraObject2>& mesh);
-    com::Ref<com::Object> GroupWrapper(const com::Ref<ZintraSG::ZintraGroup2>& frame);
-    com::Ref<com::Object> LightWrapper(const com::Ref<ZintraSG::ZintraLight2>& light);
-    com::Ref<com::Object> CameraWrapper();
-
-public:
     program::CommandRegistry& Commands() { return commands_; }
     // The program as builders, importers, exporters and the raytrace view
     // reach it.
@@ -375,10 +322,10 @@ public:
 
     // ---- the active selection and view (the views' state owns them) ----
     int16_t intActiveView() const { return views_->intActiveView(); }
-    void ReleaseSelection(bool clearSelection, bool disableCommands) override {
+    void ReleaseSelection(bool clearSelection, bool disableCommands) {
         views_->ReleaseSelection(clearSelection, disableCommands);
     }
-    const ZintraSG::ZGXSelection& ActiveSelection() override { return views_->ActiveSelection(); }
+    const ZintraSG::ZGXSelection& ActiveSelection() { return views_->ActiveSelection(); }
 
 private:
     // ---- edit tools, edit settings, program modes (frmMainEditTools.cpp and beside) ----
@@ -465,13 +412,6 @@ public:
     // The scene recomputed for the current mode and time: objects, then in
     // animation lights and cameras, then the look-at groups.
     void ApplyAnimationAtTime(bool showProgress, bool clearMarkers);
-    void ApplyAnimationAtTime() override { ApplyAnimationAtTime(false, true); }
-
-private:
-    // Every bone of the skin back to its relaxed pose, stored at the current
-    // time, and the skin deformed again.
-    void RelaxSkeleton(int32_t meshID) override;
-    void DeformSkin(int32_t meshID) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -86,7 +86,7 @@ protected:
 
 TEST_F(ProgramAnswersTest, SceneHost) {
     scene::SceneHost& host = S().Host();
-    ASSERT_EQ(&host, static_cast<scene::SceneHost*>(&W()));
+    ASSERT_EQ(&host, static_cast<scene::SceneHost*>(&Internals(W()).SceneHost()));
     // The scene reads the window's mode as it changes.
     W().lngMode = 1;
     EXPECT_EQ(S().ClockValues().mode, 1);
@@ -96,9 +96,9 @@ TEST_F(ProgramAnswersTest, SceneHost) {
     EXPECT_FLOAT_EQ(S().Settings().SnapToInterval, 0.25f);
     EXPECT_EQ(&host.ActiveSelection(), &Internals(W()).udtActiveSelection);
     W().Documents().SetChanged(false);
-    host.MarkSceneChanged();
+    S().MarkChanged();
     EXPECT_TRUE(W().Documents().Changed());
-    host.SelectObject(S().colFrames().Item(scene::FrameKey(1))->rmfFrame, Mesh(1));
+    S().Views().SelectObject(S().colFrames().Item(scene::FrameKey(1))->rmfFrame, Mesh(1));
     EXPECT_EQ(host.ActiveMeshBuilder(), Mesh(1));
 
     // The scene's material editor is the material panel.

@@ -45,12 +45,12 @@ protected:
 TEST_F(WindowAnswersTest, TheSceneAsksThePressedObjectOperation) {
     for (int button : {-1, 0, 5, 6, 7}) {
         Press(button);
-        EXPECT_EQ(S().Host().ObjectOperation(), button);
         EXPECT_EQ(W().ViewMulti()->Views().ObjectOperation(), button);
     }
     // Merge pressed: its result is recorded as a layer of the target.
     Press(5);
-    S().AddBooleanResultLayer(W().HierarchyTree(), Mesh(1), Group(7), Mesh(2), Group(8), 12, 8);
+    S().AddBooleanResultLayer(W().HierarchyTree(), Mesh(1), Group(7), Mesh(2), Group(8), 12, 8,
+                              W().ViewMulti()->Views().ObjectOperation());
     const auto sources = scene::ListLayers(S(), 0, 1).sources;
     EXPECT_NE(std::find(sources.begin(), sources.end(), "SysMerge"), sources.end());
 }

@@ -64,7 +64,10 @@ public:
     }
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return active; }
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return activeFrame; }
-    void MarkSceneChanged() override { ++sceneChanged; }
+    // The scene's changed marks counted in sceneChanged.
+    void CountChanges(clsSceneDataBase& scene) {
+        scene.OnChanged([this] { ++sceneChanged; });
+    }
     void ReleaseSelection(bool, bool) override { ++released; }
     bool IsTextureInUndoData(int32_t id) override {
         return std::find(texturesInUndo.begin(), texturesInUndo.end(), id) != texturesInUndo.end();

@@ -9,6 +9,8 @@
 
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <clipboard/modClipboard.h>
+#include <program/testing/FakeViewsService.h>
+#include <scene/HeadlessSceneHost.h>
 #include <scene/HierarchyTree.h>
 #include <scene/clsSceneDataBase.h>
 
@@ -82,39 +84,40 @@ public:
     void StopAnimation() override { ++animationStops; }
     QAction* Action(const std::string&) const override { return nullptr; }
 
-    // ---- SceneHost ----
-    scene::SceneLinks Links() override {
-        return {&sceneClock, &settings_, &shadowTarget_, &undo_, &scripts_, &materials_};
-    }
-    ObjectRef ActiveMeshBuilder() override { return nullptr; }
-    GroupRef ActiveFrame() override { return nullptr; }
-    void MarkSceneChanged() override { session_.SetChanged(true); }
-    void ReleaseSelection(bool, bool) override { ++selectionReleases; }
-    void RelaxSkeleton(int32_t) override {}
-    void DeformSkin(int32_t) override {}
-    void StopPlaying() override {}
-    void ApplyAnimationAtTime() override {}
-    void RenderViews() override {}
-    const ZintraSG::ZGXSelection& ActiveSelection() override { return selection_; }
-    int32_t ObjectOperation() override { return -1; }
-    void ClearGroupSelection() override {}
-    void SelectObject(const GroupRef&, const ObjectRef&) override {}
-    void CopyPasteItem(const ObjectRef&, const GroupRef&, const GroupRef&, bool, int32_t) override {
-    }
-    void UpdateCameraPositions() override {}
+    scene::SceneHost& SceneHost() override { return host_; }
+    program::ViewsService& Views() override { return views_; }
 
 private:
     com::Ref<ZintraSG::ZintraSceneGraph> graph_;
     com::Ref<scene::clsSceneDataBase> scene_;
     scene::HierarchyTree tree_;
-    ZintraSG::ZGXSelection selection_{};
-    // Snapping off at the default intervals, bones shown, no shadows; no
-    // undo stacks, scripting room or material editor.
-    scene::SceneSettings settings_{0, 0.01f, 0.01f, true, false};
-    scene::ShadowTarget shadowTarget_;
-    scene::SceneUndo undo_;
-    scene::SceneScripts scripts_;
-    scene::SceneMaterials materials_;
+    // The scene's host: the window's clock, the releases counted, every
+    // other request answered plainly.
+    class Host final : public scene::HeadlessSceneHost {
+    public:
+        explicit Host(FakeDocumentWindow& window) : window_(window) {}
+        scene::SceneLinks Links() override {
+            scene::SceneLinks links = HeadlessSceneHost::Links();
+            links.clock = &window_.sceneClock;
+            return links;
+        }
+        void ReleaseSelection(bool, bool) override { ++window_.selectionReleases; }
+
+    private:
+        FakeDocumentWindow& window_;
+    };
+    Host host_{*this};
+    // The views: nothing is active or selected, and the releases counted.
+    class PlainViews final : public program::testing::FakeViewsService {
+    public:
+        explicit PlainViews(FakeDocumentWindow& window) : window_(window) {}
+        void SelectObject(const GroupRef&, const ObjectRef&) override {}
+        void ReleaseSelection(bool, bool) override { ++window_.selectionReleases; }
+
+    private:
+        FakeDocumentWindow& window_;
+    };
+    PlainViews views_{*this};
     DocumentSession session_{*this};
 };
 

@@ -1,9 +1,10 @@
 // The document session, views and animation clock of a feature under test,
 // answered from the scene host the test hands its scene: the mode, time,
-// slider, snap intervals, active item and selection, the changed mark, undo
-// entries and stopping come from (or go to) that host, so the scene's own
-// questions and the feature's get one answer. What a scene host has no
-// member for is kept and counted here.
+// slider, snap intervals, active item and selection, undo entries and
+// stopping come from (or go to) that host, so the scene's own questions and
+// the feature's get one answer. What a scene host has no member for is kept
+// and counted here; a changed mark also goes to `marked`, where a test
+// counts it with the scene's own.
 #pragma once
 
 #include <ZintraSG/ZintraSceneGraph.h>
@@ -13,6 +14,7 @@
 #include <scene/SceneHost.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ public:
     scene::HierarchyTree* tree = nullptr;
     std::string fileName, sceneName;
     bool changed = false, running = false, recording = false;
+    std::function<void()> marked;
+    // The pressed object-operation button (0 union ... 7 group); -1 none.
+    int32_t operation = -1;
     int32_t undoClears = 0, propertiesSaved = 0, renders = 0, displayModes = 0, editTools = 0,
             releases = 0, modeSets = 0, sliderShows = 0;
     // The translucency flag of every render, in order.
@@ -43,7 +48,7 @@ public:
     bool Changed() const override { return changed; }
     void SetChanged(bool value) override {
         changed = value;
-        if (value) host_->MarkSceneChanged();
+        if (value && marked) marked();
     }
     void SaveSceneProperties() override { ++propertiesSaved; }
     void ClearUndoStacks() override { ++undoClears; }
@@ -71,10 +76,10 @@ public:
     const ZintraSG::ZGXSelection& ActiveSelection() override { return host_->ActiveSelection(); }
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
                       const com::Ref<ZintraSG::ZintraObject2>& object) override {
-        host_->SelectObject(frame, object);
+        host_->Links().views->SelectObject(frame, object);
     }
     void SelectEditTool() override { ++editTools; }
-    int32_t ObjectOperation() override { return host_->ObjectOperation(); }
+    int32_t ObjectOperation() override { return operation; }
     void ReleaseSelection(bool clearSelection, bool disableCommands) override {
         host_->ReleaseSelection(clearSelection, disableCommands);
     }

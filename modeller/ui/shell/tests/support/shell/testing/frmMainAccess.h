@@ -7,6 +7,7 @@
 #include "shell/DisplayToolbar.h"
 #include "shell/EditTools.h"
 #include "shell/ModellingToolbar.h"
+#include "shell/ProgramSceneHost.h"
 #include "shell/ViewRaytrace.h"
 #include "shell/frmMain.h"
 
@@ -40,7 +41,9 @@ struct frmMainTestAccess {
     // What the object model asks of the program, the window's answers.
     Zintra6::AutomationHost& Automation() { return *w.automation_; }
     Zintra6::AnimationSettings Animation() { return w.automation_->Animation(); }
-    ZTR_STEP(AnimationTime)
+    // What the window's scenes are given.
+    shell::ProgramSceneHost& SceneHost() { return *w.sceneHost_; }
+    float AnimationTime() { return w.clock_->Time(); }
     void ApplyGhostColours(float time, uint32_t ghost) { Bands().ApplyGhostColours(time, ghost); }
     QWidget* BottomTools() { return w.bands_->BottomTools(); }
     bool CheckRaytracerAvailable() { return w.raytrace_->CheckRaytracerAvailable(); }
@@ -55,7 +58,7 @@ struct frmMainTestAccess {
     ZTR_STEP(Hooks)
     int32_t LastPanelOpened() { return w.panels_.LastOpened(); }
     Zintra6::MaterialEditorSettings MaterialEditor() { return w.automation_->MaterialEditor(); }
-    ZTR_STEP(MaterialWrapType)
+    int32_t MaterialWrapType() { return w.sceneHost_->MaterialWrapType(); }
     ZTR_STEP(Modes)
     bool MoveKeyFrame() { return Bands().KeyFrames().MoveKeyFrame(); }
     const scene::OperationPluginLoader* OperationPlugins = w.components_->OperationPlugins();
@@ -64,7 +67,7 @@ struct frmMainTestAccess {
     ZTR_STEP(PushUndoEntry)
     void RaytraceView() { w.raytrace_->RaytraceView(); }
     QAction* RecentFilesBar() { return w.fileMenu_->RecentFilesBar(); }
-    ZTR_STEP(RelaxSkeleton)
+    void RelaxSkeleton(int32_t meshID) { w.sceneHost_->RelaxSkeleton(meshID); }
     void RestoreGhostColours() { Bands().RestoreGhostColours(); }
     ZTR_STEP(SetHooks)
     template <class F>
@@ -123,7 +126,7 @@ struct frmMainTestAccess {
     }
     decltype(auto) EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
                                   const ZintraSG::ZGXVector& wrapUp) {
-        return w.EncodeMaterial(wrapDirection, wrapUp);
+        return w.sceneHost_->EncodeMaterial(wrapDirection, wrapUp);
     }
     bool Export(const Zintra6::ModelExport& request) { return w.automation_->Export(request); }
 };
