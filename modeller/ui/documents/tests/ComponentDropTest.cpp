@@ -38,7 +38,7 @@ public:
         ZintraSG::ZGXBox box{};
         cube->GetBox(box);
         cube->Translate(0, -1 - box.Min.Y, 0);
-        window->ActiveMeshBuilder()->AddObject(cube);
+        window->Views().ActiveMeshBuilder()->AddObject(cube);
     }
     std::vector<std::string> documents;
     std::vector<int32_t> kinds;

@@ -77,7 +77,7 @@ protected:
         win::SetTempFolder(dir.file("temp"));
         win::MakeFolder(dir.file("temp"));
         window = std::make_unique<documents::testing::EditingWindow>();
-        services = std::make_unique<program::testing::SceneHostServices>(*window);
+        services = std::make_unique<program::testing::SceneHostServices>(window->SceneHost());
         viewsWindow = std::make_unique<HierarchyViewsWindow>(*window);
         views = std::make_unique<editviews::ViewsState>(*viewsWindow);
         viewMulti = std::make_unique<frmViewMulti>(viewHost);

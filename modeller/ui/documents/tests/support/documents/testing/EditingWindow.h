@@ -17,6 +17,8 @@
 #include <clipboard/ClipboardDocument.h>
 #include <com/Error.h>
 #include <program/ApplicationSettings.h>
+#include <program/testing/FakeViewsService.h>
+#include <scene/HeadlessSceneHost.h>
 #include <scene/clsSceneDataBase.h>
 
 #include <QAction>
@@ -67,7 +69,7 @@ public:
         window_.Documents().DeleteSelectedFaces(sorted, mesh, group);
     }
     void ReleaseSelection(bool clearSelection, bool disableCommands) override {
-        window_.ReleaseSelection(clearSelection, disableCommands);
+        window_.Views().ReleaseSelection(clearSelection, disableCommands);
     }
     void DeleteHierarchyComponents(scene::clsSceneDataBase& scene, const GroupRef& group,
                                    int32_t mode) override {
@@ -124,23 +126,19 @@ public:
     int32_t udtClipboardContents() const { return contents_; }
 
     // The selected item is the active one, as the views make it.
-    void SelectObject(const GroupRef& group, const ObjectRef& mesh) override {
-        activeGroup_ = group;
-        activeMesh_ = mesh;
+    void SelectObject(const GroupRef& group, const ObjectRef& mesh) {
+        views_.SelectObject(group, mesh);
     }
-    ObjectRef ActiveMeshBuilder() override { return activeMesh_; }
-    GroupRef ActiveFrame() override { return activeGroup_; }
+    ObjectRef ActiveMeshBuilder() { return views_.activeMesh; }
+    GroupRef ActiveFrame() { return views_.activeFrame; }
+    scene::SceneHost& SceneHost() override { return sceneHost_; }
+    program::ViewsService& Views() override { return views_; }
 
     modClipboard::ClipboardHost& Clipboard() override { return host_; }
     void SetudtClipboardContents(int32_t kind) override {
         contents_ = kind;
         Action("Edit.Paste")->setEnabled(kind != 0);
         Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
-    }
-    scene::SceneLinks Links() override {
-        scene::SceneLinks links = FakeDocumentWindow::Links();
-        links.undo = &undoLink_;
-        return links;
     }
     void PushUndoEntry(int32_t action, const ObjectRef& mesh, const GroupRef& group, int32_t undoID,
                        int32_t copyMode, int32_t layerOrder) override {
@@ -165,12 +163,35 @@ private:
         }
         EditingWindow& w;
     } undoLink_{*this};
+    // The views keep the active item the scene selects and reads.
+    program::testing::FakeViewsService views_;
+    // The scene's host: the window's clock, the scene's own undo entries,
+    // the active item of the views; every other request answered plainly.
+    class Host final : public scene::HeadlessSceneHost {
+    public:
+        explicit Host(EditingWindow& w) : w_(w) {}
+        scene::SceneLinks Links() override {
+            scene::SceneLinks links = HeadlessSceneHost::Links();
+            links.clock = &w_.sceneClock;
+            links.undo = &w_.undoLink_;
+            return links;
+        }
+        ObjectRef ActiveMeshBuilder() override { return w_.views_.activeMesh; }
+        GroupRef ActiveFrame() override { return w_.views_.activeFrame; }
+        void ReleaseSelection(bool clearSelection, bool disableCommands) override {
+            w_.views_.ReleaseSelection(clearSelection, disableCommands);
+        }
+        void SelectObject(const GroupRef& group, const ObjectRef& mesh) override {
+            w_.views_.SelectObject(group, mesh);
+        }
+
+    private:
+        EditingWindow& w_;
+    } sceneHost_{*this};
     // The Edit menu's items by command.
     mutable std::map<std::string, QAction> items_;
     std::map<std::pair<std::string, std::string>, QAction> buttons_;
     int32_t contents_ = 0;
-    GroupRef activeGroup_;
-    ObjectRef activeMesh_;
     modClipboard::UndoEntry clipboardRecord_{};
     WindowUndoHost host_{*this};
     UndoCommands undo_{host_, clipboardRecord_,
