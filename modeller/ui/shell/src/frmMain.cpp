@@ -20,6 +20,9 @@
 #include "shell/DocumentLoading.h"
 #include "shell/EditTools.h"
 #include "shell/ModellingToolbar.h"
+#include "shell/ModuleServices.h"
+#include "shell/ProgramHooks.h"
+#include "shell/SceneAtTime.h"
 #include "shell/ViewRaytrace.h"
 #include "shell/frmAbout.h"
 #include "shell/frmSplash.h"
@@ -205,11 +208,36 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
                      Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
                      mnuEditPaste->setEnabled(kind != 0);
                  }),
-      animationBands_(MakeAnimationBands()) {
+      animationBands_(MakeAnimationBands()),
+      hooks_(std::make_unique<shell::ProgramHooks>(*this, *animationBands_)),
+      module_(std::make_unique<shell::ModuleServices>(shell::ModuleServices{
+          .views = *views_,
+          .modes = {},
+          .editTools = [this]() -> shell::EditTools& { return *editTools_; },
+          .clipboard = clipboard_,
+          .start =
+              [this] {
+                  views_->BeginRenderBatch();
+                  Load();
+                  show();
+              },
+          .ready =
+              [this](const std::function<void()>& settle) {
+                  viewsReady_ = loaded_ = true;
+                  settle();
+                  views_->DropRenderBatch();
+              },
+          .closeScene =
+              [this] {
+                  ReleaseSceneGraph();
+                  CloseSceneDatabase();
+              },
+      })) {
     setWindowTitle("Zintra");
     setObjectName("frmMain");
     resize(12180 / kTwips, 9570 / kTwips);
     modMain::SetMainWindow(this);
+    modMain::SetServices(module_.get());
     automation_ = std::make_unique<shell::ProgramAutomation>(*this, *views_, *clock_,
                                                              [this] { return MaterialPanel(); });
     Zintra6::SetAutomationHost(automation_.get());
@@ -250,15 +278,20 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     interactive_.ShowOptionsDialog = [this] { settingsDialogs_->ShowOptions(); };
     editTools_->ConnectButtons();
     modelling_->ConnectButtons();
-    animationBands_->Connect(*cbAnimation, chkAnimate, Modes());
+    animationBands_->Connect(*cbAnimation, chkAnimate, module_->modes);
     ConnectEditCommands();
-    ConnectToolOptions();
+    toolOptions_ = std::make_unique<shell::ToolOptionDialogs>(
+        *this, [this] { return Panel("Tabs"); }, *views_,
+        [this] { display_->ApplyDeformToolRange(); });
+    module_->modes.showDeformToolOptions = [this] { toolOptions_->ShowDeformToolOptions(); };
+    interactive_.ShowCloneOptions = [this] { toolOptions_->ShowCloneOptions(); };
     RegisterCommands();
 }
 
 frmMain::~frmMain() {
     if (modMain::MainWindow() == this) {
         modMain::SetMainWindow(nullptr);
+        modMain::SetServices(nullptr);
         // The installed panel raytracer answers for this window's panel.
         material_editor::SetPanelRaytracer({});
         document::SetSceneChangedHandler({});
@@ -457,7 +490,22 @@ void frmMain::BuildBands() {
         optBoolean[size_t(k)] = a;
     }
     command("cmdDuplicate", "Clone", "Object Clone", false);
-    BuildComponentCommands(objectOps);
+    components_ = std::make_unique<shell::ComponentCommands>(
+        *this, *objectOps, *views_, documents_, lngMode,
+        shell::ComponentCommands::Window{
+            [this] { return strCurrentEditTool; },
+            [this]() -> const std::vector<QAction*>& { return optBoolean; },
+            [this] { return cmdReset; }, [this]() -> modes::ModeHooks& { return hooks_->Hooks(); },
+            [this] { return clock_->Mode(); }, [this] { ClearUndoStacks(); },
+            [this] { return HierarchyTree(); },
+            [this](scene::clsSceneDataBase& scene, scene::clsMeshBuilder& object) {
+                shell::ReapplyObjectLayers(*this, clock_->Time(), scene, object);
+            },
+            [this] { return startup_.compatibilityMode; }, [this] { UseSoftwareDevice(); },
+            [this] { RestoreViewDevices(); },
+            [this]() -> ZintraSG::ZintraSceneGraph& { return SceneGraph(); },
+            [this] { UpdateCameraPositions(); }});
+    cmdDuplicate = components_->Duplicate();
     cbEdit->AddBand(objectOps, 300, 1440);
 
     picBottomTools = new QWidget;
@@ -590,7 +638,7 @@ void frmMain::BuildPanels() {
                    int32_t storage,
                    bool noLayer) { PushUndoEntry(action, mesh, group, undoID, storage, noLayer); },
         .clearUndoStacks = [this] { ClearUndoStacks(); },
-        .hooks = [this]() -> modes::ModeHooks& { return Hooks(); },
+        .hooks = [this]() -> modes::ModeHooks& { return hooks_->Hooks(); },
         .showOperationParameters =
             [this](const std::string& operation) {
                 toolOptions_->ShowOperationParameters(operation);
@@ -601,7 +649,7 @@ void frmMain::BuildPanels() {
         {
             .material =
                 [this](QWidget* client) {
-                    Modes().materialModeControls = [this](bool animation) {
+                    module_->modes.materialModeControls = [this](bool animation) {
                         if (auto* p = MaterialPanel()) p->ModeControls(animation);
                     };
                     return panelHosts_->NewMaterialPanel(client);

@@ -7,6 +7,8 @@
 #include "shell/DisplayToolbar.h"
 #include "shell/EditTools.h"
 #include "shell/ModellingToolbar.h"
+#include "shell/ModuleServices.h"
+#include "shell/ProgramHooks.h"
 #include "shell/ViewRaytrace.h"
 #include "shell/frmMain.h"
 
@@ -53,11 +55,11 @@ struct frmMainTestAccess {
     void CreateSnapshot() { Bands().CreateSnapshot(); }
     ZTR_HIERARCHY_STEP(DeleteHierarchyComponents)
     ZTR_STEP(EditToolButton)
-    ZTR_STEP(Hooks)
+    modes::ModeHooks& Hooks() { return w.hooks_->Hooks(); }
     int32_t LastPanelOpened() { return w.panels_.LastOpened(); }
     Zintra6::MaterialEditorSettings MaterialEditor() { return w.automation_->MaterialEditor(); }
     ZTR_STEP(MaterialWrapType)
-    ZTR_STEP(Modes)
+    modes::ModesState& Modes() { return w.module_->modes; }
     bool MoveKeyFrame() { return Bands().KeyFrames().MoveKeyFrame(); }
     const scene::OperationPluginLoader* OperationPlugins = w.components_->OperationPlugins();
     void OpenSceneDocument() { w.fileMenu_->Commands().Open(); }
@@ -70,7 +72,7 @@ struct frmMainTestAccess {
     ZTR_HIERARCHY_STEP(SetHierarchyHidden)
     ZTR_HIERARCHY_STEP(SetHierarchyIKJointStatus)
     ZTR_HIERARCHY_STEP(SetHierarchyShadowStatus)
-    ZTR_STEP(SetHooks)
+    void SetHooks(std::shared_ptr<modes::ModeHooks> hooks) { w.hooks_->SetHooks(std::move(hooks)); }
     template <class F>
     void SetItemTypeResolver(F&& resolver) {
         w.views_->SetItemTypeResolver(std::forward<F>(resolver));
