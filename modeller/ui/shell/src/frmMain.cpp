@@ -289,9 +289,9 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
 }
 
 frmMain::~frmMain() {
+    if (modMain::Services() == module_.get()) modMain::SetServices(nullptr);
     if (modMain::MainWindow() == this) {
         modMain::SetMainWindow(nullptr);
-        modMain::SetServices(nullptr);
         // The installed panel raytracer answers for this window's panel.
         material_editor::SetPanelRaytracer({});
         document::SetSceneChangedHandler({});
