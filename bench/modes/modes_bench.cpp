@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
         Palette palette;
         for (int i = 1; i <= 40; ++i) palette.tags.push_back("4Bench" + std::to_string(i));
         palette.enabled.assign(40, false);
-        w.SetOperationPalette(&palette, &operations);
+        Internals(w).Components().SetOperationPalette(&palette, &operations);
         w.SetstrCurrentEditTool("Select");
         w.lngMode = 0;
         w.Selection().SetActiveFrame(
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         std::printf("palette: %d of %zu buttons enabled\n", on, palette.tags.size());
         Line("component commands of a selection change, 40 plug-ins", enabling, 1000.0 / calls,
              false, "ms", 5, true);
-        w.SetOperationPalette(nullptr, nullptr);
+        Internals(w).Components().SetOperationPalette(nullptr, nullptr);
 
         int32_t found = 0;
         const benchstats::Runs nearest = benchtiming::Timed(5, [&] {

@@ -1,11 +1,11 @@
 #include "shell/ActiveItem.h"
 
-#include "WindowInternals.h"
-
+#include "shell/ModuleServices.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
 #include <com/Error.h>
+#include <editviews/ViewsState.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 
@@ -21,12 +21,12 @@ scene::clsSceneDataBase* OpenScene() {
     return window ? window->Scene() : nullptr;
 }
 
-frmMain& Window() {
-    frmMain* window = MainWindow();
-    if (!window)
+editviews::ViewsState& Views() {
+    shell::ModuleServices* services = Services();
+    if (!services)
         com::Raise(kObjectVariableNotSet, program::modMain::kSource,
                    "The main window is not loaded.");
-    return *window;
+    return services->views;
 }
 
 }  // namespace
@@ -40,13 +40,11 @@ int32_t GetItemCategory(const com::Ref<ZintraSG::ZintraObject2>& mesh) {
 }
 
 void HideActiveObject() {
-    util::Trapped(program::modMain::kSource,
-                  [] { shell::Inside(Window()).ViewState().HideActiveObject(); });
+    util::Trapped(program::modMain::kSource, [] { Views().HideActiveObject(); });
 }
 
 void ShowActiveObject() {
-    util::Trapped(program::modMain::kSource,
-                  [] { shell::Inside(Window()).ViewState().ShowActiveObject(); });
+    util::Trapped(program::modMain::kSource, [] { Views().ShowActiveObject(); });
 }
 
 }  // namespace modMain

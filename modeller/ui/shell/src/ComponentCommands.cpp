@@ -56,6 +56,8 @@ ComponentCommands::ComponentCommands(QWidget& window, QToolBar& band, editviews:
     QObject::connect(toggleSkeletal_, &QAction::triggered, &window_,
                      [this] { ToggleSkeletalClick(); });
     QObject::connect(relax_, &QAction::triggered, &window_, [this] { RelaxClick(); });
+    QObject::connect(resetFrameOrientation_, &QAction::triggered, &window_,
+                     [this] { ResetFrameOrientationClick(); });
 }
 
 const scene::OperationPluginLoader& ComponentCommands::Operations() const {

@@ -19,7 +19,10 @@
 #include "shell/DocumentLoading.h"
 #include "shell/EditTools.h"
 #include "shell/ModellingToolbar.h"
+#include "shell/ModuleServices.h"
+#include "shell/ProgramHooks.h"
 #include "shell/ProgramSceneHost.h"
+#include "shell/SceneAtTime.h"
 #include "shell/ViewRaytrace.h"
 #include "shell/frmAbout.h"
 #include "shell/frmSplash.h"
@@ -104,7 +107,31 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
                      Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
                      mnuEditPaste->setEnabled(kind != 0);
                  }),
-      animationBands_(MakeAnimationBands()) {
+      animationBands_(MakeAnimationBands()),
+      hooks_(std::make_unique<shell::ProgramHooks>(*this, *animationBands_)),
+      module_(std::make_unique<shell::ModuleServices>(shell::ModuleServices{
+          .views = *views_,
+          .modes = {},
+          .editTools = [this]() -> shell::EditTools& { return *editTools_; },
+          .clipboard = clipboard_,
+          .start =
+              [this] {
+                  views_->BeginRenderBatch();
+                  Load();
+                  show();
+              },
+          .ready =
+              [this](const std::function<void()>& settle) {
+                  viewsReady_ = loaded_ = true;
+                  settle();
+                  views_->DropRenderBatch();
+              },
+          .closeScene =
+              [this] {
+                  ReleaseSceneGraph();
+                  CloseSceneDatabase();
+              },
+      })) {
     setWindowTitle("Zintra");
     setObjectName("frmMain");
     resize(12180 / kTwips, 9570 / kTwips);
@@ -124,10 +151,11 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
             .relaxSkeleton = [this](int32_t meshID) { components_->RelaxSkeleton(meshID); },
             .deformSkin =
                 [this](int32_t meshID) {
-                    if (Scene()) Hooks().DeformSkin(*Scene(), meshID);
+                    if (Scene()) hooks_->Hooks().DeformSkin(*Scene(), meshID);
                 },
             .clearGroupSelection = [this] { viewsAnswers_->events.ClearGroupSelection(); },
         });
+    modMain::SetServices(module_.get());
     automation_ = std::make_unique<shell::ProgramAutomation>(*this, *views_, *clock_, *sceneHost_,
                                                              [this] { return MaterialPanel(); });
     Zintra6::SetAutomationHost(automation_.get());
@@ -156,7 +184,28 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
             .bindItem = [this](const std::string& id, QAction* item) { commandItems_[id] = item; },
             .miscellaneousClick =
                 [this](const std::string& key) { display_->MiscellaneousButtonClick(key); },
-            .editBandBuilt = [this](QToolBar& band) { BuildComponentCommands(&band); },
+            .editBandBuilt =
+                [this](QToolBar& band) {
+                    components_ = std::make_unique<shell::ComponentCommands>(
+                        *this, band, *views_, documents_, lngMode,
+                        shell::ComponentCommands::Window{
+                            [this] { return strCurrentEditTool; },
+                            [this]() -> const std::vector<QAction*>& {
+                                return bands_->ObjectOperationButtons();
+                            },
+                            [this] { return bands_->ResetButton(); },
+                            [this]() -> modes::ModeHooks& { return hooks_->Hooks(); },
+                            [this] { return clock_->Mode(); }, [this] { ClearUndoStacks(); },
+                            [this] { return HierarchyTree(); },
+                            [this](scene::clsSceneDataBase& scene, scene::clsMeshBuilder& object) {
+                                shell::ReapplyObjectLayers(*this, clock_->Time(), scene, object);
+                            },
+                            [this] { return startup_.compatibilityMode; },
+                            [this] { UseSoftwareDevice(); }, [this] { RestoreViewDevices(); },
+                            [this]() -> ZintraSG::ZintraSceneGraph& { return SceneGraph(); },
+                            [this] { sceneHost_->UpdateCameraPositions(); }});
+                    cmdDuplicate = components_->Duplicate();
+                },
             .heightChanged =
                 [this] {
                     if (loaded_) layout_->ArrangePanels(false, true);
@@ -193,13 +242,18 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     interactive_.ShowOptionsDialog = [this] { settingsDialogs_->ShowOptions(); };
     editTools_->ConnectButtons();
     modelling_->ConnectButtons();
-    animationBands_->Connect(*Band("Animation"), AnimateCheckBox(), Modes());
+    animationBands_->Connect(*Band("Animation"), AnimateCheckBox(), module_->modes);
     ConnectEditCommands();
-    ConnectToolOptions();
+    toolOptions_ = std::make_unique<shell::ToolOptionDialogs>(
+        *this, [this] { return Panel("Tabs"); }, *views_,
+        [this] { display_->ApplyDeformToolRange(); });
+    module_->modes.showDeformToolOptions = [this] { toolOptions_->ShowDeformToolOptions(); };
+    interactive_.ShowCloneOptions = [this] { toolOptions_->ShowCloneOptions(); };
     RegisterCommands();
 }
 
 frmMain::~frmMain() {
+    if (modMain::Services() == module_.get()) modMain::SetServices(nullptr);
     if (modMain::MainWindow() == this) {
         modMain::SetMainWindow(nullptr);
         // The installed panel raytracer answers for this window's panel.
@@ -330,7 +384,7 @@ void frmMain::BuildPanels() {
                    int32_t storage,
                    bool noLayer) { PushUndoEntry(action, mesh, group, undoID, storage, noLayer); },
         .clearUndoStacks = [this] { ClearUndoStacks(); },
-        .hooks = [this]() -> modes::ModeHooks& { return Hooks(); },
+        .hooks = [this]() -> modes::ModeHooks& { return hooks_->Hooks(); },
         .showOperationParameters =
             [this](const std::string& operation) {
                 toolOptions_->ShowOperationParameters(operation);
@@ -341,7 +395,7 @@ void frmMain::BuildPanels() {
         {
             .material =
                 [this](QWidget* client) {
-                    Modes().materialModeControls = [this](bool animation) {
+                    module_->modes.materialModeControls = [this](bool animation) {
                         if (auto* p = MaterialPanel()) p->ModeControls(animation);
                     };
                     return panelHosts_->NewMaterialPanel(client);

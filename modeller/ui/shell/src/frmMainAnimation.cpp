@@ -1,6 +1,8 @@
 // The animation bar as the window builds it: the clock over the Animate box,
 // the time slider and the time box, and the animation bands over the
 // window's services, with what only the window can do.
+#include "shell/ModuleServices.h"
+#include "shell/ProgramHooks.h"
 #include "shell/frmMain.h"
 
 #include "ShellServices.h"
@@ -38,7 +40,7 @@ std::unique_ptr<animation::Clock> frmMain::MakeClock() {
 
 std::shared_ptr<shell::AnimationBands> frmMain::MakeAnimationBands() {
     shell::AnimationBands::Window steps;
-    steps.hooks = [this]() -> modes::ModeHooks& { return Hooks(); };
+    steps.hooks = [this]() -> modes::ModeHooks& { return hooks_->Hooks(); };
     steps.viewMulti = [this] { return ViewMulti(); };
     steps.arrangePanels = [this] { layout_->ArrangePanels(false, true); };
     steps.popup = [this] { return dropChoice_ ? dropChoice_->Menu() : nullptr; };
@@ -52,8 +54,8 @@ std::shared_ptr<shell::AnimationBands> frmMain::MakeAnimationBands() {
     steps.operations = [this]() -> const scene::OperationPluginLoader& {
         return components_->Operations();
     };
-    steps.setMeshesVisualMode = [this](int32_t mode) { SetAllMeshesVisualMode(mode); };
     steps.setControlsEnabled = [this](bool enabled) { layout_->SetZintraStatus(enabled, false); };
+    steps.setMeshesVisualMode = [this](int32_t mode) { documents_.SetAllMeshesVisualMode(mode); };
     steps.useSoftwareDevices = [this](bool software) {
         if (software)
             UseSoftwareDevice();
@@ -62,7 +64,7 @@ std::shared_ptr<shell::AnimationBands> frmMain::MakeAnimationBands() {
     };
     steps.panel = [this](const std::string& name) { return Panel(name); };
     steps.compatibilityMode = [this] { return startup_.compatibilityMode; };
-    steps.modes = [this]() -> modes::ModesState& { return Modes(); };
+    steps.modes = [this]() -> modes::ModesState& { return module_->modes; };
     steps.layoutEditToolbar = [this] { editTools_->LayoutEditToolbar(false); };
     steps.bindItem = [this](const std::string& id, QAction* item) { commandItems_[id] = item; };
     steps.loopClock = [this] { return interactive_.LoopClock; };

@@ -3,7 +3,6 @@
 // menus, and the right presses that open tool options.
 #include "NamedTable.h"
 #include "ToolOptionDialogs.h"
-#include "WindowInternals.h"
 #include "shell/ActiveItem.h"
 #include "shell/AnimationBands.h"
 #include "shell/ComponentCommands.h"
@@ -11,7 +10,8 @@
 #include "shell/EditTools.h"
 #include "shell/HelpMenu.h"
 #include "shell/ModellingToolbar.h"
-#include "shell/SceneAtTime.h"
+#include "shell/ModuleServices.h"
+#include "shell/ProgramHooks.h"
 #include "shell/ViewRaytrace.h"
 #include "shell/frmMain.h"
 #include "shell/frmViewSelectionDialog.h"
@@ -21,7 +21,6 @@
 #include <ZintraEditport/Editport.h>
 #include <animation/AnimationCommands.h>
 #include <animation/Clock.h>
-#include <animation/NewFaceMarkers.h>
 #include <com/Error.h>
 #include <documents/EditCommands.h>
 #include <documents/FileCommands.h>
@@ -35,9 +34,7 @@
 #include <platformui/CoolBar.h>
 #include <program/ProgramState.h>
 #include <scene/clsSceneDataBase.h>
-#include <scene/modSkeletal.h>
 #include <scripting/ToolsScripts.h>
-#include <timeline/TimelineBand.h>
 #include <util/ErrorTrap.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Modal.h>
@@ -113,18 +110,20 @@ void frmMain::ConnectCommands() {
         *this, plexeView, *views_,
         shell::ModellingToolbar::Window{
             [this](const std::string& key) { return Button("tbModelling", key); },
-            [this]() -> modes::ModesState& { return Modes(); }, [this] { return viewMulti_; }});
+            [this]() -> modes::ModesState& { return module_->modes; },
+            [this] { return viewMulti_; }});
     editTools_ = std::make_unique<shell::EditTools>(
         *this, plexeView, *views_, lngMode,
         shell::EditTools::Window{
             [this]() -> const std::vector<QAction*>& { return bands_->EditToolButtons(); },
             [this]() -> const std::vector<QAction*>& { return bands_->ObjectOperationButtons(); },
             [this]() -> std::string& { return strCurrentEditTool; },
-            [this]() -> modes::ModesState& { return Modes(); },
+            [this]() -> modes::ModesState& { return module_->modes; },
             [this](const std::string& id) { return Action(id); }, [this] { return viewMulti_; },
             [this](int32_t mode) { modelling_->SetMouseButtonMode(mode); }});
     display_->BuildDropDowns(
         [this](QAction* button) { return ToolButtonOf(Band("Main"), button); });
+                                 [this]() -> modes::ModesState& { return module_->modes; },
 
     connect(mnuViewSelection, &QAction::triggered, this,
             trapped([this] { mnuViewSelection_Click(); }));
@@ -152,7 +151,7 @@ void frmMain::ConnectCommands() {
 void frmMain::mnuViewSelection_Click() {
     ReleaseSelection(true, false);
     {
-        frmViewSelectionDialog dialog(*this);
+        frmViewSelectionDialog dialog(*this, *display_);
         win::RunModal(dialog);
     }
     // Chosen or not, the gizmos fit the views' sizes again.
@@ -165,12 +164,6 @@ void frmMain::mnuToolsOptions_Click() {
     if (interactive_.ShowOptionsDialog) interactive_.ShowOptionsDialog();
     display_->ApplyGridSettings();
     display_->ApplyAxisVisibility();
-}
-
-// ---- the look of every mesh for a raytrace ----
-
-void frmMain::SetAllMeshesVisualMode(int32_t mode) {
-    documents_.SetAllMeshesVisualMode(mode);
 }
 
 void frmMain::BindCommand(const std::string& id, QAction* item, std::function<void()> handler) {
@@ -212,7 +205,7 @@ void frmMain::RegisterCommands() {
         {"View.Selection", mnuViewSelection, [this] { mnuViewSelection_Click(); }},
         {"Tools.Options", mnuToolsOptions, [this] { mnuToolsOptions_Click(); }},
         {"Component.ResetFrameOrientation", components_->ResetFrameOrientation(),
-         [this] { cmdResetFrameOrientation_Click(); }},
+         [this] { components_->ResetFrameOrientationClick(); }},
         {"Component.Duplicate", cmdDuplicate, [this] { editCommands_->Clone(); }},
         {"Component.Skin", components_->Skin(), [this] { components_->SkinClick(); }},
         {"Component.ToggleSkeletal", components_->ToggleSkeletal(),
@@ -257,7 +250,7 @@ void frmMain::ConnectEditCommands() {
         documents::EditCommands::Items{mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditDelete,
                                        cmdDuplicate},
         documents::EditCommands::Ports{
-            [this] { return strCurrentEditTool; }, [this] { ClearAnimateBox(); },
+            [this] { return strCurrentEditTool; }, [this] { clock_->ClearAnimateBox(); },
             [this](scene::clsSceneDataBase& scene, const GroupRef& group, int32_t walkMode) {
                 hierarchy_->DeleteHierarchyComponents(scene, group, walkMode);
             },
@@ -270,114 +263,6 @@ void frmMain::ConnectEditCommands() {
     dropChoice_ = std::make_unique<timeline::DropChoiceMenu>(this);
 }
 
-namespace {
-
-frmMain& Window() {
-    frmMain* w = modMain::MainWindow();
-    if (!w) com::Raise(91, program::modMain::kSource, "The main window is not loaded.");
-    return *w;
-}
-
-}  // namespace
-
-modes::ModesState& frmMain::Modes() {
-    if (!modes_) modes_ = std::make_shared<modes::ModesState>();
-    return *modes_;
-}
-
-namespace modMain {
-
-void ApplyEditTool() {
-    shell::Inside(Window()).EditTools().ApplyEditTool();
-}
-
-void ApplyAlternateSelectionMode() {
-    shell::Inside(Window()).EditTools().ApplyAlternateSelectionMode();
-}
-
-}  // namespace modMain
-
-namespace {
-
-// The program's answers for the animation transport, the timeline and skin
-// deformation.
-class ProgramHooks final : public modes::ModeHooks {
-public:
-    explicit ProgramHooks(frmMain& window) : window_(window) {}
-    void UpdateKeyFrameButtons(bool enabled) override {
-        shell::Inside(window_).UpdateKeyFrameButtons(enabled);
-    }
-    void ShowActiveFramePath(bool live) override {
-        shell::Inside(window_).ShowActiveFramePath(live);
-    }
-    void ReloadTimelineKeyFrames() override {
-        if (auto* band = window_.Timeline()) band->ReloadTimelineKeyFrames();
-    }
-    void MoveToSliderTime(bool checkSelection, bool showProgress) override {
-        shell::Inside(window_).MoveToSliderTime(checkSelection, showProgress);
-    }
-    void SetSliderTime(int32_t slot) override { window_.SetSliderTime(slot); }
-    void ClearNewFaceMarkers(ZintraSG::ZintraObject2& mesh) override {
-        util::TrappedEvent(window_.windowTitle().toStdString(),
-                           [&] { animation::ClearNewFaceMarkers(&mesh); });
-    }
-    void DeformSkin(scene::clsSceneDataBase& scene, int32_t meshID) override {
-        modSkeletal::DeformSkin(scene, meshID);
-    }
-
-private:
-    frmMain& window_;
-};
-
-}  // namespace
-
-modes::ModeHooks& frmMain::Hooks() {
-    if (!modeHooks_) modeHooks_ = std::make_shared<ProgramHooks>(*this);
-    return *modeHooks_;
-}
-
-void frmMain::SetHooks(std::shared_ptr<modes::ModeHooks> hooks) {
-    modeHooks_ = std::move(hooks);
-}
-
 void frmMain::EnableComponentCommands(bool enabled) {
     components_->EnableComponentCommands(enabled);
-}
-
-void frmMain::BuildComponentCommands(QToolBar* band) {
-    components_ = std::make_unique<shell::ComponentCommands>(
-        *this, *band, *views_, documents_, lngMode,
-        shell::ComponentCommands::Window{
-            [this] { return strCurrentEditTool; },
-            [this]() -> const std::vector<QAction*>& { return ObjectOperationButtons(); },
-            [this] { return bands_->ResetButton(); },
-            [this]() -> modes::ModeHooks& { return Hooks(); }, [this] { return clock_->Mode(); },
-            [this] { ClearUndoStacks(); }, [this] { return HierarchyTree(); },
-            [this](scene::clsSceneDataBase& scene, scene::clsMeshBuilder& object) {
-                shell::ReapplyObjectLayers(*this, scene, object);
-            },
-            [this] { return startup_.compatibilityMode; }, [this] { UseSoftwareDevice(); },
-            [this] { RestoreViewDevices(); },
-            [this]() -> ZintraSG::ZintraSceneGraph& { return SceneGraph(); }});
-    cmdDuplicate = components_->Duplicate();
-    // A click reaches its handler; a value set from code does not.
-    connect(components_->ResetFrameOrientation(), &QAction::triggered, this,
-            [this] { cmdResetFrameOrientation_Click(); });
-}
-
-void frmMain::SetOperationPalette(modes::OperationPalette* palette,
-                                  const scene::OperationPluginLoader* plugins) {
-    components_->SetOperationPalette(palette, plugins);
-}
-
-void frmMain::ConnectToolOptions() {
-    toolOptions_ = std::make_unique<shell::ToolOptionDialogs>(
-        *this, [this] { return Panel("Tabs"); }, *views_,
-        [this] { display_->ApplyDeformToolRange(); });
-    Modes().showDeformToolOptions = [this] { toolOptions_->ShowDeformToolOptions(); };
-    interactive_.ShowCloneOptions = [this] { toolOptions_->ShowCloneOptions(); };
-}
-
-void frmMain::ClearAnimateBox() {
-    clock_->ClearAnimateBox();
 }

@@ -11,6 +11,7 @@
 #include "shell/ActiveItem.h"
 #include "shell/ComponentCommands.h"
 #include "shell/ProgramSceneHost.h"
+#include "shell/ProgramHooks.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -165,7 +166,7 @@ modClipboard::ClipboardHost& frmMain::Clipboard() {
             ApplyDisplayMode(Scene(), true);
             scene::Layers().RebuildAllMeshVisuals(false);
             EnableComponentCommands(false);
-            if (lngMode == 1) Hooks().ReloadTimelineKeyFrames();
+            if (lngMode == 1) hooks_->Hooks().ReloadTimelineKeyFrames();
         };
         undo_ = std::make_shared<documents::UndoCommands>(
             *documentHost_, clipboard_.Record(),

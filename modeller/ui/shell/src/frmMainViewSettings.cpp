@@ -1,15 +1,18 @@
-// What every edit view shows and how it is driven: rendering, the edit
-// controls, the active view's highlight and coordinate data, the mouse
-// buttons, navigation and snapping.
+// What every edit view shows and how it is driven: the edit tool, rendering,
+// the edit controls, the active view's highlight and coordinate data, the
+// mouse buttons, navigation and snapping.
 #include <modes/Modes.h>
-#include "WindowInternals.h"
+#include "shell/EditTools.h"
+#include "shell/ModuleServices.h"
 
 #include <program/ApplicationSettings.h>
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
+#include <com/Error.h>
 #include <editviews/ViewEvents.h>
+#include <editviews/ViewsState.h>
 #include <editviews/frmViewMulti.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
@@ -31,6 +34,12 @@ frmMain* Window() {
     return modMain::MainWindow();
 }
 
+shell::ModuleServices& Installed() {
+    shell::ModuleServices* s = modMain::Services();
+    if (!s) com::Raise(91, program::modMain::kSource, "The main window is not loaded.");
+    return *s;
+}
+
 bool ViewsCreated(frmMain& w) {
     return w.ViewMulti() && w.ViewMulti()->EventsHost().blnViewsInitialized;
 }
@@ -39,6 +48,14 @@ bool ViewsCreated(frmMain& w) {
 
 namespace modMain {
 
+void ApplyEditTool() {
+    Installed().editTools().ApplyEditTool();
+}
+
+void ApplyAlternateSelectionMode() {
+    Installed().editTools().ApplyAlternateSelectionMode();
+}
+
 void RenderViews(bool correctTranslucency) {
     if (frmMain* w = Window()) w->RenderViews(correctTranslucency);
 }
@@ -46,7 +63,7 @@ void RenderViews(bool correctTranslucency) {
 void SetEditControls(bool move, bool scale, bool rotate) {
     frmMain* w = Window();
     if (!w || !ViewsCreated(*w)) return;
-    bool* last = shell::Inside(w).Modes().editControls;
+    bool* last = Installed().modes.editControls;
     if (last[0] == move && last[1] == scale && last[2] == rotate) return;
     for (Editport* view : w->plexeView) {
         Step([&] { view->SetEditControlMove(move); });
@@ -60,19 +77,19 @@ void SetEditControls(bool move, bool scale, bool rotate) {
 }
 
 void RefreshBoundingBox(bool fast) {
-    if (frmMain* w = Window()) Step([&] { shell::Inside(w).ViewState().RefreshBoundingBox(fast); });
+    if (Window()) Step([&] { Installed().views.RefreshBoundingBox(fast); });
 }
 
 void UpdateEditCoordinateData() {
     frmMain* w = Window();
     if (!w) return;
-    Step([&] { shell::Inside(w).ViewState().UpdateEditCoordinateData(); });
+    Step([&] { Installed().views.UpdateEditCoordinateData(); });
 }
 
 void ApplyMouseButtonMode() {
     frmMain* w = Window();
     if (!w || !ViewsCreated(*w)) return;
-    if (shell::Inside(w).Modes().lngMouseButtonMode != 2) return;
+    if (Installed().modes.lngMouseButtonMode != 2) return;
     for (Editport* view : w->plexeView) {
         Step([&] { view->SetEditMouseButton(kButtonLeft); });
         Step([&] { view->SetNavMouseButton(kButtonCenter); });

@@ -7,6 +7,7 @@
 #include "shell/DisplayToolbar.h"
 #include "shell/EditTools.h"
 #include "shell/ProgramSceneHost.h"
+#include "shell/ProgramHooks.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -56,7 +57,7 @@ void frmMain::ConnectViews() {
     calls.panel = [this](const std::string& name) { return Panel(name); };
     calls.materialPanel = [this] { return MaterialPanel(); };
     calls.timeline = [this] { return Timeline(); };
-    calls.hooks = [this]() -> modes::ModeHooks& { return Hooks(); };
+    calls.hooks = [this]() -> modes::ModeHooks& { return hooks_->Hooks(); };
     calls.setHierarchyShadowStatus = [this](scene::clsSceneDataBase& scene, const GroupRef& group,
                                             int32_t status, int32_t walkMode) {
         hierarchy_->SetHierarchyShadowStatus(scene, group, status, walkMode);
@@ -73,7 +74,7 @@ void frmMain::ConnectViews() {
     };
     calls.hierarchyMoved = [this] { return panels_.HierarchyMoved(); };
     calls.clearHierarchyMoved = [this] { panels_.ClearHierarchyMoved(); };
-    calls.clearAnimateBox = [this] { ClearAnimateBox(); };
+    calls.clearAnimateBox = [this] { clock_->ClearAnimateBox(); };
     calls.updateSkinBonesToggle = [this] { components_->UpdateSkinBonesToggle(); };
     calls.applyGridSettings = [this] { display_->ApplyGridSettings(); };
     calls.enableComponentCommands = [this](bool enabled) { EnableComponentCommands(enabled); };

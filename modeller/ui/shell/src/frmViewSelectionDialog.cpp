@@ -1,7 +1,7 @@
 #include "shell/frmViewSelectionDialog.h"
-#include "WindowInternals.h"
 
 #include "DialogPlacement.h"
+#include "shell/DisplayToolbar.h"
 #include "shell/frmMain.h"
 
 #include <editviews/frmViewMulti.h>
@@ -16,10 +16,11 @@
 using shell::At;
 using shell::Px;
 
-frmViewSelectionDialog::frmViewSelectionDialog(frmMain& owner)
+frmViewSelectionDialog::frmViewSelectionDialog(frmMain& owner, shell::DisplayToolbar& display)
     : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      owner_(owner) {
+      owner_(owner),
+      display_(display) {
     setObjectName("frmViewSelectionDialog");
     setWindowTitle("View Selection");
     setFixedSize(Px(3690), Px(1995));
@@ -42,7 +43,7 @@ void frmViewSelectionDialog::cmdView_Click(int32_t index) {
     frmViewMulti& views = *owner_.ViewMulti();
     views.InitializeFormat(index);
     views.SetlngFormat(index);
-    shell::Inside(owner_).ApplyGridSettings();
+    display_.ApplyGridSettings();
     accept();
 }
 

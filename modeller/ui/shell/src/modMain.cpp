@@ -1,5 +1,4 @@
 #include "shell/modMain.h"
-#include "WindowInternals.h"
 
 #include <documents/DocumentWindow.h>
 #include <documents/modMainDocument.h>
@@ -10,6 +9,7 @@
 #include <program/ShellContext.h>
 #include "FirstFrame.h"
 #include "documents/NewDocuments.h"
+#include "shell/ModuleServices.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/modValidateSystem.h"
@@ -40,6 +40,7 @@ namespace modMain {
 namespace {
 
 frmMain* mainWindow = nullptr;
+shell::ModuleServices* services = nullptr;
 StartupHooks hooks;
 std::unique_ptr<QLockFile> instanceLock;
 
@@ -71,6 +72,13 @@ frmMain* MainWindow() {
 void SetMainWindow(frmMain* window) {
     mainWindow = window;
     documents::SetProgramSession(window ? &window->Documents() : nullptr);
+}
+
+shell::ModuleServices* Services() {
+    return services;
+}
+void SetServices(shell::ModuleServices* s) {
+    services = s;
 }
 
 void SetStartupHooks(StartupHooks h) {
@@ -216,28 +224,28 @@ bool Main(const std::string& commandLine) {
     Trapped([&] { AddApplicationSearchPaths(*sceneGraph); });
 
     auto* window = new frmMain(splash.get(), std::move(startup), std::move(sceneGraph));
+    // What the window installed for the module's procedures, its start-up
+    // steps with them.
+    shell::ModuleServices& installed = *Services();
     // The views are drawn once, below, with the settings applied: each
     // setting the window applies on its way there would draw them all again
     // before the window first paints.
-    shell::Inside(window).BeginRenderBatch();
     try {
-        shell::Inside(window).Load();
-        window->show();
+        installed.start();
     } catch (const std::exception&) {
         com::Raise(kFatalStartError, program::modMain::kSource, kFatalStartText);
     }
     splash.reset();
-    shell::Inside(window).MarkReady();
-    Trapped([window] { window->Documents().LoadApplicationSettings(); });
-    shell::Inside(window).DropRenderBatch();
+    installed.ready(
+        [window] { Trapped([window] { window->Documents().LoadApplicationSettings(); }); });
     Trapped([] { RenderViews(true); });
     if (hooks.firstRendered) hooks.firstRendered();
     // The window is drawn now; what follows shows nothing in it and is done
     // before the user's first input reaches it.
     shell::ShowFirstFrame(*window, std::chrono::milliseconds(500));
     // Like the new scene, the clipboard document is a copy of a kept one.
-    Trapped([window] {
-        shell::Inside(window).ClipboardDocument().Create([](const std::string& path, int32_t type) {
+    Trapped([&installed] {
+        installed.clipboard.Document().Create([](const std::string& path, int32_t type) {
             documents::MakeNewDocument(path, type, documents::KeptDocumentsFolder());
         });
     });
@@ -254,14 +262,11 @@ bool Main(const std::string& commandLine) {
 
 void ShutDown(documents::DocumentSession& session) {
     Trapped([] {
-        if (mainWindow) {
-            shell::Inside(mainWindow).ReleaseSceneGraph();
-            shell::Inside(mainWindow).CloseSceneDatabase();
-        }
+        if (mainWindow && services) services->closeScene();
     });
     session.DeleteWorkingCopy();
     Trapped([] {
-        if (mainWindow) shell::Inside(mainWindow).ClipboardDocument().Close();
+        if (mainWindow && services) services->clipboard.Document().Close();
         modGenerallyUseful::CloseHelp();
     });
     DeleteTempFiles();

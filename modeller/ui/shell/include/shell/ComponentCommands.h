@@ -1,7 +1,8 @@
 // The component commands of the edit band: Reset Frame Orientation, the skin
 // frame (Attach Skin, the bones toggle, Relax) and Object Clone, brought into
 // line with the selection, the tool and the mode together with the object
-// operations and the operations palette; and the skin commands themselves.
+// operations and the operations palette; and Reset Frame Orientation and the
+// skin commands themselves.
 #pragma once
 
 #include <ZintraSG/ZGXTypes.h>
@@ -57,6 +58,8 @@ public:
         // Around the bone range dialog, which draws views of its own.
         std::function<void()> useSoftwareDevice, restoreViewDevices;
         std::function<ZintraSG::ZintraSceneGraph&()> sceneGraph;
+        // The edit views' cameras placed again after the scene camera's group moved.
+        std::function<void()> updateCameraPositions;
     };
 
     // Takes the commands from the band by name, all disabled; `mode` is the
@@ -88,6 +91,10 @@ public:
     void UpdateSkinBonesToggle();
     // The operations palette's buttons and the object's layers.
     void EnableOperationButtons(bool enabled);
+
+    // Reset Frame Orientation's click: the active group back to the default
+    // orientation, stored as a key at the current time.
+    void ResetFrameOrientationClick();
 
     // The skin commands: each empties the undo history.
     void RelaxClick();

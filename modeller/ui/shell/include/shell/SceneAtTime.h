@@ -2,7 +2,6 @@
 // procedures share it.
 #pragma once
 
-class frmMain;
 namespace documents {
 class DocumentWindow;
 }
@@ -26,8 +25,5 @@ namespace shell {
 // reported.
 void ReapplyObjectLayers(documents::DocumentWindow& window, float time,
                          scene::clsSceneDataBase& scene, scene::clsMeshBuilder& object);
-// The same at the main window's clock's time.
-void ReapplyObjectLayers(frmMain& window, scene::clsSceneDataBase& scene,
-                         scene::clsMeshBuilder& object);
 
 }  // namespace shell

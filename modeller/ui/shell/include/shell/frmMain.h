@@ -44,7 +44,6 @@ class QTabBar;
 class QMenu;
 class QProgressBar;
 class QSplitter;
-class QToolBar;
 class QToolButton;
 class frmOperations;
 class frmSplash;
@@ -55,7 +54,8 @@ class SettingsDialogs;
 class ViewRaytrace;
 struct WindowServices;
 class PanelHosts;
-struct WindowInternals;
+struct ModuleServices;
+class ProgramHooks;
 struct ViewsAnswers;
 class WindowViews;
 class AnimationBands;
@@ -95,13 +95,7 @@ struct UndoEntry;
 }  // namespace modClipboard
 namespace modes {
 class HierarchyCommands;
-class ModeHooks;
-class OperationPalette;
-struct ModesState;
 }  // namespace modes
-namespace scene {
-class OperationPluginLoader;
-}  // namespace scene
 namespace components {
 class frmComponent;
 }
@@ -275,11 +269,6 @@ public:
     // Moves the slider to `slot`; the time has moved when this returns.
     void SetSliderTime(int32_t slot);
 
-private:
-    // Every mesh to the render look (1) or the standard look (0).
-    void SetAllMeshesVisualMode(int32_t mode);
-
-public:
     // One 320 x 240 picture at the start of the slider's selection.
     QImage CreateRecordPreview();
 
@@ -301,8 +290,6 @@ public:
     int32_t RenderCount() const { return views_->RenderCount(); }
 
 private:
-    // The program mode.
-    int32_t CurrentMode() { return lngMode; }
     // ---- the scenes' host ----
     scene::SceneHost& SceneHost() override;
     std::unique_ptr<shell::ProgramSceneHost> sceneHost_;
@@ -328,20 +315,12 @@ public:
     const ZintraSG::ZGXSelection& ActiveSelection() { return views_->ActiveSelection(); }
 
 private:
-    // ---- edit tools, edit settings, program modes (frmMainEditTools.cpp and beside) ----
-    modes::ModesState& Modes();
     // The edit tools' handlers and the band's layout.
     std::unique_ptr<shell::EditTools> editTools_;
 
 public:
     void RenderViews(bool correctTranslucency) { views_->RenderViews(correctTranslucency); }
 
-private:
-    // Unchecking the Animate box switches to modelling, as its click does;
-    // an unchecked box switches nothing.
-    void ClearAnimateBox();
-
-public:
     // ---- documents, File menu, undo (frmMainDocument.cpp, frmMainUndo.cpp) ----
     // Loading a document and switching to another.
     shell::DocumentLoading& Loading() { return *loading_; }
@@ -370,26 +349,13 @@ private:
         views_->ApplyItemVisibility(mesh, highlighted);
     }
 
-    // ---- the scene at the current time, skins and the component commands'
-    // enabling (frmMainSceneAtTime.cpp and beside) ----
+    // ---- the scene at the current time, skins and the component commands ----
 public:
-    // The component commands (frmMainComponentCommands.cpp builds them).
     QCheckBox* AnimateCheckBox() const { return bands_->AnimateCheckBox(); }
 
 private:
-    void BuildComponentCommands(QToolBar* band);
+    // The component commands, Reset Frame Orientation and the skin commands.
     std::unique_ptr<shell::ComponentCommands> components_;
-
-public:
-    // The operations panel's palette (none: no buttons) and the plug-ins it
-    // asks (none: the program's Operations folder).
-    void SetOperationPalette(modes::OperationPalette* palette,
-                             const scene::OperationPluginLoader* plugins);
-
-private:
-    // What the scene procedures ask of the animation, light and bone windows;
-    // none: the defaults, which show and change nothing.
-    modes::ModeHooks& Hooks();
 
 public:
     // ---- the timeline band (the animation bands own it) ----
@@ -401,10 +367,6 @@ public:
     // Whether the timeline band is shown.
     bool TimelineShown() const;
 
-private:
-    void SetHooks(std::shared_ptr<modes::ModeHooks> hooks);
-
-public:
     // The component commands for the present selection; callers pass true
     // only while the active item is an object.
     void EnableComponentCommands(bool enabled);
@@ -419,9 +381,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The shell's helpers that are not members, the role adapters and the
-    // tests' one door.
-    friend struct shell::WindowInternals;
+    // The tests' one door.
     friend struct frmMainTestAccess;
     // Fills the calls the views' state and the views' answers make of the
     // window (frmMainViewsShell.cpp).
@@ -491,24 +451,25 @@ private:
     modClipboard::SceneClipboard clipboard_;
     // Drops the window's reference: the next use makes a new graph.
     void ReleaseSceneGraph() { sceneGraph_ = nullptr; }
-    // The start-up's end: the views may draw.
-    void MarkReady() { viewsReady_ = loaded_ = true; }
 
     // The material, component and operations panels' hosts.
     std::shared_ptr<shell::PanelHosts> panelHosts_;  // shared: destroyed where incomplete
-    std::shared_ptr<modes::ModeHooks> modeHooks_;
     // The animation and timeline bands; shared: destroyed where incomplete,
     // and the transport's commands hold it.
     std::shared_ptr<shell::AnimationBands> animationBands_;
     std::shared_ptr<shell::AnimationBands> MakeAnimationBands();
-    std::shared_ptr<modes::ModesState> modes_;
+    // What the scene's procedures ask of the animation bands and the
+    // timeline; tests put other hooks in their place.
+    std::unique_ptr<shell::ProgramHooks> hooks_;
+    // What the shell's module procedures work on, the program modes' state
+    // with it; installed while the window lives.
+    std::unique_ptr<shell::ModuleServices> module_;
     // The display toolbar and the display settings on the edit views.
     std::unique_ptr<shell::DisplayToolbar> display_;
     // The modelling toolbar and the mouse buttons' mode.
     std::unique_ptr<shell::ModellingToolbar> modelling_;
 
-    // The tool option dialogs (frmMainToolOptions.cpp).
-    void ConnectToolOptions();
+    // The tool option dialogs.
     std::unique_ptr<shell::ToolOptionDialogs> toolOptions_;
 
     std::unique_ptr<scripting::ToolsScripts> toolsScripts_;
@@ -534,7 +495,6 @@ private:
     // The handlers behind the commands.
     void mnuViewSelection_Click();
     void mnuToolsOptions_Click();
-    void cmdResetFrameOrientation_Click();
     std::map<std::string, QAction*> commandItems_;
     InteractivePieces interactive_;
     QAction* mnuEditCut = nullptr;

@@ -11,11 +11,15 @@
 
 class QToolButton;
 class frmMain;
+namespace shell {
+class DisplayToolbar;
+}
 
 class frmViewSelectionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmViewSelectionDialog(frmMain& owner);
+    // `display` brings the grid settings to the views.
+    frmViewSelectionDialog(frmMain& owner, shell::DisplayToolbar& display);
 
     std::array<QToolButton*, 6> cmdView{};
     void cmdView_Click(int32_t index);
@@ -25,4 +29,5 @@ public:
 
 private:
     frmMain& owner_;
+    shell::DisplayToolbar& display_;
 };

@@ -24,6 +24,9 @@ class frmMain;
 namespace documents {
 class DocumentSession;
 }
+namespace shell {
+struct ModuleServices;
+}
 
 namespace modMain {
 
@@ -39,6 +42,11 @@ inline constexpr const char* kFatalStartText =
 // The one main window while it exists.
 frmMain* MainWindow();
 void SetMainWindow(frmMain* window);
+// The main window's services the module's procedures work on
+// (shell/ModuleServices.h), installed by the window while it lives; null
+// without.
+shell::ModuleServices* Services();
+void SetServices(shell::ModuleServices* services);
 
 // The version and its validation key are shell/Version.h's.
 
@@ -107,10 +115,10 @@ std::string DataHome();
 }  // namespace modMain
 
 // The edit tools and the views' edit settings (shell::EditTools,
-// frmMainViewSettings.cpp). They read and write the program mode
-// (frmMain::lngMode), the current tool's tag (frmMain::strCurrentEditTool),
-// the alternate-selection mode (frmMain::lngAlternateSelectionMode and the
-// view handlers' copy), the mouse style and the snap mode
+// frmMainViewSettings.cpp), over the installed services. They read and write
+// the program mode (frmMain::lngMode), the current tool's tag
+// (frmMain::strCurrentEditTool), the alternate-selection mode (the views'
+// state's and the view handlers' copy), the mouse style and the snap mode
 // (ApplicationSettings: MouseButtonMode, SnapToMode), whether the views
 // exist (the view handlers' blnViewsInitialized) and whether rendering is on
 // (frmMain::ViewsReady).

@@ -40,12 +40,12 @@ protected:
         // Loaded after the program's own plug-ins (its start-up builds the
         // palette): a name that both folders hold is the tests' from here on.
         plugins = std::make_unique<scene::OperationPluginLoader>(MODES_TEST_OPERATIONS);
-        W().SetOperationPalette(&palette, plugins.get());
+        Internals(W()).Components().SetOperationPalette(&palette, plugins.get());
         palette.tags = {"4Swirl", "4Burst", "4Facets", "4Objects", "4Ghost"};
         palette.enabled = {false, true, true, false, true};
     }
     void TearDown() override {
-        W().SetOperationPalette(nullptr, nullptr);
+        Internals(W()).Components().SetOperationPalette(nullptr, nullptr);
         SceneModesTest::TearDown();
     }
     void Activate(int32_t object) {

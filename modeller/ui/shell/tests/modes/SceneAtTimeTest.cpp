@@ -104,6 +104,19 @@ TEST_F(SceneAtTimeTest, ResetOnAJointSavesItAndTheJointsAboveIt) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(SceneAtTimeTest, AClickOnTheBandsButtonResetsAsTheCommandDoes) {
+    Group(10)->SetOrientation(S().rmfScene(), 1, 0, 0, 0, 1, 0);
+    W().Selection().SetActiveFrame(Group(10));
+    W().Documents().SetChanged(false);
+    QAction* button = W().Action("Component.ResetFrameOrientation");
+    ASSERT_NE(button, nullptr);
+    button->setEnabled(true);
+    button->trigger();
+    EXPECT_NEAR(Direction(10).Z, 1.0f, 1e-5f);
+    EXPECT_TRUE(W().Documents().Changed());
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(SceneAtTimeTest, RelaxPutsTheSkinsBonesBackAndStoresThem) {
     Group(9)->SetPosition(S().rmfScene(), 3, 2, 1);
     Internals(W()).RelaxSkeleton(1);

@@ -8,6 +8,8 @@
 #include "shell/EditTools.h"
 #include "shell/ModellingToolbar.h"
 #include "shell/ProgramSceneHost.h"
+#include "shell/ModuleServices.h"
+#include "shell/ProgramHooks.h"
 #include "shell/ViewRaytrace.h"
 #include "shell/frmMain.h"
 
@@ -55,11 +57,11 @@ struct frmMainTestAccess {
     QToolButton* CopyKeyFrameButton(int32_t index) { return Bands().KeyFrames().CopyButton(index); }
     void CreateSnapshot() { Bands().CreateSnapshot(); }
     QAction* EditToolButton(int32_t index) { return w.bands_->EditToolButton(index); }
-    ZTR_STEP(Hooks)
+    modes::ModeHooks& Hooks() { return w.hooks_->Hooks(); }
     int32_t LastPanelOpened() { return w.panels_.LastOpened(); }
     Zintra6::MaterialEditorSettings MaterialEditor() { return w.automation_->MaterialEditor(); }
     int32_t MaterialWrapType() { return w.sceneHost_->MaterialWrapType(); }
-    ZTR_STEP(Modes)
+    modes::ModesState& Modes() { return w.module_->modes; }
     bool MoveKeyFrame() { return Bands().KeyFrames().MoveKeyFrame(); }
     const scene::OperationPluginLoader* OperationPlugins = w.components_->OperationPlugins();
     void OpenSceneDocument() { w.fileMenu_->Commands().Open(); }
@@ -69,7 +71,7 @@ struct frmMainTestAccess {
     QAction* RecentFilesBar() { return w.fileMenu_->RecentFilesBar(); }
     void RelaxSkeleton(int32_t meshID) { w.sceneHost_->RelaxSkeleton(meshID); }
     void RestoreGhostColours() { Bands().RestoreGhostColours(); }
-    ZTR_STEP(SetHooks)
+    void SetHooks(std::shared_ptr<modes::ModeHooks> hooks) { w.hooks_->SetHooks(std::move(hooks)); }
     template <class F>
     void SetItemTypeResolver(F&& resolver) {
         w.views_->SetItemTypeResolver(std::forward<F>(resolver));
