@@ -1,5 +1,6 @@
 #include "SceneHostPorts.h"
 
+#include <documents/UndoCommands.h>
 #include <documents/modMainDocument.h>
 #include <program/ApplicationSettings.h>
 #include <shell/frmMain.h>
@@ -16,13 +17,13 @@ scene::SceneLinks frmMain::Links() {
 }
 
 bool SceneHostPorts::IsTextureInUndoData(int32_t textureID) {
-    return w_.IsTextureInUndoData(textureID);
+    return w_.documentCommands_->Undo().IsTextureInUndoData(textureID);
 }
 
 void SceneHostPorts::PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
                                    const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
                                    int32_t count, bool noLayer) {
-    w_.PushUndoEntry(action, mesh, frame, undoID, count, noLayer);
+    w_.documentCommands_->Undo().PushUndoEntry(action, mesh, frame, undoID, count, noLayer);
 }
 
 void SceneHostPorts::StackMeshBuilders(scene::clsSceneDataBase& scene, int32_t frameCode,

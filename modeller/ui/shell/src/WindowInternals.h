@@ -51,13 +51,17 @@ struct WindowInternals {
     ZTR_WINDOW_STEP(SetZintraStatus)
     void ShowActiveFramePath(bool live) { w.animationBands_->Timeline().ShowActiveFramePath(live); }
     ZTR_WINDOW_STEP(StopAnimation)
-    void SwitchToModellingKeepingActive() { w.editCommands_->SwitchToModellingKeepingActive(); }
+    void SwitchToModellingKeepingActive() {
+        w.documentCommands_->Edit().SwitchToModellingKeepingActive();
+    }
     void UpdateKeyFrameButtons(bool enabled) { w.animationBands_->KeyFrames().Update(enabled); }
     int32_t& lngAlternateSelectionMode = w.views_->Modes().alternate;
     decltype(frmMain::strCurrentEditTool)& strCurrentEditTool = w.strCurrentEditTool;
     ZintraSG::ZGXSelection& udtActiveSelection = w.views_->MutableSelection();
-    modClipboard::ClipboardDocument& ClipboardDocument() { return w.clipboard_.Document(); }
-    modClipboard::SceneClipboard& SceneClipboard() { return w.clipboard_; }
+    modClipboard::ClipboardDocument& ClipboardDocument() {
+        return w.documentCommands_->Clipboard().Document();
+    }
+    modClipboard::SceneClipboard& SceneClipboard() { return w.documentCommands_->Clipboard(); }
 };
 
 #undef ZTR_WINDOW_STEP

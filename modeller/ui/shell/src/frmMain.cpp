@@ -200,16 +200,49 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
       hierarchy_(&services_->hierarchy),
       startup_(std::move(startup)),
       sceneGraph_(std::move(sceneGraph)),
-      clipboard_([this]() -> modClipboard::ClipboardHost& { return Clipboard(); },
-                 [this](int32_t kind) {
-                     Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
-                     mnuEditPaste->setEnabled(kind != 0);
-                 }),
       animationBands_(MakeAnimationBands()) {
     setWindowTitle("Zintra");
     setObjectName("frmMain");
     resize(12180 / kTwips, 9570 / kTwips);
     modMain::SetMainWindow(this);
+    documentCommands_ = std::make_unique<shell::DocumentCommands>(
+        *this, *views_, *hierarchy_, panels_, *clock_, commands_,
+        shell::DocumentCommands::Window{
+            .currentTool = [this] { return strCurrentEditTool; },
+            .loaded = [this] { return Loaded(); },
+            .editPrimitive =
+                [this](scene::PrimitiveDialogValues& values) {
+                    return toolOptions_->EditPrimitive(values);
+                },
+            .components = [this]() -> shell::ComponentCommands& { return *components_; },
+            .viewMulti = [this] { return viewMulti_; },
+            .useSoftwareDevices =
+                [this](bool software) {
+                    if (software)
+                        UseSoftwareDevice();
+                    else
+                        RestoreViewDevices();
+                },
+            .context = [this]() -> program::ShellContext& { return Context(); },
+            .hooks = [this]() -> modes::ModeHooks& { return Hooks(); },
+            .enableComponentCommands = [this](bool enabled) { EnableComponentCommands(enabled); },
+            .editButton = [this](const std::string& key) { return Button("tbFileEdit", key); },
+            .showClipboardContents =
+                [this](int32_t kind) {
+                    Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
+                    mnuEditPaste->setEnabled(kind != 0);
+                },
+            .showCloneOptions =
+                [this] {
+                    if (interactive_.ShowCloneOptions) interactive_.ShowCloneOptions();
+                },
+            .switchDocument = [this](const std::string& mode) { loading_->SwitchDocument(mode); },
+            .bindCommand =
+                [this](const std::string& id, QAction* item, std::function<void()> handler) {
+                    BindCommand(id, item, std::move(handler));
+                },
+            .showCommand = [this](const std::string& id, QAction* item) { ShowCommand(id, item); },
+        });
     automation_ = std::make_unique<shell::ProgramAutomation>(*this, *views_, *clock_,
                                                              [this] { return MaterialPanel(); });
     Zintra6::SetAutomationHost(automation_.get());
@@ -222,7 +255,7 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     loading_ = std::make_unique<shell::DocumentLoading>(
         *this, *clock_,
         shell::DocumentLoading::Parts{
-            [this]() -> documents::UndoStacks& { return Undo().Stacks(); },
+            [this]() -> documents::UndoStacks& { return documentCommands_->Undo().Stacks(); },
             [this] { return viewMulti_; }, [this] { return MaterialPanel(); },
             [this] { viewsReady_ = true; },
             [this] {
@@ -235,7 +268,7 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     BuildBands();
     BuildViews();
     ConnectCommands();
-    ConnectDocumentCommands();
+    documentCommands_->ConnectFileCommands(mnuEditUndo, mnuEditRedo);
     settingsDialogs_ = std::make_unique<shell::SettingsDialogs>(
         *this, *toolsScripts_, startup_.compatibilityMode,
         shell::SettingsDialogs::Parts{
@@ -251,7 +284,8 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     editTools_->ConnectButtons();
     modelling_->ConnectButtons();
     animationBands_->Connect(*cbAnimation, chkAnimate, Modes());
-    ConnectEditCommands();
+    documentCommands_->ConnectEditCommands(
+        {mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditDelete, cmdDuplicate});
     ConnectToolOptions();
     RegisterCommands();
 }
@@ -360,7 +394,7 @@ void frmMain::BuildMenus() {
     mnuTools = bar->addMenu("&Tools");
     toolsScripts_ = std::make_unique<scripting::ToolsScripts>(
         mnuTools, this, std::make_unique<shell::ToolsRunner>(*this, *views_, [this] {
-            editCommands_->SwitchToModellingKeepingActive();
+            documentCommands_->Edit().SwitchToModellingKeepingActive();
         }));
     mnuToolsOptions = mnuTools->addAction("&Options");
 
@@ -587,9 +621,11 @@ void frmMain::BuildPanels() {
             [this](bool enabled) { components_->EnableOperationButtons(enabled); },
         .pushUndoEntry =
             [this](int32_t action, const ObjectRef& mesh, const GroupRef& group, int32_t undoID,
-                   int32_t storage,
-                   bool noLayer) { PushUndoEntry(action, mesh, group, undoID, storage, noLayer); },
-        .clearUndoStacks = [this] { ClearUndoStacks(); },
+                   int32_t storage, bool noLayer) {
+                documentCommands_->Undo().PushUndoEntry(action, mesh, group, undoID, storage,
+                                                        noLayer);
+            },
+        .clearUndoStacks = [this] { documentCommands_->Undo().ClearUndoStacks(); },
         .hooks = [this]() -> modes::ModeHooks& { return Hooks(); },
         .showOperationParameters =
             [this](const std::string& operation) {
@@ -886,10 +922,6 @@ void frmMain::StopAnimation() {
     clock_->StopPlaying();
 }
 
-void frmMain::SetudtClipboardContents(int32_t kind) {
-    clipboard_.SetContents(kind);
-}
-
 void frmMain::ShowSceneChanged(bool changed) {
     Button("tbFileEdit", "Save")->setEnabled(changed);
     Action("File.Save")->setEnabled(changed);
@@ -899,24 +931,12 @@ void frmMain::ShowSceneName(const std::string& name) {
     setWindowTitle(QString::fromStdString("Zintra - " + name));
 }
 
-float frmMain::sngSnapToInterval() const {
-    return program::ApplicationSettings().SnapToInterval;
-}
-void frmMain::SetsngSnapToInterval(float v) {
-    program::ApplicationSettings().SnapToInterval = v;
-}
-float frmMain::sngSnapToIntervalVertex() const {
-    return program::ApplicationSettings().SnapToIntervalVertex;
-}
-void frmMain::SetsngSnapToIntervalVertex(float v) {
-    program::ApplicationSettings().SnapToIntervalVertex = v;
-}
-
 // ---- closing ----
 
 bool frmMain::QueryUnload() {
     // A save that failed or was cancelled keeps the window and the scene.
-    if (!fileMenu_->Commands().AskToSave(win::vbQuestion, "Save Dialog")) return false;
+    if (!documentCommands_->FileMenu().Commands().AskToSave(win::vbQuestion, "Save Dialog"))
+        return false;
     // A running play or record loop ends first; the window then closes as
     // any other, with its layout and flags written.
     StopAnimation();

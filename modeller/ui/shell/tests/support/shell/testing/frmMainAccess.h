@@ -14,7 +14,9 @@
 #include <documents/FileMenu.h>
 #include <documents/UndoCommands.h>
 #include <modes/HierarchyCommands.h>
+#include <program/ApplicationSettings.h>
 #include <shell/AnimationBands.h>
+#include <timeline/DropChoiceMenu.h>
 
 #include <utility>
 
@@ -32,6 +34,8 @@
 
 struct frmMainTestAccess {
     frmMain& w;
+    // The clipboard, undo, the Edit and File menus' document commands.
+    shell::DocumentCommands& Commands() { return *w.documentCommands_; }
     // The window's clock: its time, playing and ghost play.
     animation::Clock& Clock() { return *w.clock_; }
     bool GhostPlaying() { return w.clock_->GhostPlaying(); }
@@ -46,7 +50,7 @@ struct frmMainTestAccess {
     bool CheckRaytracerAvailable() { return w.raytrace_->CheckRaytracerAvailable(); }
     ZTR_STEP(ClearUndoStacks)
     ZTR_STEP(Clipboard)
-    modClipboard::UndoEntry& ClipboardRecord() { return w.clipboard_.Record(); }
+    modClipboard::UndoEntry& ClipboardRecord() { return Commands().Clipboard().Record(); }
     ZTR_STEP(CloseSceneDatabase)
     ZTR_HIERARCHY_STEP(CollectHierarchyMeshes)
     QToolButton* CopyKeyFrameButton(int32_t index) { return Bands().KeyFrames().CopyButton(index); }
@@ -60,11 +64,11 @@ struct frmMainTestAccess {
     ZTR_STEP(Modes)
     bool MoveKeyFrame() { return Bands().KeyFrames().MoveKeyFrame(); }
     const scene::OperationPluginLoader* OperationPlugins = w.components_->OperationPlugins();
-    void OpenSceneDocument() { w.fileMenu_->Commands().Open(); }
+    void OpenSceneDocument() { Commands().FileMenu().Commands().Open(); }
     std::vector<std::string> OperationsPaletteTags() { return w.panels_.OperationsPaletteTags(); }
     ZTR_STEP(PushUndoEntry)
     void RaytraceView() { w.raytrace_->RaytraceView(); }
-    QAction* RecentFilesBar() { return w.fileMenu_->RecentFilesBar(); }
+    QAction* RecentFilesBar() { return Commands().FileMenu().RecentFilesBar(); }
     ZTR_STEP(RelaxSkeleton)
     void RestoreGhostColours() { Bands().RestoreGhostColours(); }
     ZTR_HIERARCHY_STEP(SetHierarchyHidden)
@@ -79,25 +83,27 @@ struct frmMainTestAccess {
     void SetMoveKeyFrame(bool move) { Bands().KeyFrames().SetMoveKeyFrame(move); }
     void SetTimelineRows(int32_t rows) { Bands().Timeline().SetRows(rows); }
     ZTR_STEP(SetZintraStatus)
-    ZTR_STEP(SetsngSnapToInterval)
-    ZTR_STEP(SetsngSnapToIntervalVertex)
+    void SetsngSnapToInterval(float v) { program::ApplicationSettings().SnapToInterval = v; }
+    void SetsngSnapToIntervalVertex(float v) {
+        program::ApplicationSettings().SnapToIntervalVertex = v;
+    }
     ZTR_STEP(SetudtClipboardContents)
     ZTR_STEP(StatusArea)
     ZTR_STEP(StopAnimation)
     void TabClick(int32_t index) { w.panels_.TabClick(index); }
-    bool TimelineDragCopy() { return w.dropChoice_->Copy(); }
-    documents::UndoStacks& UndoStacks() { return w.Undo().Stacks(); }
+    bool TimelineDragCopy() { return Commands().DropChoice()->Copy(); }
+    documents::UndoStacks& UndoStacks() { return Commands().Undo().Stacks(); }
     ZintraEditport::EditportHost& ViewHost() { return w.views_->ViewHost(); }
     int32_t& lngAlternateSelectionMode = w.views_->Modes().alternate;
     int32_t& lngHighlightMode = w.views_->Modes().highlight;
     void optEditTool_MouseDown(int index, int button) { w.editTools_->MouseDown(index, button); }
     decltype(frmMain::startup_)& startup = w.startup_;
-    modClipboard::ClipboardDocument& clipboardDocument = w.clipboard_.Document();
-    ZTR_STEP(sngSnapToInterval)
+    modClipboard::ClipboardDocument& clipboardDocument = Commands().Clipboard().Document();
+    float sngSnapToInterval() { return program::ApplicationSettings().SnapToInterval; }
     decltype(frmMain::strCurrentEditTool)& strCurrentEditTool = w.strCurrentEditTool;
     void txtAnimationTime_LostFocus() { Bands().Transport().TimeBoxLeft(); }
     ZintraSG::ZGXSelection& udtActiveSelection = w.views_->MutableSelection();
-    int32_t udtClipboardContents() { return w.clipboard_.Contents(); }
+    int32_t udtClipboardContents() { return Commands().Clipboard().Contents(); }
     // The component commands'.
     shell::ComponentCommands& Components() { return *w.components_; }
     void UpdateSkinBonesToggle() { Components().UpdateSkinBonesToggle(); }
@@ -121,7 +127,7 @@ struct frmMainTestAccess {
     void CopyToClipboard(const ZintraSG::ZGXSelection& selection,
                          const ZintraEditport::ObjectRef& mesh,
                          const ZintraEditport::GroupRef& group, int32_t copyMode) {
-        w.clipboard_.Copy(selection, mesh, group, copyMode);
+        Commands().Clipboard().Copy(selection, mesh, group, copyMode);
     }
     decltype(auto) EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
                                   const ZintraSG::ZGXVector& wrapUp) {
