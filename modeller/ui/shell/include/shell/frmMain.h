@@ -399,7 +399,7 @@ private:
     void ClearAnimateBox();
 
 public:
-    // ---- documents, File menu, undo (frmMainDocument.cpp, frmMainUndo.cpp) ----
+    // ---- documents, File menu, undo (the document's commands hold them) ----
     // Loading a document and switching to another.
     shell::DocumentLoading& Loading() { return *loading_; }
 
