@@ -2,6 +2,7 @@
 
 #include "ProgramDocumentHost.h"
 #include "shell/ActiveItem.h"
+#include "shell/DocumentLoading.h"
 
 #include <animation/Clock.h>
 #include <documents/Compaction.h>
@@ -29,6 +30,7 @@ namespace shell {
 DocumentCommands::DocumentCommands(documents::DocumentWindow& window, editviews::ViewsState& views,
                                    modes::HierarchyCommands& hierarchy, PanelColumn& panels,
                                    animation::Clock& clock, program::CommandRegistry& commands,
+                                   program::ShellContext& context, DocumentLoading& loading,
                                    Window calls)
     : window_(window),
       views_(views),
@@ -36,6 +38,8 @@ DocumentCommands::DocumentCommands(documents::DocumentWindow& window, editviews:
       panels_(panels),
       clock_(clock),
       commands_(commands),
+      context_(context),
+      loading_(loading),
       calls_(std::move(calls)),
       clipboard_([this]() -> modClipboard::ClipboardHost& { return Host(); },
                  [this](int32_t kind) { calls_.showClipboardContents(kind); }) {}
@@ -45,7 +49,8 @@ DocumentCommands::~DocumentCommands() = default;
 modClipboard::ClipboardHost& DocumentCommands::Host() {
     if (!host_) {
         host_ = std::make_unique<ProgramDocumentHost>(
-            ProgramDocumentHost::Services{window_, views_, hierarchy_, panels_, clock_, clipboard_,
+            ProgramDocumentHost::Services{window_, views_, hierarchy_, panels_, clock_, context_,
+                                          clipboard_,
                                           [this]() -> documents::UndoCommands& { return Undo(); }},
             calls_);
         // After a step taken back or made again: the views that look through
@@ -90,7 +95,8 @@ void DocumentCommands::ConnectFileCommands(QAction* undo, QAction* redo) {
         if (QAction* b = calls_.editButton(key))
             QObject::connect(b, &QAction::triggered, item, &QAction::trigger);
 
-    fileMenu_ = std::make_unique<documents::FileMenu>(window_, calls_.switchDocument);
+    fileMenu_ = std::make_unique<documents::FileMenu>(
+        window_, [this](const std::string& mode) { loading_.SwitchDocument(mode); });
     ShowUndoCommands(false, false);
 }
 

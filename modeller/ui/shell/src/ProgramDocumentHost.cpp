@@ -196,7 +196,7 @@ void ProgramDocumentHost::RunBuilder(int32_t kind, const std::string& path) {
             }
         }
     } restore{window_, hide};
-    (*window)(window_.context(), kind, path);
+    (*window)(s_.context, kind, path);
 }
 
 void ProgramDocumentHost::AttachSkin() {

@@ -27,6 +27,9 @@ class SceneClipboard;
 namespace modes {
 class HierarchyCommands;
 }
+namespace program {
+class ShellContext;
+}
 
 namespace shell {
 
@@ -40,6 +43,7 @@ public:
         modes::HierarchyCommands& hierarchy;
         PanelColumn& panels;
         animation::Clock& clock;
+        program::ShellContext& context;
         modClipboard::SceneClipboard& clipboard;
         std::function<documents::UndoCommands&()> undo;
     };

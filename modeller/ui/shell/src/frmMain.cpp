@@ -205,44 +205,6 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     setObjectName("frmMain");
     resize(12180 / kTwips, 9570 / kTwips);
     modMain::SetMainWindow(this);
-    documentCommands_ = std::make_unique<shell::DocumentCommands>(
-        *this, *views_, *hierarchy_, panels_, *clock_, commands_,
-        shell::DocumentCommands::Window{
-            .currentTool = [this] { return strCurrentEditTool; },
-            .loaded = [this] { return Loaded(); },
-            .editPrimitive =
-                [this](scene::PrimitiveDialogValues& values) {
-                    return toolOptions_->EditPrimitive(values);
-                },
-            .components = [this]() -> shell::ComponentCommands& { return *components_; },
-            .viewMulti = [this] { return viewMulti_; },
-            .useSoftwareDevices =
-                [this](bool software) {
-                    if (software)
-                        UseSoftwareDevice();
-                    else
-                        RestoreViewDevices();
-                },
-            .context = [this]() -> program::ShellContext& { return Context(); },
-            .hooks = [this]() -> modes::ModeHooks& { return Hooks(); },
-            .enableComponentCommands = [this](bool enabled) { EnableComponentCommands(enabled); },
-            .editButton = [this](const std::string& key) { return Button("tbFileEdit", key); },
-            .showClipboardContents =
-                [this](int32_t kind) {
-                    Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
-                    mnuEditPaste->setEnabled(kind != 0);
-                },
-            .showCloneOptions =
-                [this] {
-                    if (interactive_.ShowCloneOptions) interactive_.ShowCloneOptions();
-                },
-            .switchDocument = [this](const std::string& mode) { loading_->SwitchDocument(mode); },
-            .bindCommand =
-                [this](const std::string& id, QAction* item, std::function<void()> handler) {
-                    BindCommand(id, item, std::move(handler));
-                },
-            .showCommand = [this](const std::string& id, QAction* item) { ShowCommand(id, item); },
-        });
     automation_ = std::make_unique<shell::ProgramAutomation>(*this, *views_, *clock_,
                                                              [this] { return MaterialPanel(); });
     Zintra6::SetAutomationHost(automation_.get());
@@ -261,6 +223,42 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
             [this] {
                 if (!optEditTool.empty() && optEditTool[0]) optEditTool[0]->setChecked(true);
             }});
+    documentCommands_ = std::make_unique<shell::DocumentCommands>(
+        *this, *views_, *hierarchy_, panels_, *clock_, commands_, *context_, *loading_,
+        shell::DocumentCommands::Window{
+            .currentTool = [this] { return strCurrentEditTool; },
+            .loaded = [this] { return Loaded(); },
+            .editPrimitive =
+                [this](scene::PrimitiveDialogValues& values) {
+                    return toolOptions_->EditPrimitive(values);
+                },
+            .components = [this]() -> shell::ComponentCommands& { return *components_; },
+            .viewMulti = [this] { return viewMulti_; },
+            .useSoftwareDevices =
+                [this](bool software) {
+                    if (software)
+                        UseSoftwareDevice();
+                    else
+                        RestoreViewDevices();
+                },
+            .hooks = [this]() -> modes::ModeHooks& { return Hooks(); },
+            .enableComponentCommands = [this](bool enabled) { EnableComponentCommands(enabled); },
+            .editButton = [this](const std::string& key) { return Button("tbFileEdit", key); },
+            .showClipboardContents =
+                [this](int32_t kind) {
+                    Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
+                    mnuEditPaste->setEnabled(kind != 0);
+                },
+            .showCloneOptions =
+                [this] {
+                    if (interactive_.ShowCloneOptions) interactive_.ShowCloneOptions();
+                },
+            .bindCommand =
+                [this](const std::string& id, QAction* item, std::function<void()> handler) {
+                    BindCommand(id, item, std::move(handler));
+                },
+            .showCommand = [this](const std::string& id, QAction* item) { ShowCommand(id, item); },
+        });
     // A document brought up to date on opening is a changed scene.
     document::SetSceneChangedHandler([this] { documents_.SetChanged(true); });
     ConnectViews();

@@ -46,6 +46,7 @@ struct ItemKeyLists;
 namespace shell {
 
 class ComponentCommands;
+class DocumentLoading;
 class PanelColumn;
 class ProgramDocumentHost;
 
@@ -53,7 +54,7 @@ class DocumentCommands {
 public:
     // What only the window around the commands holds; a getter is asked at
     // each use, after its part is made. The document host asks the first
-    // seven.
+    // six.
     struct Window {
         std::function<std::string()> currentTool;
         std::function<bool()> loaded;
@@ -62,7 +63,6 @@ public:
         std::function<frmViewMulti*()> viewMulti;
         // Enabled views to the software device (true) and back (false).
         std::function<void(bool software)> useSoftwareDevices;
-        std::function<program::ShellContext&()> context;
         std::function<modes::ModeHooks&()> hooks;
         std::function<void(bool enabled)> enableComponentCommands;
         // The file and edit toolbar's button of a key; may be null.
@@ -71,8 +71,6 @@ public:
         std::function<void(int32_t kind)> showClipboardContents;
         // The Clone Options dialog, modal over the window.
         std::function<void()> showCloneOptions;
-        // The tail of New, Open and a recent file.
-        std::function<void(const std::string& mode)> switchDocument;
         // The item shows the command id; bindCommand also registers the
         // handler (none: a click on the item).
         std::function<void(const std::string& id, QAction* item, std::function<void()> handler)>
@@ -80,9 +78,12 @@ public:
         std::function<void(const std::string& id, QAction* item)> showCommand;
     };
 
+    // context: the program as the builders reach it; loading: the switch to
+    // the document that New, Open and a recent file name.
     DocumentCommands(documents::DocumentWindow& window, editviews::ViewsState& views,
                      modes::HierarchyCommands& hierarchy, PanelColumn& panels,
-                     animation::Clock& clock, program::CommandRegistry& commands, Window calls);
+                     animation::Clock& clock, program::CommandRegistry& commands,
+                     program::ShellContext& context, DocumentLoading& loading, Window calls);
     ~DocumentCommands();
     DocumentCommands(const DocumentCommands&) = delete;
     DocumentCommands& operator=(const DocumentCommands&) = delete;
@@ -119,6 +120,8 @@ private:
     PanelColumn& panels_;
     animation::Clock& clock_;
     program::CommandRegistry& commands_;
+    program::ShellContext& context_;
+    DocumentLoading& loading_;
     Window calls_;
     QAction *undoItem_ = nullptr, *redoItem_ = nullptr;
     documents::EditCommands::Items editItems_{};
