@@ -102,18 +102,15 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
       hierarchy_(&services_->hierarchy),
       startup_(std::move(startup)),
       sceneGraph_(std::move(sceneGraph)),
-      clipboard_([this]() -> modClipboard::ClipboardHost& { return Clipboard(); },
-                 [this](int32_t kind) {
-                     Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
-                     mnuEditPaste->setEnabled(kind != 0);
-                 }),
       animationBands_(MakeAnimationBands()),
       hooks_(std::make_unique<shell::ProgramHooks>(*this, *animationBands_)),
       module_(std::make_unique<shell::ModuleServices>(shell::ModuleServices{
           .views = *views_,
           .modes = {},
           .editTools = [this]() -> shell::EditTools& { return *editTools_; },
-          .clipboard = clipboard_,
+          .clipboard = [this]() -> modClipboard::SceneClipboard& {
+              return documentCommands_->Clipboard();
+          },
           .start =
               [this] {
                   views_->BeginRenderBatch();
@@ -139,7 +136,8 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     sceneHost_ = std::make_unique<shell::ProgramSceneHost>(
         *this, sceneClock, *views_, *clock_, panels_,
         shell::ProgramSceneHost::Window{
-            .isTextureInUndoData = [this](int32_t id) { return IsTextureInUndoData(id); },
+            .isTextureInUndoData =
+                [this](int32_t id) { return documentCommands_->Undo().IsTextureInUndoData(id); },
             .pushUndoEntry =
                 [this](int32_t action, const ObjectRef& mesh, const GroupRef& frame, int32_t undoID,
                        int32_t copyMode, bool noLayer) {
@@ -168,13 +166,49 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     loading_ = std::make_unique<shell::DocumentLoading>(
         *this, *clock_,
         shell::DocumentLoading::Parts{
-            [this]() -> documents::UndoStacks& { return Undo().Stacks(); },
+            [this]() -> documents::UndoStacks& { return documentCommands_->Undo().Stacks(); },
             [this] { return viewMulti_; }, [this] { return MaterialPanel(); },
             [this] { viewsReady_ = true; },
             [this] {
                 const std::vector<QAction*>& tools = bands_->EditToolButtons();
                 if (!tools.empty() && tools[0]) tools[0]->setChecked(true);
             }});
+    documentCommands_ = std::make_unique<shell::DocumentCommands>(
+        *this, *views_, *hierarchy_, panels_, *clock_, commands_, *context_, *loading_,
+        shell::DocumentCommands::Window{
+            .currentTool = [this] { return strCurrentEditTool; },
+            .loaded = [this] { return Loaded(); },
+            .editPrimitive =
+                [this](scene::PrimitiveDialogValues& values) {
+                    return toolOptions_->EditPrimitive(values);
+                },
+            .components = [this]() -> shell::ComponentCommands& { return *components_; },
+            .viewMulti = [this] { return viewMulti_; },
+            .useSoftwareDevices =
+                [this](bool software) {
+                    if (software)
+                        UseSoftwareDevice();
+                    else
+                        RestoreViewDevices();
+                },
+            .hooks = [this]() -> modes::ModeHooks& { return hooks_->Hooks(); },
+            .enableComponentCommands = [this](bool enabled) { EnableComponentCommands(enabled); },
+            .editButton = [this](const std::string& key) { return Button("tbFileEdit", key); },
+            .showClipboardContents =
+                [this](int32_t kind) {
+                    Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
+                    mnuEditPaste->setEnabled(kind != 0);
+                },
+            .showCloneOptions =
+                [this] {
+                    if (interactive_.ShowCloneOptions) interactive_.ShowCloneOptions();
+                },
+            .bindCommand =
+                [this](const std::string& id, QAction* item, std::function<void()> handler) {
+                    BindCommand(id, item, std::move(handler));
+                },
+            .showCommand = [this](const std::string& id, QAction* item) { ShowCommand(id, item); },
+        });
     // A document brought up to date on opening is a changed scene.
     document::SetSceneChangedHandler([this] { documents_.SetChanged(true); });
     ConnectViews();
@@ -227,7 +261,7 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     bands_->Build();
     BuildViews();
     ConnectCommands();
-    ConnectDocumentCommands();
+    documentCommands_->ConnectFileCommands(mnuEditUndo, mnuEditRedo);
     settingsDialogs_ = std::make_unique<shell::SettingsDialogs>(
         *this, *toolsScripts_, startup_.compatibilityMode,
         shell::SettingsDialogs::Parts{
@@ -243,7 +277,8 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     editTools_->ConnectButtons();
     modelling_->ConnectButtons();
     animationBands_->Connect(*Band("Animation"), AnimateCheckBox(), module_->modes);
-    ConnectEditCommands();
+    documentCommands_->ConnectEditCommands(
+        {mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditDelete, cmdDuplicate});
     toolOptions_ = std::make_unique<shell::ToolOptionDialogs>(
         *this, [this] { return Panel("Tabs"); }, *views_,
         [this] { display_->ApplyDeformToolRange(); });
@@ -321,7 +356,7 @@ void frmMain::BuildMenus() {
     mnuTools = bar->addMenu("&Tools");
     toolsScripts_ = std::make_unique<scripting::ToolsScripts>(
         mnuTools, this, std::make_unique<shell::ToolsRunner>(*this, *views_, [this] {
-            editCommands_->SwitchToModellingKeepingActive();
+            documentCommands_->Edit().SwitchToModellingKeepingActive();
         }));
     mnuToolsOptions = mnuTools->addAction("&Options");
 
@@ -381,9 +416,11 @@ void frmMain::BuildPanels() {
             [this](bool enabled) { components_->EnableOperationButtons(enabled); },
         .pushUndoEntry =
             [this](int32_t action, const ObjectRef& mesh, const GroupRef& group, int32_t undoID,
-                   int32_t storage,
-                   bool noLayer) { PushUndoEntry(action, mesh, group, undoID, storage, noLayer); },
-        .clearUndoStacks = [this] { ClearUndoStacks(); },
+                   int32_t storage, bool noLayer) {
+                documentCommands_->Undo().PushUndoEntry(action, mesh, group, undoID, storage,
+                                                        noLayer);
+            },
+        .clearUndoStacks = [this] { documentCommands_->Undo().ClearUndoStacks(); },
         .hooks = [this]() -> modes::ModeHooks& { return hooks_->Hooks(); },
         .showOperationParameters =
             [this](const std::string& operation) {
@@ -538,10 +575,6 @@ void frmMain::StopAnimation() {
     clock_->StopPlaying();
 }
 
-void frmMain::SetudtClipboardContents(int32_t kind) {
-    clipboard_.SetContents(kind);
-}
-
 void frmMain::ShowSceneChanged(bool changed) {
     Button("tbFileEdit", "Save")->setEnabled(changed);
     Action("File.Save")->setEnabled(changed);
@@ -551,24 +584,12 @@ void frmMain::ShowSceneName(const std::string& name) {
     setWindowTitle(QString::fromStdString("Zintra - " + name));
 }
 
-float frmMain::sngSnapToInterval() const {
-    return program::ApplicationSettings().SnapToInterval;
-}
-void frmMain::SetsngSnapToInterval(float v) {
-    program::ApplicationSettings().SnapToInterval = v;
-}
-float frmMain::sngSnapToIntervalVertex() const {
-    return program::ApplicationSettings().SnapToIntervalVertex;
-}
-void frmMain::SetsngSnapToIntervalVertex(float v) {
-    program::ApplicationSettings().SnapToIntervalVertex = v;
-}
-
 // ---- closing ----
 
 bool frmMain::QueryUnload() {
     // A save that failed or was cancelled keeps the window and the scene.
-    if (!fileMenu_->Commands().AskToSave(win::vbQuestion, "Save Dialog")) return false;
+    if (!documentCommands_->FileMenu().Commands().AskToSave(win::vbQuestion, "Save Dialog"))
+        return false;
     // A running play or record loop ends first; the window then closes as
     // any other, with its layout and flags written.
     StopAnimation();

@@ -8,7 +8,6 @@
 #include "ShellServices.h"
 
 #include <animation/Clock.h>
-#include <documents/UndoCommands.h>
 #include <editviews/frmViewMulti.h>
 #include <modes/ModeHooks.h>
 #include <scene/OperationPluginLoader.h>
@@ -16,7 +15,6 @@
 #include <shell/ComponentCommands.h>
 #include <shell/EditTools.h>
 #include <timeline/DropChoiceMenu.h>
-#include <util/modUndoID.h>
 
 #include <QCursor>
 #include <QMenu>
@@ -43,13 +41,10 @@ std::shared_ptr<shell::AnimationBands> frmMain::MakeAnimationBands() {
     steps.hooks = [this]() -> modes::ModeHooks& { return hooks_->Hooks(); };
     steps.viewMulti = [this] { return ViewMulti(); };
     steps.arrangePanels = [this] { layout_->ArrangePanels(false, true); };
-    steps.popup = [this] { return dropChoice_ ? dropChoice_->Menu() : nullptr; };
-    steps.askCopy = [this](bool current) { return dropChoice_->Ask(current); };
+    steps.popup = [this] { return TimelinePopup(); };
+    steps.askCopy = [this](bool current) { return documentCommands_->DropChoice()->Ask(current); };
     steps.recordKeyListsUndo = [this](const std::vector<timeline::ItemKeyLists>& before) {
-        const int32_t undoID = util::NextUndoID();
-        for (const timeline::ItemKeyLists& item : before)
-            Undo().Stacks().PushKeyListsEntry(item.code, item.lists, undoID);
-        SetUndoCommands(true, false);
+        documentCommands_->RecordKeyListsUndo(before);
     };
     steps.operations = [this]() -> const scene::OperationPluginLoader& {
         return components_->Operations();

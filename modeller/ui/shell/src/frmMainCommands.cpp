@@ -22,10 +22,7 @@
 #include <animation/AnimationCommands.h>
 #include <animation/Clock.h>
 #include <com/Error.h>
-#include <documents/EditCommands.h>
 #include <documents/FileCommands.h>
-#include <documents/FileMenu.h>
-#include <documents/UndoCommands.h>
 #include <editviews/ViewEvents.h>
 #include <editviews/frmViewMulti.h>
 #include <modes/HierarchyCommands.h>
@@ -196,23 +193,14 @@ void frmMain::RegisterCommands() {
         {"File.CompactAll", Action("File.CompactAll"), {}},
         {"File.Compress", Action("File.Compress"), {}},
         {"File.Properties", Action("File.Properties"), {}},
-        {"Edit.Undo", mnuEditUndo, [this] { Undo().UndoStep(); }},
-        {"Edit.Redo", mnuEditRedo, [this] { Undo().RedoStep(); }},
-        {"Edit.Cut", mnuEditCut, [this] { editCommands_->Cut(); }},
-        {"Edit.Copy", mnuEditCopy, [this] { editCommands_->Copy(); }},
-        {"Edit.Paste", mnuEditPaste, [this] { editCommands_->Paste(); }},
-        {"Edit.Delete", mnuEditDelete, [this] { editCommands_->Delete(); }},
         {"View.Selection", mnuViewSelection, [this] { mnuViewSelection_Click(); }},
         {"Tools.Options", mnuToolsOptions, [this] { mnuToolsOptions_Click(); }},
         {"Component.ResetFrameOrientation", components_->ResetFrameOrientation(),
          [this] { components_->ResetFrameOrientationClick(); }},
-        {"Component.Duplicate", cmdDuplicate, [this] { editCommands_->Clone(); }},
         {"Component.Skin", components_->Skin(), [this] { components_->SkinClick(); }},
         {"Component.ToggleSkeletal", components_->ToggleSkeletal(),
          [this] { components_->ToggleSkeletalClick(); }},
         {"Component.Relax", components_->Relax(), [this] { components_->RelaxClick(); }},
-        {"Timeline.CopyToNewFrame", dropChoice_->CopyItem(), {}},
-        {"Timeline.MoveToNewFrame", dropChoice_->MoveItem(), {}},
     };
     for (const Bound& b : items) BindCommand(b.id, b.item, b.handler);
     layout_->RegisterCommands(
@@ -230,12 +218,8 @@ void frmMain::RegisterCommands() {
     BindCommand("Animation.AutoRepeat", Action("Animation.AutoRepeat"), {});
     BindCommand("Animation.Timeline", Action("Animation.Timeline"), {});
     BindCommand("Animation.Snapshot", Button("tbMiscellaneous", "Snapshot"), {});
-    // The documents feature's File commands, shown by the File menu's items.
-    fileMenu_->RegisterCommands(commands_);
-    for (const char* id : {"File.New", "File.Open", "File.Save", "File.SaveAs"})
-        ShowCommand(id, Action(id));
-    for (int i = 0; i < documents::kRecentSlots; ++i)
-        ShowCommand(documents::RecentCommandId(i), fileMenu_->RecentItem(i));
+    // The Edit, File and drop choice commands.
+    documentCommands_->RegisterCommands();
 }
 
 QMenu* frmMain::Menu(const std::string& name) const {
@@ -244,24 +228,6 @@ QMenu* frmMain::Menu(const std::string& name) const {
         {{"Edit", mnuEdit}, {"View", mnuView}, {"Tools", mnuTools}, {"Help", mnuHelp}}, name);
 }
 
-void frmMain::ConnectEditCommands() {
-    editCommands_ = std::make_shared<documents::EditCommands>(
-        *this, *views_, clipboard_, Undo(),
-        documents::EditCommands::Items{mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditDelete,
-                                       cmdDuplicate},
-        documents::EditCommands::Ports{
-            [this] { return strCurrentEditTool; }, [this] { clock_->ClearAnimateBox(); },
-            [this](scene::clsSceneDataBase& scene, const GroupRef& group, int32_t walkMode) {
-                hierarchy_->DeleteHierarchyComponents(scene, group, walkMode);
-            },
-            [](const ObjectRef& mesh) { return modMain::GetItemType(mesh); },
-            [this](bool enabled) { EnableComponentCommands(enabled); },
-            [this](const std::string& key) { return Button("tbFileEdit", key); },
-            [this] {
-                if (interactive_.ShowCloneOptions) interactive_.ShowCloneOptions();
-            }});
-    dropChoice_ = std::make_unique<timeline::DropChoiceMenu>(this);
-}
 
 void frmMain::EnableComponentCommands(bool enabled) {
     components_->EnableComponentCommands(enabled);

@@ -3,6 +3,8 @@
 #include "shell/ProgramSceneHost.h"
 #include "shell/frmMain.h"
 
+#include <documents/UndoCommands.h>
+
 std::shared_ptr<shell::WindowServices> frmMain::MakeServices(frmMain& window) {
     frmMain& w = window;
     return std::make_shared<shell::WindowServices>(
@@ -12,7 +14,8 @@ std::shared_ptr<shell::WindowServices> frmMain::MakeServices(frmMain& window) {
             [&w](const std::string& key) { return w.Button("tbMiscellaneous", key); },
             [&w](int32_t action, const ZintraEditport::ObjectRef& mesh,
                  const ZintraEditport::GroupRef& group, int32_t undoID, int32_t copyMode) {
-                w.PushUndoEntry(action, mesh, group, undoID, copyMode, true);
+                w.documentCommands_->Undo().PushUndoEntry(action, mesh, group, undoID, copyMode,
+                                                          true);
             },
             [&w](scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID, int32_t kind) {
                 w.sceneHost_->StackMeshBuilders(scene, frameCode, undoID, kind);

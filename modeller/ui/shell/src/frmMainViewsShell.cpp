@@ -30,7 +30,7 @@ void frmMain::ConnectViews() {
     calls.editToolTag = [this] { return strCurrentEditTool; };
     calls.programMode = [this] { return lngMode; };
     calls.objectOperation = [this] { return editTools_ ? editTools_->ObjectOperation() : -1; };
-    calls.clipboardContents = [this] { return clipboard_.Contents(); };
+    calls.clipboardContents = [this] { return documentCommands_->Clipboard().Contents(); };
     calls.setClipboardContents = [this](int32_t kind) { SetudtClipboardContents(kind); };
     calls.viewsReady = [this] { return ViewsReady(); };
     calls.loaded = [this] { return Loaded(); };

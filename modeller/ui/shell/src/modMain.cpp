@@ -245,7 +245,7 @@ bool Main(const std::string& commandLine) {
     shell::ShowFirstFrame(*window, std::chrono::milliseconds(500));
     // Like the new scene, the clipboard document is a copy of a kept one.
     Trapped([&installed] {
-        installed.clipboard.Document().Create([](const std::string& path, int32_t type) {
+        installed.clipboard().Document().Create([](const std::string& path, int32_t type) {
             documents::MakeNewDocument(path, type, documents::KeptDocumentsFolder());
         });
     });
@@ -266,7 +266,7 @@ void ShutDown(documents::DocumentSession& session) {
     });
     session.DeleteWorkingCopy();
     Trapped([] {
-        if (mainWindow && services) services->clipboard.Document().Close();
+        if (mainWindow && services) services->clipboard().Document().Close();
         modGenerallyUseful::CloseHelp();
     });
     DeleteTempFiles();

@@ -28,7 +28,7 @@ struct ModuleServices {
     std::function<EditTools&()> editTools;
     // The program's clipboard: the start-up makes its document once the
     // window is first drawn, the shutdown closes it.
-    modClipboard::SceneClipboard& clipboard;
+    std::function<modClipboard::SceneClipboard&()> clipboard;
     // The start-up's two steps on the window: the load with the views'
     // drawing held back, and the window shown; then, once the splash is gone,
     // the views may draw, `settle` runs (the settings applied) with their

@@ -16,13 +16,13 @@
 #include <editviews/ViewsState.h>
 #include <program/ShellContext.h>
 #include <scene/SceneHost.h>
+#include "shell/DocumentCommands.h"
 #include "shell/PanelColumn.h"
 #include "shell/PanelLayout.h"
 #include "shell/StartupFacts.h"
 #include "shell/WindowBands.h"
 #include "shell/WindowLayout.h"
 
-#include <clipboard/SceneClipboard.h>
 #include <timeline/DropChoiceMenu.h>
 
 #include <QAction>
@@ -84,11 +84,6 @@ namespace scene {
 class clsSceneDataBase;
 class HierarchyTree;
 }  // namespace scene
-namespace documents {
-class EditCommands;
-class UndoCommands;
-class FileMenu;
-}  // namespace documents
 namespace modClipboard {
 class ClipboardHost;
 struct UndoEntry;
@@ -143,16 +138,18 @@ public:
     ObjectRef rmmbBranchMeshBuilder() const { return views_->rmmbBranchMeshBuilder(); }
 
 private:
-    void SetudtClipboardContents(int32_t kind) override;
+    void SetudtClipboardContents(int32_t kind) override {
+        documentCommands_->Clipboard().SetContents(kind);
+    }
 
     // What the window shows of the open document (the session holds it).
     void ShowSceneChanged(bool changed) override;
     void ShowSceneName(const std::string& name) override;
-    void ShowRecentFiles(const std::array<std::string, documents::kRecentSlots>& captions) override;
-    float sngSnapToInterval() const;
-    void SetsngSnapToInterval(float v);
-    float sngSnapToIntervalVertex() const;
-    void SetsngSnapToIntervalVertex(float v);
+    // The session shows them from its start, before the window has its commands.
+    void ShowRecentFiles(
+        const std::array<std::string, documents::kRecentSlots>& captions) override {
+        if (documentCommands_) documentCommands_->ShowRecentFiles(captions);
+    }
 
 public:
     // The recording's state and options, the clock's.
@@ -277,7 +274,7 @@ private:
 
 public:
     // The File menu's document items and commands.
-    documents::FileMenu& FileMenu() const { return *fileMenu_; }
+    documents::FileMenu& FileMenu() const { return documentCommands_->FileMenu(); }
     scene::clsSceneDataBase* Scene() const override { return scene_.Get(); }
 
 private:
@@ -321,27 +318,29 @@ private:
 public:
     void RenderViews(bool correctTranslucency) { views_->RenderViews(correctTranslucency); }
 
-    // ---- documents, File menu, undo (frmMainDocument.cpp, frmMainUndo.cpp) ----
+    // ---- documents, File menu, undo (the document's commands hold them) ----
     // Loading a document and switching to another.
     shell::DocumentLoading& Loading() { return *loading_; }
 
 private:
-    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
-                       const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t undoID,
-                       int32_t copyMode, int32_t layerOrder) override;
-    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
-                       const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
-                       int32_t copyMode, bool noLayer) override;
-    void ClearUndoStacks() override;
-    bool IsTextureInUndoData(int32_t textureID);
-    // The undo service, made with the clipboard host on first use.
-    documents::UndoCommands& Undo();
-    modClipboard::ClipboardHost& Clipboard() override;
+    void PushUndoEntry(int32_t action, const ObjectRef& mesh, const GroupRef& group, int32_t undoID,
+                       int32_t copyMode, int32_t layerOrder) override {
+        documentCommands_->Undo().PushUndoEntry(action, mesh, group, undoID, copyMode, layerOrder);
+    }
+    void PushUndoEntry(int32_t action, const ObjectRef& mesh, const GroupRef& frame, int32_t undoID,
+                       int32_t copyMode, bool noLayer) override {
+        documentCommands_->Undo().PushUndoEntry(action, mesh, frame, undoID, copyMode, noLayer);
+    }
+    void ClearUndoStacks() override { documentCommands_->Undo().ClearUndoStacks(); }
+    modClipboard::ClipboardHost& Clipboard() override { return documentCommands_->Host(); }
 
 public:
     // The timeline's right-button key-frame drop asks through this menu
     // whether to copy (true) or move the key frames.
-    QMenu* TimelinePopup() const { return dropChoice_ ? dropChoice_->Menu() : nullptr; }
+    QMenu* TimelinePopup() const {
+        const timeline::DropChoiceMenu* choice = documentCommands_->DropChoice();
+        return choice ? choice->Menu() : nullptr;
+    }
 
 private:
     // An item's enabled or hidden display state for the display mode again.
@@ -399,16 +398,9 @@ private:
     // The commands of the toolbars' drop-downs, the View, Tools and Help
     // menus and the compatibility button (frmMainCommands.cpp).
     void ConnectCommands();
-    class DocumentHost;
-    void ConnectDocumentCommands();
-    // The Edit menu's item commands, Object Clone and the key-frame drop
-    // choice (frmMainEditMenu.cpp).
-    void ConnectEditCommands();
-    std::shared_ptr<documents::EditCommands> editCommands_;  // shared: destroyed where incomplete
-    void SetUndoCommands(bool undo, bool redo);
-    std::shared_ptr<DocumentHost> documentHost_;
-    std::shared_ptr<documents::UndoCommands> undo_;  // shared: destroyed where incomplete
-    std::unique_ptr<documents::FileMenu> fileMenu_;
+    // The clipboard, undo, the Edit menu's item commands, the File menu's
+    // document items and the key-frame drop choice.
+    std::unique_ptr<shell::DocumentCommands> documentCommands_;
     void SetStatus(const char* text);
     bool QueryUnload();
     void Unload();
@@ -446,9 +438,6 @@ private:
     bool ViewsReady() const { return viewsReady_; }
     bool Loaded() const { return loaded_; }
     com::Ref<ZintraSG::ZintraSceneGraph> sceneGraph_;
-    // The clipboard's document is made once the window is first drawn and
-    // closed by the shutdown.
-    modClipboard::SceneClipboard clipboard_;
     // Drops the window's reference: the next use makes a new graph.
     void ReleaseSceneGraph() { sceneGraph_ = nullptr; }
 
@@ -504,7 +493,6 @@ private:
     QMenu *mnuEdit = nullptr, *mnuView = nullptr, *mnuTools = nullptr, *mnuHelp = nullptr;
     QAction* mnuViewSelection = nullptr;
     QAction* mnuToolsOptions = nullptr;
-    std::unique_ptr<timeline::DropChoiceMenu> dropChoice_;
     QAction* cmdDuplicate = nullptr;
     QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
 };

@@ -17,7 +17,9 @@
 #include <documents/FileMenu.h>
 #include <documents/UndoCommands.h>
 #include <modes/HierarchyCommands.h>
+#include <program/ApplicationSettings.h>
 #include <shell/AnimationBands.h>
+#include <timeline/DropChoiceMenu.h>
 
 #include <utility>
 
@@ -35,6 +37,8 @@
 
 struct frmMainTestAccess {
     frmMain& w;
+    // The clipboard, undo, the Edit and File menus' document commands.
+    shell::DocumentCommands& Commands() { return *w.documentCommands_; }
     // The window's clock: its time, playing and ghost play.
     animation::Clock& Clock() { return *w.clock_; }
     bool GhostPlaying() { return w.clock_->GhostPlaying(); }
@@ -51,7 +55,7 @@ struct frmMainTestAccess {
     bool CheckRaytracerAvailable() { return w.raytrace_->CheckRaytracerAvailable(); }
     ZTR_STEP(ClearUndoStacks)
     ZTR_STEP(Clipboard)
-    modClipboard::UndoEntry& ClipboardRecord() { return w.clipboard_.Record(); }
+    modClipboard::UndoEntry& ClipboardRecord() { return Commands().Clipboard().Record(); }
     ZTR_STEP(CloseSceneDatabase)
     ZTR_HIERARCHY_STEP(CollectHierarchyMeshes)
     QToolButton* CopyKeyFrameButton(int32_t index) { return Bands().KeyFrames().CopyButton(index); }
@@ -64,11 +68,11 @@ struct frmMainTestAccess {
     modes::ModesState& Modes() { return w.module_->modes; }
     bool MoveKeyFrame() { return Bands().KeyFrames().MoveKeyFrame(); }
     const scene::OperationPluginLoader* OperationPlugins = w.components_->OperationPlugins();
-    void OpenSceneDocument() { w.fileMenu_->Commands().Open(); }
+    void OpenSceneDocument() { Commands().FileMenu().Commands().Open(); }
     std::vector<std::string> OperationsPaletteTags() { return w.panels_.OperationsPaletteTags(); }
     ZTR_STEP(PushUndoEntry)
     void RaytraceView() { w.raytrace_->RaytraceView(); }
-    QAction* RecentFilesBar() { return w.fileMenu_->RecentFilesBar(); }
+    QAction* RecentFilesBar() { return Commands().FileMenu().RecentFilesBar(); }
     void RelaxSkeleton(int32_t meshID) { w.sceneHost_->RelaxSkeleton(meshID); }
     void RestoreGhostColours() { Bands().RestoreGhostColours(); }
     void SetHooks(std::shared_ptr<modes::ModeHooks> hooks) { w.hooks_->SetHooks(std::move(hooks)); }
@@ -82,25 +86,27 @@ struct frmMainTestAccess {
     void SetZintraStatus(bool status, bool includeAnimationBar) {
         w.layout_->SetZintraStatus(status, includeAnimationBar);
     }
-    ZTR_STEP(SetsngSnapToInterval)
-    ZTR_STEP(SetsngSnapToIntervalVertex)
+    void SetsngSnapToInterval(float v) { program::ApplicationSettings().SnapToInterval = v; }
+    void SetsngSnapToIntervalVertex(float v) {
+        program::ApplicationSettings().SnapToIntervalVertex = v;
+    }
     ZTR_STEP(SetudtClipboardContents)
     QWidget* StatusArea() { return w.bands_->StatusArea(); }
     ZTR_STEP(StopAnimation)
     void TabClick(int32_t index) { w.panels_.TabClick(index); }
-    bool TimelineDragCopy() { return w.dropChoice_->Copy(); }
-    documents::UndoStacks& UndoStacks() { return w.Undo().Stacks(); }
+    bool TimelineDragCopy() { return Commands().DropChoice()->Copy(); }
+    documents::UndoStacks& UndoStacks() { return Commands().Undo().Stacks(); }
     ZintraEditport::EditportHost& ViewHost() { return w.views_->ViewHost(); }
     int32_t& lngAlternateSelectionMode = w.views_->Modes().alternate;
     int32_t& lngHighlightMode = w.views_->Modes().highlight;
     void optEditTool_MouseDown(int index, int button) { w.editTools_->MouseDown(index, button); }
     decltype(frmMain::startup_)& startup = w.startup_;
-    modClipboard::ClipboardDocument& clipboardDocument = w.clipboard_.Document();
-    ZTR_STEP(sngSnapToInterval)
+    modClipboard::ClipboardDocument& clipboardDocument = Commands().Clipboard().Document();
+    float sngSnapToInterval() { return program::ApplicationSettings().SnapToInterval; }
     decltype(frmMain::strCurrentEditTool)& strCurrentEditTool = w.strCurrentEditTool;
     void txtAnimationTime_LostFocus() { Bands().Transport().TimeBoxLeft(); }
     ZintraSG::ZGXSelection& udtActiveSelection = w.views_->MutableSelection();
-    int32_t udtClipboardContents() { return w.clipboard_.Contents(); }
+    int32_t udtClipboardContents() { return Commands().Clipboard().Contents(); }
     // The component commands'.
     shell::ComponentCommands& Components() { return *w.components_; }
     void UpdateSkinBonesToggle() { Components().UpdateSkinBonesToggle(); }
@@ -124,7 +130,7 @@ struct frmMainTestAccess {
     void CopyToClipboard(const ZintraSG::ZGXSelection& selection,
                          const ZintraEditport::ObjectRef& mesh,
                          const ZintraEditport::GroupRef& group, int32_t copyMode) {
-        w.clipboard_.Copy(selection, mesh, group, copyMode);
+        Commands().Clipboard().Copy(selection, mesh, group, copyMode);
     }
     decltype(auto) EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
                                   const ZintraSG::ZGXVector& wrapUp) {
