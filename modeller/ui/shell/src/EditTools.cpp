@@ -209,4 +209,10 @@ void EditTools::ApplyAlternateSelectionMode() {
         for (Editport* view : views_) Step([&] { view->SetlngLastModeAlternate(mode); });
 }
 
+void EditTools::RegisterCommands(const program::CommandBind& bind) {
+    const std::vector<QAction*>& tools = hooks_.toolButtons();
+    for (size_t i = 0; i < tools.size(); ++i)
+        bind("EditTool." + std::to_string(i), tools[i], [this, i] { Click(int(i)); });
+}
+
 }  // namespace shell

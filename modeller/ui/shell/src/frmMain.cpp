@@ -1,12 +1,15 @@
 #include "shell/frmMain.h"
 
 #include "ButtonPictures.h"
+#include "CommandItems.h"
+#include "MenuBar.h"
 #include "PanelHosts.h"
 #include "ProgramAutomation.h"
 #include "SettingsDialogs.h"
 #include "ShellServices.h"
 #include "ToolOptionDialogs.h"
 #include "ToolsRunner.h"
+#include "ViewSelectionOptions.h"
 #include "ViewsAnswers.h"
 #include "WindowContext.h"
 
@@ -24,6 +27,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmSplash.h"
 #include "shell/frmTip.h"
+#include "shell/frmViewSelectionDialog.h"
 #include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
@@ -52,6 +56,7 @@
 #include <util/modFile.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Files.h>
+#include <win/Modal.h>
 #include <win/Prompt.h>
 #include <ztrcommon/PropertyBag.h>
 
@@ -88,22 +93,6 @@ struct ToolbarButton {
 struct ToolbarSpec {
     const char* name;
     std::vector<ToolbarButton> buttons;
-};
-
-// The File menu's items as the registry places them; the documents' format
-// commands fill the two sub-menus and the recently used files stand above Exit.
-const std::pair<const char*, program::CommandRegistry::MenuPlace> kFileMenu[] = {
-    {"File.New", {"File", 100, "&New", "Ctrl+N"}},
-    {"File.Open", {"File", 110, "&Open", "Ctrl+O"}},
-    {"File.Save", {"File", 200, "&Save", "Ctrl+S"}},
-    {"File.SaveAs", {"File", 210, "Save &As...", ""}},
-    {"File.Export", {"File", 300, "&Export", "", true}},
-    {"File.Import", {"File", 310, "&Import", "", true}},
-    {"File.Optimize", {"File", 400, "Optimi&ze", ""}},
-    {"File.CompactAll", {"File", 410, "&Compact All", ""}},
-    {"File.Compress", {"File", 420, "Co&mpress", ""}},
-    {"File.Properties", {"File", 500, "&Properties", ""}},
-    {"File.Exit", {"File", 600, "E&xit", ""}},
 };
 
 const ToolbarSpec kFileEdit{"tbFileEdit",
@@ -203,7 +192,7 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
       clipboard_([this]() -> modClipboard::ClipboardHost& { return Clipboard(); },
                  [this](int32_t kind) {
                      Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
-                     mnuEditPaste->setEnabled(kind != 0);
+                     Action("Edit.Paste")->setEnabled(kind != 0);
                  }),
       animationBands_(MakeAnimationBands()) {
     setWindowTitle("Zintra");
@@ -231,6 +220,15 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     // A document brought up to date on opening is a changed scene.
     document::SetSceneChangedHandler([this] { documents_.SetChanged(true); });
     ConnectViews();
+    items_ = std::make_unique<shell::CommandItems>(commands_);
+    menus_ = std::make_unique<shell::MenuBar>(*this, commands_, *items_, [this](QMenu& tools) {
+        toolsScripts_ = std::make_unique<scripting::ToolsScripts>(
+            &tools, this, std::make_unique<shell::ToolsRunner>(*this, *views_, [this] {
+                editCommands_->SwitchToModellingKeepingActive();
+            }));
+        toolsScripts_->RegisterCommands(commands_);
+        items_->Show("Tools.CreateScript", toolsScripts_->CreateScriptItem());
+    });
     BuildMenus();
     BuildBands();
     BuildViews();
@@ -253,7 +251,24 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     animationBands_->Connect(*cbAnimation, chkAnimate, Modes());
     ConnectEditCommands();
     ConnectToolOptions();
-    RegisterCommands();
+    viewSelectionOptions_ = std::make_unique<shell::ViewSelectionOptions>(
+        *this, commands_, *items_, *views_, *display_,
+        shell::ViewSelectionOptions::Dialogs{[this] {
+                                                 frmViewSelectionDialog dialog(*this);
+                                                 win::RunModal(dialog);
+                                             },
+                                             [this] {
+                                                 if (interactive_.ShowOptionsDialog)
+                                                     interactive_.ShowOptionsDialog();
+                                             }});
+    const program::CommandBind bind = items_->Binding();
+    menus_->BindFileCommands(*fileMenu_);
+    Undo().RegisterCommands(bind);
+    editCommands_->RegisterCommands(bind);
+    components_->RegisterCommands(bind, [this] { cmdResetFrameOrientation_Click(); });
+    dropChoice_->RegisterCommands(bind);
+    editTools_->RegisterCommands(bind);
+    animationBands_->RegisterCommands(*items_, Button("tbMiscellaneous", "Snapshot"));
 }
 
 frmMain::~frmMain() {
@@ -275,55 +290,8 @@ QAction* frmMain::Button(const std::string& toolbar, const std::string& key) con
     return it == buttons_.end() ? nullptr : it->second;
 }
 
-void frmMain::BuildMenu(QMenu* menu, const std::string& name) {
-    int group = -1;
-    for (const std::string& id : commands_.MenuIds(name)) {
-        const program::CommandRegistry::MenuPlace& place = *commands_.FindMenuPlace(id);
-        if (group >= 0 && place.position / 100 != group) menu->addSeparator();
-        group = place.position / 100;
-        const QString caption = QString::fromStdString(place.caption);
-        QAction* a =
-            place.subMenu ? menu->addMenu(caption)->menuAction() : menu->addAction(caption);
-        if (!place.shortcut.empty())
-            a->setShortcut(QKeySequence(QString::fromStdString(place.shortcut)));
-        commandItems_[id] = a;
-    }
-}
-
 void frmMain::BuildMenus() {
-    QMenuBar* bar = menuBar();
-    // A menu item of a command, found again by its id.
-    auto item = [this](QMenu* menu, const char* id, const char* caption,
-                       const char* shortcut = nullptr) {
-        QAction* a = menu->addAction(caption);
-        if (shortcut) a->setShortcut(QKeySequence(shortcut));
-        commandItems_[id] = a;
-        return a;
-    };
-    mnuFile = bar->addMenu("&File");
-    for (const auto& [id, place] : kFileMenu) commands_.SetMenuPlace(id, place);
-    BuildMenu(mnuFile, "File");
-    Action("File.Save")->setEnabled(false);
-    Action("File.SaveAs")->setEnabled(false);
-    mnuFileExport = Action("File.Export");
-    mnuFileExport->setEnabled(false);
-    mnuFileImport = Action("File.Import");
-    mnuFileImport->setObjectName("mnuToolsImport");
-    connect(Action("File.Exit"), &QAction::triggered, this, &QWidget::close);
-
-    mnuEdit = bar->addMenu("&Edit");
-    mnuEditUndo = item(mnuEdit, "Edit.Undo", "&Undo", "Ctrl+Z");
-    mnuEditRedo = item(mnuEdit, "Edit.Redo", "&Redo", "Ctrl+Y");
-    mnuEdit->addSeparator();
-    mnuEditCut = mnuEdit->addAction("Cu&t");
-    mnuEditCopy = mnuEdit->addAction("&Copy");
-    mnuEditPaste = mnuEdit->addAction("&Paste");
-    mnuEditDelete = mnuEdit->addAction("&Delete");
-    for (QAction* a : {mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditDelete}) a->setEnabled(false);
-
-    mnuView = bar->addMenu("&View");
-    mnuViewSelection = mnuView->addAction("&View Selection");
-    mnuView->addSeparator();
+    QMenu* mnuView = menus_->Menu("View");
     mnuViewConstructionPanels = mnuView->addAction("&Construction Panels");
     mnuView->addSeparator();
     mnuViewPrimaryToolbar = mnuView->addAction("&Primary Toolbar");
@@ -357,14 +325,13 @@ void frmMain::BuildMenus() {
     connect(mnuViewStatusBar, &QAction::triggered, this,
             [this](bool) { ToggleView(mnuViewStatusBar, "MainStatusBar"); });
 
-    mnuTools = bar->addMenu("&Tools");
-    toolsScripts_ = std::make_unique<scripting::ToolsScripts>(
-        mnuTools, this, std::make_unique<shell::ToolsRunner>(*this, *views_, [this] {
-            editCommands_->SwitchToModellingKeepingActive();
-        }));
-    mnuToolsOptions = mnuTools->addAction("&Options");
-
-    mnuHelp = bar->addMenu("&Help");
+    const std::pair<const char*, QAction*> toggles[] = {
+        {"View.ConstructionPanels", mnuViewConstructionPanels},
+        {"View.PrimaryToolbar", mnuViewPrimaryToolbar},
+        {"View.EditToolbar", mnuViewEditToolbar},
+        {"View.AnimationToolbar", mnuViewAnimationToolbar},
+        {"View.StatusBar", mnuViewStatusBar}};
+    for (const auto& [id, item] : toggles) items_->Bind(id, item, {});
 }
 
 void frmMain::BuildBands() {
@@ -475,7 +442,7 @@ void frmMain::BuildBands() {
     // A button of a command: the name the mode switch enables, found again by its id.
     auto bandButton = [this](QAction* a, const QString& name, const std::string& id) {
         a->setObjectName(name);
-        commandItems_[id] = a;
+        items_->Add(id, a);
         return a;
     };
     bandButton(PictureButton(props, "AnimationProperties", "Properties", "Animation Properties"),
@@ -667,7 +634,7 @@ void frmMain::Load() {
     if (auto* shown = findChild<QAction*>("chkAnimationTimeline"))
         shown->setChecked(timeline.Shown());
 
-    mnuFileExport->setEnabled(true);
+    Action("File.Export")->setEnabled(true);
     Action("File.SaveAs")->setEnabled(true);
 
     // Placement, in twips as stored. The window stays out of sight until the
@@ -877,8 +844,7 @@ void frmMain::SetZintraStatus(bool status, bool includeAnimationBar) {
     cbMain->setEnabled(status);
     cbEdit->setEnabled(status);
     panels_.SetEnabled(status);
-    for (QMenu* menu : {mnuEdit, mnuFile, mnuHelp, mnuTools, mnuView})
-        menu->menuAction()->setEnabled(status);
+    menus_->SetEnabled(status);
     if (includeAnimationBar) cbAnimation->setEnabled(status);
 }
 

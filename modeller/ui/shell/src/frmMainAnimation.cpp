@@ -3,6 +3,7 @@
 // window's services, with what only the window can do.
 #include "shell/frmMain.h"
 
+#include "CommandItems.h"
 #include "ShellServices.h"
 
 #include <animation/Clock.h>
@@ -64,7 +65,7 @@ std::shared_ptr<shell::AnimationBands> frmMain::MakeAnimationBands() {
     steps.compatibilityMode = [this] { return startup_.compatibilityMode; };
     steps.modes = [this]() -> modes::ModesState& { return Modes(); };
     steps.layoutEditToolbar = [this] { editTools_->LayoutEditToolbar(false); };
-    steps.bindItem = [this](const std::string& id, QAction* item) { commandItems_[id] = item; };
+    steps.bindItem = [this](const std::string& id, QAction* item) { items_->Add(id, item); };
     steps.loopClock = [this] { return interactive_.LoopClock; };
     steps.showRecordOptions = [this] { return interactive_.ShowRecordOptions; };
     steps.snapshotHook = [this] { return interactive_.SnapshotHook; };

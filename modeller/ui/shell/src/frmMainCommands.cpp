@@ -1,6 +1,8 @@
 // The window's commands: its items bound to command ids in the registry, the
 // menus, bands and panels it names, the services built over its bands and
 // menus, and the right presses that open tool options.
+#include "CommandItems.h"
+#include "MenuBar.h"
 #include "ToolOptionDialogs.h"
 #include "WindowInternals.h"
 #include "shell/ActiveItem.h"
@@ -8,12 +10,10 @@
 #include "shell/ComponentCommands.h"
 #include "shell/DisplayToolbar.h"
 #include "shell/EditTools.h"
-#include "shell/HelpMenu.h"
 #include "shell/ModellingToolbar.h"
 #include "shell/SceneAtTime.h"
 #include "shell/ViewRaytrace.h"
 #include "shell/frmMain.h"
-#include "shell/frmViewSelectionDialog.h"
 #include "shell/modMain.h"
 #include "shell/modValidateSystem.h"
 
@@ -124,12 +124,6 @@ void frmMain::ConnectCommands() {
                                  [this](int32_t mode) { modelling_->SetMouseButtonMode(mode); }});
     display_->BuildDropDowns([this](QAction* button) { return ToolButtonOf(cbMain, button); });
 
-    connect(mnuViewSelection, &QAction::triggered, this,
-            trapped([this] { mnuViewSelection_Click(); }));
-    // The item runs its registered command.
-    connect(mnuToolsOptions, &QAction::triggered, this,
-            trapped([this] { commands_.Run("Tools.Options"); }));
-
     if (QToolButton* bridge = ToolButtonOf(cbEdit, optBoolean[4]))
         new RightPress(bridge, trapped([this] { toolOptions_->ShowBridgeToolOptions(); }));
     for (size_t i = 0; i < optEditTool.size(); ++i)
@@ -138,30 +132,6 @@ void frmMain::ConnectCommands() {
     if (QToolButton* ghost =
             ToolButtonOf(cbAnimation, cbAnimation->findChild<QAction*>("cmdPlayGhost")))
         new RightPress(ghost, trapped([this] { toolOptions_->ShowGhostOptions(); }));
-
-    shell::BuildHelpMenu(*mnuHelp, *this, [this](const std::string& id, QAction* item) {
-        BindCommand(id, item, {});
-    });
-}
-
-// ---- View Selection and Tools > Options ----
-
-void frmMain::mnuViewSelection_Click() {
-    ReleaseSelection(true, false);
-    {
-        frmViewSelectionDialog dialog(*this);
-        win::RunModal(dialog);
-    }
-    // Chosen or not, the gizmos fit the views' sizes again.
-    RefreshEditControls();
-}
-
-void frmMain::mnuToolsOptions_Click() {
-    ReleaseSelection(true, false);
-    modMain::RenderViews(true);
-    if (interactive_.ShowOptionsDialog) interactive_.ShowOptionsDialog();
-    display_->ApplyGridSettings();
-    display_->ApplyAxisVisibility();
 }
 
 // ---- the look of every mesh for a raytrace ----
@@ -170,79 +140,8 @@ void frmMain::SetAllMeshesVisualMode(int32_t mode) {
     documents_.SetAllMeshesVisualMode(mode);
 }
 
-void frmMain::BindCommand(const std::string& id, QAction* item, std::function<void()> handler) {
-    if (!item) return;
-    if (!handler) handler = [item] { item->trigger(); };
-    commands_.Register(id, std::move(handler));
-    ShowCommand(id, item);
-}
-
-void frmMain::ShowCommand(const std::string& id, QAction* item) {
-    if (!item) return;
-    commandItems_[id] = item;
-    commands_.SetEnabledTest(id, [item] { return item->isEnabled(); });
-    commands_.SetEnabler(id, [item](bool enabled) { item->setEnabled(enabled); });
-}
-
 QAction* frmMain::Action(const std::string& id) const {
-    const auto it = commandItems_.find(id);
-    return it == commandItems_.end() ? nullptr : it->second;
-}
-
-void frmMain::RegisterCommands() {
-    struct Bound {
-        const char* id;
-        QAction* item;
-        std::function<void()> handler;
-    };
-    const Bound items[] = {
-        {"File.Optimize", Action("File.Optimize"), {}},
-        {"File.CompactAll", Action("File.CompactAll"), {}},
-        {"File.Compress", Action("File.Compress"), {}},
-        {"File.Properties", Action("File.Properties"), {}},
-        {"Edit.Undo", mnuEditUndo, [this] { Undo().UndoStep(); }},
-        {"Edit.Redo", mnuEditRedo, [this] { Undo().RedoStep(); }},
-        {"Edit.Cut", mnuEditCut, [this] { editCommands_->Cut(); }},
-        {"Edit.Copy", mnuEditCopy, [this] { editCommands_->Copy(); }},
-        {"Edit.Paste", mnuEditPaste, [this] { editCommands_->Paste(); }},
-        {"Edit.Delete", mnuEditDelete, [this] { editCommands_->Delete(); }},
-        {"View.Selection", mnuViewSelection, [this] { mnuViewSelection_Click(); }},
-        {"View.ConstructionPanels", mnuViewConstructionPanels, {}},
-        {"View.PrimaryToolbar", mnuViewPrimaryToolbar, {}},
-        {"View.EditToolbar", mnuViewEditToolbar, {}},
-        {"View.AnimationToolbar", mnuViewAnimationToolbar, {}},
-        {"View.StatusBar", mnuViewStatusBar, {}},
-        {"Tools.Options", mnuToolsOptions, [this] { mnuToolsOptions_Click(); }},
-        {"Component.ResetFrameOrientation", components_->ResetFrameOrientation(),
-         [this] { cmdResetFrameOrientation_Click(); }},
-        {"Component.Duplicate", cmdDuplicate, [this] { editCommands_->Clone(); }},
-        {"Component.Skin", components_->Skin(), [this] { components_->SkinClick(); }},
-        {"Component.ToggleSkeletal", components_->ToggleSkeletal(),
-         [this] { components_->ToggleSkeletalClick(); }},
-        {"Component.Relax", components_->Relax(), [this] { components_->RelaxClick(); }},
-        {"Timeline.CopyToNewFrame", dropChoice_->CopyItem(), {}},
-        {"Timeline.MoveToNewFrame", dropChoice_->MoveItem(), {}},
-    };
-    for (const Bound& b : items) BindCommand(b.id, b.item, b.handler);
-    toolsScripts_->RegisterCommands(commands_);
-    ShowCommand("Tools.CreateScript", toolsScripts_->CreateScriptItem());
-    for (size_t i = 0; i < optEditTool.size(); ++i)
-        BindCommand("EditTool." + std::to_string(i), optEditTool[i],
-                    [this, i] { editTools_->Click(int(i)); });
-    // The animation feature's commands, shown by the band's buttons.
-    animationBands_->RegisterCommands();
-    for (const animation::BandCommand& command : animation::kBandCommands)
-        ShowCommand(command.id, Action(command.id));
-    // What a run of the play loop holds besides the band's commands.
-    BindCommand("Animation.AutoRepeat", Action("Animation.AutoRepeat"), {});
-    BindCommand("Animation.Timeline", Action("Animation.Timeline"), {});
-    BindCommand("Animation.Snapshot", Button("tbMiscellaneous", "Snapshot"), {});
-    // The documents feature's File commands, shown by the File menu's items.
-    fileMenu_->RegisterCommands(commands_);
-    for (const char* id : {"File.New", "File.Open", "File.Save", "File.SaveAs"})
-        ShowCommand(id, Action(id));
-    for (int i = 0; i < documents::kRecentSlots; ++i)
-        ShowCommand(documents::RecentCommandId(i), fileMenu_->RecentItem(i));
+    return items_ ? items_->Find(id) : nullptr;
 }
 
 namespace {
@@ -260,8 +159,7 @@ Widget* Named(std::initializer_list<std::pair<const char*, Widget*>> table,
 
 QMenu* frmMain::Menu(const std::string& name) const {
     if (QMenu* tools = toolsScripts_->Menu(name)) return tools;
-    return Named<QMenu>(
-        {{"Edit", mnuEdit}, {"View", mnuView}, {"Tools", mnuTools}, {"Help", mnuHelp}}, name);
+    return menus_->Menu(name);
 }
 
 platformui::CoolBar* frmMain::Band(const std::string& name) const {
@@ -273,8 +171,8 @@ platformui::CoolBar* frmMain::Band(const std::string& name) const {
 void frmMain::ConnectEditCommands() {
     editCommands_ = std::make_shared<documents::EditCommands>(
         *this, *views_, clipboard_, Undo(),
-        documents::EditCommands::Items{mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditDelete,
-                                       cmdDuplicate},
+        documents::EditCommands::Items{Action("Edit.Cut"), Action("Edit.Copy"),
+                                       Action("Edit.Paste"), Action("Edit.Delete"), cmdDuplicate},
         documents::EditCommands::Ports{
             [this] { return strCurrentEditTool; }, [this] { ClearAnimateBox(); },
             [this](scene::clsSceneDataBase& scene, const GroupRef& group, int32_t walkMode) {

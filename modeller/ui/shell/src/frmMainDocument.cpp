@@ -40,8 +40,8 @@ void frmMain::ConnectDocumentCommands() {
     auto event = [this](auto step) {
         return [this, step] { util::TrappedEvent(windowTitle().toStdString(), step); };
     };
-    connect(mnuEditUndo, &QAction::triggered, this, event([this] { Undo().UndoStep(); }));
-    connect(mnuEditRedo, &QAction::triggered, this, event([this] { Undo().RedoStep(); }));
+    connect(Action("Edit.Undo"), &QAction::triggered, this, event([this] { Undo().UndoStep(); }));
+    connect(Action("Edit.Redo"), &QAction::triggered, this, event([this] { Undo().RedoStep(); }));
     documents::ConnectFormatCommands(*this);
     documents::ConnectCompactionCommands(*this);
     if (QAction* b = Button("tbFileEdit", "New"))
@@ -51,18 +51,18 @@ void frmMain::ConnectDocumentCommands() {
     if (QAction* b = Button("tbFileEdit", "Save"))
         connect(b, &QAction::triggered, Action("File.Save"), &QAction::trigger);
     if (QAction* b = Button("tbFileEdit", "Undo"))
-        connect(b, &QAction::triggered, mnuEditUndo, &QAction::trigger);
+        connect(b, &QAction::triggered, Action("Edit.Undo"), &QAction::trigger);
     if (QAction* b = Button("tbFileEdit", "Redo"))
-        connect(b, &QAction::triggered, mnuEditRedo, &QAction::trigger);
+        connect(b, &QAction::triggered, Action("Edit.Redo"), &QAction::trigger);
 
     fileMenu_ = std::make_unique<documents::FileMenu>(
-        *this, [this](const std::string& mode) { loading_->SwitchDocument(mode); });
+        *this, *Menu("File"), [this](const std::string& mode) { loading_->SwitchDocument(mode); });
     SetUndoCommands(false, false);
 }
 
 void frmMain::SetUndoCommands(bool undo, bool redo) {
-    mnuEditUndo->setEnabled(undo);
-    mnuEditRedo->setEnabled(redo);
+    Action("Edit.Undo")->setEnabled(undo);
+    Action("Edit.Redo")->setEnabled(redo);
     if (QAction* b = Button("tbFileEdit", "Undo")) b->setEnabled(undo);
     if (QAction* b = Button("tbFileEdit", "Redo")) b->setEnabled(redo);
 }

@@ -48,6 +48,9 @@ class frmOperations;
 class frmSplash;
 class SceneHostPorts;
 namespace shell {
+class CommandItems;
+class MenuBar;
+class ViewSelectionOptions;
 class DocumentLoading;
 class SettingsDialogs;
 class ViewRaytrace;
@@ -198,7 +201,7 @@ public:
     // The menu item or button bound to a command id ("Edit.Undo"); null
     // for an id without one (frmMainCommandIds.cpp). Commands() runs them.
     QAction* Action(const std::string& id) const override;
-    // "Edit", "View", "Tools" or "Help"; the Tools menu's "UsePlugin",
+    // "File", "Edit", "View", "Tools" or "Help"; the Tools menu's "UsePlugin",
     // "RunScript", "EditScript" and "DeleteScript".
     QMenu* Menu(const std::string& name) const;
     // The bands: "Main", "Edit", "Animation" or "Timeline".
@@ -496,10 +499,8 @@ private:
     // The role adapters (ShellServices.h).
     static std::shared_ptr<shell::WindowServices> MakeServices(frmMain& window);
 
+    // The View menu's toggles.
     void BuildMenus();
-    // Adds the items the registry places in the named menu, each found again
-    // by its id.
-    void BuildMenu(QMenu* menu, const std::string& name);
     void BuildBands();
     void BuildViews();
     // The panel column over the panels' hosts, in the client area.
@@ -594,39 +595,25 @@ private:
 
     // ---- the window's widgets and the state only its own code reads ----
     // (callers use the named members above and the commands by id)
-    // Binds the item to the command id; without a handler the command runs
-    // as a click on the item.
-    void BindCommand(const std::string& id, QAction* item, std::function<void()> handler);
-    // The item shows a registered command: it tells and sets whether the
-    // command may run.
-    void ShowCommand(const std::string& id, QAction* item);
-    void RegisterCommands();
-    // The handlers behind the commands.
-    void mnuViewSelection_Click();
-    void mnuToolsOptions_Click();
     void cmdResetFrameOrientation_Click();
-    std::map<std::string, QAction*> commandItems_;
+    // The items that show the commands, by id, and the menu bar.
+    std::unique_ptr<shell::CommandItems> items_;
+    std::unique_ptr<shell::MenuBar> menus_;
+    // View Selection and Tools > Options.
+    std::unique_ptr<shell::ViewSelectionOptions> viewSelectionOptions_;
     InteractivePieces interactive_;
-    QAction* mnuEditCut = nullptr;
-    QAction* mnuEditCopy = nullptr;
-    QAction* mnuEditPaste = nullptr;
-    QAction* mnuEditDelete = nullptr;
     QAction* mnuViewPrimaryToolbar = nullptr;
     QAction* mnuViewEditToolbar = nullptr;
     QAction* mnuViewAnimationToolbar = nullptr;
     QAction* mnuViewStatusBar = nullptr;
     QAction* mnuViewConstructionPanels = nullptr;
-    QMenu *mnuEdit = nullptr, *mnuView = nullptr, *mnuTools = nullptr, *mnuHelp = nullptr;
     platformui::CoolBar *cbMain = nullptr, *cbEdit = nullptr, *cbAnimation = nullptr,
                         *cbTimeline = nullptr;
     QWidget* picBottomTools = nullptr;
     QWidget* picStatus = nullptr;
     std::vector<QAction*> optEditTool;
     std::vector<QAction*> optBoolean;
-    QAction* mnuViewSelection = nullptr;
-    QAction* mnuToolsOptions = nullptr;
     std::unique_ptr<timeline::DropChoiceMenu> dropChoice_;
     QAction *cmdDuplicate = nullptr, *cmdReset = nullptr;
-    QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
     QCheckBox* chkAnimate = nullptr;
 };

@@ -526,7 +526,7 @@ TEST_F(FormatsTest, ImportItems) {
 
 TEST_F(FormatsTest, MenusListTheFormats) {
     ASSERT_TRUE(Start());
-    QMenu* menu = W().mnuFileExport->menu();
+    QMenu* menu = W().Action("File.Export")->menu();
     ASSERT_EQ(menu->actions().size(), 14);
     EXPECT_EQ(menu->actions()[0]->text(), "3D Studio (.3ds)");
     EXPECT_FALSE(menu->actions()[1]->isVisible());  // 3D Studio ASCII
