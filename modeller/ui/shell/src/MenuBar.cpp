@@ -8,6 +8,7 @@
 #include <documents/FileMenu.h>
 #include <documents/UndoCommands.h>
 #include <program/CommandRegistry.h>
+#include <scripting/ToolsScripts.h>
 
 #include <QAction>
 #include <QMainWindow>
@@ -32,7 +33,7 @@ const char* const kDisabledAtFirst[] = {"File.Save", "File.SaveAs", "File.Export
 }  // namespace
 
 MenuBar::MenuBar(QMainWindow& window, program::CommandRegistry& commands, CommandItems& items,
-                 const std::function<void(QMenu&)>& toolsHead)
+                 std::unique_ptr<scripting::ToolsRunHost> toolsRunner)
     : commands_(commands), items_(items) {
     documents::FileMenu::PlaceMenuItems(commands);
     documents::UndoCommands::PlaceMenuItems(commands);
@@ -43,7 +44,12 @@ MenuBar::MenuBar(QMainWindow& window, program::CommandRegistry& commands, Comman
     for (const auto& [name, caption] : kMenus) {
         QMenu* menu = window.menuBar()->addMenu(caption);
         menus_[name] = menu;
-        if (std::string(name) == "Tools") toolsHead(*menu);
+        if (std::string(name) == "Tools") {
+            tools_ =
+                std::make_unique<scripting::ToolsScripts>(menu, &window, std::move(toolsRunner));
+            tools_->RegisterCommands(commands);
+            items_.Show("Tools.CreateScript", tools_->CreateScriptItem());
+        }
         AddItems(*menu, name);
     }
     // The view toggles follow under their own separator.
@@ -70,7 +76,10 @@ void MenuBar::AddItems(QMenu& menu, const std::string& name) {
     }
 }
 
+MenuBar::~MenuBar() = default;
+
 QMenu* MenuBar::Menu(const std::string& name) const {
+    if (QMenu* tools = tools_->Menu(name)) return tools;
     const auto it = menus_.find(name);
     return it == menus_.end() ? nullptr : it->second;
 }

@@ -1,10 +1,12 @@
 // The window's menu bar: File, Edit, View, Tools and Help, each built from
-// the items the registry places in it and found again by their ids; the
-// menus are locked and unlocked together while the program is busy.
+// the items the registry places in it and found again by their ids, with the
+// Tools menu's plug-ins and scripts at its top; the menus are locked and
+// unlocked together while the program is busy.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class QMainWindow;
@@ -15,6 +17,10 @@ class CommandRegistry;
 namespace documents {
 class FileMenu;
 }
+namespace scripting {
+class ToolsRunHost;
+class ToolsScripts;
+}  // namespace scripting
 
 namespace shell {
 
@@ -22,15 +28,20 @@ class CommandItems;
 
 class MenuBar {
 public:
-    // `toolsHead` fills the top of the Tools menu before its placed items;
-    // File > Exit closes `window`.
+    // `toolsRunner` runs the Tools menu's plug-ins and scripts; File > Exit
+    // closes `window`.
     MenuBar(QMainWindow& window, program::CommandRegistry& commands, CommandItems& items,
-            const std::function<void(QMenu& tools)>& toolsHead);
+            std::unique_ptr<scripting::ToolsRunHost> toolsRunner);
+    ~MenuBar();
     MenuBar(const MenuBar&) = delete;
     MenuBar& operator=(const MenuBar&) = delete;
 
-    // "File", "Edit", "View", "Tools" or "Help"; null for another name.
+    // "File", "Edit", "View", "Tools" or "Help", or the Tools menu's
+    // "UsePlugin", "RunScript", "EditScript" and "DeleteScript"; null for
+    // another name.
     QMenu* Menu(const std::string& name) const;
+    // The Tools menu's outside plug-ins and scripts.
+    scripting::ToolsScripts& ToolsScripts() const { return *tools_; }
     // False locks, true unlocks every menu.
     void SetEnabled(bool enabled);
     // The File menu's document commands registered and shown by their
@@ -45,6 +56,7 @@ private:
     program::CommandRegistry& commands_;
     CommandItems& items_;
     std::map<std::string, QMenu*> menus_;
+    std::unique_ptr<scripting::ToolsScripts> tools_;
 };
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include "ProgramAutomation.h"
 #include "SettingsDialogs.h"
 #include "ShellServices.h"
+#include "ToolButtons.h"
 #include "ToolOptionDialogs.h"
 #include "ToolsRunner.h"
 #include "ViewSelectionOptions.h"
@@ -29,6 +30,7 @@
 #include "shell/frmTip.h"
 #include "shell/frmViewSelectionDialog.h"
 #include "shell/modMain.h"
+#include "shell/modValidateSystem.h"
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraViewport/Viewport.h>
@@ -221,21 +223,49 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     document::SetSceneChangedHandler([this] { documents_.SetChanged(true); });
     ConnectViews();
     items_ = std::make_unique<shell::CommandItems>(commands_);
-    menus_ = std::make_unique<shell::MenuBar>(*this, commands_, *items_, [this](QMenu& tools) {
-        toolsScripts_ = std::make_unique<scripting::ToolsScripts>(
-            &tools, this, std::make_unique<shell::ToolsRunner>(*this, *views_, [this] {
-                editCommands_->SwitchToModellingKeepingActive();
-            }));
-        toolsScripts_->RegisterCommands(commands_);
-        items_->Show("Tools.CreateScript", toolsScripts_->CreateScriptItem());
-    });
+    menus_ = std::make_unique<shell::MenuBar>(
+        *this, commands_, *items_, std::make_unique<shell::ToolsRunner>(*this, *views_, [this] {
+            editCommands_->SwitchToModellingKeepingActive();
+        }));
     BuildMenus();
     BuildBands();
     BuildViews();
-    ConnectCommands();
+    QAction* compatibility = Button("tbCompatibility", "Compatibility");
+    connect(compatibility, &QAction::triggered, this, [this, compatibility] {
+        // The button stays pressed: the level of this run does not change.
+        compatibility->setChecked(startup_.compatibilityMode != 0);
+        util::TrappedEvent(windowTitle().toStdString(),
+                           [] { modValidateSystem::RequestRevalidation(); });
+    });
+
+    display_ = std::make_unique<shell::DisplayToolbar>(
+        *this, plexeView, *views_, documents_,
+        shell::DisplayToolbar::Window{
+            [this](const std::string& key) { return Button("tbMiscellaneous", key); },
+            [this] { return viewMulti_; }, [this] { return MaterialPanel(); },
+            [this] { return startup_.compatibilityMode; },
+            [this](bool busy) { SetZintraStatus(!busy, true); },
+            [this] { raytrace_->RaytraceView(); }, [this] { animationBands_->CreateSnapshot(); }});
+    modelling_ = std::make_unique<shell::ModellingToolbar>(
+        *this, plexeView, *views_,
+        shell::ModellingToolbar::Window{
+            [this](const std::string& key) { return Button("tbModelling", key); },
+            [this]() -> modes::ModesState& { return Modes(); }, [this] { return viewMulti_; }});
+    editTools_ = std::make_unique<shell::EditTools>(
+        *this, plexeView, *views_, lngMode,
+        shell::EditTools::Window{[this]() -> const std::vector<QAction*>& { return optEditTool; },
+                                 [this]() -> const std::vector<QAction*>& { return optBoolean; },
+                                 [this]() -> std::string& { return strCurrentEditTool; },
+                                 [this]() -> modes::ModesState& { return Modes(); },
+                                 [this](const std::string& id) { return Action(id); },
+                                 [this] { return viewMulti_; },
+                                 [this](int32_t mode) { modelling_->SetMouseButtonMode(mode); }});
+    display_->BuildDropDowns(
+        [this](QAction* button) { return shell::ToolButtonOf(cbMain, button); });
+
     ConnectDocumentCommands();
     settingsDialogs_ = std::make_unique<shell::SettingsDialogs>(
-        *this, *toolsScripts_, startup_.compatibilityMode,
+        *this, menus_->ToolsScripts(), startup_.compatibilityMode,
         shell::SettingsDialogs::Parts{
             [this] {
                 QPoint at = pos();
@@ -251,6 +281,8 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     animationBands_->Connect(*cbAnimation, chkAnimate, Modes());
     ConnectEditCommands();
     ConnectToolOptions();
+    toolOptions_->ConnectRightPresses(*cbEdit, optBoolean[4], *cbAnimation);
+    editTools_->ConnectRightPresses(*cbEdit);
     viewSelectionOptions_ = std::make_unique<shell::ViewSelectionOptions>(
         *this, commands_, *items_, *views_, *display_,
         shell::ViewSelectionOptions::Dialogs{[this] {

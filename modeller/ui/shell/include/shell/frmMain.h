@@ -267,7 +267,7 @@ private:
 
 public:
     // The Tools menu's outside plug-ins and scripts.
-    scripting::ToolsScripts& ToolsScripts() const { return *toolsScripts_; }
+    scripting::ToolsScripts& ToolsScripts() const;
 
 private:
     void StopAnimation() override;
@@ -505,9 +505,6 @@ private:
     void BuildViews();
     // The panel column over the panels' hosts, in the client area.
     void BuildPanels();
-    // The commands of the toolbars' drop-downs, the View, Tools and Help
-    // menus and the compatibility button (frmMainCommands.cpp).
-    void ConnectCommands();
     void ToggleView(QAction* item, const char* key);
     void PlaceStatusCells();
     class DocumentHost;
@@ -585,7 +582,8 @@ private:
     void ConnectToolOptions();
     std::unique_ptr<shell::ToolOptionDialogs> toolOptions_;
 
-    std::unique_ptr<scripting::ToolsScripts> toolsScripts_;
+    // The menu bar, which holds the Tools menu's plug-ins and scripts.
+    std::unique_ptr<shell::MenuBar> menus_;
     // What the object model asks of the program, installed while the window lives.
     std::unique_ptr<Zintra6::AutomationHost> automation_;
     std::unique_ptr<shell::ViewRaytrace> raytrace_;
@@ -596,9 +594,8 @@ private:
     // ---- the window's widgets and the state only its own code reads ----
     // (callers use the named members above and the commands by id)
     void cmdResetFrameOrientation_Click();
-    // The items that show the commands, by id, and the menu bar.
+    // The items that show the commands, by id.
     std::unique_ptr<shell::CommandItems> items_;
-    std::unique_ptr<shell::MenuBar> menus_;
     // View Selection and Tools > Options.
     std::unique_ptr<shell::ViewSelectionOptions> viewSelectionOptions_;
     InteractivePieces interactive_;
