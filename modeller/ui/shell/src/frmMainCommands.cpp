@@ -1,6 +1,5 @@
-// The window's commands: its items bound to command ids in the registry, the
-// menus, bands and panels it names, the services built over its bands and
-// menus, and the right presses that open tool options.
+// The window's commands: the items, menus, bands and panels it names, and the
+// services built over its bands and menus.
 #include "CommandItems.h"
 #include "MenuBar.h"
 #include "ToolOptionDialogs.h"

@@ -199,7 +199,7 @@ public:
     // ---- controls the rest of the program drives ----
     QAction* Button(const std::string& toolbar, const std::string& key) const;
     // The menu item or button bound to a command id ("Edit.Undo"); null
-    // for an id without one (frmMainCommandIds.cpp). Commands() runs them.
+    // for an id without one. Commands() runs them.
     QAction* Action(const std::string& id) const override;
     // "File", "Edit", "View", "Tools" or "Help"; the Tools menu's "UsePlugin",
     // "RunScript", "EditScript" and "DeleteScript".
