@@ -1,7 +1,7 @@
 #include "shell/AnimationBands.h"
 
 #include "ButtonPictures.h"
-#include "CommandItems.h"
+#include "shell/CommandItems.h"
 
 #include <animation/AnimationCommands.h>
 #include <animation/AnimationTime.h>

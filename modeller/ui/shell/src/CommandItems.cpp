@@ -1,4 +1,4 @@
-#include "CommandItems.h"
+#include "shell/CommandItems.h"
 
 #include <program/CommandRegistry.h>
 

@@ -1,7 +1,7 @@
 #include "MenuBar.h"
 
-#include "CommandItems.h"
 #include "ViewSelectionOptions.h"
+#include "shell/CommandItems.h"
 #include "shell/HelpMenu.h"
 
 #include <documents/EditCommands.h>

@@ -1,6 +1,6 @@
 #include "ViewSelectionOptions.h"
 
-#include "CommandItems.h"
+#include "shell/CommandItems.h"
 #include "shell/DisplayToolbar.h"
 #include "shell/modMain.h"
 

@@ -1,7 +1,6 @@
 #include "shell/frmMain.h"
 
 #include "ButtonPictures.h"
-#include "CommandItems.h"
 #include "MenuBar.h"
 #include "PanelHosts.h"
 #include "ProgramAutomation.h"
@@ -13,6 +12,7 @@
 #include "ViewSelectionOptions.h"
 #include "ViewsAnswers.h"
 #include "WindowContext.h"
+#include "shell/CommandItems.h"
 
 #include <material_editor/PanelRaytracer.h>
 #include <program/ApplicationSettings.h>

@@ -3,8 +3,8 @@
 // window's services, with what only the window can do.
 #include "shell/frmMain.h"
 
-#include "CommandItems.h"
 #include "ShellServices.h"
+#include "shell/CommandItems.h"
 
 #include <animation/Clock.h>
 #include <documents/UndoCommands.h>

@@ -1,11 +1,11 @@
 // The window's commands: the items, menus, bands and panels it names, and the
 // services built over its bands and menus.
-#include "CommandItems.h"
 #include "MenuBar.h"
 #include "ToolOptionDialogs.h"
 #include "WindowInternals.h"
 #include "shell/ActiveItem.h"
 #include "shell/AnimationBands.h"
+#include "shell/CommandItems.h"
 #include "shell/ComponentCommands.h"
 #include "shell/DisplayToolbar.h"
 #include "shell/EditTools.h"
