@@ -6,6 +6,7 @@
 
 #include <clipboard/SceneClipboard.h>
 #include <editviews/ViewsState.h>
+#include <program/CommandRegistry.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsCamera.h>
 #include <scene/clsMeshBuilder.h>
@@ -195,7 +196,12 @@ void CopyOrCut(EditCommands& commands, DocumentWindow& w, editviews::ViewsState&
 EditCommands::EditCommands(DocumentWindow& window, editviews::ViewsState& views,
                            modClipboard::SceneClipboard& clipboard, UndoCommands& undo, Items items,
                            Ports ports)
-    : window_(window), views_(views), clipboard_(clipboard), undo_(undo), ports_(std::move(ports)) {
+    : window_(window),
+      views_(views),
+      clipboard_(clipboard),
+      undo_(undo),
+      items_(items),
+      ports_(std::move(ports)) {
     auto event = [this](auto step) {
         return [this, step] { util::TrappedEvent(window_.windowTitle().toStdString(), step); };
     };
@@ -203,10 +209,6 @@ EditCommands::EditCommands(DocumentWindow& window, editviews::ViewsState& views,
     QObject::connect(items.cut, &QAction::triggered, &window_, event([this] { Cut(); }));
     QObject::connect(items.paste, &QAction::triggered, &window_, event([this] { Paste(); }));
     QObject::connect(items.remove, &QAction::triggered, &window_, event([this] { Delete(); }));
-    items.cut->setShortcut(QKeySequence("Ctrl+X"));
-    items.copy->setShortcut(QKeySequence("Ctrl+C"));
-    items.paste->setShortcut(QKeySequence("Ctrl+V"));
-    items.remove->setShortcut(QKeySequence(Qt::Key_Delete));
     const std::pair<const char*, QAction*> buttons[] = {
         {"Cut", items.cut}, {"Copy", items.copy}, {"Paste", items.paste}, {"Delete", items.remove}};
     for (const auto& [key, item] : buttons)
@@ -224,6 +226,21 @@ EditCommands::EditCommands(DocumentWindow& window, editviews::ViewsState& views,
         for (QObject* button : duplicate->associatedObjects())
             if (button->isWidgetType()) button->installEventFilter(press);
     }
+}
+
+void EditCommands::PlaceMenuItems(program::CommandRegistry& commands) {
+    commands.SetMenuPlace("Edit.Cut", {"Edit", 200, "Cu&t", "Ctrl+X"});
+    commands.SetMenuPlace("Edit.Copy", {"Edit", 210, "&Copy", "Ctrl+C"});
+    commands.SetMenuPlace("Edit.Paste", {"Edit", 220, "&Paste", "Ctrl+V"});
+    commands.SetMenuPlace("Edit.Delete", {"Edit", 230, "&Delete", "Del"});
+}
+
+void EditCommands::RegisterCommands(const program::CommandBind& bind) {
+    bind("Edit.Cut", items_.cut, [this] { Cut(); });
+    bind("Edit.Copy", items_.copy, [this] { Copy(); });
+    bind("Edit.Paste", items_.paste, [this] { Paste(); });
+    bind("Edit.Delete", items_.remove, [this] { Delete(); });
+    bind("Component.Duplicate", items_.duplicate, [this] { Clone(); });
 }
 
 void EditCommands::Copy() {

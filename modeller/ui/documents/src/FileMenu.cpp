@@ -40,10 +40,11 @@ private:
     std::function<void(const std::string&)> switch_;
 };
 
-FileMenu::FileMenu(DocumentWindow& window, std::function<void(const std::string&)> switchDocument)
+FileMenu::FileMenu(DocumentWindow& window, QMenu& menu,
+                   std::function<void(const std::string&)> switchDocument)
     : window_(window),
       writer_(std::make_shared<Writer>(window.Documents(), std::move(switchDocument))) {
-    QMenu* file = window.mnuFile;
+    QMenu* file = &menu;
     auto event = [this](auto step) {
         return [this, step] { util::TrappedEvent(window_.windowTitle().toStdString(), step); };
     };
@@ -78,6 +79,23 @@ FileMenu::FileMenu(DocumentWindow& window, std::function<void(const std::string&
 }
 
 FileMenu::~FileMenu() = default;
+
+void FileMenu::PlaceMenuItems(program::CommandRegistry& commands) {
+    const std::pair<const char*, program::CommandRegistry::MenuPlace> items[] = {
+        {"File.New", {"File", 100, "&New", "Ctrl+N"}},
+        {"File.Open", {"File", 110, "&Open", "Ctrl+O"}},
+        {"File.Save", {"File", 200, "&Save", "Ctrl+S"}},
+        {"File.SaveAs", {"File", 210, "Save &As...", ""}},
+        {"File.Export", {"File", 300, "&Export", "", true}},
+        {"File.Import", {"File", 310, "&Import", "", true}},
+        {"File.Optimize", {"File", 400, "Optimi&ze", ""}},
+        {"File.CompactAll", {"File", 410, "&Compact All", ""}},
+        {"File.Compress", {"File", 420, "Co&mpress", ""}},
+        {"File.Properties", {"File", 500, "&Properties", ""}},
+        {"File.Exit", {"File", 600, "E&xit", ""}},
+    };
+    for (const auto& [id, place] : items) commands.SetMenuPlace(id, place);
+}
 
 void FileMenu::RegisterCommands(program::CommandRegistry& commands) {
     RegisterDocumentCommands(commands, std::shared_ptr<FileCommands>(writer_, &writer_->commands));

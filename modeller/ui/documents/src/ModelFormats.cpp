@@ -381,7 +381,8 @@ void ConnectFormatCommands(DocumentWindow& w) {
     auto event = [&w](auto step) {
         return [&w, step] { util::TrappedEvent(w.windowTitle().toStdString(), step); };
     };
-    if (QMenu* menu = w.mnuFileExport ? w.mnuFileExport->menu() : nullptr) {
+    QAction* exportItem = w.Action("File.Export");
+    if (QMenu* menu = exportItem ? exportItem->menu() : nullptr) {
         menu->clear();
         for (const program::ExportFormat& format : ExportItems()) {
             if (format.menuName.empty()) continue;
@@ -406,7 +407,8 @@ void ConnectFormatCommands(DocumentWindow& w) {
             QObject::connect(a, &QAction::triggered, &w, event(click));
         }
     }
-    if (QMenu* menu = w.mnuFileImport ? w.mnuFileImport->menu() : nullptr) {
+    QAction* importItem = w.Action("File.Import");
+    if (QMenu* menu = importItem ? importItem->menu() : nullptr) {
         menu->clear();
         for (const FormatItem& item : ImportItems()) {
             QAction* a = menu->addAction(item.caption);

@@ -1,5 +1,7 @@
 #include "documents/UndoCommands.h"
 
+#include <program/CommandRegistry.h>
+
 namespace documents {
 
 UndoCommands::UndoCommands(UndoHost& host, const UndoEntry& clipboard, Ports ports)
@@ -42,6 +44,16 @@ void UndoCommands::RedoStep() {
     stacks_.RedoLastStep();
     ports_.showCommands(true, stacks_.Redo().Count > 0);
     ports_.showUndoneStep();
+}
+
+void UndoCommands::PlaceMenuItems(program::CommandRegistry& commands) {
+    commands.SetMenuPlace("Edit.Undo", {"Edit", 100, "&Undo", "Ctrl+Z"});
+    commands.SetMenuPlace("Edit.Redo", {"Edit", 110, "&Redo", "Ctrl+Y"});
+}
+
+void UndoCommands::RegisterCommands(const program::CommandBind& bind) {
+    bind("Edit.Undo", nullptr, [this] { UndoStep(); });
+    bind("Edit.Redo", nullptr, [this] { RedoStep(); });
 }
 
 }  // namespace documents

@@ -36,6 +36,7 @@ public:
         return it == items_.end() ? nullptr : it->second;
     }
     QAction* exit = nullptr;
+    QMenu* mnuFile = nullptr;
 
 private:
     std::map<std::string, QAction*> items_;
@@ -43,7 +44,7 @@ private:
 
 TEST(FileMenuItems, RecentFilesStandAboveTheSeparatorBeforeExitUnderTheirOwn) {
     MenuWindow w;
-    FileMenu menu(w, [](const std::string&) {});
+    FileMenu menu(w, *w.mnuFile, [](const std::string&) {});
     const QList<QAction*> items = w.mnuFile->actions();
     ASSERT_EQ(items.size(), 4 + 1 + kRecentSlots + 1 + 1);
     EXPECT_EQ(items[3], w.Action("File.SaveAs"));
@@ -58,7 +59,7 @@ TEST(FileMenuItems, RecentFilesStandAboveTheSeparatorBeforeExitUnderTheirOwn) {
 
 TEST(FileMenuItems, OnlyTheSlotsWithAFileShow) {
     MenuWindow w;
-    FileMenu menu(w, [](const std::string&) {});
+    FileMenu menu(w, *w.mnuFile, [](const std::string&) {});
     menu.ShowRecentFiles({"&1 /a/one.ZTR", "", "&3 /c/three.ZTR", ""});
     EXPECT_TRUE(menu.RecentFilesBar()->isVisible());
     EXPECT_TRUE(menu.RecentItem(0)->isVisible());
@@ -71,7 +72,7 @@ TEST(FileMenuItems, OnlyTheSlotsWithAFileShow) {
 
 TEST(FileMenuItems, RegistersTheDocumentCommands) {
     MenuWindow w;
-    FileMenu menu(w, [](const std::string&) {});
+    FileMenu menu(w, *w.mnuFile, [](const std::string&) {});
     program::CommandRegistry commands;
     menu.RegisterCommands(commands);
     for (const std::string id : {"File.New", "File.Open", "File.Save", "File.SaveAs"})

@@ -75,8 +75,8 @@ protected:
         win::MakeFolder(dir.file("temp"));
         // The File menu's Export and Import items, filled as the window fills them.
         fileMenu = std::make_unique<QMenu>("File");
-        W().mnuFileExport = fileMenu->addMenu("Export")->menuAction();
-        W().mnuFileImport = fileMenu->addMenu("Import")->menuAction();
+        W().PlaceItem("File.Export", fileMenu->addMenu("Export")->menuAction());
+        W().PlaceItem("File.Import", fileMenu->addMenu("Import")->menuAction());
         documents::ConnectFormatCommands(W());
     }
     void TearDown() override {
@@ -541,7 +541,7 @@ TEST_F(FormatsTest, ImportItems) {
 
 TEST_F(FormatsTest, MenusListTheFormats) {
     OpenNew();
-    QMenu* menu = W().mnuFileExport->menu();
+    QMenu* menu = W().Action("File.Export")->menu();
     ASSERT_EQ(menu->actions().size(), 14);
     EXPECT_EQ(menu->actions()[0]->text(), "3D Studio (.3ds)");
     EXPECT_FALSE(menu->actions()[1]->isVisible());  // 3D Studio ASCII

@@ -1,6 +1,7 @@
 #include "shell/AnimationBands.h"
 
 #include "ButtonPictures.h"
+#include "shell/CommandItems.h"
 
 #include <animation/AnimationCommands.h>
 #include <animation/AnimationTime.h>
@@ -84,10 +85,16 @@ std::string AnimationBands::Caption() const {
     return window_.windowTitle().toStdString();
 }
 
-void AnimationBands::RegisterCommands() {
+void AnimationBands::RegisterCommands(CommandItems& items, QAction* snapshot) {
     animation::RegisterAnimationCommands(
         commands_, std::shared_ptr<animation::Transport>(shared_from_this(), &transport_),
         {[this] { ShowAnimationProperties(); }, [this] { RecordAnimation(); }});
+    for (const animation::BandCommand& command : animation::kBandCommands)
+        items.Show(command.id, nullptr);
+    // What a run of the play loop holds besides the band's commands.
+    items.Bind("Animation.AutoRepeat", nullptr, {});
+    items.Bind("Animation.Timeline", nullptr, {});
+    items.Bind("Animation.Snapshot", snapshot, {});
 }
 
 void AnimationBands::Connect(platformui::CoolBar& bar, QCheckBox* animate,

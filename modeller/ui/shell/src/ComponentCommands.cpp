@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace shell {
 
@@ -149,6 +150,15 @@ void ComponentCommands::UpdateSkinBonesToggle() {
         toggleSkeletal_->setEnabled(true);
     }
     if (counter == 0) SetQuietly(toggleSkeletal_, false);
+}
+
+void ComponentCommands::RegisterCommands(const program::CommandBind& bind,
+                                         std::function<void()> resetFrameOrientation) {
+    bind("Component.ResetFrameOrientation", resetFrameOrientation_,
+         std::move(resetFrameOrientation));
+    bind("Component.Skin", skin_, [this] { SkinClick(); });
+    bind("Component.ToggleSkeletal", toggleSkeletal_, [this] { ToggleSkeletalClick(); });
+    bind("Component.Relax", relax_, [this] { RelaxClick(); });
 }
 
 }  // namespace shell

@@ -76,7 +76,7 @@ documents::UndoCommands& DocumentCommands::Undo() {
     return *undo_;
 }
 
-void DocumentCommands::ConnectFileCommands(QAction* undo, QAction* redo) {
+void DocumentCommands::ConnectFileCommands(QAction* undo, QAction* redo, QMenu& file) {
     Host();
     undoItem_ = undo;
     redoItem_ = redo;
@@ -96,7 +96,7 @@ void DocumentCommands::ConnectFileCommands(QAction* undo, QAction* redo) {
             QObject::connect(b, &QAction::triggered, item, &QAction::trigger);
 
     fileMenu_ = std::make_unique<documents::FileMenu>(
-        window_, [this](const std::string& mode) { loading_.SwitchDocument(mode); });
+        window_, file, [this](const std::string& mode) { loading_.SwitchDocument(mode); });
     ShowUndoCommands(false, false);
 }
 
@@ -128,30 +128,10 @@ void DocumentCommands::ConnectEditCommands(const documents::EditCommands::Items&
     dropChoice_ = std::make_unique<timeline::DropChoiceMenu>(&window_);
 }
 
-void DocumentCommands::RegisterCommands() {
-    struct Bound {
-        const char* id;
-        QAction* item;
-        std::function<void()> handler;
-    };
-    const Bound items[] = {
-        {"Edit.Undo", undoItem_, [this] { Undo().UndoStep(); }},
-        {"Edit.Redo", redoItem_, [this] { Undo().RedoStep(); }},
-        {"Edit.Cut", editItems_.cut, [this] { edit_->Cut(); }},
-        {"Edit.Copy", editItems_.copy, [this] { edit_->Copy(); }},
-        {"Edit.Paste", editItems_.paste, [this] { edit_->Paste(); }},
-        {"Edit.Delete", editItems_.remove, [this] { edit_->Delete(); }},
-        {"Component.Duplicate", editItems_.duplicate, [this] { edit_->Clone(); }},
-        {"Timeline.CopyToNewFrame", dropChoice_->CopyItem(), {}},
-        {"Timeline.MoveToNewFrame", dropChoice_->MoveItem(), {}},
-    };
-    for (const Bound& b : items) calls_.bindCommand(b.id, b.item, b.handler);
-    // The documents feature's File commands, shown by the File menu's items.
-    fileMenu_->RegisterCommands(commands_);
-    for (const char* id : {"File.New", "File.Open", "File.Save", "File.SaveAs"})
-        calls_.showCommand(id, window_.Action(id));
-    for (int i = 0; i < documents::kRecentSlots; ++i)
-        calls_.showCommand(documents::RecentCommandId(i), fileMenu_->RecentItem(i));
+void DocumentCommands::RegisterCommands(const program::CommandBind& bind) {
+    Undo().RegisterCommands(bind);
+    edit_->RegisterCommands(bind);
+    dropChoice_->RegisterCommands(bind);
 }
 
 void DocumentCommands::RecordKeyListsUndo(const std::vector<timeline::ItemKeyLists>& before) {

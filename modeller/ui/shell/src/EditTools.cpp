@@ -1,5 +1,7 @@
 #include "shell/EditTools.h"
 
+#include "ToolButtons.h"
+
 #include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
@@ -207,6 +209,20 @@ void EditTools::ApplyAlternateSelectionMode() {
     }
     if (ViewsCreated())
         for (Editport* view : views_) Step([&] { view->SetlngLastModeAlternate(mode); });
+}
+
+void EditTools::ConnectRightPresses(QWidget& band) {
+    const std::vector<QAction*>& tools = hooks_.toolButtons();
+    for (size_t i = 0; i < tools.size(); ++i)
+        OnRightPress(ToolButtonOf(&band, tools[i]), [this, i] {
+            util::TrappedEvent(Title(), [this, i] { MouseDown(int(i), 2); });
+        });
+}
+
+void EditTools::RegisterCommands(const program::CommandBind& bind) {
+    const std::vector<QAction*>& tools = hooks_.toolButtons();
+    for (size_t i = 0; i < tools.size(); ++i)
+        bind("EditTool." + std::to_string(i), tools[i], [this, i] { Click(int(i)); });
 }
 
 }  // namespace shell

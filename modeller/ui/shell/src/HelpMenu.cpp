@@ -3,6 +3,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmTip.h"
 
+#include <program/CommandRegistry.h>
 #include <program/SettingValues.h>
 #include <util/ErrorTrap.h>
 #include <util/modGenerallyUseful.h>
@@ -28,41 +29,65 @@ std::string SupportForumAddress() {
 
 }  // namespace
 
-void BuildHelpMenu(QMenu& menu, QWidget& window,
-                   const std::function<void(const std::string&, QAction*)>& bind) {
-    auto item = [&](const char* id, const char* text, std::function<void()> step) {
-        QAction* a = menu.addAction(text);
-        QObject::connect(a, &QAction::triggered, &window, [owner = &window, step] {
-            util::TrappedEvent(owner->windowTitle().toStdString(), step);
+namespace {
+
+struct HelpItem {
+    const char* id;
+    program::CommandRegistry::MenuPlace place;
+    void (*step)(QWidget& window);
+};
+
+const HelpItem kHelpItems[] = {
+    {"Help.Contents",
+     {"Help", 100, "&Contents", "F1"},
+     [](QWidget&) { modGenerallyUseful::ShowHelpContents(); }},
+    {"Help.Search",
+     {"Help", 110, "&Search For Help On ...", ""},
+     [](QWidget&) { modGenerallyUseful::ShowHelpSearch(); }},
+    {"Help.Tutorials",
+     {"Help", 120, "&Tutorials on the Web", ""},
+     [](QWidget&) { modGenerallyUseful::OpenMakerTutorialsPage(); }},
+    {"Help.TipOfTheDay",
+     {"Help", 200, "T&ip of the Day", ""},
+     [](QWidget&) {
+         frmTip tip(nullptr);
+         win::RunModal(tip);
+     }},
+    {"Help.SupportForums",
+     {"Help", 300, "&Support Forums", ""},
+     [](QWidget&) {
+         const std::string url = SupportForumAddress();
+         if (!url.empty()) modGenerallyUseful::OpenWebPage(url);
+     }},
+    {"Help.HomePage",
+     {"Help", 310, "Korvane Software on the &Web", ""},
+     [](QWidget&) { modGenerallyUseful::OpenMakerHomePage(); }},
+    {"Help.Downloads",
+     {"Help", 320, "&Models and Textures on the Web", ""},
+     [](QWidget&) { modGenerallyUseful::OpenMakerDownloadsPage(); }},
+    {"Help.About",
+     {"Help", 400, "&About Zintra", ""},
+     [](QWidget& window) {
+         frmAbout about(&window);
+         win::RunModal(about);
+     }},
+};
+
+}  // namespace
+
+void PlaceHelpItems(program::CommandRegistry& commands) {
+    for (const HelpItem& h : kHelpItems) commands.SetMenuPlace(h.id, h.place);
+}
+
+void ConnectHelpItems(QWidget& window, const std::function<QAction*(const std::string&)>& item,
+                      const std::function<void(const std::string&, QAction*)>& bind) {
+    for (const HelpItem& h : kHelpItems) {
+        QAction* a = item(h.id);
+        QObject::connect(a, &QAction::triggered, &window, [owner = &window, step = h.step] {
+            util::TrappedEvent(owner->windowTitle().toStdString(), [&] { step(*owner); });
         });
-        bind(id, a);
-        return a;
-    };
-    item("Help.Contents", "&Contents", [] {
-        modGenerallyUseful::ShowHelpContents();
-    })->setShortcut(QKeySequence("F1"));
-    item("Help.Search", "&Search For Help On ...", [] { modGenerallyUseful::ShowHelpSearch(); });
-    item("Help.Tutorials", "&Tutorials on the Web",
-         [] { modGenerallyUseful::OpenMakerTutorialsPage(); });
-    menu.addSeparator();
-    item("Help.TipOfTheDay", "T&ip of the Day", [] {
-        frmTip tip(nullptr);
-        win::RunModal(tip);
-    });
-    menu.addSeparator();
-    item("Help.SupportForums", "&Support Forums", [] {
-        const std::string url = SupportForumAddress();
-        if (!url.empty()) modGenerallyUseful::OpenWebPage(url);
-    });
-    item("Help.HomePage", "Korvane Software on the &Web",
-         [] { modGenerallyUseful::OpenMakerHomePage(); });
-    item("Help.Downloads", "&Models and Textures on the Web",
-         [] { modGenerallyUseful::OpenMakerDownloadsPage(); });
-    menu.addSeparator();
-    item("Help.About", "&About Zintra", [owner = &window] {
-        frmAbout about(owner);
-        win::RunModal(about);
-    });
+        bind(h.id, a);
+    }
 }
 
 }  // namespace shell

@@ -1,5 +1,6 @@
 #include "ToolOptionDialogs.h"
 
+#include "ToolButtons.h"
 #include "shell/OptionsDialogs.h"
 
 #include <editviews/ViewsState.h>
@@ -9,7 +10,11 @@
 #include <tooloptions/frmOptionsDuplicate.h>
 #include <tooloptions/frmOptionsOperations.h>
 #include <tooloptions/frmOptionsPrimitives.h>
+#include <util/ErrorTrap.h>
 #include <win/Modal.h>
+
+#include <QAction>
+#include <QWidget>
 
 namespace shell {
 
@@ -40,6 +45,20 @@ void ToolOptionDialogs::ShowBridgeToolOptions() {
 void ToolOptionDialogs::ShowGhostOptions() {
     frmOptionsGhost dialog(&window_, tabs_());
     win::RunModal(dialog);
+}
+
+void ToolOptionDialogs::ConnectRightPresses(QWidget& editBand, QAction* bridge,
+                                            QWidget& animationBand) {
+    auto trapped = [this](void (ToolOptionDialogs::*show)()) {
+        return [this, show] {
+            util::TrappedEvent(window_.windowTitle().toStdString(),
+                               [this, show] { (this->*show)(); });
+        };
+    };
+    OnRightPress(ToolButtonOf(&editBand, bridge),
+                 trapped(&ToolOptionDialogs::ShowBridgeToolOptions));
+    OnRightPress(ToolButtonOf(&animationBand, animationBand.findChild<QAction*>("cmdPlayGhost")),
+                 trapped(&ToolOptionDialogs::ShowGhostOptions));
 }
 
 void ToolOptionDialogs::ShowOperationParameters(const std::string& operation) {

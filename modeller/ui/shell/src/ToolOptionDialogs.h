@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class QAction;
 class QWidget;
 namespace editviews {
 class ViewsState;
@@ -33,6 +34,9 @@ public:
     void ShowGhostOptions();
     void ShowOperationParameters(const std::string& operation);
     bool EditPrimitive(scene::PrimitiveDialogValues& values);
+    // A right press on the edit band's `bridge` button or the animation
+    // band's Play Ghost opens its options.
+    void ConnectRightPresses(QWidget& editBand, QAction* bridge, QWidget& animationBand);
 
 private:
     QWidget& window_;

@@ -80,7 +80,7 @@ void WindowLayout::SetZintraStatus(bool status, bool includeAnimationBar) {
     bands_.Band("Main")->setEnabled(status);
     bands_.Band("Edit")->setEnabled(status);
     panels_.SetEnabled(status);
-    for (QMenu* menu : steps_.menus()) menu->menuAction()->setEnabled(status);
+    steps_.enableMenus(status);
     if (includeAnimationBar) bands_.Band("Animation")->setEnabled(status);
 }
 

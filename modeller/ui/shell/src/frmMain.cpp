@@ -1,11 +1,14 @@
 #include "shell/frmMain.h"
 
+#include "MenuBar.h"
 #include "PanelHosts.h"
 #include "ProgramAutomation.h"
 #include "SettingsDialogs.h"
 #include "ShellServices.h"
 #include "ToolOptionDialogs.h"
+#include "ToolButtons.h"
 #include "ToolsRunner.h"
+#include "ViewSelectionOptions.h"
 #include "ViewsAnswers.h"
 #include "WindowContext.h"
 
@@ -14,6 +17,7 @@
 #include <program/DisplayMode.h>
 #include <program/NotBuilt.h>
 #include <program/SettingValues.h>
+#include "shell/CommandItems.h"
 #include "shell/ComponentCommands.h"
 #include "shell/DisplayToolbar.h"
 #include "shell/DocumentLoading.h"
@@ -27,7 +31,9 @@
 #include "shell/frmAbout.h"
 #include "shell/frmSplash.h"
 #include "shell/frmTip.h"
+#include "shell/frmViewSelectionDialog.h"
 #include "shell/modMain.h"
+#include "shell/modValidateSystem.h"
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraViewport/Viewport.h>
@@ -55,6 +61,7 @@
 #include <util/modFile.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Files.h>
+#include <win/Modal.h>
 #include <win/Prompt.h>
 #include <ztrcommon/PropertyBag.h>
 
@@ -75,21 +82,6 @@ constexpr double kTwips = 15.0;  // twips per pixel: layout keys are stored in t
 
 namespace {
 
-// The File menu's items as the registry places them; the documents' format
-// commands fill the two sub-menus and the recently used files stand above Exit.
-const std::pair<const char*, program::CommandRegistry::MenuPlace> kFileMenu[] = {
-    {"File.New", {"File", 100, "&New", "Ctrl+N"}},
-    {"File.Open", {"File", 110, "&Open", "Ctrl+O"}},
-    {"File.Save", {"File", 200, "&Save", "Ctrl+S"}},
-    {"File.SaveAs", {"File", 210, "Save &As...", ""}},
-    {"File.Export", {"File", 300, "&Export", "", true}},
-    {"File.Import", {"File", 310, "&Import", "", true}},
-    {"File.Optimize", {"File", 400, "Optimi&ze", ""}},
-    {"File.CompactAll", {"File", 410, "&Compact All", ""}},
-    {"File.Compress", {"File", 420, "Co&mpress", ""}},
-    {"File.Properties", {"File", 500, "&Properties", ""}},
-    {"File.Exit", {"File", 600, "E&xit", ""}},
-};
 
 }  // namespace
 
@@ -197,25 +189,25 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
             .showClipboardContents =
                 [this](int32_t kind) {
                     Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
-                    mnuEditPaste->setEnabled(kind != 0);
+                    Action("Edit.Paste")->setEnabled(kind != 0);
                 },
             .showCloneOptions =
                 [this] {
                     if (interactive_.ShowCloneOptions) interactive_.ShowCloneOptions();
                 },
-            .bindCommand =
-                [this](const std::string& id, QAction* item, std::function<void()> handler) {
-                    BindCommand(id, item, std::move(handler));
-                },
-            .showCommand = [this](const std::string& id, QAction* item) { ShowCommand(id, item); },
         });
     // A document brought up to date on opening is a changed scene.
     document::SetSceneChangedHandler([this] { documents_.SetChanged(true); });
     ConnectViews();
+    items_ = std::make_unique<shell::CommandItems>(commands_);
+    menus_ = std::make_unique<shell::MenuBar>(
+        *this, commands_, *items_, std::make_unique<shell::ToolsRunner>(*this, *views_, [this] {
+            documentCommands_->Edit().SwitchToModellingKeepingActive();
+        }));
     bands_ = std::make_unique<shell::WindowBands>(
         *this, *animationBands_,
         shell::WindowBands::Window{
-            .bindItem = [this](const std::string& id, QAction* item) { commandItems_[id] = item; },
+            .bindItem = [this](const std::string& id, QAction* item) { items_->Add(id, item); },
             .miscellaneousClick =
                 [this](const std::string& key) { display_->MiscellaneousButtonClick(key); },
             .editBandBuilt =
@@ -252,18 +244,47 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
             .viewMulti = [this] { return viewMulti_; },
             .loaded = [this] { return loaded_; },
             .currentEditTool = [this]() -> std::string& { return strCurrentEditTool; },
-            .menus =
-                [this] {
-                    return std::vector<QMenu*>{mnuEdit, mnuFile, mnuHelp, mnuTools, mnuView};
-                },
+            .enableMenus = [this](bool enabled) { menus_->SetEnabled(enabled); },
         });
-    BuildMenus();
+    layout_->AddViewToggles(*Menu("View"));
     bands_->Build();
     BuildViews();
-    ConnectCommands();
-    documentCommands_->ConnectFileCommands(mnuEditUndo, mnuEditRedo);
+    QAction* compatibility = Button("tbCompatibility", "Compatibility");
+    connect(compatibility, &QAction::triggered, this, [this, compatibility] {
+        // The button stays pressed: the level of this run does not change.
+        compatibility->setChecked(startup_.compatibilityMode != 0);
+        util::TrappedEvent(windowTitle().toStdString(),
+                           [] { modValidateSystem::RequestRevalidation(); });
+    });
+    display_ = std::make_unique<shell::DisplayToolbar>(
+        *this, plexeView, *views_, documents_,
+        shell::DisplayToolbar::Window{
+            [this](const std::string& key) { return Button("tbMiscellaneous", key); },
+            [this] { return viewMulti_; }, [this] { return MaterialPanel(); },
+            [this] { return startup_.compatibilityMode; },
+            [this](bool busy) { layout_->SetZintraStatus(!busy, true); },
+            [this] { raytrace_->RaytraceView(); }, [this] { animationBands_->CreateSnapshot(); }});
+    modelling_ = std::make_unique<shell::ModellingToolbar>(
+        *this, plexeView, *views_,
+        shell::ModellingToolbar::Window{
+            [this](const std::string& key) { return Button("tbModelling", key); },
+            [this]() -> modes::ModesState& { return module_->modes; },
+            [this] { return viewMulti_; }});
+    editTools_ = std::make_unique<shell::EditTools>(
+        *this, plexeView, *views_, lngMode,
+        shell::EditTools::Window{
+            [this]() -> const std::vector<QAction*>& { return bands_->EditToolButtons(); },
+            [this]() -> const std::vector<QAction*>& { return bands_->ObjectOperationButtons(); },
+            [this]() -> std::string& { return strCurrentEditTool; },
+            [this]() -> modes::ModesState& { return module_->modes; },
+            [this](const std::string& id) { return Action(id); }, [this] { return viewMulti_; },
+            [this](int32_t mode) { modelling_->SetMouseButtonMode(mode); }});
+    display_->BuildDropDowns(
+        [this](QAction* button) { return shell::ToolButtonOf(Band("Main"), button); });
+    documentCommands_->ConnectFileCommands(Action("Edit.Undo"), Action("Edit.Redo"),
+                                           *Menu("File"));
     settingsDialogs_ = std::make_unique<shell::SettingsDialogs>(
-        *this, *toolsScripts_, startup_.compatibilityMode,
+        *this, menus_->ToolsScripts(), startup_.compatibilityMode,
         shell::SettingsDialogs::Parts{
             [this] {
                 QPoint at = pos();
@@ -277,14 +298,39 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     editTools_->ConnectButtons();
     modelling_->ConnectButtons();
     animationBands_->Connect(*Band("Animation"), AnimateCheckBox(), module_->modes);
-    documentCommands_->ConnectEditCommands(
-        {mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditDelete, cmdDuplicate});
+    documentCommands_->ConnectEditCommands({Action("Edit.Cut"), Action("Edit.Copy"),
+                                            Action("Edit.Paste"), Action("Edit.Delete"),
+                                            cmdDuplicate});
     toolOptions_ = std::make_unique<shell::ToolOptionDialogs>(
         *this, [this] { return Panel("Tabs"); }, *views_,
         [this] { display_->ApplyDeformToolRange(); });
     module_->modes.showDeformToolOptions = [this] { toolOptions_->ShowDeformToolOptions(); };
     interactive_.ShowCloneOptions = [this] { toolOptions_->ShowCloneOptions(); };
+    toolOptions_->ConnectRightPresses(*Band("Edit"), ObjectOperationButtons()[4],
+                                      *Band("Animation"));
+    editTools_->ConnectRightPresses(*Band("Edit"));
+    viewSelectionOptions_ = std::make_unique<shell::ViewSelectionOptions>(
+        *this, commands_, *items_, *views_, *display_,
+        shell::ViewSelectionOptions::Dialogs{[this] {
+                                                 frmViewSelectionDialog dialog(*this, *display_);
+                                                 win::RunModal(dialog);
+                                             },
+                                             [this] {
+                                                 if (interactive_.ShowOptionsDialog)
+                                                     interactive_.ShowOptionsDialog();
+                                             }});
     RegisterCommands();
+}
+
+void frmMain::RegisterCommands() {
+    const program::CommandBind bind = items_->Binding();
+    menus_->BindFileCommands(documentCommands_->FileMenu());
+    documentCommands_->RegisterCommands(bind);
+    components_->RegisterCommands(bind, [this] { components_->ResetFrameOrientationClick(); });
+    editTools_->RegisterCommands(bind);
+    layout_->RegisterCommands(
+        [this](const std::string& id, QAction* item) { items_->Bind(id, item, {}); });
+    animationBands_->RegisterCommands(*items_, Button("tbMiscellaneous", "Snapshot"));
 }
 
 frmMain::~frmMain() {
@@ -300,67 +346,6 @@ frmMain::~frmMain() {
     views_->ReleaseBranchMesh();
     for (Editport* v : plexeView) v->SetHost(nullptr);
     CloseSceneDatabase();
-}
-
-void frmMain::BuildMenu(QMenu* menu, const std::string& name) {
-    int group = -1;
-    for (const std::string& id : commands_.MenuIds(name)) {
-        const program::CommandRegistry::MenuPlace& place = *commands_.FindMenuPlace(id);
-        if (group >= 0 && place.position / 100 != group) menu->addSeparator();
-        group = place.position / 100;
-        const QString caption = QString::fromStdString(place.caption);
-        QAction* a =
-            place.subMenu ? menu->addMenu(caption)->menuAction() : menu->addAction(caption);
-        if (!place.shortcut.empty())
-            a->setShortcut(QKeySequence(QString::fromStdString(place.shortcut)));
-        commandItems_[id] = a;
-    }
-}
-
-void frmMain::BuildMenus() {
-    QMenuBar* bar = menuBar();
-    // A menu item of a command, found again by its id.
-    auto item = [this](QMenu* menu, const char* id, const char* caption,
-                       const char* shortcut = nullptr) {
-        QAction* a = menu->addAction(caption);
-        if (shortcut) a->setShortcut(QKeySequence(shortcut));
-        commandItems_[id] = a;
-        return a;
-    };
-    mnuFile = bar->addMenu("&File");
-    for (const auto& [id, place] : kFileMenu) commands_.SetMenuPlace(id, place);
-    BuildMenu(mnuFile, "File");
-    Action("File.Save")->setEnabled(false);
-    Action("File.SaveAs")->setEnabled(false);
-    mnuFileExport = Action("File.Export");
-    mnuFileExport->setEnabled(false);
-    mnuFileImport = Action("File.Import");
-    mnuFileImport->setObjectName("mnuToolsImport");
-    connect(Action("File.Exit"), &QAction::triggered, this, &QWidget::close);
-
-    mnuEdit = bar->addMenu("&Edit");
-    mnuEditUndo = item(mnuEdit, "Edit.Undo", "&Undo", "Ctrl+Z");
-    mnuEditRedo = item(mnuEdit, "Edit.Redo", "&Redo", "Ctrl+Y");
-    mnuEdit->addSeparator();
-    mnuEditCut = mnuEdit->addAction("Cu&t");
-    mnuEditCopy = mnuEdit->addAction("&Copy");
-    mnuEditPaste = mnuEdit->addAction("&Paste");
-    mnuEditDelete = mnuEdit->addAction("&Delete");
-    for (QAction* a : {mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditDelete}) a->setEnabled(false);
-
-    mnuView = bar->addMenu("&View");
-    mnuViewSelection = mnuView->addAction("&View Selection");
-    mnuView->addSeparator();
-    layout_->AddViewToggles(*mnuView);
-
-    mnuTools = bar->addMenu("&Tools");
-    toolsScripts_ = std::make_unique<scripting::ToolsScripts>(
-        mnuTools, this, std::make_unique<shell::ToolsRunner>(*this, *views_, [this] {
-            documentCommands_->Edit().SwitchToModellingKeepingActive();
-        }));
-    mnuToolsOptions = mnuTools->addAction("&Options");
-
-    mnuHelp = bar->addMenu("&Help");
 }
 
 void frmMain::BuildViews() {
@@ -479,7 +464,7 @@ void frmMain::Load() {
 
     layout_->ReadViewKeys();
 
-    mnuFileExport->setEnabled(true);
+    Action("File.Export")->setEnabled(true);
     Action("File.SaveAs")->setEnabled(true);
 
     layout_->PlaceOutOfSight();
@@ -635,4 +620,20 @@ void frmMain::closeEvent(QCloseEvent* event) {
     }
     Unload();
     event->accept();
+}
+
+QMenu* frmMain::Menu(const std::string& name) const {
+    return menus_->Menu(name);
+}
+
+scripting::ToolsScripts& frmMain::ToolsScripts() const {
+    return menus_->ToolsScripts();
+}
+
+QAction* frmMain::Action(const std::string& id) const {
+    return items_->Find(id);
+}
+
+void frmMain::EnableComponentCommands(bool enabled) {
+    components_->EnableComponentCommands(enabled);
 }

@@ -6,6 +6,7 @@
 #include "shell/frmMain.h"
 
 #include "ShellServices.h"
+#include "shell/CommandItems.h"
 
 #include <animation/Clock.h>
 #include <editviews/frmViewMulti.h>
@@ -61,7 +62,7 @@ std::shared_ptr<shell::AnimationBands> frmMain::MakeAnimationBands() {
     steps.compatibilityMode = [this] { return startup_.compatibilityMode; };
     steps.modes = [this]() -> modes::ModesState& { return module_->modes; };
     steps.layoutEditToolbar = [this] { editTools_->LayoutEditToolbar(false); };
-    steps.bindItem = [this](const std::string& id, QAction* item) { commandItems_[id] = item; };
+    steps.bindItem = [this](const std::string& id, QAction* item) { items_->Add(id, item); };
     steps.loopClock = [this] { return interactive_.LoopClock; };
     steps.showRecordOptions = [this] { return interactive_.ShowRecordOptions; };
     steps.snapshotHook = [this] { return interactive_.SnapshotHook; };

@@ -120,14 +120,14 @@ TEST_F(CommandsTest, RaytraceKeepsTheProgramBusyUntilItsHookEndsEvenOnError) {
     std::vector<bool> during;
     w->Interactive().RaytraceHook = [&] {
         during = {w->Band("Main")->isEnabled(), w->Band("Animation")->isEnabled(),
-                  w->mnuFile->menuAction()->isEnabled(), w->Panel("Tabs")->isEnabled()};
+                  w->Menu("File")->menuAction()->isEnabled(), w->Panel("Tabs")->isEnabled()};
         com::Raise(5, "test", "the renderer is missing");
     };
     w->Button("tbMiscellaneous", "Raytrace")->trigger();
     EXPECT_EQ(during, std::vector<bool>(4, false));
     EXPECT_TRUE(w->Band("Main")->isEnabled());
     EXPECT_TRUE(w->Band("Animation")->isEnabled());
-    EXPECT_TRUE(w->mnuFile->menuAction()->isEnabled());
+    EXPECT_TRUE(w->Menu("File")->menuAction()->isEnabled());
     EXPECT_FALSE(w->Button("tbMiscellaneous", "Raytrace")->isChecked());
     int snapshots = 0;
     w->Interactive().SnapshotHook = [&] { ++snapshots; };

@@ -88,7 +88,7 @@ TEST_F(ShellTest, FileAndEditMenusHoldTheirItemsInOrder) {
         "---",
         " | E&xit | ",
     };
-    EXPECT_EQ(Describe(*w->mnuFile), file);
+    EXPECT_EQ(Describe(*w->Menu("File")), file);
     const std::vector<std::string> edit = {
         " | &Undo | Ctrl+Z | disabled",
         " | &Redo | Ctrl+Y | disabled",

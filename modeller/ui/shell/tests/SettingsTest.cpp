@@ -157,12 +157,12 @@ TEST_F(ShellTest, BusyStatusKeepsNoCount) {
     frmMain* w = modMain::MainWindow();
     Internals(w).SetZintraStatus(false, true);
     Internals(w).SetZintraStatus(false, true);
-    EXPECT_FALSE(w->mnuFile->menuAction()->isEnabled());
+    EXPECT_FALSE(w->Menu("File")->menuAction()->isEnabled());
     EXPECT_FALSE(w->Panel("Hierarchy")->isEnabled());
     Internals(w).SetZintraStatus(true, false);
     EXPECT_TRUE(w->Band("Main")->isEnabled());
     EXPECT_TRUE(w->Band("Edit")->isEnabled());
-    EXPECT_TRUE(w->mnuFile->menuAction()->isEnabled());
+    EXPECT_TRUE(w->Menu("File")->menuAction()->isEnabled());
     EXPECT_TRUE(w->Panel("Hierarchy")->isEnabled());
     EXPECT_FALSE(w->Band("Animation")->isEnabled());
 }

@@ -20,6 +20,11 @@ bool DropChoiceMenu::Ask(bool current) {
     return copying_;
 }
 
+void DropChoiceMenu::RegisterCommands(const program::CommandBind& bind) const {
+    bind("Timeline.CopyToNewFrame", copy_, {});
+    bind("Timeline.MoveToNewFrame", move_, {});
+}
+
 void DropChoiceMenu::Show() {
     menu_->exec(QCursor::pos());
 }

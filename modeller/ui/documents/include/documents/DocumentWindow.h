@@ -105,10 +105,6 @@ public:
     scene::SceneClock sceneClock;
     // Program-wide mode: 0 modelling, 1 animating.
     int32_t& lngMode = sceneClock.mode;
-    QMenu* mnuFile = nullptr;
-    // The File menu's two sub-menus, which the format commands fill.
-    QAction* mnuFileExport = nullptr;
-    QAction* mnuFileImport = nullptr;
     std::vector<ZintraEditport::Editport*> plexeView;
 };
 

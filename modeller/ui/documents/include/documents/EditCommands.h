@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ZintraEditport/EditportHost.h>
+#include <program/CommandBind.h>
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,9 @@ class clsSceneDataBase;
 }
 namespace editviews {
 class ViewsState;
+}
+namespace program {
+class CommandRegistry;
 }
 namespace modClipboard {
 class SceneClipboard;
@@ -69,11 +73,17 @@ public:
     // Animate unchecked and the active item selected again.
     void SwitchToModellingKeepingActive();
 
+    // Places Cut, Copy, Paste and Delete in the Edit menu, after Undo and Redo.
+    static void PlaceMenuItems(program::CommandRegistry& commands);
+    // The four commands on their items and Object Clone on its button.
+    void RegisterCommands(const program::CommandBind& bind);
+
 private:
     DocumentWindow& window_;
     editviews::ViewsState& views_;
     modClipboard::SceneClipboard& clipboard_;
     UndoCommands& undo_;
+    Items items_;
     Ports ports_;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 
 class QAction;
+class QMenu;
 
 namespace program {
 class CommandRegistry;
@@ -23,14 +24,19 @@ class DocumentWindow;
 
 class FileMenu {
 public:
-    // Adds the recently used files' items to the window's File menu, which
-    // ends with Exit. switchDocument is the tail of New, Open and a recent
+    // Adds the recently used files' items to the window's File menu `file`,
+    // which ends with Exit. switchDocument is the tail of New, Open and a recent
     // file: the open document replaced by a new one ("New") or the named file.
-    FileMenu(DocumentWindow& window, std::function<void(const std::string&)> switchDocument);
+    FileMenu(DocumentWindow& window, QMenu& file,
+             std::function<void(const std::string&)> switchDocument);
     ~FileMenu();
     FileMenu(const FileMenu&) = delete;
     FileMenu& operator=(const FileMenu&) = delete;
 
+    // The File menu's items as the registry places them; the format
+    // commands fill Export and Import, and the recently used files stand
+    // above Exit.
+    static void PlaceMenuItems(program::CommandRegistry& commands);
     // "File.New", "File.Open", "File.Save", "File.SaveAs" and the recent
     // files' ids, shown by their items.
     void RegisterCommands(program::CommandRegistry& commands);

@@ -4,8 +4,14 @@
 
 #include "documents/UndoStack.h"
 
+#include <program/CommandBind.h>
+
 #include <cstdint>
 #include <functional>
+
+namespace program {
+class CommandRegistry;
+}
 
 namespace documents {
 
@@ -41,6 +47,11 @@ public:
     void UndoStep();
     // Edit > Redo.
     void RedoStep();
+
+    // Places Undo and Redo first in the Edit menu.
+    static void PlaceMenuItems(program::CommandRegistry& commands);
+    // The two commands on their menu items.
+    void RegisterCommands(const program::CommandBind& bind);
 
 private:
     const UndoEntry& clipboard_;

@@ -41,6 +41,8 @@ class CommandRegistry;
 
 namespace shell {
 
+class CommandItems;
+
 class AnimationBands final : public program::AnimationBar,
                              public std::enable_shared_from_this<AnimationBands> {
 public:
@@ -90,8 +92,10 @@ public:
     // handlers, and the timeline band.
     void Connect(platformui::CoolBar& bar, QCheckBox* animate, modes::ModesState& modes);
 
-    // The transport's commands, Properties and Record; they keep the bands.
-    void RegisterCommands();
+    // The transport's commands, Properties and Record (they keep the
+    // bands), shown by the band's buttons; Auto Repeat, Timeline and the
+    // `snapshot` button run as clicks.
+    void RegisterCommands(CommandItems& items, QAction* snapshot);
     animation::Transport& Transport() { return transport_; }
     TimelineBands& Timeline() { return timeline_; }
     KeyFrameControls& KeyFrames() { return keys_; }

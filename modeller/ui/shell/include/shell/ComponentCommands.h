@@ -6,6 +6,7 @@
 #pragma once
 
 #include <ZintraSG/ZGXTypes.h>
+#include <program/CommandBind.h>
 
 #include <cstdint>
 #include <functional>
@@ -72,6 +73,10 @@ public:
     QAction* ToggleSkeletal() const { return toggleSkeletal_; }
     QAction* Relax() const { return relax_; }
     QAction* Duplicate() const { return duplicate_; }
+    // Reset Frame Orientation (its handler is the window's) and the skin
+    // commands on their buttons; Object Clone is the edit commands'.
+    void RegisterCommands(const program::CommandBind& bind,
+                          std::function<void()> resetFrameOrientation);
 
     // The operations panel's palette (none: no buttons) and the plug-ins it
     // asks (none: the program's Operations folder).

@@ -8,6 +8,7 @@
 #include <documents/EditCommands.h>
 #include <documents/RecentFiles.h>
 #include <documents/UndoCommands.h>
+#include <program/CommandBind.h>
 
 #include <array>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class frmViewMulti;
 namespace animation {
 class Clock;
@@ -71,11 +73,6 @@ public:
         std::function<void(int32_t kind)> showClipboardContents;
         // The Clone Options dialog, modal over the window.
         std::function<void()> showCloneOptions;
-        // The item shows the command id; bindCommand also registers the
-        // handler (none: a click on the item).
-        std::function<void(const std::string& id, QAction* item, std::function<void()> handler)>
-            bindCommand;
-        std::function<void(const std::string& id, QAction* item)> showCommand;
     };
 
     // context: the program as the builders reach it; loading: the switch to
@@ -97,11 +94,11 @@ public:
     // Undo and Redo on their items and the toolbar's buttons, the format and
     // compaction commands, the toolbar's New, Open and Save, and the File
     // menu's document items.
-    void ConnectFileCommands(QAction* undo, QAction* redo);
+    void ConnectFileCommands(QAction* undo, QAction* redo, QMenu& file);
     // The Edit menu's item commands, Object Clone and the drop choice.
     void ConnectEditCommands(const documents::EditCommands::Items& items);
     // The Edit, File, Object Clone and drop choice commands by id.
-    void RegisterCommands();
+    void RegisterCommands(const program::CommandBind& bind);
 
     documents::EditCommands& Edit() { return *edit_; }
     documents::FileMenu& FileMenu() { return *fileMenu_; }

@@ -3,6 +3,8 @@
 // buttons' handlers.
 #pragma once
 
+#include <program/CommandBind.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +48,10 @@ public:
 
     // Binds the tool and object-operation buttons to their handlers.
     void ConnectButtons();
+    // A right press on a tool button of `band` is its press with button 2.
+    void ConnectRightPresses(QWidget& band);
+    // "EditTool.0" ... on the tool buttons, each running its click.
+    void RegisterCommands(const program::CommandBind& bind);
     // A tool button's click and press (button 2, right, on the Deform Tool
     // opens its options).
     void Click(int index);

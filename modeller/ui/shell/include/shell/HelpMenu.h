@@ -6,14 +6,19 @@
 #include <string>
 
 class QAction;
-class QMenu;
 class QWidget;
+namespace program {
+class CommandRegistry;
+}
 
 namespace shell {
 
-// Fills the menu; `bind` binds each item to its command id. The About box is
-// modal over `window`, which gives the errors their title.
-void BuildHelpMenu(QMenu& menu, QWidget& window,
-                   const std::function<void(const std::string& id, QAction* item)>& bind);
+// Places the Help items in the registry's "Help" menu.
+void PlaceHelpItems(program::CommandRegistry& commands);
+// Connects each Help item (`item` finds it by its command id) and binds it to
+// its command. The About box is modal over `window`, which gives the errors
+// their title.
+void ConnectHelpItems(QWidget& window, const std::function<QAction*(const std::string& id)>& item,
+                      const std::function<void(const std::string& id, QAction* item)>& bind);
 
 }  // namespace shell

@@ -39,8 +39,8 @@ public:
         std::function<bool()> loaded;
         // The edit tool's tag the window keeps.
         std::function<std::string&()> currentEditTool;
-        // The menus the lock disables.
-        std::function<std::vector<QMenu*>()> menus;
+        // Locks (false) or unlocks (true) the menus.
+        std::function<void(bool enabled)> enableMenus;
     };
 
     WindowLayout(QMainWindow& window, WindowBands& bands, TimelineBands& timeline,

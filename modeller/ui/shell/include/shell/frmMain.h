@@ -63,6 +63,9 @@ class ComponentCommands;
 class DisplayToolbar;
 class EditTools;
 class ModellingToolbar;
+class CommandItems;
+class MenuBar;
+class ViewSelectionOptions;
 class ToolOptionDialogs;
 }  // namespace shell
 struct frmMainTestAccess;
@@ -191,9 +194,9 @@ public:
         return bands_->Button(toolbar, key);
     }
     // The menu item or button bound to a command id ("Edit.Undo"); null
-    // for an id without one (frmMainCommandIds.cpp). Commands() runs them.
+    // for an id without one. Commands() runs them.
     QAction* Action(const std::string& id) const override;
-    // "Edit", "View", "Tools" or "Help"; the Tools menu's "UsePlugin",
+    // "File", "Edit", "View", "Tools" or "Help"; the Tools menu's "UsePlugin",
     // "RunScript", "EditScript" and "DeleteScript".
     QMenu* Menu(const std::string& name) const;
     // The bands: "Main", "Edit", "Animation" or "Timeline".
@@ -247,7 +250,7 @@ private:
 
 public:
     // The Tools menu's outside plug-ins and scripts.
-    scripting::ToolsScripts& ToolsScripts() const { return *toolsScripts_; }
+    scripting::ToolsScripts& ToolsScripts() const;
 
 private:
     void StopAnimation() override;
@@ -388,16 +391,9 @@ private:
     // The role adapters (ShellServices.h).
     static std::shared_ptr<shell::WindowServices> MakeServices(frmMain& window);
 
-    void BuildMenus();
-    // Adds the items the registry places in the named menu, each found again
-    // by its id.
-    void BuildMenu(QMenu* menu, const std::string& name);
     void BuildViews();
     // The panel column over the panels' hosts, in the client area.
     void BuildPanels();
-    // The commands of the toolbars' drop-downs, the View, Tools and Help
-    // menus and the compatibility button (frmMainCommands.cpp).
-    void ConnectCommands();
     // The clipboard, undo, the Edit menu's item commands, the File menu's
     // document items and the key-frame drop choice.
     std::unique_ptr<shell::DocumentCommands> documentCommands_;
@@ -461,7 +457,8 @@ private:
     // The tool option dialogs.
     std::unique_ptr<shell::ToolOptionDialogs> toolOptions_;
 
-    std::unique_ptr<scripting::ToolsScripts> toolsScripts_;
+    // The menu bar, which holds the Tools menu's plug-ins and scripts.
+    std::unique_ptr<shell::MenuBar> menus_;
     // What the object model asks of the program, installed while the window lives.
     std::unique_ptr<Zintra6::AutomationHost> automation_;
     std::unique_ptr<shell::ViewRaytrace> raytrace_;
@@ -474,25 +471,12 @@ private:
 
     // ---- the window's widgets and the state only its own code reads ----
     // (callers use the named members above and the commands by id)
-    // Binds the item to the command id; without a handler the command runs
-    // as a click on the item.
-    void BindCommand(const std::string& id, QAction* item, std::function<void()> handler);
-    // The item shows a registered command: it tells and sets whether the
-    // command may run.
-    void ShowCommand(const std::string& id, QAction* item);
+    // The items that show the commands, by id.
+    std::unique_ptr<shell::CommandItems> items_;
+    // View Selection and Tools > Options.
+    std::unique_ptr<shell::ViewSelectionOptions> viewSelectionOptions_;
+    // Each service's commands bound to the items that show them.
     void RegisterCommands();
-    // The handlers behind the commands.
-    void mnuViewSelection_Click();
-    void mnuToolsOptions_Click();
-    std::map<std::string, QAction*> commandItems_;
     InteractivePieces interactive_;
-    QAction* mnuEditCut = nullptr;
-    QAction* mnuEditCopy = nullptr;
-    QAction* mnuEditPaste = nullptr;
-    QAction* mnuEditDelete = nullptr;
-    QMenu *mnuEdit = nullptr, *mnuView = nullptr, *mnuTools = nullptr, *mnuHelp = nullptr;
-    QAction* mnuViewSelection = nullptr;
-    QAction* mnuToolsOptions = nullptr;
     QAction* cmdDuplicate = nullptr;
-    QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
 };

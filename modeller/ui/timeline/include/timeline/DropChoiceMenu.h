@@ -2,6 +2,8 @@
 // selection, from a menu of the window that its menu bar never shows.
 #pragma once
 
+#include <program/CommandBind.h>
+
 class QAction;
 class QMenu;
 class QWidget;
@@ -22,6 +24,8 @@ public:
     // Shows the menu at the pointer; a dismissed menu leaves `current`.
     bool Ask(bool current);
     void Show();
+    // Both choices as commands that run as clicks on their items.
+    void RegisterCommands(const program::CommandBind& bind) const;
 
 private:
     QMenu* menu_;

@@ -112,7 +112,10 @@ public:
     UndoCommands& Undo() { return undo_; }
     WindowUndoHost& EngineHost() { return host_; }
 
+    // A menu item of the window's own under the id (the File menu's sub-menus).
+    void PlaceItem(const std::string& id, QAction* item) { placed_[id] = item; }
     QAction* Action(const std::string& name) const override {
+        if (auto p = placed_.find(name); p != placed_.end()) return p->second;
         auto it = items_.find(name);
         return it == items_.end() ? nullptr : &it->second;
     }
@@ -190,6 +193,7 @@ private:
     } sceneHost_{*this};
     // The Edit menu's items by command.
     mutable std::map<std::string, QAction> items_;
+    std::map<std::string, QAction*> placed_;
     std::map<std::pair<std::string, std::string>, QAction> buttons_;
     int32_t contents_ = 0;
     modClipboard::UndoEntry clipboardRecord_{};
