@@ -116,15 +116,15 @@ float ProgramDocumentHost::AnimationTime() {
 }
 
 int32_t ProgramDocumentHost::SnapToMode() {
-    return program::ApplicationSettings().SnapToMode;
+    return s_.views.SnapToMode();
 }
 
 float ProgramDocumentHost::SnapToInterval() {
-    return program::ApplicationSettings().SnapToInterval;
+    return s_.views.SnapToInterval();
 }
 
 float ProgramDocumentHost::SnapToIntervalVertex() {
-    return program::ApplicationSettings().SnapToIntervalVertex;
+    return s_.views.SnapToIntervalVertex();
 }
 
 void ProgramDocumentHost::ApplyAnimationAtTime() {
