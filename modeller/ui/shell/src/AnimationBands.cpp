@@ -71,12 +71,14 @@ AnimationBands::AnimationBands(documents::DocumentWindow& window, animation::Clo
       views_(views),
       commands_(commands),
       steps_(std::move(steps)),
+      hooks_(window, *this),
       transport_(clock, *this, views, window.Documents(), program::ApplicationSettings(),
                  [this] { return Caption(); }),
       groupKeys_(clock, *this, views, window.Documents()),
       itemKeys_(clock, *this, views, window.Documents(), steps_.operations),
       timeline_(window, views,
-                {steps_.hooks, steps_.arrangePanels, steps_.askCopy, steps_.recordKeyListsUndo}),
+                {[this]() -> modes::ModeHooks& { return hooks_.Hooks(); }, steps_.arrangePanels,
+                 steps_.askCopy, steps_.recordKeyListsUndo}),
       keys_(window, views, timeline_, groupKeys_, itemKeys_, {steps_.popup, steps_.operations}) {}
 
 AnimationBands::~AnimationBands() = default;
@@ -205,9 +207,9 @@ void AnimationBands::MoveToSliderTime(bool checkSelection, bool showProgress) {
                         if (a->rmaAnimation) a->rmaAnimation->SetTime(slot);
                 }))
                 return;
-            if (!clock_.GhostPlaying() && !step([&] { steps_.hooks().ShowActiveFramePath(false); }))
+            if (!clock_.GhostPlaying() && !step([&] { hooks_.Hooks().ShowActiveFramePath(false); }))
                 return;
-            if (!step([&] { steps_.hooks().UpdateKeyFrameButtons(true); })) return;
+            if (!step([&] { hooks_.Hooks().UpdateKeyFrameButtons(true); })) return;
             if (!step([&] {
                     slider.Time = animation::SliderTimeText(slider.Value, SlotsPerSecond());
                     clock_.ShowTime(slider.Time);
@@ -261,7 +263,7 @@ void AnimationBands::SetSliderTime(int32_t slot) {
     clock_.SetSliderTime(slot);
 }
 void AnimationBands::MoveToSliderTime() {
-    steps_.hooks().MoveToSliderTime(true, true);
+    hooks_.Hooks().MoveToSliderTime(true, true);
 }
 std::string AnimationBands::TimeBoxText() {
     return clock_.TimeBoxText();
@@ -276,10 +278,10 @@ bool AnimationBands::PlayAnimation(int32_t mode) {
     return Play(mode);
 }
 void AnimationBands::UpdateKeyFrameButtons(bool enabled) {
-    steps_.hooks().UpdateKeyFrameButtons(enabled);
+    hooks_.Hooks().UpdateKeyFrameButtons(enabled);
 }
 void AnimationBands::ShowActiveFramePath(bool live) {
-    steps_.hooks().ShowActiveFramePath(live);
+    hooks_.Hooks().ShowActiveFramePath(live);
 }
 bool AnimationBands::AutoRepeat() {
     const QAction* repeat = window_.Action("Animation.AutoRepeat");

@@ -78,8 +78,8 @@ void AnimationBands::ShowAnimationProperties() {
         }))
         return;
     // The timeline grid is rebuilt for the new length once the timeline exists.
-    if (!step([&] { steps_.hooks().ShowActiveFramePath(false); })) return;
-    step([&] { steps_.hooks().UpdateKeyFrameButtons(true); });
+    if (!step([&] { hooks_.Hooks().ShowActiveFramePath(false); })) return;
+    step([&] { hooks_.Hooks().UpdateKeyFrameButtons(true); });
 }
 
 }  // namespace shell

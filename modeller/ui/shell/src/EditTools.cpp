@@ -121,7 +121,7 @@ void EditTools::LayoutEditToolbar(bool show) {
 
 void EditTools::Click(int index) {
     util::EventSteps step(Title());
-    std::string& current = hooks_.currentTool();
+    std::string& current = hooks_.modes().currentEditTool;
     std::string old;
     if (!step([&] {
             old = current;
@@ -153,7 +153,7 @@ void EditTools::MouseDown(int index, int button) {
 }
 
 void EditTools::ApplyEditTool() {
-    const std::string tool = hooks_.currentTool();
+    const std::string tool = hooks_.modes().currentEditTool;
     Step([&] {
         state_.Modes().alternate = 0;
         if (frmViewMulti* multi = hooks_.viewMulti()) {

@@ -89,7 +89,7 @@ void shell::AnimationBands::ApplyAnimationAtTime(bool showProgress, bool clearMa
             !step([&] { m.RunAnimationScript(*scene, window_.HierarchyTree()); }))
             return;
         if (showProgress && !step([&] { modProgress::StepProgress(false); })) return;
-        if (clearMarkers && !step([&] { steps_.hooks().ClearNewFaceMarkers(*m.rmmbMeshBuilder); }))
+        if (clearMarkers && !step([&] { hooks_.Hooks().ClearNewFaceMarkers(*m.rmmbMeshBuilder); }))
             return;
     }
     if (window_.lngMode == 1) {

@@ -18,6 +18,8 @@
 
 #include <QAction>
 
+#include <utility>
+
 namespace shell {
 
 class SettingsDialogs::OptionsShell : public options::OptionsHost {
@@ -97,6 +99,13 @@ SettingsDialogs::SettingsDialogs(documents::DocumentWindow& window, scripting::T
     QObject::connect(properties, &QAction::triggered, &window, [this] {
         util::TrappedEvent(window_.windowTitle().toStdString(), [&] { ShowProperties(); });
     });
+}
+
+void SettingsDialogs::BindCommands(program::CommandRegistry& commands, CommandItems& items,
+                                   editviews::ViewsState& views, DisplayToolbar& display,
+                                   ViewSelectionOptions::Dialogs dialogs) {
+    commands_ = std::make_unique<ViewSelectionOptions>(window_, commands, items, views, display,
+                                                       std::move(dialogs));
 }
 
 void SettingsDialogs::ShowOptions() {

@@ -1,11 +1,15 @@
 // Tools > Options and File > Properties: the program options dialog and the
-// scene properties dialog, over the window's panels and edit views.
+// scene properties dialog, over the window's panels and edit views, with the
+// View Selection and Options commands.
 #pragma once
+
+#include "ViewSelectionOptions.h"
 
 #include <QPoint>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QAction;
 class frmOperations;
@@ -42,6 +46,12 @@ public:
     SettingsDialogs(documents::DocumentWindow& window, scripting::ToolsScripts& tools,
                     int32_t compatibilityMode, Parts parts, QAction* properties);
 
+    // View > View Selection and Tools > Options bound to their items; each
+    // runs its dialog through `dialogs`.
+    void BindCommands(program::CommandRegistry& commands, CommandItems& items,
+                      editviews::ViewsState& views, DisplayToolbar& display,
+                      ViewSelectionOptions::Dialogs dialogs);
+
     // The program options dialog, modal.
     void ShowOptions();
     void ShowProperties();
@@ -53,6 +63,7 @@ private:
     scripting::ToolsScripts& tools_;
     int32_t compatibilityMode_;
     Parts parts_;
+    std::unique_ptr<ViewSelectionOptions> commands_;
 };
 
 }  // namespace shell

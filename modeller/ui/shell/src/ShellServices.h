@@ -5,9 +5,12 @@
 
 #include <animation/Clock.h>
 #include <editviews/ViewsState.h>
+#include "ViewsAnswers.h"
 #include "ViewsWindowCalls.h"
 
 #include <modes/HierarchyCommands.h>
+
+#include <memory>
 
 namespace documents {
 class DocumentSession;
@@ -63,6 +66,8 @@ struct WindowServices {
     // The commands over a group's whole branch.
     modes::HierarchyCommands hierarchy;
     animation::Clock& clock;
+    // The views' event host and shell, made once the views exist.
+    std::unique_ptr<ViewsAnswers> answers;
 };
 
 }  // namespace shell

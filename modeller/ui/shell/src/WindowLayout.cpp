@@ -31,6 +31,13 @@ WindowLayout::WindowLayout(QMainWindow& window, WindowBands& bands, TimelineBand
       clock_(clock),
       steps_(std::move(steps)) {}
 
+QWidget* WindowLayout::BuildClient() {
+    client_ = new QWidget;
+    client_->setObjectName("mdiClient");
+    client_->setMinimumSize(1, 1);
+    return client_;
+}
+
 void WindowLayout::ArrangePanels(bool restoreStatus, bool refit) {
     platformui::CoolBar* cbTimeline = bands_.Band("Timeline");
     if (timeline_.Shown()) {
@@ -38,7 +45,7 @@ void WindowLayout::ArrangePanels(bool restoreStatus, bool refit) {
         for (int band = 0; band < cbTimeline->BandCount(); ++band)
             cbTimeline->SetMinHeight(band, rows.bandHeight);
     }
-    if (!steps_.client() || !panels_.Tabs()) return;
+    if (!client_ || !panels_.Tabs()) return;
 
     auto strips =
         StackBottomStrips(mnuViewStatusBar_->isChecked(), mnuViewAnimationToolbar_->isChecked(),
@@ -56,7 +63,7 @@ void WindowLayout::ArrangePanels(bool restoreStatus, bool refit) {
         panels_.Arrange(restoreStatus, refit, window_.isMinimized());
     if (!steps_.loaded() || !views) return;
     const auto& v = *views;
-    steps_.viewMulti()->setGeometry(Px(v.Left), Px(v.Top), Px(v.Width), Px(v.Height));
+    views_.AttachedViews()->setGeometry(Px(v.Left), Px(v.Top), Px(v.Width), Px(v.Height));
     views_.RenderViews(true);
 }
 
@@ -69,7 +76,7 @@ void WindowLayout::WindowResized() {
 
 void WindowLayout::Watched(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Resize) return;
-    if (watched == steps_.client())
+    if (watched == client_)
         util::TrappedEvent(window_.windowTitle().toStdString(),
                            [&] { ArrangePanels(false, true); });
     else if (watched == bands_.BottomTools())

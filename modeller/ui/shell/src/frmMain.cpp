@@ -5,10 +5,9 @@
 #include "ProgramAutomation.h"
 #include "SettingsDialogs.h"
 #include "ShellServices.h"
-#include "ToolOptionDialogs.h"
 #include "ToolButtons.h"
+#include "ToolOptionDialogs.h"
 #include "ToolsRunner.h"
-#include "ViewSelectionOptions.h"
 #include "ViewsAnswers.h"
 #include "WindowContext.h"
 
@@ -80,40 +79,31 @@ namespace {
 constexpr double kTwips = 15.0;  // twips per pixel: layout keys are stored in twips
 }  // namespace
 
-namespace {
-
-
-}  // namespace
-
 frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
                  com::Ref<ZintraSG::ZintraSceneGraph> sceneGraph)
-    : splash_(splash),
-      clock_(MakeClock()),
+    : clock_(MakeClock()),
       services_(MakeServices(*this)),
-      views_(&services_->views),
-      hierarchy_(&services_->hierarchy),
       startup_(std::move(startup)),
       sceneGraph_(std::move(sceneGraph)),
       animationBands_(MakeAnimationBands()),
-      hooks_(std::make_unique<shell::ProgramHooks>(*this, *animationBands_)),
       module_(std::make_unique<shell::ModuleServices>(shell::ModuleServices{
-          .views = *views_,
+          .views = services_->views,
           .modes = {},
           .editTools = [this]() -> shell::EditTools& { return *editTools_; },
           .clipboard = [this]() -> modClipboard::SceneClipboard& {
               return documentCommands_->Clipboard();
           },
           .start =
-              [this] {
-                  views_->BeginRenderBatch();
-                  Load();
+              [this, splash] {
+                  services_->views.BeginRenderBatch();
+                  Load(splash);
                   show();
               },
           .ready =
               [this](const std::function<void()>& settle) {
                   viewsReady_ = loaded_ = true;
                   settle();
-                  views_->DropRenderBatch();
+                  services_->views.DropRenderBatch();
               },
           .closeScene =
               [this] {
@@ -126,7 +116,7 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     resize(12180 / kTwips, 9570 / kTwips);
     modMain::SetMainWindow(this);
     sceneHost_ = std::make_unique<shell::ProgramSceneHost>(
-        *this, sceneClock, *views_, *clock_, panels_,
+        *this, sceneClock, services_->views, *clock_, panels_,
         shell::ProgramSceneHost::Window{
             .isTextureInUndoData =
                 [this](int32_t id) { return documentCommands_->Undo().IsTextureInUndoData(id); },
@@ -136,21 +126,21 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
                     PushUndoEntry(action, mesh, frame, undoID, copyMode, noLayer);
                 },
             .clipboard = [this]() -> modClipboard::ClipboardHost& { return Clipboard(); },
-            .viewMulti = [this] { return viewMulti_; },
+            .viewMulti = [this] { return ViewMulti(); },
             .applyAnimationAtTime = [this] { ApplyAnimationAtTime(false, true); },
             .relaxSkeleton = [this](int32_t meshID) { components_->RelaxSkeleton(meshID); },
             .deformSkin =
                 [this](int32_t meshID) {
-                    if (Scene()) hooks_->Hooks().DeformSkin(*Scene(), meshID);
+                    if (Scene()) animationBands_->SceneHooks().Hooks().DeformSkin(*Scene(), meshID);
                 },
-            .clearGroupSelection = [this] { viewsAnswers_->events.ClearGroupSelection(); },
+            .clearGroupSelection = [this] { services_->answers->events.ClearGroupSelection(); },
         });
     modMain::SetServices(module_.get());
-    automation_ = std::make_unique<shell::ProgramAutomation>(*this, *views_, *clock_, *sceneHost_,
-                                                             [this] { return MaterialPanel(); });
+    automation_ = std::make_unique<shell::ProgramAutomation>(
+        *this, services_->views, *clock_, *sceneHost_, [this] { return MaterialPanel(); });
     Zintra6::SetAutomationHost(automation_.get());
     raytrace_ = std::make_unique<shell::ViewRaytrace>(
-        *this, *clock_, [this] { return viewMulti_; },
+        *this, *clock_, [this] { return ViewMulti(); },
         [this]() -> const std::function<void()>& { return interactive_.RaytraceHook; });
     context_ = std::make_unique<shell::WindowContext>(
         *this, commands_, services_->views, *clock_, *raytrace_, [this] { return MaterialPanel(); },
@@ -159,23 +149,24 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
         *this, *clock_,
         shell::DocumentLoading::Parts{
             [this]() -> documents::UndoStacks& { return documentCommands_->Undo().Stacks(); },
-            [this] { return viewMulti_; }, [this] { return MaterialPanel(); },
+            [this] { return ViewMulti(); }, [this] { return MaterialPanel(); },
             [this] { viewsReady_ = true; },
             [this] {
                 const std::vector<QAction*>& tools = bands_->EditToolButtons();
                 if (!tools.empty() && tools[0]) tools[0]->setChecked(true);
             }});
     documentCommands_ = std::make_unique<shell::DocumentCommands>(
-        *this, *views_, *hierarchy_, panels_, *clock_, commands_, *context_, *loading_,
+        *this, services_->views, services_->hierarchy, panels_, *clock_, commands_, *context_,
+        *loading_,
         shell::DocumentCommands::Window{
-            .currentTool = [this] { return strCurrentEditTool; },
+            .currentTool = [this] { return module_->modes.currentEditTool; },
             .loaded = [this] { return Loaded(); },
             .editPrimitive =
                 [this](scene::PrimitiveDialogValues& values) {
                     return toolOptions_->EditPrimitive(values);
                 },
             .components = [this]() -> shell::ComponentCommands& { return *components_; },
-            .viewMulti = [this] { return viewMulti_; },
+            .viewMulti = [this] { return ViewMulti(); },
             .useSoftwareDevices =
                 [this](bool software) {
                     if (software)
@@ -183,7 +174,9 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
                     else
                         RestoreViewDevices();
                 },
-            .hooks = [this]() -> modes::ModeHooks& { return hooks_->Hooks(); },
+            .hooks = [this]() -> modes::ModeHooks& {
+                return animationBands_->SceneHooks().Hooks();
+            },
             .enableComponentCommands = [this](bool enabled) { EnableComponentCommands(enabled); },
             .editButton = [this](const std::string& key) { return Button("tbFileEdit", key); },
             .showClipboardContents =
@@ -201,7 +194,8 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     ConnectViews();
     items_ = std::make_unique<shell::CommandItems>(commands_);
     menus_ = std::make_unique<shell::MenuBar>(
-        *this, commands_, *items_, std::make_unique<shell::ToolsRunner>(*this, *views_, [this] {
+        *this, commands_, *items_,
+        std::make_unique<shell::ToolsRunner>(*this, services_->views, [this] {
             documentCommands_->Edit().SwitchToModellingKeepingActive();
         }));
     bands_ = std::make_unique<shell::WindowBands>(
@@ -213,14 +207,16 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
             .editBandBuilt =
                 [this](QToolBar& band) {
                     components_ = std::make_unique<shell::ComponentCommands>(
-                        *this, band, *views_, documents_, lngMode,
+                        *this, band, services_->views, documents_, lngMode,
                         shell::ComponentCommands::Window{
-                            [this] { return strCurrentEditTool; },
+                            [this] { return module_->modes.currentEditTool; },
                             [this]() -> const std::vector<QAction*>& {
                                 return bands_->ObjectOperationButtons();
                             },
                             [this] { return bands_->ResetButton(); },
-                            [this]() -> modes::ModeHooks& { return hooks_->Hooks(); },
+                            [this]() -> modes::ModeHooks& {
+                                return animationBands_->SceneHooks().Hooks();
+                            },
                             [this] { return clock_->Mode(); }, [this] { ClearUndoStacks(); },
                             [this] { return HierarchyTree(); },
                             [this](scene::clsSceneDataBase& scene, scene::clsMeshBuilder& object) {
@@ -230,7 +226,6 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
                             [this] { UseSoftwareDevice(); }, [this] { RestoreViewDevices(); },
                             [this]() -> ZintraSG::ZintraSceneGraph& { return SceneGraph(); },
                             [this] { sceneHost_->UpdateCameraPositions(); }});
-                    cmdDuplicate = components_->Duplicate();
                 },
             .heightChanged =
                 [this] {
@@ -238,12 +233,10 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
                 },
         });
     layout_ = std::make_unique<shell::WindowLayout>(
-        *this, *bands_, animationBands_->Timeline(), panels_, *views_, *clock_,
+        *this, *bands_, animationBands_->Timeline(), panels_, services_->views, *clock_,
         shell::WindowLayout::Window{
-            .client = [this] { return client_; },
-            .viewMulti = [this] { return viewMulti_; },
             .loaded = [this] { return loaded_; },
-            .currentEditTool = [this]() -> std::string& { return strCurrentEditTool; },
+            .currentEditTool = [this]() -> std::string& { return module_->modes.currentEditTool; },
             .enableMenus = [this](bool enabled) { menus_->SetEnabled(enabled); },
         });
     layout_->AddViewToggles(*Menu("View"));
@@ -257,32 +250,30 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
                            [] { modValidateSystem::RequestRevalidation(); });
     });
     display_ = std::make_unique<shell::DisplayToolbar>(
-        *this, plexeView, *views_, documents_,
+        *this, plexeView, services_->views, documents_,
         shell::DisplayToolbar::Window{
             [this](const std::string& key) { return Button("tbMiscellaneous", key); },
-            [this] { return viewMulti_; }, [this] { return MaterialPanel(); },
+            [this] { return ViewMulti(); }, [this] { return MaterialPanel(); },
             [this] { return startup_.compatibilityMode; },
             [this](bool busy) { layout_->SetZintraStatus(!busy, true); },
             [this] { raytrace_->RaytraceView(); }, [this] { animationBands_->CreateSnapshot(); }});
     modelling_ = std::make_unique<shell::ModellingToolbar>(
-        *this, plexeView, *views_,
+        *this, plexeView, services_->views,
         shell::ModellingToolbar::Window{
             [this](const std::string& key) { return Button("tbModelling", key); },
             [this]() -> modes::ModesState& { return module_->modes; },
-            [this] { return viewMulti_; }});
+            [this] { return ViewMulti(); }});
     editTools_ = std::make_unique<shell::EditTools>(
-        *this, plexeView, *views_, lngMode,
+        *this, plexeView, services_->views, lngMode,
         shell::EditTools::Window{
             [this]() -> const std::vector<QAction*>& { return bands_->EditToolButtons(); },
             [this]() -> const std::vector<QAction*>& { return bands_->ObjectOperationButtons(); },
-            [this]() -> std::string& { return strCurrentEditTool; },
             [this]() -> modes::ModesState& { return module_->modes; },
-            [this](const std::string& id) { return Action(id); }, [this] { return viewMulti_; },
+            [this](const std::string& id) { return Action(id); }, [this] { return ViewMulti(); },
             [this](int32_t mode) { modelling_->SetMouseButtonMode(mode); }});
     display_->BuildDropDowns(
         [this](QAction* button) { return shell::ToolButtonOf(Band("Main"), button); });
-    documentCommands_->ConnectFileCommands(Action("Edit.Undo"), Action("Edit.Redo"),
-                                           *Menu("File"));
+    documentCommands_->ConnectFileCommands(Action("Edit.Undo"), Action("Edit.Redo"), *Menu("File"));
     settingsDialogs_ = std::make_unique<shell::SettingsDialogs>(
         *this, menus_->ToolsScripts(), startup_.compatibilityMode,
         shell::SettingsDialogs::Parts{
@@ -292,7 +283,7 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
                 return at;
             },
             [this] { return OperationsPanel(); }, [this] { return ComponentPanel(); },
-            [this] { return MaterialPanel(); }, [this] { return viewMulti_; }},
+            [this] { return MaterialPanel(); }, [this] { return ViewMulti(); }},
         Action("File.Properties"));
     interactive_.ShowOptionsDialog = [this] { settingsDialogs_->ShowOptions(); };
     editTools_->ConnectButtons();
@@ -300,17 +291,17 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
     animationBands_->Connect(*Band("Animation"), AnimateCheckBox(), module_->modes);
     documentCommands_->ConnectEditCommands({Action("Edit.Cut"), Action("Edit.Copy"),
                                             Action("Edit.Paste"), Action("Edit.Delete"),
-                                            cmdDuplicate});
+                                            components_->Duplicate()});
     toolOptions_ = std::make_unique<shell::ToolOptionDialogs>(
-        *this, [this] { return Panel("Tabs"); }, *views_,
+        *this, [this] { return Panel("Tabs"); }, services_->views,
         [this] { display_->ApplyDeformToolRange(); });
     module_->modes.showDeformToolOptions = [this] { toolOptions_->ShowDeformToolOptions(); };
     interactive_.ShowCloneOptions = [this] { toolOptions_->ShowCloneOptions(); };
     toolOptions_->ConnectRightPresses(*Band("Edit"), ObjectOperationButtons()[4],
                                       *Band("Animation"));
     editTools_->ConnectRightPresses(*Band("Edit"));
-    viewSelectionOptions_ = std::make_unique<shell::ViewSelectionOptions>(
-        *this, commands_, *items_, *views_, *display_,
+    settingsDialogs_->BindCommands(
+        commands_, *items_, services_->views, *display_,
         shell::ViewSelectionOptions::Dialogs{[this] {
                                                  frmViewSelectionDialog dialog(*this, *display_);
                                                  win::RunModal(dialog);
@@ -342,8 +333,8 @@ frmMain::~frmMain() {
         document::SetSceneChangedHandler({});
     }
     if (&Zintra6::Host() == automation_.get()) Zintra6::SetAutomationHost(nullptr);
-    if (viewMulti_) viewMulti_->SetEventsHost(nullptr);
-    views_->ReleaseBranchMesh();
+    if (ViewMulti()) ViewMulti()->SetEventsHost(nullptr);
+    services_->views.ReleaseBranchMesh();
     for (Editport* v : plexeView) v->SetHost(nullptr);
     CloseSceneDatabase();
 }
@@ -356,28 +347,25 @@ void frmMain::BuildViews() {
     outer->addWidget(Band("Main"));
     auto* middle = new QHBoxLayout;
     middle->setSpacing(0);
-    viewMulti_ = new frmViewMulti(views_->ViewHost());
-    views_->AttachViews(*viewMulti_);
-    viewMulti_->setMinimumSize(200, 150);
-    viewMulti_->SetSceneSource([this] { return Scene(); });
-    viewMulti_->SetServices(context_->Document(), context_->Views(), context_->Clock());
-    viewsAnswers_ = std::make_shared<shell::ViewsAnswers>(
-        shell::ViewsServices{*views_, services_->viewsWindow, *viewMulti_, commands_, documents_,
-                             *this, this, startup_.compatibilityMode},
+    auto* multi = new frmViewMulti(services_->views.ViewHost());
+    services_->views.AttachViews(*multi);
+    multi->setMinimumSize(200, 150);
+    multi->SetSceneSource([this] { return Scene(); });
+    multi->SetServices(context_->Document(), context_->Views(), context_->Clock());
+    services_->answers = std::make_unique<shell::ViewsAnswers>(
+        shell::ViewsServices{services_->views, services_->viewsWindow, *multi, commands_,
+                             documents_, *this, this, startup_.compatibilityMode},
         services_->viewsCalls);
-    viewMulti_->SetEventsHost(&viewsAnswers_->events);
-    viewMulti_->Initialize();
-    for (int v = 0; v < frmViewMulti::kViewCount; ++v)
-        plexeView.push_back(&viewMulti_->plexeView(v));
+    multi->SetEventsHost(&services_->answers->events);
+    multi->Initialize();
+    for (int v = 0; v < frmViewMulti::kViewCount; ++v) plexeView.push_back(&multi->plexeView(v));
     // The client area: the panel column and the edit views, placed by hand.
-    client_ = new QWidget;
-    client_->setObjectName("mdiClient");
-    client_->setMinimumSize(1, 1);
-    viewMulti_->setParent(client_);
+    QWidget* client = layout_->BuildClient();
+    multi->setParent(client);
     BuildPanels();
-    viewMulti_->SetShell(&viewsAnswers_->shell);
-    client_->installEventFilter(this);
-    middle->addWidget(client_, 1);
+    multi->SetShell(&services_->answers->shell);
+    client->installEventFilter(this);
+    middle->addWidget(client, 1);
     middle->addWidget(Band("Edit"));
     outer->addLayout(middle, 1);
     outer->addWidget(bands_->BottomTools());
@@ -389,9 +377,9 @@ void frmMain::BuildPanels() {
         .column = panels_,
         .window = *this,
         .documents = documents_,
-        .views = *views_,
+        .views = services_->views,
         .viewsWindow = services_->viewsWindow,
-        .viewMulti = *viewMulti_,
+        .viewMulti = *ViewMulti(),
         .clock = *clock_,
         .bar = *animationBands_,
         .statusArea = *bands_->StatusArea(),
@@ -406,14 +394,14 @@ void frmMain::BuildPanels() {
                                                         noLayer);
             },
         .clearUndoStacks = [this] { documentCommands_->Undo().ClearUndoStacks(); },
-        .hooks = [this]() -> modes::ModeHooks& { return hooks_->Hooks(); },
+        .hooks = [this]() -> modes::ModeHooks& { return animationBands_->SceneHooks().Hooks(); },
         .showOperationParameters =
             [this](const std::string& operation) {
                 toolOptions_->ShowOperationParameters(operation);
             },
     });
     panels_.Build(
-        client_,
+        layout_->Client(),
         {
             .material =
                 [this](QWidget* client) {
@@ -430,15 +418,16 @@ void frmMain::BuildPanels() {
                     return panel;
                 },
             .hierarchy =
-                [this](QWidget* client) { return viewsAnswers_->shell.NewHierarchyPanel(client); },
+                [this](QWidget* client) {
+                    return services_->answers->shell.NewHierarchyPanel(client);
+                },
         });
 }
 
-void frmMain::SetStatus(const char* text) {
-    if (splash_) splash_->SetStatus(text);
-}
-
-void frmMain::Load() {
+void frmMain::Load(frmSplash* splash) {
+    const auto status = [splash](const char* text) {
+        if (splash) splash->SetStatus(text);
+    };
     loaded_ = false;
     // The command-line document: a scene to open, or a library for a panel.
     if (!startup_.commandLineFile.empty()) {
@@ -475,11 +464,11 @@ void frmMain::Load() {
         compat->setChecked(true);
     }
 
-    SetStatus("Loading Materials");
-    SetStatus("Loading Components");
-    SetStatus("Loading Scene");
+    status("Loading Materials");
+    status("Loading Components");
+    status("Loading Scene");
     loading_->LoadSceneDocument(documents_.FileName().empty() ? "New" : "Open", false);
-    SetStatus("Initializing Views");
+    status("Initializing Views");
 
     // The edit views: first shown with the settings applied.
     program::ReadApplicationSettings(program::ApplicationSettings());
@@ -487,7 +476,7 @@ void frmMain::Load() {
     display_->ApplyAxisVisibility();
     display_->ApplyDeformToolRange();
     display_->ApplyGridSettings();
-    viewMulti_->InitializeFormat(program::GetAppLong("ViewFormat", 0));
+    ViewMulti()->InitializeFormat(program::GetAppLong("ViewFormat", 0));
     modMain::ApplyEditTool();
     modMain::StopNavigation();
     // Outside full compatibility the edit views draw on surfaces of their
@@ -522,15 +511,15 @@ void frmMain::ApplyDisplayMode(scene::clsSceneDataBase* scene, bool /*refreshBox
 }
 
 void frmMain::UseSoftwareDevice() {
-    views_->UseSoftwareDevice();
+    services_->views.UseSoftwareDevice();
 }
 
 void frmMain::RestoreViewDevices() {
-    views_->RestoreViewDevices();
+    services_->views.RestoreViewDevices();
 }
 
 void frmMain::RefreshEditControls() {
-    views_->RefreshEditControls();
+    services_->views.RefreshEditControls();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -552,7 +541,7 @@ void frmMain::ApplyApplicationSettings() {
     display_->ShowSettings();
     s.CurrentToolTag = tools[0]->data().toString().toStdString();
     tools[0]->setChecked(true);
-    strCurrentEditTool = s.CurrentToolTag;
+    module_->modes.currentEditTool = s.CurrentToolTag;
     modMain::ApplyEditTool();
 }
 
@@ -578,7 +567,7 @@ bool frmMain::QueryUnload() {
     // A running play or record loop ends first; the window then closes as
     // any other, with its layout and flags written.
     StopAnimation();
-    views_->ReleaseActiveItem();
+    services_->views.ReleaseActiveItem();
     return true;
 }
 
@@ -586,11 +575,11 @@ void frmMain::Unload() {
     unloaded_ = true;
     panels_.Unload();
     StopAnimation();
-    views_->ReleaseBranchMesh();
-    views_->Clear();
+    services_->views.ReleaseBranchMesh();
+    services_->views.Clear();
     layout_->WriteKeys();
     const std::string caption = windowTitle().toStdString();
-    util::TrappedEvent(caption, [&] { viewMulti_->SaveViewSettings(); });
+    util::TrappedEvent(caption, [&] { ViewMulti()->SaveViewSettings(); });
     util::TrappedEvent(caption, [&] { CloseSceneDatabase(); });
     util::TrappedEvent(caption, [&] { program::SaveAppSetting("RecoveryFile", ""); });
     util::TrappedEvent(caption, [&] { modMain::ShutDown(documents_); });

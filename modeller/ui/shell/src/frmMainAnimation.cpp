@@ -39,7 +39,6 @@ std::unique_ptr<animation::Clock> frmMain::MakeClock() {
 
 std::shared_ptr<shell::AnimationBands> frmMain::MakeAnimationBands() {
     shell::AnimationBands::Window steps;
-    steps.hooks = [this]() -> modes::ModeHooks& { return hooks_->Hooks(); };
     steps.viewMulti = [this] { return ViewMulti(); };
     steps.arrangePanels = [this] { layout_->ArrangePanels(false, true); };
     steps.popup = [this] { return TimelinePopup(); };

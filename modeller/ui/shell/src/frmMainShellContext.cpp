@@ -1,5 +1,6 @@
-// The window's role adapters.
+// The window's role adapters, and the views' state and branch commands they hold.
 #include "ShellServices.h"
+#include "shell/ModuleServices.h"
 #include "shell/ProgramSceneHost.h"
 #include "shell/frmMain.h"
 
@@ -20,4 +21,16 @@ std::shared_ptr<shell::WindowServices> frmMain::MakeServices(frmMain& window) {
             [&w](scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID, int32_t kind) {
                 w.sceneHost_->StackMeshBuilders(scene, frameCode, undoID, kind);
             }});
+}
+
+editviews::ViewsState& frmMain::ViewState() const {
+    return services_->views;
+}
+
+modes::HierarchyCommands& frmMain::Hierarchy() const {
+    return services_->hierarchy;
+}
+
+void frmMain::SetstrCurrentEditTool(const std::string& tool) {
+    module_->modes.currentEditTool = tool;
 }

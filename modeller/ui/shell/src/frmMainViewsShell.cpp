@@ -3,11 +3,13 @@
 // views draw with and the host the window's scenes get.
 #include "ShellServices.h"
 #include "ViewsAnswers.h"
+#include "shell/AnimationBands.h"
 #include "shell/ComponentCommands.h"
 #include "shell/DisplayToolbar.h"
 #include "shell/EditTools.h"
-#include "shell/ProgramSceneHost.h"
+#include "shell/ModuleServices.h"
 #include "shell/ProgramHooks.h"
+#include "shell/ProgramSceneHost.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -27,7 +29,7 @@ void frmMain::ConnectViews() {
     calls.caption = [this] { return windowTitle().toStdString(); };
     calls.scene = [this] { return Scene(); };
     calls.sceneGraph = [this]() -> ZintraSG::ZintraSceneGraph& { return SceneGraph(); };
-    calls.editToolTag = [this] { return strCurrentEditTool; };
+    calls.editToolTag = [this] { return module_->modes.currentEditTool; };
     calls.programMode = [this] { return lngMode; };
     calls.objectOperation = [this] { return editTools_ ? editTools_->ObjectOperation() : -1; };
     calls.clipboardContents = [this] { return documentCommands_->Clipboard().Contents(); };
@@ -39,11 +41,11 @@ void frmMain::ConnectViews() {
     };
     calls.collectHierarchyMeshes = [this](scene::clsSceneDataBase& scene, const GroupRef& group,
                                           int32_t walkMode) {
-        return hierarchy_->CollectHierarchyMeshes(scene, group, walkMode);
+        return services_->hierarchy.CollectHierarchyMeshes(scene, group, walkMode);
     };
     calls.setHierarchyHidden = [this](scene::clsSceneDataBase& scene, const GroupRef& group,
                                       bool visible, bool store, int32_t walkMode) {
-        hierarchy_->SetHierarchyHidden(scene, group, visible, store, walkMode);
+        services_->hierarchy.SetHierarchyHidden(scene, group, visible, store, walkMode);
     };
     calls.statusArea = [this] { return bands_->StatusArea(); };
     calls.button = [this](const std::string& toolbar, const std::string& key) {
@@ -57,14 +59,14 @@ void frmMain::ConnectViews() {
     calls.panel = [this](const std::string& name) { return Panel(name); };
     calls.materialPanel = [this] { return MaterialPanel(); };
     calls.timeline = [this] { return Timeline(); };
-    calls.hooks = [this]() -> modes::ModeHooks& { return hooks_->Hooks(); };
+    calls.hooks = [this]() -> modes::ModeHooks& { return animationBands_->SceneHooks().Hooks(); };
     calls.setHierarchyShadowStatus = [this](scene::clsSceneDataBase& scene, const GroupRef& group,
                                             int32_t status, int32_t walkMode) {
-        hierarchy_->SetHierarchyShadowStatus(scene, group, status, walkMode);
+        services_->hierarchy.SetHierarchyShadowStatus(scene, group, status, walkMode);
     };
     calls.setHierarchyIKJointStatus = [this](scene::clsSceneDataBase& scene, const GroupRef& group,
                                              int32_t status, int32_t walkMode) {
-        hierarchy_->SetHierarchyIKJointStatus(scene, group, status, walkMode);
+        services_->hierarchy.SetHierarchyIKJointStatus(scene, group, status, walkMode);
     };
     calls.relaxSkeleton = [this](int32_t meshID) { sceneHost_->RelaxSkeleton(meshID); };
     calls.deformSkin = [this](int32_t meshID) { sceneHost_->DeformSkin(meshID); };
@@ -87,15 +89,15 @@ void frmMain::ConnectViews() {
 }
 
 scene::HierarchyTree* frmMain::HierarchyTree() {
-    return viewsAnswers_ ? viewsAnswers_->shell.HierarchyTree() : nullptr;
+    return services_->answers ? services_->answers->shell.HierarchyTree() : nullptr;
 }
 
 void frmMain::RefreshHierarchy() {
-    if (viewsAnswers_) viewsAnswers_->shell.RefreshHierarchy();
+    if (services_->answers) services_->answers->shell.RefreshHierarchy();
 }
 
 void frmMain::ClearHierarchy() {
-    if (viewsAnswers_) viewsAnswers_->shell.ClearHierarchy();
+    if (services_->answers) services_->answers->shell.ClearHierarchy();
 }
 
 scene::SceneHost& frmMain::SceneHost() {

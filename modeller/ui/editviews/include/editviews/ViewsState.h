@@ -46,6 +46,8 @@ public:
     // The edit views window and the hierarchy panel, as the window builds
     // them.
     void AttachViews(frmViewMulti& views);
+    // Null before the window attached them.
+    frmViewMulti* AttachedViews() const { return multi_; }
     void SetHierarchyPanel(frmHierarchy* panel) { hierarchy_ = panel; }
     frmHierarchy* HierarchyPanel() const { return hierarchy_; }
 

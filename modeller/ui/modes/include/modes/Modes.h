@@ -49,6 +49,8 @@ struct EditBand2 {
 
 // What the main window keeps for these procedures.
 struct ModesState {
+    // The edit tool's tag ("Select", "Move", ...).
+    std::string currentEditTool;
     int32_t lngMouseButtonMode = 0;
     // The edit controls SetEditControls gave the views last: move, scale,
     // rotate; only set once the views took them and were rendered.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "shell/KeyFrameControls.h"
+#include "shell/ProgramHooks.h"
 #include "shell/TimelineBands.h"
 
 #include <animation/GroupKeyFrames.h>
@@ -48,8 +49,6 @@ class AnimationBands final : public program::AnimationBar,
 public:
     // What only the main window can do.
     struct Window {
-        // The hooks the scene's procedures go through (tests replace them).
-        std::function<modes::ModeHooks&()> hooks;
         std::function<frmViewMulti*()> viewMulti;
         // Lays the client area out again for the bands' new heights.
         std::function<void()> arrangePanels;
@@ -99,6 +98,9 @@ public:
     animation::Transport& Transport() { return transport_; }
     TimelineBands& Timeline() { return timeline_; }
     KeyFrameControls& KeyFrames() { return keys_; }
+    // The hooks the scene's procedures go through: the bands' own answers,
+    // or those a test puts in their place.
+    ProgramHooks& SceneHooks() { return hooks_; }
 
     // 0 modelling, any other value animation mode.
     void SetMode(int32_t mode, bool showProgress);
@@ -159,6 +161,7 @@ private:
     editviews::ViewsState& views_;
     program::CommandRegistry& commands_;
     Window steps_;
+    ProgramHooks hooks_;
     animation::Transport transport_;
     // The active group's key-frame buttons' work.
     animation::GroupKeyFrames groupKeys_;

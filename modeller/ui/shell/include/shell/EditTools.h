@@ -32,8 +32,7 @@ public:
         // The tool buttons (0 "Select", 9 "Navigate") and the object
         // operation buttons (Union ... Group).
         std::function<const std::vector<QAction*>&()> toolButtons, objectOperations;
-        // The current tool's tag.
-        std::function<std::string&()> currentTool;
+        // The program modes' state, the current tool's tag with it.
         std::function<modes::ModesState&()> modes;
         // The item bound to a command id.
         std::function<QAction*(const std::string& id)> action;

@@ -14,7 +14,6 @@ class QMainWindow;
 class QMenu;
 class QObject;
 class QWidget;
-class frmViewMulti;
 namespace animation {
 class Clock;
 }
@@ -32,12 +31,9 @@ class WindowLayout final {
 public:
     // What only the window can do.
     struct Window {
-        // The client area and the edit views in it; null before they stand.
-        std::function<QWidget*()> client;
-        std::function<frmViewMulti*()> viewMulti;
         // Whether the window's load is through.
         std::function<bool()> loaded;
-        // The edit tool's tag the window keeps.
+        // The edit tool's tag (the program modes' state keeps it).
         std::function<std::string&()> currentEditTool;
         // Locks (false) or unlocks (true) the menus.
         std::function<void(bool enabled)> enableMenus;
@@ -71,6 +67,10 @@ public:
     void WriteKeys();
 
     // ---- the client area (WindowLayout.cpp) ----
+    // The client area the panel column and the edit views stand in, made
+    // once; the window places it. Null before.
+    QWidget* BuildClient();
+    QWidget* Client() const { return client_; }
     // Lays the client area out: bottom strips, the panel column for the
     // selected tab, room for the hierarchy, the edit views; then renders.
     void ArrangePanels(bool restoreStatus, bool refit);
@@ -92,6 +92,7 @@ private:
     editviews::ViewsState& views_;
     animation::Clock& clock_;
     Window steps_;
+    QWidget* client_ = nullptr;
     QAction* mnuViewPrimaryToolbar_ = nullptr;
     QAction* mnuViewEditToolbar_ = nullptr;
     QAction* mnuViewAnimationToolbar_ = nullptr;

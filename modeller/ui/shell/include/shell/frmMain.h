@@ -55,8 +55,6 @@ class ViewRaytrace;
 struct WindowServices;
 class PanelHosts;
 struct ModuleServices;
-class ProgramHooks;
-struct ViewsAnswers;
 class WindowViews;
 class AnimationBands;
 class ComponentCommands;
@@ -65,7 +63,6 @@ class EditTools;
 class ModellingToolbar;
 class CommandItems;
 class MenuBar;
-class ViewSelectionOptions;
 class ToolOptionDialogs;
 }  // namespace shell
 struct frmMainTestAccess;
@@ -132,13 +129,13 @@ public:
 
 private:
     // The load: placement and bars from the layout keys, panels, the first
-    // scene, the edit views and the bands.
-    void Load();
+    // scene, the edit views and the bands; `splash` shows its steps.
+    void Load(frmSplash* splash);
 
 public:
     // ---- shared edit state (the views' state owns it) ----
-    ZintraEditport::EditSelectionState& Selection() { return views_->Selection(); }
-    ObjectRef rmmbBranchMeshBuilder() const { return views_->rmmbBranchMeshBuilder(); }
+    ZintraEditport::EditSelectionState& Selection() { return ViewState().Selection(); }
+    ObjectRef rmmbBranchMeshBuilder() const { return ViewState().rmmbBranchMeshBuilder(); }
 
 private:
     void SetudtClipboardContents(int32_t kind) override {
@@ -180,14 +177,11 @@ private:
 public:
     InteractivePieces& Interactive() { return interactive_; }
 
-private:
-    // The edit tool's tag (owned by the modes code). lngMode
-    // (lngProgramMode: 0 modelling, 1 animating) is DocumentWindow's.
-    std::string strCurrentEditTool;
-
 public:
-    // The tool's tag alone; SelectEditTool and the tool buttons apply it.
-    void SetstrCurrentEditTool(const std::string& tool) { strCurrentEditTool = tool; }
+    // The tool's tag alone (the program modes' state keeps it); SelectEditTool
+    // and the tool buttons apply it. lngMode (lngProgramMode: 0 modelling,
+    // 1 animating) is DocumentWindow's.
+    void SetstrCurrentEditTool(const std::string& tool);
 
     // ---- controls the rest of the program drives ----
     QAction* Button(const std::string& toolbar, const std::string& key) const {
@@ -218,7 +212,7 @@ public:
     }
 
 public:
-    frmViewMulti* ViewMulti() const { return viewMulti_; }
+    frmViewMulti* ViewMulti() const { return ViewState().AttachedViews(); }
 
 private:
     // ---- commands of this window ----
@@ -287,20 +281,22 @@ private:
 
 public:
     documents::DocumentSession& Documents() override { return documents_; }
-    int32_t RenderCount() const { return views_->RenderCount(); }
+    int32_t RenderCount() const { return ViewState().RenderCount(); }
 
 private:
     // ---- the scenes' host ----
     scene::SceneHost& SceneHost() override;
     std::unique_ptr<shell::ProgramSceneHost> sceneHost_;
-    program::ViewsService& Views() override { return *views_; }
+    program::ViewsService& Views() override { return ViewState(); }
 
 public:
-    com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() { return views_->ActiveMeshBuilder(); }
-    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() { return views_->ActiveFrame(); }
+    com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() {
+        return ViewState().ActiveMeshBuilder();
+    }
+    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() { return ViewState().ActiveFrame(); }
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
                       const com::Ref<ZintraSG::ZintraObject2>& object) {
-        views_->SelectObject(frame, object);
+        ViewState().SelectObject(frame, object);
     }
     program::CommandRegistry& Commands() { return commands_; }
     // The program as builders, importers, exporters and the raytrace view
@@ -308,18 +304,18 @@ public:
     program::ShellContext& Context() { return *context_; }
 
     // ---- the active selection and view (the views' state owns them) ----
-    int16_t intActiveView() const { return views_->intActiveView(); }
+    int16_t intActiveView() const { return ViewState().intActiveView(); }
     void ReleaseSelection(bool clearSelection, bool disableCommands) {
-        views_->ReleaseSelection(clearSelection, disableCommands);
+        ViewState().ReleaseSelection(clearSelection, disableCommands);
     }
-    const ZintraSG::ZGXSelection& ActiveSelection() { return views_->ActiveSelection(); }
+    const ZintraSG::ZGXSelection& ActiveSelection() { return ViewState().ActiveSelection(); }
 
 private:
     // The edit tools' handlers and the band's layout.
     std::unique_ptr<shell::EditTools> editTools_;
 
 public:
-    void RenderViews(bool correctTranslucency) { views_->RenderViews(correctTranslucency); }
+    void RenderViews(bool correctTranslucency) { ViewState().RenderViews(correctTranslucency); }
 
     // ---- documents, File menu, undo (the document's commands hold them) ----
     // Loading a document and switching to another.
@@ -348,7 +344,7 @@ public:
 private:
     // An item's enabled or hidden display state for the display mode again.
     void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted) override {
-        views_->ApplyItemVisibility(mesh, highlighted);
+        ViewState().ApplyItemVisibility(mesh, highlighted);
     }
 
     // ---- the scene at the current time, skins and the component commands ----
@@ -397,11 +393,9 @@ private:
     // The clipboard, undo, the Edit menu's item commands, the File menu's
     // document items and the key-frame drop choice.
     std::unique_ptr<shell::DocumentCommands> documentCommands_;
-    void SetStatus(const char* text);
     bool QueryUnload();
     void Unload();
 
-    frmSplash* splash_;
     program::CommandRegistry commands_;
     std::unique_ptr<animation::Clock> clock_;
     // Before services_, which hand it to the animation band's work.
@@ -409,14 +403,10 @@ private:
     // shared: destroyed where incomplete, so that frmMain.cpp needs neither
     // header.
     std::shared_ptr<shell::WindowServices> services_;
-    // The views' state, which services_ holds.
-    editviews::ViewsState* views_;
-    // The commands over a group's whole branch, which services_ holds.
-    modes::HierarchyCommands* hierarchy_;
-    // shared: destroyed where incomplete
-    std::shared_ptr<shell::ViewsAnswers> viewsAnswers_;
-    frmViewMulti* viewMulti_ = nullptr;
-    QWidget* client_ = nullptr;
+    // The views' state and the commands over a group's whole branch, which
+    // services_ holds.
+    editviews::ViewsState& ViewState() const;
+    modes::HierarchyCommands& Hierarchy() const;
     // The panel column, laid out with the window.
     shell::PanelColumn panels_{{
         .arrange = [this](bool restore, bool refit) { layout_->ArrangePanels(restore, refit); },
@@ -443,9 +433,6 @@ private:
     // and the transport's commands hold it.
     std::shared_ptr<shell::AnimationBands> animationBands_;
     std::shared_ptr<shell::AnimationBands> MakeAnimationBands();
-    // What the scene's procedures ask of the animation bands and the
-    // timeline; tests put other hooks in their place.
-    std::unique_ptr<shell::ProgramHooks> hooks_;
     // What the shell's module procedures work on, the program modes' state
     // with it; installed while the window lives.
     std::unique_ptr<shell::ModuleServices> module_;
@@ -473,10 +460,7 @@ private:
     // (callers use the named members above and the commands by id)
     // The items that show the commands, by id.
     std::unique_ptr<shell::CommandItems> items_;
-    // View Selection and Tools > Options.
-    std::unique_ptr<shell::ViewSelectionOptions> viewSelectionOptions_;
     // Each service's commands bound to the items that show them.
     void RegisterCommands();
     InteractivePieces interactive_;
-    QAction* cmdDuplicate = nullptr;
 };

@@ -117,14 +117,14 @@ std::string DataHome();
 // The edit tools and the views' edit settings (shell::EditTools,
 // frmMainViewSettings.cpp), over the installed services. They read and write
 // the program mode (frmMain::lngMode), the current tool's tag
-// (frmMain::strCurrentEditTool), the alternate-selection mode (the views'
+// (modes::ModesState::currentEditTool), the alternate-selection mode (the views'
 // state's and the view handlers' copy), the mouse style and the snap mode
 // (ApplicationSettings: MouseButtonMode, SnapToMode), whether the views
 // exist (the view handlers' blnViewsInitialized) and whether rendering is on
 // (frmMain::ViewsReady).
 namespace modMain {
 
-// Applies strCurrentEditTool to the edit band and every view, then renders.
+// Applies the current tool's tag to the edit band and every view, then renders.
 // A missing or unreadable cursor file raises to the caller.
 void ApplyEditTool();
 // Brings the edit band and every view's lngLastModeAlternate into line

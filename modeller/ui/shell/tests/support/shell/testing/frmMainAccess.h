@@ -7,9 +7,9 @@
 #include "shell/DisplayToolbar.h"
 #include "shell/EditTools.h"
 #include "shell/ModellingToolbar.h"
-#include "shell/ProgramSceneHost.h"
 #include "shell/ModuleServices.h"
 #include "shell/ProgramHooks.h"
+#include "shell/ProgramSceneHost.h"
 #include "shell/ViewRaytrace.h"
 #include "shell/frmMain.h"
 
@@ -32,7 +32,7 @@
 #define ZTR_HIERARCHY_STEP(Name)                          \
     template <class... A>                                 \
     decltype(auto) Name(A&&... a) {                       \
-        return w.hierarchy_->Name(std::forward<A>(a)...); \
+        return w.Hierarchy().Name(std::forward<A>(a)...); \
     }
 
 struct frmMainTestAccess {
@@ -61,7 +61,7 @@ struct frmMainTestAccess {
     QToolButton* CopyKeyFrameButton(int32_t index) { return Bands().KeyFrames().CopyButton(index); }
     void CreateSnapshot() { Bands().CreateSnapshot(); }
     QAction* EditToolButton(int32_t index) { return w.bands_->EditToolButton(index); }
-    modes::ModeHooks& Hooks() { return w.hooks_->Hooks(); }
+    modes::ModeHooks& Hooks() { return w.animationBands_->SceneHooks().Hooks(); }
     int32_t LastPanelOpened() { return w.panels_.LastOpened(); }
     Zintra6::MaterialEditorSettings MaterialEditor() { return w.automation_->MaterialEditor(); }
     int32_t MaterialWrapType() { return w.sceneHost_->MaterialWrapType(); }
@@ -75,10 +75,12 @@ struct frmMainTestAccess {
     QAction* RecentFilesBar() { return Commands().FileMenu().RecentFilesBar(); }
     void RelaxSkeleton(int32_t meshID) { w.sceneHost_->RelaxSkeleton(meshID); }
     void RestoreGhostColours() { Bands().RestoreGhostColours(); }
-    void SetHooks(std::shared_ptr<modes::ModeHooks> hooks) { w.hooks_->SetHooks(std::move(hooks)); }
+    void SetHooks(std::shared_ptr<modes::ModeHooks> hooks) {
+        w.animationBands_->SceneHooks().SetHooks(std::move(hooks));
+    }
     template <class F>
     void SetItemTypeResolver(F&& resolver) {
-        w.views_->SetItemTypeResolver(std::forward<F>(resolver));
+        w.ViewState().SetItemTypeResolver(std::forward<F>(resolver));
     }
     void SetMode(int32_t mode, bool showProgress) { Bands().SetMode(mode, showProgress); }
     void SetMoveKeyFrame(bool move) { Bands().KeyFrames().SetMoveKeyFrame(move); }
@@ -96,16 +98,16 @@ struct frmMainTestAccess {
     void TabClick(int32_t index) { w.panels_.TabClick(index); }
     bool TimelineDragCopy() { return Commands().DropChoice()->Copy(); }
     documents::UndoStacks& UndoStacks() { return Commands().Undo().Stacks(); }
-    ZintraEditport::EditportHost& ViewHost() { return w.views_->ViewHost(); }
-    int32_t& lngAlternateSelectionMode = w.views_->Modes().alternate;
-    int32_t& lngHighlightMode = w.views_->Modes().highlight;
+    ZintraEditport::EditportHost& ViewHost() { return w.ViewState().ViewHost(); }
+    int32_t& lngAlternateSelectionMode = w.ViewState().Modes().alternate;
+    int32_t& lngHighlightMode = w.ViewState().Modes().highlight;
     void optEditTool_MouseDown(int index, int button) { w.editTools_->MouseDown(index, button); }
     decltype(frmMain::startup_)& startup = w.startup_;
     modClipboard::ClipboardDocument& clipboardDocument = Commands().Clipboard().Document();
     float sngSnapToInterval() { return program::ApplicationSettings().SnapToInterval; }
-    decltype(frmMain::strCurrentEditTool)& strCurrentEditTool = w.strCurrentEditTool;
+    std::string& strCurrentEditTool = w.module_->modes.currentEditTool;
     void txtAnimationTime_LostFocus() { Bands().Transport().TimeBoxLeft(); }
-    ZintraSG::ZGXSelection& udtActiveSelection = w.views_->MutableSelection();
+    ZintraSG::ZGXSelection& udtActiveSelection = w.ViewState().MutableSelection();
     int32_t udtClipboardContents() { return Commands().Clipboard().Contents(); }
     // The component commands'.
     shell::ComponentCommands& Components() { return *w.components_; }
