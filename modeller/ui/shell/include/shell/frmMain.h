@@ -1,12 +1,11 @@
-// The modeller's main window: the toolbars in their bands, the menus, the
-// edit views and the status area; it builds the views' state
-// (editviews::ViewsState), which owns what the edit views share; its
-// loading, layout keys and closing.
+// The modeller's main window: it builds the program's services (the views'
+// state, the clock, the document session and the document's commands, the
+// bands and their layout, the menu bar, the panel column, the toolbars and
+// tools, the scene's host), lays their widgets out and connects them; its
+// own code is the load, the unload and the hand-offs of its Qt events.
 //
-// The document commands, the File menu and undo stand on
-// modeller/ui/documents, which reaches this window through
-// documents::DocumentWindow; the scene's routines through the window's
-// documents::DocumentSession.
+// The documents' room reaches the window through documents::DocumentWindow;
+// the scene through the host the window hands its DocumentSession.
 #pragma once
 
 #include <Zintra6/AutomationHost.h>
