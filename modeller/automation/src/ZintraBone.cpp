@@ -32,11 +32,9 @@ int32_t AffectedPoint(scene::clsSkeletal& bone, const Variant& index) {
 
 Variant ZintraBone::GetSkinObject() {
     return Trap(kBoneClass, [&] {
-        auto object = com::New<ZintraObject>();
         const int32_t meshID = Bone(key_).lngMeshID;
-        object->SetInternalObject(
-            OpenScene().colMeshBuilders().Item(scene::MeshKey(meshID))->rmmbMeshBuilder);
-        return Variant(com::Ref<com::Object>(object));
+        return Variant(com::Ref<com::Object>(WrapObject(
+            OpenScene().colMeshBuilders().Item(scene::MeshKey(meshID))->rmmbMeshBuilder)));
     });
 }
 

@@ -238,4 +238,10 @@ const com::MemberTable* ZintraObject::Members() const noexcept {
     return &table;
 }
 
+com::Ref<ZintraObject> WrapObject(const com::Ref<ZintraSG::ZintraObject2>& mesh) {
+    auto object = com::New<ZintraObject>();
+    object->SetInternalObject(mesh);
+    return object;
+}
+
 }  // namespace Zintra6

@@ -24,10 +24,8 @@ Variant Wrapped(const com::Ref<com::Object>& object) {
     return Variant(object);
 }
 
-Variant WrapObject(const com::Ref<ZintraSG::ZintraObject2>& mesh) {
-    auto object = com::New<ZintraObject>();
-    object->SetInternalObject(mesh);
-    return Wrapped(object);
+Variant WrappedObject(const com::Ref<ZintraSG::ZintraObject2>& mesh) {
+    return Wrapped(WrapObject(mesh));
 }
 
 // Position `Index` + 1 as a VARIANT sum gives it: 0.5 + 1 rounds to 2.
@@ -100,7 +98,7 @@ Variant ZintraScene::CreateGroup() {
 }
 
 Variant ZintraScene::CreateObject() {
-    return Trap(kSceneClass, [&] { return WrapObject(Host().SceneGraph().CreateObject()); });
+    return Trap(kSceneClass, [&] { return WrappedObject(Host().SceneGraph().CreateObject()); });
 }
 
 Variant ZintraScene::CreateMaterial() {
@@ -160,7 +158,7 @@ Variant ZintraScene::GetActiveObject(Variant& /*Index*/) {
     return Trap(kSceneClass, [&] {
         auto mesh = PlainActiveObject(OpenScene());
         if (!mesh) return Variant(nullptr);
-        return WrapObject(mesh);
+        return WrappedObject(mesh);
     });
 }
 
@@ -230,14 +228,14 @@ Variant ZintraScene::GetObjectCount() {
 Variant ZintraScene::GetObject(Variant& Index) {
     return Trap(kSceneClass, [&] {
         const int32_t position = SummedPosition(Index);
-        return WrapObject(OpenScene().colMeshBuilders().Item(position)->rmmbMeshBuilder);
+        return WrappedObject(OpenScene().colMeshBuilders().Item(position)->rmmbMeshBuilder);
     });
 }
 
 Variant ZintraScene::GetObjectAlternate(Variant& Index) {
     return Trap(kSceneClass, [&] {
         const std::string key = com::CStr(Index);
-        return WrapObject(OpenScene().colMeshBuilders().Item(key)->rmmbMeshBuilder);
+        return WrappedObject(OpenScene().colMeshBuilders().Item(key)->rmmbMeshBuilder);
     });
 }
 

@@ -10,9 +10,7 @@
 namespace Zintra6::testing {
 
 com::Ref<com::Object> ModelSceneHost::ObjectWrapper(const com::Ref<ZintraSG::ZintraObject2>& mesh) {
-    auto object = com::New<ZintraObject>();
-    object->SetInternalObject(mesh);
-    return object;
+    return WrapObject(mesh);
 }
 
 com::Ref<com::Object> ModelSceneHost::GroupWrapper(const com::Ref<ZintraSG::ZintraGroup2>& frame) {
@@ -72,9 +70,7 @@ com::Ref<ZintraSG::ZintraObject2> ObjectModelTest::AddObject(
 }
 
 com::Ref<ZintraObject> ObjectModelTest::Wrap(const com::Ref<ZintraSG::ZintraObject2>& mesh) {
-    auto object = com::New<ZintraObject>();
-    object->SetInternalObject(mesh);
-    return object;
+    return WrapObject(mesh);
 }
 
 com::Variant ObjectModelTest::Run(const std::string& code, std::vector<com::Variant>& args) {

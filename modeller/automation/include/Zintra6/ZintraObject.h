@@ -95,4 +95,7 @@ private:
     std::vector<MaterialEntry> materials_;
 };
 
+// A new wrapper around the mesh (which may be null).
+com::Ref<ZintraObject> WrapObject(const com::Ref<ZintraSG::ZintraObject2>& mesh);
+
 }  // namespace Zintra6

@@ -13,7 +13,6 @@
 #include <documents/UndoCommands.h>
 #include <modes/HierarchyCommands.h>
 #include <modes/ModeHooks.h>
-#include <program/CommandRegistry.h>
 #include <scene/LayerHost.h>
 #include <scene/clsSceneDataBase.h>
 #include <timeline/DropChoiceMenu.h>
@@ -29,15 +28,13 @@ namespace shell {
 
 DocumentCommands::DocumentCommands(documents::DocumentWindow& window, editviews::ViewsState& views,
                                    modes::HierarchyCommands& hierarchy, PanelColumn& panels,
-                                   animation::Clock& clock, program::CommandRegistry& commands,
-                                   program::ShellContext& context, DocumentLoading& loading,
-                                   Window calls)
+                                   animation::Clock& clock, program::ShellContext& context,
+                                   DocumentLoading& loading, Window calls)
     : window_(window),
       views_(views),
       hierarchy_(hierarchy),
       panels_(panels),
       clock_(clock),
-      commands_(commands),
       context_(context),
       loading_(loading),
       calls_(std::move(calls)),
@@ -114,7 +111,6 @@ void DocumentCommands::ShowRecentFiles(
 }
 
 void DocumentCommands::ConnectEditCommands(const documents::EditCommands::Items& items) {
-    editItems_ = items;
     edit_ = std::make_unique<documents::EditCommands>(
         window_, views_, clipboard_, Undo(), items,
         documents::EditCommands::Ports{

@@ -104,9 +104,7 @@ std::optional<std::string> ProgramSceneHost::EditScript(const std::string& title
 }
 
 com::Ref<com::Object> ProgramSceneHost::ObjectWrapper(const ObjectRef& mesh) {
-    auto object = com::New<Zintra6::ZintraObject>();
-    object->SetInternalObject(mesh);
-    return object;
+    return Zintra6::WrapObject(mesh);
 }
 
 com::Ref<com::Object> ProgramSceneHost::GroupWrapper(const GroupRef& frame) {

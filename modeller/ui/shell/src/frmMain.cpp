@@ -156,8 +156,7 @@ frmMain::frmMain(frmSplash* splash, shell::StartupFacts startup,
                 if (!tools.empty() && tools[0]) tools[0]->setChecked(true);
             }});
     documentCommands_ = std::make_unique<shell::DocumentCommands>(
-        *this, services_->views, services_->hierarchy, panels_, *clock_, commands_, *context_,
-        *loading_,
+        *this, services_->views, services_->hierarchy, panels_, *clock_, *context_, *loading_,
         shell::DocumentCommands::Window{
             .currentTool = [this] { return module_->modes.currentEditTool; },
             .loaded = [this] { return Loaded(); },

@@ -34,7 +34,6 @@ class HierarchyCommands;
 class ModeHooks;
 }  // namespace modes
 namespace program {
-class CommandRegistry;
 class ShellContext;
 }  // namespace program
 namespace scene {
@@ -79,8 +78,8 @@ public:
     // the document that New, Open and a recent file name.
     DocumentCommands(documents::DocumentWindow& window, editviews::ViewsState& views,
                      modes::HierarchyCommands& hierarchy, PanelColumn& panels,
-                     animation::Clock& clock, program::CommandRegistry& commands,
-                     program::ShellContext& context, DocumentLoading& loading, Window calls);
+                     animation::Clock& clock, program::ShellContext& context,
+                     DocumentLoading& loading, Window calls);
     ~DocumentCommands();
     DocumentCommands(const DocumentCommands&) = delete;
     DocumentCommands& operator=(const DocumentCommands&) = delete;
@@ -116,12 +115,10 @@ private:
     modes::HierarchyCommands& hierarchy_;
     PanelColumn& panels_;
     animation::Clock& clock_;
-    program::CommandRegistry& commands_;
     program::ShellContext& context_;
     DocumentLoading& loading_;
     Window calls_;
     QAction *undoItem_ = nullptr, *redoItem_ = nullptr;
-    documents::EditCommands::Items editItems_{};
     std::unique_ptr<documents::EditCommands> edit_;
     std::unique_ptr<ProgramDocumentHost> host_;
     std::unique_ptr<documents::UndoCommands> undo_;
