@@ -3,6 +3,7 @@
 #include "JourneyHarness.h"
 
 #include <dao/testing/FaultVfs.h>
+#include <documents/ModelFormats.h>
 
 #include <cmath>
 #include <fstream>
@@ -126,6 +127,59 @@ TEST_F(JourneyTest, ImportAfterANewSceneWhileAnimatingIsDrawnLit) {
     }
     ASSERT_GT(modelPixels, 100);
     EXPECT_GT(lit, modelPixels * 9 / 10) << lit << " of " << modelPixels << " pixels lit";
+    EXPECT_TRUE(prompts->Unexpected().empty());
+    prompts->AnswerMsgBox(win::vbNo);  // closing: the import is not saved
+}
+
+// Animate ticked, then File > Import: a cancelled import keeps animation
+// mode and says nothing; a file read in leaves the scene in modelling mode,
+// the Animate box unticked, the time slider and the timeline greyed, and the
+// status strip says that the scene left animation mode.
+TEST_F(JourneyTest, AnImportWhileAnimatingSaysTheSceneLeftAnimationMode) {
+    const std::string raw = dir.file("two.raw");
+    std::ofstream(raw) << "0 0 0 1 0 0 0 1 0\n0 0 0 0 1 0 0 0 1\n";
+    frmMain& w = Start("");
+    AnimateWithTimeline(w);
+    auto* status = w.findChild<QLabel*>("lblMisc");
+    ASSERT_NE(status, nullptr);
+    QWidget* timeline = w.Timeline()->Grid();
+    ASSERT_TRUE(w.FrameSlider()->isEnabled());
+    ASSERT_TRUE(timeline->isEnabled());
+    auto* item = w.findChild<QAction*>("mnuFileImportRaw");
+    ASSERT_NE(item, nullptr);
+
+    prompts->AnswerOpen("");
+    Trigger(item);
+    EXPECT_TRUE(w.AnimateCheckBox()->isChecked());
+    EXPECT_EQ(w.lngMode, 1);
+    EXPECT_TRUE(timeline->isEnabled());
+    EXPECT_EQ(status->text().toStdString(), "");
+
+    prompts->AnswerOpen(raw);
+    Trigger(item);
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    EXPECT_FALSE(w.AnimateCheckBox()->isChecked());
+    EXPECT_EQ(w.lngMode, 0);
+    EXPECT_FALSE(w.FrameSlider()->isEnabled());
+    EXPECT_FALSE(timeline->isEnabled());
+    EXPECT_EQ(status->text().toStdString(), documents::kImportLeftAnimation);
+
+    // In modelling mode already, the import has nothing to say.
+    status->clear();
+    prompts->AnswerOpen(raw);
+    Trigger(item);
+    EXPECT_EQ(ObjectKeys(w).size(), 2u);
+    EXPECT_EQ(status->text().toStdString(), "");
+
+    // Animate ticked again: the note goes with the mode it spoke of.
+    prompts->AnswerOpen(raw);
+    w.AnimateCheckBox()->click();
+    Trigger(item);
+    ASSERT_EQ(status->text().toStdString(), documents::kImportLeftAnimation);
+    w.AnimateCheckBox()->click();
+    Settle();
+    EXPECT_EQ(w.lngMode, 1);
+    EXPECT_EQ(status->text().toStdString(), "");
     EXPECT_TRUE(prompts->Unexpected().empty());
     prompts->AnswerMsgBox(win::vbNo);  // closing: the import is not saved
 }

@@ -2,6 +2,7 @@
 #include "documents/ModelFormats.h"
 
 #include <program/ApplicationSettings.h>
+#include <program/ViewsService.h>
 #include "documents/DocumentWindow.h"
 #include "documents/ModelConverter.h"
 #include "documents/SceneMeshes.h"
@@ -371,6 +372,14 @@ void ImportItem(DocumentWindow& w, const std::string& name) {
         return;
     }
     if (item->type == 4) modWarn::ShowTip(kAutoCADTip, "DXF", nullptr);
+    // Said also when the import fails after the mode was left.
+    struct LeftAnimationNote {
+        DocumentWindow& w;
+        const bool animating = w.lngMode != 0;
+        ~LeftAnimationNote() {
+            if (animating && w.lngMode == 0) w.Views().ShowStatusText(kImportLeftAnimation);
+        }
+    } note{w};
     (*importer)(item->type);
     // Frames without meshes come in as empty groups; a cancelled import
     // clears them too.

@@ -7,11 +7,13 @@
 #include <com/Error.h>
 #include <documents/DocumentSession.h>
 #include <documents/DocumentWindow.h>
+#include <documents/ModelFormats.h>
 #include <editviews/frmViewMulti.h>
 #include <modes/ModeSwitch.h>
 #include <program/ViewsService.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QSlider>
 
 namespace shell {
@@ -77,6 +79,9 @@ private:
 void AnimationBands::SetMode(int32_t mode, bool showProgress) {
     SwitchWindow window(*this, window_, clock_, timeline_, steps_);
     modes::SwitchMode(window, window_.Scene(), mode, showProgress);
+    // Back in animation mode, the note that an import left it is out of date.
+    auto* misc = window_.findChild<QLabel*>("lblMisc");
+    if (mode != 0 && misc && misc->text() == documents::kImportLeftAnimation) misc->clear();
 }
 
 }  // namespace shell

@@ -52,6 +52,9 @@ inline constexpr const char* kShockwaveModelling =
 inline constexpr const char* kAutoCADTip =
     "AutoCAD files must be 3D polygonal models. Models made up of lines or solid body entities "
     "(ACIS and AME) will not be imported.";
+// The status strip after an import that took the scene out of animation mode.
+inline constexpr const char* kImportLeftAnimation =
+    " Imported in modelling mode: the scene left animation mode. Tick Animate to go back.";
 
 // One item of the Import menu.
 struct FormatItem {
@@ -72,7 +75,8 @@ void ExportDirectX(DocumentWindow& w);
 void ExportPOVRay(DocumentWindow& w);
 void ExportRenderMan(DocumentWindow& w);
 void ExportShockwave(DocumentWindow& w);
-// An Import item by its control name.
+// An Import item by its control name. An import reads into the modelling
+// geometry, so it leaves animation mode; the status strip then says so.
 void ImportItem(DocumentWindow& w, const std::string& name);
 
 // Fills the File menu's Export and Import submenus and connects their items.
