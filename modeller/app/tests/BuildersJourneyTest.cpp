@@ -5,7 +5,10 @@
 #include <rm/Engine.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 
 namespace journey {
 
@@ -123,6 +126,52 @@ TEST_F(JourneyTest, LatheAndExtrudeFromTheirPicturesSurviveSaveAndReopenSource) 
     Trigger(again.Action("Edit.Undo"));
     EXPECT_EQ(faceCounts(), built);
     prompts->AnswerMsgBox(win::vbNo);  // leaving the changed scene unsaved
+}
+
+// Pressing a building tool's picture starts its drag: a click that ends on
+// the palette adds nothing and opens no builder, and a drop into a view opens
+// it. The help's component panel tells the user that for every building tool
+// the palette shows.
+TEST_F(JourneyTest, ABuildingToolOpensItsBuilderWhenDroppedNotWhenClicked) {
+    frmMain& w = StartWithEveryBuilder();
+    std::vector<std::string> opened;
+    win::SetModalRunner([&](QDialog& d) {
+        opened.push_back(d.windowTitle().toStdString());
+        d.close();  // left without faces: the new object goes again
+        return int(QDialog::Rejected);
+    });
+    const char* const tools[] = {"100lathe", "100extrude", "100text", "100surface", "100heightmap"};
+    std::vector<std::string> tips;
+    for (const char* tag : tools) {
+        SCOPED_TRACE(tag);
+        QLabel* picture = ComponentPicture(w, tag);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(picture->isVisible());
+        tips.push_back(picture->toolTip().toStdString());
+        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+        Settle();
+        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(ObjectKeys(w).empty());
+        EXPECT_FALSE(w.Documents().Changed());
+    }
+    const PaletteDrop lathe = DropOf(w, "100lathe");
+    ASSERT_GE(lathe.view, 0);
+    Drop(w, lathe);
+    EXPECT_EQ(opened, std::vector<std::string>{"Lathe Object Building Tool"});
+    EXPECT_TRUE(ObjectKeys(w).empty());
+
+    std::ifstream page(std::string(ZINTRA_BIN_DIR) + "/Help/panels.html");
+    std::stringstream read;
+    read << page.rdbuf();
+    std::string text = read.str();
+    const size_t from = text.find("id=\"component\"");
+    ASSERT_NE(from, std::string::npos);
+    text = text.substr(from, text.find("</dd>", from) - from);
+    text = std::regex_replace(text, std::regex("\\s+"), " ");
+    EXPECT_NE(text.find("drag"), std::string::npos) << text;
+    for (const std::string& tip : tips) EXPECT_NE(text.find(tip), std::string::npos) << tip;
+    EXPECT_TRUE(prompts->Unexpected().empty());
+    prompts->AnswerMsgBox(win::vbNo);  // closing: the dropped object's scene is not saved
 }
 
 TEST_F(JourneyTest, TextFromItsPictureSurvivesSaveAndReopenSource) {

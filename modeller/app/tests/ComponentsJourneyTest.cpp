@@ -7,13 +7,7 @@ namespace journey {
 // With the program's builders registered, the Components tab shows every
 // builder, Surface and Terrain too, inside the window at its default size.
 TEST_F(JourneyTest, TheComponentsTabShowsEveryBuilderInTheWindow) {
-    sweep::RegisterSweepBuilder();
-    surface::RegisterSurfaceBuilder();
-    text::RegisterTextBuilder();
-    terrain::RegisterTerrainBuilder();
-    frmMain& w = Start("");
-    emit w.PanelTabs()->tabBarClicked(2);
-    Settle();
+    frmMain& w = StartWithEveryBuilder();
     for (const char* tag : {"100lathe", "100extrude", "100text", "100surface", "100heightmap",
                             "100cube.x", "100cone.x"}) {
         SCOPED_TRACE(tag);

@@ -230,6 +230,18 @@ protected:
         Settle();
         return *w;
     }
+    // The start with every builder the program registers, on the Components
+    // tab.
+    frmMain& StartWithEveryBuilder() {
+        sweep::RegisterSweepBuilder();
+        surface::RegisterSurfaceBuilder();
+        text::RegisterTextBuilder();
+        terrain::RegisterTerrainBuilder();
+        frmMain& w = Start("");
+        emit w.PanelTabs()->tabBarClicked(2);
+        Settle();
+        return w;
+    }
     void Close() {
         if (frmMain* w = modMain::MainWindow()) {
             w->close();
