@@ -182,8 +182,7 @@ void ShowFailure(const com::Error& e, const std::string& fileName) {
 }
 
 // A reader's failure on any road is a refusal: its reason shown, and the
-// import ends as any other, the program running. True when `step` went
-// through.
+// import ends as any other, the program running. True when `step` failed.
 template <class Step>
 bool Refused(const std::string& fileName, Step step) {
     const std::optional<com::Error> failure =
