@@ -224,6 +224,63 @@ TEST_F(JourneyTest, BioVisionOntoAFullDiskThenSave) {
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
+// File > Import > WorldToolKit of a file cut inside a polygon: the
+// refusal with the reader's reason, and the program runs on with the scene,
+// its document and the changed flag as they were; File > Save then saves
+// that scene, which comes back as it was.
+TEST_F(JourneyTest, ACutWorldToolKitFileIsRefusedThenTheSceneSaves) {
+    frmMain& w = Start("");
+    const std::string two = dir.file("two.obj");
+    std::ofstream(two) << "v 0 0 0\nv 1 0 0\nv 0 1 0\ng a\nf 1 2 3\ng b\nf 3 2 1\n";
+    prompts->AnswerOpen(two).AnswerMsgBox(win::vbYes);  // optimise
+    Trigger(w.findChild<QAction*>("mnuFileImportWavefront"));
+    ASSERT_EQ(ObjectKeys(w).size(), 2u);
+    const auto rows = [](frmMain& window) {
+        std::vector<int32_t> n;
+        for (const char* table : {"Frame", "Mesh", "FrameAnimationKey", "State"}) {
+            auto rs = window.Scene()->dbsScene()->OpenRecordset(
+                std::string("SELECT COUNT(*) AS N FROM ") + table);
+            n.push_back(rs->Collect("N").AsLong());
+            rs->Close();
+        }
+        return n;
+    };
+    // The objects' geometry, whatever their keys.
+    const auto shapes = [](const Picture& p) {
+        std::multiset<std::vector<float>> s;
+        for (const auto& [name, geometry] : p.geometry) s.insert(geometry);
+        return s;
+    };
+    const Picture before = Look(w);
+    const std::vector<int32_t> rowsBefore = rows(w);
+    const bool changed = w.Documents().Changed();
+
+    const std::string cut = dir.file("cut.nff");
+    std::ofstream(cut) << "nff\nA 3\n0 0 0\n1 0 0\n0 1 0\n1\n4 0 1 2\n";
+    prompts->AnswerOpen(cut).AnswerMsgBox(win::vbOK);
+    Trigger(w.findChild<QAction*>("mnuFileImportWorldToolKit"));
+    ASSERT_FALSE(prompts->Shown().empty());
+    const std::string refusal = prompts->Shown().back().text;
+    EXPECT_NE(refusal.find("the file ends before a vertex index"), std::string::npos) << refusal;
+    ASSERT_EQ(modMain::MainWindow(), &w);
+    const Picture after = Look(w);
+    EXPECT_EQ(after.tree, before.tree);
+    EXPECT_EQ(after.layers, before.layers);
+    EXPECT_EQ(after.geometry, before.geometry);
+    EXPECT_EQ(rows(w), rowsBefore);
+    EXPECT_EQ(w.Documents().Changed(), changed);
+    ExpectTreeTrue(w, "refused");
+
+    Picture saved;
+    frmMain& again = SaveCloseAndReopen(w, "refused.ztr", saved);
+    const Picture reopened = Look(again);
+    EXPECT_EQ(reopened.tree, before.tree);
+    EXPECT_EQ(reopened.layers, before.layers);
+    EXPECT_EQ(shapes(reopened), shapes(before));
+    EXPECT_EQ(rows(again), rowsBefore);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
 // The outside model tool's face count of a file; -1 when it reads none.
 namespace {
 // The same text with the same numbers, each within `tolerance` of its

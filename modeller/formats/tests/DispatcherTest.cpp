@@ -7,6 +7,7 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <com/Error.h>
+#include <convert/testing/LwoFiles.h>
 #include <dao/Dao.h>
 #include <program/SettingValues.h>
 #include <win/Settings.h>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <win/testing/ScriptedPrompt.h>
+
+#include <limits>
 
 namespace formats::testing {
 namespace {
@@ -80,15 +83,56 @@ TEST_F(Dispatcher, DamagedFilesChangeNothing) {
         EXPECT_TRUE(TempFolderEmpty());
         EXPECT_EQ(host.changed, 0);
     }
-    // Raw files report through the command's handler.
-    const auto before = Counts();
-    try {
-        Import(Write("cut.raw", "0 0 0 1 0 0 0 1"));
-        ADD_FAILURE() << "an incomplete triangle was read";
-    } catch (const com::Error& e) {
-        EXPECT_EQ(e.Number(), 321);
+}
+
+// A cut or damaged file of every reader on the road is refused with the
+// reader's reason, and nothing reaches the command's handler: the scene,
+// its tree and document, the changed flag and the undo stacks stay as they
+// were.
+TEST_F(Dispatcher, EveryReadersDamagedFileIsRefusedWithItsReason) {
+    Bind();
+    const struct {
+        int32_t type;
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {8, "cut.nff", "nff\nA 3\n0 0 0\n1 0 0\n0 1 0\n1\n4 0 1 2\n",
+         "the file ends before a vertex index"},
+        {8, "word.nff", "nff\nA 3\n0 0 0\n1 0 0\n0 one 0\n1\n3 0 1 2 0xf00\n", "is no number"},
+        {8, "colour.nff", "nff\nA 3\n0 0 0\n1 0 0\n0 1 0\n1\n3 0 1 2 red\n", "is no colour"},
+        {9, "cut.raw", "0 0 0 1 0 0 0 1", "not a multiple of nine"},
+        {6, "faceless.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", "the file holds no faces"},
+        {10, "cut.bvh", "HIERARCHY\nROOT Hips\n{\nOFFSET 0 0 0\n", "Invalid File Format"},
+        {13, "cut.nof", std::string("NOF\0", 4), "shorter than its header"},
+        {14, "cut.md2", "IDP2", "shorter than its header"},
+        {4, "bad.dxf", "0\nSECTION\n2\nENTITIES\nx\n3DFACE\n", "is not a group code"},
+        {5, "cut.wrl", "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coordIndex [ 0 1 2",
+         "the file ends inside a list"},
+        {11, "bad.rwx", "ModelBegin\nClumpBegin\nTriangle 1 2 3\n", "a face names vertex 1"},
+        {12, "cut.lwo", std::string("FORM\0\0\0\x04LWO2", 12), "The converter could not read"},
+        {2, "bad.3ds", std::string("MM\x06\0\0\0", 6) + std::string(8, '\xFF'),
+         "The converter could not read"},
+        {1, "cut.x", "xof 0303txt 0032\nFrame A {\n", "unexpected end of data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = Counts();
+        const int32_t nodes = tree.Count();
+        const std::string file = Write(c.name, c.bytes);
+        host.calls.clear();
+        prompts->AnswerOpen(file).AnswerMsgBox(win::vbOK);
+        const size_t shown = prompts->Shown().size();
+        EXPECT_NO_THROW(modImport::ShowImportDialog(c.type, host));
+        ASSERT_EQ(prompts->Shown().size(), shown + 2);  // the open dialog, the refusal
+        const std::string message = prompts->Shown().back().text;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_EQ(Counts(), before);
+        EXPECT_EQ(tree.Count(), nodes);
+        EXPECT_EQ(host.changed, 0);
+        EXPECT_EQ(host.calls.find("undo"), std::string::npos) << host.calls;
+        EXPECT_TRUE(TempFolderEmpty());
     }
-    EXPECT_EQ(Counts(), before);
 }
 
 // An NFF file of the ray-tracing dialect is refused with a message that
@@ -133,20 +177,14 @@ TEST_F(Dispatcher, FilesOfTooManyObjectsAreRefused) {
     EXPECT_EQ(modImportNFF::ReadFile(Write("most.nff", nffFile(most)), false, false).objects.size(),
               most);
     const auto before = Counts();
-    // The OBJ reader's failures are shown, the NFF reader's reach the
-    // import command's handler.
-    prompts->AnswerMsgBox(win::vbOK);
-    const std::vector<std::string> shown = Import(Write("many.obj", objFile(most + 1)));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find("more than 100,000 objects"), std::string::npos) << shown[0];
-    EXPECT_EQ(Questions(), 0);
-    try {
-        Import(Write("many.nff", nffFile(most + 1)));
-        ADD_FAILURE() << "an NFF file of too many objects was read";
-    } catch (const com::Error& e) {
-        EXPECT_NE(e.Description().find("more than 100,000 objects"), std::string::npos)
-            << e.Description();
+    for (const std::string& file :
+         {Write("many.obj", objFile(most + 1)), Write("many.nff", nffFile(most + 1))}) {
+        prompts->AnswerMsgBox(win::vbOK);
+        const std::vector<std::string> shown = Import(file);
+        ASSERT_EQ(shown.size(), 1u) << file;
+        EXPECT_NE(shown[0].find("more than 100,000 objects"), std::string::npos) << shown[0];
     }
+    EXPECT_EQ(Questions(), 0);
     EXPECT_EQ(Counts(), before);
 }
 
@@ -241,6 +279,22 @@ TEST_F(Dispatcher, RenderWareAndDamagedConverterFiles) {
         EXPECT_EQ(NewMeshes().size(), before) << name;
         EXPECT_TRUE(TempFolderEmpty()) << name;
     }
+}
+
+// A LightWave model whose planar map is next to no size cannot be given
+// its coordinates: its faces come in all the same.
+TEST_F(Dispatcher, ALightWaveMapTooSmallToProjectKeepsTheFaces) {
+    Bind();
+    convert::LwoProjection map;
+    const double tiny = std::numeric_limits<float>::denorm_min();  // 1.4e-45
+    map.size = {tiny, tiny, tiny};
+    const std::string file = Write(
+        "tiny.lwo", convert::testing::Lwo2({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, -1, 1}}, map));
+    const int32_t faces = NewFaces();
+    EXPECT_TRUE(Import(file).empty());
+    EXPECT_EQ(NewMeshes().size(), 1u);
+    EXPECT_EQ(NewFaces() - faces, 2);
+    EXPECT_EQ(host.changed, 1);
 }
 
 TEST_F(Dispatcher, UnreadableDirectXFile) {

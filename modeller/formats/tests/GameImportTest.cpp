@@ -124,12 +124,12 @@ TEST_F(GameImport, TheDispatcherReadsBothAndABadFileChangesNothing) {
     cut.resize(cut.size() - 30);
     const std::string bad = Write("bad.md2", cut);
     const auto before = Counts();
-    try {
-        modImport::ImportFile(bad, host);
-        ADD_FAILURE() << "read";
-    } catch (const com::Error& e) {
-        EXPECT_EQ(e.Number(), modImport::kInvalidFileFormat);
-    }
+    // Refused with the reader's reason.
+    prompts->AnswerMsgBox(win::vbOK);
+    EXPECT_FALSE(modImport::ImportFile(bad, host));
+    ASSERT_FALSE(prompts->Shown().empty());
+    EXPECT_NE(prompts->Shown().back().text.find("Invalid File Format"), std::string::npos)
+        << prompts->Shown().back().text;
     EXPECT_EQ(Counts(), before);
     EXPECT_EQ(host.changed, 2);
     // Only regular files are read.

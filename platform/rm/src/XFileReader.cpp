@@ -315,14 +315,13 @@ private:
         return peek_;
     }
     // A data object's or reference's name where one may stand: a name that
-    // begins with a digit may also read as a number (1e5).
+    // begins with a digit reads as a number (12, 1e5) in a text file, but no
+    // number stands there.
     bool PeekName() {
         const Token& t = Peek();
         if (t.kind == Tok::Name) return true;
         if (t.kind != Tok::Int && t.kind != Tok::Float) return false;
-        return !t.text.empty() && t.text[0] >= '0' && t.text[0] <= '9' &&
-               std::any_of(t.text.begin(), t.text.end(),
-                           [](char ch) { return IsLetter(ch) || ch == '_'; });
+        return !t.text.empty() && t.text[0] >= '0' && t.text[0] <= '9';
     }
     void SkipSeparators() {
         while (Peek().kind == Tok::Comma || Peek().kind == Tok::Semicolon) Next();

@@ -364,11 +364,17 @@ TEST_F(XFileTest, FewerMaterialIndexesThanFacesRepeatTheLast) {
 }
 
 // Frame, mesh and material names that begin with a digit, as several
-// writers make them (3DSMesh_0, 0_mShape), read as names; the numbers
+// writers make them (3DSMesh_0, 0_mShape, 12), read as names; the numbers
 // around them stay numbers.
 constexpr const char* kDigitNames = R"(xof 0303txt 0032
 Material 0_Red {
  1.0;0.0;0.0;1.0;;
+ 5.0;
+ 0.0;0.0;0.0;;
+ 0.0;0.0;0.0;;
+}
+Material 7 {
+ 0.0;1.0;0.0;1.0;;
  5.0;
  0.0;0.0;0.0;;
  0.0;0.0;0.0;;
@@ -392,17 +398,21 @@ Frame 3DSMesh_0 {
  Frame 1e5 {
   Mesh 2x4 { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; }
  }
+ Frame 12 {
+  Mesh 34 { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; MeshMaterialList { 1;1;0;; { 7 } } }
+ }
 }
 )";
 
 TEST_F(XFileTest, NamesThatBeginWithADigit) {
     const xfile::XFileData d = xfile::Parse(kDigitNames);
-    ASSERT_EQ(d.frames.size(), 2u);
+    ASSERT_EQ(d.frames.size(), 3u);
     EXPECT_EQ(d.frames[0].name, "3DSMesh_0");
     EXPECT_EQ(d.frames[1].name, "1e5");  // a number's spelling where a name stands
+    EXPECT_EQ(d.frames[2].name, "12");
     EXPECT_EQ(d.frames[0].transform.m[3][0], -15);
     EXPECT_EQ(d.frames[0].transform.m[3][2], 3);
-    ASSERT_EQ(d.meshes.size(), 2u);
+    ASSERT_EQ(d.meshes.size(), 3u);
     EXPECT_EQ(d.meshes[0].name, "0_mShape");
     EXPECT_EQ(d.meshes[0].frame, 0);
     EXPECT_VEC_NEAR(d.meshes[0].positions[0], (Vector{-0.15f, 0, 0}), 0);
@@ -411,6 +421,10 @@ TEST_F(XFileTest, NamesThatBeginWithADigit) {
     EXPECT_EQ(d.meshes[0].materials[0].name, "0_Red");
     EXPECT_EQ(d.meshes[1].name, "2x4");
     EXPECT_EQ(d.meshes[1].frame, 1);
+    EXPECT_EQ(d.meshes[2].name, "34");
+    EXPECT_EQ(d.meshes[2].frame, 2);
+    ASSERT_EQ(d.meshes[2].materials.size(), 1u);
+    EXPECT_EQ(d.meshes[2].materials[0].name, "7");  // by reference
 
     // Binary files hold names as names: the same names read there too.
     BinaryX b;
@@ -434,7 +448,7 @@ TEST_F(XFileTest, NamesThatBeginWithADigit) {
     // The whole file, split into frames as the import takes it.
     Write("digits.x", kDigitNames);
     const xfile::Split s = xfile::SplitFile(Path("digits.x"));
-    ASSERT_EQ(s.meshes.size(), 2u);
+    ASSERT_EQ(s.meshes.size(), 3u);
     EXPECT_EQ(s.meshes[0].mesh->GetName(), "0_mShape");
 
     // The model tool reads the same file with the same names.

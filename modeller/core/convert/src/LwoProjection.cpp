@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -295,15 +296,25 @@ void ProjectLwoTextures(const aiScene& scene, const std::string& path) {
             continue;
         const auto map = maps.find(name.C_Str());
         if (map == maps.end()) continue;
-        mesh.mTextureCoords[0] = new aiVector3D[mesh.mNumVertices];
-        mesh.mNumUVComponents[0] = 2;
+        std::vector<aiVector3D> uvs;
+        uvs.reserve(mesh.mNumVertices);
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
             // The library turns LightWave's left-handed axes right-handed by
             // mirroring z.
             const aiVector3D& p = mesh.mVertices[v];
             const Vec2 uv = ProjectLwoPoint(map->second, {p.x, p.y, -p.z});
-            mesh.mTextureCoords[0][v] = aiVector3D(float(uv[0]), float(uv[1]), 0);
+            // A map too small to project onto the points leaves them
+            // without coordinates; the faces still come in.
+            const auto single = [](double c) {
+                return std::fabs(c) <= double(std::numeric_limits<float>::max());
+            };
+            if (!single(uv[0]) || !single(uv[1])) break;
+            uvs.emplace_back(float(uv[0]), float(uv[1]), 0);
         }
+        if (uvs.size() != mesh.mNumVertices) continue;
+        mesh.mTextureCoords[0] = new aiVector3D[mesh.mNumVertices];
+        mesh.mNumUVComponents[0] = 2;
+        std::copy(uvs.begin(), uvs.end(), mesh.mTextureCoords[0]);
     }
 }
 

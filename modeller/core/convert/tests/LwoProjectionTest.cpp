@@ -6,8 +6,10 @@
 
 #include <com/testing/RequireTool.h>
 #include <convert/LwoProjection.h>
+#include <convert/testing/LwoFiles.h>
 
 #include <cstring>
+#include <limits>
 #include <map>
 #include <numbers>
 
@@ -17,33 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace convert::testing;
 using Kind = LwoProjection::Kind;
-
-std::string U2(uint32_t v) {
-    return {char(v >> 8), char(v)};
-}
-std::string U4(uint32_t v) {
-    return U2(v >> 16) + U2(v & 0xFFFF);
-}
-std::string F4(double v) {
-    const float f = float(v);
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return U4(bits);
-}
-std::string Vec(const Vec3& v) {
-    return F4(v[0]) + F4(v[1]) + F4(v[2]);
-}
-std::string S0(const std::string& s) {
-    std::string out = s + '\0';
-    if (out.size() % 2) out += '\0';
-    return out;
-}
-std::string Chunk(const std::string& id, const std::string& data) {
-    return id + U4(uint32_t(data.size())) + data + (data.size() % 2 ? std::string(1, '\0') : "");
-}
-std::string Sub(const std::string& id, const std::string& data) {
-    return id + U2(uint32_t(data.size())) + data + (data.size() % 2 ? std::string(1, '\0') : "");
-}
 
 // Points all round the origin and off it: a ring at three heights, the
 // poles, and a few inside.
@@ -57,62 +32,6 @@ std::vector<Vec3> Points() {
     points.push_back({0.1, 2, 0.3});
     points.push_back({-0.2, -2, 0.1});
     return points;
-}
-
-// Triangles over consecutive points, each its own face.
-std::vector<std::array<uint16_t, 3>> Triangles(size_t points) {
-    std::vector<std::array<uint16_t, 3>> t;
-    for (size_t i = 0; i + 2 < points; ++i)
-        t.push_back({uint16_t(i), uint16_t(i + 1), uint16_t(i + 2)});
-    return t;
-}
-
-std::string Points(const std::vector<Vec3>& points) {
-    std::string data;
-    for (const Vec3& p : points) data += Vec(p);
-    return Chunk("PNTS", data);
-}
-
-// An LWO2 file: one surface "Skin" with one image block of the map.
-std::string Lwo2(const std::vector<Vec3>& points, const LwoProjection& map) {
-    std::string polygons = "FACE", tags = "SURF";
-    const auto triangles = Triangles(points.size());
-    for (size_t i = 0; i < triangles.size(); ++i) {
-        polygons += U2(3) + U2(triangles[i][0]) + U2(triangles[i][1]) + U2(triangles[i][2]);
-        tags += U2(uint32_t(i)) + U2(0);
-    }
-    const std::string header = Sub("IMAP", S0("\x80") + Sub("CHAN", "COLR") + Sub("ENAB", U2(1)));
-    const std::string tmap =
-        Sub("TMAP", Sub("CNTR", Vec(map.centre) + U2(0)) + Sub("SIZE", Vec(map.size) + U2(0)) +
-                        Sub("ROTA", Vec(map.rotation) + U2(0)) + Sub("CSYS", U2(0)));
-    const std::string block = header + tmap + Sub("PROJ", U2(uint32_t(map.kind))) +
-                              Sub("AXIS", U2(uint32_t(map.axis))) + Sub("IMAG", U2(1)) +
-                              Sub("WRAP", U2(1) + U2(1)) + Sub("WRPW", F4(map.wrapWidth) + U2(0)) +
-                              Sub("WRPH", F4(map.wrapHeight) + U2(0));
-    const std::string surface =
-        S0("Skin") + S0("") + Sub("COLR", Vec({1, 1, 1}) + U2(0)) + Sub("BLOK", block);
-    const std::string body = "LWO2" + Chunk("TAGS", S0("Skin")) +
-                             Chunk("LAYR", U2(0) + U2(0) + Vec({0, 0, 0}) + S0("")) +
-                             Points(points) + Chunk("POLS", polygons) + Chunk("PTAG", tags) +
-                             Chunk("CLIP", U4(1) + Sub("STIL", S0("skin.png"))) +
-                             Chunk("SURF", surface);
-    return Chunk("FORM", body);
-}
-
-// An LWOB file: the surface's colour texture and its modifying chunks.
-std::string Lwob(const std::vector<Vec3>& points, const LwoProjection& map) {
-    std::string polygons;
-    for (const auto& t : Triangles(points.size()))
-        polygons += U2(3) + U2(t[0]) + U2(t[1]) + U2(t[2]) + U2(1);
-    const char* kinds[] = {"Planar Image Map", "Cylindrical Image Map", "Spherical Image Map"};
-    const std::string surface = S0("Skin") + Sub("COLR", std::string("\xff\xff\xff\0", 4)) +
-                                Sub("CTEX", S0(kinds[int(map.kind)])) +
-                                Sub("TIMG", S0("skin.png")) + Sub("TFLG", U2(1u << map.axis)) +
-                                Sub("TSIZ", Vec(map.size)) + Sub("TCTR", Vec(map.centre)) +
-                                Sub("TFP0", F4(map.wrapWidth)) + Sub("TFP1", F4(map.wrapHeight));
-    const std::string body = "LWOB" + Points(points) + Chunk("SRFS", S0("Skin")) +
-                             Chunk("POLS", polygons) + Chunk("SURF", surface);
-    return Chunk("FORM", body);
 }
 
 // The file through the library and the projection, as the converter reads it.
@@ -236,6 +155,25 @@ TEST(LwoProjection, MapsOfBothFormatsFollowTheirFormulas) {
         }
         EXPECT_FLOAT_EQ(m.wrapWidth, c.map.wrapWidth) << c.name;
         EXPECT_FLOAT_EQ(m.wrapHeight, c.map.wrapHeight) << c.name;
+    }
+    fs::remove_all(folder);
+}
+
+// A map whose size is next to nothing cannot be projected onto the points:
+// the model comes in with its faces and picture, the faces without
+// coordinates, in both kinds whose coordinates go by the size.
+TEST(LwoProjection, AMapTooSmallToProjectLeavesTheFacesWithoutCoordinates) {
+    const fs::path folder = FreshFolder("lwo-tiny");
+    const double tiny = std::numeric_limits<float>::denorm_min();  // 1.4e-45
+    for (Kind kind : {Kind::Planar, Kind::Cylindrical}) {
+        const fs::path file = folder / "tiny.lwo";
+        WriteText(file, Lwo2(Points(), Map(kind, 2, {0, 0, 0}, {tiny, tiny, tiny})));
+        const Model model = Read(file);
+        ASSERT_EQ(model.objects.size(), 1u);
+        EXPECT_EQ(model.objects[0].faces.size(), Triangles(Points().size()).size());
+        for (const Face& f : model.objects[0].faces) EXPECT_TRUE(f.uvs.empty());
+        ASSERT_EQ(model.materials.size(), 1u);
+        EXPECT_EQ(model.materials[0].texture, "skin.png");
     }
     fs::remove_all(folder);
 }

@@ -5,8 +5,10 @@
 // the DirectX split into groups and meshes.
 //
 // A reader reads and checks the whole file before the scene is touched, so
-// a damaged file changes nothing; a valid file without objects leaves its
-// empty import group. Temporary files live in a private folder of the
+// a damaged file changes nothing: whatever a reader raises is a refusal,
+// shown with its reason, and the program goes on. A valid raw or NFF file
+// without objects leaves its empty import group; an OBJ file (or converted
+// model) without faces is refused. Temporary files live in a private folder of the
 // import that is gone when it ends. The progress ends on every path.
 #pragma once
 
@@ -82,11 +84,14 @@ void StoreInOneTransaction(scene::clsSceneDataBase& scene, scene::HierarchyTree*
 bool Reads(int32_t type);
 
 // The open dialog filtered to the type until a file of its extension is
-// chosen (Cancel: nothing happens), then ImportFile. The RecoveryFile
-// setting is empty only while the file is read.
+// chosen (Cancel: nothing happens), then ImportFile; the undo stacks are
+// emptied unless the file was refused. The RecoveryFile setting is empty
+// only while the file is read.
 void ShowImportDialog(int32_t type, ImportHost& host);
 
 // Brings the file into the open scene by its extension (one of the types').
-void ImportFile(const std::string& fileName, ImportHost& host);
+// False when the file was refused (its reason shown): the scene and its
+// document are as they were.
+bool ImportFile(const std::string& fileName, ImportHost& host);
 
 }  // namespace formats::modImport

@@ -42,8 +42,8 @@
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <unordered_set>
 #include <string_view>
+#include <unordered_set>
 
 namespace formats::modImport {
 
@@ -181,6 +181,16 @@ void ShowFailure(const com::Error& e, const std::string& fileName) {
                 win::vbCritical);
 }
 
+// A reader's failure on any road is a refusal: its reason shown, and the
+// import ends as any other, the program running. True when `step` failed.
+template <class Step>
+bool Refused(const std::string& fileName, Step step) {
+    const std::optional<com::Error> failure =
+        com::ResumeNext([&] { com::WithSource(kSource, step); });
+    if (failure) ShowFailure(*failure, fileName);
+    return failure.has_value();
+}
+
 // What the scene's collections held, to take out what was added since.
 class SceneAdditions {
 public:
@@ -263,49 +273,43 @@ int32_t ReadInto(const std::string& fileName, ImportHost& host, Read read, Add a
 }
 
 // The objects `read` gives as the OBJ reader's (the converter's model or
-// the user's file); its failures are shown here with the reader's reason.
-// The optimisation question comes once the file has been read: a file that
-// does not read is reported without it. True when objects were added.
+// the user's file). A file without faces is refused before its import
+// group is made. The optimisation question comes once the file has been
+// read: a file that does not read is refused without it.
 template <class Read>
-bool AddObj(Read read, const std::string& fileName, bool askOptimize, ImportHost& host) {
-    try {
-        modImportOBJ::OBJFile model = read();
-        const bool noOptimize =
-            askOptimize && win::MsgBox(kOptimizeQuestion, win::vbYesNo) == win::vbNo;
-        const int32_t added = ReadInto(
-            fileName, host, [&] { return std::move(model); },
-            [&](const modImportOBJ::OBJFile& file, ImportTarget& target) {
-                modImportOBJ::AddObjects(file, target, true, noOptimize);
-            });
-        if (added == 0) modImport::RaiseInvalid(modImportOBJ::kSource, "the file holds no faces");
-        return true;
-    } catch (const com::Error& e) {
-        ShowFailure(e, fileName);
-    }
-    return false;
+void AddObj(Read read, const std::string& fileName, bool askOptimize, ImportHost& host) {
+    modImportOBJ::OBJFile model = read();
+    if (model.objects.empty())
+        modImport::RaiseInvalid(modImportOBJ::kSource, "the file holds no faces");
+    const bool noOptimize =
+        askOptimize && win::MsgBox(kOptimizeQuestion, win::vbYesNo) == win::vbNo;
+    ReadInto(
+        fileName, host, [&] { return std::move(model); },
+        [&](const modImportOBJ::OBJFile& file, ImportTarget& target) {
+            modImportOBJ::AddObjects(file, target, true, noOptimize);
+        });
 }
 
-void ReadObj(const std::string& objFile, const std::string& fileName, bool askOptimize,
-             ImportHost& host) {
-    AddObj([&] { return modImportOBJ::ReadFile(objFile, true); }, fileName, askOptimize, host);
+void ReadObj(const std::string& fileName, bool askOptimize, ImportHost& host) {
+    AddObj([&] { return modImportOBJ::ReadFile(fileName, true); }, fileName, askOptimize, host);
 }
 
-// Raw and NFF: errors reach the import command's handler.
 void ReadRaw(const std::string& fileName, ImportHost& host) {
     ReadInto(
         fileName, host, [&] { return modImportRaw::ReadFile(fileName); }, modImportRaw::AddMeshes);
 }
 
 // An NFF file of another dialect, or of a later version, is refused with
-// its message before the import group is made.
-void ReadNff(const std::string& fileName, ImportHost& host) {
+// its message before the import group is made. False then.
+bool ReadNff(const std::string& fileName, ImportHost& host) {
     modImportNFF::NFFFile file = modImportNFF::ReadFile(fileName, false, false);
     if (!file.read) {
         if (!file.refusal.empty()) win::MsgBox(file.refusal, win::vbExclamation);
-        return;
+        return false;
     }
     ReadInto(
         fileName, host, [&] { return std::move(file); }, modImportNFF::AddObjects);
+    return true;
 }
 
 // The game models: the reader makes the import group itself once the file
@@ -316,17 +320,6 @@ void ReadGameModel(const std::string& fileName, ImportHost& host, Import import)
     ImportTarget target = TargetOf(host, fileName);
     StoreInOneTransaction(*target.scene, target.tree, [&] { import(fileName, target); });
     if (target.added > 0) host.SetSceneChanged();
-}
-
-// The motion file builds its own groups; its failures are shown here.
-void ReadBvh(const std::string& fileName, ImportHost& host) {
-    try {
-        modImportBVH::ImportFile(fileName, host);
-    } catch (const com::Error& e) {
-        ShowFailure(e, fileName);
-    }
-    // The reader leaves the hourglass to its caller.
-    host.SetBusyPointer(false);
 }
 
 // The converter's model as the OBJ reader gives the OBJ file the converter
@@ -445,12 +438,13 @@ modImportOBJ::OBJFile Convert(const FileType& type, const std::string& fileName,
     return file;
 }
 
-void ReadDirectX(const std::string& fileName, ImportHost& host, Progress& progress) {
+// False when the file is refused.
+bool ReadDirectX(const std::string& fileName, ImportHost& host, Progress& progress) {
     auto& scene = *host.Scene();
     progress.Step();
     if (documents::ImportDirectXFile(scene, host.Tree(), fileName,
                                      [&host] { host.SetSceneChanged(); }))
-        return;
+        return true;
     // Not split: the file whole as one object, when the scene graph reads it.
     std::string why;
     try {
@@ -460,7 +454,7 @@ void ReadDirectX(const std::string& fileName, ImportHost& host, Progress& progre
     }
     if (!why.empty()) {
         win::MsgBox(std::string(kFileFormatInvalid) + "\n\n" + why, win::vbExclamation);
-        return;
+        return false;
     }
     scene::clsSceneDataBase::Placement placement;
     placement.position = GridCentre();
@@ -470,6 +464,7 @@ void ReadDirectX(const std::string& fileName, ImportHost& host, Progress& progre
     if (scene.AddComponent(host.Tree(), scene.rmfScene(), nullptr, 0, 0, 1, fileName, placement, "",
                            source, false, true))
         host.SetSceneChanged();
+    return true;
 }
 
 // What an import that succeeded left out, a line of the reader's for each
@@ -531,14 +526,16 @@ void ShowImportDialog(int32_t type, ImportHost& host) {
     }
     modFile::SaveFavouriteObjectFolder(chosen);
     host.SelectEditTool();
+    bool imported = false;
     {
         const RecoveryPaused paused;
-        ImportFile(chosen, host);
+        imported = ImportFile(chosen, host);
     }
-    host.ClearUndoAndRender();
+    // A refused file changed nothing that undo could not take back.
+    if (imported) host.ClearUndoAndRender();
 }
 
-void ImportFile(const std::string& fileName, ImportHost& host) {
+bool ImportFile(const std::string& fileName, ImportHost& host) {
     const std::string extension = Upper(win::ExtensionOf(fileName));
     const FileType* type = FindExtension(extension);
     if (!type) com::Raise(5, kSource, "No reader for ." + win::ExtensionOf(fileName) + " files");
@@ -550,8 +547,11 @@ void ImportFile(const std::string& fileName, ImportHost& host) {
     // A motion import keeps the mode until it has keyed the skeleton.
     if (extension != "BVH") host.EnterModellingMode();
 
+    bool imported = true;
     if (type->road == Road::DirectX) {
-        ReadDirectX(fileName, host, progress);
+        bool read = false;
+        imported =
+            !Refused(fileName, [&] { read = ReadDirectX(fileName, host, progress); }) && read;
     } else {
         const bool askOptimize = (extension == "OBJ" || type->road == Road::Converter) &&
                                  extension != "DXF" && extension != "LWO";
@@ -561,32 +561,36 @@ void ImportFile(const std::string& fileName, ImportHost& host) {
             if (folder.Path().empty())
                 com::Raise(75, kSource,
                            "No temporary folder for the conversion: " + folder.Error());
-            // A file the converter cannot read is reported as the OBJ reader's
-            // failures are, and the import ends as any other.
-            try {
-                std::vector<std::string> leftOut;
-                if (AddObj([&] { return Convert(*type, fileName, folder, progress, leftOut); },
-                           fileName, askOptimize, host) &&
-                    !leftOut.empty())
-                    win::MsgBox(LeftOutMessage(fileName, leftOut), win::vbInformation);
-            } catch (const com::Error& e) {
-                ShowFailure(e, fileName);
-            }
+            // A file the converter cannot read is refused as the OBJ reader's
+            // files are.
+            std::vector<std::string> leftOut;
+            imported = !Refused(fileName, [&] {
+                AddObj([&] { return Convert(*type, fileName, folder, progress, leftOut); },
+                       fileName, askOptimize, host);
+            });
+            if (imported && !leftOut.empty())
+                win::MsgBox(LeftOutMessage(fileName, leftOut), win::vbInformation);
         } else {
             progress.Step();
             progress.Step();
-            if (extension == "OBJ")
-                ReadObj(fileName, fileName, askOptimize, host);
-            else if (extension == "RAW")
-                ReadRaw(fileName, host);
-            else if (extension == "NFF")
-                ReadNff(fileName, host);
-            else if (extension == "BVH")
-                ReadBvh(fileName, host);
-            else if (extension == "NOF")
-                ReadGameModel(fileName, host, modImportNOF::ImportFile);
-            else if (extension == "MD2")
-                ReadGameModel(fileName, host, modImportMD2::ImportFile);
+            bool read = true;  // false: refused with the reader's own message
+            const bool refused = Refused(fileName, [&] {
+                if (extension == "OBJ")
+                    ReadObj(fileName, askOptimize, host);
+                else if (extension == "RAW")
+                    ReadRaw(fileName, host);
+                else if (extension == "NFF")
+                    read = ReadNff(fileName, host);
+                else if (extension == "BVH")
+                    modImportBVH::ImportFile(fileName, host);
+                else if (extension == "NOF")
+                    ReadGameModel(fileName, host, modImportNOF::ImportFile);
+                else if (extension == "MD2")
+                    ReadGameModel(fileName, host, modImportMD2::ImportFile);
+            });
+            imported = read && !refused;
+            // The motion reader leaves the hourglass to its caller.
+            if (extension == "BVH") host.SetBusyPointer(false);
         }
         progress.Step();
         progress.Step();
@@ -594,6 +598,7 @@ void ImportFile(const std::string& fileName, ImportHost& host) {
     progress.Step();
     host.EnterModellingMode();
     host.FinishImport();
+    return imported;
 }
 
 }  // namespace formats::modImport

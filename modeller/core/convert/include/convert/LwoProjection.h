@@ -38,7 +38,8 @@ Vec2 ProjectLwoPoint(const LwoProjection& projection, const Vec3& point);
 
 // Gives each mesh of the library's scene of the LightWave file at `path`
 // whose surface has a projected map, and that has no coordinates of its
-// own, its map's coordinates.
+// own, its map's coordinates. A map that puts a point beyond single
+// precision (a size next to nothing) leaves its mesh without coordinates.
 void ProjectLwoTextures(const aiScene& scene, const std::string& path);
 
 }  // namespace convert
