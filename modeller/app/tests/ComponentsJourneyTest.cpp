@@ -2,6 +2,8 @@
 // object library, a skin bound to a bone.
 #include "JourneyHarness.h"
 
+#include <util/AppSettings.h>
+
 namespace journey {
 
 // With the program's builders registered, the Components tab shows every
@@ -188,6 +190,87 @@ TEST_F(JourneyTest, AttachSkinOnABoneAndTurningItBendsTheSkin) {
         EXPECT_NEAR(back[i].Y, bent[i].Y, 1e-4f) << i;
         EXPECT_NEAR(back[i].Z, bent[i].Z, 1e-4f) << i;
     }
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Four views; a cube dragged from the palette into the top view lands on the
+// grid under the pointer, where the perspective view has the floor (not
+// where the top view draws its grid, below the scene): it stands on the
+// floor, and the perspective and front views show it, not the floor in its
+// place.
+TEST_F(JourneyTest, ACubeDroppedIntoTheTopViewStandsOnTheFloorInEveryView) {
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "ViewFormat", "3");
+    frmMain& w = Start("");
+    int top = -1, perspective = -1, front = -1;
+    for (int v = 0; v < int(w.plexeView.size()); ++v) {
+        if (!w.ViewMulti()->ViewWidget(v).isVisible()) continue;
+        ZintraEditport::Editport& view = *w.plexeView[size_t(v)];
+        if (view.ProjectionType() == 0 && perspective < 0) perspective = v;
+        if (view.ProjectionType() == 1 && view.Orientation() == 2) top = v;
+        if (view.ProjectionType() == 1 && view.Orientation() == 0) front = v;
+    }
+    ASSERT_TRUE(top >= 0 && perspective >= 0 && front >= 0) << "not the four views";
+
+    // Dropped right of and below the top view's middle.
+    emit w.PanelTabs()->tabBarClicked(2);
+    Settle();
+    QLabel* cube = ComponentPicture(w, "100cube.x");
+    ASSERT_NE(cube, nullptr);
+    ZintraEditport::Editport& topView = *w.plexeView[size_t(top)];
+    const QWidget& surface = w.ViewMulti()->ViewWidget(top).ViewportView();
+    const QPoint at(surface.width() * 3 / 5, surface.height() * 3 / 5);
+    float gx = 0, gy = 0, gz = 0;  // the grid under the pointer, as the top view draws it
+    {
+        ZintraEditport::GroupRef frame;
+        ZintraEditport::ObjectRef mesh;
+        int32_t face = 0;
+        topView.Pick(at.x() * 15.0f, at.y() * 15.0f, frame, mesh, face, gx, gy, gz);
+        ASSERT_TRUE(mesh && mesh->GetAppData() % 100 == 90) << "no grid under the pointer";
+    }
+    w.ViewMulti()->DragDrop(top, cube, at.x() * 15.0f, at.y() * 15.0f);
+    Settle();
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    auto record = w.Scene()->colMeshBuilders().Item(1);
+    const com::Ref<ZintraSG::ZintraObject2> mesh = record->rmmbMeshBuilder;
+    ZintraEditport::GroupRef group;
+    for (const auto& [key, f] : w.Scene()->colFrames())
+        if (f->rmfFrame && f->rmfFrame->GetObjects()->GetSize() > 0 &&
+            f->rmfFrame->GetObjects()->GetElement(0).Get() == mesh.Get())
+            group = f->rmfFrame;
+    ASSERT_TRUE(group) << "the cube has no group";
+
+    // Its bottom on the floor, under the pointer.
+    ZintraSG::ZGXBox box{};
+    mesh->GetBox(box);
+    ZintraSG::ZGXVector bottom{(box.Min.x + box.Max.x) / 2, box.Min.Y, (box.Min.Z + box.Max.Z) / 2},
+        centre{bottom.x, (box.Min.Y + box.Max.Y) / 2, bottom.Z};
+    group->Transform(bottom, bottom);
+    group->Transform(centre, centre);
+    const float grid = program::ApplicationSettings().GridSize;
+    EXPECT_NEAR(bottom.Y, program::ApplicationSettings().GridOriginY, grid / 20)
+        << "the cube does not stand on the floor";
+    EXPECT_NEAR(bottom.x, gx, grid / 20) << "not under the pointer";
+    EXPECT_NEAR(bottom.Z, gz, grid / 20) << "not under the pointer";
+
+    // Seen in the top view under the pointer and in the others where it
+    // stands, not hidden by the floor.
+    modMain::RenderViews(true);
+    Settle();
+    for (int v : {top, perspective, front}) {
+        SCOPED_TRACE(v);
+        ZintraEditport::Editport& view = *w.plexeView[size_t(v)];
+        const QPoint p = v == top ? at : PixelOfPoint(view, centre);
+        ZintraEditport::GroupRef frame;
+        ZintraEditport::ObjectRef hit;
+        int32_t face = 0;
+        float x = 0, y = 0, z = 0;
+        view.Pick(p.x() * 15.0f, p.y() * 15.0f, frame, hit, face, x, y, z);
+        EXPECT_TRUE(hit && hit.Get() == mesh.Get())
+            << "the view shows " << (hit ? hit->GetAppData() : -1) << " at (" << p.x() << ", "
+            << p.y() << ")";
+    }
+    prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
+    Close();
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

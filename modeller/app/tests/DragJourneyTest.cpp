@@ -786,6 +786,8 @@ namespace {
 // The Point and Face Selection tool: the second button of the edit tools'
 // bar down the window's right side.
 const QPoint kPointTool(1584, 93);
+// The Group Selection tool, the third button.
+const QPoint kGroupTool(1584, 119);
 
 // The views' part of the screen: right of the panel column, under the tool
 // bars, left of the edit tools' bar, over the status bar.
@@ -1047,6 +1049,44 @@ TEST_F(DragJourneyTest, ADraggedCornerKeepsTheCubeShownInEveryView) {
             << "the cube went from view " << v
             << " after the drag (screen: " << Keep(after, "views-journey-after") << ")";
     }
+    EXPECT_TRUE(x.ProgramRuns());
+}
+
+// The Group Selection tool under real X input: a drag from above left of
+// the cube's leftmost corner to below right of it shows the rectangle while
+// the button is held, and the release selects the corner's point: its mark
+// shows where none was.
+TEST_F(DragJourneyTest, TheGroupSelectionRectangleShowsAndSelectsThePointInside) {
+    StartOnTheCube();
+    ASSERT_TRUE(origin);
+    x.ClickAndWait(kGroupTool);
+    shot = x.Shot();
+    const std::optional<QPoint> front =
+        FacePoint(shot, QPoint(shot.width() / 2, shot.height() / 2 + 30));
+    ASSERT_TRUE(front) << "no front face (screen: " << Keep(shot, "area-journey") << ")";
+    const std::optional<QPoint> corner = LeftCorner(shot, *front, ViewsArea(shot));
+    ASSERT_TRUE(corner) << "no corner (screen: " << Keep(shot, "area-journey") << ")";
+    ASSERT_FALSE(PointMark(shot, *corner)) << "the corner was selected already";
+
+    const QPoint from = *corner - QPoint(40, 40), by(80, 80);
+    const QImage before = x.Shot();
+    PressAndDrag(x, from, by);
+    const QImage during = x.Shot();
+    // The rectangle's top edge changed the picture along most of its length.
+    int edge = 0;
+    for (int i = 4; i < by.x() - 4; ++i)
+        edge += during.pixel(from + QPoint(i, 0)) != before.pixel(from + QPoint(i, 0));
+    EXPECT_GT(edge, by.x() / 2) << "no rectangle while the button is held (screen: "
+                                << Keep(during, "area-journey-during") << ")";
+    x.Release();
+    std::optional<QPoint> mark;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            mark = PointMark(x.Shot(), *corner);
+            return mark.has_value();
+        },
+        10))
+        << "the release selected no point (screen: " << Keep(x.Shot(), "area-journey-after") << ")";
     EXPECT_TRUE(x.ProgramRuns());
 }
 

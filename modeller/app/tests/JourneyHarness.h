@@ -382,6 +382,13 @@ protected:
             view.Core().Pick(at.x() * 15.0f, at.y() * 15.0f, frame, mesh, face, px, py, pz);
         return mesh;
     }
+    // Where `world` shows in `view`, in pixels of its picture.
+    static QPoint PixelOfPoint(ZintraEditport::Editport& view, const ZintraSG::ZGXVector& world) {
+        float w = 0, x = 0, y = 0, z = 0;
+        view.HostedViewport().ViewportTransform(world.x, world.Y, world.Z, w, x, y, z);
+        if (w == 0) w = 1;
+        return QPoint(int(std::lround(x / w)), int(std::lround(y / w)));
+    }
     // A deform dialog's front view (the top right one) and where it shows the
     // top control point's handle (its frame's data 410), once the dialog is
     // laid out and drawn; false when it never shows.

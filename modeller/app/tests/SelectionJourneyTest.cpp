@@ -2,6 +2,8 @@
 // and the alternate selection of a group with everything below it.
 #include "JourneyHarness.h"
 
+#include <util/modGenerallyUseful.h>
+
 namespace journey {
 
 namespace {
@@ -113,6 +115,149 @@ TEST_F(JourneyTest, TheSelectionIsHighlightedInEveryView) {
     EXPECT_EQ(w.ActiveMeshBuilder(), w.rmmbBranchMeshBuilder());
     for (int v : shown) EXPECT_GT(HighlightPixels(w, v), 0) << v;
     prompts->AnswerMsgBox(win::vbNo);
+}
+
+namespace {
+
+// The mesh's points in scene coordinates, by index.
+std::vector<ZintraSG::ZGXVector> ScenePoints(ZintraSG::ZintraObject2& mesh,
+                                             const ZintraEditport::GroupRef& frame) {
+    std::vector<ZintraSG::ZGXVector> points;
+    int32_t n = mesh.GetPointCount();
+    mesh.GetPoints(0, n, points);
+    for (auto& p : points) frame->Transform(p, p);
+    return points;
+}
+
+// A pixel a few in from `corner` towards `towards`: a click there takes
+// the corner's point rather than its face.
+QPoint Inward(QPoint corner, QPoint towards) {
+    const QPointF d = QPointF(towards - corner);
+    const double length = std::hypot(d.x(), d.y());
+    return length < 1 ? corner : corner + (d * (4 / length)).toPoint();
+}
+
+std::string Lengths(const ZintraSG::ZGXVector& v) {
+    using modGenerallyUseful::FormatLength;
+    return FormatLength(v.x) + ", " + FormatLength(v.Y) + ", " + FormatLength(v.Z);
+}
+
+std::string StatusText(frmMain& w) {
+    auto* label = w.findChild<QLabel*>("lblPosition");
+    return label ? label->text().toStdString() : "(no label)";
+}
+
+}  // namespace
+
+// The Group Selection tool: a drag across the cube draws its rectangle while
+// the button is held and selects the cube's points inside it. The Point and
+// Face Selection tool keeps them; a press on them shows in the status bar
+// the object's position for several points, and a point's own for one.
+TEST_F(JourneyTest, TheGroupSelectionToolSelectsThePointsInsideItsRectangle) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    const std::string node = ObjectKeys(w).front();
+    ClickNode(w, node);
+    const com::Ref<ZintraSG::ZintraObject2> cube = w.ActiveMeshBuilder();
+    const ZintraEditport::GroupRef frame = w.ActiveFrame();
+    ASSERT_TRUE(cube && frame);
+    ZintraEditport::EditportWidget* view = MainView(w);
+    ASSERT_NE(view, nullptr);
+    ZintraEditport::Editport& e = view->Core();
+    QWidget* surface = &view->ViewportView();
+    const std::vector<ZintraSG::ZGXVector> points = ScenePoints(*cube, frame);
+    ASSERT_FALSE(points.empty());
+
+    QAction* groupTool = w.findChild<QAction*>("optEditTool2");
+    ASSERT_NE(groupTool, nullptr);
+    EXPECT_EQ(groupTool->toolTip(), "Group Selection Tool");
+    Trigger(groupTool);
+    ASSERT_EQ(e.EditMode(), ZintraEditport::ztrFaceGroupSelecting);
+    EXPECT_FALSE(w.ActiveMeshBuilder()) << "the object selection stays";
+
+    // Around the cube's left half, from above left to below right of it.
+    QRect cubeOnScreen;
+    for (const auto& p : points) cubeOnScreen |= QRect(PixelOfPoint(e, p), QSize(1, 1));
+    ASSERT_TRUE(surface->rect().contains(cubeOnScreen)) << "the cube is not all in view";
+    const QRect area(cubeOnScreen.topLeft() - QPoint(15, 15),
+                     QPoint(cubeOnScreen.center().x(), cubeOnScreen.bottom() + 15));
+    const QImage before = e.HostedViewport().FrontImage().copy();
+    MoveTo(surface, area.topLeft());
+    clock->Advance(kMoveInterval);
+    QTest::mousePress(surface, Qt::LeftButton, {}, area.topLeft());
+    const int steps = 20;
+    for (int i = 1; i <= steps; ++i)
+        MoveTo(surface, area.topLeft() + (area.bottomRight() - area.topLeft()) * i / steps,
+               Qt::LeftButton);
+    Settle();
+    // The rectangle shows while the button is held: its top edge changed
+    // the picture along most of its length.
+    const QImage during = e.HostedViewport().FrontImage();
+    int edge = 0;
+    for (int x = area.left() + 2; x < area.right() - 2; ++x)
+        edge += during.pixel(x, area.top()) != before.pixel(x, area.top());
+    EXPECT_GT(edge, (area.width() - 4) / 2) << "no rectangle while dragging";
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, area.bottomRight());
+    Settle();
+
+    // The points inside, and only they, of the cube, now the active object.
+    const ZintraSG::ZGXSelection& chosen = e.udtActiveSelection();
+    EXPECT_EQ(w.ActiveMeshBuilder(), cube);
+    EXPECT_EQ(chosen.SelectionType, ZintraSG::ZGXSelectPoint);
+    ASSERT_GE(chosen.ActivePointsCount, 2);
+    for (int32_t i = 0; i < chosen.ActivePointsCount; ++i) {
+        const QPoint p = PixelOfPoint(e, points[size_t(chosen.ActivePoints[size_t(i)])]);
+        EXPECT_TRUE(area.contains(p)) << "point " << chosen.ActivePoints[size_t(i)] << " at ("
+                                      << p.x() << ", " << p.y() << ") is outside";
+    }
+    int inside = 0;
+    for (const auto& p : points) inside += area.contains(PixelOfPoint(e, p));
+    EXPECT_LT(chosen.ActivePointsCount, int32_t(points.size())) << "the whole cube selected";
+    EXPECT_LE(chosen.ActivePointsCount, inside);
+    const int32_t areaPoints = chosen.ActivePointsCount;
+
+    // The Point and Face tool keeps the points; a press on one of them
+    // shows the object's position, as the frame stands, for several points.
+    QAction* pointTool = w.findChild<QAction*>("optEditTool1");
+    ASSERT_NE(pointTool, nullptr);
+    Trigger(pointTool);
+    ASSERT_EQ(e.EditMode(), ZintraEditport::ztrFaceEditing);
+    ASSERT_EQ(e.udtActiveSelection().ActivePointsCount, areaPoints);
+    ZintraSG::ZGXVector at{};
+    frame->GetPosition(w.Scene()->rmfScene(), at);
+    const std::string objectPosition = " Position: " + Lengths(at);
+    auto click = [&](QPoint on, Qt::KeyboardModifiers held = {}) {
+        MoveTo(surface, on);
+        clock->Advance(kMoveInterval);
+        QTest::mouseClick(surface, Qt::LeftButton, held, on);
+        Settle();
+    };
+    const ZintraSG::ZGXVector& firstChosen = points[size_t(e.udtActiveSelection().ActivePoints[0])];
+    click(Inward(PixelOfPoint(e, firstChosen), cubeOnScreen.center()));
+    EXPECT_EQ(e.udtActiveSelection().ActivePointsCount, areaPoints);
+    EXPECT_EQ(StatusText(w), objectPosition);
+
+    // A click just inside the cube's lowest corner on the screen selects that
+    // point alone: its own position shows. Ctrl and a click inside the
+    // corner above it add that one: two points, and the object's position
+    // shows again.
+    size_t low = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (PixelOfPoint(e, points[i]).y() > PixelOfPoint(e, points[low]).y()) low = i;
+    const ZintraSG::ZGXVector bottom = points[low];
+    const auto above = std::find_if(points.begin(), points.end(), [&](const auto& p) {
+        return std::abs(p.x - bottom.x) < 1e-3f && std::abs(p.Z - bottom.Z) < 1e-3f &&
+               p.Y > bottom.Y + 1e-3f;
+    });
+    ASSERT_NE(above, points.end());
+    click(Inward(PixelOfPoint(e, bottom), cubeOnScreen.center()));
+    EXPECT_EQ(e.udtActiveSelection().ActivePointsCount, 1);
+    EXPECT_EQ(StatusText(w), " Point Position: " + Lengths(bottom));
+    click(Inward(PixelOfPoint(e, *above), cubeOnScreen.center()), Qt::ControlModifier);
+    EXPECT_EQ(e.udtActiveSelection().ActivePointsCount, 2);
+    EXPECT_EQ(StatusText(w), objectPosition);
+    prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
 }  // namespace journey

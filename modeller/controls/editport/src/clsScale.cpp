@@ -76,6 +76,42 @@ void clsScale::SetGridOriginZ(float v) {
     rmfGridFrame->SetPosition(parent_, sngGridOriginX, sngGridOriginY, sngGridOriginZ);
 }
 
+bool clsScale::FacesFront() const {
+    return udtOrientation == 0 || udtOrientation == 2 || udtOrientation == 4;
+}
+
+float clsScale::PlaneOffset(int plane) const {
+    return plane == 2 || xdtProjection != 0 ? sngGridSize : 0;
+}
+
+ZintraSG::ZGXVector clsScale::PlanePoint(const ZintraSG::ZGXVector& picked) const {
+    if (lngGridStyle != 0 && lngGridStyle != 1) return picked;
+    const float S = sngGridSize;
+    const float sign = FacesFront() ? 1 : -1;
+    // Each plane's depth as drawn (in the grid frame) and as the perspective
+    // view draws it: bottom y, left x, back z.
+    struct Depth {
+        bool on;
+        float ZintraSG::ZGXVector::*axis;
+        float drawn, plain, origin;
+    };
+    const Depth planes[] = {
+        {blnGridBottomEnable, &ZintraSG::ZGXVector::Y, -sign * PlaneOffset(0), 0, sngGridOriginY},
+        {blnGridLeftEnable, &ZintraSG::ZGXVector::x, -sign * PlaneOffset(1), 0, sngGridOriginX},
+        {blnGridBackEnable, &ZintraSG::ZGXVector::Z, sign * PlaneOffset(2), S, sngGridOriginZ},
+    };
+    // A pick from a camera far off lands within a fraction of the grid of
+    // the plane it hit.
+    const float near = std::max(std::abs(S), 1.0f) * 1e-3f;
+    ZintraSG::ZGXVector p = picked;
+    for (const Depth& d : planes) {
+        if (!d.on || std::abs(p.*d.axis - d.origin - d.drawn) > near) continue;
+        p.*d.axis = d.origin + d.plain;
+        break;
+    }
+    return p;
+}
+
 void clsScale::BuildPlanes(ZintraSG::ZintraSceneGraph& sceneGraph) {
     if (lngGridStyle == 0 || lngGridStyle == 1)
         BuildTexturedPlanes(sceneGraph);
@@ -87,15 +123,14 @@ void clsScale::BuildTexturedPlanes(ZintraSG::ZintraSceneGraph& sceneGraph) {
     const int32_t color = lngGridStyle == 0 ? int32_t(rm::CreateColorRGB(1, 1, 1))
                                             : int32_t(rm::CreateColorRGBA(1, 1, 1, 0.5f));
     const float S = sngGridSize;
-    const bool setA = udtOrientation == 0 || udtOrientation == 2 || udtOrientation == 4;
+    const bool setA = FacesFront();
     struct Plane {
         bool on;
         float d, interval;
         const TextureRef& texture;
         ZintraSG::ZGXVector a[4], b[4];
     };
-    const float side = xdtProjection == 0 ? 0 : S;
-    const float ds[3] = {side, side, S};
+    const float ds[3] = {PlaneOffset(0), PlaneOffset(1), PlaneOffset(2)};
     const Plane planes[] = {
         {blnGridBottomEnable,
          ds[0],

@@ -161,4 +161,41 @@ TEST_F(GridPlanesTest, SettersMarkOneRebuildAndTheOriginMovesTheFrameAtOnce) {
     EXPECT_EQ(at.Y, 3);
 }
 
+// A point picked on the plane an orthographic view draws behind the scene
+// lies, for a drop, where the perspective view has that plane; the grid
+// origin at (1, 2, 3) with size 10.
+TEST_F(GridPlanesTest, APickedPointGoesOntoThePlaneWhereThePerspectiveViewHasIt) {
+    struct Case {
+        const char* name;
+        int32_t style, projection, orientation, plane;  // plane: 0 bottom, 1 left, 2 back
+        ZGXVector picked, placed;
+    } cases[] = {
+        {"top", 0, 1, 2, 0, {5.5f, -8, 7}, {5.5f, 2, 7}},
+        {"bottom", 1, 1, 3, 0, {5.5f, 12, 7}, {5.5f, 2, 7}},
+        {"right", 0, 1, 4, 1, {-9, 4, 6}, {1, 4, 6}},
+        {"left", 0, 1, 5, 1, {11, 4, 6}, {1, 4, 6}},
+        {"front", 0, 1, 0, 2, {4, 5, 13}, {4, 5, 13}},
+        {"rear", 0, 1, 1, 2, {4, 5, -7}, {4, 5, 13}},
+        {"perspective", 0, 0, 0, 0, {4, 2, 6}, {4, 2, 6}},
+        {"on no plane", 0, 1, 2, 0, {4, 1, 6}, {4, 1, 6}},
+        {"lattice", 2, 1, 2, 0, {4, 2, 6}, {4, 2, 6}},
+    };
+    grid.SetGridOriginX(1);
+    grid.SetGridOriginY(2);
+    grid.SetGridOriginZ(3);
+    grid.SetGridSize(10);
+    for (const Case& c : cases) {
+        grid.SetGridStyle(c.style);
+        grid.SetProjection(c.projection);
+        grid.SetOrientation(c.orientation);
+        grid.SetGridBottomEnable(c.plane == 0);
+        grid.SetGridLeftEnable(c.plane == 1);
+        grid.SetGridBackEnable(c.plane == 2);
+        const ZGXVector p = grid.PlanePoint(c.picked);
+        EXPECT_FLOAT_EQ(p.x, c.placed.x) << c.name;
+        EXPECT_FLOAT_EQ(p.Y, c.placed.Y) << c.name;
+        EXPECT_FLOAT_EQ(p.Z, c.placed.Z) << c.name;
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
+#include <ZintraEditport/clsScale.h>
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <ZintraViewport/ViewportWidget.h>
 #include <dao/Dao.h>
@@ -172,6 +173,10 @@ void frmViewMulti::DragDrop(int view, QObject* Source, float X, float Y) {
             if (kind == kAmbientLight || kind == kDirectionalLight) {
                 hit.group = nullptr;
                 hit.mesh = nullptr;
+            } else if (kind == kGridPlane && target.Grid()) {
+                // On the grid where every view shows it, not where an
+                // orthographic view draws it behind the scene.
+                if (!step([&] { hit.at = target.Grid()->PlanePoint(hit.at); })) return;
             }
         }
         if (!hit.group || hit.group->GetAppData() == 0) hit.group = scene->rmfScene();

@@ -4,6 +4,7 @@
 #include "editviews/ViewsShell.h"
 
 #include <ZintraEditport/EditportWidget.h>
+#include <ZintraEditport/clsScale.h>
 #include <ZintraSG/ZintraFace2.h>
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <document/modDocumentCreation.h>
@@ -296,6 +297,29 @@ TEST_F(DropTest, OtherSourcesAreNotPickedFor) {
     EXPECT_EQ(drop.group, nullptr);
     EXPECT_EQ(drop.mesh, nullptr);
     EXPECT_FLOAT_EQ(drop.at.x + drop.at.Y + drop.at.Z, 0);
+}
+
+TEST_F(DropTest, ADropOnTheGridOfTheTopViewLandsOnTheGridPlane) {
+    // The orthographic top view draws its grid a grid size below the floor,
+    // behind the scene; the drop is meant on the floor, where the
+    // perspective view shows the grid.
+    auto& view = View(0);
+    view.SetGridSize(10);
+    view.SetGridStyle(0);
+    view.SetProjectionType(1);
+    view.SetOrientation(2);
+    view.SetGridEnable(true);
+    view.LookAtScene();
+    // This window never draws: the grid is built as the first render would.
+    ASSERT_NE(view.Grid(), nullptr);
+    view.Grid()->ApplyPendingScaleUpdate(com::New<ZintraSG::ZintraSceneGraph>());
+    const auto& drop = DropAt(20, 10);
+    EXPECT_EQ(drop.mesh, view.Grid()->GridFrame()->GetObjects()->GetElement(0).Get())
+        << "not the grid";
+    EXPECT_EQ(drop.group, scene->rmfScene().Get());
+    EXPECT_NEAR(drop.at.Y, 0, 1e-3);
+    EXPECT_GT(drop.at.x, 5);
+    EXPECT_LT(drop.at.x, 10);
 }
 
 TEST_F(DropTest, AFailingSecondPickStillSwitchesTheObjectOnAgain) {

@@ -47,6 +47,12 @@ public:
     void SetOrientation(int32_t v) { Mark(udtOrientation, v); }
 
     const GroupRef& GridFrame() const { return rmfGridFrame; }
+    // A point picked on a plane, moved to where the perspective view has that
+    // plane: an orthographic view draws its plane a grid size behind the
+    // scene only so that the plane never covers what it measures, and a
+    // point picked there is meant on the plane itself. Points on no plane,
+    // and the lattices (which have no offset), come back as they are.
+    ZintraSG::ZGXVector PlanePoint(const ZintraSG::ZGXVector& picked) const;
     bool RebuildPending() const { return rebuild_; }
 
 private:
@@ -56,6 +62,11 @@ private:
         rebuild_ = true;
     }
     void PlaceFrame();
+    // The front, top and right views get the planes' first set of corners.
+    bool FacesFront() const;
+    // How far a textured plane (0 bottom, 1 left, 2 back) lies behind the
+    // scene.
+    float PlaneOffset(int plane) const;
     void BuildPlanes(ZintraSG::ZintraSceneGraph& sceneGraph);
     void BuildTexturedPlanes(ZintraSG::ZintraSceneGraph& sceneGraph);
     void BuildLattice(ZintraSG::ZintraSceneGraph& sceneGraph);
