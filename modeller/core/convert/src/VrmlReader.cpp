@@ -687,12 +687,24 @@ class Builder {
 public:
     Builder(Model& model, const Context& context) : model_(model), context_(context) {}
 
-    // What was left out, a line for each kind of node and reason.
+    // What was left out, a line for each kind of node and reason; past a
+    // screenful, the rest as one line.
     std::vector<std::string> LeftOut() const {
+        const std::vector<std::pair<std::pair<std::string, std::string>, size_t>> kinds(
+            leftOut_.begin(), leftOut_.end());
+        const size_t shown = kinds.size() > kScreenful ? kScreenful - 1 : kinds.size();
         std::vector<std::string> lines;
-        for (const auto& [what, count] : leftOut_)
+        for (size_t i = 0; i < shown; ++i) {
+            const auto& [what, count] = kinds[i];
             lines.push_back(std::to_string(count) + " " + what.first +
                             (count == 1 ? " node: " : " nodes: ") + what.second);
+        }
+        if (shown < kinds.size()) {
+            size_t rest = 0;
+            for (size_t i = shown; i < kinds.size(); ++i) rest += kinds[i].second;
+            lines.push_back("and " + std::to_string(kinds.size() - shown) + " more kinds (" +
+                            std::to_string(rest) + (rest == 1 ? " node)" : " nodes)"));
+        }
         return lines;
     }
 
@@ -845,6 +857,8 @@ public:
     }
 
 private:
+    // Lines of what was left out that a message shows.
+    static constexpr size_t kScreenful = 20;
     static constexpr const char* kNoLines = "lines have no faces";
     static constexpr const char* kNoPoints = "points have no faces";
     static constexpr const char* kNoText = "text is not made into faces";

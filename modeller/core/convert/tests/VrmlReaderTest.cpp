@@ -745,6 +745,17 @@ Transform { children [
                                         "1 Thing node: not a node of VRML 1.0 that the reader "
                                         "knows"}));
 
+    // Past a screenful of kinds, the rest as one line.
+    std::string many = "#VRML V2.0 utf8\nShape { geometry Box { } }\n";
+    for (int i = 0; i < 1000; ++i) many += "Kind" + std::to_string(1000 + i) + " { }\n";
+    for (int i = 0; i < 4; ++i) many += "Kind1999 { }\n";
+    WriteText(folder / "many.wrl", many);
+    const std::vector<std::string> lines = ReadVrml((folder / "many.wrl").string()).leftOut;
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines[0], "1 Kind1000 node: not a node of VRML 97 that the reader knows");
+    EXPECT_EQ(lines[18], "1 Kind1018 node: not a node of VRML 97 that the reader knows");
+    EXPECT_EQ(lines[19], "and 981 more kinds (985 nodes)");
+
     // A file of lines only: refused, and the refusal says what was there.
     WriteText(folder / "lines.wrl",
               "#VRML V2.0 utf8\nShape { geometry IndexedLineSet { coord Coordinate { point [ 0 0 "
