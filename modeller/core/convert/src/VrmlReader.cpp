@@ -998,8 +998,11 @@ private:
         points_ += points;
         if (points_ > 4 * kMaxFaces) throw BadFile("the file holds too many points");
     }
+    // A two-sided face counts twice: it comes in as two.
     void AddFace(Object& target, Face&& face) {
-        if (++faces_ > kMaxFaces) throw BadFile("the file holds too many faces");
+        face.twoSided = twoSided_;
+        faces_ += twoSided_ ? 2 : 1;
+        if (faces_ > kMaxFaces) throw BadFile("the file holds too many faces");
         target.faces.push_back(std::move(face));
     }
 
@@ -1113,8 +1116,9 @@ private:
             AddMesh(*geometry, primitive, m, object, MaterialOf(material, texture, -1));
             return;
         }
+        // The shape's faces are seen from both sides unless it is solid.
+        const Sided sided(*this, !Flag(*geometry, "solid", true));
         if (geometry->type == "ElevationGrid" || geometry->type == "Extrusion") {
-            if (!Flag(*geometry, "solid", true)) Target(object).twoSided = true;
             if (geometry->type == "Extrusion")
                 AddMesh(*geometry, ExtrusionOf(*geometry), m, object,
                         MaterialOf(material, texture, -1));
@@ -1130,7 +1134,6 @@ private:
                                               : WhyNot(t, "VRML 97"));
             return;
         }
-        if (!Flag(*geometry, "solid", true)) Target(object).twoSided = true;
         Indexed g;
         g.where = geometry;
         const Node* coord = Sub(geometry, "coord");
@@ -1229,8 +1232,23 @@ private:
         AddMesh(node, mesh, m, object, -1, &materials);
     }
 
+    // Marks the faces added while it lives two-sided or not.
+    class Sided {
+    public:
+        Sided(Builder& builder, bool twoSided)
+            : builder_(builder), kept_(std::exchange(builder.twoSided_, twoSided)) {}
+        ~Sided() { builder_.twoSided_ = kept_; }
+        Sided(const Sided&) = delete;
+        Sided& operator=(const Sided&) = delete;
+
+    private:
+        Builder& builder_;
+        bool kept_;
+    };
+
     Model& model_;
     const Context& context_;
+    bool twoSided_ = false;                                          // of the faces being added
     std::map<std::pair<std::string, std::string>, size_t> leftOut_;  // by type and reason
     std::map<std::tuple<const Node*, std::string, int>, int32_t> materials_;
     size_t faces_ = 0;
