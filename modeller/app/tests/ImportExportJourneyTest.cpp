@@ -2,11 +2,14 @@
 // each file checked by what the outside model tool reads.
 #include "JourneyHarness.h"
 
+#include <ZintraSG/ZintraFace2.h>
 #include <dao/testing/FaultVfs.h>
 #include <documents/ModelFormats.h>
+#include <rm/Math.h>
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <regex>
 
 namespace journey {
@@ -646,6 +649,86 @@ TEST_F(JourneyTest, ShockwaveAndFlightSimulatorExportsThroughTheirConverters) {
     Picture before;
     frmMain& again = SaveCloseAndReopen(w, "cube.ztr", before);
     EXPECT_EQ(exportBoth(again), first);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// File > Import > VRML of an open crate, a shape that is not solid, and of
+// tiles whose faces take turns between two colours: the crate comes in seen
+// from both sides, each face with a twin facing the other way, the tiles as
+// one object of both colours. So they are after save and reopen, and
+// exported to VRML and imported again.
+TEST_F(JourneyTest, ImportVrmlSeenFromBothSidesAndInColoursByTurns) {
+    const std::string file = dir.file("crate.wrl");
+    std::ofstream(file) << R"(#VRML V2.0 utf8
+DEF Crate Group { children Shape { geometry IndexedFaceSet { solid FALSE
+  coord Coordinate { point [ 0 0 0, 1 0 0, 1 0 1, 0 0 1, 0 1 0, 1 1 0, 1 1 1, 0 1 1 ] }
+  coordIndex [ 0 1 2 3 -1, 0 4 5 1 -1, 1 5 6 2 -1, 2 6 7 3 -1, 3 7 4 0 -1 ] } } }
+DEF Tiles Transform { translation 3 0 0 children Shape { geometry IndexedFaceSet {
+  coord Coordinate { point [ 0 0 0, 1 0 0, 2 0 0, 3 0 0, 4 0 0, 0 1 0, 1 1 0, 2 1 0, 3 1 0, 4 1 0 ] }
+  coordIndex [ 0 1 6 5 -1, 1 2 7 6 -1, 2 3 8 7 -1, 3 4 9 8 -1 ]
+  colorPerVertex FALSE color Color { color [ 1 0 0, 0 0 1, 1 0 0, 0 0 1 ] } } } }
+)";
+    // Per object, by name, each face's colour and normal.
+    using Faces = std::vector<std::pair<int32_t, std::array<long, 3>>>;
+    const auto faces = [](frmMain& w) {
+        std::map<std::string, Faces> got;
+        for (const auto& [key, item] : w.Scene()->colMeshBuilders()) {
+            const auto mesh = item->rmmbMeshBuilder;
+            Faces& of = got[Panel(w).Tree().Item("N" + key).text];
+            for (int32_t f = 0; f < mesh->GetFaceCount(); ++f) {
+                com::Ref<ZintraSG::ZintraFace2> face;
+                mesh->GetFace(f, face);
+                ZintraSG::ZGXVector n;
+                face->GetNormal(n);
+                of.push_back({face->GetColor() & 0xFFFFFF,
+                              {std::lround(n.x), std::lround(n.Y), std::lround(n.Z)}});
+            }
+        }
+        return got;
+    };
+    const auto importVrml = [&](frmMain& w, const std::string& path) {
+        prompts->AnswerOpen(path).AnswerMsgBox(win::vbYes);  // optimise
+        Trigger(w.findChild<QAction*>("mnuFileImportVRML"));
+    };
+    frmMain& w = Start("");
+    importVrml(w, file);
+    const std::map<std::string, Faces> imported = faces(w);
+    ASSERT_EQ(imported.size(), 2u);
+    const Faces& crate = imported.at("Crate");
+    ASSERT_EQ(crate.size(), 10u);
+    for (size_t f = 0; f < 5; ++f) {
+        const auto& front = crate[f].second;
+        EXPECT_EQ(crate[5 + f].second, (std::array<long, 3>{-front[0], -front[1], -front[2]}));
+    }
+    const int32_t red = int32_t(rm::CreateColorRGB(1, 0, 0) & 0xFFFFFF);
+    const int32_t blue = int32_t(rm::CreateColorRGB(0, 0, 1) & 0xFFFFFF);
+    std::vector<int32_t> colours;
+    for (const auto& [colour, normal] : imported.at("Tiles")) colours.push_back(colour);
+    EXPECT_EQ(colours, (std::vector<int32_t>{red, blue, red, blue}));
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "crate.ztr", before);
+    EXPECT_EQ(faces(again), imported);
+
+    const std::string exported = dir.file("out.wrl");
+    prompts->AnswerSave(exported);
+    Trigger(again.findChild<QAction*>("mnuFileExportVRML"));
+    ASSERT_TRUE(win::FileExists(exported));
+    if (again.Documents().Changed()) prompts->AnswerMsgBox(win::vbNo);
+    Close();
+    frmMain& fresh = Start("");
+    importVrml(fresh, exported);
+    const std::map<std::string, Faces> back = faces(fresh);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back.at("Crate"), crate);
+    // The file holds the faces of one colour together.
+    const auto sorted = [](Faces f) {
+        std::sort(f.begin(), f.end());
+        return f;
+    };
+    EXPECT_EQ(sorted(back.at("Tiles")), sorted(imported.at("Tiles")));
+    if (fresh.Documents().Changed()) prompts->AnswerMsgBox(win::vbNo);
+    Close();
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

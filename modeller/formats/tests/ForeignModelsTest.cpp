@@ -91,6 +91,16 @@ protected:
         prompts->AnswerMsgBox(win::vbYes);
         return ImportThrough(host, file);
     }
+    // The same, through the converter's OBJ file instead of its model when
+    // throughObj.
+    std::vector<std::string> ImportAfresh(const std::string& file, bool throughObj) {
+        if (throughObj)
+            documents::ModelFormats::SetConverterFactory(
+                [] { return std::make_unique<documents::testing::ThroughObjFile>(); });
+        const std::vector<std::string> shown = ImportAfresh(file);
+        documents::ModelFormats::SetConverterFactory({});
+        return shown;
+    }
     int32_t framesBefore = 0;
 };
 
@@ -376,11 +386,7 @@ TEST_F(ForeignModels, TheConvertersModelComesInAsItsObjFile) {
         bool operator==(const Import&) const = default;
     };
     const auto import = [&](const std::string& file, bool throughObj) {
-        if (throughObj)
-            documents::ModelFormats::SetConverterFactory(
-                [] { return std::make_unique<documents::testing::ThroughObjFile>(); });
-        const std::vector<std::string> shown = ImportAfresh(file);
-        documents::ModelFormats::SetConverterFactory({});
+        const std::vector<std::string> shown = ImportAfresh(file, throughObj);
         EXPECT_TRUE(shown.empty()) << shown.front();
         Import r;
         r.names = MeshNames();
@@ -711,6 +717,127 @@ TEST_F(ForeignModels, AMirroringFrameKeepsFacesWoundTheWayTheyFace) {
     EXPECT_EQ(std::count(plain.begin(), plain.end(), plain[0]), 4);
     EXPECT_EQ(windings("1,0,0,0, 0,0,1,0, 0,1,0,0, 0,0,0,1"), plain);   // y and z swapped
     EXPECT_EQ(windings("-1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1"), plain);  // x mirrored
+}
+
+// A drawing ezdxf writes: layer TILES of 12 squares in red (1) and blue (5)
+// by turns, or sorted by colour, and layer POST of two green (3) ones.
+std::string WriteTilesByEzdxf(const std::string& path, bool sorted) {
+    static const char* script = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+space = doc.modelspace()
+tiles = [(i, 1 if i % 2 == 0 else 5) for i in range(12)]
+if sys.argv[2] == 'sorted':
+    tiles.sort(key=lambda t: t[1])
+for i, colour in tiles:
+    space.add_3dface([(i, 0, 0), (i + 1, 0, 0), (i + 1, 1, 0), (i, 1, 0)],
+                     dxfattribs={'layer': 'TILES', 'color': colour})
+for i in range(2):
+    space.add_3dface([(0, i, 2), (1, i, 2), (1, i + 1, 2)], dxfattribs={'layer': 'POST', 'color': 3})
+doc.saveas(sys.argv[1])
+)";
+    ::setenv("ZIMPORT_EZDXF", script, 1);
+    const std::string command = std::string(convert::testing::kEzdxfPython) +
+                                " -c \"$ZIMPORT_EZDXF\" '" + path + "' " +
+                                (sorted ? "sorted" : "turns");
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return path;
+}
+
+// Faces of a layer in colours that take turns come in as one object of
+// the layer, each face in its colour, as the same faces sorted by colour
+// do, directly and through the converter's OBJ file; a grid of more cells
+// than there may be objects, a colour per cell, is one object.
+TEST_F(ForeignModels, FacesInColoursByTurnsAreOneObjectPerLayer) {
+    if (!com::testing::AvailableForCheck(convert::testing::HaveEzdxf(), "python3-ezdxf")) return;
+    const auto rgb = [](float r, float g, float b) {
+        return int32_t(rm::CreateColorRGB(r, g, b) & 0xFFFFFF);
+    };
+    const int32_t red = rgb(1, 0, 0), blue = rgb(0, 0, 1), green = rgb(0, 1, 0);
+    // Per new object its name and its faces' colours, in the faces' order.
+    using Objects = std::vector<std::pair<std::string, std::vector<int32_t>>>;
+    const auto objects = [&] {
+        Objects got;
+        const std::vector<std::string> names = MeshNames();
+        const auto meshes = NewMeshes();
+        for (size_t m = 0; m < meshes.size(); ++m) {
+            got.push_back({names[m], {}});
+            for (int32_t f = 0; f < meshes[m]->GetFaceCount(); ++f) {
+                com::Ref<ZintraSG::ZintraFace2> face;
+                meshes[m]->GetFace(f, face);
+                got.back().second.push_back(face->GetColor() & 0xFFFFFF);
+            }
+        }
+        return got;
+    };
+    std::vector<int32_t> turns, sorted(6, red);
+    for (int i = 0; i < 12; ++i) turns.push_back(i % 2 == 0 ? red : blue);
+    sorted.resize(12, blue);
+    for (const bool bySort : {false, true}) {
+        SCOPED_TRACE(bySort ? "sorted" : "by turns");
+        const std::string file = WriteTilesByEzdxf(dir.file("tiles.dxf"), bySort);
+        const Objects want{{"TILES", bySort ? sorted : turns}, {"POST", {green, green}}};
+        for (const bool throughObj : {false, true}) {
+            SCOPED_TRACE(throughObj ? "through the OBJ file" : "the model");
+            const std::vector<std::string> shown = ImportAfresh(file, throughObj);
+            EXPECT_TRUE(shown.empty()) << shown.front();
+            EXPECT_EQ(objects(), want);
+            EXPECT_EQ(scene->colFrames().Count() - framesBefore, 1 + 2);
+        }
+    }
+
+    std::string grid =
+        "#VRML V2.0 utf8\nShape { geometry ElevationGrid { xDimension 321 "
+        "zDimension 321 height [";
+    for (int i = 0; i < 321 * 321; ++i) grid += " 0";
+    grid += " ] colorPerVertex FALSE color Color { color [";
+    for (int i = 0; i < 320 * 320; ++i) grid += i % 2 ? " 0 0 1" : " 1 0 0";
+    grid += " ] } } }\n";
+    EXPECT_TRUE(ImportAfresh(Write("grid.wrl", grid)).empty());
+    const Objects got = objects();
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got[0].second.size(), 320u * 320);
+    EXPECT_EQ(got[0].second[0], red);
+    EXPECT_EQ(got[0].second[1], blue);
+    EXPECT_EQ(std::count(got[0].second.begin(), got[0].second.end(), red), 320 * 160);
+}
+
+// The faces of a VRML shape that is not solid come in seen from both
+// sides: each as a face and its twin facing the other way over points of
+// its own; a solid shape of the same object keeps one side.
+TEST_F(ForeignModels, AShapeThatIsNotSolidIsSeenFromBothSides) {
+    const std::string file = Write("open.wrl", R"(#VRML V2.0 utf8
+DEF Crate Group { children [
+  Shape { geometry Box { } }
+  Transform { translation 3 0 0 children Shape { geometry IndexedFaceSet { solid FALSE
+    coord Coordinate { point [ 0 0 0, 1 0 0, 1 0 1, 0 0 1, 0 1 0, 1 1 0, 1 1 1, 0 1 1 ] }
+    coordIndex [ 0 1 2 3 -1, 0 4 5 1 -1, 1 5 6 2 -1, 2 6 7 3 -1, 3 7 4 0 -1 ] } } }
+] }
+)");
+    EXPECT_TRUE(ImportAfresh(file).empty());
+    const auto meshes = NewMeshes();
+    ASSERT_EQ(meshes.size(), 1u);
+    const auto& mesh = meshes[0];
+    ASSERT_EQ(mesh->GetFaceCount(), 6 + 2 * 5);
+    // The box's 24 (its corners once per face), the open box's 8 and the
+    // twins' own 8.
+    EXPECT_EQ(mesh->GetPointCount(), 24 + 8 + 8);
+    const auto face = [&](int32_t f) {
+        com::Ref<ZintraSG::ZintraFace2> got;
+        mesh->GetFace(f, got);
+        return got;
+    };
+    for (int32_t f = 0; f < 5; ++f) {
+        SCOPED_TRACE(f);
+        ZGXVector front, back;
+        face(6 + f)->GetNormal(front);
+        face(11 + f)->GetNormal(back);
+        EXPECT_NEAR(front.x + back.x, 0, 1e-5);
+        EXPECT_NEAR(front.Y + back.Y, 0, 1e-5);
+        EXPECT_NEAR(front.Z + back.Z, 0, 1e-5);
+        EXPECT_NEAR(std::hypot(front.x, std::hypot(front.Y, front.Z)), 1, 1e-5);
+        for (int32_t k = 0; k < 4; ++k) EXPECT_GE(face(11 + f)->GetPointIndex(k), 24 + 8) << k;
+    }
 }
 
 }  // namespace

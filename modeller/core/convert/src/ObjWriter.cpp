@@ -2,6 +2,7 @@
 #include "Names.h"
 #include "Output.h"
 #include "Text.h"
+#include "convert/BackFaces.h"
 #include "convert/Writers.h"
 
 #include <win/Files.h>
@@ -20,21 +21,36 @@ bool WriteObj(const Model& model, const std::string& path, std::string* error) {
                 ? path
                 : path.substr(0, dot);
         const std::string mtlPath = base + ".mtl";
+        // Readers take a material's name for one word, and a '#' for a
+        // comment: names of blanks and '#' would name another material.
+        UniqueNames unique([](const std::string& name) {
+            std::string word = ObjName(name);
+            std::replace_if(
+                word.begin(), word.end(), [](char c) { return c == ' ' || c == '\t'; }, '_');
+            return word.empty() || word[0] == '#' ? "_" + word : word;
+        });
+        std::vector<std::string> names;
+        for (const Material& m : model.materials) names.push_back(unique.Make(m.name));
         std::string mtl;
-        for (const Material& m : model.materials) {
-            mtl += "newmtl " + ObjName(m.name) + "\n";
+        for (size_t i = 0; i < model.materials.size(); ++i) {
+            const Material& m = model.materials[i];
+            mtl += "newmtl " + names[i] + "\n";
             mtl += "Kd " + Num(m.diffuse[0]) + " " + Num(m.diffuse[1]) + " " + Num(m.diffuse[2]) +
                    "\n";
             mtl += "Ks " + Num(m.specular[0]) + " " + Num(m.specular[1]) + " " +
                    Num(m.specular[2]) + "\n";
             mtl += "d " + Num(1 - m.transparency) + "\n";
-            if (!m.texture.empty()) mtl += "map_Kd " + ObjName(ObjTextureName(model, m.texture)) + "\n";
+            if (!m.texture.empty())
+                mtl += "map_Kd " + ObjName(ObjTextureName(model, m.texture)) + "\n";
         }
         std::string obj;
         if (!model.materials.empty())
             obj += "mtllib " + mtlPath.substr(slash == std::string::npos ? 0 : slash + 1) + "\n";
         size_t pointBase = 1, uvBase = 1;
-        for (const Object& o : model.objects) {
+        for (const Object& object : model.objects) {
+            // The format's faces have one side.
+            const std::optional<Object> doubled = WithBackFaces(object);
+            const Object& o = doubled ? *doubled : object;
             obj += "g " + ObjName(o.name.empty() ? std::string("object") : o.name) + "\n";
             for (const Vec3& p : o.points)
                 obj += "v " + Num(p[0]) + " " + Num(p[1]) + " " + Num(p[2]) + "\n";
@@ -43,7 +59,7 @@ bool WriteObj(const Model& model, const std::string& path, std::string* error) {
             for (const Face& f : o.faces) {
                 if (!Writable(f)) continue;
                 if (f.material != material && f.material >= 0)
-                    obj += "usemtl " + ObjName(model.materials[f.material].name) + "\n";
+                    obj += "usemtl " + names[size_t(f.material)] + "\n";
                 material = f.material;
                 obj += "f";
                 for (size_t i = 0; i < f.points.size(); ++i) {

@@ -687,12 +687,24 @@ class Builder {
 public:
     Builder(Model& model, const Context& context) : model_(model), context_(context) {}
 
-    // What was left out, a line for each kind of node and reason.
+    // What was left out, a line for each kind of node and reason; past a
+    // screenful, the rest as one line.
     std::vector<std::string> LeftOut() const {
+        const std::vector<std::pair<std::pair<std::string, std::string>, size_t>> kinds(
+            leftOut_.begin(), leftOut_.end());
+        const size_t shown = kinds.size() > kScreenful ? kScreenful - 1 : kinds.size();
         std::vector<std::string> lines;
-        for (const auto& [what, count] : leftOut_)
+        for (size_t i = 0; i < shown; ++i) {
+            const auto& [what, count] = kinds[i];
             lines.push_back(std::to_string(count) + " " + what.first +
                             (count == 1 ? " node: " : " nodes: ") + what.second);
+        }
+        if (shown < kinds.size()) {
+            size_t rest = 0;
+            for (size_t i = shown; i < kinds.size(); ++i) rest += kinds[i].second;
+            lines.push_back("and " + std::to_string(kinds.size() - shown) + " more kinds (" +
+                            std::to_string(rest) + (rest == 1 ? " node)" : " nodes)"));
+        }
         return lines;
     }
 
@@ -845,6 +857,8 @@ public:
     }
 
 private:
+    // Lines of what was left out that a message shows.
+    static constexpr size_t kScreenful = 20;
     static constexpr const char* kNoLines = "lines have no faces";
     static constexpr const char* kNoPoints = "points have no faces";
     static constexpr const char* kNoText = "text is not made into faces";
@@ -984,8 +998,11 @@ private:
         points_ += points;
         if (points_ > 4 * kMaxFaces) throw BadFile("the file holds too many points");
     }
+    // A two-sided face counts twice: it comes in as two.
     void AddFace(Object& target, Face&& face) {
-        if (++faces_ > kMaxFaces) throw BadFile("the file holds too many faces");
+        face.twoSided = twoSided_;
+        faces_ += twoSided_ ? 2 : 1;
+        if (faces_ > kMaxFaces) throw BadFile("the file holds too many faces");
         target.faces.push_back(std::move(face));
     }
 
@@ -1099,8 +1116,9 @@ private:
             AddMesh(*geometry, primitive, m, object, MaterialOf(material, texture, -1));
             return;
         }
+        // The shape's faces are seen from both sides unless it is solid.
+        const Sided sided(*this, !Flag(*geometry, "solid", true));
         if (geometry->type == "ElevationGrid" || geometry->type == "Extrusion") {
-            if (!Flag(*geometry, "solid", true)) Target(object).twoSided = true;
             if (geometry->type == "Extrusion")
                 AddMesh(*geometry, ExtrusionOf(*geometry), m, object,
                         MaterialOf(material, texture, -1));
@@ -1116,7 +1134,6 @@ private:
                                               : WhyNot(t, "VRML 97"));
             return;
         }
-        if (!Flag(*geometry, "solid", true)) Target(object).twoSided = true;
         Indexed g;
         g.where = geometry;
         const Node* coord = Sub(geometry, "coord");
@@ -1215,8 +1232,23 @@ private:
         AddMesh(node, mesh, m, object, -1, &materials);
     }
 
+    // Marks the faces added while it lives two-sided or not.
+    class Sided {
+    public:
+        Sided(Builder& builder, bool twoSided)
+            : builder_(builder), kept_(std::exchange(builder.twoSided_, twoSided)) {}
+        ~Sided() { builder_.twoSided_ = kept_; }
+        Sided(const Sided&) = delete;
+        Sided& operator=(const Sided&) = delete;
+
+    private:
+        Builder& builder_;
+        bool kept_;
+    };
+
     Model& model_;
     const Context& context_;
+    bool twoSided_ = false;                                          // of the faces being added
     std::map<std::pair<std::string, std::string>, size_t> leftOut_;  // by type and reason
     std::map<std::tuple<const Node*, std::string, int>, int32_t> materials_;
     size_t faces_ = 0;

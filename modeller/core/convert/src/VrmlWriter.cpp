@@ -1,5 +1,6 @@
-// VRML 97: a Transform per object, a Shape per material it uses, the
-// object's points and texture coordinates shared between its shapes.
+// VRML 97: a Transform per object, a Shape per material it uses (two where
+// some of its faces are seen from both sides), the object's points and
+// texture coordinates shared between its shapes.
 #include "Names.h"
 #include "Output.h"
 #include "Polygons.h"
@@ -34,11 +35,14 @@ bool WriteVrml(const Model& model, const std::string& path, std::string* error) 
         for (const Object& o : model.objects) {
             const std::string name = names.Make(o.name.empty() ? "Object" : o.name);
             s += "DEF " + name + " Transform {\n  children [\n";
-            std::set<int32_t> materials;
+            std::set<std::pair<int32_t, bool>> shapes;
             for (const Face& f : o.faces)
-                if (Writable(f)) materials.insert(f.material);
+                if (Writable(f)) shapes.insert({f.material, f.twoSided});
             bool pointsDefined = false, uvsDefined = false, normalsDefined = false;
-            for (const int32_t material : materials) {
+            for (const auto& [material, twoSided] : shapes) {
+                const auto inShape = [&, material = material, twoSided = twoSided](const Face& f) {
+                    return f.material == material && f.twoSided == twoSided && Writable(f);
+                };
                 s += "    Shape {\n";
                 if (material >= 0) {
                     const Material& m = model.materials[material];
@@ -53,13 +57,13 @@ bool WriteVrml(const Model& model, const std::string& path, std::string* error) 
                 }
                 bool uvs = !o.uvs.empty(), normals = !o.normals.empty(), convex = true;
                 for (const Face& f : o.faces)
-                    if (f.material == material && Writable(f)) {
+                    if (inShape(f)) {
                         uvs = uvs && !f.uvs.empty();
                         normals = normals && !f.normals.empty();
                         convex = convex && IsConvex(o, f);
                     }
                 s += "      geometry IndexedFaceSet {\n";
-                if (o.twoSided) s += "        solid FALSE\n";
+                if (twoSided) s += "        solid FALSE\n";
                 // Readers may fill a face they take for convex as its corners' hull.
                 if (!convex) s += "        convex FALSE\n";
                 // Each list of the object once, under its name, the later
@@ -82,7 +86,7 @@ bool WriteVrml(const Model& model, const std::string& path, std::string* error) 
                     }
                     s += std::string("        ") + indexField + " [\n";
                     for (const Face& f : o.faces) {
-                        if (f.material != material || !Writable(f)) continue;
+                        if (!inShape(f)) continue;
                         s += "         ";
                         for (const int32_t i : f.*indices) s += " " + std::to_string(i) + ",";
                         s += " -1,\n";

@@ -2,10 +2,17 @@
 #include "ConvertTestSupport.h"
 
 #include <com/testing/RequireTool.h>
+#include <convert/BackFaces.h>
 #include <convert/Readers.h>
+#include <convert/Writers.h>
+
+#include <win/Files.h>
 
 #include <gmock/gmock.h>
 #include <zlib.h>
+
+#include <optional>
+#include <set>
 
 namespace convert {
 namespace {
@@ -446,7 +453,7 @@ TEST(VrmlReader, ElevationGrids) {
     ASSERT_EQ(r.model.objects.size(), 1u);
     const Object& o = r.model.objects[0];
     ExpectShape(r.model, 2, {0, 0, 0}, {4, 5, 0.5}, false);
-    EXPECT_FALSE(o.twoSided);
+    for (const Face& f : o.faces) EXPECT_FALSE(f.twoSided);
     for (const Vec3& n : r.normals) EXPECT_GT(n[1], 0);
     // The point at i = 2, j = 1 is the last: height 5, texture (1, 1).
     const Face& second = o.faces[1];
@@ -488,7 +495,7 @@ TEST(VrmlReader, ElevationGrids) {
     const Read down = ReadShape(
         folder, "Shape { geometry ElevationGrid { " + grid + " ccw FALSE solid FALSE } }");
     for (const Vec3& n : down.normals) EXPECT_LT(n[1], 0);
-    EXPECT_TRUE(down.model.objects[0].twoSided);
+    for (const Face& f : down.model.objects[0].faces) EXPECT_TRUE(f.twoSided);
 
     // Colours per cell, then per point: the first cell's corners all red,
     // the second's half red, half blue.
@@ -745,12 +752,79 @@ Transform { children [
                                         "1 Thing node: not a node of VRML 1.0 that the reader "
                                         "knows"}));
 
+    // Past a screenful of kinds, the rest as one line.
+    std::string many = "#VRML V2.0 utf8\nShape { geometry Box { } }\n";
+    for (int i = 0; i < 1000; ++i) many += "Kind" + std::to_string(1000 + i) + " { }\n";
+    for (int i = 0; i < 4; ++i) many += "Kind1999 { }\n";
+    WriteText(folder / "many.wrl", many);
+    const std::vector<std::string> lines = ReadVrml((folder / "many.wrl").string()).leftOut;
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines[0], "1 Kind1000 node: not a node of VRML 97 that the reader knows");
+    EXPECT_EQ(lines[18], "1 Kind1018 node: not a node of VRML 97 that the reader knows");
+    EXPECT_EQ(lines[19], "and 981 more kinds (985 nodes)");
+
     // A file of lines only: refused, and the refusal says what was there.
     WriteText(folder / "lines.wrl",
               "#VRML V2.0 utf8\nShape { geometry IndexedLineSet { coord Coordinate { point [ 0 0 "
               "0, 1 0 0 ] } coordIndex [ 0 1 ] } }\n");
     EXPECT_THAT(Refusal(folder / "lines.wrl"),
                 ::testing::HasSubstr("holds no faces; left out: 1 IndexedLineSet node"));
+    fs::remove_all(folder);
+}
+
+// The faces of a shape that is not solid are seen from both sides, those
+// of a solid shape beside it in the same object not. Formats of one-sided
+// faces get each such face twice, the twin wound the other way over points
+// of its own: the OBJ file, and the import through the model.
+TEST(VrmlReader, FacesOfAShapeThatIsNotSolidAreSeenFromBothSides) {
+    const fs::path folder = FreshFolder("vrml-sides");
+    const Read r = ReadShape(folder, R"(Group { children [
+  Shape { geometry Box { } }
+  Shape { geometry IndexedFaceSet { solid FALSE
+    coord Coordinate { point [ 0 0 0, 1 0 0, 1 0 1, 0 0 1, 0 1 0, 1 1 0, 1 1 1, 0 1 1 ] }
+    coordIndex [ 0 1 2 3 -1, 0 4 5 1 -1, 1 5 6 2 -1, 2 6 7 3 -1, 3 7 4 0 -1 ] } }
+  Shape { geometry ElevationGrid { xDimension 2 zDimension 2 height [ 0 0 0 1 ] solid FALSE } }
+] })");
+    ASSERT_EQ(r.model.objects.size(), 1u);
+    const Object& o = r.model.objects[0];
+    ASSERT_EQ(o.faces.size(), 6u + 5 + 1);
+    for (size_t f = 0; f < o.faces.size(); ++f) EXPECT_EQ(o.faces[f].twoSided, f >= 6) << f;
+
+    const std::optional<Object> doubled = WithBackFaces(o);
+    ASSERT_TRUE(doubled);
+    EXPECT_FALSE(WithBackFaces(*doubled));
+    ASSERT_EQ(doubled->faces.size(), 6u + 2 * 6);
+    std::set<int32_t> twinPoints;
+    for (size_t f = 0; f < 6; ++f) {
+        const Face& face = doubled->faces[6 + f];
+        const Face& twin = doubled->faces[12 + f];
+        EXPECT_FALSE(face.twoSided || twin.twoSided);
+        ASSERT_EQ(twin.points.size(), face.points.size());
+        for (size_t k = 0; k < face.points.size(); ++k) {
+            // The same corners the other way round, from the same first one.
+            const size_t back = k == 0 ? 0 : face.points.size() - k;
+            EXPECT_EQ(doubled->points[size_t(twin.points[back])],
+                      doubled->points[size_t(face.points[k])]);
+            EXPECT_GE(twin.points[back], int32_t(o.points.size()));
+            twinPoints.insert(twin.points[back]);
+            if (!face.uvs.empty()) EXPECT_EQ(twin.uvs[back], face.uvs[k]);
+        }
+    }
+    EXPECT_EQ(doubled->points.size(), o.points.size() + twinPoints.size());
+
+    std::string error, obj, vrml;
+    ASSERT_TRUE(WriteObj(r.model, (folder / "sides.obj").string(), &error)) << error;
+    ASSERT_TRUE(win::ReadFile((folder / "sides.obj").string(), obj));
+    size_t faces = 0;
+    for (size_t at = obj.find("\nf "); at != std::string::npos; at = obj.find("\nf ", at + 1))
+        ++faces;
+    EXPECT_EQ(faces, 6u + 2 * 6);
+    // VRML says it of the shapes that are not solid.
+    ASSERT_TRUE(WriteVrml(r.model, (folder / "sides.wrl").string(), &error)) << error;
+    ASSERT_TRUE(win::ReadFile((folder / "sides.wrl").string(), vrml));
+    EXPECT_THAT(vrml, ::testing::HasSubstr("solid FALSE"));
+    for (const Object& again : ReadVrml((folder / "sides.wrl").string()).objects)
+        for (size_t f = 0; f < again.faces.size(); ++f) EXPECT_EQ(again.faces[f].twoSided, f >= 6);
     fs::remove_all(folder);
 }
 

@@ -31,6 +31,7 @@
 #include <win/PrivateFolder.h>
 #include <win/Prompt.h>
 
+#include <convert/BackFaces.h>
 #include <convert/Model.h>
 #include <rm/Math.h>
 #include <QCoreApplication>
@@ -43,6 +44,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace formats::modImport {
@@ -323,9 +325,10 @@ void ReadGameModel(const std::string& fileName, ImportHost& host, Import import)
 }
 
 // The converter's model as the OBJ reader gives the OBJ file the converter
-// would write of it: z mirrored into the scene's axes, the objects split
-// where their material changes, a material carried on to the faces that
-// name none, faces of fewer than three corners left out.
+// would write of it: z mirrored into the scene's axes, an object for each
+// of the model's with its faces' materials, a material carried on to the
+// faces that name none, two-sided faces as two, faces of fewer than three
+// corners left out.
 modImportOBJ::OBJFile FromConverterModel(const convert::Model& model) {
     const auto unit = [](double v) { return float(std::clamp(v, 0.0, 1.0)); };
     std::vector<modImportOBJMTL::OBJMaterial> materials;
@@ -351,32 +354,32 @@ modImportOBJ::OBJFile FromConverterModel(const convert::Model& model) {
         return float(v);
     };
     modImportOBJ::OBJFile file;
-    modImportOBJMTL::OBJMaterial material;
-    for (const convert::Object& o : model.objects) {
+    // What faces that name no material wear: the material named last.
+    modImportOBJMTL::OBJMaterial carried;
+    for (const convert::Object& given : model.objects) {
+        // The scene's faces have one side.
+        const std::optional<convert::Object> doubled = convert::WithBackFaces(given);
+        const convert::Object& o = doubled ? *doubled : given;
         const auto points = int32_t(file.vertices.size()), uvs = int32_t(file.uvs.size());
         for (const convert::Vec3& p : o.points)
             file.vertices.push_back({single(p[0]), single(p[1]), -single(p[2])});
         for (const convert::Vec2& t : o.uvs) file.uvs.push_back({single(t[0]), single(t[1])});
-        modImportOBJ::OBJObject current{o.name.empty() ? "object" : o.name, material, {}, {}, {}};
-        const auto flush = [&] {
-            if (current.faces.empty()) return;
-            CheckObjectCount(modImportOBJ::kSource, file.objects.size());
-            file.objects.push_back(current);
-            current.faces.clear();
-            current.normals.clear();
-            current.textures.clear();
-        };
-        int32_t last = -2;
+        modImportOBJ::OBJObject current{o.name.empty() ? "object" : o.name, carried, {}, {}, {}};
+        // Per material of the model (-1 the carried one) its index in the object's.
+        std::unordered_map<int32_t, int32_t> index;
+        int32_t wearing = -1;
         for (const convert::Face& f : o.faces) {
             if (f.points.size() < 3) continue;
-            if (f.material != last && f.material >= 0) {
+            if (f.material >= 0) {
                 if (size_t(f.material) >= materials.size())
                     modImport::RaiseInvalid(modImportOBJ::kSource,
                                             "a face names a material the model lacks");
-                flush();
-                current.material = materials[size_t(f.material)];
+                wearing = f.material;
             }
-            last = f.material;
+            const auto [at, added] = index.try_emplace(wearing, int32_t(current.materials.size()));
+            if (added)
+                current.materials.push_back(wearing < 0 ? carried : materials[size_t(wearing)]);
+            current.faceMaterials.push_back(at->second);
             if (!f.uvs.empty() && f.uvs.size() != f.points.size())
                 modImport::RaiseInvalid(modImportOBJ::kSource,
                                         "a face's texture coordinates do not match its corners");
@@ -391,8 +394,11 @@ modImportOBJ::OBJFile FromConverterModel(const convert::Model& model) {
                 current.textures.push_back(f.uvs.empty() ? -1 : uvs + f.uvs[i]);
             }
         }
-        flush();
-        material = current.material;
+        if (wearing >= 0) carried = materials[size_t(wearing)];
+        if (current.faces.empty()) continue;
+        modImportOBJ::SettleMaterials(current);
+        CheckObjectCount(modImportOBJ::kSource, file.objects.size());
+        file.objects.push_back(std::move(current));
     }
     return file;
 }
@@ -427,7 +433,7 @@ modImportOBJ::OBJFile Convert(const FileType& type, const std::string& fileName,
         } else {
             const std::string obj = folder.File("~ZTR.obj");
             converter->Write(documents::kConverterWriteObj, obj, 1.0);
-            file = modImportOBJ::ReadFile(obj, true);
+            file = modImportOBJ::ReadFile(obj, true, true);
         }
     } catch (...) {
         end();

@@ -38,9 +38,10 @@ Keyword Classify(const std::string& word) {
 
 class Reader {
 public:
-    Reader(const std::string& fileName, bool mirrorZ)
+    Reader(const std::string& fileName, bool mirrorZ, bool wholeGroups)
         : fileName_(fileName),
           mirrorZ_(mirrorZ),
+          wholeGroups_(wholeGroups),
           t_(modImport::TokenizeFile(fileName, true, "#")),
           values_(t_.words.size()),
           corners_(t_.words.size()) {
@@ -178,12 +179,18 @@ private:
         current_.faces.insert(current_.faces.end(), vertices.begin(), vertices.end());
         current_.normals.insert(current_.normals.end(), normals.begin(), normals.end());
         current_.textures.insert(current_.textures.end(), textures.begin(), textures.end());
+        if (wholeGroups_) {
+            const auto [at, added] = materialIndex_.try_emplace(
+                current_.material.Name, static_cast<int32_t>(current_.materials.size()));
+            if (added) current_.materials.push_back(current_.material);
+            current_.faceMaterials.push_back(at->second);
+        }
     }
 
     // An object or group name names the objects that follow; a material's
     // name stands in only until the file names one.
     void Close(bool useMaterial) {
-        Flush();
+        if (!(useMaterial && wholeGroups_)) Flush();
         if (i_ >= t_.size() || t_.IsEOL(i_)) return;
         const std::string& name = t_.Text(i_);
         if (!useMaterial) {
@@ -191,7 +198,7 @@ private:
             named_ = true;
             return;
         }
-        if (!named_) current_.name = name;
+        if (!named_ && !wholeGroups_) current_.name = name;
         const auto found = std::find_if(materials_.begin(), materials_.end(),
                                         [&](const OBJMaterial& m) { return m.Name == name; });
         if (found != materials_.end()) current_.material = *found;
@@ -230,12 +237,17 @@ private:
             }
         modImport::CheckObjectCount(kSource, file_.objects.size());
         OBJObject next{current_.name, current_.material, {}, {}, {}};
+        SettleMaterials(current_);
+        materialIndex_.clear();
         file_.objects.push_back(std::move(current_));
         current_ = std::move(next);
     }
 
     std::string fileName_;
     bool mirrorZ_;
+    bool wholeGroups_;
+    // Per material name its index in the current object's materials.
+    std::unordered_map<std::string, int32_t> materialIndex_;
     TokenList t_;
     std::vector<Keyword> keywords_;
     // Per word its value and its corner once read.
@@ -317,14 +329,39 @@ private:
     std::unordered_map<uint64_t, int32_t> seams_;
 };
 
+// What the faces in one material wear.
+struct Look {
+    int32_t colour = 0;
+    com::Ref<ZintraSG::ZintraMaterialTwo> material;
+    com::Ref<ZintraSG::ZintraTexture2> texture;
+};
+
+Look LookOf(const OBJMaterial& m, ImportTarget& target) {
+    Look look;
+    look.colour = static_cast<int32_t>(m.Colour);
+    look.texture = m.TextureFile.empty() ? nullptr : FindTexture(target, m.TextureFile);
+    look.material = meshedit::SharedSceneGraph().CreateMaterial(modImportOBJMTL::EditorPower(m));
+    look.material->SetEmissive(m.EmissiveRed, m.EmissiveGreen, m.EmissiveBlue);
+    look.material->SetSpecular(m.SpecularRed, m.SpecularGreen, m.SpecularBlue);
+    return look;
+}
+
+// The mesh wears its first face's look; faces in other materials their own.
 void AddObject(const OBJFile& file, FileTables& tables, const OBJObject& o, ImportTarget& target,
                bool reverseWinding, bool noShare) {
-    const OBJMaterial& m = o.material;
-    const com::Ref<ZintraSG::ZintraTexture2> texture =
-        m.TextureFile.empty() ? nullptr : FindTexture(target, m.TextureFile);
+    std::vector<Look> looks;
+    if (o.faceMaterials.empty())
+        looks.push_back(LookOf(o.material, target));
+    else
+        for (const OBJMaterial& m : o.materials) looks.push_back(LookOf(m, target));
+    const auto lookOf = [&](int32_t face) -> const Look& {
+        return looks[o.faceMaterials.empty() ? 0 : size_t(o.faceMaterials[size_t(face)])];
+    };
+    const bool textured =
+        std::any_of(looks.begin(), looks.end(), [](const Look& l) { return bool(l.texture); });
     const bool withNormals =
         std::all_of(o.normals.begin(), o.normals.end(), [](int32_t n) { return n >= 0; });
-    PointTable table(file, tables.vertices, bool(texture), noShare);
+    PointTable table(file, tables.vertices, textured, noShare);
     std::vector<ZintraSG::ZGXVector> normals;
     std::vector<int32_t> data;
     data.reserve(o.faces.size() + (withNormals ? o.normals.size() : 0) + 1);
@@ -345,39 +382,54 @@ void AddObject(const OBJFile& file, FileTables& tables, const OBJObject& o, Impo
     tables.normals.Clear();
     const std::vector<ZintraSG::ZGXVector>& points = table.points;
 
-    auto& sceneGraph = meshedit::SharedSceneGraph();
-    auto mesh = sceneGraph.CreateObject();
+    auto mesh = meshedit::SharedSceneGraph().CreateObject();
     com::Ref<ZintraSG::ZintraFaceArray> faces;
     mesh->AddFaces(static_cast<int32_t>(points.size()), points,
                    static_cast<int32_t>(normals.size()), normals, data, faces);
 
-    if (texture) {
+    if (textured) {
         for (int32_t f = 0, c = 0; f < faces->GetSize(); ++f) {
             auto face = faces->GetElement(f);
             const int32_t n = face->GetPointCount();
-            for (int32_t j = 0; j < n; ++j, ++c) {
-                const int32_t uv = o.textures[size_t(c)];
+            const Look& look = lookOf(f);
+            for (int32_t j = 0; j < n && look.texture; ++j) {
+                const int32_t uv = o.textures[size_t(c + j)];
                 if (uv < 0) continue;  // the corner names no coordinate
                 const auto& [u, v] = file.uvs[size_t(uv)];
                 face->SetTextureCoordinates(reverseWinding ? n - 1 - j : j, u, -v);
             }
+            c += n;
+            if (looks.size() > 1 && look.texture) face->SetTexture(look.texture);
         }
-        mesh->SetTexture(texture);
+        if (looks.size() == 1) mesh->SetTexture(looks[0].texture);
         mesh->SetTextureTopology(0, 0);
         mesh->SetPerspective(1);
     }
-    mesh->SetColor(static_cast<int32_t>(m.Colour));
-    auto material = sceneGraph.CreateMaterial(modImportOBJMTL::EditorPower(m));
-    material->SetEmissive(m.EmissiveRed, m.EmissiveGreen, m.EmissiveBlue);
-    material->SetSpecular(m.SpecularRed, m.SpecularGreen, m.SpecularBlue);
-    mesh->SetMaterial(material);
+    const Look& first = lookOf(0);
+    mesh->SetColor(first.colour);
+    mesh->SetMaterial(first.material);
+    for (int32_t f = 0; looks.size() > 1 && f < faces->GetSize(); ++f) {
+        const Look& look = lookOf(f);
+        if (&look == &first) continue;
+        auto face = faces->GetElement(f);
+        face->SetColor(look.colour);
+        face->SetMaterial(look.material);
+    }
     AddCentredObject(target, mesh, o.name);
 }
 
 }  // namespace
 
-OBJFile ReadFile(const std::string& fileName, bool mirrorZ) {
-    return Reader(fileName, mirrorZ).Read();
+void SettleMaterials(OBJObject& object) {
+    if (object.materials.empty()) return;
+    object.material = object.materials[size_t(object.faceMaterials.front())];
+    if (object.materials.size() > 1) return;
+    object.materials.clear();
+    object.faceMaterials.clear();
+}
+
+OBJFile ReadFile(const std::string& fileName, bool mirrorZ, bool wholeGroups) {
+    return Reader(fileName, mirrorZ, wholeGroups).Read();
 }
 
 int32_t AddObjects(const OBJFile& file, ImportTarget& target, bool reverseWinding, bool noShare) {

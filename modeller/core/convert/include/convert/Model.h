@@ -27,6 +27,7 @@ struct Face {
     std::vector<int32_t> uvs;      // into Object::uvs, empty or one per point
     int32_t material = -1;         // into Model::materials, -1 for none
     std::vector<int32_t> normals;  // into Object::normals, empty or one per point
+    bool twoSided = false;         // seen from both sides: its shape has no inside
 };
 
 struct Object {
@@ -34,7 +35,6 @@ struct Object {
     std::vector<Vec3> points;
     std::vector<Vec2> uvs;
     std::vector<Face> faces;
-    bool twoSided = false;
     std::vector<Vec3> normals;  // unit length, as the model is shaded
 };
 
