@@ -1381,6 +1381,40 @@ TEST_F(DragJourneyTest, ATreeClickSelectsAndASecondRenames) {
     x.Tool({"key", "Escape"});
 }
 
+// Object Properties under a window manager, from the cube's menu three
+// times: Escape where the focus lands as it opens (its preview) closes it,
+// and it opens again where it was left, also after the user moved it.
+TEST_F(DragJourneyTest, ObjectPropertiesClosesOnEscapeAndReopensWhereLeft) {
+    StartOnTheCube();
+    ASSERT_TRUE(origin);
+    const auto active = [&] { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); };
+    const auto place = [&] {
+        for (const QByteArray& line : x.Tool({"getactivewindow", "getwindowgeometry"}).split('\n'))
+            if (line.trimmed().startsWith("Position:")) return line.trimmed();
+        return QByteArray();
+    };
+    std::vector<QByteArray> places;
+    for (int i = 0; i < 3; ++i) {
+        x.ClickAndWait(kCubeNode, 3);
+        x.Tool({"key", "r"});
+        ASSERT_TRUE(WaitFor([&] { return active() == "Object Properties"; }, 30))
+            << "no object properties from the menu (screen: " << Keep(x.Shot()) << ")";
+        x.Settled();
+        if (i == 0) {
+            const QByteArray opened = place();
+            x.Tool({"getactivewindow", "windowmove", "700", "300"});
+            EXPECT_TRUE(WaitFor([&] { return place() != opened; }, 10)) << "not moved";
+        }
+        places.push_back(place());
+        x.Tool({"key", "Escape"});
+        ASSERT_TRUE(WaitFor([&] { return active() != "Object Properties"; }, 10))
+            << "Escape left it open (screen: " << Keep(x.Shot()) << ")";
+    }
+    EXPECT_EQ(places[1].toStdString(), places[0].toStdString());
+    EXPECT_EQ(places[2].toStdString(), places[0].toStdString());
+    EXPECT_TRUE(x.ProgramRuns());
+}
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,6 +9,7 @@
 #include <util/modFile.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
+#include <win/WindowPlace.h>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -271,6 +272,7 @@ void frmProperties::BuildControls() {
             });
         } else if (std::string(b.name) == "cmdCancel") {
             connect(button, &QPushButton::clicked, this, &QDialog::reject);
+            win::EscapePresses(*this, *button);
         } else {
             connect(button, &QPushButton::clicked, this, [this] {
                 util::TrappedEvent(windowTitle().toStdString(), [&] { cmdDefault_Click(); });
