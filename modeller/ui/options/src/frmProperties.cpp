@@ -52,7 +52,10 @@ frmProperties::frmProperties(options::PropertiesHost& host, QWidget* owner)
     setWindowTitle("Properties");
     BuildControls();
     options::PlaceDialog(*this, "PropertiesLeft", "PropertiesTop", host_.DefaultPosition());
-    setWindowTitle(QString::fromStdString(host_.strSceneFileName() + " Properties"));
+    // A scene without a file (new, imported, read-only) goes by its name.
+    std::string scene = host_.strSceneFileName();
+    if (scene.empty()) scene = host_.strSceneName();
+    setWindowTitle(QString::fromStdString(scene.empty() ? "Properties" : scene + " Properties"));
     LoadProperties();
 }
 
