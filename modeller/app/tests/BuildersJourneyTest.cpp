@@ -2,6 +2,8 @@
 // surface and terrain objects that keep their sources across a save.
 #include "JourneyHarness.h"
 
+#include <text/PreviewExtent.h>
+
 #include <rm/Engine.h>
 
 #include <cstdlib>
@@ -238,7 +240,8 @@ TEST_F(JourneyTest, TextFromItsPictureSurvivesSaveAndReopenSource) {
 }
 
 // The text builder as letters are typed: the preview draws them in the
-// scene at once, the pane below it is the path's (its axes, then the path
+// scene at once, whole ("Abc" at the default size: every corner of the
+// text's box inside the preview), the pane below it is the path's (its axes, then the path
 // clicked in); typing is the text box's own to undo, the window's Undo
 // takes back the path's points.
 TEST_F(JourneyTest, TextTypedIsDrawnInThePreviewAndThePathIsUndone) {
@@ -249,7 +252,7 @@ TEST_F(JourneyTest, TextTypedIsDrawnInThePreviewAndThePathIsUndone) {
     ASSERT_NE(drop.picture, nullptr);
     ASSERT_GE(drop.view, 0);
     int lettersDrawn = -1, pathDrawn = -1, pathAfterUndo = -1;
-    bool undoAfterTyping = true, undoAfterClick = false;
+    bool undoAfterTyping = true, undoAfterClick = false, whole = false;
     win::SetModalRunner([&](QDialog& d) {
         auto* window = qobject_cast<text::frmText*>(&d);
         if (!window) return int(QDialog::Rejected);
@@ -293,8 +296,11 @@ TEST_F(JourneyTest, TextTypedIsDrawnInThePreviewAndThePathIsUndone) {
         };
         EXPECT_EQ(letters(), 0);
         window->TextBox()->setFocus();
-        QTest::keyClicks(window->TextBox(), "Hi");
+        EXPECT_EQ(window->State().pointSizeText, "12");
+        QTest::keyClicks(window->TextBox(), "Abc");
         lettersDrawn = letters();
+        whole = text::PreviewHolds(window->Preview(), preview->ViewportView().size(),
+                                   w.ActiveFrame(), window->TextMesh());
         undoAfterTyping = window->Command(Id::EditUndo)->isEnabled();
         window->AppendAt({0, 5, -10});
         window->AppendAt({0, 0, 5});
@@ -304,7 +310,7 @@ TEST_F(JourneyTest, TextTypedIsDrawnInThePreviewAndThePathIsUndone) {
         window->Trigger(Id::EditUndo);
         pathAfterUndo = path();
         EXPECT_EQ(window->State().path.Count(), 0);
-        EXPECT_EQ(window->TextBox()->text(), "Hi");
+        EXPECT_EQ(window->TextBox()->text(), "Abc");
         EXPECT_FALSE(window->Command(Id::EditUndo)->isEnabled());
         prompts->AnswerMsgBox(win::vbYes);  // the object written back
         window->close();
@@ -312,6 +318,7 @@ TEST_F(JourneyTest, TextTypedIsDrawnInThePreviewAndThePathIsUndone) {
     });
     Drop(w, drop);
     EXPECT_GT(lettersDrawn, 50);
+    EXPECT_TRUE(whole) << "the preview cuts the text";
     EXPECT_FALSE(undoAfterTyping);
     EXPECT_TRUE(undoAfterClick);
     EXPECT_GT(pathDrawn, 100);

@@ -4,6 +4,7 @@
 #include "JourneyHarness.h"
 
 #include <dao/testing/FaultVfs.h>
+#include <win/WindowPlace.h>
 
 namespace journey {
 
@@ -305,6 +306,59 @@ TEST_F(JourneyTest, OptionsAndScenePropertiesFromTheMenusTakeEffectAndLast) {
     EXPECT_FLOAT_EQ(again.ViewMulti()->plexeView(0).GridSize(), 25);
     EXPECT_EQ(again.ViewMulti()->plexeView(0).BackColor(), kBlue);
     EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The dialogs that store their place, each opened three times from the main
+// window: shown, Escape where the focus is when it opens (Object
+// Properties' preview, which takes every key) closes it as Cancel does,
+// and it opens again where it was left. File > Properties of a scene with
+// no file of its own is captioned with the scene's name.
+TEST_F(JourneyTest, DialogsCancelOnEscapeAtTheirFirstFocusAndReopenWhereLeft) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    ClickNode(w, ObjectKeys(w).front());
+    const bool changed = w.Documents().Changed();
+    std::vector<QPoint> places;
+    std::vector<std::string> captions;
+    win::SetModalRunner([&](QDialog& d) {
+        ++dialogs;
+        captions.push_back(d.windowTitle().toStdString());
+        d.show();
+        d.activateWindow();
+        if (!QTest::qWaitForWindowActive(&d)) {
+            ADD_FAILURE() << "not shown: " << captions.back();
+            d.reject();
+            return d.result();
+        }
+        places.push_back(win::WindowPlace(d));
+        // The focus the dialog gives itself on opening.
+        QWidget* focus = nullptr;
+        EXPECT_TRUE(WaitUntil([&] {
+            focus = QApplication::focusWidget();
+            return focus && d.isAncestorOf(focus);
+        })) << captions.back()
+            << ": the focus stayed in " << (focus ? focus->objectName().toStdString() : "nothing");
+        QTest::keyClick(focus ? focus : &d, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible()) << captions.back() << ": Escape left it open";
+        if (d.isVisible()) d.reject();
+        EXPECT_EQ(d.result(), QDialog::Rejected) << captions.back();
+        return d.result();
+    });
+    const std::function<void()> openers[] = {[&] { PropertiesFromTheMenu(w); },
+                                             [&] { Trigger(w.Action("Tools.Options")); },
+                                             [&] { Trigger(w.Action("File.Properties")); }};
+    for (const auto& open : openers) {
+        places.clear();
+        for (int i = 0; i < 3; ++i) open();
+        ASSERT_EQ(places.size(), 3u) << captions.back();
+        EXPECT_EQ(places[1], places[0]) << captions.back();
+        EXPECT_EQ(places[2], places[0]) << captions.back();
+    }
+    EXPECT_EQ(captions.front(), "Object Properties");
+    EXPECT_EQ(captions.back(), "New Scene Properties");
+    EXPECT_EQ(w.Documents().Changed(), changed);  // nothing was applied
+    EXPECT_TRUE(prompts->Unexpected().empty());
+    prompts->AnswerMsgBox(win::vbNo);  // the imported scene is not saved
 }
 
 }  // namespace journey

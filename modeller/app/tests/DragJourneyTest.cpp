@@ -1421,6 +1421,92 @@ TEST_F(DragJourneyTest, ATreeClickSelectsAndASecondRenames) {
     x.Tool({"key", "Escape"});
 }
 
+// Object Properties under a window manager, from the cube's menu three
+// times: Escape where the focus lands as it opens (its preview) closes it,
+// and it opens again where it was left, also after the user moved it.
+TEST_F(DragJourneyTest, ObjectPropertiesClosesOnEscapeAndReopensWhereLeft) {
+    StartOnTheCube();
+    ASSERT_TRUE(origin);
+    const auto active = [&] { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); };
+    const auto place = [&] {
+        for (const QByteArray& line : x.Tool({"getactivewindow", "getwindowgeometry"}).split('\n'))
+            if (line.trimmed().startsWith("Position:")) return line.trimmed();
+        return QByteArray();
+    };
+    std::vector<QByteArray> places;
+    for (int i = 0; i < 3; ++i) {
+        x.ClickAndWait(kCubeNode, 3);
+        x.Tool({"key", "r"});
+        ASSERT_TRUE(WaitFor([&] { return active() == "Object Properties"; }, 30))
+            << "no object properties from the menu (screen: " << Keep(x.Shot()) << ")";
+        x.Settled();
+        if (i == 0) {
+            const QByteArray opened = place();
+            x.Tool({"getactivewindow", "windowmove", "700", "300"});
+            EXPECT_TRUE(WaitFor([&] { return place() != opened; }, 10)) << "not moved";
+        }
+        places.push_back(place());
+        x.Tool({"key", "Escape"});
+        ASSERT_TRUE(WaitFor([&] { return active() != "Object Properties"; }, 10))
+            << "Escape left it open (screen: " << Keep(x.Shot()) << ")";
+    }
+    EXPECT_EQ(places[1].toStdString(), places[0].toStdString());
+    EXPECT_EQ(places[2].toStdString(), places[0].toStdString());
+    EXPECT_TRUE(x.ProgramRuns());
+}
+
+// The main window, not maximised, started twice under a window manager:
+// the second start shows it where the first one left it.
+TEST_F(DragJourneyTest, TheMainWindowStartsWhereItWasLeft) {
+    std::ofstream ini(dir.file("config/zintra/registry/HKEY_CURRENT_USER.ini"), std::ios::app);
+    const std::string key = "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\";
+    ini << key << "MainWindowState=0\n"
+        << key << "MainLeft=1500\n"
+        << key << "MainTop=1500\n"
+        << key << "MainWidth=18000\n"
+        << key << "MainHeight=13500\n";
+    ini.close();
+    const std::string model = dir.file("cube.x");
+    std::filesystem::copy_file(kCube, model);
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
+    const auto place = [&] {
+        QByteArray at;
+        WaitFor(
+            [&] {
+                const QByteArray window = x.Tool({"search", "--name", "^Zintra - "}).trimmed();
+                if (window.isEmpty()) return false;
+                for (const QByteArray& line :
+                     x.Tool({"getwindowgeometry", QString::fromLatin1(window.split('\n').front())})
+                         .split('\n'))
+                    if (line.trimmed().startsWith("Position:")) at = line.trimmed();
+                return !at.isEmpty();
+            },
+            90);
+        return at;
+    };
+    std::vector<QByteArray> places;
+    for (int start = 0; start < 2; ++start) {
+        ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", model));
+        ASSERT_FALSE(place().isEmpty()) << "no main window (screen: " << Keep(x.Shot()) << ")";
+        x.Settled();  // framed by the window manager and laid out
+        places.push_back(place());
+        x.Tool({"search", "--name", "^Zintra - ", "windowactivate", "--sync"});
+        x.Tool({"key", "alt+F4"});
+        // The imported scene is not saved.
+        WaitFor(
+            [&] {
+                return x.Tool({"getactivewindow", "getwindowname"}).trimmed() == "Save Dialog";
+            },
+            10);
+        x.Tool({"key", "alt+n"});
+        WaitFor([&] { return x.Tool({"search", "--name", "^Zintra - "}).trimmed().isEmpty(); }, 30);
+        // Ends within its wait (the Alt+F4 it sends finds no window).
+        ASSERT_TRUE(x.CloseProgram())
+            << "the program did not end (screen: " << Keep(x.Shot()) << ")";
+    }
+    EXPECT_EQ(places[1].toStdString(), places[0].toStdString());
+}
+
 namespace {
 
 namespace fs = std::filesystem;

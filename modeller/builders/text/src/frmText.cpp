@@ -1,5 +1,6 @@
 #include "text/frmText.h"
 
+#include "text/PreviewExtent.h"
 #include "text/TextDocument.h"
 #include "text/TextEntries.h"
 
@@ -291,7 +292,11 @@ void frmText::BuildTextSolid() {
         DrawPathCurve();
         if (Path().Enabled()) Path().RenderScene();
         buildercommon::TakeMainSnap(Preview(), context_);
-        if (Preview().Enabled()) Preview().RenderScene();
+        if (Preview().Enabled()) {
+            KeepInPreview(Preview(), plexeObjectPreview->ViewportView().size(), previewFrame_,
+                          rmmbTextMesh);
+            Preview().RenderScene();
+        }
     });
 }
 

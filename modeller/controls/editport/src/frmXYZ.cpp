@@ -4,6 +4,7 @@
 #include <util/ErrorTrap.h>
 #include <util/VbNumber.h>
 #include <win/Settings.h>
+#include <win/WindowPlace.h>
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -115,7 +116,7 @@ void frmXYZ::LoadWindow() {
         // The stored place, in twips; a text that is no number leaves that
         // edge where it is. A place no screen shows any more is brought back
         // onto the nearest screen, so the dialog can always be reached.
-        QPoint at = pos();
+        QPoint at = win::WindowPlace(*this);
         bool stored = false;
         auto edge = [&](const char* key, int current) {
             std::optional<double> v =
@@ -134,7 +135,7 @@ void frmXYZ::LoadWindow() {
             at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
             at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
         }
-        move(at);
+        win::PlaceWindow(*this, at);
     });
     const float v[3] = {xdtPosition_.x, xdtPosition_.Y, xdtPosition_.Z};
     for (int a = 0; a < 3; ++a) txtPosition_[a]->setText(Text(v[a], "0.0##"));
@@ -196,9 +197,9 @@ void frmXYZ::TakeNumbers() {
 void frmXYZ::done(int result) {
     Handler([&] {
         win::SaveSetting("Zintra", "Application", "XYZPositionLeft",
-                         std::to_string(x() * kTwipsPerPixel));
+                         std::to_string(win::WindowPlace(*this).x() * kTwipsPerPixel));
         win::SaveSetting("Zintra", "Application", "XYZPositionTop",
-                         std::to_string(y() * kTwipsPerPixel));
+                         std::to_string(win::WindowPlace(*this).y() * kTwipsPerPixel));
     });
     QDialog::done(result);
 }

@@ -12,6 +12,7 @@
 #include <plugframe/OptionKit.h>
 #include <util/ErrorTrap.h>
 #include <win/Clock.h>
+#include <win/WindowPlace.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 
 #include <filesystem>
 
@@ -156,8 +156,7 @@ frmMain::frmMain(std::string title, std::string pluginFile,
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     // Cancel is the dialog's cancel button: Escape presses it wherever the
     // focus is (the views take every key they are given).
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
+    win::EscapePresses(*this, *cmdCancel);
     connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
     connect(chkWireframe, &QCheckBox::clicked, this, [this] { chkWireframe_Click(); });
     auto& ori = Ori();

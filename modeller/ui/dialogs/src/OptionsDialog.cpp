@@ -6,6 +6,7 @@
 #include <util/ErrorTrap.h>
 #include <util/VbNumber.h>
 #include <win/Settings.h>
+#include <win/WindowPlace.h>
 
 #include <QEvent>
 #include <QFont>
@@ -58,7 +59,7 @@ void PlaceDialog(QDialog& dialog, const char* leftKey, const char* topKey, QPoin
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - 40)));
         at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - 40)));
     }
-    dialog.move(at);
+    win::PlaceWindow(dialog, at);
 }
 
 void StorePlace(const QDialog& dialog, const char* leftKey, const char* topKey) {
@@ -66,8 +67,9 @@ void StorePlace(const QDialog& dialog, const char* leftKey, const char* topKey) 
         win::SaveSetting(util::kSettingsApp, util::kSectionApplication, key,
                          std::to_string(std::lround(pixels * kTwips)));
     };
-    save(leftKey, dialog.x());
-    save(topKey, dialog.y());
+    const QPoint at = win::WindowPlace(dialog);
+    save(leftKey, at.x());
+    save(topKey, at.y());
 }
 
 OptionsDialog::OptionsDialog(QWidget* owner, const char* leftKey, const char* topKey, QWidget* tabs)
@@ -151,6 +153,7 @@ void OptionsDialog::AddButtons(int left, int top, int gap, int width, QWidget* p
         } else if (i == 1) {
             b->setAutoDefault(false);
             connect(b, &QPushButton::clicked, this, &QDialog::reject);
+            win::EscapePresses(*this, *b);
         } else {
             b->setAutoDefault(false);
             connect(b, &QPushButton::clicked, this, [this] { Event([this] { Defaults(); }); });

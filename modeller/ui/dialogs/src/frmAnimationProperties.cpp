@@ -6,6 +6,7 @@
 #include <util/ErrorTrap.h>
 
 #include <win/Settings.h>
+#include <win/WindowPlace.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -130,7 +131,7 @@ frmAnimationProperties::frmAnimationProperties(AnimationPropertiesHost& host, QW
         int32_t top = host_.TabPanelTop();
         if (auto stored = StoredTwips("AnimationPropertiesLeft")) left = *stored;
         if (auto stored = StoredTwips("AnimationPropertiesTop")) top = *stored;
-        move(TwipsToPixels(left), TwipsToPixels(top));
+        win::PlaceWindow(*this, QPoint(TwipsToPixels(left), TwipsToPixels(top)));
     });
     util::TrappedEvent(kCaption, [this] {
         txtKeyFrames->setText(QString::number(host_.AnimationKeyFrames()));
@@ -170,9 +171,9 @@ void frmAnimationProperties::cmdDefault_Click() {
 void frmAnimationProperties::StorePosition() {
     util::TrappedEvent(kCaption, [this] {
         win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "AnimationPropertiesLeft",
-                         std::to_string(PixelsToTwips(x())));
+                         std::to_string(PixelsToTwips(win::WindowPlace(*this).x())));
         win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "AnimationPropertiesTop",
-                         std::to_string(PixelsToTwips(y())));
+                         std::to_string(PixelsToTwips(win::WindowPlace(*this).y())));
     });
 }
 

@@ -4,6 +4,7 @@
 #include "dialogs/frmAnimationProperties.h"
 
 #include <util/AppSettings.h>
+#include <win/WindowPlace.h>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,21 +167,22 @@ TEST_F(AnimationProperties, ReopensWhereItWasLeft) {
     {
         frmAnimationProperties first(host);
         // Material panel left + its height, tab panel top, in twips.
-        EXPECT_EQ(first.pos(), QPoint(dialogs::TwipsToPixels(4500), dialogs::TwipsToPixels(900)));
+        EXPECT_EQ(win::WindowPlace(first),
+                  QPoint(dialogs::TwipsToPixels(4500), dialogs::TwipsToPixels(900)));
     }
     Run([](frmAnimationProperties& d) {
-        d.move(120, 80);
+        win::PlaceWindow(d, QPoint(120, 80));
         d.close();
     });
     EXPECT_EQ(
         win::GetSetting(util::kSettingsApp, util::kSectionApplication, "AnimationPropertiesLeft"),
         "1800");
     frmAnimationProperties again(host);
-    EXPECT_EQ(again.pos(), QPoint(120, 80));
+    EXPECT_EQ(win::WindowPlace(again), QPoint(120, 80));
     win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "AnimationPropertiesTop",
                      "not a number");
     frmAnimationProperties fallback(host);
-    EXPECT_EQ(fallback.pos(), QPoint(120, dialogs::TwipsToPixels(900)));
+    EXPECT_EQ(win::WindowPlace(fallback), QPoint(120, dialogs::TwipsToPixels(900)));
 }
 
 }  // namespace

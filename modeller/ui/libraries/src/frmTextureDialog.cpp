@@ -13,6 +13,7 @@
 #include <util/ErrorTrap.h>
 #include <util/VbNumber.h>
 #include <win/Settings.h>
+#include <win/WindowPlace.h>
 #include <ztrcommon/PropertyBag.h>
 #include <ztrcommon/Twips.h>
 
@@ -128,7 +129,7 @@ void frmTextureDialog::PlaceForm() {
         };
         at.setX(edge("TextureDialogLeft", left, at.x()));
         at.setY(edge("TextureDialogTop", top, at.y()));
-        move(at);
+        win::PlaceWindow(*this, at);
     } catch (const com::Error&) {
         // The dialog opens where the system put it.
     }
@@ -202,9 +203,9 @@ void frmTextureDialog::Form_Unload() {
     unloaded_ = true;
     util::TrappedEvent(kDialogCaption, [&] {
         win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "TextureDialogLeft",
-                         std::to_string(ztrcommon::kTwips.ToTwips(x())));
+                         std::to_string(ztrcommon::kTwips.ToTwips(win::WindowPlace(*this).x())));
         win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "TextureDialogTop",
-                         std::to_string(ztrcommon::kTwips.ToTwips(y())));
+                         std::to_string(ztrcommon::kTwips.ToTwips(win::WindowPlace(*this).y())));
     });
     rmfTextureLibraryFrame_ = nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <ZintraEditport/EditportWidget.h>
 #include <win/Modal.h>
+#include <win/WindowPlace.h>
 
 #include <QPainter>
 #include <QTabBar>
@@ -181,14 +182,14 @@ TEST_F(TextureDialogTest, WithoutALibraryItOpensAndClosesLeavingTheChannelEmpty)
 TEST_F(TextureDialogTest, ThePlaceSavedAtClosingIsUsedAtTheNextOpening) {
     Load();
     PopUp([&](frmTextureDialog& d) {
-        d.move(123, 45);
+        win::PlaceWindow(d, QPoint(123, 45));
         d.reject();
     });
     EXPECT_EQ(Setting("TextureDialogLeft"), "1845");
     EXPECT_EQ(Setting("TextureDialogTop"), "675");
     QPoint reopened;
     PopUp([&](frmTextureDialog& d) {
-        reopened = d.pos();
+        reopened = win::WindowPlace(d);
         d.reject();
     });
     EXPECT_EQ(reopened, QPoint(123, 45));
@@ -196,7 +197,7 @@ TEST_F(TextureDialogTest, ThePlaceSavedAtClosingIsUsedAtTheNextOpening) {
     // A stored text that is no number leaves that edge where it was.
     Store("TextureDialogTop", "high");
     PopUp([&](frmTextureDialog& d) {
-        EXPECT_EQ(d.pos().x(), 123);
+        EXPECT_EQ(win::WindowPlace(d).x(), 123);
         d.reject();
     });
 }

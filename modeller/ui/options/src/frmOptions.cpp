@@ -9,6 +9,7 @@
 #include <util/VbNumber.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Files.h>
+#include <win/WindowPlace.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -250,8 +251,10 @@ void frmOptions::BuildControls() {
             connect(button, &QPushButton::clicked, this, [this, click = b.click] {
                 util::TrappedEvent(options::kOptionsCaption, [&] { (this->*click)(); });
             });
-        else
+        else {
             connect(button, &QPushButton::clicked, this, &QDialog::reject);
+            win::EscapePresses(*this, *button);
+        }
     }
     connect(tbsOptions, &QTabBar::currentChanged, this, [this] { tbsOptions_Click(); });
 }

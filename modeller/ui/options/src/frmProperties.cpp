@@ -9,6 +9,7 @@
 #include <util/modFile.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
+#include <win/WindowPlace.h>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -51,7 +52,10 @@ frmProperties::frmProperties(options::PropertiesHost& host, QWidget* owner)
     setWindowTitle("Properties");
     BuildControls();
     options::PlaceDialog(*this, "PropertiesLeft", "PropertiesTop", host_.DefaultPosition());
-    setWindowTitle(QString::fromStdString(host_.strSceneFileName() + " Properties"));
+    // A scene without a file (new, imported, read-only) goes by its name.
+    std::string scene = host_.strSceneFileName();
+    if (scene.empty()) scene = host_.strSceneName();
+    setWindowTitle(QString::fromStdString(scene.empty() ? "Properties" : scene + " Properties"));
     LoadProperties();
 }
 
@@ -271,6 +275,7 @@ void frmProperties::BuildControls() {
             });
         } else if (std::string(b.name) == "cmdCancel") {
             connect(button, &QPushButton::clicked, this, &QDialog::reject);
+            win::EscapePresses(*this, *button);
         } else {
             connect(button, &QPushButton::clicked, this, [this] {
                 util::TrappedEvent(windowTitle().toStdString(), [&] { cmdDefault_Click(); });

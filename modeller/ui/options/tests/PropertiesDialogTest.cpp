@@ -35,7 +35,9 @@ public:
     com::Ref<dao::Database> db;
     int updates = 0, changes = 0, compatibility = 0;
     dao::Database& dbsScene() override { return *db; }
-    std::string strSceneFileName() override { return "/tmp/scene.ztr"; }
+    std::string fileName = "/tmp/scene.ztr", sceneName = "scene";
+    std::string strSceneFileName() override { return fileName; }
+    std::string strSceneName() override { return sceneName; }
     void MarkSceneChanged() override { ++changes; }
     void UpdateScene() override { ++updates; }
     QPoint DefaultPosition() override { return {30, 50}; }
@@ -97,6 +99,22 @@ TEST_F(PropertiesDialogTest, ANewDocumentOpensAsStoredAndOkWritesItBack) {
     EXPECT_FLOAT_EQ(Field("RaytraceMediaScatterExtinction").AsSingle(), 1.0f / 9);
     EXPECT_EQ(Field("FogLinearMaximum").AsLong(), 20);
     EXPECT_NE(program::GetAppSetting("PropertiesLeft", ""), "");
+}
+
+// A scene with no file of its own is named by the name the main window
+// shows, with no blank before " Properties".
+TEST_F(PropertiesDialogTest, TheCaptionNamesTheSceneWithOrWithoutAFile) {
+    const struct {
+        const char *file, *name, *caption;
+    } cases[] = {{"/tmp/scene.ztr", "scene", "/tmp/scene.ztr Properties"},
+                 {"", "New Scene", "New Scene Properties"},
+                 {"", "", "Properties"}};
+    for (const auto& c : cases) {
+        host.fileName = c.file;
+        host.sceneName = c.name;
+        frmProperties dialog(host);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), c.caption);
+    }
 }
 
 TEST_F(PropertiesDialogTest, ANullParticleColourOpensBlackAtFrequencyThree) {

@@ -3,10 +3,12 @@
 #include "properties/frmObjectProperties.h"
 
 #include <ZintraViewport/Viewport.h>
+#include <dialogs/OptionsDialog.h>
 #include <program/SettingValues.h>
 #include <rm/Math.h>
 #include <util/ErrorTrap.h>
 #include <win/Modal.h>
+#include <win/WindowPlace.h>
 #include <ztrcommon/PropertyBag.h>
 
 #include <QApplication>
@@ -333,6 +335,8 @@ void frmObjectProperties::BuildControls() {
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { Trapped([&] { cmdOK_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    // The preview has the first focus and takes every key given it.
+    win::EscapePresses(*this, *cmdCancel);
     connect(chkWireframe, &QCheckBox::clicked, this,
             [this] { Trapped([&] { chkWireframe_Click(); }); });
     connect(chkFocalBlur, &QCheckBox::clicked, this, [this] { chkFocalBlur_Click(); });
@@ -360,9 +364,8 @@ bool frmObjectProperties::Show() {
 void frmObjectProperties::Load() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int32_t fallback = properties::DefaultPlaceTwips(screen ? screen->geometry().width() : 0);
-    const auto left = program::ReadLong(program::GetAppSetting("ObjectPropertiesLeft"));
-    const auto top = program::ReadLong(program::GetAppSetting("ObjectPropertiesTop"));
-    move(Px(left.value_or(fallback)), Px(top.value_or(fallback)));
+    dialogs::PlaceDialog(*this, "ObjectPropertiesLeft", "ObjectPropertiesTop",
+                         QPoint(Px(fallback), Px(fallback)));
     // Each step of the load stops at its first failure; the rest still runs.
     Trapped([&] { ArrangeForItem(); });
     Trapped([&] { LoadItemValues(); });
@@ -419,8 +422,7 @@ void frmObjectProperties::cmdCancel_Click() {
 
 void frmObjectProperties::done(int result) {
     Release();
-    program::SaveAppSetting("ObjectPropertiesLeft", std::to_string(x() * 15));
-    program::SaveAppSetting("ObjectPropertiesTop", std::to_string(y() * 15));
+    dialogs::StorePlace(*this, "ObjectPropertiesLeft", "ObjectPropertiesTop");
     QDialog::done(result);
 }
 

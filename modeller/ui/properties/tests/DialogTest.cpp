@@ -2,6 +2,7 @@
 
 #include <ZintraViewport/Viewport.h>
 #include <program/SettingValues.h>
+#include <win/WindowPlace.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,8 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include <array>
 #include <cmath>
@@ -306,20 +309,32 @@ TEST_F(DialogTest, CancelAndTheCloseBoxApplyNothing) {
     EXPECT_EQ(Transform(), before);
 }
 
-// Escape typed in a number box reaches the dialog and cancels it.
-TEST_F(DialogTest, EscapeInANumberBoxCancels) {
+// Escape cancels wherever the focus is: where the dialog puts it on
+// opening, in the preview (which takes every key it is given) and in a
+// number box after a digit.
+TEST_F(DialogTest, EscapeCancelsWhereverTheFocusIs) {
     MakeItem(11);
     const auto before = Transform();
-    auto& d = Open();
-    d.show();
-    d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    d.txtPosition[0]->setFocus();
-    QTest::keyClick(d.txtPosition[0], Qt::Key_5);
-    QTest::keyClick(d.txtPosition[0], Qt::Key_Escape);
-    EXPECT_FALSE(d.isVisible());
-    EXPECT_FALSE(d.blnObjectPropertiesOK());
-    EXPECT_EQ(Transform(), before);
+    const std::function<QWidget*(frmObjectProperties&)> focuses[] = {
+        [](frmObjectProperties&) { return QApplication::focusWidget(); },
+        [](frmObjectProperties& d) -> QWidget* { return d.plexvObject; },
+        [](frmObjectProperties& d) -> QWidget* { return d.txtPosition[0]; }};
+    for (const auto& focusOf : focuses) {
+        auto& d = Open();
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QWidget* focus = focusOf(d);
+        ASSERT_NE(focus, nullptr);
+        focus->setFocus();
+        SCOPED_TRACE(focus->objectName().toStdString());
+        if (focus == d.txtPosition[0]) QTest::keyClick(focus, Qt::Key_5);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_FALSE(d.blnObjectPropertiesOK());
+        EXPECT_EQ(Transform(), before);
+    }
 }
 
 TEST_F(DialogTest, OpensAtItsStoredPlaceAndKeepsIt) {
@@ -327,9 +342,14 @@ TEST_F(DialogTest, OpensAtItsStoredPlaceAndKeepsIt) {
     program::SaveAppSetting("ObjectPropertiesLeft", "1500");
     program::SaveAppSetting("ObjectPropertiesTop", "3000");
     auto& d = Open();
-    EXPECT_EQ(d.pos(), QPoint(100, 200));
-    d.move(20, 40);
+    EXPECT_EQ(win::WindowPlace(d), QPoint(100, 200));
+    d.show();
     d.reject();
+    EXPECT_EQ(program::GetAppSetting("ObjectPropertiesLeft"), "1500");
+    EXPECT_EQ(program::GetAppSetting("ObjectPropertiesTop"), "3000");
+    auto& moved = Open();
+    win::PlaceWindow(moved, QPoint(20, 40));
+    moved.reject();
     EXPECT_EQ(program::GetAppSetting("ObjectPropertiesLeft"), "300");
     EXPECT_EQ(program::GetAppSetting("ObjectPropertiesTop"), "600");
 }

@@ -8,6 +8,7 @@
 #include <util/modGenerallyUseful.h>
 #include <win/Modal.h>
 #include <win/Prompt.h>
+#include <win/WindowPlace.h>
 
 #include <QAction>
 #include <QApplication>
@@ -152,7 +153,7 @@ frmScript::frmScript(QWidget* parent) : QDialog(parent) {
     defaults.top = Tw(over.top()) + Tw(over.height()) / 2 - defaults.height / 2;
     const ScriptPlacement p = ReadScriptPlacement(defaults);
     if (p.width > 0 && p.height > 0) resize(Px(p.width), Px(p.height));
-    move(Px(p.left), Px(p.top));
+    win::PlaceWindow(*this, QPoint(Px(p.left), Px(p.top)));
     if (p.state == 2) setWindowState(Qt::WindowMaximized);
     lngLine = 1;
     lngColumn = 0;
@@ -308,9 +309,9 @@ void frmScript::done(int result) {
     Trapped([&] {
         ScriptPlacement p;
         p.state = isMaximized() ? 2 : isMinimized() ? 1 : 0;
-        const QRect g = frameGeometry();
-        p.left = Tw(g.left());
-        p.top = Tw(g.top());
+        const QPoint at = win::WindowPlace(*this);
+        p.left = Tw(at.x());
+        p.top = Tw(at.y());
         p.width = Tw(width());
         p.height = Tw(height());
         WriteScriptPlacement(p);

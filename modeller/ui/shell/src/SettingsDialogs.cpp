@@ -79,6 +79,7 @@ public:
         return *scene->dbsScene();
     }
     std::string strSceneFileName() override { return d_.window_.Documents().FileName(); }
+    std::string strSceneName() override { return d_.window_.Documents().SceneName(); }
     void MarkSceneChanged() override { d_.window_.Documents().SetChanged(true); }
     void UpdateScene() override {
         if (frmViewMulti* views = d_.parts_.views()) views->UpdateScene();

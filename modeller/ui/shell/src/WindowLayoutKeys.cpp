@@ -7,6 +7,7 @@
 
 #include <platformui/CoolBar.h>
 #include <program/SettingValues.h>
+#include <win/WindowPlace.h>
 
 #include <QAction>
 #include <QGuiApplication>
@@ -87,7 +88,8 @@ void WindowLayout::PlaceOutOfSight() {
         height = work.height() * kTwips;
         width = work.width() * kTwips;
     }
-    window_.move(static_cast<int>(std::lround(left / kTwips)), static_cast<int>(50000 / kTwips));
+    win::PlaceWindow(window_, QPoint(static_cast<int>(std::lround(left / kTwips)),
+                                     static_cast<int>(50000 / kTwips)));
     window_.resize(static_cast<int>(std::lround(width / kTwips)),
                    static_cast<int>(std::lround(height / kTwips)));
 }
@@ -119,7 +121,8 @@ void WindowLayout::PlaceTopAndState() {
     const double screenH = area.screen.height() * kTwips;
     double top = program::GetAppNumber("MainTop", area.work.top() * kTwips);
     if (top > 0.95 * screenH || top < 0) top = 0;
-    window_.move(window_.x(), static_cast<int>(std::lround(top / kTwips)));
+    win::PlaceWindow(window_, QPoint(win::WindowPlace(window_).x(),
+                                     static_cast<int>(std::lround(top / kTwips))));
     auto state = program::ReadLong(program::GetAppSetting("MainWindowState", "0"));
     if (!state || *state == 2) window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
 }
@@ -127,11 +130,11 @@ void WindowLayout::PlaceTopAndState() {
 void WindowLayout::WriteKeys() {
     const Qt::WindowStates state = window_.windowState();
     if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
-        const QRect frame = window_.frameGeometry();
+        const QPoint place = win::WindowPlace(window_);
         program::SaveAppSetting("MainLeft",
-                                program::NumberText(static_cast<float>(frame.x() * kTwips)));
+                                program::NumberText(static_cast<float>(place.x() * kTwips)));
         program::SaveAppSetting("MainTop",
-                                program::NumberText(static_cast<float>(frame.y() * kTwips)));
+                                program::NumberText(static_cast<float>(place.y() * kTwips)));
         program::SaveAppSetting("MainWidth",
                                 program::NumberText(static_cast<float>(window_.width() * kTwips)));
         program::SaveAppSetting("MainHeight",

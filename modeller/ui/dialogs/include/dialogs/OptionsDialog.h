@@ -29,6 +29,8 @@ inline int Px(double twips) {
 // Moves the dialog to the place stored under the two keys (twips, section
 // "Application"); a key that is missing or no number takes the fallback's
 // coordinate (pixels). A place off every screen comes back onto the nearest.
+// The place is the window's inside (win/WindowPlace.h), so that the dialog
+// reopens where it was closed under any window manager.
 void PlaceDialog(QDialog& dialog, const char* leftKey, const char* topKey, QPoint fallback);
 void StorePlace(const QDialog& dialog, const char* leftKey, const char* topKey);
 

@@ -29,6 +29,8 @@ public:
     // The open scene document.
     virtual dao::Database& dbsScene() = 0;
     virtual std::string strSceneFileName() = 0;
+    // The name the main window shows ("New Scene" for a scene with no file).
+    virtual std::string strSceneName() = 0;
     virtual void MarkSceneChanged() = 0;
     // The edit views reload the stored row and render.
     virtual void UpdateScene() = 0;
