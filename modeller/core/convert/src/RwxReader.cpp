@@ -2,6 +2,7 @@
 // transforms, colours, surfaces, opacity and textures in force where each
 // vertex and face is declared; prototypes and the primitives. Unknown
 // statements are passed over.
+#include "convert/Messages.h"
 #include "convert/Readers.h"
 
 #include "Matrix.h"
@@ -136,7 +137,7 @@ private:
         Clump c;
         c.state = clumps_.empty() ? State{} : clumps_.back().state;
         c.object = model_.objects.size();
-        if (c.object >= kMaxObjects) Fail("the file makes too many objects");
+        if (c.object >= kMaxObjects) throw Unimportable(TooManyObjects());
         model_.objects.push_back({});
         model_.objects.back().name = "Clump" + std::to_string(c.object + 1);
         clumps_.push_back(std::move(c));
@@ -191,7 +192,7 @@ private:
         o.uvs.insert(o.uvs.end(), mesh.uvs.begin(), mesh.uvs.end());
         const int32_t material = MaterialIndex(c.state.material);
         for (const auto& poly : mesh.faces) {
-            if (++faces_ > kMaxFaces) Fail("the file holds too many faces");
+            if (++faces_ > kMaxFaces) throw Unimportable(TooManyFaces());
             Face f;
             f.material = material;
             for (const int32_t k : poly) f.points.push_back(pBase + k), f.uvs.push_back(tBase + k);
@@ -243,7 +244,7 @@ private:
                 uvs = uvs && c.uvs[k] >= 0;
             }
             if (!uvs) f.uvs.clear();
-            if (++faces_ > kMaxFaces) Fail("the file holds too many faces");
+            if (++faces_ > kMaxFaces) throw Unimportable(TooManyFaces());
             o.faces.push_back(std::move(f));
         } else if (key == "protoinstance" || key == "protoinstancegeometry") {
             Instance(t, depth);
@@ -360,7 +361,7 @@ Model ReadRwx(const std::string& path) {
     }
     reader.Finish();
     std::erase_if(model.objects, [](const Object& o) { return o.faces.empty(); });
-    if (model.objects.empty()) throw BadFile("the file holds no faces");
+    if (model.objects.empty()) throw Unimportable("the file holds no faces");
     return model;
 }
 

@@ -6,6 +6,7 @@
 // nodes are parsed and passed over; the model lists those that would have
 // shown something (lines, text, unknown nodes, prototypes and Inlines whose
 // file is not in the model's folder).
+#include "convert/Messages.h"
 #include "convert/Readers.h"
 
 #include "ElevationGrid.h"
@@ -899,7 +900,7 @@ private:
     }
 
     long NewObject(const std::string& name) {
-        if (model_.objects.size() >= kMaxObjects) throw BadFile("the file makes too many objects");
+        if (model_.objects.size() >= kMaxObjects) throw Unimportable(TooManyObjects());
         model_.objects.push_back({});
         model_.objects.back().name = name;
         return static_cast<long>(model_.objects.size() - 1);
@@ -985,7 +986,7 @@ private:
         if (points_ > 4 * kMaxFaces) throw BadFile("the file holds too many points");
     }
     void AddFace(Object& target, Face&& face) {
-        if (++faces_ > kMaxFaces) throw BadFile("the file holds too many faces");
+        if (++faces_ > kMaxFaces) throw Unimportable(TooManyFaces());
         target.faces.push_back(std::move(face));
     }
 
@@ -1247,10 +1248,8 @@ Model ReadVrml(const std::string& path) {
         const bool counted = root && IsGrouping(root->type) && !root->name.empty();
         total.objects += c.objects + (counted ? 0 : 1);
     }
-    if (total.faces > static_cast<double>(kMaxFaces))
-        throw BadFile("the file holds too many faces");
-    if (total.objects > static_cast<double>(kMaxObjects))
-        throw BadFile("the file makes too many objects");
+    if (total.faces > static_cast<double>(kMaxFaces)) throw Unimportable(TooManyFaces());
+    if (total.objects > static_cast<double>(kMaxObjects)) throw Unimportable(TooManyObjects());
     Model model;
     model.textureFolder = folder;
     Builder builder(model, context);
@@ -1268,7 +1267,7 @@ Model ReadVrml(const std::string& path) {
         std::string why = "the file holds no faces";
         for (size_t i = 0; i < model.leftOut.size(); ++i)
             why += (i ? "; " : "; left out: ") + model.leftOut[i];
-        throw BadFile(why);
+        throw Unimportable(why);
     }
     return model;
 }

@@ -31,6 +31,7 @@
 #include <win/PrivateFolder.h>
 #include <win/Prompt.h>
 
+#include <convert/Messages.h>
 #include <convert/Model.h>
 #include <rm/Math.h>
 #include <QCoreApplication>
@@ -42,8 +43,8 @@
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <unordered_set>
 #include <string_view>
+#include <unordered_set>
 
 namespace formats::modImport {
 
@@ -352,9 +353,9 @@ modImportOBJ::OBJFile FromConverterModel(const convert::Model& model) {
     }
     const auto single = [](double v) {
         if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
-            com::Raise(kTypeMismatch, modImportOBJ::kSource,
-                       "the converter's model holds the number " + std::to_string(v) +
-                           ", beyond single precision");
+            RaiseNotImported(modImportOBJ::kSource, "the converter's model holds the number " +
+                                                        convert::ShortNumber(v) +
+                                                        ", beyond single precision");
         return float(v);
     };
     modImportOBJ::OBJFile file;
@@ -418,9 +419,10 @@ modImportOBJ::OBJFile Convert(const FileType& type, const std::string& fileName,
         converter->Clear();
         converter->Stop();
     };
-    if (converter->Read(type.converterCode, fileName, 1.0) != 0) {
+    if (const int32_t read = converter->Read(type.converterCode, fileName, 1.0); read != 0) {
         const std::string why = converter->Error();
         end();
+        if (read == documents::kConverterNotImported) RaiseNotImported(kSource, why);
         // Not an unreadable file (53/75): the file was read and made no sense.
         com::Raise(kConverterRefused, kSource,
                    "The converter could not read " + fileName + (why.empty() ? "." : ": " + why));
