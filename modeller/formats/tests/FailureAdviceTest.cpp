@@ -80,6 +80,11 @@ TEST_F(FailureAdvice, OnlyATextFileThatMadeNoSenseIsAdvisedToBeResaved) {
         {"far.dxf",
          "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n10\n1e308\n11\n1\n12\n0\n22\n1\n0\nENDSEC\n", false,
          "holds the number 1e+308, beyond single precision"},
+        {"huge.dxf",
+         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\n3DFACE\n10\n0\n11\n2\n12\n0\n22\n2\n0\nENDBLK\n"
+         "0\nENDSEC\n"
+         "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n41\n1e308\n0\nENDSEC\n0\nEOF\n",
+         false, "line 28: the insert takes the block past the largest number"},
         {"many.dxf", TrianglesInTurn(modImport::kMaxObjects + 1), false,
          "more than 100,000 objects"},
         {"many.obj", ObjGroups(modImport::kMaxObjects + 1), false, "more than 100,000 objects"},

@@ -533,9 +533,10 @@ private:
         }
     }
 
+    // The file is whole: the numbers the drawing makes of it are too large.
     [[noreturn]] static void PastTheLargestNumber(int line) {
-        throw BadFile("line " + std::to_string(line) +
-                      ": the insert takes the block past the largest number");
+        throw Unimportable("line " + std::to_string(line) +
+                           ": the insert takes the block past the largest number");
     }
 
     int LayerColour(const std::string& layer) const {
