@@ -85,6 +85,8 @@ TEST_F(FailureAdvice, OnlyATextFileThatMadeNoSenseIsAdvisedToBeResaved) {
          "0\nENDSEC\n"
          "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n41\n1e308\n0\nENDSEC\n0\nEOF\n",
          false, "line 28: the insert takes the block past the largest number"},
+        // A reader's quote of a byte that is no text.
+        {"ctrl.rwx", "modelbegin\nclumpbegin\nvertex 1\x01 0 0\n", false, "is not a number"},
         {"many.dxf", TrianglesInTurn(modImport::kMaxObjects + 1), false,
          "more than 100,000 objects"},
         {"many.obj", ObjGroups(modImport::kMaxObjects + 1), false, "more than 100,000 objects"},

@@ -27,30 +27,9 @@ constexpr int kByBlock = 0;
 constexpr int kByLayer = 256;
 constexpr int kWhite = 7;
 
-// The file's text as a message quotes it: at most 40 bytes, control
-// characters and bytes that are no UTF-8 as '?'.
+// The file's text as a message quotes it: at most 40 bytes, printable.
 std::string Quoted(std::string_view text) {
-    const std::string_view head = text.substr(0, 40);
-    std::string out;
-    for (size_t at = 0; at < head.size();) {
-        const auto c = static_cast<unsigned char>(head[at]);
-        const size_t length = c < 0x80                ? 1
-                              : c >= 0xC2 && c < 0xE0 ? 2
-                              : c >= 0xE0 && c < 0xF0 ? 3
-                              : c >= 0xF0 && c < 0xF5 ? 4
-                                                      : 0;
-        bool whole = length > 0 && at + length <= head.size();
-        for (size_t k = 1; whole && k < length; ++k)
-            whole = (static_cast<unsigned char>(head[at + k]) & 0xC0) == 0x80;
-        if (!whole || c < 0x20 || c == 0x7F) {
-            out += '?';
-            ++at;
-            continue;
-        }
-        out += head.substr(at, length);
-        at += length;
-    }
-    return "\"" + out + (text.size() > 40 ? "…\"" : "\"");
+    return "\"" + Printable(text.substr(0, 40)) + (text.size() > 40 ? "…\"" : "\"");
 }
 
 // A group code and its value, which points into the file's text.

@@ -420,7 +420,8 @@ modImportOBJ::OBJFile Convert(const FileType& type, const std::string& fileName,
         converter->Stop();
     };
     if (const int32_t read = converter->Read(type.converterCode, fileName, 1.0); read != 0) {
-        const std::string why = converter->Error();
+        // The reader may quote the file: nothing of it that is not text.
+        const std::string why = convert::Printable(converter->Error());
         end();
         if (read == documents::kConverterNotImported) RaiseNotImported(kSource, why);
         // Not an unreadable file (53/75): the file was read and made no sense.
