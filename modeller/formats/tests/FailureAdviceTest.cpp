@@ -45,6 +45,13 @@ std::string TrianglesInTurn(size_t count) {
     return text + "0\nENDSEC\n0\nEOF\n";
 }
 
+std::string DeepGroups(size_t depth) {
+    std::string text = "#VRML V2.0 utf8\n";
+    for (size_t i = 0; i < depth; ++i) text += "Group { children [\n";
+    for (size_t i = 0; i < depth; ++i) text += "] }\n";
+    return text;
+}
+
 std::string ObjGroups(size_t count) {
     std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
     for (size_t i = 0; i < count; ++i) text += "g g" + std::to_string(i) + "\nf 1 2 3\n";
@@ -87,6 +94,7 @@ TEST_F(FailureAdvice, OnlyATextFileThatMadeNoSenseIsAdvisedToBeResaved) {
          false, "line 28: the insert takes the block past the largest number"},
         // A reader's quote of a byte that is no text.
         {"ctrl.rwx", "modelbegin\nclumpbegin\nvertex 1\x01 0 0\n", false, "is not a number"},
+        {"deep.wrl", DeepGroups(70), false, "the nodes nest deeper than 64"},
         {"many.dxf", TrianglesInTurn(modImport::kMaxObjects + 1), false,
          "more than 100,000 objects"},
         {"many.obj", ObjGroups(modImport::kMaxObjects + 1), false, "more than 100,000 objects"},

@@ -491,8 +491,9 @@ private:
                                            Grouped(kMaxFaces) +
                                            " times, the most one import reads");
                     if (depth >= kMaxNesting)
-                        throw BadFile("line " + std::to_string(insert.line) +
-                                      ": blocks nest deeper than " + std::to_string(kMaxNesting));
+                        throw Unimportable("line " + std::to_string(insert.line) +
+                                           ": blocks nest deeper than " +
+                                           std::to_string(kMaxNesting));
                     const double dx = column * insert.columnGap, dy = row * insert.rowGap;
                     const Vec3 at{insert.at[0] + cs * dx - sn * dy,
                                   insert.at[1] + sn * dx + cs * dy, insert.at[2]};

@@ -88,6 +88,10 @@ struct Context {
 // few bytes of nested prototypes could otherwise expand without end.
 constexpr size_t kMaxExpanded = 4'000'000;
 
+const std::string kTooDeep = "the nodes nest deeper than " + std::to_string(kMaxNesting);
+const std::string kExpandPast =
+    "the prototypes expand past " + Grouped(kMaxExpanded) + " tokens, the most one import reads";
+
 class Parser {
 public:
     Parser(Context& context, std::string_view text, std::string folder, int inlineDepth)
@@ -110,6 +114,10 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& why) const {
         throw BadFile("line " + std::to_string(line_) + ": " + why);
+    }
+    // A file that reads but is larger or deeper than the reader takes.
+    [[noreturn]] void Over(const std::string& why) const {
+        throw Unimportable("line " + std::to_string(line_) + ": " + why);
     }
 
     // A line ends at LF, CR or CRLF.
@@ -138,8 +146,7 @@ private:
         if (!peeked_.empty()) return std::exchange(peeked_, {});
         SkipSpace();
         if (pos_ >= text_.size()) return {};
-        if (expanding_ && ++context_.expanded > kMaxExpanded)
-            Fail("the prototypes expand past what can be read");
+        if (expanding_ && ++context_.expanded > kMaxExpanded) Over(kExpandPast);
         const char c = text_[pos_];
         if (c == '{' || c == '}' || c == '[' || c == ']') return std::string(1, text_[pos_++]);
         if (c == '"') {
@@ -306,12 +313,14 @@ private:
     // lie inside the model's folder: bounded in depth and size, never one
     // that is being read.
     std::unique_ptr<Parser> Open(const std::string& path, const std::string& what) {
-        if (inlineDepth_ >= kMaxInlineDepth) Fail("the files the model names nest too deeply");
+        if (inlineDepth_ >= kMaxInlineDepth)
+            Over("the files the model names nest deeper than " + std::to_string(kMaxInlineDepth));
         if (std::find(context_.open.begin(), context_.open.end(), path) != context_.open.end())
             Fail(what + " includes itself");
         auto text = std::make_unique<std::string>(ReadText(path));
         context_.bytes += text->size();
-        if (context_.bytes > kMaxText) Fail("the files the model names are too large");
+        if (context_.bytes > kMaxText)
+            Over("the files the model names hold " + MoreThan(kMaxText >> 20, "MiB"));
         if (text->rfind("#VRML V2.0", 0) != 0) Fail(what + " is not VRML 2.0 (VRML 97)");
         auto parser = std::make_unique<Parser>(
             context_, *text, std::filesystem::path(path).parent_path().string(), inlineDepth_ + 1);
@@ -338,14 +347,15 @@ private:
     }
 
     Node& NewNode() {
-        if (context_.arena.size() >= 4 * kMaxFaces) Fail("the file makes too many nodes");
+        if (context_.arena.size() >= 4 * kMaxFaces)
+            Over("the file makes " + MoreThan(4 * kMaxFaces, "nodes"));
         context_.arena.push_back(std::make_unique<Node>());
         return *context_.arena.back();
     }
 
     // A node whose first token (its type, DEF or USE) was read.
     NodePtr NodeAfter(std::string t, int depth) {
-        if (depth > kMaxNesting) Fail("the nodes nest too deeply");
+        if (depth > kMaxNesting) Over(kTooDeep);
         if (t == "USE") {
             const std::string name = Next();
             const auto it = defs_.find(name);
@@ -401,8 +411,7 @@ private:
                 if (!is_) Fail("IS outside a prototype");
                 if (const auto it = is_->find(from); it != is_->end()) {
                     context_.expanded += it->second.numbers.size() + it->second.strings.size();
-                    if (context_.expanded > kMaxExpanded)
-                        Fail("the prototypes expand past what can be read");
+                    if (context_.expanded > kMaxExpanded) Over(kExpandPast);
                     node.fields[field] = it->second;
                 }
                 continue;
@@ -458,7 +467,7 @@ private:
             if (path.empty() || !std::filesystem::is_regular_file(path)) continue;
             const std::string what = "the Inline \"" + u + "\"";
             std::vector<NodePtr> roots = Open(path, what)->ReadAll(path, what);
-            if (!roots.empty() && depth + 1 > kMaxNesting) Fail("the nodes nest too deeply");
+            if (!roots.empty() && depth + 1 > kMaxNesting) Over(kTooDeep);
             node.fields["children"].nodes = std::move(roots);
             return;
         }
@@ -578,7 +587,7 @@ struct Count {
 };
 Count CountUnder(NodePtr node, std::map<NodePtr, Count>& known, int depth) {
     if (!node) return {};
-    if (depth > kMaxNesting) throw BadFile("the nodes nest too deeply");
+    if (depth > kMaxNesting) throw Unimportable(kTooDeep);
     if (const auto it = known.find(node); it != known.end()) return it->second;
     Count n;
     const std::string& t = node->type;
@@ -699,7 +708,7 @@ public:
 
     void Walk(NodePtr node, const Matrix& m, long object, int depth) {
         if (!node) return;
-        if (depth > kMaxNesting) throw BadFile("the nodes nest too deeply");
+        if (depth > kMaxNesting) throw Unimportable(kTooDeep);
         const std::string& t = node->type;
         if (t == "Transform") {
             const Matrix local = Multiply(m, Placement(*node, "scale"));
@@ -745,7 +754,7 @@ public:
 
     void Walk1(NodePtr node, State& s, long object, int depth) {
         if (!node) return;
-        if (depth > kMaxNesting) throw BadFile("the nodes nest too deeply");
+        if (depth > kMaxNesting) throw Unimportable(kTooDeep);
         const std::string& t = node->type;
         const Value* children = node->Field("children");
         auto walkChildren = [&](State& inner, const std::vector<NodePtr>& nodes) {
@@ -983,7 +992,8 @@ private:
     }
     void CountPoints(size_t points) {
         points_ += points;
-        if (points_ > 4 * kMaxFaces) throw BadFile("the file holds too many points");
+        if (points_ > 4 * kMaxFaces)
+            throw Unimportable("the file holds " + MoreThan(4 * kMaxFaces, "points"));
     }
     void AddFace(Object& target, Face&& face) {
         if (++faces_ > kMaxFaces) throw Unimportable(TooManyFaces());

@@ -51,6 +51,11 @@ inline std::string Grouped(size_t n) {
     return digits;
 }
 
+// "more than 20,000,000 points, the most one import reads".
+inline std::string MoreThan(size_t most, const char* what) {
+    return "more than " + Grouped(most) + " " + what + ", the most one import reads";
+}
+
 // Why a file of more objects, or more faces, than one import makes is
 // refused.
 inline std::string TooManyObjects() {
@@ -58,7 +63,7 @@ inline std::string TooManyObjects() {
            " objects, the most one import makes";
 }
 inline std::string TooManyFaces() {
-    return "the file holds more than " + Grouped(kMaxFaces) + " faces, the most one import reads";
+    return "the file holds " + MoreThan(kMaxFaces, "faces");
 }
 
 }  // namespace convert
