@@ -497,12 +497,13 @@ TEST_F(ForeignModels, PackagedConverterFilesImportOrAreRefusedWhole) {
             continue;
         }
         // Refused (or no faces to show): the failure and nothing added; the
-        // advice to resave for a text file alone.
+        // advice to resave for a text file that made no sense alone.
         ASSERT_FALSE(shown.empty());
         const bool text = Head(file, 4096).find('\0') == std::string::npos;
+        const bool faceless = shown.back().find("holds no faces") != std::string::npos;
         EXPECT_EQ(shown.back().substr(0, std::string(modImport::kFailureMessage).size()) ==
                       modImport::kFailureMessage,
-                  text)
+                  text && !faceless)
             << shown.back();
         EXPECT_EQ(Counts(), before);
     }

@@ -1,18 +1,22 @@
-// AutoCAD DXF drawings, ASCII: 3DFACE entities and polyface meshes
-// (POLYLINE with VERTEX records) in the ENTITIES section and in the BLOCKS
-// that INSERT places. An object per layer, a material per face colour (the
-// colour index, BYLAYER through the LAYER table). Other entities hold no
-// faces and are passed over.
+// AutoCAD DXF drawings, ASCII: 3DFACE entities, polyface and polygon
+// meshes (POLYLINE with VERTEX records) and MESH entities in the ENTITIES
+// section and in the BLOCKS that INSERT places, singly or in a grid. An
+// object per layer, a material per face colour (the colour index, BYLAYER
+// through the LAYER table). Other entities hold no faces: those that would
+// show something (lines, text, solid bodies) are counted as left out.
+#include "convert/Messages.h"
 #include "convert/Readers.h"
 
 #include "Aci.h"
 #include "Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <string_view>
 
 namespace convert {
@@ -23,13 +27,9 @@ constexpr int kByBlock = 0;
 constexpr int kByLayer = 256;
 constexpr int kWhite = 7;
 
-// The file's text as a message quotes it: control characters as '?', at
-// most 40 bytes.
+// The file's text as a message quotes it: at most 40 bytes, printable.
 std::string Quoted(std::string_view text) {
-    std::string out(text.substr(0, 40));
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return "\"" + out + (text.size() > 40 ? "…\"" : "\"");
+    return "\"" + Printable(text.substr(0, 40)) + (text.size() > 40 ? "…\"" : "\"");
 }
 
 // A group code and its value, which points into the file's text.
@@ -102,19 +102,62 @@ struct DrawnFace {
     int colour = kByLayer;
 };
 
+// The corners without one that repeats the corner before it (round the
+// face): a triangle given as a quad, the pole of a surface of revolution.
+std::vector<Vec3> Distinct(std::vector<Vec3> corners) {
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    while (corners.size() > 1 && corners.back() == corners.front()) corners.pop_back();
+    return corners;
+}
+
 struct Insert {
     std::string block, layer;
     int colour = kByLayer;
     Vec3 at{0, 0, 0}, scale{1, 1, 1};
     double degrees = 0;
     int line = 0;
+    // A grid of copies: columns along the insert's turned x axis, rows
+    // along its y.
+    int columns = 1, rows = 1;
+    double columnGap = 0, rowGap = 0;
 };
+
+// Entities of a type, left out for one reason.
+using LeftOut = std::map<std::pair<std::string, std::string>, size_t>;
 
 struct Block {
     Vec3 base{0, 0, 0};
     std::vector<DrawnFace> faces;
     std::vector<Insert> inserts;
+    LeftOut leftOut;
 };
+
+// Why an entity of the type, which would show something, is left out; null
+// for one that shows nothing of its own.
+const char* WhyLeftOut(std::string_view type) {
+    static const std::map<std::string_view, const char*> reasons = [] {
+        std::map<std::string_view, const char*> r;
+        for (const char* t : {"LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE",
+                              "SPLINE", "XLINE", "RAY", "MLINE", "LEADER", "HELIX"})
+            r[t] = "lines are not made into faces";
+        r["POINT"] = "points are not made into faces";
+        for (const char* t : {"TEXT", "MTEXT", "ATTRIB", "MULTILEADER", "MLEADER", "TOLERANCE"})
+            r[t] = "text is not made into faces";
+        r["DIMENSION"] = "dimensions are not made into faces";
+        for (const char* t :
+             {"3DSOLID", "BODY", "REGION", "SURFACE", "EXTRUDEDSURFACE", "LOFTEDSURFACE",
+              "REVOLVEDSURFACE", "SWEPTSURFACE", "PLANESURFACE", "NURBSURFACE"})
+            r[t] = "solid bodies are not made into faces";
+        for (const char* t : {"SOLID", "TRACE", "HATCH", "WIPEOUT"})
+            r[t] = "flat fills are not made into faces";
+        for (const char* t : {"IMAGE", "OLE2FRAME", "OLEFRAME", "UNDERLAY", "PDFUNDERLAY",
+                              "DWFUNDERLAY", "DGNUNDERLAY"})
+            r[t] = "pictures are not read";
+        return r;
+    }();
+    const auto it = reasons.find(type);
+    return it == reasons.end() ? nullptr : it->second;
+}
 
 class Reader {
 public:
@@ -138,8 +181,16 @@ public:
             if (Is(0, "EOF")) break;
             ++i_;
         }
-        Place(entities_, Identity(), "0", kWhite, 0);
-        if (faces_ == 0) throw BadFile("the file holds no faces");
+        Place(entities_, Identity(), "0", kWhite, 0, 0);
+        for (const auto& [what, count] : leftOut_)
+            model_.leftOut.push_back(std::to_string(count) + " " + what.first +
+                                     (count == 1 ? " entity: " : " entities: ") + what.second);
+        if (faces_ == 0) {
+            std::string why = "the file holds no faces";
+            for (size_t i = 0; i < model_.leftOut.size(); ++i)
+                why += (i ? "; " : "; left out: ") + model_.leftOut[i];
+            throw Unimportable(why);
+        }
         return std::move(model_);
     }
 
@@ -199,14 +250,19 @@ private:
 
     void Entities(Block& into, const char* end) {
         while (i_ < p_.size() && !Is(0, end) && !Is(0, "ENDSEC")) {
-            if (Is(0, "3DFACE"))
+            if (Is(0, "3DFACE")) {
                 ReadFace(into);
-            else if (Is(0, "POLYLINE"))
+            } else if (Is(0, "POLYLINE")) {
                 ReadPolyline(into);
-            else if (Is(0, "INSERT"))
+            } else if (Is(0, "MESH")) {
+                ReadMesh(into);
+            } else if (Is(0, "INSERT")) {
                 ReadInsert(into);
-            else
+            } else {
+                const std::string_view type = p_[i_].value;
                 Groups();
+                if (const char* why = WhyLeftOut(type)) ++into.leftOut[{std::string(type), why}];
+            }
         }
         if (i_ < p_.size() && Is(0, end)) ++i_;
     }
@@ -224,24 +280,33 @@ private:
             }
         }
         if (!given[0] || !given[1] || !given[2]) return;  // a line, or nothing
-        // A triangle repeats its third corner as its fourth.
-        const int count = given[3] && corners[3] != corners[2] ? 4 : 3;
-        face.corners.assign(corners, corners + count);
-        into.faces.push_back(std::move(face));
+        AddDrawn(into, std::move(face), {corners, corners + (given[3] ? 4 : 3)});
+    }
+
+    // A face of three distinct corners or more; fewer draw a line at most.
+    static void AddDrawn(Block& into, DrawnFace face, std::vector<Vec3> corners) {
+        face.corners = Distinct(std::move(corners));
+        if (face.corners.size() >= 3) into.faces.push_back(std::move(face));
     }
 
     // A polyface mesh: its points, then faces naming up to four of them
     // from 1; a negative number hides the edge that starts there, 0 is no
-    // corner. Other polylines are lines.
+    // corner. A polygon mesh: M rows of N points, a quad between each four
+    // neighbours, the rows closed round to the first and the columns
+    // likewise where the flags say. Other polylines are lines.
     void ReadPolyline(Block& into) {
+        const int line = p_[i_].line;
         std::string layer;
-        int colour = kByLayer, flags = 0;
+        int colour = kByLayer, flags = 0, m = 0, n = 0;
         for (const Pair* g : Groups()) {
             if (g->code == 8) layer = std::string(g->value);
             if (g->code == 62) colour = Integer(*g);
             if (g->code == 70) flags = Integer(*g);
+            if (g->code == 71) m = Integer(*g);
+            if (g->code == 72) n = Integer(*g);
         }
-        const bool polyface = flags & 64;
+        const bool polyface = flags & 64, grid = !polyface && (flags & 16);
+        if (!polyface && !grid) ++into.leftOut[{"POLYLINE", WhyLeftOut("POLYLINE")}];
         std::vector<Vec3> points;
         while (i_ < p_.size() && Is(0, "VERTEX")) {
             const int line = p_[i_].line;
@@ -255,24 +320,97 @@ private:
                 if (g->code == 62) faceColour = Integer(*g);
                 if (g->code >= 71 && g->code <= 74) named.push_back(Integer(*g));
             }
+            if (grid) points.push_back(at);
             if (!polyface) continue;
             if (named.empty() || (vertexFlags & 64)) {
                 points.push_back(at);
                 continue;
             }
-            DrawnFace face{{}, layer, faceColour};
-            for (const int n : named) {
-                if (n == 0) continue;
-                const size_t k = static_cast<size_t>(std::abs(n));
-                if (k > points.size())
+            std::vector<Vec3> corners;
+            for (const int k : named) {
+                if (k == 0) continue;
+                const size_t number = static_cast<size_t>(std::abs(k));
+                if (number > points.size())
                     throw BadFile("line " + std::to_string(line) + ": a face names point " +
-                                  std::to_string(k) + " of a mesh of " +
+                                  std::to_string(number) + " of a mesh of " +
                                   std::to_string(points.size()));
-                face.corners.push_back(points[k - 1]);
+                corners.push_back(points[number - 1]);
             }
-            if (face.corners.size() >= 3) into.faces.push_back(std::move(face));
+            AddDrawn(into, {{}, layer, faceColour}, std::move(corners));
         }
         if (i_ < p_.size() && Is(0, "SEQEND")) Groups();
+        if (grid) GridFaces(into, {{}, layer, colour}, points, m, n, flags, line);
+    }
+
+    static void GridFaces(Block& into, const DrawnFace& like, const std::vector<Vec3>& points,
+                          int m, int n, int flags, int line) {
+        if (m < 1 || n < 1) return;
+        const size_t rows = static_cast<size_t>(m), columns = static_cast<size_t>(n);
+        if (points.size() < rows * columns)
+            throw BadFile("line " + std::to_string(line) + ": a polygon mesh of " +
+                          std::to_string(m) + " by " + std::to_string(n) + " points holds " +
+                          std::to_string(points.size()));
+        const size_t lastRow = rows - ((flags & 1) ? 0 : 1);
+        const size_t lastColumn = columns - ((flags & 32) ? 0 : 1);
+        const auto at = [&](size_t r, size_t c) {
+            return points[(r % rows) * columns + c % columns];
+        };
+        for (size_t r = 0; r < lastRow; ++r)
+            for (size_t c = 0; c < lastColumn; ++c)
+                AddDrawn(into, like, {at(r, c), at(r + 1, c), at(r + 1, c + 1), at(r, c + 1)});
+    }
+
+    // A subdivision mesh as its cage: the points (92 their count, then
+    // their coordinates), then the faces (93 the length of their list,
+    // then 90 for each face's corner count and its points, numbered from
+    // 0). Edges and creases follow, which the cage does not need.
+    void ReadMesh(Block& into) {
+        const int line = p_[i_].line;
+        const std::vector<const Pair*> groups = Groups();
+        DrawnFace like{{}, "", kByLayer};
+        // The entity's groups come before the mesh's own: its 92 counts the
+        // bytes of a proxy's picture.
+        size_t from = 0;
+        for (size_t k = 0; k < groups.size(); ++k) {
+            if (groups[k]->code == 8) like.layer = std::string(groups[k]->value);
+            if (groups[k]->code == 62) like.colour = Integer(*groups[k]);
+            if (groups[k]->code == 100 && groups[k]->value == "AcDbSubDMesh") from = k + 1;
+        }
+        std::vector<Vec3> points;
+        std::vector<int> list;
+        int part = 0;
+        size_t listLeft = 0;
+        for (size_t k = from; k < groups.size(); ++k) {
+            const Pair& g = *groups[k];
+            if (g.code == 92 || g.code == 94 || g.code == 95) part = g.code;
+            if (g.code == 93) {
+                part = 93;
+                listLeft = static_cast<size_t>(std::max(0, Integer(g)));
+            }
+            if (part == 92 && g.code == 10) points.push_back({Number(g), 0, 0});
+            if (part == 92 && (g.code == 20 || g.code == 30) && !points.empty())
+                points.back()[g.code / 10 - 1] = Number(g);
+            if (part == 93 && g.code == 90 && listLeft > 0) {
+                list.push_back(Integer(g));
+                --listLeft;
+            }
+        }
+        for (size_t k = 0; k < list.size();) {
+            const int count = list[k++];
+            if (count < 0 || static_cast<size_t>(count) > list.size() - k)
+                throw BadFile("line " + std::to_string(line) +
+                              ": the mesh's list of faces ends "
+                              "inside a face");
+            std::vector<Vec3> corners;
+            for (const size_t end = k + static_cast<size_t>(count); k < end; ++k) {
+                if (list[k] < 0 || static_cast<size_t>(list[k]) >= points.size())
+                    throw BadFile("line " + std::to_string(line) + ": a face names point " +
+                                  std::to_string(list[k]) + " of a mesh of " +
+                                  std::to_string(points.size()) + " numbered from 0");
+                corners.push_back(points[static_cast<size_t>(list[k])]);
+            }
+            AddDrawn(into, like, std::move(corners));
+        }
     }
 
     void ReadInsert(Block& into) {
@@ -286,6 +424,10 @@ private:
                 insert.at[g->code / 10 - 1] = Number(*g);
             if (g->code >= 41 && g->code <= 43) insert.scale[g->code - 41] = Number(*g);
             if (g->code == 50) insert.degrees = Number(*g);
+            if (g->code == 70) insert.columns = Integer(*g);
+            if (g->code == 71) insert.rows = Integer(*g);
+            if (g->code == 44) insert.columnGap = Number(*g);
+            if (g->code == 45) insert.rowGap = Number(*g);
         }
         into.inserts.push_back(std::move(insert));
     }
@@ -310,42 +452,71 @@ private:
     }
 
     // A block's faces where the map puts them: an entity on layer 0 takes
-    // the insert's layer, one coloured BYBLOCK the insert's colour.
+    // the insert's layer, one coloured BYBLOCK the insert's colour. `line`
+    // is the insert's that placed it, 0 for the drawing itself.
     void Place(const Block& block, const Matrix& map, const std::string& layer, int colour,
-               int depth) {
+               int depth, int line) {
+        // What a block leaves out is said once, however often it is placed.
+        if (told_.insert(&block).second)
+            for (const auto& [what, count] : block.leftOut) leftOut_[what] += count;
         for (const DrawnFace& f : block.faces) {
             const std::string& on = f.layer.empty() || f.layer == "0" ? layer : f.layer;
             int c = f.colour == kByBlock ? colour : f.colour;
             if (c == kByLayer || c < 0 || c > 255) c = LayerColour(on);
             if (c == kByBlock) c = kWhite;
-            Add(f, map, on, c);
+            Add(f, map, on, c, line);
         }
         for (const Insert& insert : block.inserts) {
             const auto it = blocks_.find(insert.block);
             if (it == blocks_.end()) continue;  // a reference to nothing draws nothing
-            // Blocks that place each other many times over could take for
-            // ever to place while they hold no face.
-            if (++placed_ > kMaxFaces)
-                throw BadFile("the drawing places blocks more than " + std::to_string(kMaxFaces) +
-                              " times");
-            if (depth >= kMaxNesting)
-                throw BadFile("line " + std::to_string(insert.line) + ": blocks nest deeper than " +
-                              std::to_string(kMaxNesting));
             const Block& inner = *it->second;
-            const double a = insert.degrees * M_PI / 180, cs = std::cos(a), sn = std::sin(a);
+            // A turn of many whole circles is the turn that is left.
+            const double a = std::fmod(insert.degrees, 360) * M_PI / 180;
+            const double cs = std::cos(a), sn = std::sin(a);
             const Vec3& s = insert.scale;
-            // at + R(angle) * (scale * (p - base))
-            Matrix place{cs * s[0], -sn * s[1], 0, 0, sn * s[0], cs * s[1], 0, 0, 0, 0, s[2], 0};
-            for (int r = 0; r < 3; ++r) {
-                double shift = insert.at[r];
-                for (int k = 0; k < 3; ++k) shift -= place[r * 4 + k] * inner.base[k];
-                place[r * 4 + 3] = shift;
-            }
             const std::string& on =
                 insert.layer.empty() || insert.layer == "0" ? layer : insert.layer;
-            const int c = insert.colour == kByBlock ? colour : insert.colour;
-            Place(inner, Then(map, place), on, c == kByLayer ? LayerColour(on) : c, depth + 1);
+            int c = insert.colour == kByBlock ? colour : insert.colour;
+            if (c == kByLayer) c = LayerColour(on);
+            // The grid's copies stand apart along the turned axes, unscaled;
+            // where a gap is 0 its copies fall on one another and are one.
+            const int columns = insert.columnGap == 0 ? 1 : std::max(1, insert.columns);
+            const int rows = insert.rowGap == 0 ? 1 : std::max(1, insert.rows);
+            for (int row = 0; row < rows; ++row)
+                for (int column = 0; column < columns; ++column) {
+                    // Blocks that place each other many times over could take
+                    // for ever to place while they hold no face.
+                    if (++placed_ > kMaxFaces)
+                        throw Unimportable("the drawing places blocks more than " +
+                                           Grouped(kMaxFaces) +
+                                           " times, the most one import reads");
+                    if (depth >= kMaxNesting)
+                        throw Unimportable("line " + std::to_string(insert.line) +
+                                           ": blocks nest deeper than " +
+                                           std::to_string(kMaxNesting));
+                    const double dx = column * insert.columnGap, dy = row * insert.rowGap;
+                    const Vec3 at{insert.at[0] + cs * dx - sn * dy,
+                                  insert.at[1] + sn * dx + cs * dy, insert.at[2]};
+                    // at + R(angle) * (scale * (p - base))
+                    Matrix place{cs * s[0], -sn * s[1], 0, 0, sn * s[0], cs * s[1],
+                                 0,         0,          0, 0, s[2],      0};
+                    for (int r = 0; r < 3; ++r) {
+                        double shift = at[r];
+                        for (int k = 0; k < 3; ++k) shift -= place[r * 4 + k] * inner.base[k];
+                        place[r * 4 + 3] = shift;
+                    }
+                    const Matrix m = Then(map, place);
+                    if (!std::all_of(m.begin(), m.end(), [](double v) { return std::isfinite(v); }))
+                        PastTheLargestNumber(insert.line);
+                    Place(inner, m, on, c, depth + 1, insert.line);
+                }
         }
+    }
+
+    // The file is whole: the numbers the drawing makes of it are too large.
+    [[noreturn]] static void PastTheLargestNumber(int line) {
+        throw Unimportable("line " + std::to_string(line) +
+                           ": the insert takes the block past the largest number");
     }
 
     int LayerColour(const std::string& layer) const {
@@ -354,9 +525,9 @@ private:
         return c >= 1 && c <= 255 ? c : kWhite;
     }
 
-    void Add(const DrawnFace& f, const Matrix& map, const std::string& layer, int colour) {
-        if (++faces_ > kMaxFaces)
-            throw BadFile("the drawing places more than " + std::to_string(kMaxFaces) + " faces");
+    void Add(const DrawnFace& f, const Matrix& map, const std::string& layer, int colour,
+             int line) {
+        if (++faces_ > kMaxFaces) throw Unimportable(TooManyFaces());
         auto [o, added] = objects_.try_emplace(layer, model_.objects.size());
         if (added) {
             model_.objects.emplace_back();
@@ -376,6 +547,8 @@ private:
         face.material = static_cast<int32_t>(m->second);
         for (const Vec3& corner : f.corners) {
             const Vec3 d = Apply(map, corner);
+            if (!std::isfinite(d[0]) || !std::isfinite(d[1]) || !std::isfinite(d[2]))
+                PastTheLargestNumber(line);
             // The drawing stands z-up, the model y-up.
             const Vec3 p{d[0], d[2], -d[1]};
             const auto [at, isNew] =
@@ -396,6 +569,8 @@ private:
     std::map<std::string, size_t> objects_;
     std::vector<std::map<Vec3, int32_t>> points_;
     std::map<int, size_t> materials_;
+    LeftOut leftOut_;
+    std::set<const Block*> told_;
 };
 
 }  // namespace

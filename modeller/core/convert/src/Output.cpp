@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "convert/Messages.h"
+
 #include <win/Files.h>
 
 #include <algorithm>
@@ -14,12 +16,9 @@ namespace convert {
 namespace fs = std::filesystem;
 
 float Narrow(double v) {
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
-        char buffer[32];
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-        throw Unwritable("The number " + std::string(buffer, r.ptr) +
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        throw Unwritable("The number " + ShortNumber(v) +
                          " cannot be written: the format holds single-precision numbers only.");
-    }
     return static_cast<float>(v);
 }
 

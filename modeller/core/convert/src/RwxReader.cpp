@@ -2,6 +2,7 @@
 // transforms, colours, surfaces, opacity and textures in force where each
 // vertex and face is declared; prototypes and the primitives. Unknown
 // statements are passed over.
+#include "convert/Messages.h"
 #include "convert/Readers.h"
 
 #include "Matrix.h"
@@ -82,7 +83,7 @@ public:
             ended_ = true;
         } else if (key == "clumpbegin") {
             if (clumps_.size() >= static_cast<size_t>(kMaxNesting))
-                Fail("the clumps nest too deeply");
+                Over("the clumps nest deeper than " + std::to_string(kMaxNesting));
             OpenClump();
         } else if (key == "clumpend") {
             if (clumps_.size() <= (implicit_ ? 1u : 0u)) Fail("ClumpEnd without ClumpBegin");
@@ -115,6 +116,10 @@ private:
     [[noreturn]] void Fail(const std::string& why) const {
         throw BadFile("line " + std::to_string(line_) + ": " + why);
     }
+    // A file that reads but is larger or deeper than the reader takes.
+    [[noreturn]] void Over(const std::string& why) const {
+        throw Unimportable("line " + std::to_string(line_) + ": " + why);
+    }
 
     double Number(const std::vector<std::string>& t, size_t i) const {
         if (i >= t.size()) Fail("\"" + t[0] + "\" lacks a number");
@@ -136,7 +141,7 @@ private:
         Clump c;
         c.state = clumps_.empty() ? State{} : clumps_.back().state;
         c.object = model_.objects.size();
-        if (c.object >= kMaxObjects) Fail("the file makes too many objects");
+        if (c.object >= kMaxObjects) throw Unimportable(TooManyObjects());
         model_.objects.push_back({});
         model_.objects.back().name = "Clump" + std::to_string(c.object + 1);
         clumps_.push_back(std::move(c));
@@ -156,7 +161,8 @@ private:
         if (t.size() < 2) Fail("ProtoInstance lacks a name");
         const auto it = protos_.find(Lower(t[1]));
         if (it == protos_.end()) Fail("ProtoInstance of an undefined prototype \"" + t[1] + "\"");
-        if (depth >= kMaxNesting) Fail("the prototypes nest too deeply");
+        if (depth >= kMaxNesting)
+            Over("the prototypes nest deeper than " + std::to_string(kMaxNesting));
         Clump& c = clumps_.back();
         const State state = c.state;
         std::vector<int32_t> vertices = std::move(c.vertices), uvs = std::move(c.uvs);
@@ -164,7 +170,9 @@ private:
         const int line = line_;
         c.vertices.clear(), c.uvs.clear();
         for (const auto& [words, number] : it->second) {
-            if (++replayed_ > kMaxReplayed) Fail("the prototypes expand past what can be read");
+            if (++replayed_ > kMaxReplayed)
+                Over("the prototypes expand past " + Grouped(kMaxReplayed) +
+                     " statements, the most one import reads");
             line_ = number;
             const std::string key = Lower(words[0]);
             if (key == "clumpbegin" || key == "clumpend" || key == "modelbegin" ||
@@ -186,12 +194,12 @@ private:
         const auto pBase = static_cast<int32_t>(o.points.size());
         const auto tBase = static_cast<int32_t>(o.uvs.size());
         points_ += mesh.points.size();
-        if (points_ > 4 * kMaxFaces) Fail("the file holds too many vertices");
+        if (points_ > 4 * kMaxFaces) Over("the file holds " + MoreThan(4 * kMaxFaces, "vertices"));
         for (const Vec3& p : mesh.points) o.points.push_back(Placed(c.state.transform, p));
         o.uvs.insert(o.uvs.end(), mesh.uvs.begin(), mesh.uvs.end());
         const int32_t material = MaterialIndex(c.state.material);
         for (const auto& poly : mesh.faces) {
-            if (++faces_ > kMaxFaces) Fail("the file holds too many faces");
+            if (++faces_ > kMaxFaces) throw Unimportable(TooManyFaces());
             Face f;
             f.material = material;
             for (const int32_t k : poly) f.points.push_back(pBase + k), f.uvs.push_back(tBase + k);
@@ -219,7 +227,8 @@ private:
                 uv = static_cast<int32_t>(o.uvs.size() - 1);
             }
             c.uvs.push_back(uv);
-            if (++points_ > 4 * kMaxFaces) Fail("the file holds too many vertices");
+            if (++points_ > 4 * kMaxFaces)
+                Over("the file holds " + MoreThan(4 * kMaxFaces, "vertices"));
         } else if (key == "triangle" || key == "quad" || key == "polygon") {
             size_t first = 1, count = key == "triangle" ? 3 : 4;
             if (key == "polygon") {
@@ -243,7 +252,7 @@ private:
                 uvs = uvs && c.uvs[k] >= 0;
             }
             if (!uvs) f.uvs.clear();
-            if (++faces_ > kMaxFaces) Fail("the file holds too many faces");
+            if (++faces_ > kMaxFaces) throw Unimportable(TooManyFaces());
             o.faces.push_back(std::move(f));
         } else if (key == "protoinstance" || key == "protoinstancegeometry") {
             Instance(t, depth);
@@ -292,7 +301,7 @@ private:
             Fail("the transforms grow past the largest number");
         if (key == "transformbegin" || key == "attributebegin") {
             if (c.saved.size() >= static_cast<size_t>(kMaxNesting))
-                Fail("the blocks nest too deeply");
+                Over("the blocks nest deeper than " + std::to_string(kMaxNesting));
             c.saved.push_back(c.state);
         } else if (key == "transformend" || key == "attributeend") {
             if (c.saved.empty()) Fail("\"" + t[0] + "\" without its Begin");
@@ -360,7 +369,7 @@ Model ReadRwx(const std::string& path) {
     }
     reader.Finish();
     std::erase_if(model.objects, [](const Object& o) { return o.faces.empty(); });
-    if (model.objects.empty()) throw BadFile("the file holds no faces");
+    if (model.objects.empty()) throw Unimportable("the file holds no faces");
     return model;
 }
 

@@ -36,8 +36,8 @@ std::string Inflate(const std::string& packed) {
         const size_t got = sizeof buffer - z.avail_out;
         if (out.size() + got > kMaxText) {
             inflateEnd(&z);
-            throw BadFile("the compressed file inflates past " + std::to_string(kMaxText >> 20) +
-                          " MiB");
+            throw Unimportable("the compressed file inflates past " +
+                               std::to_string(kMaxText >> 20) + " MiB");
         }
         out.append(buffer, got);
         if (rc != Z_STREAM_END && got == 0 && z.avail_in == 0) {

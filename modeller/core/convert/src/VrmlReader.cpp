@@ -6,6 +6,7 @@
 // nodes are parsed and passed over; the model lists those that would have
 // shown something (lines, text, unknown nodes, prototypes and Inlines whose
 // file is not in the model's folder).
+#include "convert/Messages.h"
 #include "convert/Readers.h"
 
 #include "ElevationGrid.h"
@@ -87,6 +88,10 @@ struct Context {
 // few bytes of nested prototypes could otherwise expand without end.
 constexpr size_t kMaxExpanded = 4'000'000;
 
+const std::string kTooDeep = "the nodes nest deeper than " + std::to_string(kMaxNesting);
+const std::string kExpandPast =
+    "the prototypes expand past " + Grouped(kMaxExpanded) + " tokens, the most one import reads";
+
 class Parser {
 public:
     Parser(Context& context, std::string_view text, std::string folder, int inlineDepth)
@@ -109,6 +114,10 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& why) const {
         throw BadFile("line " + std::to_string(line_) + ": " + why);
+    }
+    // A file that reads but is larger or deeper than the reader takes.
+    [[noreturn]] void Over(const std::string& why) const {
+        throw Unimportable("line " + std::to_string(line_) + ": " + why);
     }
 
     // A line ends at LF, CR or CRLF.
@@ -137,8 +146,7 @@ private:
         if (!peeked_.empty()) return std::exchange(peeked_, {});
         SkipSpace();
         if (pos_ >= text_.size()) return {};
-        if (expanding_ && ++context_.expanded > kMaxExpanded)
-            Fail("the prototypes expand past what can be read");
+        if (expanding_ && ++context_.expanded > kMaxExpanded) Over(kExpandPast);
         const char c = text_[pos_];
         if (c == '{' || c == '}' || c == '[' || c == ']') return std::string(1, text_[pos_++]);
         if (c == '"') {
@@ -305,12 +313,14 @@ private:
     // lie inside the model's folder: bounded in depth and size, never one
     // that is being read.
     std::unique_ptr<Parser> Open(const std::string& path, const std::string& what) {
-        if (inlineDepth_ >= kMaxInlineDepth) Fail("the files the model names nest too deeply");
+        if (inlineDepth_ >= kMaxInlineDepth)
+            Over("the files the model names nest deeper than " + std::to_string(kMaxInlineDepth));
         if (std::find(context_.open.begin(), context_.open.end(), path) != context_.open.end())
             Fail(what + " includes itself");
         auto text = std::make_unique<std::string>(ReadText(path));
         context_.bytes += text->size();
-        if (context_.bytes > kMaxText) Fail("the files the model names are too large");
+        if (context_.bytes > kMaxText)
+            Over("the files the model names hold " + MoreThan(kMaxText >> 20, "MiB"));
         if (text->rfind("#VRML V2.0", 0) != 0) Fail(what + " is not VRML 2.0 (VRML 97)");
         auto parser = std::make_unique<Parser>(
             context_, *text, std::filesystem::path(path).parent_path().string(), inlineDepth_ + 1);
@@ -337,14 +347,15 @@ private:
     }
 
     Node& NewNode() {
-        if (context_.arena.size() >= 4 * kMaxFaces) Fail("the file makes too many nodes");
+        if (context_.arena.size() >= 4 * kMaxFaces)
+            Over("the file makes " + MoreThan(4 * kMaxFaces, "nodes"));
         context_.arena.push_back(std::make_unique<Node>());
         return *context_.arena.back();
     }
 
     // A node whose first token (its type, DEF or USE) was read.
     NodePtr NodeAfter(std::string t, int depth) {
-        if (depth > kMaxNesting) Fail("the nodes nest too deeply");
+        if (depth > kMaxNesting) Over(kTooDeep);
         if (t == "USE") {
             const std::string name = Next();
             const auto it = defs_.find(name);
@@ -400,8 +411,7 @@ private:
                 if (!is_) Fail("IS outside a prototype");
                 if (const auto it = is_->find(from); it != is_->end()) {
                     context_.expanded += it->second.numbers.size() + it->second.strings.size();
-                    if (context_.expanded > kMaxExpanded)
-                        Fail("the prototypes expand past what can be read");
+                    if (context_.expanded > kMaxExpanded) Over(kExpandPast);
                     node.fields[field] = it->second;
                 }
                 continue;
@@ -457,7 +467,7 @@ private:
             if (path.empty() || !std::filesystem::is_regular_file(path)) continue;
             const std::string what = "the Inline \"" + u + "\"";
             std::vector<NodePtr> roots = Open(path, what)->ReadAll(path, what);
-            if (!roots.empty() && depth + 1 > kMaxNesting) Fail("the nodes nest too deeply");
+            if (!roots.empty() && depth + 1 > kMaxNesting) Over(kTooDeep);
             node.fields["children"].nodes = std::move(roots);
             return;
         }
@@ -577,7 +587,7 @@ struct Count {
 };
 Count CountUnder(NodePtr node, std::map<NodePtr, Count>& known, int depth) {
     if (!node) return {};
-    if (depth > kMaxNesting) throw BadFile("the nodes nest too deeply");
+    if (depth > kMaxNesting) throw Unimportable(kTooDeep);
     if (const auto it = known.find(node); it != known.end()) return it->second;
     Count n;
     const std::string& t = node->type;
@@ -710,7 +720,7 @@ public:
 
     void Walk(NodePtr node, const Matrix& m, long object, int depth) {
         if (!node) return;
-        if (depth > kMaxNesting) throw BadFile("the nodes nest too deeply");
+        if (depth > kMaxNesting) throw Unimportable(kTooDeep);
         const std::string& t = node->type;
         if (t == "Transform") {
             const Matrix local = Multiply(m, Placement(*node, "scale"));
@@ -756,7 +766,7 @@ public:
 
     void Walk1(NodePtr node, State& s, long object, int depth) {
         if (!node) return;
-        if (depth > kMaxNesting) throw BadFile("the nodes nest too deeply");
+        if (depth > kMaxNesting) throw Unimportable(kTooDeep);
         const std::string& t = node->type;
         const Value* children = node->Field("children");
         auto walkChildren = [&](State& inner, const std::vector<NodePtr>& nodes) {
@@ -913,7 +923,7 @@ private:
     }
 
     long NewObject(const std::string& name) {
-        if (model_.objects.size() >= kMaxObjects) throw BadFile("the file makes too many objects");
+        if (model_.objects.size() >= kMaxObjects) throw Unimportable(TooManyObjects());
         model_.objects.push_back({});
         model_.objects.back().name = name;
         return static_cast<long>(model_.objects.size() - 1);
@@ -996,13 +1006,14 @@ private:
     }
     void CountPoints(size_t points) {
         points_ += points;
-        if (points_ > 4 * kMaxFaces) throw BadFile("the file holds too many points");
+        if (points_ > 4 * kMaxFaces)
+            throw Unimportable("the file holds " + MoreThan(4 * kMaxFaces, "points"));
     }
     // A two-sided face counts twice: it comes in as two.
     void AddFace(Object& target, Face&& face) {
         face.twoSided = twoSided_;
         faces_ += twoSided_ ? 2 : 1;
-        if (faces_ > kMaxFaces) throw BadFile("the file holds too many faces");
+        if (faces_ > kMaxFaces) throw Unimportable(TooManyFaces());
         target.faces.push_back(std::move(face));
     }
 
@@ -1279,10 +1290,8 @@ Model ReadVrml(const std::string& path) {
         const bool counted = root && IsGrouping(root->type) && !root->name.empty();
         total.objects += c.objects + (counted ? 0 : 1);
     }
-    if (total.faces > static_cast<double>(kMaxFaces))
-        throw BadFile("the file holds too many faces");
-    if (total.objects > static_cast<double>(kMaxObjects))
-        throw BadFile("the file makes too many objects");
+    if (total.faces > static_cast<double>(kMaxFaces)) throw Unimportable(TooManyFaces());
+    if (total.objects > static_cast<double>(kMaxObjects)) throw Unimportable(TooManyObjects());
     Model model;
     model.textureFolder = folder;
     Builder builder(model, context);
@@ -1300,7 +1309,7 @@ Model ReadVrml(const std::string& path) {
         std::string why = "the file holds no faces";
         for (size_t i = 0; i < model.leftOut.size(); ++i)
             why += (i ? "; " : "; left out: ") + model.leftOut[i];
-        throw BadFile(why);
+        throw Unimportable(why);
     }
     return model;
 }

@@ -257,6 +257,118 @@ TEST(DxfReader, BlocksArePlacedWhereInsertPutsThem) {
     fs::remove_all(folder);
 }
 
+// What ezdxf makes, read as ezdxf reads it: a block placed in a grid of
+// columns and rows, turned and scaled; polygon meshes open and closed (a
+// surface of revolution whose pole makes triangles), a MESH entity's
+// faces, each on its own and inside a placed block.
+TEST(DxfReader, GridsPolygonMeshesAndMeshEntitiesComeInAsEzdxfReadsThem) {
+    if (!com::testing::AvailableForCheck(HaveEzdxf(), "python3-ezdxf")) return;
+    const fs::path folder = FreshFolder("dxf-ezdxf");
+    // A polygon mesh of m by n points in `layout`, closed as asked.
+    const std::string polymesh = R"(
+def polymesh(layout, m, n, closed_m, closed_n, at, colour):
+    mesh = layout.add_polymesh(size=(m, n), dxfattribs={'color': colour})
+    for i in range(m):
+        for j in range(n):
+            mesh.set_mesh_vertex((i, j), (at[0] + i, at[1] + j, at[2] + 0.1 * i * j))
+    mesh.close(closed_m, closed_n)
+# Round the z axis in 6 steps, a profile of 3 points from the axis out.
+def revolved(layout, colour):
+    import math
+    mesh = layout.add_polymesh(size=(6, 3), dxfattribs={'color': colour})
+    for i in range(6):
+        a = math.pi * i / 3
+        for j in range(3):
+            mesh.set_mesh_vertex((i, j), (j * math.cos(a), j * math.sin(a), 2.0 - j))
+    mesh.close(True, False)
+def subdivided(layout, colour):
+    mesh = layout.add_mesh(dxfattribs={'color': colour})
+    with mesh.edit_data() as d:
+        d.vertices = [(0, 0, 5), (1, 0, 5), (1, 1, 5), (0, 1, 5), (0.5, 0.5, 6)]
+        d.faces = [(0, 1, 2, 3), (0, 1, 4), (1, 2, 4), (2, 3, 4), (3, 0, 4)]
+cell = doc.blocks.new('CELL', base_point=(0.5, 0, 0))
+cell.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)], dxfattribs={'color': 1})
+)";
+    const struct {
+        const char* name;
+        std::string body;
+        size_t faces;
+    } cases[] = {
+        {"grid",
+         "msp.add_blockref('CELL', (1, 2, 3), dxfattribs={'rotation': 30, 'xscale': 2})"
+         ".grid(size=(2, 3), spacing=(4, 5))",
+         6},
+        {"grid of one column",
+         "msp.add_blockref('CELL', (0, 0, 0)).grid(size=(4, 1), spacing=(2, 0))", 4},
+        {"open polygon mesh", "polymesh(msp, 4, 5, False, False, (0, 0, 0), 3)", 12},
+        {"polygon mesh closed in m", "polymesh(msp, 4, 5, True, False, (0, 0, 0), 3)", 16},
+        {"polygon mesh closed in n", "polymesh(msp, 4, 5, False, True, (0, 0, 0), 3)", 15},
+        {"surface of revolution", "revolved(msp, 4)", 12},
+        {"mesh entity", "subdivided(msp, 5)", 5},
+        // ezdxf leaves a grid's gaps unscaled in a scaled block: turned only.
+        {"grid in a turned block",
+         "b = doc.blocks.new('ALL')\nb.add_blockref('CELL', (0, 0, 0)).grid(size=(2, 2), "
+         "spacing=(3, 3))\nmsp.add_blockref('ALL', (1, 1, 1), dxfattribs={'rotation': 90})",
+         4},
+        {"meshes in a scaled block",
+         "b = doc.blocks.new('ALL')\npolymesh(b, 3, 3, True, True, (9, 0, 0), 3)\n"
+         "subdivided(b, 5)\nmsp.add_blockref('ALL', (1, 1, 1), dxfattribs={'rotation': 90, "
+         "'xscale': 2, 'yscale': 3, 'zscale': 0.5})",
+         9 + 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / "made.dxf";
+        ASSERT_TRUE(WriteByEzdxf(file.string(), polymesh + c.body));
+        const Model m = ReadDxf(file.string());
+        EXPECT_EQ(FaceCount(m), c.faces);
+        EXPECT_TRUE(m.leftOut.empty());
+        ExpectAsEzdxf(m, file);
+    }
+    fs::remove_all(folder);
+}
+
+// What holds no faces is said, an entity type and reason a line, each
+// entity of a block once however often the block is placed; a drawing of
+// nothing else is refused as one that holds no faces, not as a damaged one.
+TEST(DxfReader, WhatTheReaderLeavesOutIsCounted) {
+    if (!com::testing::AvailableForCheck(HaveEzdxf(), "python3-ezdxf")) return;
+    const fs::path folder = FreshFolder("dxf-left-out");
+    const std::string drawn = R"(
+b = doc.blocks.new('POST')
+b.add_line((0, 0, 0), (0, 0, 1))
+b.add_3dface([(0, 0, 0), (1, 0, 0), (0, 1, 0)])
+for x in range(3):
+    msp.add_blockref('POST', (x, 0, 0))
+msp.add_line((0, 0, 0), (1, 1, 1))
+msp.add_text('label')
+msp.add_3dsolid()
+msp.add_lwpolyline([(0, 0), (1, 0), (1, 1)])
+msp.add_polyline3d([(0, 0, 0), (1, 0, 0), (1, 1, 1)])
+)";
+    ASSERT_TRUE(WriteByEzdxf((folder / "drawn.dxf").string(), drawn));
+    const Model m = ReadDxf((folder / "drawn.dxf").string());
+    EXPECT_EQ(FaceCount(m), 3u);
+    EXPECT_EQ(m.leftOut,
+              (std::vector<std::string>{"1 3DSOLID entity: solid bodies are not made into faces",
+                                        "2 LINE entities: lines are not made into faces",
+                                        "1 LWPOLYLINE entity: lines are not made into faces",
+                                        "1 POLYLINE entity: lines are not made into faces",
+                                        "1 TEXT entity: text is not made into faces"}));
+    ExpectAsEzdxf(m, folder / "drawn.dxf");
+    ASSERT_TRUE(WriteByEzdxf((folder / "lines.dxf").string(),
+                             "msp.add_line((0, 0, 0), (1, 1, 1))\nmsp.add_circle((0, 0), 1)"));
+    try {
+        ReadDxf((folder / "lines.dxf").string());
+        ADD_FAILURE() << "read a drawing of lines";
+    } catch (const Unimportable& e) {
+        EXPECT_STREQ(e.what(),
+                     "the file holds no faces; left out: 1 CIRCLE entity: lines are not made into "
+                     "faces; 1 LINE entity: lines are not made into faces");
+    }
+    fs::remove_all(folder);
+}
+
 // Damaged drawings: refused with the line and reason, and every cut of a
 // good one reads or is refused, never worse.
 TEST(DxfReader, DamagedDrawingsGetAReasonNotACrash) {
@@ -276,6 +388,33 @@ TEST(DxfReader, DamagedDrawingsGetAReasonNotACrash) {
         {Drawing({}, "", Group(0, "LINE") + Point(10, {0, 0, 0}) + Point(11, {1, 1, 1})),
          "the file holds no faces"},
         {"AutoCAD Binary DXF\r\n\x1a", "binary DXF files are not read"},
+        // Bytes that are no text are not quoted.
+        {"0\nSECTION\n2\nENTITIES\n\xFF\x01\xC3\n3DFACE\n", "line 5: \"???\" is not a group code"},
+        // A block scaled or placed past the largest number: refused with
+        // the insert's line, not read as points that are no numbers.
+        {Drawing({},
+                 Group(0, "BLOCK") + Group(2, "B") +
+                     Face3d("0", 1, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}) + Group(0, "ENDBLK"),
+                 Group(0, "INSERT") + Group(2, "B") + Group(41, "1e308") + Group(42, "1e308")),
+         "the insert takes the block past the largest number"},
+        {Drawing({}, Group(0, "BLOCK") + Group(2, "B") + Face3d("0", 1, tri) + Group(0, "ENDBLK"),
+                 Group(0, "INSERT") + Group(2, "B") + Group(70, "2") + Group(44, "1e308") +
+                     Group(10, "1e308")),
+         "the insert takes the block past the largest number"},
+        {Drawing({}, "",
+                 Group(0, "POLYLINE") + Group(70, "16") + Group(71, "3") + Group(72, "2") +
+                     Group(0, "VERTEX") + Point(10, {0, 0, 0}) + Group(0, "SEQEND")),
+         "a polygon mesh of 3 by 2 points holds 1"},
+        {Drawing({}, "",
+                 Group(0, "MESH") + Group(100, "AcDbSubDMesh") + Group(92, "3") +
+                     Point(10, {0, 0, 0}) + Point(10, {1, 0, 0}) + Point(10, {0, 1, 0}) +
+                     Group(93, "4") + Group(90, "3") + Group(90, "0") + Group(90, "1") +
+                     Group(90, "3")),
+         "a face names point 3 of a mesh of 3 numbered from 0"},
+        {Drawing({}, "",
+                 Group(0, "MESH") + Group(92, "1") + Point(10, {0, 0, 0}) + Group(93, "3") +
+                     Group(90, "4") + Group(90, "0") + Group(90, "0")),
+         "the mesh's list of faces ends inside a face"},
         {Drawing({},
                  Group(0, "BLOCK") + Group(2, "SELF") + Face3d("0", 1, tri) + Group(0, "INSERT") +
                      Group(2, "SELF") + Group(0, "ENDBLK"),
@@ -308,6 +447,15 @@ TEST(DxfReader, DamagedDrawingsGetAReasonNotACrash) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
     }
+    // A turn of 1e308 degrees is a turn like any other.
+    WriteText(
+        folder / "turned.dxf",
+        Drawing({}, Group(0, "BLOCK") + Group(2, "B") + Face3d("0", 1, tri) + Group(0, "ENDBLK"),
+                Group(0, "INSERT") + Group(2, "B") + Group(50, "1e308")));
+    const Model turned = ReadDxf((folder / "turned.dxf").string());
+    ASSERT_EQ(FaceCount(turned), 1u);
+    for (const Vec3& p : turned.objects[0].points)
+        EXPECT_NEAR(std::hypot(p[0], p[2]), p == turned.objects[0].points[0] ? 0 : 1, 1e-9);
     ReadsOrRefusesEveryCut(folder / "cut.dxf", good, ReadDxf);
     fs::remove_all(folder);
 }

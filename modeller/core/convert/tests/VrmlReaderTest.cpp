@@ -385,8 +385,8 @@ TEST(VrmlReader, ExtremeFilesAreRefusedWithTheirReason) {
         const char* reason;
     } cases[] = {
         {"def/use chain", chain, "holds no faces"},
-        {"def/use chain of groups", groups, "too many objects"},
-        {"objects", objects, "too many objects"},
+        {"def/use chain of groups", groups, "more than 100,000 objects"},
+        {"objects", objects, "more than 100,000 objects"},
         {"prototypes", protos, "expand past"},
         {"scale past the range",
          "#VRML V2.0 utf8\nTransform { scale 1e300 1e300 1e300 children\n Transform { scale 1e300 "
@@ -847,7 +847,7 @@ TEST(VrmlReader, TheObjectLimitCountsEachObjectOnce) {
     EXPECT_EQ(m.objects.size(), 50'001u);
     EXPECT_EQ(m.objects.back().name, "o50000");
     WriteText(folder / "many.wrl", file(kMaxObjects + 1));
-    EXPECT_THAT(Refusal(folder / "many.wrl"), ::testing::HasSubstr("too many objects"));
+    EXPECT_THAT(Refusal(folder / "many.wrl"), ::testing::HasSubstr("more than 100,000 objects"));
     fs::remove_all(folder);
 }
 

@@ -20,6 +20,9 @@ namespace formats::modImport {
 // Errors the readers raise for a file they refuse.
 inline constexpr int32_t kInvalidFileFormat = 321;
 inline constexpr int32_t kTypeMismatch = 13;
+// A file read whole that is not imported all the same: more than a limit
+// allows, or nothing to import. No fault of its text (vbObjectError + 321).
+inline constexpr int32_t kNotImported = static_cast<int32_t>(0x80040000u) + 321;
 inline constexpr const char* kSource = "modImport";
 inline constexpr const char* kEndQuoteMessage =
     "Error in input file. End quote not found. Interpreting the end of line as the end quote.";
@@ -71,12 +74,15 @@ std::string Quoted(std::string_view text);
 
 // Raises 321 "Invalid File Format: <why>" with the reader's source.
 [[noreturn]] void RaiseInvalid(const std::string& source, const std::string& why);
+// Raises kNotImported "The file was not imported: <why>" with the reader's
+// source.
+[[noreturn]] void RaiseNotImported(const std::string& source, const std::string& why);
 
 // The most objects one import makes, as many as the converter's own readers
 // make: each object is a group and a mesh of the scene, whatever it holds.
 inline constexpr size_t kMaxObjects = 100'000;
-// Raises 321, naming the limit, when a reader is about to make one object
-// more than kMaxObjects; `made` is how many it has made.
+// Raises kNotImported, naming the limit, when a reader is about to make one
+// object more than kMaxObjects; `made` is how many it has made.
 void CheckObjectCount(const std::string& source, size_t made);
 
 }  // namespace formats::modImport

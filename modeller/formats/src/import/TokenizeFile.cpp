@@ -1,6 +1,7 @@
 #include "formats/ImportTokens.h"
 
 #include <com/Error.h>
+#include <convert/Messages.h>
 #include <convert/Readers.h>
 #include <util/FileNumbers.h>
 #include <win/Prompt.h>
@@ -263,10 +264,13 @@ void RaiseInvalid(const std::string& source, const std::string& why) {
     com::Raise(kInvalidFileFormat, source, "Invalid File Format: " + why);
 }
 
+void RaiseNotImported(const std::string& source, const std::string& why) {
+    com::Raise(kNotImported, source, "The file was not imported: " + why);
+}
+
 void CheckObjectCount(const std::string& source, size_t made) {
     static_assert(kMaxObjects == convert::kMaxObjects);
-    if (made >= kMaxObjects)
-        RaiseInvalid(source, "the file makes more than 100,000 objects, the most one import makes");
+    if (made >= kMaxObjects) RaiseNotImported(source, convert::TooManyObjects());
 }
 
 }  // namespace formats::modImport

@@ -32,6 +32,7 @@
 #include <win/Prompt.h>
 
 #include <convert/BackFaces.h>
+#include <convert/Messages.h>
 #include <convert/Model.h>
 #include <rm/Math.h>
 #include <QCoreApplication>
@@ -348,9 +349,9 @@ modImportOBJ::OBJFile FromConverterModel(const convert::Model& model) {
     }
     const auto single = [](double v) {
         if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
-            com::Raise(kTypeMismatch, modImportOBJ::kSource,
-                       "the converter's model holds the number " + std::to_string(v) +
-                           ", beyond single precision");
+            RaiseNotImported(modImportOBJ::kSource, "the converter's model holds the number " +
+                                                        convert::ShortNumber(v) +
+                                                        ", beyond single precision");
         return float(v);
     };
     modImportOBJ::OBJFile file;
@@ -417,9 +418,11 @@ modImportOBJ::OBJFile Convert(const FileType& type, const std::string& fileName,
         converter->Clear();
         converter->Stop();
     };
-    if (converter->Read(type.converterCode, fileName, 1.0) != 0) {
-        const std::string why = converter->Error();
+    if (const int32_t read = converter->Read(type.converterCode, fileName, 1.0); read != 0) {
+        // The reader may quote the file: nothing of it that is not text.
+        const std::string why = convert::Printable(converter->Error());
         end();
+        if (read == documents::kConverterNotImported) RaiseNotImported(kSource, why);
         // Not an unreadable file (53/75): the file was read and made no sense.
         com::Raise(kConverterRefused, kSource,
                    "The converter could not read " + fileName + (why.empty() ? "." : ": " + why));

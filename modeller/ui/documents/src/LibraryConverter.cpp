@@ -100,6 +100,9 @@ public:
         if (const auto own = OwnReaders().find(inputCode); own != OwnReaders().end()) {
             try {
                 model_ = own->second(path);
+            } catch (const convert::Unimportable& e) {
+                error_ = e.what();
+                return kConverterNotImported;
             } catch (const convert::BadFile& e) {
                 error_ = e.what();
                 return 1;

@@ -52,6 +52,11 @@ struct Model {
 struct BadFile : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// A file that reads as its format and is not imported all the same: it
+// holds no faces, or more than a reader's limit. No fault of its text.
+struct Unimportable : BadFile {
+    using BadFile::BadFile;
+};
 
 // The smallest and largest point of every object; false for no points.
 bool Bounds(const Model& model, Vec3& low, Vec3& high);

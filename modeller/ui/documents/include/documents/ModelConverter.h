@@ -35,12 +35,16 @@ inline constexpr int32_t kConverterReadVrml = 18;
 inline constexpr int32_t kConverterReadRwx = 22;
 inline constexpr int32_t kConverterReadDxf = 0;
 
+// What Read answers for a file it read whole and refuses all the same.
+inline constexpr int32_t kConverterNotImported = 2;
+
 class ModelConverter {
 public:
     virtual ~ModelConverter() = default;
     virtual int32_t Start() = 0;
     virtual void WriteFlag(int32_t flag, int32_t value) = 0;
-    // 0 when the file was read.
+    // 0 when the file was read; kConverterNotImported when it reads as
+    // its format but holds nothing to import or more than a limit allows.
     virtual int32_t Read(int32_t inputCode, const std::string& path, double scale) = 0;
     virtual void Write(int32_t outputCode, const std::string& path, double scale) = 0;
     virtual void Clear() = 0;

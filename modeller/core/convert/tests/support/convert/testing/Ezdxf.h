@@ -1,7 +1,9 @@
 // What ezdxf, the outside DXF reader, reads of a drawing: each face of
-// three corners or more (3DFACE entities, the faces of polyface meshes, and
-// those of the blocks that INSERT places), its corners in the drawing's
-// axes and its colour index resolved through the layer table.
+// three distinct corners or more (3DFACE entities, the faces of polyface
+// and polygon meshes and of MESH entities, and those of the blocks that
+// INSERT places, each copy of its grid), its corners in the drawing's axes
+// and its colour index resolved through the layer table. And drawings
+// made by ezdxf, for the tests' inputs.
 #pragma once
 
 #include <array>
@@ -39,6 +41,15 @@ def resolved(e, fallback=256):
         c = abs(doc.layers.get(name).color) if doc.layers.has_entry(name) else 7
     return 7 if c <= 0 or c > 255 else c
 def show(corners, c):
+    kept = []
+    for p in corners:
+        if not kept or p != kept[-1]:
+            kept.append(p)
+    while len(kept) > 1 and kept[-1] == kept[0]:
+        kept.pop()
+    corners = kept
+    if len(corners) < 3:
+        return
     r, g, b = colors.aci2rgb(c)
     print('F', c, r / 255, g / 255, b / 255, len(corners), *[x for p in corners for x in p])
 def walk(entities):
@@ -46,16 +57,20 @@ def walk(entities):
         t = e.dxftype()
         if t == '3DFACE':
             vs = [tuple(e.dxf.vtx0), tuple(e.dxf.vtx1), tuple(e.dxf.vtx2), tuple(e.dxf.vtx3)]
-            if vs[3] == vs[2]:
-                vs = vs[:3]
             show(vs, resolved(e))
         elif t == 'POLYLINE' and e.is_poly_face_mesh:
             own = e.dxf.color if e.dxf.hasattr('color') else 256
             for f in e.faces():
-                if len(f) - 1 >= 3:
-                    show([tuple(v.dxf.location) for v in f[:-1]], resolved(f[-1], own))
-        elif t == 'INSERT':
+                show([tuple(v.dxf.location) for v in f[:-1]], resolved(f[-1], own))
+        elif t == 'POLYLINE' and e.is_polygon_mesh:
             walk(e.virtual_entities())
+        elif t == 'MESH':
+            vs = [tuple(v) for v in e.vertices]
+            for f in e.faces:
+                show([vs[i] for i in f], resolved(e))
+        elif t == 'INSERT':
+            for copy in e.multi_insert():
+                walk(copy.virtual_entities())
 walk(doc.modelspace())
 print('END')
 )";
@@ -84,6 +99,18 @@ print('END')
         faces.push_back(std::move(f));
     }
     return faces;
+}
+
+// Runs `body`, Python statements with `ezdxf`, `doc` (a new R2010 drawing)
+// and `msp` (its model space) at hand, and saves the drawing at `path`;
+// false when ezdxf fails.
+inline bool WriteByEzdxf(const std::string& path, const std::string& body) {
+    const std::string script =
+        "import sys, ezdxf\ndoc = ezdxf.new('R2010')\nmsp = doc.modelspace()\n" + body +
+        "\ndoc.saveas(sys.argv[1])\n";
+    ::setenv("ZCONVERT_EZDXF_WRITE", script.c_str(), 1);
+    return std::system((std::string(kEzdxfPython) + " -c \"$ZCONVERT_EZDXF_WRITE\" '" + path + "'")
+                           .c_str()) == 0;
 }
 
 }  // namespace convert::testing

@@ -1,0 +1,69 @@
+// Numbers and limits as the readers' and the import's messages give them;
+// inline, as the import has the converter's headers without its library.
+#pragma once
+
+#include "convert/Readers.h"
+
+#include <charconv>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace convert {
+
+// The shortest text that reads back as `v` ("1e+308", not its 309 digits;
+// "nan", "inf"), locale-free.
+inline std::string ShortNumber(double v) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ptr);
+}
+
+// Text from a file as a message may show it: control characters and bytes
+// that are no UTF-8 as '?'.
+inline std::string Printable(std::string_view text) {
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        const size_t length = c < 0x80                ? 1
+                              : c >= 0xC2 && c < 0xE0 ? 2
+                              : c >= 0xE0 && c < 0xF0 ? 3
+                              : c >= 0xF0 && c < 0xF5 ? 4
+                                                      : 0;
+        bool whole = length > 0 && at + length <= text.size();
+        for (size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(text[at + k]) & 0xC0) == 0x80;
+        if (!whole || c < 0x20 || c == 0x7F) {
+            out += '?';
+            ++at;
+            continue;
+        }
+        out += text.substr(at, length);
+        at += length;
+    }
+    return out;
+}
+
+// A count with its thousands marked: "100,000".
+inline std::string Grouped(size_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+// "more than 20,000,000 points, the most one import reads".
+inline std::string MoreThan(size_t most, const char* what) {
+    return "more than " + Grouped(most) + " " + what + ", the most one import reads";
+}
+
+// Why a file of more objects, or more faces, than one import makes is
+// refused.
+inline std::string TooManyObjects() {
+    return "the file makes more than " + Grouped(kMaxObjects) +
+           " objects, the most one import makes";
+}
+inline std::string TooManyFaces() {
+    return "the file holds " + MoreThan(kMaxFaces, "faces");
+}
+
+}  // namespace convert
