@@ -36,11 +36,11 @@ protected:
     dao::testing::FaultVfs vfs;
 };
 
-// A drawing of a triangle per colour, 1 and 2 in turn: an object each.
-std::string TrianglesInTurn(size_t count) {
+// A drawing of a triangle per layer: an object each.
+std::string TrianglesOnLayers(size_t count) {
     std::string text = "0\nSECTION\n2\nENTITIES\n";
     for (size_t i = 0; i < count; ++i)
-        text += "0\n3DFACE\n62\n" + std::to_string(1 + i % 2) +
+        text += "0\n3DFACE\n8\nL" + std::to_string(i) +
                 "\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n";
     return text + "0\nENDSEC\n0\nEOF\n";
 }
@@ -80,6 +80,7 @@ TEST_F(FailureAdvice, OnlyATextFileThatMadeNoSenseIsAdvisedToBeResaved) {
          false, "binary DXF files are not read"},
         {"lines.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n11\n1\n0\nENDSEC\n0\nEOF\n", false,
          "the file holds no faces; left out: 1 LINE entity"},
+        {"faceless.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", false, "the file holds no faces"},
         {"lines.wrl",
          "#VRML V2.0 utf8\nShape { geometry IndexedLineSet { coord Coordinate { point [0 0 0, 1 1 "
          "1] } coordIndex [0 1] } }\n",
@@ -95,7 +96,7 @@ TEST_F(FailureAdvice, OnlyATextFileThatMadeNoSenseIsAdvisedToBeResaved) {
         // A reader's quote of a byte that is no text.
         {"ctrl.rwx", "modelbegin\nclumpbegin\nvertex 1\x01 0 0\n", false, "is not a number"},
         {"deep.wrl", DeepGroups(70), false, "the nodes nest deeper than 64"},
-        {"many.dxf", TrianglesInTurn(modImport::kMaxObjects + 1), false,
+        {"many.dxf", TrianglesOnLayers(modImport::kMaxObjects + 1), false,
          "more than 100,000 objects"},
         {"many.obj", ObjGroups(modImport::kMaxObjects + 1), false, "more than 100,000 objects"},
     };

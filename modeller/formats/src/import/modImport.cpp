@@ -283,7 +283,7 @@ template <class Read>
 void AddObj(Read read, const std::string& fileName, bool askOptimize, ImportHost& host) {
     modImportOBJ::OBJFile model = read();
     if (model.objects.empty())
-        modImport::RaiseInvalid(modImportOBJ::kSource, "the file holds no faces");
+        modImport::RaiseNotImported(modImportOBJ::kSource, "the file holds no faces");
     const bool noOptimize =
         askOptimize && win::MsgBox(kOptimizeQuestion, win::vbYesNo) == win::vbNo;
     ReadInto(
