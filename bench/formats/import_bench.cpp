@@ -24,6 +24,8 @@
 // (this one, started with --once, imports the file into a new scene and
 // ends), and the ratio ours / assimp is of the two processes; the imports in
 // this process stand beside them for reference.
+#include "OneFaceFiles.h"
+
 #include <bench/BenchScenes.h>
 #include <bench/RunStats.h>
 #include <com/testing/TempDir.h>
@@ -83,27 +85,8 @@ void WriteModel(const std::string& path) {
     }
 }
 
-void WriteOneFaceGroups(const std::string& path, int groups) {
-    std::ofstream out(path, std::ios::binary);
-    for (int g = 0; g < groups; ++g) {
-        const int x = g % 100, z = g / 100, v = 3 * g + 1;
-        out << "g part" << g << "\nv " << x << " 0 " << z << "\nv " << x + 0.5 << " 0 " << z
-            << "\nv " << x << " 0.5 " << z << "\nf " << v << ' ' << v + 1 << ' ' << v + 2 << '\n';
-    }
-}
-
-// The same as WorldToolKit NFF objects of one polygon each.
-void WriteOneFaceObjects(const std::string& path, int objects) {
-    std::ofstream out(path, std::ios::binary);
-    out << "nff\nversion 2.0\n";
-    for (int g = 0; g < objects; ++g) {
-        const int x = g % 100, z = g / 100;
-        out << "part" << g << " 3\n"
-            << x << " 0 " << z << '\n'
-            << x + 0.5 << " 0 " << z << '\n'
-            << x << " 0.5 " << z << "\n1\n3 0 1 2 0xff0000\n";
-    }
-}
+using benchfiles::WriteOneFaceGroups;
+using benchfiles::WriteOneFaceObjects;
 
 constexpr int kCoincidentTriangles = 40000;
 
@@ -440,7 +423,6 @@ int ImportInThisProcess(const std::string& file) {
     std::printf("%d %ld\n", rows, usage.ru_maxrss);
     return 0;
 }
-
 
 // Generated captures imported by a process of this program beside assimp's
 // process on the same file: the cost per key row should not grow.

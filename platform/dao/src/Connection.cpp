@@ -230,6 +230,19 @@ Value ToStorage(const Value& v, int16_t type) {
     }
 }
 
+bool StoredAsIs(const Value& v, int16_t type) {
+    switch (v.kind()) {
+        case Value::Kind::Null:
+            return true;
+        case Value::Kind::Text:
+            return type == dbText || type == dbMemo;
+        case Value::Kind::Binary:
+            return type == dbLongBinary;
+        default:
+            return false;
+    }
+}
+
 const ColumnInfo* TableInfo::Column(const std::string& n) const {
     for (const auto& c : columns)
         if (SameName(c.name, n)) return &c;
@@ -248,6 +261,14 @@ Stmt::~Stmt() {
 }
 
 void Stmt::Bind(int index, const Value& v) {
+    Bind(index, v, SQLITE_TRANSIENT);
+}
+
+void Stmt::BindBorrowed(int index, const Value& v) {
+    Bind(index, v, SQLITE_STATIC);
+}
+
+void Stmt::Bind(int index, const Value& v, sqlite3_destructor_type keep) {
     int rc = SQLITE_OK;
     switch (v.kind()) {
         case Value::Kind::Null:
@@ -267,15 +288,13 @@ void Stmt::Bind(int index, const Value& v) {
             rc = sqlite3_bind_double(s_, index, v.AsDouble());
             break;
         case Value::Kind::Text: {
-            std::string t = v.AsText();
-            rc = sqlite3_bind_text(s_, index, t.data(), static_cast<int>(t.size()),
-                                   SQLITE_TRANSIENT);
+            const std::string& t = *v.IfText();
+            rc = sqlite3_bind_text(s_, index, t.data(), static_cast<int>(t.size()), keep);
             break;
         }
         case Value::Kind::Binary: {
-            Bytes b = v.AsBytes();
-            rc = sqlite3_bind_blob(s_, index, b.data(), static_cast<int>(b.size()),
-                                   SQLITE_TRANSIENT);
+            const Bytes& b = *v.IfBytes();
+            rc = sqlite3_bind_blob(s_, index, b.data(), static_cast<int>(b.size()), keep);
             break;
         }
     }

@@ -103,6 +103,9 @@ void ParseDeclaredType(const std::string& decl, int16_t& type, int32_t& size);
 // The value as it is stored in a column of the type: Long range-checked,
 // Single as SingleStorage, Boolean as -1/0. Raises 3421/6 when it does not fit.
 Value ToStorage(const Value& v, int16_t type);
+// Whether ToStorage would give the value itself: Null, text for a text
+// column, bytes for a binary one.
+bool StoredAsIs(const Value& v, int16_t type);
 
 class Connection;
 
@@ -115,6 +118,10 @@ public:
     Stmt& operator=(const Stmt&) = delete;
 
     void Bind(int index, const Value& v);  // 1-based
+    // As Bind, with the text or bytes read where the value holds them, not
+    // copied: the value must outlive the statement's steps (its bindings
+    // are cleared when it goes back).
+    void BindBorrowed(int index, const Value& v);
     void BindKey(int index, int64_t key) { sqlite3_bind_int64(s_, index, key); }
     void BindAll(const std::vector<Value>& values, int first = 1);
     bool Step();  // true while a row is there
@@ -127,6 +134,8 @@ public:
     const std::string& Sql() const { return sql_; }
 
 private:
+    void Bind(int index, const Value& v, sqlite3_destructor_type keep);
+
     Connection& c_;
     const char* source_;
     sqlite3_stmt* s_ = nullptr;

@@ -60,9 +60,16 @@ Inserter::~Inserter() {
 int64_t Inserter::Insert(const std::vector<Value>& values) {
     if (values.size() != types_.size()) Raise(err::TooFewParameters, kSource);
     Flush();
+    // A mesh's geometry may be hundreds of megabytes: values already in
+    // their stored form are bound where they are, the others once converted.
+    std::vector<Value> converted;
+    converted.reserve(values.size());
     Stmt s(*conn_, sql_, kSource);
-    for (size_t i = 0; i < values.size(); ++i)
-        s.Bind(static_cast<int>(i) + 1, ToStorage(values[i], types_[i]));
+    for (size_t i = 0; i < values.size(); ++i) {
+        const bool asIs = StoredAsIs(values[i], types_[i]);
+        if (!asIs) converted.push_back(ToStorage(values[i], types_[i]));
+        s.BindBorrowed(static_cast<int>(i) + 1, asIs ? values[i] : converted.back());
+    }
     s.Step();
     return sqlite3_last_insert_rowid(conn_->Db());
 }

@@ -697,10 +697,17 @@ TEST_F(DaoTest, InserterStoresRowsAsAddNewDoes) {
     AddField(td, "X", dao::dbDouble);
     AddField(td, "Flag", dao::dbBoolean);
     AddField(td, "Label", dao::dbText);
-    const std::vector<std::string> fields = {"FrameID", "Time", "X", "Flag", "Label"};
+    AddField(td, "Note", dao::dbText);
+    AddField(td, "Data", dao::dbLongBinary);
+    AddField(td, "More", dao::dbLongBinary);
+    // Values already in their stored form and values converted first, side by side.
+    const std::vector<std::string> fields = {"FrameID", "Time", "X",    "Flag",
+                                             "Label",   "Note", "Data", "More"};
     const std::vector<std::vector<Value>> rows = {
-        {Value(int32_t(3)), Value(int32_t(7)), Value(0.1f), Value(true), Value("a")},
-        {Value(int32_t(4)), Value(2.5f), Value(1.0 / 3), Value(false), Value()},
+        {Value(int32_t(3)), Value(int32_t(7)), Value(0.1f), Value(true), Value("a"),
+         Value(int32_t(12)), Value(dao::Bytes{1, 0, 2}), Value("xy")},
+        {Value(int32_t(4)), Value(2.5f), Value(1.0 / 3), Value(false), Value(), Value(0.5f),
+         Value("zw"), Value(dao::Bytes(300, 9))},
     };
     auto added = db->OpenRecordset("Keys", dao::dbOpenTable);
     for (const auto& row : rows) {
@@ -714,16 +721,24 @@ TEST_F(DaoTest, InserterStoresRowsAsAddNewDoes) {
     EXPECT_EQ(inserter->Insert(rows[0]), 5);
 
     auto rs = db->OpenRecordset(
-        "SELECT FrameID, typeof(Time) AS T, Time, X, Flag, Label FROM Keys ORDER BY ID");
+        "SELECT FrameID, typeof(Time) AS T, Time, X, Flag, Label, Note, Data, More FROM Keys "
+        "ORDER BY ID");
     std::vector<std::string> stored;
     for (; !rs->Eof(); rs->MoveNext()) {
         std::string row;
-        for (const auto& f : rs->Fields())
-            row += (f->GetValue().IsNull() ? "Null" : f->GetValue().AsText()) + "|";
+        for (const auto& f : rs->Fields()) {
+            const Value v = f->GetValue();
+            if (const dao::Bytes* bytes = v.IfBytes())
+                for (uint8_t b : *bytes) row += std::to_string(b) + ",";
+            else
+                row += v.IsNull() ? "Null" : v.AsText();
+            row += "|";
+        }
         stored.push_back(row);
     }
     rs->Close();
     ASSERT_EQ(stored.size(), 5u);
+    EXPECT_NE(stored[0].find("|a|12|1,0,2,|120,121,|"), std::string::npos) << stored[0];
     EXPECT_EQ(stored[2], stored[0]);
     EXPECT_EQ(stored[3], stored[1]);
     EXPECT_EQ(stored[4], stored[0]);

@@ -121,21 +121,22 @@ dao::Value LongsChunkOrNull(const std::vector<int32_t>& longs) {
     return ChunkOrNull(longs);
 }
 
-int32_t InsertRow(dao::Database& db, const std::string& table, const FieldValues& fields) {
+int32_t InsertRow(dao::Database& db, const std::string& table, FieldValues fields) {
     std::vector<std::string> names;
     std::vector<dao::Value> values;
     names.reserve(fields.size());
     values.reserve(fields.size());
-    for (const auto& [name, value] : fields) {
+    // The values are moved on, not copied: a mesh's geometry is among them.
+    for (auto& [name, value] : fields) {
         // A field given again keeps its last value, as a row being added does.
         const auto same = [&](const std::string& other) { return com::SameName(other, name); };
         const auto at = std::find_if(names.begin(), names.end(), same);
         if (at != names.end()) {
-            values[size_t(at - names.begin())] = value;
+            values[size_t(at - names.begin())] = std::move(value);
             continue;
         }
         names.push_back(name);
-        values.push_back(value);
+        values.push_back(std::move(value));
     }
     return static_cast<int32_t>(dao::Inserter(db, table, names).Insert(values));
 }

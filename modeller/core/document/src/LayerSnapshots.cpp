@@ -59,9 +59,15 @@ void SetFields(dao::Recordset& rs, const FieldValues& fields) {
 void AddMeshGeometry(const MeshSnapshot& mesh, FieldValues& row) {
     row.emplace_back("VertexList", VectorsChunkOrNull(mesh.Points));
     if (!mesh.Points.empty()) {
-        std::vector<float> uv = mesh.TextureCoordinates;
-        uv.resize(mesh.Points.size() * 2, 0.0f);
-        row.emplace_back("TextureCoordinateList", SinglesChunkOrNull(uv));
+        // Two per point, padded or cut; copied only when they are not.
+        const size_t count = mesh.Points.size() * 2;
+        if (mesh.TextureCoordinates.size() == count) {
+            row.emplace_back("TextureCoordinateList", SinglesChunkOrNull(mesh.TextureCoordinates));
+        } else {
+            std::vector<float> uv = mesh.TextureCoordinates;
+            uv.resize(count, 0.0f);
+            row.emplace_back("TextureCoordinateList", SinglesChunkOrNull(uv));
+        }
     }
     row.emplace_back("NormalList", VectorsChunkOrNull(mesh.Normals));
     row.emplace_back("FaceList", LongsChunkOrNull(mesh.FaceData));
@@ -77,8 +83,8 @@ void PutMeshGeometry(const MeshSnapshot& mesh, dao::Recordset& rs) {
 
 void AddStateTemporal(dao::Database& dbsScene, int32_t layerID, int32_t mode, float time,
                       bool subPath, const std::vector<float>& dataSingles,
-                      const std::vector<int32_t>& dataLongs, const MeshSnapshot& mesh,
-                      bool storeGeometry, const std::vector<float>& coordinateData) {
+                      const std::vector<int32_t>& dataLongs, MeshSnapshot mesh, bool storeGeometry,
+                      const std::vector<float>& coordinateData) {
     Trapped([&] {
         // One prepared insert with the row's final values.
         FieldValues row = {{"StateID", dao::Value(layerID)},
@@ -91,7 +97,10 @@ void AddStateTemporal(dao::Database& dbsScene, int32_t layerID, int32_t mode, fl
             AddMeshGeometry(mesh, row);
             for (auto& field : MaterialFields(mesh)) row.push_back(std::move(field));
         }
-        InsertRow(dbsScene, "StateTemporal", row);
+        // The row's copy is all that is needed now: a large mesh's snapshot
+        // would otherwise stand beside it and the database's own.
+        mesh = MeshSnapshot{};
+        InsertRow(dbsScene, "StateTemporal", std::move(row));
     });
 }
 

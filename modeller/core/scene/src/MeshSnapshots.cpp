@@ -92,10 +92,16 @@ document::MeshSnapshot SnapshotOf(ZintraSG::ZintraObject2& mesh) {
     points.resize(size_t(pointCount));
     normals.resize(size_t(normalCount));
     data.resize(size_t(dataCount));
+    // Each list is let go once copied: a large mesh's copy is hundreds of
+    // megabytes.
+    snapshot.Points.reserve(points.size());
     for (const auto& p : points) snapshot.Points.push_back({p.x, p.Y, p.Z});
+    std::vector<ZintraSG::ZGXVector>().swap(points);
+    snapshot.Normals.reserve(normals.size());
     for (const auto& n : normals) snapshot.Normals.push_back({n.x, n.Y, n.Z});
+    std::vector<ZintraSG::ZGXVector>().swap(normals);
     snapshot.FaceData = std::move(data);
-    snapshot.TextureCoordinates.reserve(2 * points.size());
+    snapshot.TextureCoordinates.reserve(2 * size_t(pointCount));
     for (int32_t i = 0; i < pointCount; ++i) {
         float u = 0, v = 0;
         mesh.GetTextureCoordinates(i, u, v);

@@ -34,16 +34,19 @@ int32_t KeySlot(float time) {
     return vb::CLng(time);
 }
 
-clsState::clsState() {
-    auto& sceneGraph = meshedit::SharedSceneGraph();
-    rmfTrackRoot_ = sceneGraph.CreateGroup(nullptr);
-    rmfTrackGroup_ = sceneGraph.CreateGroup(rmfTrackRoot_);
-}
+clsState::clsState() = default;
 
 clsState::~clsState() = default;
 
 void clsState::EnsureTracks(int list, size_t count) {
     auto& tracks = tracks_[list];
+    // The groups the tracks move come with the first track: most layers
+    // have no numbers, and a scene has a layer for every object.
+    if (tracks.size() < count && !rmfTrackGroup_) {
+        auto& sceneGraph = meshedit::SharedSceneGraph();
+        rmfTrackRoot_ = sceneGraph.CreateGroup(nullptr);
+        rmfTrackGroup_ = sceneGraph.CreateGroup(rmfTrackRoot_);
+    }
     while (tracks.size() < count) {
         Track track;
         track.animation = meshedit::SharedSceneGraph().CreateAnimation();

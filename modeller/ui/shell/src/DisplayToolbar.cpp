@@ -324,9 +324,8 @@ void DisplayToolbar::ApplyDisplayMode(scene::clsSceneDataBase* scene) {
     if (scene) {
         const int32_t quality = program::RenderQuality(st.ShadeMode, st.FillMode, st.LightingMode);
         ZintraEditport::ObjectRef active = state_.ActiveMeshBuilder();
-        auto& meshes = scene->colMeshBuilders();
-        for (int32_t i = 1; i <= meshes.Count(); ++i) {
-            auto mb = meshes.Item(i);
+        // In order, without a walk to each position: a scene may hold 100,000.
+        for (const auto& [key, mb] : scene->colMeshBuilders()) {
             if (!mb->rmmbMeshBuilder) continue;
             auto step = program::DisplayStepFor(mb->udtSubType(), mb->rmmbMeshBuilder == active,
                                                 mb->blnHidden, quality);

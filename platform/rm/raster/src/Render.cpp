@@ -50,6 +50,8 @@ struct Job {
 struct ItemData {
     const DrawItem* item = nullptr;
     Matrix4 normalMatrix;
+    // The item's own lights, where a parallel point light aims at its
+    // origin; otherwise transform.lights is the frame's set.
     LightSet lights;
     VertexTransform transform;
     std::vector<VertexOut> vertices;
@@ -454,9 +456,9 @@ private:
                 normal = face.normal ? Normalize(TransformVector(*face.normal, d_.normalMatrix))
                                      : Normalize(normal);
                 Vec3 diff, spec;
-                Illuminate(d_.lights, centre, normal, specular ? material->power : 0,
+                Illuminate(*d_.transform.lights, centre, normal, specular ? material->power : 0,
                            ToViewer(centre), &diff, &spec);
-                flat = Combine(cd, material, d_.lights, diff, specular ? spec : Vec3{});
+                flat = Combine(cd, material, *d_.transform.lights, diff, specular ? spec : Vec3{});
             } else {
                 flat = cd;
             }
@@ -478,10 +480,11 @@ private:
                 Vec3 spec{};
                 if (specular) {
                     const VertexWorld& w = d_.world[i];
-                    Illuminate(d_.lights, w.position, w.normal, material->power,
+                    Illuminate(*d_.transform.lights, w.position, w.normal, material->power,
                                ToViewer(w.position), nullptr, &spec);
                 }
-                c = Combine(SurfaceColor(mesh, face, i), material, d_.lights, vo.diffuse, spec);
+                c = Combine(SurfaceColor(mesh, face, i), material, *d_.transform.lights, vo.diffuse,
+                            spec);
             }
             cv.c[0] = vo.clip.x, cv.c[1] = vo.clip.y, cv.c[2] = vo.clip.z, cv.c[3] = vo.clip.w;
             cv.r = Channel(c.r), cv.g = Channel(c.g), cv.b = Channel(c.b), cv.a = Channel(c.a);
@@ -751,6 +754,8 @@ struct Renderer::Impl {
     // all their primitives are opaque, testing and writing depth.
     std::vector<uint32_t> drawnStart, drawn, lastDrawn;
     std::vector<uint8_t> tileReused, tileOpaque;
+    // The lights as every item sees them when none aims at an item's origin.
+    LightSet frameLights;
 
     void Render(Target& target, const View& view, const Scene& scene,
                 const RenderSettings& settings, PrimSink* sink = nullptr);
@@ -787,6 +792,15 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     // they would come out bit for bit the same.
     const bool sameFrame = frameInputs.Same(view, scene, settings, target.Width(), target.Height());
     if (!sameFrame) frameInputs.Take(view, scene, settings, target.Width(), target.Height());
+    // One set of prepared lights serves all items unless one is a parallel
+    // point light, which aims at each item's own origin: a scene may hold
+    // 100,000 items.
+    const bool lightsShared =
+        !scene.lights ||
+        std::none_of(scene.lights, scene.lights + scene.lightCount,
+                     [](const Light& l) { return l.type == LightType::ParallelPoint; });
+    if (lightsShared)
+        frameLights = PrepareLights(scene.lights, scene.lights ? scene.lightCount : 0, Vec3{});
     items.resize(scene.itemCount);
     vertexJobs.clear();
     faceWork.clear();
@@ -818,8 +832,11 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         d.sourceRevision = 0;
         d.inputs.Take(*d.item);
         d.normalMatrix = d.item->world.NormalMatrix();
-        d.lights = PrepareLights(scene.lights, scene.lights ? scene.lightCount : 0,
-                                 TransformPoint(Vec3{}, d.item->world));
+        if (lightsShared)
+            d.lights = LightSet{};
+        else
+            d.lights = PrepareLights(scene.lights, scene.lights ? scene.lightCount : 0,
+                                     TransformPoint(Vec3{}, d.item->world));
         VertexTransform& t = d.transform;
         t.world = d.item->world;
         t.viewProjection = f.viewProjection;
@@ -827,7 +844,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         t.normalMatrix = d.normalMatrix;
         t.viewport = view.viewport;
         t.guardX = f.guardX, t.guardY = f.guardY;
-        t.lights = &d.lights;
+        t.lights = lightsShared ? &frameLights : &d.lights;
         t.fog = &scene.fog;
         t.gouraud = d.item->state.lighting && d.item->state.shade == Shade::Gouraud;
         d.vertices.resize(mesh.vertices.size());

@@ -320,3 +320,38 @@ TEST(Reuse, AMeshThatStopsMovingShowsTheChangesMadeWhileAndAfterItMoved) {
         EXPECT_TRUE(DrawsAsFresh(kept, lit.view, none, lit.Lit(), settings)) << "step " << k;
     }
 }
+
+// A parallel point light aims at each item's own origin, as a directional
+// light along the line from the light to that origin does; the lights of a
+// scene without one serve all its items as one set.
+TEST(Reuse, AParallelPointLightAimsAtEachItemsOwnOrigin) {
+    Mesh cube = Cube(0.6f, {{0.8f, 0.8f, 0.8f, 1}});
+    const Vec3 origins[] = {{-1, 0, 1}, {1.2f, 0.4f, 0.5f}};
+    std::vector<DrawItem> items(2);
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i].mesh = &cube;
+        items[i].world = Matrix4::Translation(origins[i]);
+    }
+    std::vector<Light> aimed(2);
+    aimed[0].type = LightType::Ambient;
+    aimed[0].color = {0.2f, 0.2f, 0.2f};
+    aimed[1].type = LightType::ParallelPoint;
+    aimed[1].position = {0.5f, 3, -2};
+    View view;
+    view.viewport = {0, 0, W, H};
+    const Vec3 eye{0.3f, 0.2f, -4};
+    view.camera = Matrix4::LookTo(eye, Vec3{0, 0, 0} - eye, {0, 1, 0});
+
+    Target together(W, H), apart(W, H);
+    together.Clear(ClearTarget | ClearZBuffer, kBackground);
+    Render(together, view, MakeScene(items, aimed));
+    // Each item alone, under the directional light it meets.
+    apart.Clear(ClearTarget | ClearZBuffer, kBackground);
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::vector<Light> met = aimed;
+        met[1].type = LightType::Directional;
+        met[1].direction = origins[i] - aimed[1].position;
+        Render(apart, view, MakeScene({items[i]}, met));
+    }
+    EXPECT_TRUE(SameBits(together, apart));
+}

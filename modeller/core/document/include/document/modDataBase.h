@@ -52,7 +52,7 @@ dao::Value LongsChunkOrNull(const std::vector<int32_t>& longs);
 // A new row's fields and values, written by one prepared insert of these
 // fields (a field given twice keeps its last value); its ID comes back.
 using FieldValues = std::vector<std::pair<std::string, dao::Value>>;
-int32_t InsertRow(dao::Database& db, const std::string& table, const FieldValues& fields);
+int32_t InsertRow(dao::Database& db, const std::string& table, FieldValues fields);
 
 // 41 bytes: the record and the closing 0.
 void PutAttributesChunk(const ZGXAttributes& record, dao::Field& field);
@@ -86,11 +86,12 @@ void SetExtendedAttributes(dao::Database& dbsScene, const std::string& key,
 // ---- layer snapshots ----
 
 // Adds one live key of a layer. In modelling mode (0) with storeGeometry set,
-// the row also holds the mesh's geometry and the look of its faces.
+// the row also holds the mesh's geometry and the look of its faces; the
+// snapshot is let go once they are made, before the row is written.
 void AddStateTemporal(dao::Database& dbsScene, int32_t layerID, int32_t mode, float time,
                       bool subPath, const std::vector<float>& dataSingles,
-                      const std::vector<int32_t>& dataLongs, const MeshSnapshot& mesh,
-                      bool storeGeometry, const std::vector<float>& coordinateData);
+                      const std::vector<int32_t>& dataLongs, MeshSnapshot mesh, bool storeGeometry,
+                      const std::vector<float>& coordinateData);
 // The four geometry fields of the row being added.
 void PutMeshGeometry(const MeshSnapshot& mesh, dao::Recordset& rs);
 void AddMeshGeometry(const MeshSnapshot& mesh, FieldValues& row);
