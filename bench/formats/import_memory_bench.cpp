@@ -132,7 +132,11 @@ int ImportAsTheProgram(int argc, char** argv, const std::string& command, const 
     std::printf("%.6f %.6f %ld %ld %d %ld\n", s.wall, s.cpu, before, usage.ru_maxrss,
                 w->Scene()->colMeshBuilders().Count(), faces);
     std::fflush(stdout);
-    // The window's teardown is not measured: the process ends here.
+    // The window's teardown is not measured: the process ends here, and
+    // _Exit runs no destructor, so the folder (the scene's working copy
+    // among it) goes first.
+    std::error_code ignored;
+    std::filesystem::remove_all(dir.path(), ignored);
     std::_Exit(0);
 }
 

@@ -185,12 +185,7 @@ public:
         for (const auto& [what, count] : leftOut_)
             model_.leftOut.push_back(std::to_string(count) + " " + what.first +
                                      (count == 1 ? " entity: " : " entities: ") + what.second);
-        if (faces_ == 0) {
-            std::string why = "the file holds no faces";
-            for (size_t i = 0; i < model_.leftOut.size(); ++i)
-                why += (i ? "; " : "; left out: ") + model_.leftOut[i];
-            throw Unimportable(why);
-        }
+        if (faces_ == 0) throw Unimportable(NoFaces(model_.leftOut));
         return std::move(model_);
     }
 

@@ -1305,12 +1305,7 @@ Model ReadVrml(const std::string& path) {
     }
     std::erase_if(model.objects, [](const Object& o) { return o.faces.empty(); });
     model.leftOut = builder.LeftOut();
-    if (model.objects.empty()) {
-        std::string why = "the file holds no faces";
-        for (size_t i = 0; i < model.leftOut.size(); ++i)
-            why += (i ? "; " : "; left out: ") + model.leftOut[i];
-        throw Unimportable(why);
-    }
+    if (model.objects.empty()) throw Unimportable(NoFaces(model.leftOut));
     return model;
 }
 

@@ -111,6 +111,29 @@ TEST(KeyedCollections, DuplicateKeyKeepsTheFirstRecord) {
     EXPECT_EQ(textures.Item("113")->strTexture, "a.bmp");
 }
 
+// Positions asked for in any order, between adds and removals, reach the
+// item enumeration has there.
+TEST(KeyedCollections, PositionsHoldWhateverOrderTheyAreAskedIn) {
+    clsCameraCollection cameras;
+    for (int k = 0; k < 9; ++k) cameras.Add(nullptr, std::to_string(100 + k));
+    const auto expect = [&](std::initializer_list<int32_t> asked) {
+        std::vector<com::Ref<clsCamera>> order;
+        for (const auto& [key, item] : cameras) order.push_back(item);
+        for (const int32_t p : asked) EXPECT_EQ(cameras.Item(p), order[size_t(p - 1)]) << p;
+    };
+    expect({1, 2, 3, 4, 5, 6, 7, 8, 9, 5, 4, 8, 2, 9, 1});
+    cameras.Item(6);
+    cameras.Remove("102");
+    expect({6, 5, 7, 1, 8, 3});
+    cameras.Item(3);
+    cameras.Remove(3);
+    cameras.Add(nullptr, "200");
+    expect({3, 4, 8, 2, 7, 1});
+    cameras.Clear();
+    cameras.Add(nullptr, "300");
+    expect({1});
+}
+
 TEST(KeyedCollections, PositionsCloseTheGapAndEmptyKeysAreReachedByPositionOnly) {
     clsCameraCollection cameras;
     EXPECT_EQ(cameras.Count(), 0);

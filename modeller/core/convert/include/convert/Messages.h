@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace convert {
 
@@ -64,6 +65,14 @@ inline std::string TooManyObjects() {
 }
 inline std::string TooManyFaces() {
     return "the file holds " + MoreThan(kMaxFaces, "faces");
+}
+
+// Why a file that reads and holds no faces is refused, with what its reader
+// left out.
+inline std::string NoFaces(const std::vector<std::string>& leftOut) {
+    std::string why = "the file holds no faces";
+    for (size_t i = 0; i < leftOut.size(); ++i) why += (i ? "; " : "; left out: ") + leftOut[i];
+    return why;
 }
 
 }  // namespace convert

@@ -12,6 +12,7 @@
 #include <com/Ref.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <list>
 #include <string>
@@ -50,11 +51,22 @@ public:
         if (it == index_.end()) return Miss(kInvalidCall);
         return it->second->second;
     }
+    // From the nearest of the two ends and the last position asked for, so
+    // that a walk by position (1 to Count) takes a step an item.
     com::Ref<T> Item(int32_t position) const {
         if (position < 1 || position > Count()) return Miss(kOutOfRange);
-        // From the nearer end: callers often ask for the item just added.
-        if (position > Count() / 2) return std::prev(items_.end(), Count() - position + 1)->second;
-        return std::next(items_.begin(), position - 1)->second;
+        const int32_t fromBegin = position - 1, fromEnd = Count() - position + 1;
+        const int32_t fromLast = lastPosition_ ? std::abs(position - lastPosition_) : fromBegin;
+        typename Items::const_iterator it;
+        if (fromLast < fromBegin && fromLast < fromEnd)
+            it = std::next(last_, position - lastPosition_);
+        else if (fromEnd < fromBegin)
+            it = std::prev(items_.end(), fromEnd);
+        else
+            it = std::next(items_.begin(), fromBegin);
+        last_ = it;
+        lastPosition_ = position;
+        return it->second;
     }
     // For a caller whose step fails on a missing key: the collection's own
     // error, whatever its rule.
@@ -75,17 +87,20 @@ public:
         if (it == index_.end()) com::Raise(kInvalidCall, kContainerSource);
         items_.erase(it->second);
         index_.erase(it);
+        lastPosition_ = 0;
     }
     void Remove(int32_t position) {
         if (position < 1 || position > Count()) com::Raise(kOutOfRange, kContainerSource);
         auto it = std::next(items_.begin(), position - 1);
         if (!it->first.empty()) index_.erase(it->first);
         items_.erase(it);
+        lastPosition_ = 0;
     }
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     void Clear() {
         items_.clear();
         index_.clear();
+        lastPosition_ = 0;
     }
     // Enumerates (key, item) pairs in the order added.
     auto begin() const { return items_.begin(); }
@@ -103,6 +118,10 @@ private:
     ItemMiss miss_;
     Items items_;
     std::unordered_map<std::string, typename Items::iterator> index_;
+    // The item Item(position) last reached; its position, 0 for none. An
+    // item added at the end moves no position; a removal forgets it.
+    mutable typename Items::const_iterator last_;
+    mutable int32_t lastPosition_ = 0;
 };
 
 inline std::string KeyOf(int32_t code) {
