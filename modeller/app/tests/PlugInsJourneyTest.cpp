@@ -1,5 +1,6 @@
 // An outside plug-in from the Tools menu that keeps its data in the scene.
 #include "JourneyHarness.h"
+#include "ProgramFolderCopies.h"
 
 namespace journey {
 
@@ -7,12 +8,11 @@ namespace journey {
 // it renames a group through the object model and keeps its user data in
 // the scene, and both come back with the saved scene.
 TEST_F(JourneyTest, AnOutsidePlugInFromTheToolsMenuKeepsItsDataInTheScene) {
-    const std::string installed = std::string(ZINTRA_BIN_DIR) + "/Plugins/Renamer.so";
-    ASSERT_TRUE(win::CopyFile(std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so", installed));
-    struct Uninstall {
-        std::string path;
-        ~Uninstall() { win::DeleteFile(path); }
-    } uninstall{installed};
+    const std::string bin = dir.file("bin");
+    LinkProgramFolderWithOwnPlugins(bin);
+    ASSERT_TRUE(win::CopyFile(std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so",
+                              bin + "/Plugins/Renamer.so"));
+    win::SetProgramFolder(bin);
 
     frmMain& w = Start(kModels + "X/test_cube_text.x");
     ASSERT_TRUE(w.Menu("UsePlugin")->menuAction()->isVisible());

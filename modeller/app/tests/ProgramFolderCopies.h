@@ -24,6 +24,16 @@ inline void CopyProgramFolder(const std::filesystem::path& to) {
     }
 }
 
+// The build's program folder seen through links, but for a Plugins folder
+// of its own: what a journey installs there stays out of the build's folder,
+// which the other journeys, running beside it, read as they start.
+inline void LinkProgramFolderWithOwnPlugins(const std::filesystem::path& to) {
+    std::filesystem::create_directories(to / "Plugins");
+    for (const auto& entry : std::filesystem::directory_iterator(ZINTRA_BIN_DIR))
+        if (entry.path().filename() != "Plugins")
+            std::filesystem::create_symlink(entry.path(), to / entry.path().filename());
+}
+
 // Every file under the folder with its size and time.
 inline std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> Listing(
     const std::filesystem::path& folder) {
