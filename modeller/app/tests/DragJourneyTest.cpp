@@ -1489,6 +1489,24 @@ TEST_F(DragJourneyTest, TheMainWindowStartsWhereItWasLeft) {
         ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", model));
         ASSERT_FALSE(place().isEmpty()) << "no main window (screen: " << Keep(x.Shot()) << ")";
         x.Settled();  // framed by the window manager and laid out
+        // A slow start maps the window before it moves it to its place: the
+        // first start's place is the one it keeps for two seconds, and the
+        // second start is given the time to reach the first one's.
+        if (start == 0) {
+            QByteArray last = place();
+            auto since = Clock::now();
+            WaitFor(
+                [&] {
+                    if (QByteArray now = place(); now != last) {
+                        last = now;
+                        since = Clock::now();
+                    }
+                    return Clock::now() - since >= std::chrono::seconds(2);
+                },
+                30);
+        } else {
+            WaitFor([&] { return place() == places[0]; }, 30);
+        }
         places.push_back(place());
         x.Tool({"search", "--name", "^Zintra - ", "windowactivate", "--sync"});
         x.Tool({"key", "alt+F4"});
