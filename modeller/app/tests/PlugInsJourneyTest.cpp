@@ -65,4 +65,27 @@ TEST_F(JourneyTest, AnOutsidePlugInFromTheToolsMenuKeepsItsDataInTheScene) {
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
+// A plug-in copied only in part (the copy stopped after two pages) is left out of
+// the menu with its reason, and the program starts with the whole one.
+TEST_F(JourneyTest, APlugInCutShortIsLeftOutAndTheProgramStarts) {
+    const std::string bin = dir.file("bin");
+    LinkProgramFolderWithOwnPlugins(bin);
+    const std::string whole = std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so";
+    ASSERT_TRUE(win::CopyFile(whole, bin + "/Plugins/Renamer.so"));
+    ASSERT_TRUE(win::CopyFile(whole, bin + "/Plugins/Cut.so"));
+    std::filesystem::resize_file(bin + "/Plugins/Cut.so", 8192);
+    win::SetProgramFolder(bin);
+
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    QStringList items;
+    for (QAction* a : w.Menu("UsePlugin")->actions())
+        if (a->isVisible()) items << a->text();
+    EXPECT_EQ(items, QStringList{"Renamer Tool"});
+    const auto& report = w.ToolsScripts().PluginLoadReport();
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0].File, "Cut.so");
+    EXPECT_NE(report[0].Reason.find("cut short"), std::string::npos) << report[0].Reason;
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
 }  // namespace journey

@@ -17,6 +17,10 @@ void* OpenLibrary(const std::string& path, std::string* error, Binding binding) 
     if (ec) key = path;
     std::lock_guard lock(mutex);
     if (auto it = handles.find(key); it != handles.end()) return it->second;
+    if (std::string cut = CutLibrary(path); !cut.empty()) {
+        if (error) *error = std::move(cut);
+        return nullptr;
+    }
     void* handle =
         dlopen(path.c_str(), (binding == Binding::AtOnce ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
     if (!handle) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "com/Dispatch.h"
+#include "com/OpenLibrary.h"
 #include "com/testing/TempDir.h"
 
 namespace {
@@ -66,6 +67,32 @@ TEST_F(PluginFolder, LoadsEveryLibraryWithTheEntryPointAndReportsTheRest) {
     // Loading again neither fails nor registers twice.
     EXPECT_EQ(registry.LoadFolder(folder_.string()).size(), 2u);
     EXPECT_EQ(registry.ProgIds().size(), 2u);
+}
+
+// A library copied only in part maps beyond its file's end, which the loader
+// pays for with a bus error: the folder reports it instead, and loads the rest.
+TEST_F(PluginFolder, ALibraryCutShortIsReportedNotLoaded) {
+    const fs::path whole = fs::path(ZCOM_TEST_PLUGIN_DIR) / "com_test_plugin.so";
+    // Inside the table of segments; a page and a byte, inside the code.
+    for (uintmax_t size : {uintmax_t(200), uintmax_t(4097)}) {
+        SCOPED_TRACE(size);
+        const fs::path cut = folder_ / ("Cut" + std::to_string(size) + ".so");
+        fs::copy_file(whole, cut);
+        fs::resize_file(cut, size);
+        EXPECT_NE(com::CutLibrary(cut.string())
+                      .find("cut short: it holds " + std::to_string(size) + " bytes"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(com::CutLibrary(whole.string()), "");
+    EXPECT_EQ(com::CutLibrary((folder_ / "Broken.so").string()), "");
+
+    com::ClassRegistry registry;
+    std::vector<std::string> cut;
+    for (const auto& e : registry.LoadFolder(folder_.string()))
+        if (e.message.find("the library file is cut short") != std::string::npos)
+            cut.push_back(fs::path(e.path).filename().string());
+    EXPECT_EQ(cut, (std::vector<std::string>{"Cut200.so", "Cut4097.so"}));
+    EXPECT_TRUE(registry.IsRegistered("ZintraTest.Bend"));
 }
 
 TEST(ClassRegistry, AMissingFolderIsOneError) {

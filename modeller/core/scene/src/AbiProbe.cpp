@@ -2,10 +2,14 @@
 
 #include <dlfcn.h>
 
+#include "com/OpenLibrary.h"
+
 namespace scene {
 
 AbiProbe::AbiProbe(const std::string& path, const char* symbol)
-    : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    : handle_(nullptr), reason_(com::CutLibrary(path)) {
+    if (!reason_.empty()) return;
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         const char* text = dlerror();
         reason_ = text ? text : "cannot load library";

@@ -18,4 +18,11 @@ enum class Binding { AtOnce, AtFirstCall };
 void* OpenLibrary(const std::string& path, std::string* error = nullptr,
                   Binding binding = Binding::AtOnce);
 
+// Why the library file at `path` holds less than its headers name (a copy cut
+// short, a download stopped half-way), or "" when it is whole or no library of
+// this machine's kind, which the loader refuses on its own. The loader maps
+// such a file and the process dies of a bus error on the first page past its
+// end, so whoever opens a library from a folder a user fills asks this first.
+std::string CutLibrary(const std::string& path);
+
 }  // namespace com
