@@ -76,7 +76,7 @@ TEST_F(JourneyTest, APlugInCutShortIsLeftOutAndTheProgramStarts) {
     std::filesystem::resize_file(bin + "/Plugins/Cut.so", 8192);
     win::SetProgramFolder(bin);
 
-    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    frmMain& w = Start("");
     QStringList items;
     for (QAction* a : w.Menu("UsePlugin")->actions())
         if (a->isVisible()) items << a->text();
