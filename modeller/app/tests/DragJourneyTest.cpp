@@ -1510,14 +1510,17 @@ TEST_F(DragJourneyTest, TheMainWindowStartsWhereItWasLeft) {
         places.push_back(place());
         x.Tool({"search", "--name", "^Zintra - ", "windowactivate", "--sync"});
         x.Tool({"key", "alt+F4"});
-        // The imported scene is not saved.
-        WaitFor(
-            [&] {
-                return x.Tool({"getactivewindow", "getwindowname"}).trimmed() == "Save Dialog";
-            },
-            10);
+        // The imported scene is not saved. Each step waits for the window it
+        // answers: a key sent before its window is up goes to another one.
+        const auto shown = [&](const char* name) {
+            return !x.Tool({"search", "--onlyvisible", "--name", name}).trimmed().isEmpty();
+        };
+        ASSERT_TRUE(WaitFor([&] { return shown("^Save Dialog$"); }, 60))
+            << "no question to save (screen: " << Keep(x.Shot()) << ")";
+        x.Tool({"search", "--name", "^Save Dialog$", "windowactivate", "--sync"});
         x.Tool({"key", "alt+n"});
-        WaitFor([&] { return x.Tool({"search", "--name", "^Zintra - "}).trimmed().isEmpty(); }, 30);
+        ASSERT_TRUE(WaitFor([&] { return !shown("^Zintra - "); }, 60))
+            << "the window stayed (screen: " << Keep(x.Shot()) << ")";
         // Ends within its wait (the Alt+F4 it sends finds no window).
         ASSERT_TRUE(x.CloseProgram())
             << "the program did not end (screen: " << Keep(x.Shot()) << ")";
