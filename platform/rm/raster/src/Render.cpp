@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "Lighting.h"
 #include "Pipeline.h"
@@ -41,10 +42,22 @@ struct Job {
     Job* then = nullptr;                    // a face job run right after this vertex job
     std::vector<Prim> prims;
     std::vector<Prim> deferred;  // translucent, drawn after everything, sorted
+    // The primitives binned to touched[k] are bins[binStart[k] ..
+    // binStart[k + 1]). Kept by the tiles touched, not by every tile: a job
+    // is kept between renders for each of up to 100,000 items, most of which
+    // touch one tile or a few.
+    std::vector<uint32_t> touched;  // the tiles its primitives bin to, in order
     std::vector<uint32_t> binStart;
     std::vector<uint32_t> bins;
-    bool opaque = false;            // every primitive opaque, testing and writing depth
-    std::vector<uint32_t> touched;  // the tiles its primitives bin to, in order
+    bool opaque = false;  // every primitive opaque, testing and writing depth
+
+    // The primitives binned to tile t.
+    std::span<const uint32_t> BinsAt(size_t t) const {
+        const auto k = std::lower_bound(touched.begin(), touched.end(), uint32_t(t));
+        if (k == touched.end() || *k != t) return {};
+        const size_t i = size_t(k - touched.begin());
+        return {bins.data() + binStart[i], binStart[i + 1] - binStart[i]};
+    }
 };
 
 struct ItemData {
@@ -331,24 +344,36 @@ bool SetupPoint(const ScreenVert& a, float bias, const Frame& f, Prim& p) {
 }
 
 void BinPrims(Job& job, const std::vector<Prim>& prims, const Frame& f) {
+    // Counts per tile in a table of the thread's own, cleared again where
+    // touched, so a job costs its primitives and tiles, not the view's size.
+    thread_local std::vector<uint32_t> slot;
     const size_t tiles = size_t(f.tilesX) * f.tilesY;
-    job.binStart.assign(tiles + 1, 0);
-    for (const Prim& p : prims)
+    if (slot.size() < tiles) slot.assign(tiles, 0);
+    auto eachTile = [&](const Prim& p, auto&& visit) {
         for (int ty = p.by0 / kTileSize; ty <= p.by1 / kTileSize; ++ty)
             for (int tx = p.bx0 / kTileSize; tx <= p.bx1 / kTileSize; ++tx)
-                ++job.binStart[size_t(ty) * f.tilesX + tx + 1];
-    for (size_t t = 0; t < tiles; ++t) job.binStart[t + 1] += job.binStart[t];
-    job.bins.resize(job.binStart[tiles]);
+                visit(size_t(ty) * f.tilesX + tx);
+    };
     job.touched.clear();
-    for (size_t t = 0; t < tiles; ++t)
-        if (job.binStart[t] != job.binStart[t + 1]) job.touched.push_back(uint32_t(t));
-    std::vector<uint32_t> fill(job.binStart.begin(), job.binStart.end() - 1);
-    for (uint32_t i = 0; i < prims.size(); ++i) {
-        const Prim& p = prims[i];
-        for (int ty = p.by0 / kTileSize; ty <= p.by1 / kTileSize; ++ty)
-            for (int tx = p.bx0 / kTileSize; tx <= p.bx1 / kTileSize; ++tx)
-                job.bins[fill[size_t(ty) * f.tilesX + tx]++] = i;
+    size_t total = 0;
+    for (const Prim& p : prims)
+        eachTile(p, [&](size_t t) {
+            if (slot[t]++ == 0) job.touched.push_back(uint32_t(t));
+            ++total;
+        });
+    std::sort(job.touched.begin(), job.touched.end());
+    job.binStart.resize(job.touched.size() + 1);
+    job.binStart[0] = 0;
+    // From here slot[t] is where tile t's next primitive goes.
+    for (size_t k = 0; k < job.touched.size(); ++k) {
+        uint32_t& at = slot[job.touched[k]];
+        job.binStart[k + 1] = job.binStart[k] + at;
+        at = job.binStart[k];
     }
+    job.bins.resize(total);
+    for (uint32_t i = 0; i < prims.size(); ++i)
+        eachTile(prims[i], [&](size_t t) { job.bins[slot[t]++] = i; });
+    for (uint32_t t : job.touched) slot[t] = 0;
 }
 
 class FaceProcessor {
@@ -1033,9 +1058,10 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             const uint32_t i = drawn[k];
             if (i < from || i >= to) continue;
             // A job's primitives here as one batch: small triangles shade together.
-            for (const Job& j : items[i].faceJobs)
-                DrawPrims(j.prims.data(), j.bins.data() + j.binStart[t],
-                          j.binStart[t + 1] - j.binStart[t], over, a.x0, a.y0, a.x1, a.y1);
+            for (const Job& j : items[i].faceJobs) {
+                const auto bins = j.BinsAt(t);
+                DrawPrims(j.prims.data(), bins.data(), bins.size(), over, a.x0, a.y0, a.x1, a.y1);
+            }
         }
     };
     // The items made again this render lie within first..last.
@@ -1109,7 +1135,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             const uint32_t* here = drawn.data() + drawnStart[t];
             const size_t count = drawnStart[t + 1] - drawnStart[t];
             const bool allReused = tileReused[t], opaque = tileOpaque[t];
-            const bool translucent = deferredBins.binStart[t] != deferredBins.binStart[t + 1];
+            const bool translucent = !deferredBins.BinsAt(t).empty();
             if (!allReused) {
                 if (opaque && !translucent && layered(t, area, store)) return;
                 // The layers' items may change here unseen by the next render.
@@ -1149,8 +1175,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
                 store.whole = true;
             }
         }
-        for (uint32_t b = deferredBins.binStart[t]; b < deferredBins.binStart[t + 1]; ++b)
-            DrawPrim(deferred[deferredBins.bins[b]], s, x0, y0, x1, y1);
+        for (uint32_t b : deferredBins.BinsAt(t)) DrawPrim(deferred[b], s, x0, y0, x1, y1);
     });
 }
 
