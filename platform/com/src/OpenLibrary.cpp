@@ -8,15 +8,7 @@
 
 namespace com {
 
-void* OpenLibrary(const std::string& path, std::string* error, Binding binding) {
-    static std::mutex mutex;
-    static std::unordered_map<std::string, void*> handles;
-    // One library under two spellings of its path is still one library.
-    std::error_code ec;
-    std::string key = std::filesystem::weakly_canonical(path, ec).string();
-    if (ec) key = path;
-    std::lock_guard lock(mutex);
-    if (auto it = handles.find(key); it != handles.end()) return it->second;
+void* OpenLibraryOwned(const std::string& path, std::string* error, Binding binding) {
     if (std::string cut = CutLibrary(path); !cut.empty()) {
         if (error) *error = std::move(cut);
         return nullptr;
@@ -26,8 +18,21 @@ void* OpenLibrary(const std::string& path, std::string* error, Binding binding) 
     if (!handle) {
         const char* text = dlerror();
         if (error) *error = text ? text : "cannot load " + path;
-        return nullptr;
     }
+    return handle;
+}
+
+void* OpenLibrary(const std::string& path, std::string* error, Binding binding) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, void*> handles;
+    // One library under two spellings of its path is still one library.
+    std::error_code ec;
+    std::string key = std::filesystem::weakly_canonical(path, ec).string();
+    if (ec) key = path;
+    std::lock_guard lock(mutex);
+    if (auto it = handles.find(key); it != handles.end()) return it->second;
+    void* handle = OpenLibraryOwned(path, error, binding);
+    if (!handle) return nullptr;
     handles.emplace(std::move(key), handle);
     return handle;
 }

@@ -6,18 +6,13 @@
 
 namespace scene {
 
-AbiProbe::AbiProbe(const std::string& path, const char* symbol)
-    : handle_(nullptr), reason_(com::CutLibrary(path)) {
-    if (!reason_.empty()) return;
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) {
-        const char* text = dlerror();
-        reason_ = text ? text : "cannot load library";
-    } else if (auto* number = static_cast<const int32_t*>(dlsym(handle_, symbol))) {
+AbiProbe::AbiProbe(const std::string& path, const char* symbol) : handle_(nullptr) {
+    handle_ = com::OpenLibraryOwned(path, &reason_);
+    if (!handle_) return;
+    if (auto* number = static_cast<const int32_t*>(dlsym(handle_, symbol)))
         abi_ = *number;
-    } else {
+    else
         reason_ = std::string("no ABI number ") + symbol;
-    }
 }
 
 AbiProbe::~AbiProbe() {

@@ -355,11 +355,9 @@ void BinPrims(Job& job, const std::vector<Prim>& prims, const Frame& f) {
                 visit(size_t(ty) * f.tilesX + tx);
     };
     job.touched.clear();
-    size_t total = 0;
     for (const Prim& p : prims)
         eachTile(p, [&](size_t t) {
             if (slot[t]++ == 0) job.touched.push_back(uint32_t(t));
-            ++total;
         });
     std::sort(job.touched.begin(), job.touched.end());
     job.binStart.resize(job.touched.size() + 1);
@@ -370,7 +368,7 @@ void BinPrims(Job& job, const std::vector<Prim>& prims, const Frame& f) {
         job.binStart[k + 1] = job.binStart[k] + at;
         at = job.binStart[k];
     }
-    job.bins.resize(total);
+    job.bins.resize(job.binStart.back());
     for (uint32_t i = 0; i < prims.size(); ++i)
         eachTile(prims[i], [&](size_t t) { job.bins[slot[t]++] = i; });
     for (uint32_t t : job.touched) slot[t] = 0;
