@@ -151,6 +151,41 @@ TEST_F(JourneyTest, DirectXFilesOnTheCommandLine) {
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
+// The customise tab, chosen again on a model opened from the command line,
+// keeps its row of section boxes: shown, sized and inside the tabs window.
+TEST_F(JourneyTest, TheCustomiseTabKeepsItsBoxesWhenChosenOnAnOpenedModel) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    QWidget* tabs = w.Panel("Tabs");
+    ASSERT_NE(tabs, nullptr);
+    auto expectBoxes = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(tabs->isVisible());
+        const QRect inside = tabs->rect();
+        for (int code = 0; code < 9; ++code) {
+            QCheckBox* box = w.PanelCheckBox(code);
+            ASSERT_NE(box, nullptr) << code;
+            EXPECT_TRUE(box->isVisible()) << code;
+            EXPECT_FALSE(box->size().isEmpty()) << code;
+            const QRect at(box->mapTo(tabs, QPoint(0, 0)), box->size());
+            EXPECT_TRUE(inside.contains(at)) << code << " lies outside the tabs window";
+        }
+    };
+    expectBoxes("after the start");
+    w.PanelTabs()->setCurrentIndex(0);
+    emit w.PanelTabs()->tabBarClicked(0);
+    Settle();
+    expectBoxes("the customise tab chosen first");
+    emit w.PanelTabs()->tabBarClicked(4);
+    Settle();
+    EXPECT_EQ(tabs->height(), 32);  // the tab row alone
+    emit w.PanelTabs()->tabBarClicked(0);
+    Settle();
+    expectBoxes("back from the hierarchy tab");
+    prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
 // The item's properties from an edit view's context menu: the change is one
 // undo step, survives saving and reopening, and Undo takes it back.
 TEST_F(JourneyTest, ComponentPropertiesFromAnEditViewsMenu) {

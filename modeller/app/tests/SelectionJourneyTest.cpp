@@ -142,8 +142,8 @@ std::string Lengths(const ZintraSG::ZGXVector& v) {
     return FormatLength(v.x) + ", " + FormatLength(v.Y) + ", " + FormatLength(v.Z);
 }
 
-std::string StatusText(frmMain& w) {
-    auto* label = w.findChild<QLabel*>("lblPosition");
+std::string StatusText(frmMain& w, const char* field = "lblPosition") {
+    auto* label = w.findChild<QLabel*>(field);
     return label ? label->text().toStdString() : "(no label)";
 }
 
@@ -214,9 +214,14 @@ TEST_F(JourneyTest, TheGroupSelectionToolSelectsThePointsInsideItsRectangle) {
     EXPECT_LT(chosen.ActivePointsCount, int32_t(points.size())) << "the whole cube selected";
     EXPECT_LE(chosen.ActivePointsCount, inside);
     const int32_t areaPoints = chosen.ActivePointsCount;
+    // The group tool shows no position, whatever it selected.
+    EXPECT_EQ(StatusText(w), "");
+    const std::string dimensions = StatusText(w, "lblMisc");
+    EXPECT_EQ(dimensions.rfind(" Dimensions: ", 0), 0u) << dimensions;
 
-    // The Point and Face tool keeps the points; a press on one of them
-    // shows the object's position, as the frame stands, for several points.
+    // The Point and Face tool keeps the points and shows at once the
+    // object's position, as the frame stands, for several points; so does a
+    // press on one of them.
     QAction* pointTool = w.findChild<QAction*>("optEditTool1");
     ASSERT_NE(pointTool, nullptr);
     Trigger(pointTool);
@@ -225,6 +230,8 @@ TEST_F(JourneyTest, TheGroupSelectionToolSelectsThePointsInsideItsRectangle) {
     ZintraSG::ZGXVector at{};
     frame->GetPosition(w.Scene()->rmfScene(), at);
     const std::string objectPosition = " Position: " + Lengths(at);
+    EXPECT_EQ(StatusText(w), objectPosition) << "the tool's switch left the strip as it was";
+    EXPECT_EQ(StatusText(w, "lblMisc"), dimensions);
     auto click = [&](QPoint on, Qt::KeyboardModifiers held = {}) {
         MoveTo(surface, on);
         clock->Advance(kMoveInterval);

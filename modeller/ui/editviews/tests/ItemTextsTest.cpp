@@ -61,6 +61,49 @@ TEST_F(ItemTextsTest, StatusCaptionsFollowTheDrag) {
     EXPECT_EQ(StatusBarTexts(none).lblMisc, "");
 }
 
+// What each selection shows with the selection tools, still and moving: one
+// point its own position, several points, faces or the object alone the
+// object's; the group tool nothing.
+TEST_F(ItemTextsTest, SelectionsShowTheirPositionByTool) {
+    struct Case {
+        const char* what;
+        bool hasMesh;
+        const char* tool;
+        int32_t points, faces;
+        bool moving;
+        const char* position;
+    };
+    const Case cases[] = {
+        {"nothing", false, "SelectFace", 0, 0, false, ""},
+        {"nothing", false, "Select", 0, 0, false, ""},
+        {"the object", true, "Select", 0, 0, false, " Position: 1.000, 2.000, 3.000"},
+        {"the object", true, "SelectFace", 0, 0, false, " Position: 1.000, 2.000, 3.000"},
+        {"one point", true, "SelectFace", 1, 0, false, " Point Position: 0.500, 0.250, 0.000"},
+        {"two points", true, "SelectFace", 2, 0, false, " Position: 1.000, 2.000, 3.000"},
+        {"a point and a face", true, "SelectFace", 1, 1, false, " Position: 1.000, 2.000, 3.000"},
+        {"one point", true, "SelectFaceGroup", 1, 0, false, ""},
+        {"two points", true, "SelectFaceGroup", 2, 0, false, ""},
+        {"one point moved", true, "SelectFace", 1, 0, true, "0.500, 0.250, 0.000"},
+        {"two points moved", true, "SelectFace", 2, 0, true, ""},
+        {"two points moved", true, "SelectFaceGroup", 2, 0, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " with " + c.tool);
+        StatusInputs in;
+        in.hasMesh = c.hasMesh;
+        in.tool = c.tool;
+        in.activePointsCount = c.points;
+        in.activeFacesCount = c.faces;
+        in.moving = c.moving;
+        in.position = {1, 2, 3};
+        in.moveStart = in.position;
+        in.point = {0.5f, 0.25f, 0};
+        const StatusTexts texts = StatusBarTexts(in);
+        EXPECT_EQ(texts.lblPosition, c.position);
+        EXPECT_EQ(texts.lblMisc, "");
+    }
+}
+
 TEST_F(ItemTextsTest, FeetAndInches) {
     modGenerallyUseful::SetUnitSetting(2);
     StatusInputs in;

@@ -139,6 +139,9 @@ void EditTools::Click(int index) {
             if (!step([&] { view->SetActiveSelection(state_.MutableSelection()); })) return;
     }
     if (!step([] { modMain::ApplyEditTool(); })) return;
+    // The status strip's position depends on the tool: a kept selection
+    // shows what the new tool shows for it, an object's dimensions stay.
+    if (ViewsCreated() && !step([&] { hooks_.viewMulti()->RefreshStatusDimensions(); })) return;
     step([] { modMain::RenderViews(true); });
 }
 

@@ -113,12 +113,13 @@ PanelLayout ComputePanelLayout(const PanelLayoutInput& in) {
 
 PanelTabState::Step PanelTabState::Click(int32_t index) {
     Step step{false, 0};
-    if ((previous_ == 1 && index != 1) || previous_ == 0) {
-        step.saveStates = true;
-        step.tabsHeight = kTabsShortHeight;
-    } else if (index == 1) {
+    step.saveStates = (previous_ == 1 && index != 1) || previous_ == 0;
+    // The customise tab keeps its row of check boxes, also when the first
+    // click after the start lands on it.
+    if (index == 1)
         step.tabsHeight = kTabsTallHeight;
-    }
+    else if (step.saveStates)
+        step.tabsHeight = kTabsShortHeight;
     previous_ = index;
     return step;
 }

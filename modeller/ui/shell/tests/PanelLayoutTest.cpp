@@ -135,4 +135,12 @@ TEST(PanelTabs, ClicksSaveAndResizeAsTheyLeaveOrReturn) {
         EXPECT_EQ(step.saveStates, c.save) << c.index;
         EXPECT_EQ(step.tabsHeight, c.height) << c.index;
     }
+    // A first click on the customise tab, shown from the start, saves the
+    // states and keeps its check boxes in sight; clicked again it stays so.
+    PanelTabState first;
+    for (int i = 0; i < 2; ++i) {
+        auto step = first.Click(1);
+        EXPECT_EQ(step.saveStates, i == 0) << i;
+        EXPECT_EQ(step.tabsHeight, kTabsTallHeight) << i;
+    }
 }
