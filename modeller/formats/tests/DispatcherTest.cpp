@@ -130,7 +130,9 @@ TEST_F(Dispatcher, EveryReadersDamagedFileIsRefusedWithItsReason) {
         EXPECT_EQ(Counts(), before);
         EXPECT_EQ(tree.Count(), nodes);
         EXPECT_EQ(host.changed, 0);
+        // Undo and the slider's time stay as they were.
         EXPECT_EQ(host.calls.find("undo"), std::string::npos) << host.calls;
+        EXPECT_NE(host.calls.find("finish-unchanged"), std::string::npos) << host.calls;
         EXPECT_TRUE(TempFolderEmpty());
     }
 }

@@ -47,8 +47,9 @@ public:
     // Modelling mode (the Animate box unticked).
     virtual void EnterModellingMode() = 0;
     // The closing steps: snap mode to the views, the slider at the start,
-    // the display mode to every mesh.
-    virtual void FinishImport() = 0;
+    // the display mode to every mesh. `changed` false: nothing came in, and
+    // the slider stays where the undo steps were taken.
+    virtual void FinishImport(bool changed) = 0;
     // After the import: no undo or redo, the views drawn again.
     virtual void ClearUndoAndRender() = 0;
 

@@ -606,7 +606,7 @@ bool ImportFile(const std::string& fileName, ImportHost& host) {
     }
     progress.Step();
     host.EnterModellingMode();
-    host.FinishImport();
+    host.FinishImport(imported);
     return imported;
 }
 
