@@ -285,8 +285,9 @@ TEST_F(JourneyTest, ACutWorldToolKitFileIsRefusedThenTheSceneSaves) {
 }
 
 // A new scene with a dropped cube, then File > Import of a damaged
-// WorldToolKit file: the refusal leaves Edit > Undo as it was, and undo
-// still takes the cube away. A file that comes in empties both stacks.
+// WorldToolKit file: the refusal, like a cancelled dialog or key-frame
+// question, leaves Edit > Undo as it was, and undo still takes the cube
+// away. A file that comes in empties both stacks.
 TEST_F(JourneyTest, ARefusedImportKeepsUndo) {
     frmMain& w = Start("");
     const PaletteDrop cube = ComponentsDropOf(w, "100cube.x");
@@ -313,6 +314,20 @@ TEST_F(JourneyTest, ARefusedImportKeepsUndo) {
     prompts->AnswerOpen("");
     Trigger(w.findChild<QAction*>("mnuFileImportWorldToolKit"));
     EXPECT_TRUE(undo->isEnabled());
+
+    // A model of many key-frames, the question answered with nothing: a
+    // Cancel, which says nothing more.
+    const std::string frames = kModels + "MD2/faerie.md2";
+    if (win::FileExists(frames)) {
+        const size_t shown = prompts->Shown().size();
+        prompts->AnswerOpen(frames).AnswerInput("");
+        Trigger(w.findChild<QAction*>("mnuFileImportMD2"));
+        ASSERT_EQ(prompts->Shown().size(), shown + 2);
+        EXPECT_NE(prompts->Shown().back().text.find("key-frames. Which key-frame"),
+                  std::string::npos);
+        EXPECT_EQ(ObjectKeys(w).size(), 1u);
+        EXPECT_TRUE(undo->isEnabled());
+    }
 
     QTest::keyClick(w.ViewMulti(), Qt::Key_Z, Qt::ControlModifier);
     Settle();

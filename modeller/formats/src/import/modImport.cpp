@@ -318,12 +318,14 @@ bool ReadNff(const std::string& fileName, ImportHost& host) {
 
 // The game models: the reader makes the import group itself once the file
 // is read and a key-frame chosen, so a refused file or no choice leaves
-// the scene as it was.
+// the scene as it was. False then.
 template <class Import>
-void ReadGameModel(const std::string& fileName, ImportHost& host, Import import) {
+bool ReadGameModel(const std::string& fileName, ImportHost& host, Import import) {
     ImportTarget target = TargetOf(host, fileName);
-    StoreInOneTransaction(*target.scene, target.tree, [&] { import(fileName, target); });
+    int32_t result = -1;
+    StoreInOneTransaction(*target.scene, target.tree, [&] { result = import(fileName, target); });
     if (target.added > 0) host.SetSceneChanged();
+    return result >= 0;
 }
 
 // Checks the object's faces against its points: true when some face has
@@ -615,7 +617,7 @@ bool ImportFile(const std::string& fileName, ImportHost& host) {
         } else {
             progress.Step();
             progress.Step();
-            bool read = true;  // false: refused with the reader's own message
+            bool read = true;  // false: refused with the reader's own message, or cancelled
             const bool refused = Refused(fileName, [&] {
                 if (extension == "OBJ")
                     ReadObj(fileName, askOptimize, host);
@@ -626,9 +628,9 @@ bool ImportFile(const std::string& fileName, ImportHost& host) {
                 else if (extension == "BVH")
                     modImportBVH::ImportFile(fileName, host);
                 else if (extension == "NOF")
-                    ReadGameModel(fileName, host, modImportNOF::ImportFile);
+                    read = ReadGameModel(fileName, host, modImportNOF::ImportFile);
                 else if (extension == "MD2")
-                    ReadGameModel(fileName, host, modImportMD2::ImportFile);
+                    read = ReadGameModel(fileName, host, modImportMD2::ImportFile);
             });
             imported = read && !refused;
             // The motion reader leaves the hourglass to its caller.
