@@ -150,7 +150,7 @@ public:
     void SetSceneChanged() override {}
     void SelectEditTool() override {}
     void EnterModellingMode() override {}
-    void FinishImport() override {}
+    void FinishImport(bool) override {}
     void ClearUndoAndRender() override {}
     void RenderViews() override {}
     void SaveSceneProperties() override {}

@@ -284,6 +284,68 @@ TEST_F(JourneyTest, ACutWorldToolKitFileIsRefusedThenTheSceneSaves) {
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
+// A new scene with a dropped cube, then File > Import of a damaged
+// WorldToolKit file: the refusal, like a cancelled dialog or key-frame
+// question, leaves Edit > Undo as it was, and undo still takes the cube
+// away. A file that comes in empties both stacks.
+TEST_F(JourneyTest, ARefusedImportKeepsUndo) {
+    frmMain& w = Start("");
+    const PaletteDrop cube = ComponentsDropOf(w, "100cube.x");
+    ASSERT_NE(cube.picture, nullptr);
+    ASSERT_GE(cube.view, 0) << "no view shows anything in its middle";
+    Drop(w, cube);
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    QAction* undo = w.Action("Edit.Undo");
+    QAction* redo = w.Action("Edit.Redo");
+    ASSERT_TRUE(undo->isEnabled());
+
+    const std::string cut = dir.file("cut.nff");
+    std::ofstream(cut) << "nff\nA 3\n0 0 0\n1 0 0\n0 1 0\n1\n4 0 1 2\n";
+    prompts->AnswerOpen(cut).AnswerMsgBox(win::vbOK);
+    Trigger(w.findChild<QAction*>("mnuFileImportWorldToolKit"));
+    ASSERT_FALSE(prompts->Shown().empty());
+    EXPECT_NE(prompts->Shown().back().text.find("the file ends before a vertex index"),
+              std::string::npos);
+    EXPECT_EQ(ObjectKeys(w).size(), 1u);
+    EXPECT_TRUE(undo->isEnabled());
+    ExpectTreeTrue(w, "refused");
+
+    // Cancelled in the open dialog, too.
+    prompts->AnswerOpen("");
+    Trigger(w.findChild<QAction*>("mnuFileImportWorldToolKit"));
+    EXPECT_TRUE(undo->isEnabled());
+
+    // A model of many key-frames, the question answered with nothing: a
+    // Cancel, which says nothing more.
+    const std::string frames = kModels + "MD2/faerie.md2";
+    if (win::FileExists(frames)) {
+        const size_t shown = prompts->Shown().size();
+        prompts->AnswerOpen(frames).AnswerInput("");
+        Trigger(w.findChild<QAction*>("mnuFileImportMD2"));
+        ASSERT_EQ(prompts->Shown().size(), shown + 2);
+        EXPECT_NE(prompts->Shown().back().text.find("key-frames. Which key-frame"),
+                  std::string::npos);
+        EXPECT_EQ(ObjectKeys(w).size(), 1u);
+        EXPECT_TRUE(undo->isEnabled());
+    }
+
+    QTest::keyClick(w.ViewMulti(), Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_TRUE(ObjectKeys(w).empty());
+    EXPECT_TRUE(redo->isEnabled());
+    ExpectTreeTrue(w, "undone");
+
+    const std::string whole = dir.file("whole.nff");
+    std::ofstream(whole) << "nff\nA 3\n0 0 0\n1 0 0\n0 1 0\n1\n3 0 1 2 0xf00\n";
+    prompts->AnswerOpen(whole);
+    Trigger(w.findChild<QAction*>("mnuFileImportWorldToolKit"));
+    EXPECT_EQ(ObjectKeys(w).size(), 1u);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_TRUE(prompts->Unexpected().empty());
+    prompts->AnswerMsgBox(win::vbNo);  // closing: the import is not saved
+}
+
 // The outside model tool's face count of a file; -1 when it reads none.
 namespace {
 // The same text with the same numbers, each within `tolerance` of its

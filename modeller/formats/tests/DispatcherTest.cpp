@@ -16,7 +16,10 @@
 #include <sys/stat.h>
 #include <win/testing/ScriptedPrompt.h>
 
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <random>
 
 namespace formats::testing {
 namespace {
@@ -130,7 +133,9 @@ TEST_F(Dispatcher, EveryReadersDamagedFileIsRefusedWithItsReason) {
         EXPECT_EQ(Counts(), before);
         EXPECT_EQ(tree.Count(), nodes);
         EXPECT_EQ(host.changed, 0);
+        // Undo and the slider's time stay as they were.
         EXPECT_EQ(host.calls.find("undo"), std::string::npos) << host.calls;
+        EXPECT_NE(host.calls.find("finish-unchanged"), std::string::npos) << host.calls;
         EXPECT_TRUE(TempFolderEmpty());
     }
 }
@@ -295,6 +300,76 @@ TEST_F(Dispatcher, ALightWaveMapTooSmallToProjectKeepsTheFaces) {
     EXPECT_EQ(NewMeshes().size(), 1u);
     EXPECT_EQ(NewFaces() - faces, 2);
     EXPECT_EQ(host.changed, 1);
+}
+
+// A packaged LightWave model damaged in several ways: a file the converter
+// cannot read is refused with its reason; one whose layers lost the spread
+// of their points comes in with what no view would show left out and
+// named, or, when that is everything, is refused with it.
+TEST_F(Dispatcher, DamagedLightWaveFilesSayWhatTheyLeftOut) {
+    const std::string kLayers = "/usr/share/assimp/models/LWO/LWO2/hierarchy.lwo";
+    REQUIRE_OUTSIDE(win::FileExists(kLayers), "assimp-testmodels");
+    std::ifstream in(kLayers, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), {});
+    // The offset of the n-th chunk `id` (from 0) after the form's header.
+    const auto chunk = [&](const std::string& id, int n) {
+        for (size_t at = 12; at + 8 <= whole.size();) {
+            const uint32_t size = uint32_t(uint8_t(whole[at + 4])) << 24 |
+                                  uint32_t(uint8_t(whole[at + 5])) << 16 |
+                                  uint32_t(uint8_t(whole[at + 6])) << 8 | uint8_t(whole[at + 7]);
+            if (whole.compare(at, 4, id) == 0 && n-- == 0) return std::make_pair(at, size);
+            at += 8 + size + (size & 1);
+        }
+        ADD_FAILURE() << "no chunk " << id;
+        return std::make_pair(size_t(0), uint32_t(0));
+    };
+    const size_t at30 = whole.size() * 3 / 10;
+    std::string seeded = whole;
+    std::mt19937 random(157);
+    for (size_t i = at30; i < seeded.size(); ++i) seeded[i] = char(random() & 0xFF);
+    // Every point of the layers given one value: their faces have no area.
+    const auto samePoints = [&](std::initializer_list<int> layers) {
+        std::string bytes = whole;
+        for (const int layer : layers) {
+            const auto [at, size] = chunk("PNTS", layer);
+            std::fill_n(bytes.begin() + long(at + 8), size, '\xA5');
+        }
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        size_t objects;       // 0: refused
+        const char* message;  // of the refusal, or of what was left out
+    } cases[] = {
+        {"cut.lwo", whole.substr(0, at30), 0, "The converter could not read"},
+        {"seeded.lwo", seeded, 0, "The converter could not read"},
+        {"flat.lwo", samePoints({0, 1, 2, 3}), 0,
+         "the file holds no faces; left out: 4 objects: their faces have no area"},
+        {"oneflat.lwo", samePoints({1}), 3, "1 object: its faces have no area"},
+    };
+    Bind();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = Counts();
+        const size_t meshes = NewMeshes().size();
+        prompts->AnswerMsgBox(win::vbOK);
+        const std::vector<std::string> shown = Import(Write(c.name, c.bytes));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
+        EXPECT_EQ(NewMeshes().size() - meshes, c.objects);
+        if (c.objects == 0) {
+            EXPECT_EQ(Counts(), before);
+            continue;
+        }
+        EXPECT_EQ(shown[0].rfind("The import of ", 0), 0u) << shown[0];
+        for (size_t i = meshes; i < NewMeshes().size(); ++i) {
+            ZintraSG::ZGXBox box;
+            NewMeshes()[i]->GetBox(box);
+            EXPECT_GT(box.Max.x - box.Min.x, 0.1f) << i;
+        }
+    }
+    EXPECT_TRUE(TempFolderEmpty());
 }
 
 TEST_F(Dispatcher, UnreadableDirectXFile) {

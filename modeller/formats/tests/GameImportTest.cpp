@@ -13,6 +13,7 @@
 #include <com/Error.h>
 
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include <functional>
 
@@ -76,6 +77,43 @@ TEST_F(GameImport, SeveralKeyFramesAskUntilTheAnswerIsOne) {
     ImportTarget again = Target(path);
     EXPECT_EQ(modImportNOF::ImportFile(path, again), -1);
     EXPECT_EQ(Counts(), before);
+}
+
+// An empty answer to the key-frame question is a Cancel: nothing comes in,
+// not even the skin beside the model, nothing is said, and undo and the
+// time slider stay as they were.
+TEST_F(GameImport, AnEmptyKeyFrameAnswerChangesNothing) {
+    QImage skin(4, 4, QImage::Format_RGB32);
+    skin.fill(Qt::red);
+    for (const char* name : {"skin.png", "nof.png"})
+        ASSERT_TRUE(skin.save(QString::fromStdString(dir.file(name))));
+    MD2Model m = Model(3);
+    m.skins = {"models/tank/skin.png"};
+    const std::string md2 = Write("three.md2", WriteMD2(m));
+    NOFFile n = Triangle(3);
+    n.Textures = {"nof.png"};
+    n.Materials[0].TextureIndex = 0;
+    const std::string nof = Write("three.nof", WriteNOF(n));
+    for (const auto& [type, path] : {std::pair{14, md2}, std::pair{13, nof}}) {
+        SCOPED_TRACE(path);
+        TestImportHost host(scene.Get(), &tree);
+        const auto before = Counts();
+        const size_t shown = prompts->Shown().size();
+        prompts->AnswerOpen(path).AnswerInput("");
+        modImport::ShowImportDialog(type, host);
+        EXPECT_EQ(prompts->Shown().size(), shown + 2);  // the dialog, the question
+        EXPECT_EQ(Counts(), before);
+        EXPECT_EQ(host.changed, 0);
+        EXPECT_EQ(host.calls, "select modelling modelling finish-unchanged ");
+
+        prompts->AnswerOpen(path).AnswerInput("2");
+        modImport::ShowImportDialog(type, host);
+        EXPECT_EQ(Rows("Texture"), before[3] + 1);
+        EXPECT_EQ(Rows("Mesh"), before[1] + 1);
+        EXPECT_EQ(host.changed, 1);
+        EXPECT_NE(host.calls.find("finish undo "), std::string::npos) << host.calls;
+    }
+    EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
 TEST_F(GameImport, OtherNofVersionsAreToldAndImportNothing) {

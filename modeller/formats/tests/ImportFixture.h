@@ -167,7 +167,7 @@ public:
     void SetSceneChanged() override { ++changed; }
     void SelectEditTool() override { calls += "select "; }
     void EnterModellingMode() override { calls += "modelling "; }
-    void FinishImport() override { calls += "finish "; }
+    void FinishImport(bool changed) override { calls += changed ? "finish " : "finish-unchanged "; }
     void ClearUndoAndRender() override { calls += "undo "; }
     void RenderViews() override {}
     void HandleMessages() override { QCoreApplication::processEvents(); }

@@ -47,8 +47,9 @@ public:
     // Modelling mode (the Animate box unticked).
     virtual void EnterModellingMode() = 0;
     // The closing steps: snap mode to the views, the slider at the start,
-    // the display mode to every mesh.
-    virtual void FinishImport() = 0;
+    // the display mode to every mesh. `changed` false: nothing came in, and
+    // the slider stays where the undo steps were taken.
+    virtual void FinishImport(bool changed) = 0;
     // After the import: no undo or redo, the views drawn again.
     virtual void ClearUndoAndRender() = 0;
 
@@ -85,13 +86,13 @@ bool Reads(int32_t type);
 
 // The open dialog filtered to the type until a file of its extension is
 // chosen (Cancel: nothing happens), then ImportFile; the undo stacks are
-// emptied unless the file was refused. The RecoveryFile setting is empty
+// emptied unless nothing came in. The RecoveryFile setting is empty
 // only while the file is read.
 void ShowImportDialog(int32_t type, ImportHost& host);
 
 // Brings the file into the open scene by its extension (one of the types').
-// False when the file was refused (its reason shown): the scene and its
-// document are as they were.
+// False when the file was refused (its reason shown) or its key-frame
+// question cancelled: the scene and its document are as they were.
 bool ImportFile(const std::string& fileName, ImportHost& host);
 
 }  // namespace formats::modImport

@@ -27,14 +27,17 @@ public:
     void EnterModellingMode() override {
         if (w_.Clock().Mode() != 0) w_.Clock().SetMode(0);
     }
-    void FinishImport() override {
-        // The wraps made relative to a selected object do not suit the new ones.
-        if (auto* editor = dynamic_cast<editviews::MaterialEditor*>(w_.MaterialPanelWidget()))
-            editor->LeaveRelativeWraps();
+    void FinishImport(bool changed) override {
         w_.Views().ApplySnapToMode();
-        // Through time 1 back to 0: the scene is shown at its start.
-        w_.Clock().SetSliderValue(1);
-        w_.Clock().SetSliderValue(0);
+        if (changed) {
+            // The wraps made relative to a selected object do not suit the new ones.
+            if (auto* editor = dynamic_cast<editviews::MaterialEditor*>(w_.MaterialPanelWidget()))
+                editor->LeaveRelativeWraps();
+            // Through time 1 back to 0: the scene is shown at its start. A
+            // move of the slider empties the undo stacks.
+            w_.Clock().SetSliderValue(1);
+            w_.Clock().SetSliderValue(0);
+        }
         w_.Views().ApplyDisplayMode(w_.Document().Scene(), true);
     }
     void ClearUndoAndRender() override {

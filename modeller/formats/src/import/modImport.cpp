@@ -34,6 +34,7 @@
 #include <convert/BackFaces.h>
 #include <convert/Messages.h>
 #include <convert/Model.h>
+#include <convert/ShownFaces.h>
 #include <rm/Math.h>
 #include <QCoreApplication>
 
@@ -317,20 +318,39 @@ bool ReadNff(const std::string& fileName, ImportHost& host) {
 
 // The game models: the reader makes the import group itself once the file
 // is read and a key-frame chosen, so a refused file or no choice leaves
-// the scene as it was.
+// the scene as it was. False then.
 template <class Import>
-void ReadGameModel(const std::string& fileName, ImportHost& host, Import import) {
+bool ReadGameModel(const std::string& fileName, ImportHost& host, Import import) {
     ImportTarget target = TargetOf(host, fileName);
-    StoreInOneTransaction(*target.scene, target.tree, [&] { import(fileName, target); });
+    int32_t result = -1;
+    StoreInOneTransaction(*target.scene, target.tree, [&] { result = import(fileName, target); });
     if (target.added > 0) host.SetSceneChanged();
+    return result >= 0;
+}
+
+// Checks the object's faces against its points: true when some face has
+// an area, so that a view shows the object.
+bool Shows(const convert::Object& o) {
+    bool area = false;
+    for (const convert::Face& f : o.faces) {
+        if (f.points.size() < 3) continue;
+        for (const int32_t p : f.points)
+            if (p < 0 || size_t(p) >= o.points.size())
+                modImport::RaiseInvalid(modImportOBJ::kSource,
+                                        "a face names a point the model lacks");
+        area = area || convert::HasArea(o, f);
+    }
+    return area;
 }
 
 // The converter's model as the OBJ reader gives the OBJ file the converter
 // would write of it: z mirrored into the scene's axes, an object for each
 // of the model's with its faces' materials, a material carried on to the
 // faces that name none, two-sided faces as two, faces of fewer than three
-// corners left out.
-modImportOBJ::OBJFile FromConverterModel(const convert::Model& model) {
+// corners left out. An object no view would show (points alone, faces
+// without area) is left out too, with a line of it added to `leftOut`.
+modImportOBJ::OBJFile FromConverterModel(const convert::Model& model,
+                                         std::vector<std::string>& leftOut) {
     const auto unit = [](double v) { return float(std::clamp(v, 0.0, 1.0)); };
     std::vector<modImportOBJMTL::OBJMaterial> materials;
     for (const convert::Material& from : model.materials) {
@@ -357,7 +377,18 @@ modImportOBJ::OBJFile FromConverterModel(const convert::Model& model) {
     modImportOBJ::OBJFile file;
     // What faces that name no material wear: the material named last.
     modImportOBJMTL::OBJMaterial carried;
+    // Of the objects left out: the points of those without faces, the
+    // number of those whose faces have no area.
+    size_t unusedPoints = 0, flatObjects = 0;
     for (const convert::Object& given : model.objects) {
+        if (!Shows(given)) {
+            if (std::any_of(given.faces.begin(), given.faces.end(),
+                            [](const convert::Face& f) { return f.points.size() >= 3; }))
+                ++flatObjects;
+            else
+                unusedPoints += given.points.size();
+            continue;
+        }
         // The scene's faces have one side.
         const std::optional<convert::Object> doubled = convert::WithBackFaces(given);
         const convert::Object& o = doubled ? *doubled : given;
@@ -386,7 +417,7 @@ modImportOBJ::OBJFile FromConverterModel(const convert::Model& model) {
                                         "a face's texture coordinates do not match its corners");
             current.faces.push_back(int32_t(f.points.size()));
             for (size_t i = 0; i < f.points.size(); ++i) {
-                if (f.points[i] < 0 || size_t(f.points[i]) >= o.points.size() ||
+                if (size_t(f.points[i]) >= o.points.size() ||
                     (!f.uvs.empty() && (f.uvs[i] < 0 || size_t(f.uvs[i]) >= o.uvs.size())))
                     modImport::RaiseInvalid(modImportOBJ::kSource,
                                             "a face names a point the model lacks");
@@ -401,6 +432,10 @@ modImportOBJ::OBJFile FromConverterModel(const convert::Model& model) {
         CheckObjectCount(modImportOBJ::kSource, file.objects.size());
         file.objects.push_back(std::move(current));
     }
+    for (std::string& line : convert::UnshownLines(unusedPoints, flatObjects))
+        leftOut.push_back(std::move(line));
+    // Nothing to show: refused with what was passed over.
+    if (file.objects.empty()) RaiseNotImported(modImportOBJ::kSource, convert::NoFaces(leftOut));
     return file;
 }
 
@@ -431,8 +466,8 @@ modImportOBJ::OBJFile Convert(const FileType& type, const std::string& fileName,
     modImportOBJ::OBJFile file;
     try {
         if (const convert::Model* model = converter->ReadModel()) {
-            file = FromConverterModel(*model);
             leftOut = model->leftOut;
+            file = FromConverterModel(*model, leftOut);
         } else {
             const std::string obj = folder.File("~ZTR.obj");
             converter->Write(documents::kConverterWriteObj, obj, 1.0);
@@ -582,7 +617,7 @@ bool ImportFile(const std::string& fileName, ImportHost& host) {
         } else {
             progress.Step();
             progress.Step();
-            bool read = true;  // false: refused with the reader's own message
+            bool read = true;  // false: refused with the reader's own message, or cancelled
             const bool refused = Refused(fileName, [&] {
                 if (extension == "OBJ")
                     ReadObj(fileName, askOptimize, host);
@@ -593,9 +628,9 @@ bool ImportFile(const std::string& fileName, ImportHost& host) {
                 else if (extension == "BVH")
                     modImportBVH::ImportFile(fileName, host);
                 else if (extension == "NOF")
-                    ReadGameModel(fileName, host, modImportNOF::ImportFile);
+                    read = ReadGameModel(fileName, host, modImportNOF::ImportFile);
                 else if (extension == "MD2")
-                    ReadGameModel(fileName, host, modImportMD2::ImportFile);
+                    read = ReadGameModel(fileName, host, modImportMD2::ImportFile);
             });
             imported = read && !refused;
             // The motion reader leaves the hourglass to its caller.
@@ -606,7 +641,7 @@ bool ImportFile(const std::string& fileName, ImportHost& host) {
     }
     progress.Step();
     host.EnterModellingMode();
-    host.FinishImport();
+    host.FinishImport(imported);
     return imported;
 }
 

@@ -36,10 +36,11 @@ com::Ref<ZintraSG::ZintraTexture2> Skin(ImportTarget& target, const std::string&
 
 int32_t ImportFile(const std::string& fileName, ImportTarget& target) {
     const MD2Model model = ReadFile(fileName);
-    std::vector<com::Ref<ZintraSG::ZintraTexture2>> skins;
-    for (const std::string& skin : model.skins) skins.push_back(Skin(target, skin));
+    // The skins once a frame is chosen: a cancelled question adds nothing.
     const int32_t chosen = ChooseKeyFrame(int32_t(model.frames.size()));
     if (chosen < 0) return -1;
+    std::vector<com::Ref<ZintraSG::ZintraTexture2>> skins;
+    for (const std::string& skin : model.skins) skins.push_back(Skin(target, skin));
 
     VertexPairs vertices;
     std::vector<int32_t> data;

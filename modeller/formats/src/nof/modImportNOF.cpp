@@ -24,10 +24,11 @@ int32_t ImportFile(const std::string& fileName, ImportTarget& target) {
         win::MsgBox(kVersionMessage, win::vbExclamation);
         return -1;
     }
-    std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
-    for (const std::string& name : file.Textures) textures.push_back(ModelTexture(target, name));
+    // The textures once a key-frame is chosen: a cancelled question adds nothing.
     const int32_t chosen = ChooseKeyFrame(file.KeyFrameCount);
     if (chosen < 0) return -1;
+    std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
+    for (const std::string& name : file.Textures) textures.push_back(ModelTexture(target, name));
 
     auto& graph = meshedit::SharedSceneGraph();
     auto mesh = graph.CreateObject();

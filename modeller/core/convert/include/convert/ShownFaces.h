@@ -1,0 +1,48 @@
+// What of a model no view can show: faces without area, points without
+// faces. Whole in this header: the import uses the model without the
+// converter's code.
+#pragma once
+
+#include "convert/Model.h"
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+namespace convert {
+
+// Whether some triangle of the face's fan spans an area: a face whose
+// corners lie on one line or point shows nothing.
+inline bool HasArea(const Object& object, const Face& face) {
+    if (face.points.size() < 3) return false;
+    const auto at = [&](size_t i) -> const Vec3& {
+        return object.points[static_cast<size_t>(face.points[i])];
+    };
+    const Vec3& a = at(0);
+    for (size_t i = 1; i + 1 < face.points.size(); ++i) {
+        const Vec3 &b = at(i), &c = at(i + 1);
+        const Vec3 u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const Vec3 v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double x = u[1] * v[2] - u[2] * v[1], y = u[2] * v[0] - u[0] * v[2],
+                     z = u[0] * v[1] - u[1] * v[0];
+        if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z) &&
+            (x != 0 || y != 0 || z != 0))
+            return true;
+    }
+    return false;
+}
+
+// The lines of what an import left out because no view would show it:
+// `points` of objects without faces, `objects` none of whose faces has an
+// area.
+inline std::vector<std::string> UnshownLines(size_t points, size_t objects) {
+    std::vector<std::string> lines;
+    if (points == 1) lines.push_back("1 point: no face uses it");
+    if (points > 1) lines.push_back(std::to_string(points) + " points: no face uses them");
+    if (objects == 1) lines.push_back("1 object: its faces have no area");
+    if (objects > 1)
+        lines.push_back(std::to_string(objects) + " objects: their faces have no area");
+    return lines;
+}
+
+}  // namespace convert
