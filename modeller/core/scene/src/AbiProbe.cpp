@@ -2,9 +2,11 @@
 
 #include <com/CheckLibrary.h>
 #include <util/AppSettings.h>
+#include <win/Registry.h>
 #include <win/Settings.h>
 
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -13,13 +15,23 @@ namespace scene {
 namespace {
 
 // The verdicts on plug-in files, in the user's settings: a start that finds
-// the same files tries none of them again.
+// the same files tries none of them again. The section is read once for a
+// folder's files, and again only after a write or in another settings folder.
 class SettingsVerdicts final : public com::LibraryVerdicts {
 public:
     std::optional<std::string> Find(const std::string& path) override {
-        std::string record = win::GetSetting(util::kSettingsApp, kSection, path);
-        if (record.empty()) return std::nullopt;
-        return record;
+        std::lock_guard lock(mutex_);
+        const std::string root = win::SettingsRoot();
+        if (root != root_ || win::RegStoreRevision() != revision_) {
+            kept_.clear();
+            for (auto& [key, value] : win::GetAllSettings(util::kSettingsApp, kSection))
+                kept_.emplace(std::move(key), std::move(value));
+            root_ = root;
+            revision_ = win::RegStoreRevision();
+        }
+        auto it = kept_.find(path);
+        if (it == kept_.end() || it->second.empty()) return std::nullopt;
+        return it->second;
     }
     void Keep(const std::string& path, const std::string& record) override {
         // A store that cannot be written costs a child at the next start.
@@ -31,6 +43,10 @@ public:
 
 private:
     static constexpr const char* kSection = "PlugInChecks";
+    std::mutex mutex_;
+    std::string root_;
+    uint64_t revision_ = ~uint64_t(0);
+    std::map<std::string, std::string> kept_;
 };
 
 }  // namespace
