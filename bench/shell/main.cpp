@@ -1,12 +1,14 @@
 // Start-up time of the modeller as a user starts it: the program itself
 // (bin/zintra) on an X server with a window manager, from the start of its
 // process to its main window shown (viewable and drawn), beside the CPU time all its
-// threads used by then. Each run gets fresh settings with the system
+// threads used by then. A cold run gets fresh settings with the system
 // validation recorded and the tip of the day off (a user's profile after the
-// first start, so no first-run dialogs); the user's data and cache folders
-// are kept from a warm-up run that is not counted (the desktop registration,
-// the kept new documents), as on a user's second start. Without DISPLAY the
-// bench starts an Xvfb of its own and openbox on it.
+// first start, so no first-run dialogs), so every plug-in library is tried
+// in a child before it is loaded; a warm run's settings hold besides the
+// verdicts on those libraries that an earlier start kept. The user's data and
+// cache folders are kept from a warm-up run that is not counted (the desktop
+// registration, the kept new documents), as on a user's second start.
+// Without DISPLAY the bench starts an Xvfb of its own and openbox on it.
 //
 //   shell_startup_bench [RUNS] [PEER]
 //
@@ -238,16 +240,24 @@ private:
     com::testing::TempDir dir_{"zintra-startup-opener"};
 };
 
-// A build's program with its own data and cache folders.
+// The settings section of the verdicts on plug-in libraries.
+constexpr const char* kVerdicts = "PlugInChecks";
+
+// A build's program with its own data and cache folders, and the verdicts
+// its last start kept.
 struct Side {
     std::string name, program;
     com::testing::TempDir data{"zintra-startup-data"}, cache{"zintra-startup-cache"};
+    std::vector<std::pair<std::string, std::string>> verdicts;
 };
 
-benchstats::Sample Run(XServer& x, const Side& side) {
+benchstats::Sample Run(XServer& x, Side& side, bool warm) {
     static const QuietOpener opener;
     com::testing::TempDir dir("zintra-startup");
     win::SetSettingsRoot(dir.file("config"));
+    if (warm)
+        for (const auto& [key, value] : side.verdicts)
+            win::SaveSetting(util::kSettingsApp, kVerdicts, key, value);
     win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "601ValidSystem", "1");
     win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "TipOfTheDay", "0");
     const auto env = Environment({{"DISPLAY", x.Name()},
@@ -275,6 +285,8 @@ benchstats::Sample Run(XServer& x, const Side& side) {
         }
     }
     End(pid);
+    win::SetSettingsRoot(dir.file("config"));
+    side.verdicts = win::GetAllSettings(util::kSettingsApp, kVerdicts);
     return s;
 }
 
@@ -297,24 +309,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchstats::PrintLoad();
-    for (auto& side : sides)  // warm-up: registration, kept files, file caches
-        if (!Run(x, *side).ok) return 1;
+    // Warm-up: registration, kept files, file caches, and the warm runs'
+    // settings.
+    for (auto& side : sides)
+        if (!Run(x, *side, true).ok) return 1;
     std::vector<std::function<benchstats::Sample()>> cases;
-    for (auto& side : sides) cases.push_back([&x, &side] { return Run(x, *side); });
+    for (bool warm : {false, true})
+        for (auto& side : sides) cases.push_back([&x, &side, warm] { return Run(x, *side, warm); });
     const std::vector<benchstats::Runs> results = benchstats::Alternate(runs, cases);
     std::printf("start to the main window shown on %s, %d runs each\n", x.Name().c_str(), runs);
-    for (size_t i = 0; i < sides.size(); ++i) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Side& side = *sides[i % sides.size()];
+        const char* kind = i < sides.size() ? "cold" : "warm";
         if (!results[i].Ok()) {
-            std::fprintf(stderr, "%d runs of %s failed\n", results[i].failed,
-                         sides[i]->program.c_str());
+            std::fprintf(stderr, "%d %s runs of %s failed\n", results[i].failed, kind,
+                         side.program.c_str());
             return 1;
         }
-        std::printf("  %-5s %s ms\n", sides[i]->name.c_str(),
+        std::printf("  %-5s %s %s ms\n", side.name.c_str(), kind,
                     benchstats::WallCpu(results[i], 1, 1000).c_str());
     }
     if (sides.size() > 1)
-        std::printf("  ours / peer (wall medians): %.2f\n",
-                    results[0].Wall().median / results[1].Wall().median);
+        for (size_t i = 0; i < cases.size(); i += 2)
+            std::printf("  ours / peer %s (wall medians): %.2f\n", i < 2 ? "cold" : "warm",
+                        results[i].Wall().median / results[i + 1].Wall().median);
     benchstats::PrintLoad();
     return 0;
 }

@@ -2,6 +2,12 @@
 #include "JourneyHarness.h"
 #include "ProgramFolderCopies.h"
 
+#include <com/testing/DamagedLibrary.h>
+#include <util/AppSettings.h>
+
+#include <QHelpEvent>
+#include <QToolTip>
+
 namespace journey {
 
 // Tools > Use Plug-in with a plug-in put into the program's Plugins folder:
@@ -65,26 +71,85 @@ TEST_F(JourneyTest, AnOutsidePlugInFromTheToolsMenuKeepsItsDataInTheScene) {
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
+// A program folder at `bin` with its own Plugins folder holding Renamer.so;
+// the built plug-in's path.
+std::string ProgramFolderWithRenamer(const std::string& bin) {
+    LinkProgramFolderWithOwnPlugins(bin);
+    const std::string whole = std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so";
+    EXPECT_TRUE(win::CopyFile(whole, bin + "/Plugins/Renamer.so"));
+    return whole;
+}
+
+QStringList VisibleItems(const QMenu& menu) {
+    QStringList items;
+    for (QAction* a : menu.actions())
+        if (a->isVisible()) items << a->text();
+    return items;
+}
+
 // A plug-in copied only in part (the copy stopped after two pages) is left out of
 // the menu with its reason, and the program starts with the whole one.
 TEST_F(JourneyTest, APlugInCutShortIsLeftOutAndTheProgramStarts) {
     const std::string bin = dir.file("bin");
-    LinkProgramFolderWithOwnPlugins(bin);
-    const std::string whole = std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so";
-    ASSERT_TRUE(win::CopyFile(whole, bin + "/Plugins/Renamer.so"));
+    const std::string whole = ProgramFolderWithRenamer(bin);
     ASSERT_TRUE(win::CopyFile(whole, bin + "/Plugins/Cut.so"));
     std::filesystem::resize_file(bin + "/Plugins/Cut.so", 8192);
     win::SetProgramFolder(bin);
 
     frmMain& w = Start("");
-    QStringList items;
-    for (QAction* a : w.Menu("UsePlugin")->actions())
-        if (a->isVisible()) items << a->text();
-    EXPECT_EQ(items, QStringList{"Renamer Tool"});
+    EXPECT_EQ(VisibleItems(*w.Menu("UsePlugin")), QStringList{"Renamer Tool"});
     const auto& report = w.ToolsScripts().PluginLoadReport();
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0].File, "Cut.so");
     EXPECT_NE(report[0].Reason.find("cut short"), std::string::npos) << report[0].Reason;
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// A plug-in damaged in its headers (not cut short) would end the program in
+// the loader: it is tried in a child, left out with its reason, and shown so
+// under Tools > Options > Plug-Ins, while the whole one is in the menu.
+TEST_F(JourneyTest, ADamagedPlugInIsLeftOutWithItsReasonAndTheProgramStarts) {
+    const std::string bin = dir.file("bin");
+    const std::string whole = ProgramFolderWithRenamer(bin);
+    com::testing::WriteDamagedCopy(whole, bin + "/Plugins/Damaged.so",
+                                   com::testing::Damage::SecondLoadEmpty);
+    win::SetProgramFolder(bin);
+
+    frmMain& w = Start("");
+    EXPECT_EQ(VisibleItems(*w.Menu("UsePlugin")), QStringList{"Renamer Tool"});
+    const auto& report = w.ToolsScripts().PluginLoadReport();
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0].File, "Damaged.so");
+    const std::string reason = "the library ends the program when loaded";
+    EXPECT_NE(report[0].Reason.find(reason), std::string::npos) << report[0].Reason;
+
+    // The Plug-Ins page lists it after the whole one, with nothing to tick,
+    // and OK stores no setting for it.
+    bool shown = false;
+    win::SetModalRunner([&](QDialog& d) {
+        auto* options = qobject_cast<frmOptions*>(&d);
+        if (!options) return int(QDialog::Rejected);
+        shown = true;
+        const platformui::FlexGrid& grid = *options->msgPlugIns.Grid;
+        EXPECT_EQ(grid.Rows(), 3);
+        EXPECT_EQ(grid.TextMatrix(1, 0), "Renamer Tool");
+        EXPECT_EQ(grid.TextMatrix(2, 0), "Unable to load plugin: " + report[0].Reason);
+        EXPECT_EQ(grid.TextMatrix(2, 2), "Damaged.so");
+        EXPECT_FALSE(grid.CellPicture(1, 3).isNull());
+        EXPECT_TRUE(grid.CellPicture(2, 3).isNull());
+        // Its whole reason shows under the pointer.
+        int y = 0;
+        while (y < grid.height() && grid.RowAt(y) != 2) ++y;
+        QHelpEvent hover(QEvent::ToolTip, QPoint(4, y), grid.mapToGlobal(QPoint(4, y)));
+        QApplication::sendEvent(options->msgPlugIns.Grid, &hover);
+        EXPECT_EQ(QToolTip::text().toStdString(), grid.TextMatrix(2, 0));
+        options->cmdOK_Click();
+        return d.result();
+    });
+    Trigger(w.Action("Tools.Options"));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(win::GetSetting(util::kSettingsApp, "Damaged", "PlugIn", "none"), "none");
+    EXPECT_EQ(win::GetSetting(util::kSettingsApp, "Renamer", "PlugIn", "none"), "Enabled");
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -50,12 +50,10 @@ std::optional<std::string> Guard(F&& call) {
 // Probes and loads one library; the reason it cannot give a plug-in, or "".
 std::string Load(const std::string& path, const std::string& name) {
     if (!IsPlainName(name)) return "not a plain plug-in name";
-    {
-        scene::AbiProbe probe(path, ZINTRA_PLUGIN_ABI_SYMBOL);
-        if (auto mismatch = probe.Mismatch(ZINTRA_PLUGIN_ABI); !mismatch.empty()) return mismatch;
-        std::string reason;
-        if (!com::ClassRegistry::Instance().LoadLibrary(path, &reason)) return reason;
-    }
+    scene::AbiProbe probe(path, ZINTRA_PLUGIN_ABI_SYMBOL);
+    if (auto mismatch = probe.Mismatch(ZINTRA_PLUGIN_ABI); !mismatch.empty()) return mismatch;
+    std::string reason;
+    if (!com::ClassRegistry::Instance().LoadLibrary(path, &reason)) return reason;
     if (!com::ClassRegistry::Instance().IsRegistered(PluginProgIdOf(name)))
         return "does not register " + PluginProgIdOf(name);
     return {};
@@ -81,6 +79,7 @@ PluginDiscovery DiscoverPlugins(const std::string& folder) {
         p.File = file;
         p.Name = file.substr(0, file.size() - 3);
         auto skip = [&](std::string reason) {
+            scene::TellLeftOut(win::JoinPath(folder, file), reason);
             found.LoadReport.push_back({file, std::move(reason)});
         };
         if (auto reason = Load(win::JoinPath(folder, file), p.Name); !reason.empty()) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "com/CheckLibrary.h"
 #include "com/Names.h"
 #include "com/OpenLibrary.h"
 
@@ -105,8 +106,11 @@ std::vector<ClassRegistry::LoadError> ClassRegistry::LoadFolder(const std::strin
     }
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
-        std::string message;
-        if (!LoadLibrary(file.string(), &message)) errors.push_back({file.string(), message});
+        // A damaged library would end the process in the loader: it is
+        // tried in a child first.
+        std::string message = CheckLibrary(file.string()).Reason;
+        if (message.empty()) LoadLibrary(file.string(), &message);
+        if (!message.empty()) errors.push_back({file.string(), message});
     }
     return errors;
 }

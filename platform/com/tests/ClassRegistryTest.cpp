@@ -7,6 +7,7 @@
 
 #include "com/Dispatch.h"
 #include "com/OpenLibrary.h"
+#include "com/testing/DamagedLibrary.h"
 #include "com/testing/TempDir.h"
 
 namespace {
@@ -92,6 +93,21 @@ TEST_F(PluginFolder, ALibraryCutShortIsReportedNotLoaded) {
         if (e.message.find("the library file is cut short") != std::string::npos)
             cut.push_back(fs::path(e.path).filename().string());
     EXPECT_EQ(cut, (std::vector<std::string>{"Cut200.so", "Cut4097.so"}));
+    EXPECT_TRUE(registry.IsRegistered("ZintraTest.Bend"));
+}
+
+// A library damaged in its headers ends whatever process loads it: the
+// folder tries it in a child and reports it, and loads the rest.
+TEST_F(PluginFolder, ALibraryThatEndsTheProcessIsReportedNotLoaded) {
+    com::testing::WriteDamagedCopy((folder_ / "Bend.so").string(),
+                                   (folder_ / "Damaged.so").string(),
+                                   com::testing::Damage::SecondLoadEmpty);
+    com::ClassRegistry registry;
+    std::string reason;
+    for (const auto& e : registry.LoadFolder(folder_.string()))
+        if (fs::path(e.path).filename() == "Damaged.so") reason = e.message;
+    // A signal, or the exit of a sanitizer's handler.
+    EXPECT_EQ(reason.rfind("the library ends the program when loaded (", 0), 0u) << reason;
     EXPECT_TRUE(registry.IsRegistered("ZintraTest.Bend"));
 }
 

@@ -4,10 +4,12 @@
 // Only the folder's regular, not hidden "<Name>.so" files count, in name
 // order without regard to case; a name never comes from anywhere but that
 // listing. A library is passed over, with the reason in the load report,
-// when it does not load, carries another ABI number, has no entry point,
+// when it does not load (a damaged library is first tried in a child
+// process, so that it cannot end the program), carries another ABI number,
+// has no entry point,
 // does not register "ZintraPlugin.<Name>", makes no Plugin, or its GetName
-// fails. Every discovery tries the libraries passed over before again;
-// loaded libraries stay loaded.
+// fails; stderr says so once per file. Every discovery tries the libraries
+// passed over before again; loaded libraries stay loaded.
 //
 // Every call into a plug-in is guarded: nothing it throws leaves here.
 #pragma once

@@ -50,7 +50,10 @@ OperationPluginLoader::OperationPluginLoader(std::string folder) : folder_(std::
 
 void OperationPluginLoader::Load(const std::string& path) {
     const std::string name = win::BaseNameOf(win::FileNameOf(path));
-    auto skip = [&](std::string reason) { skipped_.push_back({path, std::move(reason)}); };
+    auto skip = [&](std::string reason) {
+        TellLeftOut(path, reason);
+        skipped_.push_back({path, std::move(reason)});
+    };
     if (!IsPlainName(name)) return skip("not a plain operation name");
     const std::string key = com::LowerAscii(name);
     if (byKey_.count(key)) return skip("the name of " + byKey_[key] + " again");

@@ -25,7 +25,20 @@ std::string ItemName(const std::string& file) {
     return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
+Item LeftOutItem(std::string file, std::string reason) {
+    Item item;
+    item.Name = LeftOutCaption(reason);
+    item.File = std::move(file);
+    item.Enabled = false;
+    item.LeftOut = std::move(reason);
+    return item;
+}
+
 }  // namespace
+
+std::string LeftOutCaption(const std::string& reason) {
+    return "Unable to load plugin: " + reason;
+}
 
 const char* SettingKey(ItemKind kind) {
     switch (kind) {
@@ -81,12 +94,16 @@ std::vector<Item> LoadAvailableOperations(const scene::OperationPluginLoader& ho
             item.Enabled = entry.Enabled;
             items.push_back(std::move(item));
         }
+    for (const auto& skipped : host.LoadReport())
+        if (skipped.Path != host.Folder())
+            items.push_back(LeftOutItem(win::FileNameOf(skipped.Path), skipped.Reason));
     return items;
 }
 
 std::vector<Item> LoadAvailablePlugIns(const std::string& folder) {
     std::vector<Item> items;
-    for (auto& plugin : Zintra6::DiscoverPlugins(folder).Plugins) {
+    Zintra6::PluginDiscovery found = Zintra6::DiscoverPlugins(folder);
+    for (auto& plugin : found.Plugins) {
         Item item;
         item.Name = std::move(plugin.Caption);
         item.Author = std::move(plugin.Author);
@@ -95,6 +112,8 @@ std::vector<Item> LoadAvailablePlugIns(const std::string& folder) {
         item.Enabled = plugin.Enabled;
         items.push_back(std::move(item));
     }
+    for (auto& skipped : found.LoadReport)
+        items.push_back(LeftOutItem(std::move(skipped.File), std::move(skipped.Reason)));
     return items;
 }
 

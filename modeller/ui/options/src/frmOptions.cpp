@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
+#include <QToolTip>
 
 using options::ItemGrid;
 using options::ItemKind;
@@ -435,6 +437,8 @@ void frmOptions::FillGrid(ItemGrid& grid) {
 }
 
 void frmOptions::SetTick(ItemGrid& grid, size_t row, bool ticked) {
+    // A file left out has nothing to enable.
+    if (!grid.Items.at(row).LeftOut.empty()) return;
     grid.Ticks.at(row) = ticked;
     grid.Grid->SetCellPicture(int(row + 1), grid.TickColumn,
                               host_.Picture(ticked ? "SysCheck" : "SysUnCheck"));
@@ -502,6 +506,23 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
                 box->setText(QString::fromStdString(Checked(*f, box->text().toStdString())));
             });
         }
+    }
+    if (event->type() == QEvent::ToolTip) {
+        // A left-out row's reason is longer than its column: the pointer
+        // shows it whole.
+        for (ItemGrid* grid : {&msgOperations, &msgPlugIns})
+            if (watched == grid->Grid) {
+                const auto* help = static_cast<QHelpEvent*>(event);
+                const int row = grid->Grid->RowAt(help->pos().y());
+                if (row >= 1 && size_t(row) <= grid->Items.size() &&
+                    !grid->Items[size_t(row - 1)].LeftOut.empty())
+                    QToolTip::showText(help->globalPos(),
+                                       QString::fromStdString(grid->Items[size_t(row - 1)].Name),
+                                       grid->Grid);
+                else
+                    QToolTip::hideText();
+                return true;
+            }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -578,7 +599,8 @@ void frmOptions::cmdOK_Click() {
     }
     for (ItemGrid* grid : {&msgOperations, &msgPlugIns, &msgScripts})
         for (size_t i = 0; i < grid->Items.size(); ++i)
-            options::StoreEnabled(grid->Kind, grid->Items[i].Section, grid->Ticks[i]);
+            if (grid->Items[i].LeftOut.empty())
+                options::StoreEnabled(grid->Kind, grid->Items[i].Section, grid->Ticks[i]);
     host_.ReloadOperations();
     host_.ReloadAvailablePlugins();
     host_.RefreshScriptMenus();

@@ -64,16 +64,25 @@ TEST_F(DiscoveryTest, OnlyTheExactWordEnables) {
 
 TEST_F(DiscoveryTest, PlugInsAreCreatedByTheirClassAndScriptsOnlyListed) {
     win::SaveSetting(util::kSettingsApp, "Painter", "PlugIn", "Disabled");
-    // A file that is no library and a library without the interface are
-    // left out.
+    // A file that is no library is listed last as left out, with its
+    // reason and nothing to enable.
     const std::string plugins = tmp.file("Plugins");
     win::MakeFolder(plugins);
     for (const char* name : {"Painter.so", "blank.so"})
         win::CopyFile(kProgram + "/Plugins/" + name, plugins + "/" + name);
     std::ofstream(plugins + "/Broken.so") << "not a library";
     const auto found = LoadAvailablePlugIns(plugins);
-    EXPECT_EQ(Column(found, &Item::File), (std::vector<std::string>{"blank.so", "Painter.so"}));
-    EXPECT_EQ(Column(found, &Item::Name), (std::vector<std::string>{"", "Painter Plug-In"}));
+    EXPECT_EQ(Column(found, &Item::File),
+              (std::vector<std::string>{"blank.so", "Painter.so", "Broken.so"}));
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(Column(found, &Item::LeftOut), (std::vector<std::string>{"", "", found[2].LeftOut}));
+    EXPECT_EQ(found[0].Name, "");
+    EXPECT_EQ(found[1].Name, "Painter Plug-In");
+    EXPECT_EQ(found[2].Name, LeftOutCaption(found[2].LeftOut));
+    EXPECT_EQ(found[2].Name.rfind("Unable to load plugin: ", 0), 0u) << found[2].Name;
+    EXPECT_NE(found[2].LeftOut.find("Broken.so"), std::string::npos) << found[2].LeftOut;
+    EXPECT_EQ(found[2].Section, "");
+    EXPECT_FALSE(found[2].Enabled);
     EXPECT_EQ(found[1].Author, "Painter author");
     EXPECT_FALSE(found[1].Enabled);
     EXPECT_TRUE(found[0].Enabled);

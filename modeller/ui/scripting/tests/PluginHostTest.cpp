@@ -3,7 +3,9 @@
 
 #include <Zintra6/AutomationHost.h>
 #include <Zintra6/PluginHost.h>
+#include <com/CheckLibrary.h>
 #include <com/ClassRegistry.h>
+#include <com/testing/DamagedLibrary.h>
 #include <document/modDataBase.h>
 #include <scene/testing/SceneFixture.h>
 #include <win/Files.h>
@@ -136,6 +138,75 @@ TEST_F(PluginHostTest, ALibraryPassedOverIsTriedAgainAtTheNextDiscovery) {
     EXPECT_EQ(Captions(found.Plugins), (std::vector<std::string>{"Beta Tool"}));
     EXPECT_TRUE(found.LoadReport.empty());
     EXPECT_TRUE(Zintra6::DiscoverPlugins(dir.file("none")).Plugins.empty());
+}
+
+// Libraries damaged in their program headers, not cut short, end a process
+// that loads them (in the loader or in their own code): each is left out with
+// its reason, and this process, which runs the discovery, goes on with the
+// whole one.
+TEST_F(PluginHostTest, ADamagedLibraryIsLeftOutAndTheWholeOneIsListed) {
+    using com::testing::Damage;
+    Put("Renamer");
+    struct Variant {
+        Damage damage;
+        unsigned seed;
+    };
+    std::vector<Variant> variants = {
+        {Damage::SecondLoadEmpty, 0}, {Damage::FirstLoadNull, 0}, {Damage::DynamicFarAway, 0}};
+    for (unsigned seed = 1; seed <= 12; ++seed) variants.push_back({Damage::Flips, seed});
+    std::map<std::string, Damage> damaged;
+    for (const auto& v : variants) {
+        const std::string file =
+            std::string("Damaged") + com::testing::DamageName(v.damage) + std::to_string(v.seed);
+        com::testing::WriteDamagedCopy(kBuilt + "/Renamer.so", folder + "/" + file + ".so",
+                                       v.damage, v.seed);
+        damaged[file + ".so"] = v.damage;
+    }
+
+    const auto found = Zintra6::DiscoverPlugins(folder);
+    EXPECT_EQ(Captions(found.Plugins), (std::vector<std::string>{"Renamer Tool"}));
+    std::map<std::string, std::string> reasons;
+    for (const auto& s : found.LoadReport) reasons[s.File] = s.Reason;
+    ASSERT_EQ(reasons.size(), damaged.size());
+    for (const auto& [file, damage] : damaged) {
+        SCOPED_TRACE(file + ": " + reasons[file]);
+        EXPECT_FALSE(reasons[file].empty());
+        // The three named damages are caught before the library registers
+        // anything; a flip may leave a library that loads.
+        if (damage != Damage::Flips)
+            EXPECT_EQ(reasons[file].find("does not register"), std::string::npos);
+    }
+    EXPECT_TRUE(Zintra6::CreatePlugin("Renamer"));
+}
+
+// A library is tried in a child once per content of its file: a second
+// discovery, and a second start with the same settings, try none again; a
+// file written anew is tried again.
+TEST_F(PluginHostTest, TheVerdictOnAFileIsKeptUntilTheFileChanges) {
+    Put("Alpha");
+    com::testing::WriteDamagedCopy(kBuilt + "/Alpha.so", folder + "/Damaged.so",
+                                   com::testing::Damage::SecondLoadEmpty);
+    const uint64_t before = com::LibraryTrials();
+    const auto first = Zintra6::DiscoverPlugins(folder);
+    EXPECT_EQ(com::LibraryTrials() - before, 2u);
+    ASSERT_EQ(first.LoadReport.size(), 1u);
+
+    const auto second = Zintra6::DiscoverPlugins(folder);
+    EXPECT_EQ(com::LibraryTrials() - before, 2u);
+    EXPECT_EQ(Captions(second.Plugins), (std::vector<std::string>{"Alpha Tool"}));
+    ASSERT_EQ(second.LoadReport.size(), 1u);
+    EXPECT_EQ(second.LoadReport[0].Reason, first.LoadReport[0].Reason);
+
+    // The same file with another time, and a whole copy over the damaged one.
+    const auto alpha = fs::path(folder) / "Alpha.so";
+    fs::last_write_time(alpha, fs::last_write_time(alpha) + std::chrono::seconds(1));
+    fs::copy_file(kBuilt + "/Alpha.so", folder + "/Damaged.so",
+                  fs::copy_options::overwrite_existing);
+    const auto third = Zintra6::DiscoverPlugins(folder);
+    EXPECT_EQ(com::LibraryTrials() - before, 4u);
+    EXPECT_EQ(Captions(third.Plugins), (std::vector<std::string>{"Alpha Tool"}));
+    ASSERT_EQ(third.LoadReport.size(), 1u);
+    EXPECT_EQ(third.LoadReport[0].Reason, "does not register ZintraPlugin.Damaged");
 }
 
 TEST_F(PluginHostTest, TheMenuFillsFromItemZeroAndHidesSurplusItems) {

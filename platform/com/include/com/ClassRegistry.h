@@ -57,8 +57,9 @@ public:
     // Loads one library and runs its entry point. False with a message when it
     // cannot be loaded, has no entry point, or the entry point throws.
     bool LoadLibrary(const std::string& path, std::string* error = nullptr);
-    // Loads every "*.so" file of a folder (in name order); returns the
-    // libraries that were skipped and why. A missing folder is one error.
+    // Loads every "*.so" file of a folder (in name order) that CheckLibrary
+    // passes; returns the libraries that were skipped and why. A missing
+    // folder is one error.
     std::vector<LoadError> LoadFolder(const std::string& folder);
 
 private:

@@ -1,7 +1,9 @@
-// Opens a plug-in library to read its ABI number before its entry point
-// runs, so that a library built for another layout never registers anything.
-// The library stays open while the probe lives, so that the registry's own
-// load maps it once. Shared by the hosts of tool and outside plug-ins.
+// Reads a plug-in library's ABI number before its entry point runs, so that a
+// library built for another layout never registers anything, and so that a
+// damaged library never ends the program: the library is loaded in a child
+// process the first time its file is seen (com::CheckLibrary), and the
+// verdict is kept in the user's settings for the next start. Shared by the
+// hosts of tool and outside plug-ins.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +16,6 @@ class AbiProbe {
 public:
     // symbol: the name of the library's exported int32_t ABI number.
     AbiProbe(const std::string& path, const char* symbol);
-    ~AbiProbe();
-    AbiProbe(const AbiProbe&) = delete;
-    AbiProbe& operator=(const AbiProbe&) = delete;
 
     // Empty, with the reason, when the library or its number cannot be read.
     const std::optional<int32_t>& Abi() const { return abi_; }
@@ -27,9 +26,12 @@ public:
     std::string Mismatch(int32_t wanted) const;
 
 private:
-    void* handle_;
     std::optional<int32_t> abi_;
     std::string reason_;
 };
+
+// Says on stderr that the plug-in file at `path` is left out and why, once
+// per file and process however often its folder is scanned.
+void TellLeftOut(const std::string& path, const std::string& reason);
 
 }  // namespace scene

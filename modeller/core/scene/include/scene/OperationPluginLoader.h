@@ -2,10 +2,12 @@
 //
 // Only "<Name>.so" files of that folder count (the program's host uses the
 // folder beside the executable, never the working folder or a document's).
-// A library is passed over, with the reason in LoadReport, when it does not
-// load, carries another ABI number than this host, has no entry point, or
-// does not register "ZintraOperation6.<Name>". Libraries stay loaded; an
-// instance is a factory call.
+// A library is passed over, with the reason in LoadReport and once per file
+// on stderr, when it does not load (a damaged library is first tried in a
+// child process, so that it cannot end the program), carries another ABI
+// number than this host, has no entry point, or does not register
+// "ZintraOperation6.<Name>". Libraries stay loaded; an instance is a factory
+// call.
 //
 // Names read from documents are outside input: Create makes an instance only
 // for a name discovered here (compared without regard to case), so a name

@@ -7,9 +7,11 @@
 // exact text "Enabled" enables, and a missing value counts as enabled.
 //
 // Lists are read afresh at every call. Nothing is registered and no outside
-// program runs: a library that does not load, does not register its class or
-// whose object lacks the interface is left out without a message. Scripts
-// are listed by name and never opened.
+// program runs: a library that does not load or does not register its class
+// is listed after the others as left out, with its reason and no tick, so
+// that the user learns why it is missing; one whose object lacks the
+// interface is left out without a message. Scripts are listed by name and
+// never opened.
 #pragma once
 
 #include <scene/OperationPluginLoader.h>
@@ -41,17 +43,24 @@ struct Item {
     // when the operation gave none.
     std::string PictureKey;
     bool Enabled = true;
+    // Why the file is left out, or "" for an item that is there.
+    std::string LeftOut;
 };
+
+// The caption of a row left out for `reason`.
+std::string LeftOutCaption(const std::string& reason);
 
 // "Detail", "Deform", "Material", "Misc." for classes 3 to 6; "" otherwise.
 const char* ClassWord(int32_t operationClass);
 
 // The operations of the host that create layers on an object, grouped by
 // class in the order 3, 4, 5, 6 and within a class in the host's order;
-// operations of any other class are left out.
+// operations of any other class are left out. The files the host left out
+// follow.
 std::vector<Item> LoadAvailableOperations(const scene::OperationPluginLoader& host);
 // The plug-ins of a folder ("<name>.so" registering "ZintraPlugin.<name>"),
-// in name order, letters compared without regard to case.
+// in name order, letters compared without regard to case; then the files
+// left out.
 std::vector<Item> LoadAvailablePlugIns(const std::string& folder);
 // The script files ("*.zs") of a folder, in name order; the name is the file
 // name without its last extension ("a.b.zs" is "a.b").

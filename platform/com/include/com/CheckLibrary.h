@@ -1,0 +1,41 @@
+// Whether a library of a folder the user fills can be loaded without ending
+// the program. The loader trusts a library's headers and its constructors
+// run at once: a damaged file ends the process in the loader or in its own
+// code, and no header check catches every damage. So a library seen for the
+// first time is loaded in a child process (after the cheap cut-short check),
+// and the verdict is kept per file (path, size, modification time), so that
+// a file already judged costs no child.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace com {
+
+// Where verdicts are kept between starts: one record per library path.
+class LibraryVerdicts {
+public:
+    virtual ~LibraryVerdicts() = default;
+    // The record kept for `path`, or nothing.
+    virtual std::optional<std::string> Find(const std::string& path) = 0;
+    virtual void Keep(const std::string& path, const std::string& record) = 0;
+};
+
+struct LibraryCheck {
+    // Why the library is left out, or "" when it loads (and carries its ABI
+    // number, when one was asked for).
+    std::string Reason;
+    std::optional<int32_t> Abi;
+};
+
+// The verdict on the library at `path`. With `abiSymbol`, the library must
+// export an int32_t of that name, read as Abi. Verdicts are taken from and
+// kept in `verdicts` when given.
+LibraryCheck CheckLibrary(const std::string& path, const char* abiSymbol = nullptr,
+                          LibraryVerdicts* verdicts = nullptr);
+
+// How many libraries this process has loaded in a child so far.
+uint64_t LibraryTrials();
+
+}  // namespace com

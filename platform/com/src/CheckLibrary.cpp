@@ -1,0 +1,122 @@
+#include "com/CheckLibrary.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+
+#include "com/OpenLibrary.h"
+#include "com/RunInChild.h"
+
+namespace com {
+
+namespace {
+
+// A library whose constructors take longer than this is taken as hanging.
+constexpr std::chrono::seconds kLoadLimit(10);
+
+std::atomic<uint64_t> trials{0};
+
+// What identifies one content of a file: its size and modification time.
+std::optional<std::string> Stamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+// A kept record: "<stamp>\t<symbol>\t<abi or ->\t<reason>".
+std::string Record(const std::string& stamp, const char* symbol, const LibraryCheck& check) {
+    return stamp + "\t" + (symbol ? symbol : "") + "\t" +
+           (check.Abi ? std::to_string(*check.Abi) : "-") + "\t" + check.Reason;
+}
+
+std::optional<LibraryCheck> Read(const std::string& record, const std::string& stamp,
+                                 const char* symbol) {
+    const std::string head = stamp + "\t" + (symbol ? symbol : "") + "\t";
+    if (record.compare(0, head.size(), head) != 0) return std::nullopt;
+    const size_t tab = record.find('\t', head.size());
+    if (tab == std::string::npos) return std::nullopt;
+    LibraryCheck check;
+    const std::string abi = record.substr(head.size(), tab - head.size());
+    if (abi != "-") {
+        int32_t number = 0;
+        auto [end, ec] = std::from_chars(abi.data(), abi.data() + abi.size(), number);
+        if (ec != std::errc() || end != abi.data() + abi.size()) return std::nullopt;
+        check.Abi = number;
+    }
+    check.Reason = record.substr(tab + 1);
+    return check;
+}
+
+// Loads the library in a child: "!" and the loader's text when it refuses
+// it, "=" and the ABI number when asked, "?" when that number is missing.
+LibraryCheck TryInChild(const std::string& path, const char* symbol) {
+    ++trials;
+    ChildRun run = RunInChild(
+        [&]() -> std::string {
+            void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle) {
+                const char* text = dlerror();
+                return "!" + std::string(text ? text : "cannot load " + path);
+            }
+            if (!symbol) return "=";
+            auto* number = static_cast<const int32_t*>(dlsym(handle, symbol));
+            return number ? "=" + std::to_string(*number) : "?";
+        },
+        kLoadLimit);
+    LibraryCheck check;
+    switch (run.Ending) {
+        case ChildRun::End::NoChild:
+            check.Reason = "the library could not be tried: " + run.How;
+            return check;
+        case ChildRun::End::Stopped:
+            check.Reason = run.How.rfind("no end", 0) == 0
+                               ? "the library does not finish loading (" + run.How + ")"
+                               : "the library ends the program when loaded (" + run.How + ")";
+            return check;
+        case ChildRun::End::Finished:
+            break;
+    }
+    const std::string& said = run.Said;
+    if (said.empty() || said[0] == '!') {
+        check.Reason = said.empty() ? "the library could not be tried" : said.substr(1);
+    } else if (said[0] == '?') {
+        check.Reason = std::string("no ABI number ") + symbol;
+    } else if (symbol) {
+        int32_t number = 0;
+        auto [end, ec] = std::from_chars(said.data() + 1, said.data() + said.size(), number);
+        if (ec == std::errc() && end == said.data() + said.size())
+            check.Abi = number;
+        else
+            check.Reason = "the library could not be tried";
+    }
+    return check;
+}
+
+}  // namespace
+
+LibraryCheck CheckLibrary(const std::string& path, const char* abiSymbol,
+                          LibraryVerdicts* verdicts) {
+    LibraryCheck check;
+    check.Reason = CutLibrary(path);
+    if (!check.Reason.empty()) return check;
+    const std::optional<std::string> stamp = Stamp(path);
+    if (verdicts && stamp)
+        if (auto kept = verdicts->Find(path))
+            if (auto known = Read(*kept, *stamp, abiSymbol)) return *known;
+    check = TryInChild(path, abiSymbol);
+    // A file that could not be tried is tried again next time.
+    if (verdicts && stamp && check.Reason.rfind("the library could not be tried", 0) != 0)
+        verdicts->Keep(path, Record(*stamp, abiSymbol, check));
+    return check;
+}
+
+uint64_t LibraryTrials() {
+    return trials.load();
+}
+
+}  // namespace com
