@@ -52,9 +52,17 @@ std::optional<LibraryCheck> Read(const std::string& record, const std::string& s
     return check;
 }
 
+// A verdict of a child, and whether it holds for the file's content: a child
+// that could not be started, or stopped at the time limit, may have met a
+// busy machine rather than the library, so the file is tried again next time.
+struct Trial {
+    LibraryCheck check;
+    bool lasting = true;
+};
+
 // Loads the library in a child: "!" and the loader's text when it refuses
 // it, "=" and the ABI number when asked, "?" when that number is missing.
-LibraryCheck TryInChild(const std::string& path, const char* symbol) {
+Trial TryInChild(const std::string& path, const char* symbol) {
     ++trials;
     ChildRun run = RunInChild(
         [&]() -> std::string {
@@ -68,33 +76,41 @@ LibraryCheck TryInChild(const std::string& path, const char* symbol) {
             return number ? "=" + std::to_string(*number) : "?";
         },
         kLoadLimit);
-    LibraryCheck check;
+    Trial trial;
+    LibraryCheck& check = trial.check;
     switch (run.Ending) {
         case ChildRun::End::NoChild:
             check.Reason = "the library could not be tried: " + run.How;
-            return check;
+            trial.lasting = false;
+            return trial;
         case ChildRun::End::Stopped:
-            check.Reason = run.How.rfind("no end", 0) == 0
-                               ? "the library does not finish loading (" + run.How + ")"
-                               : "the library ends the program when loaded (" + run.How + ")";
-            return check;
+            if (run.How.rfind("no end", 0) == 0) {
+                check.Reason = "the library does not finish loading (" + run.How + ")";
+                trial.lasting = false;
+            } else {
+                check.Reason = "the library ends the program when loaded (" + run.How + ")";
+            }
+            return trial;
         case ChildRun::End::Finished:
             break;
     }
     const std::string& said = run.Said;
     if (said.empty() || said[0] == '!') {
         check.Reason = said.empty() ? "the library could not be tried" : said.substr(1);
+        trial.lasting = !said.empty();
     } else if (said[0] == '?') {
         check.Reason = std::string("no ABI number ") + symbol;
     } else if (symbol) {
         int32_t number = 0;
         auto [end, ec] = std::from_chars(said.data() + 1, said.data() + said.size(), number);
-        if (ec == std::errc() && end == said.data() + said.size())
+        if (ec == std::errc() && end == said.data() + said.size()) {
             check.Abi = number;
-        else
+        } else {
             check.Reason = "the library could not be tried";
+            trial.lasting = false;
+        }
     }
-    return check;
+    return trial;
 }
 
 }  // namespace
@@ -108,11 +124,10 @@ LibraryCheck CheckLibrary(const std::string& path, const char* abiSymbol,
     if (verdicts && stamp)
         if (auto kept = verdicts->Find(path))
             if (auto known = Read(*kept, *stamp, abiSymbol)) return *known;
-    check = TryInChild(path, abiSymbol);
-    // A file that could not be tried is tried again next time.
-    if (verdicts && stamp && check.Reason.rfind("the library could not be tried", 0) != 0)
-        verdicts->Keep(path, Record(*stamp, abiSymbol, check));
-    return check;
+    const Trial trial = TryInChild(path, abiSymbol);
+    if (verdicts && stamp && trial.lasting)
+        verdicts->Keep(path, Record(*stamp, abiSymbol, trial.check));
+    return trial.check;
 }
 
 uint64_t LibraryTrials() {
