@@ -16,6 +16,7 @@
 #include <win/PrivateFolder.h>
 
 #include <algorithm>
+#include <fstream>
 
 namespace documents {
 
@@ -205,7 +206,15 @@ bool ImportDirectXFile(scene::clsSceneDataBase& scene, scene::HierarchyTree* tre
                     ReverseCorners(x.normalFaces);
                 }
             }
-            rm::xfile::WriteTextFile(part, x, rm::save::All);
+            // A working file of this import alone: written plainly, not
+            // synced to the disk as a user's file is.
+            {
+                const std::string text = rm::xfile::FormatText(x, rm::save::All);
+                std::ofstream out(part, std::ios::binary);
+                out.write(text.data(), std::streamsize(text.size()));
+                out.close();
+                if (!out) com::Raise(75, "modImport", "Cannot write the mesh file " + part);
+            }
             scene::clsSceneDataBase::Placement placement;
             scene::clsSceneDataBase::MeshSource source;
             source.kind = 8;  // imported from a file
