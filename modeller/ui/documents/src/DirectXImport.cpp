@@ -15,8 +15,9 @@
 #include <win/Files.h>
 #include <win/PrivateFolder.h>
 
+#include <QFile>
+
 #include <algorithm>
-#include <fstream>
 
 namespace documents {
 
@@ -179,15 +180,17 @@ bool ImportDirectXFile(scene::clsSceneDataBase& scene, scene::HierarchyTree* tre
         }
 
         // Each mesh reaches its group as an object file of its own, the way a
-        // dropped or imported object does, textures matched to the scene's. The
-        // files go into a folder of this import's own.
+        // dropped or imported object does, textures matched to the scene's.
+        // One working file in a folder of this import's own holds each mesh
+        // in turn, written over in place: making and deleting a file for
+        // each of 10,000 meshes cost a fifth of the import.
+        const std::string part = folder.File("~ZTR.x");
+        struct Remove {
+            const std::string& path;
+            ~Remove() { win::DeleteFile(path); }
+        } remove{part};
         for (size_t m = 0; m < split.meshes.size(); ++m) {
             const rm::xfile::SplitMesh& mesh = split.meshes[m];
-            const std::string part = folder.File("~ZTR" + std::to_string(m) + ".x");
-            struct Remove {
-                const std::string& path;
-                ~Remove() { win::DeleteFile(path); }
-            } remove{part};
             rm::xfile::XMesh x = rm::xfile::FromMeshBuilder(*mesh.mesh, rm::save::All);
             const Linear& b = baked[size_t(mesh.frame)];
             if (!b.Identity()) {
@@ -206,14 +209,17 @@ bool ImportDirectXFile(scene::clsSceneDataBase& scene, scene::HierarchyTree* tre
                     ReverseCorners(x.normalFaces);
                 }
             }
-            // A working file of this import alone: written plainly, not
-            // synced to the disk as a user's file is.
+            // A working file of this import alone: not synced to the disk
+            // as a user's file is.
             {
                 const std::string text = rm::xfile::FormatText(x, rm::save::All);
-                std::ofstream out(part, std::ios::binary);
-                out.write(text.data(), std::streamsize(text.size()));
-                out.close();
-                if (!out) com::Raise(75, "modImport", "Cannot write the mesh file " + part);
+                QFile out(QString::fromStdString(part));
+                if (!out.open(QIODevice::ReadWrite) ||
+                    out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
+                    !out.resize(qint64(text.size())))
+                    com::Raise(75, "modImport",
+                               "Cannot write the mesh file " + part + ": " +
+                                   out.errorString().toStdString());
             }
             scene::clsSceneDataBase::Placement placement;
             scene::clsSceneDataBase::MeshSource source;
