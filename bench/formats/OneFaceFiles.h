@@ -1,5 +1,5 @@
 // Files of many objects of one triangle each, laid out on a grid of 100 a
-// row: Wavefront groups and WorldToolKit NFF objects.
+// row: Wavefront groups, WorldToolKit NFF objects and DirectX frames.
 #pragma once
 
 #include <fstream>
@@ -26,6 +26,18 @@ inline void WriteOneFaceObjects(const std::string& path, int objects) {
             << x << " 0 " << z << '\n'
             << x + 0.5 << " 0 " << z << '\n'
             << x << " 0.5 " << z << "\n1\n3 0 1 2 0xff0000\n";
+    }
+}
+
+// The same as DirectX frames of one mesh each, placed by their matrices.
+inline void WriteOneFaceFrames(const std::string& path, int frames) {
+    std::ofstream out(path, std::ios::binary);
+    out << "xof 0303txt 0032\n";
+    for (int g = 0; g < frames; ++g) {
+        const int x = g % 100, z = g / 100;
+        out << "Frame part" << g << " {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, " << x
+            << ",0," << z << ",1;; }\n Mesh mesh" << g
+            << " {\n  3;\n  0;0;0;,\n  0.5;0;0;,\n  0;0.5;0;;\n  1;\n  3;0,1,2;;\n }\n}\n";
     }
 }
 

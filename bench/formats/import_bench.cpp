@@ -24,6 +24,7 @@
 // (this one, started with --once, imports the file into a new scene and
 // ends), and the ratio ours / assimp is of the two processes; the imports in
 // this process stand beside them for reference.
+#include "BenchImportHost.h"
 #include "OneFaceFiles.h"
 
 #include <bench/BenchScenes.h>
@@ -140,29 +141,7 @@ void WriteCapture(const std::string& path, int frames) {
     }
 }
 
-class BenchHost : public formats::modImport::ImportHost {
-public:
-    explicit BenchHost(scene::clsSceneDataBase* scene) : scene_(scene) {}
-    scene::clsSceneDataBase* Scene() override { return scene_; }
-    // The import's progress window keeps no events waiting here.
-    void HandleMessages() override {}
-    scene::HierarchyTree* Tree() override { return nullptr; }
-    void SetSceneChanged() override {}
-    void SelectEditTool() override {}
-    void EnterModellingMode() override {}
-    void FinishImport(bool) override {}
-    void ClearUndoAndRender() override {}
-    void RenderViews() override {}
-    void SaveSceneProperties() override {}
-    void MoveToSliderTime() override {}
-    int32_t ProgramMode() override { return 0; }
-    void SetProgramMode(int32_t) override {}
-    void SetBusyPointer(bool) override {}
-    QWidget* Window() override { return nullptr; }
-
-private:
-    scene::clsSceneDataBase* scene_;
-};
+using benchimport::BenchHost;
 
 using Scene = scene::clsSceneDataBase;
 

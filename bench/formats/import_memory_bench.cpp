@@ -1,7 +1,7 @@
 // What File > Import costs per object: the time and the peak memory of
 // importing 10,000 and 50,000 objects of one triangle each (Wavefront
-// groups, NFF objects) and a small DXF drawing whose blocks insert each
-// other seven levels deep (2,097,152 faces). Each import runs in a process
+// groups, NFF objects, DirectX frames) and a small DXF drawing whose blocks
+// insert each other seven levels deep (2,097,152 faces). Each import runs in a process
 // of its own: the program's main window started offscreen with fresh
 // settings, then File > Import of the type with the open dialog answered
 // with the file and the optimise question with Yes.
@@ -201,6 +201,9 @@ int main(int argc, char** argv) {
         cases.push_back({"NFF, " + n + " one-triangle objects", "mnuFileImportWorldToolKit",
                          dir.file("objects" + n + ".nff"), objects, "object"});
         benchfiles::WriteOneFaceObjects(cases.back().file, objects);
+        cases.push_back({"DirectX, " + n + " one-triangle frames", "mnuFileImportDirectX",
+                         dir.file("frames" + n + ".x"), objects, "object"});
+        benchfiles::WriteOneFaceFrames(cases.back().file, objects);
     }
     {
         const int levels = benchstats::Smoke() ? 4 : 7;

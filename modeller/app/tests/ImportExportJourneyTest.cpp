@@ -11,6 +11,8 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 
 namespace journey {
 
@@ -628,6 +630,59 @@ TEST_F(JourneyTest, DirectXModelExportsWholeToDirectXAndPOVRay) {
     EXPECT_TRUE(win::FileExists(dir.file("wuson.png")));
     prompts->AnswerMsgBox(win::vbNo);  // the opened model is a new, unsaved scene
     Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// File > Import > DirectX of 200 frames of a triangle each, frames, meshes
+// and materials named by digits alone (300 of them, and 12): each frame a
+// group under its name with its object, stored with the scene and back
+// with it. A file whose count runs to 300 digits is refused with a short
+// reason, and the scene stays as it was.
+TEST_F(JourneyTest, ImportDirectXFramesNamedByDigitsSaveAndReopen) {
+    frmMain& w = Start("");
+    const std::string digits(300, '9');
+    const auto name = [&](int f) {
+        return f == 0 ? digits : f == 1 ? std::string("12") : "part" + std::to_string(f);
+    };
+    std::ostringstream x;
+    x << "xof 0303txt 0032\n";
+    for (int f = 0; f < 200; ++f)
+        x << "Material " << name(f) << " { 1;0;0;1;; 5; 0;0;0;; 0;0;0;; }\nFrame " << name(f)
+          << " {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, " << f % 20 << ",0," << f / 20
+          << ",1;; }\n Mesh " << name(f)
+          << " { 3; 0;0;0;, 0.5;0;0;, 0;0.5;0;; 1; 3;0,1,2;;\n  MeshMaterialList { 1; 1; 0;; { "
+          << name(f) << " } } }\n}\n";
+    const std::string file = dir.file("frames.x");
+    std::ofstream(file) << x.str();
+    prompts->AnswerOpen(file);
+    Trigger(w.findChild<QAction*>("mnuFileImportDirectX"));
+    ASSERT_EQ(ObjectKeys(w).size(), 200u);
+    const auto frameNames = [](frmMain& window) {
+        std::set<std::string> names;
+        auto rs = window.Scene()->dbsScene()->OpenRecordset("SELECT Name FROM Frame");
+        for (; !rs->Eof(); rs->MoveNext()) names.insert(rs->Collect("Name").AsText());
+        rs->Close();
+        return names;
+    };
+    const std::set<std::string> names = frameNames(w);
+    for (const std::string& n : {digits, std::string("12"), std::string("part199")})
+        EXPECT_EQ(names.count(n), 1u) << n.substr(0, 12);
+
+    const std::string bad = dir.file("bad.x");
+    std::ofstream(bad) << "xof 0303txt 0032\nFrame F {\n Mesh M { " << digits
+                       << "; 0;0;0;, 0.5;0;0;, 0;0.5;0;; 1; 3;0,1,2;; }\n}\n";
+    const Picture before = Look(w);
+    prompts->AnswerOpen(bad).AnswerMsgBox(win::vbOK);
+    Trigger(w.findChild<QAction*>("mnuFileImportDirectX"));
+    ASSERT_FALSE(prompts->Shown().empty());
+    const std::string refusal = prompts->Shown().back().text;
+    EXPECT_NE(refusal.find("is out of range"), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find(digits), std::string::npos) << refusal;
+    EXPECT_EQ(Look(w).tree, before.tree);
+    EXPECT_EQ(ObjectKeys(w).size(), 200u);
+
+    frmMain& again = ReopenedAlike(w, "frames.ztr");
+    EXPECT_EQ(frameNames(again), names);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -1,5 +1,7 @@
 #include "rm/Engine.h"
 
+#include <algorithm>
+
 #include "SceneBuild.h"
 #include "rm/Errors.h"
 #include "rm/raster/Gl.h"
@@ -56,7 +58,10 @@ com::Ref<Texture> Engine::LoadTexture(const std::string& fileName) const {
 }
 
 void Engine::AddSearchPath(const std::string& path) {
-    searchPaths_.push_back(path);
+    // A folder already listed would find nothing the first entry did not:
+    // each file's folder comes again for every object loaded from it.
+    if (std::find(searchPaths_.begin(), searchPaths_.end(), path) == searchPaths_.end())
+        searchPaths_.push_back(path);
 }
 
 std::vector<DeviceInfo> Engine::EnumerateDevices() {

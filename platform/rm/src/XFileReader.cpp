@@ -4,6 +4,8 @@
 #include "rm/Errors.h"
 #include "rm/XFile.h"
 
+#include <com/MessageText.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -138,7 +140,15 @@ private:
                 r = std::from_chars(b, e, t.ival);
             if (r.ec != std::errc() || r.ptr != e) {
                 if (isDigit(c) && wordy) return {Tok::Name, s};
-                Bad("bad number '" + std::string(s) + "'");
+                // A whole number of more digits than any count holds: a
+                // name where one stands (Frame 9999...), out of range where
+                // a number does.
+                if (!real && r.ec == std::errc::result_out_of_range && r.ptr == e) {
+                    t.kind = Tok::Float;
+                    t.fval = s[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+                    return t;
+                }
+                Bad("bad number " + com::Quoted(s));
             }
             if (!real) t.fval = double(t.ival);
             return t;
@@ -330,6 +340,10 @@ private:
         SkipSeparators();
         Token tok = Next();
         if (tok.kind == Tok::End) Bad("unexpected end of data");
+        // A run of digits too long for any count.
+        if (tok.kind == Tok::Float && std::isinf(tok.fval) &&
+            tok.text.find_first_not_of("-0123456789") == std::string_view::npos)
+            Bad(std::string("the ") + what + " " + com::Quoted(tok.text) + " is out of range");
         // Whole floats are taken; the range test comes before the cast.
         if (tok.kind == Tok::Float && tok.fval == std::floor(tok.fval) &&
             std::fabs(tok.fval) <= double(UINT32_MAX))
@@ -347,7 +361,7 @@ private:
         if (tok.kind != Tok::Float && tok.kind != Tok::Int) Bad("expected a number");
         if (!(std::fabs(tok.fval) <= double(std::numeric_limits<float>::max())))
             Bad("the number " +
-                std::string(tok.text.empty() ? std::to_string(tok.fval) : tok.text) +
+                (tok.text.empty() ? std::to_string(tok.fval) : com::Quoted(tok.text)) +
                 " is not finite or out of range");
         return float(tok.fval);
     }
@@ -587,7 +601,7 @@ private:
                         },
                         [&](const std::string& ref) {
                             auto it = materials_.find(ref);
-                            if (it == materials_.end()) Bad("unknown material '" + ref + "'");
+                            if (it == materials_.end()) Bad("unknown material " + com::Quoted(ref));
                             m.materials.push_back(it->second);
                         });
                     if (m.materials.size() < declaredMaterials)

@@ -78,6 +78,13 @@ TEST(AppearanceTest, TexturesLoadAlongSearchPathsAndMakeMipMaps) {
     EXPECT_EQ(t->GetHeight(), 2);
     EXPECT_EQ(t->GetImage().pixel(1, 0), qRgb(200, 100, 50));
     EXPECT_EQ(ErrorOf([&] { e.LoadTexture("junk.png"); }), err::BadFile);
+    // A folder comes again for every object loaded from it; it is listed once.
+    e.AddSearchPath("/elsewhere/");
+    e.AddSearchPath(dir.path().toStdString());
+    e.AddSearchPath("/elsewhere/");
+    EXPECT_EQ(e.GetSearchPaths(),
+              (std::vector<std::string>{dir.path().toStdString(), "/elsewhere/"}));
+    EXPECT_EQ(e.LoadTexture("wood.png")->GetWidth(), 4);
     // Names written on Windows use backslashes.
     ASSERT_TRUE(QDir(dir.path()).mkdir("maps"));
     ASSERT_TRUE(img.save(dir.filePath("maps/bark.png")));

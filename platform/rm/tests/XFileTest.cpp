@@ -461,3 +461,59 @@ TEST_F(XFileTest, NamesThatBeginWithADigit) {
     EXPECT_EQ(p.exitCode(), 0) << out << p.readAllStandardError().toStdString();
     EXPECT_NE(out.find("3DSMesh_0"), std::string::npos) << out;
 }
+
+// Digits alone are a name at any length: a frame, a mesh and a material
+// named by 300 digits read as `Frame 12` does, the material found again
+// by its reference.
+TEST_F(XFileTest, DigitNamesOfAnyLength) {
+    const std::string digits(300, '9');
+    for (const std::string& name : {digits, std::string("12"), std::string("Body_2")}) {
+        SCOPED_TRACE(name.substr(0, 12));
+        const std::string text = "xof 0303txt 0032\nMaterial " + name +
+                                 " { 1;0;0;1;; 5; 0;0;0;; 0;0;0;; }\nFrame " + name + " {\n Mesh " +
+                                 name +
+                                 " { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;;\n"
+                                 "  MeshMaterialList { 1; 1; 0;; { " +
+                                 name + " } } }\n}\n";
+        const xfile::XFileData d = xfile::Parse(text);
+        ASSERT_EQ(d.frames.size(), 1u);
+        EXPECT_EQ(d.frames[0].name, name);
+        ASSERT_EQ(d.meshes.size(), 1u);
+        EXPECT_EQ(d.meshes[0].name, name);
+        ASSERT_EQ(d.meshes[0].materials.size(), 1u);
+        EXPECT_EQ(d.meshes[0].materials[0].name, name);
+    }
+}
+
+// What the reader's refusal quotes of the file stays a few dozen characters
+// long, however long the name or token is; where a number belongs, a long
+// run of digits is out of range, not a bad number.
+TEST_F(XFileTest, RefusalsQuoteAShortPartOfLongTokens) {
+    const std::string digits(300, '9');
+    const auto mesh = [](const std::string& body) {
+        return "xof 0303txt 0032\nMesh {\n 3; 0;0;0;, 0;1;0;, 1;0;0;;\n" + body + "}\n";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"a face count of 300 digits", mesh(" " + digits + "; 3;0,1,2;;\n"), "is out of range"},
+        {"a coordinate of 300 digits",
+         "xof 0303txt 0032\nMesh {\n 3; " + digits + ";0;0;, 0;1;0;, 1;0;0;;\n 1; 3;0,1,2;;\n}\n",
+         "is not finite or out of range"},
+        {"a long bad number", mesh(" 1; 3;0,1,2" + std::string(300, '.') + ";;\n"), "bad number"},
+        {"a long unknown material",
+         mesh(" 1; 3;0,1,2;;\n MeshMaterialList { 1; 1; 0;; { " + std::string(300, 'M') + " } }\n"),
+         "unknown material"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const com::Error e = com::testing::RaisedError([&] { xfile::Parse(c.text); });
+        EXPECT_EQ(e.Number(), err::BadFile);
+        const std::string& why = e.Description();
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        EXPECT_NE(why.find("…"), std::string::npos) << why;
+        EXPECT_LT(why.size(), 120u) << why;
+    }
+}

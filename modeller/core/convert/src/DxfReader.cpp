@@ -27,11 +27,6 @@ constexpr int kByBlock = 0;
 constexpr int kByLayer = 256;
 constexpr int kWhite = 7;
 
-// The file's text as a message quotes it: at most 40 bytes, printable.
-std::string Quoted(std::string_view text) {
-    return "\"" + Printable(text.substr(0, 40)) + (text.size() > 40 ? "…\"" : "\"");
-}
-
 // A group code and its value, which points into the file's text.
 struct Pair {
     int code;

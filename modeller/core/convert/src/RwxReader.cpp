@@ -97,7 +97,7 @@ public:
         } else {
             // A script may leave out ModelBegin and its first clump.
             if (clumps_.empty()) {
-                if (clumpsMade_ > 0 && begun_) Fail("\"" + t[0] + "\" outside a clump");
+                if (clumpsMade_ > 0 && begun_) Fail(Quoted(t[0]) + " outside a clump");
                 implicit_ = true;
                 OpenClump();
             }
@@ -122,11 +122,11 @@ private:
     }
 
     double Number(const std::vector<std::string>& t, size_t i) const {
-        if (i >= t.size()) Fail("\"" + t[0] + "\" lacks a number");
+        if (i >= t.size()) Fail(Quoted(t[0]) + " lacks a number");
         char* end = nullptr;
         const double v = std::strtod(t[i].c_str(), &end);
         if (end == t[i].c_str() || *end || !std::isfinite(v))
-            Fail("\"" + t[i] + "\" is not a number");
+            Fail(Quoted(t[i]) + " is not a number");
         return v;
     }
 
@@ -160,7 +160,7 @@ private:
     void Instance(const std::vector<std::string>& t, int depth) {
         if (t.size() < 2) Fail("ProtoInstance lacks a name");
         const auto it = protos_.find(Lower(t[1]));
-        if (it == protos_.end()) Fail("ProtoInstance of an undefined prototype \"" + t[1] + "\"");
+        if (it == protos_.end()) Fail("ProtoInstance of an undefined prototype " + Quoted(t[1]));
         if (depth >= kMaxNesting)
             Over("the prototypes nest deeper than " + std::to_string(kMaxNesting));
         Clump& c = clumps_.back();
@@ -177,7 +177,7 @@ private:
             const std::string key = Lower(words[0]);
             if (key == "clumpbegin" || key == "clumpend" || key == "modelbegin" ||
                 key == "modelend")
-                Fail("\"" + words[0] + "\" inside a prototype");
+                Fail(Quoted(words[0]) + " inside a prototype");
             Statement(key, words, depth + 1);
         }
         line_ = line;
@@ -209,7 +209,7 @@ private:
 
     int Sides(const std::vector<std::string>& t, size_t i) const {
         const double n = Number(t, i);
-        if (n < 3 || n > 1024) Fail("\"" + t[0] + "\" needs 3 to 1024 sides");
+        if (n < 3 || n > 1024) Fail(Quoted(t[0]) + " needs 3 to 1024 sides");
         return static_cast<int>(n);
     }
 
@@ -238,7 +238,7 @@ private:
                 count = static_cast<size_t>(n);
                 first = 2;
             }
-            if (first + count > t.size()) Fail("\"" + t[0] + "\" lacks vertices");
+            if (first + count > t.size()) Fail(Quoted(t[0]) + " lacks vertices");
             Face f;
             f.material = MaterialIndex(c.state.material);
             bool uvs = true;
@@ -268,7 +268,7 @@ private:
                                 false, false, true));
         } else if (key == "sphere" || key == "hemisphere") {
             const double density = Number(t, 2);
-            if (density < 1 || density > 256) Fail("\"" + t[0] + "\" needs a density of 1 to 256");
+            if (density < 1 || density > 256) Fail(Quoted(t[0]) + " needs a density of 1 to 256");
             const int sides = static_cast<int>(density) * 4;
             Primitive(SphereMesh(Number(t, 1), sides, sides / 2, key == "hemisphere"));
         } else if (key == "color") {
@@ -304,7 +304,7 @@ private:
                 Over("the blocks nest deeper than " + std::to_string(kMaxNesting));
             c.saved.push_back(c.state);
         } else if (key == "transformend" || key == "attributeend") {
-            if (c.saved.empty()) Fail("\"" + t[0] + "\" without its Begin");
+            if (c.saved.empty()) Fail(Quoted(t[0]) + " without its Begin");
             if (key == "transformend")
                 c.state.transform = c.saved.back().transform;
             else

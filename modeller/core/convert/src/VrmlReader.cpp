@@ -246,7 +246,7 @@ private:
             if (kind == "field" || kind == "exposedField")
                 ReadValue(proto->defaults[field], 0);
             else if (kind != "eventIn" && kind != "eventOut")
-                Fail("\"" + kind + "\" in the interface of PROTO " + name);
+                Fail(Quoted(kind) + " in the interface of PROTO " + name);
         }
         if (Next() != "{") Fail("expected { after the interface of PROTO " + name);
         proto->body = pos_;
@@ -359,7 +359,7 @@ private:
         if (t == "USE") {
             const std::string name = Next();
             const auto it = defs_.find(name);
-            if (it == defs_.end()) Fail("USE of an undefined name \"" + name + "\"");
+            if (it == defs_.end()) Fail("USE of an undefined name " + Quoted(name));
             return it->second;
         }
         if (t == "NULL") return nullptr;
@@ -369,7 +369,7 @@ private:
             if (!IsWord(name)) Fail("DEF without a name");
             t = Next();
         }
-        if (!IsWord(t)) Fail("expected a node, found \"" + t + "\"");
+        if (!IsWord(t)) Fail("expected a node, found " + Quoted(t));
         Node& node = NewNode();
         node.type = t;
         node.name = name;
@@ -379,7 +379,7 @@ private:
             const std::string field = Next();
             if (field.empty()) Fail("the file ends inside " + t);
             if (field == "}") break;
-            if (!IsWord(field)) Fail("expected a field of " + t + ", found \"" + field + "\"");
+            if (!IsWord(field)) Fail("expected a field of " + t + ", found " + Quoted(field));
             if (Statement(field)) continue;
             // VRML 1.0: a node's children stand in its braces, and a node
             // the reader does not know may describe its own fields.
@@ -498,7 +498,7 @@ private:
                 if (t.empty()) Fail("the file ends inside a list");
                 if (t == "]") return;
                 if (IsWord(t) && Statement(t)) continue;
-                if (!Atom(v, t, depth)) Fail("unexpected \"" + t + "\" in a list");
+                if (!Atom(v, t, depth)) Fail("unexpected " + Quoted(t) + " in a list");
             }
         }
         // One value: a node, or atoms up to the next field name or brace.
@@ -532,7 +532,7 @@ private:
             const double d = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')
                                  ? static_cast<double>(std::strtoll(t.c_str(), &end, 16))
                                  : std::strtod(t.c_str(), &end);
-            if (end == t.c_str() || !std::isfinite(d)) Fail("\"" + t + "\" is not a number");
+            if (end == t.c_str() || !std::isfinite(d)) Fail(Quoted(t) + " is not a number");
             v.numbers.push_back(d);
         } else if (t == "TRUE" || t == "FALSE") {
             v.numbers.push_back(t == "TRUE" ? 1 : 0);

@@ -367,6 +367,11 @@ TEST(Rwx, ExtremeScriptsAreRefusedWithTheirReason) {
          "line 4: the transforms take a point past"},
         {"cr line ends keep their numbers",
          "ClumpBegin\rVertex 0 0 0\r\rTriangle 1 2 3\rClumpEnd\r", "line 4: a face names vertex 2"},
+        // A long word is quoted by its first few dozen characters.
+        {"a long word for a number", "ClumpBegin\nVertex 1 " + std::string(300, 'x') + " 0\n",
+         "line 2: \"" + std::string(40, 'x') + "…\" is not a number"},
+        {"a long prototype name", "ClumpBegin\nProtoInstance " + std::string(300, 'p') + "\n",
+         "undefined prototype \"" + std::string(40, 'p') + "…\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,6 +381,7 @@ TEST(Rwx, ExtremeScriptsAreRefusedWithTheirReason) {
             ADD_FAILURE() << "read without complaint";
         } catch (const BadFile& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 120u) << e.what();
         }
     }
     fs::remove_all(folder);

@@ -14,6 +14,7 @@
 #include <meshedit/modSceneUtilities.h>
 #include <meshedit/modTransform.h>
 #include <platformui/FlexGrid.h>
+#include <scene/StoreTransaction.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/VbNumber.h>
@@ -281,7 +282,7 @@ void ImportFile(const std::string& fileName, modImport::ImportHost& host) {
 
         // The skeleton and its keys as one commit; a skeleton the document
         // could not take leaves the scene.
-        modImport::StoreInOneTransaction(*scene, host.Tree(), [&] {
+        scene::StoreInOneTransaction(*scene, host.Tree(), [&] {
             BuildSkeleton(*scene, host, file.joints, limb, fileName, options.ImportStyle,
                           float(options.ScaleFactor));
             ImportKeyFrames(*scene, file.joints, file, keys, host);

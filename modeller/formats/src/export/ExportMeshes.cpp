@@ -13,6 +13,7 @@
 #include <scene/clsSceneDataBase.h>
 
 #include <algorithm>
+#include <array>
 
 namespace formats::ExportMeshes {
 
@@ -56,15 +57,19 @@ int32_t DropDegenerateFaces(ZintraSG::ZintraObject2& copy, bool keepPoints) {
     size_t at = 0;
     for (int32_t f = 0; g.pointCount > 0 && f < copy.GetFaceCount() && at < g.data.size(); ++f) {
         const int32_t corners = g.data[at++];
-        std::vector<ZintraSG::ZGXVector> distinct;
+        // Three places are enough to know: the scan stops there, so that a
+        // face costs its corners once however many it has.
+        std::array<ZintraSG::ZGXVector, 3> distinct;
+        size_t found = 0;
         for (int32_t k = 0; k < corners; ++k, at += stride) {
             const auto& p = g.points.at(size_t(g.data.at(at)));
-            const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const auto& q) {
-                return q.x == p.x && q.Y == p.Y && q.Z == p.Z;
-            });
-            if (!seen) distinct.push_back(p);
+            if (found == distinct.size()) continue;
+            const bool seen =
+                std::any_of(distinct.begin(), distinct.begin() + long(found),
+                            [&](const auto& q) { return q.x == p.x && q.Y == p.Y && q.Z == p.Z; });
+            if (!seen) distinct[found++] = p;
         }
-        if (distinct.size() < 3) degenerate.push_back(f);
+        if (found < 3) degenerate.push_back(f);
     }
     if (!degenerate.empty())
         modRMFace::DeleteFaces(meshedit::SharedSceneGraph(), copy, degenerate, !keepPoints);

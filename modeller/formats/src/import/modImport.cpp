@@ -18,12 +18,9 @@
 #include <meshedit/GeometryTrap.h>
 #include <program/SettingValues.h>
 #include <scene/RecordKeys.h>
-#include <scene/clsCamera.h>
-#include <scene/clsLight.h>
+#include <scene/StoreTransaction.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
-#include <scene/clsSkeletal.h>
-#include <scene/clsState.h>
 #include <util/modFile.h>
 #include <util/modGenerallyUseful.h>
 #include <util/modProgress.h>
@@ -39,7 +36,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -47,7 +43,6 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace formats::modImport {
 
@@ -195,80 +190,13 @@ bool Refused(const std::string& fileName, Step step) {
     return failure.has_value();
 }
 
-// What the scene's collections held, to take out what was added since.
-class SceneAdditions {
-public:
-    explicit SceneAdditions(scene::clsSceneDataBase& scene) : scene_(scene) {
-        ForEach([](const auto& collection, Keys& keys) {
-            for (const auto& [key, item] : collection) keys.insert(key);
-        });
-    }
-
-    // The objects and groups added out of the scene graph, their nodes out
-    // of the tree, their entries out of the collections.
-    void TakeOut(scene::HierarchyTree* tree) {
-        const auto groupOf = [&](int32_t frameID) {
-            const auto frame = scene_.colFrames().Find(scene::FrameKey(frameID));
-            return frame ? frame->rmfFrame : nullptr;
-        };
-        const auto detach = [](const com::Ref<ZintraSG::ZintraGroup2>& group) {
-            if (group)
-                if (const auto parent = group->GetParent()) parent->DeleteChild(group);
-        };
-        for (const auto& [key, item] : scene_.colMeshBuilders()) {
-            if (!Added(1, key)) continue;
-            if (const auto group = groupOf(item->lngFrameID))
-                group->DeleteObject(item->rmmbMeshBuilder);
-            detach(item->rmfShadowFrame);
-        }
-        for (const auto& [key, item] : scene_.colSkeletal())
-            if (Added(7, key))
-                if (const auto group = groupOf(item->lngFrameID))
-                    group->DeleteObject(item->rmmbMeshBuilder);
-        for (const auto& [key, item] : scene_.colFrames())
-            if (Added(0, key)) detach(item->rmfFrame);
-        ForEach([&](auto& collection, const Keys& keys) {
-            std::vector<std::string> added;
-            for (const auto& [key, item] : collection)
-                if (!keys.count(key)) added.push_back(key);
-            for (const std::string& key : added) {
-                if (tree && tree->Exists("N" + key)) tree->Remove("N" + key);
-                if constexpr (requires { collection.Find(key)->Clear(); })
-                    collection.Find(key)->Clear();
-                collection.Remove(key);
-            }
-        });
-    }
-
-private:
-    using Keys = std::unordered_set<std::string>;
-
-    bool Added(size_t collection, const std::string& key) const {
-        return !before_[collection].count(key);
-    }
-    template <class F>
-    void ForEach(F f) {
-        f(scene_.colFrames(), before_[0]);
-        f(scene_.colMeshBuilders(), before_[1]);
-        f(scene_.colLights(), before_[2]);
-        f(scene_.colStates(), before_[3]);
-        f(scene_.colCameras(), before_[4]);
-        f(scene_.colAnimations(), before_[5]);
-        f(scene_.colTextures(), before_[6]);
-        f(scene_.colSkeletal(), before_[7]);
-    }
-
-    scene::clsSceneDataBase& scene_;
-    std::array<Keys, 8> before_;
-};
-
 // A reader's whole file first, then its import group and objects: a file
 // the reader refuses changes nothing.
 template <class Read, class Add>
 int32_t ReadInto(const std::string& fileName, ImportHost& host, Read read, Add add) {
     ImportTarget target = TargetOf(host, fileName);
     const auto model = read();
-    StoreInOneTransaction(*target.scene, target.tree, [&] {
+    scene::StoreInOneTransaction(*target.scene, target.tree, [&] {
         MakeImportGroup(target);
         add(model, target);
     });
@@ -323,7 +251,8 @@ template <class Import>
 bool ReadGameModel(const std::string& fileName, ImportHost& host, Import import) {
     ImportTarget target = TargetOf(host, fileName);
     int32_t result = -1;
-    StoreInOneTransaction(*target.scene, target.tree, [&] { result = import(fileName, target); });
+    scene::StoreInOneTransaction(*target.scene, target.tree,
+                                 [&] { result = import(fileName, target); });
     if (target.added > 0) host.SetSceneChanged();
     return result >= 0;
 }
@@ -520,33 +449,6 @@ std::string LeftOutMessage(const std::string& fileName, const std::vector<std::s
 }
 
 }  // namespace
-
-void StoreInOneTransaction(scene::clsSceneDataBase& scene, scene::HierarchyTree* tree,
-                           const std::function<void()>& store) {
-    SceneAdditions additions(scene);
-    dao::Database& db = *scene.dbsScene();
-    const auto commit = [&] {
-        try {
-            db.CommitTrans();
-        } catch (const com::Error&) {
-            // Rolled back: the scene shows what the document holds.
-            additions.TakeOut(tree);
-            throw;
-        }
-    };
-    db.BeginTrans();
-    try {
-        store();
-    } catch (...) {
-        try {
-            commit();
-        } catch (const com::Error&) {
-            // the failure that brought us here is the one to report
-        }
-        throw;
-    }
-    commit();
-}
 
 bool Reads(int32_t type) {
     return FindType(type) != nullptr;

@@ -9,10 +9,13 @@
 #include <meshedit/GeometryTrap.h>
 #include <program/ApplicationSettings.h>
 #include <rm/XFile.h>
+#include <scene/StoreTransaction.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Files.h>
 #include <win/PrivateFolder.h>
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -106,8 +109,14 @@ bool ImportDirectXFile(scene::clsSceneDataBase& scene, scene::HierarchyTree* tre
     auto newGroup = [&](const GroupRef& parent, const ZintraSG::ZGXVector& at,
                         const std::string& name) {
         GroupRef group = sceneGraph.CreateGroup(parent);
-        scene.prmfAddDBFrame(tree, group, parent, at.x, at.Y, at.Z, name.empty() ? "Group" : name,
-                             0);
+        try {
+            scene.prmfAddDBFrame(tree, group, parent, at.x, at.Y, at.Z,
+                                 name.empty() ? "Group" : name, 0);
+        } catch (...) {
+            // A group the document does not hold does not stay in the scene.
+            parent->DeleteChild(group);
+            throw;
+        }
         return group;
     };
 
@@ -149,63 +158,79 @@ bool ImportDirectXFile(scene::clsSceneDataBase& scene, scene::HierarchyTree* tre
     const bool topMeshes = std::any_of(split.meshes.begin(), split.meshes.end(),
                                        [](const rm::xfile::SplitMesh& m) { return m.frame == 0; });
     const bool oneTop = topFrames == 1 && !topMeshes;
-    if (!oneTop) groups[0] = newGroup(root, centre, "Group");
-    for (size_t i = 1; i < split.frames.size(); ++i) {
-        const rm::xfile::SplitFrame& f = split.frames[i];
-        const bool top = f.parent == 0 && oneTop;
-        const GroupRef parent = top ? root : groups[size_t(f.parent)];
-        const rm::Vector& t = offsets[i];
-        const ZintraSG::ZGXVector at{t.x + (top ? centre.x : 0), t.y + (top ? centre.Y : 0),
-                                     t.z + (top ? centre.Z : 0)};
-        groups[i] = newGroup(parent, at, f.name);
-        groups[i]->SetPosition(parent, at.x, at.Y, at.Z);
-        groups[i]->SetOrientation(parent, directions[i].x, directions[i].y, directions[i].z,
-                                  ups[i].x, ups[i].y, ups[i].z);
-        scene.SaveGroup(groups[i], 0, false, 0, false);
-    }
-
-    // Each mesh reaches its group as an object file of its own, the way a
-    // dropped or imported object does, textures matched to the scene's. The
-    // files go into a folder of this import's own.
     const SnapOff snapOff;
     const win::PrivateFolder folder("~ZTR");
     if (folder.Path().empty())
         com::Raise(75, "modImport", "No temporary folder for the meshes: " + folder.Error());
-    for (size_t m = 0; m < split.meshes.size(); ++m) {
-        const rm::xfile::SplitMesh& mesh = split.meshes[m];
-        const std::string part = folder.File("~ZTR" + std::to_string(m) + ".x");
+    // The document reaches the disk once, not once for every group and object.
+    scene::StoreInOneTransaction(scene, tree, [&] {
+        if (!oneTop) groups[0] = newGroup(root, centre, "Group");
+        for (size_t i = 1; i < split.frames.size(); ++i) {
+            const rm::xfile::SplitFrame& f = split.frames[i];
+            const bool top = f.parent == 0 && oneTop;
+            const GroupRef parent = top ? root : groups[size_t(f.parent)];
+            const rm::Vector& t = offsets[i];
+            const ZintraSG::ZGXVector at{t.x + (top ? centre.x : 0), t.y + (top ? centre.Y : 0),
+                                         t.z + (top ? centre.Z : 0)};
+            groups[i] = newGroup(parent, at, f.name);
+            groups[i]->SetPosition(parent, at.x, at.Y, at.Z);
+            groups[i]->SetOrientation(parent, directions[i].x, directions[i].y, directions[i].z,
+                                      ups[i].x, ups[i].y, ups[i].z);
+            scene.SaveGroup(groups[i], 0, false, 0, false);
+        }
+
+        // Each mesh reaches its group as an object file of its own, the way a
+        // dropped or imported object does, textures matched to the scene's.
+        // One working file in a folder of this import's own holds each mesh
+        // in turn, written over in place: making and deleting a file for
+        // each of 10,000 meshes cost a fifth of the import.
+        const std::string part = folder.File("~ZTR.x");
         struct Remove {
             const std::string& path;
             ~Remove() { win::DeleteFile(path); }
         } remove{part};
-        rm::xfile::XMesh x = rm::xfile::FromMeshBuilder(*mesh.mesh, rm::save::All);
-        const Linear& b = baked[size_t(mesh.frame)];
-        if (!b.Identity()) {
-            for (rm::Vector& p : x.positions) p = b.Apply(p);
-            const Linear normals = b.Cofactors();
-            const float sign = b.Determinant() < 0 ? -1.0f : 1.0f;
-            for (rm::Vector& n : x.normals) {
-                const rm::Vector v = normals.Apply(n);
-                if (v.x != 0 || v.y != 0 || v.z != 0)
-                    n = rm::VectorNormalize({sign * v.x, sign * v.y, sign * v.z});
+        for (size_t m = 0; m < split.meshes.size(); ++m) {
+            const rm::xfile::SplitMesh& mesh = split.meshes[m];
+            rm::xfile::XMesh x = rm::xfile::FromMeshBuilder(*mesh.mesh, rm::save::All);
+            const Linear& b = baked[size_t(mesh.frame)];
+            if (!b.Identity()) {
+                for (rm::Vector& p : x.positions) p = b.Apply(p);
+                const Linear normals = b.Cofactors();
+                const float sign = b.Determinant() < 0 ? -1.0f : 1.0f;
+                for (rm::Vector& n : x.normals) {
+                    const rm::Vector v = normals.Apply(n);
+                    if (v.x != 0 || v.y != 0 || v.z != 0)
+                        n = rm::VectorNormalize({sign * v.x, sign * v.y, sign * v.z});
+                }
+                // A mirror turns every face's winding over: turn it back so the
+                // faces still face the way their normals do.
+                if (sign < 0) {
+                    ReverseCorners(x.faces);
+                    ReverseCorners(x.normalFaces);
+                }
             }
-            // A mirror turns every face's winding over: turn it back so the
-            // faces still face the way their normals do.
-            if (sign < 0) {
-                ReverseCorners(x.faces);
-                ReverseCorners(x.normalFaces);
+            // A working file of this import alone: not synced to the disk
+            // as a user's file is.
+            {
+                const std::string text = rm::xfile::FormatText(x, rm::save::All);
+                QFile out(QString::fromStdString(part));
+                if (!out.open(QIODevice::ReadWrite) ||
+                    out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
+                    !out.resize(qint64(text.size())))
+                    com::Raise(75, "modImport",
+                               "Cannot write the mesh file " + part + ": " +
+                                   out.errorString().toStdString());
             }
+            scene::clsSceneDataBase::Placement placement;
+            scene::clsSceneDataBase::MeshSource source;
+            source.kind = 8;  // imported from a file
+            source.file = file;
+            if (scene.AddComponent(tree, groups[size_t(mesh.frame)], nullptr, 2, 0, 1, part,
+                                   placement, "", source, false, false) &&
+                changed)
+                changed();
         }
-        rm::xfile::WriteTextFile(part, x, rm::save::All);
-        scene::clsSceneDataBase::Placement placement;
-        scene::clsSceneDataBase::MeshSource source;
-        source.kind = 8;  // imported from a file
-        source.file = file;
-        if (scene.AddComponent(tree, groups[size_t(mesh.frame)], nullptr, 2, 0, 1, part, placement,
-                               "", source, false, false) &&
-            changed)
-            changed();
-    }
+    });
     return true;
 }
 

@@ -48,6 +48,7 @@ public:
     // Reads an image file, looking along the search paths for a relative name.
     com::Ref<Texture> LoadTexture(const std::string& fileName) const;
 
+    // Appends a folder to look in, unless it is listed already.
     void AddSearchPath(const std::string& path);
     void SetSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
     const std::vector<std::string>& GetSearchPaths() const { return searchPaths_; }

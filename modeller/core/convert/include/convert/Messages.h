@@ -4,6 +4,8 @@
 
 #include "convert/Readers.h"
 
+#include <com/MessageText.h>
+
 #include <charconv>
 #include <cstddef>
 #include <string>
@@ -20,30 +22,11 @@ inline std::string ShortNumber(double v) {
     return std::string(buffer, r.ptr);
 }
 
-// Text from a file as a message may show it: control characters and bytes
-// that are no UTF-8 as '?'.
-inline std::string Printable(std::string_view text) {
-    std::string out;
-    for (size_t at = 0; at < text.size();) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        const size_t length = c < 0x80                ? 1
-                              : c >= 0xC2 && c < 0xE0 ? 2
-                              : c >= 0xE0 && c < 0xF0 ? 3
-                              : c >= 0xF0 && c < 0xF5 ? 4
-                                                      : 0;
-        bool whole = length > 0 && at + length <= text.size();
-        for (size_t k = 1; whole && k < length; ++k)
-            whole = (static_cast<unsigned char>(text[at + k]) & 0xC0) == 0x80;
-        if (!whole || c < 0x20 || c == 0x7F) {
-            out += '?';
-            ++at;
-            continue;
-        }
-        out += text.substr(at, length);
-        at += length;
-    }
-    return out;
-}
+// Text from a file as a message shows it (control characters and broken
+// UTF-8 as '?'), and a name or token of it quoted, cut after a few dozen
+// characters.
+using com::Printable;
+using com::Quoted;
 
 // A count with its thousands marked: "100,000".
 inline std::string Grouped(size_t n) {

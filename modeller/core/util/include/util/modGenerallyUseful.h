@@ -80,7 +80,9 @@ void AddTextureSearchPath(SceneGraph& sceneGraph, const std::string& filePath) {
     modFile::SplitPath(filePath, folder, name, extension);
     sceneGraph.AddSearchPath(folder);
     auto& list = strTextureSearchPath();
-    list = list.empty() ? folder : list + ";" + folder;
+    // Appended in place: the list grows by a folder for every object loaded.
+    if (!list.empty()) list += ';';
+    list += folder;
 }
 
 // ---- random light colours ----
