@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -216,7 +217,9 @@ public:
     bool StartProgram(const std::string& program, const std::string& file) {
         program_.setProcessEnvironment(env_);
         program_.setProcessChannelMode(QProcess::MergedChannels);
-        program_.start(QString::fromStdString(program), {QString::fromStdString(file)});
+        // No file: a new scene.
+        program_.start(QString::fromStdString(program),
+                       file.empty() ? QStringList() : QStringList{QString::fromStdString(file)});
         return program_.waitForStarted(10000);
     }
     bool ProgramRuns() const { return program_.state() == QProcess::Running; }
@@ -1600,5 +1603,106 @@ TEST_F(DragJourneyTest, ALibraryOfAnotherProgramFolderIsAddedToInTheUsersCopy) {
         << Keep(x.Shot(), "library-journey") << ")";
     EXPECT_EQ(Listing(first), firstFiles);
     EXPECT_EQ(Listing(second), secondFiles);
+    EXPECT_TRUE(x.ProgramRuns());
+}
+
+namespace {
+
+// The Components panel's tab, and its Cube picture there.
+const QPoint kComponentsTab(108, 62);
+const QPoint kCubeComponent(25, 124);
+
+// The dropped cube's faces, of a colour of their own where the floor is
+// grey: pixels of them within 40 of `at`.
+int CubeColourPixels(const QImage& shot, QPoint at) {
+    int count = 0;
+    const QRect near = QRect(at - QPoint(40, 40), QSize(81, 81)).intersected(shot.rect());
+    for (int y = near.top(); y <= near.bottom(); ++y)
+        for (int x = near.left(); x <= near.right(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            const int high = std::max({qRed(c), qGreen(c), qBlue(c)});
+            const int low = std::min({qRed(c), qGreen(c), qBlue(c)});
+            if (high > 120 && high - low > 15) ++count;
+        }
+    return count;
+}
+
+// The selected item's cyan outline within 60 of `at`: its pixels.
+int OutlinePixels(const QImage& shot, QPoint at) {
+    int count = 0;
+    const QRect near = QRect(at - QPoint(60, 60), QSize(121, 121)).intersected(shot.rect());
+    for (int y = near.top(); y <= near.bottom(); ++y)
+        for (int x = near.left(); x <= near.right(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (qRed(c) < 90 && qGreen(c) > 180 && qBlue(c) > 180) ++count;
+        }
+    return count;
+}
+
+}  // namespace
+
+// The first click after a drop and after an open, with no move before it
+// (the pointer rests where the cube appears): it selects the cube. A double
+// click on it then opens its source, as Open > Source does.
+TEST_F(DragJourneyTest, TheFirstClickAfterADropOrAnOpenSelectsAndADoubleClickOpensTheSource) {
+    std::ofstream(dir.file("config/zintra/registry/HKEY_CURRENT_USER.ini"), std::ios::app)
+        << "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\ViewFormat=3\n";
+    const std::string scene = dir.file("dropped.ztr");
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
+    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", ""));
+    auto title = [&] { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); };
+    ASSERT_TRUE(WaitFor([&] { return title().startsWith("Zintra - "); }, 90))
+        << "no main window (screen: " << Keep(x.Shot(), "first-click-journey") << ")";
+    x.ClickAndWait(kComponentsTab);
+    const QPoint drop = FourViews(x.Shot())[2].center();  // the Top view
+    x.Drag(kCubeComponent, drop - kCubeComponent, 1, 20);
+    // The first drop of a primitive may show a tip; its OK closes it.
+    QImage shown;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (title() == "Tip") x.Tool({"key", "Return"});
+            shown = x.Shot();
+            return title().startsWith("Zintra - ") && CubeColourPixels(shown, drop) > 1000;
+        },
+        60))
+        << "the dropped cube did not show (screen: " << Keep(shown, "first-click-journey") << ")";
+    ASSERT_EQ(x.Pointer(), drop);
+    ASSERT_EQ(OutlinePixels(shown, drop), 0) << "the cube was selected before the click";
+
+    auto selectedByOneClick = [&](const char* after) {
+        x.Settled();
+        x.Click();
+        EXPECT_TRUE(WaitFor([&] { return OutlinePixels(shown = x.Shot(), drop) > 20; }, 30))
+            << "one click after " << after
+            << " did not select the cube (screen: " << Keep(shown, "first-click-journey") << ")";
+        EXPECT_EQ(x.Pointer(), drop) << "the click moved the pointer";
+    };
+    auto doubleClickOpens = [&] {
+        x.Tool({"click", "--repeat", "2", "--delay", "80", "1"});
+        EXPECT_TRUE(WaitFor([&] { return title() == "Cube Primitive Options"; }, 30))
+            << "a double click opened no source (active window: " << title().toStdString()
+            << ", screen: " << Keep(x.Shot(), "first-click-journey") << ")";
+        x.Tool({"key", "Escape"});
+        EXPECT_TRUE(WaitFor([&] { return title().startsWith("Zintra - "); }, 30));
+    };
+    selectedByOneClick("the drop");
+    doubleClickOpens();
+
+    // Saved, closed and opened again with the pointer resting where the
+    // cube comes up.
+    ASSERT_TRUE(SaveScene(scene)) << "the scene was not saved";
+    ASSERT_TRUE(x.CloseProgram()) << "the program did not end on Alt+F4";
+    x.MoveTo(drop);
+    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", scene));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shown = x.Shot();
+            return title().startsWith("Zintra - ") && CubeColourPixels(shown, drop) > 1000;
+        },
+        90))
+        << "the reopened cube did not show (screen: " << Keep(shown, "first-click-journey") << ")";
+    ASSERT_EQ(x.Pointer(), drop);
+    selectedByOneClick("the open");
+    doubleClickOpens();
     EXPECT_TRUE(x.ProgramRuns());
 }
