@@ -1706,3 +1706,91 @@ TEST_F(DragJourneyTest, TheFirstClickAfterADropOrAnOpenSelectsAndADoubleClickOpe
     doubleClickOpens();
     EXPECT_TRUE(x.ProgramRuns());
 }
+
+namespace {
+
+// The middle of what differs between two shots within `area`, or none.
+std::optional<QPoint> ChangedMiddle(const QImage& before, const QImage& after, const QRect& area) {
+    QPoint sum;
+    int count = 0;
+    const QRect inside = area.intersected(before.rect()).intersected(after.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) sum += QPoint(x, y), ++count;
+    if (count < 100) return std::nullopt;
+    return sum / count;
+}
+
+}  // namespace
+
+// A lathe vase built in its builder (three profile points, closed with Yes),
+// saved and opened again: one click on it in the perspective view selects
+// it, and a double click there opens the lathe builder with its profile.
+TEST_F(DragJourneyTest, ADoubleClickOnAReopenedLatheObjectOpensItsBuilderWithItsProfile) {
+    std::ofstream(dir.file("config/zintra/registry/HKEY_CURRENT_USER.ini"), std::ios::app)
+        << "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\ViewFormat=3\n";
+    const std::string scene = dir.file("vase.ztr");
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
+    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", ""));
+    auto title = [&] { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); };
+    ASSERT_TRUE(WaitFor([&] { return title().startsWith("Zintra - "); }, 90))
+        << "no main window (screen: " << Keep(x.Shot(), "vase-journey") << ")";
+    x.ClickAndWait(kComponentsTab);
+    const QImage empty = x.Shot();
+    const QRect perspective = FourViews(empty)[0];
+
+    // The Lathe picture dropped into the Top view; three profile points
+    // right of the builder's axis; closed, and the object kept with Yes.
+    const QPoint lathe(25, 337);
+    const QPoint drop = FourViews(empty)[2].center();
+    x.Drag(lathe, drop - lathe, 1, 20);
+    ASSERT_TRUE(WaitFor([&] { return title() == "Lathe Object Building Tool"; }, 30))
+        << "no lathe builder (screen: " << Keep(x.Shot(), "vase-journey") << ")";
+    const QRect builder = ActiveWindow(x);
+    for (QPointF at : {QPointF(0.87, 0.27), QPointF(0.92, 0.47), QPointF(0.87, 0.65)}) {
+        const QPoint p = builder.topLeft() +
+                         QPoint(int(builder.width() * at.x()), int(builder.height() * at.y()));
+        x.RestAt(p);
+        x.ClickAndWait(p);
+    }
+    x.Tool({"key", "alt+F4"});
+    ASSERT_TRUE(WaitFor([&] { return title() == "Zintra"; }, 30))
+        << "closing the builder asked nothing (screen: " << Keep(x.Shot(), "vase-journey") << ")";
+    x.Tool({"key", "Return"});  // Yes: the object goes into the scene
+    ASSERT_TRUE(WaitFor([&] { return title().startsWith("Zintra - "); }, 30))
+        << "the builder did not close (screen: " << Keep(x.Shot(), "vase-journey") << ")";
+    ASSERT_TRUE(SaveScene(scene)) << "the scene was not saved";
+    ASSERT_TRUE(x.CloseProgram()) << "the program did not end on Alt+F4";
+
+    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", scene));
+    std::optional<QPoint> vase;
+    QImage shown;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shown = x.Shot();
+            vase = ChangedMiddle(empty, shown, perspective);
+            return title().startsWith("Zintra - ") && vase;
+        },
+        90))
+        << "the reopened vase did not show (screen: " << Keep(shown, "vase-journey") << ")";
+    x.Settled();
+    vase = ChangedMiddle(empty, x.Shot(), perspective);
+    ASSERT_TRUE(vase);
+    x.RestAt(*vase);
+    x.Click();
+    ASSERT_TRUE(WaitFor([&] { return OutlinePixels(shown = x.Shot(), *vase) > 20; }, 30))
+        << "a click on the vase did not select it (screen: " << Keep(shown, "vase-journey") << ")";
+    x.Settled();
+    x.Tool({"click", "--repeat", "2", "--delay", "80", "1"});
+    ASSERT_TRUE(WaitFor([&] { return title() == "Lathe Object Building Tool"; }, 30))
+        << "a double click on the vase opened no builder (active window: " << title().toStdString()
+        << ", screen: " << Keep(x.Shot(), "vase-journey") << ")";
+    // Its profile: the first point's green handle in the builder.
+    const QRect reopened = ActiveWindow(x);
+    EXPECT_TRUE(
+        WaitFor([&] { return FirstPointHandle(shown = x.Shot(), reopened).has_value(); }, 30))
+        << "the builder shows no profile (screen: " << Keep(shown, "vase-journey") << ")";
+    x.Tool({"key", "alt+F4"});  // unchanged: nothing asked
+    EXPECT_TRUE(WaitFor([&] { return title().startsWith("Zintra - "); }, 30));
+    EXPECT_TRUE(x.ProgramRuns());
+}
