@@ -414,6 +414,10 @@ protected:
     bool SaveScene(const std::string& scene);
     // Where the cube stands in the scene saved now.
     Vec SavedPosition(const std::string& scene);
+    // The program on a new scene in the format of four views, its
+    // Components tab shown: the screen then. `name` names a failure's shot.
+    QImage StartOnANewSceneInFourViews(const std::string& name);
+    QString Title() { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); }
 
     com::testing::TempDir dir;
     XSession x{dir.file("")};  // stopped before the folder goes
@@ -1612,19 +1616,42 @@ namespace {
 const QPoint kComponentsTab(108, 62);
 const QPoint kCubeComponent(25, 124);
 
-// The dropped cube's faces, of a colour of their own where the floor is
-// grey: pixels of them within 40 of `at`.
-int CubeColourPixels(const QImage& shot, QPoint at) {
+// What differs between two shots within `area`: how many pixels, and the
+// sum of their positions.
+struct Change {
     int count = 0;
-    const QRect near = QRect(at - QPoint(40, 40), QSize(81, 81)).intersected(shot.rect());
-    for (int y = near.top(); y <= near.bottom(); ++y)
-        for (int x = near.left(); x <= near.right(); ++x) {
-            const QRgb c = shot.pixel(x, y);
-            const int high = std::max({qRed(c), qGreen(c), qBlue(c)});
-            const int low = std::min({qRed(c), qGreen(c), qBlue(c)});
-            if (high > 120 && high - low > 15) ++count;
-        }
-    return count;
+    QPoint sum;
+};
+Change Changed(const QImage& before, const QImage& after, const QRect& area) {
+    Change c;
+    const QRect inside = area.intersected(before.rect()).intersected(after.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) c.sum += QPoint(x, y), ++c.count;
+    return c;
+}
+// The pixels within 40 of `at` that differ: what was added there.
+int ChangedPixels(const QImage& before, const QImage& after, QPoint at) {
+    return Changed(before, after, QRect(at - QPoint(40, 40), QSize(81, 81))).count;
+}
+// The middle of what differs within `area`, or none.
+std::optional<QPoint> ChangedMiddle(const QImage& before, const QImage& after, const QRect& area) {
+    const Change c = Changed(before, after, area);
+    if (c.count < 100) return std::nullopt;
+    return c.sum / c.count;
+}
+
+// A double click at `p` as an absolute device gives it: each click where
+// the hand is, whatever the program did with the cursor meanwhile.
+void DoubleClick(XSession& x, QPoint p) {
+    const QString px = QString::number(p.x()), py = QString::number(p.y());
+    x.Tool({"mousemove", px, py, "click", "1", "sleep", "0.08", "mousemove", px, py, "click", "1"});
+}
+
+// The pointer back at `p` once the program has taken a click's release: a
+// press on an object parks the cursor for a drag, the release returns it.
+bool PointerBackAt(XSession& x, QPoint p) {
+    return WaitFor([&] { return x.Pointer() == p; }, 10);
 }
 
 // The selected item's cyan outline within 60 of `at`: its pixels.
@@ -1641,20 +1668,31 @@ int OutlinePixels(const QImage& shot, QPoint at) {
 
 }  // namespace
 
+QImage DragJourneyTest::StartOnANewSceneInFourViews(const std::string& name) {
+    std::ofstream(dir.file("config/zintra/registry/HKEY_CURRENT_USER.ini"), std::ios::app)
+        << "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\ViewFormat=3\n";
+    EXPECT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
+    if (!x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", "")) {
+        ADD_FAILURE() << "the program did not start";
+        return {};
+    }
+    if (!WaitFor([&] { return Title().startsWith("Zintra - "); }, 90)) {
+        ADD_FAILURE() << "no main window (screen: " << Keep(x.Shot(), name) << ")";
+        return {};
+    }
+    x.ClickAndWait(kComponentsTab);
+    return x.Shot();
+}
+
 // The first click after a drop and after an open, with no move before it
 // (the pointer rests where the cube appears): it selects the cube. A double
 // click on it then opens its source, as Open > Source does.
 TEST_F(DragJourneyTest, TheFirstClickAfterADropOrAnOpenSelectsAndADoubleClickOpensTheSource) {
-    std::ofstream(dir.file("config/zintra/registry/HKEY_CURRENT_USER.ini"), std::ios::app)
-        << "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\ViewFormat=3\n";
     const std::string scene = dir.file("dropped.ztr");
-    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
-    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", ""));
-    auto title = [&] { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); };
-    ASSERT_TRUE(WaitFor([&] { return title().startsWith("Zintra - "); }, 90))
-        << "no main window (screen: " << Keep(x.Shot(), "first-click-journey") << ")";
-    x.ClickAndWait(kComponentsTab);
-    const QPoint drop = FourViews(x.Shot())[2].center();  // the Top view
+    const QImage empty = StartOnANewSceneInFourViews("first-click-journey");
+    ASSERT_FALSE(empty.isNull());
+    auto title = [&] { return Title(); };
+    const QPoint drop = FourViews(empty)[2].center();  // the Top view
     x.Drag(kCubeComponent, drop - kCubeComponent, 1, 20);
     // The first drop of a primitive may show a tip; its OK closes it.
     QImage shown;
@@ -1662,23 +1700,26 @@ TEST_F(DragJourneyTest, TheFirstClickAfterADropOrAnOpenSelectsAndADoubleClickOpe
         [&] {
             if (title() == "Tip") x.Tool({"key", "Return"});
             shown = x.Shot();
-            return title().startsWith("Zintra - ") && CubeColourPixels(shown, drop) > 1000;
+            return title().startsWith("Zintra - ") && ChangedPixels(empty, shown, drop) > 1000;
         },
         60))
         << "the dropped cube did not show (screen: " << Keep(shown, "first-click-journey") << ")";
     ASSERT_EQ(x.Pointer(), drop);
-    ASSERT_EQ(OutlinePixels(shown, drop), 0) << "the cube was selected before the click";
 
+    // The outline's colour may be the cube's own: the click adds to it.
     auto selectedByOneClick = [&](const char* after) {
         x.Settled();
+        const int unselected = OutlinePixels(x.Shot(), drop);
         x.Click();
-        EXPECT_TRUE(WaitFor([&] { return OutlinePixels(shown = x.Shot(), drop) > 20; }, 30))
+        EXPECT_TRUE(
+            WaitFor([&] { return OutlinePixels(shown = x.Shot(), drop) > unselected + 20; }, 30))
             << "one click after " << after
             << " did not select the cube (screen: " << Keep(shown, "first-click-journey") << ")";
-        EXPECT_EQ(x.Pointer(), drop) << "the click moved the pointer";
+        EXPECT_TRUE(PointerBackAt(x, drop))
+            << "the click left the pointer at " << x.Pointer().x() << ", " << x.Pointer().y();
     };
     auto doubleClickOpens = [&] {
-        x.Tool({"click", "--repeat", "2", "--delay", "80", "1"});
+        DoubleClick(x, drop);
         EXPECT_TRUE(WaitFor([&] { return title() == "Cube Primitive Options"; }, 30))
             << "a double click opened no source (active window: " << title().toStdString()
             << ", screen: " << Keep(x.Shot(), "first-click-journey") << ")";
@@ -1697,7 +1738,7 @@ TEST_F(DragJourneyTest, TheFirstClickAfterADropOrAnOpenSelectsAndADoubleClickOpe
     ASSERT_TRUE(WaitFor(
         [&] {
             shown = x.Shot();
-            return title().startsWith("Zintra - ") && CubeColourPixels(shown, drop) > 1000;
+            return title().startsWith("Zintra - ") && ChangedPixels(empty, shown, drop) > 1000;
         },
         90))
         << "the reopened cube did not show (screen: " << Keep(shown, "first-click-journey") << ")";
@@ -1707,36 +1748,14 @@ TEST_F(DragJourneyTest, TheFirstClickAfterADropOrAnOpenSelectsAndADoubleClickOpe
     EXPECT_TRUE(x.ProgramRuns());
 }
 
-namespace {
-
-// The middle of what differs between two shots within `area`, or none.
-std::optional<QPoint> ChangedMiddle(const QImage& before, const QImage& after, const QRect& area) {
-    QPoint sum;
-    int count = 0;
-    const QRect inside = area.intersected(before.rect()).intersected(after.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (before.pixel(x, y) != after.pixel(x, y)) sum += QPoint(x, y), ++count;
-    if (count < 100) return std::nullopt;
-    return sum / count;
-}
-
-}  // namespace
-
 // A lathe vase built in its builder (three profile points, closed with Yes),
 // saved and opened again: one click on it in the perspective view selects
 // it, and a double click there opens the lathe builder with its profile.
 TEST_F(DragJourneyTest, ADoubleClickOnAReopenedLatheObjectOpensItsBuilderWithItsProfile) {
-    std::ofstream(dir.file("config/zintra/registry/HKEY_CURRENT_USER.ini"), std::ios::app)
-        << "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\ViewFormat=3\n";
     const std::string scene = dir.file("vase.ztr");
-    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
-    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", ""));
-    auto title = [&] { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); };
-    ASSERT_TRUE(WaitFor([&] { return title().startsWith("Zintra - "); }, 90))
-        << "no main window (screen: " << Keep(x.Shot(), "vase-journey") << ")";
-    x.ClickAndWait(kComponentsTab);
-    const QImage empty = x.Shot();
+    const QImage empty = StartOnANewSceneInFourViews("vase-journey");
+    ASSERT_FALSE(empty.isNull());
+    auto title = [&] { return Title(); };
     const QRect perspective = FourViews(empty)[0];
 
     // The Lathe picture dropped into the Top view; three profile points
@@ -1777,11 +1796,15 @@ TEST_F(DragJourneyTest, ADoubleClickOnAReopenedLatheObjectOpensItsBuilderWithIts
     vase = ChangedMiddle(empty, x.Shot(), perspective);
     ASSERT_TRUE(vase);
     x.RestAt(*vase);
+    const int unselected = OutlinePixels(x.Shot(), *vase);
     x.Click();
-    ASSERT_TRUE(WaitFor([&] { return OutlinePixels(shown = x.Shot(), *vase) > 20; }, 30))
+    ASSERT_TRUE(
+        WaitFor([&] { return OutlinePixels(shown = x.Shot(), *vase) > unselected + 20; }, 30))
         << "a click on the vase did not select it (screen: " << Keep(shown, "vase-journey") << ")";
+    ASSERT_TRUE(PointerBackAt(x, *vase))
+        << "the click left the pointer at " << x.Pointer().x() << ", " << x.Pointer().y();
     x.Settled();
-    x.Tool({"click", "--repeat", "2", "--delay", "80", "1"});
+    DoubleClick(x, *vase);
     ASSERT_TRUE(WaitFor([&] { return title() == "Lathe Object Building Tool"; }, 30))
         << "a double click on the vase opened no builder (active window: " << title().toStdString()
         << ", screen: " << Keep(x.Shot(), "vase-journey") << ")";
