@@ -99,6 +99,15 @@ TEST_F(JourneyTest, LatheAndExtrudeFromTheirPicturesSurviveSaveAndReopenSource) 
     }
     std::sort(loaded.begin(), loaded.end());
     EXPECT_EQ(loaded, (std::vector<std::pair<int32_t, int32_t>>{{3, 0}, {3, 2}}));
+    // A double click in any view does the same for the selected object.
+    loaded.clear();
+    for (int view : {0, 2}) {
+        ClickNode(again, ObjectKeys(again).front());
+        emit again.ViewMulti()->plexeView(view).DblClick();
+        Settle();
+    }
+    EXPECT_EQ(loaded, (std::vector<std::pair<int32_t, int32_t>>{{3, 0}, {3, 0}}))
+        << "a double click opened no builder, or not with the lathe's profile";
     for (const auto& [key, item] : again.Scene()->colMeshBuilders())
         EXPECT_GT(item->rmmbMeshBuilder->GetFaceCount(), 0) << key;
 

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -216,7 +217,9 @@ public:
     bool StartProgram(const std::string& program, const std::string& file) {
         program_.setProcessEnvironment(env_);
         program_.setProcessChannelMode(QProcess::MergedChannels);
-        program_.start(QString::fromStdString(program), {QString::fromStdString(file)});
+        // No file: a new scene.
+        program_.start(QString::fromStdString(program),
+                       file.empty() ? QStringList() : QStringList{QString::fromStdString(file)});
         return program_.waitForStarted(10000);
     }
     bool ProgramRuns() const { return program_.state() == QProcess::Running; }
@@ -411,6 +414,10 @@ protected:
     bool SaveScene(const std::string& scene);
     // Where the cube stands in the scene saved now.
     Vec SavedPosition(const std::string& scene);
+    // The program on a new scene in the format of four views, its
+    // Components tab shown: the screen then. `name` names a failure's shot.
+    QImage StartOnANewSceneInFourViews(const std::string& name);
+    QString Title() { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); }
 
     com::testing::TempDir dir;
     XSession x{dir.file("")};  // stopped before the folder goes
@@ -1600,5 +1607,213 @@ TEST_F(DragJourneyTest, ALibraryOfAnotherProgramFolderIsAddedToInTheUsersCopy) {
         << Keep(x.Shot(), "library-journey") << ")";
     EXPECT_EQ(Listing(first), firstFiles);
     EXPECT_EQ(Listing(second), secondFiles);
+    EXPECT_TRUE(x.ProgramRuns());
+}
+
+namespace {
+
+// The Components panel's tab, and its Cube picture there.
+const QPoint kComponentsTab(108, 62);
+const QPoint kCubeComponent(25, 124);
+
+// What differs between two shots within `area`: how many pixels, and the
+// sum of their positions.
+struct Change {
+    int count = 0;
+    QPoint sum;
+};
+Change Changed(const QImage& before, const QImage& after, const QRect& area) {
+    Change c;
+    const QRect inside = area.intersected(before.rect()).intersected(after.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) c.sum += QPoint(x, y), ++c.count;
+    return c;
+}
+// The pixels within 40 of `at` that differ: what was added there.
+int ChangedPixels(const QImage& before, const QImage& after, QPoint at) {
+    return Changed(before, after, QRect(at - QPoint(40, 40), QSize(81, 81))).count;
+}
+// The middle of what differs within `area`, or none.
+std::optional<QPoint> ChangedMiddle(const QImage& before, const QImage& after, const QRect& area) {
+    const Change c = Changed(before, after, area);
+    if (c.count < 100) return std::nullopt;
+    return c.sum / c.count;
+}
+
+// A double click at `p` as an absolute device gives it: each click where
+// the hand is, whatever the program did with the cursor meanwhile.
+void DoubleClick(XSession& x, QPoint p) {
+    const QString px = QString::number(p.x()), py = QString::number(p.y());
+    x.Tool({"mousemove", px, py, "click", "1", "sleep", "0.08", "mousemove", px, py, "click", "1"});
+}
+
+// The pointer back at `p` once the program has taken a click's release: a
+// press on an object parks the cursor for a drag, the release returns it.
+bool PointerBackAt(XSession& x, QPoint p) {
+    return WaitFor([&] { return x.Pointer() == p; }, 10);
+}
+
+// The selected item's cyan outline within 60 of `at`: its pixels.
+int OutlinePixels(const QImage& shot, QPoint at) {
+    int count = 0;
+    const QRect near = QRect(at - QPoint(60, 60), QSize(121, 121)).intersected(shot.rect());
+    for (int y = near.top(); y <= near.bottom(); ++y)
+        for (int x = near.left(); x <= near.right(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (qRed(c) < 90 && qGreen(c) > 180 && qBlue(c) > 180) ++count;
+        }
+    return count;
+}
+
+}  // namespace
+
+QImage DragJourneyTest::StartOnANewSceneInFourViews(const std::string& name) {
+    std::ofstream(dir.file("config/zintra/registry/HKEY_CURRENT_USER.ini"), std::ios::app)
+        << "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\ViewFormat=3\n";
+    EXPECT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
+    if (!x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", "")) {
+        ADD_FAILURE() << "the program did not start";
+        return {};
+    }
+    if (!WaitFor([&] { return Title().startsWith("Zintra - "); }, 90)) {
+        ADD_FAILURE() << "no main window (screen: " << Keep(x.Shot(), name) << ")";
+        return {};
+    }
+    x.ClickAndWait(kComponentsTab);
+    return x.Shot();
+}
+
+// The first click after a drop and after an open, with no move before it
+// (the pointer rests where the cube appears): it selects the cube. A double
+// click on it then opens its source, as Open > Source does.
+TEST_F(DragJourneyTest, TheFirstClickAfterADropOrAnOpenSelectsAndADoubleClickOpensTheSource) {
+    const std::string scene = dir.file("dropped.ztr");
+    const QImage empty = StartOnANewSceneInFourViews("first-click-journey");
+    ASSERT_FALSE(empty.isNull());
+    auto title = [&] { return Title(); };
+    const QPoint drop = FourViews(empty)[2].center();  // the Top view
+    x.Drag(kCubeComponent, drop - kCubeComponent, 1, 20);
+    // The first drop of a primitive may show a tip; its OK closes it.
+    QImage shown;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (title() == "Tip") x.Tool({"key", "Return"});
+            shown = x.Shot();
+            return title().startsWith("Zintra - ") && ChangedPixels(empty, shown, drop) > 1000;
+        },
+        60))
+        << "the dropped cube did not show (screen: " << Keep(shown, "first-click-journey") << ")";
+    ASSERT_EQ(x.Pointer(), drop);
+
+    // The outline's colour may be the cube's own: the click adds to it.
+    auto selectedByOneClick = [&](const char* after) {
+        x.Settled();
+        const int unselected = OutlinePixels(x.Shot(), drop);
+        x.Click();
+        EXPECT_TRUE(
+            WaitFor([&] { return OutlinePixels(shown = x.Shot(), drop) > unselected + 20; }, 30))
+            << "one click after " << after
+            << " did not select the cube (screen: " << Keep(shown, "first-click-journey") << ")";
+        EXPECT_TRUE(PointerBackAt(x, drop))
+            << "the click left the pointer at " << x.Pointer().x() << ", " << x.Pointer().y();
+    };
+    auto doubleClickOpens = [&] {
+        DoubleClick(x, drop);
+        EXPECT_TRUE(WaitFor([&] { return title() == "Cube Primitive Options"; }, 30))
+            << "a double click opened no source (active window: " << title().toStdString()
+            << ", screen: " << Keep(x.Shot(), "first-click-journey") << ")";
+        x.Tool({"key", "Escape"});
+        EXPECT_TRUE(WaitFor([&] { return title().startsWith("Zintra - "); }, 30));
+    };
+    selectedByOneClick("the drop");
+    doubleClickOpens();
+
+    // Saved, closed and opened again with the pointer resting where the
+    // cube comes up.
+    ASSERT_TRUE(SaveScene(scene)) << "the scene was not saved";
+    ASSERT_TRUE(x.CloseProgram()) << "the program did not end on Alt+F4";
+    x.MoveTo(drop);
+    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", scene));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shown = x.Shot();
+            return title().startsWith("Zintra - ") && ChangedPixels(empty, shown, drop) > 1000;
+        },
+        90))
+        << "the reopened cube did not show (screen: " << Keep(shown, "first-click-journey") << ")";
+    ASSERT_EQ(x.Pointer(), drop);
+    selectedByOneClick("the open");
+    doubleClickOpens();
+    EXPECT_TRUE(x.ProgramRuns());
+}
+
+// A lathe vase built in its builder (three profile points, closed with Yes),
+// saved and opened again: one click on it in the perspective view selects
+// it, and a double click there opens the lathe builder with its profile.
+TEST_F(DragJourneyTest, ADoubleClickOnAReopenedLatheObjectOpensItsBuilderWithItsProfile) {
+    const std::string scene = dir.file("vase.ztr");
+    const QImage empty = StartOnANewSceneInFourViews("vase-journey");
+    ASSERT_FALSE(empty.isNull());
+    auto title = [&] { return Title(); };
+    const QRect perspective = FourViews(empty)[0];
+
+    // The Lathe picture dropped into the Top view; three profile points
+    // right of the builder's axis; closed, and the object kept with Yes.
+    const QPoint lathe(25, 337);
+    const QPoint drop = FourViews(empty)[2].center();
+    x.Drag(lathe, drop - lathe, 1, 20);
+    ASSERT_TRUE(WaitFor([&] { return title() == "Lathe Object Building Tool"; }, 30))
+        << "no lathe builder (screen: " << Keep(x.Shot(), "vase-journey") << ")";
+    const QRect builder = ActiveWindow(x);
+    for (QPointF at : {QPointF(0.87, 0.27), QPointF(0.92, 0.47), QPointF(0.87, 0.65)}) {
+        const QPoint p = builder.topLeft() +
+                         QPoint(int(builder.width() * at.x()), int(builder.height() * at.y()));
+        x.RestAt(p);
+        x.ClickAndWait(p);
+    }
+    x.Tool({"key", "alt+F4"});
+    ASSERT_TRUE(WaitFor([&] { return title() == "Zintra"; }, 30))
+        << "closing the builder asked nothing (screen: " << Keep(x.Shot(), "vase-journey") << ")";
+    x.Tool({"key", "Return"});  // Yes: the object goes into the scene
+    ASSERT_TRUE(WaitFor([&] { return title().startsWith("Zintra - "); }, 30))
+        << "the builder did not close (screen: " << Keep(x.Shot(), "vase-journey") << ")";
+    ASSERT_TRUE(SaveScene(scene)) << "the scene was not saved";
+    ASSERT_TRUE(x.CloseProgram()) << "the program did not end on Alt+F4";
+
+    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", scene));
+    std::optional<QPoint> vase;
+    QImage shown;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shown = x.Shot();
+            vase = ChangedMiddle(empty, shown, perspective);
+            return title().startsWith("Zintra - ") && vase;
+        },
+        90))
+        << "the reopened vase did not show (screen: " << Keep(shown, "vase-journey") << ")";
+    x.Settled();
+    vase = ChangedMiddle(empty, x.Shot(), perspective);
+    ASSERT_TRUE(vase);
+    x.RestAt(*vase);
+    const int unselected = OutlinePixels(x.Shot(), *vase);
+    x.Click();
+    ASSERT_TRUE(
+        WaitFor([&] { return OutlinePixels(shown = x.Shot(), *vase) > unselected + 20; }, 30))
+        << "a click on the vase did not select it (screen: " << Keep(shown, "vase-journey") << ")";
+    ASSERT_TRUE(PointerBackAt(x, *vase))
+        << "the click left the pointer at " << x.Pointer().x() << ", " << x.Pointer().y();
+    x.Settled();
+    DoubleClick(x, *vase);
+    ASSERT_TRUE(WaitFor([&] { return title() == "Lathe Object Building Tool"; }, 30))
+        << "a double click on the vase opened no builder (active window: " << title().toStdString()
+        << ", screen: " << Keep(x.Shot(), "vase-journey") << ")";
+    // Its profile: the first point's green handle in the builder.
+    const QRect reopened = ActiveWindow(x);
+    EXPECT_TRUE(
+        WaitFor([&] { return FirstPointHandle(shown = x.Shot(), reopened).has_value(); }, 30))
+        << "the builder shows no profile (screen: " << Keep(shown, "vase-journey") << ")";
+    x.Tool({"key", "alt+F4"});  // unchanged: nothing asked
+    EXPECT_TRUE(WaitFor([&] { return title().startsWith("Zintra - "); }, 30));
     EXPECT_TRUE(x.ProgramRuns());
 }

@@ -37,7 +37,12 @@ bool DragCursor::StillAtRelease(CursorService& cursor, QPointF at) const {
     // An event's position is where the pointer was, whatever warps came
     // before it: the control's offset on screen is the press's.
     const QPointF release = QPointF(pressScreen_) + (at - press_) / twips_;
-    return Distance(QPointF(cursor.Pos()), release) <= 1.0;
+    const QPointF now(cursor.Pos());
+    if (Distance(now, release) <= 1.0) return true;
+    // A quick click's release can come before any event showed the press's
+    // warp: it lies in the frame before it, the pointer in the warp's.
+    return warping_ == Warping::Pending &&
+           Distance(now, release + (other_ - shift_) / twips_) <= 1.0;
 }
 
 bool DragCursor::Moved(QPointF from, QPointF to) const {

@@ -137,6 +137,7 @@ TEST(DragCursorTest, AReleaseTakenAfterThePointerMovedOnLeavesItAlone) {
         bool relative;   // the hand's device: relative (the warp holds) or absolute
         QPoint movedOn;  // where the pointer went after the release, from there
         bool still;
+        bool quick = false;  // released before the warp showed in an event
     };
     const Case cases[] = {
         {"relative, taken at once", true, {0, 0}, true},
@@ -144,12 +145,18 @@ TEST(DragCursorTest, AReleaseTakenAfterThePointerMovedOnLeavesItAlone) {
         {"absolute, taken at once", false, {0, 0}, true},
         {"absolute, taken after a move to a button", false, {215, 470}, false},
         {"absolute, a pixel's rounding", false, {1, -1}, true},
+        // A quick click: the release comes before any event of the warp,
+        // the pointer already at the centre where the warp put it.
+        {"quick click, taken at once", false, {0, 0}, true, true},
+        {"quick click, taken after a move", false, {-120, 90}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Drag d({100, 100});
         QPoint release;
-        if (c.relative) {
+        if (c.quick) {
+            release = QPoint(100, 100);
+        } else if (c.relative) {
             d.At(300, 300);
             d.By(3, 0);
             release = d.cursor.pos - kCorner;

@@ -51,7 +51,7 @@ void Editport::RaiseRenderViews() {
 }
 
 void Editport::UpdateDynamicHighlight(int16_t Shift, float X, float Y) {
-    w_->hoverPickStale_ = false;
+    w_->hoverPickAt_ = QPointF(X, Y);
     InEditport([&] {
         if (w_->lngDragState != 0) ReleaseDynamicHighlight();
         PickResult hit;

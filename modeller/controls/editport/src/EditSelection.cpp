@@ -323,6 +323,7 @@ void Editport::RefreshBoundingBox(bool blnFast) {
 void Editport::SetScene(const GroupRef& v) {
     ReleaseActive();
     ReleaseDynamicHighlight();
+    w_->hoverPickAt_.reset();
     InEditport([&] { V().SetScene(v); });
     InEditport([&] { Changed("Scene"); });
 }

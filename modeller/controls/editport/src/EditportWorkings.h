@@ -10,6 +10,7 @@
 #include <ZintraViewport/Viewport.h>
 #include <ztrcommon/DragCursor.h>
 
+#include <QPointF>
 #include <QPointer>
 #include <QSize>
 
@@ -108,9 +109,11 @@ struct Editport::Workings : MouseEditState {
     int32_t CoordinateMode_ = ZintraSG::ZGXCoordinateStandard;
     int32_t HighlightMode_ = 0, lngLastModeAlternate_ = 0;
     std::optional<HeldPicture> heldPicture_;
-    // A drag has ended since the last hover pick: X sends no move between a
-    // release and a press at the same pixel, so that pick is out of date.
-    bool hoverPickStale_ = false;
+    // Where the hover pick was taken; none once a drag has ended or a scene
+    // was set since. No move comes between a release and a press at the same
+    // pixel, after a drop, or to a pointer resting where a new scene or
+    // window appears: a press anywhere else would select by a stale pick.
+    std::optional<QPointF> hoverPickAt_;
 };
 
 }  // namespace ZintraEditport

@@ -339,7 +339,7 @@ void Editport::HandleMouseUp(int16_t Button, int16_t Shift, float X, float Y) {
         }
 
         const int32_t dragState = w_->lngDragState;
-        if (dragState != 0) w_->hoverPickStale_ = true;
+        if (dragState != 0) w_->hoverPickAt_.reset();
         ResetDragState();
         w_->sngLastMouseX = w_->sngLastMouseY = -1;
         w_->intMouseDownButton = w_->intMouseDownShift = 0;

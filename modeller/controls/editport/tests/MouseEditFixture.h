@@ -108,8 +108,10 @@ protected:
         it.frame->AddObject(it.mesh);
         return it;
     }
-    // The item under the cursor, with its face 0 hovered.
-    void Hover(const Item& it) {
+    // The item under the cursor, with its face 0 hovered, as a move to `at`
+    // (where Press presses by default) picked it.
+    void Hover(const Item& it, QPointF at = {10, 10}) {
+        Internals(e).hoverPickAt = at;
         e.SetDynamicHighlightFrame(it.frame);
         e.SetDynamicHighlightMeshBuilder(it.mesh);
         ZGXSelection& d = Internals(e).udtDynamicSelection();
@@ -119,7 +121,8 @@ protected:
         d.ActiveFaces = {0};
         d.ActiveFacesCount = 1;
     }
-    void HoverNothing() {
+    void HoverNothing(QPointF at = {10, 10}) {
+        Internals(e).hoverPickAt = at;
         e.SetDynamicHighlightFrame(com::Nothing);
         e.SetDynamicHighlightMeshBuilder(com::Nothing);
         Internals(e).udtDynamicSelection() = {};

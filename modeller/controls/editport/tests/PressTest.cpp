@@ -164,7 +164,7 @@ TEST_F(PressTest, AGridPlaneIsNoHandleButAGizmoIs) {
     overlay->AddObject(plane);
     for (auto [appData, drag] : {std::pair{90, 0}, std::pair{20, 20}, std::pair{11, 11}}) {
         plane->SetAppData(appData);
-        HoverNothing();
+        HoverNothing({60 * 15, 40 * 15});
         events.clear();
         Press(1, 0, 60 * 15, 40 * 15);
         EXPECT_EQ(Internals(e).lngDragState, drag) << appData;
@@ -381,6 +381,53 @@ TEST_F(PressTest, NormalAxesKeepTheirModeWhateverKeyIsHeld) {
     EXPECT_FALSE(DragState(e).blnCoordinateModeSaved) << "nothing for the release to put back";
     EXPECT_EQ(Count("evtActiveSelectionChange"), 0);
     EndPress();
+}
+
+}  // namespace
+
+namespace {
+
+// No move reaches the view between a drop or an open and the first click,
+// nor when a window appears under the resting pointer: the press selects by
+// a pick at its own pixel unless the hover was taken there.
+class FirstPressTest : public MouseEditTestBase {};
+
+TEST_F(FirstPressTest, APressWithNoHoverAtItsPixelPicksWhereItIs) {
+    // A cube across the view's centre, the only thing under it.
+    const Item box = MakeItem(11, {-0.5f, -0.5f, 5});
+    const QPointF centre(60 * 15, 40 * 15);
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        bool selects;
+    };
+    const Case cases[] = {
+        {"no move since the scene showed", [] {}, true},
+        {"the last move picked off the cube",
+         [&] { Internals(e).UpdateDynamicHighlight(0, 15, 15); }, true},
+        {"a drag ended since the move picked here",
+         [&] {
+             HoverNothing(centre);
+             Internals(e).intMouseDownButton = 1;
+             Internals(e).lngDragState = ztrDragMoveXZ;
+             Internals(e).HandleMouseUp(1, 0, float(centre.x()), float(centre.y()));
+         },
+         true},
+        {"the move picked nothing here", [&] { HoverNothing(centre); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        events.clear();
+        Press(1, 0, float(centre.x()), float(centre.y()));
+        EXPECT_EQ(e.ActiveMeshBuilder(), c.selects ? box.mesh : ObjectRef())
+            << "active: " << (e.ActiveMeshBuilder() ? e.ActiveMeshBuilder()->GetAppData() : 0);
+        EndPress();
+        e.SetActiveFrame(com::Nothing);
+        e.SetActiveMeshBuilder(com::Nothing);
+        Internals(e).UpdateDynamicHighlight(0, 15, 15);
+        Internals(e).hoverPickAt.reset();
+    }
 }
 
 }  // namespace

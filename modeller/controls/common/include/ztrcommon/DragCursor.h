@@ -50,7 +50,8 @@ public:
     // The release at `at`: true while the pointer still stands where the
     // release found it. A release taken late, once the hand (or a tablet, a
     // remote desktop, X test input) has moved the pointer on, must leave it
-    // there: a warp back would undo that move.
+    // there: a warp back would undo that move. A release from before the
+    // press's warp showed counts where the warp put the pointer.
     bool StillAtRelease(CursorService& cursor, QPointF at) const;
 
     // Below this distance (pixels, on either axis) the two frames of a warp

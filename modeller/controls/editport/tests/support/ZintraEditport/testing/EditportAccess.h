@@ -27,6 +27,7 @@ struct EditportTestAccess {
     int32_t& lngDynamicFaceID = e.w_->lngDynamicFaceID;
     int32_t& lngChildIndex = e.w_->lngChildIndex;
     int32_t& lngChildCount = e.w_->lngChildCount;
+    std::optional<QPointF>& hoverPickAt = e.w_->hoverPickAt_;
 
     ZTR_STEP(ApplyDynamicSelection)
     ZTR_STEP(AreaSelect)
