@@ -21,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <utility>
 
 namespace convert {
 
@@ -152,12 +153,11 @@ struct Placing {
     int depth = 0;
 };
 
-// The copies of its block an insert places: its grid's, where a gap of 0
-// puts them on one another, and they are one.
-uint64_t Copies(const Insert& insert) {
-    const int columns = insert.columnGap == 0 ? 1 : std::max(1, insert.columns);
-    const int rows = insert.rowGap == 0 ? 1 : std::max(1, insert.rows);
-    return Product(static_cast<uint64_t>(columns), static_cast<uint64_t>(rows));
+// The columns and rows of the copies an insert places: where a gap is 0 its
+// copies fall on one another and are one.
+std::pair<int, int> Grid(const Insert& insert) {
+    return {insert.columnGap == 0 ? 1 : std::max(1, insert.columns),
+            insert.rowGap == 0 ? 1 : std::max(1, insert.rows)};
 }
 
 // Why an entity of the type, which would show something, is left out; null
@@ -221,9 +221,9 @@ public:
         // A first pass counts each object's faces and corners, so that the
         // second stores them without growing its lists.
         counting_ = true;
-        Place(entities_, Identity(), "0", kWhite, 0, 0);
+        Place(entities_, Identity(), "0", kWhite, 0);
         counting_ = false;
-        Place(entities_, Identity(), "0", kWhite, 0, 0);
+        Place(entities_, Identity(), "0", kWhite, 0);
         for (Object& o : model_.objects)
             if (o.points.capacity() > o.points.size() + o.points.size() / 4)
                 o.points.shrink_to_fit();
@@ -495,7 +495,7 @@ private:
     // the insert's layer, one coloured BYBLOCK the insert's colour. `line`
     // is the insert's that placed it, 0 for the drawing itself.
     void Place(const Block& block, const Matrix& map, const std::string& layer, int colour,
-               int depth, int line) {
+               int line) {
         // What a block leaves out is said once, however often it is placed.
         if (!counting_ && told_.insert(&block).second)
             for (const auto& [what, count] : block.leftOut) leftOut_[what] += count;
@@ -518,11 +518,8 @@ private:
                 insert.layer.empty() || insert.layer == "0" ? layer : insert.layer;
             int c = insert.colour == kByBlock ? colour : insert.colour;
             if (c == kByLayer) c = LayerColour(on);
-            // The grid's copies stand apart along the turned axes, unscaled;
-            // where a gap is 0 its copies fall on one another and are one
-            // (PlacingOf counted them so).
-            const int columns = insert.columnGap == 0 ? 1 : std::max(1, insert.columns);
-            const int rows = insert.rowGap == 0 ? 1 : std::max(1, insert.rows);
+            // The grid's copies stand apart along the turned axes, unscaled.
+            const auto [columns, rows] = Grid(insert);
             for (int row = 0; row < rows; ++row)
                 for (int column = 0; column < columns; ++column) {
                     const double dx = column * insert.columnGap, dy = row * insert.rowGap;
@@ -539,7 +536,7 @@ private:
                     const Matrix m = Then(map, place);
                     if (!std::all_of(m.begin(), m.end(), [](double v) { return std::isfinite(v); }))
                         PastTheLargestNumber(insert.line);
-                    Place(inner, m, on, c, depth + 1, insert.line);
+                    Place(inner, m, on, c, insert.line);
                 }
         }
     }
@@ -559,7 +556,9 @@ private:
                 throw Unimportable("line " + std::to_string(insert.line) +
                                    ": blocks nest deeper than " + std::to_string(kMaxNesting));
             const Placing inner = PlacingOf(*it->second, depth + 1);
-            const uint64_t copies = Copies(insert);
+            const auto [columns, rows] = Grid(insert);
+            const uint64_t copies =
+                Product(static_cast<uint64_t>(columns), static_cast<uint64_t>(rows));
             p.faces = Sum(p.faces, Product(copies, inner.faces));
             p.copies = Sum(p.copies, Product(copies, Sum(1, inner.copies)));
             p.depth = std::max(p.depth, inner.depth + 1);
