@@ -1,7 +1,8 @@
 // An object's points numbered once each, in the order they are first met:
-// an open-addressed table of numbers into the object's own point list, a
-// few bytes a point (at most three quarters of the slots in use) where a
-// tree of points would take some eighty.
+// an open-addressed table of numbers into the object's own point list, with
+// a byte of each point's hash beside it, a few bytes a point (at most three
+// quarters of the slots in use) where a tree of points would take some
+// eighty.
 #pragma once
 
 #include "convert/Model.h"
@@ -21,14 +22,18 @@ public:
     int32_t Number(const Vec3& p, std::vector<Vec3>& points) {
         if ((points.size() + 1) * 4 > slots_.size() * 3) Grow(points);
         const size_t mask = slots_.size() - 1;
-        for (size_t at = Hash(p) & mask;; at = (at + 1) & mask) {
-            const int32_t k = slots_[at];
-            if (k < 0) {
+        const size_t h = Hash(p);
+        const uint8_t tag = Tag(h);
+        for (size_t at = h & mask;; at = (at + 1) & mask) {
+            if (tags_[at] == 0) {
+                tags_[at] = tag;
                 slots_[at] = static_cast<int32_t>(points.size());
                 points.push_back(p);
                 return slots_[at];
             }
-            if (points[static_cast<size_t>(k)] == p) return k;
+            // The tags lie side by side: most slots of other points are
+            // passed over without reading their point.
+            if (tags_[at] == tag && points[static_cast<size_t>(slots_[at])] == p) return slots_[at];
         }
     }
 
@@ -46,17 +51,24 @@ private:
         }
         return static_cast<size_t>(h);
     }
+    // Seven bits of the hash the slot's place does not use; 0 is no point.
+    static uint8_t Tag(size_t h) { return static_cast<uint8_t>((h >> 57) | 0x80); }
     void Grow(const std::vector<Vec3>& points) {
-        slots_.assign(std::bit_ceil(std::max<size_t>(16, (points.size() + 1) * 2)), -1);
-        const size_t mask = slots_.size() - 1;
+        const size_t size = std::bit_ceil(std::max<size_t>(16, (points.size() + 1) * 2));
+        slots_.assign(size, -1);
+        tags_.assign(size, 0);
+        const size_t mask = size - 1;
         for (size_t k = 0; k < points.size(); ++k) {
-            size_t at = Hash(points[k]) & mask;
-            while (slots_[at] >= 0) at = (at + 1) & mask;
+            const size_t h = Hash(points[k]);
+            size_t at = h & mask;
+            while (tags_[at] != 0) at = (at + 1) & mask;
+            tags_[at] = Tag(h);
             slots_[at] = static_cast<int32_t>(k);
         }
     }
 
     std::vector<int32_t> slots_;
+    std::vector<uint8_t> tags_;
 };
 
 }  // namespace convert
