@@ -346,6 +346,48 @@ TEST_F(JourneyTest, ARefusedImportKeepsUndo) {
     EXPECT_FALSE(redo->isEnabled());
     EXPECT_TRUE(prompts->Unexpected().empty());
     prompts->AnswerMsgBox(win::vbNo);  // closing: the import is not saved
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// File > Import > AutoCAD of a drawing of a few hundred bytes whose insert
+// asks for an array of 1e9 by 1e9 copies: refused at once with the count it
+// asks for, the scene as it was; a drawing of a small array then comes in
+// whole.
+TEST_F(JourneyTest, AnAutoCADArrayOfTooManyCopiesIsRefusedWithItsCount) {
+    frmMain& w = Start("");
+    const auto drawing = [&](const char* name, const char* columns, const char* rows) {
+        const std::string path = dir.file(name);
+        std::ofstream(path) << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n30\n0\n"
+                               "0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+                               "12\n1\n22\n1\n32\n0\n0\nENDBLK\n0\nENDSEC\n"
+                               "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n10\n0\n20\n0\n30\n0\n"
+                               "70\n"
+                            << columns << "\n71\n"
+                            << rows << "\n44\n2\n45\n2\n0\nENDSEC\n0\nEOF\n";
+        return path;
+    };
+    prompts->AnswerOpen(drawing("huge.dxf", "1000000000", "1000000000")).AnswerMsgBox(win::vbOK);
+    Trigger(w.findChild<QAction*>("mnuFileImportAutoCAD"));
+    ASSERT_FALSE(prompts->Shown().empty());
+    const std::string refusal = prompts->Shown().back().text;
+    EXPECT_NE(refusal.find("the file holds 1,000,000,000,000,000,000 faces, more than "
+                           "5,000,000, the most one import reads"),
+              std::string::npos)
+        << refusal;
+    ASSERT_EQ(modMain::MainWindow(), &w);
+    EXPECT_TRUE(ObjectKeys(w).empty());
+
+    prompts->AnswerOpen(drawing("small.dxf", "20", "30"));
+    Trigger(w.findChild<QAction*>("mnuFileImportAutoCAD"));
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    int32_t faces = 0;
+    for (const auto& [key, item] : w.Scene()->colMeshBuilders())
+        faces += item->rmmbMeshBuilder->GetFaceCount();
+    EXPECT_EQ(faces, 600);
+    prompts->AnswerMsgBox(win::vbNo);  // not saved on closing
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
 // The outside model tool's face count of a file; -1 when it reads none.

@@ -8,16 +8,20 @@
 #include "convert/Readers.h"
 
 #include "Aci.h"
+#include "PointIndex.h"
 #include "Text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
 #include <string_view>
+#include <utility>
 
 namespace convert {
 
@@ -127,6 +131,30 @@ struct Block {
     LeftOut leftOut;
 };
 
+// Counts that stop at the largest they hold: an array of 1e9 by 1e9 copies
+// of such an array is still "too many".
+constexpr uint64_t kAll = std::numeric_limits<uint64_t>::max();
+uint64_t Sum(uint64_t a, uint64_t b) {
+    return a > kAll - b ? kAll : a + b;
+}
+uint64_t Product(uint64_t a, uint64_t b) {
+    return a != 0 && b > kAll / a ? kAll : a * b;
+}
+
+// What placing a block makes, its inserts' blocks with it: faces, the
+// copies of blocks placed on the way, and how deep its inserts nest.
+struct Placing {
+    uint64_t faces = 0, copies = 0;
+    int depth = 0;
+};
+
+// The columns and rows of the copies an insert places: where a gap is 0 its
+// copies fall on one another and are one.
+std::pair<int, int> Grid(const Insert& insert) {
+    return {insert.columnGap == 0 ? 1 : std::max(1, insert.columns),
+            insert.rowGap == 0 ? 1 : std::max(1, insert.rows)};
+}
+
 // Why an entity of the type, which would show something, is left out; null
 // for one that shows nothing of its own.
 const char* WhyLeftOut(std::string_view type) {
@@ -176,7 +204,24 @@ public:
             if (Is(0, "EOF")) break;
             ++i_;
         }
-        Place(entities_, Identity(), "0", kWhite, 0, 0);
+        // What the drawing asks for is known before its first copy: a few
+        // hundred bytes can ask for more copies than any machine holds.
+        const Placing all = PlacingOf(entities_, 0);
+        if (all.faces > kMaxFaces) throw Unimportable(TooManyFaces(all.faces, all.faces == kAll));
+        // Blocks that place each other many times over could take for ever to
+        // place while they hold no face.
+        if (all.copies > kMaxFaces)
+            throw Unimportable("the drawing places blocks more than " + Grouped(kMaxFaces) +
+                               " times, the most one import reads");
+        // A first pass counts each object's faces and corners, so that the
+        // second stores them without growing its lists.
+        counting_ = true;
+        Place(entities_, Identity(), "0", kWhite, 0);
+        counting_ = false;
+        Place(entities_, Identity(), "0", kWhite, 0);
+        for (Object& o : model_.objects)
+            if (o.points.capacity() > o.points.size() + o.points.size() / 4)
+                o.points.shrink_to_fit();
         for (const auto& [what, count] : leftOut_)
             model_.leftOut.push_back(std::to_string(count) + " " + what.first +
                                      (count == 1 ? " entity: " : " entities: ") + what.second);
@@ -445,9 +490,9 @@ private:
     // the insert's layer, one coloured BYBLOCK the insert's colour. `line`
     // is the insert's that placed it, 0 for the drawing itself.
     void Place(const Block& block, const Matrix& map, const std::string& layer, int colour,
-               int depth, int line) {
+               int line) {
         // What a block leaves out is said once, however often it is placed.
-        if (told_.insert(&block).second)
+        if (!counting_ && told_.insert(&block).second)
             for (const auto& [what, count] : block.leftOut) leftOut_[what] += count;
         for (const DrawnFace& f : block.faces) {
             const std::string& on = f.layer.empty() || f.layer == "0" ? layer : f.layer;
@@ -468,22 +513,10 @@ private:
                 insert.layer.empty() || insert.layer == "0" ? layer : insert.layer;
             int c = insert.colour == kByBlock ? colour : insert.colour;
             if (c == kByLayer) c = LayerColour(on);
-            // The grid's copies stand apart along the turned axes, unscaled;
-            // where a gap is 0 its copies fall on one another and are one.
-            const int columns = insert.columnGap == 0 ? 1 : std::max(1, insert.columns);
-            const int rows = insert.rowGap == 0 ? 1 : std::max(1, insert.rows);
+            // The grid's copies stand apart along the turned axes, unscaled.
+            const auto [columns, rows] = Grid(insert);
             for (int row = 0; row < rows; ++row)
                 for (int column = 0; column < columns; ++column) {
-                    // Blocks that place each other many times over could take
-                    // for ever to place while they hold no face.
-                    if (++placed_ > kMaxFaces)
-                        throw Unimportable("the drawing places blocks more than " +
-                                           Grouped(kMaxFaces) +
-                                           " times, the most one import reads");
-                    if (depth >= kMaxNesting)
-                        throw Unimportable("line " + std::to_string(insert.line) +
-                                           ": blocks nest deeper than " +
-                                           std::to_string(kMaxNesting));
                     const double dx = column * insert.columnGap, dy = row * insert.rowGap;
                     const Vec3 at{insert.at[0] + cs * dx - sn * dy,
                                   insert.at[1] + sn * dx + cs * dy, insert.at[2]};
@@ -498,9 +531,34 @@ private:
                     const Matrix m = Then(map, place);
                     if (!std::all_of(m.begin(), m.end(), [](double v) { return std::isfinite(v); }))
                         PastTheLargestNumber(insert.line);
-                    Place(inner, m, on, c, depth + 1, insert.line);
+                    Place(inner, m, on, c, insert.line);
                 }
         }
+    }
+
+    // What placing the block `depth` inserts deep makes, found once a block
+    // unless it would nest too deep there.
+    Placing PlacingOf(const Block& block, int depth) {
+        if (const auto it = placing_.find(&block);
+            it != placing_.end() && depth + it->second.depth <= kMaxNesting)
+            return it->second;
+        Placing p;
+        p.faces = block.faces.size();
+        for (const Insert& insert : block.inserts) {
+            const auto it = blocks_.find(insert.block);
+            if (it == blocks_.end()) continue;  // a reference to nothing draws nothing
+            if (depth >= kMaxNesting)
+                throw Unimportable("line " + std::to_string(insert.line) +
+                                   ": blocks nest deeper than " + std::to_string(kMaxNesting));
+            const Placing inner = PlacingOf(*it->second, depth + 1);
+            const auto [columns, rows] = Grid(insert);
+            const uint64_t copies =
+                Product(static_cast<uint64_t>(columns), static_cast<uint64_t>(rows));
+            p.faces = Sum(p.faces, Product(copies, inner.faces));
+            p.copies = Sum(p.copies, Product(copies, Sum(1, inner.copies)));
+            p.depth = std::max(p.depth, inner.depth + 1);
+        }
+        return placing_[&block] = p;
     }
 
     // The file is whole: the numbers the drawing makes of it are too large.
@@ -517,11 +575,21 @@ private:
 
     void Add(const DrawnFace& f, const Matrix& map, const std::string& layer, int colour,
              int line) {
-        if (++faces_ > kMaxFaces) throw Unimportable(TooManyFaces());
+        if (counting_) {
+            Size& size = sizes_[layer];
+            ++size.faces;
+            size.corners += f.corners.size();
+            return;
+        }
+        ++faces_;
         auto [o, added] = objects_.try_emplace(layer, model_.objects.size());
         if (added) {
             model_.objects.emplace_back();
             model_.objects.back().name = layer.empty() ? "0" : layer;
+            const Size& size = sizes_[layer];
+            model_.objects.back().faces.reserve(size.faces);
+            // As many as the corners: points the faces share are left unused.
+            model_.objects.back().points.reserve(size.corners);
             points_.emplace_back();
         }
         auto [m, newMaterial] = materials_.try_emplace(colour, model_.materials.size());
@@ -535,16 +603,14 @@ private:
         auto& points = points_[o->second];
         Face face;
         face.material = static_cast<int32_t>(m->second);
+        face.points.reserve(f.corners.size());
         for (const Vec3& corner : f.corners) {
             const Vec3 d = Apply(map, corner);
             if (!std::isfinite(d[0]) || !std::isfinite(d[1]) || !std::isfinite(d[2]))
                 PastTheLargestNumber(line);
             // The drawing stands z-up, the model y-up.
             const Vec3 p{d[0], d[2], -d[1]};
-            const auto [at, isNew] =
-                points.try_emplace(p, static_cast<int32_t>(object.points.size()));
-            if (isNew) object.points.push_back(p);
-            face.points.push_back(at->second);
+            face.points.push_back(points.Number(p, object.points));
         }
         object.faces.push_back(std::move(face));
     }
@@ -555,9 +621,16 @@ private:
     std::map<std::string, std::unique_ptr<Block>> blocks_;
     Block entities_;
     Model model_;
-    size_t faces_ = 0, placed_ = 0;
+    size_t faces_ = 0;
+    std::map<const Block*, Placing> placing_;
+    // The first pass's count of each layer's faces and their corners.
+    struct Size {
+        size_t faces = 0, corners = 0;
+    };
+    std::map<std::string, Size> sizes_;
+    bool counting_ = false;
     std::map<std::string, size_t> objects_;
-    std::vector<std::map<Vec3, int32_t>> points_;
+    std::vector<PointIndex> points_;
     std::map<int, size_t> materials_;
     LeftOut leftOut_;
     std::set<const Block*> told_;

@@ -585,6 +585,21 @@ double Number(const Node& n, const char* field, double fallback) {
 struct Count {
     double faces = 0, objects = 0;
 };
+// The faces a coordIndex makes: each run of three corners or more up to a
+// negative index or the end; fewer make no face.
+double IndexedFaces(const std::vector<double>& index) {
+    double faces = 0;
+    size_t corners = 0;
+    for (const double k : index) {
+        if (k >= 0) {
+            ++corners;
+            continue;
+        }
+        faces += corners >= 3 ? 1 : 0;
+        corners = 0;
+    }
+    return faces + (corners >= 3 ? 1 : 0);
+}
 Count CountUnder(NodePtr node, std::map<NodePtr, Count>& known, int depth) {
     if (!node) return {};
     if (depth > kMaxNesting) throw Unimportable(kTooDeep);
@@ -592,8 +607,7 @@ Count CountUnder(NodePtr node, std::map<NodePtr, Count>& known, int depth) {
     Count n;
     const std::string& t = node->type;
     if (t == "IndexedFaceSet") {
-        if (const Value* index = node->Field("coordIndex"))
-            n.faces = static_cast<double>(index->numbers.size());
+        if (const Value* index = node->Field("coordIndex")) n.faces = IndexedFaces(index->numbers);
     } else if (t == "Box" || t == "Sphere" || t == "Cylinder" || t == "Cone" || t == "Cube") {
         n.faces = kPrimitiveFaces;
     } else if (t == "ElevationGrid") {
@@ -613,6 +627,10 @@ Count CountUnder(NodePtr node, std::map<NodePtr, Count>& known, int depth) {
                 n.faces += c.faces, n.objects += c.objects;
             }
     }
+    // A shape that is not solid comes in twice: seen from both sides.
+    if ((t == "IndexedFaceSet" || t == "ElevationGrid" || t == "Extrusion") &&
+        !Flag(*node, "solid", true))
+        n.faces *= 2;
     return known[node] = n;
 }
 

@@ -196,6 +196,18 @@ inline void ExpectShape(const Model& m, size_t faces, const Vec3& low, const Vec
     if (closed) EXPECT_GT(SignedVolume(m), 0);
 }
 
+// Why `read` refuses the file; a failure when it reads it.
+template <typename Reader>
+std::string Refusal(const std::filesystem::path& file, Reader&& read) {
+    try {
+        read(file.string());
+        ADD_FAILURE() << file << " read without complaint";
+    } catch (const BadFile& e) {
+        return e.what();
+    }
+    return {};
+}
+
 // Every cut of `text` (each fifth byte), written to `file`, reads or is
 // refused as a bad file: never worse.
 template <typename Reader>

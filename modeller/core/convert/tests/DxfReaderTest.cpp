@@ -11,6 +11,8 @@
 #include <convert/Writers.h>
 #include <convert/testing/Ezdxf.h>
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -457,6 +459,89 @@ TEST(DxfReader, DamagedDrawingsGetAReasonNotACrash) {
     for (const Vec3& p : turned.objects[0].points)
         EXPECT_NEAR(std::hypot(p[0], p[2]), p == turned.objects[0].points[0] ? 0 : 1, 1e-9);
     ReadsOrRefusesEveryCut(folder / "cut.dxf", good, ReadDxf);
+    fs::remove_all(folder);
+}
+
+// A block of the face or faces given, named `name`.
+std::string BlockOf(const std::string& name, const std::string& entities) {
+    return Group(0, "BLOCK") + Group(2, name) + Point(10, {0, 0, 0}) + entities +
+           Group(0, "ENDBLK");
+}
+
+// An insert of the block as an array of columns by rows, `gap` apart.
+std::string ArrayOf(const std::string& block, const std::string& columns, const std::string& rows,
+                    const std::string& gap = "2") {
+    return Group(0, "INSERT") + Group(2, block) + Point(10, {0, 0, 0}) + Group(70, columns) +
+           Group(71, rows) + Group(44, gap) + Group(45, gap);
+}
+
+// Arrays that ask for more faces than one import reads are refused with the
+// count they ask for before a copy is made: a few hundred bytes can ask for
+// more than any machine holds, and counting in the copies' own numbers would
+// overflow.
+TEST(DxfReader, ArraysAskingForTooManyFacesAreRefusedWithTheirCount) {
+    const fs::path folder = FreshFolder("dxf-arrays");
+    const std::string face = Face3d("0", 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    const std::string one = BlockOf("ONE", face);
+    const struct {
+        const char* what;
+        std::string text, reason;
+    } cases[] = {
+        {"one insert of 1e9 by 1e9", Drawing({}, one, ArrayOf("ONE", "1000000000", "1000000000")),
+         "the file holds 1,000,000,000,000,000,000 faces, more than 5,000,000, the most one "
+         "import reads"},
+        {"an array of arrays past what a count holds",
+         Drawing({}, one + BlockOf("ROW", ArrayOf("ONE", "1000000000", "1000000000")),
+                 ArrayOf("ROW", "1000000000", "1000000000")),
+         "the file holds 18,446,744,073,709,551,615 faces or more, more than 5,000,000"},
+        {"nested arrays of 1,000,001 faces by 5",
+         Drawing({}, one + BlockOf("ROW", ArrayOf("ONE", "1000001", "1")),
+                 ArrayOf("ROW", "1", "5", "1e7")),
+         "the file holds 5,000,005 faces, more than 5,000,000"},
+        // Two arrays of 2,500,000 and a face of the drawing's own: one past
+        // the limit.
+        {"arrays and a face one past the limit",
+         Drawing({}, one + BlockOf("ROW", ArrayOf("ONE", "2500", "1")),
+                 face + ArrayOf("ROW", "1", "1000") + ArrayOf("ROW", "1", "1000")),
+         "the file holds 5,000,001 faces, more than 5,000,000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(folder / "array.dxf", c.text);
+        EXPECT_THAT(Refusal(folder / "array.dxf", ReadDxf), ::testing::HasSubstr(c.reason));
+    }
+    // Below the limit an array of arrays comes in whole, each copy where
+    // its row and column put it; copies without a gap fall on one another
+    // and are one, however many the insert names.
+    WriteText(folder / "under.dxf", Drawing({}, one + BlockOf("ROW", ArrayOf("ONE", "30", "1")),
+                                            ArrayOf("ROW", "1", "40", "2") +
+                                                ArrayOf("ONE", "1000000000", "1000000000", "0")));
+    const Model under = ReadDxf((folder / "under.dxf").string());
+    EXPECT_EQ(FaceCount(under), 30u * 40 + 1);
+    Vec3 low{}, high{};
+    ASSERT_TRUE(Bounds(under, low, high));
+    // The drawing's x and y are the model's x and -z.
+    EXPECT_EQ(low, (Vec3{0, 0, -79}));
+    EXPECT_EQ(high, (Vec3{59, 0, 0}));
+    fs::remove_all(folder);
+}
+
+// Inserts inside inserts that scale a face past the largest number are
+// refused as one such insert is, with the line of the insert that does it.
+TEST(DxfReader, NestedInsertsPastTheLargestNumberAreRefusedAsOneIs) {
+    const fs::path folder = FreshFolder("dxf-nested-scale");
+    const std::string face = Face3d("0", 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    const auto scaled = [](const std::string& block) {
+        return Group(0, "INSERT") + Group(2, block) + Group(41, "1e200") + Group(42, "1e200") +
+               Group(43, "1e200");
+    };
+    for (const std::string& entities : {scaled("OUTER"), scaled("OUTER") + face}) {
+        WriteText(
+            folder / "scaled.dxf",
+            Drawing({}, BlockOf("INNER", face) + BlockOf("OUTER", scaled("INNER")), entities));
+        EXPECT_THAT(Refusal(folder / "scaled.dxf", ReadDxf),
+                    ::testing::HasSubstr("the insert takes the block past the largest number"));
+    }
     fs::remove_all(folder);
 }
 

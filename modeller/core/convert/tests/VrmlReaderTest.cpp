@@ -22,13 +22,7 @@ using namespace convert::testing;
 
 // Why the reader refuses the file; a failure when it reads it.
 std::string Refusal(const fs::path& file) {
-    try {
-        ReadVrml(file.string());
-        ADD_FAILURE() << "read without complaint";
-    } catch (const BadFile& e) {
-        return e.what();
-    }
-    return {};
+    return testing::Refusal(file, ReadVrml);
 }
 
 TEST(VrmlReader, ReadsAFileAnotherProgramExported) {
@@ -848,6 +842,65 @@ TEST(VrmlReader, TheObjectLimitCountsEachObjectOnce) {
     EXPECT_EQ(m.objects.back().name, "o50000");
     WriteText(folder / "many.wrl", file(kMaxObjects + 1));
     EXPECT_THAT(Refusal(folder / "many.wrl"), ::testing::HasSubstr("more than 100,000 objects"));
+    fs::remove_all(folder);
+}
+
+// The face limit counts the faces a coordIndex makes, not its entries: a
+// face ends at any negative index or at the list's end, runs of fewer than
+// three corners make none, and a shape that is not solid counts twice.
+TEST(VrmlReader, TheFaceLimitCountsFacesNotIndices) {
+    const fs::path folder = FreshFolder("vrml-face-count");
+    // `uses` shapes of one face set; `extra` shapes of one triangle more.
+    const auto file = [](const std::string& index, bool solid, size_t uses, size_t extra) {
+        std::string text =
+            "#VRML V2.0 utf8\nGroup { children [\n"
+            "Shape { geometry DEF F IndexedFaceSet { solid " +
+            std::string(solid ? "TRUE" : "FALSE") +
+            " coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0 ] } "
+            "coordIndex [ " +
+            index + " ] } }\n";
+        for (size_t i = 1; i < uses; ++i) text += "Shape { geometry USE F }\n";
+        for (size_t i = 0; i < extra; ++i)
+            text += "Shape { geometry IndexedFaceSet { solid " +
+                    std::string(solid ? "TRUE" : "FALSE") +
+                    " coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } "
+                    "coordIndex [ 0 1 2 ] } }\n";
+        return text + "] }\n";
+    };
+    const auto repeated = [](const std::string& what, size_t times) {
+        std::string out;
+        for (size_t i = 0; i < times; ++i) out += what;
+        return out;
+    };
+    // Far more indices than faces: repeated ends and runs of two corners.
+    const std::string sparse =
+        "0 1 2 -1 " + repeated("-1 ", 500) + repeated("0 1 -1 ", 200) + "1 3 2";
+    const std::string thousand = repeated("0 1 2 -1 ", 999) + "1 3 2";
+    const struct {
+        const char* what;
+        std::string text;
+        size_t faces;  // 0: refused
+    } cases[] = {
+        // 1,101 indices a use: 5,505,000 in all, 10,000 faces.
+        {"sparse indices", file(sparse, true, 5'000, 0), 10'000},
+        {"sparse indices seen from both sides", file(sparse, false, 5'000, 0), 20'000},
+        {"one face past the limit", file(thousand, true, 5'000, 1), 0},
+        {"one twin past the limit", file(thousand, false, 2'500, 1), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(folder / "faces.wrl", c.text);
+        if (c.faces == 0) {
+            EXPECT_THAT(Refusal(folder / "faces.wrl"),
+                        ::testing::HasSubstr("the file holds more than 5,000,000 faces"));
+            continue;
+        }
+        const Model m = ReadVrml((folder / "faces.wrl").string());
+        size_t faces = 0;
+        for (const Object& o : m.objects)
+            for (const Face& f : o.faces) faces += f.twoSided ? 2 : 1;
+        EXPECT_EQ(faces, c.faces);
+    }
     fs::remove_all(folder);
 }
 

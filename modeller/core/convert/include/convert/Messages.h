@@ -49,6 +49,12 @@ inline std::string TooManyObjects() {
 inline std::string TooManyFaces() {
     return "the file holds " + MoreThan(kMaxFaces, "faces");
 }
+// As TooManyFaces, with the count the file asks for; `orMore` where that
+// count stopped at the largest it holds.
+inline std::string TooManyFaces(size_t asked, bool orMore) {
+    return "the file holds " + Grouped(asked) + (orMore ? " faces or more, " : " faces, ") +
+           "more than " + Grouped(kMaxFaces) + ", the most one import reads";
+}
 
 // Why a file that reads and holds no faces is refused, with what its reader
 // left out.
