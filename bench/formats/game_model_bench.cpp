@@ -5,6 +5,7 @@
 //
 //   game_model_bench [RUNS]  prints the median [min .. max] of RUNS (at least five) of each in ms,
 //   CPU beside wall, and the machine's load
+#include <bench/PrivateFolders.h>
 #include <formats/GameModelExport.h>
 #include <formats/ImportTarget.h>
 #include <formats/MD2File.h>
@@ -87,10 +88,7 @@ int main(int argc, char** argv) {
     com::testing::TempDir dir("game-model-bench");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    win::SetSettingsRoot(dir.file("config"));
-    win::SetProgramFolder(ZINTRA_BIN_DIR);
-    win::SetTempFolder(dir.path().string());
-    win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
+    benchfolders::UsePrivateFolders(dir, ZINTRA_BIN_DIR);
     program::SaveAppSetting("NOFExportAnimation", "0");
     program::SaveAppSetting("MD2ExportAnimation", "0");
 

@@ -6,6 +6,7 @@
 //   huge_face_bench [RUNS]  median [min .. max] of RUNS (at least 5) in ms,
 //   CPU beside wall, the three taking turns; the machine's load before and
 //   after. In smoke mode the smaller face, once.
+#include <bench/PrivateFolders.h>
 #include "BenchImportHost.h"
 
 #include <bench/BenchScenes.h>
@@ -78,10 +79,7 @@ int main(int argc, char** argv) {
     com::testing::TempDir dir("huge-face-bench");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    win::SetSettingsRoot(dir.file("config"));
-    win::SetProgramFolder(ZINTRA_BIN_DIR);
-    win::SetTempFolder(dir.path().string());
-    win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
+    benchfolders::UsePrivateFolders(dir, ZINTRA_BIN_DIR);
     std::printf("median [min .. max] of %d runs taking turns\n", benchstats::RunCount(runs));
     benchstats::PrintLoad();
     bool ok = true;

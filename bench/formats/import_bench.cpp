@@ -24,6 +24,7 @@
 // (this one, started with --once, imports the file into a new scene and
 // ends), and the ratio ours / assimp is of the two processes; the imports in
 // this process stand beside them for reference.
+#include <bench/PrivateFolders.h>
 #include "BenchImportHost.h"
 #include "OneFaceFiles.h"
 
@@ -361,10 +362,7 @@ void ImportConverted(com::testing::TempDir& dir, int runs) {
 // What an import in this process needs: fresh settings, the program's
 // folder and no one to answer prompts; then OK in the motion options dialog.
 void SetUpImports(com::testing::TempDir& dir) {
-    win::SetSettingsRoot(dir.file("config"));
-    win::SetProgramFolder(ZINTRA_BIN_DIR);
-    win::SetTempFolder(dir.path().string());
-    win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
+    benchfolders::UsePrivateFolders(dir, ZINTRA_BIN_DIR);
 }
 
 void AnswerMotionOptions() {

@@ -8,6 +8,7 @@
 //   CPU beside wall, and the machine's load
 #include <bench/BenchScenes.h>
 #include <bench/BenchTiming.h>
+#include <bench/PrivateFolders.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
 #include <document/modDocumentCreation.h>
@@ -83,10 +84,7 @@ int main(int argc, char** argv) {
     com::testing::TempDir dir("shape-bench");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    win::SetSettingsRoot(dir.file("config"));
-    win::SetProgramFolder(ZINTRA_BIN_DIR);
-    win::SetTempFolder(dir.path().string());
-    win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
+    benchfolders::UsePrivateFolders(dir, ZINTRA_BIN_DIR);
 
     const std::string doc = dir.file("scene.ztr");
     modDocumentCreation::CreateDocumentDatabase(doc, 0);

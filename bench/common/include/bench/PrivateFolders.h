@@ -1,0 +1,23 @@
+// A headless benchmark program's own settings and temporary files, in its
+// working folder, beside the program folder the build laid out; no one is
+// there to answer a prompt, so each gets its default answer.
+#pragma once
+
+#include <com/testing/TempDir.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+#include <win/Settings.h>
+
+#include <memory>
+#include <string>
+
+namespace benchfolders {
+
+inline void UsePrivateFolders(const com::testing::TempDir& dir, const std::string& programFolder) {
+    win::SetSettingsRoot(dir.file("config"));
+    win::SetProgramFolder(programFolder);
+    win::SetTempFolder(dir.path().string());
+    win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
+}
+
+}  // namespace benchfolders
