@@ -150,8 +150,7 @@ private:
 
     Vec3 Placed(const Matrix& m, const Vec3& p) const {
         const Vec3 q = Apply(m, p);
-        if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2]))
-            Fail("the transforms take a point past the largest number");
+        if (!Representable(q)) Fail("the transforms take a point past the largest number");
         return q;
     }
 

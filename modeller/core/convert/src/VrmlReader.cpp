@@ -1018,8 +1018,7 @@ private:
 
     void AddPoint(Object& target, const Node& where, const Matrix& m, const Vec3& p) {
         const Vec3 q = Apply(m, p);
-        if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2]))
-            Refuse(where, "the transforms take a point past the largest number");
+        if (!Representable(q)) Refuse(where, "the transforms take a point past the largest number");
         target.points.push_back(q);
     }
     void CountPoints(size_t points) {

@@ -528,19 +528,41 @@ TEST(DxfReader, ArraysAskingForTooManyFacesAreRefusedWithTheirCount) {
 
 // Inserts inside inserts that scale a face past the largest number are
 // refused as one such insert is, with the line of the insert that does it.
+// The largest number is the largest a scene holds, single precision: two
+// scales of 1e20 are refused as two of 1e200 are. A face of the drawing past
+// it is refused too.
 TEST(DxfReader, NestedInsertsPastTheLargestNumberAreRefusedAsOneIs) {
     const fs::path folder = FreshFolder("dxf-nested-scale");
     const std::string face = Face3d("0", 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-    const auto scaled = [](const std::string& block) {
-        return Group(0, "INSERT") + Group(2, block) + Group(41, "1e200") + Group(42, "1e200") +
-               Group(43, "1e200");
+    const auto scaled = [](const std::string& block, const char* scale) {
+        return Group(0, "INSERT") + Group(2, block) + Group(41, scale) + Group(42, scale) +
+               Group(43, scale);
     };
-    for (const std::string& entities : {scaled("OUTER"), scaled("OUTER") + face}) {
-        WriteText(
-            folder / "scaled.dxf",
-            Drawing({}, BlockOf("INNER", face) + BlockOf("OUTER", scaled("INNER")), entities));
-        EXPECT_THAT(Refusal(folder / "scaled.dxf", ReadDxf),
-                    ::testing::HasSubstr("the insert takes the block past the largest number"));
+    const std::string insert = "the insert takes the block past the largest number";
+    struct Case {
+        std::string blocks, entities;
+        std::string refusal;  // "" when it comes in
+    };
+    const Case cases[] = {
+        {BlockOf("INNER", face), scaled("INNER", "1e200"), insert},
+        {BlockOf("INNER", face) + BlockOf("OUTER", scaled("INNER", "1e200")),
+         scaled("OUTER", "1e200"), insert},
+        {BlockOf("INNER", face) + BlockOf("OUTER", scaled("INNER", "1e200")),
+         scaled("OUTER", "1e200") + face, insert},
+        {BlockOf("INNER", face) + BlockOf("OUTER", scaled("INNER", "1e20")),
+         scaled("OUTER", "1e20"), insert},
+        {BlockOf("INNER", face) + BlockOf("OUTER", scaled("INNER", "1e18")),
+         scaled("OUTER", "1e18"), ""},
+        {"", Face3d("0", 1, {{0, 0, 0}, {1e39, 0, 0}, {1, 1, 0}}),
+         "a face lies past the largest number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entities);
+        WriteText(folder / "scaled.dxf", Drawing({}, c.blocks, c.entities));
+        if (c.refusal.empty())
+            EXPECT_EQ(FaceCount(ReadDxf((folder / "scaled.dxf").string())), 1u);
+        else
+            EXPECT_THAT(Refusal(folder / "scaled.dxf", ReadDxf), ::testing::HasSubstr(c.refusal));
     }
     fs::remove_all(folder);
 }

@@ -364,7 +364,13 @@ TEST(Rwx, ExtremeScriptsAreRefusedWithTheirReason) {
          "line 3: the transforms grow past"},
         {"translation past the range",
          "ClumpBegin\nTranslate 1e308 0 0\nVertex 0 0 0\nVertex 1e308 0 0\nClumpEnd\n",
-         "line 4: the transforms take a point past"},
+         "line 3: the transforms take a point past"},
+        // A scene holds single precision: a point past its range is refused
+        // at the first vertex that lies there.
+        {"translation past a scene's range",
+         "ClumpBegin\nTranslate 1e30 0 0\nVertex 0 0 0\nScale 1e10 1 1\nVertex 1e29 0 "
+         "0\nClumpEnd\n",
+         "line 5: the transforms take a point past"},
         {"cr line ends keep their numbers",
          "ClumpBegin\rVertex 0 0 0\r\rTriangle 1 2 3\rClumpEnd\r", "line 4: a face names vertex 2"},
         // A long word is quoted by its first few dozen characters.

@@ -392,6 +392,12 @@ TEST(VrmlReader, ExtremeFilesAreRefusedWithTheirReason) {
          "IndexedFaceSet { coord Coordinate { point [ 1e308 0 0, 0 0 0, 0 1 0 ] } coordIndex [ 0 "
          "1 2 ] } } ] }",
          "line 4: the transforms take a point past"},
+        // Past a scene's single precision, though not past the reader's.
+        {"scale past a scene's range",
+         "#VRML V2.0 utf8\nTransform { scale 1e20 1 1 children\n Transform { scale 1e20 1 1 "
+         "children " +
+             kCube + " } }",
+         "the transforms take a point past"},
         {"prototypes of itself", "#VRML V2.0 utf8\nEXTERNPROTO X [ ] \"bad.wrl#X\"\nX { }",
          "includes itself"},
         {"inline of itself", "#VRML V2.0 utf8\nInline { url \"self.wrl\" }", "includes itself"},

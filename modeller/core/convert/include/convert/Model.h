@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -12,6 +14,13 @@ namespace convert {
 
 using Vec3 = std::array<double, 3>;
 using Vec2 = std::array<double, 2>;
+
+// Whether a point can stand in a model: a scene keeps its coordinates in
+// single precision, where a larger number is infinite and a face through it
+// has no area.
+inline bool Representable(const Vec3& p) {
+    return std::fabs(p[0]) <= FLT_MAX && std::fabs(p[1]) <= FLT_MAX && std::fabs(p[2]) <= FLT_MAX;
+}
 
 struct Material {
     std::string name;
