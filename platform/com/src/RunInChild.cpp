@@ -20,6 +20,11 @@ std::string Failed() {
 }
 
 [[noreturn]] void RunChild(const std::function<std::string()>& work, int out) {
+    // The work's own faults end the child by their signal, so that the parent
+    // reads which one: a handler the parent installed (a sanitizer's report,
+    // a crash record) is not the child's business.
+    for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP})
+        ::signal(fault, SIG_DFL);
     const int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) ::dup2(null, STDOUT_FILENO), ::dup2(null, STDERR_FILENO);
     std::string text;
