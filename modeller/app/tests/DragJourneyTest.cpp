@@ -1676,7 +1676,16 @@ QImage DragJourneyTest::StartOnANewSceneInFourViews(const std::string& name) {
         ADD_FAILURE() << "the program did not start";
         return {};
     }
-    if (!WaitFor([&] { return Title().startsWith("Zintra - "); }, 90)) {
+    // Shown is not yet active: a slow start may map the window after the
+    // window manager has given the focus elsewhere, so it is activated.
+    if (!WaitFor(
+            [&] {
+                if (x.Tool({"search", "--name", "^Zintra - "}).trimmed().isEmpty()) return false;
+                if (Title().startsWith("Zintra - ")) return true;
+                x.Tool({"search", "--name", "^Zintra - ", "windowactivate"});
+                return false;
+            },
+            90)) {
         ADD_FAILURE() << "no main window (screen: " << Keep(x.Shot(), name) << ")";
         return {};
     }
