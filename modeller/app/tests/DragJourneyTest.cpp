@@ -209,9 +209,21 @@ public:
         std::ofstream(tools + "/xdg-open") << "#!/bin/sh\nexit 0\n";
         std::filesystem::permissions(tools + "/xdg-open", std::filesystem::perms::owner_all);
         env_.insert("PATH", QString::fromStdString(tools) + ":" + env_.value("PATH"));
+        // The window manager is running once it has announced itself on the
+        // root window: a program mapped before that is never framed, focused
+        // or closed by Alt+F4. One that gave up on a busy machine is started
+        // again.
         wm_.setProcessEnvironment(env_);
-        wm_.start("openbox", {});
-        return wm_.waitForStarted(10000);
+        wm_.setProcessChannelMode(QProcess::MergedChannels);
+        return WaitFor(
+            [&] {
+                if (wm_.state() == QProcess::NotRunning) {
+                    wm_.start("openbox", {});
+                    if (!wm_.waitForStarted(10000)) return false;
+                }
+                return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+            },
+            30);
     }
 
     bool StartProgram(const std::string& program, const std::string& file) {
@@ -1686,7 +1698,10 @@ QImage DragJourneyTest::StartOnANewSceneInFourViews(const std::string& name) {
                 return false;
             },
             90)) {
-        ADD_FAILURE() << "no main window (screen: " << Keep(x.Shot(), name) << ")";
+        ADD_FAILURE() << "no main window (active window: \"" << Title().toStdString()
+                      << "\", windows named so: \""
+                      << x.Tool({"search", "--name", "^Zintra"}).trimmed().toStdString()
+                      << "\", screen: " << Keep(x.Shot(), name) << ")";
         return {};
     }
     x.ClickAndWait(kComponentsTab);

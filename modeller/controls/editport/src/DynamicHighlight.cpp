@@ -131,6 +131,7 @@ void Editport::UpdateDynamicHighlight(int16_t Shift, float X, float Y) {
         }
         RaiseRenderViews();
     });
+    w_->hoverPickRenders_ = w_->renders_;
 }
 
 void Editport::UpdateDynamicElementHighlight(int16_t Shift, const GroupRef& Frame,

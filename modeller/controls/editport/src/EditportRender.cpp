@@ -90,6 +90,7 @@ void Editport::RenderEditView(bool blnCorrectTranslucency) {
         else
             V().RenderScene();
     });
+    ++w_->renders_;
     KeepHeldPicture();
 }
 

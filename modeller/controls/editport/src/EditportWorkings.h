@@ -114,6 +114,10 @@ struct Editport::Workings : MouseEditState {
     // pixel, after a drop, or to a pointer resting where a new scene or
     // window appears: a press anywhere else would select by a stale pick.
     std::optional<QPointF> hoverPickAt_;
+    // Views rendered so far, and how many when the hover pick was taken: a
+    // render since may show what the pick did not see (a document's objects
+    // loaded under a resting pointer).
+    uint64_t renders_ = 0, hoverPickRenders_ = 0;
 };
 
 }  // namespace ZintraEditport

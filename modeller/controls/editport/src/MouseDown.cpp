@@ -166,10 +166,12 @@ void Editport::HandleMouseDown(int16_t Button, int16_t Shift, float X, float Y) 
             return;
         }
         if (w_->EditMode_ >= 10 && w_->EditMode_ <= 19) w_->lngDragState = 0;
-        // A hover pick taken elsewhere, or before the last drag or scene,
-        // would take what was under the pointer then: the press picks where
-        // it is.
-        if (w_->lngDragState == 0 && w_->hoverPickAt_ != QPointF(X, Y) && w_->EditMouseButton_ != 0)
+        // A hover pick taken elsewhere, or before the last drag, scene or
+        // render, would take what was under the pointer then: the press picks
+        // where it is.
+        const bool hoverPickHolds =
+            w_->hoverPickAt_ == QPointF(X, Y) && w_->hoverPickRenders_ == w_->renders_;
+        if (w_->lngDragState == 0 && !hoverPickHolds && w_->EditMouseButton_ != 0)
             UpdateDynamicHighlight(Shift, X, Y);
         if (w_->lngDragState == 0) ClickSelect(Button, Shift, X, Y, pressMeshAppData);
 

@@ -112,6 +112,7 @@ protected:
     // (where Press presses by default) picked it.
     void Hover(const Item& it, QPointF at = {10, 10}) {
         Internals(e).hoverPickAt = at;
+        Internals(e).hoverPickRenders = Internals(e).renders;
         e.SetDynamicHighlightFrame(it.frame);
         e.SetDynamicHighlightMeshBuilder(it.mesh);
         ZGXSelection& d = Internals(e).udtDynamicSelection();
@@ -123,6 +124,7 @@ protected:
     }
     void HoverNothing(QPointF at = {10, 10}) {
         Internals(e).hoverPickAt = at;
+        Internals(e).hoverPickRenders = Internals(e).renders;
         e.SetDynamicHighlightFrame(com::Nothing);
         e.SetDynamicHighlightMeshBuilder(com::Nothing);
         Internals(e).udtDynamicSelection() = {};

@@ -414,6 +414,13 @@ TEST_F(FirstPressTest, APressWithNoHoverAtItsPixelPicksWhereItIs) {
          },
          true},
         {"the move picked nothing here", [&] { HoverNothing(centre); }, false},
+        // A document's objects loaded and shown under a resting pointer.
+        {"the views were rendered since the move picked nothing here",
+         [&] {
+             HoverNothing(centre);
+             e.RenderScene();
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

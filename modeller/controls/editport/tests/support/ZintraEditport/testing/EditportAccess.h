@@ -28,6 +28,8 @@ struct EditportTestAccess {
     int32_t& lngChildIndex = e.w_->lngChildIndex;
     int32_t& lngChildCount = e.w_->lngChildCount;
     std::optional<QPointF>& hoverPickAt = e.w_->hoverPickAt_;
+    uint64_t& renders = e.w_->renders_;
+    uint64_t& hoverPickRenders = e.w_->hoverPickRenders_;
 
     ZTR_STEP(ApplyDynamicSelection)
     ZTR_STEP(AreaSelect)
