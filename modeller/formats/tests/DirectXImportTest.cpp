@@ -2,6 +2,7 @@
 
 #include "formats/modImport.h"
 
+#include <ZintraSG/ZintraAnimation.h>
 #include <ZintraSG/ZintraGroup2.h>
 #include <dao/testing/FaultVfs.h>
 #include <win/Settings.h>
@@ -11,6 +12,8 @@
 
 #include <climits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace formats::testing {
 namespace {
@@ -102,6 +105,85 @@ TEST_F(DirectXStore, AFailedStoreLeavesTheSceneAsItWas) {
     const auto before = Counts();
     EXPECT_TRUE(ImportThrough(*host, file).empty());
     EXPECT_EQ(Counts()[1] - before[1], 20);
+}
+
+// Each frame's group is stored with its place and turn relative to its
+// parent as the file gives them, animation style 0, and its one position
+// and one turn key at time 0; its animations and key list follow the rows.
+TEST_F(DirectXStore, EachFrameIsStoredWithItsPlaceTurnAndStyle) {
+    const std::string file = Write("nested.x", R"(xof 0303txt 0032
+Frame Base {
+ FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 7,7,7,1;; }
+ Mesh B { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }
+ Frame Arm {
+  FrameTransformMatrix { 0,0,-1,0, 0,1,0,0, 1,0,0,0, 3,1,0,1;; }
+  Mesh A { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }
+  Frame Tip {
+   FrameTransformMatrix { 1,0,0,0, 0,0.8,0.6,0, 0,-0.6,0.8,0, 0,2,0,1;; }
+   Mesh T { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }
+  }
+ }
+}
+)");
+    const int32_t before = scene->colFrames().Count();
+    ASSERT_TRUE(ImportThrough(*host, file).empty());
+    ASSERT_EQ(scene->colFrames().Count(), before + 3);
+    const struct {
+        const char* name;
+        float at[3], direction[3], up[3];
+    } frames[] = {
+        // The file's one top frame stands at its place from the grid centre.
+        {"Base", {12, 7, 12}, {0, 0, 1}, {0, 1, 0}},
+        {"Arm", {3, 1, 0}, {1, 0, 0}, {0, 1, 0}},
+        {"Tip", {0, 2, 0}, {0, -0.6f, 0.8f}, {0, 0.8f, 0.6f}},
+    };
+    int32_t parentID = scene->rmfScene()->GetAppData() / 100;
+    for (int32_t i = 0; i < 3; ++i) {
+        const auto& f = frames[i];
+        SCOPED_TRACE(f.name);
+        const auto entry = scene->colFrames().Item(before + 1 + i);
+        const int32_t id = entry->rmfFrame->GetAppData() / 100;
+        auto row = db->OpenRecordset("SELECT * FROM Frame WHERE ID = ?", {dao::Value(id)});
+        ASSERT_FALSE(row->Eof());
+        EXPECT_EQ(row->Collect("Name").AsText(), f.name);
+        EXPECT_EQ(row->Collect("ParentFrameID").AsLong(), parentID);
+        EXPECT_EQ(row->Collect("AnimationStyle").AsLong(), 0);
+        const char* axes[] = {"X", "Y", "Z"};
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(row->Collect(std::string("Position") + axes[a]).AsSingle(), f.at[a], 1e-5f);
+            EXPECT_NEAR(row->Collect(std::string("OrientationDir") + axes[a]).AsSingle(),
+                        f.direction[a], 1e-5f);
+            EXPECT_NEAR(row->Collect(std::string("OrientationUp") + axes[a]).AsSingle(), f.up[a],
+                        1e-5f);
+        }
+        row->Close();
+        auto keys = db->OpenRecordset(
+            "SELECT * FROM FrameAnimationKey WHERE FrameID = ? ORDER BY Type", {dao::Value(id)});
+        std::vector<int32_t> types;
+        for (; !keys->Eof(); keys->MoveNext()) {
+            types.push_back(keys->Collect("Type").AsLong());
+            EXPECT_EQ(keys->Collect("Time").AsSingle(), 0);
+            EXPECT_FALSE(keys->Collect("SubPath").AsBoolean());
+            if (types.back() == 0)
+                for (int a = 0; a < 3; ++a)
+                    EXPECT_NEAR(keys->Collect(std::string("Vector") + axes[a]).AsSingle(), f.at[a],
+                                1e-5f);
+        }
+        keys->Close();
+        EXPECT_EQ(types, (std::vector<int32_t>{0, 2}));
+        EXPECT_EQ(entry->GetAnimationStyle(), 1);  // a stored 0 is a path like 1
+        std::vector<float> times, x, y, z;
+        std::vector<bool> subPaths;
+        entry->GetKeyFrames(times, x, y, z, subPaths);
+        EXPECT_EQ(times, std::vector<float>{0});
+        for (int32_t type : {0, 2}) {
+            auto animation = scene->colAnimations().Item(scene::KeyOf(id * 100 + type));
+            ASSERT_TRUE(animation);
+            EXPECT_EQ(animation->rmaAnimation->RMAnimation()->GetOptions(),
+                      type == 0 ? 8 | 32 : 8 | 16);
+        }
+        parentID = id;
+    }
 }
 
 }  // namespace

@@ -184,13 +184,22 @@ void ZintraObject2::GetName(std::string& Name) {
 }
 
 void ZintraObject2::Load(const std::string& FileName) {
-    ObjectTrap([&] {
-        std::vector<std::string> paths;
-        if (sceneGraph_) paths = sceneGraph_->Engine().GetSearchPaths();
-        Current().Load(FileName, paths);
-        modelCurrent_ = false;
-        CaptureFaceMaterials(faceMaterialList_, faceMaterialListCount_);
-    });
+    ObjectTrap([&] { LoadFrom(FileName, nullptr); });
+}
+
+void ZintraObject2::Load(const std::string& FileName, const rm::xfile::XFileData& Read) {
+    ObjectTrap([&] { LoadFrom(FileName, &Read); });
+}
+
+void ZintraObject2::LoadFrom(const std::string& fileName, const rm::xfile::XFileData* read) {
+    std::vector<std::string> paths;
+    if (sceneGraph_) paths = sceneGraph_->Engine().GetSearchPaths();
+    if (read)
+        Current().Load(*read, fileName, paths);
+    else
+        Current().Load(fileName, paths);
+    modelCurrent_ = false;
+    CaptureFaceMaterials(faceMaterialList_, faceMaterialListCount_);
 }
 
 void ZintraObject2::LoadMesh(const rm::MeshBuilder& mesh) {

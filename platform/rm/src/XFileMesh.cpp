@@ -186,9 +186,13 @@ Split SplitFile(const std::string& fileName, const std::vector<std::string>& sea
 namespace rm {
 
 void MeshBuilder::Load(const std::string& fileName, const std::vector<std::string>& searchPaths) {
-    xfile::XFileData data = xfile::ReadFile(fileName);
-    if (data.meshes.empty()) Fail(err::BadFile, fileName + ": the file holds no mesh.");
-    xfile::ToMeshBuilder(data.meshes.front(), *this, xfile::PathsFor(fileName, searchPaths));
+    Load(xfile::ReadFile(fileName), fileName, searchPaths);
+}
+
+void MeshBuilder::Load(const xfile::XFileData& read, const std::string& fileName,
+                       const std::vector<std::string>& searchPaths) {
+    if (read.meshes.empty()) Fail(err::BadFile, fileName + ": the file holds no mesh.");
+    xfile::ToMeshBuilder(read.meshes.front(), *this, xfile::PathsFor(fileName, searchPaths));
 }
 
 void MeshBuilder::Save(const std::string& fileName, XFileFormat format, int32_t flags) const {

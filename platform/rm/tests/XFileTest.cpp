@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -236,6 +237,24 @@ TEST_F(XFileTest, TextFileWithFramesTemplatesAndReferences) {
     // The texture file is missing: the face still names it.
     EXPECT_EQ(first.GetFace(1)->GetTexture()->GetName(), "red.png");
     EXPECT_EQ(first.GetFace(1)->GetTexture()->GetWidth(), 0);
+}
+
+// A caller that has read the file already gets the mesh a load of the file
+// gives, its textures looked for beside the file named.
+TEST_F(XFileTest, AFileReadOnceLoadsAsTheFileDoes) {
+    Write("framed.x", kFramedText);
+    QImage red(2, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(dir.filePath("red.png"), "PNG"));
+    MeshBuilder fromFile, fromRead;
+    fromFile.Load(Path("framed.x"));
+    fromRead.Load(xfile::ReadFile(Path("framed.x")), Path("framed.x"), {});
+    EXPECT_EQ(fromRead.GetName(), fromFile.GetName());
+    ExpectSameMesh(fromFile, fromRead);
+    EXPECT_EQ(fromRead.GetFace(1)->GetTexture()->GetWidth(), 2);
+
+    MeshBuilder none;
+    EXPECT_EQ(ErrorOf([&] { none.Load(xfile::XFileData{}, Path("framed.x"), {}); }), err::BadFile);
 }
 
 TEST_F(XFileTest, SplitGivesFramesParentsFirstAndMeshesPerFrame) {

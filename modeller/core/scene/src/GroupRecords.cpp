@@ -1,6 +1,7 @@
 // Storing a new group: its Frame row, first keys, wrapper, node and
 // runtime animations.
 #include "SceneInternal.h"
+#include "WriteBackInternal.h"
 #include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
@@ -31,19 +32,27 @@ void clsSceneDataBase::prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>
     util::Trapped(kSceneSource, [&] {
         frame->SetPosition(rmfScene_, x, y, z);
         frame->SetOrientation(rmfScene_, 0, 0, 1, 0, 1, 0);
-        StorePlacedFrame(tree, frame, parent, name, keyTime);
+        StorePlacedFrame(tree, frame, parent, name, keyTime, std::nullopt);
     });
 }
 
 void clsSceneDataBase::AddPlacedDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
                                         const com::Ref<Group>& parent, const std::string& name,
                                         float keyTime) {
-    util::Trapped(kSceneSource, [&] { StorePlacedFrame(tree, frame, parent, name, keyTime); });
+    util::Trapped(kSceneSource,
+                  [&] { StorePlacedFrame(tree, frame, parent, name, keyTime, std::nullopt); });
+}
+
+void clsSceneDataBase::AddPlacedDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
+                                        const com::Ref<Group>& parent, const std::string& name,
+                                        float keyTime, int32_t animationStyle) {
+    util::Trapped(kSceneSource,
+                  [&] { StorePlacedFrame(tree, frame, parent, name, keyTime, animationStyle); });
 }
 
 void clsSceneDataBase::StorePlacedFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
                                         const com::Ref<Group>& parent, const std::string& name,
-                                        float keyTime) {
+                                        float keyTime, std::optional<int32_t> animationStyle) {
     const int32_t parentID = parent->GetAppData() / 100;
     auto& db = *dbsScene_;
     RequireParentRow(db, parent);
@@ -51,7 +60,7 @@ void clsSceneDataBase::StorePlacedFrame(HierarchyTree* tree, const com::Ref<Grou
     auto fields = internal::FrameFieldValues(frame, parentID, false);
     fields.emplace_back("LookAtFrameID", 0);
     fields.emplace_back("Name", name);
-    fields.emplace_back("AnimationStyle", 1);
+    fields.emplace_back("AnimationStyle", animationStyle.value_or(1));
     fields.emplace_back("IKJoint", 0);
     for (const char* limit : {"IKJointMinX", "IKJointMinY", "IKJointMinZ"})
         fields.emplace_back(limit, -kJointLimit);
@@ -84,6 +93,10 @@ void clsSceneDataBase::StorePlacedFrame(HierarchyTree* tree, const com::Ref<Grou
     keys->Flush();
     // The rows just written are the group's only keys.
     internal::BuildGroupAnimations(*this, frame, 1, written);
+    if (animationStyle) {
+        internal::SetGroupAnimationStyle(*this, id, *animationStyle);
+        entry->LoadKeyFrames(*this, written);
+    }
 }
 
 }  // namespace scene

@@ -242,12 +242,7 @@ void clsSceneDataBase::SaveGroup(const com::Ref<Group>& group, int32_t time, boo
                 win::MsgBox(kGroupNoLongerRepeating, win::vbOKOnly | win::vbInformation);
             rs->SetCollect("AnimationStyle", animationStyle);
             rs->SetCollect("Script", internal::TextOrNull(frame->GetScript()));
-            // A group whose animations were never made has no options to set;
-            // its row is still written.
-            if (auto position = internal::GroupAnimation(*this, frameID, 0))
-                position->SetOptions(animationStyle | 8 | 32);
-            if (auto rotation = internal::GroupAnimation(*this, frameID, 2))
-                rotation->SetOptions(animationStyle | 8 | 16);
+            internal::SetGroupAnimationStyle(*this, frameID, animationStyle);
             rs->Update();
             rs->Close();
         }

@@ -19,6 +19,7 @@
 #include <win/Prompt.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 namespace scene {
@@ -30,10 +31,9 @@ namespace {
 // The texture file of each texture the loader makes for the file's first
 // mesh, in the order faces meet them: the file found for the name the mesh
 // gives, letter case ignored, or "" when there is none.
-std::vector<std::string> TextureFileNames(const std::string& path,
+std::vector<std::string> TextureFileNames(const rm::xfile::XFileData& data,
                                           const std::vector<std::string>& folders) {
     std::vector<std::string> list;
-    const rm::xfile::XFileData data = rm::xfile::ReadFile(path);
     if (data.meshes.empty()) return list;
     const rm::xfile::XMesh& m = data.meshes.front();
     if (m.materials.empty() || m.faceMaterials.empty()) return list;
@@ -202,9 +202,17 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBObjectFromFile(HierarchyTree* tree,
             const std::string path = modFile::ResolveApplicationPath(fileName);
             std::vector<std::string> textures;
             Quietly([&] { modGenerallyUseful::AddTextureSearchPath(sceneGraph, path); });
-            Quietly(
-                [&] { textures = TextureFileNames(path, sceneGraph.Engine().GetSearchPaths()); });
-            Quietly([&] { mesh->Load(path); });
+            // Read once for the textures it names and for the mesh.
+            std::optional<rm::xfile::XFileData> read;
+            Quietly([&] { read = rm::xfile::ReadFile(path); });
+            if (read) {
+                Quietly([&] {
+                    textures = TextureFileNames(*read, sceneGraph.Engine().GetSearchPaths());
+                });
+                Quietly([&] { mesh->Load(path, *read); });
+            } else {
+                Quietly([&] { mesh->Load(path); });
+            }
             std::string own;
             mesh->GetName(own);
             objectName = own.empty() ? name : own;

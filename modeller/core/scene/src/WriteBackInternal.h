@@ -81,6 +81,13 @@ inline com::Ref<ZintraSG::ZintraAnimation> GroupAnimation(clsSceneDataBase& scen
     return item ? item->rmaAnimation : nullptr;
 }
 
+// The group's running animations take the style a save gives them.
+inline void SetGroupAnimationStyle(clsSceneDataBase& scene, int32_t frameID, int32_t style) {
+    // A group whose animations were never made has no options to set.
+    if (auto position = GroupAnimation(scene, frameID, 0)) position->SetOptions(style | 8 | 32);
+    if (auto rotation = GroupAnimation(scene, frameID, 2)) rotation->SetOptions(style | 8 | 16);
+}
+
 inline dao::Value TextOrNull(const std::string& text) {
     return text.empty() ? dao::Value() : dao::Value(text);
 }

@@ -10,6 +10,9 @@
 #include <QImage>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace scene::testing {
 namespace {
@@ -48,6 +51,87 @@ TEST_F(GroupRecordsTest, NewGroupIsStoredWithDefaultsAndTwoKeysAtTheSlotWithOrWi
         EXPECT_FLOAT_EQ(r[5], 6.283186f);
         EXPECT_TRUE(Animation(id, 0));
         EXPECT_EQ(tree.Exists(NodeKey(group->GetAppData())), t != nullptr);
+    }
+}
+
+// Every field of a row but its ID, by name.
+std::map<std::string, dao::Value> RowOf(dao::Database& db, const std::string& sql, int32_t id) {
+    std::map<std::string, dao::Value> fields;
+    auto rs = db.OpenRecordset(sql, {dao::Value(id)});
+    for (; !rs->Eof(); rs->MoveNext())
+        for (const auto& field : rs->Fields())
+            if (field->Name() != "ID")
+                fields[field->Name() + "#" + std::to_string(fields.size())] = field->GetValue();
+    rs->Close();
+    return fields;
+}
+
+TEST_F(GroupRecordsTest, PlacedGroupWithAStyleIsStoredAsAddingAndSavingItWould) {
+    struct Case {
+        ZintraSG::ZGXVector at, direction, up;
+        bool turnedParent;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, false},
+        {{3, -2, 7.5f}, {0, 0, 1}, {0, 1, 0}, false},
+        {{1, 2, 3}, {1, 0, 0}, {0, 1, 0}, false},
+        {{-4, 0.25f, 9}, {0.6f, 0, 0.8f}, {0, 0.8f, -0.6f}, true},
+        {{2, 5, -1}, {0, 0, -1}, {0, -1, 0}, true},
+    };
+    auto place = [](const com::Ref<ZintraSG::ZintraGroup2>& group,
+                    const com::Ref<ZintraSG::ZintraGroup2>& parent, const Case& c) {
+        group->SetPosition(parent, c.at.x, c.at.Y, c.at.Z);
+        group->SetOrientation(parent, c.direction.x, c.direction.Y, c.direction.Z, c.up.x, c.up.Y,
+                              c.up.Z);
+    };
+    // A parent turned and moved, as a file's nested frames are.
+    auto turned = NewGroupUnder(Group(7));
+    place(turned, Group(7), {{5, 1, -3}, {0, 1, 0}, {0, 0, -1}, false});
+    scene->AddPlacedDBFrame(&tree, turned, Group(7), "Turned", 0, 0);
+    for (const Case& c : cases) {
+        const auto parent = c.turnedParent ? turned : Group(7);
+        auto saved = NewGroupUnder(parent);
+        scene->prmfAddDBFrame(&tree, saved, parent, 0, 0, 0, "Frame", 0);
+        place(saved, parent, c);
+        scene->SaveGroup(saved, 0, false, 0, false);
+        auto placed = NewGroupUnder(parent);
+        place(placed, parent, c);
+        scene->AddPlacedDBFrame(&tree, placed, parent, "Frame", 0, 0);
+
+        const int32_t a = saved->GetAppData() / 100, b = placed->GetAppData() / 100;
+        EXPECT_EQ(RowOf(*db, "SELECT * FROM Frame WHERE ID = ?", b),
+                  RowOf(*db, "SELECT * FROM Frame WHERE ID = ?", a));
+        const std::string keys = "SELECT * FROM FrameAnimationKey WHERE FrameID = ? ORDER BY ID";
+        auto withoutFrame = [&](int32_t id) {
+            auto row = RowOf(*db, keys, id);
+            std::erase_if(row, [](const auto& f) { return f.first.starts_with("FrameID#"); });
+            return row;
+        };
+        EXPECT_EQ(withoutFrame(b), withoutFrame(a));
+        for (int32_t type : {0, 2}) {
+            ASSERT_TRUE(Animation(a, type));
+            ASSERT_TRUE(Animation(b, type));
+            EXPECT_EQ(Animation(b, type)->RMAnimation()->GetOptions(),
+                      Animation(a, type)->RMAnimation()->GetOptions());
+            const auto &was = Animation(a, type)->Keys(), &is = Animation(b, type)->Keys();
+            ASSERT_EQ(is.size(), was.size());
+            for (size_t k = 0; k < is.size(); ++k) {
+                EXPECT_EQ(is[k].type, was[k].type);
+                EXPECT_EQ(is[k].time, was[k].time);
+                for (int v = 0; v < 4; ++v) EXPECT_EQ(is[k].value[v], was[k].value[v]);
+            }
+        }
+        EXPECT_EQ(FrameOf(b)->GetAnimationStyle(), FrameOf(a)->GetAnimationStyle());
+        std::vector<float> times[2], x[2], y[2], z[2];
+        std::vector<bool> subPaths[2];
+        FrameOf(a)->GetKeyFrames(times[0], x[0], y[0], z[0], subPaths[0]);
+        FrameOf(b)->GetKeyFrames(times[1], x[1], y[1], z[1], subPaths[1]);
+        EXPECT_EQ(times[1], times[0]);
+        EXPECT_EQ(x[1], x[0]);
+        EXPECT_EQ(y[1], y[0]);
+        EXPECT_EQ(z[1], z[0]);
+        EXPECT_EQ(subPaths[1], subPaths[0]);
+        EXPECT_TRUE(tree.Exists(NodeKey(placed->GetAppData())));
     }
 }
 

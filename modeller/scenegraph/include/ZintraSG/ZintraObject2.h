@@ -119,6 +119,8 @@ public:
     // Replaces the current mesh builder's content with the first mesh of a
     // .x file; textures are looked for along the root's search paths.
     void Load(const std::string& FileName);
+    // The same from the file as already read.
+    void Load(const std::string& FileName, const rm::xfile::XFileData& Read);
     void Save(const std::string& FileName, rm::XFileFormat Format, int32_t SaveFlags);
     // The render mesh builder follows with plain rendering (or nothing).
     void Enable(int32_t Flags);
@@ -307,6 +309,8 @@ public:
     // every face then carries the shared material whose application data
     // is its entry.
     void CaptureFaceMaterials(std::vector<ZGXMaterial>& List, int32_t& Count);
+    // Load's work: the file read here unless `read` holds it.
+    void LoadFrom(const std::string& fileName, const rm::xfile::XFileData* read);
     // Stores the faces in a level without faces and builds its edges.
     void BuildFacesAndEdges(ZGXObject& TargetLevel, const std::vector<ZGXFace>& NewFaces,
                             int32_t NewFaceCount);

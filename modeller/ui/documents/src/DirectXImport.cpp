@@ -106,14 +106,13 @@ bool ImportDirectXFile(scene::clsSceneDataBase& scene, scene::HierarchyTree* tre
                                      settings.GridOriginY,
                                      settings.GridOriginZ + settings.GridSize / 2};
     const GroupRef root = scene.rmfScene();
-    auto newGroup = [&](const GroupRef& parent, const ZintraSG::ZGXVector& at,
-                        const std::string& name) {
+    // `store` records the new group; a group the document does not hold
+    // does not stay in the scene.
+    auto newGroup = [&](const GroupRef& parent, const std::function<void(const GroupRef&)>& store) {
         GroupRef group = sceneGraph.CreateGroup(parent);
         try {
-            scene.prmfAddDBFrame(tree, group, parent, at.x, at.Y, at.Z,
-                                 name.empty() ? "Group" : name, 0);
+            store(group);
         } catch (...) {
-            // A group the document does not hold does not stay in the scene.
             parent->DeleteChild(group);
             throw;
         }
@@ -164,7 +163,10 @@ bool ImportDirectXFile(scene::clsSceneDataBase& scene, scene::HierarchyTree* tre
         com::Raise(75, "modImport", "No temporary folder for the meshes: " + folder.Error());
     // The document reaches the disk once, not once for every group and object.
     scene::StoreInOneTransaction(scene, tree, [&] {
-        if (!oneTop) groups[0] = newGroup(root, centre, "Group");
+        if (!oneTop)
+            groups[0] = newGroup(root, [&](const GroupRef& group) {
+                scene.prmfAddDBFrame(tree, group, root, centre.x, centre.Y, centre.Z, "Group", 0);
+            });
         for (size_t i = 1; i < split.frames.size(); ++i) {
             const rm::xfile::SplitFrame& f = split.frames[i];
             const bool top = f.parent == 0 && oneTop;
@@ -172,11 +174,15 @@ bool ImportDirectXFile(scene::clsSceneDataBase& scene, scene::HierarchyTree* tre
             const rm::Vector& t = offsets[i];
             const ZintraSG::ZGXVector at{t.x + (top ? centre.x : 0), t.y + (top ? centre.Y : 0),
                                          t.z + (top ? centre.Z : 0)};
-            groups[i] = newGroup(parent, at, f.name);
-            groups[i]->SetPosition(parent, at.x, at.Y, at.Z);
-            groups[i]->SetOrientation(parent, directions[i].x, directions[i].y, directions[i].z,
+            // Placed before it is stored, so that its rows are written once
+            // with what saving its placement afterwards would give.
+            groups[i] = newGroup(parent, [&](const GroupRef& group) {
+                group->SetPosition(parent, at.x, at.Y, at.Z);
+                group->SetOrientation(parent, directions[i].x, directions[i].y, directions[i].z,
                                       ups[i].x, ups[i].y, ups[i].z);
-            scene.SaveGroup(groups[i], 0, false, 0, false);
+                scene.AddPlacedDBFrame(tree, group, parent, f.name.empty() ? "Group" : f.name, 0,
+                                       0);
+            });
         }
 
         // Each mesh reaches its group as an object file of its own, the way a

@@ -16,6 +16,10 @@
 
 namespace rm {
 
+namespace xfile {
+struct XFileData;
+}
+
 struct TexCoord {
     float u = 0, v = 0;
 };
@@ -153,6 +157,10 @@ public:
     // Replaces the content with the first mesh of the file; textures named
     // by the file are looked for along searchPaths.
     void Load(const std::string& fileName, const std::vector<std::string>& searchPaths = {});
+    // The same from the file as already read, for a caller that reads it
+    // for more than the mesh.
+    void Load(const xfile::XFileData& read, const std::string& fileName,
+              const std::vector<std::string>& searchPaths);
     // Writes the mesh as a text file; other formats raise err::NotSupported.
     void Save(const std::string& fileName, XFileFormat format = XFileFormat::Text,
               int32_t flags = save::All) const;

@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,12 @@ public:
     // its place and turn as they stand.
     void AddPlacedDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
                           const com::Ref<Group>& parent, const std::string& name, float keyTime);
+    // The same, stored as SaveGroup at `keyTime` with `animationStyle`
+    // would store it after prmfAddDBFrame, in one write of each row: its
+    // animations' options and its key list as SaveGroup leaves them.
+    void AddPlacedDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
+                          const com::Ref<Group>& parent, const std::string& name, float keyTime,
+                          int32_t animationStyle);
     // The item added last and the group that received it (codes), set by
     // the adders and the paste.
     int32_t lngAddedItemCode = 0;
@@ -467,8 +474,10 @@ public:
 private:
     void Construct(const std::string& folder);
     // AddPlacedDBFrame's work, raising to the caller's trap.
+    // Without a style the row takes 1 and the key list is left to be read.
     void StorePlacedFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
-                          const com::Ref<Group>& parent, const std::string& name, float keyTime);
+                          const com::Ref<Group>& parent, const std::string& name, float keyTime,
+                          std::optional<int32_t> animationStyle);
     com::Ref<Mesh> LoadTemplate(const std::string& folder, const std::string& file);
     com::Ref<Mesh> CopyOf(const com::Ref<Mesh>& source);
     com::Ref<Group> GroupOfFrameID(int32_t frameID, int32_t forID, const char* what);
