@@ -561,10 +561,8 @@ private:
         return placing_[&block] = p;
     }
 
-    // The file is whole: the numbers the drawing makes of it are too large
-    // for a scene. Line 0: a face of the drawing itself, placed by no insert.
+    // The file is whole: the numbers the drawing makes of it are too large.
     [[noreturn]] static void PastTheLargestNumber(int line) {
-        if (line == 0) throw Unimportable("a face lies past the largest number");
         throw Unimportable("line " + std::to_string(line) +
                            ": the insert takes the block past the largest number");
     }
@@ -608,7 +606,7 @@ private:
         face.points.reserve(f.corners.size());
         for (const Vec3& corner : f.corners) {
             const Vec3 d = Apply(map, corner);
-            if (!Representable(d)) PastTheLargestNumber(line);
+            if (PlacedPastTheLargest(corner, d)) PastTheLargestNumber(line);
             // The drawing stands z-up, the model y-up.
             const Vec3 p{d[0], d[2], -d[1]};
             face.points.push_back(points.Number(p, object.points));

@@ -150,7 +150,7 @@ private:
 
     Vec3 Placed(const Matrix& m, const Vec3& p) const {
         const Vec3 q = Apply(m, p);
-        if (!Representable(q)) Fail("the transforms take a point past the largest number");
+        if (PlacedPastTheLargest(p, q)) Fail("the transforms take a point past the largest number");
         return q;
     }
 

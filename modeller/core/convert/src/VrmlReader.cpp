@@ -1018,7 +1018,8 @@ private:
 
     void AddPoint(Object& target, const Node& where, const Matrix& m, const Vec3& p) {
         const Vec3 q = Apply(m, p);
-        if (!Representable(q)) Refuse(where, "the transforms take a point past the largest number");
+        if (PlacedPastTheLargest(p, q))
+            Refuse(where, "the transforms take a point past the largest number");
         target.points.push_back(q);
     }
     void CountPoints(size_t points) {

@@ -529,8 +529,7 @@ TEST(DxfReader, ArraysAskingForTooManyFacesAreRefusedWithTheirCount) {
 // Inserts inside inserts that scale a face past the largest number are
 // refused as one such insert is, with the line of the insert that does it.
 // The largest number is the largest a scene holds, single precision: two
-// scales of 1e20 are refused as two of 1e200 are. A face of the drawing past
-// it is refused too.
+// scales of 1e20 are refused as two of 1e200 are.
 TEST(DxfReader, NestedInsertsPastTheLargestNumberAreRefusedAsOneIs) {
     const fs::path folder = FreshFolder("dxf-nested-scale");
     const std::string face = Face3d("0", 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
@@ -553,8 +552,6 @@ TEST(DxfReader, NestedInsertsPastTheLargestNumberAreRefusedAsOneIs) {
          scaled("OUTER", "1e20"), insert},
         {BlockOf("INNER", face) + BlockOf("OUTER", scaled("INNER", "1e18")),
          scaled("OUTER", "1e18"), ""},
-        {"", Face3d("0", 1, {{0, 0, 0}, {1e39, 0, 0}, {1, 1, 0}}),
-         "a face lies past the largest number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entities);

@@ -22,6 +22,14 @@ inline bool Representable(const Vec3& p) {
     return std::fabs(p[0]) <= FLT_MAX && std::fabs(p[1]) <= FLT_MAX && std::fabs(p[2]) <= FLT_MAX;
 }
 
+// Whether a file's transforms took a point it gives past the largest number
+// a scene holds. A number the file itself gives past it is the import's to
+// name, so such a point is judged by double precision alone.
+inline bool PlacedPastTheLargest(const Vec3& given, const Vec3& placed) {
+    if (Representable(given)) return !Representable(placed);
+    return !std::isfinite(placed[0]) || !std::isfinite(placed[1]) || !std::isfinite(placed[2]);
+}
+
 struct Material {
     std::string name;
     Vec3 diffuse{0.8, 0.8, 0.8};
