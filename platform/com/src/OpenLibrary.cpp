@@ -8,7 +8,10 @@
 
 namespace com {
 
-void* OpenLibraryOwned(const std::string& path, std::string* error, Binding binding) {
+namespace {
+
+// The library opened, refused when it is cut short.
+void* Open(const std::string& path, std::string* error, Binding binding) {
     if (std::string cut = CutLibrary(path); !cut.empty()) {
         if (error) *error = std::move(cut);
         return nullptr;
@@ -22,6 +25,8 @@ void* OpenLibraryOwned(const std::string& path, std::string* error, Binding bind
     return handle;
 }
 
+}  // namespace
+
 void* OpenLibrary(const std::string& path, std::string* error, Binding binding) {
     static std::mutex mutex;
     static std::unordered_map<std::string, void*> handles;
@@ -31,7 +36,7 @@ void* OpenLibrary(const std::string& path, std::string* error, Binding binding) 
     if (ec) key = path;
     std::lock_guard lock(mutex);
     if (auto it = handles.find(key); it != handles.end()) return it->second;
-    void* handle = OpenLibraryOwned(path, error, binding);
+    void* handle = Open(path, error, binding);
     if (!handle) return nullptr;
     handles.emplace(std::move(key), handle);
     return handle;

@@ -38,14 +38,7 @@ void clsSceneDataBase::prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>
 
 void clsSceneDataBase::AddPlacedDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
                                         const com::Ref<Group>& parent, const std::string& name,
-                                        float keyTime) {
-    util::Trapped(kSceneSource,
-                  [&] { StorePlacedFrame(tree, frame, parent, name, keyTime, std::nullopt); });
-}
-
-void clsSceneDataBase::AddPlacedDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
-                                        const com::Ref<Group>& parent, const std::string& name,
-                                        float keyTime, int32_t animationStyle) {
+                                        float keyTime, std::optional<int32_t> animationStyle) {
     util::Trapped(kSceneSource,
                   [&] { StorePlacedFrame(tree, frame, parent, name, keyTime, animationStyle); });
 }

@@ -18,12 +18,6 @@ enum class Binding { AtOnce, AtFirstCall };
 void* OpenLibrary(const std::string& path, std::string* error = nullptr,
                   Binding binding = Binding::AtOnce);
 
-// The library at `path` opened for its caller alone, who closes it with
-// dlclose (a probe that reads it before it is loaded for good); refused like
-// OpenLibrary when it is cut short. Null with `error` when it cannot be loaded.
-void* OpenLibraryOwned(const std::string& path, std::string* error = nullptr,
-                       Binding binding = Binding::AtOnce);
-
 // Why the library file at `path` holds less than its headers name (a copy cut
 // short, a download stopped half-way), or "" when it is whole or no library of
 // this machine's kind, which the loader refuses on its own. The loader maps

@@ -265,15 +265,13 @@ public:
                         const com::Ref<Group>& parent, float x, float y, float z,
                         const std::string& name, float keyTime);
     // The same for a group already placed under its parent: its rows take
-    // its place and turn as they stand.
-    void AddPlacedDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
-                          const com::Ref<Group>& parent, const std::string& name, float keyTime);
-    // The same, stored as SaveGroup at `keyTime` with `animationStyle`
-    // would store it after prmfAddDBFrame, in one write of each row: its
-    // animations' options and its key list as SaveGroup leaves them.
+    // its place and turn as they stand. With `animationStyle`, stored as
+    // SaveGroup at `keyTime` with that style would store it after
+    // prmfAddDBFrame, in one write of each row: its animations' options and
+    // its key list as SaveGroup leaves them.
     void AddPlacedDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
                           const com::Ref<Group>& parent, const std::string& name, float keyTime,
-                          int32_t animationStyle);
+                          std::optional<int32_t> animationStyle = std::nullopt);
     // The item added last and the group that received it (codes), set by
     // the adders and the paste.
     int32_t lngAddedItemCode = 0;
