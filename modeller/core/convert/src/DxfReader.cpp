@@ -221,10 +221,8 @@ public:
         // Blocks that place each other many times over could take for ever to
         // place while they hold no face.
         if (all.bareCopies > kMaxBareCopies)
-            throw Unimportable(
-                "the drawing places blocks that hold no face of their own more "
-                "than " +
-                Grouped(kMaxBareCopies) + " times, the most one import reads");
+            throw Unimportable("the drawing places blocks that hold no face of their own " +
+                               MoreThan(kMaxBareCopies, "times"));
         // A first pass counts each object's faces and corners, so that the
         // second stores them without growing its lists.
         counting_ = true;
