@@ -99,24 +99,31 @@ TEST_F(Dispatcher, EveryReadersDamagedFileIsRefusedWithItsReason) {
         const char* name;
         std::string bytes;
         const char* reason;
+        // The advice to resave the file as text: the OBJ, motion and
+        // converted imports' alone, for a text file that made no sense.
+        bool advised;
     } cases[] = {
         {8, "cut.nff", "nff\nA 3\n0 0 0\n1 0 0\n0 1 0\n1\n4 0 1 2\n",
-         "the file ends before a vertex index"},
-        {8, "word.nff", "nff\nA 3\n0 0 0\n1 0 0\n0 one 0\n1\n3 0 1 2 0xf00\n", "is no number"},
-        {8, "colour.nff", "nff\nA 3\n0 0 0\n1 0 0\n0 1 0\n1\n3 0 1 2 red\n", "is no colour"},
-        {9, "cut.raw", "0 0 0 1 0 0 0 1", "not a multiple of nine"},
-        {6, "faceless.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", "the file holds no faces"},
-        {10, "cut.bvh", "HIERARCHY\nROOT Hips\n{\nOFFSET 0 0 0\n", "Invalid File Format"},
-        {13, "cut.nof", std::string("NOF\0", 4), "shorter than its header"},
-        {14, "cut.md2", "IDP2", "shorter than its header"},
-        {4, "bad.dxf", "0\nSECTION\n2\nENTITIES\nx\n3DFACE\n", "is not a group code"},
+         "the file ends before a vertex index", false},
+        {8, "word.nff", "nff\nA 3\n0 0 0\n1 0 0\n0 one 0\n1\n3 0 1 2 0xf00\n", "is no number",
+         false},
+        {8, "colour.nff", "nff\nA 3\n0 0 0\n1 0 0\n0 1 0\n1\n3 0 1 2 red\n", "is no colour", false},
+        {9, "cut.raw", "0 0 0 1 0 0 0 1", "not a multiple of nine", false},
+        {6, "faceless.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", "the file holds no faces", false},
+        {6, "cut.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 7\nv 1 1 0\n",
+         "a face names vertex 7 of 4 (line 4)", true},
+        {10, "cut.bvh", "HIERARCHY\nROOT Hips\n{\nOFFSET 0 0 0\n", "Invalid File Format", true},
+        {13, "cut.nof", std::string("NOF\0", 4), "shorter than its header", false},
+        {14, "cut.md2", "IDP2", "shorter than its header", false},
+        {4, "bad.dxf", "0\nSECTION\n2\nENTITIES\nx\n3DFACE\n", "is not a group code", true},
         {5, "cut.wrl", "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coordIndex [ 0 1 2",
-         "the file ends inside a list"},
-        {11, "bad.rwx", "ModelBegin\nClumpBegin\nTriangle 1 2 3\n", "a face names vertex 1"},
-        {12, "cut.lwo", std::string("FORM\0\0\0\x04LWO2", 12), "The converter could not read"},
+         "the file ends inside a list", true},
+        {11, "bad.rwx", "ModelBegin\nClumpBegin\nTriangle 1 2 3\n", "a face names vertex 1", true},
+        {12, "cut.lwo", std::string("FORM\0\0\0\x04LWO2", 12), "The converter could not read",
+         false},
         {2, "bad.3ds", std::string("MM\x06\0\0\0", 6) + std::string(8, '\xFF'),
-         "The converter could not read"},
-        {1, "cut.x", "xof 0303txt 0032\nFrame A {\n", "unexpected end of data"},
+         "The converter could not read", false},
+        {1, "cut.x", "xof 0303txt 0032\nFrame A {\n", "unexpected end of data", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +137,7 @@ TEST_F(Dispatcher, EveryReadersDamagedFileIsRefusedWithItsReason) {
         ASSERT_EQ(prompts->Shown().size(), shown + 2);  // the open dialog, the refusal
         const std::string message = prompts->Shown().back().text;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_EQ(message.rfind(modImport::kFailureMessage, 0) == 0, c.advised) << message;
         EXPECT_EQ(Counts(), before);
         EXPECT_EQ(tree.Count(), nodes);
         EXPECT_EQ(host.changed, 0);

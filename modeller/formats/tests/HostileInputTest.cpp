@@ -9,6 +9,7 @@
 #include "formats/modImportRaw.h"
 
 #include <com/Error.h>
+#include <com/testing/Utf8.h>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,70 @@ TEST_F(HostileInput, CutAndCorruptedFilesReadOrAreRefused) {
             }
         }
     }
+}
+
+std::string Times(size_t n, const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += text;
+    return out;
+}
+
+// What a reader's refusal quotes of a file is its quoted excerpt:
+// well-formed UTF-8 and at most forty characters, bytes that are no
+// characters escaped, however the file's bytes run.
+TEST_F(HostileInput, RefusalsQuoteAnExcerptOfTheFile) {
+    const std::string bytes[] = {
+        "\xE0\x80\x80",           "\xED\xA0\x80",  "\xF4\x90\x80\x80", "a\x01\xC3",
+        std::string(300, '\xFF'), Times(300, "é"), Times(300, "漢"),   Times(300, "😀"),
+    };
+    const struct {
+        const char* what;
+        const char* file;
+        std::function<void(const std::string&)> read;
+        std::function<std::string(const std::string&)> text, said;
+    } roads[] = {
+        {"an OBJ number", "q.obj", [](const std::string& f) { modImportOBJ::ReadFile(f, true); },
+         [](const std::string& b) { return "v 0 0 1" + b + "\n"; },
+         [](const std::string& b) { return modImport::Quoted("1" + b) + " is no number"; }},
+        {"an OBJ index", "q.obj", [](const std::string& f) { modImportOBJ::ReadFile(f, true); },
+         [](const std::string& b) { return "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3" + b + "\n"; },
+         [](const std::string& b) {
+             return "the vertex index " + modImport::Quoted("3" + b) + " is no whole number";
+         }},
+        {"an NFF colour", "q.nff",
+         [](const std::string& f) { modImportNFF::ReadFile(f, false, false); },
+         [](const std::string& b) {
+             return "nff\nA 3\n0 0 0\n1 0 0\n0 1 0\n1\n3 0 1 2 0x" + b + "\n";
+         },
+         [](const std::string& b) { return modImport::Quoted("0x" + b) + " is no colour"; }},
+        {"an NFF object's name", "q.nff",
+         [](const std::string& f) { modImportNFF::ReadFile(f, false, false); },
+         [](const std::string& b) {
+             return "nff\nA" + b + " 3\n0 0 0\n1 0 0\n0 1 0\n1\n3 0 1 2\n";
+         },
+         [](const std::string& b) {
+             return "a polygon of " + modImport::Quoted("A" + b) + " has no colour";
+         }},
+        {"a raw object's name", "q.raw", [](const std::string& f) { modImportRaw::ReadFile(f); },
+         [](const std::string& b) { return "W" + b + " 0 0 0 1 0 0 0 1\n"; },
+         [](const std::string& b) { return "the triangles of " + modImport::Quoted("W" + b); }},
+        {"a BVH joint's name", "q.bvh", [](const std::string& f) { modImportBVH::ReadFile(f); },
+         [](const std::string& b) { return "HIERARCHY\nROOT H" + b + "\n{\n}\n"; },
+         [](const std::string& b) { return "joint " + modImport::Quoted("H" + b); }},
+    };
+    for (const auto& road : roads)
+        for (const std::string& b : bytes) {
+            SCOPED_TRACE(std::string(road.what) + ": " + modImport::Quoted(b));
+            std::string why;
+            try {
+                road.read(Write(road.file, road.text(b)));
+                ADD_FAILURE() << "read";
+            } catch (const com::Error& e) {
+                why = e.Description();
+            }
+            EXPECT_TRUE(com::testing::IsUtf8(why)) << why;
+            EXPECT_NE(why.find(road.said(b)), std::string::npos) << why;
+        }
 }
 
 }  // namespace

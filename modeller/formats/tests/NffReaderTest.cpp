@@ -111,7 +111,7 @@ TEST_F(NffReader, RefusalsNameTheirLine) {
          "'0x\\x01\\xFF' is no colour (line 7)"},
         {"nff\nA 3\n0 0 0\n1 0 0\n0 1 0\n1\n3 0 1 9 0xfff\n", 321,
          "'9' is no vertex index the file can hold (line 7)"},
-        {"nff\nA 3\n0 0 0\n1 0 0\n0 1 0\n1\n3 0 1 2\n", 321, "A has no colour (line 7)"},
+        {"nff\nA 3\n0 0 0\n1 0 0\n0 1 0\n1\n3 0 1 2\n", 321, "a polygon of 'A' has no colour (line 7)"},
     };
     for (const auto& c : cases) {
         try {

@@ -241,24 +241,34 @@ TEST(ObjTextureNames, SubfoldersStayOnlyInsideTheFolder) {
         EXPECT_EQ(modImportOBJMTL::TextureFileName(c.name), c.kept) << c.name;
 }
 
+// A damaged file is refused whole, naming the line that holds the fault:
+// an index checked once the file's lists are known names its face's line.
 TEST_F(ObjReader, DamagedFilesAreRefusedWhole) {
     const struct {
         const char* text;
         int32_t error;
+        const char* said;
     } cases[] = {
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", 321},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -4 -2 -1\n", 321},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 0\n", 321},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//2 2//1 3//1\n", 321},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/2 2/1 3/1\n", 321},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 x\n", 321},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99999999999\n", 321},
-        {"v 0 0\nv 1 0 0\n", 321},
-        {"v 0 0 zero\n", 13},
-        {"v 0 0 1e39\n", 13},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", 321, "a face names vertex 4 of 3 (line 4)"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 999\nv 1 1 0\nv 2 2 0\n", 321,
+         "a face names vertex 999 of 5 (line 4)"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\ng b\nf 3 2 1\nf 1 2 7\nv 1 1 0\n", 321,
+         "a face names vertex 7 of 4 (line 7)"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -4 -2 -1\n", 321,
+         "the vertex index -4 lies outside the list (line 4)"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 0\n", 321, "a face names vertex 4 of 3 (line 4)"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//2 2//1 3//1\n", 321,
+         "a face names normal 2 of 1 (line 5)"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/2 2/1 3/1\n", 321,
+         "a face names texture coordinate 2 of 1 (line 5)"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 x\n", 321, "(line 4)"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99999999999\n", 321, "(line 4)"},
+        {"v 0 0\nv 1 0 0\n", 321, "(line 1)"},
+        {"v 0 0 zero\n", 13, "(line 1)"},
+        {"v 0 0 1e39\n", 13, "(line 1)"},
         // Line-feed files were one line once; now they read, so this is refused
         // only for its bad value.
-        {"v 1 2 3\nv 4 5 inf\n", 13},
+        {"v 1 2 3\nv 4 5 inf\n", 13, "(line 2)"},
     };
     for (const auto& c : cases) {
         const auto before = Counts();
@@ -268,7 +278,7 @@ TEST_F(ObjReader, DamagedFilesAreRefusedWhole) {
         } catch (const com::Error& e) {
             EXPECT_EQ(e.Number(), c.error) << c.text;
             EXPECT_EQ(e.Source(), modImportOBJ::kSource);
-            EXPECT_NE(e.Description().find("line"), std::string::npos) << e.Description();
+            EXPECT_NE(e.Description().find(c.said), std::string::npos) << e.Description();
         }
         EXPECT_EQ(Counts(), before);
     }

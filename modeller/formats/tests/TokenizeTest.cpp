@@ -132,6 +132,10 @@ TEST(Tokenize, QuotedEscapesAndCuts) {
     EXPECT_EQ(Quoted("caf\xc3\xa9 \xc3(\xff"), "'caf\xc3\xa9 \\xC3(\\xFF'");
     EXPECT_EQ(Quoted(std::string(100, 'x')), "'" + std::string(40, 'x') + "...'");
     EXPECT_EQ(Quoted(""), "''");
+    // Overlong forms, surrogates and code points past U+10FFFF are no
+    // characters.
+    EXPECT_EQ(Quoted("\xE0\x80\x80 \xED\xA0\x80 \xF4\x90\x80\x80 \xF4\x8F\xBF\xBF"),
+              "'\\xE0\\x80\\x80 \\xED\\xA0\\x80 \\xF4\\x90\\x80\\x80 \xF4\x8F\xBF\xBF'");
 }
 
 TEST(Tokenize, LinesOfTokens) {

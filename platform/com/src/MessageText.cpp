@@ -4,27 +4,13 @@ namespace com {
 
 namespace {
 
-// The length of the UTF-8 sequence at text[at], 0 when it is broken.
-size_t SequenceLength(std::string_view text, size_t at) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    const size_t length = c < 0x80                ? 1
-                          : c >= 0xC2 && c < 0xE0 ? 2
-                          : c >= 0xE0 && c < 0xF0 ? 3
-                          : c >= 0xF0 && c < 0xF5 ? 4
-                                                  : 0;
-    if (length == 0 || at + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
-    return length;
-}
-
 // Up to `most` characters of the text, printable; `at` ends where it stopped.
 std::string PrintablePart(std::string_view text, size_t most, size_t& at) {
     std::string out;
     at = 0;
     for (size_t shown = 0; at < text.size() && shown < most; ++shown) {
         const auto c = static_cast<unsigned char>(text[at]);
-        const size_t length = SequenceLength(text, at);
+        const size_t length = Utf8Length(text, at);
         if (length == 0 || c < 0x20 || c == 0x7F) {
             out += '?';
             ++at;
@@ -38,15 +24,38 @@ std::string PrintablePart(std::string_view text, size_t most, size_t& at) {
 
 }  // namespace
 
+size_t Utf8Length(std::string_view text, size_t at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x80) return 1;
+    const size_t length = c >= 0xC2 && c < 0xE0   ? 2
+                          : c >= 0xE0 && c < 0xF0 ? 3
+                          : c >= 0xF0 && c < 0xF5 ? 4
+                                                  : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    // The second byte's range after these leads keeps out overlong forms,
+    // surrogates and code points past U+10FFFF.
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high) return 0;
+    for (size_t k = 2; k < length; ++k)
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
 std::string Printable(std::string_view text) {
     size_t at = 0;
     return PrintablePart(text, text.size(), at);
 }
 
-std::string Quoted(std::string_view text) {
+std::string Excerpt(std::string_view text) {
     size_t at = 0;
-    std::string out = "\"" + PrintablePart(text, kQuotedLength, at);
-    return out + (at < text.size() ? "…\"" : "\"");
+    std::string out = PrintablePart(text, kQuotedLength, at);
+    return at < text.size() ? out + "…" : out;
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + Excerpt(text) + "\"";
 }
 
 }  // namespace com

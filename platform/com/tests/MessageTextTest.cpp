@@ -1,4 +1,5 @@
 #include "com/MessageText.h"
+#include "com/testing/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,15 @@
 
 namespace {
 
-// A file's text in a message: printable, and a quoted name or token cut
-// after forty characters, whole characters counted, not bytes.
+std::string Times(size_t n, const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += text;
+    return out;
+}
+
+// A file's text in a message: printable, well-formed UTF-8, and a quoted
+// name or token cut after forty characters, whole characters counted, not
+// bytes.
 TEST(MessageText, QuotedTextIsPrintableAndShort) {
     const std::string forty(40, 'a');
     const std::string accents = std::string(39, 'a') + "\xC3\xA9\xC3\xA9";  // 41 characters
@@ -23,8 +31,27 @@ TEST(MessageText, QuotedTextIsPrintableAndShort) {
         {"tab\there", "\"tab?here\""},
         {"cut \xC3", "\"cut ?\""},
         {"\xFF\xFEname", "\"??name\""},
+        // Overlong forms, surrogates and code points past U+10FFFF are no
+        // characters: each of their bytes shows as '?'.
+        {"\xE0\x80\x80", "\"???\""},
+        {"\xC0\x80", "\"??\""},
+        {"\xED\xA0\x80", "\"???\""},
+        {"\xF0\x80\x80\x80", "\"????\""},
+        {"\xF4\x90\x80\x80", "\"????\""},
+        // The first and last characters of each length stay.
+        {"\xC2\x80\xDF\xBF", "\"\xC2\x80\xDF\xBF\""},
+        {"\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80", "\"\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\""},
+        {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", "\"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\""},
+        {std::string(300, '\xFF'), "\"" + std::string(40, '?') + "…\""},
+        {Times(300, "é"), "\"" + Times(40, "é") + "…\""},
+        {Times(300, "漢"), "\"" + Times(40, "漢") + "…\""},
+        {Times(300, "😀"), "\"" + Times(40, "😀") + "…\""},
     };
-    for (const auto& c : cases) EXPECT_EQ(com::Quoted(c.text), c.quoted) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(com::Quoted(c.text), c.quoted) << c.text;
+        EXPECT_EQ("\"" + com::Excerpt(c.text) + "\"", c.quoted) << c.text;
+        EXPECT_TRUE(com::testing::IsUtf8(com::Printable(c.text))) << c.text;
+    }
     EXPECT_EQ(com::Printable(std::string(300, '9') + "\x01"), std::string(300, '9') + "?");
 }
 

@@ -639,9 +639,9 @@ XFileData Parse(std::string_view bytes, const std::string& source) {
     else if (format == "bin " || format == "bzip")
         binary = true;
     else
-        Fail(err::BadFile, source + ": unknown .x format '" + std::string(format) + "'.");
+        Fail(err::BadFile, source + ": unknown .x format " + com::Quoted(format) + ".");
     if (floatSize != "0032" && floatSize != "0064")
-        Fail(err::BadFile, source + ": unknown float size '" + std::string(floatSize) + "'.");
+        Fail(err::BadFile, source + ": unknown float size " + com::Quoted(floatSize) + ".");
     if (format == "tzip" || format == "bzip") {
         inflated = detail::Inflate(body, source);
         body = inflated;

@@ -87,11 +87,16 @@ double Number(const Pair& p) {
     return v;
 }
 
+// The largest count, index or flag word a drawing's whole numbers give.
+constexpr int kMaxWhole = 1'000'000'000;
+
 int Integer(const Pair& p) {
     const double v = Number(p);
-    if (v != std::floor(v) || std::fabs(v) > 1e9)
-        throw BadFile("line " + std::to_string(p.line) + ": " + Quoted(p.value) +
-                      " is not a whole number");
+    const std::string what = "line " + std::to_string(p.line) + ": " + Quoted(p.value);
+    if (v != std::floor(v)) throw BadFile(what + " is not a whole number");
+    if (std::fabs(v) > kMaxWhole)
+        throw BadFile(what + " is out of range: whole numbers run from -" + Grouped(kMaxWhole) +
+                      " to " + Grouped(kMaxWhole));
     return static_cast<int>(v);
 }
 
@@ -142,11 +147,16 @@ uint64_t Product(uint64_t a, uint64_t b) {
 }
 
 // What placing a block makes, its inserts' blocks with it: faces, the
-// copies of blocks placed on the way, and how deep its inserts nest.
+// copies placed on the way of blocks that hold no face of their own (each
+// other copy places a face), and how deep its inserts nest.
 struct Placing {
-    uint64_t faces = 0, copies = 0;
+    uint64_t faces = 0, bareCopies = 0;
     int depth = 0;
 };
+
+// The most copies of faceless blocks one import places: the walk over the
+// drawing's copies takes time for each, a face or not.
+constexpr uint64_t kMaxBareCopies = 4 * kMaxFaces;
 
 // The columns and rows of the copies an insert places: where a gap is 0 its
 // copies fall on one another and are one.
@@ -210,9 +220,9 @@ public:
         if (all.faces > kMaxFaces) throw Unimportable(TooManyFaces(all.faces, all.faces == kAll));
         // Blocks that place each other many times over could take for ever to
         // place while they hold no face.
-        if (all.copies > kMaxFaces)
-            throw Unimportable("the drawing places blocks more than " + Grouped(kMaxFaces) +
-                               " times, the most one import reads");
+        if (all.bareCopies > kMaxBareCopies)
+            throw Unimportable("the drawing places blocks that hold no face of their own " +
+                               MoreThan(kMaxBareCopies, "times"));
         // A first pass counts each object's faces and corners, so that the
         // second stores them without growing its lists.
         counting_ = true;
@@ -554,8 +564,9 @@ private:
             const auto [columns, rows] = Grid(insert);
             const uint64_t copies =
                 Product(static_cast<uint64_t>(columns), static_cast<uint64_t>(rows));
+            const uint64_t bare = it->second->faces.empty() ? 1 : 0;
             p.faces = Sum(p.faces, Product(copies, inner.faces));
-            p.copies = Sum(p.copies, Product(copies, Sum(1, inner.copies)));
+            p.bareCopies = Sum(p.bareCopies, Product(copies, Sum(bare, inner.bareCopies)));
             p.depth = std::max(p.depth, inner.depth + 1);
         }
         return placing_[&block] = p;

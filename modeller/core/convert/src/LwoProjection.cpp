@@ -1,5 +1,7 @@
 #include "convert/LwoProjection.h"
 
+#include "IffSpan.h"
+
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
@@ -17,69 +19,6 @@
 namespace convert {
 
 namespace {
-
-// A span of the file read big-endian; a read past its end fails and reads
-// nothing, so a damaged file gives fewer maps, never a wild read.
-class Span {
-public:
-    Span(const std::string& bytes, size_t begin, size_t end)
-        : bytes_(bytes), at_(begin), end_(std::min(end, bytes.size())) {}
-    bool Empty() const { return at_ >= end_; }
-    size_t At() const { return at_; }
-    size_t End() const { return end_; }
-    bool Skip(size_t n) {
-        if (n > end_ - std::min(at_, end_)) return false;
-        at_ += n;
-        return true;
-    }
-    std::optional<uint32_t> U(int bytes) {
-        if (size_t(bytes) > end_ - std::min(at_, end_)) return std::nullopt;
-        uint32_t v = 0;
-        for (int i = 0; i < bytes; ++i) v = v << 8 | uint8_t(bytes_[at_++]);
-        return v;
-    }
-    std::optional<double> F4() {
-        const auto bits = U(4);
-        if (!bits) return std::nullopt;
-        float f;
-        static_assert(sizeof f == 4);
-        const uint32_t b = *bits;
-        std::memcpy(&f, &b, 4);
-        if (!std::isfinite(f)) return std::nullopt;
-        return f;
-    }
-    std::optional<Vec3> Vec() {
-        const auto x = F4(), y = F4(), z = F4();
-        if (!x || !y || !z) return std::nullopt;
-        return Vec3{*x, *y, *z};
-    }
-    // A name ending in NUL, padded to an even length.
-    std::optional<std::string> S0() {
-        const size_t nul = bytes_.find('\0', at_);
-        if (Empty() || nul == std::string::npos || nul >= end_) return std::nullopt;
-        std::string s = bytes_.substr(at_, nul - at_);
-        at_ = nul + 1;
-        if ((s.size() + 1) % 2 != 0) ++at_;
-        at_ = std::min(at_, end_);
-        return s;
-    }
-    // The next chunk: its id, and a span over its data (the reader moves
-    // past it, and past its padding byte).
-    std::optional<std::pair<std::string, Span>> Chunk(int lengthBytes) {
-        if (end_ - std::min(at_, end_) < size_t(4 + lengthBytes)) return std::nullopt;
-        std::string id = bytes_.substr(at_, 4);
-        at_ += 4;
-        const uint32_t length = *U(lengthBytes);
-        if (length > end_ - at_) return std::nullopt;  // cut short
-        const Span data(bytes_, at_, at_ + length);
-        at_ = std::min(end_, at_ + length + (length % 2));
-        return std::make_pair(std::move(id), data);
-    }
-
-private:
-    const std::string& bytes_;
-    size_t at_, end_;
-};
 
 // One texture of a surface as it is read: its channel, its place in the
 // surface's order and its map.
@@ -111,7 +50,7 @@ std::optional<LwoProjection::Kind> OldKind(const std::string& name) {
 
 // LWOB: a texture chunk (CTEX, DTEX, ...) names the kind, and the chunks
 // after it up to the next texture give its flags, size, centre and repeats.
-std::optional<LwoProjection> OldSurface(Span s) {
+std::optional<LwoProjection> OldSurface(IffSpan s) {
     std::vector<Texture> textures;
     Texture* current = nullptr;
     while (auto chunk = s.Chunk(2)) {
@@ -151,7 +90,7 @@ std::optional<LwoProjection> OldSurface(Span s) {
 
 // LWO2: a BLOK whose header is an image map (IMAP) names its channel and
 // ordinal; its TMAP, PROJ, AXIS, WRPW and WRPH give the map.
-std::optional<Texture> NewBlock(Span s) {
+std::optional<Texture> NewBlock(IffSpan s) {
     Texture t;
     bool image = false;
     while (auto chunk = s.Chunk(2)) {
@@ -195,7 +134,7 @@ std::optional<Texture> NewBlock(Span s) {
     return t;
 }
 
-std::optional<LwoProjection> NewSurface(Span s) {
+std::optional<LwoProjection> NewSurface(IffSpan s) {
     std::vector<Texture> textures;
     while (auto chunk = s.Chunk(2))
         if (chunk->first == "BLOK")
@@ -222,16 +161,16 @@ double Pitch(double x, double y, double z) {
 
 std::map<std::string, LwoProjection> ReadLwoProjections(const std::string& bytes) {
     std::map<std::string, LwoProjection> maps;
-    Span file(bytes, 0, bytes.size());
+    IffSpan file(bytes, 0, bytes.size());
     const auto form = file.Chunk(4);
     if (!form || form->first != "FORM") return maps;
-    Span body = form->second;
+    IffSpan body = form->second;
     const auto type = body.U(4);
     const bool old = type == 0x4C574F42u;          // LWOB
     if (!old && type != 0x4C574F32u) return maps;  // LWO2
     while (auto chunk = body.Chunk(4)) {
         if (chunk->first != "SURF") continue;
-        Span surface = chunk->second;
+        IffSpan surface = chunk->second;
         const auto name = surface.S0();
         if (!name) continue;
         if (!old && !surface.S0()) continue;  // the surface it derives from

@@ -244,7 +244,8 @@ private:
             for (size_t i = 0; i < count; ++i) {
                 const double v = Number(t, first + i);
                 if (v < 1 || v > static_cast<double>(c.vertices.size()) || v != std::floor(v))
-                    Fail("a face names vertex " + t[first + i] + ", which the clump does not have");
+                    Fail("a face names vertex " + ShortNumber(v) +
+                         ", which the clump does not have");
                 const size_t k = static_cast<size_t>(v) - 1;
                 f.points.push_back(c.vertices[k]);
                 f.uvs.push_back(c.uvs[k]);

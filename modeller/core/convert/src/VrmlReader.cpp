@@ -235,26 +235,26 @@ private:
         auto proto = std::make_shared<Proto>();
         proto->text = text_;
         proto->scope = protos_;
-        if (Next() != "[") Fail("expected [ after PROTO " + name);
+        if (Next() != "[") Fail("expected [ after PROTO " + Excerpt(name));
         for (;;) {
             const std::string kind = Next();
-            if (kind.empty()) Fail("the file ends inside PROTO " + name);
+            if (kind.empty()) Fail("the file ends inside PROTO " + Excerpt(name));
             if (kind == "]") break;
             Next();  // the field's type
             const std::string field = Next();
-            if (!IsWord(field)) Fail("a field of PROTO " + name + " has no name");
+            if (!IsWord(field)) Fail("a field of PROTO " + Excerpt(name) + " has no name");
             if (kind == "field" || kind == "exposedField")
                 ReadValue(proto->defaults[field], 0);
             else if (kind != "eventIn" && kind != "eventOut")
-                Fail(Quoted(kind) + " in the interface of PROTO " + name);
+                Fail(Quoted(kind) + " in the interface of PROTO " + Excerpt(name));
         }
-        if (Next() != "{") Fail("expected { after the interface of PROTO " + name);
+        if (Next() != "{") Fail("expected { after the interface of PROTO " + Excerpt(name));
         proto->body = pos_;
         proto->line = line_;
-        if (!peeked_.empty()) Fail("expected the body of PROTO " + name);
+        if (!peeked_.empty()) Fail("expected the body of PROTO " + Excerpt(name));
         for (int depth = 1; depth > 0;) {
             const std::string t = Next();
-            if (t.empty()) Fail("the file ends inside PROTO " + name);
+            if (t.empty()) Fail("the file ends inside PROTO " + Excerpt(name));
             if (t == "{") ++depth;
             if (t == "}") --depth;
         }
@@ -277,7 +277,7 @@ private:
             "the EXTERNPROTO's file" +
             (urls.strings.empty()
                  ? std::string()
-                 : " \"" + urls.strings[0].substr(0, urls.strings[0].find('#')) + "\"") +
+                 : " " + Quoted(urls.strings[0].substr(0, urls.strings[0].find('#')))) +
             " is not in the model's folder";
         for (const std::string& url : urls.strings) {
             const size_t hash = url.find('#');
@@ -293,7 +293,7 @@ private:
                 context_.unresolved.erase(name);
                 return;
             }
-            why = "the EXTERNPROTO's file \"" + file + "\" does not declare " + wanted;
+            why = "the EXTERNPROTO's file " + Quoted(file) + " does not declare " + Excerpt(wanted);
         }
         context_.unresolved[name] = why;
     }
@@ -302,7 +302,7 @@ private:
     Parser* Library(const std::string& path, const std::string& url) {
         for (const auto& [known, parser] : context_.libraries)
             if (known == path) return parser.get();
-        const std::string what = "the prototype file \"" + url + "\"";
+        const std::string what = "the prototype file " + Quoted(url);
         std::unique_ptr<Parser> parser = Open(path, what);
         parser->ReadAll(path, what);
         context_.libraries.emplace_back(path, std::move(parser));
@@ -374,12 +374,13 @@ private:
         node.type = t;
         node.name = name;
         node.line = line_;
-        if (Next() != "{") Fail("expected { after " + t);
+        if (Next() != "{") Fail("expected { after " + Excerpt(t));
         for (;;) {
             const std::string field = Next();
-            if (field.empty()) Fail("the file ends inside " + t);
+            if (field.empty()) Fail("the file ends inside " + Excerpt(t));
             if (field == "}") break;
-            if (!IsWord(field)) Fail("expected a field of " + t + ", found " + Quoted(field));
+            if (!IsWord(field))
+                Fail("expected a field of " + Excerpt(t) + ", found " + Quoted(field));
             if (Statement(field)) continue;
             // VRML 1.0: a node's children stand in its braces, and a node
             // the reader does not know may describe its own fields.
@@ -465,7 +466,7 @@ private:
         for (const std::string& u : url->strings) {
             const std::string path = ResolveInside(context_.folder, folder_, u);
             if (path.empty() || !std::filesystem::is_regular_file(path)) continue;
-            const std::string what = "the Inline \"" + u + "\"";
+            const std::string what = "the Inline " + Quoted(u);
             std::vector<NodePtr> roots = Open(path, what)->ReadAll(path, what);
             if (!roots.empty() && depth + 1 > kMaxNesting) Over(kTooDeep);
             node.fields["children"].nodes = std::move(roots);
@@ -473,7 +474,7 @@ private:
         }
         if (!url->strings.empty())
             context_.missingInlines[&node] =
-                "the file \"" + url->strings[0] + "\" is not in the model's folder";
+                "the file " + Quoted(url->strings[0]) + " is not in the model's folder";
     }
 
     void ReadValue(Value& v, int depth) {
@@ -600,6 +601,28 @@ double IndexedFaces(const std::vector<double>& index) {
     }
     return faces + (corners >= 3 ? 1 : 0);
 }
+// The faces an Extrusion makes: a quad between each two spine points and
+// cross-section points, and the caps it asks for where the spine is open
+// and the cross-section has three corners (its repeated last one not
+// counted).
+double ExtrusionFaces(const Node& node) {
+    const Value* spine = node.Field("spine");
+    const Value* cross = node.Field("crossSection");
+    const size_t n = spine ? spine->numbers.size() / 3 : 2;
+    const size_t m = cross ? cross->numbers.size() / 2 : 5;
+    if (n < 2 || m < 2) return 0;
+    const auto same = [](const Value* v, size_t size, size_t a, size_t b) {
+        return std::equal(v->numbers.begin() + a * size, v->numbers.begin() + (a + 1) * size,
+                          v->numbers.begin() + b * size);
+    };
+    const bool closedSpine = spine && n > 2 && same(spine, 3, 0, n - 1);
+    const size_t corners = !cross ? 4 : m > 2 && same(cross, 2, 0, m - 1) ? m - 1 : m;
+    const double caps = closedSpine || corners < 3 ? 0
+                                                   : (Flag(node, "beginCap", true) ? 1 : 0) +
+                                                         (Flag(node, "endCap", true) ? 1 : 0);
+    return static_cast<double>(n - 1) * static_cast<double>(m - 1) + caps;
+}
+
 Count CountUnder(NodePtr node, std::map<NodePtr, Count>& known, int depth) {
     if (!node) return {};
     if (depth > kMaxNesting) throw Unimportable(kTooDeep);
@@ -614,11 +637,7 @@ Count CountUnder(NodePtr node, std::map<NodePtr, Count>& known, int depth) {
         n.faces = std::max(0.0, Number(*node, "xDimension", 0) - 1) *
                   std::max(0.0, Number(*node, "zDimension", 0) - 1);
     } else if (t == "Extrusion") {
-        const Value* spine = node->Field("spine");
-        const Value* cross = node->Field("crossSection");
-        n.faces = (spine ? static_cast<double>(spine->numbers.size()) / 3 : 2) *
-                      (cross ? static_cast<double>(cross->numbers.size()) / 2 : 5) +
-                  2;
+        n.faces = ExtrusionFaces(*node);
     } else {
         if (IsGrouping(t) && !node->name.empty()) n.objects = 1;
         for (const auto& [name, value] : node->fields)
@@ -724,7 +743,7 @@ public:
         std::vector<std::string> lines;
         for (size_t i = 0; i < shown; ++i) {
             const auto& [what, count] = kinds[i];
-            lines.push_back(std::to_string(count) + " " + what.first +
+            lines.push_back(std::to_string(count) + " " + Excerpt(what.first) +
                             (count == 1 ? " node: " : " nodes: ") + what.second);
         }
         if (shown < kinds.size()) {

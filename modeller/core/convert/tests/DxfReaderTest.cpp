@@ -437,7 +437,9 @@ TEST(DxfReader, DamagedDrawingsGetAReasonNotACrash) {
         ReadDxf((folder / "doubling.dxf").string());
         ADD_FAILURE() << "read the doubling blocks";
     } catch (const BadFile& e) {
-        EXPECT_NE(std::string(e.what()).find("places blocks more than"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("places blocks that hold no face of their own more "
+                                             "than 20,000,000 times"),
+                  std::string::npos)
             << e.what();
     }
     for (const auto& c : cases) {
@@ -560,6 +562,50 @@ TEST(DxfReader, NestedInsertsPastTheLargestNumberAreRefusedAsOneIs) {
             EXPECT_EQ(FaceCount(ReadDxf((folder / "scaled.dxf").string())), 1u);
         else
             EXPECT_THAT(Refusal(folder / "scaled.dxf", ReadDxf), ::testing::HasSubstr(c.refusal));
+    }
+    fs::remove_all(folder);
+}
+
+// The limits on what a drawing asks for: the faces it makes, and apart
+// from them the copies of blocks that hold no face of their own (each other
+// copy places a face, so the walk over the copies is bounded by both); a
+// count past the whole numbers' range is said to be out of range.
+TEST(DxfReader, DrawingsWithinTheLimitsAreReadAndOthersRefusedWithTheLimit) {
+    const fs::path folder = FreshFolder("dxf-limits");
+    const std::string face = Face3d("0", 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    const std::string blocks = BlockOf("ONE", face) + BlockOf("EMPTY", "") +
+                               BlockOf("PAIR", ArrayOf("ONE", "2", "1")) +
+                               BlockOf("SPARE", ArrayOf("EMPTY", "1000", "1"));
+    const std::string bare = "places blocks that hold no face of their own more than 20,000,000";
+    const struct {
+        const char* what;
+        std::string entities;
+        size_t faces;
+        std::string refusal;  // "" when read
+    } cases[] = {
+        {"faceless copies one past their limit",
+         face + ArrayOf("EMPTY", "5000", "4000") + ArrayOf("EMPTY", "1", "1"), 0, bare},
+        // 2,000 copies of PAIR placing 2 faces each, 5,000 of SPARE placing
+        // 1,000 empty blocks each: 5,007,000 faceless copies, past the
+        // faces' limit but not their own.
+        {"blocks placing blocks", ArrayOf("PAIR", "2000", "1") + ArrayOf("SPARE", "5000", "1"),
+         4000, ""},
+        {"faceless blocks placed inside copies past their limit",
+         face + ArrayOf("SPARE", "20000", "1"), 0, bare},
+        {"a count past the range", ArrayOf("ONE", "2147483647", "1"), 0,
+         "line 150: \"2147483647\" is out of range: whole numbers run from -1,000,000,000 to "
+         "1,000,000,000"},
+        {"a count at the range's end", ArrayOf("ONE", "1000000000", "1", "0"), 1, ""},
+        {"a count that is no whole number", ArrayOf("ONE", "2.5", "1"), 0,
+         "\"2.5\" is not a whole number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(folder / "limits.dxf", Drawing({}, blocks, c.entities));
+        if (c.refusal.empty())
+            EXPECT_EQ(FaceCount(ReadDxf((folder / "limits.dxf").string())), c.faces);
+        else
+            EXPECT_THAT(Refusal(folder / "limits.dxf", ReadDxf), ::testing::HasSubstr(c.refusal));
     }
     fs::remove_all(folder);
 }

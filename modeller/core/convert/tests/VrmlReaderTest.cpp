@@ -851,6 +851,21 @@ TEST(VrmlReader, TheObjectLimitCountsEachObjectOnce) {
     fs::remove_all(folder);
 }
 
+// The file's faces, a two-sided one counted twice, are `faces`; 0: the file
+// is refused for its faces.
+void ExpectFacesOrTheLimit(const fs::path& file, size_t faces) {
+    if (faces == 0) {
+        EXPECT_THAT(Refusal(file),
+                    ::testing::HasSubstr("the file holds more than 5,000,000 faces"));
+        return;
+    }
+    const Model m = ReadVrml(file.string());
+    size_t read = 0;
+    for (const Object& o : m.objects)
+        for (const Face& f : o.faces) read += f.twoSided ? 2 : 1;
+    EXPECT_EQ(read, faces);
+}
+
 // The face limit counts the faces a coordIndex makes, not its entries: a
 // face ends at any negative index or at the list's end, runs of fewer than
 // three corners make none, and a shape that is not solid counts twice.
@@ -896,16 +911,47 @@ TEST(VrmlReader, TheFaceLimitCountsFacesNotIndices) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteText(folder / "faces.wrl", c.text);
-        if (c.faces == 0) {
-            EXPECT_THAT(Refusal(folder / "faces.wrl"),
-                        ::testing::HasSubstr("the file holds more than 5,000,000 faces"));
-            continue;
-        }
-        const Model m = ReadVrml((folder / "faces.wrl").string());
-        size_t faces = 0;
-        for (const Object& o : m.objects)
-            for (const Face& f : o.faces) faces += f.twoSided ? 2 : 1;
-        EXPECT_EQ(faces, c.faces);
+        ExpectFacesOrTheLimit(folder / "faces.wrl", c.faces);
+    }
+    fs::remove_all(folder);
+}
+
+// An Extrusion counts for the face limit as it is built: a quad between
+// each two spine points and cross-section points, the caps it asks for,
+// and twice that where it is not solid. Shapes of one extrusion, used
+// `uses` times.
+TEST(VrmlReader, TheFaceLimitCountsAnExtrusionsFaces) {
+    const fs::path folder = FreshFolder("vrml-extrusion-count");
+    const auto file = [](const std::string& fields, size_t uses) {
+        std::string text =
+            "#VRML V2.0 utf8\nGroup { children [\nDEF S Shape { geometry Extrusion { " + fields +
+            " } }\n";
+        for (size_t i = 1; i < uses; ++i) text += "USE S\n";
+        return text + "] }\n";
+    };
+    const std::string quad = "spine [0 0 0, 0 1 0] crossSection [0 0, 1 0] ";
+    const struct {
+        const char* what;
+        std::string text;
+        size_t faces;  // 0: refused
+    } cases[] = {
+        // A quad each, where spine points times cross-section points and
+        // two caps made six.
+        {"850,000 one-quad extrusions", file(quad, 850'000), 850'000},
+        {"one-quad extrusions seen from both sides", file(quad + "solid FALSE", 1'000), 2'000},
+        // The default square: four sides and two caps.
+        {"the default square's caps past the limit", file("", 833'334), 0},
+        {"the default square without caps", file("beginCap FALSE endCap FALSE", 2), 8},
+        {"twins of the sides past the limit",
+         file("beginCap FALSE endCap FALSE solid FALSE", 625'001), 0},
+        // A closed spine has no caps.
+        {"a closed spine",
+         file("spine [0 0 0, 1 0 0, 1 1 0, 0 0 0] crossSection [0 0, 1 0, 1 1]", 1), 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(folder / "extrusions.wrl", c.text);
+        ExpectFacesOrTheLimit(folder / "extrusions.wrl", c.faces);
     }
     fs::remove_all(folder);
 }

@@ -1,6 +1,7 @@
 #include "formats/ImportTokens.h"
 
 #include <com/Error.h>
+#include <com/MessageText.h>
 #include <convert/Messages.h>
 #include <convert/Readers.h>
 #include <util/FileNumbers.h>
@@ -221,22 +222,8 @@ bool IsWord(std::string_view token, std::string_view keyword) {
     return CaseBlindEqual(token, keyword);
 }
 
-namespace {
-
-// The length of the UTF-8 sequence at text[i], 0 when it is broken.
-size_t Utf8Length(std::string_view text, size_t i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-    if (n == 0 || i + n > text.size()) return 0;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-    return n;
-}
-
-}  // namespace
-
 std::string Quoted(std::string_view text) {
-    constexpr size_t kShown = 40;
+    constexpr size_t kShown = com::kQuotedLength;
     static const char* const hex = "0123456789ABCDEF";
     std::string out = "'";
     size_t shown = 0, i = 0;
@@ -246,7 +233,7 @@ std::string Quoted(std::string_view text) {
             if (b == '\\') out += '\\';
             out += char(b);
             ++i;
-        } else if (const size_t n = b >= 0x80 ? Utf8Length(text, i) : 0) {
+        } else if (const size_t n = b >= 0x80 ? com::Utf8Length(text, i) : 0) {
             out.append(text.substr(i, n));
             i += n;
         } else {

@@ -168,13 +168,14 @@ bool LooksLikeText(const std::string& fileName) {
     });
 }
 
-// The advice to resave the file is for a text file whose content made no
-// sense to its reader (or the converter); a binary file, a file that could
-// not be opened or read, and a full disk say only why.
-void ShowFailure(const com::Error& e, const std::string& fileName) {
+// The advice to resave the file is the OBJ, motion and converted imports'
+// (`advise`), for a text file whose content made no sense to the reader or
+// the converter; a binary file, a file that could not be opened or read, a
+// full disk and the other readers' files say only why.
+void ShowFailure(const com::Error& e, const std::string& fileName, bool advise) {
     const bool unparsed = e.Number() == kInvalidFileFormat || e.Number() == kTypeMismatch ||
                           e.Number() == kConverterRefused;
-    win::MsgBox(unparsed && LooksLikeText(fileName)
+    win::MsgBox(advise && unparsed && LooksLikeText(fileName)
                     ? std::string(kFailureMessage) + "\n\n" + e.Description()
                     : e.Description(),
                 win::vbCritical);
@@ -183,10 +184,10 @@ void ShowFailure(const com::Error& e, const std::string& fileName) {
 // A reader's failure on any road is a refusal: its reason shown, and the
 // import ends as any other, the program running. True when `step` failed.
 template <class Step>
-bool Refused(const std::string& fileName, Step step) {
+bool Refused(const std::string& fileName, bool advise, Step step) {
     const std::optional<com::Error> failure =
         com::ResumeNext([&] { com::WithSource(kSource, step); });
-    if (failure) ShowFailure(*failure, fileName);
+    if (failure) ShowFailure(*failure, fileName, advise);
     return failure.has_value();
 }
 
@@ -496,8 +497,9 @@ bool ImportFile(const std::string& fileName, ImportHost& host) {
     bool imported = true;
     if (type->road == Road::DirectX) {
         bool read = false;
-        imported =
-            !Refused(fileName, [&] { read = ReadDirectX(fileName, host, progress); }) && read;
+        imported = !Refused(fileName, false, [&] {
+            read = ReadDirectX(fileName, host, progress);
+        }) && read;
     } else {
         const bool askOptimize = (extension == "OBJ" || type->road == Road::Converter) &&
                                  extension != "DXF" && extension != "LWO";
@@ -510,7 +512,7 @@ bool ImportFile(const std::string& fileName, ImportHost& host) {
             // A file the converter cannot read is refused as the OBJ reader's
             // files are.
             std::vector<std::string> leftOut;
-            imported = !Refused(fileName, [&] {
+            imported = !Refused(fileName, true, [&] {
                 AddObj([&] { return Convert(*type, fileName, folder, progress, leftOut); },
                        fileName, askOptimize, host);
             });
@@ -520,7 +522,7 @@ bool ImportFile(const std::string& fileName, ImportHost& host) {
             progress.Step();
             progress.Step();
             bool read = true;  // false: refused with the reader's own message, or cancelled
-            const bool refused = Refused(fileName, [&] {
+            const bool refused = Refused(fileName, extension == "OBJ" || extension == "BVH", [&] {
                 if (extension == "OBJ")
                     ReadObj(fileName, askOptimize, host);
                 else if (extension == "RAW")

@@ -166,9 +166,10 @@ private:
             }
         }
         if (!o.normals.empty() && o.normals.size() != o.points.size())
-            Invalid(o.name + " gives normals for some of its vertices only");
+            Invalid(modImport::Quoted(o.name) + " gives normals for some of its vertices only");
         if (!o.uvs.empty() && o.uvs.size() != o.points.size())
-            Invalid(o.name + " gives texture coordinates for some of its vertices only");
+            Invalid(modImport::Quoted(o.name) +
+                    " gives texture coordinates for some of its vertices only");
         const int64_t polygons = Count("polygon count", int64_t(Left() / 2));
         for (int64_t p = 0; p < polygons; ++p) ReadPolygon(o);
     }
@@ -181,7 +182,8 @@ private:
             const int64_t index = Count("vertex index", int64_t(o.points.size()) - 1);
             polygon.corners[size_t(reverseWinding_ ? n - 1 - k : k)] = int32_t(index);
         }
-        if (i_ >= t_.size()) Invalid("a polygon of " + o.name + " has no colour");
+        if (i_ >= t_.size())
+            Invalid("a polygon of " + modImport::Quoted(o.name) + " has no colour");
         const std::string& colour = t_.Text(i_++);
         const std::optional<uint32_t> rgb = Colour(colour);
         if (!rgb) Invalid(modImport::Quoted(colour) + " is no colour");
@@ -206,7 +208,8 @@ private:
         i_ = std::min(i_, t_.size());
         if (polygon.corners.size() < 3) return;  // no surface
         if (!polygon.texture.empty() && o.uvs.empty())
-            Invalid(o.name + " has a textured polygon but no texture coordinates");
+            Invalid(modImport::Quoted(o.name) +
+                    " has a textured polygon but no texture coordinates");
         o.polygons.push_back(std::move(polygon));
     }
 

@@ -93,8 +93,9 @@ public:
     }
 
 private:
-    [[noreturn]] void Invalid(const std::string& why) {
-        modImport::RaiseInvalid(kSource, why + " (line " + std::to_string(line_) + ")");
+    [[noreturn]] void Invalid(const std::string& why) { Invalid(why, line_); }
+    [[noreturn]] static void Invalid(const std::string& why, int32_t line) {
+        modImport::RaiseInvalid(kSource, why + " (line " + std::to_string(line) + ")");
     }
 
     float Value() {
@@ -176,6 +177,7 @@ private:
         if (vertices.size() < 3) return;
         if (vertices.size() > static_cast<size_t>(INT32_MAX)) Invalid("a face is too large");
         current_.faces.push_back(static_cast<int32_t>(vertices.size()));
+        faceLines_.push_back(line_);
         current_.faces.insert(current_.faces.end(), vertices.begin(), vertices.end());
         current_.normals.insert(current_.normals.end(), normals.begin(), normals.end());
         current_.textures.insert(current_.textures.end(), textures.begin(), textures.end());
@@ -223,13 +225,17 @@ private:
     // The current object, when it has faces, joins the file's objects.
     void Flush() {
         if (current_.faces.empty()) return;
-        // Indices are 0-based here; the message counts from 1 as the file does.
+        // Indices are 0-based here; the message counts from 1 as the file does,
+        // and names the face's line.
+        size_t face = 0;
         auto check = [&](int32_t index, size_t size, const char* what) {
             if (index >= 0 && size_t(index) >= size)
                 Invalid(std::string("a face names ") + what + " " +
-                        std::to_string(int64_t(index) + 1) + " of " + std::to_string(size));
+                            std::to_string(int64_t(index) + 1) + " of " + std::to_string(size),
+                        faceLines_[face]);
         };
-        for (size_t c = 0, f = 0; f < current_.faces.size(); f += size_t(current_.faces[f]) + 1)
+        for (size_t c = 0, f = 0; f < current_.faces.size();
+             f += size_t(current_.faces[f]) + 1, ++face)
             for (int32_t k = 1; k <= current_.faces[f]; ++k, ++c) {
                 check(current_.faces[f + size_t(k)], file_.vertices.size(), "vertex");
                 check(current_.normals[c], file_.normals.size(), "normal");
@@ -239,6 +245,7 @@ private:
         OBJObject next{current_.name, current_.material, {}, {}, {}};
         SettleMaterials(current_);
         materialIndex_.clear();
+        faceLines_.clear();
         file_.objects.push_back(std::move(current_));
         current_ = std::move(next);
     }
@@ -261,6 +268,8 @@ private:
     std::vector<OBJMaterial> materials_;
     // One face's corners while it is read.
     std::vector<int32_t> vertices_, normals_, textures_;
+    // The line of each face of the current object.
+    std::vector<int32_t> faceLines_;
 };
 
 // Per file entry its index in one object's list, -1 when the object has

@@ -20,8 +20,8 @@ std::vector<RawMesh> ReadFile(const std::string& fileName) {
         size_t end = i;
         while (end < t.size() && modImport::GetNumberType(t.Text(end)) != 0) ++end;
         if ((end - i) % 9 != 0)
-            modImport::RaiseInvalid(kSource, "the triangles of " + name + " hold " +
-                                                 std::to_string(end - i) +
+            modImport::RaiseInvalid(kSource, "the triangles of " + modImport::Quoted(name) +
+                                                 " hold " + std::to_string(end - i) +
                                                  " numbers, not a multiple of nine");
         RawMesh mesh{name, {}};
         mesh.points.reserve((end - i) / 3);

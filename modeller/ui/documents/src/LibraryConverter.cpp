@@ -9,6 +9,7 @@
 #include "StudioChunks.h"
 
 #include <convert/FromLibrary.h>
+#include <convert/LwoPolygons.h>
 #include <convert/LwoProjection.h>
 #include <convert/Readers.h>
 #include <convert/Writers.h>
@@ -23,6 +24,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <string_view>
 
 namespace documents {
 
@@ -66,16 +68,23 @@ std::string FolderOf(const std::string& path) {
 constexpr int32_t kReadCob = 7;
 constexpr int32_t kReadLwo = 3;
 
-// Whether a 3D Studio file's chunks fit it (any other file passes): the
-// library sizes its tables by what the file announces.
-bool StudioFileFits(int32_t inputCode, const std::string& path, std::string* why) {
+// Whether a 3D Studio file's chunks, and a LightWave file's polygons, fit
+// it (any other file passes): the library sizes its tables by what a 3D
+// Studio file announces, and moves a LightWave corner past its points onto
+// another point.
+bool FileFits(int32_t inputCode, const std::string& path, std::string* why) {
     std::ifstream in(path, std::ios::binary);
-    char head[2] = {};
-    if (!in.read(head, 2)) return true;  // the library says what it cannot read
-    if (inputCode != kConverterRead3ds && !(head[0] == 0x4D && head[1] == 0x4D)) return true;
+    char head[4] = {};
+    in.read(head, 4);
+    if (in.gcount() < 2) return true;  // the library says what it cannot read
+    const bool studio = inputCode == kConverterRead3ds || (head[0] == 0x4D && head[1] == 0x4D);
+    const bool lightWave = in.gcount() == 4 && std::string_view(head, 4) == "FORM";
+    if (!studio && !lightWave) return true;
+    in.clear();
     in.seekg(0);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    return StudioChunksFit(bytes, why);
+    if (studio) return StudioChunksFit(bytes, why);
+    return convert::LwoPolygonsFit(bytes, why);
 }
 
 // Input codes the library reads (it tells the formats apart by their
@@ -113,7 +122,7 @@ public:
             error_ = "the format is not one the converter reads";
             return 1;
         }
-        if (!StudioFileFits(inputCode, path, &error_)) return 1;
+        if (!FileFits(inputCode, path, &error_)) return 1;
         unsigned steps = aiProcess_JoinIdenticalVertices;
         if (scale != 1.0) steps |= aiProcess_GlobalScale;
         const auto prepare = [&](Assimp::Importer& importer) {

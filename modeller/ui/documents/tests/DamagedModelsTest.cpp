@@ -4,6 +4,7 @@
 #include "DocumentsFixture.h"
 #include "documents/ModelConverter.h"
 
+#include <com/testing/RequireTool.h>
 #include <convert/Model.h>
 #include <convert/Writers.h>
 
@@ -115,6 +116,24 @@ TEST_F(DamagedModels, NoDamagedByteStopsTheProgram) {
             }
         EXPECT_GT(refused, 0);
     }
+}
+
+// A LightWave polygon whose corners name points its layer lacks is
+// refused with the polygon and the point, not read as another shape: the
+// library would move each such corner onto the layer's last point.
+TEST_F(DamagedModels, APolygonPastItsPointsIsRefused) {
+    const std::string file = "/usr/share/assimp/models/LWO/LWO2/hierarchy.lwo";
+    std::ifstream in(file, std::ios::binary);
+    if (!com::testing::AvailableForCheck(in.good(), file)) return;
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(Read(kFormats[0], bytes), 0);
+    // The first polygon chunk's polygons after their kind: 1,023 corners,
+    // each point 1,023, where the layer has eight points.
+    const size_t pols = bytes.find("POLS");
+    for (size_t at = pols + 12; at + 1 < pols + 8 + 64; at += 2) bytes.replace(at, 2, "\x03\xFF");
+    std::string why;
+    EXPECT_NE(Read(kFormats[0], bytes, &why), 0);
+    EXPECT_EQ(why, "polygon 1 of layer 1 names point 1023 of 8, numbered from 0");
 }
 
 }  // namespace

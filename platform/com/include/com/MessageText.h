@@ -10,12 +10,20 @@ namespace com {
 // How many characters of a name or token a message quotes.
 constexpr size_t kQuotedLength = 40;
 
+// The length of the well-formed UTF-8 character at text[at]: 1 to 4, or 0
+// where the bytes there are none (a stray or cut byte, an overlong form, a
+// surrogate, a code point past U+10FFFF).
+size_t Utf8Length(std::string_view text, size_t at);
+
 // Control characters and bytes that are no UTF-8 as '?'.
 std::string Printable(std::string_view text);
 
-// A name or token of the file in double quotes, printable, cut after
-// kQuotedLength characters with "…": a file's 300-digit name does not fill
-// the message.
+// A name or token of the file as a message shows it: printable, cut after
+// kQuotedLength characters with "…", so that a file's 300-byte name does
+// not fill the message.
+std::string Excerpt(std::string_view text);
+
+// The excerpt in double quotes.
 std::string Quoted(std::string_view text);
 
 }  // namespace com

@@ -23,8 +23,9 @@ inline std::string ShortNumber(double v) {
 }
 
 // Text from a file as a message shows it (control characters and broken
-// UTF-8 as '?'), and a name or token of it quoted, cut after a few dozen
-// characters.
+// UTF-8 as '?'), and a name or token of it cut after a few dozen
+// characters, bare or quoted.
+using com::Excerpt;
 using com::Printable;
 using com::Quoted;
 
