@@ -74,6 +74,7 @@ std::string PluginsFolder() {
 
 PluginDiscovery DiscoverPlugins(const std::string& folder) {
     PluginDiscovery found;
+    scene::ProbeScan scan;
     for (const auto& file : win::ListVisibleFiles(folder, "*.so")) {
         PluginListing p;
         p.File = file;

@@ -44,6 +44,7 @@ OperationPluginLoader::OperationPluginLoader(std::string folder) : folder_(std::
         skipped_.push_back({folder_, "no such folder"});
         return;
     }
+    ProbeScan scan;
     for (const auto& file : win::ListFiles(folder_, "*.so")) Load(win::JoinPath(folder_, file));
     std::sort(names_.begin(), names_.end());
 }
