@@ -110,6 +110,7 @@ struct Side {
 // A settings folder of `records` verdict records on files of `others`; the
 // records of the program folder come from one run of the side itself.
 void FillOthers(const std::string& config, const fs::path& others, int records) {
+    fs::create_directories(config);
     win::SetSettingsRoot(config);
     std::vector<std::pair<std::string, std::string>> values;
     for (int i = 0; i < records; ++i) {
@@ -190,7 +191,8 @@ int main(int argc, char** argv) {
                 });
             }
         const std::vector<benchstats::Runs> results = benchstats::Alternate(runs, cases);
-        std::printf("N = %d\n", records);
+        std::printf("N = %d (the folder's %d and %d others)\n", own + std::max(0, records - own),
+                    own, std::max(0, records - own));
         for (size_t c = 0; c < cases.size(); ++c) {
             if (results[c].wall.empty())
                 std::printf("  %-11s over %.0f s\n", names[c].c_str(), kLimitSeconds);
