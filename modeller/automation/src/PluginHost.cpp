@@ -73,8 +73,8 @@ std::string PluginsFolder() {
 }
 
 PluginDiscovery DiscoverPlugins(const std::string& folder) {
-    PluginDiscovery found;
     scene::ProbeScan scan;
+    PluginDiscovery found;
     for (const auto& file : win::ListVisibleFiles(folder, "*.so")) {
         PluginListing p;
         p.File = file;

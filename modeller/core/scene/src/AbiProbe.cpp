@@ -110,19 +110,19 @@ AbiProbe::AbiProbe(const std::string& path, const char* symbol) {
     reason_ = std::move(check.Reason);
 }
 
+std::string AbiProbe::Mismatch(int32_t wanted) const {
+    if (!abi_) return reason_;
+    if (*abi_ != wanted)
+        return "ABI " + std::to_string(*abi_) + ", this host needs " + std::to_string(wanted);
+    return {};
+}
+
 ProbeScan::ProbeScan() {
     Verdicts().BeginScan();
 }
 
 ProbeScan::~ProbeScan() {
     Verdicts().EndScan();
-}
-
-std::string AbiProbe::Mismatch(int32_t wanted) const {
-    if (!abi_) return reason_;
-    if (*abi_ != wanted)
-        return "ABI " + std::to_string(*abi_) + ", this host needs " + std::to_string(wanted);
-    return {};
 }
 
 void TellLeftOut(const std::string& path, const std::string& reason) {

@@ -40,11 +40,11 @@ void TakePicture(Operation& op, OperationEntry& entry) {
 }  // namespace
 
 OperationPluginLoader::OperationPluginLoader(std::string folder) : folder_(std::move(folder)) {
+    ProbeScan scan;
     if (!win::FolderExists(folder_)) {
         skipped_.push_back({folder_, "no such folder"});
         return;
     }
-    ProbeScan scan;
     for (const auto& file : win::ListFiles(folder_, "*.so")) Load(win::JoinPath(folder_, file));
     std::sort(names_.begin(), names_.end());
 }
