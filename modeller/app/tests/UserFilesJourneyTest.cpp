@@ -5,6 +5,7 @@
 #include "JourneyHarness.h"
 #include "ProgramFolderCopies.h"
 
+#include <scene/OperationPluginLoader.h>
 #include <util/AppSettings.h>
 #include <win/UserFolders.h>
 
@@ -190,6 +191,32 @@ TEST_F(JourneyTest, AReadOnlyProgramFolderLosesNothingOfTheUsers) {
     Close();
 
     EXPECT_EQ(Listing(bin), shipped);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// A settings folder that takes no write (a file stands where its parent
+// folder should be: a read-only mode would not stop root): every start
+// shows the program's window with its tools, says once why its settings
+// cannot be saved, and the program closes as it should.
+TEST_F(JourneyTest, ASettingsFolderThatTakesNoWriteLeavesTheProgramWorking) {
+    std::ofstream(dir.file("config-file")) << "a file, not a folder";
+    const std::string root = dir.file("config-file") + "/zintra";
+    win::SetSettingsRoot(root);
+    const std::string said = std::string(modMain::kUnsavedSettings) + root + ": Not a directory.";
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        prompts->AnswerMsgBox(win::vbOK);
+        const size_t before = prompts->Shown().size();
+        frmMain& w = Start("");
+        EXPECT_TRUE(w.isVisible());
+        ASSERT_EQ(prompts->Shown().size(), before + 1);
+        EXPECT_EQ(prompts->Shown().back().text, said);
+        EXPECT_EQ(prompts->Shown().back().style, win::vbExclamation);
+        EXPECT_FALSE(scene::OperationPluginLoader::Program().Names().empty());
+        Close();
+        EXPECT_EQ(modMain::MainWindow(), nullptr);
+    }
+    EXPECT_FALSE(fs::exists(root));
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -73,6 +73,7 @@ std::string PluginsFolder() {
 }
 
 PluginDiscovery DiscoverPlugins(const std::string& folder) {
+    scene::ProbeScan scan;
     PluginDiscovery found;
     for (const auto& file : win::ListVisibleFiles(folder, "*.so")) {
         PluginListing p;

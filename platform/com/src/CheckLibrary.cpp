@@ -20,12 +20,19 @@ constexpr std::chrono::seconds kLoadLimit(10);
 
 std::atomic<uint64_t> trials{0};
 
-// What identifies one content of a file: its size and modification time.
+std::string Time(const timespec& t) {
+    return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
+}
+
+// What identifies one content of a file: its size and modification time,
+// which a user may set back (touch -r) on another content, and the file's
+// device, inode and change time, which no one can set: a file written in
+// place changes its change time, one put in its place has another inode.
 std::optional<std::string> Stamp(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec);
+    return std::to_string(st.st_size) + " " + Time(st.st_mtim) + " " + std::to_string(st.st_dev) +
+           ":" + std::to_string(st.st_ino) + " " + Time(st.st_ctim);
 }
 
 // A kept record: "<stamp>\t<symbol>\t<abi or ->\t<reason>".
@@ -34,6 +41,10 @@ std::string Record(const std::string& stamp, const char* symbol, const LibraryCh
            (check.Abi ? std::to_string(*check.Abi) : "-") + "\t" + check.Reason;
 }
 
+// The verdict a record keeps for the file's content now, or nothing (the
+// file is tried again): a record of another content or of an older stamp,
+// or one that is not what Record writes. A library that loads carries the
+// number asked for, and one left out says why.
 std::optional<LibraryCheck> Read(const std::string& record, const std::string& stamp,
                                  const char* symbol) {
     const std::string head = stamp + "\t" + (symbol ? symbol : "") + "\t";
@@ -49,6 +60,8 @@ std::optional<LibraryCheck> Read(const std::string& record, const std::string& s
         check.Abi = number;
     }
     check.Reason = record.substr(tab + 1);
+    const bool loads = check.Reason.empty();
+    if (check.Abi.has_value() != (loads && symbol)) return std::nullopt;
     return check;
 }
 

@@ -15,7 +15,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -122,14 +125,41 @@ bool SameStoredName(const QString& a, const QString& b) {
     return true;
 }
 
+// The spelling SameStoredName compares.
+QString FoldedName(const QString& stored) {
+    QString folded = stored;
+    for (QChar& c : folded)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(char16_t(c.unicode() + ('a' - 'A')));
+    return folded;
+}
+
 QString Join(const QString& path, const QString& name) {
     return path.isEmpty() ? name : path + '/' + name;
+}
+
+// QSettings keeps a file's parse for the next object on it while another
+// object is open on that file, or while the file is small: without one, every
+// call on a large store would read the whole file again. So one object per
+// hive stays open on its current file, and a call reads the file only when
+// it has changed. Called under the store's lock.
+const QString& KeepParsed(Hive hive) {
+    // Never destroyed: it would outlive Qt's own caches at exit.
+    static auto* kept = new std::array<std::unique_ptr<QSettings>, 3>();
+    static auto* names = new std::array<QString, 3>();
+    const auto h = static_cast<size_t>(hive);
+    QString file = HiveFile(hive);
+    if (!(*kept)[h] || (*names)[h] != file) {
+        (*names)[h] = std::move(file);
+        (*kept)[h] = std::make_unique<QSettings>((*names)[h], QSettings::IniFormat);
+    }
+    return (*names)[h];
 }
 
 // An open hive file with the group of one key entered.
 class HiveStore {
 public:
-    explicit HiveStore(Hive hive) : settings_(HiveFile(hive), QSettings::IniFormat) {}
+    explicit HiveStore(Hive hive) : settings_(KeepParsed(hive), QSettings::IniFormat) {}
 
     QSettings& S() { return settings_; }
 
@@ -181,6 +211,17 @@ public:
         return std::nullopt;
     }
 
+    // The stored names of the values of the key at `path`, by their folded
+    // spelling: one look at the key for many names.
+    std::map<QString, QString> ValueNames(const QString& path) {
+        settings_.beginGroup(path);
+        const QStringList keys = settings_.childKeys();
+        settings_.endGroup();
+        std::map<QString, QString> names;
+        for (const QString& k : keys) names.emplace(FoldedName(k), k);
+        return names;
+    }
+
     RegResult Sync() {
         ++storeRevision;
         settings_.sync();
@@ -197,30 +238,28 @@ struct StoredValue {
     QByteArray data;  // UTF-8 text, or the raw bytes
 };
 
-// Reads a value of an open key.
+StoredValue Decode(const QVariant& v) {
+    if (v.typeId() == QMetaType::QByteArray) {
+        QByteArray bytes = v.toByteArray();
+        if (bytes.startsWith(kDWordTag)) return {RegType::DWord, bytes.mid(kDWordTag.size())};
+        if (bytes.startsWith(kBinaryTag)) return {RegType::Binary, bytes.mid(kBinaryTag.size())};
+        return {RegType::Binary, bytes};
+    }
+    // A hand-edited file may hold an unquoted list: read it back as written.
+    if (v.typeId() == QMetaType::QStringList)
+        return {RegType::String, v.toStringList().join(", ").toUtf8()};
+    return {RegType::String, v.toString().toUtf8()};
+}
+
+// Reads a value of an open key. A key that holds the value exists: the look
+// for a key without its marker (a hand-written store) lists its children.
 RegResult ReadValue(Hive hive, const std::string& path, std::string_view name, StoredValue& out) {
     std::lock_guard lock(StoreMutex());
     HiveStore file(hive);
     QString p = Q(path);
-    if (!file.Exists(p)) return RegResult::KeyDeleted;
     auto stored = file.FindValue(p, name);
-    if (!stored) return RegResult::FileNotFound;
-    QVariant v = file.S().value(Join(p, *stored));
-    if (v.typeId() == QMetaType::QByteArray) {
-        QByteArray bytes = v.toByteArray();
-        if (bytes.startsWith(kDWordTag)) {
-            out = {RegType::DWord, bytes.mid(kDWordTag.size())};
-        } else if (bytes.startsWith(kBinaryTag)) {
-            out = {RegType::Binary, bytes.mid(kBinaryTag.size())};
-        } else {
-            out = {RegType::Binary, bytes};
-        }
-    } else if (v.typeId() == QMetaType::QStringList) {
-        // A hand-edited file may hold an unquoted list: read it back as written.
-        out = {RegType::String, v.toStringList().join(", ").toUtf8()};
-    } else {
-        out = {RegType::String, v.toString().toUtf8()};
-    }
+    if (!stored) return file.Exists(p) ? RegResult::FileNotFound : RegResult::KeyDeleted;
+    out = Decode(file.S().value(Join(p, *stored)));
     return RegResult::Success;
 }
 
@@ -412,6 +451,54 @@ RegResult Enumerate(Hive hive, const std::string& path, bool keys,
 }
 
 }  // namespace
+
+RegResult RegKey::EnumStrings(std::vector<std::pair<std::string, std::string>>& values) const {
+    if (!open_) return RegResult::InvalidParameter;
+    std::lock_guard lock(StoreMutex());
+    HiveStore file(hive_);
+    QString p = Q(path_);
+    if (!file.Exists(p)) return RegResult::KeyDeleted;
+    file.S().beginGroup(p);
+    const QStringList stored = file.S().childKeys();
+    values.clear();
+    for (const QString& s : stored) {
+        if (IsInternal(s)) continue;
+        StoredValue v = Decode(file.S().value(s));
+        if (v.type == RegType::String)
+            values.emplace_back(UnescapeValueName(s), v.data.toStdString());
+    }
+    file.S().endGroup();
+    std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) {
+        return com::LowerAscii(a.first) < com::LowerAscii(b.first);
+    });
+    return RegResult::Success;
+}
+
+RegResult RegKey::SetStrings(const std::vector<std::pair<std::string, std::string>>& values,
+                             const std::vector<std::string>& deleted) const {
+    if (!open_) return RegResult::InvalidParameter;
+    std::lock_guard lock(StoreMutex());
+    HiveStore file(hive_);
+    QString p = Q(path_);
+    if (!file.Exists(p)) return RegResult::KeyDeleted;
+    std::map<QString, QString> names = file.ValueNames(p);
+    auto storedName = [&](const std::string& name) {
+        const QString wanted = EscapeValueName(name);
+        auto it = names.find(FoldedName(wanted));
+        return it != names.end() ? it->second : wanted;
+    };
+    for (const std::string& name : deleted) {
+        const QString stored = storedName(name);
+        file.S().remove(Join(p, stored));
+        names.erase(FoldedName(stored));
+    }
+    for (const auto& [name, value] : values) {
+        const QString stored = storedName(name);
+        file.S().setValue(Join(p, stored), QVariant(Q(value)));
+        names.emplace(FoldedName(stored), stored);
+    }
+    return file.Sync();
+}
 
 RegResult RegKey::EnumSubKeys(std::vector<std::string>& names) const {
     if (!open_) return RegResult::InvalidParameter;

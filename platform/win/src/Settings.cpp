@@ -3,6 +3,14 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
 #include "FolderChoice.h"
 #include "com/Error.h"
 #include "win/Registry.h"
@@ -14,6 +22,56 @@ namespace {
 const char* const kSource = "Settings";
 
 detail::FolderChoice settingsRoot("ZINTRA_CONFIG_DIR");
+
+// The writes passed over while an UnsavedSettings lives.
+struct Refusals {
+    std::mutex mutex;
+    int scopes = 0;
+    std::string first;
+};
+
+Refusals& TheRefusals() {
+    static Refusals refusals;
+    return refusals;
+}
+
+// The system's reason that the settings folder takes no file: the folder
+// made where it is missing, and a byte written into a new file in it. The
+// store's own result when that goes through.
+std::string WhyUnwritable(RegResult r) {
+    const std::string root = SettingsRoot(), store = root + "/registry";
+    int error = 0;
+    for (size_t at = 1; !error; ++at) {
+        at = store.find('/', at);
+        if (::mkdir(store.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) error = errno;
+        if (at == std::string::npos) break;
+    }
+    if (!error) {
+        std::string probe = store + "/.zintra-XXXXXX";
+        const int fd = ::mkstemp(probe.data());
+        if (fd < 0 || ::write(fd, "\n", 1) != 1) error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+        }
+    }
+    return root + ": " + (error ? std::strerror(error) : RegResultText(r));
+}
+
+// Whether a write the store refused is passed over; the first one's reason
+// is kept.
+bool PassedOver(RegResult r) {
+    Refusals& refusals = TheRefusals();
+    std::lock_guard lock(refusals.mutex);
+    if (refusals.scopes == 0) return false;
+    if (refusals.first.empty()) refusals.first = WhyUnwritable(r);
+    return true;
+}
+
+void RaiseUnsaved(RegResult r) {
+    if (!PassedOver(r))
+        com::Raise(com::err::PermissionDenied, kSource, "Cannot save setting: " + RegResultText(r));
+}
 
 std::string SectionPath(const std::string& app, const std::string& section) {
     return "Software/VB and VBA Program Settings/" + app + "/" + section;
@@ -27,6 +85,21 @@ void CheckName(const std::string& name, bool isKey = false) {
 }
 
 }  // namespace
+
+UnsavedSettings::UnsavedSettings() {
+    std::lock_guard lock(TheRefusals().mutex);
+    ++TheRefusals().scopes;
+}
+
+UnsavedSettings::~UnsavedSettings() {
+    std::lock_guard lock(TheRefusals().mutex);
+    if (--TheRefusals().scopes == 0) TheRefusals().first.clear();
+}
+
+std::string UnsavedSettings::Refusal() const {
+    std::lock_guard lock(TheRefusals().mutex);
+    return TheRefusals().first;
+}
 
 void SetSettingsRoot(const std::string& folder) {
     settingsRoot.Set(folder);
@@ -58,8 +131,20 @@ void SaveSetting(const std::string& app, const std::string& section, const std::
     RegKey k;
     RegResult r = RegKey::Create(Hive::CurrentUser, SectionPath(app, section), k);
     if (r == RegResult::Success) r = k.SetString(key, value);
-    if (r != RegResult::Success)
-        com::Raise(com::err::PermissionDenied, kSource, "Cannot save setting: " + RegResultText(r));
+    if (r != RegResult::Success) RaiseUnsaved(r);
+}
+
+void SaveSettings(const std::string& app, const std::string& section,
+                  const std::vector<std::pair<std::string, std::string>>& values,
+                  const std::vector<std::string>& deleted) {
+    CheckName(app);
+    CheckName(section);
+    for (const auto& [key, value] : values) CheckName(key, true);
+    if (values.empty() && deleted.empty()) return;
+    RegKey k;
+    RegResult r = RegKey::Create(Hive::CurrentUser, SectionPath(app, section), k);
+    if (r == RegResult::Success) r = k.SetStrings(values, deleted);
+    if (r != RegResult::Success) RaiseUnsaved(r);
 }
 
 void DeleteSetting(const std::string& app, const std::string& section, const std::string& key) {
@@ -73,6 +158,7 @@ void DeleteSetting(const std::string& app, const std::string& section, const std
         r = RegKey::Open(Hive::CurrentUser, SectionPath(app, section), k);
         if (r == RegResult::Success) r = k.DeleteValue(key);
     }
+    if (r == RegResult::AccessDenied && PassedOver(r)) return;
     if (r != RegResult::Success) com::Raise(com::err::InvalidProcedureCall, kSource);
 }
 
@@ -80,14 +166,9 @@ std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::strin
                                                                 const std::string& section) {
     std::vector<std::pair<std::string, std::string>> all;
     RegKey k;
-    std::vector<std::string> names;
     if (RegKey::Open(Hive::CurrentUser, SectionPath(app, section), k) != RegResult::Success ||
-        k.EnumValues(names) != RegResult::Success)
-        return all;
-    for (const auto& name : names) {
-        std::string value;
-        if (k.QueryString(name, value) == RegResult::Success) all.emplace_back(name, value);
-    }
+        k.EnumStrings(all) != RegResult::Success)
+        all.clear();
     return all;
 }
 

@@ -12,6 +12,7 @@
 #include "TempFolder.h"
 #include "com/Error.h"
 #include "com/testing/ErrorOf.h"
+#include "win/Registry.h"
 
 namespace {
 
@@ -120,6 +121,97 @@ TEST(Settings, AHandWrittenStoreReadsInAnyCase) {
     win::SaveSetting("Zintra", "Application", "Größe", "9");
     EXPECT_EQ(win::GetSetting("zintra", "application", "GRößE", "none"), "9");
     EXPECT_EQ(win::GetSetting("zintra", "application", "GRÖßE", "none"), "none");
+}
+
+// Many keys saved and deleted at once land as one SaveSetting and
+// DeleteSetting each would leave them, in one write of the store however
+// many they are.
+TEST(Settings, ManyKeysAreSavedAndDeletedInOneWrite) {
+    TempFolder temp;
+    win::SaveSetting("Zintra", "Checks", "Kept", "1");
+    win::SaveSetting("Zintra", "Checks", "Gone", "2");
+    win::SaveSetting("Zintra", "Checks", "Changed", "3");
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    const uint64_t before = win::RegStoreRevision();
+    win::SaveSettings("Zintra", "checks", {{"CHANGED", "30"}, {"New/One", "4"}},
+                      {"gone", "Missing"});
+    const uint64_t one = win::RegStoreRevision() - before;
+    EXPECT_EQ(win::GetAllSettings("Zintra", "Checks"),
+              (Pairs{{"Changed", "30"}, {"Kept", "1"}, {"New/One", "4"}}));
+
+    Pairs many;
+    for (int i = 0; i < 300; ++i) many.emplace_back("Key" + std::to_string(i), std::to_string(i));
+    const uint64_t start = win::RegStoreRevision();
+    win::SaveSettings("Zintra", "Many", many);
+    EXPECT_EQ(win::RegStoreRevision() - start, one);
+    EXPECT_EQ(win::GetAllSettings("Zintra", "Many").size(), many.size());
+    EXPECT_EQ(win::GetSetting("Zintra", "Many", "key299"), "299");
+    EXPECT_EQ(ErrorOf([] {
+                  win::SaveSettings("Zintra", "Many", {{"", "v"}});
+              }),
+              com::err::InvalidProcedureCall);
+}
+
+// Settings folders that take no write, whoever runs the test (a read-only
+// mode stops no one with root's rights; a file in a folder's place does).
+// Under UnsavedSettings a refused save raises nothing and says why; after
+// it, and without it, the save raises as before.
+TEST(Settings, AFolderThatTakesNoWriteIsPassedOverOnlyWhileAsked) {
+    struct Case {
+        const char* name;
+        std::string (*root)(const TempFolder&);  // made unwritable
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"parent is a file",
+         [](const TempFolder& t) {
+             std::ofstream(t / "file") << "x";
+             return t / "file/zintra";
+         },
+         "Not a directory"},
+        {"the folder is a file",
+         [](const TempFolder& t) {
+             std::ofstream(t / "zintra") << "x";
+             return t / "zintra";
+         },
+         "Not a directory"},
+        {"its store's folder is a file",
+         [](const TempFolder& t) {
+             std::filesystem::create_directories(t / "zintra");
+             std::ofstream(t / "zintra/registry") << "x";
+             return t / "zintra";
+         },
+         "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const std::string root = c.root(temp);
+        win::SetSettingsRoot(root);
+        const auto error = [] {
+            const com::Error e = com::testing::RaisedError(
+                [] { win::SaveSetting("Zintra", "Application", "LoadComplete", "0"); });
+            return std::to_string(e.Number()) + " " + e.Description();
+        };
+        EXPECT_EQ(error(), "70 Cannot save setting: Access is denied.");
+        {
+            win::UnsavedSettings unsaved;
+            EXPECT_EQ(unsaved.Refusal(), "");
+            EXPECT_EQ(error(), "0 ");
+            EXPECT_EQ(ErrorOf([] { win::SaveSettings("Zintra", "Checks", {{"a", "1"}}); }), 0);
+            EXPECT_EQ(unsaved.Refusal(), root + ": " + c.reason);
+            // A section that is not there is still no section to delete.
+            EXPECT_EQ(ErrorOf([] { win::DeleteSetting("Zintra", "Nothing"); }),
+                      com::err::InvalidProcedureCall);
+        }
+        EXPECT_EQ(error(), "70 Cannot save setting: Access is denied.");
+    }
+    // A store that takes writes refuses none.
+    TempFolder temp;
+    win::UnsavedSettings unsaved;
+    win::SaveSetting("Zintra", "Application", "LoadComplete", "0");
+    EXPECT_EQ(unsaved.Refusal(), "");
+    EXPECT_EQ(win::GetSetting("Zintra", "Application", "LoadComplete"), "0");
 }
 
 TEST(Settings, TheRootComesFromTheEnvironmentUnlessSet) {

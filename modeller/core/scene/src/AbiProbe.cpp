@@ -5,55 +5,107 @@
 #include <win/Registry.h>
 #include <win/Settings.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace scene {
 
 namespace {
 
 // The verdicts on plug-in files, in the user's settings: a start that finds
-// the same files tries none of them again. The section is read once for a
-// folder's files, and again only after a write or in another settings folder.
+// the same files tries none of them again. The section is read once, and
+// again only after another write to the settings or in another settings
+// folder; what a scan keeps is written in one go when it ends, since each
+// write of the store writes the whole file.
 class SettingsVerdicts final : public com::LibraryVerdicts {
 public:
     std::optional<std::string> Find(const std::string& path) override {
         std::lock_guard lock(mutex_);
-        const std::string root = win::SettingsRoot();
-        if (root != root_ || win::RegStoreRevision() != revision_) {
-            kept_.clear();
-            for (auto& [key, value] : win::GetAllSettings(util::kSettingsApp, kSection))
-                kept_.emplace(std::move(key), std::move(value));
-            root_ = root;
-            revision_ = win::RegStoreRevision();
-        }
+        Load();
         auto it = kept_.find(path);
         if (it == kept_.end() || it->second.empty()) return std::nullopt;
         return it->second;
     }
     void Keep(const std::string& path, const std::string& record) override {
-        // A store that cannot be written costs a child at the next start.
-        try {
-            win::SaveSetting(util::kSettingsApp, kSection, path, record);
-        } catch (...) {
-        }
+        std::lock_guard lock(mutex_);
+        Load();
+        kept_[path] = record;
+        unwritten_[path] = record;
+        if (scans_ == 0) Write(false);
+    }
+    void BeginScan() {
+        std::lock_guard lock(mutex_);
+        ++scans_;
+    }
+    void EndScan() {
+        std::lock_guard lock(mutex_);
+        if (--scans_ != 0 || root_.empty()) return;
+        Load();
+        Write(true);
     }
 
 private:
+    void Load() {
+        std::string root = win::SettingsRoot();
+        if (root == root_ && win::RegStoreRevision() == revision_) return;
+        // What was kept for another settings folder is not written here.
+        if (root != root_) unwritten_.clear();
+        kept_.clear();
+        for (auto& [key, value] : win::GetAllSettings(util::kSettingsApp, kSection))
+            kept_.emplace(std::move(key), std::move(value));
+        for (const auto& [key, value] : unwritten_) kept_[key] = value;
+        root_ = std::move(root);
+        revision_ = win::RegStoreRevision();
+    }
+
+    // With `dropGone`, the records of files that no longer exist go too.
+    void Write(bool dropGone) {
+        std::vector<std::string> gone;
+        if (dropGone && !kept_.empty())
+            for (auto it = kept_.begin(); it != kept_.end();) {
+                struct stat st {};
+                if (::stat(it->first.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+                    gone.push_back(it->first);
+                    unwritten_.erase(it->first);
+                    it = kept_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        if (unwritten_.empty() && gone.empty()) return;
+        // A store that cannot be written costs a child at the next start.
+        try {
+            win::SaveSettings(util::kSettingsApp, kSection, {unwritten_.begin(), unwritten_.end()},
+                              gone);
+        } catch (...) {
+        }
+        unwritten_.clear();
+        revision_ = win::RegStoreRevision();
+    }
+
     static constexpr const char* kSection = "PlugInChecks";
     std::mutex mutex_;
     std::string root_;
     uint64_t revision_ = ~uint64_t(0);
-    std::map<std::string, std::string> kept_;
+    int scans_ = 0;
+    std::map<std::string, std::string> kept_, unwritten_;
 };
+
+SettingsVerdicts& Verdicts() {
+    static SettingsVerdicts verdicts;
+    return verdicts;
+}
 
 }  // namespace
 
 AbiProbe::AbiProbe(const std::string& path, const char* symbol) {
-    static SettingsVerdicts verdicts;
-    com::LibraryCheck check = com::CheckLibrary(path, symbol, &verdicts);
+    com::LibraryCheck check = com::CheckLibrary(path, symbol, &Verdicts());
     abi_ = check.Abi;
     reason_ = std::move(check.Reason);
 }
@@ -63,6 +115,14 @@ std::string AbiProbe::Mismatch(int32_t wanted) const {
     if (*abi_ != wanted)
         return "ABI " + std::to_string(*abi_) + ", this host needs " + std::to_string(wanted);
     return {};
+}
+
+ProbeScan::ProbeScan() {
+    Verdicts().BeginScan();
+}
+
+ProbeScan::~ProbeScan() {
+    Verdicts().EndScan();
 }
 
 void TellLeftOut(const std::string& path, const std::string& reason) {

@@ -40,6 +40,7 @@ void TakePicture(Operation& op, OperationEntry& entry) {
 }  // namespace
 
 OperationPluginLoader::OperationPluginLoader(std::string folder) : folder_(std::move(folder)) {
+    ProbeScan scan;
     if (!win::FolderExists(folder_)) {
         skipped_.push_back({folder_, "no such folder"});
         return;

@@ -9,13 +9,12 @@
 
 #include <ZintraViewport/Viewport.h>
 #include <ZintraViewport/ViewportWidget.h>
+#include <program/SettingValues.h>
 #include <tooloptions/frmOptionsFlatWrap.h>
 #include <tooloptions/frmOptionsTexture.h>
-#include <util/AppSettings.h>
 #include <util/modFile.h>
 #include <util/modWarn.h>
 #include <win/Prompt.h>
-#include <win/Settings.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -157,14 +156,12 @@ void frmMaterial::cmdTexturePopup_Click() {
         win::MsgBox(kRaytraceActive, win::vbOKOnly);
         return;
     }
-    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "TextureSelectionComplete",
-                     "0");
+    program::SaveCrashFlag("TextureSelectionComplete", "0");
     const bool compatibility = host_.CompatibilityMode() == 1;
     if (compatibility) host_.UseSoftwareDevice();
     host_.ShowTextureDialog(*this);
     if (compatibility) host_.RestoreViewDevices();
-    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "TextureSelectionComplete",
-                     "1");
+    program::SaveCrashFlag("TextureSelectionComplete", "1");
     MaterialViewport().RenderScene();
 }
 

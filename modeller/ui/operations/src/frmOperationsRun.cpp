@@ -11,6 +11,7 @@
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modAffectedVertices.h>
 #include <program/ApplicationSettings.h>
+#include <program/SettingValues.h>
 #include <rm/Face.h>
 #include <rm/MeshBuilder.h>
 #include <scene/LayerListing.h>
@@ -18,7 +19,6 @@
 #include <scene/OperationQueries.h>
 #include <scene/clsSceneDataBase.h>
 #include <scene/modOperationApply.h>
-#include <util/AppSettings.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
 #include <util/modGenerallyUseful.h>
@@ -26,7 +26,6 @@
 #include <util/modUndoID.h>
 #include <util/modWarn.h>
 #include <win/Files.h>
-#include <win/Settings.h>
 
 #include <QtGlobal>
 
@@ -57,7 +56,7 @@ public:
 };
 
 void SetOperationComplete(const char* value) {
-    win::SaveSetting(util::kSettingsApp, "Application", operations::kOperationCompleteKey, value);
+    program::SaveCrashFlag(operations::kOperationCompleteKey, value);
 }
 
 // What the layer stores as the selection: the faces, the affected points, or

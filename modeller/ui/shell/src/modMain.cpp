@@ -33,6 +33,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace modMain {
@@ -198,6 +199,10 @@ bool Main(const std::string& commandLine) {
     }
     instanceLock = std::move(lock);
 
+    // The start-up's own writes (its flags, the first start's defaults, the
+    // verdicts on plug-ins) pass over a settings folder that takes none: the
+    // program works on what it read, and says so once it is up.
+    win::UnsavedSettings unsaved;
     Trapped([] { CheckCrashFlags(); });
     Trapped([] { program::SaveAppSetting("LoadComplete", "0"); });
     bool valid =
@@ -256,6 +261,11 @@ bool Main(const std::string& commandLine) {
             Trapped([&] { shell::frmTip(window).exec(); });
     }
     Trapped([] { program::SaveAppSetting("LoadComplete", "1"); });
+    if (const std::string why = unsaved.Refusal(); !why.empty()) {
+        const std::string text = kUnsavedSettings + why + ".";
+        std::fprintf(stderr, "zintra: %s\n", text.c_str());
+        win::MsgBox(text, win::vbExclamation);
+    }
     if (hooks.mainWindowShown) hooks.mainWindowShown(*window);
     return true;
 }

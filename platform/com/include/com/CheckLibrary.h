@@ -3,7 +3,7 @@
 // run at once: a damaged file ends the process in the loader or in its own
 // code, and no header check catches every damage. So a library seen for the
 // first time is loaded in a child process (after the cheap cut-short check),
-// and the verdict is kept per file (path, size, modification time), so that
+// and the verdict is kept per file (path, size, times, inode), so that
 // a file already judged costs no child.
 #pragma once
 

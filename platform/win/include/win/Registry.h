@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace win {
@@ -64,6 +65,11 @@ public:
     RegResult SetDWord(std::string_view name, uint32_t value) const;
     RegResult SetBinary(std::string_view name, const std::vector<uint8_t>& value) const;
 
+    // Sets and deletes many values in one write of the store: a name missing
+    // from the key is passed over in `deleted`, which go first.
+    RegResult SetStrings(const std::vector<std::pair<std::string, std::string>>& values,
+                         const std::vector<std::string>& deleted = {}) const;
+
     RegResult DeleteValue(std::string_view name) const;
     // Deletes a subkey with everything below it.
     RegResult DeleteSubKeyTree(std::string_view name) const;
@@ -72,6 +78,9 @@ public:
     // name order.
     RegResult EnumSubKeys(std::vector<std::string>& names) const;
     RegResult EnumValues(std::vector<std::string>& names) const;
+    // The values that hold text, with their names, in name order: one read of
+    // the store for the whole key.
+    RegResult EnumStrings(std::vector<std::pair<std::string, std::string>>& values) const;
 
 private:
     RegKey(Hive hive, std::string path) : hive_(hive), path_(std::move(path)), open_(true) {}

@@ -26,9 +26,32 @@ std::string GetSetting(const std::string& app, const std::string& section, const
 void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                  const std::string& value);
 
+// Saves `values` and deletes the keys `deleted` (those missing are passed
+// over) of one section in one write of the store, where a SaveSetting each
+// would write it each time. Raises as SaveSetting.
+void SaveSettings(const std::string& app, const std::string& section,
+                  const std::vector<std::pair<std::string, std::string>>& values,
+                  const std::vector<std::string>& deleted = {});
+
 // Deletes one key, or the whole section when key is empty. Raises Invalid
 // procedure call (5) when the key or section does not exist, as VB does.
 void DeleteSetting(const std::string& app, const std::string& section, const std::string& key = {});
+
+// While one lives, SaveSetting, SaveSettings and DeleteSetting pass over a
+// store that cannot be written instead of raising: the program's own writes
+// at start must not keep it from starting. Later writes raise again.
+class UnsavedSettings {
+public:
+    UnsavedSettings();
+    ~UnsavedSettings();
+    UnsavedSettings(const UnsavedSettings&) = delete;
+    UnsavedSettings& operator=(const UnsavedSettings&) = delete;
+
+    // Why the first write passed over failed: the settings folder and the
+    // system's reason ("/home/ann/.config/zintra: Read-only file system"),
+    // or "" while every write went through.
+    std::string Refusal() const;
+};
 
 // Every key of a section with its value; empty when the section is missing.
 std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& app,

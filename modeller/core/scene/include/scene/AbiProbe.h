@@ -30,6 +30,18 @@ private:
     std::string reason_;
 };
 
+// A scan of a folder's plug-ins: the verdicts of the probes made while one
+// lives are written to the settings in one go when the last one ends, and the
+// kept verdicts on files that are gone are dropped then. A probe outside any
+// scan writes its verdict at once.
+class ProbeScan {
+public:
+    ProbeScan();
+    ~ProbeScan();
+    ProbeScan(const ProbeScan&) = delete;
+    ProbeScan& operator=(const ProbeScan&) = delete;
+};
+
 // Says on stderr that the plug-in file at `path` is left out and why, once
 // per file and process however often its folder is scanned.
 void TellLeftOut(const std::string& path, const std::string& reason);

@@ -1,0 +1,170 @@
+// The verdicts on plug-in libraries kept in the settings: what a record
+// holds for, and how a scan reads and writes them.
+#include "SceneTest.h"
+
+#include "scene/AbiProbe.h"
+
+#include <com/CheckLibrary.h>
+#include <com/Names.h>
+#include <com/testing/DamagedLibrary.h>
+#include <win/Registry.h>
+
+#include <ZintraOperation6/Operation.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+using scenetest::kTestOperations;
+using scenetest::SceneTest;
+
+constexpr const char* kSection = "PlugInChecks";
+const std::string kSymbol = ZINTRA_OPERATION_ABI_SYMBOL;
+
+std::string Kept(const std::string& path) {
+    return win::GetSetting(util::kSettingsApp, kSection, path);
+}
+void KeepRecord(const std::string& path, const std::string& record) {
+    win::SaveSetting(util::kSettingsApp, kSection, path, record);
+}
+
+// The file's modification time set back to `was`, as touch -r does.
+void SetTimeBack(const std::string& path, const struct stat& was) {
+    const timespec times[2] = {was.st_atim, was.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+using VerdictsTest = SceneTest;
+
+// A kept verdict holds for the content it was made on, in the form the
+// probe writes: another content under the same size and modification time,
+// a pass without the number asked for, and a record of an earlier stamp
+// are tried again; a kept refusal stands.
+TEST_F(VerdictsTest, ARecordHoldsOnlyForTheContentAndTheFormItWasMadeFor) {
+    struct Case {
+        const char* name;
+        // Changes the judged file or its record (the stamp is the record's
+        // first field).
+        std::function<void(const std::string& file, const std::string& stamp)> change;
+        bool tried;
+        bool loads;
+    };
+    const auto damaged = [](const std::string& to) {
+        com::testing::WriteDamagedCopy(kTestOperations + "/Move.so", to,
+                                       com::testing::Damage::SecondLoadEmpty);
+    };
+    // The record edited to hold `tail` (the number and the reason) after the
+    // stamp, or after its first two fields (the earlier stamp's), and the
+    // symbol.
+    const auto Edit = [](std::string tail, std::string symbol = kSymbol, bool earlier = false) {
+        return [=](const std::string& file, const std::string& stamp) {
+            const std::string head =
+                earlier ? stamp.substr(0, stamp.find(' ', stamp.find(' ') + 1)) : stamp;
+            KeepRecord(file, head + "\t" + symbol + tail);
+        };
+    };
+    const Case cases[] = {
+        {"unchanged", [](const std::string&, const std::string&) {}, false, true},
+        {"written anew in place, its size and time as before",
+         [&](const std::string& file, const std::string&) {
+             struct stat was {};
+             ::stat(file.c_str(), &was);
+             damaged(file);
+             SetTimeBack(file, was);
+         },
+         true, false},
+        {"another file put in its place, its size and time as before",
+         [&](const std::string& file, const std::string&) {
+             struct stat was {};
+             ::stat(file.c_str(), &was);
+             damaged(file + ".new");
+             SetTimeBack(file + ".new", was);
+             fs::rename(file + ".new", file);
+         },
+         true, false},
+        {"a pass without its number", Edit("\t-\t"), true, true},
+        {"a number that is no number", Edit("\t6x\t"), true, true},
+        {"a number beside a reason", Edit("\t6\tleft out"), true, true},
+        {"the number of another symbol", Edit("\t6\t", "zintra_plugin_abi"), true, true},
+        {"a record of the earlier stamp (size and modification time)",
+         Edit("\t" + std::to_string(ZINTRA_OPERATION_ABI) + "\t", kSymbol, true), true, true},
+        {"a kept refusal", Edit("\t-\tkept reason"), false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = tmp.file("Case" + std::to_string(n++) + ".so");
+        fs::copy_file(kTestOperations + "/Move.so", file);
+        uint64_t trials = com::LibraryTrials();
+        ASSERT_EQ(scene::AbiProbe(file, kSymbol.c_str()).Abi(), ZINTRA_OPERATION_ABI);
+        ASSERT_EQ(com::LibraryTrials() - trials, 1u);
+        const std::string record = Kept(file);
+        ASSERT_EQ(record, record.substr(0, record.find('\t')) + "\t" + kSymbol + "\t" +
+                              std::to_string(ZINTRA_OPERATION_ABI) + "\t");
+
+        c.change(file, record.substr(0, record.find('\t')));
+        trials = com::LibraryTrials();
+        const scene::AbiProbe again(file, kSymbol.c_str());
+        EXPECT_EQ(com::LibraryTrials() - trials, c.tried ? 1u : 0u);
+        EXPECT_EQ(again.Mismatch(ZINTRA_OPERATION_ABI).empty(), c.loads) << again.Reason();
+        // What was tried again is kept in the probe's own form, and holds.
+        trials = com::LibraryTrials();
+        scene::AbiProbe(file, kSymbol.c_str());
+        EXPECT_EQ(com::LibraryTrials() - trials, 0u);
+    }
+}
+
+// A scan reads the kept verdicts, writes the new ones once at its end
+// (not once per library) and drops the records of files that are gone; a
+// scan that finds every verdict kept writes nothing.
+TEST_F(VerdictsTest, AScanWritesItsVerdictsOnceAndDropsThoseOfFilesGone) {
+    const std::string folder = tmp.file("Operations");
+    fs::create_directory(folder);
+    for (const char* name : {"Move", "Params", "Refusing", "WrongAbi", "NoEntry"})
+        fs::copy_file(kTestOperations + "/" + name + ".so", folder + "/" + name + ".so");
+    const std::string other = tmp.file("Other.so");
+    fs::copy_file(kTestOperations + "/Move.so", other);
+    const std::map<std::string, std::string> before = {
+        {other, "kept for another program folder"},
+        {tmp.file("Gone.so"), "its file was deleted"},
+        {tmp.file("GoneFolder/Move.so"), "its folder was deleted"},
+    };
+    for (const auto& [path, record] : before) KeepRecord(path, record);
+
+    uint64_t trials = com::LibraryTrials(), writes = win::RegStoreRevision();
+    {
+        scene::ProbeScan outer;  // scans inside scans write once, at the end
+        const scene::OperationPluginLoader loader(folder);
+        EXPECT_EQ(loader.Names(), (std::vector<std::string>{"Move", "Params", "Refusing"}));
+        EXPECT_EQ(win::RegStoreRevision(), writes);
+    }
+    EXPECT_EQ(com::LibraryTrials() - trials, 5u);
+    const uint64_t oneWrite = win::RegStoreRevision() - writes;
+    EXPECT_GT(oneWrite, 0u);
+    EXPECT_LT(oneWrite, 5u);
+    std::vector<std::string> paths;
+    for (const auto& [path, record] : win::GetAllSettings(util::kSettingsApp, kSection))
+        paths.push_back(path);
+    std::vector<std::string> expected = {other};
+    for (const char* name : {"Move", "NoEntry", "Params", "Refusing", "WrongAbi"})
+        expected.push_back(folder + "/" + name + ".so");
+    std::sort(expected.begin(), expected.end(),
+              [](const auto& a, const auto& b) { return com::LowerAscii(a) < com::LowerAscii(b); });
+    EXPECT_EQ(paths, expected);
+    EXPECT_EQ(Kept(other), "kept for another program folder");
+
+    trials = com::LibraryTrials(), writes = win::RegStoreRevision();
+    const scene::OperationPluginLoader again(folder);
+    EXPECT_EQ(again.Names(), (std::vector<std::string>{"Move", "Params", "Refusing"}));
+    EXPECT_EQ(com::LibraryTrials(), trials);
+    EXPECT_EQ(win::RegStoreRevision(), writes);
+}
+
+}  // namespace
