@@ -1,6 +1,8 @@
 // One face of 200,000 and of 1,000,000 corners (a Wavefront `f` line round
 // a circle): File > Import of the file into a new scene, then the export of
-// that scene to Wavefront OBJ and to DirectX. The exports should cost about
+// that scene to Wavefront OBJ, to DirectX and to 3D Studio (the OBJ written
+// and converted, as File > Export does; the triangles the file holds, as the
+// model library reads them, are printed). The exports should cost about
 // what the import does, whatever the face's size.
 //
 //   huge_face_bench [RUNS]  median [min .. max] of RUNS (at least 5) in ms,
@@ -14,6 +16,8 @@
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
 #include <document/modDocumentCreation.h>
+#include <documents/ModelConverter.h>
+#include <documents/ModelFormats.h>
 #include <formats/modExportDirectX.h>
 #include <formats/modExportOBJ.h>
 #include <formats/modImport.h>
@@ -25,6 +29,9 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+
+#include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include <QApplication>
 
@@ -70,6 +77,31 @@ long FacesOf(scene::clsSceneDataBase& scene) {
     for (const auto& [key, item] : scene.colMeshBuilders())
         faces += item->rmmbMeshBuilder->GetFaceCount();
     return faces;
+}
+
+// The scene as 3D Studio, by the road of File > Export: the OBJ writer,
+// then the converter.
+void ExportStudio(scene::clsSceneDataBase& scene, const std::string& obj,
+                  const std::string& target) {
+    formats::modExportOBJ::ExportScene(obj, scene, nullptr, true, true);
+    auto converter = documents::ModelFormats::MakeConverter();
+    converter->Start();
+    converter->WriteFlag(77, 0);
+    converter->WriteFlag(87, 0);
+    converter->Read(documents::kConverterObj, obj, 1.0);
+    converter->Write(documents::kConverter3ds, target, 1.0);
+    converter->Clear();
+    converter->Stop();
+}
+
+long TrianglesIn(const std::string& file) {
+    Assimp::Importer importer;
+    const aiScene* read = importer.ReadFile(file, 0);
+    long triangles = 0;
+    for (unsigned m = 0; read && m < read->mNumMeshes; ++m)
+        for (unsigned f = 0; f < read->mMeshes[m]->mNumFaces; ++f)
+            triangles += read->mMeshes[m]->mFaces[f].mNumIndices == 3;
+    return triangles;
 }
 
 }  // namespace
@@ -129,9 +161,20 @@ int main(int argc, char** argv) {
                                dir.file("out.x"), *kept.scene, kept.tree.get(), nullptr,
                                {true, false, false, true});
                        });
+                   },
+                   [&] {
+                       return benchstats::Measure([&] {
+                           ExportStudio(*kept.scene, dir.file("studio.obj"), dir.file("out.3ds"));
+                       });
                    }});
-        std::printf("one face of %s corners (%ld faces in the scene)\n", n.c_str(), faces);
-        const char* what[] = {"File > Import (OBJ)", "OBJ export", "DirectX export"};
+        const long triangles = TrianglesIn(dir.file("out.3ds"));
+        std::printf(
+            "one face of %s corners (%ld faces in the scene; %ld of %d triangles in the "
+            "3D Studio file)\n",
+            n.c_str(), faces, triangles, corners - 2);
+        ok = ok && triangles == corners - 2;
+        const char* what[] = {"File > Import (OBJ)", "OBJ export", "DirectX export",
+                              "3D Studio export"};
         for (size_t i = 0; i < times.size(); ++i) {
             std::printf("  %-22s %s ms\n", what[i], benchstats::WallCpu(times[i], 1, 1000).c_str());
             ok = ok && times[i].Ok();

@@ -156,7 +156,10 @@ com::Ref<ZintraTexture2> CreateCompositeTexture(ZintraSceneGraph& sceneGraph,
         }
         if (!reference) return com::Nothing;
 
-        int32_t side = TextureSide(reference->width(), reference->height());
+        const int32_t side = TextureSide(reference->width(), reference->height());
+        // Each layer is a square of that side: past the largest, one layer
+        // alone would take gigabytes.
+        if (side > kMaxTextureSide) return com::Nothing;
         QImage main;
         if (texture.isNull()) {
             main = QImage(side, side, QImage::Format_ARGB32);

@@ -1,5 +1,7 @@
 #include "modTextureFiles.h"
 
+#include "ZintraSG/modTexture.h"
+
 #include <win/Files.h>
 
 #include <QByteArray>
@@ -15,9 +17,9 @@ namespace ZintraSG::modTexture::files {
 
 namespace {
 
-// A texture side beyond this is no texture; the area bound keeps one
+// A texture side beyond the largest is no texture; the area bound keeps one
 // decoded picture within the reader's allocation limit.
-constexpr int64_t kMaxSide = 16384;
+constexpr int64_t kMaxSide = kMaxTextureSide;
 constexpr int64_t kMaxPixels = int64_t(64) << 20;
 constexpr int kAllocationLimitMB = 256;
 // No BMP, JPEG, GIF or PNG packs more pixels into one byte (a one-bit PNG
@@ -89,6 +91,24 @@ std::string UpperExtension(const std::string& path) {
 
 namespace {
 
+// Whether a picture of that size can be a texture read from a file of that
+// many bytes.
+bool Fits(const QSize& size, int64_t fileBytes) {
+    if (!size.isValid() || size.isEmpty()) return false;
+    const int64_t pixels = int64_t(size.width()) * size.height();
+    return size.width() <= kMaxSide && size.height() <= kMaxSide && pixels <= kMaxPixels &&
+           pixels <= fileBytes * kMaxPixelsPerByte;
+}
+
+// The size a GIF decodes at: its logical screen, which the reader's size
+// (the first frame's) leaves out; invalid when the header gives none.
+QSize GifScreen(QFile& file) {
+    file.seek(0);
+    const QByteArray head = file.peek(10);
+    if (head.size() < 10) return {};
+    return QSize(Le16(head, 6), Le16(head, 8));
+}
+
 // Positions the reader on a picture that passes the header checks; false
 // for anything ReadPicture refuses before decoding.
 bool OpenChecked(QFile& file, QImageReader& reader, QSize& size) {
@@ -98,6 +118,7 @@ bool OpenChecked(QFile& file, QImageReader& reader, QSize& size) {
     const QByteArray format = QImageReader::imageFormat(&file);
     if (format != "bmp" && format != "jpeg" && format != "gif" && format != "png") return false;
     if (!Complete(file, format)) return false;
+    const QSize screen = format == "gif" ? GifScreen(file) : QSize();
 
     reader.setDevice(&file);
     reader.setFormat(format);
@@ -108,10 +129,8 @@ bool OpenChecked(QFile& file, QImageReader& reader, QSize& size) {
     // the absolute height but reports the header's sign.
     if (format == "bmp" && size.height() < 0 && size.height() > INT_MIN)
         size.setHeight(-size.height());
-    if (!size.isValid() || size.isEmpty()) return false;
-    const int64_t pixels = int64_t(size.width()) * size.height();
-    return size.width() <= kMaxSide && size.height() <= kMaxSide && pixels <= kMaxPixels &&
-           pixels <= file.size() * kMaxPixelsPerByte;
+    if (!screen.isEmpty()) size = screen;
+    return Fits(size, file.size());
 }
 
 }  // namespace
@@ -121,7 +140,11 @@ QImage ReadPicture(const std::string& path) {
     QImageReader reader;
     QSize size;
     if (!OpenChecked(file, reader, size)) return {};
-    return reader.read();
+    // The header is not the last word: a reader may decode a larger picture
+    // than it announced.
+    QImage picture = reader.read();
+    if (!Fits(picture.size(), file.size())) return {};
+    return picture;
 }
 
 QSize ReadPictureSize(const std::string& path) {

@@ -2,6 +2,7 @@
 // along the search path, damaged files, and pictures made by others.
 #include "ZintraSG/ZintraTexture2.h"
 #include "ZintraSG/modTexture.h"
+#include "ZintraSG/testing/ScreenGif.h"
 #include "ZintraSG/testing/TestSupport.h"
 #include "ZintraSG/testing/TopDownBmp.h"
 
@@ -345,6 +346,51 @@ TEST_F(TextureFilesTest, DamagedOrOversizedPicturesGiveNothing) {
         std::string data = ReadAll(Save(noise, "cutmap.png"));
         Write("cutmap.png", data.substr(0, data.size() / 2));
         EXPECT_TRUE(Load(Path("cutmap.png"), true).isNull());
+    }
+}
+
+// Pictures that decode past the largest texture, whatever their header
+// announces, give no picture, no size and no composite in any of its
+// layers; a GIF within it loads at the size it decodes to.
+TEST_F(TextureFilesTest, PicturesPastTheLargestTextureGiveNone) {
+    QImage wide(40000, 1, QImage::Format_RGB32), tall(1, 16385, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    tall.fill(Qt::blue);
+    const struct {
+        std::string file;
+        QSize loads;  // empty: refused
+    } cases[] = {
+        {Write("wide.gif", ZintraSG::testing::ScreenGif(65535, 1)), {0, 0}},
+        {Write("square.gif", ZintraSG::testing::ScreenGif(65535, 65535)), {0, 0}},
+        {Write("edge.gif", ZintraSG::testing::ScreenGif(16385, 1)), {0, 0}},
+        {Write("small.gif", ZintraSG::testing::ScreenGif(64, 2)), {64, 2}},
+        {Save(wide, "wide.png"), {0, 0}},
+        {Save(tall, "tall.png"), {0, 0}},
+    };
+    const std::string good = Save(Noise(4, 4), "good.bmp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string found;
+        EXPECT_EQ(Load(c.file).size(), c.loads);
+        EXPECT_EQ(Load(c.file, true).size(), c.loads);
+        EXPECT_EQ(modTexture::TexturePictureSize("", c.file, found),
+                  c.loads.isEmpty() ? QSize() : c.loads);
+        int32_t w = -1, h = -1;
+        const auto alone = modTexture::CreateCompositeTexture(*sg, "", c.file, "", 0, "", "", w, h);
+        EXPECT_EQ(bool(alone), !c.loads.isEmpty());
+        if (c.loads.isEmpty()) EXPECT_EQ(std::pair(w, h), std::pair(-1, -1));
+        // As the only layer that loads, and beside a texture that does: left out.
+        for (int layer = 0; layer < 3; ++layer) {
+            const std::string o = layer == 0 ? c.file : "", b = layer == 1 ? c.file : "",
+                              a = layer == 2 ? c.file : "";
+            EXPECT_EQ(bool(modTexture::CreateCompositeTexture(*sg, "", "", o, 0.5f, b, a, w, h)),
+                      !c.loads.isEmpty())
+                << layer;
+            const auto beside =
+                modTexture::CreateCompositeTexture(*sg, "", good, o, 0.5f, b, a, w, h);
+            ASSERT_TRUE(beside) << layer;
+            EXPECT_EQ(std::pair(w, h), std::pair(4, 4));
+        }
     }
 }
 

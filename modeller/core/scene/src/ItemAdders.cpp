@@ -235,12 +235,19 @@ void clsSceneDataBase::MatchFileTextures(const com::Ref<Mesh>& mesh,
         // A texture beyond the list counts as a missing file.
         size_t position = 0;
         bool missing = false;
+        // The loader's textures whose picture no texture record takes (damaged,
+        // or larger than a texture may be): every face that shows one loses it.
+        std::set<const rm::Texture*> refused;
         const int32_t faces = mesh->GetFaceCount();
         for (int32_t i = 0; i < faces; ++i) {
             com::Ref<ZintraSG::ZintraFace2> face;
             mesh->GetFace(i, face);
             com::Ref<ZintraSG::ZintraTexture2> texture = face->GetTexture();
             if (!texture || texture->GetAppData() != 0) continue;
+            if (refused.count(texture->RMTexture().Get())) {
+                face->SetTexture(nullptr);
+                continue;
+            }
             const std::string entry = position < textures.size() ? textures[position] : "";
             const std::string resolved = modFile::ResolveApplicationPath(entry);
             if (resolved.empty()) {
@@ -257,7 +264,16 @@ void clsSceneDataBase::MatchFileTextures(const com::Ref<Mesh>& mesh,
                 continue;
             }
             com::Ref<ZintraSG::ZintraTexture2> record = GetTexture(entry, "", 0, "", "");
-            if (record) texture->SetAppData(record->GetAppData());
+            if (record) {
+                texture->SetAppData(record->GetAppData());
+            } else {
+                std::string wanted;
+                texture->GetName(wanted);
+                win::MsgBox(UnreadableTextureMessage(wanted.empty() ? entry : wanted),
+                            win::vbCritical | win::vbOKOnly);
+                refused.insert(texture->RMTexture().Get());
+                face->SetTexture(nullptr);
+            }
             ++position;
         }
         if (!textures.empty() && position < textures.size() && !missing)

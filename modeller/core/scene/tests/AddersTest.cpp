@@ -1,6 +1,7 @@
 #include "WriteBackFixture.h"
 
 #include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraSG/testing/ScreenGif.h>
 #include <meshedit/GeometryTrap.h>
 #include <util/modFile.h>
 
@@ -368,6 +369,34 @@ TEST_F(FileTexturesTest, AMissingFileDropsItsTexturesAndTheRestWithOneMessage) {
     EXPECT_EQ(Count("SELECT ID FROM Texture"), 1);
     auto mesh = scene->colMeshBuilders().Item(KeyOf(scene->lngAddedItemCode))->rmmbMeshBuilder;
     EXPECT_EQ(TexturedFaces(mesh), 2);
+}
+
+// A texture file that is there but gives no texture (past the largest
+// texture once decoded, or damaged) is left out with a message naming it;
+// the object comes in, and the faces of its other textures keep theirs.
+TEST_F(FileTexturesTest, APictureNoTextureTakesIsLeftOutAndNamed) {
+    // The logical screen 65,535 x 1 around a 1 x 1 frame.
+    Write("obj/wide.gif", ZintraSG::testing::ScreenGif(65535, 1));
+    QImage wide(40000, 1, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    wide.save(QString::fromStdString(dir.file("obj/wide.png")), "PNG");
+    Write("obj/cut.png", "\x89PNG\r\n\x1a\n");
+    const std::string file = dir.file("obj/box.x");
+    const clsSceneDataBase::MeshSource source{8, file};
+    for (const char* name : {"wide.gif", "wide.png", "cut.png"}) {
+        SCOPED_TRACE(name);
+        // The refused picture's faces come first and last, a good one's between.
+        Write("obj/box.x", CubeFile({name, "a.png"}, "0,0,1,1,1,0"));
+        prompts->AnswerMsgBox(win::vbOK);
+        const size_t before = Messages().size();
+        scene->AddDBObjectFromFile(&tree, Group(7), file, 1, "Given", source);
+        const auto shown = Messages();
+        EXPECT_EQ(std::vector<std::string>(shown.begin() + before, shown.end()),
+                  std::vector<std::string>{clsSceneDataBase::UnreadableTextureMessage(name)});
+        auto mesh = scene->colMeshBuilders().Item(KeyOf(scene->lngAddedItemCode))->rmmbMeshBuilder;
+        EXPECT_EQ(mesh->GetFaceCount(), 6);
+        EXPECT_EQ(TexturedFaces(mesh), 3);
+    }
 }
 
 TEST_F(FileTexturesTest, TexturesPairWithTheListInFaceOrder) {

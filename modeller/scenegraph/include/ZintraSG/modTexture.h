@@ -23,6 +23,9 @@
 
 namespace ZintraSG::modTexture {
 
+// The largest side of a texture, and of a picture decoded for one.
+inline constexpr int32_t kMaxTextureSide = 16384;
+
 // Loads an image file, trying in turn the name as given, the file's name in
 // each folder of searchPath (";"-separated) and in the current folder;
 // foundFile is set to each path tried, so it names the one that loaded (the
@@ -57,8 +60,9 @@ bool ConvertImageFile(const std::string& fileName, const std::string& newExtensi
 // the smallest square power of two that holds the first loaded picture,
 // mixes them into one image and makes a texture of it through sceneGraph,
 // with its mip maps. width and height receive the texture file's own pixel
-// size when that file loads. Nothing when no file loads. Errors leave with
-// the source "modTexture".
+// size when that file loads. Nothing when no file loads, and when the
+// square would be larger than kMaxTextureSide a side. Errors leave with the
+// source "modTexture".
 com::Ref<ZintraTexture2> CreateCompositeTexture(
     ZintraSceneGraph& sceneGraph, const std::string& searchPath, const std::string& textureFile,
     const std::string& overlayFile, float overlayWeight, const std::string& bumpMapFile,

@@ -9,6 +9,7 @@
 #include "StudioChunks.h"
 
 #include <convert/FromLibrary.h>
+#include <convert/LibraryTriangles.h>
 #include <convert/LwoPolygons.h>
 #include <convert/LwoProjection.h>
 #include <convert/Readers.h>
@@ -181,8 +182,9 @@ public:
         }
         const auto it = Writers().find(outputCode);
         if (!scene_ || it == Writers().end()) return;
-        scene_ = importer_->ApplyPostProcessing(aiProcess_Triangulate);
-        if (!scene_) return;
+        // Cut by the converter's own triangulation, in time with the corners
+        // and whole: the library's writer then finds triangles only.
+        convert::TriangulateLibraryScene(*scene_);
         if (outputCode == kConverter3ds && scene_->mRootNode) {
             // The library reads a 3D Studio file's z-up axes as y-up but
             // writes y-up coordinates unturned: turn them z-up here, so

@@ -21,6 +21,7 @@
 
 #include <win/testing/ScriptedPrompt.h>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -268,6 +269,74 @@ TEST_F(FormatsTest, ConvertedCubeReadsBackAsTwelveTriangles) {
     EXPECT_TRUE(TempFiles().empty());
 }
 
+// The OBJ file through the converter as 3D Studio, read back by the library;
+// null when either refuses it.
+const aiScene* ThroughStudio(documents::ModelConverter& converter, const std::string& obj,
+                             const std::string& studio, Assimp::Importer& importer) {
+    if (converter.Read(documents::kConverterObj, obj, 1) != 0) return nullptr;
+    converter.Write(documents::kConverter3ds, studio, 1);
+    converter.Clear();
+    return importer.ReadFile(studio, 0);
+}
+
+// Faces of many corners go out to 3D Studio whole: every triangle of each
+// face is in the file, covering the face's own area (a star's notches kept),
+// in meshes of at most 65,535 points.
+TEST_F(FormatsTest, ThreeDStudioKeepsEveryTriangleOfALargeFace) {
+    struct Case {
+        const char* name;
+        int corners;
+        bool star;  // every other corner pulled in to half the radius
+    } cases[] = {
+        {"star", 24, true}, {"circle", 40000, false}, {"circle past a mesh", 70000, false}};
+    const auto converter = documents::MakeModelConverter();
+    ASSERT_EQ(converter->Start(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string obj = dir.file("face.obj"), studio = dir.file("face.3ds");
+        std::vector<aiVector3D> corners;
+        for (int i = 0; i < c.corners; ++i) {
+            const double a = 6.283185307179586 * i / c.corners;
+            const double r = c.star && i % 2 ? 0.5 : 1.0;
+            corners.emplace_back(float(r * std::cos(a)), float(r * std::sin(a)), 0.f);
+        }
+        double area = 0;  // the shoelace sum over the outline
+        {
+            std::ofstream out(obj);
+            for (const aiVector3D& p : corners) out << "v " << p.x << ' ' << p.y << " 0\n";
+            out << 'f';
+            for (int i = 1; i <= c.corners; ++i) out << ' ' << i;
+            out << '\n';
+        }
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const aiVector3D &p = corners[i], &q = corners[(i + 1) % corners.size()];
+            area += (double(p.x) * q.y - double(q.x) * p.y) / 2;
+        }
+        Assimp::Importer importer;
+        const aiScene* scene = ThroughStudio(*converter, obj, studio, importer);
+        ASSERT_TRUE(scene) << importer.GetErrorString();
+        unsigned triangles = 0;
+        double covered = 0;
+        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+            const aiMesh& mesh = *scene->mMeshes[m];
+            EXPECT_LE(mesh.mNumVertices, 65535u);
+            for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+                const aiFace& face = mesh.mFaces[f];
+                ASSERT_EQ(face.mNumIndices, 3u);
+                ++triangles;
+                // The file stands z-up: the face lies in its x-z plane.
+                const aiVector3D a = mesh.mVertices[face.mIndices[0]],
+                                 b = mesh.mVertices[face.mIndices[1]],
+                                 d = mesh.mVertices[face.mIndices[2]];
+                covered += ((b - a) ^ (d - a)).Length() / 2;
+            }
+        }
+        EXPECT_EQ(triangles, unsigned(c.corners - 2));
+        EXPECT_NEAR(covered, std::fabs(area), 1e-4 * std::fabs(area));
+    }
+    converter->Stop();
+}
+
 // The box of every point of a scene the library read, each node's transform
 // after its parents'.
 void AddBox(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, aiVector3D& lo,
@@ -294,13 +363,9 @@ TEST_F(FormatsTest, ThreeDStudioRoundTripLeavesTheModelWhereItWas) {
                           "g Boom\nv 0 3 0\nv 1 3 0\nv 0 3 -3\nf 5 6 7\n";
     const auto converter = documents::MakeModelConverter();
     ASSERT_EQ(converter->Start(), 0);
-    ASSERT_EQ(converter->Read(documents::kConverterObj, obj, 1), 0);
-    converter->Write(documents::kConverter3ds, studio, 1);
-    converter->Clear();
-
     // The library, as other programs, reads the file's z-up axes as y-up.
     Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(studio, 0);
+    const aiScene* scene = ThroughStudio(*converter, obj, studio, importer);
     ASSERT_TRUE(scene) << importer.GetErrorString();
     aiVector3D lo(1e30f), hi(-1e30f);
     AddBox(*scene, *scene->mRootNode, aiMatrix4x4(), lo, hi);

@@ -3,6 +3,7 @@
 #include "documents/TexturePicker.h"
 
 #include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraSG/testing/ScreenGif.h>
 #include <util/modFile.h>
 #include <util/modWarn.h>
 
@@ -80,10 +81,18 @@ TEST_F(TexturePickerTest, ChoicesAndTrialLoad) {
     EXPECT_EQ(documents::SelectTextureFile(W(), *graph), "");
     EXPECT_EQ(Messages()[3], "File Type not Correct.");
 
-    // A damaged file is reported and still returned.
-    prompts->AnswerOpen(damaged).AnswerMsgBox(win::vbOK);
-    EXPECT_EQ(documents::SelectTextureFile(W(), *graph), damaged);
-    EXPECT_EQ(Messages().back(), documents::kTextureCorrupt);
+    // A damaged file, and pictures past the largest texture once decoded,
+    // are reported and still returned.
+    const std::string wideGif = dir.file("wide.gif"), widePng = dir.file("wide.png");
+    std::ofstream(wideGif, std::ios::binary) << ZintraSG::testing::ScreenGif(65535, 1);
+    QImage wide(40000, 1, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    ASSERT_TRUE(wide.save(QString::fromStdString(widePng)));
+    for (const std::string& refused : {damaged, wideGif, widePng}) {
+        prompts->AnswerOpen(refused).AnswerMsgBox(win::vbOK);
+        EXPECT_EQ(documents::SelectTextureFile(W(), *graph), refused);
+        EXPECT_EQ(Messages().back(), documents::kTextureCorrupt) << refused;
+    }
 
     // TIF: the note first (this one does not load either).
     prompts->AnswerOpen(tif).AnswerMsgBox(win::vbOK);

@@ -350,6 +350,13 @@ public:
                                                     int32_t overlayTransparency,
                                                     const std::string& bumpMap,
                                                     const std::string& alphaMap);
+    // Message of an object file's texture whose file is there but gives no
+    // texture: its faces are left without it.
+    static std::string UnreadableTextureMessage(const std::string& file) {
+        return "Texture File '" + file +
+               "' is damaged or larger than a texture may be (16,384 pixels a side). Texture "
+               "information for this object has been lost.";
+    }
     // Message of an object file whose texture files were not all used.
     static constexpr const char* kTexturesLostMessage =
         "Texture Information may have been lost due to texture files not being available.";

@@ -1,0 +1,16 @@
+// The model library's polygons cut by the converter's own triangulation,
+// for the library's writers that hold triangles only: the library's own
+// cutting takes time in the square of a face's corners and leaves some of
+// a large face's triangles out.
+#pragma once
+
+struct aiScene;
+
+namespace convert {
+
+// Every face of more than three corners, in every mesh of the scene, in
+// place of its triangles (wound as the face, in the face's place among the
+// mesh's faces); points, lines and triangles stay as they are.
+void TriangulateLibraryScene(const aiScene& scene);
+
+}  // namespace convert

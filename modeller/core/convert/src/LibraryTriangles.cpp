@@ -1,0 +1,78 @@
+#include "convert/LibraryTriangles.h"
+
+#include "Polygons.h"
+
+#include <assimp/scene.h>
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace convert {
+
+namespace {
+
+// The face's triangles as the mesh's point indices.
+void AddTriangles(const aiMesh& mesh, const aiFace& face,
+                  std::vector<std::array<unsigned, 3>>& triangles) {
+    Object corners;
+    Face polygon;
+    corners.points.reserve(face.mNumIndices);
+    polygon.points.reserve(face.mNumIndices);
+    for (unsigned i = 0; i < face.mNumIndices; ++i) {
+        const aiVector3D& p = mesh.mVertices[face.mIndices[i]];
+        corners.points.push_back({p.x, p.y, p.z});
+        polygon.points.push_back(int32_t(i));
+    }
+    for (const auto& t : Triangulate(corners, polygon))
+        triangles.push_back({face.mIndices[t[0]], face.mIndices[t[1]], face.mIndices[t[2]]});
+}
+
+void TriangulateMesh(aiMesh& mesh) {
+    // The triangles of the faces that are cut, in face order, and where
+    // each face's triangles end among them.
+    std::vector<std::array<unsigned, 3>> cut;
+    std::vector<size_t> ends;
+    size_t kept = 0;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        if (mesh.mFaces[f].mNumIndices > 3) {
+            AddTriangles(mesh, mesh.mFaces[f], cut);
+            ends.push_back(cut.size());
+        } else {
+            ++kept;
+        }
+    }
+    if (kept == mesh.mNumFaces) return;
+    const size_t count = kept + cut.size();
+    auto* faces = new aiFace[count];
+    size_t at = 0, next = 0, cutFace = 0;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        aiFace& face = mesh.mFaces[f];
+        if (face.mNumIndices <= 3) {
+            // Taken over as it is: the old face gives up its indices.
+            std::swap(faces[at].mNumIndices, face.mNumIndices);
+            std::swap(faces[at].mIndices, face.mIndices);
+            ++at;
+            continue;
+        }
+        for (const size_t end = ends[cutFace++]; next < end; ++next, ++at) {
+            faces[at].mNumIndices = 3;
+            faces[at].mIndices = new unsigned[3]{cut[next][0], cut[next][1], cut[next][2]};
+        }
+    }
+    delete[] mesh.mFaces;
+    mesh.mFaces = faces;
+    mesh.mNumFaces = unsigned(at);
+    mesh.mPrimitiveTypes =
+        (mesh.mPrimitiveTypes & ~unsigned(aiPrimitiveType_POLYGON)) | aiPrimitiveType_TRIANGLE;
+}
+
+}  // namespace
+
+void TriangulateLibraryScene(const aiScene& scene) {
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
+        if (scene.mMeshes[m]) TriangulateMesh(*scene.mMeshes[m]);
+}
+
+}  // namespace convert
