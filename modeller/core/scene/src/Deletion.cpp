@@ -19,7 +19,51 @@ void RemoveNode(HierarchyTree* tree, int32_t code) {
     if (tree && tree->Exists(NodeKey(code))) tree->Remove(NodeKey(code));
 }
 
+template <class Array>
+int32_t CountOthers(Array& items, int32_t code) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < items.GetSize(); ++i) n += items.GetElement(i)->GetAppData() != code;
+    return n;
+}
+
 }  // namespace
+
+// With an item, what is asked is whether its deletion empties the group:
+// only the scene's groups count among the children, since the views hang
+// their marks of the selected item on its group until the deletion
+// releases the selection.
+bool clsSceneDataBase::HoldsOnly(const com::Ref<Group>& frame, int32_t itemCode) {
+    if (!frame || frame == rmfScene_) return false;
+    const int32_t frameID = frame->GetAppData() / 100;
+    if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Frame WHERE ID = ?", frameID)) return false;
+    if (CountOthers(*frame->GetObjects(), itemCode) != 0 ||
+        CountOthers(*frame->GetLights(), itemCode) != 0)
+        return false;
+    auto children = frame->GetChildren();
+    for (int32_t i = 0; i < children->GetSize(); ++i) {
+        const int32_t code = children->GetElement(i)->GetAppData();
+        if (code != itemCode && (itemCode == 0 || colFrames_->Contains(KeyOf(code))))
+            return false;
+    }
+    // A mesh that failed to load still belongs here: deleting the row would
+    // take it with the group at the next save.
+    const int32_t meshID = itemCode % 100 == 11 ? itemCode / 100 : 0;
+    return !dbsScene_->HasRow("SELECT ID FROM Mesh WHERE FrameID = ? AND ID <> ?",
+                              {dao::Value(frameID), dao::Value(meshID)});
+}
+
+std::vector<com::Ref<clsSceneDataBase::Group>> clsSceneDataBase::GroupsEmptiedBy(
+    const com::Ref<Mesh>& item, const com::Ref<Group>& frame) {
+    std::vector<com::Ref<Group>> groups;
+    int32_t code = item ? item->GetAppData() : 0;
+    for (com::Ref<Group> g = frame; HoldsOnly(g, code); g = g->GetParent()) {
+        groups.push_back(g);
+        code = g->GetAppData();
+    }
+    return groups;
+}
+
+namespace {}  // namespace
 
 void clsSceneDataBase::DeleteActiveItem(HierarchyTree* tree) {
     util::Trapped(kSceneSource, [&] {
@@ -97,16 +141,8 @@ void clsSceneDataBase::DeleteCamera(HierarchyTree* tree, const com::Ref<Mesh>& g
 
 void clsSceneDataBase::DeleteGroupIfEmpty(HierarchyTree* tree, com::Ref<Group>& frame) {
     util::Trapped(kSceneSource, [&] {
-        while (frame && frame != rmfScene_) {
-            int32_t frameID = frame->GetAppData() / 100;
-            if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Frame WHERE ID = ?", frameID)) return;
-            if (frame->GetObjects()->GetSize() != 0 || frame->ChildCount() != 0 ||
-                frame->GetLights()->GetSize() != 0)
-                return;
-            // A mesh that failed to load still belongs here: deleting the row
-            // would take it with the group at the next save.
-            if (internal::AnyRow(*dbsScene_, "SELECT ID FROM Mesh WHERE FrameID = ?", frameID))
-                return;
+        while (HoldsOnly(frame, 0)) {
+            const int32_t frameID = frame->GetAppData() / 100;
             com::Ref<Group> parent = frame->GetParent();
             if (parent) parent->DeleteChild(frame);
             frame = nullptr;
