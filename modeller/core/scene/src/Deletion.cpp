@@ -19,31 +19,35 @@ void RemoveNode(HierarchyTree* tree, int32_t code) {
     if (tree && tree->Exists(NodeKey(code))) tree->Remove(NodeKey(code));
 }
 
+// Whether the list holds anything but the item of that code; with
+// `marksAside`, what carries no scene code (the views' marks) does not count.
 template <class Array>
-int32_t CountOthers(Array& items, int32_t code) {
-    int32_t n = 0;
-    for (int32_t i = 0; i < items.GetSize(); ++i) n += items.GetElement(i)->GetAppData() != code;
-    return n;
+bool HoldsOthers(Array& items, int32_t code, bool marksAside) {
+    for (int32_t i = 0; i < items.GetSize(); ++i) {
+        const int32_t other = items.GetElement(i)->GetAppData();
+        if (other != code && !(marksAside && other == 0)) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 // With an item, what is asked is whether its deletion empties the group:
-// only the scene's groups count among the children, since the views hang
-// their marks of the selected item on its group until the deletion
-// releases the selection.
+// the views hang their marks of the selected item (objects without a code,
+// groups of their own) on its group until the deletion releases the
+// selection, so those do not count.
 bool clsSceneDataBase::HoldsOnly(const com::Ref<Group>& frame, int32_t itemCode) {
     if (!frame || frame == rmfScene_) return false;
     const int32_t frameID = frame->GetAppData() / 100;
     if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Frame WHERE ID = ?", frameID)) return false;
-    if (CountOthers(*frame->GetObjects(), itemCode) != 0 ||
-        CountOthers(*frame->GetLights(), itemCode) != 0)
+    const bool marksAside = itemCode != 0;
+    if (HoldsOthers(*frame->GetObjects(), itemCode, marksAside) ||
+        HoldsOthers(*frame->GetLights(), itemCode, false))
         return false;
     auto children = frame->GetChildren();
     for (int32_t i = 0; i < children->GetSize(); ++i) {
         const int32_t code = children->GetElement(i)->GetAppData();
-        if (code != itemCode && (itemCode == 0 || colFrames_->Contains(KeyOf(code))))
-            return false;
+        if (code != itemCode && (!marksAside || colFrames_->Contains(KeyOf(code)))) return false;
     }
     // A mesh that failed to load still belongs here: deleting the row would
     // take it with the group at the next save.
