@@ -67,8 +67,6 @@ std::vector<com::Ref<clsSceneDataBase::Group>> clsSceneDataBase::GroupsEmptiedBy
     return groups;
 }
 
-namespace {}  // namespace
-
 void clsSceneDataBase::DeleteActiveItem(HierarchyTree* tree) {
     util::Trapped(kSceneSource, [&] {
         SceneHost& host = Host();

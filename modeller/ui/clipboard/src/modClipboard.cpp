@@ -283,6 +283,11 @@ void CopyItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
             record.lngFrameCopyID = scene::clsSceneDataBase::CopyStoredFrame(
                 *scene.dbsScene(), group->GetAppData() / 100, *clipboard.dbsScene(),
                 clipboard.colFrames().Item(1)->rmfFrame->GetAppData() / 100);
+            // The group it looks at is the scene's: kept for the restore,
+            // which drops it when that group is gone by then.
+            clipboard.dbsScene()->Execute(
+                "UPDATE Frame SET LookAtFrameID = ? WHERE ID = ?",
+                {dao::Value(frame->lngLookAtFrameID), dao::Value(record.lngFrameCopyID)});
         }
     });
 }

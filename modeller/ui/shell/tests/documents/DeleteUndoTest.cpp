@@ -9,6 +9,7 @@ struct FrameRow {
     int32_t id;
     const char* name;
     int32_t parent;
+    int32_t lookAt = 0;
 };
 struct MeshRow {
     int32_t id;
@@ -32,9 +33,10 @@ protected:
                 "INSERT INTO Frame (ID, Name, ParentFrameID, PositionX, PositionY, PositionZ, "
                 "OrientationDirX, OrientationDirY, OrientationDirZ, OrientationUpX, "
                 "OrientationUpY, OrientationUpZ, RotationOrientationX, RotationOrientationY, "
-                "RotationOrientationZ, RotationTheta, AnimationStyle) VALUES (?, ?, ?, ?, 0, 0, "
-                "0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 1)",
-                {dao::Value(f.id), dao::Value(f.name), dao::Value(f.parent), dao::Value(f.id)});
+                "RotationOrientationZ, RotationTheta, AnimationStyle, LookAtFrameID) VALUES (?, "
+                "?, ?, ?, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 1, ?)",
+                {dao::Value(f.id), dao::Value(f.name), dao::Value(f.parent), dao::Value(f.id),
+                 dao::Value(f.lookAt)});
             // A path of two keys: where it stands, and one of its own at 10.
             for (int32_t time : {0, 10})
                 db->Execute(
@@ -78,15 +80,17 @@ protected:
         return all;
     }
     static std::string Text(const dao::Value& v) { return v.IsNull() ? "-" : v.AsText(); }
-    // Each group's parent by name and its keys past the first slot (the
+    // Each group's parent and look-at group by name and its keys past the first slot (the
     // restore writes the first slot from the recorded placement).
     std::map<std::string, std::string> Groups() {
         std::map<std::string, std::string> groups;
         auto rs = S().dbsScene()->OpenRecordset(
-            "SELECT f.ID, f.Name, p.Name FROM Frame f LEFT JOIN Frame p ON p.ID = f.ParentFrameID");
+            "SELECT f.ID, f.Name, p.Name, l.Name FROM Frame f LEFT JOIN Frame p ON p.ID = "
+            "f.ParentFrameID LEFT JOIN Frame l ON l.ID = f.LookAtFrameID");
         for (; !rs->Eof(); rs->MoveNext()) {
             std::string& text = groups[Text(rs->Fields(1)->GetValue())];
-            text = "in " + Text(rs->Fields(2)->GetValue()) + " keys";
+            text = "in " + Text(rs->Fields(2)->GetValue()) + " looking at " +
+                   Text(rs->Fields(3)->GetValue()) + " keys";
             auto keys = S().dbsScene()->OpenRecordset(
                 "SELECT Time, VectorX, VectorY FROM FrameAnimationKey WHERE FrameID = ? AND "
                 "Time > 0 ORDER BY Type, Time",
@@ -126,7 +130,7 @@ TEST_F(DeleteUndoTest, UndoGivesBackTheGroupsTheDeleteEmptied) {
     };
     const Case cases[] = {
         {"an object two empty groups deep",
-         {{7, "Group", 1}, {8, "pCylinder1", 7}, {9, "Other", 1}},
+         {{7, "Group", 1}, {8, "pCylinder1", 7, 9}, {9, "Other", 1}},
          {{1, "pCylinderShape1", 8}, {2, "Cube", 9}},
          {1, "pCylinderShape1", 8},
          {"Group", "pCylinder1"}},
