@@ -268,3 +268,82 @@ TEST_F(JourneyTest, TheGroupSelectionToolSelectsThePointsInsideItsRectangle) {
 }
 
 }  // namespace journey
+
+namespace journey {
+
+namespace {
+
+// The tree as the panel shows it: every node's path, in the panel's order.
+std::vector<std::string> TreeInOrder(QTreeWidget* tree) {
+    std::vector<std::string> paths;
+    std::function<void(QTreeWidgetItem*, const std::string&)> walk = [&](QTreeWidgetItem* item,
+                                                                         const std::string& above) {
+        const std::string path = above + "/" + item->text(0).toStdString();
+        paths.push_back(path);
+        for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), path);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i), "");
+    return paths;
+}
+
+QTreeWidgetItem* ItemNamed(QTreeWidget* tree, const std::string& text) {
+    const auto found =
+        tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+}  // namespace
+
+// An imported object chosen in the tree and deleted from the Edit menu goes
+// with the groups it leaves empty; Undo gives all of it back in its place,
+// Redo takes it again, and a save after the Undo reopens alike.
+TEST_F(JourneyTest, UndoOfADeleteInAHierarchyGivesBackItsGroupsInTheirPlaces) {
+    struct Case {
+        const char* file;
+        const char* import;
+        const char* item;  // the node chosen
+    };
+    const Case cases[] = {
+        {"X/anim_test.x", "mnuFileImportDirectX", "pCylinderShape1"},
+        {"LWO/LWO2/hierarchy.lwo", "mnuFileImportLightWave", "ChildOfRoot0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = kModels + c.file;
+        REQUIRE_OUTSIDE(win::FileExists(file), file);
+        frmMain& w = Start("");
+        prompts->AnswerOpen(file);
+        Trigger(w.findChild<QAction*>(c.import));
+        QTreeWidget* tree = Panel(w).treHierarchy();
+        const std::vector<std::string> imported = TreeInOrder(tree);
+        QTreeWidgetItem* item = ItemNamed(tree, c.item);
+        ASSERT_NE(item, nullptr) << c.item;
+        ClickNode(w, KeyOf(item));
+        ASSERT_TRUE(w.ActiveMeshBuilder());
+
+        Trigger(w.Action("Edit.Delete"));
+        const std::vector<std::string> deleted = TreeInOrder(tree);
+        EXPECT_EQ(ItemNamed(tree, c.item), nullptr);
+        ExpectTreeTrue(w, "deleted", true);
+        Trigger(w.Action("Edit.Undo"));
+        EXPECT_EQ(TreeInOrder(tree), imported);
+        ExpectTreeTrue(w, "undone", true);
+        Trigger(w.Action("Edit.Redo"));
+        EXPECT_EQ(TreeInOrder(tree), deleted);
+        Trigger(w.Action("Edit.Undo"));
+        EXPECT_EQ(TreeInOrder(tree), imported);
+
+        const std::string saved = dir.file("undone.ztr");
+        prompts->AnswerSave(saved);
+        Trigger(w.Action("File.Save"));
+        Close();
+        frmMain& again = Start(saved);
+        EXPECT_EQ(TreeInOrder(Panel(again).treHierarchy()), imported);
+        ExpectTreeTrue(again, "reopened");
+        Close();
+        win::DeleteFile(saved);
+    }
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+}  // namespace journey

@@ -19,7 +19,53 @@ void RemoveNode(HierarchyTree* tree, int32_t code) {
     if (tree && tree->Exists(NodeKey(code))) tree->Remove(NodeKey(code));
 }
 
+// Whether the list holds anything but the item of that code; with
+// `marksAside`, what carries no scene code (the views' marks) does not count.
+template <class Array>
+bool HoldsOthers(Array& items, int32_t code, bool marksAside) {
+    for (int32_t i = 0; i < items.GetSize(); ++i) {
+        const int32_t other = items.GetElement(i)->GetAppData();
+        if (other != code && !(marksAside && other == 0)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+// With an item, what is asked is whether its deletion empties the group:
+// the views hang their marks of the selected item (objects without a code,
+// groups of their own) on its group until the deletion releases the
+// selection, so those do not count.
+bool clsSceneDataBase::HoldsOnly(const com::Ref<Group>& frame, int32_t itemCode) {
+    if (!frame || frame == rmfScene_) return false;
+    const int32_t frameID = frame->GetAppData() / 100;
+    if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Frame WHERE ID = ?", frameID)) return false;
+    const bool marksAside = itemCode != 0;
+    if (HoldsOthers(*frame->GetObjects(), itemCode, marksAside) ||
+        HoldsOthers(*frame->GetLights(), itemCode, false))
+        return false;
+    auto children = frame->GetChildren();
+    for (int32_t i = 0; i < children->GetSize(); ++i) {
+        const int32_t code = children->GetElement(i)->GetAppData();
+        if (code != itemCode && (!marksAside || colFrames_->Contains(KeyOf(code)))) return false;
+    }
+    // A mesh that failed to load still belongs here: deleting the row would
+    // take it with the group at the next save.
+    const int32_t meshID = itemCode % 100 == 11 ? itemCode / 100 : 0;
+    return !dbsScene_->HasRow("SELECT ID FROM Mesh WHERE FrameID = ? AND ID <> ?",
+                              {dao::Value(frameID), dao::Value(meshID)});
+}
+
+std::vector<com::Ref<clsSceneDataBase::Group>> clsSceneDataBase::GroupsEmptiedBy(
+    const com::Ref<Mesh>& item, const com::Ref<Group>& frame) {
+    std::vector<com::Ref<Group>> groups;
+    int32_t code = item ? item->GetAppData() : 0;
+    for (com::Ref<Group> g = frame; HoldsOnly(g, code); g = g->GetParent()) {
+        groups.push_back(g);
+        code = g->GetAppData();
+    }
+    return groups;
+}
 
 void clsSceneDataBase::DeleteActiveItem(HierarchyTree* tree) {
     util::Trapped(kSceneSource, [&] {
@@ -97,16 +143,8 @@ void clsSceneDataBase::DeleteCamera(HierarchyTree* tree, const com::Ref<Mesh>& g
 
 void clsSceneDataBase::DeleteGroupIfEmpty(HierarchyTree* tree, com::Ref<Group>& frame) {
     util::Trapped(kSceneSource, [&] {
-        while (frame && frame != rmfScene_) {
-            int32_t frameID = frame->GetAppData() / 100;
-            if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Frame WHERE ID = ?", frameID)) return;
-            if (frame->GetObjects()->GetSize() != 0 || frame->ChildCount() != 0 ||
-                frame->GetLights()->GetSize() != 0)
-                return;
-            // A mesh that failed to load still belongs here: deleting the row
-            // would take it with the group at the next save.
-            if (internal::AnyRow(*dbsScene_, "SELECT ID FROM Mesh WHERE FrameID = ?", frameID))
-                return;
+        while (HoldsOnly(frame, 0)) {
+            const int32_t frameID = frame->GetAppData() / 100;
             com::Ref<Group> parent = frame->GetParent();
             if (parent) parent->DeleteChild(frame);
             frame = nullptr;

@@ -31,6 +31,30 @@ std::vector<std::string>& HierarchyTree::SiblingsOf(const Node& node) {
     return node.parent.empty() ? roots_ : At(node.parent).children;
 }
 
+const std::vector<std::string>& HierarchyTree::SiblingsOf(const Node& node) const {
+    return node.parent.empty() ? roots_ : nodes_.at(node.parent).children;
+}
+
+int32_t HierarchyTree::PlaceOf(const std::string& key) const {
+    const Node* node = Find(key);
+    if (node == nullptr) return -1;
+    const auto& siblings = SiblingsOf(*node);
+    return static_cast<int32_t>(std::find(siblings.begin(), siblings.end(), key) -
+                                siblings.begin());
+}
+
+void HierarchyTree::MoveToPlace(const std::string& key, int32_t place) {
+    auto& siblings = SiblingsOf(At(key));
+    const auto from = std::find(siblings.begin(), siblings.end(), key);
+    const auto to = siblings.begin() + std::clamp<std::ptrdiff_t>(place, 0, siblings.size() - 1);
+    if (from == to) return;
+    if (from < to)
+        std::rotate(from, from + 1, to + 1);
+    else
+        std::rotate(to, from, from + 1);
+    Changed();
+}
+
 std::vector<std::string> HierarchyTree::Keys() const {
     std::vector<std::string> keys;
     std::vector<const std::vector<std::string>*> lists{&roots_};

@@ -9,6 +9,7 @@
 #include <util/ErrorTrap.h>
 #include <win/Prompt.h>
 
+#include <set>
 #include <unordered_map>
 
 namespace scene {
@@ -117,21 +118,25 @@ void clsSceneDataBase::LoadDBFrames(HierarchyTree* tree, bool& scripts) {
         auto keys = ReadAllLiveKeys(*dbsScene_);
         static const internal::KeyRows kNoKeys;
         auto& sceneGraph = meshedit::SharedSceneGraph();
+        // A group already loaded keeps its parent and its place among its
+        // siblings: only the groups this call makes are put in place.
+        std::set<int32_t> made;
 
         for (; !rs->Eof(); rs->MoveNext()) {
             int32_t id = rs->Collect("ID").AsLong();
             int32_t code = FrameCode(id);
             std::string key = KeyOf(code);
             if (auto loaded = colFrames_->Find(key); loaded && loaded->rmfFrame) continue;
+            made.insert(id);
 
             std::string name = rs->Collect("Name").IsNull() ? "" : rs->Collect("Name").AsText();
             if (tree) tree->Add("", NodeKey(code), name, 7);
             com::Ref<Group> group = sceneGraph.CreateGroup(nullptr);
             group->SetAppData(code);
             auto found = keys.find(id);
-            internal::BuildGroupAnimations(*this, group,
-                                           internal::StoredAnimationStyle(rs->Collect("AnimationStyle")),
-                                           found == keys.end() ? kNoKeys : found->second);
+            internal::BuildGroupAnimations(
+                *this, group, internal::StoredAnimationStyle(rs->Collect("AnimationStyle")),
+                found == keys.end() ? kNoKeys : found->second);
             if (rs->Collect("ParentFrameID").AsLong() == 0) SetRmfScene(group);
             com::Ref<clsFrame> frame = colFrames_->Add(group, key);
             dao::Value lookAt = rs->Collect("LookAtFrameID");
@@ -156,8 +161,8 @@ void clsSceneDataBase::LoadDBFrames(HierarchyTree* tree, bool& scripts) {
 
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             int32_t parentID = rs->Collect("ParentFrameID").AsLong();
-            if (parentID == 0) continue;
             int32_t id = rs->Collect("ID").AsLong();
+            if (parentID == 0 || !made.count(id)) continue;
             int32_t code = FrameCode(id);
             com::Ref<clsFrame> parentFrame = colFrames_->Find(FrameKey(parentID));
             if (!parentFrame)

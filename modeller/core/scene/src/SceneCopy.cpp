@@ -39,6 +39,21 @@ dao::Value FrameIDOf(int32_t frameCode) {
     return frameCode == 0 ? dao::Value() : dao::Value(frameCode / 100);
 }
 
+// Every key row of the group `fromID` again for the group `toID`.
+void CopyKeyRows(dao::Database& from, int32_t fromID, dao::Database& to, int32_t toID) {
+    auto keys = from.OpenRecordset("SELECT * FROM FrameAnimationKey WHERE FrameID = ? ORDER BY ID",
+                                   {dao::Value(fromID)});
+    auto out = to.OpenRecordset("FrameAnimationKey", dao::dbOpenTable);
+    for (; !keys->Eof(); keys->MoveNext()) {
+        out->AddNew();
+        out->SetCollect("FrameID", toID);
+        CopyFields(*keys, *out, {"FrameID"});
+        out->Update();
+    }
+    keys->Close();
+    out->Close();
+}
+
 bool HasTable(dao::Database& db, const std::string& name) {
     return static_cast<bool>(db.TableDefs().Find(name));
 }
@@ -136,6 +151,28 @@ void clsSceneDataBase::CopyHierarchyTo(clsSceneDataBase& target, const com::Ref<
     });
 }
 
+int32_t clsSceneDataBase::CopyStoredFrame(dao::Database& from, int32_t frameID, dao::Database& to,
+                                          int32_t parentFrameID) {
+    return util::Trapped(kSceneSource, [&]() -> int32_t {
+        auto row = from.OpenRecordset("SELECT * FROM Frame WHERE ID = ?", {dao::Value(frameID)});
+        if (row->Eof()) com::Raise(3021, kSceneSource);
+        auto out = to.OpenRecordset("Frame", dao::dbOpenTable);
+        out->AddNew();
+        CopyFields(*row, *out, {"ParentFrameID", "LookAtFrameID"});
+        out->SetCollect("ParentFrameID", parentFrameID);
+        const dao::Value lookAt = row->Collect("LookAtFrameID");
+        const bool held = !lookAt.IsNull() && lookAt.AsLong() != 0 &&
+                          to.HasRow("SELECT ID FROM Frame WHERE ID = ?", {lookAt});
+        out->SetCollect("LookAtFrameID", held ? lookAt.AsLong() : 0);
+        const int32_t newID = StoreAndReadID(*out);
+        out->Close();
+        row->Close();
+
+        CopyKeyRows(from, frameID, to, newID);
+        return newID;
+    });
+}
+
 int32_t clsSceneDataBase::CopyFrameRecord(int32_t sourceFrameCode, dao::Database& target,
                                           int32_t parentFrameCode) {
     return util::Trapped(kSceneSource, [&]() -> int32_t {
@@ -163,18 +200,7 @@ int32_t clsSceneDataBase::CopyFrameRecord(int32_t sourceFrameCode, dao::Database
         from->Close();
         copiedFrameIDs_[sourceID] = newID;
 
-        auto keys = dbsScene_->OpenRecordset(
-            "SELECT * FROM FrameAnimationKey WHERE FrameID = ? ORDER BY ID",
-            {dao::Value(sourceID)});
-        auto out = target.OpenRecordset("FrameAnimationKey", dao::dbOpenTable);
-        for (; !keys->Eof(); keys->MoveNext()) {
-            out->AddNew();
-            out->SetCollect("FrameID", newID);
-            CopyFields(*keys, *out, {"FrameID"});
-            out->Update();
-        }
-        keys->Close();
-        out->Close();
+        CopyKeyRows(*dbsScene_, sourceID, target, newID);
         return FrameCode(newID);
     });
 }

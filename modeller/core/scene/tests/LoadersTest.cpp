@@ -138,6 +138,11 @@ TEST_F(SceneTest, SecondRunLoadsOnlyNewRows) {
     bool scripts = true;
     scene->LoadDBFrames(&tree, scripts);
     auto cameraGroup = scene->colFrames().Item("210")->rmfFrame;
+    // What the user changed since stays: a group's place among its siblings
+    // and where a group stands.
+    tree.MoveToPlace("N610", 0);
+    const std::vector<std::string> order = tree.Item("N110").children;
+    cameraGroup->SetPosition(cameraGroup->GetParent(), 9, 9, 9);
     Exec(
         "INSERT INTO Frame (ID, Name, ParentFrameID, PositionX, PositionY, PositionZ, "
         "OrientationDirX, "
@@ -152,6 +157,10 @@ TEST_F(SceneTest, SecondRunLoadsOnlyNewRows) {
     EXPECT_EQ(scene->colFrames().Item("210")->rmfFrame, cameraGroup);
     EXPECT_EQ(tree.Count(), 8);
     EXPECT_EQ(tree.Item("N111").parent, "N710");
+    std::vector<std::string> after = order;
+    after.push_back("N710");
+    EXPECT_EQ(tree.Item("N110").children, after);
+    EXPECT_EQ(PositionOf(*scene, 2).x, 9.0f);
     auto first = scene->colMeshBuilders().Item("111");
     scene->LoadDBMeshes(&tree, scripts, 0, true);
     EXPECT_EQ(scene->colMeshBuilders().Count(), 1);

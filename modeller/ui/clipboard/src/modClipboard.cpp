@@ -189,6 +189,8 @@ void CopyItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
         record.lngUndoID = undoID;
         record.lngClipboardAction = action;
         record.lngActiveLayerID = -1;
+        record.lngItemPlace = record.lngFramePlace = -1;
+        record.lngFrameCopyID = 0;
         if (mesh) record.strName = NodeText(host.Tree(), mesh->GetAppData(), record.strName);
         if (!group) return;
 
@@ -272,7 +274,29 @@ void CopyItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
         record.lngMeshAppData = mesh ? mesh->GetAppData() : 0;
         record.lngFrameAppData = group->GetAppData();
         record.lngStorage = storage;
+        if (auto* tree = host.Tree()) {
+            if (mesh) record.lngItemPlace = tree->PlaceOf(scene::NodeKey(mesh->GetAppData()));
+            record.lngFramePlace = tree->PlaceOf(scene::NodeKey(group->GetAppData()));
+        }
+        if (!mesh && action == 3 && storage == 1) {
+            auto& clipboard = host.ClipboardScene();
+            record.lngFrameCopyID = scene::clsSceneDataBase::CopyStoredFrame(
+                *scene.dbsScene(), group->GetAppData() / 100, *clipboard.dbsScene(),
+                clipboard.colFrames().Item(1)->rmfFrame->GetAppData() / 100);
+            // The group it looks at is the scene's: kept for the restore,
+            // which drops it when that group is gone by then.
+            clipboard.dbsScene()->Execute(
+                "UPDATE Frame SET LookAtFrameID = ? WHERE ID = ?",
+                {dao::Value(frame->lngLookAtFrameID), dao::Value(record.lngFrameCopyID)});
+        }
     });
+}
+
+void PushDeletionEntries(ClipboardHost& host, const com::Ref<Mesh>& mesh,
+                         const com::Ref<Group>& group, int32_t undoID) {
+    const auto emptied = host.Scene().GroupsEmptiedBy(mesh, group);
+    host.PushUndoEntry(3, mesh, group, undoID, 1, -1);
+    for (const auto& g : emptied) host.PushUndoEntry(3, nullptr, g, undoID, 1, -1);
 }
 
 void CutItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
@@ -286,7 +310,7 @@ void CutItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
             host.DeleteSelectedFaces(selection, mesh, group);
             host.ReleaseSelection(true, false);
         } else if (host.AlternateSelectionMode() == 0) {
-            host.PushUndoEntry(3, mesh, group, TimeGetTime(), 1, -1);
+            PushDeletionEntries(host, mesh, group, TimeGetTime());
             host.Scene().DeleteActiveItem(host.Tree());
         } else {
             host.DeleteHierarchyComponents(host.Scene(), group, host.AlternateSelectionMode());
@@ -339,6 +363,34 @@ com::Ref<Group> GroupOfCode(scene::clsSceneDataBase& scene, int32_t code) {
                      ? scene.colFrames().Item(scene::KeyOf(code))
                      : nullptr;
     return frame ? frame->rmfFrame : nullptr;
+}
+
+// A removed group's stored row, with its keys and script, under `parent`;
+// lngAddedFrameCode names it.
+void RestoreRemovedGroup(ClipboardHost& host, const UndoEntry& record,
+                         const com::Ref<Group>& parent) {
+    auto& scene = host.Scene();
+    const int32_t id = scene::clsSceneDataBase::CopyStoredFrame(
+        *host.ClipboardScene().dbsScene(), record.lngFrameCopyID, *scene.dbsScene(),
+        parent->GetAppData() / 100);
+    bool scripts = true;
+    scene.LoadDBFrames(host.Tree(), scripts);
+    scene.lngAddedFrameCode = scene::FrameCode(id);
+    host.MarkSceneChanged();
+}
+
+// The restored item's node and its group's node back at their recorded
+// places among their siblings.
+void PlaceRestoredNodes(ClipboardHost& host, const UndoEntry& record, bool groupMade) {
+    auto* tree = host.Tree();
+    if (!tree) return;
+    const auto place = [&](int32_t code, int32_t at) {
+        const std::string key = scene::NodeKey(code);
+        if (code != 0 && at >= 0 && tree->Exists(key)) tree->MoveToPlace(key, at);
+    };
+    auto& scene = host.Scene();
+    if (groupMade) place(scene.lngAddedFrameCode, record.lngFramePlace);
+    if (record.lngContentKind != kGroup) place(scene.lngAddedItemCode, record.lngItemPlace);
 }
 
 // The recorded properties onto the object lngAddedItemCode names, in the
@@ -583,6 +635,15 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
                 break;
             }
             default:
+                if (restore && record.lngContentKind == kGroup && record.lngClipboardAction == 3 &&
+                    record.lngFrameCopyID != 0 && placement != 2) {
+                    // Its row holds its placement, keys, name and script as
+                    // they were: nothing is written over them.
+                    RestoreRemovedGroup(host, record, parent);
+                    PlaceRestoredNodes(host, record, true);
+                    host.ApplyDisplayMode();
+                    return;
+                }
                 scene.lngAddedFrameCode = record.lngFrameAppData;
                 break;
         }
@@ -627,6 +688,7 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
                 rs->Close();
             }
         }
+        if (restore) PlaceRestoredNodes(host, record, placement != 2);
         if (relocate && added && record.lngContentKind == kObject && record.lngStorage != 2) {
             ZGXVector to{};
             if (!target) {

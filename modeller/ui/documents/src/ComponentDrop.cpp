@@ -6,6 +6,7 @@
 
 #include <ZintraEditport/EditportWidget.h>
 #include <ZintraViewport/ViewportWidget.h>
+#include <clipboard/modClipboard.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modSceneUtilities.h>
 #include <program/ViewsService.h>
@@ -177,7 +178,7 @@ void DropBuilderObject(DocumentWindow& w, scene::clsSceneDataBase& scene, const 
     layers.RunBuilder(b.kind, document.path);
 
     if (active->GetFaceCount() == 0) {
-        w.PushUndoEntry(3, active, activeGroup, util::NextUndoID(), 1, -1);
+        modClipboard::PushDeletionEntries(w.Clipboard(), active, activeGroup, util::NextUndoID());
         scene.DeleteActiveItem(tree);
         w.Views().ReleaseSelection(true, true);
     } else if (b.kind == kSurface) {

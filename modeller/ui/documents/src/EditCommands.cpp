@@ -291,7 +291,7 @@ void EditCommands::Delete() {
         } else if (views_.Modes().alternate != 0 && (kind == 11 || kind == 16)) {
             ports_.deleteHierarchy(*window_.Scene(), group, views_.Modes().alternate);
         } else {
-            undo_.PushUndoEntry(3, mesh, group, util::NextUndoID(), 1, -1);
+            modClipboard::PushDeletionEntries(window_.Clipboard(), mesh, group, util::NextUndoID());
             window_.Scene()->DeleteActiveItem(window_.HierarchyTree());
         }
         views_.ReleaseSelection(true, false);

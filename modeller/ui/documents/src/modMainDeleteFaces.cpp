@@ -4,6 +4,7 @@
 #include "documents/DocumentWindow.h"
 #include "documents/SceneMeshes.h"
 
+#include <clipboard/modClipboard.h>
 #include <meshedit/GeometryTrap.h>
 #include <plugmesh/modOptimizeGeometry.h>
 #include <plugmesh/modRMFace.h>
@@ -35,7 +36,7 @@ void DocumentSession::DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
         const int32_t itemCode = object->GetAppData();
         const int32_t faces = object->GetFaceCount();
         if (selection.ActiveFacesCount != 0 && selection.ActiveFacesCount == faces) {
-            w.PushUndoEntry(3, object, group, kJoinLastStep, 1, -1);
+            modClipboard::PushDeletionEntries(w.Clipboard(), object, group, kJoinLastStep);
             w.Views().ReleaseSelection(true, false);
             com::Ref<ZintraSG::ZintraGroup2> frame = group;
             scene.DeleteGroup(w.HierarchyTree(), object, frame);

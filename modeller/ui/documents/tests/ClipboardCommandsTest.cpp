@@ -33,13 +33,17 @@ TEST_F(EditingTest, ClipboardCommandsCopyCutAndPaste) {
     EXPECT_EQ(documents::ClipboardRecord().lngUndoID, copied);
     EXPECT_TRUE(W().Action("Edit.Paste")->isEnabled());
 
-    // Cut takes the item out of the scene with an undo entry of its own.
+    // Cut takes the item out of the scene as a step of its own: its entry
+    // and its group's, which the cut leaves empty.
     auto secondGroup = scene.colFrames().Item("810")->rmfFrame;
     W().SelectObject(secondGroup, second);
     documents::CutToClipboard(W(), {}, second, secondGroup, 1);
     EXPECT_EQ(scene.colMeshBuilders().Count(), 3);
-    ASSERT_EQ(W().Undo().Stacks().Undo().Count, 1);
-    EXPECT_NE(W().Undo().Stacks().Undo().entries[0].lngUndoID, copied);
+    const auto& entries = W().Undo().Stacks().Undo().entries;
+    ASSERT_EQ(W().Undo().Stacks().Undo().Count, 2);
+    EXPECT_NE(entries[0].lngUndoID, copied);
+    EXPECT_EQ(entries[1].lngUndoID, entries[0].lngUndoID);
+    EXPECT_EQ(entries[1].lngContentKind, modClipboard::kGroup);
     EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
 }
 

@@ -100,12 +100,15 @@ TEST_F(DropTest, BuilderObjects) {
     UseBuilders();
     const int32_t objects = Objects(), groups = Groups();
     // Closed without faces: taken out again, with the group it was given,
-    // under one undo entry.
+    // as one undo step: the object's entry and its group's.
     Drop("100lathe");
     EXPECT_EQ(Objects(), objects);
     EXPECT_EQ(Groups(), groups);
-    ASSERT_EQ(W().Undo().Stacks().Undo().Count, 1);
-    EXPECT_EQ(W().Undo().Stacks().Undo().entries[0].lngClipboardAction, 3);
+    const auto& entries = W().Undo().Stacks().Undo().entries;
+    ASSERT_EQ(W().Undo().Stacks().Undo().Count, 2);
+    EXPECT_EQ(entries[0].lngClipboardAction, 3);
+    EXPECT_EQ(entries[1].lngContentKind, modClipboard::kGroup);
+    EXPECT_EQ(entries[1].lngUndoID, entries[0].lngUndoID);
     ASSERT_EQ(builders.documents.size(), 1u);
     EXPECT_EQ(win::ExtensionOf(builders.documents[0]), "zbl");
     EXPECT_FALSE(win::FileExists(builders.documents[0]));
@@ -121,8 +124,8 @@ TEST_F(DropTest, BuilderObjects) {
     EXPECT_FLOAT_EQ(at.Y, 3.0f);
     EXPECT_EQ(builders.kinds, (std::vector<int32_t>{2, 4}));
     EXPECT_FALSE(win::FileExists(builders.documents[1]));
-    EXPECT_EQ(W().Undo().Stacks().Undo().Count,
-              1);  // a builder drop adds no entry of its own
+    // A builder drop adds no entry of its own: the step is still the lathe's.
+    EXPECT_EQ(W().Undo().Stacks().Undo().Count, 2);
 }
 
 TEST_F(DropTest, LightsGoToTheScenesAdder) {

@@ -43,6 +43,10 @@ public:
     // Moves the node under `parent` (empty: the top level); refused onto the
     // node itself or one of its descendants.
     void SetParent(const std::string& key, const std::string& parent);
+    // The node's place among its siblings, from 0; -1 when it is not there.
+    int32_t PlaceOf(const std::string& key) const;
+    // Moves the node to that place among its siblings (past the last: last).
+    void MoveToPlace(const std::string& key, int32_t place);
     // Removes the node with its whole subtree.
     void Remove(const std::string& key);
     int32_t Count() const { return static_cast<int32_t>(nodes_.size()); }
@@ -62,6 +66,7 @@ private:
         if (changed_) changed_();
     }
     std::vector<std::string>& SiblingsOf(const Node& node);
+    const std::vector<std::string>& SiblingsOf(const Node& node) const;
 
     std::unordered_map<std::string, Node> nodes_;
     std::vector<std::string> roots_;

@@ -205,6 +205,10 @@ public:
     // named by no Mesh row) with its row, wrapper and node, then its parent
     // the same way; `frame` becomes Nothing when the group goes.
     void DeleteGroupIfEmpty(HierarchyTree* tree, com::Ref<Group>& frame);
+    // The groups that deleting the item from `frame` leaves empty, so that
+    // DeleteGroupIfEmpty takes them: `frame` first, then up the hierarchy.
+    std::vector<com::Ref<Group>> GroupsEmptiedBy(const com::Ref<Mesh>& item,
+                                                 const com::Ref<Group>& frame);
     void DeleteMeshRecords(HierarchyTree* tree, int32_t mode, int32_t meshID);
     void DeleteLightRecords(HierarchyTree* tree, const com::Ref<ZintraSG::ZintraLight2>& light);
     void DeleteBoneRecords(HierarchyTree* tree, const com::Ref<Mesh>& mesh);
@@ -373,6 +377,11 @@ public:
     void CopyHierarchyTo(clsSceneDataBase& target, const com::Ref<Group>& parent,
                          const com::Ref<Group>& sourceGroup, bool pushUndo, int32_t undoID,
                          HierarchyTree* tree, bool& loadScripts, int32_t copyMode);
+    // A group's row as it is stored, with its keys, into `to` under the
+    // parent's ID; a look-at group `to` does not hold becomes 0. Answers the
+    // new ID; raises 3021 when the row is missing.
+    static int32_t CopyStoredFrame(dao::Database& from, int32_t frameID, dao::Database& to,
+                                   int32_t parentFrameID);
     // The frame code of the copied row; raises 3021 when the row is missing.
     int32_t CopyFrameRecord(int32_t sourceFrameCode, dao::Database& target,
                             int32_t parentFrameCode);
@@ -477,6 +486,9 @@ public:
     static std::string MeshesLeftOutMessage(const std::vector<std::string>& names);
 
 private:
+    // Whether the group, not the root, has its row and holds nothing but the
+    // item (or child group) of that code, which may be 0.
+    bool HoldsOnly(const com::Ref<Group>& frame, int32_t itemCode);
     void Construct(const std::string& folder);
     // AddPlacedDBFrame's work, raising to the caller's trap.
     // Without a style the row takes 1 and the key list is left to be read.

@@ -72,6 +72,13 @@ struct UndoEntry {
     int32_t lngActiveLayerID = -1;
     std::string strScript;
     std::string strFrameScript;
+    // The places of the item's node and of its group's node among their
+    // siblings in the hierarchy (-1: not known); a restore puts them back.
+    int32_t lngItemPlace = -1;
+    int32_t lngFramePlace = -1;
+    // A removed group's row with its keys, copied into the clipboard
+    // document (0: none), from which its undo builds it again.
+    int32_t lngFrameCopyID = 0;
     // A timeline edit of a light's or the camera's keys: the lists the item
     // (lngMeshAppData) held; undo and redo swap them with the live ones.
     std::shared_ptr<const scene::KeySlotLists> keyLists;
@@ -139,6 +146,13 @@ void CopyItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
                          const com::Ref<ZintraSG::ZintraObject2>& mesh,
                          const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t undoID,
                          int32_t storage, int32_t layerID);
+
+// The undo entries of deleting the item from its group, all of the undo
+// ID's step: the item's, then one for each group the deletion leaves empty,
+// innermost first, so that the undo builds them again outermost first and
+// the item goes back into its own group at its own place.
+void PushDeletionEntries(ClipboardHost& host, const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                         const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t undoID);
 
 // Copies, then deletes what was copied, with undo entries.
 void CutItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,

@@ -177,26 +177,33 @@ TEST_F(EditTest, CutAnItem) {
     Select(2);
     W().Commands().Run("Edit.Cut");
     EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 1"});
-    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(UndoIDs().size(), 2u);  // the item and the group it emptied
     EXPECT_FALSE(W().HierarchyTree()->Exists(scene::NodeKey(211)));
     W().Commands().Run("Edit.Paste");
     EXPECT_EQ(MeshNames(), (std::vector<std::string>{"Object 1", "Object 2"}));
 }
 
-// Delete of the active item: one deleted-entry, the item gone from the
-// scene and the tree, nothing selected, the component commands off.
+// Delete of the active item: a deleted-entry for it and one for the group
+// it leaves empty, in one step; the item gone from the scene and the tree,
+// nothing selected, the component commands off.
 TEST_F(EditTest, DeleteTheActiveItem) {
     StartScene();
     Select(1);
     W().Commands().Run("Edit.Delete");
     EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 2"});
-    ASSERT_EQ(UndoCount(), 1);
-    EXPECT_EQ(Internals(W()).UndoStacks().Undo().entries[0].lngClipboardAction, 3);
+    ASSERT_EQ(UndoCount(), 2);
+    const auto& entries = Internals(W()).UndoStacks().Undo().entries;
+    EXPECT_EQ(entries[0].lngClipboardAction, 3);
+    EXPECT_EQ(entries[0].lngContentKind, modClipboard::kObject);
+    EXPECT_EQ(entries[1].lngClipboardAction, 3);
+    EXPECT_EQ(entries[1].lngContentKind, modClipboard::kGroup);
+    EXPECT_EQ(entries[1].lngUndoID, entries[0].lngUndoID);
     EXPECT_FALSE(W().HierarchyTree()->Exists(scene::NodeKey(111)));
     EXPECT_EQ(W().ActiveMeshBuilder(), nullptr);
     EXPECT_TRUE(W().Documents().Changed());
     W().Commands().Run("Edit.Undo");
     EXPECT_EQ(S().colMeshBuilders().Count(), 2);
+    EXPECT_EQ(S().colFrames().Count(), 8);
 }
 
 // Undo and Redo follow the stacks, and leave nothing selected.
@@ -320,10 +327,12 @@ TEST_F(FaceToolTest, AllFacesDeleteTheObject) {
     W().Commands().Run("Edit.Delete");
     EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 2"});
     const auto& entries = Internals(W()).UndoStacks().Undo().entries;
-    ASSERT_EQ(UndoCount(), 2);
+    ASSERT_EQ(UndoCount(), 3);  // the faces, the object, its emptied group
     EXPECT_EQ(entries[0].lngClipboardAction, 4);
     EXPECT_EQ(entries[1].lngClipboardAction, 3);
+    EXPECT_EQ(entries[2].lngContentKind, modClipboard::kGroup);
     EXPECT_EQ(entries[0].lngUndoID, entries[1].lngUndoID);
+    EXPECT_EQ(entries[2].lngUndoID, entries[1].lngUndoID);
     W().Commands().Run("Edit.Undo");
     EXPECT_EQ(S().colMeshBuilders().Count(), 2);
     EXPECT_EQ(UndoCount(), 0);
