@@ -66,7 +66,10 @@ std::string ClassRegistry::Refusal(const ClassRegistry& staged,
     for (const std::string& progId : staged.ProgIds()) {
         auto it = classes_.find(Key(progId));
         if (it == classes_.end()) continue;
+        // A file removed since it registered leaves its class to another.
         const std::string& owner = it->second.library;
+        std::error_code ec;
+        if (!owner.empty() && !std::filesystem::exists(owner, ec)) continue;
         return "its class " + progId + " is registered already" +
                (owner.empty() ? "" : " by " + std::filesystem::path(owner).filename().string());
     }

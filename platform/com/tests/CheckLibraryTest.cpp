@@ -152,6 +152,11 @@ TEST(CheckLibrary, ACopyOfALoadedPlugInIsLeftOut) {
     EXPECT_FALSE(other.LoadLibrary((dir.path() / "B.so").string(), &why, "ZintraTest.Other"));
     EXPECT_EQ(why, "does not register ZintraTest.Other");
     EXPECT_FALSE(other.IsRegistered("ZintraTest.Bend"));
+
+    // Once the first file is gone, a copy may serve its class.
+    fs::remove(dir.path() / "A.so");
+    EXPECT_TRUE(registry.LoadLibrary((dir.path() / "B.so").string(), &why)) << why;
+    EXPECT_TRUE(registry.IsRegistered("ZintraTest.Bend"));
 }
 
 }  // namespace

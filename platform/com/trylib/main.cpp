@@ -8,6 +8,7 @@
 // alone decides the answer.
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +18,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,8 +62,16 @@ std::vector<pid_t> Children() {
     while (const dirent* entry = ::readdir(all)) {
         const pid_t pid = std::atoi(entry->d_name);
         if (pid <= 0) continue;
-        std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
-        const std::string stat((std::istreambuf_iterator<char>(in)), {});
+        // Read with the system's calls: a process that ends meanwhile makes
+        // the read fail, which a stream would throw for.
+        const int fd =
+            ::open(("/proc/" + std::string(entry->d_name) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        char buffer[1024];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+        ::close(fd);
+        if (n <= 0) continue;
+        const std::string stat(buffer, size_t(n));
         // "pid (name) state ppid ...": the name may hold anything but ends at
         // the last parenthesis.
         const size_t close = stat.rfind(')');

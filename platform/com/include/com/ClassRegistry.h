@@ -57,7 +57,8 @@ public:
     // Loads one library and runs its entry point. False with a message when it
     // cannot be loaded, has no entry point, its entry point throws, it does
     // not register `mustRegister` (when given), or it registers a ProgID that
-    // another library or the program registered already: the first keeps it.
+    // the program or another library file, still there, registered already:
+    // the first keeps it.
     // A library refused after its entry ran leaves none of its factories and
     // is unloaded.
     bool LoadLibrary(const std::string& path, std::string* error = nullptr,
