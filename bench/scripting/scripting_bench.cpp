@@ -262,21 +262,22 @@ int main(int argc, char** argv) {
         CpuLine(cpu);
     }
 
-    Zintra6::DiscoverPlugins(BENCH_PLUGINS_DIR);  // the libraries are loaded from here on
-    size_t listed = 0;
-    fast &= Line(
-        "discovery of 20 outside plug-ins",
-        benchtiming::SpreadMs(
-            runs, [&] { listed = Zintra6::DiscoverPlugins(BENCH_PLUGINS_DIR).Plugins.size(); }),
-        100);
+    // A copy of the folder, loaded for the first time here, then found again:
+    // copies of loaded plug-ins in another folder would be left out.
+    const std::string copy = dir.file("Plugins");
+    size_t listed = 20;
     const auto first = benchtiming::SpreadMs(1, [&] {
-        // A fresh copy of the folder: every library loaded for the first time.
-        const std::string copy = dir.file("Plugins");
         win::MakeFolder(copy);
         for (const auto& file : win::ListFiles(BENCH_PLUGINS_DIR, "*.so"))
             win::CopyFile(win::JoinPath(BENCH_PLUGINS_DIR, file), win::JoinPath(copy, file));
         listed = std::min(listed, Zintra6::DiscoverPlugins(copy).Plugins.size());
     });
+    fast &=
+        Line("discovery of 20 outside plug-ins",
+             benchtiming::SpreadMs(
+                 runs,
+                 [&] { listed = std::min(listed, Zintra6::DiscoverPlugins(copy).Plugins.size()); }),
+             100);
     std::printf("%-56s %8.2f ms (copy and first load)\n", "first discovery of 20 plug-ins",
                 first.median);
     if (listed != 20) {

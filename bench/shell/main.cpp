@@ -10,10 +10,14 @@
 // registration, the kept new documents), as on a user's second start.
 // Without DISPLAY the bench starts an Xvfb of its own and openbox on it.
 //
-//   shell_startup_bench [RUNS] [PEER]
+//   shell_startup_bench [--hanging] [RUNS] [PEER]
 //
 // PEER is another build's program (its bin/zintra): its runs alternate with
-// ours, under the same conditions.
+// ours, under the same conditions. With --hanging each program runs from a
+// copy of its folder whose Plugins folder holds besides its own five
+// libraries that do not finish loading (a loop, a 30 s sleep, SIGSTOP, a
+// helper that holds what it inherited for 12 s, exit(0)); a warm run then has
+// the verdicts of two earlier starts.
 #include <bench/RunStats.h>
 #include <com/testing/TempDir.h>
 #include <util/AppSettings.h>
@@ -36,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -251,6 +256,28 @@ struct Side {
     std::vector<std::pair<std::string, std::string>> verdicts;
 };
 
+// A copy of the folder of `program` whose Plugins folder holds the hanging
+// libraries beside the folder's own; the copied program.
+std::string FolderWithHangingPlugIns(const std::string& program, const std::string& to) {
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(program).parent_path();
+    fs::create_directories(fs::path(to) / "Plugins");
+    for (const auto& entry : fs::directory_iterator(from)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "zintra")
+            fs::copy_file(entry.path(), fs::path(to) / name);
+        else if (name == "Plugins")
+            for (const auto& plugin : fs::directory_iterator(entry.path()))
+                fs::create_symlink(plugin.path(), fs::path(to) / name / plugin.path().filename());
+        else
+            fs::create_symlink(entry.path(), fs::path(to) / name);
+    }
+    for (const char* kind : {"loops", "sleeps", "stops", "fork_brief", "exits"})
+        fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_" + kind + ".so",
+                      fs::path(to) / "Plugins" / (std::string("Hanging_") + kind + ".so"));
+    return (fs::path(to) / "zintra").string();
+}
+
 benchstats::Sample Run(XServer& x, Side& side, bool warm) {
     static const QuietOpener opener;
     com::testing::TempDir dir("zintra-startup");
@@ -271,7 +298,7 @@ benchstats::Sample Run(XServer& x, Side& side, bool warm) {
     const double start = Now();
     const pid_t pid = Spawn({side.program}, env);
     if (pid < 0) return s;
-    for (const double until = start + 60; Now() < until; usleep(1000)) {
+    for (const double until = start + 120; Now() < until; usleep(1000)) {
         if (x.Shown(pid, kMainTitle)) {
             s.wall = Now() - start;
             s.cpu = ProcessCpu(pid);
@@ -285,24 +312,32 @@ benchstats::Sample Run(XServer& x, Side& side, bool warm) {
         }
     }
     End(pid);
+    // A warm run keeps what it learnt for the next, as a user's start does.
     win::SetSettingsRoot(dir.file("config"));
-    side.verdicts = win::GetAllSettings(util::kSettingsApp, kVerdicts);
+    if (warm) side.verdicts = win::GetAllSettings(util::kSettingsApp, kVerdicts);
     return s;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = std::max(5, argc > 1 ? std::atoi(argv[1]) : 10);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool hanging = !args.empty() && args[0] == "--hanging";
+    if (hanging) args.erase(args.begin());
+    const int runs = std::max(5, !args.empty() ? std::atoi(args[0].c_str()) : 10);
     std::vector<std::unique_ptr<Side>> sides;
     sides.push_back(std::make_unique<Side>());
     sides.back()->name = "ours";
     sides.back()->program = std::string(ZINTRA_BIN_DIR) + "/zintra";
-    if (argc > 2) {
+    if (args.size() > 1) {
         sides.push_back(std::make_unique<Side>());
         sides.back()->name = "peer";
-        sides.back()->program = argv[2];
+        sides.back()->program = args[1];
     }
+    com::testing::TempDir folders("zintra-startup-folders");
+    if (hanging)
+        for (auto& side : sides)
+            side->program = FolderWithHangingPlugIns(side->program, folders.file(side->name));
     XServer x;
     if (!x.Open()) {
         std::fprintf(stderr, "no X server with a window manager\n");
@@ -310,14 +345,16 @@ int main(int argc, char** argv) {
     }
     benchstats::PrintLoad();
     // Warm-up: registration, kept files, file caches, and the warm runs'
-    // settings.
+    // settings (a library that hung once is tried again at the next start).
     for (auto& side : sides)
-        if (!Run(x, *side, true).ok) return 1;
+        for (int start = 0; start < (hanging ? 2 : 1); ++start)
+            if (!Run(x, *side, true).ok) return 1;
     std::vector<std::function<benchstats::Sample()>> cases;
     for (bool warm : {false, true})
         for (auto& side : sides) cases.push_back([&x, &side, warm] { return Run(x, *side, warm); });
     const std::vector<benchstats::Runs> results = benchstats::Alternate(runs, cases);
-    std::printf("start to the main window shown on %s, %d runs each\n", x.Name().c_str(), runs);
+    std::printf("start to the main window shown on %s, %d runs each%s\n", x.Name().c_str(), runs,
+                hanging ? ", five hanging plug-ins beside the program's" : "");
     for (size_t i = 0; i < cases.size(); ++i) {
         const Side& side = *sides[i % sides.size()];
         const char* kind = i < sides.size() ? "cold" : "warm";

@@ -5,8 +5,13 @@
 #include <com/testing/DamagedLibrary.h>
 #include <util/AppSettings.h>
 
+#include <dlfcn.h>
+
 #include <QHelpEvent>
 #include <QToolTip>
+
+#include <fstream>
+#include <map>
 
 namespace journey {
 
@@ -150,6 +155,112 @@ TEST_F(JourneyTest, ADamagedPlugInIsLeftOutWithItsReasonAndTheProgramStarts) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(win::GetSetting(util::kSettingsApp, "Damaged", "PlugIn", "none"), "none");
     EXPECT_EQ(win::GetSetting(util::kSettingsApp, "Renamer", "PlugIn", "none"), "Enabled");
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+std::vector<std::string> FileLines(const std::string& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string ReasonFor(const std::vector<Zintra6::PluginSkipped>& report, const std::string& file) {
+    for (const auto& skipped : report)
+        if (skipped.File == file) return skipped.Reason;
+    return "(not left out)";
+}
+
+// Copies of a plug-in beside it register its class again: the program starts
+// with the plug-in listed once, made by the first file's code, and each copy
+// is left out with its reason, a damaged one too.
+TEST_F(JourneyTest, CopiesOfAPlugInBesideItAreLeftOutAndItIsListedOnce) {
+    const std::string bin = dir.file("bin");
+    const std::string whole = ProgramFolderWithRenamer(bin);
+    for (const char* copy : {"renamer.so", "Renamer copy.so"})
+        ASSERT_TRUE(win::CopyFile(whole, bin + "/Plugins/" + copy));
+    com::testing::WriteDamagedCopy(whole, bin + "/Plugins/Renamer damaged.so",
+                                   com::testing::Damage::SecondLoadEmpty);
+    win::SetProgramFolder(bin);
+
+    frmMain& w = Start("");
+    EXPECT_EQ(VisibleItems(*w.Menu("UsePlugin")), QStringList{"Renamer Tool"});
+    const auto& report = w.ToolsScripts().PluginLoadReport();
+    ASSERT_EQ(report.size(), 3u);
+    // Which of the two names of one class comes first is the folder's order.
+    const bool lowerLeftOut = ReasonFor(report, "renamer.so") != "(not left out)";
+    const std::string leftOut = lowerLeftOut ? "renamer.so" : "Renamer.so";
+    const std::string kept = lowerLeftOut ? "Renamer.so" : "renamer.so";
+    EXPECT_EQ(ReasonFor(report, leftOut),
+              "its class ZintraPlugin.Renamer is registered already by " + kept);
+    EXPECT_EQ(ReasonFor(report, "Renamer copy.so"), "does not register ZintraPlugin.Renamer copy");
+    EXPECT_EQ(ReasonFor(report, "Renamer damaged.so").rfind("the library ends the program", 0), 0u);
+    for (const std::string& copy : {leftOut, std::string("Renamer copy.so")})
+        EXPECT_EQ(dlopen((bin + "/Plugins/" + copy).c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr)
+            << copy;
+    for (QAction* a : w.Menu("UsePlugin")->actions())
+        if (a->isVisible() && a->text() == "Renamer Tool") Trigger(a);
+    bool renamed = false;
+    for (QTreeWidgetItem* node : Items(Panel(w).treHierarchy()))
+        renamed = renamed || node->text(0) == "Renamed by plug-in";
+    EXPECT_TRUE(renamed);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+    prompts->AnswerMsgBox(win::vbNo);  // the renamed scene is not kept
+}
+
+// Plug-ins that hang as they load, end the process that loads them or start a
+// process of their own: each is tried once, side by side, and left out with
+// its reason in the Plug-Ins list; Tools > Options does not try them again,
+// and nothing they started lives on.
+TEST_F(JourneyTest, PlugInsThatHangOrStartAProcessAreTriedOnceAndLeaveNothingRunning) {
+    const std::string bin = dir.file("bin");
+    ProgramFolderWithRenamer(bin);
+    const std::map<std::string, std::string> hostile = {
+        {"Loops.so", "the library does not finish loading (no end after 10 s)"},
+        {"Stops.so", "the library does not finish loading (no end after 10 s)"},
+        {"Exits.so", "the library ends the program when loaded (exit 0)"},
+        {"Helper.so", "the library starts a process that lives on when loaded"},
+    };
+    const std::map<std::string, std::string> built = {{"Loops.so", "hostile_loops.so"},
+                                                      {"Stops.so", "hostile_stops.so"},
+                                                      {"Exits.so", "hostile_exits.so"},
+                                                      {"Helper.so", "hostile_fork.so"}};
+    for (const auto& [file, from] : built)
+        ASSERT_TRUE(
+            win::CopyFile(std::string(ZCOM_HOSTILE_DIR) + "/" + from, bin + "/Plugins/" + file));
+    const std::string loads = dir.file("loads"), pids = dir.file("pids");
+    setenv("HOSTILE_LOG", loads.c_str(), 1);
+    setenv("HOSTILE_PIDS", pids.c_str(), 1);
+    win::SetProgramFolder(bin);
+
+    frmMain& w = Start("");
+    EXPECT_EQ(VisibleItems(*w.Menu("UsePlugin")), QStringList{"Renamer Tool"});
+    const auto& report = w.ToolsScripts().PluginLoadReport();
+    EXPECT_EQ(report.size(), hostile.size());
+    for (const auto& [file, reason] : hostile) EXPECT_EQ(ReasonFor(report, file), reason);
+    EXPECT_EQ(FileLines(loads).size(), hostile.size());
+    const std::vector<std::string> started = FileLines(pids);
+    ASSERT_EQ(started.size(), 1u);
+    std::ifstream stat("/proc/" + started[0] + "/stat");
+    const std::string state((std::istreambuf_iterator<char>(stat)), {});
+    EXPECT_TRUE(state.empty() || state.substr(state.rfind(')') + 2, 1) == "Z") << state;
+
+    std::vector<std::string> rows;
+    win::SetModalRunner([&](QDialog& d) {
+        if (auto* options = qobject_cast<frmOptions*>(&d)) {
+            const platformui::FlexGrid& grid = *options->msgPlugIns.Grid;
+            for (int r = 1; r < grid.Rows(); ++r) rows.push_back(grid.TextMatrix(r, 0));
+        }
+        return int(QDialog::Rejected);
+    });
+    Trigger(w.Action("Tools.Options"));
+    for (const auto& [file, reason] : hostile)
+        EXPECT_NE(std::find(rows.begin(), rows.end(), "Unable to load plugin: " + reason),
+                  rows.end())
+            << file;
+    EXPECT_EQ(FileLines(loads).size(), hostile.size());
+    unsetenv("HOSTILE_LOG");
+    unsetenv("HOSTILE_PIDS");
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

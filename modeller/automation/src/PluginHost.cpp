@@ -47,15 +47,13 @@ std::optional<std::string> Guard(F&& call) {
     }
 }
 
-// Probes and loads one library; the reason it cannot give a plug-in, or "".
-std::string Load(const std::string& path, const std::string& name) {
+// Loads one probed library; the reason it cannot give a plug-in, or "".
+std::string Load(const std::string& path, const std::string& name, const scene::AbiProbe& probe) {
     if (!IsPlainName(name)) return "not a plain plug-in name";
-    scene::AbiProbe probe(path, ZINTRA_PLUGIN_ABI_SYMBOL);
     if (auto mismatch = probe.Mismatch(ZINTRA_PLUGIN_ABI); !mismatch.empty()) return mismatch;
     std::string reason;
-    if (!com::ClassRegistry::Instance().LoadLibrary(path, &reason)) return reason;
-    if (!com::ClassRegistry::Instance().IsRegistered(PluginProgIdOf(name)))
-        return "does not register " + PluginProgIdOf(name);
+    if (!com::ClassRegistry::Instance().LoadLibrary(path, &reason, PluginProgIdOf(name)))
+        return reason;
     return {};
 }
 
@@ -75,7 +73,14 @@ std::string PluginsFolder() {
 PluginDiscovery DiscoverPlugins(const std::string& folder) {
     scene::ProbeScan scan;
     PluginDiscovery found;
-    for (const auto& file : win::ListVisibleFiles(folder, "*.so")) {
+    const std::vector<std::string> files = win::ListVisibleFiles(folder, "*.so");
+    std::vector<std::string> paths;
+    for (const auto& file : files) paths.push_back(win::JoinPath(folder, file));
+    // Tried side by side first: libraries that hang cost one time limit.
+    const std::vector<scene::AbiProbe> probes =
+        scene::AbiProbe::All(paths, ZINTRA_PLUGIN_ABI_SYMBOL);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
         PluginListing p;
         p.File = file;
         p.Name = file.substr(0, file.size() - 3);
@@ -83,7 +88,7 @@ PluginDiscovery DiscoverPlugins(const std::string& folder) {
             scene::TellLeftOut(win::JoinPath(folder, file), reason);
             found.LoadReport.push_back({file, std::move(reason)});
         };
-        if (auto reason = Load(win::JoinPath(folder, file), p.Name); !reason.empty()) {
+        if (auto reason = Load(paths[i], p.Name, probes[i]); !reason.empty()) {
             skip(std::move(reason));
             continue;
         }

@@ -1,15 +1,16 @@
 #include "com/CheckLibrary.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <mutex>
 
+#include "LibraryTrials.h"
 #include "com/OpenLibrary.h"
-#include "com/RunInChild.h"
 
 namespace com {
 
@@ -65,58 +66,58 @@ std::optional<LibraryCheck> Read(const std::string& record, const std::string& s
     return check;
 }
 
-// A verdict of a child, and whether it holds for the file's content: a child
-// that could not be started, or stopped at the time limit, may have met a
-// busy machine rather than the library, so the file is tried again next time.
+// A verdict of a trial, and whether it holds for the file's content: a
+// checker that could not be started, or stopped at the time limit, may have
+// met a busy machine rather than the library, so the file is tried again.
 struct Trial {
     LibraryCheck check;
     bool lasting = true;
+    bool hung = false;
 };
 
-// Loads the library in a child: "!" and the loader's text when it refuses
-// it, "=" and the ABI number when asked, "?" when that number is missing.
-Trial TryInChild(const std::string& path, const char* symbol) {
-    ++trials;
-    ChildRun run = RunInChild(
-        [&]() -> std::string {
-            void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!handle) {
-                const char* text = dlerror();
-                return "!" + std::string(text ? text : "cannot load " + path);
-            }
-            if (!symbol) return "=";
-            auto* number = static_cast<const int32_t*>(dlsym(handle, symbol));
-            return number ? "=" + std::to_string(*number) : "?";
-        },
-        kLoadLimit);
+std::string DoesNotFinish(const std::string& how) {
+    return "the library does not finish loading (" + how + ")";
+}
+
+// The record of a file that did not finish loading at one start: it is
+// tried once more at the next, and left out for good when it hangs again.
+const std::string kHungOnce = "the library did not finish loading at one start";
+
+Trial Judge(const TrialOutcome& outcome, const char* symbol) {
     Trial trial;
     LibraryCheck& check = trial.check;
-    switch (run.Ending) {
-        case ChildRun::End::NoChild:
-            check.Reason = "the library could not be tried: " + run.How;
+    using End = TrialOutcome::End;
+    switch (outcome.ending) {
+        case End::NoChild:
+            check.Reason = "the library could not be tried: " + outcome.how;
             trial.lasting = false;
             return trial;
-        case ChildRun::End::Stopped:
-            if (run.How.rfind("no end", 0) == 0) {
-                check.Reason = "the library does not finish loading (" + run.How + ")";
-                trial.lasting = false;
-            } else {
-                check.Reason = "the library ends the program when loaded (" + run.How + ")";
-            }
+        case End::TimedOut:
+            check.Reason = DoesNotFinish(outcome.how);
+            trial.lasting = false;
+            trial.hung = true;
             return trial;
-        case ChildRun::End::Finished:
+        case End::Ended:
+            check.Reason = "the library ends the program when loaded (" + outcome.how + ")";
+            return trial;
+        case End::LeftProcess:
+            check.Reason = "the library starts a process that lives on when loaded";
+            return trial;
+        case End::Garbled:
+            check.Reason = "the library writes to files it did not open when loaded";
+            return trial;
+        case End::Answered:
             break;
     }
-    const std::string& said = run.Said;
-    if (said.empty() || said[0] == '!') {
-        check.Reason = said.empty() ? "the library could not be tried" : said.substr(1);
-        trial.lasting = !said.empty();
+    const std::string& said = outcome.said;
+    if (said[0] == '!') {
+        check.Reason = said.substr(1);
     } else if (said[0] == '?') {
-        check.Reason = std::string("no ABI number ") + symbol;
+        check.Reason = std::string("no ABI number ") + (symbol ? symbol : "");
     } else if (symbol) {
         int32_t number = 0;
         auto [end, ec] = std::from_chars(said.data() + 1, said.data() + said.size(), number);
-        if (ec == std::errc() && end == said.data() + said.size()) {
+        if (ec == std::errc() && end == said.data() + said.size() && said.size() > 1) {
             check.Abi = number;
         } else {
             check.Reason = "the library could not be tried";
@@ -126,21 +127,95 @@ Trial TryInChild(const std::string& path, const char* symbol) {
     return trial;
 }
 
+// Files that did not finish loading in this process, by store and path, with
+// their stamp and symbol: a second scan of one start does not wait for them
+// again.
+class HungHere {
+public:
+    using Where = std::pair<const LibraryVerdicts*, std::string>;
+    std::optional<LibraryCheck> Find(const Where& where, const std::string& key) {
+        std::lock_guard lock(mutex_);
+        auto it = hung_.find(where);
+        if (it == hung_.end() || it->second.first != key) return std::nullopt;
+        return it->second.second;
+    }
+    void Keep(const Where& where, const std::string& key, const LibraryCheck& check) {
+        std::lock_guard lock(mutex_);
+        hung_[where] = {key, check};
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<Where, std::pair<std::string, LibraryCheck>> hung_;
+};
+
+HungHere& Hung() {
+    static HungHere hung;
+    return hung;
+}
+
 }  // namespace
+
+std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
+                                         const char* abiSymbol, LibraryVerdicts* verdicts) {
+    std::vector<LibraryCheck> checks(paths.size());
+    std::vector<std::optional<std::string>> stamps(paths.size());
+    std::vector<bool> hungBefore(paths.size());
+    std::vector<size_t> untried;
+    std::vector<TrialRequest> requests;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        checks[i].Reason = CutLibrary(path);
+        if (!checks[i].Reason.empty()) continue;
+        const std::optional<std::string>& stamp = stamps[i] = Stamp(path);
+        const std::string key = stamp.value_or("") + "\t" + (abiSymbol ? abiSymbol : "");
+        if (stamp)
+            if (auto here = Hung().Find({verdicts, path}, key)) {
+                checks[i] = *here;
+                continue;
+            }
+        if (verdicts && stamp)
+            if (auto kept = verdicts->Find(path))
+                if (auto known = Read(*kept, *stamp, abiSymbol)) {
+                    hungBefore[i] = known->Reason == kHungOnce;
+                    if (!hungBefore[i]) {
+                        checks[i] = *known;
+                        continue;
+                    }
+                }
+        untried.push_back(i);
+        requests.push_back({path, abiSymbol});
+    }
+    trials += requests.size();
+    const std::vector<TrialOutcome> outcomes = RunTrials(requests, kLoadLimit);
+    for (size_t n = 0; n < untried.size(); ++n) {
+        const size_t i = untried[n];
+        Trial trial = Judge(outcomes[n], abiSymbol);
+        const std::optional<std::string>& stamp = stamps[i];
+        if (trial.hung && stamp) {
+            // Hanging at two starts is the file's own doing, not a busy
+            // machine's: it is left out until it changes.
+            if (hungBefore[i]) {
+                trial.check.Reason = DoesNotFinish(outcomes[n].how + " at two starts");
+                trial.lasting = true;
+            } else if (verdicts) {
+                LibraryCheck once;
+                once.Reason = kHungOnce;
+                verdicts->Keep(paths[i], Record(*stamp, abiSymbol, once));
+            }
+            Hung().Keep({verdicts, paths[i]}, *stamp + "\t" + (abiSymbol ? abiSymbol : ""),
+                        trial.check);
+        }
+        if (verdicts && stamp && trial.lasting)
+            verdicts->Keep(paths[i], Record(*stamp, abiSymbol, trial.check));
+        checks[i] = std::move(trial.check);
+    }
+    return checks;
+}
 
 LibraryCheck CheckLibrary(const std::string& path, const char* abiSymbol,
                           LibraryVerdicts* verdicts) {
-    LibraryCheck check;
-    check.Reason = CutLibrary(path);
-    if (!check.Reason.empty()) return check;
-    const std::optional<std::string> stamp = Stamp(path);
-    if (verdicts && stamp)
-        if (auto kept = verdicts->Find(path))
-            if (auto known = Read(*kept, *stamp, abiSymbol)) return *known;
-    const Trial trial = TryInChild(path, abiSymbol);
-    if (verdicts && stamp && trial.lasting)
-        verdicts->Keep(path, Record(*stamp, abiSymbol, trial.check));
-    return trial.check;
+    return CheckLibraries({path}, abiSymbol, verdicts).front();
 }
 
 uint64_t LibraryTrials() {

@@ -22,7 +22,7 @@ std::string ClassRegistry::Key(std::string_view progId) {
 
 void ClassRegistry::Register(std::string_view progId, ClassFactory factory) {
     std::lock_guard lock(mutex_);
-    classes_[Key(progId)] = {std::string(progId), std::move(factory)};
+    classes_[Key(progId)] = {std::string(progId), std::move(factory), {}};
 }
 
 void ClassRegistry::Unregister(std::string_view progId) {
@@ -39,7 +39,7 @@ std::vector<std::string> ClassRegistry::ProgIds() const {
     std::vector<std::string> ids;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& [key, entry] : classes_) ids.push_back(entry.first);
+        for (const auto& [key, entry] : classes_) ids.push_back(entry.progId);
     }
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -50,7 +50,7 @@ Ref<Object> ClassRegistry::Create(std::string_view progId) const {
     {
         std::lock_guard lock(mutex_);
         auto it = classes_.find(Key(progId));
-        if (it != classes_.end()) factory = it->second.second;
+        if (it != classes_.end()) factory = it->second.factory;
     }
     // The factory runs unlocked: it may create other classes.
     Ref<Object> object = factory ? factory() : Nothing;
@@ -58,7 +58,26 @@ Ref<Object> ClassRegistry::Create(std::string_view progId) const {
     return object;
 }
 
-bool ClassRegistry::LoadLibrary(const std::string& path, std::string* error) {
+std::string ClassRegistry::Refusal(const ClassRegistry& staged,
+                                   std::string_view mustRegister) const {
+    if (!mustRegister.empty() && !staged.classes_.count(Key(mustRegister)))
+        return "does not register " + std::string(mustRegister);
+    std::lock_guard lock(mutex_);
+    for (const std::string& progId : staged.ProgIds()) {
+        auto it = classes_.find(Key(progId));
+        if (it == classes_.end()) continue;
+        // A file removed since it registered leaves its class to another.
+        const std::string& owner = it->second.library;
+        std::error_code ec;
+        if (!owner.empty() && !std::filesystem::exists(owner, ec)) continue;
+        return "its class " + progId + " is registered already" +
+               (owner.empty() ? "" : " by " + std::filesystem::path(owner).filename().string());
+    }
+    return {};
+}
+
+bool ClassRegistry::LoadLibrary(const std::string& path, std::string* error,
+                                std::string_view mustRegister) {
     auto fail = [&](std::string message) {
         if (error) *error = std::move(message);
         return false;
@@ -68,27 +87,44 @@ bool ClassRegistry::LoadLibrary(const std::string& path, std::string* error) {
     if (ec) key = path;
     {
         std::lock_guard lock(mutex_);
-        if (libraries_.count(key)) return true;
+        if (libraries_.count(key)) {
+            if (mustRegister.empty() || classes_.count(Key(mustRegister))) return true;
+            return fail("does not register " + std::string(mustRegister));
+        }
     }
+    // A library this process had loaded already (another registry's) stays.
+    void* before = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (before) dlclose(before);
     std::string openError;
     void* handle = OpenLibrary(path, &openError);
     if (!handle) return fail(openError);
     auto entry =
         reinterpret_cast<ZintraRegisterClassesFn>(dlsym(handle, ZINTRA_REGISTER_CLASSES_SYMBOL));
     if (!entry) return fail("no entry point " ZINTRA_REGISTER_CLASSES_SYMBOL);
-    {
-        std::lock_guard lock(mutex_);
-        libraries_[key] = handle;
-    }
-    // The library stays loaded even when its entry fails: it may have
-    // registered factories that point into it.
+    // The entry registers into a registry of its own first: what it
+    // registers joins this one only when the whole of it may.
+    std::string refused;
+    ClassRegistry staged;
     try {
-        entry(*this);
+        entry(staged);
+        refused = Refusal(staged, mustRegister);
     } catch (const std::exception& e) {
-        return fail(std::string("registration failed: ") + e.what());
+        refused = std::string("registration failed: ") + e.what();
     } catch (...) {
-        return fail("registration failed");
+        refused = "registration failed";
     }
+    if (!refused.empty()) {
+        // The factories go while their code is still loaded.
+        staged.classes_.clear();
+        if (!before) CloseLibrary(handle);
+        return fail(refused);
+    }
+    std::lock_guard lock(mutex_);
+    for (auto& [progKey, staging] : staged.classes_) {
+        staging.library = key;
+        classes_[progKey] = std::move(staging);
+    }
+    libraries_[key] = handle;
     return true;
 }
 
@@ -105,12 +141,15 @@ std::vector<ClassRegistry::LoadError> ClassRegistry::LoadFolder(const std::strin
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        // A damaged library would end the process in the loader: it is
-        // tried in a child first.
-        std::string message = CheckLibrary(file.string()).Reason;
-        if (message.empty()) LoadLibrary(file.string(), &message);
-        if (!message.empty()) errors.push_back({file.string(), message});
+    std::vector<std::string> paths;
+    for (const auto& file : files) paths.push_back(file.string());
+    // A damaged library would end the process in the loader: each is tried
+    // by the checker first, side by side.
+    const std::vector<LibraryCheck> checks = CheckLibraries(paths);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        std::string message = checks[i].Reason;
+        if (message.empty()) LoadLibrary(paths[i], &message);
+        if (!message.empty()) errors.push_back({paths[i], message});
     }
     return errors;
 }

@@ -25,20 +25,40 @@ void* Open(const std::string& path, std::string* error, Binding binding) {
     return handle;
 }
 
+struct Handles {
+    std::mutex mutex;
+    std::unordered_map<std::string, void*> byPath;
+};
+
+Handles& Opened() {
+    static Handles handles;
+    return handles;
+}
+
 }  // namespace
 
+void CloseLibrary(void* handle) {
+    Handles& opened = Opened();
+    std::lock_guard lock(opened.mutex);
+    for (auto it = opened.byPath.begin(); it != opened.byPath.end(); ++it)
+        if (it->second == handle) {
+            opened.byPath.erase(it);
+            dlclose(handle);
+            return;
+        }
+}
+
 void* OpenLibrary(const std::string& path, std::string* error, Binding binding) {
-    static std::mutex mutex;
-    static std::unordered_map<std::string, void*> handles;
+    Handles& opened = Opened();
     // One library under two spellings of its path is still one library.
     std::error_code ec;
     std::string key = std::filesystem::weakly_canonical(path, ec).string();
     if (ec) key = path;
-    std::lock_guard lock(mutex);
-    if (auto it = handles.find(key); it != handles.end()) return it->second;
+    std::lock_guard lock(opened.mutex);
+    if (auto it = opened.byPath.find(key); it != opened.byPath.end()) return it->second;
     void* handle = Open(path, error, binding);
     if (!handle) return nullptr;
-    handles.emplace(std::move(key), handle);
+    opened.byPath.emplace(std::move(key), handle);
     return handle;
 }
 

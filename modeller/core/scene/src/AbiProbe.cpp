@@ -1,6 +1,5 @@
 #include "scene/AbiProbe.h"
 
-#include <com/CheckLibrary.h>
 #include <util/AppSettings.h>
 #include <win/Registry.h>
 #include <win/Settings.h>
@@ -104,10 +103,16 @@ SettingsVerdicts& Verdicts() {
 
 }  // namespace
 
-AbiProbe::AbiProbe(const std::string& path, const char* symbol) {
-    com::LibraryCheck check = com::CheckLibrary(path, symbol, &Verdicts());
-    abi_ = check.Abi;
-    reason_ = std::move(check.Reason);
+AbiProbe::AbiProbe(const std::string& path, const char* symbol)
+    : AbiProbe(com::CheckLibrary(path, symbol, &Verdicts())) {}
+
+AbiProbe::AbiProbe(com::LibraryCheck check) : abi_(check.Abi), reason_(std::move(check.Reason)) {}
+
+std::vector<AbiProbe> AbiProbe::All(const std::vector<std::string>& paths, const char* symbol) {
+    std::vector<AbiProbe> probes;
+    for (auto& check : com::CheckLibraries(paths, symbol, &Verdicts()))
+        probes.push_back(AbiProbe(std::move(check)));
+    return probes;
 }
 
 std::string AbiProbe::Mismatch(int32_t wanted) const {

@@ -45,11 +45,16 @@ OperationPluginLoader::OperationPluginLoader(std::string folder) : folder_(std::
         skipped_.push_back({folder_, "no such folder"});
         return;
     }
-    for (const auto& file : win::ListFiles(folder_, "*.so")) Load(win::JoinPath(folder_, file));
+    std::vector<std::string> paths;
+    for (const auto& file : win::ListFiles(folder_, "*.so"))
+        paths.push_back(win::JoinPath(folder_, file));
+    // Tried side by side first: libraries that hang cost one time limit.
+    const std::vector<AbiProbe> probes = AbiProbe::All(paths, ZINTRA_OPERATION_ABI_SYMBOL);
+    for (size_t i = 0; i < paths.size(); ++i) Load(paths[i], probes[i]);
     std::sort(names_.begin(), names_.end());
 }
 
-void OperationPluginLoader::Load(const std::string& path) {
+void OperationPluginLoader::Load(const std::string& path, const AbiProbe& probe) {
     const std::string name = win::BaseNameOf(win::FileNameOf(path));
     auto skip = [&](std::string reason) {
         TellLeftOut(path, reason);
@@ -59,14 +64,11 @@ void OperationPluginLoader::Load(const std::string& path) {
     const std::string key = com::LowerAscii(name);
     if (byKey_.count(key)) return skip("the name of " + byKey_[key] + " again");
 
-    AbiProbe probe(path, ZINTRA_OPERATION_ABI_SYMBOL);
     if (auto mismatch = probe.Mismatch(ZINTRA_OPERATION_ABI); !mismatch.empty())
         return skip(std::move(mismatch));
     std::string reason;
     auto& registry = com::ClassRegistry::Instance();
-    if (!registry.LoadLibrary(path, &reason)) return skip(reason);
-    if (!registry.IsRegistered(ZintraOperation6::ProgIdOf(name)))
-        return skip("does not register " + ZintraOperation6::ProgIdOf(name));
+    if (!registry.LoadLibrary(path, &reason, ZintraOperation6::ProgIdOf(name))) return skip(reason);
     byKey_[key] = name;
     names_.push_back(name);
 }

@@ -2,14 +2,15 @@
 // the program. The loader trusts a library's headers and its constructors
 // run at once: a damaged file ends the process in the loader or in its own
 // code, and no header check catches every damage. So a library seen for the
-// first time is loaded in a child process (after the cheap cut-short check),
-// and the verdict is kept per file (path, size, times, inode), so that
-// a file already judged costs no child.
+// first time is loaded by a checker program in a fresh process (after the
+// cheap cut-short check), and the verdict is kept per file (path, size,
+// times, inode), so that a file already judged costs no trial.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace com {
 
@@ -35,7 +36,15 @@ struct LibraryCheck {
 LibraryCheck CheckLibrary(const std::string& path, const char* abiSymbol = nullptr,
                           LibraryVerdicts* verdicts = nullptr);
 
-// How many libraries this process has loaded in a child so far.
+// The verdicts on many libraries, in the order of `paths`. The files not yet
+// judged are tried side by side, so that libraries which hang cost one time
+// limit together; one that hangs at two starts is left out until its file
+// changes.
+std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
+                                         const char* abiSymbol = nullptr,
+                                         LibraryVerdicts* verdicts = nullptr);
+
+// How many libraries this process has tried so far.
 uint64_t LibraryTrials();
 
 }  // namespace com

@@ -55,18 +55,31 @@ public:
     Ref<Object> Create(std::string_view progId) const;
 
     // Loads one library and runs its entry point. False with a message when it
-    // cannot be loaded, has no entry point, or the entry point throws.
-    bool LoadLibrary(const std::string& path, std::string* error = nullptr);
+    // cannot be loaded, has no entry point, its entry point throws, it does
+    // not register `mustRegister` (when given), or it registers a ProgID that
+    // the program or another library file, still there, registered already:
+    // the first keeps it.
+    // A library refused after its entry ran leaves none of its factories and
+    // is unloaded.
+    bool LoadLibrary(const std::string& path, std::string* error = nullptr,
+                     std::string_view mustRegister = {});
     // Loads every "*.so" file of a folder (in name order) that CheckLibrary
     // passes; returns the libraries that were skipped and why. A missing
     // folder is one error.
     std::vector<LoadError> LoadFolder(const std::string& folder);
 
 private:
+    struct Entry {
+        std::string progId;
+        ClassFactory factory;
+        std::string library;  // the file that registered it, or "" for the program
+    };
     static std::string Key(std::string_view progId);
+    // Why the classes `staged` registered cannot join these, or "".
+    std::string Refusal(const ClassRegistry& staged, std::string_view mustRegister) const;
 
     mutable std::mutex mutex_;
-    std::unordered_map<std::string, std::pair<std::string, ClassFactory>> classes_;
+    std::unordered_map<std::string, Entry> classes_;
     std::unordered_map<std::string, void*> libraries_;  // loaded once, never unloaded
 };
 

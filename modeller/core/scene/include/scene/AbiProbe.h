@@ -1,14 +1,17 @@
 // Reads a plug-in library's ABI number before its entry point runs, so that a
 // library built for another layout never registers anything, and so that a
-// damaged library never ends the program: the library is loaded in a child
-// process the first time its file is seen (com::CheckLibrary), and the
-// verdict is kept in the user's settings for the next start. Shared by the
+// damaged library never ends the program: the library is loaded by a checker
+// in a fresh process the first time its file is seen (com::CheckLibrary), and
+// the verdict is kept in the user's settings for the next start. Shared by the
 // hosts of tool and outside plug-ins.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <com/CheckLibrary.h>
 
 namespace scene {
 
@@ -16,6 +19,9 @@ class AbiProbe {
 public:
     // symbol: the name of the library's exported int32_t ABI number.
     AbiProbe(const std::string& path, const char* symbol);
+    // The probes of a folder's files, in the order of `paths`: the files not
+    // yet judged are tried side by side.
+    static std::vector<AbiProbe> All(const std::vector<std::string>& paths, const char* symbol);
 
     // Empty, with the reason, when the library or its number cannot be read.
     const std::optional<int32_t>& Abi() const { return abi_; }
@@ -26,6 +32,8 @@ public:
     std::string Mismatch(int32_t wanted) const;
 
 private:
+    explicit AbiProbe(com::LibraryCheck check);
+
     std::optional<int32_t> abi_;
     std::string reason_;
 };

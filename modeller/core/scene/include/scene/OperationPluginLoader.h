@@ -59,6 +59,8 @@ struct PaletteScan {
     std::vector<OperationEntry> Images;
 };
 
+class AbiProbe;
+
 class OperationPluginLoader {
 public:
     struct Skipped {
@@ -98,7 +100,7 @@ public:
     void ShowOptions(std::string_view name, int32_t mode) const;
 
 private:
-    void Load(const std::string& path);
+    void Load(const std::string& path, const AbiProbe& probe);
 
     std::string folder_;
     std::vector<std::string> names_;

@@ -1,0 +1,162 @@
+#include "com/CheckLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "com/ClassRegistry.h"
+#include "com/testing/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Verdicts kept in memory, as the settings keep them between starts.
+class MapVerdicts final : public com::LibraryVerdicts {
+public:
+    std::optional<std::string> Find(const std::string& path) override {
+        auto it = kept.find(path);
+        if (it == kept.end()) return std::nullopt;
+        return it->second;
+    }
+    void Keep(const std::string& path, const std::string& record) override { kept[path] = record; }
+    std::map<std::string, std::string> kept;
+};
+
+std::vector<std::string> Lines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Whether the process is gone (or only waits to be reaped by someone).
+bool Gone(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || stat.substr(close + 2, 1) == "Z";
+}
+
+// Each library is tried in a fresh process that holds nothing of this one but
+// the answer: whatever it does there, this process goes on, and the verdict
+// names what it did. What a library starts there does not live on.
+TEST(CheckLibrary, HostileLibrariesAreJudgedByWhatTheyDoWhenLoaded) {
+    struct Case {
+        const char* kind;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"fork", "the library starts a process that lives on when loaded"},
+        {"fork_session", "the library starts a process that lives on when loaded"},
+        {"writes", "the library writes to files it did not open when loaded"},
+        {"floods", "the library writes to files it did not open when loaded"},
+        {"exits", "the library ends the program when loaded (exit 0)"},
+        {"loops", "the library does not finish loading (no end after 10 s)"},
+        {"sleeps", "the library does not finish loading (no end after 10 s)"},
+        {"stops", "the library does not finish loading (no end after 10 s)"},
+    };
+    com::testing::TempDir dir("com_hostile");
+    const fs::path pids = dir.path() / "pids";
+    ::setenv("HOSTILE_PIDS", pids.c_str(), 1);
+    std::vector<std::string> paths;
+    for (const Case& c : cases)
+        paths.push_back(std::string(ZCOM_HOSTILE_DIR) + "/hostile_" + c.kind + ".so");
+    MapVerdicts verdicts;
+    const uint64_t before = com::LibraryTrials();
+    const std::vector<com::LibraryCheck> checks =
+        com::CheckLibraries(paths, "zintra_test_abi", &verdicts);
+    ::unsetenv("HOSTILE_PIDS");
+    EXPECT_EQ(com::LibraryTrials() - before, cases.size());
+    ASSERT_EQ(checks.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].kind);
+        EXPECT_EQ(checks[i].Reason, cases[i].reason);
+        EXPECT_FALSE(checks[i].Abi);
+    }
+    const std::vector<std::string> started = Lines(pids);
+    EXPECT_EQ(started.size(), 2u);
+    for (const std::string& pid : started) EXPECT_TRUE(Gone(pid)) << pid;
+
+    // Asked again, no file is tried again: the hanging ones wait for the
+    // next start, and are kept as seen hanging once.
+    const std::vector<com::LibraryCheck> again =
+        com::CheckLibraries(paths, "zintra_test_abi", &verdicts);
+    EXPECT_EQ(com::LibraryTrials() - before, cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(again[i].Reason, cases[i].reason);
+    for (const char* kind : {"loops", "sleeps", "stops"}) {
+        const std::string record =
+            verdicts.kept[std::string(ZCOM_HOSTILE_DIR) + "/hostile_" + kind + ".so"];
+        EXPECT_NE(record.find("did not finish loading at one start"), std::string::npos) << record;
+    }
+
+    // The next start (the kept verdicts, a store of its own) tries those
+    // once more, and keeps them left out when they hang again; the start
+    // after tries nothing.
+    MapVerdicts next, third;
+    next.kept = verdicts.kept;
+    const auto second = com::CheckLibraries(paths, "zintra_test_abi", &next);
+    EXPECT_EQ(com::LibraryTrials() - before, cases.size() + 3);
+    third.kept = next.kept;
+    const auto last = com::CheckLibraries(paths, "zintra_test_abi", &third);
+    EXPECT_EQ(com::LibraryTrials() - before, cases.size() + 3);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].kind);
+        const bool hangs = cases[i].reason.find("does not finish") != std::string::npos;
+        const std::string reason =
+            hangs ? "the library does not finish loading (no end after 10 s at two starts)"
+                  : cases[i].reason;
+        EXPECT_EQ(second[i].Reason, reason);
+        EXPECT_EQ(last[i].Reason, reason);
+    }
+}
+
+// A library that loads in its own process gives its number; a well-made one
+// without it is refused for that, not for anything else.
+TEST(CheckLibrary, AWholeLibraryGivesItsNumber) {
+    MapVerdicts verdicts;
+    const std::string plugin = std::string(ZCOM_TEST_PLUGIN_DIR) + "/com_test_plugin.so";
+    const auto checks = com::CheckLibraries(
+        {plugin, std::string(ZCOM_HOSTILE_DIR) + "/hostile_none.so"}, "zintra_test_abi", &verdicts);
+    EXPECT_EQ(checks[0].Reason, "no ABI number zintra_test_abi");
+    EXPECT_NE(checks[1].Reason.find("hostile_none.so"), std::string::npos) << checks[1].Reason;
+    const com::LibraryCheck plain = com::CheckLibrary(plugin);
+    EXPECT_EQ(plain.Reason, "");
+}
+
+// Copies of one plug-in register the same class: the first file keeps it, the
+// others are left out with the reason, and leave no factory behind.
+TEST(CheckLibrary, ACopyOfALoadedPlugInIsLeftOut) {
+    com::testing::TempDir dir("com_copies");
+    const fs::path whole = fs::path(ZCOM_TEST_PLUGIN_DIR) / "com_test_plugin.so";
+    fs::copy_file(whole, dir.path() / "A.so");
+    fs::copy_file(whole, dir.path() / "B.so");
+    com::ClassRegistry registry;
+    const auto errors = registry.LoadFolder(dir.path().string());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(fs::path(errors[0].path).filename(), "B.so");
+    EXPECT_EQ(errors[0].message, "its class ZintraTest.Bend is registered already by A.so");
+    EXPECT_TRUE(registry.IsRegistered("ZintraTest.Bend"));
+    // The copy's code is gone with it.
+    EXPECT_EQ(::dlopen((dir.path() / "B.so").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+
+    // A library that must register a class it does not is refused whole.
+    com::ClassRegistry other;
+    std::string why;
+    EXPECT_FALSE(other.LoadLibrary((dir.path() / "B.so").string(), &why, "ZintraTest.Other"));
+    EXPECT_EQ(why, "does not register ZintraTest.Other");
+    EXPECT_FALSE(other.IsRegistered("ZintraTest.Bend"));
+
+    // Once the first file is gone, a copy may serve its class.
+    fs::remove(dir.path() / "A.so");
+    EXPECT_TRUE(registry.LoadLibrary((dir.path() / "B.so").string(), &why)) << why;
+    EXPECT_TRUE(registry.IsRegistered("ZintraTest.Bend"));
+}
+
+}  // namespace

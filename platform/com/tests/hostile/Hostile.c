@@ -1,0 +1,79 @@
+/* A library that misbehaves as it is loaded, one way per build (HOSTILE_*).
+   Each load appends a line to the file $HOSTILE_LOG names, and a process it
+   starts writes its number to $HOSTILE_PIDS, so that tests see how often it
+   was tried and whether what it started lives on. */
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static void Note(const char* variable, long number) {
+    const char* file = getenv(variable);
+    if (!file) return;
+    char line[32];
+    const int n = snprintf(line, sizeof line, "%ld\n", number);
+    const int fd = open(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    if (write(fd, line, (size_t)n) != n) {
+    }
+    close(fd);
+}
+
+/* A helper that holds what it inherited; for `seconds`, or for good. */
+__attribute__((unused)) static void StartHelper(int ownSession, unsigned seconds) {
+    int noted[2];
+    if (pipe(noted) != 0) return;
+    if (fork() != 0) {
+        /* Once the helper has noted its number. */
+        char done;
+        close(noted[1]);
+        if (read(noted[0], &done, 1) < 0) {
+        }
+        close(noted[0]);
+        return;
+    }
+    close(noted[0]);
+    if (ownSession) setsid();
+    Note("HOSTILE_PIDS", (long)getpid());
+    close(noted[1]);
+    if (seconds) {
+        sleep(seconds);
+        _exit(0);
+    }
+    for (;;) pause();
+}
+
+__attribute__((constructor)) static void Load(void) {
+    Note("HOSTILE_LOG", (long)getpid());
+#if defined(HOSTILE_FORK)
+    StartHelper(0, 0);
+#elif defined(HOSTILE_FORK_BRIEF)
+    StartHelper(0, 12);
+#elif defined(HOSTILE_FORK_SESSION)
+    StartHelper(1, 0);
+#elif defined(HOSTILE_WRITES)
+    for (int fd = 3; fd < 1024; ++fd)
+        if (write(fd, "junk", 4) < 0) {
+        }
+#elif defined(HOSTILE_FLOODS)
+    static char block[1 << 16];
+    memset(block, 'x', sizeof block);
+    for (int fd = 3; fd < 64; ++fd)
+        for (int i = 0; i < 160; ++i)
+            if (write(fd, block, sizeof block) < 0) break;
+#elif defined(HOSTILE_EXITS)
+    exit(0);
+#elif defined(HOSTILE_LOOPS)
+    for (volatile unsigned spin = 0;; spin = spin + 1) {
+    }
+#elif defined(HOSTILE_SLEEPS)
+    sleep(30);
+#elif defined(HOSTILE_STOPS)
+    raise(SIGSTOP);
+#endif
+}
+
+/* The ABI number the hosts ask for, so that only the misbehaviour counts. */
+__attribute__((visibility("default"))) const int zintra_test_abi = 6;
