@@ -93,6 +93,16 @@ bool Engine::IsSoftwareRenderer(const std::string& renderer) {
     return raster::gl::IsSoftwareRenderer(renderer);
 }
 
+void Engine::ReleaseUnusedCopies() {
+    // The picks' copies first: they let go of builders that only the
+    // renderer's copies hold besides, which can go next.
+    detail::SweepPicks();
+    detail::SharedCopies& copies = detail::Copies();
+    const std::lock_guard hold(copies.lock);
+    copies.converted.Sweep(true);
+    copies.textures.Sweep();
+}
+
 namespace {
 void CheckDeviceName(const std::string& device) {
     if (device.empty()) return;

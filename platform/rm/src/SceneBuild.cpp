@@ -91,8 +91,12 @@ const rr::Texture* TextureCache::Get(const Texture& texture, bool mips) {
 }
 
 void TextureCache::Sweep() {
+    // A texture drawn with and without mips is held by both copies.
     for (auto& entries : entries_)
-        std::erase_if(entries, [](const auto& kv) { return kv.second.keep->RefCount() <= 1; });
+        std::erase_if(entries, [&](const auto& kv) {
+            return kv.second.keep->RefCount() <=
+                   entries_[0].count(kv.first) + entries_[1].count(kv.first);
+        });
 }
 
 namespace {
@@ -339,17 +343,18 @@ const rr::Mesh& MeshCache::Get(const MeshBuilder& mesh, TextureCache& textures, 
     return e.mesh;
 }
 
-void MeshCache::Sweep() {
+void MeshCache::Sweep(bool now) {
     // A scene holds a thousand builders and more: walking them all at every
     // render costs as much as drawing a small view. Copies of released
     // builders wait a few renders, or until a burst of new ones arrives.
     constexpr unsigned kRendersPerSweep = 16;
     constexpr size_t kNewPerSweep = 64;
     const size_t size = entries_[0].size() + entries_[1].size();
-    if (++renders_ < kRendersPerSweep && size < sizeAfterSweep_ + kNewPerSweep) return;
+    if (!now && ++renders_ < kRendersPerSweep && size < sizeAfterSweep_ + kNewPerSweep) return;
     renders_ = 0;
     for (auto& entries : entries_)
-        std::erase_if(entries, [](const auto& kv) { return kv.second.keep->RefCount() <= 1; });
+        std::erase_if(
+            entries, [&](const auto& kv) { return kv.second.keep->RefCount() <= Holds(kv.first); });
     sizeAfterSweep_ = entries_[0].size() + entries_[1].size();
 }
 
