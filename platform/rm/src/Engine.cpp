@@ -5,6 +5,7 @@
 #include "SceneBuild.h"
 #include "rm/Errors.h"
 #include "rm/raster/Gl.h"
+#include "rm/raster/Render.h"
 
 namespace rm {
 
@@ -101,6 +102,7 @@ void Engine::ReleaseUnusedCopies() {
     const std::lock_guard hold(copies.lock);
     copies.converted.Sweep(true);
     copies.textures.Sweep();
+    raster::ReleaseSpareMemory();
 }
 
 namespace {

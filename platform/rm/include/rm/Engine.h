@@ -67,7 +67,8 @@ public:
     static bool IsSoftwareRenderer(const std::string& renderer);
     // Drops now the renderer's and the picks' copies of builders and
     // textures that nothing else holds any more (a closed scene's), which
-    // otherwise wait for later renders and picks.
+    // otherwise wait for later renders and picks, and the vertex storage
+    // that renders of large objects hand on.
     static void ReleaseUnusedCopies();
 
     // A device for a window's client area of the given size. device names a

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <span>
 
 #include "Lighting.h"
@@ -756,9 +757,42 @@ void ReleaseSources(ItemData& d) {
     d.sourceRevision = 0;
 }
 
+// The vertex storage of the largest item given back, which the next
+// render of a large item (in any view) takes: each view of it makes its
+// vertices again, without new memory to fill for them.
+struct SpareVertices {
+    std::mutex lock;
+    std::vector<VertexOut> vertices;
+    std::vector<VertexWorld> world;
+};
+
+SpareVertices& Spare() {
+    static SpareVertices spare;
+    return spare;
+}
+
+void TakeSpareVertices(ItemData& d, size_t count) {
+    if (d.vertices.capacity() >= count) return;
+    SpareVertices& spare = Spare();
+    const std::lock_guard hold(spare.lock);
+    if (spare.vertices.capacity() < count) return;
+    d.vertices.swap(spare.vertices);
+    d.world.swap(spare.world);
+    std::vector<VertexOut>().swap(spare.vertices);
+    std::vector<VertexWorld>().swap(spare.world);
+}
+
 // Once its primitives are made, an item that keeps no sources needs its
 // vertices no more: only a change, which makes them all again, would.
 void ReleaseVertices(ItemData& d) {
+    SpareVertices& spare = Spare();
+    {
+        const std::lock_guard hold(spare.lock);
+        if (d.vertices.capacity() > spare.vertices.capacity()) {
+            d.vertices.swap(spare.vertices);
+            d.world.swap(spare.world);
+        }
+    }
     std::vector<VertexOut>().swap(d.vertices);
     std::vector<VertexWorld>().swap(d.world);
 }
@@ -787,6 +821,13 @@ bool FacesAsBefore(const ItemData& d, const Job& j) {
 }
 
 }  // namespace
+
+void ReleaseSpareMemory() {
+    SpareVertices& spare = Spare();
+    const std::lock_guard hold(spare.lock);
+    std::vector<VertexOut>().swap(spare.vertices);
+    std::vector<VertexWorld>().swap(spare.world);
+}
 
 struct Renderer::Impl {
     std::vector<ItemData> items;
@@ -895,9 +936,10 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         t.lights = lightsShared ? &frameLights : &d.lights;
         t.fog = &scene.fog;
         t.gouraud = d.item->state.lighting && d.item->state.shade == Shade::Gouraud;
+        d.holdsSources = mesh.vertices.size() <= kMostVerticesHeld;
+        if (!d.holdsSources) TakeSpareVertices(d, mesh.vertices.size());
         d.vertices.resize(mesh.vertices.size());
         d.world.resize(mesh.vertices.size());
-        d.holdsSources = mesh.vertices.size() <= kMostVerticesHeld;
         if (d.holdsSources) {
             d.source.resize(mesh.vertices.size());
             d.moved.assign(mesh.vertices.size(), 0);
