@@ -156,6 +156,25 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
     out.colorSource = mesh.HasVertexColors() ? rr::ColorSource::Vertex : rr::ColorSource::Face;
     out.wrapU = out.wrapV = false;
     out.faces.reserve(faces.size());
+    // Room for what the faces make, found first: grown by doubling, the
+    // copies of a million faces would need half as much again while they
+    // grow. A corner without a normal makes a vertex of its own; the others
+    // share one per builder vertex, unless a vertex has several normals.
+    size_t corners = 0, unshared = 0;
+    for (const com::Ref<Face>& face : faces) {
+        corners += face->GetCorners().size();
+        for (const Corner& c : face->GetCorners())
+            if (size_t(c.normal) < ns.size() && ns[c.normal].x == 0 && ns[c.normal].y == 0 &&
+                ns[c.normal].z == 0)
+                ++unshared;
+    }
+    const size_t made = unshared + std::min(corners - unshared, vs.size());
+    out.vertices.reserve(made);
+    out.indices.reserve(corners);
+    if (record) {
+        record->source.reserve(made);
+        record->normals.reserve(made);
+    }
 
     // A renderer vertex per distinct (vertex, normal) pair: the first normal
     // seen with a vertex is looked up directly, others in a map.
