@@ -12,6 +12,7 @@
 //   that growth per object (per face for the drawing). In smoke mode each
 //   case runs once at its smallest size (the drawing four levels deep).
 #include "OneFaceFiles.h"
+#include "StartedProgram.h"
 
 #include <bench/RunStats.h>
 #include <com/testing/TempDir.h>
@@ -102,21 +103,10 @@ long ResidentKiB() {
 // KiB before it, the peak KiB, and the objects and faces the scene holds.
 int ImportAsTheProgram(int argc, char** argv, const std::string& command, const std::string& file) {
     com::testing::TempDir dir("import-memory-child");
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
-    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    benchprogram::PrepareEnvironment(dir);
     QApplication app(argc, argv);
-    win::SetSettingsRoot(dir.file("config"));
-    win::SetProgramFolder(ZINTRA_BIN_DIR);
-    win::SetTempFolder(dir.path().string());
-    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "601ValidSystem", "1");
-    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "TipOfTheDay", "0");
-    win::SetPromptService(std::make_shared<AnswerWithFile>(file));
-    modMain::SetStartupHooks({[] { return true; }, [] {}, {}, {}});
-    if (!modMain::Main("")) return 1;
-    frmMain* w = modMain::MainWindow();
-    formats::RegisterImporters(w->Context());
-    QCoreApplication::processEvents();
+    frmMain* w = benchprogram::Start(dir, std::make_shared<AnswerWithFile>(file));
+    if (!w) return 1;
     auto* action = w->findChild<QAction*>(QString::fromStdString(command));
     if (!action) return 2;
     const long before = ResidentKiB();

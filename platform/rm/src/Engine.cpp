@@ -5,6 +5,7 @@
 #include "SceneBuild.h"
 #include "rm/Errors.h"
 #include "rm/raster/Gl.h"
+#include "rm/raster/Render.h"
 
 namespace rm {
 
@@ -91,6 +92,17 @@ GlDeviceProbe Engine::ProbeGlDevice() {
 
 bool Engine::IsSoftwareRenderer(const std::string& renderer) {
     return raster::gl::IsSoftwareRenderer(renderer);
+}
+
+void Engine::ReleaseUnusedCopies() {
+    // The picks' copies first: they let go of builders that only the
+    // renderer's copies hold besides, which can go next.
+    detail::SweepPicks();
+    detail::SharedCopies& copies = detail::Copies();
+    const std::lock_guard hold(copies.lock);
+    copies.converted.Sweep(true);
+    copies.textures.Sweep();
+    raster::ReleaseSpareMemory();
 }
 
 namespace {

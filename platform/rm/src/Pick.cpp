@@ -97,9 +97,15 @@ public:
         return *e.tree;
     }
     // Now and then: entries of builders that only the cache still holds go.
-    void Sweep() {
-        if (++calls_ % 64 != 0) return;
-        std::erase_if(entries_, [](const auto& kv) { return kv.second.keep->RefCount() <= 1; });
+    // The renderer's copies hold builders too: one that only they and the
+    // cache hold is gone all the same.
+    void Sweep(bool now = false) {
+        if (++calls_ % 64 != 0 && !now) return;
+        SharedCopies& copies = Copies();
+        const std::lock_guard hold(copies.lock);
+        std::erase_if(entries_, [&](const auto& kv) {
+            return kv.second.keep->RefCount() <= 1 + copies.converted.Holds(kv.first);
+        });
     }
 
 private:
@@ -148,6 +154,12 @@ PickCache& Picks() {
 }
 
 }  // namespace
+
+void detail::SweepPicks() {
+    PickCache& cache = Picks();
+    std::lock_guard lock(cache.mutex);
+    cache.Sweep(true);
+}
 
 std::vector<PickHit> Viewport::Pick(int32_t x, int32_t y) const {
     std::vector<PickHit> out;

@@ -91,8 +91,12 @@ const rr::Texture* TextureCache::Get(const Texture& texture, bool mips) {
 }
 
 void TextureCache::Sweep() {
+    // A texture drawn with and without mips is held by both copies.
     for (auto& entries : entries_)
-        std::erase_if(entries, [](const auto& kv) { return kv.second.keep->RefCount() <= 1; });
+        std::erase_if(entries, [&](const auto& kv) {
+            return kv.second.keep->RefCount() <=
+                   entries_[0].count(kv.first) + entries_[1].count(kv.first);
+        });
 }
 
 namespace {
@@ -152,6 +156,25 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
     out.colorSource = mesh.HasVertexColors() ? rr::ColorSource::Vertex : rr::ColorSource::Face;
     out.wrapU = out.wrapV = false;
     out.faces.reserve(faces.size());
+    // Room for what the faces make, found first: grown by doubling, the
+    // copies of a million faces would need half as much again while they
+    // grow. A corner without a normal makes a vertex of its own; the others
+    // share one per builder vertex, unless a vertex has several normals.
+    size_t corners = 0, unshared = 0;
+    for (const com::Ref<Face>& face : faces) {
+        corners += face->GetCorners().size();
+        for (const Corner& c : face->GetCorners())
+            if (size_t(c.normal) < ns.size() && ns[c.normal].x == 0 && ns[c.normal].y == 0 &&
+                ns[c.normal].z == 0)
+                ++unshared;
+    }
+    const size_t made = unshared + std::min(corners - unshared, vs.size());
+    out.vertices.reserve(made);
+    out.indices.reserve(corners);
+    if (record) {
+        record->source.reserve(made);
+        record->normals.reserve(made);
+    }
 
     // A renderer vertex per distinct (vertex, normal) pair: the first normal
     // seen with a vertex is looked up directly, others in a map.
@@ -339,17 +362,18 @@ const rr::Mesh& MeshCache::Get(const MeshBuilder& mesh, TextureCache& textures, 
     return e.mesh;
 }
 
-void MeshCache::Sweep() {
+void MeshCache::Sweep(bool now) {
     // A scene holds a thousand builders and more: walking them all at every
     // render costs as much as drawing a small view. Copies of released
     // builders wait a few renders, or until a burst of new ones arrives.
     constexpr unsigned kRendersPerSweep = 16;
     constexpr size_t kNewPerSweep = 64;
     const size_t size = entries_[0].size() + entries_[1].size();
-    if (++renders_ < kRendersPerSweep && size < sizeAfterSweep_ + kNewPerSweep) return;
+    if (!now && ++renders_ < kRendersPerSweep && size < sizeAfterSweep_ + kNewPerSweep) return;
     renders_ = 0;
     for (auto& entries : entries_)
-        std::erase_if(entries, [](const auto& kv) { return kv.second.keep->RefCount() <= 1; });
+        std::erase_if(
+            entries, [&](const auto& kv) { return kv.second.keep->RefCount() <= Holds(kv.first); });
     sizeAfterSweep_ = entries_[0].size() + entries_[1].size();
 }
 

@@ -95,8 +95,13 @@ class MeshCache {
 public:
     const rr::Mesh& Get(const MeshBuilder& mesh, TextureCache& textures, bool mips);
     // Drops the copies of builders that nothing but the cache holds, every
-    // few calls.
-    void Sweep();
+    // few calls, or now.
+    void Sweep(bool now = false);
+    // How many copies of the builder the cache keeps (one for each of with
+    // and without mips), each holding it.
+    uint32_t Holds(const MeshBuilder* mesh) const {
+        return uint32_t(entries_[0].count(mesh) + entries_[1].count(mesh));
+    }
 
 private:
     unsigned renders_ = 0;
@@ -200,5 +205,8 @@ struct SharedCopies {
     MeshCache converted;
 };
 SharedCopies& Copies();
+
+// Drops what picks keep of builders that nothing but the picks hold.
+void SweepPicks();
 
 }  // namespace rm::detail

@@ -89,3 +89,34 @@ TEST(KeptGeometry, ATileAnItemLeavesOrEntersIsDrawnAgainAroundItemsThatStandStil
         EXPECT_EQ(kept, shoot(*device, *viewport)) << "frame " << frame;
     }
 }
+
+TEST(KeptGeometry, CopiesOfABuilderNothingElseHoldsGoWhenReleased) {
+    // A drawn and picked builder taken out of the scene: the renderer's and
+    // the picks' copies of it, which hold its material, go at once; those
+    // of a builder still in the scene stay.
+    Stage stage;
+    stage.AddLight(LightType::Ambient, 1);
+    com::Ref<Material> material = stage.engine.CreateMaterial(4);
+    auto gone = MakeQuad(0.5f);
+    gone->SetMaterial(material.Get());
+    auto goneFrame = stage.AddFrame();
+    goneFrame->AddVisual(gone.Get());
+    com::Ref<Material> kept = stage.engine.CreateMaterial(8);
+    auto stays = MakeQuad(0.3f);
+    stays->SetMaterial(kept.Get());
+    auto staysFrame = stage.AddFrame();
+    staysFrame->SetPosition(stage.scene.Get(), 0, 0, -1);
+    staysFrame->AddVisual(stays.Get());
+    stage.Shoot();
+    EXPECT_FALSE(stage.viewport->Pick(100, 75).empty());
+    EXPECT_FALSE(stage.scene->RayPick(nullptr, {{0, 0, 1}, {0, 0, -3}}, 0).empty());
+    const uint32_t keptHolders = kept->RefCount();
+    goneFrame->DeleteVisual(gone.Get());
+    gone = nullptr;
+    EXPECT_GT(material->RefCount(), 1u) << "the copies keep the builder until they are released";
+    Engine::ReleaseUnusedCopies();
+    EXPECT_EQ(material->RefCount(), 1u);
+    EXPECT_EQ(kept->RefCount(), keptHolders);
+    // The builder still shown is drawn and picked as before.
+    EXPECT_FALSE(stage.scene->RayPick(nullptr, {{0, 0, 1}, {0, 0, -3}}, 0).empty());
+}

@@ -17,10 +17,13 @@
 #include <documents/modMainDocument.h>
 #include <editviews/frmViewMulti.h>
 #include <material_editor/frmMaterial.h>
+#include <rm/Engine.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/modProgress.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
+
+#include <malloc.h>
 
 namespace shell {
 
@@ -93,6 +96,11 @@ void DocumentLoading::SwitchDocument(const std::string& mode) {
     LoadSceneDocument(mode, true);
     window_.ClearUndoStacks();
     modMain::RenderViews(true);
+    // What the scene before took goes back to the system: the renderer's
+    // and the picks' copies of its objects first, then the heap the
+    // allocator would otherwise keep for the next scene.
+    rm::Engine::ReleaseUnusedCopies();
+    ::malloc_trim(0);
 }
 
 }  // namespace shell

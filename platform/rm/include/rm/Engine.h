@@ -65,6 +65,11 @@ public:
     // Whether a renderer name of GlDeviceProbe is a rasterizer that runs on
     // the processor rather than on a display adapter.
     static bool IsSoftwareRenderer(const std::string& renderer);
+    // Drops now the renderer's and the picks' copies of builders and
+    // textures that nothing else holds any more (a closed scene's), which
+    // otherwise wait for later renders and picks, and the vertex storage
+    // that renders of large objects hand on.
+    static void ReleaseUnusedCopies();
 
     // A device for a window's client area of the given size. device names a
     // kind of EnumerateDevices ("" for the first); any other name raises

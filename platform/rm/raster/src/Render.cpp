@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <span>
 
 #include "Lighting.h"
@@ -26,6 +27,11 @@ namespace {
 constexpr int kTileSize = 32;
 constexpr size_t kVerticesPerJob = 4096;
 constexpr size_t kFacesPerJob = 1024;
+// Past this many vertices an item keeps only its primitives from one render
+// to the next: its projected vertices and the copies of its mesh that find
+// what changed would cost every view hundreds of bytes per vertex, so a
+// change redoes it whole.
+constexpr size_t kMostVerticesHeld = size_t(1) << 19;
 // Lines and points sit nearer than their face by this much plus the face's
 // depth change across one pixel (up to a limit), so an outline drawn over its
 // own faces wins the depth test even where it rounds onto a sloping face.
@@ -88,6 +94,7 @@ struct ItemData {
     const Mesh* sourceMesh = nullptr;
     uint64_t sourceRevision = 0;
     bool sourcesHeld = false;   // in this render
+    bool holdsSources = true;   // the mesh is small enough to keep the copies above
     std::vector<Job> faceJobs;  // in face order
     // What vertices and faceJobs were made from, when both are complete.
     ItemInputs inputs;
@@ -717,6 +724,7 @@ void ProcessVertices(ItemData& d, size_t begin, size_t end) {
     auto make = [&](size_t from, size_t to) {
         TransformVertices(d.transform, in + from, to - from, d.vertices.data() + from,
                           d.world.data() + from);
+        if (!d.holdsSources) return;
         if (!d.sourcesHeld) std::copy(in + from, in + to, d.source.begin() + ptrdiff_t(from));
         std::fill(d.moved.begin() + ptrdiff_t(from), d.moved.begin() + ptrdiff_t(to), 1);
     };
@@ -736,6 +744,57 @@ void ProcessVertices(ItemData& d, size_t begin, size_t end) {
         make(i, j);
         i = j;
     }
+}
+
+// The copies of the mesh that partial renders compare with, given back.
+void ReleaseSources(ItemData& d) {
+    std::vector<Vertex>().swap(d.source);
+    std::vector<uint8_t>().swap(d.moved);
+    std::vector<Face>().swap(d.faceSource);
+    std::vector<uint32_t>().swap(d.indexSource);
+    std::vector<uint32_t>().swap(d.triangleSource);
+    d.sourceMesh = nullptr;
+    d.sourceRevision = 0;
+}
+
+// The vertex storage of the largest item given back, which the next
+// render of a large item (in any view) takes: each view of it makes its
+// vertices again, without new memory to fill for them.
+struct SpareVertices {
+    std::mutex lock;
+    std::vector<VertexOut> vertices;
+    std::vector<VertexWorld> world;
+};
+
+SpareVertices& Spare() {
+    static SpareVertices spare;
+    return spare;
+}
+
+void TakeSpareVertices(ItemData& d, size_t count) {
+    if (d.vertices.capacity() >= count) return;
+    SpareVertices& spare = Spare();
+    const std::lock_guard hold(spare.lock);
+    if (spare.vertices.capacity() < count) return;
+    d.vertices.swap(spare.vertices);
+    d.world.swap(spare.world);
+    std::vector<VertexOut>().swap(spare.vertices);
+    std::vector<VertexWorld>().swap(spare.world);
+}
+
+// Once its primitives are made, an item that keeps no sources needs its
+// vertices no more: only a change, which makes them all again, would.
+void ReleaseVertices(ItemData& d) {
+    SpareVertices& spare = Spare();
+    {
+        const std::lock_guard hold(spare.lock);
+        if (d.vertices.capacity() > spare.vertices.capacity()) {
+            d.vertices.swap(spare.vertices);
+            d.world.swap(spare.world);
+        }
+    }
+    std::vector<VertexOut>().swap(d.vertices);
+    std::vector<VertexWorld>().swap(d.world);
 }
 
 // Whether the faces of face job j and their corners are as the job last
@@ -762,6 +821,13 @@ bool FacesAsBefore(const ItemData& d, const Job& j) {
 }
 
 }  // namespace
+
+void ReleaseSpareMemory() {
+    SpareVertices& spare = Spare();
+    const std::lock_guard hold(spare.lock);
+    std::vector<VertexOut>().swap(spare.vertices);
+    std::vector<VertexWorld>().swap(spare.world);
+}
 
 struct Renderer::Impl {
     std::vector<ItemData> items;
@@ -870,11 +936,17 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         t.lights = lightsShared ? &frameLights : &d.lights;
         t.fog = &scene.fog;
         t.gouraud = d.item->state.lighting && d.item->state.shade == Shade::Gouraud;
+        d.holdsSources = mesh.vertices.size() <= kMostVerticesHeld;
+        if (!d.holdsSources) TakeSpareVertices(d, mesh.vertices.size());
         d.vertices.resize(mesh.vertices.size());
         d.world.resize(mesh.vertices.size());
-        d.source.resize(mesh.vertices.size());
-        d.moved.assign(mesh.vertices.size(), 0);
-        d.faceSource.resize(mesh.faces.size());
+        if (d.holdsSources) {
+            d.source.resize(mesh.vertices.size());
+            d.moved.assign(mesh.vertices.size(), 0);
+            d.faceSource.resize(mesh.faces.size());
+        } else {
+            ReleaseSources(d);
+        }
         for (size_t b = 0; b < mesh.vertices.size(); b += kVerticesPerJob) {
             Job j;
             j.item = i;
@@ -913,7 +985,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         j.deferred.clear();
         FaceProcessor(f, d, j).Run();
         BinPrims(j, j.prims, f);
-        if (!d.sourcesHeld)
+        if (!d.sourcesHeld && d.holdsSources)
             std::copy(d.item->mesh->faces.begin() + ptrdiff_t(j.faceBegin),
                       d.item->mesh->faces.begin() + ptrdiff_t(j.faceEnd),
                       d.faceSource.begin() + ptrdiff_t(j.faceBegin));
@@ -975,13 +1047,20 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
                 FaceProcessor(f, d, j, &batch).Run();
                 draw(batch);
             }
-        for (ItemData& d : items) d.kept = false;
+        for (ItemData& d : items) {
+            d.kept = false;
+            if (!d.holdsSources) ReleaseVertices(d);
+        }
         tileStores.clear();
     } else {
         ParallelFor(faceWork.size(), faceThreads, [&](size_t k) { faceJob(*faceWork[k]); });
         for (ItemData& d : items) {
             d.kept = d.item->mesh && d.item->mesh->revision != 0;
             if (d.reused || !d.item->mesh) continue;
+            if (!d.holdsSources) {
+                ReleaseVertices(d);
+                continue;
+            }
             if (!d.sourcesHeld) {
                 d.indexSource = d.item->mesh->indices;
                 d.triangleSource = d.item->mesh->triangles;

@@ -86,6 +86,33 @@ struct LitSheet {
     Scene Lit() const { return MakeScene(items, lights); }
 };
 
+// One frame of a sheet that moves and changes: where it is, a change made
+// before the frame (with a new revision), and the threads that draw it.
+struct Step {
+    float x;
+    std::function<void()> edit;
+    int threads = 0;
+};
+
+// Frame after frame, one renderer keeps what it can; each picture must be a
+// fresh renderer's.
+void DrawsEachStepAsFresh(LitSheet& lit, const std::vector<Step>& steps) {
+    Renderer kept;
+    const std::vector<DrawItem> nothing;
+    const Scene none = MakeScene(nothing);
+    uint64_t revision = 1;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        lit.items[0].world = Matrix4::Translation({steps[k].x, 0, 0});
+        if (steps[k].edit) {
+            steps[k].edit();
+            lit.sheet.revision = ++revision;
+        }
+        RenderSettings settings;
+        settings.threads = steps[k].threads;
+        EXPECT_TRUE(DrawsAsFresh(kept, lit.view, none, lit.Lit(), settings)) << "step " << k;
+    }
+}
+
 }  // namespace
 
 TEST(Reuse, PicturesOfKeptAndMovedItemsMatchAFreshRenderer) {
@@ -294,31 +321,33 @@ TEST(Reuse, AMeshThatStopsMovingShowsTheChangesMadeWhileAndAfterItMoved) {
         uint32_t* c = &sheet.indices[sheet.faces[400].first];
         std::rotate(c, c + 1, c + 4);
     };
-    struct Step {
-        float x;                     // where the sheet is
-        std::function<void()> edit;  // a change, with a new revision
-        int threads = 0;
-    };
     const std::vector<Step> steps = {
         {0.0f, {}},          {0.1f, {}},         {0.2f, {}},          {0.2f, lift(-0.2f)},
         {0.2f, colours},     {0.2f, lift(0.2f)}, {0.3f, {}},          {0.3f, corners},
         {0.3f, lift(-0.2f)}, {0.4f, {}, 1},      {0.4f, lift(0.2f)},  {0.4f, {}},
         {0.5f, {}},          {0.5f, colours, 1}, {0.5f, lift(-0.2f)}, {0.5f, lift(0.2f)},
     };
-    Renderer kept;
-    const std::vector<DrawItem> nothing;
-    const Scene none = MakeScene(nothing);
-    uint64_t revision = 1;
-    for (size_t k = 0; k < steps.size(); ++k) {
-        lit.items[0].world = Matrix4::Translation({steps[k].x, 0, 0});
-        if (steps[k].edit) {
-            steps[k].edit();
-            sheet.revision = ++revision;
-        }
-        RenderSettings settings;
-        settings.threads = steps[k].threads;
-        EXPECT_TRUE(DrawsAsFresh(kept, lit.view, none, lit.Lit(), settings)) << "step " << k;
-    }
+    DrawsEachStepAsFresh(lit, steps);
+}
+
+TEST(Reuse, AMeshTooLargeToKeepItsVerticesShowsEveryChangeAndMove) {
+    // Past half a million vertices an item keeps only its primitives: frames
+    // that change nothing, move the sheet, lift points, recolour faces or
+    // draw on the caller's thread alone all match a fresh renderer.
+    LitSheet lit(730);
+    Mesh& sheet = lit.sheet;
+    ASSERT_GT(sheet.vertices.size(), size_t(1) << 19);
+    auto lift = [&] {
+        for (size_t i = 0; i < sheet.vertices.size(); i += 4099)
+            sheet.vertices[i].position.z -= 0.3f;
+    };
+    auto colours = [&] {
+        for (size_t f = 0; f < sheet.faces.size(); f += 997) sheet.faces[f].color = {1, 0, 0, 1};
+    };
+    const std::vector<Step> steps = {{0, {}},       {0, {}},      {0.2f, {}},
+                                     {0.2f, lift},  {0.2f, {}},   {0.2f, colours},
+                                     {0.2f, {}, 1}, {0.2f, lift}, {0.3f, {}}};
+    DrawsEachStepAsFresh(lit, steps);
 }
 
 // A parallel point light aims at each item's own origin, as a directional

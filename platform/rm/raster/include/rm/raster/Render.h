@@ -37,6 +37,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Gives back the vertex storage that renders of large items hand on to
+// each other.
+void ReleaseSpareMemory();
+
 // One-off render with scratch memory of its own.
 void Render(Target& target, const View& view, const Scene& scene,
             const RenderSettings& settings = {});

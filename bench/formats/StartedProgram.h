@@ -1,0 +1,53 @@
+// The program as the benchmarks start it in a child process: its main
+// window offscreen, with fresh settings in a folder of its own, the prompts
+// answered by a service, the importers registered.
+#pragma once
+
+#include <com/testing/TempDir.h>
+#include <formats/RegisterImporters.h>
+#include <shell/frmMain.h>
+#include <shell/modMain.h>
+#include <util/AppSettings.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+#include <win/Settings.h>
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace benchprogram {
+
+// Before the application object is made.
+inline void PrepareEnvironment(const com::testing::TempDir& dir) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+}
+
+// The main window once it has started, with the application settings
+// `settings` (name, value) besides those of a user who ran it before; null
+// when it did not start.
+inline frmMain* Start(const com::testing::TempDir& dir, std::shared_ptr<win::PromptService> prompts,
+                      const std::vector<std::pair<std::string, std::string>>& settings = {}) {
+    win::SetSettingsRoot(dir.file("config"));
+    win::SetProgramFolder(ZINTRA_BIN_DIR);
+    win::SetTempFolder(dir.path().string());
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "601ValidSystem", "1");
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "TipOfTheDay", "0");
+    for (const auto& [name, value] : settings)
+        win::SaveSetting(util::kSettingsApp, util::kSectionApplication, name, value);
+    win::SetPromptService(std::move(prompts));
+    modMain::SetStartupHooks({[] { return true; }, [] {}, {}, {}});
+    if (!modMain::Main("")) return nullptr;
+    frmMain* w = modMain::MainWindow();
+    formats::RegisterImporters(w->Context());
+    QCoreApplication::processEvents();
+    return w;
+}
+
+}  // namespace benchprogram
