@@ -1666,14 +1666,17 @@ bool PointerBackAt(XSession& x, QPoint p) {
     return WaitFor([&] { return x.Pointer() == p; }, 10);
 }
 
-// The selected item's cyan outline within 60 of `at`: its pixels.
-int OutlinePixels(const QImage& shot, QPoint at) {
+// The gizmo's red and blue arrows within `area`: their pixels. They show
+// only on the selected item, whose outline the hover's yellow box covers
+// once the pointer passes over it again (as the warp back after a click
+// does); objects are drawn in light colours, never in the gizmo's.
+int GizmoPixels(const QImage& shot, const QRect& area) {
     int count = 0;
-    const QRect near = QRect(at - QPoint(60, 60), QSize(121, 121)).intersected(shot.rect());
-    for (int y = near.top(); y <= near.bottom(); ++y)
-        for (int x = near.left(); x <= near.right(); ++x) {
+    const QRect inside = area.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
             const QRgb c = shot.pixel(x, y);
-            if (qRed(c) < 90 && qGreen(c) > 180 && qBlue(c) > 180) ++count;
+            if (IsGizmoRed(c) || IsGizmoBlue(c)) ++count;
         }
     return count;
 }
@@ -1730,13 +1733,14 @@ TEST_F(DragJourneyTest, TheFirstClickAfterADropOrAnOpenSelectsAndADoubleClickOpe
         << "the dropped cube did not show (screen: " << Keep(shown, "first-click-journey") << ")";
     ASSERT_EQ(x.Pointer(), drop);
 
-    // The outline's colour may be the cube's own: the click adds to it.
+    // The views' corners show axes of the same colours: the click adds to them.
+    const QRect top = FourViews(empty)[2];
     auto selectedByOneClick = [&](const char* after) {
         x.Settled();
-        const int unselected = OutlinePixels(x.Shot(), drop);
+        const int unselected = GizmoPixels(x.Shot(), top);
         x.Click();
         EXPECT_TRUE(
-            WaitFor([&] { return OutlinePixels(shown = x.Shot(), drop) > unselected + 20; }, 30))
+            WaitFor([&] { return GizmoPixels(shown = x.Shot(), top) > unselected + 20; }, 30))
             << "one click after " << after
             << " did not select the cube (screen: " << Keep(shown, "first-click-journey") << ")";
         EXPECT_TRUE(PointerBackAt(x, drop))
@@ -1820,10 +1824,10 @@ TEST_F(DragJourneyTest, ADoubleClickOnAReopenedLatheObjectOpensItsBuilderWithIts
     vase = ChangedMiddle(empty, x.Shot(), perspective);
     ASSERT_TRUE(vase);
     x.RestAt(*vase);
-    const int unselected = OutlinePixels(x.Shot(), *vase);
+    const int unselected = GizmoPixels(x.Shot(), perspective);
     x.Click();
     ASSERT_TRUE(
-        WaitFor([&] { return OutlinePixels(shown = x.Shot(), *vase) > unselected + 20; }, 30))
+        WaitFor([&] { return GizmoPixels(shown = x.Shot(), perspective) > unselected + 20; }, 30))
         << "a click on the vase did not select it (screen: " << Keep(shown, "vase-journey") << ")";
     ASSERT_TRUE(PointerBackAt(x, *vase))
         << "the click left the pointer at " << x.Pointer().x() << ", " << x.Pointer().y();
