@@ -1666,18 +1666,23 @@ bool PointerBackAt(XSession& x, QPoint p) {
     return WaitFor([&] { return x.Pointer() == p; }, 10);
 }
 
-// The gizmo's red and blue arrows within `area`: their pixels. They show
-// only on the selected item, whose outline the hover's yellow box covers
-// once the pointer passes over it again (as the warp back after a click
-// does); objects are drawn in light colours, never in the gizmo's.
-int GizmoPixels(const QImage& shot, const QRect& area) {
+// The gizmo's red and blue arrows show only on the selected item, whose
+// outline the hover's yellow box covers once the pointer passes over it
+// again (as the warp back after a click does); objects are drawn in light
+// colours, never in the gizmo's or the hover's.
+bool IsGizmoArrow(QRgb c) {
+    return IsGizmoRed(c) || IsGizmoBlue(c);
+}
+bool IsHoverYellow(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 80;
+}
+// The pixels of `colour` within `area`.
+int Pixels(const QImage& shot, const QRect& area, bool (*colour)(QRgb)) {
     int count = 0;
     const QRect inside = area.intersected(shot.rect());
     for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb c = shot.pixel(x, y);
-            if (IsGizmoRed(c) || IsGizmoBlue(c)) ++count;
-        }
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (colour(shot.pixel(x, y))) ++count;
     return count;
 }
 
@@ -1737,10 +1742,10 @@ TEST_F(DragJourneyTest, TheFirstClickAfterADropOrAnOpenSelectsAndADoubleClickOpe
     const QRect top = FourViews(empty)[2];
     auto selectedByOneClick = [&](const char* after) {
         x.Settled();
-        const int unselected = GizmoPixels(x.Shot(), top);
+        const int unselected = Pixels(x.Shot(), top, IsGizmoArrow);
         x.Click();
-        EXPECT_TRUE(
-            WaitFor([&] { return GizmoPixels(shown = x.Shot(), top) > unselected + 20; }, 30))
+        EXPECT_TRUE(WaitFor(
+            [&] { return Pixels(shown = x.Shot(), top, IsGizmoArrow) > unselected + 20; }, 30))
             << "one click after " << after
             << " did not select the cube (screen: " << Keep(shown, "first-click-journey") << ")";
         EXPECT_TRUE(PointerBackAt(x, drop))
@@ -1820,14 +1825,26 @@ TEST_F(DragJourneyTest, ADoubleClickOnAReopenedLatheObjectOpensItsBuilderWithIts
         },
         90))
         << "the reopened vase did not show (screen: " << Keep(shown, "vase-journey") << ")";
-    x.Settled();
-    vase = ChangedMiddle(empty, x.Shot(), perspective);
-    ASSERT_TRUE(vase);
-    x.RestAt(*vase);
-    const int unselected = GizmoPixels(x.Shot(), perspective);
+    // The pointer rests on the vase once the program shows it hovered: a
+    // window shows black until its first paint, and a start that takes no
+    // input meanwhile leaves that screen alike, so a vase looked for in it
+    // (the view's middle) is looked for again.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            x.Settled();
+            shown = x.Shot();
+            vase = ChangedMiddle(empty, shown, perspective);
+            if (!vase) return false;
+            x.RestAt(*vase);
+            return WaitFor(
+                [&] { return Pixels(shown = x.Shot(), perspective, IsHoverYellow) > 50; }, 10);
+        },
+        90))
+        << "the vase showed no hover (screen: " << Keep(shown, "vase-journey") << ")";
+    const int unselected = Pixels(x.Shot(), perspective, IsGizmoArrow);
     x.Click();
-    ASSERT_TRUE(
-        WaitFor([&] { return GizmoPixels(shown = x.Shot(), perspective) > unselected + 20; }, 30))
+    ASSERT_TRUE(WaitFor(
+        [&] { return Pixels(shown = x.Shot(), perspective, IsGizmoArrow) > unselected + 20; }, 30))
         << "a click on the vase did not select it (screen: " << Keep(shown, "vase-journey") << ")";
     ASSERT_TRUE(PointerBackAt(x, *vase))
         << "the click left the pointer at " << x.Pointer().x() << ", " << x.Pointer().y();
