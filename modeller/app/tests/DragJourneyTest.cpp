@@ -215,16 +215,29 @@ public:
         // again.
         wm_.setProcessEnvironment(env_);
         wm_.setProcessChannelMode(QProcess::MergedChannels);
-        return WaitFor(
+        QByteArray said;
+        int starts = 0;
+        const bool announced = WaitFor(
             [&] {
+                // With no event loop running, only a wait sees that it ended.
+                wm_.waitForFinished(0);
+                said += wm_.readAll();
                 if (wm_.state() == QProcess::NotRunning) {
+                    ++starts;
                     wm_.start("openbox", {});
                     if (!wm_.waitForStarted(10000)) return false;
                 }
                 return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
             },
             30);
+        if (!announced)
+            startError_ = "openbox, started " + std::to_string(starts) + " times on " +
+                          display_.toStdString() + ", never announced itself; it said: \"" +
+                          said.toStdString() + "\"";
+        return announced;
     }
+    // Why StartServer failed, where it knows.
+    const std::string& StartError() const { return startError_; }
 
     bool StartProgram(const std::string& program, const std::string& file) {
         program_.setProcessEnvironment(env_);
@@ -381,7 +394,7 @@ public:
     }
 
 private:
-    std::string home_;
+    std::string home_, startError_;
     QString display_;
     QProcessEnvironment env_;
     QProcess server_, wm_, program_;
@@ -484,7 +497,7 @@ std::optional<QPoint> FacePoint(const QImage& shot, QPoint origin) {
 void DragJourneyTest::StartOnTheCube(const std::string& program) {
     const std::string model = dir.file("cube.x");
     std::filesystem::copy_file(kCube, model);
-    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
     ASSERT_TRUE(x.StartProgram(program, model)) << program << " did not start";
     SelectTheCube();
 }
@@ -1027,7 +1040,7 @@ TEST_F(DragJourneyTest, ADraggedCornerKeepsTheCubeShownInEveryView) {
         << "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\ViewFormat=3\n";
     const std::string model = dir.file("cube.x");
     std::filesystem::copy_file(kCube, model);
-    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
     ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", model));
     std::vector<QRect> views;
     std::optional<QPoint> front;
@@ -1487,7 +1500,7 @@ TEST_F(DragJourneyTest, TheMainWindowStartsWhereItWasLeft) {
     ini.close();
     const std::string model = dir.file("cube.x");
     std::filesystem::copy_file(kCube, model);
-    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
     const auto place = [&] {
         QByteArray at;
         WaitFor(
@@ -1691,7 +1704,7 @@ int Pixels(const QImage& shot, const QRect& area, bool (*colour)(QRgb)) {
 QImage DragJourneyTest::StartOnANewSceneInFourViews(const std::string& name) {
     std::ofstream(dir.file("config/zintra/registry/HKEY_CURRENT_USER.ini"), std::ios::app)
         << "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\ViewFormat=3\n";
-    EXPECT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
+    EXPECT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
     if (!x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", "")) {
         ADD_FAILURE() << "the program did not start";
         return {};
