@@ -941,9 +941,14 @@ std::optional<QPoint> SelectCorner(XSession& x, QPoint corner) {
 
 // The button pressed with the pointer at rest at `from`, and the pointer
 // moved by `by` a pixel a move at a mouse's pace, the program settled on
-// the last; the button stays down.
+// the last; the button stays down. A press within the double-click interval
+// of a click at its place (the one that selected what is dragged) is the
+// second click of a double click, which opens the source; the window system
+// counts one by the two presses' times (400 ms), however fast the program
+// took the first, so the press comes after that.
 void PressAndDrag(XSession& x, QPoint from, QPoint by) {
     x.RestAt(from);
+    QThread::msleep(500);
     x.Button(true);
     QStringList moves;
     const int steps = std::max(std::abs(by.x()), std::abs(by.y()));
