@@ -215,16 +215,29 @@ public:
         // again.
         wm_.setProcessEnvironment(env_);
         wm_.setProcessChannelMode(QProcess::MergedChannels);
-        return WaitFor(
+        QByteArray said;
+        int starts = 0;
+        const bool announced = WaitFor(
             [&] {
+                // With no event loop running, only a wait sees that it ended.
+                wm_.waitForFinished(0);
+                said += wm_.readAll();
                 if (wm_.state() == QProcess::NotRunning) {
+                    ++starts;
                     wm_.start("openbox", {});
                     if (!wm_.waitForStarted(10000)) return false;
                 }
                 return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
             },
             30);
+        if (!announced)
+            startError_ = "openbox, started " + std::to_string(starts) + " times on " +
+                          display_.toStdString() + ", never announced itself; it said: \"" +
+                          said.toStdString() + "\"";
+        return announced;
     }
+    // Why StartServer failed, where it knows.
+    const std::string& StartError() const { return startError_; }
 
     bool StartProgram(const std::string& program, const std::string& file) {
         program_.setProcessEnvironment(env_);
@@ -381,7 +394,7 @@ public:
     }
 
 private:
-    std::string home_;
+    std::string home_, startError_;
     QString display_;
     QProcessEnvironment env_;
     QProcess server_, wm_, program_;
@@ -484,7 +497,7 @@ std::optional<QPoint> FacePoint(const QImage& shot, QPoint origin) {
 void DragJourneyTest::StartOnTheCube(const std::string& program) {
     const std::string model = dir.file("cube.x");
     std::filesystem::copy_file(kCube, model);
-    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
     ASSERT_TRUE(x.StartProgram(program, model)) << program << " did not start";
     SelectTheCube();
 }
@@ -928,9 +941,14 @@ std::optional<QPoint> SelectCorner(XSession& x, QPoint corner) {
 
 // The button pressed with the pointer at rest at `from`, and the pointer
 // moved by `by` a pixel a move at a mouse's pace, the program settled on
-// the last; the button stays down.
+// the last; the button stays down. A press within the double-click interval
+// of a click at its place (the one that selected what is dragged) is the
+// second click of a double click, which opens the source; the window system
+// counts one by the two presses' times (400 ms), however fast the program
+// took the first, so the press comes after that.
 void PressAndDrag(XSession& x, QPoint from, QPoint by) {
     x.RestAt(from);
+    QThread::msleep(500);
     x.Button(true);
     QStringList moves;
     const int steps = std::max(std::abs(by.x()), std::abs(by.y()));
@@ -1027,7 +1045,7 @@ TEST_F(DragJourneyTest, ADraggedCornerKeepsTheCubeShownInEveryView) {
         << "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\ViewFormat=3\n";
     const std::string model = dir.file("cube.x");
     std::filesystem::copy_file(kCube, model);
-    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
     ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", model));
     std::vector<QRect> views;
     std::optional<QPoint> front;
@@ -1487,7 +1505,7 @@ TEST_F(DragJourneyTest, TheMainWindowStartsWhereItWasLeft) {
     ini.close();
     const std::string model = dir.file("cube.x");
     std::filesystem::copy_file(kCube, model);
-    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
     const auto place = [&] {
         QByteArray at;
         WaitFor(
@@ -1716,15 +1734,23 @@ bool PointerBackAt(XSession& x, QPoint p) {
     return WaitFor([&] { return x.Pointer() == p; }, 10);
 }
 
-// The selected item's cyan outline within 60 of `at`: its pixels.
-int OutlinePixels(const QImage& shot, QPoint at) {
+// The gizmo's red and blue arrows show only on the selected item, whose
+// outline the hover's yellow box covers once the pointer passes over it
+// again (as the warp back after a click does); objects are drawn in light
+// colours, never in the gizmo's or the hover's.
+bool IsGizmoArrow(QRgb c) {
+    return IsGizmoRed(c) || IsGizmoBlue(c);
+}
+bool IsHoverYellow(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 80;
+}
+// The pixels of `colour` within `area`.
+int Pixels(const QImage& shot, const QRect& area, bool (*colour)(QRgb)) {
     int count = 0;
-    const QRect near = QRect(at - QPoint(60, 60), QSize(121, 121)).intersected(shot.rect());
-    for (int y = near.top(); y <= near.bottom(); ++y)
-        for (int x = near.left(); x <= near.right(); ++x) {
-            const QRgb c = shot.pixel(x, y);
-            if (qRed(c) < 90 && qGreen(c) > 180 && qBlue(c) > 180) ++count;
-        }
+    const QRect inside = area.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (colour(shot.pixel(x, y))) ++count;
     return count;
 }
 
@@ -1733,7 +1759,7 @@ int OutlinePixels(const QImage& shot, QPoint at) {
 QImage DragJourneyTest::StartOnANewSceneInFourViews(const std::string& name) {
     std::ofstream(dir.file("config/zintra/registry/HKEY_CURRENT_USER.ini"), std::ios::app)
         << "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\ViewFormat=3\n";
-    EXPECT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
+    EXPECT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
     if (!x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", "")) {
         ADD_FAILURE() << "the program did not start";
         return {};
@@ -1780,13 +1806,14 @@ TEST_F(DragJourneyTest, TheFirstClickAfterADropOrAnOpenSelectsAndADoubleClickOpe
         << "the dropped cube did not show (screen: " << Keep(shown, "first-click-journey") << ")";
     ASSERT_EQ(x.Pointer(), drop);
 
-    // The outline's colour may be the cube's own: the click adds to it.
+    // The views' corners show axes of the same colours: the click adds to them.
+    const QRect top = FourViews(empty)[2];
     auto selectedByOneClick = [&](const char* after) {
         x.Settled();
-        const int unselected = OutlinePixels(x.Shot(), drop);
+        const int unselected = Pixels(x.Shot(), top, IsGizmoArrow);
         x.Click();
-        EXPECT_TRUE(
-            WaitFor([&] { return OutlinePixels(shown = x.Shot(), drop) > unselected + 20; }, 30))
+        EXPECT_TRUE(WaitFor(
+            [&] { return Pixels(shown = x.Shot(), top, IsGizmoArrow) > unselected + 20; }, 30))
             << "one click after " << after
             << " did not select the cube (screen: " << Keep(shown, "first-click-journey") << ")";
         EXPECT_TRUE(PointerBackAt(x, drop))
@@ -1866,14 +1893,26 @@ TEST_F(DragJourneyTest, ADoubleClickOnAReopenedLatheObjectOpensItsBuilderWithIts
         },
         90))
         << "the reopened vase did not show (screen: " << Keep(shown, "vase-journey") << ")";
-    x.Settled();
-    vase = ChangedMiddle(empty, x.Shot(), perspective);
-    ASSERT_TRUE(vase);
-    x.RestAt(*vase);
-    const int unselected = OutlinePixels(x.Shot(), *vase);
+    // The pointer rests on the vase once the program shows it hovered: a
+    // window shows black until its first paint, and a start that takes no
+    // input meanwhile leaves that screen alike, so a vase looked for in it
+    // (the view's middle) is looked for again.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            x.Settled();
+            shown = x.Shot();
+            vase = ChangedMiddle(empty, shown, perspective);
+            if (!vase) return false;
+            x.RestAt(*vase);
+            return WaitFor(
+                [&] { return Pixels(shown = x.Shot(), perspective, IsHoverYellow) > 50; }, 10);
+        },
+        90))
+        << "the vase showed no hover (screen: " << Keep(shown, "vase-journey") << ")";
+    const int unselected = Pixels(x.Shot(), perspective, IsGizmoArrow);
     x.Click();
-    ASSERT_TRUE(
-        WaitFor([&] { return OutlinePixels(shown = x.Shot(), *vase) > unselected + 20; }, 30))
+    ASSERT_TRUE(WaitFor(
+        [&] { return Pixels(shown = x.Shot(), perspective, IsGizmoArrow) > unselected + 20; }, 30))
         << "a click on the vase did not select it (screen: " << Keep(shown, "vase-journey") << ")";
     ASSERT_TRUE(PointerBackAt(x, *vase))
         << "the click left the pointer at " << x.Pointer().x() << ", " << x.Pointer().y();
