@@ -11,6 +11,7 @@
 //   resident memory, its growth over what the started program held, and
 //   that growth per object (per face for the drawing). In smoke mode each
 //   case runs once at its smallest size (the drawing four levels deep).
+#include "CasesInTurn.h"
 #include "OneFaceFiles.h"
 #include "StartedProgram.h"
 
@@ -203,20 +204,5 @@ int main(int argc, char** argv) {
                              std::to_string(std::filesystem::file_size(file)) + " bytes)",
                          "mnuFileImportAutoCAD", file, FacesOfDrawing(levels), "face"});
     }
-    std::printf("median [min .. max] of %d runs taking turns, a process each\n",
-                benchstats::RunCount(runs));
-    benchstats::PrintLoad();
-    std::vector<Figures> figures(cases.size());
-    std::vector<std::function<benchstats::Sample()>> runners;
-    for (size_t i = 0; i < cases.size(); ++i)
-        runners.push_back([&, i] { return RunChild(cases[i], figures[i]); });
-    const std::vector<benchstats::Runs> times = benchstats::Alternate(runs, runners);
-    bool ok = true;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        figures[i].time = times[i];
-        Print(cases[i], figures[i]);
-        ok = ok && times[i].Ok();
-    }
-    benchstats::PrintLoad();
-    return ok ? 0 : 1;
+    return benchprogram::MeasureInTurn<Figures>(runs, cases, "", RunChild, Print);
 }

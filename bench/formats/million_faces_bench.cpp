@@ -20,6 +20,7 @@
 #include <ZintraEditport/EditportWidget.h>
 #include <ZintraSG/ZintraObject2.h>
 #include <ZintraViewport/Viewport.h>
+#include "CasesInTurn.h"
 #include "StartedProgram.h"
 
 #include <bench/RunStats.h>
@@ -302,20 +303,5 @@ int main(int argc, char** argv) {
         if (c.click.find("-1") != std::string::npos)
             std::printf("%s: the object shows nowhere\n", c.what.c_str());
     }
-    std::printf("median [min .. max] of %d runs taking turns, a process each, four views\n",
-                benchstats::RunCount(runs));
-    benchstats::PrintLoad();
-    std::vector<Figures> figures(cases.size());
-    std::vector<std::function<benchstats::Sample()>> runners;
-    for (size_t i = 0; i < cases.size(); ++i)
-        runners.push_back([&, i] { return RunChild(cases[i], figures[i]); });
-    const std::vector<benchstats::Runs> times = benchstats::Alternate(runs, runners);
-    bool ok = true;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        figures[i].time = times[i];
-        Print(cases[i], figures[i]);
-        ok = ok && times[i].Ok();
-    }
-    benchstats::PrintLoad();
-    return ok ? 0 : 1;
+    return benchprogram::MeasureInTurn<Figures>(runs, cases, ", four views", RunChild, Print);
 }
