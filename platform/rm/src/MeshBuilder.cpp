@@ -393,11 +393,20 @@ void MeshBuilder::GetBox(Vector& min, Vector& max) const {
         min = max = {};
         return;
     }
-    min = max = vertices_[0];
-    for (const auto& v : vertices_) {
-        min = {std::min(min.x, v.x), std::min(min.y, v.y), std::min(min.z, v.z)};
-        max = {std::max(max.x, v.x), std::max(max.y, v.y), std::max(max.z, v.z)};
+    // Every change of the vertices adds to one of the two counters; the
+    // count also catches a rolled-back append.
+    const std::lock_guard hold(boxLock_);
+    if (!box_.known || box_.changes != changes_ || box_.positions != positionChanges_ ||
+        box_.count != vertices_.size()) {
+        Vector lo = vertices_[0], hi = vertices_[0];
+        for (const auto& v : vertices_) {
+            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+        }
+        box_ = {changes_, positionChanges_, vertices_.size(), lo, hi, true};
     }
+    min = box_.min;
+    max = box_.max;
 }
 
 void MeshBuilder::Scale(float sx, float sy, float sz) {

@@ -336,6 +336,54 @@ TEST(MeshBuilderTest, BoxScaleTranslateAndEmpty) {
     EXPECT_VEC_NEAR(lo, (Vector{0, 0, 0}), 0);
 }
 
+// The box is kept between calls: after each kind of change of the vertices
+// it is that of the vertices as they are now.
+TEST(MeshBuilderTest, BoxFollowsEveryChangeOfTheVertices) {
+    auto cube = MakeCube();
+    auto other = MakeCube();
+    other->Translate(0, 0, -40);
+    const Vector far[] = {{50, 60, 70}};
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"SetVertex", [&] { cube->SetVertex(0, -5, 0, 0); }},
+        {"SetVertices", [&] { cube->SetVertices(1, 1, far); }},
+        {"AddVertex", [&] { cube->AddVertex(0, -9, 0); }},
+        {"AddFaces",
+         [&] {
+             const std::vector<Vector> corners = {{0, 0, 30}, {1, 0, 30}, {0, 1, 30}};
+             cube->AddFaces(corners, {}, {{3, 0, 1, 2, 0}});
+         }},
+        {"AddMeshBuilder", [&] { cube->AddMeshBuilder(*other); }},
+        {"AddMeshBuilder of itself",
+         [&] {
+             cube->Translate(0, 0, 100);
+             Vector lo, hi;
+             cube->GetBox(lo, hi);
+             cube->AddMeshBuilder(*cube);
+         }},
+        {"Scale", [&] { cube->Scale(2, 0.5f, -1); }},
+        {"Translate", [&] { cube->Translate(1, 2, 3); }},
+        {"Empty and AddVertex",
+         [&] {
+             cube->Empty();
+             cube->AddVertex(7, 8, 9);
+         }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        Vector lo, hi;
+        cube->GetBox(lo, hi);  // kept from before the step
+        step();
+        cube->GetBox(lo, hi);
+        Vector wantLo = cube->Vertices()[0], wantHi = wantLo;
+        for (const Vector& v : cube->Vertices()) {
+            wantLo = {std::min(wantLo.x, v.x), std::min(wantLo.y, v.y), std::min(wantLo.z, v.z)};
+            wantHi = {std::max(wantHi.x, v.x), std::max(wantHi.y, v.y), std::max(wantHi.z, v.z)};
+        }
+        EXPECT_VEC_NEAR(lo, wantLo, 0);
+        EXPECT_VEC_NEAR(hi, wantHi, 0);
+    }
+}
+
 TEST(MeshBuilderTest, GenerateNormalsSmoothsOrKeepsCreases) {
     const float d = 1 / std::sqrt(3.0f);
     auto cube = MakeCube();

@@ -10,6 +10,7 @@
 #include "rm/Math.h"
 #include "rm/Object.h"
 
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -121,6 +122,8 @@ public:
 
     // ---- whole-mesh operations ----
     // Bounding box of the vertices; (0, 0, 0) twice for an empty builder.
+    // Kept until the vertices change: an edit view asks for it several
+    // times per click.
     void GetBox(Vector& min, Vector& max) const;
     void Scale(float sx, float sy, float sz);  // vertices only
     void Translate(float tx, float ty, float tz);
@@ -185,6 +188,15 @@ private:
     int32_t enable_ = enable::All;
     bool perspective_ = false;
     uint64_t changes_ = 0, positionChanges_ = 0, normalChanges_ = 0;
+    // GetBox's last answer and the state of the vertices it was found for.
+    struct BoxState {
+        uint64_t changes = 0, positions = 0;
+        size_t count = 0;
+        Vector min, max;
+        bool known = false;
+    };
+    mutable BoxState box_;
+    mutable std::mutex boxLock_;
 };
 
 }  // namespace rm
