@@ -211,7 +211,7 @@ public:
         env_.insert("PATH", QString::fromStdString(tools) + ":" + env_.value("PATH"));
         // The window manager is running once it has announced itself on the
         // root window: a program mapped before that is never framed, focused
-        // or closed by Alt+F4. One that gave up on a busy machine is started
+        // or closed by it. One that gave up on a busy machine is started
         // again.
         wm_.setProcessEnvironment(env_);
         wm_.setProcessChannelMode(QProcess::MergedChannels);
@@ -252,13 +252,21 @@ public:
     // program ended, so that it can be started again. False when it did not
     // end in 30 s.
     bool CloseProgram() {
-        Tool({"key", "alt+F4"});
+        CloseActiveWindow();
         if (program_.waitForFinished(30000 * com::testing::kTimeScale)) return true;
         program_.kill();
         program_.waitForFinished(5000);
         return false;
     }
     QByteArray ProgramOutput() { return program_.readAll(); }
+    // The active window asked to close by the window manager, as its Alt+F4
+    // and the title bar's close button ask. A request names the window: the
+    // keys, sent through X test input, now and then reached no grab of the
+    // window manager's on a busy machine and closed nothing.
+    void CloseActiveWindow() {
+        const QString active = QString::fromLatin1(Tool({"getactivewindow"}).trimmed());
+        if (!active.isEmpty()) Run("wmctrl", {"-i", "-c", active});
+    }
 
     // One xdotool command; its output.
     QByteArray Tool(const QStringList& args) { return Run("xdotool", args); }
@@ -1021,7 +1029,7 @@ TEST_F(DragJourneyTest, ADraggedCornerKeepsTheCubeShownAndGoesWithThePointer) {
     EXPECT_EQ(layers.back(), "ShiftSix") << "the drag left no point move";
 
     // Reopened, the cube shows its moved corner where it was.
-    ASSERT_TRUE(x.CloseProgram()) << "the program did not end on Alt+F4 (screen: "
+    ASSERT_TRUE(x.CloseProgram()) << "the program did not end when its window was closed (screen: "
                                   << Keep(x.Shot(), "corner-journey-closing") << ")";
     ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", scene));
     QImage reopened;
@@ -1546,7 +1554,7 @@ TEST_F(DragJourneyTest, TheMainWindowStartsWhereItWasLeft) {
         }
         places.push_back(place());
         x.Tool({"search", "--name", "^Zintra - ", "windowactivate", "--sync"});
-        x.Tool({"key", "alt+F4"});
+        x.CloseActiveWindow();
         // The imported scene is not saved. Each step waits for the window it
         // answers: a key sent before its window is up goes to another one.
         const auto shown = [&](const char* name) {
@@ -1558,7 +1566,7 @@ TEST_F(DragJourneyTest, TheMainWindowStartsWhereItWasLeft) {
         x.Tool({"key", "alt+n"});
         ASSERT_TRUE(WaitFor([&] { return !shown("^Zintra - "); }, 60))
             << "the window stayed (screen: " << Keep(x.Shot()) << ")";
-        // Ends within its wait (the Alt+F4 it sends finds no window).
+        // Ends within its wait (the close it asks for finds no window).
         ASSERT_TRUE(x.CloseProgram())
             << "the program did not end (screen: " << Keep(x.Shot()) << ")";
     }
@@ -1833,7 +1841,7 @@ TEST_F(DragJourneyTest, TheFirstClickAfterADropOrAnOpenSelectsAndADoubleClickOpe
     // Saved, closed and opened again with the pointer resting where the
     // cube comes up.
     ASSERT_TRUE(SaveScene(scene)) << "the scene was not saved";
-    ASSERT_TRUE(x.CloseProgram()) << "the program did not end on Alt+F4";
+    ASSERT_TRUE(x.CloseProgram()) << "the program did not end when its window was closed";
     x.MoveTo(drop);
     ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", scene));
     ASSERT_TRUE(WaitFor(
@@ -1873,14 +1881,14 @@ TEST_F(DragJourneyTest, ADoubleClickOnAReopenedLatheObjectOpensItsBuilderWithIts
         x.RestAt(p);
         x.ClickAndWait(p);
     }
-    x.Tool({"key", "alt+F4"});
+    x.CloseActiveWindow();
     ASSERT_TRUE(WaitFor([&] { return title() == "Zintra"; }, 30))
         << "closing the builder asked nothing (screen: " << Keep(x.Shot(), "vase-journey") << ")";
     x.Tool({"key", "Return"});  // Yes: the object goes into the scene
     ASSERT_TRUE(WaitFor([&] { return title().startsWith("Zintra - "); }, 30))
         << "the builder did not close (screen: " << Keep(x.Shot(), "vase-journey") << ")";
     ASSERT_TRUE(SaveScene(scene)) << "the scene was not saved";
-    ASSERT_TRUE(x.CloseProgram()) << "the program did not end on Alt+F4";
+    ASSERT_TRUE(x.CloseProgram()) << "the program did not end when its window was closed";
 
     ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", scene));
     std::optional<QPoint> vase;
@@ -1926,7 +1934,7 @@ TEST_F(DragJourneyTest, ADoubleClickOnAReopenedLatheObjectOpensItsBuilderWithIts
     EXPECT_TRUE(
         WaitFor([&] { return FirstPointHandle(shown = x.Shot(), reopened).has_value(); }, 30))
         << "the builder shows no profile (screen: " << Keep(shown, "vase-journey") << ")";
-    x.Tool({"key", "alt+F4"});  // unchanged: nothing asked
+    x.CloseActiveWindow();  // unchanged: nothing asked
     EXPECT_TRUE(WaitFor([&] { return title().startsWith("Zintra - "); }, 30));
     EXPECT_TRUE(x.ProgramRuns());
 }
