@@ -2,6 +2,7 @@
 // settings and folders, and a document's scene loaded without a window.
 #pragma once
 
+#include <bench/PrivateFolders.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
 #include <scene/clsSceneDataBase.h>
@@ -16,16 +17,8 @@
 
 namespace benchdocs {
 
-// Before the QApplication is made: the offscreen platform, private data and
-// cache folders.
-inline void PrepareEnvironment(const com::testing::TempDir& dir) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
-    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
-}
-
-// After it: private settings with the system validated and no tips, every
-// prompt answered with its default.
+// After the application object is made: private settings with the system validated and no tips,
+// every prompt answered with its default.
 inline void PrepareSettings(const com::testing::TempDir& dir) {
     win::SetSettingsRoot(dir.file("config"));
     win::SetProgramFolder(ZINTRA_BIN_DIR);

@@ -67,7 +67,7 @@ void MakeDocument(const std::string& path) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     com::testing::TempDir dir("zintra-clone-bench");
-    benchdocs::PrepareEnvironment(dir);
+    benchfolders::UsePrivateEnvironment(dir);
     QApplication app(argc, argv);
     benchdocs::PrepareSettings(dir);
 

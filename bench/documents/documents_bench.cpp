@@ -103,7 +103,7 @@ constexpr const char* kColdOpen = "--cold-open";
 // timed; prints the milliseconds.
 int ColdOpen(int argc, char** argv, const std::string& file) {
     com::testing::TempDir dir("zintra-documents-bench-cold");
-    benchdocs::PrepareEnvironment(dir);
+    benchfolders::UsePrivateEnvironment(dir);
     QApplication app(argc, argv);
     benchdocs::PrepareSettings(dir);
     modMain::SetStartupHooks({[] { return true; }, [] {}, {}, {}});
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == kColdOpen) return ColdOpen(argc, argv, argv[2]);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     com::testing::TempDir dir("zintra-documents-bench");
-    benchdocs::PrepareEnvironment(dir);
+    benchfolders::UsePrivateEnvironment(dir);
     QApplication app(argc, argv);
     benchdocs::PrepareSettings(dir);
 

@@ -3,6 +3,7 @@
 // answered by a service, the importers registered.
 #pragma once
 
+#include <bench/PrivateFolders.h>
 #include <com/testing/TempDir.h>
 #include <formats/RegisterImporters.h>
 #include <shell/frmMain.h>
@@ -21,13 +22,6 @@
 #include <vector>
 
 namespace benchprogram {
-
-// Before the application object is made.
-inline void PrepareEnvironment(const com::testing::TempDir& dir) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
-    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
-}
 
 // The main window once it has started, with the application settings
 // `settings` (name, value) besides those of a user who ran it before; null

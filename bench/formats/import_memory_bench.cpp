@@ -104,7 +104,7 @@ long ResidentKiB() {
 // KiB before it, the peak KiB, and the objects and faces the scene holds.
 int ImportAsTheProgram(int argc, char** argv, const std::string& command, const std::string& file) {
     com::testing::TempDir dir("import-memory-child");
-    benchprogram::PrepareEnvironment(dir);
+    benchfolders::UsePrivateEnvironment(dir);
     QApplication app(argc, argv);
     frmMain* w = benchprogram::Start(dir, std::make_shared<AnswerWithFile>(file));
     if (!w) return 1;

@@ -141,7 +141,7 @@ void PrintObjectPixel(frmMain& w) {
 int RunAsTheProgram(int argc, char** argv, const std::string& command, const std::string& file,
                     int viewIndex, QPoint at) {
     com::testing::TempDir dir("million-faces-child");
-    benchprogram::PrepareEnvironment(dir);
+    benchfolders::UsePrivateEnvironment(dir);
     QApplication app(argc, argv);
     frmMain* w = benchprogram::Start(dir, std::make_shared<Answers>(file), {{"ViewFormat", "3"}});
     if (!w) return 1;

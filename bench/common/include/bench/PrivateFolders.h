@@ -8,10 +8,19 @@
 #include <win/Prompt.h>
 #include <win/Settings.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace benchfolders {
+
+// Before the application object is made: the offscreen platform, private
+// data and cache folders.
+inline void UsePrivateEnvironment(const com::testing::TempDir& dir) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+}
 
 inline void UsePrivateFolders(const com::testing::TempDir& dir, const std::string& programFolder) {
     win::SetSettingsRoot(dir.file("config"));
