@@ -5,13 +5,14 @@
 // with fresh settings and four views, File > Import with the open dialog
 // answered with the file, the views drawn; then a click where a view shows
 // the object (the pointer comes to rest there first), the first after the
-// import and a second one, and File > New with the save question answered
-// No.
+// import and a second one, a drag of the object there, and File > New with
+// the save question answered No.
 //
 //   million_faces_bench [RUNS] [--before LIBDIR]  median [min .. max] of RUNS
 //   (at least 5) runs taking turns: the import's wall and CPU time (views
 //   drawn), the process's peak resident memory (VmHWM) and its growth per
-//   face, the first and the second click's wall time, and what stays
+//   face, the first and the second click's wall time, the drag's median
+//   step (the move handled and the views drawn), and what stays
 //   resident after File > New beside the started program's. With --before
 //   each case also runs on the libraries of LIBDIR (another build's bin
 //   folder), turn about with this build's. In smoke mode each case runs once
@@ -38,6 +39,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <unistd.h>
@@ -56,6 +58,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int kDragSteps = 15;
 
 void WriteArray(const std::string& path, int n) {
     std::ofstream out(path, std::ios::binary);
@@ -177,11 +181,35 @@ int RunAsTheProgram(int argc, char** argv, const std::string& command, const std
                       QCoreApplication::processEvents();
                   }).wall;
     const bool selected = bool(w->ActiveMeshBuilder());
+    // Then a drag of the object: a press where it shows and steps of two
+    // pixels with the button held, each measured to the end of its views'
+    // drawing; the median step.
+    // The events go to the view itself: through the window system, the
+    // press so soon after the clicks would count as a double click.
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, surface->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(surface, &e);
+        QCoreApplication::processEvents();
+    };
+    send(QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+    std::vector<double> steps;
+    QPointF to = middle;
+    for (int i = 0; i < kDragSteps; ++i) {
+        // The view takes a move at most every 33 ms and drops those between.
+        QTest::qWait(40);
+        to += QPointF(2, 0);
+        steps.push_back(benchstats::Measure([&] {
+                            send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+                        }).wall);
+    }
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    const double dragStep = steps[steps.size() / 2];
     fileNew->trigger();
     QCoreApplication::processEvents();
     const long afterNew = StatusKiB("VmRSS:");
-    std::printf("%.6f %.6f %ld %ld %ld %.6f %.6f %d %ld\n", s.wall, s.cpu, started, peak, faces,
-                clicks[0], clicks[1], int(selected), afterNew);
+    std::printf("%.6f %.6f %ld %ld %ld %.6f %.6f %d %ld %.6f\n", s.wall, s.cpu, started, peak,
+                faces, clicks[0], clicks[1], int(selected), afterNew, dragStep);
     std::fflush(stdout);
     // The window's teardown is not measured: _Exit runs no destructor, so
     // the folder (the scene's working copy among it) goes first.
@@ -213,7 +241,7 @@ std::string ObjectPixel(const Case& c) {
 
 struct Figures {
     benchstats::Runs time;
-    std::vector<double> started, peak, growth, first, warm, afterNew;
+    std::vector<double> started, peak, growth, first, warm, afterNew, drag;
     long faces = 0;
     int selected = 0;
 };
@@ -227,10 +255,10 @@ benchstats::Sample RunChild(const Case& c, Figures& f) {
     FILE* child = ::popen(command.c_str(), "r");
     if (!child) return s;
     long started = 0, peak = 0, afterNew = 0;
-    double first = 0, warm = 0;
+    double first = 0, warm = 0, drag = 0;
     int selected = 0;
-    if (std::fscanf(child, "%lf %lf %ld %ld %ld %lf %lf %d %ld", &s.wall, &s.cpu, &started, &peak,
-                    &f.faces, &first, &warm, &selected, &afterNew) == 9)
+    if (std::fscanf(child, "%lf %lf %ld %ld %ld %lf %lf %d %ld %lf", &s.wall, &s.cpu, &started,
+                    &peak, &f.faces, &first, &warm, &selected, &afterNew, &drag) == 10)
         s.ok = true;
     s.ok = ::pclose(child) == 0 && s.ok;
     if (s.ok) {
@@ -240,6 +268,7 @@ benchstats::Sample RunChild(const Case& c, Figures& f) {
         f.first.push_back(first);
         f.warm.push_back(warm);
         f.afterNew.push_back(double(afterNew));
+        f.drag.push_back(drag);
         f.selected += selected;
     }
     return s;
@@ -261,6 +290,8 @@ void Print(const Case& c, const Figures& f) {
                 f.faces ? growth.median / double(f.faces) : 0.0);
     std::printf("  click ms       first %s  warm %s\n", Text(SpreadOf(f.first), 1, 1000).c_str(),
                 Text(SpreadOf(f.warm), 1, 1000).c_str());
+    std::printf("  drag step ms   %s (the median of %d steps a run)\n",
+                Text(SpreadOf(f.drag), 1, 1000).c_str(), kDragSteps);
     std::printf("  resident MiB   started %s  after File > New %s\n",
                 Text(SpreadOf(f.started), 1, 1.0 / 1024).c_str(),
                 Text(SpreadOf(f.afterNew), 1, 1.0 / 1024).c_str());
