@@ -32,6 +32,12 @@ constexpr size_t kFacesPerJob = 1024;
 // what changed would cost every view hundreds of bytes per vertex, so a
 // change redoes it whole.
 constexpr size_t kMostVerticesHeld = size_t(1) << 19;
+// A face job of such an item makes the vertices its faces use itself, while
+// they are one run of at most this many (their stage's output, 88 bytes a
+// vertex, then stays in the core's cache), and the runs of all its jobs
+// together are at most kMostRunsPerVertex times the vertices.
+constexpr size_t kLongestRun = 16384;
+constexpr size_t kMostRunsPerVertex = 2;
 // Lines and points sit nearer than their face by this much plus the face's
 // depth change across one pixel (up to a limit), so an outline drawn over its
 // own faces wins the depth test even where it rounds onto a sloping face.
@@ -93,8 +99,19 @@ struct ItemData {
     // render, but changes no mesh).
     const Mesh* sourceMesh = nullptr;
     uint64_t sourceRevision = 0;
-    bool sourcesHeld = false;   // in this render
-    bool holdsSources = true;   // the mesh is small enough to keep the copies above
+    bool sourcesHeld = false;  // in this render
+    bool holdsSources = true;  // the mesh is small enough to keep the copies above
+    // Per face job, the run of vertices its faces use [first, end), found
+    // for the mesh and revision runsMesh and runsRevision (revision 0: none);
+    // runsShort when they are short enough for each job to make its own.
+    struct Run {
+        uint32_t first = 0, end = 0;
+    };
+    std::vector<Run> runs;
+    const Mesh* runsMesh = nullptr;
+    uint64_t runsRevision = 0;
+    bool runsShort = false;
+    bool local = false;         // in this render: the face jobs make their vertices
     std::vector<Job> faceJobs;  // in face order
     // What vertices and faceJobs were made from, when both are complete.
     ItemInputs inputs;
@@ -385,7 +402,23 @@ class FaceProcessor {
 public:
     // Opaque primitives go to prims, the job's own unless given.
     FaceProcessor(const Frame& f, const ItemData& d, Job& job, std::vector<Prim>* prims = nullptr)
-        : f_(f), d_(d), job_(job), prims_(prims ? *prims : job.prims) {}
+        : f_(f),
+          d_(d),
+          job_(job),
+          prims_(prims ? *prims : job.prims),
+          vertices_(d.vertices.data()),
+          world_(d.world.data()) {}
+    // Reading the vertices from a run of the job's own that starts at the
+    // mesh's vertex `first`.
+    FaceProcessor(const Frame& f, const ItemData& d, Job& job, const VertexOut* vertices,
+                  const VertexWorld* world, uint32_t first)
+        : f_(f),
+          d_(d),
+          job_(job),
+          prims_(job.prims),
+          vertices_(vertices),
+          world_(world),
+          first_(first) {}
 
     void Run() {
         const Mesh& mesh = *d_.item->mesh;
@@ -423,7 +456,7 @@ private:
         unsigned codeOr = 0, codeAnd = ~0u;
         for (size_t k = 0; k < n; ++k) {
             if (idx[k] >= mesh.vertices.size()) return;
-            const VertexOut& vo = d_.vertices[idx[k]];
+            const VertexOut& vo = V(idx[k]);
             if (!vo.finite) return;
             unsigned code = vo.code;
             codeOr |= code;
@@ -473,8 +506,8 @@ private:
             if (st.lighting) {
                 Vec3 centre{}, normal{};
                 for (size_t k = 0; k < n; ++k) {
-                    const Vec3 a = d_.world[idx[k]].position;
-                    const Vec3 b = d_.world[idx[(k + 1) % n]].position;
+                    const Vec3 a = W(idx[k]).position;
+                    const Vec3 b = W(idx[(k + 1) % n]).position;
                     centre = centre + a;
                     // Newell's normal, robust for any planar polygon; with the
                     // left-handed clockwise front faces it points outwards.
@@ -500,7 +533,7 @@ private:
         // Inlined: a call per corner costs a good share of a face.
         auto corner = [&](size_t k, ClipVert & cv) __attribute__((always_inline)) {
             const uint32_t i = idx[k];
-            const VertexOut& vo = d_.vertices[i];
+            const VertexOut& vo = V(i);
             Color c;
             if (st.shade == Shade::Flat) {
                 c = flat;
@@ -509,7 +542,7 @@ private:
             } else {
                 Vec3 spec{};
                 if (specular) {
-                    const VertexWorld& w = d_.world[i];
+                    const VertexWorld& w = W(i);
                     Illuminate(*d_.transform.lights, w.position, w.normal, material->power,
                                ToViewer(w.position), nullptr, &spec);
                 }
@@ -580,7 +613,7 @@ private:
             unsigned code = 0;
             for (int j = 0; j < 3; ++j) {
                 poly_.push_back(corners_[t[j]]);
-                code |= d_.vertices[idx[t[j]]].code;
+                code |= V(idx[t[j]]).code;
             }
             Polygon(code, proto, st);
         }
@@ -594,7 +627,7 @@ private:
     // takes its corners in fixed point, wound positive, its bounds and its
     // kind, and order_ which face corner each of p's corners is.
     Cover ProjectedTriangle(const uint32_t* idx, const DrawState& st, Prim& p) {
-        const VertexOut* v[3] = {&d_.vertices[idx[0]], &d_.vertices[idx[1]], &d_.vertices[idx[2]]};
+        const VertexOut* v[3] = {&V(idx[0]), &V(idx[1]), &V(idx[2])};
         if (!v[0]->projected || !v[1]->projected || !v[2]->projected) return Cover::Unknown;
         double area = 0;
         for (int k = 0; k < 3; ++k) {
@@ -678,31 +711,33 @@ private:
     // bounds, so no pixel there means none for any of them.
     bool MayCover(const uint32_t* idx, size_t n, const DrawState& st) const {
         for (size_t k = 0; k < n; ++k)
-            if (!d_.vertices[idx[k]].projected) return true;
+            if (!V(idx[k]).projected) return true;
         double area = 0;
         for (size_t k = 0; k < n; ++k) {
-            const VertexOut& a = d_.vertices[idx[k]];
-            const VertexOut& b = d_.vertices[idx[k + 1 < n ? k + 1 : 0]];
+            const VertexOut& a = V(idx[k]);
+            const VertexOut& b = V(idx[k + 1 < n ? k + 1 : 0]);
             area += Shoelace(a.sx, a.sy, b.sx, b.sy);
         }
         if (Culled(area, st, f_)) return false;
         if (st.fill != Fill::Solid) return true;
         if (n == 3) {
             int32_t fx[3], fy[3];
-            for (int k = 0; k < 3; ++k)
-                fx[k] = d_.vertices[idx[k]].fx, fy[k] = d_.vertices[idx[k]].fy;
+            for (int k = 0; k < 3; ++k) fx[k] = V(idx[k]).fx, fy[k] = V(idx[k]).fy;
             if (FixedArea(fx, fy) == 0) return false;
         }
-        const VertexOut& v0 = d_.vertices[idx[0]];
+        const VertexOut& v0 = V(idx[0]);
         int32_t minX = v0.fx, maxX = v0.fx, minY = v0.fy, maxY = v0.fy;
         for (size_t k = 1; k < n; ++k) {
-            const VertexOut& v = d_.vertices[idx[k]];
+            const VertexOut& v = V(idx[k]);
             minX = std::min(minX, v.fx), maxX = std::max(maxX, v.fx);
             minY = std::min(minY, v.fy), maxY = std::max(maxY, v.fy);
         }
         int x0, y0, x1, y1;
         return BoundsPixels(minX, maxX, minY, maxY, f_, x0, y0, x1, y1);
     }
+
+    const VertexOut& V(uint32_t i) const { return vertices_[i - first_]; }
+    const VertexWorld& W(uint32_t i) const { return world_[i - first_]; }
 
     static float Channel(float v) {
         if (!(v > 0)) return 0;
@@ -714,6 +749,9 @@ private:
     Job& job_;
     std::vector<Prim>& prims_;
     std::vector<ClipVert> poly_, scratch_, original_, corners_;
+    const VertexOut* vertices_;
+    const VertexWorld* world_;
+    uint32_t first_ = 0;
     Prim proto_;
     int order_[3] = {0, 1, 2};
     std::vector<ScreenVert> screen_;
@@ -795,6 +833,44 @@ void ReleaseVertices(ItemData& d) {
     }
     std::vector<VertexOut>().swap(d.vertices);
     std::vector<VertexWorld>().swap(d.world);
+}
+
+// Whether each face job of a big item may make its own vertices: the runs
+// of vertices its faces use, found again when the mesh changed (a drag that
+// moves the item finds them once).
+bool RunsShort(ItemData& d, const Mesh& mesh, int threads) {
+    const size_t jobs = (mesh.faces.size() + kFacesPerJob - 1) / kFacesPerJob;
+    if (mesh.revision != 0 && d.runsMesh == &mesh && d.runsRevision == mesh.revision &&
+        d.runs.size() == jobs)
+        return d.runsShort;
+    d.runs.resize(jobs);
+    ParallelFor(jobs, threads, [&](size_t k) {
+        uint32_t first = UINT32_MAX, end = 0;
+        const size_t last = std::min(mesh.faces.size(), (k + 1) * kFacesPerJob);
+        // The faces and corners the face stage reads; it skips the others.
+        for (size_t fi = k * kFacesPerJob; fi < last; ++fi) {
+            const Face& face = mesh.faces[fi];
+            if (face.count < 3 || face.first > mesh.indices.size() ||
+                face.count > mesh.indices.size() - face.first)
+                continue;
+            for (uint32_t c = face.first; c < face.first + face.count; ++c) {
+                const uint32_t v = mesh.indices[c];
+                if (v >= mesh.vertices.size()) break;
+                first = std::min(first, v);
+                end = std::max(end, v + 1);
+            }
+        }
+        d.runs[k] = first < end ? ItemData::Run{first, end} : ItemData::Run{};
+    });
+    size_t total = 0, longest = 0;
+    for (const ItemData::Run& r : d.runs) {
+        total += r.end - r.first;
+        longest = std::max<size_t>(longest, r.end - r.first);
+    }
+    d.runsShort = longest <= kLongestRun && total <= kMostRunsPerVertex * mesh.vertices.size();
+    d.runsMesh = &mesh;
+    d.runsRevision = mesh.revision;
+    return d.runsShort;
 }
 
 // Whether the faces of face job j and their corners are as the job last
@@ -890,6 +966,11 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
                      [](const Light& l) { return l.type == LightType::ParallelPoint; });
     if (lightsShared)
         frameLights = PrepareLights(scene.lights, scene.lights ? scene.lightCount : 0, Vec3{});
+    // On one thread, primitives are drawn over the whole target while they
+    // are still in cache: each pixel still sees them in submission order, so
+    // the picture is the tiles' one. Nothing is kept for the next render,
+    // which may bin.
+    const bool direct = settings.threads == 1 || sink;
     items.resize(scene.itemCount);
     vertexJobs.clear();
     faceWork.clear();
@@ -937,22 +1018,28 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         t.fog = &scene.fog;
         t.gouraud = d.item->state.lighting && d.item->state.shade == Shade::Gouraud;
         d.holdsSources = mesh.vertices.size() <= kMostVerticesHeld;
-        if (!d.holdsSources) TakeSpareVertices(d, mesh.vertices.size());
-        d.vertices.resize(mesh.vertices.size());
-        d.world.resize(mesh.vertices.size());
-        if (d.holdsSources) {
-            d.source.resize(mesh.vertices.size());
-            d.moved.assign(mesh.vertices.size(), 0);
-            d.faceSource.resize(mesh.faces.size());
-        } else {
+        d.local = !d.holdsSources && !direct && RunsShort(d, mesh, settings.threads);
+        if (d.local) {
             ReleaseSources(d);
-        }
-        for (size_t b = 0; b < mesh.vertices.size(); b += kVerticesPerJob) {
-            Job j;
-            j.item = i;
-            j.vertexBegin = b;
-            j.vertexEnd = std::min(mesh.vertices.size(), b + kVerticesPerJob);
-            vertexJobs.push_back(std::move(j));
+            ReleaseVertices(d);
+        } else {
+            if (!d.holdsSources) TakeSpareVertices(d, mesh.vertices.size());
+            d.vertices.resize(mesh.vertices.size());
+            d.world.resize(mesh.vertices.size());
+            if (d.holdsSources) {
+                d.source.resize(mesh.vertices.size());
+                d.moved.assign(mesh.vertices.size(), 0);
+                d.faceSource.resize(mesh.faces.size());
+            } else {
+                ReleaseSources(d);
+            }
+            for (size_t b = 0; b < mesh.vertices.size(); b += kVerticesPerJob) {
+                Job j;
+                j.item = i;
+                j.vertexBegin = b;
+                j.vertexEnd = std::min(mesh.vertices.size(), b + kVerticesPerJob);
+                vertexJobs.push_back(std::move(j));
+            }
         }
         // Resized, not cleared: the jobs keep their primitives' storage
         // from one render to the next.
@@ -973,17 +1060,26 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     for (const Job* j : faceWork) faceCount += j->faceEnd - j->faceBegin;
     const int vertexThreads = vertexCount < kVerticesPerJob ? 1 : settings.threads;
     const int faceThreads = faceCount < kFacesPerJob ? 1 : settings.threads;
-    // On one thread, primitives are drawn over the whole target while they
-    // are still in cache: each pixel still sees them in submission order, so
-    // the picture is the tiles' one. Nothing is kept for the next render,
-    // which may bin.
-    const bool direct = settings.threads == 1 || sink;
     auto faceJob = [&](Job& j) {
         ItemData& d = items[j.item];
         if (d.sameFaces && FacesAsBefore(d, j)) return;
         j.prims.clear();
         j.deferred.clear();
-        FaceProcessor(f, d, j).Run();
+        if (d.local) {
+            // The job's vertices, made here and read at once from the cache.
+            thread_local std::vector<VertexOut> run;
+            thread_local std::vector<VertexWorld> runWorld;
+            const ItemData::Run r = d.runs[j.faceBegin / kFacesPerJob];
+            if (run.size() < r.end - r.first) {
+                run.resize(r.end - r.first);
+                runWorld.resize(r.end - r.first);
+            }
+            TransformVertices(d.transform, d.item->mesh->vertices.data() + r.first, r.end - r.first,
+                              run.data(), runWorld.data());
+            FaceProcessor(f, d, j, run.data(), runWorld.data(), r.first).Run();
+        } else {
+            FaceProcessor(f, d, j).Run();
+        }
         BinPrims(j, j.prims, f);
         if (!d.sourcesHeld && d.holdsSources)
             std::copy(d.item->mesh->faces.begin() + ptrdiff_t(j.faceBegin),

@@ -12,6 +12,18 @@
 
 namespace rm::raster::detail {
 
+// The rows the stage loads and stores whole.
+static_assert(offsetof(Vertex, normal) == 12 && offsetof(Vertex, u) == 24 &&
+              offsetof(Vertex, v) == 28);
+static_assert(offsetof(VertexOut, diffuse) == 16 && offsetof(VertexOut, fog) == 28 &&
+              offsetof(VertexOut, q) == 32 && offsetof(VertexOut, sx) == 36 &&
+              offsetof(VertexOut, sy) == 40 && offsetof(VertexOut, fx) == 44 &&
+              offsetof(VertexOut, fy) == 48 && offsetof(VertexOut, u) == 52 &&
+              offsetof(VertexOut, v) == 56 && offsetof(VertexOut, finite) == 60 &&
+              offsetof(VertexOut, code) == 61 && offsetof(VertexOut, projected) == 62 &&
+              sizeof(VertexOut) == 64);
+static_assert(offsetof(VertexWorld, normal) == 12 && sizeof(VertexWorld) == 24);
+
 namespace {
 
 const bool hasAvx2 = HasAvx2();
@@ -86,6 +98,25 @@ RM_AVX2 void Diffuse(const LightSet& set, const __m256 pos[3], const __m256 n[3]
     for (int c = 0; c < 3; ++c) out[c] = d[c];
 }
 
+// Rows of eight floats into columns: r[i][j] to r[j][i].
+RM_AVX2 inline void Transpose8(__m256 r[8]) {
+    __m256 t[8], u[8];
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+        t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+    }
+    for (int i = 0; i < 8; i += 4) {
+        u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+        u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+        u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+        u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+    for (int i = 0; i < 4; ++i) {
+        r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+        r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+    }
+}
+
 RM_AVX2 size_t Transform8(const VertexTransform& t, const Vertex* in, size_t count, VertexOut* out,
                           VertexWorld* world) {
     const __m256 one = Set(1.0f), zero = _mm256_setzero_ps();
@@ -95,14 +126,12 @@ RM_AVX2 size_t Transform8(const VertexTransform& t, const Vertex* in, size_t cou
     const size_t whole = count & ~size_t(7);
     for (size_t b = 0; b < whole; b += 8) {
         const Vertex* v = in + b;
-        // Built from plain loads: gathers cost more here.
-        auto gather = [v](auto get) RM_AVX2 {
-            return _mm256_setr_ps(get(v[0]), get(v[1]), get(v[2]), get(v[3]), get(v[4]), get(v[5]),
-                                  get(v[6]), get(v[7]));
-        };
-        const __m256 px = gather([](const Vertex& x) { return x.position.x; });
-        const __m256 py = gather([](const Vertex& x) { return x.position.y; });
-        const __m256 pz = gather([](const Vertex& x) { return x.position.z; });
+        // A vertex's position, normal, u and v are its first 32 bytes: eight
+        // rows of them turned into eight columns.
+        __m256 fields[8];
+        for (int k = 0; k < 8; ++k) fields[k] = _mm256_loadu_ps(&v[k].position.x);
+        Transpose8(fields);
+        const __m256 px = fields[0], py = fields[1], pz = fields[2];
         // To the world, divided by w where it is neither 1 nor 0.
         __m256 wx = Column(t.world, 0, px, py, pz, one), wy = Column(t.world, 1, px, py, pz, one),
                wz = Column(t.world, 2, px, py, pz, one);
@@ -115,32 +144,28 @@ RM_AVX2 size_t Transform8(const VertexTransform& t, const Vertex* in, size_t cou
         const Matrix4& m = t.viewProjection;
         const __m256 cx = Column(m, 0, wx, wy, wz, one), cy = Column(m, 1, wx, wy, wz, one),
                      cz = Column(m, 2, wx, wy, wz, one), cw = Column(m, 3, wx, wy, wz, one);
-        const unsigned finite = unsigned(_mm256_movemask_ps(_mm256_and_ps(
-            _mm256_and_ps(Finite(cx), Finite(cy)), _mm256_and_ps(Finite(cz), Finite(cw)))));
+        const __m256 finite = _mm256_and_ps(_mm256_and_ps(Finite(cx), Finite(cy)),
+                                            _mm256_and_ps(Finite(cz), Finite(cw)));
         // Clip codes: a plane's bit where its distance is not >= 0.
         const __m256 gx = Mul(Set(t.guardX), cw), gy = Mul(Set(t.guardY), cw);
         const __m256 d[6] = {cz, Sub(cw, cz), Add(cx, gx), Sub(gx, cx), Add(cy, gy), Sub(gy, cy)};
-        unsigned planes[6];
+        __m256i code = _mm256_setzero_si256();
         for (int i = 0; i < 6; ++i)
-            planes[i] = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(d[i], zero, _CMP_NGE_UQ)));
-        const unsigned projected =
-            unsigned(_mm256_movemask_ps(_mm256_cmp_ps(cw, zero, _CMP_GT_OQ)));
+            code = _mm256_or_si256(
+                code, _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(d[i], zero, _CMP_NGE_UQ)),
+                                       _mm256_set1_epi32(1 << (8 + i))));
+        const __m256 projected = _mm256_cmp_ps(cw, zero, _CMP_GT_OQ);
         const __m256 q = _mm256_div_ps(one, cw);
         const __m256 sx = Add(left, Mul(halfW, Add(Mul(cx, q), one)));
         const __m256 sy = Add(top, Mul(halfH, Sub(one, Mul(cy, q))));
-        alignas(32) float f[13][8];
-        alignas(32) int32_t fixed[2][8];
-        _mm256_store_ps(f[0], wx), _mm256_store_ps(f[1], wy), _mm256_store_ps(f[2], wz);
-        _mm256_store_ps(f[3], cx), _mm256_store_ps(f[4], cy), _mm256_store_ps(f[5], cz);
-        _mm256_store_ps(f[6], cw), _mm256_store_ps(f[7], q), _mm256_store_ps(f[8], sx);
-        _mm256_store_ps(f[9], sy);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(fixed[0]), Fixed(sx));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(fixed[1]), Fixed(sy));
-        alignas(32) float lit[6][8];
+        // finite, code and projected: the bytes after v.
+        const __m256i one32 = _mm256_set1_epi32(1);
+        const __m256i flags = _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(_mm256_castps_si256(finite), one32), code),
+            _mm256_slli_epi32(_mm256_and_si256(_mm256_castps_si256(projected), one32), 16));
+        __m256 normal[3] = {zero, zero, zero}, diffuse[3] = {zero, zero, zero};
         if (t.gouraud) {
-            const __m256 nx = gather([](const Vertex& x) { return x.normal.x; });
-            const __m256 ny = gather([](const Vertex& x) { return x.normal.y; });
-            const __m256 nz = gather([](const Vertex& x) { return x.normal.z; });
+            const __m256 nx = fields[3], ny = fields[4], nz = fields[5];
             const Matrix4& nm = t.normalMatrix;
             __m256 n[3] = {Column(nm, 0, nx, ny, nz, zero), Column(nm, 1, nx, ny, nz, zero),
                            Column(nm, 2, nx, ny, nz, zero)};
@@ -148,36 +173,35 @@ RM_AVX2 size_t Transform8(const VertexTransform& t, const Vertex* in, size_t cou
             const __m256 len = _mm256_sqrt_ps(Dot(n[0], n[1], n[2], n[0], n[1], n[2]));
             const __m256 ok = _mm256_and_ps(_mm256_cmp_ps(len, zero, _CMP_GT_OQ), Finite(len));
             const __m256 inv = _mm256_div_ps(one, len);
-            for (int c = 0; c < 3; ++c) n[c] = _mm256_and_ps(Mul(n[c], inv), ok);
+            for (int c = 0; c < 3; ++c) normal[c] = _mm256_and_ps(Mul(n[c], inv), ok);
             const __m256 pos[3] = {wx, wy, wz};
-            __m256 diffuse[3];
-            Diffuse(*t.lights, pos, n, diffuse);
-            for (int c = 0; c < 3; ++c) {
-                _mm256_store_ps(lit[c], n[c]);
-                _mm256_store_ps(lit[3 + c], diffuse[c]);
-            }
+            Diffuse(*t.lights, pos, normal, diffuse);
         }
+        // Back to rows, a whole vertex at a time: what the face stage reads
+        // past `finite` holds where it reads it (fog stays 1 without fog).
+        __m256 first[8] = {cx, cy, cz, cw, diffuse[0], diffuse[1], diffuse[2], one};
+        __m256 second[8] = {q,
+                            sx,
+                            sy,
+                            _mm256_castsi256_ps(Fixed(sx)),
+                            _mm256_castsi256_ps(Fixed(sy)),
+                            fields[6],
+                            fields[7],
+                            _mm256_castsi256_ps(flags)};
+        __m256 placed[8] = {wx, wy, wz, normal[0], normal[1], normal[2], zero, zero};
+        Transpose8(first);
+        Transpose8(second);
+        Transpose8(placed);
         for (int k = 0; k < 8; ++k) {
-            VertexOut& o = out[b + k];
-            VertexWorld& ow = world[b + k];
-            ow.position = {f[0][k], f[1][k], f[2][k]};
-            o.u = v[k].u, o.v = v[k].v;
-            o.clip = {f[3][k], f[4][k], f[5][k], f[6][k]};
-            o.finite = (finite >> k) & 1;
-            if (!o.finite) continue;
-            unsigned code = 0;
-            for (int i = 0; i < 6; ++i) code |= ((planes[i] >> k) & 1u) << i;
-            o.code = uint8_t(code);
-            o.projected = (projected >> k) & 1;
-            if (o.projected) {
-                o.q = f[7][k], o.sx = f[8][k], o.sy = f[9][k];
-                o.fx = fixed[0][k], o.fy = fixed[1][k];
-            }
-            if (t.gouraud) {
-                ow.normal = {lit[0][k], lit[1][k], lit[2][k]};
-                o.diffuse = {lit[3][k], lit[4][k], lit[5][k]};
-            }
+            float* o = &out[b + k].clip.x;
+            _mm256_store_ps(o, first[k]);
+            _mm256_store_ps(o + 8, second[k]);
         }
+        // Each row's last two floats fall on the next vertex, written after
+        // it; the last row stops at its own end.
+        float* w = &world[b].position.x;
+        for (int k = 0; k < 7; ++k) _mm256_storeu_ps(w + 6 * k, placed[k]);
+        _mm256_maskstore_ps(w + 42, _mm256_setr_epi32(-1, -1, -1, -1, -1, -1, 0, 0), placed[7]);
     }
     return whole;
 }

@@ -350,6 +350,61 @@ TEST(Reuse, AMeshTooLargeToKeepItsVerticesShowsEveryChangeAndMove) {
     DrawsEachStepAsFresh(lit, steps);
 }
 
+TEST(Reuse, ALargeMeshDrawsAsTheCallersThreadAloneWhereverItsFacesReach) {
+    // Face jobs of a mesh too large to keep its vertices make the vertices
+    // they use themselves while those lie close together. Faces that reach
+    // across the mesh, corners out of range, vertices in scattered order,
+    // flat and specular light and outlines all give the picture the
+    // caller's thread draws alone, in the first frame and after a move.
+    struct Case {
+        const char* name;
+        std::function<void(Mesh&, DrawState&)> edit;
+    };
+    const Case cases[] = {
+        {"as made", [](Mesh&, DrawState&) {}},
+        {"a face reaching across",
+         [](Mesh& m, DrawState&) { m.indices[4 * 1000 + 2] = uint32_t(m.vertices.size() - 1); }},
+        {"corners out of range",
+         [](Mesh& m, DrawState&) {
+             for (size_t f = 0; f < m.faces.size(); f += 5003)
+                 m.indices[m.faces[f].first + 1] = uint32_t(m.vertices.size() + f);
+         }},
+        {"scattered vertices",
+         [](Mesh& m, DrawState&) {
+             // Vertex i moves to i * step modulo the count (step prime to it).
+             const size_t n = m.vertices.size(), step = 7919;
+             std::vector<Vertex> moved(n);
+             for (size_t i = 0; i < n; ++i) moved[i * step % n] = m.vertices[i];
+             m.vertices.swap(moved);
+             for (uint32_t& i : m.indices) i = uint32_t(i * step % n);
+         }},
+        {"flat light and highlights",
+         [](Mesh& m, DrawState& st) {
+             st.shade = Shade::Flat;
+             m.materials.push_back({{}, {0.8f, 0.8f, 0.8f}, 12});
+             for (size_t f = 0; f < m.faces.size(); f += 2) m.faces[f].material = 0;
+         }},
+        {"outlines", [](Mesh&, DrawState& st) { st.fill = Fill::Wireframe; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LitSheet lit(730);
+        ASSERT_GT(lit.sheet.vertices.size(), size_t(1) << 19);
+        c.edit(lit.sheet, lit.items[0].state);
+        Renderer many, one;
+        RenderSettings alone;
+        alone.threads = 1;
+        for (float x : {0.0f, 0.25f}) {
+            lit.items[0].world = Matrix4::Translation({x, 0.1f, 0});
+            Target a(W, H), b(W, H);
+            for (Target* t : {&a, &b}) t->Clear(ClearTarget | ClearZBuffer, kBackground);
+            many.Render(a, lit.view, lit.Lit());
+            one.Render(b, lit.view, lit.Lit(), alone);
+            EXPECT_TRUE(SameBits(a, b)) << "at x = " << x;
+        }
+    }
+}
+
 // A parallel point light aims at each item's own origin, as a directional
 // light along the line from the light to that origin does; the lights of a
 // scene without one serve all its items as one set.
