@@ -398,6 +398,10 @@ void BinPrims(Job& job, const std::vector<Prim>& prims, const Frame& f) {
     for (uint32_t t : job.touched) slot[t] = 0;
 }
 
+bool Highlights(const Material& m) {
+    return m.power > 0 && (m.specular.x > 0 || m.specular.y > 0 || m.specular.z > 0);
+}
+
 class FaceProcessor {
 public:
     // Opaque primitives go to prims, the job's own unless given.
@@ -495,9 +499,7 @@ private:
                                      ? mesh.textures[face.texture]
                                      : nullptr;
         if (texture && texture->Empty()) texture = nullptr;
-        const bool specular =
-            material && material->power > 0 &&
-            (material->specular.x > 0 || material->specular.y > 0 || material->specular.z > 0);
+        const bool specular = material && Highlights(*material);
 
         // Flat shading lights the face once, at its centre with its normal.
         Color flat{};
@@ -1018,6 +1020,12 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         t.fog = &scene.fog;
         t.gouraud = d.item->state.lighting && d.item->state.shade == Shade::Gouraud;
         d.holdsSources = mesh.vertices.size() <= kMostVerticesHeld;
+        // An item that keeps its vertices keeps their world positions too:
+        // a later render may light it otherwise and remake only some.
+        t.keepWorld = d.holdsSources ||
+                      (d.item->state.lighting &&
+                       (d.item->state.shade == Shade::Flat ||
+                        std::any_of(mesh.materials.begin(), mesh.materials.end(), Highlights)));
         d.local = !d.holdsSources && !direct && RunsShort(d, mesh, settings.threads);
         if (d.local) {
             ReleaseSources(d);

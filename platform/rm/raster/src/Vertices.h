@@ -45,6 +45,9 @@ struct VertexTransform {
     const LightSet* lights = nullptr;
     const Fog* fog = nullptr;
     bool gouraud = false;
+    // Whether the face stage reads world positions and normals (flat light
+    // and highlights); the eight-at-a-time stage leaves them out otherwise.
+    bool keepWorld = true;
 };
 
 // Signed distances to the clip volume's six planes (guard band sideways).

@@ -188,15 +188,16 @@ RM_AVX2 size_t Transform8(const VertexTransform& t, const Vertex* in, size_t cou
                             fields[6],
                             fields[7],
                             _mm256_castsi256_ps(flags)};
-        __m256 placed[8] = {wx, wy, wz, normal[0], normal[1], normal[2], zero, zero};
         Transpose8(first);
         Transpose8(second);
-        Transpose8(placed);
         for (int k = 0; k < 8; ++k) {
             float* o = &out[b + k].clip.x;
             _mm256_store_ps(o, first[k]);
             _mm256_store_ps(o + 8, second[k]);
         }
+        if (!t.keepWorld) continue;
+        __m256 placed[8] = {wx, wy, wz, normal[0], normal[1], normal[2], zero, zero};
+        Transpose8(placed);
         // Each row's last two floats fall on the next vertex, written after
         // it; the last row stops at its own end.
         float* w = &world[b].position.x;
