@@ -117,6 +117,9 @@ RM_AVX2 inline void Transpose8(__m256 r[8]) {
     }
 }
 
+// How many vertices ahead the stage asks for the ones it will read.
+constexpr size_t kPrefetchAhead = 32;
+
 RM_AVX2 size_t Transform8(const VertexTransform& t, const Vertex* in, size_t count, VertexOut* out,
                           VertexWorld* world) {
     const __m256 one = Set(1.0f), zero = _mm256_setzero_ps();
@@ -126,6 +129,10 @@ RM_AVX2 size_t Transform8(const VertexTransform& t, const Vertex* in, size_t cou
     const size_t whole = count & ~size_t(7);
     for (size_t b = 0; b < whole; b += 8) {
         const Vertex* v = in + b;
+        // A run of a large mesh is read once, from memory: asked for ahead of
+        // its turn, it arrives sooner than the processor's own guess brings it.
+        for (int line = 0; line < 6; ++line)
+            __builtin_prefetch(reinterpret_cast<const char*>(v + kPrefetchAhead) + 64 * line);
         // A vertex's position, normal, u and v are its first 32 bytes: eight
         // rows of them turned into eight columns.
         __m256 fields[8];
