@@ -7,7 +7,6 @@
 #include "ZintraSG/ZintraObject2.h"
 #include "ZintraSG/ZintraSceneGraph.h"
 #include "ZintraSG/ZintraWrap2.h"
-#include "ZintraSG/modConvertData.h"
 
 #include <algorithm>
 
@@ -123,16 +122,25 @@ void ZintraGroup2::InverseTransform(ZGXVector& d, const ZGXVector& s) {
 }
 
 namespace {
-template <class Call>
+// Straight from source into destination, or in place when they are one list
+// (a press moves a million points at a time): no copies between.
 void TransformMany(int32_t count, std::vector<ZGXVector>& destination,
-                   const std::vector<ZGXVector>& source, Call call) {
+                   const std::vector<ZGXVector>& source, const rm::Matrix4& m) {
+    const size_t n = size_t(count);
+    if (&destination == &source) {
+        destination.resize(n);
+        for (ZGXVector& v : destination) v = FromRM(rm::TransformPoint(ToRM(v), m));
+        return;
+    }
+    destination.clear();
+    destination.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        destination.push_back(FromRM(rm::TransformPoint(ToRM(source[i]), m)));
+}
+
+void CheckCount(int32_t count, const std::vector<ZGXVector>& source) {
     if (count < 1 || size_t(count) > source.size())
         RaiseBadIndex("NumVectors must lie between 1 and the number of source vectors.");
-    std::vector<rm::Vector> from;
-    modConvertData::VectorsToRM(std::span(source).first(size_t(count)), from);
-    std::vector<rm::Vector> to(static_cast<size_t>(count));
-    call(size_t(count), to.data(), from.data());
-    modConvertData::RMToVectors(to, destination);
 }
 }  // namespace
 
@@ -140,10 +148,9 @@ void ZintraGroup2::TransformVectors(const com::Ref<ZintraGroup2>& RelativeGroup,
                                     std::vector<ZGXVector>& DestinationVectors,
                                     const std::vector<ZGXVector>& SourceVectors) {
     Trap([&] {
+        CheckCount(NumVectors, SourceVectors);
         TransformMany(NumVectors, DestinationVectors, SourceVectors,
-                      [&](size_t n, rm::Vector* dst, const rm::Vector* src) {
-                          F().TransformVectors(FrameOf(RelativeGroup), n, dst, src);
-                      });
+                      F().GetTransform(FrameOf(RelativeGroup)));
     });
 }
 
@@ -152,10 +159,9 @@ void ZintraGroup2::InverseTransformVectors(const com::Ref<ZintraGroup2>& Relativ
                                            std::vector<ZGXVector>& DestinationVectors,
                                            const std::vector<ZGXVector>& SourceVectors) {
     Trap([&] {
+        CheckCount(NumVectors, SourceVectors);
         TransformMany(NumVectors, DestinationVectors, SourceVectors,
-                      [&](size_t n, rm::Vector* dst, const rm::Vector* src) {
-                          F().InverseTransformVectors(FrameOf(RelativeGroup), n, dst, src);
-                      });
+                      rm::MatrixInverse(F().GetTransform(FrameOf(RelativeGroup))));
     });
 }
 

@@ -29,6 +29,20 @@ std::vector<ZGXVector> FromRM(const std::vector<rm::Vector>& v, size_t count) {
     return out;
 }
 
+// Up to count entries of a builder's list from first on, with the builder's
+// own range rule, straight into out, whose room is kept: a press reads a
+// million points at a time.
+int32_t ReadVectors(const std::vector<rm::Vector>& list, int32_t first, int32_t count,
+                    std::vector<ZGXVector>& out) {
+    if (first < 0 || count < 0) rm::Fail(rm::err::BadIndex, "Negative index or count.");
+    const size_t n =
+        size_t(first) < list.size() ? std::min(size_t(count), list.size() - size_t(first)) : 0;
+    out.clear();
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) out.push_back(ZintraSG::FromRM(list[size_t(first) + i]));
+    return int32_t(n);
+}
+
 }  // namespace
 
 // ---- reading ----
@@ -68,19 +82,11 @@ void ZintraObject2::GetTextureCoordinates(int32_t Index, float& U, float& V) {
 }
 
 void ZintraObject2::GetPoints(int32_t IndexFirst, int32_t& Count, std::vector<ZGXVector>& Point) {
-    ObjectTrap([&] {
-        std::vector<rm::Vector> buffer(size_t(std::max(Count, 0)));
-        Count = Current().GetVertices(IndexFirst, Count, buffer.data());
-        Point = FromRM(buffer, size_t(Count));
-    });
+    ObjectTrap([&] { Count = ReadVectors(Current().Vertices(), IndexFirst, Count, Point); });
 }
 
 void ZintraObject2::GetNormals(int32_t IndexFirst, int32_t& Count, std::vector<ZGXVector>& Normal) {
-    ObjectTrap([&] {
-        std::vector<rm::Vector> buffer(size_t(std::max(Count, 0)));
-        Count = Current().GetNormals(IndexFirst, Count, buffer.data());
-        Normal = FromRM(buffer, size_t(Count));
-    });
+    ObjectTrap([&] { Count = ReadVectors(Current().Normals(), IndexFirst, Count, Normal); });
 }
 
 void ZintraObject2::GetPoint(int32_t Index, ZGXVector& Point) {

@@ -193,6 +193,56 @@ TEST_F(GroupTest, TransformVectorsChecksTheCountAndSizesTheResult) {
     }
 }
 
+// One list as both source and destination: the vectors are moved in place,
+// as a separate destination gets them, and a bad count leaves them alone.
+TEST_F(GroupTest, TransformVectorsInPlaceGiveWhatASeparateListGets) {
+    auto parent = sg->CreateGroup(com::Nothing);
+    auto g = sg->CreateGroup(parent);
+    parent->SetRotation(com::Nothing, 0.3f, 1, 0.2f, 0.7f);
+    g->SetPosition(parent, 4, -5, 6);
+    g->SetOrientation(parent, 0.6f, 0, 0.8f, 0, 1, 0);
+    std::vector<ZGXVector> source(1000);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = {float(i % 97) - 48, float(i % 89) * 0.5f, float(i) * 1e-3f};
+    for (const auto& relative : {com::Ref<ZintraGroup2>(), parent}) {
+        for (const bool inverse : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << (relative ? "to the parent" : "to the world")
+                                              << (inverse ? ", inverse" : ""));
+            auto move = [&](int32_t n, std::vector<ZGXVector>& to,
+                            const std::vector<ZGXVector>& from) {
+                if (inverse)
+                    g->InverseTransformVectors(relative, n, to, from);
+                else
+                    g->TransformVectors(relative, n, to, from);
+            };
+            const int32_t n = int32_t(source.size()) - 3;
+            std::vector<ZGXVector> apart, inPlace = source;
+            move(n, apart, source);
+            move(n, inPlace, inPlace);
+            ASSERT_EQ(inPlace.size(), size_t(n));
+            ASSERT_EQ(apart.size(), size_t(n));
+            for (size_t i = 0; i < apart.size(); ++i) {
+                ASSERT_EQ(apart[i].x, inPlace[i].x) << i;
+                ASSERT_EQ(apart[i].Y, inPlace[i].Y) << i;
+                ASSERT_EQ(apart[i].Z, inPlace[i].Z) << i;
+            }
+            // The first vector against the one-vector call.
+            ZGXVector one;
+            if (!relative && !inverse) g->Transform(one, source[7]);
+            if (!relative && inverse) g->InverseTransform(one, source[7]);
+            if (!relative) {
+                EXPECT_FLOAT_EQ(one.x, apart[7].x);
+                EXPECT_FLOAT_EQ(one.Z, apart[7].Z);
+            }
+            std::vector<ZGXVector> kept = source;
+            EXPECT_EQ(ErrorOf([&] { move(int32_t(kept.size()) + 1, kept, kept); }),
+                      com::err::SubscriptOutOfRange);
+            EXPECT_EQ(kept.size(), source.size());
+            EXPECT_EQ(kept[5].x, source[5].x);
+        }
+    }
+}
+
 TEST_F(GroupTest, AppDataLivesOnTheFrame) {
     auto root = sg->CreateGroup(com::Nothing);
     auto child = sg->CreateGroup(root);

@@ -315,6 +315,29 @@ TEST_F(MeshObjectTest, GeometryReadAndErrors) {
     int32_t count = 30;
     object->GetPoints(20, count, points);
     EXPECT_EQ(count, 4);
+    ASSERT_EQ(points.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i) {
+        ZGXVector p;
+        object->GetPoint(20 + i, p);
+        EXPECT_EQ(points[size_t(i)].x, p.x);
+        EXPECT_EQ(points[size_t(i)].Z, p.Z);
+    }
+    // Past the end: none; a negative index or count: the engine's error, the
+    // list as it was.
+    for (auto read : {&ZintraObject2::GetPoints, &ZintraObject2::GetNormals}) {
+        count = 3;
+        (object.Get()->*read)(24, count, points);
+        EXPECT_EQ(count, 0);
+        EXPECT_TRUE(points.empty());
+        count = 2;
+        (object.Get()->*read)(1, count, points);
+        for (auto [first, n] : {std::pair{-1, 2}, std::pair{0, -1}}) {
+            count = n;
+            EXPECT_EQ(ErrorOf([&] { (object.Get()->*read)(first, count, points); }),
+                      rm::err::BadIndex);
+            EXPECT_EQ(points.size(), 2u);
+        }
+    }
     ZGXBox box;
     object->GetBox(box);
     EXPECT_EQ(box.Min.x, -1.0f);

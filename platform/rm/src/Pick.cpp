@@ -19,7 +19,9 @@ namespace {
 // box of its last placement and, once an exact ray pick needed it, the tree
 // of its faces. Moved vertices or changed normals carry the conversion along
 // and refit the tree at its next use; any other change of the builder or of
-// a material it uses drops them.
+// a material it uses drops them. Where the renderer's copy of the builder is
+// current and cut as a conversion would be, picks read that instead and
+// keep no conversion of their own.
 struct PickEntry {
     com::Ref<MeshBuilder> keep;
     uint64_t changes = 0, positions = 0, normals = 0;
@@ -56,7 +58,21 @@ public:
         }
         return e;
     }
+    // The caller holds the lock of the renderer's copies while it uses the
+    // mesh.
     const rr::Mesh& Mesh(PickEntry& e) {
+        if (const rr::Mesh* shared = Copies().converted.Exact(*e.keep)) {
+            // The same renderer vertices as a conversion's: what the tree
+            // knows of them holds for either.
+            if (e.converted) {
+                e.mesh = {};
+                e.record = {};
+                e.materials.clear();
+                e.materialChanges.clear();
+                e.converted = false;
+            }
+            return *shared;
+        }
         if (!e.converted) {
             ConvertMesh(*e.keep, e.mesh, nullptr, false, nullptr, &e.record);
             for (const Material* m : e.record.materials) {
@@ -177,6 +193,7 @@ std::vector<PickHit> Viewport::Pick(int32_t x, int32_t y) const {
     PickCache& cache = Picks();
     std::lock_guard lock(cache.mutex);
     cache.Sweep();
+    const std::lock_guard copies(Copies().lock);
     std::vector<rr::DrawItem> items;
     std::vector<size_t> instanceOf;
     for (size_t i = 0; i < walk.visuals.size(); ++i) {
@@ -237,6 +254,7 @@ std::vector<RayPickHit> Frame::RayPick(const Frame* ref, const Ray& ray, int32_t
     PickCache& cache = Picks();
     std::lock_guard lock(cache.mutex);
     cache.Sweep();
+    const std::lock_guard copies(Copies().lock);
     for (size_t i = 0; i < walk.visuals.size(); ++i) {
         const auto& builder = *static_cast<const MeshBuilder*>(walk.visuals[i].visual);
         const rr::Matrix4 world = ToRaster(walk.visuals[i].world);

@@ -277,6 +277,31 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
     }
 }
 
+namespace {
+
+// Whether every face of the copy is cut into its own triangles as its
+// corners' positions cut it now.
+bool CutsHold(const rr::Mesh& out) {
+    thread_local std::vector<rr::Vec3> points;
+    thread_local std::vector<uint32_t> cut;
+    for (const rr::Face& f : out.faces) {
+        if (f.count <= 3) continue;
+        points.clear();
+        for (uint32_t k = 0; k < f.count; ++k)
+            points.push_back(out.vertices[out.indices[f.first + k]].position);
+        cut.clear();
+        const bool own = rr::TriangulateConcave(points.data(), points.size(), cut);
+        if (own != (f.triangleCount > 0)) return false;
+        if (own && (cut.size() != size_t(f.triangleCount) * 3 ||
+                    !std::equal(cut.begin(), cut.end(), out.triangles.begin() + f.triangleFirst,
+                                out.triangles.begin() + f.triangleFirst + cut.size())))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool FollowVertexChanges(const MeshBuilder& mesh, rr::Mesh& out, const ConvertRecord& record,
                          bool positions, bool normals, bool triangulation,
                          std::vector<uint32_t>* moved) {
@@ -301,24 +326,7 @@ bool FollowVertexChanges(const MeshBuilder& mesh, rr::Mesh& out, const ConvertRe
             if (k >= 0) out.vertices[i].normal = ToRaster(n);
         }
     }
-    if (positions && triangulation) {
-        thread_local std::vector<rr::Vec3> points;
-        thread_local std::vector<uint32_t> cut;
-        for (const rr::Face& f : out.faces) {
-            if (f.count <= 3) continue;
-            points.clear();
-            for (uint32_t k = 0; k < f.count; ++k)
-                points.push_back(out.vertices[out.indices[f.first + k]].position);
-            cut.clear();
-            const bool own = rr::TriangulateConcave(points.data(), points.size(), cut);
-            if (own != (f.triangleCount > 0)) return false;
-            if (own && (cut.size() != size_t(f.triangleCount) * 3 ||
-                        !std::equal(cut.begin(), cut.end(), out.triangles.begin() + f.triangleFirst,
-                                    out.triangles.begin() + f.triangleFirst + cut.size())))
-                return false;
-        }
-    }
-    return true;
+    return !(positions && triangulation) || CutsHold(out);
 }
 
 bool MeshCache::Current(Entry& e, const MeshBuilder& mesh, TextureCache& textures,
@@ -359,7 +367,31 @@ const rr::Mesh& MeshCache::Get(const MeshBuilder& mesh, TextureCache& textures, 
     for (const Texture* t : e.record.textures) e.textures.emplace_back(const_cast<Texture*>(t));
     e.textureCopies = e.mesh.textures;
     e.mesh.revision = NextRevision();
+    e.cutsChecked = e.positions;
+    e.cutsHold = true;
     return e.mesh;
+}
+
+const rr::Mesh* MeshCache::Exact(const MeshBuilder& mesh) {
+    for (auto& entries : entries_) {
+        const auto it = entries.find(&mesh);
+        if (it == entries.end()) continue;
+        Entry& e = it->second;
+        if (!e.keep.Is(&mesh) || e.changes != mesh.GetChangeCount() ||
+            e.positions != mesh.GetPositionChangeCount() ||
+            e.normals != mesh.GetNormalChangeCount())
+            continue;
+        bool materials = true;
+        for (size_t i = 0; i < e.materials.size() && materials; ++i)
+            materials = e.materials[i]->GetChangeCount() == e.materialChanges[i];
+        if (!materials) continue;
+        if (e.cutsChecked != e.positions) {
+            e.cutsHold = CutsHold(e.mesh);
+            e.cutsChecked = e.positions;
+        }
+        if (e.cutsHold) return &e.mesh;
+    }
+    return nullptr;
 }
 
 void MeshCache::Sweep(bool now) {
@@ -383,14 +415,8 @@ SharedCopies& Copies() {
 }
 
 rr::Box MeshBounds(const MeshBuilder& mesh, const rr::Matrix4& world) {
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    rr::Box b{{inf, inf, inf}, {-inf, -inf, -inf}};
-    for (const Vector& v : mesh.Vertices()) {
-        rr::Vec3 p = rr::TransformPoint(ToRaster(v), world);
-        b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
-        b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
-    }
-    return b;
+    const std::vector<Vector>& vs = mesh.Vertices();
+    return rr::PointBounds(vs.size(), world, [&](size_t i) { return ToRaster(vs[i]); });
 }
 
 void SceneWalk::Walk(Frame* root, int32_t enableMask, bool withShadows) {

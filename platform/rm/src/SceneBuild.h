@@ -102,6 +102,12 @@ public:
     uint32_t Holds(const MeshBuilder* mesh) const {
         return uint32_t(entries_[0].count(mesh) + entries_[1].count(mesh));
     }
+    // A copy of the builder's current state whose faces are cut into their
+    // triangles as a new conversion would cut them, or null (none, one of an
+    // earlier state, or one whose cuts no longer fit the moved vertices).
+    // Picks take it in place of a conversion of their own: they read no
+    // textures, the only thing the copies add. Valid while the lock is held.
+    const rr::Mesh* Exact(const MeshBuilder& mesh);
 
 private:
     unsigned renders_ = 0;
@@ -116,6 +122,10 @@ private:
         std::vector<com::Ref<Texture>> textures;
         std::vector<const rr::Texture*> textureCopies;
         rr::Mesh mesh;
+        // The copy follows moved vertices keeping its cuts: whether they
+        // still hold, known for the positions of change count cutsChecked.
+        uint64_t cutsChecked = 0;
+        bool cutsHold = false;
     };
     bool Current(Entry& e, const MeshBuilder& mesh, TextureCache& textures, bool mips) const;
     std::unordered_map<const MeshBuilder*, Entry> entries_[2];  // without, with mips

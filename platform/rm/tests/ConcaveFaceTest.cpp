@@ -88,3 +88,95 @@ TEST(ConcaveFaces, PicksThroughTheNotchFindNothingAndFacesKeepTheFileIndexes) {
     EXPECT_EQ(rays[0].description.faceIndex, 0);
     EXPECT_VEC_NEAR(rays[0].description.position, (Vector{1.25f, -0.75f, 0}), 1e-5f);
 }
+
+// Picks of a drawn mesh read the renderer's copy of it while that copy is
+// of the mesh as it is and cut as a new copy would be. The copy keeps its
+// cuts while points move; picks then find, bit for bit, what picks of a mesh
+// never drawn find: after moves that change the cuts of faces that are not
+// convex, and after the copy is made again.
+TEST(ConcaveFaces, PicksOfADrawnMeshFindWhatPicksOfAMeshNeverDrawnFind) {
+    uint32_t seed = 31;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    auto in = [&](float lo, float hi) { return lo + (hi - lo) * rnd(); };
+    // A row of U outlines (open upwards) and a square, in the z = 0 plane.
+    std::vector<Vector> points;
+    std::vector<int32_t> data;
+    for (int u = 0; u < 4; ++u) {
+        const float x = -4 + 2 * float(u);
+        const int32_t first = int32_t(points.size());
+        for (auto [px, py] : {std::pair{0.0f, 0.0f},
+                              {0.0f, 1.5f},
+                              {0.5f, 1.5f},
+                              {0.5f, 0.5f},
+                              {1.0f, 0.5f},
+                              {1.0f, 1.5f},
+                              {1.5f, 1.5f},
+                              {1.5f, 0.0f}})
+            points.push_back({x + px, py - 0.75f, 0});
+        data.push_back(8);
+        for (int32_t k = 0; k < 8; ++k) data.insert(data.end(), {first + k, 0});
+    }
+    const int32_t square = int32_t(points.size());
+    for (Vector p :
+         {Vector{4, 0.5f, 0}, Vector{5, 0.5f, 0}, Vector{5, -0.5f, 0}, Vector{4, -0.5f, 0}})
+        points.push_back(p);
+    data.push_back(4);
+    for (int32_t k = 0; k < 4; ++k) data.insert(data.end(), {square + k, 0});
+    data.push_back(0);
+    const std::vector<Vector> normals = {{0, 0, -1}};
+
+    Stage s;
+    s.Look({0.5f, 0, -9}, {0, 0, 1});
+    auto mesh = com::New<MeshBuilder>();
+    mesh->AddFaces(points, normals, data);
+    s.scene->AddVisual(mesh.Get());
+    size_t hits = 0;
+    for (int edit = 0; edit < 24; ++edit) {
+        if (edit > 0) {
+            // Corners of the U's moved, far enough now and then to turn a
+            // notch inside out or shut it.
+            for (int k = 0; k < 6; ++k) {
+                const int32_t i = int32_t(rnd() * float(square - 1));
+                const float reach = edit % 3 == 0 ? 0.6f : 0.15f;
+                points[size_t(i)].x += in(-reach, reach);
+                points[size_t(i)].y += in(-reach, reach);
+                mesh->SetVertex(i, points[size_t(i)].x, points[size_t(i)].y, 0);
+            }
+        }
+        // A change beside the points: the copy is made again.
+        if (edit % 8 == 5) mesh->SetColorRGB(in(0, 1), 0.5f, 0.5f);
+        s.Shoot();
+        Stage fresh;
+        fresh.Look({0.5f, 0, -9}, {0, 0, 1});
+        auto never = com::New<MeshBuilder>();
+        never->AddFaces(points, normals, data);
+        fresh.scene->AddVisual(never.Get());
+        for (int y = 0; y < 150; y += 5)
+            for (int x = 0; x < 200; x += 3) {
+                const auto got = s.viewport->Pick(x, y);
+                const auto want = fresh.viewport->Pick(x, y);
+                ASSERT_EQ(got.size(), want.size()) << edit << " at " << x << ", " << y;
+                for (size_t h = 0; h < got.size(); ++h) {
+                    EXPECT_EQ(got[h].description.faceIndex, want[h].description.faceIndex);
+                    EXPECT_EQ(got[h].description.position.x, want[h].description.position.x);
+                }
+                hits += got.size();
+            }
+        for (int r = 0; r < 40; ++r) {
+            const Ray ray{{0, 0, 1}, {in(-4.5f, 5.5f), in(-1.2f, 1.2f), -5}};
+            const auto got = s.scene->RayPick(nullptr, ray, 0);
+            const auto want = fresh.scene->RayPick(nullptr, ray, 0);
+            ASSERT_EQ(got.size(), want.size()) << edit << " ray " << r;
+            for (size_t h = 0; h < got.size(); ++h) {
+                EXPECT_EQ(got[h].description.faceIndex, want[h].description.faceIndex);
+                EXPECT_EQ(got[h].description.position.x, want[h].description.position.x);
+                EXPECT_EQ(got[h].description.tu, want[h].description.tu);
+            }
+            hits += got.size();
+        }
+    }
+    EXPECT_GT(hits, 5000u);
+}

@@ -6,6 +6,8 @@
 #include "StageFixtures.h"
 #include "rm/Errors.h"
 
+#include <thread>
+
 using namespace rm;
 
 namespace {
@@ -323,4 +325,59 @@ TEST(RayPick, APickAfterPointsMovedMatchesAFreshMesh) {
         }
     }
     EXPECT_GT(hits, 800u);
+}
+
+// A view drawing a mesh on one thread while another view picks it on
+// another: the picks read the renderer's copy only while no draw changes it,
+// and find what picks of a mesh never drawn find, round after round of moved
+// points.
+TEST(ViewportPick, PicksWhileAnotherViewDrawsTheSameMeshFindWhatTheyWouldAlone) {
+    constexpr int n = 60;
+    std::vector<Vector> points;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            points.push_back({float(x) / n * 4 - 2, float(y) / n * 3 - 1.5f, 0});
+    std::vector<int32_t> data;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int32_t a = y * (n + 1) + x;
+            data.push_back(4);
+            for (int32_t v : {a, a + n + 1, a + n + 2, a + 1}) data.insert(data.end(), {v, 0});
+        }
+    data.push_back(0);
+    const std::vector<Vector> normals = {{0, 0, -1}};
+    auto mesh = com::New<MeshBuilder>();
+    mesh->AddFaces(points, normals, data);
+    Stage drawn, picked;
+    drawn.scene->AddVisual(mesh.Get());
+    picked.scene->AddVisual(mesh.Get());
+    for (int round = 0; round < 4; ++round) {
+        for (size_t i = 0; i < points.size(); i += 7) {
+            points[i].z = float(round % 3) * 0.1f - float(i % 5) * 0.05f;
+            mesh->SetVertex(int32_t(i), points[i].x, points[i].y, points[i].z);
+        }
+        Stage fresh;
+        auto never = com::New<MeshBuilder>();
+        never->AddFaces(points, normals, data);
+        fresh.scene->AddVisual(never.Get());
+        // The nearest face and its depth at a grid of pixels.
+        auto nearest = [](Viewport& view) {
+            std::vector<std::pair<int32_t, float>> out;
+            for (int y = 0; y < 150; y += 7)
+                for (int x = 0; x < 200; x += 7) {
+                    const auto hits = view.Pick(x, y);
+                    out.push_back(hits.empty() ? std::pair{-1, 0.0f}
+                                               : std::pair{hits[0].description.faceIndex,
+                                                           hits[0].description.position.z});
+                }
+            return out;
+        };
+        const auto want = nearest(*fresh.viewport);
+        std::thread draw([&] {
+            for (int k = 0; k < 6; ++k) drawn.Shoot();
+        });
+        for (int pass = 0; pass < 3; ++pass)
+            EXPECT_EQ(nearest(*picked.viewport), want) << "round " << round << ", pass " << pass;
+        draw.join();
+    }
 }

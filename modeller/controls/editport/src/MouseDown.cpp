@@ -262,14 +262,15 @@ void Editport::HandleMouseDown(int16_t Button, int16_t Shift, float X, float Y) 
                 if (kind == 11 || kind == 15 || (kind == 16 && w_->lngLastModeAlternate_ != 0)) {
                     int32_t n = mesh->GetPointCount();
                     if (n > 0) {
+                        // Read into the list's kept room and moved in place,
+                        // without copies between: a mesh may hold millions.
                         mesh->GetPoints(0, n, w_->udtDragStartPoints);
-                        w_->udtDragStartPoints.resize(size_t(n));
                         if (!(w_->CoordinateMode_ == ZintraSG::ZGXCoordinateObject &&
                               w_->lngLastModeAlternate_ == 0 &&
                               w_->EditMode_ != ztrMeshDeforming)) {
-                            const std::vector<ZGXVector> source = w_->udtDragStartPoints;
                             Need(ActiveFrame())
-                                .TransformVectors(Scene(), n, w_->udtDragStartPoints, source);
+                                .TransformVectors(Scene(), n, w_->udtDragStartPoints,
+                                                  w_->udtDragStartPoints);
                             w_->blnDragStartPointsInScene = true;
                         }
                     }

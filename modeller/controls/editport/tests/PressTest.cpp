@@ -266,6 +266,57 @@ TEST_F(PressTest, PressesInOneMillisecondOrAcrossTheClockWrapGetNewUndoIDs) {
         EXPECT_GT(int32_t(uint32_t(ids[i]) - uint32_t(ids[i - 1])), 0) << i;
 }
 
+// The points a press takes are the mesh's points placed by its frame's
+// transform relative to the scene (in object coordinates as they are), the
+// same at every press, in the room the last press left.
+TEST_F(PressTest, DragStartPointsAreTheMeshPointsPlacedInTheSceneOrLeftInTheObject) {
+    Item parent = MakeItem(11, {3, -2, 1});
+    parent.frame->SetRotation(e.Scene(), 0.3f, 1, 0.2f, 0.7f);
+    Item item = MakeItem(11, {1, 2, 3}, parent.frame);
+    item.frame->SetOrientation(parent.frame, 0.6f, 0, 0.8f, 0, 1, 0);
+    const int32_t n = item.mesh->GetPointCount();
+    std::vector<ZGXVector> local(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) item.mesh->GetPoint(i, local[size_t(i)]);
+    float m[16];
+    item.frame->GetTransform(e.Scene(), m);
+    struct Case {
+        int32_t mode, editMode;
+        bool inScene;
+    };
+    for (const Case c : {Case{ZintraSG::ZGXCoordinateWorld, ztrMeshEditing, true},
+                         Case{ZintraSG::ZGXCoordinateStandard, ztrMeshEditing, true},
+                         Case{ZintraSG::ZGXCoordinateObject, ztrMeshEditing, false},
+                         Case{ZintraSG::ZGXCoordinateObject, ztrMeshDeforming, true}}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", edit mode " << c.editMode);
+        e.SetEditMode(c.editMode);
+        e.SetCoordinateMode(c.mode);
+        const ZGXVector* room = nullptr;
+        for (int press = 0; press < 2; ++press) {
+            Hover(item);
+            Press(1, 0);
+            const std::vector<ZGXVector>& got = DragState(e).udtDragStartPoints;
+            EXPECT_EQ(DragState(e).blnDragStartPointsInScene, c.inScene);
+            ASSERT_EQ(got.size(), size_t(n));
+            for (size_t i = 0; i < got.size(); ++i) {
+                const ZGXVector p = local[i];
+                const ZGXVector want =
+                    c.inScene ? ZGXVector{p.x * m[0] + p.Y * m[4] + p.Z * m[8] + m[12],
+                                          p.x * m[1] + p.Y * m[5] + p.Z * m[9] + m[13],
+                                          p.x * m[2] + p.Y * m[6] + p.Z * m[10] + m[14]}
+                              : p;
+                EXPECT_NEAR(got[i].x, want.x, 1e-5f) << i;
+                EXPECT_NEAR(got[i].Y, want.Y, 1e-5f) << i;
+                EXPECT_NEAR(got[i].Z, want.Z, 1e-5f) << i;
+            }
+            if (press == 1) {
+                EXPECT_EQ(got.data(), room) << "the list keeps its room";
+            }
+            room = got.data();
+            EndPress();
+        }
+    }
+}
+
 TEST_F(PressTest, DragStartPointsAreInSceneCoordinatesAndNoneForAnEmptyMesh) {
     cube.frame->SetPosition(e.Scene(), 10, 0, 0);
     Hover(cube);

@@ -47,7 +47,7 @@ public:
     void InverseTransform(ZGXVector& d, const ZGXVector& s);
     // DestinationVectors becomes NumVectors entries transformed from the
     // first NumVectors of SourceVectors; error 9 unless 1 <= NumVectors <=
-    // the number of source entries.
+    // the number of source entries. The two may be the same list.
     void TransformVectors(const com::Ref<ZintraGroup2>& RelativeGroup, int32_t NumVectors,
                           std::vector<ZGXVector>& DestinationVectors,
                           const std::vector<ZGXVector>& SourceVectors);

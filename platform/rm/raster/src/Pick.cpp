@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+
+#include "ThreadPool.h"
+#include "rm/raster/Parallel.h"
 
 namespace rm::raster {
 
 Box Bounds(const Mesh& mesh, const Matrix4& world) {
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    Box b{{inf, inf, inf}, {-inf, -inf, -inf}};
-    for (const Vertex& v : mesh.vertices) {
-        Vec3 p = TransformPoint(v.position, world);
-        b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
-        b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
-    }
-    return b;
+    return PointBounds(mesh.vertices.size(), world,
+                       [&](size_t i) { return mesh.vertices[i].position; });
 }
 
 bool RayBox(const Ray& ray, const Box& box, float* distance) {
@@ -163,6 +161,8 @@ Box Grow(Box a, const Box& b) {
 }
 
 constexpr uint32_t kLeafFaces = 4;
+// The bound of Candidates' stack: halving down to leaves of kLeafFaces keeps
+// a tree of 2^32 faces 31 levels deep.
 constexpr int kMaxDepth = 48;
 
 // The box of a face's corners; empty for a face the exact test skips.
@@ -202,15 +202,19 @@ bool Inside(const Box& b, const Box& in) {
 void FaceBoxes(const Mesh& mesh, std::vector<Box>& boxes, Box& all, float& pad) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     const Box none{{inf, inf, inf}, {-inf, -inf, -inf}};
-    boxes.assign(mesh.faces.size(), none);
+    boxes.resize(mesh.faces.size());  // every entry is written below
+    std::vector<Box> unions(ChunkCount(boxes.size()), none);
+    ForChunks(boxes.size(), [&](size_t first, size_t end, size_t c) {
+        Box u = none;
+        for (size_t fi = first; fi < end; ++fi) {
+            boxes[fi] = CornerBox(mesh, uint32_t(fi));
+            if (!boxes[fi].Empty()) u = Grow(u, boxes[fi]);
+        }
+        unions[c] = u;
+    });
     all = none;
+    for (const Box& u : unions) all = Grow(all, u);
     pad = 0;
-    for (uint32_t fi = 0; fi < mesh.faces.size(); ++fi) {
-        const Box b = CornerBox(mesh, fi);
-        if (b.Empty()) continue;
-        boxes[fi] = b;
-        all = Grow(all, b);
-    }
     if (all.Empty()) return;
     // The margin covers the rounding of the ray's change of coordinates.
     const Vec3 size = all.max - all.min;
@@ -218,8 +222,64 @@ void FaceBoxes(const Mesh& mesh, std::vector<Box>& boxes, Box& all, float& pad) 
           1e-4f * (std::fabs(all.max.x) + std::fabs(all.max.y) + std::fabs(all.max.z) +
                    std::fabs(all.min.x) + std::fabs(all.min.y) + std::fabs(all.min.z)) +
           1e-6f;
-    for (Box& b : boxes)
-        if (!b.Empty()) b = Padded(b, pad);
+    ForChunks(boxes.size(), [&](size_t first, size_t end, size_t) {
+        for (size_t fi = first; fi < end; ++fi)
+            if (!boxes[fi].Empty()) boxes[fi] = Padded(boxes[fi], pad);
+    });
+}
+
+// The bits of v (21 of them) spread to every third bit.
+uint64_t Spread3(uint64_t v) {
+    v &= 0x1fffff;
+    v = (v | v << 32) & 0x1f00000000ffffull;
+    v = (v | v << 16) & 0x1f0000ff0000ffull;
+    v = (v | v << 8) & 0x100f00f00f00f00full;
+    v = (v | v << 4) & 0x10c30c30c30c30c3ull;
+    v = (v | v << 2) & 0x1249249249249249ull;
+    return v;
+}
+
+// Where a box's centre lies on the Morton curve through the frame `all`:
+// 21 bits an axis, interleaved.
+class MortonCodes {
+public:
+    explicit MortonCodes(const Box& all) : lo_{all.min.x, all.min.y, all.min.z} {
+        const double extent[3] = {double(all.max.x) - all.min.x, double(all.max.y) - all.min.y,
+                                  double(all.max.z) - all.min.z};
+        for (int i = 0; i < 3; ++i)
+            scale_[i] = extent[i] > 0 && std::isfinite(extent[i]) ? kMax / extent[i] : 0;
+    }
+    uint64_t operator()(const Box& b) const {
+        const double c[3] = {(double(b.min.x) + b.max.x) * 0.5, (double(b.min.y) + b.max.y) * 0.5,
+                             (double(b.min.z) + b.max.z) * 0.5};
+        uint64_t code = 0;
+        for (int i = 0; i < 3; ++i) {
+            const double q = (c[i] - lo_[i]) * scale_[i];
+            // Not a number, or outside the frame by rounding: its edge.
+            const uint64_t k = q > 0 ? uint64_t(std::min(q, kMax)) : 0;
+            code |= Spread3(k) << (2 - i);
+        }
+        return code;
+    }
+
+private:
+    static constexpr double kMax = double((1 << 21) - 1);
+    double lo_[3], scale_[3] = {0, 0, 0};
+};
+
+// Morton codes sort by their top bits into this many buckets, each sorted
+// apart on the pool.
+constexpr int kBucketBits = 12;
+constexpr int kBucketShift = 63 - kBucketBits;
+
+// Nodes of a subtree of count faces split in halves down to leaves.
+uint32_t NodesFor(uint32_t count, std::map<uint32_t, uint32_t>& known) {
+    if (count <= kLeafFaces) return 1;
+    auto it = known.find(count);
+    if (it != known.end()) return it->second;
+    const uint32_t n = 1 + NodesFor(count / 2, known) + NodesFor(count - count / 2, known);
+    known[count] = n;
+    return n;
 }
 
 float HalfArea(const Box& b) {
@@ -237,33 +297,143 @@ FaceTree::FaceTree(const Mesh& mesh) {
     std::vector<Box> boxes;
     FaceBoxes(mesh, boxes, all_, pad_);
     faceCount_ = uint32_t(mesh.faces.size());
-    boxed_.assign(boxes.size(), 0);
-    std::vector<Vec3> centres(boxes.size());
-    for (uint32_t fi = 0; fi < boxes.size(); ++fi) {
-        if (boxes[fi].Empty()) continue;
-        boxed_[fi] = 1;
-        centres[fi] = (boxes[fi].min + boxes[fi].max) * 0.5f;
-        order_.push_back(fi);
+    boxed_.resize(boxes.size());
+    // The faces with boxes in the order of their centres along the Morton
+    // curve: halves of that order lie close together, and sorting it takes
+    // bucket counts and short sorts that spread over the pool.
+    const MortonCodes morton(all_);
+    constexpr size_t buckets = size_t(1) << kBucketBits;
+    const size_t chunks = ChunkCount(boxes.size());
+    // Per chunk and bucket: the chunk's faces in it, then where they go.
+    std::vector<uint32_t> at(chunks * buckets, 0);
+    ForChunks(boxes.size(), [&](size_t first, size_t end, size_t c) {
+        uint32_t* counts = &at[c * buckets];
+        for (size_t fi = first; fi < end; ++fi) {
+            boxed_[fi] = !boxes[fi].Empty();
+            if (boxed_[fi]) ++counts[morton(boxes[fi]) >> kBucketShift];
+        }
+    });
+    // Bucket by bucket, chunk by chunk: each bucket's faces in face order.
+    std::vector<uint32_t> bucketFirst(buckets + 1);
+    uint32_t total = 0;
+    for (size_t b = 0; b < buckets; ++b) {
+        bucketFirst[b] = total;
+        for (size_t c = 0; c < chunks; ++c) {
+            const uint32_t n = at[c * buckets + b];
+            at[c * buckets + b] = total;
+            total += n;
+        }
     }
-    if (order_.empty()) return;
-    nodes_.reserve(2 * order_.size() / kLeafFaces + 2);
-    nodes_.emplace_back();
-    Build(0, 0, uint32_t(order_.size()), boxes, centres, 0);
+    bucketFirst[buckets] = total;
+    if (total == 0) return;
+    struct Key {
+        uint64_t code;
+        uint32_t face;
+        bool operator<(const Key& o) const {
+            return code != o.code ? code < o.code : face < o.face;
+        }
+    };
+    std::vector<Key> keys(total);
+    ForChunks(boxes.size(), [&](size_t first, size_t end, size_t c) {
+        uint32_t* next = &at[c * buckets];
+        for (size_t fi = first; fi < end; ++fi)
+            if (boxed_[fi]) {
+                const uint64_t code = morton(boxes[fi]);
+                keys[next[code >> kBucketShift]++] = {code, uint32_t(fi)};
+            }
+    });
+    detail::ParallelFor(buckets, 0, [&](size_t b) {
+        std::sort(keys.begin() + bucketFirst[b], keys.begin() + bucketFirst[b + 1]);
+    });
+    order_.resize(total);
+    ForChunks(total, [&](size_t first, size_t end, size_t) {
+        for (size_t k = first; k < end; ++k) order_[k] = keys[k].face;
+    });
+    keys = {};
+    at = {};
+    Build(boxes);
     builtSpread_ = spread_ = Spread();
     Placed();
+}
+
+void FaceTree::Build(const std::vector<Box>& boxes) {
+    // Subtrees of this many faces or fewer are each built on one thread; the
+    // levels above them first, here.
+    const uint32_t all = uint32_t(order_.size());
+    const uint32_t grain = std::max(uint32_t(kChunkItems), all / uint32_t(4 * detail::PoolSize()));
+    struct Part {
+        uint32_t node, first, count;
+    };
+    std::vector<Part> open{{0, 0, all}}, parts;
+    nodes_.assign(1, Node{});
+    for (size_t i = 0; i < open.size(); ++i) {
+        const Part p = open[i];
+        if (p.count <= grain || p.count <= kLeafFaces) {
+            parts.push_back(p);
+            continue;
+        }
+        const uint32_t left = uint32_t(nodes_.size());
+        nodes_[p.node].left = left;
+        nodes_.resize(left + 2);
+        open.push_back({left, p.first, p.count / 2});
+        open.push_back({left + 1, p.first + p.count / 2, p.count - p.count / 2});
+    }
+    const uint32_t top = uint32_t(nodes_.size());
+    // Each part's nodes below its root take the next range.
+    std::map<uint32_t, uint32_t> known;
+    std::vector<uint32_t> firstBelow(parts.size());
+    uint32_t size = top;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        firstBelow[i] = size;
+        size += NodesFor(parts[i].count, known) - 1;
+    }
+    nodes_.resize(size);
+    detail::ParallelFor(parts.size(), 0, [&](size_t i) {
+        uint32_t next = firstBelow[i];
+        Split(parts[i].node, parts[i].first, parts[i].count, next, boxes);
+    });
+    // Children follow their parent: from last to first, every inner node of
+    // the top levels meets its children's boxes made.
+    for (uint32_t i = top; i-- > 0;) {
+        Node& node = nodes_[i];
+        if (node.count == 0 && node.left < top)
+            node.box = Grow(nodes_[node.left].box, nodes_[node.left + 1].box);
+    }
+}
+
+void FaceTree::Split(uint32_t self, uint32_t first, uint32_t count, uint32_t& next,
+                     const std::vector<Box>& boxes) {
+    Node& node = nodes_[self];
+    if (count <= kLeafFaces) {
+        Box box = boxes[order_[first]];
+        for (uint32_t k = first + 1; k < first + count; ++k) box = Grow(box, boxes[order_[k]]);
+        node.box = box;
+        node.first = first;
+        node.count = count;
+        return;
+    }
+    const uint32_t left = next;
+    next += 2;
+    Split(left, first, count / 2, next, boxes);
+    Split(left + 1, first + count / 2, count - count / 2, next, boxes);
+    node.box = Grow(nodes_[left].box, nodes_[left + 1].box);
+    node.left = left;
 }
 
 void FaceTree::Placed() {
     parent_.assign(nodes_.size(), UINT32_MAX);
     leafOf_.assign(faceCount_, UINT32_MAX);
-    for (uint32_t i = 0; i < nodes_.size(); ++i) {
-        const Node& node = nodes_[i];
-        if (node.count > 0) {
-            for (uint32_t k = node.first; k < node.first + node.count; ++k) leafOf_[order_[k]] = i;
-        } else {
-            parent_[node.left] = parent_[node.left + 1] = i;
+    ForChunks(nodes_.size(), [&](size_t first, size_t end, size_t) {
+        for (size_t i = first; i < end; ++i) {
+            const Node& node = nodes_[i];
+            if (node.count > 0) {
+                for (uint32_t k = node.first; k < node.first + node.count; ++k)
+                    leafOf_[order_[k]] = uint32_t(i);
+            } else {
+                parent_[node.left] = parent_[node.left + 1] = uint32_t(i);
+            }
         }
-    }
+    });
 }
 
 void FaceTree::MapVertices(const Mesh& mesh) {
@@ -361,41 +531,6 @@ bool FaceTree::Refit(const Mesh& mesh, const std::vector<uint32_t>& moved) {
         for (uint32_t i = parent_[leaf]; i != UINT32_MAX; i = parent_[i])
             nodes_[i].box = Grow(nodes_[nodes_[i].left].box, nodes_[nodes_[i].left + 1].box);
     return !(spread_ > kLoosest * builtSpread_ + 1e-30f) || nodes_.size() < 2;
-}
-
-void FaceTree::Build(uint32_t self, uint32_t first, uint32_t count, const std::vector<Box>& boxes,
-                     const std::vector<Vec3>& centres, int depth) {
-    Box box = boxes[order_[first]];
-    Box spread{centres[order_[first]], centres[order_[first]]};
-    for (uint32_t k = first + 1; k < first + count; ++k) {
-        box = Grow(box, boxes[order_[k]]);
-        spread = Grow(spread, {centres[order_[k]], centres[order_[k]]});
-    }
-    nodes_[self].box = box;
-    const Vec3 extent = spread.max - spread.min;
-    if (count <= kLeafFaces || depth >= kMaxDepth ||
-        (extent.x <= 0 && extent.y <= 0 && extent.z <= 0)) {
-        nodes_[self].first = first;
-        nodes_[self].count = count;
-        return;
-    }
-    // Split at the median along the widest spread of centres.
-    const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0
-                     : extent.y >= extent.z                       ? 1
-                                                                  : 2;
-    auto key = [&](uint32_t fi) {
-        const Vec3& c = centres[fi];
-        return axis == 0 ? c.x : axis == 1 ? c.y : c.z;
-    };
-    const uint32_t half = count / 2;
-    std::nth_element(order_.begin() + first, order_.begin() + first + half,
-                     order_.begin() + first + count,
-                     [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
-    const uint32_t left = uint32_t(nodes_.size());
-    nodes_[self].left = left;
-    nodes_.resize(left + 2);
-    Build(left, first, half, boxes, centres, depth + 1);
-    Build(left + 1, first + half, count - half, boxes, centres, depth + 1);
 }
 
 void FaceTree::Candidates(const Ray& ray, std::vector<uint32_t>& faces) const {

@@ -321,3 +321,127 @@ TEST(Pick, ARefitGivesWayWhereTheTreeWouldBeWrong) {
     kept = tree;
     EXPECT_FALSE(kept.Refit(fewer));
 }
+
+// Trees of meshes large enough that their build splits across the worker
+// pool find what the plain pick finds, bit for bit: a flat grid, degenerate
+// faces among good ones, faces sharing one centre, tiny and huge coordinates
+// and a dense cluster beside a far outlier; and so do they once refit.
+TEST(Pick, FaceTreesOfLargeMeshesFindWhatThePlainPickFinds) {
+    uint32_t seed = 4242;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    auto in = [&](float lo, float hi) { return lo + (hi - lo) * rnd(); };
+    auto addFace = [](Mesh& m, std::initializer_list<Vec3> corners) {
+        m.faces.push_back({uint32_t(m.indices.size()), uint32_t(corners.size())});
+        for (const Vec3& p : corners) {
+            m.indices.push_back(uint32_t(m.vertices.size()));
+            Vertex v;
+            v.position = p;
+            m.vertices.push_back(v);
+        }
+    };
+    constexpr int n = 150;  // 22500 faces: more than one chunk and part
+    auto grid = [&](float scale, Vec3 at) {
+        Mesh m;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const Vec3 a = at + Vec3{float(x), float(y), 0} * scale;
+                addFace(m, {a, a + Vec3{scale, 0, 0}, a + Vec3{scale, scale, 0},
+                            a + Vec3{0, scale, 0}});
+            }
+        return m;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Mesh mesh;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"flat grid", grid(1, {-100, -100, 0})});
+    {
+        Mesh m = grid(1, {-100, -100, 0});
+        for (int i = 0; i < 5000; ++i) {
+            const Vec3 c{in(-100, 100), in(-100, 100), in(-1, 1)};
+            switch (i % 4) {
+                case 0:  // no area
+                    addFace(m, {c, c, c});
+                    break;
+                case 1:  // corners on a line
+                    addFace(m, {c, c + Vec3{1, 0, 0}, c + Vec3{2, 0, 0}});
+                    break;
+                case 2:  // a corner not a number
+                    addFace(m, {c, c + Vec3{1, 0, 0}, Vec3{nan, 0, 0}});
+                    break;
+                default:  // a bad index, and too few corners
+                    m.faces.push_back({uint32_t(m.indices.size()), 3});
+                    m.indices.insert(m.indices.end(), {0, 1, 9999999});
+                    m.faces.push_back({0, 2});
+            }
+        }
+        cases.push_back({"degenerate faces", std::move(m)});
+    }
+    {
+        Mesh m;  // triangles turned about one centre
+        for (int i = 0; i < 30000; ++i) {
+            const float a = float(i) * 0.001f, r = 1 + float(i % 7);
+            const Vec3 u{std::cos(a) * r, std::sin(a) * r, float(i % 5) * 0.1f};
+            addFace(m, {u, Vec3{0, 0, 0} - u + Vec3{0, 0, 0.2f}, Vec3{-u.y, u.x, -u.z}});
+        }
+        cases.push_back({"equal centres", std::move(m)});
+    }
+    // As far as the exact test's products stay finite and above zero.
+    cases.push_back({"tiny", grid(1e-15f, {0, 0, 1e-15f})});
+    cases.push_back({"huge", grid(1e9f, {-1e11f, 0, 0})});
+    {
+        Mesh m = grid(1e-3f, {0, 0, 0});
+        addFace(m, {{1e6f, 0, 0}, {1e6f + 1, 0, 0}, {1e6f, 1, 0}});
+        cases.push_back({"cluster and outlier", std::move(m)});
+    }
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh& m = c.mesh;
+        const FaceTree tree(m);
+        FaceTree refit = tree;
+        size_t hits = 0;
+        auto check = [&](const FaceTree& t, int rays) {
+            for (int r = 0; r < rays; ++r) {
+                // At a point of a random face, from a random side.
+                const Face& f = m.faces[size_t(rnd() * float(m.faces.size() - 1))];
+                if (f.count < 3 || f.first + 2 >= m.indices.size() ||
+                    m.indices[f.first + 2] >= m.vertices.size())
+                    continue;
+                const Vec3 a = m.vertices[m.indices[f.first]].position;
+                const Vec3 b = m.vertices[m.indices[f.first + 2]].position;
+                const Vec3 target = a + (b - a) * in(0.1f, 0.9f);
+                const Vec3 dir = Normalize(Vec3{in(-1, 1), in(-1, 1), in(0.2f, 1)});
+                const float reach = Length(b - a) * 50;
+                const Ray ray{target - dir * reach, dir};
+                const std::vector<RayHit> plain = RayPick(m, Matrix4{}, ray);
+                const std::vector<RayHit> fast = RayPick(m, Matrix4{}, ray, t);
+                ASSERT_EQ(plain.size(), fast.size()) << r;
+                for (size_t i = 0; i < plain.size(); ++i) {
+                    EXPECT_EQ(plain[i].face, fast[i].face) << r;
+                    EXPECT_EQ(plain[i].distance, fast[i].distance) << r;
+                }
+                hits += plain.size();
+            }
+        };
+        check(tree, 40);
+        // A few points nudged, then all moved: refit whole and in part.
+        std::vector<uint32_t> moved;
+        for (int k = 0; k < 50; ++k) {
+            moved.push_back(uint32_t(rnd() * float(m.vertices.size() - 1)));
+            Vec3& p = m.vertices[moved.back()].position;
+            p = p * 0.999f;
+        }
+        FaceTree partial = tree;
+        if (!partial.Refit(m, moved)) partial = FaceTree(m);
+        check(partial, 20);
+        for (Vertex& v : m.vertices) v.position = v.position * 1.001f;
+        if (!refit.Refit(m)) refit = FaceTree(m);
+        check(refit, 20);
+        EXPECT_GT(hits, 40u);
+    }
+}

@@ -2,9 +2,12 @@
 // picks of a viewport at a pixel.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
+#include "rm/raster/Parallel.h"
 #include "rm/raster/Scene.h"
 #include "rm/raster/View.h"
 
@@ -17,6 +20,31 @@ struct Box {
 
 // World-space bounds of a mesh's vertices; an empty mesh gives an empty box.
 Box Bounds(const Mesh& mesh, const Matrix4& world);
+
+// The same of count points, point(i) the i-th, on the worker pool.
+template <class Point>
+Box PointBounds(std::size_t count, const Matrix4& world, const Point& point) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const Box none{{inf, inf, inf}, {-inf, -inf, -inf}};
+    std::vector<Box> chunks(ChunkCount(count), none);
+    ForChunks(count, [&](std::size_t first, std::size_t end, std::size_t c) {
+        Box b = none;
+        for (std::size_t i = first; i < end; ++i) {
+            const Vec3 p = TransformPoint(point(i), world);
+            b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+            b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
+        }
+        chunks[c] = b;
+    });
+    Box b = none;
+    for (const Box& c : chunks) {
+        b.min = {std::min(b.min.x, c.min.x), std::min(b.min.y, c.min.y),
+                 std::min(b.min.z, c.min.z)};
+        b.max = {std::max(b.max.x, c.max.x), std::max(b.max.y, c.max.y),
+                 std::max(b.max.z, c.max.z)};
+    }
+    return b;
+}
 
 // Where the ray enters the box (distance 0 when it starts inside); false when
 // it misses or the box lies behind it.
@@ -67,17 +95,18 @@ private:
         uint32_t first = 0, count = 0;  // a leaf's range of order_
         uint32_t left = 0;              // an inner node's first child; the second follows it
     };
-    void Build(uint32_t self, uint32_t first, uint32_t count, const std::vector<Box>& boxes,
-               const std::vector<Vec3>& centres, int depth);
+    void Build(const std::vector<Box>& boxes);
+    void Split(uint32_t self, uint32_t first, uint32_t count, uint32_t& next,
+               const std::vector<Box>& boxes);
     float Spread() const;
     std::vector<Node> nodes_;
     std::vector<uint32_t> order_;
     std::vector<char> boxed_;  // per face: whether it has a box in the tree
     uint32_t faceCount_ = 0;
-    float builtSpread_ = 0;  // Spread() when the tree was built
-    float spread_ = 0;       // Spread() now
-    Box all_{};              // the faces' boxes together, before the padding
-    float pad_ = 0;          // the padding of every face's box
+    float builtSpread_ = 0;                  // Spread() when the tree was built
+    float spread_ = 0;                       // Spread() now
+    Box all_{};                              // the faces' boxes together, before the padding
+    float pad_ = 0;                          // the padding of every face's box
     std::vector<uint32_t> parent_, leafOf_;  // per node; per face with a box
     // The faces around each vertex (made at the first partial refit) and the
     // marks that visit each face and node once per refit.
