@@ -1,6 +1,7 @@
 #include "SceneBuild.h"
 
 #include "rm/Shadow.h"
+#include "rm/raster/Parallel.h"
 #include "rm/raster/Triangulate.h"
 
 #include <algorithm>
@@ -280,24 +281,28 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
 namespace {
 
 // Whether every face of the copy is cut into its own triangles as its
-// corners' positions cut it now.
+// corners' positions cut it now; a million faces are checked on the pool.
 bool CutsHold(const rr::Mesh& out) {
-    thread_local std::vector<rr::Vec3> points;
-    thread_local std::vector<uint32_t> cut;
-    for (const rr::Face& f : out.faces) {
-        if (f.count <= 3) continue;
-        points.clear();
-        for (uint32_t k = 0; k < f.count; ++k)
-            points.push_back(out.vertices[out.indices[f.first + k]].position);
-        cut.clear();
-        const bool own = rr::TriangulateConcave(points.data(), points.size(), cut);
-        if (own != (f.triangleCount > 0)) return false;
-        if (own && (cut.size() != size_t(f.triangleCount) * 3 ||
-                    !std::equal(cut.begin(), cut.end(), out.triangles.begin() + f.triangleFirst,
-                                out.triangles.begin() + f.triangleFirst + cut.size())))
-            return false;
-    }
-    return true;
+    std::atomic<bool> hold{true};
+    rr::ForChunks(out.faces.size(), [&](size_t first, size_t end, size_t) {
+        thread_local std::vector<rr::Vec3> points;
+        thread_local std::vector<uint32_t> cut;
+        for (size_t fi = first; fi < end && hold.load(std::memory_order_relaxed); ++fi) {
+            const rr::Face& f = out.faces[fi];
+            if (f.count <= 3) continue;
+            points.clear();
+            for (uint32_t k = 0; k < f.count; ++k)
+                points.push_back(out.vertices[out.indices[f.first + k]].position);
+            cut.clear();
+            const bool own = rr::TriangulateConcave(points.data(), points.size(), cut);
+            if (own != (f.triangleCount > 0) ||
+                (own &&
+                 (cut.size() != size_t(f.triangleCount) * 3 ||
+                  !std::equal(cut.begin(), cut.end(), out.triangles.begin() + f.triangleFirst))))
+                hold.store(false, std::memory_order_relaxed);
+        }
+    });
+    return hold.load();
 }
 
 }  // namespace

@@ -101,9 +101,21 @@ TEST(ConcaveFaces, PicksOfADrawnMeshFindWhatPicksOfAMeshNeverDrawnFind) {
         return float(seed >> 8) / float(1u << 24);
     };
     auto in = [&](float lo, float hi) { return lo + (hi - lo) * rnd(); };
-    // A row of U outlines (open upwards) and a square, in the z = 0 plane.
+    // Squares out of sight, enough that the U's come in a later part of the
+    // checks that spread over threads; then a row of U outlines (open
+    // upwards) and a square, in the z = 0 plane.
     std::vector<Vector> points;
     std::vector<int32_t> data;
+    for (int q = 0; q < 20000; ++q) {
+        const int32_t first = int32_t(points.size());
+        const float x = 1000 + float(q % 100) * 2, y = float(q / 100) * 2;
+        for (Vector p :
+             {Vector{x, y, 0}, Vector{x + 1, y, 0}, Vector{x + 1, y - 1, 0}, Vector{x, y - 1, 0}})
+            points.push_back(p);
+        data.push_back(4);
+        for (int32_t k = 0; k < 4; ++k) data.insert(data.end(), {first + k, 0});
+    }
+    const int32_t firstU = int32_t(points.size());
     for (int u = 0; u < 4; ++u) {
         const float x = -4 + 2 * float(u);
         const int32_t first = int32_t(points.size());
@@ -139,7 +151,7 @@ TEST(ConcaveFaces, PicksOfADrawnMeshFindWhatPicksOfAMeshNeverDrawnFind) {
             // Corners of the U's moved, far enough now and then to turn a
             // notch inside out or shut it.
             for (int k = 0; k < 6; ++k) {
-                const int32_t i = int32_t(rnd() * float(square - 1));
+                const int32_t i = firstU + int32_t(rnd() * float(square - firstU - 1));
                 const float reach = edit % 3 == 0 ? 0.6f : 0.15f;
                 points[size_t(i)].x += in(-reach, reach);
                 points[size_t(i)].y += in(-reach, reach);
