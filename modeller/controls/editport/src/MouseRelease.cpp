@@ -348,6 +348,10 @@ void Editport::HandleMouseUp(int16_t Button, int16_t Shift, float X, float Y) {
                   {ztrFacePainting, ztrMeshFilling, ztrMaterialSampling, ztrShadowTargetSelecting}))
             ReleaseActive();
         w_->lngDragState = 0;
+        // Nothing reads the drag's start points past its release, and a
+        // mesh of millions would leave them holding tens of megabytes, after
+        // File > New too.
+        std::vector<ZGXVector>().swap(w_->udtDragStartPoints);
 
         if ((w_->EditMode_ == ztrFaceEditing || w_->EditMode_ == ztrFaceGroupSelecting))
             if (ObjectRef mesh = ActiveMeshBuilder()) {

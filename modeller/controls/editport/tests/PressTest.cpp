@@ -268,7 +268,7 @@ TEST_F(PressTest, PressesInOneMillisecondOrAcrossTheClockWrapGetNewUndoIDs) {
 
 // The points a press takes are the mesh's points placed by its frame's
 // transform relative to the scene (in object coordinates as they are), the
-// same at every press, in the room the last press left.
+// same at every press; the release gives their room back.
 TEST_F(PressTest, DragStartPointsAreTheMeshPointsPlacedInTheSceneOrLeftInTheObject) {
     Item parent = MakeItem(11, {3, -2, 1});
     parent.frame->SetRotation(e.Scene(), 0.3f, 1, 0.2f, 0.7f);
@@ -290,7 +290,6 @@ TEST_F(PressTest, DragStartPointsAreTheMeshPointsPlacedInTheSceneOrLeftInTheObje
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", edit mode " << c.editMode);
         e.SetEditMode(c.editMode);
         e.SetCoordinateMode(c.mode);
-        const ZGXVector* room = nullptr;
         for (int press = 0; press < 2; ++press) {
             Hover(item);
             Press(1, 0);
@@ -308,11 +307,8 @@ TEST_F(PressTest, DragStartPointsAreTheMeshPointsPlacedInTheSceneOrLeftInTheObje
                 EXPECT_NEAR(got[i].Y, want.Y, 1e-5f) << i;
                 EXPECT_NEAR(got[i].Z, want.Z, 1e-5f) << i;
             }
-            if (press == 1) {
-                EXPECT_EQ(got.data(), room) << "the list keeps its room";
-            }
-            room = got.data();
-            EndPress();
+            Internals(e).HandleMouseUp(1, 0, 10, 10);
+            EXPECT_EQ(DragState(e).udtDragStartPoints.capacity(), 0u);
         }
     }
 }
