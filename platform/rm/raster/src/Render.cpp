@@ -411,18 +411,20 @@ public:
           job_(job),
           prims_(prims ? *prims : job.prims),
           vertices_(d.vertices.data()),
-          world_(d.world.data()) {}
+          world_(d.world.data()),
+          count_(uint32_t(d.vertices.size())) {}
     // Reading the vertices from a run of the job's own that starts at the
     // mesh's vertex `first`.
     FaceProcessor(const Frame& f, const ItemData& d, Job& job, const VertexOut* vertices,
-                  const VertexWorld* world, uint32_t first)
+                  const VertexWorld* world, uint32_t first, uint32_t count)
         : f_(f),
           d_(d),
           job_(job),
           prims_(job.prims),
           vertices_(vertices),
           world_(world),
-          first_(first) {}
+          first_(first),
+          count_(count) {}
 
     void Run() {
         const Mesh& mesh = *d_.item->mesh;
@@ -459,7 +461,9 @@ private:
         const uint32_t* idx = &mesh.indices[face.first];
         unsigned codeOr = 0, codeAnd = ~0u;
         for (size_t k = 0; k < n; ++k) {
-            if (idx[k] >= mesh.vertices.size()) return;
+            // Outside the mesh, or (where the mesh changed under one
+            // revision) outside the job's run: the face is skipped.
+            if (idx[k] >= mesh.vertices.size() || idx[k] - first_ >= count_) return;
             const VertexOut& vo = V(idx[k]);
             if (!vo.finite) return;
             unsigned code = vo.code;
@@ -753,7 +757,7 @@ private:
     std::vector<ClipVert> poly_, scratch_, original_, corners_;
     const VertexOut* vertices_;
     const VertexWorld* world_;
-    uint32_t first_ = 0;
+    uint32_t first_ = 0, count_ = 0;  // the vertices at hand: first_ .. first_ + count_
     Prim proto_;
     int order_[3] = {0, 1, 2};
     std::vector<ScreenVert> screen_;
@@ -1084,7 +1088,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             }
             TransformVertices(d.transform, d.item->mesh->vertices.data() + r.first, r.end - r.first,
                               run.data(), runWorld.data());
-            FaceProcessor(f, d, j, run.data(), runWorld.data(), r.first).Run();
+            FaceProcessor(f, d, j, run.data(), runWorld.data(), r.first, r.end - r.first).Run();
         } else {
             FaceProcessor(f, d, j).Run();
         }
