@@ -29,18 +29,13 @@ std::vector<ZGXVector> FromRM(const std::vector<rm::Vector>& v, size_t count) {
     return out;
 }
 
-// Up to count entries of a builder's list from first on, with the builder's
-// own range rule, straight into out, whose room is kept: a press reads a
-// million points at a time.
-int32_t ReadVectors(const std::vector<rm::Vector>& list, int32_t first, int32_t count,
-                    std::vector<ZGXVector>& out) {
-    if (first < 0 || count < 0) rm::Fail(rm::err::BadIndex, "Negative index or count.");
-    const size_t n =
-        size_t(first) < list.size() ? std::min(size_t(count), list.size() - size_t(first)) : 0;
+// The builder's entries converted straight into out, whose room is kept: a
+// press reads a million points at a time.
+int32_t ReadVectors(std::span<const rm::Vector> read, std::vector<ZGXVector>& out) {
     out.clear();
-    out.reserve(n);
-    for (size_t i = 0; i < n; ++i) out.push_back(ZintraSG::FromRM(list[size_t(first) + i]));
-    return int32_t(n);
+    out.reserve(read.size());
+    for (const rm::Vector& v : read) out.push_back(ZintraSG::FromRM(v));
+    return int32_t(read.size());
 }
 
 }  // namespace
@@ -82,11 +77,11 @@ void ZintraObject2::GetTextureCoordinates(int32_t Index, float& U, float& V) {
 }
 
 void ZintraObject2::GetPoints(int32_t IndexFirst, int32_t& Count, std::vector<ZGXVector>& Point) {
-    ObjectTrap([&] { Count = ReadVectors(Current().Vertices(), IndexFirst, Count, Point); });
+    ObjectTrap([&] { Count = ReadVectors(Current().VertexRange(IndexFirst, Count), Point); });
 }
 
 void ZintraObject2::GetNormals(int32_t IndexFirst, int32_t& Count, std::vector<ZGXVector>& Normal) {
-    ObjectTrap([&] { Count = ReadVectors(Current().Normals(), IndexFirst, Count, Normal); });
+    ObjectTrap([&] { Count = ReadVectors(Current().NormalRange(IndexFirst, Count), Normal); });
 }
 
 void ZintraObject2::GetPoint(int32_t Index, ZGXVector& Point) {

@@ -120,13 +120,19 @@ void MeshBuilder::SetNormal(int32_t index, float x, float y, float z) {
 }
 
 namespace {
-int32_t ReadRange(const std::vector<Vector>& list, int32_t first, int32_t count, Vector* out) {
+// Up to count entries from first.
+std::span<const Vector> Range(const std::vector<Vector>& list, int32_t first, int32_t count) {
     if (first < 0 || count < 0) Fail(err::BadIndex, "Negative index or count.");
-    if (first >= int32_t(list.size()) || count == 0) return 0;
-    int32_t n = std::min<int32_t>(count, int32_t(list.size()) - first);
+    if (first >= int32_t(list.size()) || count == 0) return {};
+    return std::span(list).subspan(size_t(first),
+                                   size_t(std::min<int32_t>(count, int32_t(list.size()) - first)));
+}
+int32_t ReadRange(const std::vector<Vector>& list, int32_t first, int32_t count, Vector* out) {
+    const std::span<const Vector> read = Range(list, first, count);
+    if (read.empty()) return 0;
     if (!out) Fail(err::BadValue, "No buffer was given.");
-    std::copy_n(list.begin() + first, n, out);
-    return n;
+    std::copy(read.begin(), read.end(), out);
+    return int32_t(read.size());
 }
 void WriteRange(std::vector<Vector>& list, int32_t first, int32_t count, const Vector* in) {
     if (first < 0 || count < 0 || int64_t(first) + count > int64_t(list.size()))
@@ -141,6 +147,12 @@ int32_t MeshBuilder::GetVertices(int32_t first, int32_t count, Vector* out) cons
 }
 int32_t MeshBuilder::GetNormals(int32_t first, int32_t count, Vector* out) const {
     return ReadRange(normals_, first, count, out);
+}
+std::span<const Vector> MeshBuilder::VertexRange(int32_t first, int32_t count) const {
+    return Range(vertices_, first, count);
+}
+std::span<const Vector> MeshBuilder::NormalRange(int32_t first, int32_t count) const {
+    return Range(normals_, first, count);
 }
 void MeshBuilder::SetVertices(int32_t first, int32_t count, const Vector* in) {
     ++positionChanges_;

@@ -71,6 +71,10 @@ public:
     // Read up to count entries from first; return the number read.
     int32_t GetVertices(int32_t first, int32_t count, Vector* out) const;
     int32_t GetNormals(int32_t first, int32_t count, Vector* out) const;
+    // The entries those calls read, in place: for callers that convert them
+    // on the way out instead of copying twice.
+    std::span<const Vector> VertexRange(int32_t first, int32_t count) const;
+    std::span<const Vector> NormalRange(int32_t first, int32_t count) const;
     // Write count entries from first; all must exist.
     void SetVertices(int32_t first, int32_t count, const Vector* in);
     void SetNormals(int32_t first, int32_t count, const Vector* in);
