@@ -8,6 +8,7 @@
 #include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 #include <com/testing/TimeScale.h>
+#include <win/testing/XSession.h>
 
 #include <sqlite3.h>
 
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPoint>
-#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -39,17 +39,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Polls until `ready` holds; false after `seconds` (stretched by the
-// sanitizer builds' time factor).
-bool WaitFor(const std::function<bool()>& ready, double seconds) {
-    const auto end =
-        Clock::now() + std::chrono::duration<double>(seconds * com::testing::kTimeScale);
-    while (Clock::now() < end) {
-        if (ready()) return true;
-        QThread::msleep(50);
-    }
-    return ready();
-}
+using win::testing::WaitFor;
+using win::testing::XSession;
 
 struct Vec {
     double x = 0, y = 0, z = 0;
@@ -163,250 +154,6 @@ std::optional<Arrow> FindArrow(const QImage& shot, bool (*colour)(QRgb), QPoint 
     }
     return arrow;
 }
-
-// An X server, a window manager and the program, in one temporary home.
-class XSession {
-public:
-    explicit XSession(const std::string& home) : home_(home) {}
-    ~XSession() {
-        for (QProcess* p : {&program_, &wm_, &server_}) {
-            if (p->state() == QProcess::NotRunning) continue;
-            p->terminate();
-            if (!p->waitForFinished(5000)) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-        }
-    }
-
-    // The server on a free display, and the window manager.
-    bool StartServer() {
-        server_.start("Xvfb",
-                      {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
-        server_.setProcessChannelMode(QProcess::SeparateChannels);
-        if (!server_.waitForStarted(10000)) return false;
-        QByteArray number;
-        if (!WaitFor(
-                [&] {
-                    server_.waitForReadyRead(100);
-                    number += server_.readAllStandardOutput();
-                    return number.contains('\n');
-                },
-                20))
-            return false;
-        display_ = ":" + QString::fromLatin1(number.trimmed());
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert("DISPLAY", display_);
-        env_.insert("HOME", QString::fromStdString(home_));
-        env_.insert("XDG_CONFIG_HOME", QString::fromStdString(home_ + "/config"));
-        env_.insert("XDG_DATA_HOME", QString::fromStdString(home_ + "/data"));
-        env_.insert("XDG_CACHE_HOME", QString::fromStdString(home_ + "/cache"));
-        env_.insert("QT_QPA_PLATFORM", "xcb");
-        // The desktop's page opener: the welcome page of a first start is
-        // taken, with no browser to show it.
-        const std::string tools = home_ + "/tools";
-        std::filesystem::create_directories(tools);
-        std::ofstream(tools + "/xdg-open") << "#!/bin/sh\nexit 0\n";
-        std::filesystem::permissions(tools + "/xdg-open", std::filesystem::perms::owner_all);
-        env_.insert("PATH", QString::fromStdString(tools) + ":" + env_.value("PATH"));
-        // The window manager is running once it has announced itself on the
-        // root window: a program mapped before that is never framed, focused
-        // or closed by it. One that gave up on a busy machine is started
-        // again.
-        wm_.setProcessEnvironment(env_);
-        wm_.setProcessChannelMode(QProcess::MergedChannels);
-        QByteArray said;
-        int starts = 0;
-        const bool announced = WaitFor(
-            [&] {
-                // With no event loop running, only a wait sees that it ended.
-                wm_.waitForFinished(0);
-                said += wm_.readAll();
-                if (wm_.state() == QProcess::NotRunning) {
-                    ++starts;
-                    wm_.start("openbox", {});
-                    if (!wm_.waitForStarted(10000)) return false;
-                }
-                return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-            },
-            30);
-        if (!announced)
-            startError_ = "openbox, started " + std::to_string(starts) + " times on " +
-                          display_.toStdString() + ", never announced itself; it said: \"" +
-                          said.toStdString() + "\"";
-        return announced;
-    }
-    // Why StartServer failed, where it knows.
-    const std::string& StartError() const { return startError_; }
-
-    bool StartProgram(const std::string& program, const std::string& file) {
-        program_.setProcessEnvironment(env_);
-        program_.setProcessChannelMode(QProcess::MergedChannels);
-        // No file: a new scene.
-        program_.start(QString::fromStdString(program),
-                       file.empty() ? QStringList() : QStringList{QString::fromStdString(file)});
-        return program_.waitForStarted(10000);
-    }
-    bool ProgramRuns() const { return program_.state() == QProcess::Running; }
-    // The program's window closed (its document saved before), and the
-    // program ended, so that it can be started again. False when it did not
-    // end in 30 s.
-    bool CloseProgram() {
-        CloseActiveWindow();
-        if (program_.waitForFinished(30000 * com::testing::kTimeScale)) return true;
-        program_.kill();
-        program_.waitForFinished(5000);
-        return false;
-    }
-    QByteArray ProgramOutput() { return program_.readAll(); }
-    // The active window asked to close by the window manager, as its Alt+F4
-    // and the title bar's close button ask. A request names the window: the
-    // keys, sent through X test input, now and then reached no grab of the
-    // window manager's on a busy machine and closed nothing.
-    void CloseActiveWindow() {
-        const QString active = QString::fromLatin1(Tool({"getactivewindow"}).trimmed());
-        if (!active.isEmpty()) Run("wmctrl", {"-i", "-c", active});
-    }
-
-    // One xdotool command; its output.
-    QByteArray Tool(const QStringList& args) { return Run("xdotool", args); }
-    // A program on this display; its output.
-    QByteArray Run(const QString& program, const QStringList& args) {
-        QProcess p;
-        p.setProcessEnvironment(env_);
-        p.start(program, args);
-        if (!p.waitForFinished(10000 * com::testing::kTimeScale))
-            ADD_FAILURE() << program.toStdString() << " " << args.join(' ').toStdString()
-                          << " did not finish in 10 s";
-        return p.readAllStandardOutput();
-    }
-    QImage Shot() {
-        QProcess p;
-        p.setProcessEnvironment(env_);
-        // Uncompressed: a PNG takes several times as long to write.
-        p.start("import", {"-window", "root", "-depth", "8", "ppm:-"});
-        if (!p.waitForFinished(20000 * com::testing::kTimeScale))
-            ADD_FAILURE() << "import took no screen shot in 20 s";
-        QImage image;
-        image.loadFromData(p.readAllStandardOutput(), "PPM");
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
-
-    // The pointer to (x, y), once the server has it there.
-    void MoveTo(QPoint p) {
-        Tool({"mousemove", QString::number(p.x()), QString::number(p.y())});
-        if (!WaitFor([&] { return Pointer() == p; }, 10)) {
-            const QPoint at = Pointer();
-            ADD_FAILURE() << "the pointer did not get to (" << p.x() << ", " << p.y()
-                          << ") in 10 s: something moved it to (" << at.x() << ", " << at.y()
-                          << ")";
-        }
-    }
-    QPoint Pointer() {
-        QPoint at(-1, -1);
-        for (const QByteArray& line : Tool({"getmouselocation", "--shell"}).split('\n')) {
-            if (line.startsWith("X=")) at.setX(line.mid(2).toInt());
-            if (line.startsWith("Y=")) at.setY(line.mid(2).toInt());
-        }
-        return at;
-    }
-    // The program has taken what it was sent: the screen stays alike over
-    // two shots in a row and at least `quiet`. A shot takes longer than the
-    // 33 ms in which the views take one move, so a move sent after this is
-    // not dropped unless the program stood still all that time.
-    bool Settled(std::chrono::milliseconds quiet = std::chrono::milliseconds(0)) {
-        QImage last = Shot();
-        auto since = Clock::now();
-        const bool settled = WaitFor(
-            [&] {
-                QImage now = Shot();
-                if (now != last) {
-                    last = std::move(now);
-                    since = Clock::now();
-                    return false;
-                }
-                return Clock::now() - since >= quiet;
-            },
-            30);
-        if (!settled) ADD_FAILURE() << "the screen did not settle in 30 s";
-        return settled;
-    }
-    // The pointer at rest at `p`, the last move one the views took: a step
-    // off and back, each once the program has settled.
-    void RestAt(QPoint p) {
-        MoveTo(p + QPoint(1, 0));
-        Settled();
-        MoveTo(p);
-        Settled();
-    }
-    // A click of `button` where the pointer is, or at `p`.
-    void Click(int button = 1) { Tool({"click", QString::number(button)}); }
-    void Click(QPoint p, int button = 1) {
-        MoveTo(p);
-        Click(button);
-    }
-    // A click at `p` and what it opens shown: the screen changes, then
-    // settles.
-    void ClickAndWait(QPoint p, int button = 1) {
-        MoveTo(p);
-        Settled();  // a hover's own change shown first
-        const QImage before = Shot();
-        Click(button);
-        if (!WaitFor([&] { return Shot() != before; }, 30))
-            ADD_FAILURE() << "a click at (" << p.x() << ", " << p.y()
-                          << ") changed nothing on the screen in 30 s";
-        Settled();
-    }
-    void Button(bool down, int button = 1) {
-        Tool({down ? "mousedown" : "mouseup", QString::number(button)});
-    }
-    // A drag from `from` by `by` in `steps` moves (one a pixel by default),
-    // the pointer at rest at `from` first.
-    void Drag(QPoint from, QPoint by, int button = 1, int steps = 0) {
-        RestAt(from);
-        DragFromRest(from, by, button, steps);
-    }
-    // The same drag with the pointer at rest at `from` already: the press
-    // comes with no move before it. The moves go at a mouse's pace (8 ms);
-    // a busy program may take two queued moves within its 33 ms and drop
-    // the second, so once it settles the pointer steps off the end and
-    // back, each taken, before the release.
-    void DragFromRest(QPoint from, QPoint by, int button = 1, int steps = 0) {
-        Button(true, button);
-        if (steps <= 0) steps = std::max(std::abs(by.x()), std::abs(by.y()));
-        QStringList moves;
-        for (int i = 1; i <= steps; ++i) {
-            const QPoint at = from + by * i / steps;
-            if (i > 1)
-                moves << "sleep"
-                      << "0.008";
-            moves << "mousemove" << QString::number(at.x()) << QString::number(at.y());
-        }
-        if (!moves.isEmpty()) Tool(moves);
-        Settled();
-        for (QPoint end : {from + by + QPoint(0, 1), from + by}) {
-            MoveTo(end);
-            Settled();
-        }
-        Release(button);
-    }
-    // The button released where the pointer rests, and the release taken:
-    // the views redraw on it, then the screen settles. The pointer is
-    // where the hand left it or where the program put it at once, never
-    // moved later.
-    void Release(int button = 1) {
-        const QImage before = Shot();
-        Button(false, button);
-        WaitFor([&] { return Shot() != before; }, 5);
-        Settled();
-    }
-
-private:
-    std::string home_, startError_;
-    QString display_;
-    QProcessEnvironment env_;
-    QProcess server_, wm_, program_;
-};
 
 // The model every journey here starts on: a cube under a frame that mirrors
 // y and z, as other modellers write their up axis.

@@ -1,0 +1,272 @@
+#include "win/testing/XSession.h"
+
+#include <com/testing/TimeScale.h>
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace win::testing {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+}
+
+bool WaitFor(const std::function<bool()>& ready, double seconds) {
+    const auto end =
+        Clock::now() + std::chrono::duration<double>(seconds * com::testing::kTimeScale);
+    while (Clock::now() < end) {
+        if (ready()) return true;
+        QThread::msleep(50);
+    }
+    return ready();
+}
+
+XSession::XSession(const std::string& home) : home_(home) {}
+
+XSession::~XSession() {
+    for (QProcess* p : {&program_, &wm_, &server_}) {
+        if (p->state() == QProcess::NotRunning) continue;
+        p->terminate();
+        if (!p->waitForFinished(5000)) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+}
+
+bool XSession::StartServer() {
+    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+    server_.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!server_.waitForStarted(10000)) return false;
+    QByteArray number;
+    if (!WaitFor(
+            [&] {
+                server_.waitForReadyRead(100);
+                number += server_.readAllStandardOutput();
+                return number.contains('\n');
+            },
+            20))
+        return false;
+    display_ = ":" + QString::fromLatin1(number.trimmed());
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert("DISPLAY", display_);
+    env_.insert("HOME", QString::fromStdString(home_));
+    env_.insert("XDG_CONFIG_HOME", QString::fromStdString(home_ + "/config"));
+    env_.insert("XDG_DATA_HOME", QString::fromStdString(home_ + "/data"));
+    env_.insert("XDG_CACHE_HOME", QString::fromStdString(home_ + "/cache"));
+    env_.insert("QT_QPA_PLATFORM", "xcb");
+    // The desktop's page opener: a page a program opens (the welcome page of
+    // a first start) is taken, with no browser to show it.
+    const std::string tools = home_ + "/tools";
+    std::filesystem::create_directories(tools);
+    std::ofstream(tools + "/xdg-open") << "#!/bin/sh\nexit 0\n";
+    std::filesystem::permissions(tools + "/xdg-open", std::filesystem::perms::owner_all);
+    env_.insert("PATH", QString::fromStdString(tools) + ":" + env_.value("PATH"));
+    // The window manager is running once it has announced itself on the
+    // root window: a program mapped before that is never framed, focused or
+    // closed by it. One that gave up on a busy machine is started again.
+    wm_.setProcessEnvironment(env_);
+    wm_.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray said;
+    int starts = 0;
+    const bool announced = WaitFor(
+        [&] {
+            // With no event loop running, only a wait sees that it ended.
+            wm_.waitForFinished(0);
+            said += wm_.readAll();
+            if (wm_.state() == QProcess::NotRunning) {
+                ++starts;
+                wm_.start("openbox", {});
+                if (!wm_.waitForStarted(10000)) return false;
+            }
+            return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+        },
+        30);
+    if (!announced)
+        startError_ = "openbox, started " + std::to_string(starts) + " times on " +
+                      display_.toStdString() + ", never announced itself; it said: \"" +
+                      said.toStdString() + "\"";
+    return announced;
+}
+
+bool XSession::StartProgram(const std::string& program, const QStringList& args) {
+    program_.setProcessEnvironment(env_);
+    program_.setProcessChannelMode(QProcess::MergedChannels);
+    program_.start(QString::fromStdString(program), args);
+    return program_.waitForStarted(10000);
+}
+
+bool XSession::StartProgram(const std::string& program, const std::string& file) {
+    return StartProgram(program,
+                        file.empty() ? QStringList() : QStringList{QString::fromStdString(file)});
+}
+
+int XSession::ProgramExitCode() const {
+    if (program_.state() != QProcess::NotRunning || program_.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return program_.exitCode();
+}
+
+bool XSession::WaitForProgramEnd(double seconds) {
+    return program_.waitForFinished(int(seconds * 1000 * com::testing::kTimeScale));
+}
+
+bool XSession::CloseProgram() {
+    CloseActiveWindow();
+    if (WaitForProgramEnd(30)) return true;
+    program_.kill();
+    program_.waitForFinished(5000);
+    return false;
+}
+
+void XSession::CloseActiveWindow() {
+    const QString active = QString::fromLatin1(Tool({"getactivewindow"}).trimmed());
+    if (!active.isEmpty()) Run("wmctrl", {"-i", "-c", active});
+}
+
+QString XSession::ActiveTitle() {
+    return QString::fromUtf8(Tool({"getactivewindow", "getwindowname"})).trimmed();
+}
+
+QStringList XSession::WindowTitles() {
+    // wmctrl -l: id, desktop, host, then the title.
+    QStringList titles;
+    for (const QByteArray& line : Run("wmctrl", {"-l"}).split('\n')) {
+        const QStringList fields = QString::fromUtf8(line).split(' ', Qt::SkipEmptyParts);
+        if (fields.size() >= 4) titles << fields.mid(3).join(' ');
+    }
+    return titles;
+}
+
+QByteArray XSession::Run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(env_);
+    p.start(program, args);
+    if (!p.waitForFinished(10000 * com::testing::kTimeScale))
+        ADD_FAILURE() << program.toStdString() << " " << args.join(' ').toStdString()
+                      << " did not finish in 10 s";
+    return p.readAllStandardOutput();
+}
+
+QImage XSession::Shot() {
+    QProcess p;
+    p.setProcessEnvironment(env_);
+    // Uncompressed: a PNG takes several times as long to write.
+    p.start("import", {"-window", "root", "-depth", "8", "ppm:-"});
+    if (!p.waitForFinished(20000 * com::testing::kTimeScale))
+        ADD_FAILURE() << "import took no screen shot in 20 s";
+    QImage image;
+    image.loadFromData(p.readAllStandardOutput(), "PPM");
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+void XSession::MoveTo(QPoint p) {
+    Tool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+    if (!WaitFor([&] { return Pointer() == p; }, 10)) {
+        const QPoint at = Pointer();
+        ADD_FAILURE() << "the pointer did not get to (" << p.x() << ", " << p.y()
+                      << ") in 10 s: something moved it to (" << at.x() << ", " << at.y() << ")";
+    }
+}
+
+QPoint XSession::Pointer() {
+    QPoint at(-1, -1);
+    for (const QByteArray& line : Tool({"getmouselocation", "--shell"}).split('\n')) {
+        if (line.startsWith("X=")) at.setX(line.mid(2).toInt());
+        if (line.startsWith("Y=")) at.setY(line.mid(2).toInt());
+    }
+    return at;
+}
+
+bool XSession::Settled(std::chrono::milliseconds quiet) {
+    QImage last = Shot();
+    auto since = Clock::now();
+    const bool settled = WaitFor(
+        [&] {
+            QImage now = Shot();
+            if (now != last) {
+                last = std::move(now);
+                since = Clock::now();
+                return false;
+            }
+            return Clock::now() - since >= quiet;
+        },
+        30);
+    if (!settled) ADD_FAILURE() << "the screen did not settle in 30 s";
+    return settled;
+}
+
+void XSession::RestAt(QPoint p) {
+    MoveTo(p + QPoint(1, 0));
+    Settled();
+    MoveTo(p);
+    Settled();
+}
+
+void XSession::Click(QPoint p, int button) {
+    MoveTo(p);
+    Click(button);
+}
+
+void XSession::ClickAndWait(QPoint p, int button) {
+    MoveTo(p);
+    Settled();  // a hover's own change shown first
+    const QImage before = Shot();
+    Click(button);
+    if (!WaitFor([&] { return Shot() != before; }, 30))
+        ADD_FAILURE() << "a click at (" << p.x() << ", " << p.y()
+                      << ") changed nothing on the screen in 30 s";
+    Settled();
+}
+
+void XSession::Button(bool down, int button) {
+    Tool({down ? "mousedown" : "mouseup", QString::number(button)});
+}
+
+void XSession::Keys(const QStringList& keys) {
+    Tool(QStringList{"key"} + keys);
+}
+
+void XSession::Drag(QPoint from, QPoint by, int button, int steps) {
+    RestAt(from);
+    DragFromRest(from, by, button, steps);
+}
+
+// The moves go at a mouse's pace (8 ms); a busy program may take two queued
+// moves within its 33 ms and drop the second, so once it settles the
+// pointer steps off the end and back, each taken, before the release.
+void XSession::DragFromRest(QPoint from, QPoint by, int button, int steps) {
+    Button(true, button);
+    if (steps <= 0) steps = std::max(std::abs(by.x()), std::abs(by.y()));
+    QStringList moves;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = from + by * i / steps;
+        if (i > 1)
+            moves << "sleep"
+                  << "0.008";
+        moves << "mousemove" << QString::number(at.x()) << QString::number(at.y());
+    }
+    if (!moves.isEmpty()) Tool(moves);
+    Settled();
+    for (QPoint end : {from + by + QPoint(0, 1), from + by}) {
+        MoveTo(end);
+        Settled();
+    }
+    Release(button);
+}
+
+// The pointer is where the hand left it or where the program put it at
+// once, never moved later.
+void XSession::Release(int button) {
+    const QImage before = Shot();
+    Button(false, button);
+    WaitFor([&] { return Shot() != before; }, 5);
+    Settled();
+}
+
+}  // namespace win::testing
