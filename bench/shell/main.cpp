@@ -10,14 +10,17 @@
 // registration, the kept new documents), as on a user's second start.
 // Without DISPLAY the bench starts an Xvfb of its own and openbox on it.
 //
-//   shell_startup_bench [--hanging] [RUNS] [PEER]
+//   shell_startup_bench [--hanging | --many-hanging] [RUNS] [PEER]
 //
 // PEER is another build's program (its bin/zintra): its runs alternate with
 // ours, under the same conditions. With --hanging each program runs from a
 // copy of its folder whose Plugins folder holds besides its own five
 // libraries that do not finish loading (a loop, a 30 s sleep, SIGSTOP, a
 // helper that holds what it inherited for 12 s, exit(0)); a warm run then has
-// the verdicts of two earlier starts.
+// the verdicts of two earlier starts. With --many-hanging the copy holds 48
+// libraries that sleep for 30 s as they load, and the runs are a cold start,
+// a second start with the verdicts of one earlier start and a third with
+// those of two.
 #include <bench/RunStats.h>
 #include <com/testing/TempDir.h>
 #include <util/AppSettings.h>
@@ -248,17 +251,21 @@ private:
 // The settings section of the verdicts on plug-in libraries.
 constexpr const char* kVerdicts = "PlugInChecks";
 
+using Verdicts = std::vector<std::pair<std::string, std::string>>;
+
 // A build's program with its own data and cache folders, and the verdicts
 // its last start kept.
 struct Side {
     std::string name, program;
     com::testing::TempDir data{"zintra-startup-data"}, cache{"zintra-startup-cache"};
-    std::vector<std::pair<std::string, std::string>> verdicts;
+    Verdicts verdicts;
+    // With --many-hanging: what one earlier start kept, and two.
+    Verdicts afterOne, afterTwo;
 };
 
 // A copy of the folder of `program` whose Plugins folder holds the hanging
 // libraries beside the folder's own; the copied program.
-std::string FolderWithHangingPlugIns(const std::string& program, const std::string& to) {
+std::string FolderWithHangingPlugIns(const std::string& program, const std::string& to, bool many) {
     namespace fs = std::filesystem;
     const fs::path from = fs::path(program).parent_path();
     fs::create_directories(fs::path(to) / "Plugins");
@@ -272,18 +279,26 @@ std::string FolderWithHangingPlugIns(const std::string& program, const std::stri
         else
             fs::create_symlink(entry.path(), fs::path(to) / name);
     }
-    for (const char* kind : {"loops", "sleeps", "stops", "fork_brief", "exits"})
-        fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_" + kind + ".so",
-                      fs::path(to) / "Plugins" / (std::string("Hanging_") + kind + ".so"));
+    const fs::path hostile(ZCOM_HOSTILE_DIR);
+    if (many)
+        for (int i = 0; i < 48; ++i)
+            fs::copy_file(hostile / "hostile_sleeps.so",
+                          fs::path(to) / "Plugins" / ("Hanging_" + std::to_string(i) + ".so"));
+    else
+        for (const char* kind : {"loops", "sleeps", "stops", "fork_brief", "exits"})
+            fs::copy_file(hostile / ("hostile_" + std::string(kind) + ".so"),
+                          fs::path(to) / "Plugins" / (std::string("Hanging_") + kind + ".so"));
     return (fs::path(to) / "zintra").string();
 }
 
-benchstats::Sample Run(XServer& x, Side& side, bool warm) {
+// A start with the verdicts `kept` (none for a cold one); the verdicts it
+// kept in turn go to `learnt`.
+benchstats::Sample Start(XServer& x, Side& side, const Verdicts* kept, Verdicts* learnt) {
     static const QuietOpener opener;
     com::testing::TempDir dir("zintra-startup");
     win::SetSettingsRoot(dir.file("config"));
-    if (warm)
-        for (const auto& [key, value] : side.verdicts)
+    if (kept)
+        for (const auto& [key, value] : *kept)
             win::SaveSetting(util::kSettingsApp, kVerdicts, key, value);
     win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "601ValidSystem", "1");
     win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "TipOfTheDay", "0");
@@ -312,17 +327,22 @@ benchstats::Sample Run(XServer& x, Side& side, bool warm) {
         }
     }
     End(pid);
-    // A warm run keeps what it learnt for the next, as a user's start does.
     win::SetSettingsRoot(dir.file("config"));
-    if (warm) side.verdicts = win::GetAllSettings(util::kSettingsApp, kVerdicts);
+    if (learnt) *learnt = win::GetAllSettings(util::kSettingsApp, kVerdicts);
     return s;
+}
+
+// A warm run keeps what it learnt for the next, as a user's start does.
+benchstats::Sample Run(XServer& x, Side& side, bool warm) {
+    return warm ? Start(x, side, &side.verdicts, &side.verdicts) : Start(x, side, nullptr, nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    const bool hanging = !args.empty() && args[0] == "--hanging";
+    const bool many = !args.empty() && args[0] == "--many-hanging";
+    const bool hanging = many || (!args.empty() && args[0] == "--hanging");
     if (hanging) args.erase(args.begin());
     const int runs = std::max(5, !args.empty() ? std::atoi(args[0].c_str()) : 10);
     std::vector<std::unique_ptr<Side>> sides;
@@ -337,7 +357,7 @@ int main(int argc, char** argv) {
     com::testing::TempDir folders("zintra-startup-folders");
     if (hanging)
         for (auto& side : sides)
-            side->program = FolderWithHangingPlugIns(side->program, folders.file(side->name));
+            side->program = FolderWithHangingPlugIns(side->program, folders.file(side->name), many);
     XServer x;
     if (!x.Open()) {
         std::fprintf(stderr, "no X server with a window manager\n");
@@ -347,28 +367,50 @@ int main(int argc, char** argv) {
     // Warm-up: registration, kept files, file caches, and the warm runs'
     // settings (a library that hung once is tried again at the next start).
     for (auto& side : sides)
-        for (int start = 0; start < (hanging ? 2 : 1); ++start)
-            if (!Run(x, *side, true).ok) return 1;
+        if (many) {
+            if (!Start(x, *side, nullptr, &side->afterOne).ok ||
+                !Start(x, *side, &side->afterOne, &side->afterTwo).ok)
+                return 1;
+        } else {
+            for (int start = 0; start < (hanging ? 2 : 1); ++start)
+                if (!Run(x, *side, true).ok) return 1;
+        }
+    // The kinds of start, each for every side in turn.
     std::vector<std::function<benchstats::Sample()>> cases;
-    for (bool warm : {false, true})
-        for (auto& side : sides) cases.push_back([&x, &side, warm] { return Run(x, *side, warm); });
+    std::vector<const char*> kinds;
+    if (many) {
+        kinds = {"cold", "second", "third"};
+        for (int kind = 0; kind < 3; ++kind)
+            for (auto& side : sides)
+                cases.push_back([&x, &side, kind] {
+                    const Verdicts* kept[] = {nullptr, &side->afterOne, &side->afterTwo};
+                    return Start(x, *side, kept[kind], nullptr);
+                });
+    } else {
+        kinds = {"cold", "warm"};
+        for (bool warm : {false, true})
+            for (auto& side : sides)
+                cases.push_back([&x, &side, warm] { return Run(x, *side, warm); });
+    }
     const std::vector<benchstats::Runs> results = benchstats::Alternate(runs, cases);
     std::printf("start to the main window shown on %s, %d runs each%s\n", x.Name().c_str(), runs,
-                hanging ? ", five hanging plug-ins beside the program's" : "");
+                many      ? ", 48 hanging plug-ins beside the program's"
+                : hanging ? ", five hanging plug-ins beside the program's"
+                          : "");
     for (size_t i = 0; i < cases.size(); ++i) {
         const Side& side = *sides[i % sides.size()];
-        const char* kind = i < sides.size() ? "cold" : "warm";
+        const char* kind = kinds[i / sides.size()];
         if (!results[i].Ok()) {
             std::fprintf(stderr, "%d %s runs of %s failed\n", results[i].failed, kind,
                          side.program.c_str());
             return 1;
         }
-        std::printf("  %-5s %s %s ms\n", side.name.c_str(), kind,
+        std::printf("  %-5s %-6s %s ms\n", side.name.c_str(), kind,
                     benchstats::WallCpu(results[i], 1, 1000).c_str());
     }
     if (sides.size() > 1)
         for (size_t i = 0; i < cases.size(); i += 2)
-            std::printf("  ours / peer %s (wall medians): %.2f\n", i < 2 ? "cold" : "warm",
+            std::printf("  ours / peer %s (wall medians): %.2f\n", kinds[i / 2],
                         results[i].Wall().median / results[i + 1].Wall().median);
     benchstats::PrintLoad();
     return 0;

@@ -220,11 +220,16 @@ TEST_F(JourneyTest, PlugInsThatHangOrStartAProcessAreTriedOnceAndLeaveNothingRun
         {"Stops.so", "the library does not finish loading (no end after 10 s)"},
         {"Exits.so", "the library ends the program when loaded (exit 0)"},
         {"Helper.so", "the library starts a process that lives on when loaded"},
+        {"LeavesGroup.so", "the library does not finish loading (no end after 10 s)"},
+        {"SessionHangs.so", "the library does not finish loading (no end after 10 s)"},
     };
-    const std::map<std::string, std::string> built = {{"Loops.so", "hostile_loops.so"},
-                                                      {"Stops.so", "hostile_stops.so"},
-                                                      {"Exits.so", "hostile_exits.so"},
-                                                      {"Helper.so", "hostile_fork.so"}};
+    const std::map<std::string, std::string> built = {
+        {"Loops.so", "hostile_loops.so"},
+        {"Stops.so", "hostile_stops.so"},
+        {"Exits.so", "hostile_exits.so"},
+        {"Helper.so", "hostile_fork.so"},
+        {"LeavesGroup.so", "hostile_leaves_group.so"},
+        {"SessionHangs.so", "hostile_session_hangs.so"}};
     for (const auto& [file, from] : built)
         ASSERT_TRUE(
             win::CopyFile(std::string(ZCOM_HOSTILE_DIR) + "/" + from, bin + "/Plugins/" + file));
@@ -239,11 +244,15 @@ TEST_F(JourneyTest, PlugInsThatHangOrStartAProcessAreTriedOnceAndLeaveNothingRun
     EXPECT_EQ(report.size(), hostile.size());
     for (const auto& [file, reason] : hostile) EXPECT_EQ(ReasonFor(report, file), reason);
     EXPECT_EQ(FileLines(loads).size(), hostile.size());
-    const std::vector<std::string> started = FileLines(pids);
-    ASSERT_EQ(started.size(), 1u);
-    std::ifstream stat("/proc/" + started[0] + "/stat");
-    const std::string state((std::istreambuf_iterator<char>(stat)), {});
-    EXPECT_TRUE(state.empty() || state.substr(state.rfind(')') + 2, 1) == "Z") << state;
+    // The helpers, and the checkers that moved to another group, are gone.
+    std::vector<std::string> started = FileLines(pids);
+    EXPECT_EQ(started.size(), 3u);
+    for (const std::string& pid : FileLines(loads)) started.push_back(pid);
+    for (const std::string& pid : started) {
+        std::ifstream stat("/proc/" + pid + "/stat");
+        const std::string state((std::istreambuf_iterator<char>(stat)), {});
+        EXPECT_TRUE(state.empty() || state.substr(state.rfind(')') + 2, 1) == "Z") << state;
+    }
 
     std::vector<std::string> rows;
     win::SetModalRunner([&](QDialog& d) {

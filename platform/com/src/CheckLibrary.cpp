@@ -97,6 +97,11 @@ Trial Judge(const TrialOutcome& outcome, const char* symbol) {
             trial.lasting = false;
             trial.hung = true;
             return trial;
+        case End::NotTried:
+            check.Reason = "the library could not be tried: " + outcome.how;
+            trial.lasting = false;
+            trial.hung = true;
+            return trial;
         case End::Ended:
             check.Reason = "the library ends the program when loaded (" + outcome.how + ")";
             return trial;
@@ -194,11 +199,13 @@ std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
         const std::optional<std::string>& stamp = stamps[i];
         if (trial.hung && stamp) {
             // Hanging at two starts is the file's own doing, not a busy
-            // machine's: it is left out until it changes.
-            if (hungBefore[i]) {
+            // machine's: it is left out until it changes. A file the
+            // deadline came before stays seen hanging once.
+            const bool tried = outcomes[n].ending != TrialOutcome::End::NotTried;
+            if (hungBefore[i] && tried) {
                 trial.check.Reason = DoesNotFinish(outcomes[n].how + " at two starts");
                 trial.lasting = true;
-            } else if (verdicts) {
+            } else if (verdicts && !hungBefore[i]) {
                 LibraryCheck once;
                 once.Reason = kHungOnce;
                 verdicts->Keep(paths[i], Record(*stamp, abiSymbol, once));

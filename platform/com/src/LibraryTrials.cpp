@@ -1,11 +1,12 @@
 #include "LibraryTrials.h"
 
+#include "TrialReport.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 extern char** environ;
 
@@ -22,10 +22,18 @@ namespace com {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using trial::Report;
 
 constexpr const char* kChecker = "trylib";
-// More than a whole answer (the loader's text) never comes from the checker.
-constexpr size_t kMostSaid = 4096;
+// Trials that hang hold their place until the one deadline, so that many
+// run at once; beyond this many a file waits for a place.
+constexpr size_t kMostAtOnce = 64;
+// What the checker may take past the deadline to end what its trial left.
+constexpr std::chrono::seconds kGrace(2);
+// What the reap of a checker that was killed, or has reported, may take.
+constexpr std::chrono::seconds kReap(1);
+// A report is an answer and a line: more comes from no checker.
+constexpr size_t kMostReport = trial::kMostSaid + 64;
 
 std::string Failed(int error) {
     return std::strerror(error);
@@ -35,12 +43,10 @@ std::string Failed(int error) {
 struct Running {
     size_t index = 0;
     pid_t pid = -1;
-    int pipe = -1;   // the answer's read end
-    int pidfd = -1;  // readable when the checker has ended; -1 where the kernel has none
-    Clock::time_point deadline;
-    std::string said;
-    bool overflow = false;
-    bool ended = false;  // ended, not yet reaped
+    int pipe = -1;  // the report's read end
+    std::string got;
+    Report report;
+    bool reported = false;
 };
 
 void CloseFd(int& fd) {
@@ -48,7 +54,8 @@ void CloseFd(int& fd) {
     fd = -1;
 }
 
-// Reads what the pipe holds now; false at its end or on an error.
+// Reads what the pipe holds now; false at its end, on an error, or once
+// the whole report is in.
 bool Drain(Running& r) {
     char buffer[4096];
     for (;;) {
@@ -56,10 +63,12 @@ bool Drain(Running& r) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) return true;
         if (n <= 0) return false;
-        if (r.said.size() + size_t(n) <= kMostSaid)
-            r.said.append(buffer, size_t(n));
-        else
-            r.overflow = true;
+        r.got.append(buffer, std::min(size_t(n), kMostReport + 1 - r.got.size()));
+        if (r.got.size() > kMostReport) return false;
+        if (trial::Decode(r.got, &r.report)) {
+            r.reported = true;
+            return false;
+        }
     }
 }
 
@@ -71,17 +80,17 @@ std::string HowItEnded(int status) {
     return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 }
 
-std::string Limit(std::chrono::milliseconds limit) {
+std::string Duration(std::chrono::milliseconds limit) {
     const auto ms = limit.count();
-    return "no end after " +
-           (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
 }
 
-// Starts the checker on one library: descriptors 0-2 on /dev/null, the
-// answer pipe as 3 and nothing else, default signal handling, a process
-// group of its own.
+// Starts the checker on one library with `left` for it: descriptors 0-2 on
+// /dev/null, the report pipe as 3 and nothing else, default signal
+// handling, a process group of its own.
 bool Start(const std::string& checker, const std::vector<const char*>& environment,
-           const TrialRequest& request, Running& r, std::string* why) {
+           const TrialRequest& request, std::chrono::milliseconds left, Running& r,
+           std::string* why) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         *why = Failed(errno);
@@ -116,7 +125,8 @@ bool Start(const std::string& checker, const std::vector<const char*>& environme
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(
         &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    std::vector<char*> argv{const_cast<char*>(checker.c_str()),
+    const std::string ms = std::to_string(std::max<int64_t>(1, left.count()));
+    std::vector<char*> argv{const_cast<char*>(checker.c_str()), const_cast<char*>(ms.c_str()),
                             const_cast<char*>(request.path.c_str())};
     if (request.symbol) argv.push_back(const_cast<char*>(request.symbol));
     argv.push_back(nullptr);
@@ -132,38 +142,72 @@ bool Start(const std::string& checker, const std::vector<const char*>& environme
     }
     r.pipe = ends[0];
     ::fcntl(r.pipe, F_SETFL, O_NONBLOCK);
-    r.pidfd = int(::syscall(SYS_pidfd_open, r.pid, 0));
     return true;
 }
 
-// Ends the trial: whatever of its group lives on is killed, then the
-// checker is reaped (until then its number names no other group).
-TrialOutcome Finish(Running& r, bool timedOut, std::chrono::milliseconds limit) {
-    TrialOutcome out;
-    ::kill(-r.pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {
+// The checker's end by `until`, or false (it is then left: a process that a
+// kill does not end at once waits in the system, and no wait here is
+// without bound). One that is no child any more was reaped by another wait
+// of this process: it is gone, and its number is no longer its to kill.
+bool Reap(pid_t pid, int* status, Clock::time_point until) {
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, status, WNOHANG);
+        if (ended == pid || (ended < 0 && errno == ECHILD)) return true;
+        if (ended < 0 && errno != EINTR) return false;
+        if (Clock::now() >= until) return false;
+        ::usleep(1000);
     }
+}
+
+void Kill(const Running& r) {
+    ::kill(r.pid, SIGKILL);
+    ::kill(-r.pid, SIGKILL);
+}
+
+// Ends the trial, reaping the checker by `reapUntil`: one that has not
+// reported by then is killed (until it is reaped its number names no other
+// process).
+TrialOutcome Finish(Running& r, std::chrono::milliseconds limit, Clock::time_point reapUntil) {
+    TrialOutcome out;
     CloseFd(r.pipe);
-    CloseFd(r.pidfd);
-    if (timedOut) {
-        out.ending = TrialOutcome::End::TimedOut;
-        out.how = Limit(limit);
+    int status = 0;
+    bool reaped = r.reported && Reap(r.pid, &status, reapUntil);
+    if (!reaped) {
+        Kill(r);
+        reaped = Reap(r.pid, &status, std::max(reapUntil, Clock::now() + kReap / 10));
+    }
+    if (!r.reported) {
+        // Ended without a report: something killed the checker; or the
+        // deadline and its grace passed.
+        const bool ranOut = !reaped || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        out.ending = ranOut ? TrialOutcome::End::TimedOut : TrialOutcome::End::Ended;
+        out.how = ranOut ? "no end after " + Duration(limit) : HowItEnded(status);
         return out;
     }
+    const Report& report = r.report;
+    if (report.kind == Report::NoProcess) {
+        out.how = Failed(int(report.number));
+        return out;
+    }
+    if (report.kind == Report::TimedOut) {
+        out.ending = TrialOutcome::End::TimedOut;
+        out.how = "no end after " + Duration(limit);
+        return out;
+    }
+    status = int(report.number);
+    const std::string& said = report.said;
     const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    const bool oneLine =
-        !r.said.empty() && r.said.back() == '\n' && r.said.find('\n') == r.said.size() - 1;
-    if (!exitedWell || r.said.empty()) {
+    const bool oneLine = !said.empty() && said.back() == '\n' && said.find('\n') == said.size() - 1;
+    if (!exitedWell || said.empty()) {
         out.ending = TrialOutcome::End::Ended;
         out.how = HowItEnded(status);
-    } else if (r.overflow || !oneLine || std::strchr("=?!+", r.said[0]) == nullptr) {
+    } else if (report.overflow || !oneLine || std::strchr("=?!+", said[0]) == nullptr) {
         out.ending = TrialOutcome::End::Garbled;
-    } else if (r.said[0] == '+') {
+    } else if (said[0] == '+') {
         out.ending = TrialOutcome::End::LeftProcess;
     } else {
         out.ending = TrialOutcome::End::Answered;
-        out.said = r.said.substr(0, r.said.size() - 1);
+        out.said = said.substr(0, said.size() - 1);
     }
     return out;
 }
@@ -186,12 +230,6 @@ struct Environment {
     std::string libraryPath;
     std::vector<const char*> pointers;
 };
-
-// Trials mostly wait (on the loader, on a library that hangs), but each maps
-// a plug-in's libraries anew.
-size_t Parallel() {
-    return std::clamp<size_t>(std::thread::hardware_concurrency(), 4, 8);
-}
 
 }  // namespace
 
@@ -222,59 +260,51 @@ std::vector<TrialOutcome> RunTrials(const std::vector<TrialRequest>& requests,
         return outcomes;
     }
     const Environment environment(fs::path(checker).parent_path().string());
+    // One deadline for the whole scan: files that hang cost it once together.
+    const auto deadline = Clock::now() + limit;
     std::vector<Running> running;
     size_t next = 0;
-    while (next < requests.size() || !running.empty()) {
-        while (next < requests.size() && running.size() < Parallel()) {
+    for (;;) {
+        auto now = Clock::now();
+        while (next < requests.size() && running.size() < kMostAtOnce && now < deadline) {
             Running r;
             r.index = next++;
-            r.deadline = Clock::now() + limit;
-            if (Start(checker, environment.pointers, requests[r.index], r, &outcomes[r.index].how))
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+            if (Start(checker, environment.pointers, requests[r.index], left, r,
+                      &outcomes[r.index].how))
                 running.push_back(std::move(r));
         }
-        if (running.empty()) break;
-        // The checker's end, its answer, or the nearest time limit.
+        if (running.empty() && (next == requests.size() || now >= deadline)) break;
+        // A report, or the deadline with its grace: the checkers end their
+        // trials at the deadline and report at once.
         std::vector<pollfd> watched;
-        bool polling = false;  // a checker without a pidfd is looked at by turns
-        auto nearest = running.front().deadline;
-        for (const Running& r : running) {
-            nearest = std::min(nearest, r.deadline);
-            watched.push_back({r.pipe, short(r.pipe >= 0 ? POLLIN : 0), 0});
-            watched.push_back({r.pidfd, POLLIN, 0});
-            polling = polling || r.pidfd < 0;
-        }
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now());
-        if (polling) wait = std::min(wait, std::chrono::milliseconds(10));
+        for (const Running& r : running) watched.push_back({r.pipe, POLLIN, 0});
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline + kGrace - now);
         const int ready =
             ::poll(watched.data(), nfds_t(watched.size()), int(std::max<int64_t>(0, wait.count())));
-        if (ready < 0 && errno != EINTR) {
-            for (Running& r : running) outcomes[r.index] = Finish(r, true, limit);
-            running.clear();
-            break;
-        }
-        const auto now = Clock::now();
+        const bool failed = ready < 0 && errno != EINTR;
+        now = Clock::now();
+        const bool over = failed || now >= deadline + kGrace;
+        // Checkers past their grace are killed together, and reaped within
+        // one bound.
+        if (over)
+            for (const Running& r : running) Kill(r);
+        const auto reapUntil = now + kReap;
         std::vector<Running> still;
         for (size_t i = 0; i < running.size(); ++i) {
             Running& r = running[i];
-            // The pipe is read whenever it holds something, so that a library
-            // that fills it does not hang the checker's answer behind it.
-            if (r.pipe >= 0 && (watched[2 * i].revents & (POLLIN | POLLHUP | POLLERR)))
-                if (!Drain(r)) CloseFd(r.pipe);
-            if (r.pidfd < 0 || (watched[2 * i + 1].revents & POLLIN)) {
-                siginfo_t info{};
-                ::waitid(P_PID, id_t(r.pid), &info, WEXITED | WNOHANG | WNOWAIT);
-                r.ended = info.si_pid == r.pid;
-            }
-            if (r.ended) {
-                if (r.pipe >= 0) Drain(r);
-                outcomes[r.index] = Finish(r, false, limit);
-            } else if (now >= r.deadline) {
-                outcomes[r.index] = Finish(r, true, limit);
-            } else {
+            const bool done = (watched[i].revents & (POLLIN | POLLHUP | POLLERR)) && !Drain(r);
+            if (done || over)
+                outcomes[r.index] = Finish(r, limit, reapUntil);
+            else
                 still.push_back(std::move(r));
-            }
         }
         running = std::move(still);
+    }
+    // Files the deadline came before are taken as hanging at this start.
+    for (; next < requests.size(); ++next) {
+        outcomes[next].ending = TrialOutcome::End::NotTried;
+        outcomes[next].how = "the scan's " + Duration(limit) + " passed first";
     }
     return outcomes;
 }

@@ -1,6 +1,7 @@
-// Libraries tried by the checker program (trylib), each in a fresh process of
-// its own process group that holds nothing of the program but the answer
-// pipe, many side by side.
+// Libraries tried by the checker program (trylib), each in a fresh process
+// that holds nothing of the program but the answer pipe, many side by side.
+// The checker keeps each trial as its subreaper, so that nothing a trial
+// starts outlives it, and this process stays as it was.
 #pragma once
 
 #include <chrono>
@@ -22,14 +23,15 @@ struct TrialOutcome {
         LeftProcess,  // loading the library started a process that lives on
         Garbled,      // more or other than the checker's answer reached the pipe
         NoChild,      // no checker could be started
+        NotTried,     // the deadline came before a checker was free for it
     };
     End ending = End::NoChild;
     std::string said;  // the answer line without its end, when Answered
-    std::string how;   // "SIGSEGV", "exit 127", "no end after 10 s", or why no child
+    std::string how;   // "SIGSEGV", "exit 127", "no end after 10 s", or why not tried
 };
 
-// Tries every request, up to a few at a time; outcomes in request order. At
-// the end of each trial its whole process group is killed.
+// Tries every request, many at a time, all within the one `limit` from now
+// (and a little to end what they left); outcomes in request order.
 std::vector<TrialOutcome> RunTrials(const std::vector<TrialRequest>& requests,
                                     std::chrono::milliseconds limit);
 

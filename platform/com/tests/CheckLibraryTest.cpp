@@ -11,23 +11,14 @@
 #include <map>
 
 #include "com/ClassRegistry.h"
+#include "com/testing/MapVerdicts.h"
 #include "com/testing/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Verdicts kept in memory, as the settings keep them between starts.
-class MapVerdicts final : public com::LibraryVerdicts {
-public:
-    std::optional<std::string> Find(const std::string& path) override {
-        auto it = kept.find(path);
-        if (it == kept.end()) return std::nullopt;
-        return it->second;
-    }
-    void Keep(const std::string& path, const std::string& record) override { kept[path] = record; }
-    std::map<std::string, std::string> kept;
-};
+using com::testing::MapVerdicts;
 
 std::vector<std::string> Lines(const fs::path& file) {
     std::vector<std::string> lines;

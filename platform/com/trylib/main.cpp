@@ -1,101 +1,81 @@
-// trylib PATH [SYMBOL]: loads one library and writes on descriptor 3 how that
-// went, one line: "=" (and the int32_t SYMBOL when asked for), "?" when the
-// library lacks SYMBOL, "!" and the loader's text when it refuses the
-// library, "+" when loading it started a process that lives on. A program runs it for each library
-// of a folder that users fill before it loads the library itself, since a damaged or hostile
-// library can end, hang or harm the process that loads it. It links nothing but the C and C++
-// runtimes, so what the library does cannot reach the program's own state, and the library's code
-// alone decides the answer.
-#include <dirent.h>
-#include <dlfcn.h>
+// trylib LIMIT_MS PATH [SYMBOL]: tries one library in a process of its own
+// and reports on descriptor 3 how that went (TrialReport.h). A program runs it
+// for each library of a folder that users fill before it loads the library
+// itself, since a damaged or hostile library can end, hang or harm the
+// process that loads it. It links nothing but the C and C++ runtimes, so what
+// the library does cannot reach the program's own state, and the library's
+// code alone decides the answer.
+//
+// This process runs no code of the library: it keeps the trial. It is a
+// subreaper, so that whatever the trial starts comes to it when its parent
+// ends, whatever process group or session it moved to; at the limit it kills
+// the trial by its number and its group, and before it reports it kills
+// everything that came to it. The program's own process stays as it was.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdint>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
-#include <vector>
+
+#include "../src/TrialReport.h"
+#include "Descendants.h"
+#include "Load.h"
 
 namespace {
 
-constexpr int kAnswer = 3;
+using Clock = std::chrono::steady_clock;
+using com::trial::Report;
 
-[[noreturn]] void Answer(const std::string& text) {
-    std::string line = text;
-    for (char& c : line)
-        if (c == '\n') c = ' ';
-    line += "\n";
-    for (size_t done = 0; done < line.size();) {
-        const ssize_t n = ::write(kAnswer, line.data() + done, line.size() - done);
+// What the end of a trial may take: killing and reaping what it left.
+constexpr std::chrono::milliseconds kCleanUp(500);
+
+void OnChild(int) {}
+
+// Waits for a child's end, the pipe, or `until`, whichever comes first.
+void Wait(int pipe, Clock::time_point until, const sigset_t& unblocked) {
+    const auto left = std::max(Clock::duration::zero(), until - Clock::now());
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
+    pollfd watched{pipe, POLLIN, 0};
+    ::ppoll(&watched, 1, &timeout, &unblocked);
+}
+
+// Reads what the pipe holds now; false at its end or on an error.
+bool Drain(int pipe, Report& report) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(pipe, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ::_exit(2);
-        done += size_t(n);
+        if (n < 0 && errno == EAGAIN) return true;
+        if (n <= 0) return false;
+        if (report.said.size() + size_t(n) <= com::trial::kMostSaid)
+            report.said.append(buffer, size_t(n));
+        else
+            report.overflow = true;
     }
-    // No exit handler of the library runs: its destructors are not tried.
-    ::_exit(0);
 }
 
-// Whether a process the library started still runs. Every descendant comes
-// to this process when its own parent ends, so a helper started through a
-// process that ended at once is seen as well.
-bool LeftAProcess() {
+// The trial's end, or false when `until` passed first.
+bool Reap(pid_t trial, int* status, Clock::time_point until, const sigset_t& unblocked) {
     for (;;) {
-        int status = 0;
-        const pid_t ended = ::waitpid(-1, &status, WNOHANG);
-        if (ended > 0) continue;
-        if (ended < 0 && errno == EINTR) continue;
-        return ended == 0;
+        const pid_t ended = ::waitpid(trial, status, WNOHANG);
+        if (ended == trial) return true;
+        if (ended < 0 && errno != EINTR) return false;
+        if (Clock::now() >= until) return false;
+        Wait(-1, until, unblocked);
     }
 }
 
-// The processes whose parent is this one.
-std::vector<pid_t> Children() {
-    std::vector<pid_t> children;
-    const pid_t self = ::getpid();
-    DIR* all = ::opendir("/proc");
-    if (!all) return children;
-    while (const dirent* entry = ::readdir(all)) {
-        const pid_t pid = std::atoi(entry->d_name);
-        if (pid <= 0) continue;
-        // Read with the system's calls: a process that ends meanwhile makes
-        // the read fail, which a stream would throw for.
-        const int fd =
-            ::open(("/proc/" + std::string(entry->d_name) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
-        char buffer[1024];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
-        ::close(fd);
-        if (n <= 0) continue;
-        const std::string stat(buffer, size_t(n));
-        // "pid (name) state ppid ...": the name may hold anything but ends at
-        // the last parenthesis.
-        const size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        char state = 0;
-        int parent = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == self)
-            children.push_back(pid);
-    }
-    ::closedir(all);
-    return children;
-}
-
-// Kills every process the library started, and what they started in turn
-// (they come to this process as their parents end), whatever process group
-// or session they moved to.
-void EndDescendants() {
-    for (;;) {
-        for (const pid_t child : Children()) ::kill(child, SIGKILL);
-        int status = 0;
-        const pid_t ended = ::waitpid(-1, &status, WNOHANG);
-        if (ended < 0 && errno == ECHILD) return;
-        if (ended == 0) ::usleep(1000);
-    }
+[[noreturn]] void Send(const Report& report) {
+    trylib::Tell(com::trial::Encode(report));
 }
 
 }  // namespace
@@ -107,25 +87,82 @@ extern "C" const char* __asan_default_options() {
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: trylib PATH [SYMBOL] (answers on descriptor 3)\n");
+    long ms = 0;
+    const char* given = argc >= 3 ? argv[1] : "";
+    const auto [end, ec] = std::from_chars(given, given + std::strlen(given), ms);
+    if (argc < 3 || argc > 4 || ec != std::errc() || *end || ms <= 0 ||
+        ::fcntl(trylib::kAnswer, F_GETFD) < 0) {
+        std::fprintf(stderr, "usage: trylib LIMIT_MS PATH [SYMBOL] (reports on descriptor 3)\n");
         return 64;
     }
-    // A fault ends the process by its signal, so that the caller reads which
-    // one: a sanitizer's handler would turn it into an exit of its own.
-    for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP})
-        ::signal(fault, SIG_DFL);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    void* handle = ::dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* text = ::dlerror();
-        Answer("!" + std::string(text ? text : "cannot load " + std::string(argv[1])));
+    // A child's end wakes the waits below, and only them.
+    sigset_t childEnds, unblocked;
+    sigemptyset(&childEnds);
+    sigaddset(&childEnds, SIGCHLD);
+    ::sigprocmask(SIG_BLOCK, &childEnds, &unblocked);
+    sigdelset(&unblocked, SIGCHLD);
+    struct sigaction onChild {};
+    onChild.sa_handler = OnChild;
+    ::sigaction(SIGCHLD, &onChild, nullptr);
+
+    Report report;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        report.number = errno;
+        Send(report);
     }
-    if (LeftAProcess()) {
-        EndDescendants();
-        Answer("+");
+    const pid_t trial = ::fork();
+    if (trial < 0) {
+        report.number = errno;
+        Send(report);
     }
-    if (argc < 3) Answer("=");
-    const auto* number = static_cast<const int32_t*>(::dlsym(handle, argv[2]));
-    Answer(number ? "=" + std::to_string(*number) : "?");
+    if (trial == 0) {
+        // A group of its own, so that what it sends to its group misses the
+        // keeper; the answer pipe in place of the report, which it never holds.
+        ::setpgid(0, 0);
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        ::sigaction(SIGCHLD, &plain, nullptr);
+        ::sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+        // A fault ends the process by its signal, so that the caller reads
+        // which one: a sanitizer's handler would turn it into an exit of its own.
+        for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP})
+            ::signal(fault, SIG_DFL);
+        if (::dup2(ends[1], trylib::kAnswer) < 0) ::_exit(2);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        trylib::Load(argv[2], argc > 3 ? argv[3] : nullptr);
+    }
+    ::setpgid(trial, trial);
+    ::close(ends[1]);
+    int pipe = ends[0];
+    ::fcntl(pipe, F_SETFL, O_NONBLOCK);
+
+    int status = 0;
+    bool ended = false;
+    while (!(ended = Reap(trial, &status, Clock::now(), unblocked)) && Clock::now() < deadline) {
+        Wait(pipe, deadline, unblocked);
+        // Read whenever it holds something, so that a library that fills the
+        // pipe does not hang the answer behind it.
+        if (pipe >= 0 && !Drain(pipe, report)) {
+            ::close(pipe);
+            pipe = -1;
+        }
+    }
+    if (ended) {
+        if (pipe >= 0) Drain(pipe, report);
+        report.kind = Report::Ended;
+        report.number = status;
+    } else {
+        // The trial may have moved to another group: its number reaches it.
+        ::kill(trial, SIGKILL);
+        ::kill(-trial, SIGKILL);
+        Reap(trial, &status, Clock::now() + kCleanUp, unblocked);
+        report = Report{};
+        report.kind = Report::TimedOut;
+    }
+    trylib::EndDescendants(kCleanUp);
+    Send(report);
 }

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 static void Note(const char* variable, long number) {
@@ -21,21 +22,25 @@ static void Note(const char* variable, long number) {
     close(fd);
 }
 
+enum Apart { kBeside, kOwnSession, kOwnGroup };
+
 /* A helper that holds what it inherited; for `seconds`, or for good. */
-__attribute__((unused)) static void StartHelper(int ownSession, unsigned seconds) {
+__attribute__((unused)) static pid_t StartHelper(enum Apart apart, unsigned seconds) {
     int noted[2];
-    if (pipe(noted) != 0) return;
-    if (fork() != 0) {
+    if (pipe(noted) != 0) return -1;
+    const pid_t helper = fork();
+    if (helper != 0) {
         /* Once the helper has noted its number. */
         char done;
         close(noted[1]);
         if (read(noted[0], &done, 1) < 0) {
         }
         close(noted[0]);
-        return;
+        return helper;
     }
     close(noted[0]);
-    if (ownSession) setsid();
+    if (apart == kOwnSession) setsid();
+    if (apart == kOwnGroup) setpgid(0, 0);
     Note("HOSTILE_PIDS", (long)getpid());
     close(noted[1]);
     if (seconds) {
@@ -48,11 +53,19 @@ __attribute__((unused)) static void StartHelper(int ownSession, unsigned seconds
 __attribute__((constructor)) static void Load(void) {
     Note("HOSTILE_LOG", (long)getpid());
 #if defined(HOSTILE_FORK)
-    StartHelper(0, 0);
+    StartHelper(kBeside, 0);
 #elif defined(HOSTILE_FORK_BRIEF)
-    StartHelper(0, 12);
+    StartHelper(kBeside, 12);
 #elif defined(HOSTILE_FORK_SESSION)
-    StartHelper(1, 0);
+    StartHelper(kOwnSession, 0);
+#elif defined(HOSTILE_SESSION_HANGS)
+    StartHelper(kOwnSession, 0);
+    for (;;) pause();
+#elif defined(HOSTILE_LEAVES_GROUP)
+    /* Into the helper's group, away from the one it was started in. */
+    const pid_t helper = StartHelper(kOwnGroup, 0);
+    setpgid(0, helper);
+    for (;;) waitpid(helper, NULL, 0);
 #elif defined(HOSTILE_WRITES)
     for (int fd = 3; fd < 1024; ++fd)
         if (write(fd, "junk", 4) < 0) {

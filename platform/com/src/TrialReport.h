@@ -1,0 +1,58 @@
+// What the checker program's keeper tells the program about one trial, on
+// its descriptor 3 once the trial and all it started have ended:
+// "<kind> <number> <overflow> <size>\n" and the answer's bytes.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <string>
+
+namespace com::trial {
+
+// More than a whole answer (the loader's text) never comes from a trial.
+constexpr size_t kMostSaid = 4096;
+
+struct Report {
+    enum Kind : char {
+        Ended = 'x',     // the trial's process ended; `number` is its wait status
+        TimedOut = 't',  // the limit passed first
+        NoProcess = 'n'  // no trial process could be started; `number` is the errno
+    };
+    Kind kind = NoProcess;
+    long number = 0;
+    bool overflow = false;  // the answer pipe carried more than kMostSaid
+    std::string said;       // what reached the answer pipe, up to kMostSaid
+};
+
+inline std::string Encode(const Report& r) {
+    return std::string(1, char(r.kind)) + " " + std::to_string(r.number) + " " +
+           (r.overflow ? "1" : "0") + " " + std::to_string(r.said.size()) + "\n" + r.said;
+}
+
+// Whether `text` is one whole report.
+inline bool Decode(const std::string& text, Report* r) {
+    const size_t end = text.find('\n');
+    if (end == std::string::npos || end < 7) return false;
+    const char kind = text[0];
+    if (kind != Report::Ended && kind != Report::TimedOut && kind != Report::NoProcess)
+        return false;
+    if (text[1] != ' ') return false;
+    const char* p = text.data() + 2;
+    const char* last = text.data() + end;
+    long number = 0;
+    size_t size = 0;
+    auto [afterNumber, e1] = std::from_chars(p, last, number);
+    if (e1 != std::errc() || afterNumber + 3 >= last || afterNumber[0] != ' ' ||
+        (afterNumber[1] != '0' && afterNumber[1] != '1') || afterNumber[2] != ' ')
+        return false;
+    auto [afterSize, e2] = std::from_chars(afterNumber + 3, last, size);
+    if (e2 != std::errc() || afterSize != last || size > kMostSaid || text.size() != end + 1 + size)
+        return false;
+    r->kind = Report::Kind(kind);
+    r->number = number;
+    r->overflow = afterNumber[1] == '1';
+    r->said = text.substr(end + 1);
+    return true;
+}
+
+}  // namespace com::trial
