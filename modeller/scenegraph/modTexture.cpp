@@ -116,6 +116,7 @@ QSize TexturePictureSize(const std::string& searchPath, const std::string& fileN
 int32_t TextureSide(int32_t width, int32_t height) {
     int32_t s = std::max(width, height);
     if (s <= 1) return 1;
+    if (s >= kMaxTextureSide) return kMaxTextureSide;
     float k = float(std::log(double(s)) / std::log(2.0));
     float whole = std::floor(k);
     int32_t exponent = int32_t(whole) + (std::fabs(k - whole) >= 0.0001f ? 1 : 0);
@@ -157,9 +158,6 @@ com::Ref<ZintraTexture2> CreateCompositeTexture(ZintraSceneGraph& sceneGraph,
         if (!reference) return com::Nothing;
 
         const int32_t side = TextureSide(reference->width(), reference->height());
-        // Each layer is a square of that side: past the largest, one layer
-        // alone would take gigabytes.
-        if (side > kMaxTextureSide) return com::Nothing;
         QImage main;
         if (texture.isNull()) {
             main = QImage(side, side, QImage::Format_ARGB32);
