@@ -6,9 +6,23 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace benchprogram {
+
+// One run of a child process: `read(child, sample)` reads the line of
+// figures it prints (true when it read them all); the run is good when that
+// and the process both succeeded.
+template <class Read>
+benchstats::Sample RunChild(const std::string& command, Read read) {
+    benchstats::Sample s;
+    FILE* child = ::popen(command.c_str(), "r");
+    if (!child) return s;
+    s.ok = read(child, s);
+    s.ok = ::pclose(child) == 0 && s.ok;
+    return s;
+}
 
 // `run(c, figures)` makes one run of case `c`, gathering into `figures`
 // (which carries a `time` of the runs); `print(c, figures)` shows a case.

@@ -16,12 +16,35 @@
 #include <QCoreApplication>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace benchprogram {
+
+// The open dialog gives the file; every question takes its default (Yes to
+// optimising); nothing is shown.
+class AnswerWithFile : public win::NonInteractivePromptService {
+public:
+    explicit AnswerWithFile(std::string file) : file_(std::move(file)) {}
+    std::string OpenFile(const win::FileDialogRequest&) override { return file_; }
+
+private:
+    std::string file_;
+};
+
+// A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:"); -1 when absent.
+inline long StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0) return std::strtol(line.c_str() + n + 1, nullptr, 10);
+    return -1;
+}
 
 // The main window once it has started, with the application settings
 // `settings` (name, value) besides those of a user who ran it before; null

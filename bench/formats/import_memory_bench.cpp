@@ -79,17 +79,6 @@ long FacesOfDrawing(int levels) {
     return 2L * (1L << (3 * (levels - 1))) * 4;
 }
 
-// The open dialog gives the file; every question takes its default (Yes to
-// optimising); nothing is shown.
-class AnswerWithFile : public win::NonInteractivePromptService {
-public:
-    explicit AnswerWithFile(std::string file) : file_(std::move(file)) {}
-    std::string OpenFile(const win::FileDialogRequest&) override { return file_; }
-
-private:
-    std::string file_;
-};
-
 long ResidentKiB() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -106,7 +95,7 @@ int ImportAsTheProgram(int argc, char** argv, const std::string& command, const 
     com::testing::TempDir dir("import-memory-child");
     benchfolders::UsePrivateEnvironment(dir);
     QApplication app(argc, argv);
-    frmMain* w = benchprogram::Start(dir, std::make_shared<AnswerWithFile>(file));
+    frmMain* w = benchprogram::Start(dir, std::make_shared<benchprogram::AnswerWithFile>(file));
     if (!w) return 1;
     auto* action = w->findChild<QAction*>(QString::fromStdString(command));
     if (!action) return 2;
@@ -143,18 +132,15 @@ struct Figures {
     long objects = 0, faces = 0;
 };
 
-benchstats::Sample RunChild(const Case& c, Figures& f) {
+benchstats::Sample RunCase(const Case& c, Figures& f) {
     static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command =
-        "'" + self + "' --once " + c.command + " '" + c.file + "' 2>/dev/null";
-    benchstats::Sample s;
-    FILE* child = ::popen(command.c_str(), "r");
-    if (!child) return s;
     long before = 0, peak = 0;
-    if (std::fscanf(child, "%lf %lf %ld %ld %ld %ld", &s.wall, &s.cpu, &before, &peak, &f.objects,
-                    &f.faces) == 6)
-        s.ok = true;
-    s.ok = ::pclose(child) == 0 && s.ok;
+    const benchstats::Sample s = benchprogram::RunChild(
+        "'" + self + "' --once " + c.command + " '" + c.file + "' 2>/dev/null",
+        [&](FILE* child, benchstats::Sample& run) {
+            return std::fscanf(child, "%lf %lf %ld %ld %ld %ld", &run.wall, &run.cpu, &before,
+                               &peak, &f.objects, &f.faces) == 6;
+        });
     if (s.ok) {
         f.peak.push_back(double(peak));
         f.growth.push_back(double(peak - before));
@@ -204,5 +190,5 @@ int main(int argc, char** argv) {
                              std::to_string(std::filesystem::file_size(file)) + " bytes)",
                          "mnuFileImportAutoCAD", file, FacesOfDrawing(levels), "face"});
     }
-    return benchprogram::MeasureInTurn<Figures>(runs, cases, "", RunChild, Print);
+    return benchprogram::MeasureInTurn<Figures>(runs, cases, "", RunCase, Print);
 }

@@ -48,7 +48,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -98,15 +97,6 @@ private:
     std::string file_;
 };
 
-long StatusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, n, field) == 0) return std::strtol(line.c_str() + n + 1, nullptr, 10);
-    return -1;
-}
-
 // The visible views in the order the window holds them.
 std::vector<ZintraEditport::EditportWidget*> Views(frmMain& w) {
     std::vector<ZintraEditport::EditportWidget*> views;
@@ -152,13 +142,13 @@ int RunAsTheProgram(int argc, char** argv, const std::string& command, const std
     auto* action = w->findChild<QAction*>(QString::fromStdString(command));
     QAction* fileNew = w->Action("File.New");
     if (!action || !fileNew) return 2;
-    const long started = StatusKiB("VmRSS:");
+    const long started = benchprogram::StatusKiB("VmRSS:");
     const benchstats::Sample s = benchstats::Measure([&] {
         action->trigger();
         QCoreApplication::processEvents();
         modMain::RenderViews(true);
     });
-    const long peak = StatusKiB("VmHWM:");
+    const long peak = benchprogram::StatusKiB("VmHWM:");
     long faces = 0;
     for (const auto& [key, item] : w->Scene()->colMeshBuilders())
         faces += item->rmmbMeshBuilder->GetFaceCount();
@@ -207,7 +197,7 @@ int RunAsTheProgram(int argc, char** argv, const std::string& command, const std
     const double dragStep = steps[steps.size() / 2];
     fileNew->trigger();
     QCoreApplication::processEvents();
-    const long afterNew = StatusKiB("VmRSS:");
+    const long afterNew = benchprogram::StatusKiB("VmRSS:");
     std::printf("%.6f %.6f %ld %ld %ld %.6f %.6f %d %ld %.6f\n", s.wall, s.cpu, started, peak,
                 faces, clicks[0], clicks[1], int(selected), afterNew, dragStep);
     std::fflush(stdout);

@@ -20,10 +20,11 @@ namespace {
 const std::string kTextureSource = "modTexture";
 
 // Pictures of every type are mixed in one format; alpha a texture picture
-// may have of its own is dropped.
-QImage ToSide(const QImage& picture, int32_t side) {
-    return picture.convertToFormat(QImage::Format_RGB32)
-        .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+// may have of its own is dropped. Taken by value, so that a picture handed
+// over is gone once drawn and one of the format and side is not copied.
+QImage ToSide(QImage picture, int32_t side) {
+    picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
+    return picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // A channel of a pixel word as a fraction: the byte divided by 255.
@@ -42,6 +43,19 @@ uint32_t Byte(float v) {
     if (!(v > 0)) return 0;
     if (v >= 1) return 255;
     return uint32_t(v * 255.0f + 0.5f);
+}
+
+// The alpha byte a translucency map's square gives each pixel: the mean of
+// its channels. A byte a pixel, where the square has four.
+QImage AlphaBytes(const QImage& layer) {
+    QImage bytes(layer.size(), QImage::Format_Alpha8);
+    for (int32_t y = 0; y < layer.height(); ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(layer.constScanLine(y));
+        uchar* out = bytes.scanLine(y);
+        for (int32_t x = 0; x < layer.width(); ++x)
+            out[x] = uchar(Byte((Channel(in[x], 16) + Channel(in[x], 8) + Channel(in[x], 0)) / 3));
+    }
+    return bytes;
 }
 
 // The file name after the last folder separator: stored names carry "\" as
@@ -116,6 +130,7 @@ QSize TexturePictureSize(const std::string& searchPath, const std::string& fileN
 int32_t TextureSide(int32_t width, int32_t height) {
     int32_t s = std::max(width, height);
     if (s <= 1) return 1;
+    if (s >= kMaxTextureSide) return kMaxTextureSide;
     float k = float(std::log(double(s)) / std::log(2.0));
     float whole = std::floor(k);
     int32_t exponent = int32_t(whole) + (std::fabs(k - whole) >= 0.0001f ? 1 : 0);
@@ -157,19 +172,19 @@ com::Ref<ZintraTexture2> CreateCompositeTexture(ZintraSceneGraph& sceneGraph,
         if (!reference) return com::Nothing;
 
         const int32_t side = TextureSide(reference->width(), reference->height());
-        // Each layer is a square of that side: past the largest, one layer
-        // alone would take gigabytes.
-        if (side > kMaxTextureSide) return com::Nothing;
+        // Every square is large at the largest side: each picture goes once
+        // drawn, and the translucency map, drawn first, is kept as the byte
+        // it gives each pixel.
+        QImage alphaSide = alpha.isNull() ? QImage() : AlphaBytes(ToSide(std::move(alpha), side));
         QImage main;
         if (texture.isNull()) {
             main = QImage(side, side, QImage::Format_ARGB32);
             main.fill(0xFFFFFFFFu);
         } else {
-            main = ToSide(texture, side).convertToFormat(QImage::Format_ARGB32);
+            main = ToSide(std::move(texture), side).convertToFormat(QImage::Format_ARGB32);
         }
-        QImage over = overlay.isNull() ? QImage() : ToSide(overlay, side);
-        QImage bumpSide = bump.isNull() ? QImage() : ToSide(bump, side);
-        QImage alphaSide = alpha.isNull() ? QImage() : ToSide(alpha, side);
+        QImage over = overlay.isNull() ? QImage() : ToSide(std::move(overlay), side);
+        QImage bumpSide = bump.isNull() ? QImage() : ToSide(std::move(bump), side);
 
         if (!over.isNull() || !bumpSide.isNull() || !alphaSide.isNull()) {
             const float w = overlayWeight;
@@ -179,11 +194,11 @@ com::Ref<ZintraTexture2> CreateCompositeTexture(ZintraSceneGraph& sceneGraph,
             };
             for (int32_t y = 0; y < side; ++y) {
                 auto* m = reinterpret_cast<uint32_t*>(main.scanLine(y));
-                const uint32_t *o = row(over, y), *bm = row(bumpSide, y), *t = row(alphaSide, y);
+                const uint32_t *o = row(over, y), *bm = row(bumpSide, y);
+                const uchar* t = alphaSide.isNull() ? nullptr : alphaSide.constScanLine(y);
                 for (int32_t x = 0; x < side; ++x) {
                     const uint32_t word = m[x];
                     float r = Channel(word, 16), g = Channel(word, 8), b = Channel(word, 0);
-                    float a = 1;
                     if (o) {
                         r = (1 - w) * r + w * Channel(o[x], 16);
                         g = (1 - w) * g + w * Channel(o[x], 8);
@@ -194,11 +209,13 @@ com::Ref<ZintraTexture2> CreateCompositeTexture(ZintraSceneGraph& sceneGraph,
                         g = Channel(bm[x], 8) * 0.5f + g * 0.5f;
                         b = Channel(bm[x], 0) * 0.5f + b * 0.5f;
                     }
-                    if (t) a = (Channel(t[x], 16) + Channel(t[x], 8) + Channel(t[x], 0)) / 3;
-                    m[x] = Byte(a) << 24 | Byte(r) << 16 | Byte(g) << 8 | Byte(b);
+                    const uint32_t a = t ? t[x] : 255;
+                    m[x] = a << 24 | Byte(r) << 16 | Byte(g) << 8 | Byte(b);
                 }
             }
         }
+        // The layers are mixed in: gone before the mip maps are made.
+        over = bumpSide = alphaSide = QImage();
         auto result = sceneGraph.CreateTextureFromSurface(main);
         result->GenerateMIPMap(0);
         return result;

@@ -17,11 +17,11 @@ namespace ZintraSG::modTexture::files {
 
 namespace {
 
-// A texture side beyond the largest is no texture; the area bound keeps one
-// decoded picture within the reader's allocation limit.
-constexpr int64_t kMaxSide = kMaxTextureSide;
-constexpr int64_t kMaxPixels = int64_t(64) << 20;
-constexpr int kAllocationLimitMB = 256;
+// The area bound keeps one decoded picture within the reader's allocation
+// limit.
+constexpr int64_t kMaxSide = kMaxPictureSide;
+constexpr int64_t kMaxPixels = kMaxPicturePixels;
+constexpr int kAllocationLimitMB = int(kMaxPixels * 4 >> 20);
 // No BMP, JPEG, GIF or PNG packs more pixels into one byte (a one-bit PNG
 // of a single colour reaches about 8,000).
 constexpr int64_t kMaxPixelsPerByte = 10000;

@@ -42,7 +42,9 @@ struct CountingLoader : modTextureUtil::TextureLoader {
 TEST(TextureSide, SmallestPowerOfTwoWithTolerance) {
     struct Case {
         int32_t w, h, side;
-    } cases[] = {{1, 1, 1}, {2, 1, 2}, {3, 2, 4}, {64, 64, 64}, {65, 10, 128}, {100, 300, 512}};
+    } cases[] = {{1, 1, 1},        {2, 1, 2},        {3, 2, 4},           {64, 64, 64},
+                 {65, 10, 128},    {100, 300, 512},  {8192, 8192, 8192},  {8193, 2, 8192},
+                 {16384, 1, 8192}, {1, 16384, 8192}, {16384, 4096, 8192}, {4097, 4096, 8192}};
     for (const auto& c : cases)
         EXPECT_EQ(modTexture::TextureSide(c.w, c.h), c.side) << c.w << "x" << c.h;
 }
@@ -103,6 +105,67 @@ TEST_F(TextureTest, CompositeSideComesFromTheFirstPicture) {
         EXPECT_NEAR(px.blue(), blue, 1);
         EXPECT_EQ(px.alpha(), 255);
     }
+}
+
+// A picture whose square would pass the largest texture is stretched down
+// into it whole, as the texture and as a layer; one that fits keeps its
+// side and is drawn as before.
+TEST_F(TextureTest, LongPicturesAreStretchedIntoTheLargestSquare) {
+    // Black, then white from the middle, the last two columns red: a crop
+    // would lose the red, a square of the wrong half the black or the white.
+    auto strip = [&](int w, int h, const char* type = "png") {
+        QImage image(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.setPixel(x, y,
+                               x >= w - 2  ? qRgb(255, 0, 0)
+                               : x < w / 2 ? qRgb(0, 0, 0)
+                                           : qRgb(255, 255, 255));
+        const std::string path =
+            dir.filePath(QString("strip%1x%2.%3").arg(w).arg(h).arg(type)).toStdString();
+        EXPECT_TRUE(image.save(QString::fromStdString(path)));
+        return path;
+    };
+    // Channel by channel at a quarter, three quarters and the last column of
+    // the top and the bottom row.
+    auto expectStripIn = [](const QImage& image, int shift) {
+        const int side = image.width();
+        for (int y : {0, side - 1}) {
+            EXPECT_LE(int(image.pixel(side / 4, y) >> shift & 255), 5) << y;
+            EXPECT_GE(int(image.pixel(3 * side / 4, y) >> shift & 255), 250) << y;
+        }
+        const QRgb last = image.pixel(side - 1, side - 1);
+        EXPECT_GE(qRed(last), 200);
+        EXPECT_LE(qGreen(last), 55);
+    };
+    const struct {
+        int w, h;
+        int32_t side;
+    } cases[] = {{16384, 1, 8192}, {8193, 2, 8192}, {8192, 3, 8192}, {300, 200, 512}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const std::string file = strip(c.w, c.h);
+        int32_t w = -1, h = -1;
+        const auto made = modTexture::CreateCompositeTexture(*sg, "", file, "", 0, "", "", w, h);
+        ASSERT_TRUE(made);
+        const QImage& image = made->RMTexture()->GetImage();
+        EXPECT_EQ(image.size(), QSize(c.side, c.side));
+        EXPECT_EQ(std::pair(w, h), std::pair(c.w, c.h));  // the picture's own size
+        expectStripIn(image, 8);                          // green: black, white, red
+    }
+
+    // As the overlay alone (which it then shows) and the translucency map (a
+    // BMP: read here, where a PNG one would need the converter).
+    int32_t w = -1, h = -1;
+    const auto made = modTexture::CreateCompositeTexture(*sg, "", "", strip(16384, 1), 1.0f, "",
+                                                         strip(16384, 1, "bmp"), w, h);
+    ASSERT_TRUE(made);
+    const QImage& image = made->RMTexture()->GetImage();
+    ASSERT_EQ(image.size(), QSize(8192, 8192));
+    expectStripIn(image, 8);
+    EXPECT_LE(qAlpha(image.pixel(2048, 0)), 5);
+    EXPECT_GE(qAlpha(image.pixel(6144, 8191)), 250);
+    EXPECT_NEAR(qAlpha(image.pixel(8191, 0)), 85, 5);  // red: a third
 }
 
 TEST_F(TextureTest, CompositeWithoutTheTextureOrAnyFile) {

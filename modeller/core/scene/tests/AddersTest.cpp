@@ -399,6 +399,22 @@ TEST_F(FileTexturesTest, APictureNoTextureTakesIsLeftOutAndNamed) {
     }
 }
 
+// A picture of a few bytes whose square would pass the largest texture
+// comes in on its faces, stretched into the largest square.
+TEST_F(FileTexturesTest, ALongStripComesInAtTheLargestSquare) {
+    Write("obj/strip.gif", ZintraSG::testing::ScreenGif(16384, 1));
+    const std::string file = dir.file("obj/box.x");
+    Write("obj/box.x", CubeFile({"strip.gif"}, "0,0,0,0,0,0"));
+    scene->AddDBObjectFromFile(&tree, Group(7), file, 1, "Given", {8, file});
+    EXPECT_TRUE(Messages().empty());
+    auto mesh = scene->colMeshBuilders().Item(KeyOf(scene->lngAddedItemCode))->rmmbMeshBuilder;
+    EXPECT_EQ(TexturedFaces(mesh), 6);
+    ASSERT_EQ(scene->colTextures().Count(), 1);
+    const auto& texture = scene->colTextures().Item(1);
+    EXPECT_EQ(std::pair(texture->lngWidth, texture->lngHeight), std::pair(16384, 1));
+    EXPECT_EQ(texture->rmtTexture->RMTexture()->GetImage().size(), QSize(8192, 8192));
+}
+
 TEST_F(FileTexturesTest, TexturesPairWithTheListInFaceOrder) {
     struct Case {
         std::vector<std::string> list;

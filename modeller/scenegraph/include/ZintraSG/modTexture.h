@@ -23,8 +23,19 @@
 
 namespace ZintraSG::modTexture {
 
-// The largest side of a texture, and of a picture decoded for one.
-inline constexpr int32_t kMaxTextureSide = 16384;
+// The largest picture decoded for a texture: its longest side, and its
+// pixels.
+inline constexpr int32_t kMaxPictureSide = 16384;
+inline constexpr int64_t kMaxPicturePixels = int64_t(64) << 20;
+
+// The largest side of a texture: the largest power of two whose square has
+// no more pixels than a picture may. Textures are square, so a long thin
+// picture would otherwise make one of kMaxPictureSide squared.
+inline constexpr int32_t kMaxTextureSide = [] {
+    int32_t side = 1;
+    while (int64_t(2 * side) * (2 * side) <= kMaxPicturePixels) side *= 2;
+    return side;
+}();
 
 // Loads an image file, trying in turn the name as given, the file's name in
 // each folder of searchPath (";"-separated) and in the current folder;
@@ -57,19 +68,21 @@ QImage ConvertAndLoadPicture(const std::string& fileName, bool isAlphaMap,
 bool ConvertImageFile(const std::string& fileName, const std::string& newExtension);
 
 // Loads each named file (empty names are skipped), scales every picture to
-// the smallest square power of two that holds the first loaded picture,
-// mixes them into one image and makes a texture of it through sceneGraph,
-// with its mip maps. width and height receive the texture file's own pixel
-// size when that file loads. Nothing when no file loads, and when the
-// square would be larger than kMaxTextureSide a side. Errors leave with the
-// source "modTexture".
+// the square of TextureSide of the first loaded picture, mixes them into
+// one image and makes a texture of it through sceneGraph, with its mip
+// maps. width and height receive the texture file's own pixel size when
+// that file loads. Nothing when no file loads. Errors leave with the source
+// "modTexture".
 com::Ref<ZintraTexture2> CreateCompositeTexture(
     ZintraSceneGraph& sceneGraph, const std::string& searchPath, const std::string& textureFile,
     const std::string& overlayFile, float overlayWeight, const std::string& bumpMapFile,
     const std::string& alphaMapFile, int32_t& width, int32_t& height,
     bool invertTranslucencyLayers = false);
 
-// The side of the square texture for a picture of that size.
+// The side of the square texture for a picture of that size: the smallest
+// power of two not below its longer side, at most kMaxTextureSide (a longer
+// picture is stretched down into it, as every picture is stretched to the
+// side).
 int32_t TextureSide(int32_t width, int32_t height);
 
 }  // namespace ZintraSG::modTexture
