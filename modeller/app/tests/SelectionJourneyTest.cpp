@@ -2,6 +2,7 @@
 // and the alternate selection of a group with everything below it.
 #include "JourneyHarness.h"
 
+#include <util/AppSettings.h>
 #include <util/modGenerallyUseful.h>
 
 namespace journey {
@@ -114,6 +115,63 @@ TEST_F(JourneyTest, TheSelectionIsHighlightedInEveryView) {
     ASSERT_TRUE(w.rmmbBranchMeshBuilder());
     EXPECT_EQ(w.ActiveMeshBuilder(), w.rmmbBranchMeshBuilder());
     for (int v : shown) EXPECT_GT(HighlightPixels(w, v), 0) << v;
+    prompts->AnswerMsgBox(win::vbNo);
+}
+
+// Three primitives from the palette; the sphere's node clicked and Visible
+// (ticked) chosen from the view's menu: the sphere alone is neither drawn
+// nor picked, the Object toggle is released and its stored setting kept. A
+// click on the toggle shows all three again.
+TEST_F(JourneyTest, VisibleOnOneOfThreePrimitivesHidesThatOneAlone) {
+    frmMain& w = Start("");
+    PaletteDrop drop = ComponentsDropOf(w, "100cube.x");
+    ASSERT_GE(drop.view, 0) << "no view shows anything in its middle";
+    const float midX = drop.x;
+    for (const auto& [tag, along] : {std::pair{"100cube.x", 0.6f}, std::pair{"100sphere.x", 1.0f},
+                                     std::pair{"100cylinder.x", 1.4f}}) {
+        drop.picture = ComponentPicture(w, tag);
+        ASSERT_NE(drop.picture, nullptr) << tag;
+        drop.x = midX * along;
+        Drop(w, drop);
+    }
+    auto& meshes = w.Scene()->colMeshBuilders();
+    ASSERT_EQ(meshes.Count(), 3);
+    auto enabled = [&](int32_t i) {
+        int32_t flags = -1;
+        meshes.Item(i)->rmmbMeshBuilder->GetEnable(flags);
+        return flags;
+    };
+    auto stored = [] {
+        return win::GetSetting(util::kSettingsApp, util::kSectionApplication, "VisibleObject",
+                               "<none>");
+    };
+    const std::string before = stored();
+    QAction* toggle = w.Button("tbMiscellaneous", "Object");
+    ASSERT_TRUE(toggle->isChecked());
+
+    ClickNode(w, "N" + std::to_string(meshes.Item(2)->rmmbMeshBuilder->GetAppData()));
+    ZintraEditport::Editport& view = *w.plexeView[size_t(drop.view)];
+    bool ticked = false;
+    view.SetPopupHook(
+        [&](QMenu* menu, int32_t, std::optional<float>, std::optional<float>, QAction*) {
+            for (QAction* action : menu->findChildren<QAction*>())
+                if (action->objectName() == "mnuVisible" && action->isEnabled()) {
+                    ticked = action->isChecked();
+                    action->trigger();
+                }
+        });
+    view.ShowPopUpMenu(true);
+    Settle();
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(enabled(2), 0);
+    EXPECT_EQ(enabled(1), 3);
+    EXPECT_EQ(enabled(3), 3);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(stored(), before);
+
+    Trigger(toggle);
+    for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(enabled(i), 3) << i;
+    EXPECT_TRUE(toggle->isChecked());
     prompts->AnswerMsgBox(win::vbNo);
 }
 

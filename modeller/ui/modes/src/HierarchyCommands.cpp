@@ -1,16 +1,13 @@
 #include "modes/HierarchyCommands.h"
 
+#include <modes/DisplayToggles.h>
 #include <modes/ModeSteps.h>
 
 #include <documents/DocumentSession.h>
 #include <documents/modMainDocument.h>
 #include <editviews/ViewsState.h>
 #include <meshedit/modSceneUtilities.h>
-#include <program/ApplicationSettings.h>
 #include <util/modUndoID.h>
-
-#include <QAction>
-#include <QSignalBlocker>
 
 #include <vector>
 
@@ -41,17 +38,6 @@ bool BuildGroupList(Steps& step, clsSceneDataBase& scene, const HierarchyCommand
     return true;
 }
 
-// The display toolbar's toggle of a kind released and its flag cleared, as
-// its own click would leave them, without running that click.
-void ReleaseDisplayFlag(const Ports& ports, const char* key,
-                        bool program::ApplicationSettingsRecord::*flag) {
-    program::ApplicationSettings().*flag = false;
-    if (QAction* button = ports.displayButton(key)) {
-        QSignalBlocker quiet(button);
-        button->setChecked(false);
-    }
-}
-
 // Runs `each` (step, row ID) on the group's rows of the table in the
 // database's order; a failing statement ends the walk.
 template <class Each>
@@ -65,15 +51,15 @@ void ForGroupRows(const std::string& caption, clsSceneDataBase& scene, const cha
 }
 
 template <class Record>
-void SetRecordHidden(const Ports& ports, Record& item, bool visible, bool store, const char* button,
-                     bool program::ApplicationSettingsRecord::*flag) {
+void SetRecordHidden(const Ports& ports, Record& item, bool visible, bool store,
+                     const char* toggle) {
     if (visible) {
         if (store || !item.blnHidden) item.rmmbMeshBuilder->Enable(3);
         if (store) item.blnHidden = false;
     } else {
         item.rmmbMeshBuilder->Enable(0);
         if (store) {
-            ReleaseDisplayFlag(ports, button, flag);
+            ReleaseDisplayToggle(toggle, ports.displayButton(toggle));
             item.blnHidden = true;
         }
     }
@@ -82,20 +68,16 @@ void SetRecordHidden(const Ports& ports, Record& item, bool visible, bool store,
 void SetGroupObjectsHidden(const Ports& ports, const std::string& caption, clsSceneDataBase& scene,
                            int32_t code, bool visible, bool store) {
     ForGroupRows(caption, scene, "Mesh", code, [&](Steps& step, int32_t id) {
-        return step([&] {
-            SetRecordHidden(ports, *MeshRecord(scene, id), visible, store, "Object",
-                            &program::ApplicationSettingsRecord::ObjectsVisible);
-        });
+        return step(
+            [&] { SetRecordHidden(ports, *MeshRecord(scene, id), visible, store, "Object"); });
     });
 }
 
 void SetGroupBonesHidden(const Ports& ports, const std::string& caption, clsSceneDataBase& scene,
                          int32_t code, bool visible, bool store) {
     ForGroupRows(caption, scene, "Skeletal", code, [&](Steps& step, int32_t id) {
-        return step([&] {
-            SetRecordHidden(ports, *BoneRecord(scene, id), visible, store, "Skeletal",
-                            &program::ApplicationSettingsRecord::VisibleSkeletal);
-        });
+        return step(
+            [&] { SetRecordHidden(ports, *BoneRecord(scene, id), visible, store, "Skeletal"); });
     });
 }
 

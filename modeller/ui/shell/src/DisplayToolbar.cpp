@@ -40,17 +40,17 @@ float PictureInterval(float gridSize) {
     return static_cast<float>(vb::CLng(static_cast<double>(gridSize) / 2.0));
 }
 
-// Shows or hides every display mesh of one of the open scene's collections;
-// `flagged` keeps the items' own hidden flags in step (a light's look does
-// not follow its flag).
+// Shows or hides every display mesh of one of the open scene's collections,
+// the items' own hidden flags with them: an item hidden alone before is
+// shown with the others, and stays shown when it is selected and released.
 template <class Collection>
 void ShowAll(scene::clsSceneDataBase* scene, Collection& (scene::clsSceneDataBase::*items)(),
-             bool shown, bool flagged) {
+             bool shown) {
     if (!scene) return;
     Collection& collection = (scene->*items)();
     for (int32_t i = 1; i <= collection.Count(); ++i) {
         auto item = collection.Item(i);
-        if (flagged) item->blnHidden = !shown;
+        item->blnHidden = !shown;
         if (item->rmmbMeshBuilder) item->rmmbMeshBuilder->Enable(shown ? 3 : 0);
     }
 }
@@ -344,13 +344,13 @@ void DisplayToolbar::ApplyItemVisibility(const std::string& key) {
     const auto& st = program::ApplicationSettings();
     Database* scene = Scene();
     if (key == "Object")
-        ShowAll(scene, &Database::colMeshBuilders, st.ObjectsVisible, true);
+        ShowAll(scene, &Database::colMeshBuilders, st.ObjectsVisible);
     else if (key == "Light")
-        ShowAll(scene, &Database::colLights, st.VisibleLight, false);
+        ShowAll(scene, &Database::colLights, st.VisibleLight);
     else if (key == "Skeletal")
-        ShowAll(scene, &Database::colSkeletal, st.VisibleSkeletal, true);
+        ShowAll(scene, &Database::colSkeletal, st.VisibleSkeletal);
     else if (key == "Camera")
-        ShowAll(scene, &Database::colCameras, st.VisibleCamera, true);
+        ShowAll(scene, &Database::colCameras, st.VisibleCamera);
     RenderViews();
 }
 

@@ -11,7 +11,7 @@
 #include <editviews/ViewsWindow.h>
 #include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
-#include <program/ApplicationSettings.h>
+#include <modes/DisplayToggles.h>
 #include <program/CommandRegistry.h>
 
 #include <QAction>
@@ -207,13 +207,7 @@ std::optional<editviews::SceneBackgroundProperties> ViewsShellAnswers::LoadScene
 }
 
 void ViewsShellAnswers::ReleaseDisplayToggle(const std::string& key) {
-    const auto& s = program::ApplicationSettings();
-    const bool on = key == "Object"     ? s.ObjectsVisible
-                    : key == "Camera"   ? s.VisibleCamera
-                    : key == "Skeletal" ? s.VisibleSkeletal
-                                        : s.VisibleLight;
-    // The toolbar's own toggle turns the setting and the button off.
-    if (on) calls_.displayButtonClick(key);
+    modes::ReleaseDisplayToggle(key, calls_.button("tbMiscellaneous", key));
 }
 
 }  // namespace shell

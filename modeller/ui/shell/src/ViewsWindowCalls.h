@@ -85,8 +85,6 @@ struct ViewsWindowCalls {
     std::function<void()> clearAnimateBox, updateSkinBonesToggle, applyGridSettings;
     std::function<void(bool enabled)> enableComponentCommands;
     std::function<editviews::SceneBackgroundProperties()> sceneBackground;
-    // The display toolbar's own toggle of a kind.
-    std::function<void(const std::string& key)> displayButtonClick;
 };
 
 }  // namespace shell

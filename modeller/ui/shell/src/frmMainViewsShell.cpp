@@ -83,9 +83,6 @@ void frmMain::ConnectViews() {
     calls.sceneBackground = [] {
         return documents::SceneBackground(documents::modMain::SceneProperties());
     };
-    calls.displayButtonClick = [this](const std::string& key) {
-        display_->MiscellaneousButtonClick(key);
-    };
 }
 
 scene::HierarchyTree* frmMain::HierarchyTree() {

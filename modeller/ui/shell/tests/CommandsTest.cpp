@@ -194,9 +194,10 @@ TEST_F(CommandsTest, ACameraToggleShowsEveryCameraAgain) {
     EXPECT_EQ(flags(), 3);
 }
 
-// A light's look follows the toggle alone: its own hidden flag stays, and the
-// cameras are left as they were.
-TEST_F(CommandsTest, ALightToggleHidesTheLightsAndKeepsTheirOwnFlags) {
+// The light toggle takes the lights' own hidden flags with it, which decide
+// a light's look once it is no longer the selection: a light hidden alone
+// before is shown with the others. The cameras are left as they were.
+TEST_F(CommandsTest, ALightToggleShowsEveryLightAgainAndLeavesTheCameras) {
     auto& lights = w->Scene()->colLights();
     ASSERT_GT(lights.Count(), 0);
     auto light = lights.Item(1);
@@ -212,12 +213,12 @@ TEST_F(CommandsTest, ALightToggleHidesTheLightsAndKeepsTheirOwnFlags) {
     light->blnHidden = false;
     Internals(w).MiscellaneousButtonClick("Light");
     EXPECT_EQ(enabled(light), 0);
-    EXPECT_FALSE(light->blnHidden);
+    EXPECT_TRUE(light->blnHidden);
     EXPECT_EQ(Get("VisibleLight"), "False");
-    light->blnHidden = true;
+    light->blnHidden = true;  // hidden alone before, now shown by the toggle
     Internals(w).MiscellaneousButtonClick("Light");
     EXPECT_EQ(enabled(light), 3);
-    EXPECT_TRUE(light->blnHidden);
+    EXPECT_FALSE(light->blnHidden);
     EXPECT_EQ(enabled(camera), cameraBefore);
 }
 

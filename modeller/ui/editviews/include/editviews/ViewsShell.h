@@ -95,8 +95,10 @@ public:
     virtual std::optional<SceneBackgroundProperties> LoadSceneProperties() = 0;
     virtual void ApplyGridSettings() = 0;
 
-    // The program-wide display toggle of a kind switched off, its button on
-    // the display toolbar released: "Object", "Camera", "Skeletal", "Light".
+    // The program-wide display toggle of a kind switched off in memory, its
+    // button on the display toolbar released: "Object", "Camera", "Skeletal",
+    // "Light". Not the toggle's click: the stored setting and the kind's
+    // other items stay as they are.
     virtual void ReleaseDisplayToggle(const std::string&) = 0;
 
     // The group's items (and its descendants', as the alternate-selection
