@@ -66,6 +66,8 @@ void EncodeRun::start() {
 }
 
 void EncodeRun::cancel() {
+    // A click that comes after the end stops nothing: the list goes on.
+    if (finished_) return;
     run_state& run = the_run();
     run.passes_left = 0;
     run.stop_flag = 1;

@@ -55,7 +55,6 @@ EncodeDialog::EncodeDialog(EncodeRun& run, QWidget* parent) : QDialog(parent), r
     grid->addWidget(cancel_, 17, 1);
     connect(cancel_, &QPushButton::clicked, this, [this] { run_.cancel(); });
     connect(&run_, &EncodeRun::refreshed, this, &EncodeDialog::refresh);
-    connect(&run_, &EncodeRun::ended, this, [this](int r) { done(r); });
     refresh();
 }
 
@@ -74,14 +73,13 @@ void EncodeDialog::refresh() {
 }
 
 void EncodeDialog::closeEvent(QCloseEvent* e) {
-    // The close box stops the run; the dialog ends when the driver does.
+    // The close box stops the run; its owner closes the dialog.
     run_.cancel();
-    if (!run_.finished()) e->ignore();
+    e->ignore();
 }
 
 void EncodeDialog::reject() {
     run_.cancel();
-    if (run_.finished()) QDialog::reject();
 }
 
 run_outcome encode_in_dialog(QWidget* owner, sources::job& j, bool* stopped) {
@@ -119,6 +117,8 @@ run_outcome encode_in_dialog(QWidget* owner, sources::job& j, bool* stopped) {
             dialog->show();
         },
         &pcm);
+    // Only now, with the run's loop ended, may the other windows take input again: a click
+    // that waited for the end of that loop's last round goes to no window.
     dialog.reset();
     if (main) main->setWindowTitle(kept);
     return o;

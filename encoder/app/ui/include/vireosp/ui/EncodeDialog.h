@@ -1,5 +1,6 @@
 // Dialog 174 "Encoding": the window over EncodeRun's texts, and the one way
-// the windows run a job through it.
+// the windows run a job through it. Cancel and the close box stop the run;
+// the dialog stays until its owner closes it after the run.
 #pragma once
 
 #include <QDialog>
