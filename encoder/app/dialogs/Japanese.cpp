@@ -335,6 +335,8 @@ constexpr win::TextPair kTexts[] = {
     // About page.
     {"SDK Version %1 (built at %2 %3)", "SDK バージョン %1 (%2 %3 ビルド)"},
     // Messages of a run.
+    {"An encoding is running already: wait for its end or stop it first.",
+     "エンコード中です: 終了を待つか、停止してから実行してください。"},
     {"%1 ends early: frame %2 is not whole (%3). The stream holds the one whole frame before "
      "it.",
      "%1 は途中で終わっています: フレーム %2 が欠けています (%3)。ストリームはその前の 1 "

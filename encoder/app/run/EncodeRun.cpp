@@ -66,6 +66,8 @@ void EncodeRun::start() {
 }
 
 void EncodeRun::cancel() {
+    // A click that comes after the end stops nothing: the list goes on.
+    if (finished_) return;
     run_state& run = the_run();
     run.passes_left = 0;
     run.stop_flag = 1;
@@ -116,6 +118,18 @@ run_outcome encode_dialog_run(sources::job& j, bool* stopped,
                               const std::function<void(EncodeRun&)>& show_dialog,
                               const pcm_progress* pcm) {
     if (stopped) *stopped = false;
+    // The run state, the frame ring, the writers and the core are the program's only ones: a
+    // second run beside one would take them from it.
+    static bool running = false;
+    if (running) {
+        win::MsgBox(tr_text("An encoding is running already: wait for its end or stop it first."),
+                    win::vbExclamation);
+        return run_outcome::failed;
+    }
+    running = true;
+    struct release {
+        ~release() { running = false; }
+    } released;
     the_run().job = &j;
     the_run().stop_flag = 0;
     the_run().passes_left = 0;

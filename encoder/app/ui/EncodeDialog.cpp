@@ -2,10 +2,16 @@
 #include "vireosp/dialogs/Help.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+
+#include <memory>
+
+#include "vireosp/model/PcmWriter.h"
 
 namespace vireosp {
 
@@ -49,7 +55,6 @@ EncodeDialog::EncodeDialog(EncodeRun& run, QWidget* parent) : QDialog(parent), r
     grid->addWidget(cancel_, 17, 1);
     connect(cancel_, &QPushButton::clicked, this, [this] { run_.cancel(); });
     connect(&run_, &EncodeRun::refreshed, this, &EncodeDialog::refresh);
-    connect(&run_, &EncodeRun::ended, this, [this](int r) { done(r); });
     refresh();
 }
 
@@ -68,14 +73,55 @@ void EncodeDialog::refresh() {
 }
 
 void EncodeDialog::closeEvent(QCloseEvent* e) {
-    // The close box stops the run; the dialog ends when the driver does.
+    // The close box stops the run; its owner closes the dialog.
     run_.cancel();
-    if (!run_.finished()) e->ignore();
+    e->ignore();
 }
 
 void EncodeDialog::reject() {
     run_.cancel();
-    if (run_.finished()) QDialog::reject();
+}
+
+run_outcome encode_in_dialog(QWidget* owner, sources::job& j, bool* stopped) {
+    QWidget* main = owner ? owner->window() : nullptr;
+    while (main && main->parentWidget()) main = main->parentWidget()->window();
+    const QString kept = main ? main->windowTitle() : QString();
+    // Dialog 111 "Outputting" for an uncompressed audio file.
+    std::unique_ptr<QProgressDialog> outputting;
+    pcm_progress pcm;
+    pcm.begin = [&](uint32_t range) {
+        outputting = std::make_unique<QProgressDialog>(
+            EncodeDialog::tr("Saving:"), EncodeDialog::tr("Cancel"), 0, int(range), owner);
+        outputting->setWindowTitle(EncodeDialog::tr("Outputting"));
+        outputting->setWindowModality(Qt::ApplicationModal);
+        outputting->setMinimumDuration(0);
+        outputting->show();
+    };
+    pcm.step = [&](uint32_t position) {
+        outputting->setValue(int(std::min<uint32_t>(position, uint32_t(outputting->maximum()))));
+        QCoreApplication::processEvents();
+        return outputting->wasCanceled();
+    };
+    std::unique_ptr<EncodeDialog> dialog;
+    const run_outcome o = encode_dialog_run(
+        j, stopped,
+        [&](EncodeRun& run) {
+            outputting.reset();
+            dialog = std::make_unique<EncodeDialog>(run, owner);
+            // Nothing else of the program takes input while it runs: one run at a time.
+            dialog->setWindowModality(Qt::ApplicationModal);
+            if (main)
+                QObject::connect(&run, &EncodeRun::refreshed, main, [&run, main] {
+                    if (!run.shown().title.isEmpty()) main->setWindowTitle(run.shown().title);
+                });
+            dialog->show();
+        },
+        &pcm);
+    // Only now, with the run's loop ended, may the other windows take input again: a click
+    // that waited for the end of that loop's last round goes to no window.
+    dialog.reset();
+    if (main) main->setWindowTitle(kept);
+    return o;
 }
 
 }  // namespace vireosp

@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -20,7 +19,6 @@
 
 #include "vireosp/dialogs/EncodeSettingDialog.h"
 #include "vireosp/dialogs/TemplateSettingDialog.h"
-#include "vireosp/model/PcmWriter.h"
 #include "vireosp/model/Settings.h"
 #include "vireosp/run/EncodeRun.h"
 #include "vireosp/ui/EncodeDialog.h"
@@ -45,10 +43,7 @@ MainWindow::MainWindow(JobList& list, QWidget* parent) : QMainWindow(parent), li
     setAcceptDrops(true);
     run_settings = [this](sources::job& j) {
         EncodeSettingDialog d(j, this);
-        d.encode_now = [](sources::job& w) {
-            bool stopped = false;
-            encode_dialog_run(w, &stopped, nullptr);
-        };
+        d.encode_now = [&d](sources::job& w) { encode_in_dialog(&d, w, nullptr); };
         return d.exec();
     };
     run_template = [this](sources::job& record) {
@@ -290,47 +285,29 @@ bool MainWindow::save_question(bool with_cancel) {
     return list_.save_question(with_cancel);
 }
 
+run_outcome MainWindow::encode_row(size_t row, bool& stopped) {
+    sources::job& j = list_.at(row);
+    const int32_t chapters_before = j.settings.chapter_count;
+    const std::vector<uint8_t> before(
+        reinterpret_cast<const uint8_t*>(j.settings.chapters),
+        reinterpret_cast<const uint8_t*>(j.settings.chapters + sources::kMaxJobChapters));
+    stopped = false;
+    const run_outcome o = encode_in_dialog(this, j, &stopped);
+    // A run with pulldown detection brings the detected ranges back.
+    if (!list_.modified() && (j.settings.chapter_count != chapters_before ||
+                              std::memcmp(before.data(), j.settings.chapters, before.size()) != 0))
+        list_.set_modified(true);
+    if (QTreeWidgetItem* item = view_->topLevelItem(int(row))) item->setSelected(false);
+    return o;
+}
+
 bool MainWindow::run_job_list() {
     bool all = true;
-    // Dialog 111 "Outputting" for the uncompressed audio files.
-    std::unique_ptr<QProgressDialog> outputting;
-    pcm_progress pcm;
-    pcm.begin = [&](uint32_t range) {
-        outputting =
-            std::make_unique<QProgressDialog>(tr("Saving:"), tr("Cancel"), 0, int(range), this);
-        outputting->setWindowTitle(tr("Outputting"));
-        outputting->show();
-    };
-    pcm.step = [&](uint32_t position) {
-        outputting->setValue(int(std::min<uint32_t>(position, uint32_t(outputting->maximum()))));
-        QCoreApplication::processEvents();
-        return outputting->wasCanceled();
-    };
     view_->clearSelection();
     for (size_t i = 0; i < list_.size(); ++i) {
         if (QTreeWidgetItem* item = view_->topLevelItem(int(i))) item->setSelected(true);
         bool stopped = false;
-        sources::job& j = list_.at(i);
-        const int32_t chapters_before = j.settings.chapter_count;
-        const std::vector<uint8_t> before(
-            reinterpret_cast<const uint8_t*>(j.settings.chapters),
-            reinterpret_cast<const uint8_t*>(j.settings.chapters + sources::kMaxJobChapters));
-        const run_outcome o = encode_dialog_run(
-            j, &stopped,
-            [this](EncodeRun& run) {
-                auto* d = new EncodeDialog(run, this);
-                d->setAttribute(Qt::WA_DeleteOnClose);
-                connect(&run, &EncodeRun::ended, d, &QWidget::close);
-                d->open();
-            },
-            &pcm);
-        if (o != run_outcome::finished) all = false;
-        // A run with pulldown detection brings the detected ranges back.
-        if (!list_.modified() &&
-            (j.settings.chapter_count != chapters_before ||
-             std::memcmp(before.data(), j.settings.chapters, before.size()) != 0))
-            list_.set_modified(true);
-        if (QTreeWidgetItem* item = view_->topLevelItem(int(i))) item->setSelected(false);
+        if (encode_row(i, stopped) != run_outcome::finished) all = false;
         if (stopped) break;
     }
     if (list_.run_mode != 0) {
@@ -338,6 +315,15 @@ bool MainWindow::run_job_list() {
         close();
     }
     return all;
+}
+
+void MainWindow::encode_selected() {
+    if (!save_question(false)) return;
+    for (size_t r : selected_rows()) {
+        bool stopped = false;
+        encode_row(r, stopped);
+        if (stopped) break;
+    }
 }
 
 std::vector<size_t> MainWindow::selected_rows() const {
@@ -371,14 +357,7 @@ void MainWindow::context_menu(const QPoint& at) {
     const size_t row = size_t(view_->indexOfTopLevelItem(item));
     const std::vector<size_t> rows = selected_rows();
     const bool single = rows.size() <= 1;
-    menu.addAction(tr("E&ncode"), this, [this] {
-        if (!save_question(false)) return;
-        for (size_t r : selected_rows()) {
-            bool stopped = false;
-            encode_dialog_run(list_.at(r), &stopped, nullptr);
-            if (stopped) break;
-        }
-    });
+    menu.addAction(tr("E&ncode"), this, &MainWindow::encode_selected);
     QAction* edit = menu.addAction(tr("&Edit..."), this, [this, row] { edit_job(row); });
     edit->setEnabled(single);
     QAction* up = menu.addAction(tr("&Up"), this, [this, row] {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace win::testing {
 
@@ -125,22 +126,53 @@ bool XSession::CloseProgram() {
 }
 
 void XSession::CloseActiveWindow() {
-    const QString active = QString::fromLatin1(Tool({"getactivewindow"}).trimmed());
-    if (!active.isEmpty()) Run("wmctrl", {"-i", "-c", active});
+    CloseWindow(QString::fromLatin1(Tool({"getactivewindow"}).trimmed()));
+}
+
+void XSession::CloseWindow(const QString& id) {
+    if (!id.isEmpty()) Run("wmctrl", {"-i", "-c", id});
 }
 
 QString XSession::ActiveTitle() {
     return QString::fromUtf8(Tool({"getactivewindow", "getwindowname"})).trimmed();
 }
 
-QStringList XSession::WindowTitles() {
+std::vector<XSession::Window> XSession::Windows() {
     // wmctrl -l: id, desktop, host, then the title.
-    QStringList titles;
+    std::vector<Window> windows;
     for (const QByteArray& line : Run("wmctrl", {"-l"}).split('\n')) {
         const QStringList fields = QString::fromUtf8(line).split(' ', Qt::SkipEmptyParts);
-        if (fields.size() >= 4) titles << fields.mid(3).join(' ');
+        if (fields.size() >= 4) windows.push_back({fields[0], fields.mid(3).join(' ')});
     }
+    return windows;
+}
+
+QStringList XSession::WindowTitles() {
+    QStringList titles;
+    for (const Window& w : Windows()) titles << w.title;
     return titles;
+}
+
+QString XSession::WindowId(const QString& title) {
+    for (const Window& w : Windows())
+        if (w.title == title) return w.id;
+    return {};
+}
+
+QRect XSession::ClientRect(const QString& id) {
+    // xwininfo's corner is the inside's own on the screen; xdotool's counts the frame in.
+    QRect r;
+    for (const QByteArray& raw : Run("xwininfo", {"-id", id}).split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const int colon = line.indexOf(':');
+        if (colon < 0) continue;
+        const QByteArray key = line.left(colon), value = line.mid(colon + 1).trimmed();
+        if (key == "Absolute upper-left X") r.moveLeft(value.toInt());
+        if (key == "Absolute upper-left Y") r.moveTop(value.toInt());
+        if (key == "Width") r.setWidth(value.toInt());
+        if (key == "Height") r.setHeight(value.toInt());
+    }
+    return r;
 }
 
 QByteArray XSession::Run(const QString& program, const QStringList& args) {

@@ -63,7 +63,7 @@ private:
 // The job through one run: PCM audio output first where the job asks for it,
 // then the driver with the dialog's logic. `show_dialog` shows the window for
 // it (null: none); `pcm` shows the uncompressed audio's progress. Returns the
-// outcome.
+// outcome. One run at a time: a call while one runs is refused with a box (failed).
 struct pcm_progress;
 run_outcome encode_dialog_run(sources::job& j, bool* stopped,
                               const std::function<void(EncodeRun&)>& show_dialog,

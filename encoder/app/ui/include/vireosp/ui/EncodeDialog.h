@@ -1,4 +1,6 @@
-// Dialog 174 "Encoding": the window over EncodeRun's texts.
+// Dialog 174 "Encoding": the window over EncodeRun's texts, and the one way
+// the windows run a job through it. Cancel and the close box stop the run;
+// the dialog stays until its owner closes it after the run.
 #pragma once
 
 #include <QDialog>
@@ -16,6 +18,7 @@ class EncodeDialog : public QDialog {
 public:
     EncodeDialog(EncodeRun& run, QWidget* parent = nullptr);
     QPushButton* cancel_button() const { return cancel_; }
+    QProgressBar* total_bar() const { return total_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -28,5 +31,11 @@ private:
     QProgressBar *pass_ = nullptr, *total_ = nullptr;
     QLabel* values_[15] = {};
 };
+
+// Runs one job with every window of the program blocked: "Outputting" while
+// an uncompressed audio file is written, then the "Encoding" dialog over
+// `owner` until the run ends. The main window (the top of the owner chain)
+// shows the percentage as its title meanwhile. `stopped` as encode_dialog_run.
+run_outcome encode_in_dialog(QWidget* owner, sources::job& j, bool* stopped);
 
 }  // namespace vireosp

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "vireosp/model/JobList.h"
+#include "vireosp/run/Driver.h"
 
 class QTreeWidget;
 class QPushButton;
@@ -24,6 +25,9 @@ public:
     void drop_paths(const QStringList& paths, bool ask);
     // Encodes every job (the Encode button's run); true when all succeeded.
     bool run_job_list();
+    // Encodes the selected jobs in list order (the row menu's Encode), until
+    // one is stopped.
+    void encode_selected();
     void refresh_rows();
     // The Encode setting dialog on a job (replaceable for tests); 1 when the
     // job was changed.
@@ -45,6 +49,8 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // One job through the Encoding dialog; its row's selection is cleared afterwards.
+    run_outcome encode_row(size_t row, bool& stopped);
     void context_menu(const QPoint& at);
     void delete_selected();
     void select_row(size_t row);

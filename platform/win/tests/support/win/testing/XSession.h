@@ -9,12 +9,14 @@
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace win::testing {
 
@@ -58,8 +60,19 @@ public:
     void CloseActiveWindow();
     // The title of the active window.
     QString ActiveTitle();
-    // The titles of the windows the window manager lists.
+    // The windows the window manager lists: id and title.
+    struct Window {
+        QString id, title;
+    };
+    std::vector<Window> Windows();
+    // Their titles.
     QStringList WindowTitles();
+    // The id of the listed window whose title is `title`, or empty.
+    QString WindowId(const QString& title);
+    // A window's inside (without the window manager's frame) on the screen.
+    QRect ClientRect(const QString& id);
+    // The window asked to close by the window manager, as its close button asks.
+    void CloseWindow(const QString& id);
 
     // One xdotool command; its output.
     QByteArray Tool(const QStringList& args) { return Run("xdotool", args); }

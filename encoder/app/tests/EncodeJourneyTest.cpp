@@ -1,0 +1,196 @@
+// The encoder program on an X server of its own (Xvfb with a window manager),
+// driven by X test input as a user drives it: a job's row menu > Encode runs
+// inside the "Encoding" dialog, which holds every other window of the program
+// while it runs; its Cancel stops the run and leaves no file, the next job's
+// run ends with a stream the outside decoder reads whole, and the Encode
+// button's run of the list ends at the same Cancel.
+#include <com/testing/RequireTool.h>
+#include <win/testing/XSession.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "vireosp/testing/AppTest.h"
+
+namespace vireosp {
+namespace {
+
+using win::testing::WaitFor;
+using win::testing::XSession;
+
+const QString kMain = "Vireo Studio -- noname *";
+
+// A screen kept for the one who reads a failure, or the journey's record.
+std::string Keep(const QImage& shot, const std::string& name) {
+    const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/" + name + ".png";
+    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
+    shot.save(QString::fromStdString(out));
+    return out;
+}
+
+// Where a selected row shows in the list of the window inside `r`: the
+// middle of the first band in the selection's blue.
+std::optional<int> SelectedRowY(const QImage& shot, const QRect& r) {
+    std::optional<int> first;
+    const int x = r.left() + 60;
+    for (int y = r.top(); y < r.top() + r.height() / 2; ++y) {
+        const QRgb c = shot.pixel(x, y);
+        const bool blue = qBlue(c) > qRed(c) + 60;
+        if (blue && !first) first = y;
+        if (!blue && first) return (*first + y) / 2;
+    }
+    return std::nullopt;
+}
+
+class EncodeJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "vireosp_journey_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        for (const char* tool :
+             {"Xvfb", "openbox", "xdotool", "xwininfo", "wmctrl", "import", "ffmpeg", "ffprobe"})
+            REQUIRE_TOOL(tool);
+    }
+
+    // A row of the main window's list selected by the keys (End and Home,
+    // then `row` times Down), then the row menu opened on it with the right
+    // button.
+    void OpenRowMenu(int row) {
+        const QRect r = x.ClientRect(main);
+        // A click on the list below its rows gives it the keys.
+        x.Click(QPoint(r.center().x(), r.top() + r.height() * 2 / 3));
+        // Home alone selects nothing where the first row is the current one already.
+        QStringList keys{"End", "Home"};
+        for (int i = 0; i < row; ++i) keys << "Down";
+        x.Keys(keys);
+        std::optional<int> y;
+        ASSERT_TRUE(WaitFor([&] { return (y = SelectedRowY(x.Shot(), r)).has_value(); }, 20))
+            << "no row selected (screen: " << Keep(x.Shot(), "encode-journey-no-row") << ")";
+        x.ClickAndWait(QPoint(r.left() + 60, *y), 3);
+    }
+    // Encode from the open row menu, No to the save question: the list was
+    // changed by the files of the command line.
+    void EncodeFromMenu() {
+        x.Keys({"n"});  // E&ncode
+        ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20))
+            << "no save question (screen: " << Keep(x.Shot(), "encode-journey-no-question") << ")";
+        x.Keys({"n"});
+    }
+    // The long job's "Encoding" dialog through to its first refresh, which
+    // names the percentage in its title and the main window's and enables
+    // Cancel; meanwhile the main window takes nothing: neither its Encode
+    // button nor its close button asks a question. Then Cancel, at the
+    // dialog's bottom right, partway: the dialog closes and leaves no file.
+    void CancelAtTheFirstRefresh(const std::string& shots) {
+        ASSERT_TRUE(WaitFor([&] { return x.WindowTitles().contains("Encoding"); }, 30))
+            << "no Encoding dialog (screen: " << Keep(x.Shot(), shots + "-no-dialog") << ")";
+        Keep(x.Shot(), shots + "-encoding");
+        QString dialog, percent;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::vector<XSession::Window> windows = x.Windows();
+                for (const XSession::Window& w : windows)
+                    if (w.id != main && w.title.endsWith(" %")) dialog = w.id, percent = w.title;
+                return windows.size() == 2 && !dialog.isEmpty();
+            },
+            60))
+            << x.WindowTitles().join(", ").toStdString();
+        EXPECT_EQ(x.WindowTitles(), (QStringList{percent, percent}));
+
+        x.Click(EncodeButton());
+        x.CloseWindow(main);
+        x.Settled();
+        const QStringList titles = x.WindowTitles();
+        EXPECT_FALSE(titles.contains("Vireo Studio")) << titles.join(", ").toStdString();
+        ASSERT_TRUE(x.ProgramRuns());
+
+        const QString before = x.WindowTitles().filter(" %").value(0);
+        const QRect d = x.ClientRect(dialog);
+        Keep(x.Shot(), shots + "-cancel");
+        x.Click(QPoint(d.right() - 60, d.bottom() - 22));
+        ASSERT_TRUE(WaitFor([&] { return x.WindowTitles() == QStringList{kMain}; }, 30))
+            << x.WindowTitles().join(", ").toStdString()
+            << " (screen: " << Keep(x.Shot(), shots + "-cancelled") << ")";
+        EXPECT_LT(before.section(' ', 0, 0).toInt(), 100) << before.toStdString();
+        for (const char* out : {"long.mpv", "long.mpa", "long.vaf"})
+            EXPECT_FALSE(Exists(out)) << out;
+        EXPECT_FALSE(AnyPartFile());
+        ASSERT_TRUE(x.ProgramRuns());
+    }
+    // The main window's Encode button, where the dialog does not cover it.
+    QPoint EncodeButton() {
+        const QRect r = x.ClientRect(main);
+        return QPoint(r.left() + 200, r.bottom() - 24);
+    }
+    bool Exists(const std::string& name) { return std::filesystem::exists(dir.file(name)); }
+    bool AnyPartFile() {
+        for (auto& f : std::filesystem::directory_iterator(dir.path()))
+            if (f.path().filename().string().find(".part") != std::string::npos) return true;
+        return false;
+    }
+
+    test::TempDir dir;
+    XSession x{dir.file("home")};
+    QString main;
+};
+
+TEST_F(EncodeJourney, EncodingRunsInTheModalDialogAndItsCancelLeavesNoFile) {
+    // A hundred seconds of pictures, so that Cancel lands partway; a short clip
+    // that runs to the end.
+    ASSERT_FALSE(test::make_avi(dir, "long.avi", 720, 576, "25", 100, 0, "mjpeg -q:v 31").empty());
+    ASSERT_FALSE(test::make_avi(dir, "a.avi", 352, 288, "25", 2, 48000).empty());
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
+    x.Environment().insert("ZINTRA_CONFIG_DIR", QString::fromStdString(dir.file("config")));
+    ASSERT_TRUE(
+        x.StartProgram(test::program(), QStringList{QString::fromStdString(dir.file("long.avi")),
+                                                    QString::fromStdString(dir.file("a.avi"))}));
+    ASSERT_TRUE(WaitFor([&] { return !(main = x.WindowId(kMain)).isEmpty(); }, 30))
+        << x.ProgramOutput().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(OpenRowMenu(0));
+    ASSERT_NO_FATAL_FAILURE(EncodeFromMenu());
+    ASSERT_NO_FATAL_FAILURE(CancelAtTheFirstRefresh("encode-journey-row-menu"));
+
+    // The second job, to its end.
+    ASSERT_NO_FATAL_FAILURE(OpenRowMenu(1));
+    ASSERT_NO_FATAL_FAILURE(EncodeFromMenu());
+    ASSERT_TRUE(
+        WaitFor([&] { return Exists("a.mpv") && x.WindowTitles() == QStringList{kMain}; }, 60))
+        << x.WindowTitles().join(", ").toStdString();
+    std::string frames;
+    test::run("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 " +
+                  dir.file("a.mpv"),
+              &frames);
+    EXPECT_EQ(std::atoi(frames.c_str()), 50);
+    EXPECT_FALSE(AnyPartFile());
+
+    // The Encode button, where it was clicked during the runs, now asks the
+    // save question and runs the list: the long job, whose Cancel stops the
+    // list before the second job.
+    const auto written = std::filesystem::last_write_time(dir.file("a.mpv"));
+    x.Click(EncodeButton());
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20))
+        << "no save question (screen: " << Keep(x.Shot(), "encode-journey-button") << ")";
+    x.Keys({"n"});
+    ASSERT_NO_FATAL_FAILURE(CancelAtTheFirstRefresh("encode-journey-button"));
+    EXPECT_EQ(std::filesystem::last_write_time(dir.file("a.mpv")), written);
+
+    // Exit: No to the exit question ends the program.
+    x.CloseWindow(main);
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20));
+    x.Keys({"n"});
+    ASSERT_TRUE(x.WaitForProgramEnd(30));
+    EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
+}
+
+}  // namespace
+}  // namespace vireosp

@@ -1,0 +1,279 @@
+// The three ways the windows start an encoding (the Encode button, the row
+// menu's Encode and the Encode setting dialog's Encode Now) each run inside
+// the modal "Encoding" dialog: progress to the end, and a Cancel partway that
+// stops the run and leaves no file behind. One run at a time, whatever starts
+// the second.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include <win/testing/ScriptedPrompt.h>
+#include "Deliver.h"
+#include "vireo/sources/FrameRing.h"
+#include "vireosp/dialogs/EncodeSettingDialog.h"
+#include "vireosp/model/JobList.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/run/RunState.h"
+#include "vireosp/testing/AppTest.h"
+#include "vireosp/ui/EncodeDialog.h"
+#include "vireosp/ui/MainWindow.h"
+#include "win/Prompt.h"
+
+namespace vireosp {
+namespace {
+
+enum class road { encode_button, row_menu, encode_now };
+
+const char* name_of(road r) {
+    switch (r) {
+        case road::encode_button:
+            return "EncodeButton";
+        case road::row_menu:
+            return "RowMenu";
+        case road::encode_now:
+            return "EncodeNow";
+    }
+    return "?";
+}
+
+// Clicks a visible menu's item as the user does: press and release on it.
+void click_item(QMenu& menu, const QString& text) {
+    for (QAction* a : menu.actions()) {
+        if (a->text() != text) continue;
+        const QPoint at = menu.actionGeometry(a).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(at), QPointF(menu.mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(&menu, &e);
+        }
+        return;
+    }
+    ADD_FAILURE() << "no item " << text.toStdString();
+    menu.close();
+}
+
+// Starts the road on the list's jobs (the row menu on every row, Encode Now
+// on the first job) and returns when its run is over.
+void take(road r, MainWindow& w) {
+    QTreeWidget* view = w.list_view();
+    switch (r) {
+        case road::encode_button:
+            w.findChild<QPushButton*>("1")->click();
+            return;
+        case road::row_menu: {
+            view->selectAll();
+            QTimer::singleShot(0, &w, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (menu == nullptr) return ADD_FAILURE() << "no row menu";
+                click_item(*menu, "E&ncode");
+            });
+            const QPoint at = view->visualItemRect(view->topLevelItem(0)).center();
+            emit view->customContextMenuRequested(at);
+            return;
+        }
+        case road::encode_now:
+            QTimer::singleShot(0, &w, [] {
+                QWidget* modal = QApplication::activeModalWidget();
+                auto* d = qobject_cast<EncodeSettingDialog*>(modal);
+                if (d == nullptr) {
+                    ADD_FAILURE() << "no Encode setting dialog";
+                    if (modal) modal->close();
+                    return;
+                }
+                d->findChild<QPushButton*>("1234")->click();
+                d->reject();
+            });
+            w.edit_job(0);
+            return;
+    }
+}
+
+// Watches each "Encoding" dialog that opens: who owns it, whether it holds
+// every other window, how far its bars go, and Cancel at its first refresh
+// when asked to.
+struct Watch : QObject {
+    QWidget* main = nullptr;
+    bool cancel = false;
+    std::function<void()> at_first_refresh;
+
+    int dialogs = 0;
+    QWidget* owner = nullptr;  // when it opened
+    bool over_setting_dialog = false;
+    bool modal = false, cancelled = false, partway = false;
+    int most = 0;
+    QString title_during;
+
+    explicit Watch(QWidget* m) : main(m) {
+        qApp->installEventFilter(this);
+        connect(&timer_, &QTimer::timeout, this, &Watch::poll);
+        connect(main, &QWidget::windowTitleChanged, this, [this](const QString& t) {
+            if (t.endsWith('%')) title_during = t;
+        });
+    }
+    ~Watch() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* d = e->type() == QEvent::Show ? qobject_cast<EncodeDialog*>(o) : nullptr;
+        if (d == nullptr) return false;
+        ++dialogs;
+        dialog_ = d;
+        owner = d->parentWidget();
+        over_setting_dialog = qobject_cast<EncodeSettingDialog*>(owner) != nullptr;
+        connect(d->total_bar(), &QProgressBar::valueChanged, this,
+                [this](int v) { most = std::max(most, v); });
+        timer_.start(2);
+        return false;
+    }
+    void poll() {
+        if (!dialog_ || !dialog_->isVisible()) return timer_.stop();
+        if (QApplication::activeModalWidget() == dialog_ &&
+            dialog_->windowModality() == Qt::ApplicationModal)
+            modal = true;
+        if (!dialog_->cancel_button()->isEnabled() || refreshed_ == dialog_) return;
+        refreshed_ = dialog_;
+        if (at_first_refresh) at_first_refresh();
+        if (cancel && !cancelled) {
+            cancelled = true;
+            partway = dialog_->total_bar()->value() < 100;
+            dialog_->cancel_button()->click();
+        }
+    }
+
+private:
+    QTimer timer_;
+    QPointer<EncodeDialog> dialog_, refreshed_;
+};
+
+struct EncodeRoads : ::testing::TestWithParam<road> {
+    // The long clip is made once: two thousand frames, so that a Cancel at the
+    // first refresh (a second in) lands partway.
+    static inline std::unique_ptr<sources::test::TempDir> clips;
+    static void SetUpTestSuite() {
+        test::ensure_application();
+        sources::frame_ring_create();
+        create_writers();
+        clips = std::make_unique<sources::test::TempDir>();
+        test::make_avi(*clips, "long.avi", 720, 576, "25", 80, 0, "mjpeg -q:v 31");
+    }
+    static void TearDownTestSuite() { clips.reset(); }
+
+    test::Sandbox box;
+    std::shared_ptr<win::testing::ScriptedPromptService> prompts =
+        std::make_shared<win::testing::ScriptedPromptService>();
+    win::ScopedPromptService scope{prompts};
+    JobList list;
+    EncodeRoads() {
+        read_program_settings();
+        prompts->OnUnexpected([](const std::string& what) { ADD_FAILURE() << what; });
+    }
+
+    // Adds the long clip (linked into the sandbox) or a short one of `frames`.
+    void add(const std::string& name, int frames = 0) {
+        const std::string path = box.file(name);
+        if (frames == 0)
+            std::filesystem::create_hard_link(clips->file("long.avi"), path);
+        else
+            ASSERT_FALSE(test::make_avi(box, name, 352, 288, "25", frames / 25.0, 0).empty());
+        size_t at = list.size();
+        ASSERT_TRUE(list.add_file(path, at, false));
+        list.set_modified(false);
+    }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (auto& f : std::filesystem::directory_iterator(box.path()))
+            if (f.is_regular_file()) names.push_back(f.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    int frames_in(const std::string& file) {
+        std::string out;
+        test::run(
+            "ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of "
+            "csv=p=0 " +
+                box.file(file),
+            &out);
+        return std::atoi(out.c_str());
+    }
+};
+
+TEST_P(EncodeRoads, RunsInTheModalDialogToTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(add("a.avi", 50));
+    MainWindow w(list);
+    w.show();
+    const QString title = w.windowTitle();
+    Watch watch(&w);
+    take(GetParam(), w);
+    EXPECT_EQ(watch.dialogs, 1);
+    EXPECT_TRUE(watch.modal) << "the other windows took input during the run";
+    if (GetParam() == road::encode_now)
+        EXPECT_TRUE(watch.over_setting_dialog);
+    else
+        EXPECT_EQ(watch.owner, &w);
+    EXPECT_EQ(watch.most, 100);
+    EXPECT_EQ(watch.title_during, "100 %");
+    EXPECT_EQ(w.windowTitle(), title);
+    EXPECT_EQ(frames_in("a.mpv"), 50);
+    for (const std::string& f : files()) EXPECT_EQ(f.find(".part"), std::string::npos) << f;
+}
+
+TEST_P(EncodeRoads, CancelPartwayStopsTheRunAndLeavesNoFile) {
+    ASSERT_NO_FATAL_FAILURE(add("long.avi"));
+    ASSERT_NO_FATAL_FAILURE(add("b.avi", 25));
+    MainWindow w(list);
+    w.show();
+    const QString title = w.windowTitle();
+    Watch watch(&w);
+    watch.cancel = true;
+    take(GetParam(), w);
+    EXPECT_TRUE(watch.cancelled) << "Cancel never enabled";
+    EXPECT_TRUE(watch.partway) << "the run was over before Cancel";
+    EXPECT_TRUE(watch.modal);
+    // A stop ends the list: the next job does not start.
+    EXPECT_EQ(watch.dialogs, 1);
+    EXPECT_EQ(the_run().stop_flag, 1);
+    EXPECT_EQ(w.windowTitle(), title);
+    EXPECT_EQ(files(), (std::vector<std::string>{"b.avi", "long.avi"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EncodeRoads,
+                         ::testing::Values(road::encode_button, road::row_menu, road::encode_now),
+                         [](const ::testing::TestParamInfo<road>& i) { return name_of(i.param); });
+
+// A second run asked for while one runs (here the Encode button's, as a road
+// that slipped past the dialog would) is refused; the first one ends whole.
+TEST_F(EncodeRoads, ASecondRunBesideOneIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(add("long.avi"));
+    ASSERT_NO_FATAL_FAILURE(add("b.avi", 25));
+    MainWindow w(list);
+    w.show();
+    Watch watch(&w);
+    bool second = true;
+    watch.at_first_refresh = [&] {
+        prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
+        second = w.run_job_list();
+    };
+    w.list_view()->topLevelItem(0)->setSelected(true);
+    w.encode_selected();
+    EXPECT_FALSE(second);
+    ASSERT_EQ(prompts->Shown().size(), 2u);
+    for (const win::testing::Prompt& p : prompts->Shown())
+        EXPECT_EQ(p.text, "An encoding is running already: wait for its end or stop it first.");
+    EXPECT_EQ(watch.dialogs, 1);
+    EXPECT_EQ(frames_in("long.mpv"), 2000);
+    EXPECT_FALSE(std::filesystem::exists(box.file("b.mpv")));
+}
+
+}  // namespace
+}  // namespace vireosp
