@@ -7,6 +7,8 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <com/Error.h>
+#include <com/MessageText.h>
+#include <com/testing/Utf8.h>
 #include <convert/testing/LwoFiles.h>
 #include <dao/Dao.h>
 #include <program/SettingValues.h>
@@ -157,6 +159,41 @@ TEST_F(Dispatcher, EveryReadersDamagedFileIsRefusedWithItsReason) {
         EXPECT_EQ(host.calls.find("undo"), std::string::npos) << host.calls;
         EXPECT_NE(host.calls.find("finish-unchanged"), std::string::npos) << host.calls;
         EXPECT_TRUE(TempFolderEmpty());
+    }
+}
+
+// A file whose name is no UTF-8 is named by its display form, each byte
+// that is no UTF-8 shown as U+FFFD, in the message of a refusal and of what
+// an import left out; the file itself is read by its own name.
+TEST_F(Dispatcher, MessagesNameFilesByTheirDisplayForm) {
+    Bind();
+    const std::string r = "\xEF\xBF\xBD";
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred += r;
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::string shown;  // the name as the message gives it
+    } cases[] = {
+        {"name_\xFF\xFE.3ds", std::string("MM\x06\0\0\0", 6) + std::string(8, '\xFF'),
+         "name_" + r + r + ".3ds"},
+        {"name_" + std::string(100, '\xFF') + ".3ds", std::string("MM\x06\0\0\0", 6),
+         "name_" + hundred + ".3ds"},
+        // What was left out: layer B's face lies on a line.
+        {"flat_\xC3.dxf",
+         "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\nA\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n"
+         "0\n3DFACE\n8\nB\n10\n0\n20\n0\n11\n1\n21\n0\n12\n2\n22\n0\n0\nENDSEC\n0\nEOF\n",
+         "flat_" + r + ".dxf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string file = Write(c.name, c.bytes);
+        prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
+        const std::vector<std::string> shown = Import(file);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(com::testing::IsUtf8(shown.back())) << shown.back();
+        EXPECT_NE(shown.back().find(com::DisplayPath(dir.file("")) + c.shown), std::string::npos)
+            << shown.back();
     }
 }
 
