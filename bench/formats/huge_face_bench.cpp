@@ -94,14 +94,31 @@ void ExportStudio(scene::clsSceneDataBase& scene, const std::string& obj,
     converter->Stop();
 }
 
-long TrianglesIn(const std::string& file) {
+// The triangles a file holds, those of them without area, and the area
+// they cover.
+struct Triangles {
+    long count = 0, flat = 0;
+    double area = 0;
+};
+Triangles TrianglesIn(const std::string& file) {
     Assimp::Importer importer;
     const aiScene* read = importer.ReadFile(file, 0);
-    long triangles = 0;
-    for (unsigned m = 0; read && m < read->mNumMeshes; ++m)
-        for (unsigned f = 0; f < read->mMeshes[m]->mNumFaces; ++f)
-            triangles += read->mMeshes[m]->mFaces[f].mNumIndices == 3;
-    return triangles;
+    Triangles t;
+    for (unsigned m = 0; read && m < read->mNumMeshes; ++m) {
+        const aiMesh& mesh = *read->mMeshes[m];
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            if (face.mNumIndices != 3) continue;
+            const aiVector3D a = mesh.mVertices[face.mIndices[0]],
+                             b = mesh.mVertices[face.mIndices[1]],
+                             c = mesh.mVertices[face.mIndices[2]];
+            const double area = ((b - a) ^ (c - a)).Length() / 2;
+            ++t.count;
+            t.flat += area == 0;
+            t.area += area;
+        }
+    }
+    return t;
 }
 
 }  // namespace
@@ -167,12 +184,15 @@ int main(int argc, char** argv) {
                            ExportStudio(*kept.scene, dir.file("studio.obj"), dir.file("out.3ds"));
                        });
                    }});
-        const long triangles = TrianglesIn(dir.file("out.3ds"));
+        // The corners are written to six digits: some meet, and the
+        // triangles between them, without area, are left out.
+        const Triangles t = TrianglesIn(dir.file("out.3ds"));
         std::printf(
-            "one face of %s corners (%ld faces in the scene; %ld of %d triangles in the "
-            "3D Studio file)\n",
-            n.c_str(), faces, triangles, corners - 2);
-        ok = ok && triangles == corners - 2;
+            "one face of %s corners (%ld faces in the scene; %ld of its %d triangles in the "
+            "3D Studio file, %ld without area, covering %.6f of pi)\n",
+            n.c_str(), faces, t.count, corners - 2, t.flat, t.area / 3.141592653589793);
+        ok = ok && t.count <= corners - 2 && t.flat == 0 &&
+             std::fabs(t.area / 3.141592653589793 - 1) < 1e-4;
         const char* what[] = {"File > Import (OBJ)", "OBJ export", "DirectX export",
                               "3D Studio export"};
         for (size_t i = 0; i < times.size(); ++i) {

@@ -7,6 +7,8 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <com/Error.h>
+#include <com/MessageText.h>
+#include <com/testing/Utf8.h>
 #include <convert/testing/LwoFiles.h>
 #include <dao/Dao.h>
 #include <program/SettingValues.h>
@@ -36,6 +38,18 @@ protected:
     }
     std::string Failure(const std::vector<std::string>& shown) {
         return shown.size() == 1 ? shown[0].substr(0, shown[0].find("\n\n")) : "";
+    }
+
+    // The import of the bytes as the file `name`, its messages answered OK:
+    // what it showed, and the boxes of the meshes it made.
+    std::pair<std::vector<std::string>, std::vector<ZintraSG::ZGXBox>> ImportBytes(
+        const char* name, const std::string& bytes) {
+        const size_t meshes = NewMeshes().size();
+        prompts->AnswerMsgBox(win::vbOK);
+        std::vector<std::string> shown = Import(Write(name, bytes));
+        std::vector<ZintraSG::ZGXBox> boxes(NewMeshes().size() - meshes);
+        for (size_t i = 0; i < boxes.size(); ++i) NewMeshes()[meshes + i]->GetBox(boxes[i]);
+        return {std::move(shown), boxes};
     }
 
     TestImportHost host{nullptr, nullptr};
@@ -145,6 +159,41 @@ TEST_F(Dispatcher, EveryReadersDamagedFileIsRefusedWithItsReason) {
         EXPECT_EQ(host.calls.find("undo"), std::string::npos) << host.calls;
         EXPECT_NE(host.calls.find("finish-unchanged"), std::string::npos) << host.calls;
         EXPECT_TRUE(TempFolderEmpty());
+    }
+}
+
+// A file whose name is no UTF-8 is named by its display form, each byte
+// that is no UTF-8 shown as U+FFFD, in the message of a refusal and of what
+// an import left out; the file itself is read by its own name.
+TEST_F(Dispatcher, MessagesNameFilesByTheirDisplayForm) {
+    Bind();
+    const std::string r = "\xEF\xBF\xBD";
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred += r;
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::string shown;  // the name as the message gives it
+    } cases[] = {
+        {"name_\xFF\xFE.3ds", std::string("MM\x06\0\0\0", 6) + std::string(8, '\xFF'),
+         "name_" + r + r + ".3ds"},
+        {"name_" + std::string(100, '\xFF') + ".3ds", std::string("MM\x06\0\0\0", 6),
+         "name_" + hundred + ".3ds"},
+        // What was left out: layer B's face lies on a line.
+        {"flat_\xC3.dxf",
+         "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\nA\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n"
+         "0\n3DFACE\n8\nB\n10\n0\n20\n0\n11\n1\n21\n0\n12\n2\n22\n0\n0\nENDSEC\n0\nEOF\n",
+         "flat_" + r + ".dxf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string file = Write(c.name, c.bytes);
+        prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
+        const std::vector<std::string> shown = Import(file);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(com::testing::IsUtf8(shown.back())) << shown.back();
+        EXPECT_NE(shown.back().find(com::DisplayPath(dir.file("")) + c.shown), std::string::npos)
+            << shown.back();
     }
 }
 
@@ -310,6 +359,67 @@ TEST_F(Dispatcher, ALightWaveMapTooSmallToProjectKeepsTheFaces) {
     EXPECT_EQ(host.changed, 1);
 }
 
+// A LightWave file comes in as the library reads it, to the end of the
+// file: a polygon past its points is refused whatever the FORM's length
+// says, and layers that share a number, or a layer of two points chunks,
+// come in whole.
+TEST_F(Dispatcher, LightWaveFilesComeInAsTheLibraryReadsThem) {
+    using namespace convert::testing;
+    const auto layer = [](uint32_t number) {
+        return Chunk("LAYR", U2(number) + U2(0) + Vec({0, 0, 0}) + S0(""));
+    };
+    const auto triangle = [](uint32_t a, uint32_t b, uint32_t c) {
+        return Chunk("POLS", "FACE" + U2(3) + U2(a) + U2(b) + U2(c));
+    };
+    const std::string square = PointsChunk({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    const std::string body = "LWO2" + layer(0) + square + triangle(0, 1, 9);
+    const auto form = [](const std::string& body, size_t length) {
+        return "FORM" + U4(uint32_t(length)) + body;
+    };
+    std::string layers = "LWO2";
+    for (int i = 0; i < 300; ++i)
+        layers += layer(0) + PointsChunk({{2.0 * i, 0, 0}, {2.0 * i + 1, 0, 0}, {2.0 * i, 1, 0}}) +
+                  triangle(0, 1, 2);
+    const std::string twoPoints = "LWO2" + layer(0) + square +
+                                  PointsChunk({{5, 0, 0}, {6, 0, 0}, {6, 1, 0}}) +
+                                  triangle(0, 1, 2);
+    const char* kNine = "polygon 1 of layer 1 names point 9 of 4, numbered from 0";
+    const struct {
+        const char* name;
+        std::string bytes;
+        size_t objects;       // 0: refused
+        const char* message;  // of the refusal; none when it comes in
+    } cases[] = {
+        {"right.lwo", form(body, body.size()), 0, kNine},
+        {"four.lwo", form(body, 4), 0, kNine},
+        {"short.lwo", form(body, body.size() - 3), 0, kNine},
+        {"past.lwo", form(body, body.size() + 100), 0, kNine},
+        {"layers.lwo", form(layers, layers.size()), 300, nullptr},
+        {"points.lwo", form(twoPoints, twoPoints.size()), 1, nullptr},
+    };
+    Bind();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = Counts();
+        const auto [shown, boxes] = ImportBytes(c.name, c.bytes);
+        EXPECT_EQ(boxes.size(), c.objects);
+        if (c.objects == 0) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
+            EXPECT_EQ(Counts(), before);
+        } else {
+            EXPECT_TRUE(shown.empty()) << shown[0];
+        }
+        // Each a triangle one wide and high (the meshes stand centred on
+        // their groups).
+        for (const ZintraSG::ZGXBox& box : boxes) {
+            EXPECT_NEAR(box.Max.x - box.Min.x, 1, 1e-5);
+            EXPECT_NEAR(box.Max.Y - box.Min.Y, 1, 1e-5);
+        }
+    }
+    EXPECT_TRUE(TempFolderEmpty());
+}
+
 // A packaged LightWave model damaged in several ways: a file the converter
 // cannot read is refused with its reason; one whose layers lost the spread
 // of their points comes in with what no view would show left out and
@@ -360,22 +470,16 @@ TEST_F(Dispatcher, DamagedLightWaveFilesSayWhatTheyLeftOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto before = Counts();
-        const size_t meshes = NewMeshes().size();
-        prompts->AnswerMsgBox(win::vbOK);
-        const std::vector<std::string> shown = Import(Write(c.name, c.bytes));
+        const auto [shown, boxes] = ImportBytes(c.name, c.bytes);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
-        EXPECT_EQ(NewMeshes().size() - meshes, c.objects);
+        EXPECT_EQ(boxes.size(), c.objects);
         if (c.objects == 0) {
             EXPECT_EQ(Counts(), before);
             continue;
         }
         EXPECT_EQ(shown[0].rfind("The import of ", 0), 0u) << shown[0];
-        for (size_t i = meshes; i < NewMeshes().size(); ++i) {
-            ZintraSG::ZGXBox box;
-            NewMeshes()[i]->GetBox(box);
-            EXPECT_GT(box.Max.x - box.Min.x, 0.1f) << i;
-        }
+        for (const ZintraSG::ZGXBox& box : boxes) EXPECT_GT(box.Max.x - box.Min.x, 0.1f);
     }
     EXPECT_TRUE(TempFolderEmpty());
 }

@@ -4,15 +4,17 @@ namespace com {
 
 namespace {
 
-// Up to `most` characters of the text, printable; `at` ends where it stopped.
-std::string PrintablePart(std::string_view text, size_t most, size_t& at) {
+// Up to `most` characters of the text, printable, each other byte as
+// `other`; `at` ends where it stopped.
+std::string PrintablePart(std::string_view text, size_t most, size_t& at,
+                          std::string_view other = "?") {
     std::string out;
     at = 0;
     for (size_t shown = 0; at < text.size() && shown < most; ++shown) {
         const auto c = static_cast<unsigned char>(text[at]);
         const size_t length = Utf8Length(text, at);
         if (length == 0 || c < 0x20 || c == 0x7F) {
-            out += '?';
+            out += other;
             ++at;
             continue;
         }
@@ -46,6 +48,11 @@ size_t Utf8Length(std::string_view text, size_t at) {
 std::string Printable(std::string_view text) {
     size_t at = 0;
     return PrintablePart(text, text.size(), at);
+}
+
+std::string DisplayPath(std::string_view path) {
+    size_t at = 0;
+    return PrintablePart(path, path.size(), at, "\xEF\xBF\xBD");
 }
 
 std::string Excerpt(std::string_view text) {

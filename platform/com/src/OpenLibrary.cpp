@@ -1,4 +1,5 @@
 #include "com/OpenLibrary.h"
+#include "com/MessageText.h"
 
 #include <dlfcn.h>
 
@@ -20,7 +21,7 @@ void* Open(const std::string& path, std::string* error, Binding binding) {
         dlopen(path.c_str(), (binding == Binding::AtOnce ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
     if (!handle) {
         const char* text = dlerror();
-        if (error) *error = text ? text : "cannot load " + path;
+        if (error) *error = text ? text : "cannot load " + com::DisplayPath(path);
     }
     return handle;
 }

@@ -55,4 +55,25 @@ TEST(MessageText, QuotedTextIsPrintableAndShort) {
     EXPECT_EQ(com::Printable(std::string(300, '9') + "\x01"), std::string(300, '9') + "?");
 }
 
+// A path in a message: whole, each byte that is no UTF-8 (and each control
+// character) as U+FFFD, the rest as it is.
+TEST(MessageText, PathsShowTheirDisplayForm) {
+    const std::string r = "\xEF\xBF\xBD";
+    const struct {
+        std::string path, shown;
+    } cases[] = {
+        {"/tmp/scene.3ds", "/tmp/scene.3ds"},
+        {"/tmp/caf\xC3\xA9/\xE6\xBC\xA2.obj", "/tmp/caf\xC3\xA9/\xE6\xBC\xA2.obj"},
+        {"/tmp/name_\xFF\xFE.3ds", "/tmp/name_" + r + r + ".3ds"},
+        {"cut\xC3", "cut" + r},
+        {"\xED\xA0\x80", r + r + r},
+        {"line\nbreak", "line" + r + "break"},
+        {"/tmp/name_" + std::string(300, '\xFF'), "/tmp/name_" + Times(300, r)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(com::DisplayPath(c.path), c.shown) << c.path;
+        EXPECT_TRUE(com::testing::IsUtf8(com::DisplayPath(c.path))) << c.path;
+    }
+}
+
 }  // namespace

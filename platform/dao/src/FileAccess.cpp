@@ -1,5 +1,7 @@
 #include "dao/FileAccess.h"
 
+#include <com/MessageText.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +30,7 @@ std::string UnreadableReason(const std::string& path) {
 std::string UnreadableMessage(const std::string& what, const std::string& path,
                               const std::string& otherwise) {
     const std::string why = UnreadableReason(path);
-    return "The " + what + " '" + path +
+    return "The " + what + " '" + com::DisplayPath(path) +
            "' could not be read: " + (why.empty() ? otherwise : why + ".");
 }
 

@@ -1,5 +1,7 @@
 #include "rm/Texture.h"
 
+#include <com/MessageText.h>
+
 #include "rm/Errors.h"
 
 #include <QDir>
@@ -105,12 +107,13 @@ QString FindNamedByModel(const QString& name, const std::vector<std::string>& fo
 }
 
 com::Ref<Texture> Read(const QString& found, const std::string& fileName) {
-    if (found.isEmpty()) Fail(err::FileNotFound, "Texture file not found: " + fileName);
+    if (found.isEmpty())
+        Fail(err::FileNotFound, "Texture file not found: " + com::DisplayPath(fileName));
     QImageReader reader(found);
     QImage image = reader.read();
     if (image.isNull())
-        Fail(err::BadFile,
-             "Cannot read texture " + fileName + ": " + reader.errorString().toStdString());
+        Fail(err::BadFile, "Cannot read texture " + com::DisplayPath(fileName) + ": " +
+                               reader.errorString().toStdString());
     auto t = com::New<Texture>(image);
     t->SetName(fileName);
     return t;

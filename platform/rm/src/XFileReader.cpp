@@ -653,19 +653,21 @@ XFileData Parse(std::string_view bytes, const std::string& source) {
 XFileData ReadFile(const std::string& fileName) {
     const QString name = QString::fromStdString(fileName);
     const QFileInfo info(name);
-    if (!info.exists()) Fail(err::FileNotFound, "File not found: " + fileName);
+    if (!info.exists()) Fail(err::FileNotFound, "File not found: " + com::DisplayPath(fileName));
     // Devices and pipes could feed the reader without end: only a regular
     // file's known size is read.
     if (!info.isFile()) Fail(err::BadFile, fileName + ": not a regular file.");
     QFile f(name);
     if (!f.open(QIODevice::ReadOnly))
-        Fail(err::BadFile, "Cannot open " + fileName + ": " + f.errorString().toStdString());
+        Fail(err::BadFile,
+             "Cannot open " + com::DisplayPath(fileName) + ": " + f.errorString().toStdString());
     const qint64 size = f.size();
     if (size < 0 || uint64_t(size) > kMaxFileSize)
         Fail(err::BadFile, fileName + ": the file is too large to read.");
     QByteArray bytes = f.read(size);
     if (bytes.size() != size)
-        Fail(err::BadFile, "Cannot read " + fileName + ": " + f.errorString().toStdString());
+        Fail(err::BadFile,
+             "Cannot read " + com::DisplayPath(fileName) + ": " + f.errorString().toStdString());
     return Parse(std::string_view(bytes.constData(), size_t(bytes.size())), fileName);
 }
 

@@ -1,5 +1,7 @@
 // Writing .x text files.
 #include "rm/Errors.h"
+
+#include <com/MessageText.h>
 #include "rm/XFile.h"
 
 #include <QSaveFile>
@@ -154,9 +156,11 @@ void WriteTextFile(const std::string& fileName, const XMesh& mesh, int32_t flags
     std::string text = FormatText(mesh, flags);
     QSaveFile f(QString::fromStdString(fileName));
     if (!f.open(QIODevice::WriteOnly))
-        Fail(err::BadFile, "Cannot write " + fileName + ": " + f.errorString().toStdString());
+        Fail(err::BadFile,
+             "Cannot write " + com::DisplayPath(fileName) + ": " + f.errorString().toStdString());
     if (f.write(text.data(), qint64(text.size())) != qint64(text.size()) || !f.commit())
-        Fail(err::BadFile, "Cannot write " + fileName + ": " + f.errorString().toStdString());
+        Fail(err::BadFile,
+             "Cannot write " + com::DisplayPath(fileName) + ": " + f.errorString().toStdString());
 }
 
 }  // namespace rm::xfile

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "FolderChoice.h"
+#include "com/MessageText.h"
 #include "com/Names.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +32,7 @@ bool Fail(std::string* error, const std::string& message) {
 }
 
 std::string ErrnoText(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
+    return what + " " + com::DisplayPath(path) + ": " + std::strerror(errno);
 }
 
 // Random letters and digits for unique names.
@@ -186,7 +187,8 @@ std::vector<std::string> ListVisibleFiles(const std::string& folder, std::string
 bool CopyFile(const std::string& from, const std::string& to, std::string* error) {
     std::error_code ec;
     if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))
-        return Fail(error, "cannot copy " + from + " to " + to + ": " + ec.message());
+        return Fail(error, "cannot copy " + com::DisplayPath(from) + " to " + com::DisplayPath(to) +
+                               ": " + ec.message());
     return true;
 }
 
@@ -195,7 +197,8 @@ bool MoveFile(const std::string& from, const std::string& to, std::string* error
     fs::rename(from, to, ec);
     if (!ec) return true;
     if (ec != std::errc::cross_device_link)
-        return Fail(error, "cannot move " + from + " to " + to + ": " + ec.message());
+        return Fail(error, "cannot move " + com::DisplayPath(from) + " to " + com::DisplayPath(to) +
+                               ": " + ec.message());
     if (!CopyFile(from, to, error)) return false;
     return DeleteFile(from, error);
 }
@@ -203,16 +206,18 @@ bool MoveFile(const std::string& from, const std::string& to, std::string* error
 bool DeleteFile(const std::string& path, std::string* error) {
     std::error_code ec;
     if (fs::is_directory(fs::symlink_status(path, ec)))
-        return Fail(error, "cannot delete " + path + ": it is a folder");
+        return Fail(error, "cannot delete " + com::DisplayPath(path) + ": it is a folder");
     if (!fs::remove(path, ec))
-        return Fail(error, "cannot delete " + path + ": " + (ec ? ec.message() : "no such file"));
+        return Fail(error, "cannot delete " + com::DisplayPath(path) + ": " +
+                               (ec ? ec.message() : "no such file"));
     return true;
 }
 
 bool MakeFolder(const std::string& path, std::string* error) {
     std::error_code ec;
     fs::create_directories(path, ec);
-    if (ec) return Fail(error, "cannot make folder " + path + ": " + ec.message());
+    if (ec)
+        return Fail(error, "cannot make folder " + com::DisplayPath(path) + ": " + ec.message());
     return true;
 }
 
@@ -231,7 +236,7 @@ std::string CreateUniqueFile(const std::string& prefix, const std::string& exten
             return {};
         }
     }
-    Fail(error, "cannot find a free file name in " + dir);
+    Fail(error, "cannot find a free file name in " + com::DisplayPath(dir));
     return {};
 }
 
@@ -289,12 +294,13 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
 }
 
 bool ReadFile(const std::string& path, std::string& data, std::string* error) {
-    if (!FileExists(path)) return Fail(error, "cannot open " + path + ": no such file");
+    if (!FileExists(path))
+        return Fail(error, "cannot open " + com::DisplayPath(path) + ": no such file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(error, "cannot open " + path);
+    if (!in) return Fail(error, "cannot open " + com::DisplayPath(path));
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    if (in.bad()) return Fail(error, "cannot read " + path);
+    if (in.bad()) return Fail(error, "cannot read " + com::DisplayPath(path));
     data = buffer.str();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <ZintraSG/ZintraObject2.h>
 #include <ZintraSG/ZintraTexture2.h>
+#include <com/MessageText.h>
 #include <meshedit/modGenerateSurfaceFaces.h>
 #include <win/Clock.h>
 
@@ -13,7 +14,7 @@
 namespace terrain {
 
 std::string PictureNotLoaded(const std::string& file) {
-    return "The height map picture \"" + file + "\" could not be loaded.";
+    return "The height map picture \"" + com::DisplayPath(file) + "\" could not be loaded.";
 }
 
 void AddGridMesh(ZintraSG::ZintraObject2& mesh, const HeightGrid& grid, bool fill) {

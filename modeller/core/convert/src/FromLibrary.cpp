@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace convert {
 
@@ -32,7 +33,8 @@ private:
     std::map<T, int32_t> index_;
 };
 
-void AddNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, Model& model) {
+void AddNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, Model& model,
+             std::vector<bool>& placed) {
     const aiMatrix4x4 transform = parent * node.mTransformation;
     if (node.mNumMeshes > 0) {
         Object o;
@@ -49,6 +51,7 @@ void AddNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent
         if (turnable) turn.Inverse().Transpose();
         for (unsigned m = 0; m < node.mNumMeshes; ++m) {
             const aiMesh& mesh = *scene.mMeshes[node.mMeshes[m]];
+            placed[node.mMeshes[m]] = true;
             const bool uvs = mesh.HasTextureCoords(0), normals = turnable && mesh.HasNormals();
             std::vector<int32_t> points(mesh.mNumVertices), uvOf, normalOf;
             for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
@@ -87,7 +90,7 @@ void AddNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent
         model.objects.push_back(std::move(o));
     }
     for (unsigned c = 0; c < node.mNumChildren; ++c)
-        AddNode(scene, *node.mChildren[c], transform, model);
+        AddNode(scene, *node.mChildren[c], transform, model, placed);
 }
 
 }  // namespace
@@ -115,7 +118,13 @@ Model FromLibraryScene(const aiScene& scene, const std::string& textureFolder) {
             out.texture = texture.C_Str();
         model.materials.push_back(std::move(out));
     }
-    if (scene.mRootNode) AddNode(scene, *scene.mRootNode, aiMatrix4x4(), model);
+    // A mesh that no node places is not shown: said, not dropped silently.
+    std::vector<bool> placed(scene.mNumMeshes);
+    if (scene.mRootNode) AddNode(scene, *scene.mRootNode, aiMatrix4x4(), model, placed);
+    const auto unplaced = size_t(std::count(placed.begin(), placed.end(), false));
+    if (unplaced == 1) model.leftOut.push_back("1 mesh: the file places it nowhere");
+    if (unplaced > 1)
+        model.leftOut.push_back(std::to_string(unplaced) + " meshes: the file places them nowhere");
     return model;
 }
 

@@ -2,6 +2,8 @@
 
 #include "Polygons.h"
 
+#include "convert/ShownFaces.h"
+
 #include <assimp/scene.h>
 
 #include <array>
@@ -29,18 +31,33 @@ void AddTriangles(const aiMesh& mesh, const aiFace& face,
         triangles.push_back({face.mIndices[t[0]], face.mIndices[t[1]], face.mIndices[t[2]]});
 }
 
+// Whether the mesh's triangle spans an area, or holds a number past what a
+// file holds (for the writer to refuse), as Triangulate keeps them.
+bool Solid(const aiMesh& mesh, const aiFace& face) {
+    const auto at = [&](unsigned i) -> Vec3 {
+        const aiVector3D& p = mesh.mVertices[face.mIndices[i]];
+        return {p.x, p.y, p.z};
+    };
+    return !Flat(at(0), at(1), at(2));
+}
+
 void TriangulateMesh(aiMesh& mesh) {
     // The triangles of the faces that are cut, in face order, and where
-    // each face's triangles end among them.
+    // each face's triangles end among them; triangles without area are
+    // left out, whether cut or the file's.
     std::vector<std::array<unsigned, 3>> cut;
     std::vector<size_t> ends;
     size_t kept = 0;
+    std::vector<bool> keep(mesh.mNumFaces, true);
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        if (mesh.mFaces[f].mNumIndices > 3) {
-            AddTriangles(mesh, mesh.mFaces[f], cut);
+        const aiFace& face = mesh.mFaces[f];
+        if (face.mNumIndices > 3) {
+            AddTriangles(mesh, face, cut);
             ends.push_back(cut.size());
-        } else {
+        } else if (face.mNumIndices < 3 || Solid(mesh, face)) {
             ++kept;
+        } else {
+            keep[f] = false;
         }
     }
     if (kept == mesh.mNumFaces) return;
@@ -50,6 +67,7 @@ void TriangulateMesh(aiMesh& mesh) {
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         aiFace& face = mesh.mFaces[f];
         if (face.mNumIndices <= 3) {
+            if (!keep[f]) continue;
             // Taken over as it is: the old face gives up its indices.
             std::swap(faces[at].mNumIndices, face.mNumIndices);
             std::swap(faces[at].mIndices, face.mIndices);

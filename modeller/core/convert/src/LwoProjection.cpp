@@ -1,6 +1,6 @@
 #include "convert/LwoProjection.h"
 
-#include "IffSpan.h"
+#include "LwoChunks.h"
 
 #include <assimp/material.h>
 #include <assimp/scene.h>
@@ -161,22 +161,19 @@ double Pitch(double x, double y, double z) {
 
 std::map<std::string, LwoProjection> ReadLwoProjections(const std::string& bytes) {
     std::map<std::string, LwoProjection> maps;
-    IffSpan file(bytes, 0, bytes.size());
-    const auto form = file.Chunk(4);
-    if (!form || form->first != "FORM") return maps;
-    IffSpan body = form->second;
-    const auto type = body.U(4);
-    const bool old = type == 0x4C574F42u;          // LWOB
-    if (!old && type != 0x4C574F32u) return maps;  // LWO2
-    while (auto chunk = body.Chunk(4)) {
-        if (chunk->first != "SURF") continue;
-        IffSpan surface = chunk->second;
+    // The surfaces of LWOB and LWO2 files, found where the library finds them.
+    const LwoKind kind = KindOfLwo(bytes);
+    const bool old = kind == LwoKind::Lwob;
+    if (kind == LwoKind::None || (!old && bytes.compare(8, 4, "LWO2") != 0)) return maps;
+    WalkLwoChunks(bytes, kind, [&](LwoChunk chunk) {
+        if (chunk.id != "SURF") return;
+        IffSpan surface = chunk.data;
         const auto name = surface.S0();
-        if (!name) continue;
-        if (!old && !surface.S0()) continue;  // the surface it derives from
+        if (!name) return;
+        if (!old && !surface.S0()) return;  // the surface it derives from
         const auto map = old ? OldSurface(surface) : NewSurface(surface);
         if (map) maps.emplace(*name, *map);
-    }
+    });
     return maps;
 }
 

@@ -2,6 +2,8 @@
 
 #include "Vectors.h"
 
+#include "convert/ShownFaces.h"
+
 #include <algorithm>
 #include <cmath>
 #include <list>
@@ -51,7 +53,10 @@ bool IsConvex(const Object& o, const Face& f) {
     return true;
 }
 
-std::vector<std::array<size_t, 3>> Triangulate(const Object& o, const Face& f) {
+namespace {
+
+// The face's triangles, with or without area.
+std::vector<std::array<size_t, 3>> Cut(const Object& o, const Face& f) {
     const size_t n = f.points.size();
     std::vector<std::array<size_t, 3>> triangles;
     if (n < 3) return triangles;
@@ -104,6 +109,20 @@ std::vector<std::array<size_t, 3>> Triangulate(const Object& o, const Face& f) {
     std::vector<size_t> rest(ring.begin(), ring.end());
     for (size_t t = 1; t + 1 < rest.size(); ++t)
         triangles.push_back({rest[0], rest[t], rest[t + 1]});
+    return triangles;
+}
+
+}  // namespace
+
+std::vector<std::array<size_t, 3>> Triangulate(const Object& o, const Face& f) {
+    std::vector<std::array<size_t, 3>> triangles = Cut(o, f);
+    // A corner met twice, or three on a line, leaves triangles that show
+    // nothing: left out, as the import leaves out faces without area. One
+    // of a number past what a file holds stays, for its writer to refuse.
+    const auto at = [&](size_t corner) -> const Vec3& { return o.points[f.points[corner]]; };
+    std::erase_if(triangles, [&](const std::array<size_t, 3>& t) {
+        return Flat(at(t[0]), at(t[1]), at(t[2]));
+    });
     return triangles;
 }
 

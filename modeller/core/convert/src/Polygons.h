@@ -19,7 +19,8 @@ bool IsConvex(const Object& object, const Face& face);
 
 // The face cut into triangles, each as three positions into face.points,
 // wound as the face is: a fan for a convex face, ears clipped off the
-// outline otherwise. Empty for a face of fewer than three corners. The
+// outline otherwise; triangles without area left out. Empty for a face of
+// fewer than three corners, or of no area. The
 // work is bounded: for a face of very many corners, what is left once the
 // bound is reached is fanned.
 std::vector<std::array<size_t, 3>> Triangulate(const Object& object, const Face& face);

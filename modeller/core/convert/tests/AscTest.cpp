@@ -119,7 +119,7 @@ TEST(Asc, WrittenFilesFollowTheGrammar) {
                     EXPECT_LE(p[c], hi[c] + 1e-4 * Diagonal(lo, hi));
                 }
         }
-        EXPECT_EQ(faces, Triangles(model));
+        EXPECT_EQ(faces, SolidTriangles(model));
     }
     fs::remove_all(folder);
 }

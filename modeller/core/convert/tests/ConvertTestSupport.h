@@ -4,6 +4,7 @@
 
 #include <convert/FromLibrary.h>
 #include <convert/Model.h>
+#include <convert/ShownFaces.h>
 
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -162,6 +163,18 @@ inline size_t Triangles(const Model& m) {
     size_t n = 0;
     for (const Object& o : m.objects)
         for (const Face& f : o.faces) n += f.points.size() >= 3 ? f.points.size() - 2 : 0;
+    return n;
+}
+
+// The triangles of the faces' fans that span an area: those a writer of
+// triangles keeps.
+inline size_t SolidTriangles(const Model& m) {
+    size_t n = 0;
+    for (const Object& o : m.objects)
+        for (const Face& f : o.faces)
+            for (size_t i = 1; i + 1 < f.points.size(); ++i)
+                n += SpansArea(o.points[f.points[0]], o.points[f.points[i]],
+                               o.points[f.points[i + 1]]);
     return n;
 }
 

@@ -246,6 +246,10 @@ TEST(LwoProjection, DamagedFilesGiveNoMaps) {
     }
     EXPECT_TRUE(ReadLwoProjections("").empty());
     EXPECT_TRUE(ReadLwoProjections("FORM\0\0\0\4ABCD").empty());
+    // The surfaces are where the library finds them, whatever the FORM's
+    // length says.
+    const std::string typeAlone = good.substr(0, 4) + std::string("\0\0\0\4", 4) + good.substr(8);
+    EXPECT_EQ(ReadLwoProjections(typeAlone).count("Skin"), 1u);
 }
 
 }  // namespace

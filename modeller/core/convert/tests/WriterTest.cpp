@@ -46,8 +46,9 @@ std::vector<Source> Sources() {
 struct Writer {
     const char* extension;
     bool (*write)(const Model&, const std::string&, std::string*);
-    bool uvs;  // whether the reader gives the texture coordinates back
-    bool zUp;  // whether the reader gives the file's z-up coordinates unturned
+    bool uvs;   // whether the reader gives the texture coordinates back
+    bool zUp;   // whether the reader gives the file's z-up coordinates unturned
+    bool cuts;  // whether the writer cuts faces into triangles, leaving out those of no area
 };
 
 // The model as a z-up file holds it: (x, y, z) becomes (x, -z, y).
@@ -72,13 +73,14 @@ std::set<std::array<long, 5>> Corners(const Model& m) {
 }
 
 // Faces and bounds as the model library reads the file.
-void ExpectSameGeometry(const Model& original, const fs::path& written, bool uvs) {
+void ExpectSameGeometry(const Model& original, const fs::path& written, bool uvs,
+                        bool cuts = false) {
     ASSERT_FALSE(original.objects.empty());
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(written.string(), aiProcess_Triangulate);
     ASSERT_NE(scene, nullptr) << written << ": " << importer.GetErrorString();
     const Model back = FromLibraryScene(*scene, "");
-    EXPECT_EQ(Triangles(back), Triangles(original)) << written;
+    EXPECT_EQ(Triangles(back), cuts ? SolidTriangles(original) : Triangles(original)) << written;
     Vec3 lo{}, hi{}, blo{}, bhi{};
     ASSERT_TRUE(Bounds(original, lo, hi));
     ASSERT_TRUE(Bounds(back, blo, bhi));
@@ -95,9 +97,9 @@ void ExpectSameGeometry(const Model& original, const fs::path& written, bool uvs
 TEST(ConverterWriters, OutsideReadersSeeTheSameFacesAndBounds) {
     REQUIRE_OUTSIDE(fs::exists("/usr/share/assimp/models/OBJ/spider.obj"), "assimp-testmodels");
     const fs::path folder = FreshFolder("writers");
-    const std::vector<Writer> writers = {{"dxf", WriteDxf, false, false},
-                                         {"lwo", WriteLwo, true, false},
-                                         {"cob", WriteCob, true, true}};
+    const std::vector<Writer> writers = {{"dxf", WriteDxf, false, false, true},
+                                         {"lwo", WriteLwo, true, false, false},
+                                         {"cob", WriteCob, true, true, false}};
     for (const Source& source : Sources()) {
         const Model model = LoadObj(source.make(folder));
         ASSERT_FALSE(model.objects.empty()) << source.name;
@@ -106,7 +108,7 @@ TEST(ConverterWriters, OutsideReadersSeeTheSameFacesAndBounds) {
             const fs::path out = folder / (std::string(source.name) + "." + w.extension);
             std::string error;
             ASSERT_TRUE(w.write(model, out.string(), &error)) << error;
-            ExpectSameGeometry(w.zUp ? StoodUp(model) : model, out, w.uvs);
+            ExpectSameGeometry(w.zUp ? StoodUp(model) : model, out, w.uvs, w.cuts);
         }
     }
     fs::remove_all(folder);

@@ -4,6 +4,7 @@
 #include "document/DocumentServices.h"
 #include "document/modDataBase.h"
 
+#include <com/MessageText.h>
 #include <win/Prompt.h>
 
 #include <filesystem>
@@ -195,7 +196,7 @@ void UpgradeDocumentDatabase(const std::string& path, int32_t kind) {
     if (stamp.damaged) {
         closeQuietly();
         com::Raise(dao::err::UnrecognizedFormat, kSource,
-                   "Unrecognized database format '" + path + "'.");
+                   "Unrecognized database format '" + com::DisplayPath(path) + "'.");
     }
     if (stamp.current) {
         Trapped([&] {
@@ -211,7 +212,8 @@ void UpgradeDocumentDatabase(const std::string& path, int32_t kind) {
     if (backup) {
         const std::string backupPath = BackupPath(path);
         Trapped([&] {
-            win::MsgBox(announcement + " The old file will be backed up as '" + backupPath + "'.",
+            win::MsgBox(announcement + " The old file will be backed up as '" +
+                            com::DisplayPath(backupPath) + "'.",
                         win::vbInformation);
         });
         // The copy is read through the engine, so it holds the document as it

@@ -8,6 +8,7 @@
 #include "scene/clsSceneDataBase.h"
 
 #include <ZintraSG/ZintraSceneGraph.h>
+#include <com/MessageText.h>
 #include <document/modDataBase.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modSceneUtilities.h>
@@ -255,7 +256,7 @@ void clsSceneDataBase::MatchFileTextures(const com::Ref<Mesh>& mesh,
                 std::string wanted = entry;
                 if (wanted.empty()) texture->GetName(wanted);
                 if (!missing)
-                    win::MsgBox("Texture File '" + wanted +
+                    win::MsgBox("Texture File '" + com::DisplayPath(wanted) +
                                     "' not found for Object. Texture information for this "
                                     "object has been lost.",
                                 win::vbCritical | win::vbOKOnly);

@@ -1,6 +1,7 @@
 #include "scene/modScripting.h"
 
 #include <com/Error.h>
+#include <com/MessageText.h>
 #include <com/Names.h>
 #include <util/AppSettings.h>
 #include <win/Files.h>
@@ -23,7 +24,7 @@ constexpr const char* kSource = "modScripting";
 constexpr int32_t kFileAccessError = 75;
 
 [[noreturn]] void Fail(int32_t number, const std::string& path, const std::string& reason) {
-    com::Raise(number, kSource, "Script file \"" + path + "\": " + reason);
+    com::Raise(number, kSource, "Script file \"" + com::DisplayPath(path) + "\": " + reason);
 }
 
 bool IsBlank(unsigned char c) {

@@ -3,6 +3,7 @@
 #include "util/AppSettings.h"
 
 #include <com/Error.h>
+#include <com/MessageText.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
@@ -331,7 +332,8 @@ std::string FileToWrite(const std::string& path) {
     }
     if (ec)
         com::Raise(kFileAccessError, kSource,
-                   "The copy " + own + " of " + source + " cannot be made: " + ec.message());
+                   "The copy " + com::DisplayPath(own) + " of " + com::DisplayPath(source) +
+                       " cannot be made: " + ec.message());
     return own;
 }
 

@@ -3,6 +3,7 @@
 #include "util/ErrorTrap.h"
 #include "util/VbNumber.h"
 
+#include <com/MessageText.h>
 #include <util/BuildSettings.h>
 
 #include <win/Clock.h>
@@ -60,7 +61,8 @@ void ReportPageNotShown(const std::string& url) {
     util::Trapped(kSource, [&] {
         const QUrl address(QString::fromStdString(url));
         const std::string where = address.isLocalFile() ? address.toLocalFile().toStdString() : url;
-        win::MsgBox("The page " + where + " could not be opened: no program to show it was found.",
+        win::MsgBox("The page " + com::DisplayPath(where) +
+                        " could not be opened: no program to show it was found.",
                     win::vbOKOnly | win::vbExclamation);
     });
 }

@@ -1,6 +1,7 @@
 #include "formats/GameModelExport.h"
 
 #include <com/Error.h>
+#include <com/MessageText.h>
 #include <documents/SceneMeshes.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
@@ -28,7 +29,8 @@ void PutExportFile(const std::string& path, std::string_view bytes) {
     if (error.empty())
         win::MsgBox(kExportComplete, win::vbInformation);
     else
-        win::MsgBox("The export to " + path + " failed: " + error, win::vbExclamation);
+        win::MsgBox("The export to " + com::DisplayPath(path) + " failed: " + error,
+                    win::vbExclamation);
 }
 
 RenderModeScope::RenderModeScope() {

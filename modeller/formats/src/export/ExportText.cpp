@@ -1,6 +1,7 @@
 #include "formats/ExportText.h"
 
 #include <com/Error.h>
+#include <com/MessageText.h>
 #include <win/Files.h>
 
 #include <unistd.h>
@@ -20,7 +21,8 @@ constexpr int32_t kDiskFull = 61;
 
 [[noreturn]] void Fail(int32_t number, const std::string& source, const std::string& path,
                        const std::string& why) {
-    com::Raise(number, source, "The file " + path + " could not be written: " + why);
+    com::Raise(number, source,
+               "The file " + com::DisplayPath(path) + " could not be written: " + why);
 }
 
 void WriteAll(const std::string& path, const std::string& text, const std::string& source,

@@ -139,7 +139,7 @@ bool TokenizeLine(std::string_view line, std::string_view marker, Builder& out) 
 [[noreturn]] void RaiseErrno(const std::string& fileName) {
     const int error = errno;
     com::Raise(error == ENOENT ? 53 : 75, kSource,
-               "Cannot read " + fileName + ": " + std::strerror(error));
+               "Cannot read " + com::DisplayPath(fileName) + ": " + std::strerror(error));
 }
 
 }  // namespace

@@ -390,7 +390,8 @@ modImportOBJ::OBJFile Convert(const FileType& type, const std::string& fileName,
         if (read == documents::kConverterNotImported) RaiseNotImported(kSource, why);
         // Not an unreadable file (53/75): the file was read and made no sense.
         com::Raise(kConverterRefused, kSource,
-                   "The converter could not read " + fileName + (why.empty() ? "." : ": " + why));
+                   "The converter could not read " + com::DisplayPath(fileName) +
+                       (why.empty() ? "." : ": " + why));
     }
     progress.Step();
     modImportOBJ::OBJFile file;
@@ -444,7 +445,7 @@ bool ReadDirectX(const std::string& fileName, ImportHost& host, Progress& progre
 // What an import that succeeded left out, a line of the reader's for each
 // kind of thing.
 std::string LeftOutMessage(const std::string& fileName, const std::vector<std::string>& leftOut) {
-    std::string text = "The import of " + fileName + " left out:";
+    std::string text = "The import of " + com::DisplayPath(fileName) + " left out:";
     for (const std::string& line : leftOut) text += "\n" + line;
     return text;
 }
@@ -485,7 +486,9 @@ void ShowImportDialog(int32_t type, ImportHost& host) {
 bool ImportFile(const std::string& fileName, ImportHost& host) {
     const std::string extension = Upper(win::ExtensionOf(fileName));
     const FileType* type = FindExtension(extension);
-    if (!type) com::Raise(5, kSource, "No reader for ." + win::ExtensionOf(fileName) + " files");
+    if (!type)
+        com::Raise(5, kSource,
+                   "No reader for ." + com::DisplayPath(win::ExtensionOf(fileName)) + " files");
     if (!host.Scene()) com::Raise(91, kSource, "No scene is open.");
     Progress progress;
     modGenerallyUseful::AddTextureSearchPath(meshedit::SharedSceneGraph(), fileName);

@@ -3,6 +3,7 @@
 #include "formats/ImportTokens.h"
 
 #include <com/Error.h>
+#include <com/MessageText.h>
 #include <rm/Math.h>
 
 #include <algorithm>
@@ -70,7 +71,7 @@ void ReadMaterialLibrary(const std::string& fileName, std::vector<OBJMaterial>& 
     };
     auto value = [&](size_t at) {
         if (at >= t.size() || t.IsEOL(at))
-            modImport::RaiseInvalid(kSource, "a value is missing in " + fileName);
+            modImport::RaiseInvalid(kSource, "a value is missing in " + com::DisplayPath(fileName));
         return modImport::ParseSingle(t.Text(at));
     };
     while (i < t.size()) {

@@ -1,6 +1,7 @@
 #include "animation/FrameOutput.h"
 
 #include <com/Error.h>
+#include <com/MessageText.h>
 #include <media/AviWriter.h>
 
 #include <QFile>
@@ -101,7 +102,8 @@ void FrameOutput::Write(int64_t index, int32_t framesPerPass) {
         const std::string name =
             NumberedFileName(target_.imageFile, static_cast<int32_t>(index + 1), framesPerPass);
         if (!SaveBitmap(frame_, name))
-            com::Raise(75, kSource, "The picture could not be saved as " + name + ".");
+            com::Raise(75, kSource,
+                       "The picture could not be saved as " + com::DisplayPath(name) + ".");
     }
     ++written_;
 }

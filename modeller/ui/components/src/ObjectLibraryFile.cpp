@@ -1,6 +1,7 @@
 #include "components/ObjectLibraryFile.h"
 
 #include <ZintraSG/ResultArrays.h>
+#include <com/MessageText.h>
 #include <dao/FileAccess.h>
 #include <document/modDocumentCreation.h>
 #include <meshedit/GeometryTrap.h>
@@ -45,13 +46,14 @@ void MakeWritable(const std::string& path) {
     if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0) return;
     if (::stat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid())
         com::Raise(dao::err::ReadOnly, kObjectLibraryCaption,
-                   "The object library '" + path +
+                   "The object library '" + com::DisplayPath(path) +
                        "' is read-only and belongs to another user, so it cannot be opened.");
     std::error_code ec;
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
     if (ec)
-        com::Raise(dao::err::ReadOnly, kObjectLibraryCaption,
-                   "The object library '" + path + "' is read-only: " + ec.message());
+        com::Raise(
+            dao::err::ReadOnly, kObjectLibraryCaption,
+            "The object library '" + com::DisplayPath(path) + "' is read-only: " + ec.message());
 }
 
 // The error of a file that could not be read as a document, naming it.
@@ -82,13 +84,13 @@ struct OpenDocument {
 }  // namespace
 
 std::string LibraryNotFoundMessage(const std::string& path) {
-    return "Object Library '" + path +
+    return "Object Library '" + com::DisplayPath(path) +
            "' not found. It was likely moved, or deleted due to a Zintra Upgrade. Please "
            "reselect your preferred object library.";
 }
 
 std::string ObjectNotFoundMessage(const std::string& path) {
-    return "Unable to find object '" + path + "'";
+    return "Unable to find object '" + com::DisplayPath(path) + "'";
 }
 
 ObjectLibraryFile::ObjectLibraryFile(View& view)

@@ -1,5 +1,6 @@
 #include "documents/DocumentFiles.h"
 
+#include <com/MessageText.h>
 #include <program/SettingValues.h>
 #include "documents/DocumentSession.h"
 #include "documents/DocumentWindow.h"
@@ -275,7 +276,8 @@ bool SaveWorkingCopy(DocumentSession& session, const std::string& file) {
     if (!failed && existed) ::chmod(file.c_str(), before.st_mode & 07777);
     session.OpenSceneDatabase();
     if (failed) {
-        win::MsgBox("The scene could not be saved to " + file + ": " + failed->Description(),
+        win::MsgBox("The scene could not be saved to " + com::DisplayPath(file) + ": " +
+                        failed->Description(),
                     win::vbExclamation);
         return false;
     }

@@ -72,20 +72,24 @@ constexpr int32_t kReadLwo = 3;
 // Whether a 3D Studio file's chunks, and a LightWave file's polygons, fit
 // it (any other file passes): the library sizes its tables by what a 3D
 // Studio file announces, and moves a LightWave corner past its points onto
-// another point.
-bool FileFits(int32_t inputCode, const std::string& path, std::string* why) {
+// another point. `lightWave` gets a LightWave file's bytes for the library
+// when they differ from the file's (its layers kept apart).
+bool FileFits(int32_t inputCode, const std::string& path, std::string* why,
+              std::optional<std::string>& lightWave) {
     std::ifstream in(path, std::ios::binary);
     char head[4] = {};
     in.read(head, 4);
     if (in.gcount() < 2) return true;  // the library says what it cannot read
     const bool studio = inputCode == kConverterRead3ds || (head[0] == 0x4D && head[1] == 0x4D);
-    const bool lightWave = in.gcount() == 4 && std::string_view(head, 4) == "FORM";
-    if (!studio && !lightWave) return true;
+    const bool form = in.gcount() == 4 && std::string_view(head, 4) == "FORM";
+    if (!studio && !form) return true;
     in.clear();
     in.seekg(0);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     if (studio) return StudioChunksFit(bytes, why);
-    return convert::LwoPolygonsFit(bytes, why);
+    if (!convert::LwoPolygonsFit(bytes, why)) return false;
+    lightWave = convert::LwoLayersApart(bytes);
+    return true;
 }
 
 // Input codes the library reads (it tells the formats apart by their
@@ -123,13 +127,18 @@ public:
             error_ = "the format is not one the converter reads";
             return 1;
         }
-        if (!FileFits(inputCode, path, &error_)) return 1;
+        std::optional<std::string> lightWave;
+        if (!FileFits(inputCode, path, &error_, lightWave)) return 1;
         unsigned steps = aiProcess_JoinIdenticalVertices;
         if (scale != 1.0) steps |= aiProcess_GlobalScale;
         const auto prepare = [&](Assimp::Importer& importer) {
             if (scale != 1.0)
                 importer.SetPropertyFloat(AI_CONFIG_GLOBAL_SCALE_FACTOR_KEY,
                                           static_cast<float>(scale));
+        };
+        const auto read = [&](Assimp::Importer& importer) {
+            if (!lightWave) return importer.ReadFile(path, steps);
+            return importer.ReadFileFromMemory(lightWave->data(), lightWave->size(), steps, "lwo");
         };
         // A file from elsewhere may stop the library (and the program with
         // it): it is read in a child first, which says why the library
@@ -139,9 +148,8 @@ public:
             const auto trial = [&] {
                 Assimp::Importer importer;
                 prepare(importer);
-                return importer.ReadFile(path, steps)
-                           ? std::string()
-                           : "!" + std::string(importer.GetErrorString());
+                return read(importer) ? std::string()
+                                      : "!" + std::string(importer.GetErrorString());
             };
             std::string said;
             if (!EndsInChild(trial, &said, &error_)) return 1;
@@ -153,7 +161,7 @@ public:
             }
         }
         prepare(*importer_);
-        scene_ = importer_->ReadFile(path, steps);
+        scene_ = read(*importer_);
         // The library leaves LightWave's projected maps without coordinates.
         if (scene_ && inputCode == kReadLwo) convert::ProjectLwoTextures(*scene_, path);
         if (scene_ && scene_->mRootNode && inputCode == kReadCob) {

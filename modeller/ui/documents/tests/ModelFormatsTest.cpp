@@ -337,6 +337,68 @@ TEST_F(FormatsTest, ThreeDStudioKeepsEveryTriangleOfALargeFace) {
     converter->Stop();
 }
 
+// A face whose corners repeat goes out to 3D Studio without the triangles
+// that have no area, and a face of no area not at all: every triangle read
+// back spans some, and together they cover the faces.
+TEST_F(FormatsTest, ThreeDStudioLeavesOutTrianglesWithoutArea) {
+    // The corners of a circle of n, each `times` over, as a face line.
+    const auto circle = [](int n, int times, std::ostream& out) {
+        for (int i = 0; i < n; ++i) {
+            const double a = 6.283185307179586 * i / n;
+            out << "v " << std::cos(a) << ' ' << std::sin(a) << " 0\n";
+        }
+        out << 'f';
+        for (int i = 1; i <= n; ++i)
+            for (int k = 0; k < times; ++k) out << ' ' << i;
+        out << '\n';
+    };
+    const struct {
+        const char* name;
+        int corners, times;
+        bool line;  // a face of three corners on one line beside it
+    } cases[] = {
+        {"a square of each corner thrice", 4, 3, false},
+        {"10,000 corners, each point twice", 5000, 2, false},
+        {"a line beside a triangle", 3, 1, true},
+    };
+    const auto converter = documents::MakeModelConverter();
+    ASSERT_EQ(converter->Start(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string obj = dir.file("repeat.obj"), studio = dir.file("repeat.3ds");
+        {
+            std::ofstream out(obj);
+            circle(c.corners, c.times, out);
+            if (c.line) out << "v 0 0 1\nv 1 0 1\nv 2 0 1\nf 4 5 6\n";
+        }
+        // The circle's area: n / 2 sin(2 pi / n).
+        const double area = c.corners / 2.0 * std::sin(6.283185307179586 / c.corners);
+        Assimp::Importer importer;
+        const aiScene* scene = ThroughStudio(*converter, obj, studio, importer);
+        ASSERT_TRUE(scene) << importer.GetErrorString();
+        unsigned triangles = 0, flat = 0;
+        double covered = 0;
+        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+            const aiMesh& mesh = *scene->mMeshes[m];
+            for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+                const aiFace& face = mesh.mFaces[f];
+                ASSERT_EQ(face.mNumIndices, 3u);
+                const aiVector3D a = mesh.mVertices[face.mIndices[0]],
+                                 b = mesh.mVertices[face.mIndices[1]],
+                                 d = mesh.mVertices[face.mIndices[2]];
+                const double spans = ((b - a) ^ (d - a)).Length() / 2;
+                ++triangles;
+                flat += spans == 0;
+                covered += spans;
+            }
+        }
+        EXPECT_EQ(triangles, unsigned(c.corners - 2));
+        EXPECT_EQ(flat, 0u);
+        EXPECT_NEAR(covered, area, 1e-4 * area);
+    }
+    converter->Stop();
+}
+
 // The box of every point of a scene the library read, each node's transform
 // after its parents'.
 void AddBox(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, aiVector3D& lo,

@@ -10,6 +10,7 @@
 #include <ZintraSG/ZintraWrap2.h>
 #include <ZintraSG/modTexture.h>
 #include <ZintraViewport/Viewport.h>
+#include <com/MessageText.h>
 #include <document/modDataBase.h>
 #include <material_editor/frmMaterial.h>
 #include <meshedit/GeometryTrap.h>
@@ -57,7 +58,7 @@ std::string FileNameOnly(const std::string& path) {
 }  // namespace
 
 std::string MaterialLibraryNotFoundMessage(const std::string& path) {
-    return "Material Library '" + path +
+    return "Material Library '" + com::DisplayPath(path) +
            "' not found. It was likely moved, or deleted due to a Zintra upgrade. Please "
            "reselect your preferred material library.";
 }
@@ -198,7 +199,8 @@ void MaterialLibrary::pLoadMaterialLibrary(const std::string& requested) {
         } catch (const com::Error& e) {
             progress.Step();
             progress.Step();
-            Complain("The Material Library '" + path + "' could not be read: " + e.Description());
+            Complain("The Material Library '" + com::DisplayPath(path) +
+                     "' could not be read: " + e.Description());
             return;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
+#include <com/MessageText.h>
 #include <document/modDataBase.h>
 #include <material_editor/frmMaterial.h>
 #include <util/ErrorTrap.h>
@@ -82,7 +83,7 @@ void MaterialLibrary::cmdMaterialLibraryFunctions_Click() {
         try {
             CreateMaterialLibraryFile(path);
         } catch (const com::Error& e) {
-            Complain("The Material Library '" + path +
+            Complain("The Material Library '" + com::DisplayPath(path) +
                      "' could not be created: " + e.Description());
             return;
         }
@@ -106,8 +107,8 @@ void MaterialLibrary::ChangeLibrary(const std::string& failure,
         change(*db);
         db.Close();
     } catch (const com::Error& e) {
-        Complain("The material could not be " + failure + " the Material Library '" + shown +
-                 "': " + e.Description());
+        Complain("The material could not be " + failure + " the Material Library '" +
+                 com::DisplayPath(shown) + "': " + e.Description());
         return;
     }
     Reload();

@@ -6,6 +6,7 @@
 #include "libraries/LibraryFiles.h"
 
 #include <ZintraEditport/Editport.h>
+#include <com/MessageText.h>
 #include <material_editor/frmMaterial.h>
 #include <util/modFile.h>
 
@@ -128,7 +129,7 @@ void MaterialLibrary::plexeMaterialLibrary_MouseDown() {
     // The whole row is checked before the editor changes.
     if (const std::string why = PickRefusal(*row); !why.empty()) {
         Complain("The material cannot be taken from the Material Library '" +
-                 panel_.strMaterialLibraryFileName + "': " + why + ".");
+                 com::DisplayPath(panel_.strMaterialLibraryFileName) + "': " + why + ".");
         return;
     }
     ApplyRow(*row);

@@ -9,6 +9,7 @@
 #include <ZintraSG/ZintraTexture2.h>
 #include <ZintraSG/modTexture.h>
 #include <ZintraViewport/Viewport.h>
+#include <com/MessageText.h>
 #include <material_editor/frmMaterial.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modMaterial.h>
@@ -64,13 +65,14 @@ bool WithLibrary(const std::string& path, Step step) {
 }  // namespace
 
 std::string TextureLibraryNotFoundMessage(const std::string& path) {
-    return "Texture Library '" + path +
+    return "Texture Library '" + com::DisplayPath(path) +
            "' not found. It was likely moved, or deleted due to a Zintra Upgrade. Please "
            "reselect your preferred texture library.";
 }
 
 std::string TextureLibraryUnreadableMessage(const std::string& path, const std::string& reason) {
-    return "Texture Library '" + path + "' cannot be read as a texture library: " + reason;
+    return "Texture Library '" + com::DisplayPath(path) +
+           "' cannot be read as a texture library: " + reason;
 }
 
 std::string TextureExistsMessage(const std::string& path) {

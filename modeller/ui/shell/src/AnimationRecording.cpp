@@ -11,6 +11,7 @@
 #include <animation/frmAnimate.h>
 #include <animation/frmRecordOptions.h>
 #include <animation/modFilters.h>
+#include <com/MessageText.h>
 #include <documents/DocumentSession.h>
 #include <documents/DocumentWindow.h>
 #include <documents/modMainDocument.h>
@@ -315,7 +316,8 @@ void AnimationBands::CreateSnapshot() {
         record.hide();
         clock_.Record().blnRecording = false;
         if (!saved) {
-            win::MsgBox("The snapshot could not be saved as " + target + ".", win::vbExclamation);
+            win::MsgBox("The snapshot could not be saved as " + com::DisplayPath(target) + ".",
+                        win::vbExclamation);
             return;
         }
         win::MsgBox("Snapshot Recording Complete.");

@@ -6,6 +6,7 @@
 
 #include <ZintraEditport/Editport.h>
 #include <com/Error.h>
+#include <com/MessageText.h>
 #include <editviews/ViewEvents.h>
 #include <editviews/ViewsShell.h>
 #include <editviews/ViewsState.h>
@@ -52,8 +53,10 @@ QImage LoadCursor(const char* file) {
     QImage image = reader.read();
     if (image.isNull()) {
         if (!QFileInfo::exists(QString::fromStdString(path)))
-            com::Raise(kFileNotFound, program::modMain::kSource, "File not found: " + path);
-        com::Raise(kInvalidPicture, program::modMain::kSource, "Invalid picture: " + path);
+            com::Raise(kFileNotFound, program::modMain::kSource,
+                       "File not found: " + com::DisplayPath(path));
+        com::Raise(kInvalidPicture, program::modMain::kSource,
+                   "Invalid picture: " + com::DisplayPath(path));
     }
     return image;
 }

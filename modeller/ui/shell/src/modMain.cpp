@@ -1,5 +1,6 @@
 #include "shell/modMain.h"
 
+#include <com/MessageText.h>
 #include <documents/DocumentWindow.h>
 #include <documents/modMainDocument.h>
 #include "shell/frmTip.h"
@@ -96,13 +97,15 @@ std::string PrepareTempFolder(std::string* error) {
     };
     if (!win::MakeFolder(cache.toStdString())) return fail("The cache folder cannot be made.");
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return fail("The temporary folder " + folder + " cannot be made.");
+        return fail("The temporary folder " + com::DisplayPath(folder) + " cannot be made.");
     struct stat st {};
     if (lstat(folder.c_str(), &st) != 0) return fail("The temporary folder cannot be read.");
     if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
-        return fail("The temporary folder " + folder + " is not a folder of its own.");
+        return fail("The temporary folder " + com::DisplayPath(folder) +
+                    " is not a folder of its own.");
     if (st.st_uid != getuid())
-        return fail("The temporary folder " + folder + " belongs to another user.");
+        return fail("The temporary folder " + com::DisplayPath(folder) +
+                    " belongs to another user.");
     if ((st.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0)
         return fail("The temporary folder's permissions cannot be set.");
     return folder;

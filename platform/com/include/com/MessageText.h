@@ -18,6 +18,11 @@ size_t Utf8Length(std::string_view text, size_t at);
 // Control characters and bytes that are no UTF-8 as '?'.
 std::string Printable(std::string_view text);
 
+// A file's path as a message shows it: each byte that is no UTF-8, and
+// each control character, as U+FFFD. The file is still opened by its own
+// bytes; this is the text of the messages that name it.
+std::string DisplayPath(std::string_view path);
+
 // A name or token of the file as a message shows it: printable, cut after
 // kQuotedLength characters with "…", so that a file's 300-byte name does
 // not fill the message.

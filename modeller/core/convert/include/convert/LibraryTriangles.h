@@ -10,7 +10,8 @@ namespace convert {
 
 // Every face of more than three corners, in every mesh of the scene, in
 // place of its triangles (wound as the face, in the face's place among the
-// mesh's faces); points, lines and triangles stay as they are.
+// mesh's faces), and triangles without area left out; points, lines and
+// the other triangles stay as they are.
 void TriangulateLibraryScene(const aiScene& scene);
 
 }  // namespace convert

@@ -4,6 +4,7 @@
 // polygon would come in as a wrong shape without a word.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace convert {
@@ -13,8 +14,18 @@ bool LooksLikeLwo(const std::string& bytes);
 
 // Every polygon's corners within its chunk and naming a point of the
 // points they count from (those of the layer's last PNTS chunk); false
-// with why (the polygon, its layer and the point) when not. A file that
-// is no LightWave file passes.
+// with why (the polygon, its layer and the point) when not, or when a
+// chunk runs past the end of the file. The chunks are walked as the
+// library walks them: to the end of the file, whatever the FORM's length
+// says. A file that is no LightWave file passes.
 bool LwoPolygonsFit(const std::string& bytes, std::string* why);
+
+// The bytes to hand the model library in place of a LightWave file's, or
+// none when the file's own will do. The library keeps one layer of each
+// number, and of each layer its last points and polygons chunks: here a
+// layer that shares its number with a later one gets a number no layer has,
+// and a layer's further points chunk, or further polygons chunk (with the
+// points again), begins a layer of its own.
+std::optional<std::string> LwoLayersApart(const std::string& bytes);
 
 }  // namespace convert

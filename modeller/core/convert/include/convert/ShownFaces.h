@@ -11,6 +11,27 @@
 
 namespace convert {
 
+// Twice the area of the triangle abc as a vector (its normal's way): zero
+// where its corners lie on one line or point.
+inline Vec3 Spanned(const Vec3& a, const Vec3& b, const Vec3& c) {
+    const Vec3 u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const Vec3 v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    return {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+}
+
+// Whether the triangle abc's corners lie on one line or point: a triangle
+// whose size is past a number (not a number, or infinite) is not flat.
+inline bool Flat(const Vec3& a, const Vec3& b, const Vec3& c) {
+    return Spanned(a, b, c) == Vec3{0, 0, 0};
+}
+
+// Whether the triangle abc spans an area, and one of finite size.
+inline bool SpansArea(const Vec3& a, const Vec3& b, const Vec3& c) {
+    const Vec3 s = Spanned(a, b, c);
+    return std::isfinite(s[0]) && std::isfinite(s[1]) && std::isfinite(s[2]) &&
+           (s[0] != 0 || s[1] != 0 || s[2] != 0);
+}
+
 // Whether some triangle of the face's fan spans an area: a face whose
 // corners lie on one line or point shows nothing.
 inline bool HasArea(const Object& object, const Face& face) {
@@ -18,17 +39,8 @@ inline bool HasArea(const Object& object, const Face& face) {
     const auto at = [&](size_t i) -> const Vec3& {
         return object.points[static_cast<size_t>(face.points[i])];
     };
-    const Vec3& a = at(0);
-    for (size_t i = 1; i + 1 < face.points.size(); ++i) {
-        const Vec3 &b = at(i), &c = at(i + 1);
-        const Vec3 u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        const Vec3 v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-        const double x = u[1] * v[2] - u[2] * v[1], y = u[2] * v[0] - u[0] * v[2],
-                     z = u[0] * v[1] - u[1] * v[0];
-        if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z) &&
-            (x != 0 || y != 0 || z != 0))
-            return true;
-    }
+    for (size_t i = 1; i + 1 < face.points.size(); ++i)
+        if (SpansArea(at(0), at(i), at(i + 1))) return true;
     return false;
 }
 
