@@ -195,8 +195,9 @@ TEST_F(JourneyTest, CopiesOfAPlugInBesideItAreLeftOutAndItIsListedOnce) {
               "its class ZintraPlugin.Renamer is registered already by " + kept);
     EXPECT_EQ(ReasonFor(report, "Renamer copy.so"), "does not register ZintraPlugin.Renamer copy");
     EXPECT_EQ(ReasonFor(report, "Renamer damaged.so").rfind("the library ends the program", 0), 0u);
+    // The copies stay loaded, as their code has run, with no factory.
     for (const std::string& copy : {leftOut, std::string("Renamer copy.so")})
-        EXPECT_EQ(dlopen((bin + "/Plugins/" + copy).c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr)
+        EXPECT_NE(dlopen((bin + "/Plugins/" + copy).c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr)
             << copy;
     for (QAction* a : w.Menu("UsePlugin")->actions())
         if (a->isVisible() && a->text() == "Renamer Tool") Trigger(a);

@@ -37,17 +37,6 @@ Handles& Opened() {
 
 }  // namespace
 
-void CloseLibrary(void* handle) {
-    Handles& opened = Opened();
-    std::lock_guard lock(opened.mutex);
-    for (auto it = opened.byPath.begin(); it != opened.byPath.end(); ++it)
-        if (it->second == handle) {
-            opened.byPath.erase(it);
-            dlclose(handle);
-            return;
-        }
-}
-
 void* OpenLibrary(const std::string& path, std::string* error, Binding binding) {
     Handles& opened = Opened();
     // One library under two spellings of its path is still one library.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <signal.h>
 #include <stdlib.h>
 
@@ -143,8 +142,6 @@ TEST(CheckLibrary, ACopyOfALoadedPlugInIsLeftOut) {
     EXPECT_EQ(fs::path(errors[0].path).filename(), "B.so");
     EXPECT_EQ(errors[0].message, "its class ZintraTest.Bend is registered already by A.so");
     EXPECT_TRUE(registry.IsRegistered("ZintraTest.Bend"));
-    // The copy's code is gone with it.
-    EXPECT_EQ(::dlopen((dir.path() / "B.so").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 
     // A library that must register a class it does not is refused whole.
     com::ClassRegistry other;

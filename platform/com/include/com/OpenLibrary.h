@@ -1,7 +1,8 @@
 // Shared libraries opened once per process: whoever asks for a library
 // again (the class registry loading a folder, a module loaded at first use)
-// gets the handle of the first open, and no library is unloaded once
-// factories and entries handed out may point into it.
+// gets the handle of the first open, and no library is ever unloaded: once
+// its constructors have run, a thread they started, an exit handler or a
+// factory handed out may point into its code.
 #pragma once
 
 #include <string>
@@ -17,10 +18,6 @@ enum class Binding { AtOnce, AtFirstCall };
 // null with `error` when it cannot be loaded.
 void* OpenLibrary(const std::string& path, std::string* error = nullptr,
                   Binding binding = Binding::AtOnce);
-
-// Unloads a library opened by OpenLibrary that was refused at once: nothing
-// that came from it may be left (no factory, no object, no entry).
-void CloseLibrary(void* handle);
 
 // Why the library file at `path` holds less than its headers name (a copy cut
 // short, a download stopped half-way), or "" when it is whole or no library of
