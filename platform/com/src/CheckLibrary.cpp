@@ -165,7 +165,7 @@ std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
     std::vector<TrialRequest> requests;
     for (size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
-        checks[i].Reason = CutLibrary(path);
+        checks[i].Reason = LibraryDamage(path);
         if (!checks[i].Reason.empty()) continue;
         const std::optional<std::string>& stamp = stamps[i] = Stamp(path);
         const std::string key = stamp.value_or("") + "\t" + (abiSymbol ? abiSymbol : "");

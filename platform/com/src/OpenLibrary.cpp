@@ -10,10 +10,10 @@ namespace com {
 
 namespace {
 
-// The library opened, refused when it is cut short.
+// The library opened, refused when its headers show damage.
 void* Open(const std::string& path, std::string* error, Binding binding) {
-    if (std::string cut = CutLibrary(path); !cut.empty()) {
-        if (error) *error = std::move(cut);
+    if (std::string damage = LibraryDamage(path); !damage.empty()) {
+        if (error) *error = std::move(damage);
         return nullptr;
     }
     void* handle =

@@ -84,12 +84,12 @@ TEST_F(PluginFolder, ALibraryCutShortIsReportedNotLoaded) {
         const fs::path cut = folder_ / ("Cut" + std::to_string(size) + ".so");
         fs::copy_file(whole, cut);
         fs::resize_file(cut, size);
-        EXPECT_NE(com::CutLibrary(cut.string())
+        EXPECT_NE(com::LibraryDamage(cut.string())
                       .find("cut short: it holds " + std::to_string(size) + " bytes"),
                   std::string::npos);
     }
-    EXPECT_EQ(com::CutLibrary(whole.string()), "");
-    EXPECT_EQ(com::CutLibrary((folder_ / "Broken.so").string()), "");
+    EXPECT_EQ(com::LibraryDamage(whole.string()), "");
+    EXPECT_EQ(com::LibraryDamage((folder_ / "Broken.so").string()), "");
 
     com::ClassRegistry registry;
     std::vector<std::string> cut;

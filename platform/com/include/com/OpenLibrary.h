@@ -19,11 +19,15 @@ enum class Binding { AtOnce, AtFirstCall };
 void* OpenLibrary(const std::string& path, std::string* error = nullptr,
                   Binding binding = Binding::AtOnce);
 
-// Why the library file at `path` holds less than its headers name (a copy cut
-// short, a download stopped half-way), or "" when it is whole or no library of
-// this machine's kind, which the loader refuses on its own. The loader maps
-// such a file and the process dies of a bus error on the first page past its
-// end, so whoever opens a library from a folder a user fills asks this first.
-std::string CutLibrary(const std::string& path);
+// Why the library file at `path` would end the process that loads it before
+// any of its code runs, read from its headers as the loader reads them, or ""
+// when nothing shows or it is no library of this machine's kind, which the
+// loader refuses on its own: a file that holds less than its headers name (a
+// copy cut short, a download stopped half-way), which the loader maps and
+// the process dies of a bus error on the first page past its end; a dynamic
+// section, relocation targets or a GOT outside the segments the loader maps
+// writable, which it writes into whatever lies there. Whoever opens a
+// library from a folder a user fills asks this first.
+std::string LibraryDamage(const std::string& path);
 
 }  // namespace com
