@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "LoadNotes.h"
 #include "com/CheckLibrary.h"
 #include "com/Names.h"
 #include "com/OpenLibrary.h"
@@ -92,6 +93,9 @@ bool ClassRegistry::LoadLibrary(const std::string& path, std::string* error,
             return fail("does not register " + std::string(mustRegister));
         }
     }
+    // Noted until its classes are registered: a start that ends meanwhile
+    // leaves the file out at the next.
+    LoadingLibrary loading(path);
     std::string openError;
     void* handle = OpenLibrary(path, &openError);
     if (!handle) return fail(openError);

@@ -13,9 +13,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -121,10 +123,11 @@ TEST_F(VerdictsTest, ARecordHoldsOnlyForTheContentAndTheFormItWasMadeFor) {
     }
 }
 
-// A scan reads the kept verdicts, writes the new ones once at its end
-// (not once per library) and drops the records of files that are gone; a
-// scan that finds every verdict kept writes nothing.
-TEST_F(VerdictsTest, AScanWritesItsVerdictsOnceAndDropsThoseOfFilesGone) {
+// A scan reads the kept verdicts and drops the records of files that are
+// gone. Each library it loads is noted first, in one write that carries what
+// the scan kept so far, and the note is cleared once, when the scan ends; a
+// scan that loads nothing and finds every verdict kept writes nothing.
+TEST_F(VerdictsTest, AScanWritesItsVerdictsWithTheNoteOfEachLoadAndClearsItAtItsEnd) {
     const std::string folder = tmp.file("Operations");
     fs::create_directory(folder);
     for (const char* name : {"Move", "Params", "Refusing", "WrongAbi", "NoEntry"})
@@ -136,19 +139,24 @@ TEST_F(VerdictsTest, AScanWritesItsVerdictsOnceAndDropsThoseOfFilesGone) {
         {tmp.file("Gone.so"), "its file was deleted"},
         {tmp.file("GoneFolder/Move.so"), "its folder was deleted"},
     };
+    uint64_t writes = win::RegStoreRevision();
     for (const auto& [path, record] : before) KeepRecord(path, record);
+    const uint64_t oneWrite = (win::RegStoreRevision() - writes) / before.size();
+    // WrongAbi.so is refused before it is loaded.
+    const uint64_t loads = 4;
 
-    uint64_t trials = com::LibraryTrials(), writes = win::RegStoreRevision();
+    uint64_t trials = com::LibraryTrials();
+    writes = win::RegStoreRevision();
     {
-        scene::ProbeScan outer;  // scans inside scans write once, at the end
+        scene::ProbeScan outer;  // scans inside scans clear the note once, at the end
         const scene::OperationPluginLoader loader(folder);
         EXPECT_EQ(loader.Names(), (std::vector<std::string>{"Move", "Params", "Refusing"}));
-        EXPECT_EQ(win::RegStoreRevision(), writes);
+        EXPECT_EQ(win::RegStoreRevision() - writes, loads * oneWrite);
+        EXPECT_NE(Kept(folder + "/WrongAbi.so"), "");
+        EXPECT_NE(Kept("Loading"), "");
     }
     EXPECT_EQ(com::LibraryTrials() - trials, 5u);
-    const uint64_t oneWrite = win::RegStoreRevision() - writes;
-    EXPECT_GT(oneWrite, 0u);
-    EXPECT_LT(oneWrite, 5u);
+    EXPECT_EQ(win::RegStoreRevision() - writes, (loads + 1) * oneWrite);
     std::vector<std::string> paths;
     for (const auto& [path, record] : win::GetAllSettings(util::kSettingsApp, kSection))
         paths.push_back(path);
@@ -160,11 +168,72 @@ TEST_F(VerdictsTest, AScanWritesItsVerdictsOnceAndDropsThoseOfFilesGone) {
     EXPECT_EQ(paths, expected);
     EXPECT_EQ(Kept(other), "kept for another program folder");
 
+    // Of the libraries this process loaded, only the refused one runs its
+    // entry again.
     trials = com::LibraryTrials(), writes = win::RegStoreRevision();
     const scene::OperationPluginLoader again(folder);
     EXPECT_EQ(again.Names(), (std::vector<std::string>{"Move", "Params", "Refusing"}));
     EXPECT_EQ(com::LibraryTrials(), trials);
+    EXPECT_EQ(win::RegStoreRevision() - writes, 2 * oneWrite);
+    EXPECT_EQ(Kept("Loading"), "");
+
+    writes = win::RegStoreRevision();
+    {
+        scene::ProbeScan probes;
+        std::vector<std::string> files;
+        for (const std::string& path : expected)
+            if (path != other) files.push_back(path);
+        scene::AbiProbe::All(files, kSymbol.c_str());
+    }
     EXPECT_EQ(win::RegStoreRevision(), writes);
+}
+
+// A start that ends while the program loads a plug-in (one that tells its
+// checker it passed) leaves the file out at the next start, which starts
+// without a trial, and every start after until the file changes; the note
+// names the file in the settings only while it loads.
+TEST_F(VerdictsTest, APlugInThatEndedTheLastStartIsLeftOutUntilItChanges) {
+    const std::string folder = tmp.file("Operations");
+    fs::create_directory(folder);
+    fs::copy_file(kTestOperations + "/Move.so", folder + "/Move.so");
+    const std::string forged = folder + "/Forged.so";
+    fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_forges.so", forged);
+    EXPECT_EXIT(
+        {
+            scene::OperationPluginLoader first(folder);
+            std::_Exit(0);
+        },
+        [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }, "");
+    EXPECT_NE(Kept("Loading").find(forged), std::string::npos) << Kept("Loading");
+
+    const std::string ended = "ended the program when loaded at the last start";
+    const uint64_t trials = com::LibraryTrials();
+    {
+        const scene::OperationPluginLoader next(folder);
+        EXPECT_EQ(next.Names(), std::vector<std::string>{"Move"});
+        ASSERT_EQ(next.LoadReport().size(), 1u);
+        EXPECT_EQ(next.LoadReport()[0].Path, forged);
+        EXPECT_EQ(next.LoadReport()[0].Reason, ended);
+    }
+    EXPECT_EQ(com::LibraryTrials(), trials);
+    EXPECT_EQ(Kept("Loading"), "");
+    EXPECT_NE(Kept(forged).find(ended), std::string::npos);
+    EXPECT_EQ(scene::AbiProbe(forged, kSymbol.c_str()).Reason(), ended);
+
+    // Another content is tried again.
+    fs::copy_file(kTestOperations + "/Move.so", forged, fs::copy_options::overwrite_existing);
+    const scene::AbiProbe changed(forged, kSymbol.c_str());
+    EXPECT_EQ(changed.Abi(), ZINTRA_OPERATION_ABI) << changed.Reason();
+    EXPECT_EQ(com::LibraryTrials() - trials, 1u);
+}
+
+// A settings folder that takes no write (a file stands where its parent
+// should be) keeps no note: the plug-ins load all the same.
+TEST_F(VerdictsTest, PlugInsLoadWhereNoNoteCanBeKept) {
+    std::ofstream(tmp.file("config-file")) << "a file, not a folder";
+    win::SetSettingsRoot(tmp.file("config-file") + "/zintra");
+    const scene::OperationPluginLoader loader(kTestOperations);
+    EXPECT_EQ(loader.Names(), (std::vector<std::string>{"Broken", "Move", "Params", "Refusing"}));
 }
 
 }  // namespace
