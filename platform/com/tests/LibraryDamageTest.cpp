@@ -101,8 +101,8 @@ TEST(LibraryDamage, RelocationsDynamicSectionAndGotOutsideWritableSegmentsAreNam
          ""},
         {"a relocation past 2^64",
          [&](Bytes& b) { b.Set<uint64_t>(firstRelocation(b), ~uint64_t(3)); }, writesOutside},
-        {"a table longer than the file",
-         [](Bytes& b) { b.SetValue(DT_RELASZ, uint64_t(1) << 62); }, tablesOutside},
+        {"a table longer than the file", [](Bytes& b) { b.SetValue(DT_RELASZ, uint64_t(1) << 62); },
+         tablesOutside},
         {"a table past 2^64", [](Bytes& b) { b.SetValue(DT_RELA, ~uint64_t(7)); }, tablesOutside},
         {"entries of another size", [](Bytes& b) { b.SetValue(DT_RELAENT, 7); },
          kDamaged + "its relocations are of a kind the loader does not read"},
@@ -143,7 +143,8 @@ TEST(LibraryDamage, RelocationsDynamicSectionAndGotOutsideWritableSegmentsAreNam
     // loader's reading wrong: the writable segment gone (one byte), the
     // dynamic section far away, the first segment gone.
     using com::testing::Damage;
-    for (Damage damage : {Damage::WritableLoadNull, Damage::DynamicFarAway, Damage::FirstLoadNull}) {
+    for (Damage damage :
+         {Damage::WritableLoadNull, Damage::DynamicFarAway, Damage::FirstLoadNull}) {
         SCOPED_TRACE(com::testing::DamageName(damage));
         const std::string file = dir.file(std::string(com::testing::DamageName(damage)) + ".so");
         com::testing::WriteDamagedCopy(kWhole.string(), file, damage);
