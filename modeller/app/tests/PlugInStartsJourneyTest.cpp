@@ -38,7 +38,8 @@ protected:
             << key << "CompatibilityMode=0\n"
             << key << "LoadComplete=1\n"
             << key << "TipOfTheDay=0\n";
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "import"}) REQUIRE_TOOL(tool);
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"})
+            REQUIRE_TOOL(tool);
     }
 
     QString Title() { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); }
@@ -62,7 +63,10 @@ protected:
                     x.Tool({"search", "--name", "^Zintra - ", "windowactivate"});
                     return false;
                 }
-                if (Title() == "Zintra") {
+                // The splash is captioned so too.
+                const QString active = QString::fromLatin1(x.Tool({"getactivewindow"}).trimmed());
+                if (Title() == "Zintra" && !active.isEmpty() &&
+                    x.Run("xprop", {"-id", active, "_NET_WM_WINDOW_TYPE"}).contains("DIALOG")) {
                     *asked = true;
                     x.Keys({"n"});
                 }
