@@ -1,13 +1,18 @@
 #include "scene/AbiProbe.h"
 
 #include <util/AppSettings.h>
+#include <win/Files.h>
 #include <win/Registry.h>
 #include <win/Settings.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,11 +28,12 @@ namespace {
 // folder; what a scan keeps is written in one go when it ends, since each
 // write of the store writes the whole file.
 //
-// The same section holds the note of the file the program is loading: it is
-// written before each load with what the scan kept so far, so that a start
-// that ends in the load finds both. A note cleared during a scan is cleared
-// with the next note or at the scan's end: between two loads of a scan only
-// the plug-in just loaded runs.
+// The note of the file the program is loading is a small file of its own in
+// the settings folder, written in place for each load: through the store,
+// each note would write the whole store and sync it, some milliseconds for
+// each library of every start, while a note need only outlive the process.
+// What the scan kept so far is written to the store before a note, so that a
+// start that ends in that load keeps it.
 class SettingsVerdicts final : public com::LibraryVerdicts, public com::LoadNotes {
 public:
     SettingsVerdicts() { com::SetLoadNotes(this); }
@@ -55,12 +61,8 @@ public:
     void Note(const std::string& note) override {
         std::lock_guard lock(mutex_);
         Load();
-        if (note.empty() && scans_ > 0) {
-            clearNote_ = true;
-            return;
-        }
-        note_ = note;
-        Write(false);
+        if (!note.empty() && !unwritten_.empty()) Write(false);
+        WriteNote(root_, note);
     }
     void BeginScan() {
         std::lock_guard lock(mutex_);
@@ -79,27 +81,19 @@ private:
         if (root == root_ && win::RegStoreRevision() == revision_) return;
         // What was kept for another settings folder is not written here; the
         // note found in a folder first read is the last start's.
-        const bool otherFolder = root != root_;
-        if (otherFolder) {
+        if (root != root_) {
             unwritten_.clear();
-            note_.reset();
-            clearNote_ = false;
+            left_ = ReadNote(root);
         }
         kept_.clear();
-        std::string stored;
         for (auto& [key, value] : win::GetAllSettings(util::kSettingsApp, kSection))
-            if (key == kNoteKey)
-                stored = std::move(value);
-            else
-                kept_.emplace(std::move(key), std::move(value));
-        if (otherFolder) left_ = stored;
+            kept_.emplace(std::move(key), std::move(value));
         for (const auto& [key, value] : unwritten_) kept_[key] = value;
         root_ = std::move(root);
         revision_ = win::RegStoreRevision();
     }
 
-    // With `dropGone`, the records of files that no longer exist go too; a
-    // note to clear is cleared.
+    // With `dropGone`, the records of files that no longer exist go too.
     void Write(bool dropGone) {
         std::vector<std::string> gone;
         if (dropGone && !kept_.empty())
@@ -113,37 +107,50 @@ private:
                     ++it;
                 }
             }
-        std::vector<std::pair<std::string, std::string>> values(unwritten_.begin(),
-                                                                unwritten_.end());
-        if (note_ && !note_->empty()) {
-            values.emplace_back(kNoteKey, *note_);
-        } else if (note_ || (dropGone && clearNote_)) {
-            gone.push_back(kNoteKey);
-        }
-        note_.reset();
-        clearNote_ = false;
-        if (values.empty() && gone.empty()) return;
-        // A store that cannot be written costs a child at the next start, and
-        // a note the net it gives.
+        if (unwritten_.empty() && gone.empty()) return;
+        // A store that cannot be written costs a child at the next start.
         try {
-            win::SaveSettings(util::kSettingsApp, kSection, values, gone);
+            win::SaveSettings(util::kSettingsApp, kSection, {unwritten_.begin(), unwritten_.end()},
+                              gone);
         } catch (...) {
         }
         unwritten_.clear();
         revision_ = win::RegStoreRevision();
     }
 
+    static std::string NoteFile(const std::string& root) { return root + "/" + kNoteFile; }
+    static std::string ReadNote(const std::string& root) {
+        std::ifstream in(NoteFile(root), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // A folder that takes no file keeps no note; the load goes on.
+    static void WriteNote(const std::string& root, const std::string& note) {
+        const std::string file = NoteFile(root);
+        if (note.empty()) {
+            ::unlink(file.c_str());
+            return;
+        }
+        int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == ENOENT && win::MakeFolder(root))
+            fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        for (size_t done = 0; done < note.size();) {
+            const ssize_t n = ::write(fd, note.data() + done, note.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        ::close(fd);
+    }
+
     static constexpr const char* kSection = "PlugInChecks";
-    // Beside the records, whose keys are paths.
-    static constexpr const char* kNoteKey = "Loading";
+    static constexpr const char* kNoteFile = "plugin-loading";
     std::mutex mutex_;
     std::string root_;
     uint64_t revision_ = ~uint64_t(0);
     int scans_ = 0;
     std::map<std::string, std::string> kept_, unwritten_;
     std::string left_;
-    std::optional<std::string> note_;  // to write: a note, or "" to clear
-    bool clearNote_ = false;           // a clear held for the scan's end
 };
 
 SettingsVerdicts& Verdicts() {

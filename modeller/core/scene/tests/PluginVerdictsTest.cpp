@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -35,6 +36,11 @@ std::string Kept(const std::string& path) {
 }
 void KeepRecord(const std::string& path, const std::string& record) {
     win::SaveSetting(util::kSettingsApp, kSection, path, record);
+}
+
+std::string FileText(const std::string& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The file's modification time set back to `was`, as touch -r does.
@@ -123,11 +129,11 @@ TEST_F(VerdictsTest, ARecordHoldsOnlyForTheContentAndTheFormItWasMadeFor) {
     }
 }
 
-// A scan reads the kept verdicts and drops the records of files that are
-// gone. Each library it loads is noted first, in one write that carries what
-// the scan kept so far, and the note is cleared once, when the scan ends; a
-// scan that loads nothing and finds every verdict kept writes nothing.
-TEST_F(VerdictsTest, AScanWritesItsVerdictsWithTheNoteOfEachLoadAndClearsItAtItsEnd) {
+// A scan reads the kept verdicts, writes the new ones once (before the first
+// library it loads, not once per library) and drops the records of files
+// that are gone at its end; a scan that finds every verdict kept writes
+// nothing to the store, and leaves no note of a load.
+TEST_F(VerdictsTest, AScanWritesItsVerdictsOnceAndDropsThoseOfFilesGone) {
     const std::string folder = tmp.file("Operations");
     fs::create_directory(folder);
     for (const char* name : {"Move", "Params", "Refusing", "WrongAbi", "NoEntry"})
@@ -142,21 +148,18 @@ TEST_F(VerdictsTest, AScanWritesItsVerdictsWithTheNoteOfEachLoadAndClearsItAtIts
     uint64_t writes = win::RegStoreRevision();
     for (const auto& [path, record] : before) KeepRecord(path, record);
     const uint64_t oneWrite = (win::RegStoreRevision() - writes) / before.size();
-    // WrongAbi.so is refused before it is loaded.
-    const uint64_t loads = 4;
 
     uint64_t trials = com::LibraryTrials();
     writes = win::RegStoreRevision();
     {
-        scene::ProbeScan outer;  // scans inside scans clear the note once, at the end
+        scene::ProbeScan outer;  // scans inside scans write the rest once, at the end
         const scene::OperationPluginLoader loader(folder);
         EXPECT_EQ(loader.Names(), (std::vector<std::string>{"Move", "Params", "Refusing"}));
-        EXPECT_EQ(win::RegStoreRevision() - writes, loads * oneWrite);
+        EXPECT_EQ(win::RegStoreRevision() - writes, oneWrite);
         EXPECT_NE(Kept(folder + "/WrongAbi.so"), "");
-        EXPECT_NE(Kept("Loading"), "");
     }
     EXPECT_EQ(com::LibraryTrials() - trials, 5u);
-    EXPECT_EQ(win::RegStoreRevision() - writes, (loads + 1) * oneWrite);
+    EXPECT_EQ(win::RegStoreRevision() - writes, 2 * oneWrite);
     std::vector<std::string> paths;
     for (const auto& [path, record] : win::GetAllSettings(util::kSettingsApp, kSection))
         paths.push_back(path);
@@ -168,30 +171,19 @@ TEST_F(VerdictsTest, AScanWritesItsVerdictsWithTheNoteOfEachLoadAndClearsItAtIts
     EXPECT_EQ(paths, expected);
     EXPECT_EQ(Kept(other), "kept for another program folder");
 
-    // Of the libraries this process loaded, only the refused one runs its
-    // entry again.
     trials = com::LibraryTrials(), writes = win::RegStoreRevision();
     const scene::OperationPluginLoader again(folder);
     EXPECT_EQ(again.Names(), (std::vector<std::string>{"Move", "Params", "Refusing"}));
     EXPECT_EQ(com::LibraryTrials(), trials);
-    EXPECT_EQ(win::RegStoreRevision() - writes, 2 * oneWrite);
-    EXPECT_EQ(Kept("Loading"), "");
-
-    writes = win::RegStoreRevision();
-    {
-        scene::ProbeScan probes;
-        std::vector<std::string> files;
-        for (const std::string& path : expected)
-            if (path != other) files.push_back(path);
-        scene::AbiProbe::All(files, kSymbol.c_str());
-    }
     EXPECT_EQ(win::RegStoreRevision(), writes);
+    EXPECT_FALSE(fs::exists(tmp.file("settings/plugin-loading")));
 }
 
 // A start that ends while the program loads a plug-in (one that tells its
-// checker it passed) leaves the file out at the next start, which starts
-// without a trial, and every start after until the file changes; the note
-// names the file in the settings only while it loads.
+// checker it passed) leaves the file out at the next start and every start
+// after until the file changes, even when the next start ends in another
+// such file; the note names the file in the settings folder only while it
+// loads.
 TEST_F(VerdictsTest, APlugInThatEndedTheLastStartIsLeftOutUntilItChanges) {
     const std::string folder = tmp.file("Operations");
     fs::create_directory(folder);
@@ -204,19 +196,31 @@ TEST_F(VerdictsTest, APlugInThatEndedTheLastStartIsLeftOutUntilItChanges) {
             std::_Exit(0);
         },
         [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }, "");
-    EXPECT_NE(Kept("Loading").find(forged), std::string::npos) << Kept("Loading");
+    const std::string note = tmp.file("settings/plugin-loading");
+    EXPECT_NE(FileText(note).find(forged), std::string::npos) << FileText(note);
+
+    // The start after ends in another such file: what it judged of the first
+    // one is kept all the same.
+    const std::string again = folder + "/Forged again.so";
+    fs::copy_file(forged, again);
+    EXPECT_EXIT(
+        {
+            scene::OperationPluginLoader second(folder);
+            std::_Exit(0);
+        },
+        [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }, "");
+    EXPECT_NE(FileText(note).find(again), std::string::npos) << FileText(note);
 
     const std::string ended = "ended the program when loaded at the last start";
     const uint64_t trials = com::LibraryTrials();
     {
         const scene::OperationPluginLoader next(folder);
         EXPECT_EQ(next.Names(), std::vector<std::string>{"Move"});
-        ASSERT_EQ(next.LoadReport().size(), 1u);
-        EXPECT_EQ(next.LoadReport()[0].Path, forged);
-        EXPECT_EQ(next.LoadReport()[0].Reason, ended);
+        ASSERT_EQ(next.LoadReport().size(), 2u);
+        for (const auto& skipped : next.LoadReport()) EXPECT_EQ(skipped.Reason, ended);
     }
     EXPECT_EQ(com::LibraryTrials(), trials);
-    EXPECT_EQ(Kept("Loading"), "");
+    EXPECT_FALSE(fs::exists(note));
     EXPECT_NE(Kept(forged).find(ended), std::string::npos);
     EXPECT_EQ(scene::AbiProbe(forged, kSymbol.c_str()).Reason(), ended);
 
