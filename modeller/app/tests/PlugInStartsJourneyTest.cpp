@@ -143,7 +143,7 @@ TEST_F(PlugInStartsJourneyTest, APlugInThatEndedAStartIsLeftOutAtEveryStartAfter
         EXPECT_TRUE(x.Settled());
         EXPECT_TRUE(x.ProgramRuns());
         ASSERT_TRUE(x.CloseProgram()) << output;
-        EXPECT_EQ(x.ProgramExitCode(), 0) << output;
+        EXPECT_EQ(x.ProgramExitCode(), 0) << output << x.ProgramOutput().toStdString();
     }
 }
 
