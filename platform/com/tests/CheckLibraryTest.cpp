@@ -32,7 +32,8 @@ public:
 // Notes kept in a file, as the settings keep them between starts.
 class FileNotes final : public com::LoadNotes {
 public:
-    explicit FileNotes(fs::path file) : file_(std::move(file)), left_(Stored()) {}
+    explicit FileNotes(fs::path file)
+        : file_(std::move(file)), left_(com::NoteOfEndedLoad([this] { return Stored(); })) {}
     std::string Left() override { return left_; }
     void Note(const std::string& note) override { std::ofstream(file_, std::ios::trunc) << note; }
     std::string Stored() const {
@@ -204,6 +205,24 @@ TEST(CheckLibrary, ALibraryThatEndedTheLastStartIsLeftOutUntilItChanges) {
     fs::copy_file(bend, forged, fs::copy_options::overwrite_existing);
     EXPECT_EQ(com::CheckLibrary(forged, nullptr, &verdicts).Reason, "");
     EXPECT_EQ(com::LibraryTrials() - trials, 1u);
+
+    // A note of a process that still runs, loading as this one starts on the
+    // same settings, blames no file.
+    struct Unclearable final : com::LoadNotes {
+        std::string Left() override { return {}; }
+        void Note(const std::string& note) override {
+            if (!note.empty()) kept = note;
+        }
+        std::string kept;
+    } running;
+    com::SetLoadNotes(&running);
+    com::ClassRegistry loading;
+    EXPECT_TRUE(loading.LoadLibrary(bend));
+    ASSERT_NE(running.kept, "");
+    std::ofstream(notes, std::ios::trunc) << running.kept;
+    FileNotes beside(notes);
+    com::SetLoadNotes(&beside);
+    EXPECT_EQ(com::CheckLibrary(bend, nullptr, &verdicts).Reason, "");
 
     // A store that takes no note does not keep a library from loading.
     RefusingNotes readOnly;

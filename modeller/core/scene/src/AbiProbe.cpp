@@ -83,7 +83,7 @@ private:
         // note found in a folder first read is the last start's.
         if (root != root_) {
             unwritten_.clear();
-            left_ = ReadNote(root);
+            left_ = com::NoteOfEndedLoad([&root] { return ReadNote(root); });
         }
         kept_.clear();
         for (auto& [key, value] : win::GetAllSettings(util::kSettingsApp, kSection))

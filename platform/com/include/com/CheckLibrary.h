@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,8 +60,8 @@ uint64_t LibraryTrials();
 class LoadNotes {
 public:
     virtual ~LoadNotes() = default;
-    // The note kept when this process first asked, before it noted anything;
-    // "" for none.
+    // The note the last start left (read with NoteOfEndedLoad when this
+    // process first asked, before it noted anything); "" for none.
     virtual std::string Left() = 0;
     // Keeps `note` in place of the last one, "" for none. A store that takes
     // no writes is passed over.
@@ -69,5 +70,11 @@ public:
 
 // The program's store of notes; without one nothing is noted.
 void SetLoadNotes(LoadNotes* notes);
+
+// The note that `read` gives, when the process that wrote it has ended in
+// that load; "" otherwise. A note names the process that wrote it: a process
+// that still runs (another program on the same settings, loading as this one
+// starts), or that went on to clear its note, blames no file.
+std::string NoteOfEndedLoad(const std::function<std::string()>& read);
 
 }  // namespace com
