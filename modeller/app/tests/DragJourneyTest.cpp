@@ -166,16 +166,7 @@ protected:
         static char name[] = "drag_journey_tests";
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        // A user who has run the program before: no first-run checks, tips or
-        // recovery questions.
-        std::filesystem::create_directories(dir.file("config/zintra/registry"));
-        std::ofstream ini(dir.file("config/zintra/registry/HKEY_CURRENT_USER.ini"));
-        const std::string key = "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\";
-        ini << "[Software]\n"
-            << key << "601ValidSystem=1\n"
-            << key << "CompatibilityMode=0\n"
-            << key << "LoadComplete=1\n"
-            << key << "TipOfTheDay=0\n";
+        journey::WriteReturningUsersSettings(dir.file("config"));
         // Every journey here runs the program on an X server of its own,
         // on a copy of the cube model.
         for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "import"})

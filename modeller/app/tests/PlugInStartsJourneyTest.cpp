@@ -29,15 +29,7 @@ protected:
         static char name[] = "plugin_starts_journey_tests";
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        // A user who has run the program before: no first-run checks or tips.
-        fs::create_directories(dir.file("config/zintra/registry"));
-        std::ofstream ini(dir.file("config/zintra/registry/HKEY_CURRENT_USER.ini"));
-        const std::string key = "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\";
-        ini << "[Software]\n"
-            << key << "601ValidSystem=1\n"
-            << key << "CompatibilityMode=0\n"
-            << key << "LoadComplete=1\n"
-            << key << "TipOfTheDay=0\n";
+        journey::WriteReturningUsersSettings(dir.file("config"));
         for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"})
             REQUIRE_TOOL(tool);
     }

@@ -11,6 +11,7 @@
 #include <QToolTip>
 
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace journey {
@@ -209,6 +210,25 @@ TEST_F(JourneyTest, CopiesOfAPlugInBesideItAreLeftOutAndItIsListedOnce) {
     prompts->AnswerMsgBox(win::vbNo);  // the renamed scene is not kept
 }
 
+// The options dialog that `open` opens lists each file of `reasons` on its
+// Plug-Ins page as left out for its reason.
+void ExpectListedAsLeftOut(const std::function<void()>& open,
+                           const std::map<std::string, std::string>& reasons) {
+    std::vector<std::string> rows;
+    win::SetModalRunner([&](QDialog& d) {
+        if (auto* options = qobject_cast<frmOptions*>(&d)) {
+            const platformui::FlexGrid& grid = *options->msgPlugIns.Grid;
+            for (int r = 1; r < grid.Rows(); ++r) rows.push_back(grid.TextMatrix(r, 0));
+        }
+        return int(QDialog::Rejected);
+    });
+    open();
+    for (const auto& [file, reason] : reasons)
+        EXPECT_NE(std::find(rows.begin(), rows.end(), "Unable to load plugin: " + reason),
+                  rows.end())
+            << file;
+}
+
 // Plug-ins that hang as they load, end the process that loads them or start a
 // process of their own: each is tried once, side by side, and left out with
 // its reason in the Plug-Ins list; Tools > Options does not try them again,
@@ -246,19 +266,7 @@ TEST_F(JourneyTest, PlugInsThatHangOrStartAProcessAreTriedOnceAndLeaveNothingRun
     const std::string state((std::istreambuf_iterator<char>(stat)), {});
     EXPECT_TRUE(state.empty() || state.substr(state.rfind(')') + 2, 1) == "Z") << state;
 
-    std::vector<std::string> rows;
-    win::SetModalRunner([&](QDialog& d) {
-        if (auto* options = qobject_cast<frmOptions*>(&d)) {
-            const platformui::FlexGrid& grid = *options->msgPlugIns.Grid;
-            for (int r = 1; r < grid.Rows(); ++r) rows.push_back(grid.TextMatrix(r, 0));
-        }
-        return int(QDialog::Rejected);
-    });
-    Trigger(w.Action("Tools.Options"));
-    for (const auto& [file, reason] : hostile)
-        EXPECT_NE(std::find(rows.begin(), rows.end(), "Unable to load plugin: " + reason),
-                  rows.end())
-            << file;
+    ExpectListedAsLeftOut([&] { Trigger(w.Action("Tools.Options")); }, hostile);
     EXPECT_EQ(FileLines(loads).size(), hostile.size());
     unsetenv("HOSTILE_LOG");
     unsetenv("HOSTILE_PIDS");
@@ -290,19 +298,7 @@ TEST_F(JourneyTest, APlugInDamagedInOneByteAndACopyThatStartsAThreadAreLeftOut) 
         {"Spinner copy.so", "does not register ZintraPlugin.Spinner copy"}};
     for (const auto& [file, reason] : reasons) EXPECT_EQ(ReasonFor(report, file), reason);
 
-    std::vector<std::string> rows;
-    win::SetModalRunner([&](QDialog& d) {
-        if (auto* options = qobject_cast<frmOptions*>(&d)) {
-            const platformui::FlexGrid& grid = *options->msgPlugIns.Grid;
-            for (int r = 1; r < grid.Rows(); ++r) rows.push_back(grid.TextMatrix(r, 0));
-        }
-        return int(QDialog::Rejected);
-    });
-    Trigger(w.Action("Tools.Options"));
-    for (const auto& [file, reason] : reasons)
-        EXPECT_NE(std::find(rows.begin(), rows.end(), "Unable to load plugin: " + reason),
-                  rows.end())
-            << file;
+    ExpectListedAsLeftOut([&] { Trigger(w.Action("Tools.Options")); }, reasons);
     for (QAction* a : w.Menu("UsePlugin")->actions())
         if (a->isVisible() && a->text() == "Renamer Tool") Trigger(a);
     bool renamed = false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -32,6 +33,19 @@ inline void LinkProgramFolderWithOwnPlugins(const std::filesystem::path& to) {
     for (const auto& entry : std::filesystem::directory_iterator(ZINTRA_BIN_DIR))
         if (entry.path().filename() != "Plugins")
             std::filesystem::create_symlink(entry.path(), to / entry.path().filename());
+}
+
+// The settings, in the configuration folder `config`, of a user who has run
+// the program before: no first-run checks, tips or recovery questions.
+inline void WriteReturningUsersSettings(const std::filesystem::path& config) {
+    std::filesystem::create_directories(config / "zintra/registry");
+    std::ofstream ini(config / "zintra/registry/HKEY_CURRENT_USER.ini");
+    const std::string key = "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\";
+    ini << "[Software]\n"
+        << key << "601ValidSystem=1\n"
+        << key << "CompatibilityMode=0\n"
+        << key << "LoadComplete=1\n"
+        << key << "TipOfTheDay=0\n";
 }
 
 // Every file under the folder with its size and time.
