@@ -11,6 +11,7 @@
 #include <QToolTip>
 
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace journey {
@@ -195,8 +196,9 @@ TEST_F(JourneyTest, CopiesOfAPlugInBesideItAreLeftOutAndItIsListedOnce) {
               "its class ZintraPlugin.Renamer is registered already by " + kept);
     EXPECT_EQ(ReasonFor(report, "Renamer copy.so"), "does not register ZintraPlugin.Renamer copy");
     EXPECT_EQ(ReasonFor(report, "Renamer damaged.so").rfind("the library ends the program", 0), 0u);
+    // The copies stay loaded, as their code has run, with no factory.
     for (const std::string& copy : {leftOut, std::string("Renamer copy.so")})
-        EXPECT_EQ(dlopen((bin + "/Plugins/" + copy).c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr)
+        EXPECT_NE(dlopen((bin + "/Plugins/" + copy).c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr)
             << copy;
     for (QAction* a : w.Menu("UsePlugin")->actions())
         if (a->isVisible() && a->text() == "Renamer Tool") Trigger(a);
@@ -206,6 +208,25 @@ TEST_F(JourneyTest, CopiesOfAPlugInBesideItAreLeftOutAndItIsListedOnce) {
     EXPECT_TRUE(renamed);
     EXPECT_TRUE(prompts->Unexpected().empty());
     prompts->AnswerMsgBox(win::vbNo);  // the renamed scene is not kept
+}
+
+// The options dialog that `open` opens lists each file of `reasons` on its
+// Plug-Ins page as left out for its reason.
+void ExpectListedAsLeftOut(const std::function<void()>& open,
+                           const std::map<std::string, std::string>& reasons) {
+    std::vector<std::string> rows;
+    win::SetModalRunner([&](QDialog& d) {
+        if (auto* options = qobject_cast<frmOptions*>(&d)) {
+            const platformui::FlexGrid& grid = *options->msgPlugIns.Grid;
+            for (int r = 1; r < grid.Rows(); ++r) rows.push_back(grid.TextMatrix(r, 0));
+        }
+        return int(QDialog::Rejected);
+    });
+    open();
+    for (const auto& [file, reason] : reasons)
+        EXPECT_NE(std::find(rows.begin(), rows.end(), "Unable to load plugin: " + reason),
+                  rows.end())
+            << file;
 }
 
 // Plug-ins that hang as they load, end the process that loads them or start a
@@ -254,23 +275,47 @@ TEST_F(JourneyTest, PlugInsThatHangOrStartAProcessAreTriedOnceAndLeaveNothingRun
         EXPECT_TRUE(state.empty() || state.substr(state.rfind(')') + 2, 1) == "Z") << state;
     }
 
-    std::vector<std::string> rows;
-    win::SetModalRunner([&](QDialog& d) {
-        if (auto* options = qobject_cast<frmOptions*>(&d)) {
-            const platformui::FlexGrid& grid = *options->msgPlugIns.Grid;
-            for (int r = 1; r < grid.Rows(); ++r) rows.push_back(grid.TextMatrix(r, 0));
-        }
-        return int(QDialog::Rejected);
-    });
-    Trigger(w.Action("Tools.Options"));
-    for (const auto& [file, reason] : hostile)
-        EXPECT_NE(std::find(rows.begin(), rows.end(), "Unable to load plugin: " + reason),
-                  rows.end())
-            << file;
+    ExpectListedAsLeftOut([&] { Trigger(w.Action("Tools.Options")); }, hostile);
     EXPECT_EQ(FileLines(loads).size(), hostile.size());
     unsetenv("HOSTILE_LOG");
     unsetenv("HOSTILE_PIDS");
     EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// A plug-in damaged in one byte of its headers (its read-write segment made
+// PT_NULL, which a trial may survive) and a copy of a plug-in whose library
+// starts a thread at load, named as a file manager names a copy: both are left
+// out with their reasons and listed so under Tools > Options > Plug-Ins, and
+// the program goes on with the whole one while the copy's thread runs.
+TEST_F(JourneyTest, APlugInDamagedInOneByteAndACopyThatStartsAThreadAreLeftOut) {
+    const std::string bin = dir.file("bin");
+    const std::string whole = ProgramFolderWithRenamer(bin);
+    com::testing::WriteDamagedCopy(whole, bin + "/Plugins/Renamer damaged.so",
+                                   com::testing::Damage::WritableLoadNull);
+    ASSERT_TRUE(win::CopyFile(std::string(ZCOM_HOSTILE_DIR) + "/hostile_spins.so",
+                              bin + "/Plugins/Spinner copy.so"));
+    win::SetProgramFolder(bin);
+
+    frmMain& w = Start("");
+    EXPECT_EQ(VisibleItems(*w.Menu("UsePlugin")), QStringList{"Renamer Tool"});
+    const auto& report = w.ToolsScripts().PluginLoadReport();
+    EXPECT_EQ(report.size(), 2u);
+    const std::map<std::string, std::string> reasons = {
+        {"Renamer damaged.so",
+         "the library's headers are damaged: a relocation writes outside the segments it maps "
+         "writable"},
+        {"Spinner copy.so", "does not register ZintraPlugin.Spinner copy"}};
+    for (const auto& [file, reason] : reasons) EXPECT_EQ(ReasonFor(report, file), reason);
+
+    ExpectListedAsLeftOut([&] { Trigger(w.Action("Tools.Options")); }, reasons);
+    for (QAction* a : w.Menu("UsePlugin")->actions())
+        if (a->isVisible() && a->text() == "Renamer Tool") Trigger(a);
+    bool renamed = false;
+    for (QTreeWidgetItem* node : Items(Panel(w).treHierarchy()))
+        renamed = renamed || node->text(0) == "Renamed by plug-in";
+    EXPECT_TRUE(renamed);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+    prompts->AnswerMsgBox(win::vbNo);  // the renamed scene is not kept
 }
 
 }  // namespace journey

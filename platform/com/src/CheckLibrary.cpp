@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "LibraryTrials.h"
+#include "LoadNotes.h"
 #include "com/OpenLibrary.h"
 
 namespace com {
@@ -82,6 +83,9 @@ std::string DoesNotFinish(const std::string& how) {
 // The record of a file that did not finish loading at one start: it is
 // tried once more at the next, and left out for good when it hangs again.
 const std::string kHungOnce = "the library did not finish loading at one start";
+
+// The verdict on a file the program was loading when its last start ended.
+const std::string kEndedAtLastStart = "ended the program when loaded at the last start";
 
 Trial Judge(const TrialOutcome& outcome, const char* symbol) {
     Trial trial;
@@ -161,6 +165,10 @@ HungHere& Hung() {
 
 }  // namespace
 
+std::optional<std::string> FileStamp(const std::string& path) {
+    return Stamp(path);
+}
+
 std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
                                          const char* abiSymbol, LibraryVerdicts* verdicts) {
     std::vector<LibraryCheck> checks(paths.size());
@@ -170,9 +178,15 @@ std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
     std::vector<TrialRequest> requests;
     for (size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
-        checks[i].Reason = CutLibrary(path);
+        checks[i].Reason = LibraryDamage(path);
         if (!checks[i].Reason.empty()) continue;
         const std::optional<std::string>& stamp = stamps[i] = Stamp(path);
+        if (stamp && EndedAtLastStart(path, *stamp)) {
+            checks[i].Reason = kEndedAtLastStart;
+            const std::string record = Record(*stamp, abiSymbol, checks[i]);
+            if (verdicts && verdicts->Find(path) != record) verdicts->Keep(path, record);
+            continue;
+        }
         const std::string key = stamp.value_or("") + "\t" + (abiSymbol ? abiSymbol : "");
         if (stamp)
             if (auto here = Hung().Find({verdicts, path}, key)) {

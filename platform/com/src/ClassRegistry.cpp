@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "LoadNotes.h"
 #include "com/CheckLibrary.h"
 #include "com/Names.h"
 #include "com/OpenLibrary.h"
@@ -92,9 +93,9 @@ bool ClassRegistry::LoadLibrary(const std::string& path, std::string* error,
             return fail("does not register " + std::string(mustRegister));
         }
     }
-    // A library this process had loaded already (another registry's) stays.
-    void* before = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (before) dlclose(before);
+    // Noted until its classes are registered: a start that ends meanwhile
+    // leaves the file out at the next.
+    LoadingLibrary loading(path);
     std::string openError;
     void* handle = OpenLibrary(path, &openError);
     if (!handle) return fail(openError);
@@ -114,9 +115,9 @@ bool ClassRegistry::LoadLibrary(const std::string& path, std::string* error,
         refused = "registration failed";
     }
     if (!refused.empty()) {
-        // The factories go while their code is still loaded.
+        // Only the factories go: the library stays loaded, since its code
+        // has run and may go on running (a thread its constructors started).
         staged.classes_.clear();
-        if (!before) CloseLibrary(handle);
         return fail(refused);
     }
     std::lock_guard lock(mutex_);

@@ -11,10 +11,10 @@ namespace com {
 
 namespace {
 
-// The library opened, refused when it is cut short.
+// The library opened, refused when its headers show damage.
 void* Open(const std::string& path, std::string* error, Binding binding) {
-    if (std::string cut = CutLibrary(path); !cut.empty()) {
-        if (error) *error = std::move(cut);
+    if (std::string damage = LibraryDamage(path); !damage.empty()) {
+        if (error) *error = std::move(damage);
         return nullptr;
     }
     void* handle =
@@ -37,17 +37,6 @@ Handles& Opened() {
 }
 
 }  // namespace
-
-void CloseLibrary(void* handle) {
-    Handles& opened = Opened();
-    std::lock_guard lock(opened.mutex);
-    for (auto it = opened.byPath.begin(); it != opened.byPath.end(); ++it)
-        if (it->second == handle) {
-            opened.byPath.erase(it);
-            dlclose(handle);
-            return;
-        }
-}
 
 void* OpenLibrary(const std::string& path, std::string* error, Binding binding) {
     Handles& opened = Opened();

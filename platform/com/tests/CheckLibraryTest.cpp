@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +19,30 @@ namespace {
 namespace fs = std::filesystem;
 
 using com::testing::MapVerdicts;
+
+// Notes kept in a file, as the settings keep them between starts.
+class FileNotes final : public com::LoadNotes {
+public:
+    explicit FileNotes(fs::path file)
+        : file_(std::move(file)), left_(com::NoteOfEndedLoad([this] { return Stored(); })) {}
+    std::string Left() override { return left_; }
+    void Note(const std::string& note) override { std::ofstream(file_, std::ios::trunc) << note; }
+    std::string Stored() const {
+        std::ifstream in(file_);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+private:
+    fs::path file_;
+    std::string left_;
+};
+
+// A store that takes no notes.
+class RefusingNotes final : public com::LoadNotes {
+public:
+    std::string Left() override { return {}; }
+    void Note(const std::string&) override { throw std::runtime_error("read-only"); }
+};
 
 std::vector<std::string> Lines(const fs::path& file) {
     std::vector<std::string> lines;
@@ -121,6 +145,84 @@ TEST(CheckLibrary, AWholeLibraryGivesItsNumber) {
     EXPECT_EQ(plain.Reason, "");
 }
 
+// The program notes each library it loads until its classes are registered.
+// A start that ends in the loading (here of a library that tells its checker
+// it passed) leaves the file out at the next without a trial, and that
+// verdict is kept until the file changes.
+TEST(CheckLibrary, ALibraryThatEndedTheLastStartIsLeftOutUntilItChanges) {
+    com::testing::TempDir dir("com_notes");
+    const std::string forged = dir.file("Forged.so"), bend = dir.file("Bend.so");
+    fs::copy_file(fs::path(ZCOM_HOSTILE_DIR) / "hostile_forges.so", forged);
+    fs::copy_file(fs::path(ZCOM_TEST_PLUGIN_DIR) / "com_test_plugin.so", bend);
+    const fs::path notes = dir.path() / "notes";
+    MapVerdicts verdicts;
+    for (const auto& check : com::CheckLibraries({forged, bend}, nullptr, &verdicts))
+        EXPECT_EQ(check.Reason, "");
+    {
+        FileNotes first(notes);
+        com::SetLoadNotes(&first);
+        com::ClassRegistry registry;
+        EXPECT_TRUE(registry.LoadLibrary(bend));
+        EXPECT_EQ(first.Stored(), "");
+        com::SetLoadNotes(nullptr);
+    }
+    EXPECT_EXIT(
+        {
+            FileNotes first(notes);
+            com::SetLoadNotes(&first);
+            com::ClassRegistry registry;
+            registry.LoadLibrary(forged);
+            std::_Exit(0);
+        },
+        [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }, "");
+
+    FileNotes next(notes);
+    EXPECT_NE(next.Left().find(forged), std::string::npos) << next.Left();
+    com::SetLoadNotes(&next);
+    const uint64_t trials = com::LibraryTrials();
+    const std::string ended = "ended the program when loaded at the last start";
+    auto checks = com::CheckLibraries({forged, bend}, nullptr, &verdicts);
+    EXPECT_EQ(checks[0].Reason, ended);
+    EXPECT_EQ(checks[1].Reason, "");
+    EXPECT_NE(verdicts.kept[forged].find(ended), std::string::npos);
+
+    // The start after, whose note the last one cleared, keeps it left out;
+    // a new content is tried again.
+    next.Note({});
+    FileNotes third(notes);
+    com::SetLoadNotes(&third);
+    EXPECT_EQ(com::CheckLibrary(forged, nullptr, &verdicts).Reason, ended);
+    EXPECT_EQ(com::LibraryTrials(), trials);
+    fs::copy_file(bend, forged, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(com::CheckLibrary(forged, nullptr, &verdicts).Reason, "");
+    EXPECT_EQ(com::LibraryTrials() - trials, 1u);
+
+    // A note of a process that still runs, loading as this one starts on the
+    // same settings, blames no file.
+    struct Unclearable final : com::LoadNotes {
+        std::string Left() override { return {}; }
+        void Note(const std::string& note) override {
+            if (!note.empty()) kept = note;
+        }
+        std::string kept;
+    } running;
+    com::SetLoadNotes(&running);
+    com::ClassRegistry loading;
+    EXPECT_TRUE(loading.LoadLibrary(bend));
+    ASSERT_NE(running.kept, "");
+    std::ofstream(notes, std::ios::trunc) << running.kept;
+    FileNotes beside(notes);
+    com::SetLoadNotes(&beside);
+    EXPECT_EQ(com::CheckLibrary(bend, nullptr, &verdicts).Reason, "");
+
+    // A store that takes no note does not keep a library from loading.
+    RefusingNotes readOnly;
+    com::SetLoadNotes(&readOnly);
+    com::ClassRegistry registry;
+    EXPECT_TRUE(registry.LoadLibrary(bend));
+    com::SetLoadNotes(nullptr);
+}
+
 // Copies of one plug-in register the same class: the first file keeps it, the
 // others are left out with the reason, and leave no factory behind.
 TEST(CheckLibrary, ACopyOfALoadedPlugInIsLeftOut) {
@@ -134,8 +236,6 @@ TEST(CheckLibrary, ACopyOfALoadedPlugInIsLeftOut) {
     EXPECT_EQ(fs::path(errors[0].path).filename(), "B.so");
     EXPECT_EQ(errors[0].message, "its class ZintraTest.Bend is registered already by A.so");
     EXPECT_TRUE(registry.IsRegistered("ZintraTest.Bend"));
-    // The copy's code is gone with it.
-    EXPECT_EQ(::dlopen((dir.path() / "B.so").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 
     // A library that must register a class it does not is refused whole.
     com::ClassRegistry other;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "com/Dispatch.h"
 #include "com/OpenLibrary.h"
@@ -80,12 +84,12 @@ TEST_F(PluginFolder, ALibraryCutShortIsReportedNotLoaded) {
         const fs::path cut = folder_ / ("Cut" + std::to_string(size) + ".so");
         fs::copy_file(whole, cut);
         fs::resize_file(cut, size);
-        EXPECT_NE(com::CutLibrary(cut.string())
+        EXPECT_NE(com::LibraryDamage(cut.string())
                       .find("cut short: it holds " + std::to_string(size) + " bytes"),
                   std::string::npos);
     }
-    EXPECT_EQ(com::CutLibrary(whole.string()), "");
-    EXPECT_EQ(com::CutLibrary((folder_ / "Broken.so").string()), "");
+    EXPECT_EQ(com::LibraryDamage(whole.string()), "");
+    EXPECT_EQ(com::LibraryDamage((folder_ / "Broken.so").string()), "");
 
     com::ClassRegistry registry;
     std::vector<std::string> cut;
@@ -109,6 +113,36 @@ TEST_F(PluginFolder, ALibraryThatEndsTheProcessIsReportedNotLoaded) {
     // A signal, or the exit of a sanitizer's handler.
     EXPECT_EQ(reason.rfind("the library ends the program when loaded (", 0), 0u) << reason;
     EXPECT_TRUE(registry.IsRegistered("ZintraTest.Bend"));
+}
+
+// A library refused after its constructors ran may have started a thread that
+// runs its code: it stays loaded, and only its factories go. A copy named as a
+// file manager names it registers the original's name, not its own.
+TEST(ClassRegistry, ARefusedLibraryWhoseThreadRunsStaysLoaded) {
+    com::testing::TempDir dir("com_spinner");
+    const fs::path copy = dir.path() / "Spinner copy.so";
+    fs::copy_file(fs::path(ZCOM_HOSTILE_DIR) / "hostile_spins.so", copy);
+    com::ClassRegistry registry;
+    std::string why;
+    EXPECT_FALSE(registry.LoadLibrary(copy.string(), &why, "ZintraTest.Spinner copy"));
+    EXPECT_EQ(why, "does not register ZintraTest.Spinner copy");
+    EXPECT_TRUE(registry.ProgIds().empty());
+
+    void* handle = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    const auto* turns = static_cast<volatile unsigned long*>(::dlsym(handle, "loaded_turns"));
+    ASSERT_NE(turns, nullptr);
+    // The thread goes on turning in the library's code.
+    const unsigned long seen = *turns;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (*turns < seen + 3 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(*turns, seen + 3);
+    ::dlclose(handle);
+
+    // Asked again, it is refused again without loading anything new.
+    EXPECT_FALSE(registry.LoadLibrary(copy.string(), &why, "ZintraTest.Spinner copy"));
+    EXPECT_EQ(why, "does not register ZintraTest.Spinner copy");
 }
 
 TEST(ClassRegistry, AMissingFolderIsOneError) {

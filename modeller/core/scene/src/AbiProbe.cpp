@@ -1,13 +1,18 @@
 #include "scene/AbiProbe.h"
 
 #include <util/AppSettings.h>
+#include <win/Files.h>
 #include <win/Registry.h>
 #include <win/Settings.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -22,8 +27,18 @@ namespace {
 // again only after another write to the settings or in another settings
 // folder; what a scan keeps is written in one go when it ends, since each
 // write of the store writes the whole file.
-class SettingsVerdicts final : public com::LibraryVerdicts {
+//
+// The note of the file the program is loading is a small file of its own in
+// the settings folder, written in place for each load: through the store,
+// each note would write the whole store and sync it, some milliseconds for
+// each library of every start, while a note need only outlive the process.
+// What the scan kept so far is written to the store before a note, so that a
+// start that ends in that load keeps it.
+class SettingsVerdicts final : public com::LibraryVerdicts, public com::LoadNotes {
 public:
+    SettingsVerdicts() { com::SetLoadNotes(this); }
+    ~SettingsVerdicts() override { com::SetLoadNotes(nullptr); }
+
     std::optional<std::string> Find(const std::string& path) override {
         std::lock_guard lock(mutex_);
         Load();
@@ -37,6 +52,17 @@ public:
         kept_[path] = record;
         unwritten_[path] = record;
         if (scans_ == 0) Write(false);
+    }
+    std::string Left() override {
+        std::lock_guard lock(mutex_);
+        Load();
+        return left_;
+    }
+    void Note(const std::string& note) override {
+        std::lock_guard lock(mutex_);
+        Load();
+        if (!note.empty() && !unwritten_.empty()) Write(false);
+        WriteNote(root_, note);
     }
     void BeginScan() {
         std::lock_guard lock(mutex_);
@@ -53,8 +79,12 @@ private:
     void Load() {
         std::string root = win::SettingsRoot();
         if (root == root_ && win::RegStoreRevision() == revision_) return;
-        // What was kept for another settings folder is not written here.
-        if (root != root_) unwritten_.clear();
+        // What was kept for another settings folder is not written here; the
+        // note found in a folder first read is the last start's.
+        if (root != root_) {
+            unwritten_.clear();
+            left_ = com::NoteOfEndedLoad([&root] { return ReadNote(root); });
+        }
         kept_.clear();
         for (auto& [key, value] : win::GetAllSettings(util::kSettingsApp, kSection))
             kept_.emplace(std::move(key), std::move(value));
@@ -88,18 +118,49 @@ private:
         revision_ = win::RegStoreRevision();
     }
 
+    static std::string NoteFile(const std::string& root) { return root + "/" + kNoteFile; }
+    static std::string ReadNote(const std::string& root) {
+        std::ifstream in(NoteFile(root), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // A folder that takes no file keeps no note; the load goes on.
+    static void WriteNote(const std::string& root, const std::string& note) {
+        const std::string file = NoteFile(root);
+        if (note.empty()) {
+            ::unlink(file.c_str());
+            return;
+        }
+        int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == ENOENT && win::MakeFolder(root))
+            fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        for (size_t done = 0; done < note.size();) {
+            const ssize_t n = ::write(fd, note.data() + done, note.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        ::close(fd);
+    }
+
     static constexpr const char* kSection = "PlugInChecks";
+    static constexpr const char* kNoteFile = "plugin-loading";
     std::mutex mutex_;
     std::string root_;
     uint64_t revision_ = ~uint64_t(0);
     int scans_ = 0;
     std::map<std::string, std::string> kept_, unwritten_;
+    std::string left_;
 };
 
 SettingsVerdicts& Verdicts() {
     static SettingsVerdicts verdicts;
     return verdicts;
 }
+
+// Installed with the library: every load through the class registry is
+// noted, whichever host asks for it.
+[[maybe_unused]] const bool kNotesInstalled = (Verdicts(), true);
 
 }  // namespace
 

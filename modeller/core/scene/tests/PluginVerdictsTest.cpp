@@ -13,10 +13,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -33,6 +36,11 @@ std::string Kept(const std::string& path) {
 }
 void KeepRecord(const std::string& path, const std::string& record) {
     win::SaveSetting(util::kSettingsApp, kSection, path, record);
+}
+
+std::string FileText(const std::string& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The file's modification time set back to `was`, as touch -r does.
@@ -121,9 +129,10 @@ TEST_F(VerdictsTest, ARecordHoldsOnlyForTheContentAndTheFormItWasMadeFor) {
     }
 }
 
-// A scan reads the kept verdicts, writes the new ones once at its end
-// (not once per library) and drops the records of files that are gone; a
-// scan that finds every verdict kept writes nothing.
+// A scan reads the kept verdicts, writes the new ones once (before the first
+// library it loads, not once per library) and drops the records of files
+// that are gone at its end; a scan that finds every verdict kept writes
+// nothing to the store, and leaves no note of a load.
 TEST_F(VerdictsTest, AScanWritesItsVerdictsOnceAndDropsThoseOfFilesGone) {
     const std::string folder = tmp.file("Operations");
     fs::create_directory(folder);
@@ -136,19 +145,21 @@ TEST_F(VerdictsTest, AScanWritesItsVerdictsOnceAndDropsThoseOfFilesGone) {
         {tmp.file("Gone.so"), "its file was deleted"},
         {tmp.file("GoneFolder/Move.so"), "its folder was deleted"},
     };
+    uint64_t writes = win::RegStoreRevision();
     for (const auto& [path, record] : before) KeepRecord(path, record);
+    const uint64_t oneWrite = (win::RegStoreRevision() - writes) / before.size();
 
-    uint64_t trials = com::LibraryTrials(), writes = win::RegStoreRevision();
+    uint64_t trials = com::LibraryTrials();
+    writes = win::RegStoreRevision();
     {
-        scene::ProbeScan outer;  // scans inside scans write once, at the end
+        scene::ProbeScan outer;  // scans inside scans write the rest once, at the end
         const scene::OperationPluginLoader loader(folder);
         EXPECT_EQ(loader.Names(), (std::vector<std::string>{"Move", "Params", "Refusing"}));
-        EXPECT_EQ(win::RegStoreRevision(), writes);
+        EXPECT_EQ(win::RegStoreRevision() - writes, oneWrite);
+        EXPECT_NE(Kept(folder + "/WrongAbi.so"), "");
     }
     EXPECT_EQ(com::LibraryTrials() - trials, 5u);
-    const uint64_t oneWrite = win::RegStoreRevision() - writes;
-    EXPECT_GT(oneWrite, 0u);
-    EXPECT_LT(oneWrite, 5u);
+    EXPECT_EQ(win::RegStoreRevision() - writes, 2 * oneWrite);
     std::vector<std::string> paths;
     for (const auto& [path, record] : win::GetAllSettings(util::kSettingsApp, kSection))
         paths.push_back(path);
@@ -165,6 +176,68 @@ TEST_F(VerdictsTest, AScanWritesItsVerdictsOnceAndDropsThoseOfFilesGone) {
     EXPECT_EQ(again.Names(), (std::vector<std::string>{"Move", "Params", "Refusing"}));
     EXPECT_EQ(com::LibraryTrials(), trials);
     EXPECT_EQ(win::RegStoreRevision(), writes);
+    EXPECT_FALSE(fs::exists(tmp.file("settings/plugin-loading")));
+}
+
+// A start that ends while the program loads a plug-in (one that tells its
+// checker it passed) leaves the file out at the next start and every start
+// after until the file changes, even when the next start ends in another
+// such file; the note names the file in the settings folder only while it
+// loads.
+TEST_F(VerdictsTest, APlugInThatEndedTheLastStartIsLeftOutUntilItChanges) {
+    const std::string folder = tmp.file("Operations");
+    fs::create_directory(folder);
+    fs::copy_file(kTestOperations + "/Move.so", folder + "/Move.so");
+    const std::string forged = folder + "/Forged.so";
+    fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_forges.so", forged);
+    EXPECT_EXIT(
+        {
+            scene::OperationPluginLoader first(folder);
+            std::_Exit(0);
+        },
+        [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }, "");
+    const std::string note = tmp.file("settings/plugin-loading");
+    EXPECT_NE(FileText(note).find(forged), std::string::npos) << FileText(note);
+
+    // The start after ends in another such file: what it judged of the first
+    // one is kept all the same.
+    const std::string again = folder + "/Forged again.so";
+    fs::copy_file(forged, again);
+    EXPECT_EXIT(
+        {
+            scene::OperationPluginLoader second(folder);
+            std::_Exit(0);
+        },
+        [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }, "");
+    EXPECT_NE(FileText(note).find(again), std::string::npos) << FileText(note);
+
+    const std::string ended = "ended the program when loaded at the last start";
+    const uint64_t trials = com::LibraryTrials();
+    {
+        const scene::OperationPluginLoader next(folder);
+        EXPECT_EQ(next.Names(), std::vector<std::string>{"Move"});
+        ASSERT_EQ(next.LoadReport().size(), 2u);
+        for (const auto& skipped : next.LoadReport()) EXPECT_EQ(skipped.Reason, ended);
+    }
+    EXPECT_EQ(com::LibraryTrials(), trials);
+    EXPECT_FALSE(fs::exists(note));
+    EXPECT_NE(Kept(forged).find(ended), std::string::npos);
+    EXPECT_EQ(scene::AbiProbe(forged, kSymbol.c_str()).Reason(), ended);
+
+    // Another content is tried again.
+    fs::copy_file(kTestOperations + "/Move.so", forged, fs::copy_options::overwrite_existing);
+    const scene::AbiProbe changed(forged, kSymbol.c_str());
+    EXPECT_EQ(changed.Abi(), ZINTRA_OPERATION_ABI) << changed.Reason();
+    EXPECT_EQ(com::LibraryTrials() - trials, 1u);
+}
+
+// A settings folder that takes no write (a file stands where its parent
+// should be) keeps no note: the plug-ins load all the same.
+TEST_F(VerdictsTest, PlugInsLoadWhereNoNoteCanBeKept) {
+    std::ofstream(tmp.file("config-file")) << "a file, not a folder";
+    win::SetSettingsRoot(tmp.file("config-file") + "/zintra");
+    const scene::OperationPluginLoader loader(kTestOperations);
+    EXPECT_EQ(loader.Names(), (std::vector<std::string>{"Broken", "Move", "Params", "Refusing"}));
 }
 
 }  // namespace

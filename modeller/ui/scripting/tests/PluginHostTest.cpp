@@ -151,8 +151,10 @@ TEST_F(PluginHostTest, ADamagedLibraryIsLeftOutAndTheWholeOneIsListed) {
         Damage damage;
         unsigned seed;
     };
-    std::vector<Variant> variants = {
-        {Damage::SecondLoadEmpty, 0}, {Damage::FirstLoadNull, 0}, {Damage::DynamicFarAway, 0}};
+    std::vector<Variant> variants = {{Damage::SecondLoadEmpty, 0},
+                                     {Damage::FirstLoadNull, 0},
+                                     {Damage::DynamicFarAway, 0},
+                                     {Damage::WritableLoadNull, 0}};
     for (unsigned seed = 1; seed <= 12; ++seed) variants.push_back({Damage::Flips, seed});
     std::map<std::string, Damage> damaged;
     for (const auto& v : variants) {
@@ -175,6 +177,13 @@ TEST_F(PluginHostTest, ADamagedLibraryIsLeftOutAndTheWholeOneIsListed) {
         // anything; a flip may leave a library that loads.
         if (damage != Damage::Flips)
             EXPECT_EQ(reasons[file].find("does not register"), std::string::npos);
+        // The loader would write into whatever another library mapped where
+        // the writable segment was, which a trial may survive: it is named
+        // from the headers.
+        if (damage == Damage::WritableLoadNull)
+            EXPECT_EQ(reasons[file],
+                      "the library's headers are damaged: a relocation writes outside the "
+                      "segments it maps writable");
     }
     EXPECT_TRUE(Zintra6::CreatePlugin("Renamer"));
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,5 +47,34 @@ std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
 
 // How many libraries this process has tried so far.
 uint64_t LibraryTrials();
+
+// Where the program notes the library it is loading itself, so that a start
+// after one that ended in that loading leaves the file out: the loader and
+// the library's constructors run in the program's own process, and no trial
+// rules out that they end it (a damage the trial's process happened to
+// survive, a library that tells its checker it passed). The class registry
+// notes each library it loads and clears the note once the library's
+// classes are registered; CheckLibrary then leaves out the file the last
+// start's note names, with "ended the program when loaded at the last start",
+// and keeps that verdict until the file changes.
+class LoadNotes {
+public:
+    virtual ~LoadNotes() = default;
+    // The note the last start left (read with NoteOfEndedLoad when this
+    // process first asked, before it noted anything); "" for none.
+    virtual std::string Left() = 0;
+    // Keeps `note` in place of the last one, "" for none. A store that takes
+    // no writes is passed over.
+    virtual void Note(const std::string& note) = 0;
+};
+
+// The program's store of notes; without one nothing is noted.
+void SetLoadNotes(LoadNotes* notes);
+
+// The note that `read` gives, when the process that wrote it has ended in
+// that load; "" otherwise. A note names the process that wrote it: a process
+// that still runs (another program on the same settings, loading as this one
+// starts), or that went on to clear its note, blames no file.
+std::string NoteOfEndedLoad(const std::function<std::string()>& read);
 
 }  // namespace com

@@ -59,8 +59,8 @@ public:
     // not register `mustRegister` (when given), or it registers a ProgID that
     // the program or another library file, still there, registered already:
     // the first keeps it.
-    // A library refused after its entry ran leaves none of its factories and
-    // is unloaded.
+    // A library refused after its entry ran leaves none of its factories; it
+    // stays loaded, as no library is unloaded once its code has run.
     bool LoadLibrary(const std::string& path, std::string* error = nullptr,
                      std::string_view mustRegister = {});
     // Loads every "*.so" file of a folder (in name order) that CheckLibrary

@@ -1,7 +1,8 @@
 // Shared libraries opened once per process: whoever asks for a library
 // again (the class registry loading a folder, a module loaded at first use)
-// gets the handle of the first open, and no library is unloaded once
-// factories and entries handed out may point into it.
+// gets the handle of the first open, and no library is ever unloaded: once
+// its constructors have run, a thread they started, an exit handler or a
+// factory handed out may point into its code.
 #pragma once
 
 #include <string>
@@ -18,15 +19,15 @@ enum class Binding { AtOnce, AtFirstCall };
 void* OpenLibrary(const std::string& path, std::string* error = nullptr,
                   Binding binding = Binding::AtOnce);
 
-// Unloads a library opened by OpenLibrary that was refused at once: nothing
-// that came from it may be left (no factory, no object, no entry).
-void CloseLibrary(void* handle);
-
-// Why the library file at `path` holds less than its headers name (a copy cut
-// short, a download stopped half-way), or "" when it is whole or no library of
-// this machine's kind, which the loader refuses on its own. The loader maps
-// such a file and the process dies of a bus error on the first page past its
-// end, so whoever opens a library from a folder a user fills asks this first.
-std::string CutLibrary(const std::string& path);
+// Why the library file at `path` would end the process that loads it before
+// any of its code runs, read from its headers as the loader reads them, or ""
+// when nothing shows or it is no library of this machine's kind, which the
+// loader refuses on its own: a file that holds less than its headers name (a
+// copy cut short, a download stopped half-way), which the loader maps and
+// the process dies of a bus error on the first page past its end; a dynamic
+// section, relocation targets or a GOT outside the segments the loader maps
+// writable, which it writes into whatever lies there. Whoever opens a
+// library from a folder a user fills asks this first.
+std::string LibraryDamage(const std::string& path);
 
 }  // namespace com

@@ -4,6 +4,10 @@
 // in a fresh process the first time its file is seen (com::CheckLibrary), and
 // the verdict is kept in the user's settings for the next start. Shared by the
 // hosts of tool and outside plug-ins.
+//
+// The settings folder also holds the note of the file the program is loading
+// itself (com::LoadNotes, kept for every load through the class registry once
+// this library is loaded): a start that ended in a load leaves that file out.
 #pragma once
 
 #include <cstdint>
@@ -39,9 +43,9 @@ private:
 };
 
 // A scan of a folder's plug-ins: the verdicts of the probes made while one
-// lives are written to the settings in one go when the last one ends, and the
-// kept verdicts on files that are gone are dropped then. A probe outside any
-// scan writes its verdict at once.
+// lives are written to the settings in one go, before the first library is
+// loaded or when the last one ends, and the kept verdicts on files that are
+// gone are dropped then. A probe outside any scan writes its verdict at once.
 class ProbeScan {
 public:
     ProbeScan();

@@ -19,6 +19,9 @@ enum class Damage {
     SecondLoadEmpty,  // the second PT_LOAD maps no bytes of the file
     FirstLoadNull,    // the first PT_LOAD is PT_NULL
     DynamicFarAway,   // PT_DYNAMIC's address is 2^40
+    // The last PT_LOAD that maps writable (.data, .got.plt, .bss) is PT_NULL:
+    // one byte of the file.
+    WritableLoadNull,
     Flips,            // a few bytes of the program headers flipped (by seed)
 };
 
@@ -30,6 +33,8 @@ inline const char* DamageName(Damage damage) {
             return "FirstLoadNull";
         case Damage::DynamicFarAway:
             return "DynamicFarAway";
+        case Damage::WritableLoadNull:
+            return "WritableLoadNull";
         case Damage::Flips:
             return "Flips";
     }
@@ -81,6 +86,16 @@ inline void WriteDamagedCopy(const std::string& from, const std::string& to, Dam
             Elf64_Phdr p = segment(i);
             p.p_vaddr = uint64_t(1) << 40;
             put(i, p);
+            break;
+        }
+        case Damage::WritableLoadNull: {
+            size_t last = count;
+            for (size_t i = 0; i < count; ++i)
+                if (segment(i).p_type == PT_LOAD && (segment(i).p_flags & PF_W)) last = i;
+            if (last == count) throw std::runtime_error("no writable segment in " + from);
+            Elf64_Phdr p = segment(last);
+            p.p_type = PT_NULL;
+            put(last, p);
             break;
         }
         case Damage::Flips: {

@@ -1,0 +1,142 @@
+// Plug-in files that would end every start, on the started program: three
+// starts on a real window system, each a process of its own with the same
+// settings and program folder.
+#include "ProgramFolderCopies.h"
+
+#include <com/testing/DamagedLibrary.h>
+#include <com/testing/RequireTool.h>
+#include <com/testing/TempDir.h>
+#include <win/testing/XSession.h>
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using win::testing::WaitFor;
+using win::testing::XSession;
+
+class PlugInStartsJourneyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "plugin_starts_journey_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        journey::WriteReturningUserSettings(dir.file("config"));
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"})
+            REQUIRE_TOOL(tool);
+    }
+
+    QString Title() { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); }
+    // What the program said since the last look; a short wait reads it.
+    void Listen() {
+        if (!x.ProgramRuns()) return;
+        x.WaitForProgramEnd(0.05);
+        output += x.ProgramOutput().toStdString();
+    }
+
+    // The main window shown and active. The question a start asks after one
+    // that did not finish ("Zintra failed to run on its last attempt...") is
+    // answered No; whether one was asked is noted.
+    bool MainWindowShows(bool* asked) {
+        return WaitFor(
+            [&] {
+                Listen();
+                if (!x.ProgramRuns()) return false;
+                if (!x.Tool({"search", "--name", "^Zintra - "}).trimmed().isEmpty()) {
+                    if (Title().startsWith("Zintra - ")) return true;
+                    x.Tool({"search", "--name", "^Zintra - ", "windowactivate"});
+                    return false;
+                }
+                // The splash is captioned so too.
+                const QString active = QString::fromLatin1(x.Tool({"getactivewindow"}).trimmed());
+                if (Title() == "Zintra" && !active.isEmpty() &&
+                    x.Run("xprop", {"-id", active, "_NET_WM_WINDOW_TYPE"}).contains("DIALOG")) {
+                    *asked = true;
+                    x.Keys({"n"});
+                }
+                return false;
+            },
+            90);
+    }
+
+    // The program's line that the plug-in `file` is left out for `reason`,
+    // said once the window shows.
+    bool Said(const std::string& file, const std::string& reason) {
+        const std::string line =
+            "zintra: the plug-in " + plugins + "/" + file + " is left out: " + reason + "\n";
+        return output.find(line) != std::string::npos;
+    }
+
+    com::testing::TempDir dir;
+    XSession x{dir.file("")};  // stopped before the folder goes
+    std::string plugins, output;
+};
+
+// A plug-in that ends the program as it is loaded there (it tells its checker
+// it passed) ends one start: the next start leaves it out and names it with
+// its reason, and so does the one after, without a question. A plug-in
+// damaged in one byte of its headers is left out with its reason from the
+// first start, and a copy whose library starts a thread at load is left out
+// while its thread runs on.
+TEST_F(PlugInStartsJourneyTest, APlugInThatEndedAStartIsLeftOutAtEveryStartAfter) {
+    const fs::path bin = dir.file("bin");
+    journey::CopyProgramFolder(bin);
+    plugins = (bin / "Plugins").string();
+    fs::remove(bin / "Plugins");
+    fs::create_directories(plugins);
+    const std::string renamer = std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so";
+    fs::copy_file(renamer, plugins + "/Renamer.so");
+    com::testing::WriteDamagedCopy(renamer, plugins + "/Renamer damaged.so",
+                                   com::testing::Damage::WritableLoadNull);
+    fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_spins.so",
+                  plugins + "/Spinner copy.so");
+    fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_forges.so", plugins + "/Forged.so");
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
+    const std::string program = (bin / "zintra").string();
+
+    ASSERT_TRUE(x.StartProgram(program, ""));
+    ASSERT_TRUE(x.WaitForProgramEnd(90)) << "the first start did not end";
+    EXPECT_NE(x.ProgramExitCode(), 0);
+
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        output.clear();
+        ASSERT_TRUE(x.StartProgram(program, ""));
+        bool asked = false;
+        ASSERT_TRUE(MainWindowShows(&asked)) << "no main window; the program said:\n" << output;
+        // The start after the one that ended asks as after any start that did
+        // not finish; the next one does not.
+        EXPECT_EQ(asked, start == 2);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                Listen();
+                return Said("Spinner copy.so", "does not register ZintraPlugin.Spinner copy") ||
+                       !x.ProgramRuns();
+            },
+            30));
+        ASSERT_TRUE(x.ProgramRuns())
+            << "the program ended (" << x.ProgramExitCode() << "); it said:\n"
+            << output;
+        EXPECT_TRUE(Said("Forged.so", "ended the program when loaded at the last start")) << output;
+        EXPECT_TRUE(Said("Renamer damaged.so",
+                         "the library's headers are damaged: a relocation writes outside the "
+                         "segments it maps writable"))
+            << output;
+        EXPECT_EQ(output.find("Renamer.so is left out"), std::string::npos) << output;
+        // The window takes input and draws while the copy's thread runs.
+        EXPECT_TRUE(x.Settled());
+        EXPECT_TRUE(x.ProgramRuns());
+        ASSERT_TRUE(x.CloseProgram()) << output;
+        EXPECT_EQ(x.ProgramExitCode(), 0) << output << x.ProgramOutput().toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// What the loader would read wrongly in a library's headers, found before
+// any process loads it.
+#include <gtest/gtest.h>
+
+#include <elf.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "com/CheckLibrary.h"
+#include "com/OpenLibrary.h"
+#include "com/testing/DamagedLibrary.h"
+#include "com/testing/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A library's bytes, edited in place.
+class Bytes {
+public:
+    explicit Bytes(const fs::path& from) {
+        std::ifstream in(from, std::ios::binary);
+        bytes_.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    template <class T>
+    T Get(size_t at) const {
+        T value;
+        std::memcpy(&value, bytes_.data() + at, sizeof value);
+        return value;
+    }
+    template <class T>
+    void Set(size_t at, const T& value) {
+        std::memcpy(bytes_.data() + at, &value, sizeof value);
+    }
+    std::vector<Elf64_Phdr> Segments() const {
+        const auto header = Get<Elf64_Ehdr>(0);
+        std::vector<Elf64_Phdr> segments;
+        for (size_t i = 0; i < header.e_phnum; ++i)
+            segments.push_back(Get<Elf64_Phdr>(header.e_phoff + i * sizeof(Elf64_Phdr)));
+        return segments;
+    }
+    // The file offset of the dynamic entry of `tag`.
+    size_t Entry(int64_t tag) const {
+        for (const auto& s : Segments())
+            if (s.p_type == PT_DYNAMIC)
+                for (size_t at = s.p_offset; at < s.p_offset + s.p_filesz; at += sizeof(Elf64_Dyn))
+                    if (Get<Elf64_Dyn>(at).d_tag == tag) return at;
+        throw std::runtime_error("no dynamic entry " + std::to_string(tag));
+    }
+    uint64_t Value(int64_t tag) const { return Get<Elf64_Dyn>(Entry(tag)).d_un.d_val; }
+    void SetValue(int64_t tag, uint64_t value) {
+        Set(Entry(tag) + offsetof(Elf64_Dyn, d_un), value);
+    }
+    void SetTag(int64_t tag, int64_t to) { Set(Entry(tag), to); }
+    // Where the bytes of `address` are in the file.
+    size_t FileOffset(uint64_t address) const {
+        for (const auto& s : Segments())
+            if (s.p_type == PT_LOAD && address >= s.p_vaddr && address < s.p_vaddr + s.p_filesz)
+                return s.p_offset + (address - s.p_vaddr);
+        throw std::runtime_error("not mapped from the file");
+    }
+    void Write(const fs::path& to) const {
+        std::ofstream(to, std::ios::binary).write(bytes_.data(), std::streamsize(bytes_.size()));
+    }
+    const std::vector<char>& All() const { return bytes_; }
+
+private:
+    std::vector<char> bytes_;
+};
+
+const fs::path kWhole = fs::path(ZCOM_TEST_PLUGIN_DIR) / "com_test_plugin.so";
+const std::string kDamaged = "the library's headers are damaged: ";
+
+// Each damage is named without a trial; what the loader reads as it should
+// passes, text relocations included, where the loader makes every segment
+// writable while it relocates. Values past the file or past 2^64 are
+// damage, not a read out of bounds.
+TEST(LibraryDamage, RelocationsDynamicSectionAndGotOutsideWritableSegmentsAreNamed) {
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> edit;
+        std::string reason;  // "" for a library that passes
+    };
+    const auto firstRelocation = [](Bytes& b) { return b.FileOffset(b.Value(DT_RELA)); };
+    const std::string writesOutside =
+        kDamaged + "a relocation writes outside the segments it maps writable";
+    const std::string tablesOutside = kDamaged + "its relocations lie outside the segments it maps";
+    const std::vector<Case> cases = {
+        {"whole", [](Bytes&) {}, ""},
+        {"a relocation into the first page",
+         [&](Bytes& b) { b.Set<uint64_t>(firstRelocation(b), 0); }, writesOutside},
+        {"the same with text relocations",
+         [&](Bytes& b) {
+             b.Set<uint64_t>(firstRelocation(b), 0);
+             b.SetTag(DT_RELACOUNT, DT_TEXTREL);
+         },
+         ""},
+        {"a relocation past 2^64",
+         [&](Bytes& b) { b.Set<uint64_t>(firstRelocation(b), ~uint64_t(3)); }, writesOutside},
+        {"a table longer than the file", [](Bytes& b) { b.SetValue(DT_RELASZ, uint64_t(1) << 62); },
+         tablesOutside},
+        {"a table past 2^64", [](Bytes& b) { b.SetValue(DT_RELA, ~uint64_t(7)); }, tablesOutside},
+        {"entries of another size", [](Bytes& b) { b.SetValue(DT_RELAENT, 7); },
+         kDamaged + "its relocations are of a kind the loader does not read"},
+        {"calls through a table of another kind", [](Bytes& b) { b.SetValue(DT_PLTREL, 99); },
+         kDamaged + "its relocations are of a kind the loader does not read"},
+        {"the GOT in the first page", [](Bytes& b) { b.SetValue(DT_PLTGOT, 0); },
+         kDamaged + "its GOT lies outside the segments it maps writable"},
+        {"no end to the dynamic section", [](Bytes& b) { b.SetTag(DT_NULL, DT_DEBUG); },
+         kDamaged + "its dynamic section has no end"},
+        {"the dynamic section in the code",
+         [](Bytes& b) {
+             const auto header = b.Get<Elf64_Ehdr>(0);
+             const auto segments = b.Segments();
+             for (size_t i = 0; i < segments.size(); ++i)
+                 if (segments[i].p_type == PT_DYNAMIC) {
+                     Elf64_Phdr d = segments[i];
+                     d.p_vaddr = 0;
+                     b.Set(header.e_phoff + i * sizeof d, d);
+                 }
+         },
+         kDamaged + "its dynamic section lies outside the segments it maps writable"},
+    };
+    com::testing::TempDir dir("com_damage");
+    const uint64_t trials = com::LibraryTrials();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes(kWhole);
+        c.edit(bytes);
+        const std::string file = dir.file("Case" + std::to_string(n++) + ".so");
+        bytes.Write(file);
+        EXPECT_EQ(com::LibraryDamage(file), c.reason);
+        if (!c.reason.empty()) EXPECT_EQ(com::CheckLibrary(file).Reason, c.reason);
+    }
+    EXPECT_EQ(com::LibraryTrials(), trials);
+
+    // The damages the tests make of the program headers that leave the
+    // loader's reading wrong: the writable segment gone (one byte), the
+    // dynamic section far away, the first segment gone.
+    using com::testing::Damage;
+    for (Damage damage :
+         {Damage::WritableLoadNull, Damage::DynamicFarAway, Damage::FirstLoadNull}) {
+        SCOPED_TRACE(com::testing::DamageName(damage));
+        const std::string file = dir.file(std::string(com::testing::DamageName(damage)) + ".so");
+        com::testing::WriteDamagedCopy(kWhole.string(), file, damage);
+        EXPECT_EQ(com::LibraryDamage(file).rfind(kDamaged, 0), 0u) << com::LibraryDamage(file);
+    }
+    const std::vector<char> whole = Bytes(kWhole).All();
+    const std::vector<char> one = Bytes(dir.file("WritableLoadNull.so")).All();
+    ASSERT_EQ(one.size(), whole.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differ += whole[i] != one[i];
+    EXPECT_EQ(differ, 1u);
+}
+
+}  // namespace
