@@ -106,7 +106,10 @@ std::string WhyUnwritable(RegResult r) {
             ::unlink(probe.c_str());
         }
     }
-    return root + ": " + (error ? std::strerror(error) : RegResultText(r));
+    // A reason the way strerror gives it: the caller ends the sentence.
+    std::string why = error ? std::strerror(error) : RegResultText(r);
+    if (!why.empty() && why.back() == '.') why.pop_back();
+    return root + ": " + why;
 }
 
 // Has the store take a section's kept writes, in one write.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -232,6 +233,19 @@ TEST(Settings, AFolderThatTakesNoWriteKeepsTheSessionsWrites) {
              SetMode(t / "config/registry", fs::perms(0755));
          },
          "Permission denied"},
+        {"the store's file is read-only mid-session, in a folder that takes files",
+         [](const TempFolder& t) {
+             win::SaveSetting("Zintra", "Application", "Stored", "before");
+             const std::string root = t / "config";
+             SetMode(root, fs::perms(0777));
+             SetMode(root + "/registry", fs::perms(0777));
+             SetMode(root + "/registry/HKEY_CURRENT_USER.ini", fs::perms(0444));
+             return root;
+         },
+         [](const TempFolder& t) {
+             SetMode(t / "config/registry/HKEY_CURRENT_USER.ini", fs::perms(0644));
+         },
+         "Access is denied"},
     };
     using Pairs = std::vector<std::pair<std::string, std::string>>;
     for (const Case& c : cases) {
@@ -307,6 +321,27 @@ TEST(Settings, AFolderThatTakesNoWriteKeepsTheSessionsWrites) {
     win::DeleteSetting("Zintra", "Application");
     EXPECT_FALSE(told);
     EXPECT_EQ(win::GetSetting("Zintra", "Application", "LoadComplete", "none"), "none");
+}
+
+// Writers in threads on a store that refuses them: each keeps what it
+// wrote, and the refusal is told once.
+TEST(Settings, WritersInThreadsOnAFolderThatTakesNoWriteLoseNothing) {
+    TempFolder temp;
+    std::ofstream(temp / "config") << "x";
+    std::atomic<int> told = 0;
+    win::TellSettingsRefusal([&](const std::string&) { ++told; });
+    constexpr int kKeys = 25;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kKeys; ++i)
+                win::SaveSetting("Zintra", "Shared", std::to_string(t) + "/" + std::to_string(i),
+                                 std::to_string(i));
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(win::GetAllSettings("Zintra", "Shared").size(), 4u * kKeys);
+    EXPECT_EQ(win::GetSetting("Zintra", "Shared", "3/7"), "7");
 }
 
 TEST(Settings, TheRootComesFromTheEnvironmentUnlessSet) {
