@@ -82,8 +82,9 @@ struct Kept {
 };
 
 Kept& TheKept() {
-    static Kept kept;
-    return kept;
+    // Never destroyed: a write at exit may come after the statics went.
+    static auto* kept = new Kept;
+    return *kept;
 }
 
 // The system's reason that the settings folder takes no file: the folder
