@@ -156,8 +156,8 @@ TEST_F(SettingsJourneyTest, AFolderThatTakesNoWriteLeavesEveryRoadWorking) {
 
     EXPECT_TRUE(x.CloseProgram()) << "the program did not end (screen: " << Keep("settings-close")
                                   << ")";
-    EXPECT_EQ(x.ProgramExitCode(), 0);
     Read();
+    EXPECT_EQ(x.ProgramExitCode(), 0) << output.toStdString();
     EXPECT_EQ(output.count("cannot save"), 1) << output.toStdString();
     EXPECT_FALSE(std::filesystem::is_directory(dir.file("config")));
 }
