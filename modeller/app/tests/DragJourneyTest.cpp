@@ -1312,56 +1312,6 @@ TEST_F(DragJourneyTest, TheMainWindowStartsWhereItWasLeft) {
     EXPECT_EQ(places[1].toStdString(), places[0].toStdString());
 }
 
-// A settings folder that takes no write (a file in its place, which stops
-// root too): the program starts as at a first start, its questions
-// answered, says once on stderr why its settings cannot be saved, shows its
-// window and ends when it is closed.
-TEST_F(DragJourneyTest, AStartWithASettingsFolderThatTakesNoWriteShowsTheWindow) {
-    std::filesystem::remove_all(dir.file("config"));
-    std::ofstream(dir.file("config")) << "a file, not a folder";
-    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start";
-    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", ""));
-    const auto shown = [&](const char* name) {
-        return x.Tool({"search", "--onlyvisible", "--name", name}).trimmed();
-    };
-    // A message or the tip that is up is answered; false when none is. The
-    // splash, also named "Zintra", takes no key.
-    const auto answer = [&] {
-        bool any = false;
-        for (const char* box : {"^Zintra$", "^Tip of the Day$"})
-            if (const QByteArray w = shown(box); !w.isEmpty()) {
-                x.Tool({"windowactivate", "--sync", QString::fromLatin1(w.split('\n').front())});
-                x.Tool({"key", "Return"});
-                any = true;
-            }
-        return any;
-    };
-    // What the program wrote reaches the process object in the event loop.
-    QByteArray output;
-    const auto read = [&] {
-        QCoreApplication::processEvents();
-        output += x.ProgramOutput();
-    };
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            answer();
-            read();
-            return output.contains("cannot save its settings") && !shown("^Zintra - ").isEmpty();
-        },
-        180))
-        << "no main window (screen: " << Keep(x.Shot()) << ")\n"
-        << output.toStdString();
-    EXPECT_TRUE(WaitFor([&] { return !answer(); }, 30)) << "a message stayed up";
-    EXPECT_TRUE(x.ProgramRuns());
-    read();
-    const std::string said = "zintra: Zintra cannot save its settings in " + dir.file("") +
-                             "/config" + "/zintra: Not a directory.\n";
-    EXPECT_NE(output.toStdString().find(said), std::string::npos) << output.toStdString();
-    EXPECT_EQ(output.count("cannot save"), 1);
-    x.Tool({"search", "--name", "^Zintra - ", "windowactivate", "--sync"});
-    EXPECT_TRUE(x.CloseProgram()) << "the program did not end (screen: " << Keep(x.Shot()) << ")";
-}
-
 namespace {
 
 namespace fs = std::filesystem;

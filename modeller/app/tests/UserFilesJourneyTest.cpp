@@ -5,6 +5,7 @@
 #include "JourneyHarness.h"
 #include "ProgramFolderCopies.h"
 
+#include <documents/RecentFiles.h>
 #include <scene/OperationPluginLoader.h>
 #include <util/AppSettings.h>
 #include <win/UserFolders.h>
@@ -197,8 +198,11 @@ TEST_F(JourneyTest, AReadOnlyProgramFolderLosesNothingOfTheUsers) {
 // A settings folder that takes no write (a file stands where its parent
 // folder should be: a read-only mode would not stop root): every start
 // shows the program's window with its tools, says once why its settings
-// cannot be saved, and the program closes as it should.
+// cannot be saved, and the program closes as it should. In between, every
+// road that writes a setting works, and what it set reads back.
 TEST_F(JourneyTest, ASettingsFolderThatTakesNoWriteLeavesTheProgramWorking) {
+    const std::string cube = kModels + "X/test_cube_text.x";
+    REQUIRE_OUTSIDE(win::FileExists(cube), cube);
     std::ofstream(dir.file("config-file")) << "a file, not a folder";
     const std::string root = dir.file("config-file") + "/zintra";
     win::SetSettingsRoot(root);
@@ -213,10 +217,68 @@ TEST_F(JourneyTest, ASettingsFolderThatTakesNoWriteLeavesTheProgramWorking) {
         EXPECT_EQ(prompts->Shown().back().text, said);
         EXPECT_EQ(prompts->Shown().back().style, win::vbExclamation);
         EXPECT_FALSE(scene::OperationPluginLoader::Program().Names().empty());
+
+        emit w.PanelTabs()->tabBarClicked(2);
+        Settle();
+        prompts->AnswerOpen(cube);
+        Trigger(w.findChild<QAction*>("mnuFileImportDirectX"));
+        EXPECT_FALSE(ObjectKeys(w).empty());
+        prompts->AnswerOpen("");
+        Trigger(w.findChild<QAction*>("mnuFileImportDirectX"));
+        EXPECT_EQ(fs::path(prompts->Shown().back().file.initialFolder),
+                  fs::path(cube).parent_path());
+        win::SetModalRunner([start](QDialog& d) {
+            auto* options = qobject_cast<frmOptions*>(&d);
+            if (!options) return int(QDialog::Rejected);
+            options->txtGridSize->setText(QString("2%1").arg(start));
+            options->cmdOK_Click();
+            return d.result();
+        });
+        Trigger(w.Action("Tools.Options"));
+        EXPECT_EQ(program::GetAppSetting("GridSize"), "2" + std::to_string(start));
+        EXPECT_FLOAT_EQ(w.ViewMulti()->plexeView(0).GridSize(), 20 + start);
+        const std::string saved = dir.file("scene" + std::to_string(start) + ".ztr");
+        prompts->AnswerSave(saved);
+        Trigger(w.Action("File.SaveAs"));
+        EXPECT_EQ(documents::SortRecentFiles()[0], "&1 " + saved);
+        EXPECT_EQ(prompts->Shown().size(), before + 4) << "told once";
         Close();
         EXPECT_EQ(modMain::MainWindow(), nullptr);
     }
     EXPECT_FALSE(fs::exists(root));
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// A settings folder that stops taking writes while the program runs: the
+// first write refused says so once, the session keeps what it writes, and
+// the next start reads what the store took before.
+TEST_F(JourneyTest, ASettingsFolderThatStopsTakingWritesIsSaidOnce) {
+    frmMain& w = Start("");
+    const size_t before = prompts->Shown().size();
+    program::SaveAppSetting("GridSize", "7");
+    fs::rename(dir.file("config"), dir.file("config-aside"));
+    std::ofstream(dir.file("config")) << "a file, not a folder";
+    prompts->AnswerMsgBox(win::vbOK);
+    for (const char* size : {"8", "9"}) {
+        win::SetModalRunner([size](QDialog& d) {
+            auto* options = qobject_cast<frmOptions*>(&d);
+            if (!options) return int(QDialog::Rejected);
+            options->txtGridSize->setText(size);
+            options->cmdOK_Click();
+            return d.result();
+        });
+        Trigger(w.Action("Tools.Options"));
+        EXPECT_EQ(program::GetAppSetting("GridSize"), size);
+    }
+    ASSERT_EQ(prompts->Shown().size(), before + 1);
+    EXPECT_EQ(prompts->Shown().back().text,
+              std::string(modMain::kUnsavedSettings) + dir.file("config") + ": Not a directory.");
+    Close();
+    fs::remove(dir.file("config"));
+    fs::rename(dir.file("config-aside"), dir.file("config"));
+    win::SetSettingsRoot(dir.file("elsewhere"));  // another session
+    win::SetSettingsRoot(dir.file("config"));
+    EXPECT_EQ(program::GetAppSetting("GridSize"), "7");
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -279,6 +279,10 @@ uint64_t RegStoreRevision() {
     return storeRevision.load();
 }
 
+void CountRegStoreChange() {
+    ++storeRevision;
+}
+
 std::string RegKeyName(std::string_view text) {
     const bool dots = !text.empty() && text.find_first_not_of('.') == std::string_view::npos;
     std::string out;

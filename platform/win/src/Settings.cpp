@@ -9,10 +9,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <optional>
 
 #include "FolderChoice.h"
 #include "com/Error.h"
+#include "com/Names.h"
 #include "win/Registry.h"
 
 namespace win {
@@ -23,16 +26,65 @@ const char* const kSource = "Settings";
 
 detail::FolderChoice settingsRoot("ZINTRA_CONFIG_DIR");
 
-// The writes passed over while an UnsavedSettings lives.
-struct Refusals {
-    std::mutex mutex;
-    int scopes = 0;
-    std::string first;
+std::string SectionPath(const std::string& app, const std::string& section) {
+    return "Software/VB and VBA Program Settings/" + app + "/" + section;
+}
+
+// VB refuses empty names. An app or section name with a separator would
+// reach another key; a key (value) name may hold anything.
+void CheckName(const std::string& name, bool isKey = false) {
+    if (name.empty() || (!isKey && name.find_first_of("/\\") != std::string::npos))
+        com::Raise(com::err::InvalidProcedureCall, kSource);
+}
+
+// The writes of one section that the store has not taken.
+struct KeptSection {
+    std::string app, section;  // as first written
+    // Deleted as a whole: what the store holds in it no longer counts.
+    bool cleared = false;
+    // By the name folded, as the store compares names: the name as written
+    // and the value, none for a deleted key.
+    std::map<std::string, std::pair<std::string, std::optional<std::string>>> keys;
+
+    // A key keeps the spelling it was first written with, as the store does.
+    void Set(const std::string& key, std::optional<std::string> value) {
+        auto [it, made] = keys.try_emplace(com::LowerAscii(key), key, std::nullopt);
+        it->second.second = std::move(value);
+    }
 };
 
-Refusals& TheRefusals() {
-    static Refusals refusals;
-    return refusals;
+using SectionId = std::pair<std::string, std::string>;  // app and section, folded
+
+SectionId IdOf(const std::string& app, const std::string& section) {
+    return {com::LowerAscii(app), com::LowerAscii(section)};
+}
+
+// What the session wrote that the store refused, for one settings folder,
+// the first refusal's reason, and who is to be told of it.
+struct Kept {
+    std::mutex mutex;
+    std::string root;
+    std::map<SectionId, KeptSection> sections;
+    std::string refusal;
+    std::function<void(const std::string&)> tell;
+
+    // The sections kept for the current settings folder; what was kept for
+    // another goes. Called under the lock.
+    std::map<SectionId, KeptSection>& Sections() {
+        std::string now = SettingsRoot();
+        if (now != root) {
+            sections.clear();
+            refusal.clear();
+            root = std::move(now);
+        }
+        return sections;
+    }
+};
+
+Kept& TheKept() {
+    // Never destroyed: a write at exit may come after the statics went.
+    static auto* kept = new Kept;
+    return *kept;
 }
 
 // The system's reason that the settings folder takes no file: the folder
@@ -55,54 +107,108 @@ std::string WhyUnwritable(RegResult r) {
             ::unlink(probe.c_str());
         }
     }
-    return root + ": " + (error ? std::strerror(error) : RegResultText(r));
+    // A reason the way strerror gives it: the caller ends the sentence.
+    std::string why = error ? std::strerror(error) : RegResultText(r);
+    if (!why.empty() && why.back() == '.') why.pop_back();
+    return root + ": " + why;
 }
 
-// Whether a write the store refused is passed over; the first one's reason
-// is kept.
-bool PassedOver(RegResult r) {
-    Refusals& refusals = TheRefusals();
-    std::lock_guard lock(refusals.mutex);
-    if (refusals.scopes == 0) return false;
-    if (refusals.first.empty()) refusals.first = WhyUnwritable(r);
+// Has the store take a section's kept writes, in one write.
+RegResult Store(const KeptSection& s) {
+    const std::string path = SectionPath(s.app, s.section);
+    RegResult r = RegResult::Success;
+    if (s.cleared) {
+        r = RegDeleteTree(Hive::CurrentUser, path);
+        if (r == RegResult::FileNotFound) r = RegResult::Success;
+        if (r != RegResult::Success) return r;
+    }
+    std::vector<std::pair<std::string, std::string>> values;
+    std::vector<std::string> deleted;
+    for (const auto& [folded, named] : s.keys) {
+        if (named.second)
+            values.emplace_back(named.first, *named.second);
+        else if (!s.cleared)
+            deleted.push_back(named.first);
+    }
+    if (values.empty() && deleted.empty()) return r;
+    RegKey k;
+    r = RegKey::Create(Hive::CurrentUser, path, k);
+    if (r == RegResult::Success) r = k.SetStrings(values, deleted);
+    return r;
+}
+
+// Makes a change to a section's kept writes (false: nothing to change) and
+// has the store take them; once it takes writes again, the other kept
+// sections go with them. A refusal keeps them all in memory.
+bool Write(const std::string& app, const std::string& section,
+           const std::function<bool(KeptSection&)>& change) {
+    Kept& kept = TheKept();
+    std::function<void(const std::string&)> tell;
+    std::string why;
+    {
+        std::lock_guard lock(kept.mutex);
+        auto& sections = kept.Sections();
+        auto [it, made] = sections.try_emplace(IdOf(app, section));
+        if (made) {
+            it->second.app = app;
+            it->second.section = section;
+        }
+        if (!change(it->second)) {
+            if (made) sections.erase(it);
+            return false;
+        }
+        RegResult r = Store(it->second);
+        if (r == RegResult::Success) {
+            sections.erase(it);
+            for (auto next = sections.begin();
+                 next != sections.end() && (r = Store(next->second)) == RegResult::Success;)
+                next = sections.erase(next);
+        }
+        if (!made || r != RegResult::Success) CountRegStoreChange();
+        if (r != RegResult::Success && kept.refusal.empty()) {
+            kept.refusal = WhyUnwritable(r);
+            why = kept.refusal;
+            tell = std::move(kept.tell);
+            kept.tell = nullptr;
+        }
+    }
+    if (tell) tell(why);
     return true;
 }
 
-void RaiseUnsaved(RegResult r) {
-    if (!PassedOver(r))
-        com::Raise(com::err::PermissionDenied, kSource, "Cannot save setting: " + RegResultText(r));
+// The session's own word on a key: its value, none for a key it deleted;
+// nullopt when the store has it.
+std::optional<std::optional<std::string>> KeptValue(const std::string& app,
+                                                    const std::string& section,
+                                                    const std::string& key) {
+    Kept& kept = TheKept();
+    std::lock_guard lock(kept.mutex);
+    auto& sections = kept.Sections();
+    if (sections.empty()) return std::nullopt;
+    auto it = sections.find(IdOf(app, section));
+    if (it == sections.end()) return std::nullopt;
+    if (auto k = it->second.keys.find(com::LowerAscii(key)); k != it->second.keys.end())
+        return k->second.second;
+    if (it->second.cleared) return std::optional<std::string>();
+    return std::nullopt;
 }
 
-std::string SectionPath(const std::string& app, const std::string& section) {
-    return "Software/VB and VBA Program Settings/" + app + "/" + section;
-}
-
-// VB refuses empty names. An app or section name with a separator would
-// reach another key; a key (value) name may hold anything.
-void CheckName(const std::string& name, bool isKey = false) {
-    if (name.empty() || (!isKey && name.find_first_of("/\\") != std::string::npos))
-        com::Raise(com::err::InvalidProcedureCall, kSource);
+bool StoreHas(const std::string& app, const std::string& section, const std::string& key) {
+    RegKey k;
+    RegType type;
+    return RegKey::Open(Hive::CurrentUser, SectionPath(app, section), k) == RegResult::Success &&
+           (key.empty() || k.QueryType(key, type) == RegResult::Success);
 }
 
 }  // namespace
 
-UnsavedSettings::UnsavedSettings() {
-    std::lock_guard lock(TheRefusals().mutex);
-    ++TheRefusals().scopes;
-}
-
-UnsavedSettings::~UnsavedSettings() {
-    std::lock_guard lock(TheRefusals().mutex);
-    if (--TheRefusals().scopes == 0) TheRefusals().first.clear();
-}
-
-std::string UnsavedSettings::Refusal() const {
-    std::lock_guard lock(TheRefusals().mutex);
-    return TheRefusals().first;
-}
-
 void SetSettingsRoot(const std::string& folder) {
+    Kept& kept = TheKept();
+    std::lock_guard lock(kept.mutex);
     settingsRoot.Set(folder);
+    kept.sections.clear();
+    kept.refusal.clear();
+    kept.root.clear();
 }
 
 std::string SettingsRoot() {
@@ -115,6 +221,7 @@ std::string SettingsRoot() {
 
 std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
                        const std::string& defaultValue) {
+    if (auto kept = KeptValue(app, section, key)) return kept->value_or(defaultValue);
     RegKey k;
     std::string value;
     if (RegKey::Open(Hive::CurrentUser, SectionPath(app, section), k) != RegResult::Success ||
@@ -125,13 +232,7 @@ std::string GetSetting(const std::string& app, const std::string& section, const
 
 void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                  const std::string& value) {
-    CheckName(app);
-    CheckName(section);
-    CheckName(key, true);
-    RegKey k;
-    RegResult r = RegKey::Create(Hive::CurrentUser, SectionPath(app, section), k);
-    if (r == RegResult::Success) r = k.SetString(key, value);
-    if (r != RegResult::Success) RaiseUnsaved(r);
+    SaveSettings(app, section, {{key, value}});
 }
 
 void SaveSettings(const std::string& app, const std::string& section,
@@ -141,34 +242,79 @@ void SaveSettings(const std::string& app, const std::string& section,
     CheckName(section);
     for (const auto& [key, value] : values) CheckName(key, true);
     if (values.empty() && deleted.empty()) return;
-    RegKey k;
-    RegResult r = RegKey::Create(Hive::CurrentUser, SectionPath(app, section), k);
-    if (r == RegResult::Success) r = k.SetStrings(values, deleted);
-    if (r != RegResult::Success) RaiseUnsaved(r);
+    Write(app, section, [&](KeptSection& s) {
+        for (const std::string& key : deleted) s.Set(key, std::nullopt);
+        for (const auto& [key, value] : values) s.Set(key, value);
+        return true;
+    });
 }
 
 void DeleteSetting(const std::string& app, const std::string& section, const std::string& key) {
     CheckName(app);
     CheckName(section);
-    RegResult r;
-    if (key.empty()) {
-        r = RegDeleteTree(Hive::CurrentUser, SectionPath(app, section));
-    } else {
-        RegKey k;
-        r = RegKey::Open(Hive::CurrentUser, SectionPath(app, section), k);
-        if (r == RegResult::Success) r = k.DeleteValue(key);
+    const bool deleted = Write(app, section, [&](KeptSection& s) {
+        if (key.empty()) {
+            bool any = !s.cleared && StoreHas(app, section, key);
+            for (const auto& [folded, named] : s.keys) any = any || named.second.has_value();
+            if (!any) return false;
+            s.cleared = true;
+            s.keys.clear();
+            return true;
+        }
+        const auto named = s.keys.find(com::LowerAscii(key));
+        if (named == s.keys.end() ? s.cleared || !StoreHas(app, section, key)
+                                  : !named->second.second)
+            return false;
+        s.Set(key, std::nullopt);
+        return true;
+    });
+    if (!deleted) com::Raise(com::err::InvalidProcedureCall, kSource);
+}
+
+void TellSettingsRefusal(std::function<void(const std::string& why)> tell) {
+    Kept& kept = TheKept();
+    std::string why;
+    {
+        std::lock_guard lock(kept.mutex);
+        kept.Sections();
+        if (kept.refusal.empty()) {
+            kept.tell = std::move(tell);
+            return;
+        }
+        why = kept.refusal;
     }
-    if (r == RegResult::AccessDenied && PassedOver(r)) return;
-    if (r != RegResult::Success) com::Raise(com::err::InvalidProcedureCall, kSource);
+    tell(why);
 }
 
 std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& app,
                                                                 const std::string& section) {
+    std::optional<KeptSection> kept;
+    {
+        Kept& all = TheKept();
+        std::lock_guard lock(all.mutex);
+        auto& sections = all.Sections();
+        if (auto it = sections.find(IdOf(app, section)); it != sections.end()) kept = it->second;
+    }
     std::vector<std::pair<std::string, std::string>> all;
     RegKey k;
-    if (RegKey::Open(Hive::CurrentUser, SectionPath(app, section), k) != RegResult::Success ||
+    if ((kept && kept->cleared) ||
+        RegKey::Open(Hive::CurrentUser, SectionPath(app, section), k) != RegResult::Success ||
         k.EnumStrings(all) != RegResult::Success)
         all.clear();
+    if (!kept) return all;
+    // The store's names stay as stored, as a write through it keeps them.
+    std::map<std::string, std::pair<std::string, std::string>> merged;
+    for (auto& value : all) merged.emplace(com::LowerAscii(value.first), std::move(value));
+    for (const auto& [folded, named] : kept->keys) {
+        if (!named.second) {
+            merged.erase(folded);
+            continue;
+        }
+        auto [at, made] = merged.try_emplace(folded, named.first, *named.second);
+        if (!made) at->second.second = *named.second;
+    }
+    all.clear();
+    for (auto& [folded, value] : merged) all.push_back(std::move(value));
     return all;
 }
 

@@ -104,10 +104,9 @@ TEST(Registry, AStoreThatCannotBeWrittenReportsAccessDenied) {
     RegKey key;
     EXPECT_EQ(RegKey::Create(Hive::CurrentUser, "Software/Maker", key), RegResult::AccessDenied);
     EXPECT_FALSE(key.IsOpen());
-    auto e = com::ResumeNext([] { win::SaveSetting("Zintra", "Application", "Debug", "1"); });
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->Number(), com::err::PermissionDenied);
-    EXPECT_EQ(win::GetSetting("Zintra", "Application", "Debug", "0"), "0");
+    // The settings above it keep what they are refused (Settings.h).
+    EXPECT_FALSE(com::ResumeNext([] { win::SaveSetting("Zintra", "Application", "Debug", "1"); }));
+    EXPECT_EQ(win::GetSetting("Zintra", "Application", "Debug", "0"), "1");
 }
 
 TEST(Registry, TypedNamesStayOneKey) {

@@ -1,9 +1,11 @@
 #include "win/Settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -15,6 +17,8 @@
 #include "win/Registry.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using com::testing::ErrorOf;
 
@@ -152,14 +156,44 @@ TEST(Settings, ManyKeysAreSavedAndDeletedInOneWrite) {
               com::err::InvalidProcedureCall);
 }
 
-// Settings folders that take no write, whoever runs the test (a read-only
-// mode stops no one with root's rights; a file in a folder's place does).
-// Under UnsavedSettings a refused save raises nothing and says why; after
-// it, and without it, the save raises as before.
-TEST(Settings, AFolderThatTakesNoWriteIsPassedOverOnlyWhileAsked) {
+// The file checks of this thread are made as a user without root's rights
+// while one lives: a read-only mode stops no one with them.
+class WithoutRootsRights {
+public:
+    WithoutRootsRights() {
+        if (root_) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+        }
+    }
+    ~WithoutRootsRights() {
+        if (root_) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+    WithoutRootsRights(const WithoutRootsRights&) = delete;
+    WithoutRootsRights& operator=(const WithoutRootsRights&) = delete;
+
+private:
+    bool root_ = ::geteuid() == 0;
+};
+
+void SetMode(const std::string& path, fs::perms mode) {
+    fs::permissions(path, mode);
+}
+
+// A settings folder that takes no write, from the start or from the middle
+// of a session on: every write raises nothing, reads back as written until
+// the store takes writes again, and is told once with the system's reason.
+// The next write the store takes writes what was kept with it.
+TEST(Settings, AFolderThatTakesNoWriteKeepsTheSessionsWrites) {
     struct Case {
         const char* name;
-        std::string (*root)(const TempFolder&);  // made unwritable
+        // Makes the folder unwritable (after a value was stored, where it
+        // could be); gives it back.
+        std::string (*shut)(const TempFolder&);
+        void (*open)(const TempFolder&);
         const char* reason;
     };
     const Case cases[] = {
@@ -168,50 +202,146 @@ TEST(Settings, AFolderThatTakesNoWriteIsPassedOverOnlyWhileAsked) {
              std::ofstream(t / "file") << "x";
              return t / "file/zintra";
          },
+         [](const TempFolder& t) {
+             fs::remove(t / "file");
+             fs::create_directory(t / "file");
+         },
          "Not a directory"},
         {"the folder is a file",
          [](const TempFolder& t) {
              std::ofstream(t / "zintra") << "x";
              return t / "zintra";
          },
-         "Not a directory"},
+         [](const TempFolder& t) { fs::remove(t / "zintra"); }, "Not a directory"},
         {"its store's folder is a file",
          [](const TempFolder& t) {
              std::filesystem::create_directories(t / "zintra");
              std::ofstream(t / "zintra/registry") << "x";
              return t / "zintra";
          },
-         "Not a directory"},
+         [](const TempFolder& t) { fs::remove(t / "zintra/registry"); }, "Not a directory"},
+        {"a read-only folder mid-session",
+         [](const TempFolder& t) {
+             win::SaveSetting("Zintra", "Application", "Stored", "before");
+             const std::string root = t / "config";
+             SetMode(root, fs::perms(0555));
+             SetMode(root + "/registry", fs::perms(0555));
+             return root;
+         },
+         [](const TempFolder& t) {
+             SetMode(t / "config", fs::perms(0755));
+             SetMode(t / "config/registry", fs::perms(0755));
+         },
+         "Permission denied"},
+        {"the store's file is read-only mid-session, in a folder that takes files",
+         [](const TempFolder& t) {
+             win::SaveSetting("Zintra", "Application", "Stored", "before");
+             const std::string root = t / "config";
+             SetMode(root, fs::perms(0777));
+             SetMode(root + "/registry", fs::perms(0777));
+             SetMode(root + "/registry/HKEY_CURRENT_USER.ini", fs::perms(0444));
+             return root;
+         },
+         [](const TempFolder& t) {
+             SetMode(t / "config/registry/HKEY_CURRENT_USER.ini", fs::perms(0644));
+         },
+         "Access is denied"},
     };
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder temp;
-        const std::string root = c.root(temp);
+        SetMode(temp.Path(), fs::perms(0755));
+        const std::string root = c.shut(temp);
         win::SetSettingsRoot(root);
-        const auto error = [] {
-            const com::Error e = com::testing::RaisedError(
-                [] { win::SaveSetting("Zintra", "Application", "LoadComplete", "0"); });
-            return std::to_string(e.Number()) + " " + e.Description();
-        };
-        EXPECT_EQ(error(), "70 Cannot save setting: Access is denied.");
+        const bool stored = win::GetSetting("Zintra", "Application", "Stored") == "before";
+        std::vector<std::string> told;
+        Pairs application{{"LoadComplete", "0"}, {"Stored", "during"}};
+        win::TellSettingsRefusal([&](const std::string& why) { told.push_back(why); });
         {
-            win::UnsavedSettings unsaved;
-            EXPECT_EQ(unsaved.Refusal(), "");
-            EXPECT_EQ(error(), "0 ");
-            EXPECT_EQ(ErrorOf([] { win::SaveSettings("Zintra", "Checks", {{"a", "1"}}); }), 0);
-            EXPECT_EQ(unsaved.Refusal(), root + ": " + c.reason);
-            // A section that is not there is still no section to delete.
+            WithoutRootsRights rights;
+            const uint64_t revision = win::RegStoreRevision();
+            EXPECT_EQ(
+                ErrorOf([] { win::SaveSetting("Zintra", "Application", "LoadComplete", "0"); }), 0);
+            EXPECT_NE(win::RegStoreRevision(), revision) << "a cache of a read would not see it";
+            EXPECT_EQ(told, std::vector<std::string>{root + ": " + c.reason});
+            EXPECT_EQ(win::GetSetting("zintra", "APPLICATION", "loadcomplete"), "0");
+
+            EXPECT_EQ(ErrorOf([] {
+                          win::SaveSettings("Zintra", "Checks", {{"a", "1"}, {"B", "2"}});
+                          win::SaveSettings("Zintra", "checks", {{"b", "3"}, {"c", "4"}}, {"A"});
+                          win::SaveSetting("Zintra", "Application", "Stored", "during");
+                      }),
+                      0);
+            EXPECT_EQ(win::GetAllSettings("Zintra", "Checks"), (Pairs{{"B", "3"}, {"c", "4"}}));
+            EXPECT_EQ(win::GetAllSettings("Zintra", "Application"), application);
+
+            // Deletions hold as writes do; what is not there is still not
+            // there to delete.
+            win::DeleteSetting("Zintra", "Checks", "c");
+            EXPECT_EQ(win::GetSetting("Zintra", "Checks", "C", "none"), "none");
+            EXPECT_EQ(ErrorOf([] { win::DeleteSetting("Zintra", "Checks", "c"); }),
+                      com::err::InvalidProcedureCall);
             EXPECT_EQ(ErrorOf([] { win::DeleteSetting("Zintra", "Nothing"); }),
                       com::err::InvalidProcedureCall);
+            win::SaveSetting("Zintra", "Gone", "k", "v");
+            win::DeleteSetting("Zintra", "Gone");
+            EXPECT_TRUE(win::GetAllSettings("Zintra", "Gone").empty());
+            EXPECT_EQ(ErrorOf([] { win::DeleteSetting("Zintra", "Gone"); }),
+                      com::err::InvalidProcedureCall);
+            if (stored) {
+                win::DeleteSetting("Zintra", "Application", "Stored");
+                application.pop_back();
+                EXPECT_EQ(win::GetAllSettings("Zintra", "Application"), application);
+                win::SaveSetting("Zintra", "Application", "Stored", "during");
+                application.emplace_back("Stored", "during");
+            }
+            EXPECT_EQ(told.size(), 1u) << "told once";
         }
-        EXPECT_EQ(error(), "70 Cannot save setting: Access is denied.");
+
+        // Written again: the next write takes what was kept, as another
+        // session (another settings folder and back) reads.
+        c.open(temp);
+        win::SaveSetting("Zintra", "Application", "After", "1");
+        application.emplace(application.begin(), "After", "1");
+        win::SetSettingsRoot(temp / "elsewhere");
+        EXPECT_EQ(win::GetSetting("Zintra", "Application", "LoadComplete", "none"), "none");
+        win::SetSettingsRoot(root);
+        EXPECT_EQ(win::GetAllSettings("Zintra", "Application"), application);
+        EXPECT_EQ(win::GetAllSettings("Zintra", "Checks"), (Pairs{{"B", "3"}}));
+        EXPECT_TRUE(win::GetAllSettings("Zintra", "Gone").empty());
+        EXPECT_EQ(told.size(), 1u);
     }
-    // A store that takes writes refuses none.
+    // A store that takes writes refuses none; what was told before stays
+    // told.
     TempFolder temp;
-    win::UnsavedSettings unsaved;
+    bool told = false;
+    win::TellSettingsRefusal([&](const std::string&) { told = true; });
     win::SaveSetting("Zintra", "Application", "LoadComplete", "0");
-    EXPECT_EQ(unsaved.Refusal(), "");
-    EXPECT_EQ(win::GetSetting("Zintra", "Application", "LoadComplete"), "0");
+    win::DeleteSetting("Zintra", "Application");
+    EXPECT_FALSE(told);
+    EXPECT_EQ(win::GetSetting("Zintra", "Application", "LoadComplete", "none"), "none");
+}
+
+// Writers in threads on a store that refuses them: each keeps what it
+// wrote, and the refusal is told once.
+TEST(Settings, WritersInThreadsOnAFolderThatTakesNoWriteLoseNothing) {
+    TempFolder temp;
+    std::ofstream(temp / "config") << "x";
+    std::atomic<int> told = 0;
+    win::TellSettingsRefusal([&](const std::string&) { ++told; });
+    constexpr int kKeys = 25;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kKeys; ++i)
+                win::SaveSetting("Zintra", "Shared", std::to_string(t) + "/" + std::to_string(i),
+                                 std::to_string(i));
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(win::GetAllSettings("Zintra", "Shared").size(), 4u * kKeys);
+    EXPECT_EQ(win::GetSetting("Zintra", "Shared", "3/7"), "7");
 }
 
 TEST(Settings, TheRootComesFromTheEnvironmentUnlessSet) {

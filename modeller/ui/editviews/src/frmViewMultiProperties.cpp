@@ -97,7 +97,7 @@ void frmViewMulti::evtreqShowObjectProperties(int) {
         }))
         return;
     if (!step([&] { PushSnapshot(*this, *scene, mesh, frame); })) return;
-    if (!step([&] { program::SaveCrashFlag(kCrashFlag, "0"); })) return;
+    if (!step([&] { program::SaveAppSetting(kCrashFlag, "0"); })) return;
     // From here on an early end leaves the flag at "0".
     const bool compatibility = host.CompatibilityMode() == 1;
     if (compatibility && !step([&] { host.UseSoftwareDevice(); })) return;
@@ -207,7 +207,7 @@ void frmViewMulti::evtreqShowObjectProperties(int) {
             active->BuildVisual(textures, count, false);
         }))
         return;
-    step([&] { program::SaveCrashFlag(kCrashFlag, "1"); });
+    step([&] { program::SaveAppSetting(kCrashFlag, "1"); });
 }
 
 void frmViewMulti::evtShadowTargetSelected(int, float sngTargetPointX, float sngTargetPointY,

@@ -156,12 +156,12 @@ void frmMaterial::cmdTexturePopup_Click() {
         win::MsgBox(kRaytraceActive, win::vbOKOnly);
         return;
     }
-    program::SaveCrashFlag("TextureSelectionComplete", "0");
+    program::SaveAppSetting("TextureSelectionComplete", "0");
     const bool compatibility = host_.CompatibilityMode() == 1;
     if (compatibility) host_.UseSoftwareDevice();
     host_.ShowTextureDialog(*this);
     if (compatibility) host_.RestoreViewDevices();
-    program::SaveCrashFlag("TextureSelectionComplete", "1");
+    program::SaveAppSetting("TextureSelectionComplete", "1");
     MaterialViewport().RenderScene();
 }
 

@@ -56,7 +56,7 @@ public:
 };
 
 void SetOperationComplete(const char* value) {
-    program::SaveCrashFlag(operations::kOperationCompleteKey, value);
+    program::SaveAppSetting(operations::kOperationCompleteKey, value);
 }
 
 // What the layer stores as the selection: the faces, the affected points, or

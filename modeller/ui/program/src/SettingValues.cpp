@@ -19,11 +19,6 @@ void SaveAppSetting(const std::string& key, const std::string& value) {
     win::SaveSetting(util::kSettingsApp, util::kSectionApplication, key, value);
 }
 
-void SaveCrashFlag(const std::string& key, const std::string& value) {
-    win::UnsavedSettings unsaved;
-    SaveAppSetting(key, value);
-}
-
 std::optional<double> ReadNumber(std::string_view text) {
     QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
     if (s.isEmpty()) return std::nullopt;

@@ -199,7 +199,7 @@ void ComponentCommands::SkinClick() {
                 if (!step([&] { scene->SaveDBSkeletal(bone->rmmbMeshBuilder); })) return;
                 documents_.SetChanged(true);
             } else {
-                program::SaveCrashFlag("SkeletalComplete", "0");
+                program::SaveAppSetting("SkeletalComplete", "0");
                 if (hooks_.compatibilityMode() == 1 && !step([&] { hooks_.useSoftwareDevice(); }))
                     return;
                 skeletons::frmSkeletal range(*scene, boneGroup, &window_);
@@ -251,7 +251,7 @@ void ComponentCommands::SkinClick() {
                 }
                 if (hooks_.compatibilityMode() == 1 && !step([&] { hooks_.restoreViewDevices(); }))
                     return;
-                program::SaveCrashFlag("SkeletalComplete", "1");
+                program::SaveAppSetting("SkeletalComplete", "1");
             }
         }
     } else {

@@ -62,7 +62,6 @@
 #include <win/Files.h>
 #include <win/Modal.h>
 #include <win/Prompt.h>
-#include <win/Settings.h>
 #include <ztrcommon/PropertyBag.h>
 
 #include <QCloseEvent>
@@ -572,9 +571,6 @@ bool frmMain::QueryUnload() {
 }
 
 void frmMain::Unload() {
-    // The program's own writes at close (the layout, the flags) pass over a
-    // settings folder that takes none, as at start, where the user was told.
-    win::UnsavedSettings unsaved;
     unloaded_ = true;
     panels_.Unload();
     StopAnimation();

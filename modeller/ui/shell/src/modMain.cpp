@@ -66,6 +66,16 @@ const std::string kCompatibilityWarning =
     "driver may resolve this. Click the \"Compatibility Mode\" button on the Primary Toolbar once "
     "you have updated your display adapter driver.";
 
+// Once, for the start's writes when it is up, else after the first write
+// refused later: the box waits for the event loop, out of whatever step (on
+// whichever thread) made the write.
+void TellUnsavedSettings(const std::string& why) {
+    const std::string text = kUnsavedSettings + why + ".";
+    std::fprintf(stderr, "zintra: %s\n", text.c_str());
+    QMetaObject::invokeMethod(
+        qApp, [text] { win::MsgBox(text, win::vbExclamation); }, Qt::QueuedConnection);
+}
+
 }  // namespace
 
 frmMain* MainWindow() {
@@ -202,10 +212,9 @@ bool Main(const std::string& commandLine) {
     }
     instanceLock = std::move(lock);
 
-    // The start-up's own writes (its flags, the first start's defaults, the
-    // verdicts on plug-ins) pass over a settings folder that takes none: the
-    // program works on what it read, and says so once it is up.
-    win::UnsavedSettings unsaved;
+    // A settings folder that takes no write keeps the program's writes in
+    // memory (the settings store does): it works on what it read and wrote,
+    // and says so once it is up.
     Trapped([] { CheckCrashFlags(); });
     Trapped([] { program::SaveAppSetting("LoadComplete", "0"); });
     bool valid =
@@ -264,11 +273,7 @@ bool Main(const std::string& commandLine) {
             Trapped([&] { shell::frmTip(window).exec(); });
     }
     Trapped([] { program::SaveAppSetting("LoadComplete", "1"); });
-    if (const std::string why = unsaved.Refusal(); !why.empty()) {
-        const std::string text = kUnsavedSettings + why + ".";
-        std::fprintf(stderr, "zintra: %s\n", text.c_str());
-        win::MsgBox(text, win::vbExclamation);
-    }
+    win::TellSettingsRefusal(TellUnsavedSettings);
     if (hooks.mainWindowShown) hooks.mainWindowShown(*window);
     return true;
 }

@@ -28,9 +28,13 @@ enum class RegResult : int32_t {
     UnsupportedType = 1630,  // the value has another type than the one asked for
 };
 
-// A count of this process's writes to the store (every change syncs): a
-// value read is still current while the count and the settings root stay.
+// A count of this process's writes to the store (every change syncs), the
+// settings a session keeps for a store that refuses them included
+// (Settings.h): a value read is still current while the count and the
+// settings root stay.
 uint64_t RegStoreRevision();
+// Counts a change that readers of the store see and no sync made.
+void CountRegStoreChange();
 
 // The system's text for a result ("The system cannot find the file specified.").
 std::string RegResultText(RegResult r);

@@ -14,10 +14,6 @@ namespace program {
 
 std::string GetAppSetting(const std::string& key, const std::string& defaultValue = {});
 void SaveAppSetting(const std::string& key, const std::string& value);
-// A guarded action's crash flag ("0" as it begins, "1" once it is done): a
-// settings folder that takes no write leaves the action to run unguarded
-// rather than refused.
-void SaveCrashFlag(const std::string& key, const std::string& value);
 
 std::optional<double> ReadNumber(std::string_view text);
 // Rounded to the nearest whole number, a half to the even one; none when out

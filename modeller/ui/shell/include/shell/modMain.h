@@ -32,8 +32,9 @@ namespace modMain {
 
 inline constexpr const char* kAlreadyRunning =
     "Zintra is already running. Only one copy of Zintra can be run at a time.";
-// Said once at start when the settings folder takes no write, followed by
-// the folder and the system's reason.
+// Said once when the settings folder takes no write (at start, or at the
+// first write refused later), followed by the folder and the system's
+// reason.
 inline constexpr const char* kUnsavedSettings = "Zintra cannot save its settings in ";
 inline constexpr int32_t kFatalStartError = static_cast<int32_t>(0x80040001);
 inline constexpr const char* kFatalStartText =

@@ -1,0 +1,165 @@
+// The started program on an X server of its own with a settings folder that
+// takes no write: a file stands where the folder should be (a read-only
+// mode would not stop root). The start says once that the settings cannot
+// be saved; then every road the user takes that writes a setting works, and
+// the program ends only when it is closed.
+#include <com/testing/RequireTool.h>
+#include <com/testing/TempDir.h>
+#include <win/testing/XSession.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using win::testing::WaitFor;
+using win::testing::XSession;
+
+const std::string kModel = "/usr/share/assimp/models/X/test_cube_text.x";
+// The File menu, and the Components panel's tab.
+const QPoint kFileMenu(18, 8);
+const QPoint kComponentsTab(108, 62);
+
+class SettingsJourneyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "settings_journey_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "wmctrl", "import"})
+            REQUIRE_TOOL(tool);
+        REQUIRE_OUTSIDE(std::filesystem::exists(kModel), "assimp-testmodels");
+    }
+
+    // The screen kept for the one who reads a failure.
+    std::string Keep(const std::string& name) {
+        const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/" + name + ".png";
+        std::filesystem::create_directories(std::filesystem::path(out).parent_path());
+        x.Shot().save(QString::fromStdString(out));
+        return out;
+    }
+    QByteArray Shown(const char* name) {
+        return x.Tool({"search", "--onlyvisible", "--name", name}).trimmed();
+    }
+    // What the program wrote, as it reaches the process object in the event
+    // loop.
+    void Read() {
+        QCoreApplication::processEvents();
+        output += x.ProgramOutput();
+    }
+    // The active window's title is `title` within 60 s.
+    bool Titled(const QString& title) {
+        return WaitFor([&] { return x.ActiveTitle() == title; }, 60);
+    }
+    // The program runs with its main window active and nothing else of it
+    // up: the message of an error that ends it would be.
+    ::testing::AssertionResult OnlyTheMainWindow(const std::string& step) {
+        if (!x.ProgramRuns()) return ::testing::AssertionFailure() << step << ": the program ended";
+        if (!Shown("^Zintra$").isEmpty())
+            return ::testing::AssertionFailure()
+                   << step << ": a message is up (screen: " << Keep(step) << ")";
+        x.Tool({"search", "--name", "^Zintra - ", "windowactivate", "--sync"});
+        if (!WaitFor([&] { return x.ActiveTitle().startsWith("Zintra - "); }, 30))
+            return ::testing::AssertionFailure()
+                   << step << ": the main window is not active (screen: " << Keep(step) << ")";
+        return ::testing::AssertionSuccess();
+    }
+
+    com::testing::TempDir dir;
+    XSession x{dir.path().string()};
+    QByteArray output;
+};
+
+// Started with a file for a settings folder: the window, the message once;
+// then the Components tab, File > Import > DirectX of a model, Tools >
+// Options with OK, File > Save As (the recent files, the folders) and the
+// close (the window's places, the flags). The program ends then, and only
+// then, with exit code 0.
+TEST_F(SettingsJourneyTest, AFolderThatTakesNoWriteLeavesEveryRoadWorking) {
+    std::ofstream(dir.file("config")) << "a file, not a folder";
+    ASSERT_TRUE(x.StartServer()) << x.StartError();
+    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", ""));
+    // A message or the tip that is up is answered; false when none is. The
+    // splash, also named "Zintra", takes no key.
+    const auto answer = [&] {
+        bool any = false;
+        for (const char* box : {"^Zintra$", "^Tip of the Day$"})
+            if (const QByteArray w = Shown(box); !w.isEmpty()) {
+                x.Tool({"windowactivate", "--sync", QString::fromLatin1(w.split('\n').front())});
+                x.Tool({"key", "Return"});
+                any = true;
+            }
+        return any;
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            answer();
+            Read();
+            return output.contains("cannot save its settings") && !Shown("^Zintra - ").isEmpty();
+        },
+        180))
+        << "no main window (screen: " << Keep("settings-start") << ")\n"
+        << output.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !answer(); }, 30)) << "a message stayed up";
+    const std::string said = "zintra: Zintra cannot save its settings in " + dir.file("config") +
+                             "/zintra: Not a directory.\n";
+    Read();
+    EXPECT_NE(output.toStdString().find(said), std::string::npos) << output.toStdString();
+    ASSERT_TRUE(OnlyTheMainWindow("settings-started"));
+
+    x.ClickAndWait(kComponentsTab);
+    ASSERT_TRUE(OnlyTheMainWindow("settings-components"));
+
+    // File > Import > DirectX (.x), the fourth of the formats.
+    x.ClickAndWait(kFileMenu);
+    x.Keys({"i", "Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return !x.ActiveTitle().startsWith("Zintra"); }, 60))
+        << "no file dialog (screen: " << Keep("settings-import") << ")";
+    x.Tool({"type", "--delay", "5", QString::fromStdString(kModel)});
+    x.Keys({"Return"});
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle().startsWith("Zintra - "); }, 60))
+        << "the file dialog stayed (screen: " << Keep("settings-import") << ")";
+    EXPECT_TRUE(x.Settled());
+    ASSERT_TRUE(OnlyTheMainWindow("settings-imported"));
+
+    // Tools > Options, OK.
+    x.Keys({"alt+t", "o"});
+    ASSERT_TRUE(Titled("Options"))
+        << "no options dialog (screen: " << Keep("settings-options") << ")";
+    x.Keys({"Return"});
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle().startsWith("Zintra - "); }, 60))
+        << "the options dialog stayed (screen: " << Keep("settings-options") << ")";
+    EXPECT_TRUE(x.Settled());
+    ASSERT_TRUE(OnlyTheMainWindow("settings-options-ok"));
+
+    // File > Save As.
+    const std::string scene = dir.file("cube.ztr");
+    x.ClickAndWait(kFileMenu);
+    x.Keys({"a"});
+    ASSERT_TRUE(Titled("Save As")) << "no Save As dialog (screen: " << Keep("settings-save") << ")";
+    x.Tool({"type", "--delay", "5", QString::fromStdString(scene)});
+    x.Keys({"Return"});
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(scene); }, 60))
+        << "the scene was not saved (screen: " << Keep("settings-save") << ")";
+    EXPECT_TRUE(x.Settled());
+    ASSERT_TRUE(OnlyTheMainWindow("settings-saved"));
+
+    EXPECT_TRUE(x.CloseProgram()) << "the program did not end (screen: " << Keep("settings-close")
+                                  << ")";
+    Read();
+    EXPECT_EQ(x.ProgramExitCode(), 0) << output.toStdString();
+    EXPECT_EQ(output.count("cannot save"), 1) << output.toStdString();
+    EXPECT_FALSE(std::filesystem::is_directory(dir.file("config")));
+}
+
+}  // namespace
