@@ -2,6 +2,7 @@
 // starts on a real window system, each a process of its own with the same
 // settings and program folder.
 #include "ProgramFolderCopies.h"
+#include "ReturningUser.h"
 
 #include <com/testing/DamagedLibrary.h>
 #include <com/testing/RequireTool.h>
