@@ -130,14 +130,15 @@ TEST(ClassRegistry, ARefusedLibraryWhoseThreadRunsStaysLoaded) {
 
     void* handle = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(handle, nullptr);
-    const auto* turns = static_cast<volatile unsigned long*>(::dlsym(handle, "loaded_turns"));
+    auto* turns = static_cast<unsigned long*>(::dlsym(handle, "loaded_turns"));
     ASSERT_NE(turns, nullptr);
     // The thread goes on turning in the library's code.
-    const unsigned long seen = *turns;
+    const auto now = [turns] { return __atomic_load_n(turns, __ATOMIC_RELAXED); };
+    const unsigned long seen = now();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (*turns < seen + 3 && std::chrono::steady_clock::now() < until)
+    while (now() < seen + 3 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_GE(*turns, seen + 3);
+    EXPECT_GE(now(), seen + 3);
     ::dlclose(handle);
 
     // Asked again, it is refused again without loading anything new.

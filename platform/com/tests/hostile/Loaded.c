@@ -15,7 +15,7 @@
 __attribute__((visibility("default"))) const int zintra_test_abi = 6;
 __attribute__((visibility("default"))) const int zintra_plugin_abi = 1;
 __attribute__((visibility("default"))) const int zintra_operation_abi = 1;
-__attribute__((visibility("default"))) volatile unsigned long loaded_turns = 0;
+__attribute__((visibility("default"))) unsigned long loaded_turns = 0;
 
 __attribute__((visibility("default"))) void zintra_register_classes(void* registry) {
     (void)registry;
@@ -24,7 +24,8 @@ __attribute__((visibility("default"))) void zintra_register_classes(void* regist
 __attribute__((unused)) static void* Spin(void* unused) {
     (void)unused;
     for (;;) {
-        loaded_turns = loaded_turns + 1;
+        /* Atomic: the test reads it from its own thread. */
+        __atomic_fetch_add(&loaded_turns, 1, __ATOMIC_RELAXED);
         usleep(1000);
     }
     return 0;
