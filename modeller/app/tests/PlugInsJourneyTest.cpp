@@ -16,10 +16,35 @@
 
 namespace journey {
 
+// The journeys of the Renamer test plug-in: its Tools menu item, and what it
+// does to the scene.
+class PlugInsJourney : public JourneyTest {
+protected:
+    // Tools > Use Plug-in > Renamer Tool, or null while it is not listed.
+    static QAction* RenamerItem(frmMain& w) {
+        for (QAction* a : w.Menu("UsePlugin")->actions())
+            if (a->isVisible() && a->text() == "Renamer Tool") return a;
+        return nullptr;
+    }
+    // Whether the plug-in has renamed a group of the scene.
+    static bool Renamed(frmMain& w) {
+        for (QTreeWidgetItem* node : Items(Panel(w).treHierarchy()))
+            if (node->text(0) == "Renamed by plug-in") return true;
+        return false;
+    }
+    // The plug-in run from the menu renames a group.
+    static void ExpectTheRenamerRuns(frmMain& w) {
+        QAction* item = RenamerItem(w);
+        ASSERT_NE(item, nullptr);
+        Trigger(item);
+        EXPECT_TRUE(Renamed(w));
+    }
+};
+
 // Tools > Use Plug-in with a plug-in put into the program's Plugins folder:
 // it renames a group through the object model and keeps its user data in
 // the scene, and both come back with the saved scene.
-TEST_F(JourneyTest, AnOutsidePlugInFromTheToolsMenuKeepsItsDataInTheScene) {
+TEST_F(PlugInsJourney, AnOutsidePlugInFromTheToolsMenuKeepsItsDataInTheScene) {
     const std::string bin = dir.file("bin");
     LinkProgramFolderWithOwnPlugins(bin);
     ASSERT_TRUE(win::CopyFile(std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so",
@@ -33,11 +58,7 @@ TEST_F(JourneyTest, AnOutsidePlugInFromTheToolsMenuKeepsItsDataInTheScene) {
     EXPECT_EQ(tools[0], w.Menu("UsePlugin")->menuAction());
     EXPECT_TRUE(tools[1]->isSeparator());
     EXPECT_EQ(tools[2], w.Menu("RunScript")->menuAction());
-    auto item = [&]() -> QAction* {
-        for (QAction* a : w.Menu("UsePlugin")->actions())
-            if (a->isVisible() && a->text() == "Renamer Tool") return a;
-        return nullptr;
-    };
+    auto item = [&] { return RenamerItem(w); };
     ASSERT_NE(item(), nullptr);
     auto stored = [](frmMain& window) {
         std::string text;
@@ -47,13 +68,8 @@ TEST_F(JourneyTest, AnOutsidePlugInFromTheToolsMenuKeepsItsDataInTheScene) {
                                            longs);
         return text;
     };
-    auto renamed = [&](frmMain& window) {
-        for (QTreeWidgetItem* node : Items(Panel(window).treHierarchy()))
-            if (node->text(0) == "Renamed by plug-in") return true;
-        return false;
-    };
     Trigger(item());
-    EXPECT_TRUE(renamed(w));
+    EXPECT_TRUE(Renamed(w));
     EXPECT_FALSE(w.Action("Edit.Undo")->isEnabled());
     EXPECT_EQ(stored(w), "first");
     Trigger(item());
@@ -71,7 +87,7 @@ TEST_F(JourneyTest, AnOutsidePlugInFromTheToolsMenuKeepsItsDataInTheScene) {
 
     Picture before;
     frmMain& again = SaveCloseAndReopen(w, "plugged.ztr", before);
-    EXPECT_TRUE(renamed(again));
+    EXPECT_TRUE(Renamed(again));
     EXPECT_EQ(stored(again), "first+again");
     EXPECT_TRUE(again.ToolsScripts().PluginLoadReport().empty());
     EXPECT_TRUE(prompts->Unexpected().empty());
@@ -95,7 +111,7 @@ QStringList VisibleItems(const QMenu& menu) {
 
 // A plug-in copied only in part (the copy stopped after two pages) is left out of
 // the menu with its reason, and the program starts with the whole one.
-TEST_F(JourneyTest, APlugInCutShortIsLeftOutAndTheProgramStarts) {
+TEST_F(PlugInsJourney, APlugInCutShortIsLeftOutAndTheProgramStarts) {
     const std::string bin = dir.file("bin");
     const std::string whole = ProgramFolderWithRenamer(bin);
     ASSERT_TRUE(win::CopyFile(whole, bin + "/Plugins/Cut.so"));
@@ -114,7 +130,7 @@ TEST_F(JourneyTest, APlugInCutShortIsLeftOutAndTheProgramStarts) {
 // A plug-in damaged in its headers (not cut short) would end the program in
 // the loader: it is tried in a child, left out with its reason, and shown so
 // under Tools > Options > Plug-Ins, while the whole one is in the menu.
-TEST_F(JourneyTest, ADamagedPlugInIsLeftOutWithItsReasonAndTheProgramStarts) {
+TEST_F(PlugInsJourney, ADamagedPlugInIsLeftOutWithItsReasonAndTheProgramStarts) {
     const std::string bin = dir.file("bin");
     const std::string whole = ProgramFolderWithRenamer(bin);
     com::testing::WriteDamagedCopy(whole, bin + "/Plugins/Damaged.so",
@@ -175,7 +191,7 @@ std::string ReasonFor(const std::vector<Zintra6::PluginSkipped>& report, const s
 // Copies of a plug-in beside it register its class again: the program starts
 // with the plug-in listed once, made by the first file's code, and each copy
 // is left out with its reason, a damaged one too.
-TEST_F(JourneyTest, CopiesOfAPlugInBesideItAreLeftOutAndItIsListedOnce) {
+TEST_F(PlugInsJourney, CopiesOfAPlugInBesideItAreLeftOutAndItIsListedOnce) {
     const std::string bin = dir.file("bin");
     const std::string whole = ProgramFolderWithRenamer(bin);
     for (const char* copy : {"renamer.so", "Renamer copy.so"})
@@ -200,12 +216,7 @@ TEST_F(JourneyTest, CopiesOfAPlugInBesideItAreLeftOutAndItIsListedOnce) {
     for (const std::string& copy : {leftOut, std::string("Renamer copy.so")})
         EXPECT_NE(dlopen((bin + "/Plugins/" + copy).c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr)
             << copy;
-    for (QAction* a : w.Menu("UsePlugin")->actions())
-        if (a->isVisible() && a->text() == "Renamer Tool") Trigger(a);
-    bool renamed = false;
-    for (QTreeWidgetItem* node : Items(Panel(w).treHierarchy()))
-        renamed = renamed || node->text(0) == "Renamed by plug-in";
-    EXPECT_TRUE(renamed);
+    ExpectTheRenamerRuns(w);
     EXPECT_TRUE(prompts->Unexpected().empty());
     prompts->AnswerMsgBox(win::vbNo);  // the renamed scene is not kept
 }
@@ -233,7 +244,7 @@ void ExpectListedAsLeftOut(const std::function<void()>& open,
 // process of their own: each is tried once, side by side, and left out with
 // its reason in the Plug-Ins list; Tools > Options does not try them again,
 // and nothing they started lives on.
-TEST_F(JourneyTest, PlugInsThatHangOrStartAProcessAreTriedOnceAndLeaveNothingRunning) {
+TEST_F(PlugInsJourney, PlugInsThatHangOrStartAProcessAreTriedOnceAndLeaveNothingRunning) {
     const std::string bin = dir.file("bin");
     ProgramFolderWithRenamer(bin);
     const std::map<std::string, std::string> hostile = {
@@ -287,7 +298,7 @@ TEST_F(JourneyTest, PlugInsThatHangOrStartAProcessAreTriedOnceAndLeaveNothingRun
 // starts a thread at load, named as a file manager names a copy: both are left
 // out with their reasons and listed so under Tools > Options > Plug-Ins, and
 // the program goes on with the whole one while the copy's thread runs.
-TEST_F(JourneyTest, APlugInDamagedInOneByteAndACopyThatStartsAThreadAreLeftOut) {
+TEST_F(PlugInsJourney, APlugInDamagedInOneByteAndACopyThatStartsAThreadAreLeftOut) {
     const std::string bin = dir.file("bin");
     const std::string whole = ProgramFolderWithRenamer(bin);
     com::testing::WriteDamagedCopy(whole, bin + "/Plugins/Renamer damaged.so",
@@ -308,12 +319,7 @@ TEST_F(JourneyTest, APlugInDamagedInOneByteAndACopyThatStartsAThreadAreLeftOut) 
     for (const auto& [file, reason] : reasons) EXPECT_EQ(ReasonFor(report, file), reason);
 
     ExpectListedAsLeftOut([&] { Trigger(w.Action("Tools.Options")); }, reasons);
-    for (QAction* a : w.Menu("UsePlugin")->actions())
-        if (a->isVisible() && a->text() == "Renamer Tool") Trigger(a);
-    bool renamed = false;
-    for (QTreeWidgetItem* node : Items(Panel(w).treHierarchy()))
-        renamed = renamed || node->text(0) == "Renamed by plug-in";
-    EXPECT_TRUE(renamed);
+    ExpectTheRenamerRuns(w);
     EXPECT_TRUE(prompts->Unexpected().empty());
     prompts->AnswerMsgBox(win::vbNo);  // the renamed scene is not kept
 }
