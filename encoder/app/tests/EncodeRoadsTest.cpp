@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -310,14 +311,19 @@ TEST_F(EncodeRoads, SelectedRowsOutliveTheSaveQuestion) {
 
 // The "Outputting" box of an uncompressed audio file names the file it writes, as the
 // "Encoding" dialog names its outputs: the user's text, with bytes that are no text and
-// control characters shown as U+FFFD. The file is written under its own bytes.
+// control characters shown as U+FFFD. The file is written under its own bytes. Its Cancel
+// ends the file early with a header that tells the samples it holds.
 TEST_F(EncodeRoads, OutputtingBoxNamesTheFile) {
     struct Shown : QObject {
+        bool cancel = false;
         QStringList names;
         bool eventFilter(QObject* o, QEvent* e) override {
             auto* d = e->type() == QEvent::Show ? qobject_cast<QDialog*>(o) : nullptr;
-            if (d && d->windowTitle() == "Outputting")
+            if (d && d->windowTitle() == "Outputting") {
                 if (auto* name = d->findChild<QLabel*>("1076")) names << name->text();
+                if (auto* button = d->findChild<QPushButton*>("2"); button && cancel)
+                    button->click();
+            }
             return false;
         }
     };
@@ -330,18 +336,33 @@ TEST_F(EncodeRoads, OutputtingBoxNamesTheFile) {
     j.video_out = j.vaf_out = 0;
     MainWindow w(list);
     w.show();
-    for (const auto& [file, shown] : std::vector<std::pair<std::string, QString>>{
-             {"s.wav", "s.wav"},
-             {"s_\xff\x1b[31m.wav", QString::fromUtf8("s_\uFFFD\uFFFD[31m.wav")}}) {
-        SCOPED_TRACE(file);
-        j.audio_file = box.file(file);
+    const uintmax_t whole = 44 + 48000 * 4;  // one second of 16-bit stereo
+    const struct {
+        std::string file;
+        QString shown;
+        bool cancel;
+    } cases[] = {{"s.wav", "s.wav", false},
+                 {"s_\xff\x1b[31m.wav", QString::fromUtf8("s_\uFFFD\uFFFD[31m.wav"), false},
+                 {"cut.wav", "cut.wav", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        j.audio_file = box.file(c.file);
         Shown watch;
+        watch.cancel = c.cancel;
         qApp->installEventFilter(&watch);
         bool stopped = false;
         EXPECT_EQ(encode_in_dialog(&w, j, &stopped), run_outcome::finished);
         qApp->removeEventFilter(&watch);
-        EXPECT_EQ(watch.names, QStringList{QString::fromStdString(box.file("")) + shown});
-        EXPECT_GT(std::filesystem::file_size(box.file(file)), 44u);
+        EXPECT_EQ(watch.names, QStringList{QString::fromStdString(box.file("")) + c.shown});
+        const std::string bytes = test::read_all(box.file(c.file));
+        ASSERT_GT(bytes.size(), 44u);
+        if (c.cancel)
+            EXPECT_LT(bytes.size(), whole);
+        else
+            EXPECT_EQ(bytes.size(), whole);
+        uint32_t data = 0;
+        std::memcpy(&data, bytes.data() + 40, 4);
+        EXPECT_EQ(data, bytes.size() - 44);
     }
 }
 
