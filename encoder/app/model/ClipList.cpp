@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "com/MessageText.h"
 #include "vireo/sources/MediaSource.h"
 #include "vireo/sources/Pipeline.h"
 #include "vireosp/model/JobList.h"
@@ -49,7 +50,7 @@ bool ClipList::add_file(const std::string& path) {
     c->display_name = path.size() - name_part(path).size();
     std::string message;
     if (clip_open_source(c.get(), message, 0) != 0) {
-        warn(message.empty() ? path + " : unknown type" : message);
+        warn(message.empty() ? com::DisplayPath(path) + " : unknown type" : message);
         return false;
     }
     video_info info{};

@@ -3,9 +3,11 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "vireosp/model/Settings.h"
+#include "win/Files.h"
 
 namespace vireosp {
 
@@ -19,20 +21,29 @@ std::string full_path(const std::string& path) {
 
 }  // namespace
 
-bool is_option_word(const std::string& w) {
-    // "/" also begins every absolute path: such a word is an option only when
-    // it holds no further "/".
-    if (w.size() >= 1 && w[0] == '-') return true;
-    return w.size() >= 1 && w[0] == '/' && w.find('/', 1) == std::string::npos;
-}
-
 namespace {
 
 bool same_text(const std::string& a, const std::string& b) {
     return a.size() == b.size() && ::strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
+// The letters the options use, and the uninstall switch the entry point tests.
+bool names_an_option(const std::string& w) {
+    if (w.size() < 2) return false;
+    const char letter = char(std::tolower(static_cast<unsigned char>(w[1])));
+    return std::strchr("vbaet", letter) != nullptr ||
+           w.compare(1, std::string::npos, "uninstall") == 0;
+}
+
 }  // namespace
+
+bool is_option_word(const std::string& w) {
+    if (w.size() >= 1 && w[0] == '-') return true;
+    // "/" also begins every absolute path: a word with a further "/" is a
+    // path, and so is a file at the root whose letter no option uses.
+    if (w.empty() || w[0] != '/' || w.find('/', 1) != std::string::npos) return false;
+    return names_an_option(w) || !win::FileExists(w);
+}
 
 bool is_uninstall_command(const std::vector<std::string>& words) {
     return words.size() == 2 && words[1].size() == 10 && is_option_word(words[1]) &&
@@ -48,8 +59,12 @@ bool process_command_line(JobList& list, const std::vector<std::string>& words) 
             size_t position = list.size();
             ++list.files_named;
             std::string extension;
-            const bool is_list = path_extension(word, extension) && extension == settings().eclext;
-            if (!list.add_file(full_path(word), position, false) && !is_list) ++list.files_failed;
+            const std::string path = full_path(word);
+            // A control list that cannot be read is a file that was not added.
+            const bool added = path_extension(word, extension) && extension == settings().eclext
+                                   ? list.read_control_list(path)
+                                   : list.add_file(path, position, false);
+            if (!added) ++list.files_failed;
             list.set_modified(true);
             continue;
         }
@@ -95,7 +110,8 @@ bool process_command_line(JobList& list, const std::vector<std::string>& words) 
                 if (same_text(text, settings().eclext) && !control_list) {
                     if (i + 1 >= words.size()) break;
                     control_list = true;
-                    list.read_control_list(full_path(words[++i]));
+                    ++list.files_named;
+                    if (!list.read_control_list(full_path(words[++i]))) ++list.files_failed;
                 }
                 break;
             case 't': {

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 
+#include "com/MessageText.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/Settings.h"
 #include "vireosp/model/Text.h"
@@ -210,6 +212,21 @@ bool read_job(reader& r, job& j) {
     return r.expect("end");
 }
 
+// The format with its "%s" conversions replaced by the texts in order, however long they are.
+std::string with_texts(const std::string& format, std::initializer_list<std::string> texts) {
+    std::string out;
+    auto next = texts.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format.compare(i, 2, "%s") == 0 && next != texts.end()) {
+            out += *next++;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 bool JobList::write_control_list(const std::string& path) {
@@ -264,12 +281,11 @@ bool JobList::write_control_list(const std::string& path) {
 
 bool JobList::save_question(bool with_cancel) {
     while (modified_) {
-        const std::string name = file_name_.empty() ? tr_text("noname") : file_name_;
-        char question[1024];
-        std::snprintf(question, sizeof question, tr_text("Save changes to '%s' ?").c_str(),
-                      name.c_str());
-        const int answer = win::MsgBox(
-            question, (with_cancel ? win::vbYesNoCancel : win::vbYesNo) | win::vbQuestion);
+        const std::string name =
+            file_name_.empty() ? tr_text("noname") : com::DisplayPath(file_name_);
+        const int answer =
+            win::MsgBox(with_texts(tr_text("Save changes to '%s' ?"), {name}),
+                        (with_cancel ? win::vbYesNoCancel : win::vbYesNo) | win::vbQuestion);
         if (answer == win::vbCancel) return false;
         if (answer != win::vbYes) return true;
         if (!file_name_.empty()) {
@@ -300,10 +316,9 @@ bool JobList::read_control_list(const std::string& path) {
     r.in.str(data);
     std::string header = std::string(kMagic) + " " + std::to_string(kVersion);
     if (!r.next() || r.key + " " + r.value != header) {
-        char text[1024];
-        std::snprintf(text, sizeof text, tr_text("%s is not a ECL for %s.").c_str(), path.c_str(),
-                      program_title().c_str());
-        win::MsgBox(text, win::vbExclamation);
+        win::MsgBox(with_texts(tr_text("%s is not a ECL for %s."),
+                               {com::DisplayPath(path), program_title()}),
+                    win::vbExclamation);
         return false;
     }
     int64_t count = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "com/MessageText.h"
 #include "vireo/sources/MediaSource.h"
 #include "vireo/sources/Pipeline.h"
 #include "vireosp/model/EncodingModes.h"
@@ -258,7 +259,7 @@ bool JobList::add_file(const std::string& path, size_t& position, bool ask) {
     c->display_name = path.size() - name_part(path).size();
     std::string message;
     if (sources::clip_open_source(c, message, 0) != 0) {
-        warn(message.empty() ? path + " : unknown type" : message);
+        warn(message.empty() ? com::DisplayPath(path) + " : unknown type" : message);
         return false;
     }
     sources::media_source* src = c->source.get();

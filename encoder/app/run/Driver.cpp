@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "com/MessageText.h"
 #include "vireo/convert.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireo/sources/JobParams.h"
@@ -148,7 +149,8 @@ std::string ended_early_text(const job& j, int32_t n, const std::string& reason)
                                 "the %4 whole frames before it.";
     // One pass over the text: a file name holding "%2" stays as it is.
     const QString t = QString::fromStdString(tr_text(text)),
-                  file = QString::fromStdString(c ? c->video_path : std::string("?")),
+                  file = QString::fromStdString(c ? com::DisplayPath(c->video_path)
+                                                  : std::string("?")),
                   at = QString::number(frame), why = QString::fromStdString(reason);
     return (n == 1 ? t.arg(file, at, why) : t.arg(file, at, why, QString::number(n))).toStdString();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "com/MessageText.h"
 #include "vireo/sources/Pipeline.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/PcmWriter.h"
@@ -52,7 +53,7 @@ void EncodeRun::start() {
         mailbox_.Post([this, t] { texts_.pass = QString::fromStdString(t); });
     };
     run.saving_text = [this](const std::string& t) {
-        mailbox_.Post([this, t] { texts_.saving = QString::fromStdString(t); });
+        mailbox_.Post([this, t] { texts_.saving = QString::fromStdString(com::DisplayPath(t)); });
     };
     run.message = [this](const std::string& text, int style) {
         int answer = 0;

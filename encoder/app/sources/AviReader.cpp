@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "ByteOrder.h"
+#include "com/MessageText.h"
 
 namespace sources {
 
@@ -141,7 +142,7 @@ int avi_reader::avi_open(const std::string& path, bool load_index) {
         int code = errno;
         avi_close_video();
         avi_close_audio();
-        return fail("CreateFile(\"" + path + "\") : " + system_text(code));
+        return fail("CreateFile(\"" + com::DisplayPath(path) + "\") : " + system_text(code));
     }
     posix_fadvise(video_fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     struct stat st {};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ByteOrder.h"
+#include "com/MessageText.h"
 #include "media/Media.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireo/sources/Pipeline.h"
@@ -733,7 +734,9 @@ int demuxed_source::open_video(std::string& errbuf, const std::string& path) {
     std::string why;
     auto file = media::VideoFile::open(path, why);
     if (!file) {
-        errbuf = (movie_ ? "OpenMovieFile() failed : " : "AVIFileOpen(\"" + path + "\") : ") + why;
+        errbuf = (movie_ ? "OpenMovieFile() failed : "
+                         : "AVIFileOpen(\"" + com::DisplayPath(path) + "\") : ") +
+                 why;
         return -1;
     }
     const media::VideoInfo& vi = file->info();

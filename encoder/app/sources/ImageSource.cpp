@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "ByteOrder.h"
+#include "com/MessageText.h"
 #include "vireo/sources/Pipeline.h"
 #include "vireo/sources/Targa.h"
 
@@ -85,7 +86,8 @@ int image_source::open_video(std::string& errbuf, const std::string& path) {
         case kind_uyvy: {
             auto size = std::filesystem::file_size(path, ec);
             if (ec) {
-                errbuf = "CreateFile(" + path + ") failed : " + std::to_string(ec.value());
+                errbuf = "CreateFile(" + com::DisplayPath(path) +
+                         ") failed : " + std::to_string(ec.value());
                 return -1;
             }
             width_ = kUyvyWidth;
@@ -173,7 +175,7 @@ int image_source::select_format(std::string& errbuf, int32_t* format) {
 int image_source::check_size(std::string& errbuf, const std::string& path, int32_t w,
                              int32_t h) const {
     if (w == width_ && h == height_) return 0;
-    errbuf = "The picture \"" + path + "\" is " + size_text(w, h) + ", not " +
+    errbuf = "The picture \"" + com::DisplayPath(path) + "\" is " + size_text(w, h) + ", not " +
              size_text(width_, height_) + " as the sequence.";
     return -1;
 }
@@ -186,7 +188,8 @@ int image_source::read_targa(std::string& errbuf, int32_t frame, uint8_t* buffer
     if (in.read(reinterpret_cast<char*>(header), 18)) {
         if (check_size(errbuf, path, le16(header + 12), le16(header + 14)) != 0) return -1;
         if (header[16] != bits_) {
-            errbuf = "The picture \"" + path + "\" differs from the sequence's pixel format.";
+            errbuf = "The picture \"" + com::DisplayPath(path) +
+                     "\" differs from the sequence's pixel format.";
             return -1;
         }
     }
@@ -203,7 +206,7 @@ int image_source::read_uyvy(std::string& errbuf, int32_t frame, uint8_t* buffer,
     uint64_t t0 = timer_now();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        errbuf = "CreateFile(" + path + ") failed : " + std::to_string(errno);
+        errbuf = "CreateFile(" + com::DisplayPath(path) + ") failed : " + std::to_string(errno);
         return -1;
     }
     std::error_code ec;

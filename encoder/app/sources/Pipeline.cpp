@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "com/MessageText.h"
 #include "vireo/sources/FrameConvert.h"
 
 namespace sources {
@@ -178,7 +179,7 @@ int clip_open_source(clip* c, std::string& errbuf, int32_t stream_index) {
     c->stream_index = stream_index;
     size_t dot = c->video_path.rfind('.');
     if (dot == std::string::npos) {
-        errbuf = c->video_path + " : unknown type";
+        errbuf = com::DisplayPath(c->video_path) + " : unknown type";
         return -1;
     }
     if (stream_index >= 1) {

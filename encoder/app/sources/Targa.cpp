@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ByteOrder.h"
+#include "com/MessageText.h"
 
 namespace sources {
 
@@ -40,7 +41,7 @@ int read_failed(std::string& errbuf) {
 
 File open_file(std::string& errbuf, const std::string& path) {
     File f(std::fopen(path.c_str(), "rb"));
-    if (!f) errbuf = "CreateFile(" + path + ") failed : " + std::to_string(errno);
+    if (!f) errbuf = "CreateFile(" + com::DisplayPath(path) + ") failed : " + std::to_string(errno);
     errno = 0;  // a short read sets none; a stale code must not stand for it
     return f;
 }

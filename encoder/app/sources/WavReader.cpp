@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "ByteOrder.h"
+#include "com/MessageText.h"
 #include "vireo/sources/AviReader.h"
 
 namespace sources {
@@ -111,7 +112,7 @@ int wav_reader::wav_open(const std::string& path) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         fd_ = -1;
-        return fail("CreateFile(\"" + path + "\") : " + system_text(errno));
+        return fail("CreateFile(\"" + com::DisplayPath(path) + "\") : " + system_text(errno));
     }
     posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     struct stat st {};

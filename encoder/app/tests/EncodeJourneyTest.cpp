@@ -3,7 +3,9 @@
 // inside the "Encoding" dialog, which holds every other window of the program
 // while it runs; its Cancel stops the run and leaves no file, the next job's
 // run ends with a stream the outside decoder reads whole, and the Encode
-// button's run of the list ends at the same Cancel.
+// button's run of the list ends at the same Cancel. On a named list that
+// was changed, Yes to the row menu's save question writes the list and then
+// encodes the row that was selected.
 #include <com/testing/RequireTool.h>
 #include <win/testing/XSession.h>
 
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -189,6 +192,63 @@ TEST_F(EncodeJourney, EncodingRunsInTheModalDialogAndItsCancelLeavesNoFile) {
     ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20));
     x.Keys({"n"});
     ASSERT_TRUE(x.WaitForProgramEnd(30));
+    EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
+}
+
+TEST_F(EncodeJourney, YesToTheSaveQuestionWritesTheListAndEncodesTheSelectedRow) {
+    // Twelve seconds of pictures: a run of a few seconds, long enough to see its dialog.
+    ASSERT_FALSE(test::make_avi(dir, "a.avi", 720, 576, "25", 12, 48000, "mjpeg -q:v 31").empty());
+    ASSERT_FALSE(test::make_avi(dir, "b.avi", 352, 288, "25", 1, 48000).empty());
+    const std::string list = dir.file("jobs.ecl");
+    {
+        std::ofstream out(list);
+        out << "Vireo Studio control list 1\njobs 0\n";
+    }
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
+    x.Environment().insert("ZINTRA_CONFIG_DIR", QString::fromStdString(dir.file("config")));
+    // The list names the window; the files added after it change the list.
+    ASSERT_TRUE(x.StartProgram(
+        test::program(),
+        QStringList{QString::fromStdString(list), QString::fromStdString(dir.file("a.avi")),
+                    QString::fromStdString(dir.file("b.avi"))}));
+    const QString saved = "Vireo Studio -- " + QString::fromStdString(list);
+    ASSERT_TRUE(WaitFor([&] { return !(main = x.WindowId(saved + " *")).isEmpty(); }, 30))
+        << x.WindowTitles().join(", ").toStdString() << x.ProgramOutput().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(OpenRowMenu(0));
+    x.Keys({"n"});  // E&ncode
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20))
+        << "no save question (screen: " << Keep(x.Shot(), "encode-journey-yes-no-question") << ")";
+    Keep(x.Shot(), "encode-journey-yes-question");
+    x.Keys({"y"});
+    // The "Encoding" dialog, which takes the percentage as its title at its first refresh.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const XSession::Window& w : x.Windows())
+                if (w.id != main && (w.title == "Encoding" || w.title.endsWith(" %"))) return true;
+            return false;
+        },
+        30))
+        << "no Encoding dialog: " << x.WindowTitles().join(", ").toStdString()
+        << " (screen: " << Keep(x.Shot(), "encode-journey-yes-no-dialog") << ")";
+    Keep(x.Shot(), "encode-journey-yes-encoding");
+    // The run's end: the main window alone, under the saved list's name without the mark.
+    ASSERT_TRUE(
+        WaitFor([&] { return x.WindowTitles() == QStringList{saved} && Exists("a.mpv"); }, 90))
+        << x.WindowTitles().join(", ").toStdString()
+        << " (screen: " << Keep(x.Shot(), "encode-journey-yes-end") << ")";
+    std::string frames;
+    test::run("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 " +
+                  dir.file("a.mpv"),
+              &frames);
+    EXPECT_EQ(std::atoi(frames.c_str()), 300);
+    EXPECT_NE(test::read_all(list).find("\njobs 2\n"), std::string::npos) << test::read_all(list);
+    EXPECT_FALSE(Exists("b.mpv")) << "a row that was not selected was encoded";
+    EXPECT_FALSE(AnyPartFile());
+
+    // The list was saved: closing asks nothing.
+    x.CloseWindow(main);
+    ASSERT_TRUE(x.WaitForProgramEnd(30)) << x.WindowTitles().join(", ").toStdString();
     EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -273,6 +275,95 @@ TEST_F(EncodeRoads, ASecondRunBesideOneIsRefused) {
     EXPECT_EQ(watch.dialogs, 1);
     EXPECT_EQ(frames_in("long.mpv"), 2000);
     EXPECT_FALSE(std::filesystem::exists(box.file("b.mpv")));
+}
+
+// The row menu's Encode runs the rows selected when it was given, also after Yes to the save
+// question has written the list (under its name, or under one the save dialog asks for), which
+// rebuilds the rows without their selection.
+TEST_F(EncodeRoads, SelectedRowsOutliveTheSaveQuestion) {
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named list" : "unnamed list");
+        list.changed = nullptr;  // the last round's window is gone
+        list.clear();
+        list.set_unnamed();
+        ASSERT_NO_FATAL_FAILURE(add("a.avi", 25));
+        ASSERT_NO_FATAL_FAILURE(add("b.avi", 25));
+        const std::string ecl = box.file(named ? "jobs.ecl" : "saved.ecl");
+        if (named) {
+            ASSERT_TRUE(list.write_control_list(ecl));
+        }
+        list.set_modified(true);
+        MainWindow w(list);
+        w.show();
+        w.list_view()->topLevelItem(1)->setSelected(true);
+        prompts->AnswerMsgBox(win::vbYes);
+        if (!named) prompts->AnswerSave(ecl);
+        w.encode_selected();
+        EXPECT_EQ(prompts->PendingAnswers(), 0u);
+        EXPECT_FALSE(list.modified());
+        EXPECT_NE(test::read_all(ecl).find("\njobs 2\n"), std::string::npos);
+        EXPECT_EQ(frames_in("b.mpv"), 25);
+        EXPECT_FALSE(std::filesystem::exists(box.file("a.mpv")));
+        for (const char* f : {"b.mpv", "b.mpa", "b.vaf", "jobs.ecl", "saved.ecl"})
+            std::filesystem::remove(box.file(f));
+    }
+}
+
+// The "Outputting" box of an uncompressed audio file names the file it writes, as the
+// "Encoding" dialog names its outputs: the user's text, with bytes that are no text and
+// control characters shown as U+FFFD. The file is written under its own bytes. Its Cancel
+// ends the file early with a header that tells the samples it holds.
+TEST_F(EncodeRoads, OutputtingBoxNamesTheFile) {
+    struct Shown : QObject {
+        bool cancel = false;
+        QStringList names;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            auto* d = e->type() == QEvent::Show ? qobject_cast<QDialog*>(o) : nullptr;
+            if (d && d->windowTitle() == "Outputting") {
+                if (auto* name = d->findChild<QLabel*>("1076")) names << name->text();
+                if (auto* button = d->findChild<QPushButton*>("2"); button && cancel)
+                    button->click();
+            }
+            return false;
+        }
+    };
+    ASSERT_FALSE(test::make_avi(box, "s.avi", 352, 288, "25", 1, 48000).empty());
+    size_t at = 0;
+    ASSERT_TRUE(list.add_file(box.file("s.avi"), at, false));
+    sources::job& j = list.at(0);
+    j.audio_out = 1;
+    j.audio.audio_mode = 2;
+    j.video_out = j.vaf_out = 0;
+    MainWindow w(list);
+    w.show();
+    const uintmax_t whole = 44 + 48000 * 4;  // one second of 16-bit stereo
+    const struct {
+        std::string file;
+        QString shown;
+        bool cancel;
+    } cases[] = {{"s.wav", "s.wav", false},
+                 {"s_\xff\x1b[31m.wav", QString::fromUtf8("s_\uFFFD\uFFFD[31m.wav"), false},
+                 {"cut.wav", "cut.wav", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        j.audio_file = box.file(c.file);
+        Shown watch;
+        watch.cancel = c.cancel;
+        qApp->installEventFilter(&watch);
+        bool stopped = false;
+        EXPECT_EQ(encode_in_dialog(&w, j, &stopped), run_outcome::finished);
+        qApp->removeEventFilter(&watch);
+        EXPECT_EQ(watch.names, QStringList{QString::fromStdString(box.file("")) + c.shown});
+        const std::string bytes = test::read_all(box.file(c.file));
+        ASSERT_GT(bytes.size(), 44u);
+        if (c.cancel)
+            EXPECT_LT(bytes.size(), whole);
+        else
+            EXPECT_EQ(bytes.size(), whole);
+        uint32_t data = 0;
+        std::memcpy(&data, bytes.data() + 40, 4);
+        EXPECT_EQ(data, bytes.size() - 44);
+    }
 }
 
 }  // namespace

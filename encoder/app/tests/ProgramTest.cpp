@@ -22,6 +22,8 @@
 #include <mutex>
 #include <thread>
 
+#include <com/testing/RequireTool.h>
+#include <sys/stat.h>
 #include <win/testing/ScriptedPrompt.h>
 #include "Deliver.h"
 #include "vireo/sources/FrameRing.h"
@@ -256,6 +258,107 @@ TEST_F(Program, FailedRunsExitOneAndLeaveOldFilesWhole) {
     EXPECT_EQ(files(), (std::vector<std::string>{"a.avi", "a.mpv", "a.vaf", "bad.avi", "big.avi"}));
     EXPECT_EQ(read_all(box.file("a.mpv")), old);
     EXPECT_EQ(read_all(box.file("a.vaf")), old);
+}
+
+// Batch command lines and what they leave: a control list that cannot be read is a file that
+// was not added (exit 1 after its message, the other files still encoded, nothing waited for),
+// and a word at the root of the file system is a file unless its letter is an option's.
+TEST_F(Program, BatchCommandLinesExitOneForEveryFileNotAdded) {
+    ASSERT_FALSE(test::make_avi(box, "j01.avi", 352, 288, "25", 1, 48000).empty());
+    const std::string list_head = "Vireo Studio control list 1\n";
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"trunc.ecl", list_head + "jobs 1\ntitle x\n"},
+             {"huge.ecl", list_head + "jobs 999999999\n"},
+             {"not.ecl", "something else\n"},
+             {"bad_\xff\x1b[31m.ecl", "something else\n"},
+             {"empty.ecl", list_head + "jobs 0\n"}})
+        sources::test::write_file(box.file(name), sources::test::Bytes(text.begin(), text.end()));
+    std::filesystem::create_directory(box.file("dir.ecl"));
+    ASSERT_EQ(::mkfifo(box.file("fifo.ecl").c_str(), 0600), 0);
+    // Outputs go to the sandbox, also those of a source at the root.
+    win::RegKey key;
+    win::RegKey::Create(win::Hive::CurrentUser, kProductKey, key);
+    key.SetString("output", box.path().string());
+    // Files at the root, one whose letter no option uses and one with the verbose option's.
+    const std::string tag = std::to_string(::getpid());
+    const std::string at_root = "/in" + tag + ".avi", option_like = "/vin" + tag + ".avi";
+    const bool root_writable = ::access("/", W_OK) == 0;
+    struct removed {
+        std::vector<std::string> paths;
+        ~removed() {
+            for (const std::string& p : paths) std::filesystem::remove(p);
+        }
+    } cleanup;
+    if (root_writable)
+        for (const std::string& p : {at_root, option_like}) {
+            std::filesystem::copy_file(box.file("j01.avi"), p);
+            cleanup.paths.push_back(p);
+        }
+    const std::vector<std::string> inputs = files();
+    const std::string cannot = "Vireo Studio: Can't open ecl file.\n";
+    const std::vector<std::string> j01 = {"j01.mpa", "j01.mpv", "j01.vaf"};
+    const std::vector<std::string> in = {"in" + tag + ".mpa", "in" + tag + ".mpv",
+                                         "in" + tag + ".vaf"};
+    struct row {
+        std::string words;
+        int status;
+        std::string said;  // on standard error
+        std::vector<std::string> written;
+        bool needs_root = false;
+    };
+    const std::vector<row> rows = {
+        {"-batch j01.avi", 0, "", j01},
+        {"-batch -ecl empty.ecl", 0, "", {}},
+        {"-batch -ecl trunc.ecl", 1, cannot, {}},
+        {"-batch -ecl missing.ecl", 1, cannot, {}},
+        {"-batch -ecl dir.ecl", 1, cannot, {}},
+        {"-batch -ecl fifo.ecl", 1, cannot, {}},
+        {"-batch -ecl huge.ecl", 1, cannot, {}},
+        {"-batch -ecl not.ecl",
+         1,
+         "Vireo Studio: " + box.file("not.ecl") + " is not a ECL for Vireo Studio.\n",
+         {}},
+        // The terminal shows the name in its display form.
+        {"-batch -ecl \"$(printf 'bad_\\377\\033[31m.ecl')\"",
+         1,
+         "Vireo Studio: " + box.file("bad_\uFFFD\uFFFD[31m.ecl") +
+             " is not a ECL for Vireo Studio.\n",
+         {}},
+        {"-batch -ecl trunc.ecl j01.avi", 1, cannot, j01},
+        {"-batch trunc.ecl", 1, cannot, {}},
+        {"/batch " + at_root, 0, "", in, true},
+        {"/batch " + option_like, 0, "", {}, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.words);
+        if (r.needs_root &&
+            !com::testing::AvailableForCheck(root_writable, "a writable root folder"))
+            continue;
+        std::string out, err;
+        // A list that blocked its reader would end here, by the timeout's status.
+        EXPECT_EQ(vireosp(r.words, &out, &err, "timeout 60 env "), r.status) << out << err;
+        // The program's messages, but for the save question that batch runs answer No.
+        std::string said;
+        for (size_t at = 0; at < err.size();) {
+            const size_t end = std::min(err.find('\n', at), err.size());
+            const std::string line = err.substr(at, end - at);
+            if (line.rfind("Vireo Studio: ", 0) == 0 &&
+                line.find("Save changes to") == std::string::npos)
+                said += line + "\n";
+            at = end + 1;
+        }
+        EXPECT_EQ(said, r.said) << err;
+        std::vector<std::string> written;
+        for (const std::string& f : files())
+            if (std::find(inputs.begin(), inputs.end(), f) == inputs.end()) written.push_back(f);
+        EXPECT_EQ(written, r.written);
+        for (const std::string& f : written) {
+            if (f.size() > 4 && f.compare(f.size() - 4, 4, ".mpv") == 0) {
+                EXPECT_EQ(probe(f, "stream=nb_read_frames").rfind("25", 0), 0u) << f;
+            }
+            std::filesystem::remove(box.file(f));
+        }
+    }
 }
 
 // A source cut inside a picture: the stream holds the whole pictures before the cut, and the

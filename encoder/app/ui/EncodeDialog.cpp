@@ -6,11 +6,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QProgressDialog>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 
+#include "com/MessageText.h"
 #include "vireosp/model/PcmWriter.h"
 
 namespace vireosp {
@@ -33,6 +34,49 @@ const char* const kCaptions[15] = {
     QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Pass"),
     "GOP"};
 }
+
+namespace {
+
+// Dialog 111 "Outputting" while an uncompressed audio file is written: the
+// file, a bar and Cancel, which (like Escape and the close box) asks the
+// writer to stop.
+class OutputtingDialog : public QDialog {
+public:
+    OutputtingDialog(const QString& file, int range, QWidget* owner) : QDialog(owner) {
+        setWindowTitle(EncodeDialog::tr("Outputting"));
+        setWindowModality(Qt::ApplicationModal);
+        auto* grid = new QGridLayout(this);
+        grid->addWidget(new QLabel(EncodeDialog::tr("Saving:"), this), 0, 0);
+        auto* name = new QLabel(file, this);
+        name->setObjectName("1076");
+        grid->addWidget(name, 0, 1);
+        bar_ = new QProgressBar(this);
+        bar_->setObjectName("1082");
+        bar_->setRange(0, range);
+        grid->addWidget(bar_, 1, 0, 1, 2);
+        auto* cancel = new QPushButton(EncodeDialog::tr("Cancel"), this);
+        cancel->setObjectName("2");
+        grid->addWidget(cancel, 2, 1, Qt::AlignRight);
+        connect(cancel, &QPushButton::clicked, this, [this] { cancelled_ = true; });
+    }
+    void set_position(uint32_t position) {
+        bar_->setValue(int(std::min<uint32_t>(position, uint32_t(bar_->maximum()))));
+    }
+    bool cancelled() const { return cancelled_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        cancelled_ = true;
+        e->ignore();
+    }
+    void reject() override { cancelled_ = true; }
+
+private:
+    QProgressBar* bar_ = nullptr;
+    bool cancelled_ = false;
+};
+
+}  // namespace
 
 EncodeDialog::EncodeDialog(EncodeRun& run, QWidget* parent) : QDialog(parent), run_(run) {
     setWindowTitle(tr("Encoding"));
@@ -86,21 +130,17 @@ run_outcome encode_in_dialog(QWidget* owner, sources::job& j, bool* stopped) {
     QWidget* main = owner ? owner->window() : nullptr;
     while (main && main->parentWidget()) main = main->parentWidget()->window();
     const QString kept = main ? main->windowTitle() : QString();
-    // Dialog 111 "Outputting" for an uncompressed audio file.
-    std::unique_ptr<QProgressDialog> outputting;
+    std::unique_ptr<OutputtingDialog> outputting;
     pcm_progress pcm;
     pcm.begin = [&](uint32_t range) {
-        outputting = std::make_unique<QProgressDialog>(
-            EncodeDialog::tr("Saving:"), EncodeDialog::tr("Cancel"), 0, int(range), owner);
-        outputting->setWindowTitle(EncodeDialog::tr("Outputting"));
-        outputting->setWindowModality(Qt::ApplicationModal);
-        outputting->setMinimumDuration(0);
+        outputting = std::make_unique<OutputtingDialog>(
+            QString::fromStdString(com::DisplayPath(j.audio_file)), int(range), owner);
         outputting->show();
     };
     pcm.step = [&](uint32_t position) {
-        outputting->setValue(int(std::min<uint32_t>(position, uint32_t(outputting->maximum()))));
+        outputting->set_position(position);
         QCoreApplication::processEvents();
-        return outputting->wasCanceled();
+        return outputting->cancelled();
     };
     std::unique_ptr<EncodeDialog> dialog;
     const run_outcome o = encode_dialog_run(

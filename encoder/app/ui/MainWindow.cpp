@@ -318,8 +318,12 @@ bool MainWindow::run_job_list() {
 }
 
 void MainWindow::encode_selected() {
+    // The rows selected when the command was given: a save rebuilds the rows and
+    // clears their selection.
+    const std::vector<size_t> rows = selected_rows();
     if (!save_question(false)) return;
-    for (size_t r : selected_rows()) {
+    for (size_t r : rows) {
+        if (r >= list_.size()) break;
         bool stopped = false;
         encode_row(r, stopped);
         if (stopped) break;

@@ -19,14 +19,15 @@
 #include <cstring>
 #include <memory>
 
+#include "com/MessageText.h"
 #include "vireo/sources/FrameRing.h"
+#include "vireosp/dialogs/Japanese.h"
 #include "vireosp/model/CommandLine.h"
 #include "vireosp/model/PcmWriter.h"
 #include "vireosp/model/Settings.h"
 #include "vireosp/model/Text.h"
 #include "vireosp/run/EncodeRun.h"
 #include "vireosp/run/RunState.h"
-#include "vireosp/dialogs/Japanese.h"
 #include "vireosp/ui/MainWindow.h"
 #include "win/Prompt.h"
 #include "win/QtPromptService.h"
@@ -234,7 +235,7 @@ int program_main(int argc, char** argv) {
                         const QString t = QString::fromStdString(tr_text(text)),
                                       at = QString::number(i + 1),
                                       of = QString::number(list.size()),
-                                      file = QString::fromStdString(source);
+                                      file = QString::fromStdString(com::DisplayPath(source));
                         win::MsgBox((rest > 1 ? t.arg(at, of, file, QString::number(rest))
                                               : t.arg(at, of, file))
                                         .toStdString(),

@@ -514,6 +514,33 @@ TEST_F(Movies, BrokenControlListsAreRefusedAndLeaveTheList) {
     EXPECT_EQ(texts.back(), "Can't open ecl file.");
 }
 
+// A file name in a message shows each byte that is no UTF-8, and each control character, as
+// U+FFFD, on the terminal as in the box; the file itself is still read and written under its
+// own bytes.
+TEST_F(Movies, MessagesShowFileNamesInTheirDisplayForm) {
+    const std::string raw = "bad_\xff\x1b[31m", display = "bad_\uFFFD\uFFFD[31m";
+    const std::string folder = media->path().string() + "/";
+    JobList list;
+    size_t at = 0;
+    ASSERT_TRUE(list.add_file(pal, at, false));
+    ASSERT_TRUE(list.write_control_list(folder + raw + ".ecl"));
+    list.set_modified(true);
+    prompts->AnswerMsgBox(win::vbNo);
+    EXPECT_TRUE(list.save_question(false));
+    sources::test::write_file(folder + raw + ".txt.ecl", {'x', '\n'});
+    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
+    EXPECT_FALSE(list.read_control_list(folder + raw + ".txt.ecl"));
+    EXPECT_FALSE(list.add_file(folder + raw + ".avi", at, false));
+    JobList back;
+    EXPECT_TRUE(back.read_control_list(folder + raw + ".ecl"));
+    EXPECT_EQ(back.size(), 1u);
+    const std::vector<std::string> texts = shown();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Save changes to '" + folder + display + ".ecl' ?");
+    EXPECT_EQ(texts[1], folder + display + ".txt.ecl is not a ECL for Vireo Studio.");
+    EXPECT_EQ(texts[2].rfind("CreateFile(\"" + folder + display + ".avi\") : ", 0), 0u) << texts[2];
+}
+
 }  // namespace
 }  // namespace vireosp
 

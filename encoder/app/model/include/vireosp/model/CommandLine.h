@@ -14,7 +14,8 @@ namespace vireosp {
 // (once per call).
 bool process_command_line(JobList& list, const std::vector<std::string>& words);
 
-// A word that begins with "-", or with "/" and holds no further "/".
+// A word that begins with "-", or with "/" and holds no further "/", unless
+// it names an existing file and its letter is none of the options'.
 bool is_option_word(const std::string& word);
 
 // The uninstall switch: the only word after the program is "-uninstall" or
