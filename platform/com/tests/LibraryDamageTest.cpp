@@ -12,6 +12,7 @@
 
 #include "com/CheckLibrary.h"
 #include "com/OpenLibrary.h"
+#include "com/testing/CraftedLibrary.h"
 #include "com/testing/DamagedLibrary.h"
 #include "com/testing/TempDir.h"
 
@@ -159,3 +160,53 @@ TEST(LibraryDamage, RelocationsDynamicSectionAndGotOutsideWritableSegmentsAreNam
 }
 
 }  // namespace
+
+// Files made to cost the check much: what no real library has (thousands of
+// segments, more relocations than any holds, tables in a hole of a sparse
+// file) is refused by that, before the tables are read; packed relocations
+// over writable memory pass, each marked word judged whether the words
+// between are mapped or not.
+TEST(LibraryDamage, CraftedFilesAreRefusedForWhatNoLibraryHas) {
+    using com::testing::CraftedLibrary;
+    using com::testing::EveryWord;
+    struct Case {
+        const char* name;
+        CraftedLibrary library;
+        std::string reason;
+    };
+    const uint64_t GB = uint64_t(1) << 30;
+    // After a relocation at 0x1ff0, a bitmap of the words from 0x1ff8 on:
+    // the memory is writable up to 0x2000 and from 0x2100.
+    const uint64_t start = 0x1ff0, bitmap = 1, at1ff8 = 1 << 1, at2000 = 1 << 2,
+                   at2100 = uint64_t(1) << 34;
+    const std::string outside =
+        kDamaged + "a relocation writes outside the segments it maps writable";
+    const std::vector<Case> cases = {
+        // 512 bitmaps mark the words of [0x10000, 0x4f000).
+        {"packed relocations over writable memory", {0, 0x4f000, {}, EveryWord(0xfff8, 512)}, ""},
+        {"the last page not writable", {0, 0x4e000, {}, EveryWord(0xfff8, 512)}, outside},
+        {"words on both sides of a gap",
+         {0, 0x2000, {{0x2100, 0x100}}, {start, bitmap | at1ff8 | at2100}},
+         ""},
+        {"a word in the gap",
+         {0, 0x2000, {{0x2100, 0x100}}, {start, bitmap | at1ff8 | at2000 | at2100}},
+         outside},
+        {"thousands of empty segments",
+         {9362, GB, {}, EveryWord(0x10000, 64000)},
+         kDamaged + "it names 9363 loadable segments, more than a library has"},
+        {"a table in a hole",
+         {0, GB, {}, {}, 64 * GB, 100 << 20},
+         kDamaged + "its relocations lie where the file holds no bytes"},
+        {"more relocations than a library holds",
+         {0, GB, {}, {}, 64 * GB, GB},
+         kDamaged + "it names more relocations than a library holds"},
+    };
+    com::testing::TempDir dir("com_crafted");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file("Crafted" + std::to_string(n++) + ".so");
+        com::testing::WriteCraftedLibrary(file, c.library);
+        EXPECT_EQ(com::LibraryDamage(file), c.reason);
+    }
+}
