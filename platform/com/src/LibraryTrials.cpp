@@ -186,9 +186,9 @@ TrialOutcome Finish(Running& r, std::chrono::milliseconds limit, Clock::time_poi
     CloseFd(r.pipe);
     int status = 0;
     // One that ended without a report closed its pipe as it ended: it is
-    // reaped as it was, before any kill of this process.
-    bool reaped =
-        Reap(r.pid, &status, r.reported || r.killed ? reapUntil : Clock::now() + kReap / 10);
+    // reaped as it ended, before any kill of this process (on a busy machine
+    // its end may take a while past the pipe's).
+    bool reaped = Reap(r.pid, &status, reapUntil);
     if (!reaped) {
         Kill(r);
         reaped = Reap(r.pid, &status, std::max(reapUntil, Clock::now() + kReap / 10));
