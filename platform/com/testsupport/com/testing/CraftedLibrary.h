@@ -37,7 +37,6 @@ struct CraftedLibrary {
 inline void WriteCraftedLibrary(const std::string& path, const CraftedLibrary& library) {
     const size_t phnum = library.emptyLoads + 2 + library.writable.size();
     const uint64_t phoff = sizeof(Elf64_Ehdr);
-    std::vector<Elf64_Dyn> dynamic;
     const uint64_t dynamicAt = phoff + phnum * sizeof(Elf64_Phdr);
     const size_t dynamicCount = 1 + (library.relr.empty() ? 0 : 3) + (library.relaInHole ? 3 : 0);
     const uint64_t relrAt = dynamicAt + dynamicCount * sizeof(Elf64_Dyn);
@@ -45,6 +44,8 @@ inline void WriteCraftedLibrary(const std::string& path, const CraftedLibrary& l
     const uint64_t size = std::max(bytes, library.size);
     const uint64_t relaAt = (size - library.relaInHole) / 8 * 8;
     if (library.relaInHole && relaAt < bytes) throw std::runtime_error("no hole for the table");
+    std::vector<Elf64_Dyn> dynamic;
+    dynamic.reserve(dynamicCount);
     if (!library.relr.empty()) {
         dynamic.push_back({DT_RELR, {relrAt}});
         dynamic.push_back({DT_RELRSZ, {library.relr.size() * sizeof(uint64_t)}});
