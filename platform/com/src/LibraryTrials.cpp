@@ -42,11 +42,13 @@ std::string Failed(int error) {
 // A trial under way.
 struct Running {
     size_t index = 0;
-    pid_t pid = -1;
-    int pipe = -1;  // the report's read end
+    pid_t pid = -1;    // the checker, which keeps the trial
+    pid_t trial = -1;  // the trial's process and group, once the checker said
+    int pipe = -1;     // the report's read end
     std::string got;
     Report report;
     bool reported = false;
+    bool killed = false;  // by this process, at the limit
 };
 
 void CloseFd(int& fd) {
@@ -65,6 +67,8 @@ bool Drain(Running& r) {
         if (n <= 0) return false;
         r.got.append(buffer, std::min(size_t(n), kMostReport + 1 - r.got.size()));
         if (r.got.size() > kMostReport) return false;
+        long trial = 0;
+        if (r.trial < 0 && trial::TakeStarted(&r.got, &trial)) r.trial = pid_t(trial);
         if (trial::Decode(r.got, &r.report)) {
             r.reported = true;
             return false;
@@ -159,9 +163,19 @@ bool Reap(pid_t pid, int* status, Clock::time_point until) {
     }
 }
 
-void Kill(const Running& r) {
+// Ends the trial's group, which its checker can no longer end: the trial
+// itself ends with its checker. What was in the group is gone by `until`,
+// or left (this process reaps none of it).
+void EndTrialGroup(const Running& r, Clock::time_point until) {
+    if (r.trial <= 0) return;
+    ::kill(-r.trial, SIGKILL);
+    while (::kill(-r.trial, 0) == 0 && Clock::now() < until) ::usleep(1000);
+}
+
+void Kill(Running& r) {
     ::kill(r.pid, SIGKILL);
     ::kill(-r.pid, SIGKILL);
+    r.killed = true;
 }
 
 // Ends the trial, reaping the checker by `reapUntil`: one that has not
@@ -171,17 +185,21 @@ TrialOutcome Finish(Running& r, std::chrono::milliseconds limit, Clock::time_poi
     TrialOutcome out;
     CloseFd(r.pipe);
     int status = 0;
-    bool reaped = r.reported && Reap(r.pid, &status, reapUntil);
+    // One that ended without a report closed its pipe as it ended: it is
+    // reaped as it ended, before any kill of this process (on a busy machine
+    // its end may take a while past the pipe's).
+    bool reaped = Reap(r.pid, &status, reapUntil);
     if (!reaped) {
         Kill(r);
         reaped = Reap(r.pid, &status, std::max(reapUntil, Clock::now() + kReap / 10));
     }
     if (!r.reported) {
-        // Ended without a report: something killed the checker; or the
-        // deadline and its grace passed.
-        const bool ranOut = !reaped || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        // Ended without a report: the deadline and its grace passed, or
+        // something (the library's trial) ended the checker by a signal.
+        const bool ranOut = !reaped || r.killed;
         out.ending = ranOut ? TrialOutcome::End::TimedOut : TrialOutcome::End::Ended;
         out.how = ranOut ? "no end after " + Duration(limit) : HowItEnded(status);
+        EndTrialGroup(r, std::max(reapUntil, Clock::now() + kReap / 10));
         return out;
     }
     const Report& report = r.report;
@@ -288,7 +306,7 @@ std::vector<TrialOutcome> RunTrials(const std::vector<TrialRequest>& requests,
         // Checkers past their grace are killed together, and reaped within
         // one bound.
         if (over)
-            for (const Running& r : running) Kill(r);
+            for (Running& r : running) Kill(r);
         const auto reapUntil = now + kReap;
         std::vector<Running> still;
         for (size_t i = 0; i < running.size(); ++i) {

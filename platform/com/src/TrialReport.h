@@ -1,6 +1,8 @@
 // What the checker program's keeper tells the program about one trial, on
-// its descriptor 3 once the trial and all it started have ended:
-// "<kind> <number> <overflow> <size>\n" and the answer's bytes.
+// its descriptor 3: "s <pid>\n" as soon as the trial's process is started
+// (its number is also its process group's), then, once the trial and all it
+// started have ended, "<kind> <number> <overflow> <size>\n" and the
+// answer's bytes.
 #pragma once
 
 #include <charconv>
@@ -23,6 +25,24 @@ struct Report {
     bool overflow = false;  // the answer pipe carried more than kMostSaid
     std::string said;       // what reached the answer pipe, up to kMostSaid
 };
+
+inline std::string EncodeStarted(long trial) {
+    return "s " + std::to_string(trial) + "\n";
+}
+
+// Takes a whole start line off the front of `text`, with the trial's number;
+// false, `text` as it was, while none is there whole.
+inline bool TakeStarted(std::string* text, long* trial) {
+    const size_t end = text->find('\n');
+    if (text->size() < 2 || text->compare(0, 2, "s ") != 0 || end == std::string::npos)
+        return false;
+    long number = 0;
+    auto [last, ec] = std::from_chars(text->data() + 2, text->data() + end, number);
+    if (ec != std::errc() || last != text->data() + end || number <= 0) return false;
+    *trial = number;
+    text->erase(0, end + 1);
+    return true;
+}
 
 inline std::string Encode(const Report& r) {
     return std::string(1, char(r.kind)) + " " + std::to_string(r.number) + " " +

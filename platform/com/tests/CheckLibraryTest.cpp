@@ -76,6 +76,14 @@ TEST(CheckLibrary, HostileLibrariesAreJudgedByWhatTheyDoWhenLoaded) {
         {"loops", "the library does not finish loading (no end after 10 s)"},
         {"sleeps", "the library does not finish loading (no end after 10 s)"},
         {"stops", "the library does not finish loading (no end after 10 s)"},
+        // A child that its trial made its sibling, a thousand children, one
+        // started by the entry point the program calls next.
+        {"sibling", "the library starts a process that lives on when loaded"},
+        {"many", "the library starts a process that lives on when loaded"},
+        {"entry_forks", "the library starts a process that lives on when loaded"},
+        // A fault in the entry point, the checker killed at once.
+        {"entry_faults", "the library ends the program when loaded (SIGSEGV)"},
+        {"kills_parent", "the library ends the program when loaded (SIGKILL)"},
     };
     com::testing::TempDir dir("com_hostile");
     const fs::path pids = dir.path() / "pids";
@@ -96,7 +104,7 @@ TEST(CheckLibrary, HostileLibrariesAreJudgedByWhatTheyDoWhenLoaded) {
         EXPECT_FALSE(checks[i].Abi);
     }
     const std::vector<std::string> started = Lines(pids);
-    EXPECT_EQ(started.size(), 2u);
+    EXPECT_EQ(started.size(), 5u);
     for (const std::string& pid : started) EXPECT_TRUE(Gone(pid)) << pid;
 
     // Asked again, no file is tried again: the hanging ones wait for the

@@ -114,22 +114,22 @@ private:
 
 const std::string kHangs = "the library does not finish loading (no end after 10 s)";
 
-// A library that moves its checker to another process group, or whose
-// helper leaves for a session of its own, still ends at the limit with all
-// it started.
+// A library that moves its checker to another process group, whose helper
+// leaves for a session of its own, or that stops the checker's keeper,
+// still ends at the limit with all it started.
 TEST(HangingLibraries, EndAtTheLimitWhereverTheirProcessesWent) {
     Scan scan("com_trial_groups");
     const std::vector<std::string> paths = {Hostile("leaves_group"), Hostile("session_hangs"),
-                                            Hostile("stops")};
+                                            Hostile("stops"), Hostile("stops_parent")};
     const fs::path pids = scan.Dir() / "pids";
     ::setenv("HOSTILE_PIDS", pids.c_str(), 1);
     double seconds = 0;
     const auto checks = scan.Check(paths, nullptr, &seconds);
     ::unsetenv("HOSTILE_PIDS");
     for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(checks[i].Reason, kHangs) << paths[i];
-    // Both helpers were started, and the scan did not wait for them.
+    // The helpers were started, and the scan did not wait for them.
     std::ifstream in(pids);
-    EXPECT_EQ(std::count(std::istreambuf_iterator<char>(in), {}, '\n'), 2);
+    EXPECT_EQ(std::count(std::istreambuf_iterator<char>(in), {}, '\n'), 3);
     EXPECT_LT(seconds, 30);
 }
 

@@ -12,65 +12,16 @@
 
 #include "com/CheckLibrary.h"
 #include "com/OpenLibrary.h"
+#include "com/testing/CraftedLibrary.h"
 #include "com/testing/DamagedLibrary.h"
+#include "com/testing/LibraryBytes.h"
 #include "com/testing/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A library's bytes, edited in place.
-class Bytes {
-public:
-    explicit Bytes(const fs::path& from) {
-        std::ifstream in(from, std::ios::binary);
-        bytes_.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    template <class T>
-    T Get(size_t at) const {
-        T value;
-        std::memcpy(&value, bytes_.data() + at, sizeof value);
-        return value;
-    }
-    template <class T>
-    void Set(size_t at, const T& value) {
-        std::memcpy(bytes_.data() + at, &value, sizeof value);
-    }
-    std::vector<Elf64_Phdr> Segments() const {
-        const auto header = Get<Elf64_Ehdr>(0);
-        std::vector<Elf64_Phdr> segments;
-        for (size_t i = 0; i < header.e_phnum; ++i)
-            segments.push_back(Get<Elf64_Phdr>(header.e_phoff + i * sizeof(Elf64_Phdr)));
-        return segments;
-    }
-    // The file offset of the dynamic entry of `tag`.
-    size_t Entry(int64_t tag) const {
-        for (const auto& s : Segments())
-            if (s.p_type == PT_DYNAMIC)
-                for (size_t at = s.p_offset; at < s.p_offset + s.p_filesz; at += sizeof(Elf64_Dyn))
-                    if (Get<Elf64_Dyn>(at).d_tag == tag) return at;
-        throw std::runtime_error("no dynamic entry " + std::to_string(tag));
-    }
-    uint64_t Value(int64_t tag) const { return Get<Elf64_Dyn>(Entry(tag)).d_un.d_val; }
-    void SetValue(int64_t tag, uint64_t value) {
-        Set(Entry(tag) + offsetof(Elf64_Dyn, d_un), value);
-    }
-    void SetTag(int64_t tag, int64_t to) { Set(Entry(tag), to); }
-    // Where the bytes of `address` are in the file.
-    size_t FileOffset(uint64_t address) const {
-        for (const auto& s : Segments())
-            if (s.p_type == PT_LOAD && address >= s.p_vaddr && address < s.p_vaddr + s.p_filesz)
-                return s.p_offset + (address - s.p_vaddr);
-        throw std::runtime_error("not mapped from the file");
-    }
-    void Write(const fs::path& to) const {
-        std::ofstream(to, std::ios::binary).write(bytes_.data(), std::streamsize(bytes_.size()));
-    }
-    const std::vector<char>& All() const { return bytes_; }
-
-private:
-    std::vector<char> bytes_;
-};
+using Bytes = com::testing::LibraryBytes;
 
 const fs::path kWhole = fs::path(ZCOM_TEST_PLUGIN_DIR) / "com_test_plugin.so";
 const std::string kDamaged = "the library's headers are damaged: ";
@@ -159,3 +110,53 @@ TEST(LibraryDamage, RelocationsDynamicSectionAndGotOutsideWritableSegmentsAreNam
 }
 
 }  // namespace
+
+// Files made to cost the check much: what no real library has (thousands of
+// segments, more relocations than any holds, tables in a hole of a sparse
+// file) is refused by that, before the tables are read; packed relocations
+// over writable memory pass, each marked word judged whether the words
+// between are mapped or not.
+TEST(LibraryDamage, CraftedFilesAreRefusedForWhatNoLibraryHas) {
+    using com::testing::CraftedLibrary;
+    using com::testing::EveryWord;
+    struct Case {
+        const char* name;
+        CraftedLibrary library;
+        std::string reason;
+    };
+    const uint64_t GB = uint64_t(1) << 30;
+    // After a relocation at 0x1ff0, a bitmap of the words from 0x1ff8 on:
+    // the memory is writable up to 0x2000 and from 0x2100.
+    const uint64_t start = 0x1ff0, bitmap = 1, at1ff8 = 1 << 1, at2000 = 1 << 2,
+                   at2100 = uint64_t(1) << 34;
+    const std::string outside =
+        kDamaged + "a relocation writes outside the segments it maps writable";
+    const std::vector<Case> cases = {
+        // 512 bitmaps mark the words of [0x10000, 0x4f000).
+        {"packed relocations over writable memory", {0, 0x4f000, {}, EveryWord(0xfff8, 512)}, ""},
+        {"the last page not writable", {0, 0x4e000, {}, EveryWord(0xfff8, 512)}, outside},
+        {"words on both sides of a gap",
+         {0, 0x2000, {{0x2100, 0x100}}, {start, bitmap | at1ff8 | at2100}},
+         ""},
+        {"a word in the gap",
+         {0, 0x2000, {{0x2100, 0x100}}, {start, bitmap | at1ff8 | at2000 | at2100}},
+         outside},
+        {"thousands of empty segments",
+         {9362, GB, {}, EveryWord(0x10000, 64000)},
+         kDamaged + "it names 9363 loadable segments, more than a library has"},
+        {"a table in a hole",
+         {0, GB, {}, {}, 64 * GB, 100 << 20},
+         kDamaged + "its relocations lie where the file holds no bytes"},
+        {"more relocations than a library holds",
+         {0, GB, {}, {}, 64 * GB, GB},
+         kDamaged + "it names more relocations than a library holds"},
+    };
+    com::testing::TempDir dir("com_crafted");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file("Crafted" + std::to_string(n++) + ".so");
+        com::testing::WriteCraftedLibrary(file, c.library);
+        EXPECT_EQ(com::LibraryDamage(file), c.reason);
+    }
+}

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -44,28 +45,47 @@ std::vector<pid_t> Children() {
     return children;
 }
 
-bool LeftAProcess() {
+namespace {
+
+// Reaps every child that has ended, those made by clone() with another end
+// signal too, and drops them from `killed`; false when this process has no
+// child left.
+bool ReapEnded(std::vector<pid_t>* killed = nullptr) {
     for (;;) {
         int status = 0;
-        const pid_t ended = ::waitpid(-1, &status, WNOHANG);
-        if (ended > 0) continue;
+        const pid_t ended = ::waitpid(-1, &status, WNOHANG | __WALL);
+        if (ended > 0) {
+            if (killed)
+                killed->erase(std::remove(killed->begin(), killed->end(), ended), killed->end());
+            continue;
+        }
         if (ended < 0 && errno == EINTR) continue;
-        return ended == 0;
+        return !(ended < 0 && errno == ECHILD);
     }
+}
+
+}  // namespace
+
+bool LeftAProcess() {
+    return ReapEnded();
 }
 
 void EndDescendants(std::chrono::milliseconds within) {
     // A child is not reaped before it is killed, so its number names no
-    // other process meanwhile.
+    // other process meanwhile. Each look reads all of /proc: the next comes
+    // once those killed are all reaped, when what they started has come to
+    // this process.
     const auto until = std::chrono::steady_clock::now() + within;
     for (;;) {
-        for (const pid_t child : Children()) ::kill(child, SIGKILL);
-        int status = 0;
-        const pid_t ended = ::waitpid(-1, &status, WNOHANG);
-        if (ended < 0 && errno == ECHILD) return;
-        if (ended > 0) continue;
-        if (std::chrono::steady_clock::now() >= until) return;
-        ::usleep(1000);
+        std::vector<pid_t> killed = Children();
+        for (const pid_t child : killed) ::kill(child, SIGKILL);
+        for (bool first = true;; first = false) {
+            const size_t before = killed.size();
+            if (!ReapEnded(&killed)) return;
+            if (std::chrono::steady_clock::now() >= until) return;
+            if (killed.empty() && !first) break;
+            if (killed.size() == before) ::usleep(1000);
+        }
     }
 }
 

@@ -10,7 +10,11 @@
 // subreaper, so that whatever the trial starts comes to it when its parent
 // ends, whatever process group or session it moved to; at the limit it kills
 // the trial by its number and its group, and before it reports it kills
-// everything that came to it. The program's own process stays as it was.
+// everything that came to it. A process still there when the trial has
+// ended (one the trial made its sibling) is the library's doing. The trial
+// ends with this process, and the program learns the trial's number first,
+// so that a trial which kills or stops its keeper still ends with its group.
+// The program's own process stays as it was.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -108,11 +112,13 @@ int main(int argc, char** argv) {
     ::sigaction(SIGCHLD, &onChild, nullptr);
 
     Report report;
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
+    // `told`: the trial starts once the program knows its number.
+    int ends[2], told[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0 || ::pipe2(told, O_CLOEXEC) != 0) {
         report.number = errno;
         Send(report);
     }
+    const pid_t keeper = ::getpid();
     const pid_t trial = ::fork();
     if (trial < 0) {
         report.number = errno;
@@ -122,6 +128,13 @@ int main(int argc, char** argv) {
         // A group of its own, so that what it sends to its group misses the
         // keeper; the answer pipe in place of the report, which it never holds.
         ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != keeper) ::_exit(2);
+        ::close(told[1]);
+        char none;
+        while (::read(told[0], &none, 1) < 0 && errno == EINTR) {
+        }
+        ::close(told[0]);
         struct sigaction plain {};
         plain.sa_handler = SIG_DFL;
         ::sigaction(SIGCHLD, &plain, nullptr);
@@ -136,6 +149,12 @@ int main(int argc, char** argv) {
         trylib::Load(argv[2], argc > 3 ? argv[3] : nullptr);
     }
     ::setpgid(trial, trial);
+    ::close(told[0]);
+    if (!trylib::WriteAll(trylib::kAnswer, com::trial::EncodeStarted(trial))) {
+        ::kill(trial, SIGKILL);
+        ::_exit(2);
+    }
+    ::close(told[1]);
     ::close(ends[1]);
     int pipe = ends[0];
     ::fcntl(pipe, F_SETFL, O_NONBLOCK);
@@ -155,6 +174,13 @@ int main(int argc, char** argv) {
         if (pipe >= 0) Drain(pipe, report);
         report.kind = Report::Ended;
         report.number = status;
+        // A process still running now was started by the library, wherever
+        // it came from (one the trial made its sibling is this one's child).
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !report.said.empty() &&
+            trylib::LeftAProcess()) {
+            report.said = "+\n";
+            report.overflow = false;
+        }
     } else {
         // The trial may have moved to another group: its number reaches it.
         ::kill(trial, SIGKILL);

@@ -26,8 +26,11 @@ void* OpenLibrary(const std::string& path, std::string* error = nullptr,
 // copy cut short, a download stopped half-way), which the loader maps and
 // the process dies of a bus error on the first page past its end; a dynamic
 // section, relocation targets or a GOT outside the segments the loader maps
-// writable, which it writes into whatever lies there. Whoever opens a
-// library from a folder a user fills asks this first.
+// writable, which it writes into whatever lies there. What no real library
+// has (more than 32 loadable segments or 2^24 relocations, tables where a
+// sparse file holds no bytes) is refused as damage before the tables are
+// read, so that a crafted file costs no more than a real one. Whoever opens
+// a library from a folder a user fills asks this first.
 std::string LibraryDamage(const std::string& path);
 
 }  // namespace com

@@ -1,12 +1,16 @@
-/* A library that misbehaves as it is loaded, one way per build (HOSTILE_*).
+/* A library that misbehaves as it is loaded or as its entry point runs, one
+   way per build (HOSTILE_*).
    Each load appends a line to the file $HOSTILE_LOG names, and a process it
    starts writes its number to $HOSTILE_PIDS, so that tests see how often it
    was tried and whether what it started lives on. */
+#define _GNU_SOURCE
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +54,14 @@ __attribute__((unused)) static pid_t StartHelper(enum Apart apart, unsigned seco
     for (;;) pause();
 }
 
+/* A child of the process's parent, as clone(CLONE_PARENT) makes it, that
+   lives for good. */
+__attribute__((unused)) static void StartSibling(void) {
+    if (syscall(SYS_clone, CLONE_PARENT | SIGCHLD, 0, 0, 0, 0) != 0) return;
+    Note("HOSTILE_PIDS", (long)getpid());
+    for (;;) pause();
+}
+
 __attribute__((constructor)) static void Load(void) {
     Note("HOSTILE_LOG", (long)getpid());
 #if defined(HOSTILE_FORK)
@@ -85,8 +97,35 @@ __attribute__((constructor)) static void Load(void) {
     sleep(30);
 #elif defined(HOSTILE_STOPS)
     raise(SIGSTOP);
+#elif defined(HOSTILE_SIBLING)
+    StartSibling();
+#elif defined(HOSTILE_MANY)
+    for (int i = 0; i < 1000; ++i)
+        if (fork() == 0)
+            for (;;) pause();
+#elif defined(HOSTILE_KILLS_PARENT) || defined(HOSTILE_STOPS_PARENT)
+    /* The process that keeps this one, with a helper in this one's group. */
+    StartHelper(kBeside, 0);
+#if defined(HOSTILE_KILLS_PARENT)
+    kill(getppid(), SIGKILL);
+#else
+    kill(getppid(), SIGSTOP);
+#endif
+    for (;;) pause();
 #endif
 }
+
+#if defined(HOSTILE_ENTRY_FAULTS) || defined(HOSTILE_ENTRY_FORKS)
+/* The entry point the program calls after the number: loading passes. */
+__attribute__((visibility("default"))) void zintra_register_classes(void* registry) {
+    (void)registry;
+#if defined(HOSTILE_ENTRY_FAULTS)
+    raise(SIGSEGV);
+#else
+    StartHelper(kBeside, 0);
+#endif
+}
+#endif
 
 /* The ABI number the hosts ask for, so that only the misbehaviour counts. */
 __attribute__((visibility("default"))) const int zintra_test_abi = 6;
