@@ -1,105 +1,156 @@
 #include "com/RunInChild.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+extern char** environ;
 
 namespace com {
 
 namespace {
 
-constexpr size_t kMostSaid = 4096;
+using Clock = std::chrono::steady_clock;
 
-std::string Failed() {
-    return std::strerror(errno);
+std::string Failed(int error) {
+    return std::strerror(error);
 }
 
-[[noreturn]] void RunChild(const std::function<std::string()>& work, int out) {
-    // The work's own faults end the child by their signal, so that the parent
-    // reads which one: a handler the parent installed (a sanitizer's report,
-    // a crash record) is not the child's business.
-    for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP})
-        ::signal(fault, SIG_DFL);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) ::dup2(null, STDOUT_FILENO), ::dup2(null, STDERR_FILENO);
-    std::string text;
-    try {
-        text = work();
-    } catch (...) {
-        ::_exit(3);  // as a stop: the program's own run would throw too
-    }
-    text.resize(std::min(text.size(), kMostSaid));
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(out, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ::_exit(2);
-        done += size_t(n);
-    }
-    ::_exit(0);
+std::string Duration(std::chrono::milliseconds limit) {
+    const auto ms = limit.count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
 }
 
-// Reads the child's answer until it closes its end; false when the limit
+std::string HowItEnded(int status) {
+    if (WIFSIGNALED(status)) {
+        const char* name = ::sigabbrev_np(WTERMSIG(status));
+        return name ? "SIG" + std::string(name) : "signal " + std::to_string(WTERMSIG(status));
+    }
+    return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+// A pipe whose ends stand clear of the standard descriptors, which the
+// child's own would overwrite.
+bool Pipe(int ends[2]) {
+    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    for (int i = 0; i < 2; ++i)
+        if (ends[i] < 3) {
+            const int moved = ::fcntl(ends[i], F_DUPFD_CLOEXEC, 3);
+            ::close(ends[i]);
+            ends[i] = moved;
+        }
+    if (ends[0] >= 0 && ends[1] >= 0) return true;
+    for (int i = 0; i < 2; ++i)
+        if (ends[i] >= 0) ::close(ends[i]);
+    return false;
+}
+
+pid_t Spawn(const ChildProgram& program, int out, int* error) {
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (program.input >= 0)
+        posix_spawn_file_actions_adddup2(&files, program.input, 0);
+    else
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, out, 1);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    std::vector<char*> argv{const_cast<char*>(program.path.c_str())};
+    for (const std::string& a : program.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    *error = ::posix_spawn(&pid, program.path.c_str(), &files, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    return *error == 0 ? pid : -1;
+}
+
+// Reads the child's output until it closes its end; false when the limit
 // passed first.
-bool ReadAnswer(int in, std::chrono::milliseconds limit, std::string* said) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + limit;
-    char buffer[1024];
+bool ReadAnswer(int in, Clock::time_point deadline, bool limited, size_t most, ChildRun* run) {
+    char buffer[65536];
     for (;;) {
-        if (limit.count() > 0) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (limited) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) return false;
             pollfd p{in, POLLIN, 0};
-            const int ready = ::poll(&p, 1, int(left.count()));
+            const int ready = ::poll(&p, 1, int(std::min<int64_t>(left.count(), INT32_MAX)));
             if (ready < 0 && errno == EINTR) continue;
             if (ready == 0) return false;
         }
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return true;
-        if (said->size() < kMostSaid) said->append(buffer, size_t(n));
+        const size_t room = most - std::min(most, run->Said.size());
+        run->Said.append(buffer, std::min(room, size_t(n)));
+        run->Overflowed = run->Overflowed || size_t(n) > room;
     }
 }
 
 }  // namespace
 
-ChildRun RunInChild(const std::function<std::string()>& work, std::chrono::milliseconds limit) {
+ChildRun RunInChild(const ChildProgram& program, std::chrono::milliseconds limit, size_t most) {
     ChildRun run;
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        run.How = Failed();
+    const auto deadline = Clock::now() + limit;
+    int ends[2];
+    if (!Pipe(ends)) {
+        run.How = Failed(errno);
         return run;
     }
-    const pid_t child = ::fork();
+    int error = 0;
+    const pid_t child = Spawn(program, ends[1], &error);
+    ::close(ends[1]);
     if (child < 0) {
-        run.How = Failed();
-        ::close(pipeEnds[0]), ::close(pipeEnds[1]);
+        run.How = Failed(error);
+        ::close(ends[0]);
         return run;
     }
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        RunChild(work, pipeEnds[1]);
+    bool answered = ReadAnswer(ends[0], deadline, limit.count() > 0, most, &run);
+    ::close(ends[0]);
+    // Its end, left unreaped so that its number still names its group: what
+    // it started there goes with it.
+    for (;;) {
+        siginfo_t info{};
+        const int waited = ::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT | WNOHANG);
+        if (waited < 0 && errno == EINTR) continue;
+        if (waited < 0 || info.si_pid == child) break;
+        if (!answered || (limit.count() > 0 && Clock::now() >= deadline)) {
+            answered = false;
+            ::kill(child, SIGKILL);
+            break;
+        }
+        ::usleep(1000);
     }
-    ::close(pipeEnds[1]);
-    const bool answered = ReadAnswer(pipeEnds[0], limit, &run.Said);
-    ::close(pipeEnds[0]);
-    if (!answered) ::kill(child, SIGKILL);
+    ::kill(-child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
         if (errno != EINTR) {
-            run.How = Failed();
+            run.How = Failed(errno);
+            run.Said.clear();
             return run;
         }
     if (!answered) {
-        run.Ending = ChildRun::End::Stopped;
-        const auto ms = limit.count();
-        run.How = "no end after " +
-                  (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+        run.Ending = ChildRun::End::OutOfTime;
+        run.How = "no end after " + Duration(limit);
         run.Said.clear();
         return run;
     }
@@ -107,16 +158,26 @@ ChildRun RunInChild(const std::function<std::string()>& work, std::chrono::milli
         run.Ending = ChildRun::End::Finished;
         return run;
     }
-    // A signal, or an exit of the code's own (a handler that caught the
-    // signal and ended the process).
     run.Ending = ChildRun::End::Stopped;
+    run.How = HowItEnded(status);
     run.Said.clear();
-    run.How = "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    if (WIFSIGNALED(status)) {
-        const char* name = ::sigabbrev_np(WTERMSIG(status));
-        run.How = name ? "SIG" + std::string(name) : "signal " + std::to_string(WTERMSIG(status));
-    }
     return run;
+}
+
+std::string ProgramBeside(const char* name, const void* inside) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> folders;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) folders.push_back(exe.parent_path());
+    Dl_info library{};
+    if (::dladdr(inside, &library) && library.dli_fname)
+        folders.push_back(fs::weakly_canonical(library.dli_fname, ec).parent_path());
+    for (const auto& folder : folders) {
+        const fs::path program = folder / name;
+        if (::access(program.c_str(), X_OK) == 0) return program.string();
+    }
+    return {};
 }
 
 }  // namespace com

@@ -98,6 +98,22 @@ bool LwoPolygonsFit(const std::string& bytes, std::string* why) {
     return fit && walked;
 }
 
+bool LwoLayersFit(const std::string& bytes, std::string* why) {
+    if (KindOfLwo(bytes) != LwoKind::Lwo2) return true;
+    size_t layers = 0;
+    bool unlayered = false;
+    WalkLwoChunks(bytes, LwoKind::Lwo2, [&](LwoChunk chunk) {
+        if (chunk.id == "LAYR")
+            ++layers;
+        else if (layers == 0 && (chunk.id == "PNTS" || chunk.id == "POLS"))
+            unlayered = true;
+    });
+    layers += unlayered;
+    if (layers <= kMaxLwoLayers) return true;
+    *why = TooMany(layers, false, kMaxLwoLayers, "layers");
+    return false;
+}
+
 std::optional<std::string> LwoLayersApart(const std::string& bytes) {
     if (KindOfLwo(bytes) != LwoKind::Lwo2) return std::nullopt;
     // The layers' numbers in the file's order; the layer before the first

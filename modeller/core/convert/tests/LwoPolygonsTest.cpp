@@ -218,6 +218,39 @@ TEST(LwoPolygons, EveryLayerReachesTheLibrary) {
     EXPECT_FALSE(LwoLayersApart(LwobOf(square, U2(3) + U2(0) + U2(1) + U2(2) + U2(1))));
 }
 
+// Layers past the most one import reads are refused with their count:
+// those the library places, the layer of points before the first LAYR too.
+TEST(LwoPolygons, FilesOfTooManyLayersAreRefusedWithTheirCount) {
+    const std::string triangle =
+        PointsChunk({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) + Faces({{0, 1, 2}});
+    const auto layers = [&](size_t n) {
+        std::string chunks;
+        for (size_t i = 0; i < n; ++i) chunks += Layer(uint32_t(i), "") + triangle;
+        return chunks;
+    };
+    const size_t most = kMaxLwoLayers;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string why;  // "" where the file fits
+    } cases[] = {
+        {"the most", Lwo2Of(layers(most)), ""},
+        {"one more", Lwo2Of(layers(most + 1)),
+         "the file holds 8,001 layers, more than 8,000, the most one import reads"},
+        {"the most, with points before them", Lwo2Of(triangle + layers(most)),
+         "the file holds 8,001 layers, more than 8,000, the most one import reads"},
+        {"20,000", Lwo2Of(layers(20'000)),
+         "the file holds 20,000 layers, more than 8,000, the most one import reads"},
+        {"LWOB, of no layers", LwobOf(Times(2 * most, PointsChunk(Square())), ""), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        EXPECT_EQ(LwoLayersFit(c.bytes, &why), c.why.empty());
+        EXPECT_EQ(why, c.why);
+    }
+}
+
 // A mesh that no node of the library's scene places (as the library leaves
 // all but the last of the layers that share a number) is named as left out.
 TEST(LwoPolygons, MeshesPlacedNowhereAreNamed) {

@@ -20,6 +20,7 @@
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -60,6 +61,12 @@ const std::map<int32_t, OwnReader>& OwnReaders() {
     return readers;
 }
 
+size_t FileSize(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size_t(size);
+}
+
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
@@ -69,27 +76,29 @@ std::string FolderOf(const std::string& path) {
 constexpr int32_t kReadCob = 7;
 constexpr int32_t kReadLwo = 3;
 
-// Whether a 3D Studio file's chunks, and a LightWave file's polygons, fit
-// it (any other file passes): the library sizes its tables by what a 3D
-// Studio file announces, and moves a LightWave corner past its points onto
-// another point. `lightWave` gets a LightWave file's bytes for the library
-// when they differ from the file's (its layers kept apart).
-bool FileFits(int32_t inputCode, const std::string& path, std::string* why,
-              std::optional<std::string>& lightWave) {
+// Whether a 3D Studio file's chunks, and a LightWave file's polygons and
+// layers, fit it (any other file passes): the library sizes its tables by
+// what a 3D Studio file announces, moves a LightWave corner past its points
+// onto another point, and places layers in a time that grows with their
+// square. `lightWave` gets a LightWave file's bytes for the library when
+// they differ from the file's (its layers kept apart). The result is 0 or
+// the converter's code for the file's refusal.
+int32_t FileFits(int32_t inputCode, const std::string& path, std::string* why,
+                 std::optional<std::string>& lightWave) {
     std::ifstream in(path, std::ios::binary);
     char head[4] = {};
     in.read(head, 4);
-    if (in.gcount() < 2) return true;  // the library says what it cannot read
+    if (in.gcount() < 2) return 0;  // the library says what it cannot read
     const bool studio = inputCode == kConverterRead3ds || (head[0] == 0x4D && head[1] == 0x4D);
     const bool form = in.gcount() == 4 && std::string_view(head, 4) == "FORM";
-    if (!studio && !form) return true;
+    if (!studio && !form) return 0;
     in.clear();
     in.seekg(0);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (studio) return StudioChunksFit(bytes, why);
-    if (!convert::LwoPolygonsFit(bytes, why)) return false;
+    if (studio) return StudioChunksFit(bytes, why) ? 0 : 1;
+    if (!convert::LwoPolygonsFit(bytes, why)) return 1;
     lightWave = convert::LwoLayersApart(bytes);
-    return true;
+    return convert::LwoLayersFit(lightWave ? *lightWave : bytes, why) ? 0 : kConverterNotImported;
 }
 
 // Input codes the library reads (it tells the formats apart by their
@@ -128,40 +137,25 @@ public:
             return 1;
         }
         std::optional<std::string> lightWave;
-        if (!FileFits(inputCode, path, &error_, lightWave)) return 1;
+        if (const int32_t fits = FileFits(inputCode, path, &error_, lightWave)) return fits;
         unsigned steps = aiProcess_JoinIdenticalVertices;
         if (scale != 1.0) steps |= aiProcess_GlobalScale;
-        const auto prepare = [&](Assimp::Importer& importer) {
+        if (inputCode == kConverterObj) {
+            // The OBJ files of the converted exports are the program's own.
             if (scale != 1.0)
-                importer.SetPropertyFloat(AI_CONFIG_GLOBAL_SCALE_FACTOR_KEY,
-                                          static_cast<float>(scale));
-        };
-        const auto read = [&](Assimp::Importer& importer) {
-            if (!lightWave) return importer.ReadFile(path, steps);
-            return importer.ReadFileFromMemory(lightWave->data(), lightWave->size(), steps, "lwo");
-        };
-        // A file from elsewhere may stop the library (and the program with
-        // it): it is read in a child first, which says why the library
-        // refused it, or "" when it took it. The OBJ files of the converted
-        // exports are the program's own.
-        if (inputCode != kConverterObj) {
-            const auto trial = [&] {
-                Assimp::Importer importer;
-                prepare(importer);
-                return read(importer) ? std::string()
-                                      : "!" + std::string(importer.GetErrorString());
-            };
-            std::string said;
-            if (!EndsInChild(trial, &said, &error_)) return 1;
-            // Refused there: the reason, without reading again (the
-            // library keeps some of what a refused file made).
-            if (!said.empty()) {
-                error_ = said.substr(1);
-                return 1;
-            }
+                importer_->SetPropertyFloat(AI_CONFIG_GLOBAL_SCALE_FACTOR_KEY,
+                                            static_cast<float>(scale));
+            scene_ = importer_->ReadFile(path, steps);
+        } else {
+            // A file from elsewhere may stop the library, or never end: the
+            // reader reads it in a process of its own and hands back the
+            // scene, which the library reads back as it is.
+            LibraryRead read{path, steps, scale, std::move(lightWave), "lwo"};
+            std::string scene;
+            const size_t size = read.bytes ? read.bytes->size() : FileSize(path);
+            if (!ReadInChild(read, ReaderPath(), ReadLimit(size), &scene, &error_)) return 1;
+            scene_ = importer_->ReadFileFromMemory(scene.data(), scene.size(), 0, "assbin");
         }
-        prepare(*importer_);
-        scene_ = read(*importer_);
         // The library leaves LightWave's projected maps without coordinates.
         if (scene_ && inputCode == kReadLwo) convert::ProjectLwoTextures(*scene_, path);
         if (scene_ && scene_->mRootNode && inputCode == kReadCob) {

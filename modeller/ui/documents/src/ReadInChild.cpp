@@ -2,16 +2,93 @@
 
 #include <com/RunInChild.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
 namespace documents {
 
-bool EndsInChild(const std::function<std::string()>& read, std::string* said, std::string* why) {
-    com::ChildRun run = com::RunInChild(read);
+namespace {
+
+constexpr const char* kReader = "readmodel";
+
+// What the library takes at its slowest, far beyond what it takes on any
+// file seen: a base for opening it, and a second for each megabyte.
+constexpr std::chrono::seconds kBase(20);
+constexpr size_t kBytesPerSecond = 1 << 20;
+
+// The bytes as a file of memory the reader reads as its input; -1 when none
+// could be made.
+int MemoryFile(const std::string& bytes) {
+    const int fd = ::memfd_create("model", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        done += size_t(n);
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+}  // namespace
+
+std::chrono::milliseconds ReadLimit(size_t size) {
+    return kBase + std::chrono::seconds(size / kBytesPerSecond);
+}
+
+std::string ReaderPath() {
+    return com::ProgramBeside(kReader, reinterpret_cast<const void*>(&ReaderPath));
+}
+
+bool ReadInChild(const LibraryRead& read, const std::string& reader,
+                 std::chrono::milliseconds limit, std::string* scene, std::string* why) {
+    if (reader.empty()) {
+        *why = std::string("no process could be started to read it: no ") + kReader +
+               " beside the program";
+        return false;
+    }
+    char scale[64];
+    std::snprintf(scale, sizeof scale, "%a", read.scale);
+    com::ChildProgram program{reader, {std::to_string(read.steps), scale, read.path}, -1};
+    if (read.bytes) {
+        program.input = MemoryFile(*read.bytes);
+        if (program.input < 0) {
+            *why = "no process could be started to read it: " + std::string(std::strerror(errno));
+            return false;
+        }
+        program.arguments.push_back(read.hint);
+    }
+    com::ChildRun run = com::RunInChild(program, limit, std::numeric_limits<size_t>::max());
+    if (program.input >= 0) ::close(program.input);
     switch (run.Ending) {
         case com::ChildRun::End::Finished:
-            *said = std::move(run.Said);
-            return true;
+            if (!run.Said.empty() && run.Said[0] == '=') {
+                run.Said.erase(0, 1);
+                *scene = std::move(run.Said);
+                return true;
+            }
+            if (!run.Said.empty() && run.Said[0] == '!') {
+                *why = run.Said.substr(1);
+                return false;
+            }
+            *why = "the model library's reader gave no answer";
+            return false;
         case com::ChildRun::End::Stopped:
             *why = "the file is damaged: the model library stopped on it (" + run.How + ")";
+            return false;
+        case com::ChildRun::End::OutOfTime:
+            *why = "the model library did not finish reading it: " + run.How +
+                   ", the time given to a file of its size";
             return false;
         case com::ChildRun::End::NoChild:
             break;

@@ -1,19 +1,39 @@
 // The model library stops the whole process (an assertion's abort, in
 // release builds too) on some damaged files and offers no way to catch
-// that: its reading of a file from elsewhere is tried first in a child
-// process, and the program reads the file itself only once the child
-// came through and the library took the file there.
+// that, and may never end on others: a file from elsewhere is read by the
+// reader program in a process of its own, started fresh, with a limit in
+// step with the file's size. The reader hands the scene back in the
+// library's own binary form, which the program reads back as it is: the
+// file is read once.
 #pragma once
 
-#include <functional>
+#include <chrono>
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace documents {
 
-// Runs `read` in a child process and hands back what it returned (up to
-// 4 KiB) in `said`. True when the child came to the end of `read`; false
-// with why when a signal or an exit of its own ended it first, or when no
-// child could be made. What the child prints is dropped.
-bool EndsInChild(const std::function<std::string()>& read, std::string* said, std::string* why);
+struct LibraryRead {
+    std::string path;
+    unsigned steps = 0;  // the library's post-processing
+    double scale = 1.0;  // for its global scaling
+    // The bytes to read in place of the file's, and the kind they are of.
+    std::optional<std::string> bytes;
+    std::string hint;
+};
+
+// The time the reader is given for a file of `size` bytes.
+std::chrono::milliseconds ReadLimit(size_t size);
+
+// The reader program beside the program or the converter; "" when missing.
+std::string ReaderPath();
+
+// Reads `read` with the program `reader`, killed when `limit` passes. True
+// with the scene in the library's binary form in `scene`; false with why:
+// the library's reason for refusing the file, or how the reader stopped or
+// ran out of time, or why none could be started.
+bool ReadInChild(const LibraryRead& read, const std::string& reader,
+                 std::chrono::milliseconds limit, std::string* scene, std::string* why);
 
 }  // namespace documents

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -134,6 +135,39 @@ TEST_F(DamagedModels, APolygonPastItsPointsIsRefused) {
     std::string why;
     EXPECT_NE(Read(kFormats[0], bytes, &why), 0);
     EXPECT_EQ(why, "polygon 1 of layer 1 names point 1023 of 8, numbered from 0");
+}
+
+// A LightWave file of more layers than the library places in a few
+// seconds (its placing grows with their square) is refused with their
+// count, before the library reads it; one of as many as it places comes in.
+TEST_F(DamagedModels, AFileOfTooManyLayersIsRefusedWithTheirCount) {
+    const auto layers = [](size_t n) {
+        std::string chunks;
+        for (size_t i = 0; i < n; ++i) {
+            const float x = float(i);
+            std::string points;
+            for (const float v : {x, 0.f, 0.f, x + 1, 0.f, 0.f, x, 1.f, 0.f}) {
+                uint32_t bits;
+                std::memcpy(&bits, &v, 4);
+                for (int b = 24; b >= 0; b -= 8) points += char(bits >> b);
+            }
+            const std::string number{char(i >> 8), char(i)};
+            chunks += std::string("LAYR\0\0\0\x12", 8) + number + std::string(16, '\0');
+            chunks += std::string("PNTS\0\0\0\x24", 8) + points;
+            chunks += std::string(
+                "POLS\0\0\0\x0c"
+                "FACE\0\x03\0\0\0\x01\0\x02",
+                20);
+        }
+        const std::string form = "LWO2" + chunks;
+        const uint32_t n32 = uint32_t(form.size());
+        return "FORM" + std::string{char(n32 >> 24), char(n32 >> 16), char(n32 >> 8), char(n32)} +
+               form;
+    };
+    std::string why;
+    EXPECT_EQ(Read(kFormats[0], layers(20'000), &why), kConverterNotImported);
+    EXPECT_EQ(why, "the file holds 20,000 layers, more than 8,000, the most one import reads");
+    EXPECT_EQ(Read(kFormats[0], layers(3), &why), 0) << why;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // polygon would come in as a wrong shape without a word.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,16 @@ bool LooksLikeLwo(const std::string& bytes);
 // library walks them: to the end of the file, whatever the FORM's length
 // says. A file that is no LightWave file passes.
 bool LwoPolygonsFit(const std::string& bytes, std::string* why);
+
+// The most layers one import reads: the library's placing of layers in its
+// node graph grows with their square (about two seconds for 8,000, twenty
+// for 20,000).
+inline constexpr size_t kMaxLwoLayers = 8'000;
+
+// Whether the library places no more than kMaxLwoLayers layers for the
+// bytes (the LWO2 LAYR chunks, with the layer of points or polygons before
+// the first of them); false with why, the count given, when it places more.
+bool LwoLayersFit(const std::string& bytes, std::string* why);
 
 // The bytes to hand the model library in place of a LightWave file's, or
 // none when the file's own will do. The library keeps one layer of each

@@ -51,10 +51,13 @@ inline std::string TooManyFaces() {
     return "the file holds " + MoreThan(kMaxFaces, "faces");
 }
 // As TooManyFaces, with the count the file asks for; `orMore` where that
-// count stopped at the largest it holds.
+// count stopped at the largest it holds. TooMany says it of other things.
+inline std::string TooMany(size_t asked, bool orMore, size_t most, const char* what) {
+    return "the file holds " + Grouped(asked) + " " + what + (orMore ? " or more, " : ", ") +
+           "more than " + Grouped(most) + ", the most one import reads";
+}
 inline std::string TooManyFaces(size_t asked, bool orMore) {
-    return "the file holds " + Grouped(asked) + (orMore ? " faces or more, " : " faces, ") +
-           "more than " + Grouped(kMaxFaces) + ", the most one import reads";
+    return TooMany(asked, orMore, kMaxFaces, "faces");
 }
 
 // Why a file that reads and holds no faces is refused, with what its reader

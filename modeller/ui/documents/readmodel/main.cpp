@@ -1,0 +1,80 @@
+// readmodel STEPS SCALE PATH [HINT]: reads one model file with the model
+// library in a process of its own and hands the scene back on its output.
+// The library stops the whole process on some damaged files (an assertion's
+// abort, in release builds too), and may never end on others: the converter
+// starts this program fresh for each file from elsewhere, with a limit,
+// rather than reading in its own process or in a fork of it.
+//
+// STEPS are the library's post-processing steps, SCALE the scale they apply
+// (as C's hexadecimal floating text). With HINT the file's bytes come on the
+// input (as the converter changed them) and the library reads them as of
+// that kind; PATH still names the file.
+//
+// The output is '=' and the scene in the library's own binary form, which it
+// reads back as it is, or '!' and the library's reason for refusing the
+// file. Any other end (a signal, an exit of the library's) means it stopped.
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool WriteAll(const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool ReadInput(std::string& bytes) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        bytes.append(buffer, size_t(n));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4 && argc != 5) return 64;
+    char* end = nullptr;
+    const unsigned long steps = std::strtoul(argv[1], &end, 10);
+    if (*end) return 64;
+    const double scale = std::strtod(argv[2], &end);
+    if (*end) return 64;
+    const std::string path = argv[3];
+
+    Assimp::Importer importer;
+    if (scale != 1.0)
+        importer.SetPropertyFloat(AI_CONFIG_GLOBAL_SCALE_FACTOR_KEY, static_cast<float>(scale));
+    std::string bytes;
+    if (argc == 5 && !ReadInput(bytes)) return 66;
+    const aiScene* scene = argc == 5 ? importer.ReadFileFromMemory(bytes.data(), bytes.size(),
+                                                                   unsigned(steps), argv[4])
+                                     : importer.ReadFile(path, unsigned(steps));
+    if (!scene) {
+        const std::string why = "!" + std::string(importer.GetErrorString());
+        return WriteAll(why.data(), why.size()) ? 0 : 74;
+    }
+    Assimp::Exporter exporter;
+    const aiExportDataBlob* blob = exporter.ExportToBlob(scene, "assbin");
+    if (!blob || blob->next) return 70;
+    const bool written =
+        WriteAll("=", 1) && WriteAll(static_cast<const char*>(blob->data), blob->size);
+    return written ? 0 : 74;
+}
