@@ -50,10 +50,9 @@ TEST_F(JourneyTest, AnExportedSkeletonComesBackWithItsFrameTreeAsGroups) {
     com::Ref<ZintraSG::ZintraGroup2> parent = scene.rmfScene();
     for (int i = 0; i < 3; ++i) {
         auto group = meshedit::SharedSceneGraph().CreateGroup(parent);
-        if (i == 0)
-            scene.prmfAddDBFrame(w.HierarchyTree(), group, parent, at.x, at.Y, at.Z - 1, "Bone", 0);
-        else
-            scene.prmfAddDBFrame(w.HierarchyTree(), group, parent, 0, 0, 1, "Bone", 0);
+        // Placed from the scene's root: one unit on from the one before.
+        scene.prmfAddDBFrame(w.HierarchyTree(), group, parent, at.x, at.Y, at.Z - 1 + float(i),
+                             "Bone", 0);
         scene.AddDBSkeletal(w.HierarchyTree(), group, 1, 1, 2, 2, 1, "");
         parent = group;
     }
@@ -75,6 +74,23 @@ TEST_F(JourneyTest, AnExportedSkeletonComesBackWithItsFrameTreeAsGroups) {
     ASSERT_EQ(frames.size(), 5u) << ::testing::PrintToString(frames);
     EXPECT_EQ(exported.meshes[0].frame, 1);
     for (size_t f = 3; f < 5; ++f) EXPECT_EQ(exported.frames[f].parent, int32_t(f - 1));
+
+    // Every point of the skin, its end rings too, has its SkinWeights entry.
+    std::set<uint32_t> weighted;
+    {
+        std::ifstream in(file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (size_t i = 0; i + 2 < lines.size(); ++i) {
+            if (lines[i].find("SkinWeights {") == std::string::npos ||
+                lines[i].find("template") != std::string::npos)
+                continue;
+            const int count = std::stoi(lines[i + 2]);
+            for (int k = 1; k <= count && i + 2 + size_t(k) < lines.size(); ++k)
+                weighted.insert(uint32_t(std::stoul(lines[i + 2 + size_t(k)])));
+        }
+    }
+    EXPECT_EQ(weighted.size(), exported.meshes[0].positions.size());
 
     prompts->AnswerMsgBox(win::vbNo);  // the scene before is not saved
     Trigger(w.Action("File.New"));
