@@ -1,7 +1,8 @@
 // A skinned cylinder with a chain of three bones, exported by File > Export
-// > DirectX with its bones, comes back through File > Import > DirectX with
-// the file's whole frame tree as groups: the bones' frames, which hold no
-// mesh, as empty groups in their places.
+// > DirectX with its bones, gives every point of the skin its weight, and
+// comes back through File > Import > DirectX with the frames that hold its
+// mesh as groups. Bones are not imported: their frames, which hold no mesh,
+// are empty groups that the import clears again, as a save would.
 #include "JourneyHarness.h"
 
 #include <rm/XFile.h>
@@ -33,7 +34,7 @@ std::vector<std::string> FramePaths(const rm::xfile::XFileData& data) {
 
 }  // namespace
 
-TEST_F(JourneyTest, AnExportedSkeletonComesBackWithItsFrameTreeAsGroups) {
+TEST_F(JourneyTest, AnExportedSkeletonComesBackWithItsMeshFramesAsGroups) {
     frmMain& w = Start("");
     Drop(w, ComponentsDropOf(w, "100cylinder.x"));
     ASSERT_EQ(ObjectKeys(w).size(), 1u);
@@ -101,10 +102,12 @@ TEST_F(JourneyTest, AnExportedSkeletonComesBackWithItsFrameTreeAsGroups) {
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     Paths(tree->topLevelItem(0), "", groups);
     // The file's top frame is the import's one group under the scene's root,
-    // and every frame below it a group in its parent's.
+    // and the cylinder's frame a group in it; the bones' empty frames are
+    // gone again.
     std::vector<std::string> imported;
     for (const std::string& g : groups)
         if (g.rfind("/Camera", 0) != 0 && g.rfind("/Point Light", 0) != 0) imported.push_back(g);
+    frames.resize(2);
     EXPECT_EQ(imported, frames);
     EXPECT_EQ(ObjectKeys(w).size(), 1u);
     prompts->AnswerMsgBox(win::vbNo);  // the import is not saved

@@ -381,6 +381,9 @@ void ImportItem(DocumentWindow& w, const std::string& name) {
         }
     } note{w};
     (*importer)(item->type);
+    // Frames without meshes come in as empty groups; a cancelled import
+    // clears them too.
+    if (item->type == 1 && w.Scene()) w.Scene()->DeleteEmptyGroups(w.HierarchyTree());
 }
 
 void ConnectFormatCommands(DocumentWindow& w) {
