@@ -427,16 +427,18 @@ protected:
         });
     }
     // P&roperties from the first edit view's context menu.
-    static void PropertiesFromTheMenu(frmMain& w) {
+    static void PropertiesFromTheMenu(frmMain& w) { FromTheViewMenu(w, "mnuProperties"); }
+    // The item named `item` of the first edit view's context menu.
+    static void FromTheViewMenu(frmMain& w, const std::string& item) {
         ZintraEditport::Editport& view = w.ViewMulti()->plexeView(0);
         view.SetPopupHook(
-            [](QMenu* menu, int32_t, std::optional<float>, std::optional<float>, QAction*) {
+            [item](QMenu* menu, int32_t, std::optional<float>, std::optional<float>, QAction*) {
                 for (QAction* action : menu->findChildren<QAction*>())
-                    if (action->objectName() == "mnuProperties" && action->isEnabled()) {
+                    if (action->objectName().toStdString() == item && action->isEnabled()) {
                         action->trigger();
                         return;
                     }
-                ADD_FAILURE() << "no P&roperties in the menu";
+                ADD_FAILURE() << "no " << item << " in the menu";
             });
         view.ShowPopUpMenu(true);
         Settle();

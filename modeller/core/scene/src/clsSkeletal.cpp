@@ -89,6 +89,10 @@ void clsSkeletal::EmptyLists() {
     sngVertexWeightList.clear();
 }
 
+// Units in the last place of a bone's length within which a point counts
+// as on an end of its region.
+constexpr float kEndTolerance = 4;
+
 bool BoneAffects(const clsSkeletal& bone, const ZGXVector& p, float& weight) {
     const int32_t type = bone.lngType == 0 || bone.lngType == 2 ? bone.lngType : 1;
     const float size = bone.sngSize;
@@ -105,8 +109,12 @@ bool BoneAffects(const clsSkeletal& bone, const ZGXVector& p, float& weight) {
     } else if (type == 2) {
         inside = Modulus(p) <= bone.sngOriginRange;
     } else {
-        // A region of no length has no frustum: nothing to divide by.
-        if (zHigh > zLow && zLow <= moved.Z && moved.Z <= zHigh) {
+        // A region of no length has no frustum: nothing to divide by. A
+        // point on an end of the region within a few units in the last
+        // place of the bone's length is on it: the way into the bone's
+        // coordinates rounds a ring on the end to both sides of it.
+        const float slack = kEndTolerance * (std::nextafter(size, INFINITY) - size);
+        if (zHigh > zLow && zLow - slack <= moved.Z && moved.Z <= zHigh + slack) {
             const double radius =
                 double(bone.sngOriginRange) +
                 (double(bone.sngEndRange) - bone.sngOriginRange) * a.Z / (double(zHigh) - zLow);

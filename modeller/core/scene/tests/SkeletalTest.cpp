@@ -53,6 +53,10 @@ TEST(BoneRegion, PointsOnTheSurfacesOfEachType) {
         {"sphere ignores the offset", 2, 1, 5, 1, {0, 0, 0.5f}, true},
         {"offset moves the frustum", 1, 1, 5, 1, {5, 0, 1}, true},
         {"extent 0: no frustum, not on its plane", 1, 0, 0, 1, {0, 0, 1}, false},
+        {"a rounding below the low end", 1, 1, 0, 1, {0, 0, -2e-7f}, true},
+        {"a rounding above the high end", 1, 1, 0, 1, {0, 0.5f, 2.0000005f}, true},
+        {"beyond the roundings of the low end", 1, 1, 0, 1, {0, 0, -1e-5f}, false},
+        {"beyond the roundings of the high end", 1, 1, 0, 1, {0, 0, 2.00001f}, false},
         {"extent 0: the caps meet there", 0, 0, 0, 1, {0, 0, 1.4f}, true},
         {"extent 2 reaches half a bone out", 1, 2, 0, 1, {0, 0, -1}, true},
         {"irregular sphere inside", 1, 1, 0, 50, {0, 0, 3.4f}, true},
@@ -99,6 +103,20 @@ TEST(BoneRegion, WeightsFallOffBeyondTheBone) {
     }
 }
 
+// The Skeletal row of bone `id` in group `frameID`: `values` from MeshID
+// to RelaxedOrientationUpZ.
+std::string BoneRow(int32_t id, const std::string& name, int32_t frameID,
+                    const std::string& values) {
+    return "INSERT INTO Skeletal (ID, Name, FrameID, MeshID, Type, Size, Range, RangeEnd, "
+           "Extent, Weight, OffsetX, OffsetY, OffsetZ, ExtentIrregular, IrregularOffsetX, "
+           "IrregularOffsetY, IrregularOffsetZ, RelaxedPositionX, RelaxedPositionY, "
+           "RelaxedPositionZ, RelaxedOrientationDirX, RelaxedOrientationDirY, "
+           "RelaxedOrientationDirZ, RelaxedOrientationUpX, RelaxedOrientationUpY, "
+           "RelaxedOrientationUpZ) VALUES (" +
+           std::to_string(id) + ", '" + name + "', " + std::to_string(frameID) + ", " + values +
+           ")";
+}
+
 // Skin 1 in group 50 at (1, 0, -1) with a row of points along the bone;
 // bones 1 and 2 in groups 60 and 61 at (1, 0, 0) facing +z.
 class SkeletalTest : public SceneTest {
@@ -110,16 +128,9 @@ protected:
         AddFrame(61, 1, 1, 0, 0);
         Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Skin', 50)");
         for (int id : {1, 2})
-            Exec(
-                "INSERT INTO Skeletal (ID, Name, FrameID, MeshID, Type, Size, Range, RangeEnd, "
-                "Extent, Weight, OffsetX, OffsetY, OffsetZ, ExtentIrregular, IrregularOffsetX, "
-                "IrregularOffsetY, IrregularOffsetZ, RelaxedPositionX, RelaxedPositionY, "
-                "RelaxedPositionZ, RelaxedOrientationDirX, RelaxedOrientationDirY, "
-                "RelaxedOrientationDirZ, RelaxedOrientationUpX, RelaxedOrientationUpY, "
-                "RelaxedOrientationUpZ) VALUES (" +
-                std::to_string(id) + ", 'Bone " + std::to_string(id) + "', " +
-                std::to_string(id + 59) +
-                ", 1, 1, 2, 0.5, 0.5, 1, 100, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0)");
+            Exec(BoneRow(
+                id, "Bone " + std::to_string(id), id + 59,
+                "1, 1, 2, 0.5, 0.5, 1, 100, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0"));
         Load();
     }
     void Load() {
@@ -299,6 +310,65 @@ TEST_F(SkeletalTest, TheLayerCaseCarriesThePresentPointsAndPutsTheBonesBack) {
     EXPECT_THROW(modSkeletal::DeformSkin(*scene, 1), com::Error);
     G(60)->GetPosition(G(60)->GetParent(), at);
     EXPECT_FLOAT_EQ(at.x, 3);
+}
+
+// A cylinder 3 units tall along its group's y axis, 18 points to a ring at
+// y 0 to 3; three bones of 1 unit in a chain up its axis, the first turned
+// a quarter about x (the turn's cosine not quite 0), as a user stands bones
+// up. Attaching the skin weights every point of every ring, the top ring's
+// by the last bone.
+class ThreeBoneCylinderTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        AddFrame(50, 1, 5, 0, 5);
+        AddFrame(60, 1, 5, 0, 5);
+        AddFrame(61, 60, 0, 0, 1);
+        AddFrame(62, 61, 0, 0, 1);
+        Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Cylinder', 50)");
+        for (int id : {1, 2, 3})
+            Exec(BoneRow(
+                id, "Bone", id + 59,
+                "1, 1, 1, 0.75, 0.75, 1, 100, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0"));
+        scene = NewScene();
+        scene->SetHost(&host);
+        bool scripts = false;
+        LoadAll(*scene, &tree, scripts);
+        skin = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
+        for (int ring = 0; ring <= 3; ++ring)
+            for (int k = 0; k < 18; ++k) {
+                const double a = 2 * 3.14159265358979 * k / 18;
+                skin->AddPoint(float(0.5 * std::cos(a)), float(ring), float(0.5 * std::sin(a)));
+            }
+        const float turn = float(3.14159265358979 / 2);
+        auto first = scene->colFrames().Item("6010")->rmfFrame;
+        first->SetOrientation(first->GetParent(), 0, std::sin(turn), std::cos(turn), 0,
+                              std::cos(turn), -std::sin(turn));
+        scene->LoadDBSkeletal(&tree);
+    }
+    com::Ref<clsSkeletal> B(int32_t id) {
+        return scene->colSkeletal().Item(std::to_string(id * 100 + 16));
+    }
+
+    TestHost host;
+    HierarchyTree tree;
+    com::Ref<clsSceneDataBase> scene;
+    com::Ref<ZintraSG::ZintraObject2> skin;
+};
+
+TEST_F(ThreeBoneCylinderTest, AttachingTheSkinWeightsEveryRingWhole) {
+    std::vector<int32_t> weighted(72, 0);
+    for (int32_t id : {1, 2, 3}) {
+        SCOPED_TRACE(id);
+        B(id)->CalculateAffectedVertices(*scene, true);
+        // The rings on the bone's two ends, whole, each at full weight.
+        std::vector<int32_t> ends;
+        for (int32_t i = (id - 1) * 18; i < (id + 1) * 18; ++i) ends.push_back(i);
+        EXPECT_EQ(B(id)->VertexIndexList(), ends);
+        EXPECT_EQ(B(id)->VertexWeightList(), std::vector<float>(36, 1.0f));
+        for (int32_t i : B(id)->VertexIndexList()) ++weighted[size_t(i)];
+    }
+    for (int32_t i = 0; i < 72; ++i) EXPECT_GT(weighted[size_t(i)], 0) << "point " << i;
 }
 
 }  // namespace

@@ -59,13 +59,21 @@ void DocumentLoading::LoadSceneDocument(const std::string& mode, bool closeCurre
     parts_.undoStacks().SetLimit(
         documents::UndoLimit(program::GetAppSetting("UndoEntries", "100")));
     Step();
+    frmViewMulti* views = parts_.views();
+    if (views) views->SetSceneSource([&window = window_] { return window.Scene(); });
     for (auto* view : window_.plexeView) {
         view->HostedViewport().SetScene(window_.Scene()->rmfScene());
-        if (view->ProjectionType() == 1 || !view->UseAnimationCamera()) view->LookAtScene();
+        // A view through the animation camera takes this scene's camera
+        // before it draws: its own camera still stands where the scene
+        // before put it, and the first redraw would move this scene's
+        // camera there.
+        if (view->ProjectionType() == 1 || !view->UseAnimationCamera())
+            view->LookAtScene();
+        else
+            view->SetUseAnimationCamera(true);
     }
     session.SetViewsHaveScene(true);
-    if (frmViewMulti* views = parts_.views()) {
-        views->SetSceneSource([&window = window_] { return window.Scene(); });
+    if (views) {
         const editviews::SceneBackgroundProperties b =
             documents::SceneBackground(documents::modMain::SceneProperties());
         for (size_t i = 0; i < window_.plexeView.size(); ++i)
