@@ -2,11 +2,13 @@
 #include "ZintraSG/modTextureUtil.h"
 #include "ZintraSG/testing/TestSupport.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 using namespace ZintraSG;
@@ -186,6 +188,31 @@ TEST_F(TextureTest, LongPicturesAreStretchedIntoASquareBoundedByTheirPixels) {
     EXPECT_LE(qAlpha(image.pixel(512, 0)), 5);
     EXPECT_GE(qAlpha(image.pixel(1536, 2047)), 250);
     EXPECT_NEAR(qAlpha(image.pixel(2047, 0)), 85, 5);  // red: a third
+}
+
+// Pictures named by bytes that are no UTF-8 load by those bytes: named
+// whole, and found by their name along the search path.
+TEST_F(TextureTest, PicturesNamedInLatin1Load) {
+    const std::string folder = dir.path().toStdString() + "/caf\xE9";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(QColor(10, 200, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    const std::string picture = folder + "/s\xE8ve.bmp";
+    std::ofstream(picture, std::ios::binary) << bytes.toStdString();
+    for (const auto& [search, name] :
+         {std::pair(std::string(), picture), std::pair(folder + "/", std::string("s\xE8ve.bmp"))}) {
+        int32_t w = 0, h = 0;
+        const auto made =
+            modTexture::CreateCompositeTexture(*sg, search, name, "", 0, "", "", w, h);
+        ASSERT_TRUE(made) << name;
+        EXPECT_EQ(std::pair(w, h), std::pair(4, 2));
+        EXPECT_EQ(QColor(made->RMTexture()->GetImage().pixel(0, 0)), QColor(10, 200, 30));
+    }
+    std::filesystem::remove_all(folder);  // Qt's folder leaves such names behind
 }
 
 TEST_F(TextureTest, CompositeWithoutTheTextureOrAnyFile) {
