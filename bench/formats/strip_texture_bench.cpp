@@ -1,8 +1,11 @@
 // What a picture of a few bytes costs as a texture: a 43-byte GIF whose
 // logical screen is 16,384 x 1, named as the texture of a one-face DirectX
-// file (File > Import in the started program), and the same GIF as the
-// texture, overlay, bump map and translucency map of one composite texture.
-// Each run is a process of its own.
+// file (File > Import in the started program), the same GIF as the
+// texture, overlay, bump map and translucency map of one composite texture,
+// the material editor's road (the GIF chosen on each of its four layer tabs,
+// three of them cleared, another strip chosen) and a start whose palette
+// has the GIF as its texture (MaterialTexture=) beside a plain start. Each
+// run is a process of its own.
 //
 //   strip_texture_bench [RUNS] [--before LIBDIR]  median [min .. max] of RUNS
 //   (at least 5) runs taking turns: wall and CPU time, the process's peak
@@ -19,6 +22,7 @@
 #include <ZintraSG/testing/ScreenGif.h>
 #include <bench/RunStats.h>
 #include <com/testing/TempDir.h>
+#include <material_editor/frmMaterial.h>
 #include <rm/Texture.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsSceneDataBase.h>
@@ -26,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTabBar>
 
 #include <algorithm>
 #include <cstdio>
@@ -102,6 +107,69 @@ int CompositeOfFour(const std::string& file) {
     std::_Exit(s.ok ? 0 : 3);
 }
 
+// Each open dialog gives the file named last.
+class AnswerWithChosen : public win::NonInteractivePromptService {
+public:
+    std::string OpenFile(const win::FileDialogRequest&) override { return chosen; }
+    std::string chosen;
+};
+
+// The child of the editor case: the program started, the picture chosen on
+// the texture, overlay, translucency and bump tabs in turn, the last three
+// cleared and a second strip chosen as the texture.
+int EditorLayers(int argc, char** argv, const std::string& file) {
+    com::testing::TempDir dir("strip-texture-child");
+    benchfolders::UsePrivateEnvironment(dir);
+    QApplication app(argc, argv);
+    auto prompts = std::make_shared<AnswerWithChosen>();
+    frmMain* w = benchprogram::Start(dir, prompts);
+    if (!w || !w->MaterialPanel()) return 1;
+    material_editor::frmMaterial& panel = *w->MaterialPanel();
+    const std::string other = dir.file("other.gif");
+    std::error_code copied;
+    std::filesystem::copy_file(file, other, copied);
+    const long before = benchprogram::StatusKiB("VmRSS:");
+    const benchstats::Sample s = benchstats::Measure([&] {
+        prompts->chosen = file;
+        for (int tab = 1; tab <= 4; ++tab) {
+            panel.tabChannels->setCurrentIndex(tab);
+            panel.cmdSelectTexture_Click();
+        }
+        for (int tab = 2; tab <= 4; ++tab) {
+            panel.tabChannels->setCurrentIndex(tab);
+            panel.cmdDeleteTexture_Click();
+        }
+        prompts->chosen = other;
+        panel.tabChannels->setCurrentIndex(1);
+        panel.cmdSelectTexture_Click();
+        QCoreApplication::processEvents();
+        return panel.textureMixes > 0;
+    });
+    PrintRun(s, before, ZintraSG::modTexture::TextureSide(kStripWidth, 1));
+    std::error_code ignored;
+    std::filesystem::remove_all(dir.path(), ignored);
+    std::_Exit(s.ok ? 0 : 3);
+}
+
+// The child of the start cases: the program's start, with the picture as
+// the palette's texture unless the name is "-".
+int StartWith(int argc, char** argv, const std::string& file) {
+    com::testing::TempDir dir("strip-texture-child");
+    benchfolders::UsePrivateEnvironment(dir);
+    QApplication app(argc, argv);
+    std::vector<std::pair<std::string, std::string>> settings;
+    if (file != "-") settings.push_back({"MaterialTexture", file});
+    const long before = benchprogram::StatusKiB("VmRSS:");
+    const benchstats::Sample s = benchstats::Measure([&] {
+        return benchprogram::Start(dir, std::make_shared<win::NonInteractivePromptService>(),
+                                   settings) != nullptr;
+    });
+    PrintRun(s, before, file == "-" ? 0 : ZintraSG::modTexture::TextureSide(kStripWidth, 1));
+    std::error_code ignored;
+    std::filesystem::remove_all(dir.path(), ignored);
+    std::_Exit(s.ok ? 0 : 3);
+}
+
 struct Case {
     std::string what, mode, file, libs;
 };
@@ -148,6 +216,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--import")
         return ImportAsTheProgram(1, argv, argv[2]);
     if (argc == 3 && std::string_view(argv[1]) == "--composite") return CompositeOfFour(argv[2]);
+    if (argc == 3 && std::string_view(argv[1]) == "--editor") return EditorLayers(1, argv, argv[2]);
+    if (argc == 3 && std::string_view(argv[1]) == "--start") return StartWith(1, argv, argv[2]);
     int runs = 5;
     std::string before;
     for (int i = 1; i < argc; ++i) {
@@ -175,6 +245,12 @@ int main(int argc, char** argv) {
                          "--import", x, libs});
         cases.push_back(
             {"A composite of " + strip + " as all four layers" + build, "--composite", gif, libs});
+        cases.push_back({"The material editor: " + strip +
+                             " on its four layer tabs, three cleared, another chosen" + build,
+                         "--editor", gif, libs});
+        cases.push_back(
+            {"A start with " + strip + " as the palette's texture" + build, "--start", gif, libs});
+        cases.push_back({"A plain start" + build, "--start", "-", libs});
     }
     return benchprogram::MeasureInTurn<Figures>(runs, cases, "", RunCase, Print);
 }

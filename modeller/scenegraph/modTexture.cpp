@@ -130,11 +130,19 @@ QSize TexturePictureSize(const std::string& searchPath, const std::string& fileN
 int32_t TextureSide(int32_t width, int32_t height) {
     int32_t s = std::max(width, height);
     if (s <= 1) return 1;
-    if (s >= kMaxTextureSide) return kMaxTextureSide;
-    float k = float(std::log(double(s)) / std::log(2.0));
-    float whole = std::floor(k);
-    int32_t exponent = int32_t(whole) + (std::fabs(k - whole) >= 0.0001f ? 1 : 0);
-    return int32_t(1) << exponent;
+    int32_t side = kMaxTextureSide;
+    if (s < kMaxTextureSide) {
+        float k = float(std::log(double(s)) / std::log(2.0));
+        float whole = std::floor(k);
+        int32_t exponent = int32_t(whole) + (std::fabs(k - whole) >= 0.0001f ? 1 : 0);
+        side = int32_t(1) << exponent;
+    }
+    // A picture of extreme shape (a strip of a few bytes) would otherwise
+    // make a square of millions of pixels out of a few thousand.
+    const double bound = std::max(
+        double(kBoundedSide), std::sqrt(16.0 * double(std::max(width, 1)) * std::max(height, 1)));
+    while (side > kBoundedSide && side > bound) side /= 2;
+    return side;
 }
 
 com::Ref<ZintraTexture2> CreateCompositeTexture(ZintraSceneGraph& sceneGraph,

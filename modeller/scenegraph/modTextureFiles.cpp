@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -111,8 +114,15 @@ QSize GifScreen(QFile& file) {
 
 // Positions the reader on a picture that passes the header checks; false
 // for anything ReadPicture refuses before decoding.
-bool OpenChecked(QFile& file, QImageReader& reader, QSize& size) {
-    if (!file.open(QIODevice::ReadOnly)) return false;
+bool OpenChecked(const std::string& path, QFile& file, QImageReader& reader, QSize& size) {
+    // Opened by the path's own bytes: a name that is no UTF-8 names this
+    // file, not another. Not blocking: a pipe gives no picture.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     // Told by the content, so that a file named .bmp never reaches one of
     // Qt's other readers.
     const QByteArray format = QImageReader::imageFormat(&file);
@@ -136,10 +146,10 @@ bool OpenChecked(QFile& file, QImageReader& reader, QSize& size) {
 }  // namespace
 
 QImage ReadPicture(const std::string& path) {
-    QFile file(QString::fromStdString(path));
+    QFile file;
     QImageReader reader;
     QSize size;
-    if (!OpenChecked(file, reader, size)) return {};
+    if (!OpenChecked(path, file, reader, size)) return {};
     // The header is not the last word: a reader may decode a larger picture
     // than it announced.
     QImage picture = reader.read();
@@ -148,10 +158,10 @@ QImage ReadPicture(const std::string& path) {
 }
 
 QSize ReadPictureSize(const std::string& path) {
-    QFile file(QString::fromStdString(path));
+    QFile file;
     QImageReader reader;
     QSize size;
-    if (!OpenChecked(file, reader, size)) return {};
+    if (!OpenChecked(path, file, reader, size)) return {};
     return size;
 }
 

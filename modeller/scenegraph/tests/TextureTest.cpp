@@ -2,11 +2,13 @@
 #include "ZintraSG/modTextureUtil.h"
 #include "ZintraSG/testing/TestSupport.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 using namespace ZintraSG;
@@ -42,9 +44,29 @@ struct CountingLoader : modTextureUtil::TextureLoader {
 TEST(TextureSide, SmallestPowerOfTwoWithTolerance) {
     struct Case {
         int32_t w, h, side;
-    } cases[] = {{1, 1, 1},        {2, 1, 2},        {3, 2, 4},           {64, 64, 64},
-                 {65, 10, 128},    {100, 300, 512},  {8192, 8192, 8192},  {8193, 2, 8192},
-                 {16384, 1, 8192}, {1, 16384, 8192}, {16384, 4096, 8192}, {4097, 4096, 8192}};
+    } cases[] = {{1, 1, 1},
+                 {2, 1, 2},
+                 {3, 2, 4},
+                 {64, 64, 64},
+                 {65, 10, 128},
+                 {100, 300, 512},
+                 {8192, 8192, 8192},
+                 {16384, 4096, 8192},
+                 {4097, 4096, 8192},
+                 // Extreme shapes: at most the largest power of two not above
+                 // max(2048, sqrt(16 x the pixels)); up to 16 to 1 as before.
+                 {8193, 2, 2048},
+                 {16384, 1, 2048},
+                 {1, 16384, 2048},
+                 {2049, 1, 2048},
+                 {8192, 512, 8192},
+                 {8192, 511, 4096},
+                 {512, 8192, 8192},
+                 {16384, 256, 8192},
+                 {16384, 255, 4096},
+                 {4096, 256, 4096},
+                 {4096, 255, 2048},
+                 {3000, 1, 2048}};
     for (const auto& c : cases)
         EXPECT_EQ(modTexture::TextureSide(c.w, c.h), c.side) << c.w << "x" << c.h;
 }
@@ -107,18 +129,18 @@ TEST_F(TextureTest, CompositeSideComesFromTheFirstPicture) {
     }
 }
 
-// A picture whose square would pass the largest texture is stretched down
-// into it whole, as the texture and as a layer; one that fits keeps its
+// A long picture is stretched down whole into a square bounded by its
+// pixels, as the texture and as a layer; one of ordinary shape keeps its
 // side and is drawn as before.
-TEST_F(TextureTest, LongPicturesAreStretchedIntoTheLargestSquare) {
-    // Black, then white from the middle, the last two columns red: a crop
+TEST_F(TextureTest, LongPicturesAreStretchedIntoASquareBoundedByTheirPixels) {
+    // Black, then white from the middle, the last 16 columns red: a crop
     // would lose the red, a square of the wrong half the black or the white.
     auto strip = [&](int w, int h, const char* type = "png") {
         QImage image(w, h, QImage::Format_RGB32);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 image.setPixel(x, y,
-                               x >= w - 2  ? qRgb(255, 0, 0)
+                               x >= w - 16 ? qRgb(255, 0, 0)
                                : x < w / 2 ? qRgb(0, 0, 0)
                                            : qRgb(255, 255, 255));
         const std::string path =
@@ -141,7 +163,7 @@ TEST_F(TextureTest, LongPicturesAreStretchedIntoTheLargestSquare) {
     const struct {
         int w, h;
         int32_t side;
-    } cases[] = {{16384, 1, 8192}, {8193, 2, 8192}, {8192, 3, 8192}, {300, 200, 512}};
+    } cases[] = {{16384, 1, 2048}, {8193, 2, 2048}, {8192, 3, 2048}, {300, 200, 512}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         const std::string file = strip(c.w, c.h);
@@ -161,11 +183,36 @@ TEST_F(TextureTest, LongPicturesAreStretchedIntoTheLargestSquare) {
                                                          strip(16384, 1, "bmp"), w, h);
     ASSERT_TRUE(made);
     const QImage& image = made->RMTexture()->GetImage();
-    ASSERT_EQ(image.size(), QSize(8192, 8192));
+    ASSERT_EQ(image.size(), QSize(2048, 2048));
     expectStripIn(image, 8);
-    EXPECT_LE(qAlpha(image.pixel(2048, 0)), 5);
-    EXPECT_GE(qAlpha(image.pixel(6144, 8191)), 250);
-    EXPECT_NEAR(qAlpha(image.pixel(8191, 0)), 85, 5);  // red: a third
+    EXPECT_LE(qAlpha(image.pixel(512, 0)), 5);
+    EXPECT_GE(qAlpha(image.pixel(1536, 2047)), 250);
+    EXPECT_NEAR(qAlpha(image.pixel(2047, 0)), 85, 5);  // red: a third
+}
+
+// Pictures named by bytes that are no UTF-8 load by those bytes: named
+// whole, and found by their name along the search path.
+TEST_F(TextureTest, PicturesNamedInLatin1Load) {
+    const std::string folder = dir.path().toStdString() + "/caf\xE9";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(QColor(10, 200, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    const std::string picture = folder + "/s\xE8ve.bmp";
+    std::ofstream(picture, std::ios::binary) << bytes.toStdString();
+    for (const auto& [search, name] :
+         {std::pair(std::string(), picture), std::pair(folder + "/", std::string("s\xE8ve.bmp"))}) {
+        int32_t w = 0, h = 0;
+        const auto made =
+            modTexture::CreateCompositeTexture(*sg, search, name, "", 0, "", "", w, h);
+        ASSERT_TRUE(made) << name;
+        EXPECT_EQ(std::pair(w, h), std::pair(4, 2));
+        EXPECT_EQ(QColor(made->RMTexture()->GetImage().pixel(0, 0)), QColor(10, 200, 30));
+    }
+    std::filesystem::remove_all(folder);  // Qt's folder leaves such names behind
 }
 
 TEST_F(TextureTest, CompositeWithoutTheTextureOrAnyFile) {

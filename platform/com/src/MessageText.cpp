@@ -4,10 +4,28 @@ namespace com {
 
 namespace {
 
+// The code point of the well-formed character of `length` bytes at text[at].
+char32_t CodePoint(std::string_view text, size_t at, size_t length) {
+    const auto byte = [&](size_t k) { return char32_t(static_cast<unsigned char>(text[at + k])); };
+    if (length == 1) return byte(0);
+    char32_t c = byte(0) & (0xFFu >> (length + 1));
+    for (size_t k = 1; k < length; ++k) c = c << 6 | (byte(k) & 0x3F);
+    return c;
+}
+
+// C1 controls, and the marks, embeddings, overrides and isolates that turn
+// the text around them: a name that holds one would show another name (a
+// reversed extension).
+bool HiddenControl(char32_t c) {
+    return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 // Up to `most` characters of the text, printable, each other byte as
-// `other`; `at` ends where it stopped.
+// `other`; `at` ends where it stopped. With `hidden`, the characters of
+// HiddenControl count as not printable too, one `other` each.
 std::string PrintablePart(std::string_view text, size_t most, size_t& at,
-                          std::string_view other = "?") {
+                          std::string_view other = "?", bool hidden = false) {
     std::string out;
     at = 0;
     for (size_t shown = 0; at < text.size() && shown < most; ++shown) {
@@ -18,7 +36,10 @@ std::string PrintablePart(std::string_view text, size_t most, size_t& at,
             ++at;
             continue;
         }
-        out += text.substr(at, length);
+        if (hidden && length > 1 && HiddenControl(CodePoint(text, at, length)))
+            out += other;
+        else
+            out += text.substr(at, length);
         at += length;
     }
     return out;
@@ -52,7 +73,7 @@ std::string Printable(std::string_view text) {
 
 std::string DisplayPath(std::string_view path) {
     size_t at = 0;
-    return PrintablePart(path, path.size(), at, "\xEF\xBF\xBD");
+    return PrintablePart(path, path.size(), at, "\xEF\xBF\xBD", true);
 }
 
 std::string Excerpt(std::string_view text) {

@@ -55,8 +55,8 @@ TEST(MessageText, QuotedTextIsPrintableAndShort) {
     EXPECT_EQ(com::Printable(std::string(300, '9') + "\x01"), std::string(300, '9') + "?");
 }
 
-// A path in a message: whole, each byte that is no UTF-8 (and each control
-// character) as U+FFFD, the rest as it is.
+// A path in a message: whole, each byte that is no UTF-8, each control
+// character and each direction mark as U+FFFD, the rest as it is.
 TEST(MessageText, PathsShowTheirDisplayForm) {
     const std::string r = "\xEF\xBF\xBD";
     const struct {
@@ -68,6 +68,26 @@ TEST(MessageText, PathsShowTheirDisplayForm) {
         {"cut\xC3", "cut" + r},
         {"\xED\xA0\x80", r + r + r},
         {"line\nbreak", "line" + r + "break"},
+        {"caf\xE9.x", "caf" + r + ".x"},
+        {"tab\tdel\x7F", "tab" + r + "del" + r},
+        {"esc\x1B[31m.x", "esc" + r + "[31m.x"},
+        // C1 controls (NEL, CSI) show as one U+FFFD a character, their
+        // neighbours U+007F and U+00A0 as they are.
+        {"a\xC2\x85"
+         "b\xC2\x9B"
+         "c\xC2\x80\xC2\x9F",
+         "a" + r + "b" + r + "c" + r + r},
+        {"\xC2\xA0\xC2\xA9.x", "\xC2\xA0\xC2\xA9.x"},
+        // Marks, embeddings, overrides and isolates that turn the text:
+        // "n_<RLO>gpj.exe.3ds" would read as a picture.
+        {"n_\xE2\x80\xAEgpj.exe.3ds", "n_" + r + "gpj.exe.3ds"},
+        {"\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C", r + r + r},
+        {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD", r + r + r + r},
+        {"\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", r + r + r + r},
+        // Their neighbours stay: the zero-width joiner, a hyphen, a narrow
+        // space, a superscript, an Arabic sign and letter.
+        {"\xE2\x80\x8D\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xB0\xD8\x9B\xD8\xA8",
+         "\xE2\x80\x8D\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xB0\xD8\x9B\xD8\xA8"},
         {"/tmp/name_" + std::string(300, '\xFF'), "/tmp/name_" + Times(300, r)},
     };
     for (const auto& c : cases) {

@@ -2,8 +2,9 @@
 #include "rm/Errors.h"
 #include "rm/XFile.h"
 
-#include <QFileInfo>
+#include <com/MessageText.h>
 
+#include <filesystem>
 #include <map>
 #include <tuple>
 
@@ -141,8 +142,11 @@ void ToMeshBuilder(const XMesh& m, MeshBuilder& mesh, const std::vector<std::str
 namespace {
 std::vector<std::string> PathsFor(const std::string& fileName,
                                   const std::vector<std::string>& searchPaths) {
+    // The file's own folder by its bytes, so that a folder named in Latin-1
+    // still finds the textures beside the file.
+    std::error_code ignored;
     std::vector<std::string> paths{
-        QFileInfo(QString::fromStdString(fileName)).absolutePath().toStdString()};
+        std::filesystem::absolute(fileName, ignored).parent_path().string()};
     paths.insert(paths.end(), searchPaths.begin(), searchPaths.end());
     return paths;
 }
@@ -191,7 +195,8 @@ void MeshBuilder::Load(const std::string& fileName, const std::vector<std::strin
 
 void MeshBuilder::Load(const xfile::XFileData& read, const std::string& fileName,
                        const std::vector<std::string>& searchPaths) {
-    if (read.meshes.empty()) Fail(err::BadFile, fileName + ": the file holds no mesh.");
+    if (read.meshes.empty())
+        Fail(err::BadFile, com::DisplayPath(fileName) + ": the file holds no mesh.");
     xfile::ToMeshBuilder(read.meshes.front(), *this, xfile::PathsFor(fileName, searchPaths));
 }
 

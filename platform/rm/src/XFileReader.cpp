@@ -6,10 +6,12 @@
 
 #include <com/MessageText.h>
 
-#include <QFile>
-#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -651,24 +653,40 @@ XFileData Parse(std::string_view bytes, const std::string& source) {
 }
 
 XFileData ReadFile(const std::string& fileName) {
-    const QString name = QString::fromStdString(fileName);
-    const QFileInfo info(name);
-    if (!info.exists()) Fail(err::FileNotFound, "File not found: " + com::DisplayPath(fileName));
+    // Opened by the name's own bytes: a name that is no UTF-8 (Latin-1 from
+    // an older system) names this file, not another one.
+    const std::string shown = com::DisplayPath(fileName);
+    // Not blocking: a pipe must not wait here for a writer before it is refused.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            Fail(err::FileNotFound, "File not found: " + shown);
+        Fail(err::BadFile, "Cannot open " + shown + ": " + std::strerror(error));
+    }
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        Fail(err::BadFile, "Cannot read " + shown + ": " + std::strerror(errno));
     // Devices and pipes could feed the reader without end: only a regular
     // file's known size is read.
-    if (!info.isFile()) Fail(err::BadFile, fileName + ": not a regular file.");
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        Fail(err::BadFile,
-             "Cannot open " + com::DisplayPath(fileName) + ": " + f.errorString().toStdString());
-    const qint64 size = f.size();
-    if (size < 0 || uint64_t(size) > kMaxFileSize)
-        Fail(err::BadFile, fileName + ": the file is too large to read.");
-    QByteArray bytes = f.read(size);
-    if (bytes.size() != size)
-        Fail(err::BadFile,
-             "Cannot read " + com::DisplayPath(fileName) + ": " + f.errorString().toStdString());
-    return Parse(std::string_view(bytes.constData(), size_t(bytes.size())), fileName);
+    if (!S_ISREG(st.st_mode)) Fail(err::BadFile, shown + ": not a regular file.");
+    if (st.st_size < 0 || uint64_t(st.st_size) > kMaxFileSize)
+        Fail(err::BadFile, shown + ": the file is too large to read.");
+    std::string bytes(size_t(st.st_size), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Fail(err::BadFile, "Cannot read " + shown + ": " + std::strerror(errno));
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    if (got != bytes.size()) Fail(err::BadFile, "Cannot read " + shown + ": the file shrank.");
+    return Parse(bytes, shown);
 }
 
 }  // namespace rm::xfile

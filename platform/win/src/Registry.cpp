@@ -41,6 +41,8 @@ const QString kKeyMarker = QStringLiteral("@key");
 const QString kDefaultValue = QStringLiteral("@default");
 const QByteArray kDWordTag = "dword:";
 const QByteArray kBinaryTag = "binary:";
+// A text that is no UTF-8 (a path named in Latin-1) keeps its bytes.
+const QByteArray kTextBytesTag = "bytes:";
 
 QString HiveFile(Hive hive) {
     static const char* const names[] = {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
@@ -51,6 +53,15 @@ QString HiveFile(Hive hive) {
 
 QString Q(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A string value as the store holds it: as text, or by its bytes when it is
+// no UTF-8.
+QVariant TextValue(std::string_view value) {
+    const QString text = Q(value);
+    const QByteArray bytes(value.data(), static_cast<qsizetype>(value.size()));
+    if (text.toUtf8() != bytes) return QVariant(kTextBytesTag + bytes);
+    return QVariant(text);
 }
 
 std::vector<std::string> SplitPath(std::string_view path) {
@@ -243,6 +254,8 @@ StoredValue Decode(const QVariant& v) {
         QByteArray bytes = v.toByteArray();
         if (bytes.startsWith(kDWordTag)) return {RegType::DWord, bytes.mid(kDWordTag.size())};
         if (bytes.startsWith(kBinaryTag)) return {RegType::Binary, bytes.mid(kBinaryTag.size())};
+        if (bytes.startsWith(kTextBytesTag))
+            return {RegType::String, bytes.mid(kTextBytesTag.size())};
         return {RegType::Binary, bytes};
     }
     // A hand-edited file may hold an unquoted list: read it back as written.
@@ -397,7 +410,7 @@ RegResult RegKey::QueryBinary(std::string_view name, std::vector<uint8_t>& value
 
 RegResult RegKey::SetString(std::string_view name, std::string_view value) const {
     if (!open_) return RegResult::InvalidParameter;
-    return WriteValue(hive_, path_, name, QVariant(Q(value)));
+    return WriteValue(hive_, path_, name, TextValue(value));
 }
 
 RegResult RegKey::SetDWord(std::string_view name, uint32_t value) const {
@@ -498,7 +511,7 @@ RegResult RegKey::SetStrings(const std::vector<std::pair<std::string, std::strin
     }
     for (const auto& [name, value] : values) {
         const QString stored = storedName(name);
-        file.S().setValue(Join(p, stored), QVariant(Q(value)));
+        file.S().setValue(Join(p, stored), TextValue(value));
         names.emplace(FoldedName(stored), stored);
     }
     return file.Sync();

@@ -28,9 +28,12 @@ TEST(Settings, RoundTripTextAndDefaults) {
     EXPECT_EQ(win::GetSetting("Zintra", "Application", "Debug"), "");
 
     // Texts the INI format treats specially survive as they are.
-    const std::string values[] = {"1",          "",           "a, b; c",    "  padded  ",
-                                  "@ByteArray", "x=y",        "\"quoted\"", "line\nbreak",
-                                  "Grüße",      "C:\\folder", "#hash"};
+    const std::string values[] = {"1", "", "a, b; c", "  padded  ", "@ByteArray", "x=y",
+                                  "\"quoted\"", "line\nbreak", "Grüße", "C:\\folder", "#hash",
+                                  // Paths that are no UTF-8 keep their bytes; texts
+                                  // that look like the store's tags stay texts.
+                                  "/home/u/caf\xE9.ztr", "bad\xFF\xFE", "cut\xC3", "bytes:x",
+                                  "binary:x", "dword:1"};
     for (const auto& v : values) {
         win::SaveSetting("Zintra", "Application", "Key", v);
         EXPECT_EQ(win::GetSetting("Zintra", "Application", "Key", "default"), v);

@@ -400,8 +400,8 @@ TEST_F(FileTexturesTest, APictureNoTextureTakesIsLeftOutAndNamed) {
 }
 
 // A picture of a few bytes whose square would pass the largest texture
-// comes in on its faces, stretched into the largest square.
-TEST_F(FileTexturesTest, ALongStripComesInAtTheLargestSquare) {
+// comes in on its faces, stretched into a square bounded by its pixels.
+TEST_F(FileTexturesTest, ALongStripComesInAtASquareBoundedByItsPixels) {
     Write("obj/strip.gif", ZintraSG::testing::ScreenGif(16384, 1));
     const std::string file = dir.file("obj/box.x");
     Write("obj/box.x", CubeFile({"strip.gif"}, "0,0,0,0,0,0"));
@@ -412,7 +412,7 @@ TEST_F(FileTexturesTest, ALongStripComesInAtTheLargestSquare) {
     ASSERT_EQ(scene->colTextures().Count(), 1);
     const auto& texture = scene->colTextures().Item(1);
     EXPECT_EQ(std::pair(texture->lngWidth, texture->lngHeight), std::pair(16384, 1));
-    EXPECT_EQ(texture->rmtTexture->RMTexture()->GetImage().size(), QSize(8192, 8192));
+    EXPECT_EQ(texture->rmtTexture->RMTexture()->GetImage().size(), QSize(2048, 2048));
 }
 
 TEST_F(FileTexturesTest, TexturesPairWithTheListInFaceOrder) {

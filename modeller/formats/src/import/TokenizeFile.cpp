@@ -155,7 +155,8 @@ std::string ReadRegularFile(const std::string& fileName) {
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0) RaiseErrno(fileName);
-    if (!S_ISREG(st.st_mode)) RaiseInvalid(kSource, fileName + " is not a regular file");
+    if (!S_ISREG(st.st_mode))
+        RaiseInvalid(kSource, com::DisplayPath(fileName) + " is not a regular file");
     std::string data(static_cast<size_t>(st.st_size), '\0');
     size_t got = 0;
     while (got < data.size()) {

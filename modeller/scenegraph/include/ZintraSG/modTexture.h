@@ -37,6 +37,10 @@ inline constexpr int32_t kMaxTextureSide = [] {
     return side;
 }();
 
+// The side up to which a square is never bounded by its picture's pixels;
+// beyond it a square holds at most 16 times the pixels of its picture.
+inline constexpr int32_t kBoundedSide = 2048;
+
 // Loads an image file, trying in turn the name as given, the file's name in
 // each folder of searchPath (";"-separated) and in the current folder;
 // foundFile is set to each path tried, so it names the one that loaded (the
@@ -82,7 +86,9 @@ com::Ref<ZintraTexture2> CreateCompositeTexture(
 // The side of the square texture for a picture of that size: the smallest
 // power of two not below its longer side, at most kMaxTextureSide (a longer
 // picture is stretched down into it, as every picture is stretched to the
-// side).
+// side). For a picture of extreme shape the side is also at most the largest
+// power of two not above max(kBoundedSide, sqrt(16 x its pixels)): a strip of
+// 16,384 x 1 makes a square of 2,048, not one of 8,192.
 int32_t TextureSide(int32_t width, int32_t height);
 
 }  // namespace ZintraSG::modTexture

@@ -13,6 +13,7 @@
 #include <meshedit/modLight.h>
 #include <plugmesh/modMaterialApply.h>
 #include <program/ApplicationSettings.h>
+#include <rm/Engine.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
@@ -81,6 +82,10 @@ void frmMaterial::BuildPreviewOn(const GroupRef& scene) {
     view.SetFieldOfView(0.25f);
     auto& sg = meshedit::SharedSceneGraph();
     rmwMaterialWrap = nullptr;
+    // The old frame waits for the graph's next collection: without its mesh
+    // it holds no texture meanwhile.
+    if (rmfMaterialFrame && rmmbMaterialMeshBuilder_)
+        rmfMaterialFrame->DeleteObject(rmmbMaterialMeshBuilder_);
     rmmbMaterialMeshBuilder_ = nullptr;
     if (rmfMaterialFrame) {
         scene->DeleteChild(rmfMaterialFrame);
@@ -182,6 +187,14 @@ bool frmMaterial::PrepareApply(scene::clsSceneDataBase* objScene,
             }
             if (key != compositeKey_ || !compositeTexture_) {
                 int32_t width = 0, height = 0;
+                // One composite at a time: the old one goes before the next
+                // is built, not after.
+                texture = nullptr;
+                compositeTexture_ = nullptr;
+                compositeKey_.clear();
+                // The renderer's copies of the old preview mesh and of its
+                // texture would otherwise wait some renders more.
+                rm::Engine::ReleaseUnusedCopies();
                 compositeTexture_ = ZintraSG::modTexture::CreateCompositeTexture(
                     meshedit::SharedSceneGraph(), search, file, overlay, density, bump, alpha,
                     width, height, program::TranslucencyLayersInverted());
@@ -193,6 +206,10 @@ bool frmMaterial::PrepareApply(scene::clsSceneDataBase* objScene,
             texture = objScene->GetTexture(file, overlay, BoxNumber(translucency).value_or(50),
                                            bump, alpha);
         }
+    } else if (!objScene) {
+        // The last box cleared: its composite is not kept for nothing.
+        compositeTexture_ = nullptr;
+        compositeKey_.clear();
     }
     const std::optional<int32_t> diffuse = BoxNumber(txtAmbient->text().toStdString());
     const std::optional<int32_t> ambient = BoxNumber(txtEmissive->text().toStdString());

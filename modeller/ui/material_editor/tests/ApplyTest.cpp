@@ -6,6 +6,7 @@
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modPrimitiveCreation.h>
 #include <rm/Math.h>
+#include <rm/Texture.h>
 #include <scene/clsSceneDataBase.h>
 #include <scene/clsState.h>
 #include <scene/testing/SceneFixture.h>
@@ -120,6 +121,32 @@ TEST_F(ApplyTest, ThePreviewMixesItsPicturesAgainOnlyWhenTheyChange) {
     p.BuildPreviewObject();
     EXPECT_EQ(p.textureMixes, mixed + 2);
     EXPECT_TRUE(Face(p.rmmbMaterialMeshBuilder())->GetTexture());
+}
+
+// One composite at a time: once the preview mixes another, or its last box
+// is cleared, nothing holds the one before (not the panel, not the old
+// preview object, not the renderer's copies). A copy of its picture, which
+// holds no texture, is then the picture's only holder.
+TEST_F(ApplyTest, ThePreviewHoldsOneCompositeAtATime) {
+    frmMaterial& p = Load();
+    const auto shown = [&] {
+        p.RenderMaterial();
+        auto texture = Face(p.rmmbMaterialMeshBuilder())->GetTexture();
+        return texture ? texture->RMTexture()->GetImage() : QImage();
+    };
+    p.SetTextureFileName(Picture("first.bmp", 32));
+    const QImage first = shown();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_FALSE(first.isDetached());  // the composite shown holds it too
+    p.SetTextureOverlayFileName(Picture("over.png", 16));
+    const QImage second = shown();
+    ASSERT_FALSE(second.isNull());
+    EXPECT_TRUE(first.isDetached());
+    EXPECT_FALSE(second.isDetached());
+    p.SetTextureOverlayFileName("");
+    p.SetTextureFileName("");
+    EXPECT_TRUE(shown().isNull());
+    EXPECT_TRUE(second.isDetached());
 }
 
 TEST_F(ApplyTest, SettingsRecordRoundTrip) {

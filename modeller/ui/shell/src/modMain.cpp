@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace modMain {
@@ -170,15 +171,21 @@ bool ValidateSystem() {
 
 std::string ResolveCommandLineFile(const std::string& commandLine,
                                    const std::string& currentFolder) {
-    QString path = QString::fromStdString(commandLine).trimmed();
-    if (path.size() >= 2 && path.startsWith('"') && path.endsWith('"'))
-        path = path.mid(1, path.size() - 2);
-    if (path.isEmpty()) return {};
-    if (QDir::isRelativePath(path)) path = QString::fromStdString(currentFolder) + "/" + path;
-    path = QDir::cleanPath(path);
-    int slash = path.lastIndexOf('/');
-    std::string folder = path.left(slash + 1).toStdString();
-    std::string pattern = path.mid(slash + 1).toStdString();
+    // By the line's own bytes: a name that is no UTF-8 (Latin-1 from an older
+    // system, or handed over by a file manager) names that file, not another.
+    const size_t first = commandLine.find_first_not_of(" \t\n\v\f\r");
+    if (first == std::string::npos) return {};
+    std::string path =
+        commandLine.substr(first, commandLine.find_last_not_of(" \t\n\v\f\r") + 1 - first);
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+        path = path.substr(1, path.size() - 2);
+    if (path.empty()) return {};
+    if (path.front() != '/') path = currentFolder + "/" + path;
+    path = std::filesystem::path(path).lexically_normal().string();
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    const size_t slash = path.rfind('/');
+    const std::string folder = path.substr(0, slash + 1);
+    const std::string pattern = path.substr(slash + 1);
     for (const std::string& name : win::ListFiles(folder, pattern))
         if (name.empty() || name[0] != '.') return folder + name;
     // A plain name that is missing stays named, so that opening it says the
@@ -229,8 +236,9 @@ bool Main(const std::string& commandLine) {
     Trapped([] { UseChosenDevice(); });
     // The current folder never changes: the path is made absolute first.
     Trapped([&] {
+        std::error_code ignored;
         startup.commandLineFile =
-            ResolveCommandLineFile(commandLine, QDir::currentPath().toStdString());
+            ResolveCommandLineFile(commandLine, std::filesystem::current_path(ignored).string());
     });
     startup.firstRegistration = Trapped([] { return RegisterFileTypes(); });
 

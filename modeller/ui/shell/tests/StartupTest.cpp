@@ -101,8 +101,11 @@ TEST_F(ShellTest, CrashFlagsAskTheFirstQuestionOnly) {
 
 TEST_F(ShellTest, CommandLineNamesTheFirstVisibleMatch) {
     fs::create_directories(dir.file("scenes"));
-    for (const char* name : {"b.ztr", "a.ztr", ".hidden.ztr", "c.zlt"})
+    for (const char* name : {"b.ztr", "a.ztr", ".hidden.ztr", "c.zlt", "bad\xFF\xFE.ZTR"})
         Touch(dir.file("scenes/" + std::string(name)));
+    const std::string latin1 = dir.file("caf\xE9");
+    fs::create_directories(latin1);
+    Touch(latin1 + "/sc\xE8ne.ztr");
     const std::string folder = dir.file("scenes") + "/";
     struct Case {
         std::string commandLine, current, expected;
@@ -115,6 +118,12 @@ TEST_F(ShellTest, CommandLineNamesTheFirstVisibleMatch) {
         {folder + "missing*.ztr", "/", folder},
         {folder + ".*", "/", folder},
         {"", "/", ""},
+        // Names that are no UTF-8 keep their bytes: the folder, the name, a
+        // pattern's match, the current folder.
+        {folder + "bad\xFF\xFE.ZTR", "/", folder + "bad\xFF\xFE.ZTR"},
+        {" \"" + folder + "bad\xFF*\" ", "/", folder + "bad\xFF\xFE.ZTR"},
+        {"sc\xE8ne.ztr", latin1, latin1 + "/sc\xE8ne.ztr"},
+        {"../caf\xE9/./*.ztr", dir.file("scenes"), latin1 + "/sc\xE8ne.ztr"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(modMain::ResolveCommandLineFile(c.commandLine, c.current), c.expected)

@@ -18,9 +18,11 @@ size_t Utf8Length(std::string_view text, size_t at);
 // Control characters and bytes that are no UTF-8 as '?'.
 std::string Printable(std::string_view text);
 
-// A file's path as a message shows it: each byte that is no UTF-8, and
-// each control character, as U+FFFD. The file is still opened by its own
-// bytes; this is the text of the messages that name it.
+// A file's path as a message shows it: each byte that is no UTF-8, each
+// control character (C0, DEL and C1) and each character that turns the text's
+// direction (U+200E, U+200F, U+061C, U+202A to U+202E, U+2066 to U+2069) as
+// U+FFFD. The file is still opened by its own bytes; this is the text of the
+// messages that name it.
 std::string DisplayPath(std::string_view path);
 
 // A name or token of the file as a message shows it: printable, cut after
