@@ -1,6 +1,9 @@
 #include "LibraryTrials.h"
 
+#include "Spawn.h"
 #include "TrialReport.h"
+
+#include <com/RunInChild.h>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -96,48 +99,17 @@ bool Start(const std::string& checker, const std::vector<const char*>& environme
            const TrialRequest& request, std::chrono::milliseconds left, Running& r,
            std::string* why) {
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
+    if (!PipeClearOfStandard(ends)) {
         *why = Failed(errno);
         return false;
     }
-    // Ends that took a standard descriptor's number would be overwritten.
-    for (int& end : ends)
-        if (end < 3) {
-            const int moved = ::fcntl(end, F_DUPFD_CLOEXEC, 3);
-            ::close(end);
-            end = moved;
-        }
-    if (ends[0] < 0 || ends[1] < 0) {
-        *why = Failed(errno);
-        CloseFd(ends[0]), CloseFd(ends[1]);
-        return false;
-    }
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&files, ends[1], 3);
-    posix_spawn_file_actions_addclosefrom_np(&files, 4);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(
-        &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     const std::string ms = std::to_string(std::max<int64_t>(1, left.count()));
     std::vector<char*> argv{const_cast<char*>(checker.c_str()), const_cast<char*>(ms.c_str()),
                             const_cast<char*>(request.path.c_str())};
     if (request.symbol) argv.push_back(const_cast<char*>(request.symbol));
     argv.push_back(nullptr);
-    const int spawned = ::posix_spawn(&r.pid, checker.c_str(), &files, &attributes, argv.data(),
-                                      const_cast<char**>(environment.data()));
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
+    const int spawned =
+        SpawnInGroupOfItsOwn(argv, const_cast<char**>(environment.data()), -1, ends[1], 3, &r.pid);
     ::close(ends[1]);
     if (spawned != 0) {
         *why = Failed(spawned);
@@ -252,19 +224,7 @@ struct Environment {
 }  // namespace
 
 std::string CheckerPath() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::vector<fs::path> folders;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) folders.push_back(exe.parent_path());
-    Dl_info self{};
-    if (::dladdr(reinterpret_cast<void*>(&CheckerPath), &self) && self.dli_fname)
-        folders.push_back(fs::weakly_canonical(self.dli_fname, ec).parent_path());
-    for (const auto& folder : folders) {
-        const fs::path checker = folder / kChecker;
-        if (::access(checker.c_str(), X_OK) == 0) return checker.string();
-    }
-    return {};
+    return ProgramBeside(kChecker, reinterpret_cast<const void*>(&CheckerPath));
 }
 
 std::vector<TrialOutcome> RunTrials(const std::vector<TrialRequest>& requests,

@@ -1,5 +1,7 @@
 #include "com/RunInChild.h"
 
+#include "Spawn.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -38,49 +40,12 @@ std::string HowItEnded(int status) {
     return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 }
 
-// A pipe whose ends stand clear of the standard descriptors, which the
-// child's own would overwrite.
-bool Pipe(int ends[2]) {
-    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
-    for (int i = 0; i < 2; ++i)
-        if (ends[i] < 3) {
-            const int moved = ::fcntl(ends[i], F_DUPFD_CLOEXEC, 3);
-            ::close(ends[i]);
-            ends[i] = moved;
-        }
-    if (ends[0] >= 0 && ends[1] >= 0) return true;
-    for (int i = 0; i < 2; ++i)
-        if (ends[i] >= 0) ::close(ends[i]);
-    return false;
-}
-
 pid_t Spawn(const ChildProgram& program, int out, int* error) {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    if (program.input >= 0)
-        posix_spawn_file_actions_adddup2(&files, program.input, 0);
-    else
-        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&files, out, 1);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&files, 3);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(
-        &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     std::vector<char*> argv{const_cast<char*>(program.path.c_str())};
     for (const std::string& a : program.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
-    *error = ::posix_spawn(&pid, program.path.c_str(), &files, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
+    *error = SpawnInGroupOfItsOwn(argv, environ, program.input, out, 1, &pid);
     return *error == 0 ? pid : -1;
 }
 
@@ -112,7 +77,7 @@ ChildRun RunInChild(const ChildProgram& program, std::chrono::milliseconds limit
     ChildRun run;
     const auto deadline = Clock::now() + limit;
     int ends[2];
-    if (!Pipe(ends)) {
+    if (!PipeClearOfStandard(ends)) {
         run.How = Failed(errno);
         return run;
     }
