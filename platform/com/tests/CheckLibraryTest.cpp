@@ -11,6 +11,7 @@
 #include <map>
 
 #include "com/ClassRegistry.h"
+#include "com/testing/FileNotes.h"
 #include "com/testing/MapVerdicts.h"
 #include "com/testing/TempDir.h"
 
@@ -18,30 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using com::testing::FileNotes;
 using com::testing::MapVerdicts;
-
-// Notes kept in a file, as the settings keep them between starts.
-class FileNotes final : public com::LoadNotes {
-public:
-    explicit FileNotes(fs::path file)
-        : file_(std::move(file)), left_(com::NoteOfEndedLoad([this] { return Stored(); })) {}
-    std::string Left() override { return left_; }
-    void Note(const std::string& note) override { std::ofstream(file_, std::ios::trunc) << note; }
-    std::string Stored() const {
-        std::ifstream in(file_);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-private:
-    fs::path file_;
-    std::string left_;
-};
 
 // A store that takes no notes.
 class RefusingNotes final : public com::LoadNotes {
 public:
     std::string Left() override { return {}; }
-    void Note(const std::string&) override { throw std::runtime_error("read-only"); }
+    int Note(const std::string&) override { throw std::runtime_error("read-only"); }
 };
 
 std::vector<std::string> Lines(const fs::path& file) {
@@ -146,9 +131,9 @@ TEST(CheckLibrary, AWholeLibraryGivesItsNumber) {
 }
 
 // The program notes each library it loads until its classes are registered.
-// A start that ends in the loading (here of a library that tells its checker
-// it passed) leaves the file out at the next without a trial, and that
-// verdict is kept until the file changes.
+// A start that crashes in the loading (here of a library that tells its
+// checker it passed) leaves the file out at the next without a trial, and
+// that verdict is kept until the file changes.
 TEST(CheckLibrary, ALibraryThatEndedTheLastStartIsLeftOutUntilItChanges) {
     com::testing::TempDir dir("com_notes");
     const std::string forged = dir.file("Forged.so"), bend = dir.file("Bend.so");
@@ -166,15 +151,17 @@ TEST(CheckLibrary, ALibraryThatEndedTheLastStartIsLeftOutUntilItChanges) {
         EXPECT_EQ(first.Stored(), "");
         com::SetLoadNotes(nullptr);
     }
+    // The crash marks the note and ends the process as it would have.
     EXPECT_EXIT(
         {
+            com::MarkLoadsEndedByCrash();
             FileNotes first(notes);
             com::SetLoadNotes(&first);
             com::ClassRegistry registry;
             registry.LoadLibrary(forged);
             std::_Exit(0);
         },
-        [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }, "");
+        ::testing::KilledBySignal(SIGSEGV), "");
 
     FileNotes next(notes);
     EXPECT_NE(next.Left().find(forged), std::string::npos) << next.Left();
@@ -201,8 +188,9 @@ TEST(CheckLibrary, ALibraryThatEndedTheLastStartIsLeftOutUntilItChanges) {
     // same settings, blames no file.
     struct Unclearable final : com::LoadNotes {
         std::string Left() override { return {}; }
-        void Note(const std::string& note) override {
+        int Note(const std::string& note) override {
             if (!note.empty()) kept = note;
+            return -1;
         }
         std::string kept;
     } running;

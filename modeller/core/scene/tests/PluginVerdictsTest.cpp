@@ -12,6 +12,7 @@
 #include <ZintraOperation6/Operation.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -179,7 +180,7 @@ TEST_F(VerdictsTest, AScanWritesItsVerdictsOnceAndDropsThoseOfFilesGone) {
     EXPECT_FALSE(fs::exists(tmp.file("settings/plugin-loading")));
 }
 
-// A start that ends while the program loads a plug-in (one that tells its
+// A start that crashes while the program loads a plug-in (one that tells its
 // checker it passed) leaves the file out at the next start and every start
 // after until the file changes, even when the next start ends in another
 // such file; the note names the file in the settings folder only while it
@@ -192,10 +193,11 @@ TEST_F(VerdictsTest, APlugInThatEndedTheLastStartIsLeftOutUntilItChanges) {
     fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_forges.so", forged);
     EXPECT_EXIT(
         {
+            com::MarkLoadsEndedByCrash();
             scene::OperationPluginLoader first(folder);
             std::_Exit(0);
         },
-        [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }, "");
+        ::testing::KilledBySignal(SIGSEGV), "");
     const std::string note = tmp.file("settings/plugin-loading");
     EXPECT_NE(FileText(note).find(forged), std::string::npos) << FileText(note);
 
@@ -205,10 +207,11 @@ TEST_F(VerdictsTest, APlugInThatEndedTheLastStartIsLeftOutUntilItChanges) {
     fs::copy_file(forged, again);
     EXPECT_EXIT(
         {
+            com::MarkLoadsEndedByCrash();
             scene::OperationPluginLoader second(folder);
             std::_Exit(0);
         },
-        [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }, "");
+        ::testing::KilledBySignal(SIGSEGV), "");
     EXPECT_NE(FileText(note).find(again), std::string::npos) << FileText(note);
 
     const std::string ended = "ended the program when loaded at the last start";
