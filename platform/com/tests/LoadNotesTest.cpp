@@ -180,6 +180,49 @@ TEST(LoadNotes, WhatSitsInTheNotesPlaceIsNoNoteAndIsNotWrittenThrough) {
     }
 }
 
+// How a child that takes `signal` while a note stands ends, with or without
+// the crash mark; the note it leaves in `notes`.
+int EndOfCrash(int signal, bool marked, const fs::path& notes, std::string* left) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (marked) com::MarkLoadsEndedByCrash();
+        FileNotes start(notes);
+        com::SetLoadNotes(&start);
+        com::ClassRegistry registry;
+        // The entry of a library loaded, as the crash comes in the load.
+        ::setenv("HOSTILE_WAITS", "1", 1);
+        std::thread([signal] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ::raise(signal);
+        }).detach();
+        registry.LoadLibrary(std::string(ZCOM_HOSTILE_DIR) + "/hostile_waits.so");
+        std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    *left = com::ReadNoteFile(notes);
+    std::error_code ignored;
+    fs::remove(notes, ignored);
+    return status;
+}
+
+// Each crash signal marks the note that stands, and ends the process as it
+// would have without the mark (the same signal, or whatever the action that
+// was there before does).
+TEST(LoadNotes, ACrashInALoadMarksItsNoteAndEndsAsItWould) {
+    com::testing::TempDir dir("com_crash");
+    const fs::path notes = dir.path() / "notes";
+    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
+        SCOPED_TRACE(signal);
+        std::string plain, marked;
+        const int without = EndOfCrash(signal, false, notes, &plain);
+        EXPECT_EQ(EndOfCrash(signal, true, notes, &marked), without);
+        EXPECT_NE(plain.find("\t1-\t"), std::string::npos) << plain;
+        EXPECT_NE(marked.find("\t1!\t"), std::string::npos) << marked;
+        EXPECT_FALSE(WIFEXITED(without) && WEXITSTATUS(without) == 0);
+    }
+}
+
 std::size_t Threads() {
     return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
 }

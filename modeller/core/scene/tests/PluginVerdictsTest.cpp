@@ -197,7 +197,7 @@ TEST_F(VerdictsTest, APlugInThatEndedTheLastStartIsLeftOutUntilItChanges) {
             scene::OperationPluginLoader first(folder);
             std::_Exit(0);
         },
-        ::testing::KilledBySignal(SIGSEGV), "");
+        [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }, "");
     const std::string note = tmp.file("settings/plugin-loading");
     EXPECT_NE(FileText(note).find(forged), std::string::npos) << FileText(note);
 
@@ -211,7 +211,7 @@ TEST_F(VerdictsTest, APlugInThatEndedTheLastStartIsLeftOutUntilItChanges) {
             scene::OperationPluginLoader second(folder);
             std::_Exit(0);
         },
-        ::testing::KilledBySignal(SIGSEGV), "");
+        [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }, "");
     EXPECT_NE(FileText(note).find(again), std::string::npos) << FileText(note);
 
     const std::string ended = "ended the program when loaded at the last start";
