@@ -11,6 +11,7 @@
 #include <map>
 
 #include "com/ClassRegistry.h"
+#include "com/testing/DamagedLibrary.h"
 #include "com/testing/FileNotes.h"
 #include "com/testing/MapVerdicts.h"
 #include "com/testing/TempDir.h"
@@ -235,6 +236,30 @@ TEST(CheckLibrary, ACopyOfALoadedPlugInIsLeftOut) {
     fs::remove(dir.path() / "A.so");
     EXPECT_TRUE(registry.LoadLibrary((dir.path() / "B.so").string(), &why)) << why;
     EXPECT_TRUE(registry.IsRegistered("ZintraTest.Bend"));
+}
+
+// The header check's verdict is kept with the file's stamp, as the trial's
+// is: a scan of an unchanged file takes it from the store and reads no
+// header again; another content is checked again.
+TEST(CheckLibrary, TheHeaderChecksVerdictIsKeptWithTheFilesStamp) {
+    com::testing::TempDir dir("com_kept_damage");
+    const std::string plugin = std::string(ZCOM_TEST_PLUGIN_DIR) + "/com_test_plugin.so";
+    const std::string damaged = dir.file("Damaged.so");
+    com::testing::WriteDamagedCopy(plugin, damaged, com::testing::Damage::WritableLoadNull);
+    MapVerdicts verdicts;
+    const uint64_t trials = com::LibraryTrials();
+    const std::string reason = com::CheckLibrary(damaged, "zintra_test_abi", &verdicts).Reason;
+    ASSERT_NE(reason.find("headers are damaged"), std::string::npos) << reason;
+    EXPECT_EQ(com::LibraryTrials(), trials);
+    std::string& record = verdicts.kept[damaged];
+    ASSERT_EQ(record.substr(record.size() - reason.size()), reason) << record;
+
+    // What the store holds for this content is what a scan gives.
+    record.replace(record.size() - reason.size(), reason.size(), "as kept");
+    EXPECT_EQ(com::CheckLibrary(damaged, "zintra_test_abi", &verdicts).Reason, "as kept");
+    fs::copy_file(plugin, damaged, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(com::CheckLibrary(damaged, "zintra_test_abi", &verdicts).Reason,
+              "no ABI number zintra_test_abi");
 }
 
 }  // namespace
