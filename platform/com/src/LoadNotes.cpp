@@ -31,6 +31,9 @@ int depth = 0;  // under Loading()
 // never writes through a descriptor closed and given to another file.
 std::atomic<int> markFile{-1};
 std::atomic<long> markAt{-1};
+// The process that noted: a child forked meanwhile (a library's own) shares
+// the descriptor, and its crash is not this process's end.
+std::atomic<pid_t> markBy{0};
 constexpr char kEnded = '!';
 constexpr char kOpen = '-';
 
@@ -117,7 +120,7 @@ void OnCrash(int signal, siginfo_t* info, void* context) {
     const int saved = errno;
     const long at = markAt.load();
     const int fd = markFile.load();
-    if (at >= 0 && fd >= 0) {
+    if (at >= 0 && fd >= 0 && ::getpid() == markBy.load()) {
         const char ended = kEnded;
         [[maybe_unused]] ssize_t n = ::pwrite(fd, &ended, 1, off_t(at));
     }
@@ -263,7 +266,9 @@ LoadingLibrary::LoadingLibrary(const std::string& path) : lock_(Loading()) {
         mark = -1;
     }
     ::close(fd);
-    if (mark >= 0) markAt = long(head.size() + 1);
+    if (mark < 0) return;
+    markBy = ::getpid();
+    markAt = long(head.size() + 1);
 }
 
 LoadingLibrary::~LoadingLibrary() {
