@@ -1,5 +1,6 @@
 // Entry point of the modeller: the start-up runs, then the main window's
 // event loop until it closes.
+#include <com/CheckLibrary.h>
 #include <com/Error.h>
 #include <dialogs/Modal.h>
 #include <dialogs/frmWarn.h>
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // A crash while a plug-in loads leaves that file out at the next start;
+    // a start that was killed there only suspects it.
+    com::MarkLoadsEndedByCrash();
     QApplication app(argc, argv);
     app.setApplicationName("Zintra");
     win::SetAppTitle("Zintra");

@@ -4,6 +4,7 @@
 #include "ProgramFolderCopies.h"
 #include "ReturningUser.h"
 
+#include <com/CheckLibrary.h>
 #include <com/testing/DamagedLibrary.h>
 #include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
@@ -13,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,16 +60,21 @@ protected:
                     x.Tool({"search", "--name", "^Zintra - ", "windowactivate"});
                     return false;
                 }
-                // The splash is captioned so too.
-                const QString active = QString::fromLatin1(x.Tool({"getactivewindow"}).trimmed());
-                if (Title() == "Zintra" && !active.isEmpty() &&
-                    x.Run("xprop", {"-id", active, "_NET_WM_WINDOW_TYPE"}).contains("DIALOG")) {
-                    *asked = true;
-                    x.Keys({"n"});
-                }
+                if (AnswerQuestion()) *asked = true;
                 return false;
             },
             90);
+    }
+
+    // Whether the question after a start that did not finish shows, and if
+    // so answers it No. The splash is captioned so too.
+    bool AnswerQuestion() {
+        const QString active = QString::fromLatin1(x.Tool({"getactivewindow"}).trimmed());
+        if (Title() != "Zintra" || active.isEmpty() ||
+            !x.Run("xprop", {"-id", active, "_NET_WM_WINDOW_TYPE"}).contains("DIALOG"))
+            return false;
+        x.Keys({"n"});
+        return true;
     }
 
     // The program's line that the plug-in `file` is left out for `reason`,
@@ -138,6 +147,90 @@ TEST_F(PlugInStartsJourneyTest, APlugInThatEndedAStartIsLeftOutAtEveryStartAfter
         ASSERT_TRUE(x.CloseProgram()) << output;
         EXPECT_EQ(x.ProgramExitCode(), 0) << output << x.ProgramOutput().toStdString();
     }
+}
+
+// The program that wrote the note in `config`, when it names `file` and the
+// writer is the program of `bin`: its process number, else 0.
+pid_t ProgramLoading(const std::string& config, const std::string& file, const fs::path& bin) {
+    const std::string note = com::ReadNoteFile(config + "/zintra/plugin-loading");
+    if (note.find(file) == std::string::npos) return 0;
+    const pid_t pid = pid_t(std::atoi(note.c_str()));
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    return !ec && fs::equivalent(exe, bin / "zintra", ec) ? pid : 0;
+}
+
+// A start killed (SIGKILL) as it loads a plug-in, as a user, a logout or the
+// memory killer may, blames nothing yet: the next start loads the file again.
+// When two starts in a row are killed in that same load, the start after
+// leaves it out, says why, and keeps the other plug-ins.
+TEST_F(PlugInStartsJourneyTest, APlugInIsLeftOutOnlyWhenTwoStartsInARowWereKilledLoadingIt) {
+    const fs::path bin = dir.file("bin");
+    journey::CopyProgramFolder(bin);
+    plugins = (bin / "Plugins").string();
+    fs::remove(bin / "Plugins");
+    fs::create_directories(plugins);
+    fs::copy_file(std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so", plugins + "/Renamer.so");
+    // Slow in the program's load while HOSTILE_WAITS is set.
+    const std::string slow = plugins + "/Slow.so";
+    fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_waits.so", slow);
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
+    const std::string program = (bin / "zintra").string();
+    const std::string config = dir.file("config");
+
+    // "" once a start is killed in Slow.so's load, else what was seen.
+    auto killedAtItsLoad = [&]() -> std::string {
+        x.Environment().insert("HOSTILE_WAITS", "1");
+        const bool started = x.StartProgram(program, "");
+        x.Environment().remove("HOSTILE_WAITS");
+        if (!started) return "the program did not start";
+        pid_t pid = 0;
+        WaitFor(
+            [&] {
+                // The question after a start that did not finish comes
+                // before the plug-ins load.
+                AnswerQuestion();
+                return (pid = ProgramLoading(config, slow, bin)) != 0 || !x.ProgramRuns();
+            },
+            90);
+        if (pid == 0)
+            return "no note of Slow.so's load; windows " +
+                   x.WindowTitles().join(", ").toStdString() + ", the note " +
+                   com::ReadNoteFile(config + "/zintra/plugin-loading") +
+                   (x.ProgramRuns()
+                        ? ""
+                        : ", the program ended (" + std::to_string(x.ProgramExitCode()) + ")") +
+                   ", it said:\n" + x.ProgramOutput().toStdString();
+        ::kill(pid, SIGKILL);
+        return x.WaitForProgramEnd(30) ? "" : "the killed program did not end";
+    };
+    auto loadsAndSays = [&](const std::string& file, const std::string& reason) {
+        output.clear();
+        if (!x.StartProgram(program, "")) return false;
+        bool asked = false;
+        if (!MainWindowShows(&asked)) return false;
+        const bool said = WaitFor(
+            [&] {
+                Listen();
+                return Said(file, reason) || !x.ProgramRuns();
+            },
+            30);
+        return said && x.ProgramRuns() && x.CloseProgram();
+    };
+
+    ASSERT_EQ(killedAtItsLoad(), "");
+    // Loaded again: it is refused only for what it registers.
+    EXPECT_TRUE(loadsAndSays("Slow.so", "does not register ZintraPlugin.Slow")) << output;
+    EXPECT_EQ(output.find("ended the program"), std::string::npos) << output;
+
+    ASSERT_EQ(killedAtItsLoad(), "");
+    // The start after the kill loads it again, and is killed there too.
+    ASSERT_EQ(killedAtItsLoad(), "");
+    const std::string twice = "ended the program when loaded at two starts";
+    EXPECT_TRUE(loadsAndSays("Slow.so", twice)) << output;
+    EXPECT_EQ(output.find("Renamer.so is left out"), std::string::npos) << output;
+    // Kept so at the start after.
+    EXPECT_TRUE(loadsAndSays("Slow.so", twice)) << output;
 }
 
 }  // namespace

@@ -84,9 +84,6 @@ std::string DoesNotFinish(const std::string& how) {
 // tried once more at the next, and left out for good when it hangs again.
 const std::string kHungOnce = "the library did not finish loading at one start";
 
-// The verdict on a file the program was loading when its last start ended.
-const std::string kEndedAtLastStart = "ended the program when loaded at the last start";
-
 Trial Judge(const TrialOutcome& outcome, const char* symbol) {
     Trial trial;
     LibraryCheck& check = trial.check;
@@ -163,10 +160,49 @@ HungHere& Hung() {
     return hung;
 }
 
+// LibraryDamage verdicts by path, with the stamp of the content judged.
+class DamageHere {
+public:
+    std::optional<std::string> Find(const std::string& path, const std::string& stamp) {
+        std::lock_guard lock(mutex_);
+        auto it = judged_.find(path);
+        if (it == judged_.end() || it->second.first != stamp) return std::nullopt;
+        return it->second.second;
+    }
+    void Keep(const std::string& path, const std::string& stamp, const std::string& damage) {
+        std::lock_guard lock(mutex_);
+        judged_[path] = {stamp, damage};
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::pair<std::string, std::string>> judged_;
+};
+
+DamageHere& Damage() {
+    static DamageHere damage;
+    return damage;
+}
+
 }  // namespace
 
 std::optional<std::string> FileStamp(const std::string& path) {
     return Stamp(path);
+}
+
+std::string KnownDamage(const std::string& path, const std::optional<std::string>& known) {
+    // The stamp is taken before the file is read: a change meanwhile gives
+    // another stamp, and the next ask checks again.
+    const std::optional<std::string> stamp = known ? known : Stamp(path);
+    if (!stamp) return LibraryDamage(path);
+    if (auto damage = Damage().Find(path, *stamp)) return *damage;
+    std::string damage = LibraryDamage(path);
+    Damage().Keep(path, *stamp, damage);
+    return damage;
+}
+
+void PassedDamage(const std::string& path, const std::string& stamp) {
+    Damage().Keep(path, stamp, {});
 }
 
 std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
@@ -174,37 +210,53 @@ std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
     std::vector<LibraryCheck> checks(paths.size());
     std::vector<std::optional<std::string>> stamps(paths.size());
     std::vector<bool> hungBefore(paths.size());
-    std::vector<size_t> untried;
-    std::vector<TrialRequest> requests;
+    // Files never tried go first, files seen hanging once after them: a
+    // good file queued behind many that hang waits at most one start.
+    std::vector<size_t> never, once;
+    auto keep = [&](size_t i) {
+        const std::string record = Record(*stamps[i], abiSymbol, checks[i]);
+        if (verdicts && verdicts->Find(paths[i]) != record) verdicts->Keep(paths[i], record);
+    };
     for (size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
-        checks[i].Reason = LibraryDamage(path);
-        if (!checks[i].Reason.empty()) continue;
         const std::optional<std::string>& stamp = stamps[i] = Stamp(path);
-        if (stamp && EndedAtLastStart(path, *stamp)) {
-            checks[i].Reason = kEndedAtLastStart;
-            const std::string record = Record(*stamp, abiSymbol, checks[i]);
-            if (verdicts && verdicts->Find(path) != record) verdicts->Keep(path, record);
-            continue;
-        }
-        const std::string key = stamp.value_or("") + "\t" + (abiSymbol ? abiSymbol : "");
-        if (stamp)
+        if (stamp) {
+            if (std::string ended = EndedInLoad(path, *stamp); !ended.empty()) {
+                checks[i].Reason = std::move(ended);
+                keep(i);
+                continue;
+            }
+            const std::string key = *stamp + "\t" + (abiSymbol ? abiSymbol : "");
             if (auto here = Hung().Find({verdicts, path}, key)) {
                 checks[i] = *here;
                 continue;
             }
+        }
+        // A verdict kept for this content was made after its static check
+        // (or is that check's), which is not paid again.
         if (verdicts && stamp)
             if (auto kept = verdicts->Find(path))
                 if (auto known = Read(*kept, *stamp, abiSymbol)) {
                     hungBefore[i] = known->Reason == kHungOnce;
-                    if (!hungBefore[i]) {
-                        checks[i] = *known;
+                    if (hungBefore[i]) {
+                        once.push_back(i);
                         continue;
                     }
+                    if (known->Reason.empty()) PassedDamage(path, *stamp);
+                    checks[i] = *known;
+                    continue;
                 }
-        untried.push_back(i);
-        requests.push_back({path, abiSymbol});
+        checks[i].Reason = KnownDamage(path, stamp);
+        if (!checks[i].Reason.empty()) {
+            if (stamp) keep(i);
+            continue;
+        }
+        never.push_back(i);
     }
+    std::vector<size_t> untried = std::move(never);
+    untried.insert(untried.end(), once.begin(), once.end());
+    std::vector<TrialRequest> requests;
+    for (const size_t i : untried) requests.push_back({paths[i], abiSymbol});
     trials += requests.size();
     const std::vector<TrialOutcome> outcomes = RunTrials(requests, kLoadLimit);
     for (size_t n = 0; n < untried.size(); ++n) {
@@ -214,12 +266,13 @@ std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
         if (trial.hung && stamp) {
             // Hanging at two starts is the file's own doing, not a busy
             // machine's: it is left out until it changes. A file the
-            // deadline came before stays seen hanging once.
+            // deadline came before is as it was: never tried, or seen
+            // hanging once.
             const bool tried = outcomes[n].ending != TrialOutcome::End::NotTried;
             if (hungBefore[i] && tried) {
                 trial.check.Reason = DoesNotFinish(outcomes[n].how + " at two starts");
                 trial.lasting = true;
-            } else if (verdicts && !hungBefore[i]) {
+            } else if (verdicts && !hungBefore[i] && tried) {
                 LibraryCheck once;
                 once.Reason = kHungOnce;
                 verdicts->Keep(paths[i], Record(*stamp, abiSymbol, once));

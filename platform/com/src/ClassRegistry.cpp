@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "LoadNotes.h"
 #include "com/CheckLibrary.h"
@@ -11,6 +14,30 @@
 #include "com/OpenLibrary.h"
 
 namespace com {
+
+namespace {
+
+// Libraries refused after their entry ran, by path: the stamp of the content
+// that ran, what its entry registered, or why it failed. A later load of the
+// same content is judged from that without running the entry again, which
+// may start one more thread each time.
+struct RanAndRefused {
+    std::string stamp;
+    std::shared_ptr<const ClassRegistry> staged;
+    std::string failed;
+};
+
+struct Refusals {
+    std::mutex mutex;
+    std::map<std::string, RanAndRefused> byPath;
+};
+
+Refusals& Refused() {
+    static Refusals refused;
+    return refused;
+}
+
+}  // namespace
 
 ClassRegistry& ClassRegistry::Instance() {
     static ClassRegistry registry;
@@ -93,37 +120,63 @@ bool ClassRegistry::LoadLibrary(const std::string& path, std::string* error,
             return fail("does not register " + std::string(mustRegister));
         }
     }
-    // Noted until its classes are registered: a start that ends meanwhile
-    // leaves the file out at the next.
-    LoadingLibrary loading(path);
-    std::string openError;
-    void* handle = OpenLibrary(path, &openError);
-    if (!handle) return fail(openError);
-    auto entry =
-        reinterpret_cast<ZintraRegisterClassesFn>(dlsym(handle, ZINTRA_REGISTER_CLASSES_SYMBOL));
-    if (!entry) return fail("no entry point " ZINTRA_REGISTER_CLASSES_SYMBOL);
-    // The entry registers into a registry of its own first: what it
-    // registers joins this one only when the whole of it may.
-    std::string refused;
-    ClassRegistry staged;
-    try {
-        entry(staged);
-        refused = Refusal(staged, mustRegister);
-    } catch (const std::exception& e) {
-        refused = std::string("registration failed: ") + e.what();
-    } catch (...) {
-        refused = "registration failed";
+    const std::optional<std::string> stamp = FileStamp(path);
+    std::shared_ptr<const ClassRegistry> staged;
+    std::string failed;
+    if (stamp) {
+        Refusals& refusals = Refused();
+        std::lock_guard lock(refusals.mutex);
+        auto it = refusals.byPath.find(key);
+        if (it != refusals.byPath.end() && it->second.stamp == *stamp) {
+            staged = it->second.staged;
+            failed = it->second.failed;
+        }
     }
+    void* handle = nullptr;
+    if (staged) {
+        if (!failed.empty()) return fail(failed);
+        // Opened already: the handle of that open.
+        std::string openError;
+        handle = OpenLibrary(path, &openError);
+        if (!handle) return fail(openError);
+    } else {
+        // Noted until its classes are registered: a start that ends
+        // meanwhile leaves the file out at the next.
+        LoadingLibrary loading(path);
+        std::string openError;
+        handle = OpenLibrary(path, &openError);
+        if (!handle) return fail(openError);
+        auto entry = reinterpret_cast<ZintraRegisterClassesFn>(
+            dlsym(handle, ZINTRA_REGISTER_CLASSES_SYMBOL));
+        if (!entry) return fail("no entry point " ZINTRA_REGISTER_CLASSES_SYMBOL);
+        // The entry registers into a registry of its own first: what it
+        // registers joins this one only when the whole of it may.
+        auto registered = std::make_shared<ClassRegistry>();
+        try {
+            entry(*registered);
+        } catch (const std::exception& e) {
+            failed = std::string("registration failed: ") + e.what();
+        } catch (...) {
+            failed = "registration failed";
+        }
+        staged = std::move(registered);
+    }
+    const std::string refused = failed.empty() ? Refusal(*staged, mustRegister) : failed;
     if (!refused.empty()) {
-        // Only the factories go: the library stays loaded, since its code
-        // has run and may go on running (a thread its constructors started).
-        staged.classes_.clear();
+        // The library stays loaded, since its code has run and may go on
+        // running (a thread its constructors started); its factories join
+        // no registry.
+        if (stamp) {
+            Refusals& refusals = Refused();
+            std::lock_guard lock(refusals.mutex);
+            refusals.byPath[key] = {*stamp, staged, failed};
+        }
         return fail(refused);
     }
     std::lock_guard lock(mutex_);
-    for (auto& [progKey, staging] : staged.classes_) {
-        staging.library = key;
-        classes_[progKey] = std::move(staging);
+    for (const auto& [progKey, staging] : staged->classes_) {
+        Entry& entry = classes_[progKey] = staging;
+        entry.library = key;
     }
     libraries_[key] = handle;
     return true;

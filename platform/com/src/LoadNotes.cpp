@@ -1,9 +1,12 @@
 #include "LoadNotes.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +24,21 @@ std::recursive_mutex& Loading() {
     return mutex;
 }
 int depth = 0;  // under Loading()
+
+// What the crash handler writes: one byte at `markAt` of the note open on
+// `markFile`, while a note stands (markAt >= 0). The descriptor is the
+// process's own, replaced in one step for each note, so that the handler
+// never writes through a descriptor closed and given to another file.
+std::atomic<int> markFile{-1};
+std::atomic<long> markAt{-1};
+// The process that noted: a child forked meanwhile (a library's own) shares
+// the descriptor, and its crash is not this process's end.
+std::atomic<pid_t> markBy{0};
+constexpr char kEnded = '!';
+constexpr char kOpen = '-';
+
+// A note is a few fields and a path; anything larger is not one.
+constexpr size_t kMostNote = 16384;
 
 // A process by its number and its start time (in clock ticks since boot), so
 // that a number given again to another process is not taken for it; "" when
@@ -47,16 +65,76 @@ std::string ProcessName(pid_t pid) {
     return std::to_string(pid) + ":" + stat.substr(at + 1, stat.find(' ', at + 1) - at - 1);
 }
 
-// "<process>\t<stamp>\t<path>": which process loads which content of a file.
-std::string Note(const std::string& process, const std::string& path, const std::string& stamp) {
-    return process + "\t" + stamp + "\t" + path;
+// "<process>\t<stamp>\t<starts><mark>\t<path>": which process loads which
+// content of a file, at how many starts in a row ('1' or '2'), and whether
+// it crashed there (kEnded, written by the crash handler in place of kOpen).
+struct ParsedNote {
+    std::string stamp, path;
+    int starts = 1;
+    bool ended = false;
+};
+
+std::optional<ParsedNote> Parse(const std::string& note) {
+    const size_t first = note.find('\t');
+    if (first == std::string::npos) return std::nullopt;
+    const size_t second = note.find('\t', first + 1);
+    if (second == std::string::npos || second + 4 > note.size() || note[second + 3] != '\t')
+        return std::nullopt;
+    const char starts = note[second + 1], mark = note[second + 2];
+    if ((starts != '1' && starts != '2') || (mark != kOpen && mark != kEnded)) return std::nullopt;
+    ParsedNote parsed;
+    parsed.stamp = note.substr(first + 1, second - first - 1);
+    parsed.path = note.substr(second + 4);
+    parsed.starts = starts - '0';
+    parsed.ended = mark == kEnded;
+    return parsed;
+}
+
+// The last start's note, when it names this content of `path`.
+std::optional<ParsedNote> LeftFor(const std::string& path, const std::string& stamp) {
+    LoadNotes* notes = installed;
+    if (!notes) return std::nullopt;
+    try {
+        std::optional<ParsedNote> left = Parse(notes->Left());
+        if (left && left->path == path && left->stamp == stamp) return left;
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 // A note that cannot be kept must not keep the program from loading.
-void Keep(LoadNotes& notes, const std::string& note) {
+int Keep(LoadNotes& notes, const std::string& note) {
     try {
-        notes.Note(note);
+        return notes.Note(note);
     } catch (...) {
+        return -1;
+    }
+}
+
+// The crash goes on as it would have: the action that was there before (a
+// sanitizer's report, say), else the default one, whose end and exit status
+// are the crash's own. Only async-signal-safe calls.
+struct sigaction before[NSIG];
+
+void OnCrash(int signal, siginfo_t* info, void* context) {
+    const int saved = errno;
+    const long at = markAt.load();
+    const int fd = markFile.load();
+    if (at >= 0 && fd >= 0 && ::getpid() == markBy.load()) {
+        const char ended = kEnded;
+        [[maybe_unused]] ssize_t n = ::pwrite(fd, &ended, 1, off_t(at));
+    }
+    const struct sigaction& was = before[signal];
+    ::sigaction(signal, &was, nullptr);
+    errno = saved;
+    if (was.sa_flags & SA_SIGINFO) {
+        if (was.sa_sigaction) was.sa_sigaction(signal, info, context);
+    } else if (was.sa_handler == SIG_DFL) {
+        // Blocked while this runs: it ends the process on return, whether a
+        // fault or a raise() sent it.
+        ::raise(signal);
+    } else if (was.sa_handler != SIG_IGN) {
+        was.sa_handler(signal);
     }
 }
 
@@ -64,6 +142,87 @@ void Keep(LoadNotes& notes, const std::string& note) {
 
 void SetLoadNotes(LoadNotes* notes) {
     installed = notes;
+}
+
+void MarkLoadsEndedByCrash() {
+    // A fault of an overflowed stack needs a stack of its own to be marked.
+    static char alternate[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = alternate;
+    stack.ss_size = sizeof alternate;
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE))
+        ::sigaltstack(&stack, nullptr);
+    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
+        struct sigaction action {};
+        action.sa_sigaction = OnCrash;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        struct sigaction was {};
+        if (::sigaction(signal, nullptr, &was) != 0 || was.sa_sigaction == OnCrash) continue;
+        before[signal] = was;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+std::string ReadNoteFile(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string note;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+        size_t(st.st_size) <= kMostNote) {
+        char buffer[kMostNote + 1];
+        size_t done = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer + done, sizeof buffer - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                done = sizeof buffer;  // an error is no note
+                break;
+            }
+            if (n == 0) break;
+            done += size_t(n);
+            if (done == sizeof buffer) break;
+        }
+        if (done <= kMostNote) note.assign(buffer, done);
+    }
+    ::close(fd);
+    return note;
+}
+
+int WriteNoteFile(const std::string& file, const std::string& note) {
+    // Only a regular file of the note's own is written in place: a link, a
+    // FIFO or a second name of another file there is removed (not what it
+    // names) and the note made anew; a folder there keeps no note.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd =
+            ::open(file.c_str(),
+                   O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno == ENOENT || errno == EISDIR || errno == EACCES || errno == EROFS))
+            return -1;
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+                bool whole = ::ftruncate(fd, 0) == 0;
+                for (size_t done = 0; whole && done < note.size();) {
+                    const ssize_t n =
+                        ::pwrite(fd, note.data() + done, note.size() - done, off_t(done));
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0)
+                        whole = false;
+                    else
+                        done += size_t(n);
+                }
+                if (whole) return fd;
+                ::close(fd);
+                return -1;
+            }
+            ::close(fd);
+        }
+        if (::unlink(file.c_str()) != 0) return -1;
+    }
+    return -1;
 }
 
 std::string NoteOfEndedLoad(const std::function<std::string()>& read) {
@@ -77,17 +236,14 @@ std::string NoteOfEndedLoad(const std::function<std::string()>& read) {
     return read() == note ? note : std::string();
 }
 
-bool EndedAtLastStart(const std::string& path, const std::string& stamp) {
-    LoadNotes* notes = installed;
-    if (!notes) return false;
-    try {
-        const std::string left = notes->Left();
-        const size_t tab = left.find('\t');
-        return tab != std::string::npos &&
-               left.compare(tab + 1, std::string::npos, stamp + "\t" + path) == 0;
-    } catch (...) {
-        return false;
-    }
+std::string EndedInLoad(const std::string& path, const std::string& stamp) {
+    const std::optional<ParsedNote> left = LeftFor(path, stamp);
+    if (!left) return {};
+    if (left->ended) return "ended the program when loaded at the last start";
+    if (left->starts >= 2) return "ended the program when loaded at two starts";
+    // One start that ended there without a crash (a kill, a power cut) is
+    // no proof: the file loads again, noted as the second such start.
+    return {};
 }
 
 LoadingLibrary::LoadingLibrary(const std::string& path) : lock_(Loading()) {
@@ -95,13 +251,32 @@ LoadingLibrary::LoadingLibrary(const std::string& path) : lock_(Loading()) {
     if (depth++ > 0 || !notes) return;
     const std::optional<std::string> stamp = FileStamp(path);
     if (!stamp) return;
-    Keep(*notes, Note(ProcessName(::getpid()), path, *stamp));
+    const std::optional<ParsedNote> left = LeftFor(path, *stamp);
+    const std::string head = ProcessName(::getpid()) + "\t" + *stamp + "\t";
+    const char starts = left ? '2' : '1';
+    const int fd = Keep(*notes, head + starts + kOpen + "\t" + path);
     noted_ = notes;
+    if (fd < 0) return;
+    // The handler's descriptor now names this note, in one step.
+    int mark = markFile.load();
+    if (mark < 0) {
+        mark = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        markFile = mark;
+    } else if (::dup3(fd, mark, O_CLOEXEC) < 0) {
+        mark = -1;
+    }
+    ::close(fd);
+    if (mark < 0) return;
+    markBy = ::getpid();
+    markAt = long(head.size() + 1);
 }
 
 LoadingLibrary::~LoadingLibrary() {
     --depth;
-    if (noted_) Keep(*noted_, {});
+    if (!noted_) return;
+    markAt = -1;
+    const int fd = Keep(*noted_, {});
+    if (fd >= 0) ::close(fd);
 }
 
 }  // namespace com

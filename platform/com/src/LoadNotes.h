@@ -15,8 +15,18 @@ class LoadNotes;
 // or nothing when it cannot be read.
 std::optional<std::string> FileStamp(const std::string& path);
 
-// Whether the last start ended while it was loading this content of `path`.
-bool EndedAtLastStart(const std::string& path, const std::string& stamp);
+// Why this content of `path` is left out for the way the last starts ended
+// while loading it, or "": a start that ended of a crash in the load blames
+// it at once, one that was killed there (no crash) only when the start
+// before ended in the same load too.
+std::string EndedInLoad(const std::string& path, const std::string& stamp);
+
+// LibraryDamage of the file at `path`, checked once per content of the file
+// in this process; `stamp` is the file's stamp when the caller has it.
+std::string KnownDamage(const std::string& path, const std::optional<std::string>& stamp);
+// Takes this content of `path` as one that passed LibraryDamage (a verdict
+// kept from an earlier start says so).
+void PassedDamage(const std::string& path, const std::string& stamp);
 
 // While one lives, the program is noted as loading the library at `path`;
 // its end clears the note. A load inside another (a library's entry loading

@@ -1,6 +1,8 @@
 #include "com/OpenLibrary.h"
 #include "com/MessageText.h"
 
+#include "LoadNotes.h"
+
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -11,9 +13,10 @@ namespace com {
 
 namespace {
 
-// The library opened, refused when its headers show damage.
+// The library opened, refused when its headers show damage (checked once
+// per content of the file).
 void* Open(const std::string& path, std::string* error, Binding binding) {
-    if (std::string damage = LibraryDamage(path); !damage.empty()) {
+    if (std::string damage = KnownDamage(path, std::nullopt); !damage.empty()) {
         if (error) *error = std::move(damage);
         return nullptr;
     }

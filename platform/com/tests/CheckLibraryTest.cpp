@@ -11,6 +11,8 @@
 #include <map>
 
 #include "com/ClassRegistry.h"
+#include "com/testing/DamagedLibrary.h"
+#include "com/testing/FileNotes.h"
 #include "com/testing/MapVerdicts.h"
 #include "com/testing/TempDir.h"
 
@@ -18,30 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using com::testing::FileNotes;
 using com::testing::MapVerdicts;
-
-// Notes kept in a file, as the settings keep them between starts.
-class FileNotes final : public com::LoadNotes {
-public:
-    explicit FileNotes(fs::path file)
-        : file_(std::move(file)), left_(com::NoteOfEndedLoad([this] { return Stored(); })) {}
-    std::string Left() override { return left_; }
-    void Note(const std::string& note) override { std::ofstream(file_, std::ios::trunc) << note; }
-    std::string Stored() const {
-        std::ifstream in(file_);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-private:
-    fs::path file_;
-    std::string left_;
-};
 
 // A store that takes no notes.
 class RefusingNotes final : public com::LoadNotes {
 public:
     std::string Left() override { return {}; }
-    void Note(const std::string&) override { throw std::runtime_error("read-only"); }
+    int Note(const std::string&) override { throw std::runtime_error("read-only"); }
 };
 
 std::vector<std::string> Lines(const fs::path& file) {
@@ -154,9 +140,9 @@ TEST(CheckLibrary, AWholeLibraryGivesItsNumber) {
 }
 
 // The program notes each library it loads until its classes are registered.
-// A start that ends in the loading (here of a library that tells its checker
-// it passed) leaves the file out at the next without a trial, and that
-// verdict is kept until the file changes.
+// A start that crashes in the loading (here of a library that tells its
+// checker it passed) leaves the file out at the next without a trial, and
+// that verdict is kept until the file changes.
 TEST(CheckLibrary, ALibraryThatEndedTheLastStartIsLeftOutUntilItChanges) {
     com::testing::TempDir dir("com_notes");
     const std::string forged = dir.file("Forged.so"), bend = dir.file("Bend.so");
@@ -176,6 +162,7 @@ TEST(CheckLibrary, ALibraryThatEndedTheLastStartIsLeftOutUntilItChanges) {
     }
     EXPECT_EXIT(
         {
+            com::MarkLoadsEndedByCrash();
             FileNotes first(notes);
             com::SetLoadNotes(&first);
             com::ClassRegistry registry;
@@ -209,8 +196,9 @@ TEST(CheckLibrary, ALibraryThatEndedTheLastStartIsLeftOutUntilItChanges) {
     // same settings, blames no file.
     struct Unclearable final : com::LoadNotes {
         std::string Left() override { return {}; }
-        void Note(const std::string& note) override {
+        int Note(const std::string& note) override {
             if (!note.empty()) kept = note;
+            return -1;
         }
         std::string kept;
     } running;
@@ -256,6 +244,30 @@ TEST(CheckLibrary, ACopyOfALoadedPlugInIsLeftOut) {
     fs::remove(dir.path() / "A.so");
     EXPECT_TRUE(registry.LoadLibrary((dir.path() / "B.so").string(), &why)) << why;
     EXPECT_TRUE(registry.IsRegistered("ZintraTest.Bend"));
+}
+
+// The header check's verdict is kept with the file's stamp, as the trial's
+// is: a scan of an unchanged file takes it from the store and reads no
+// header again; another content is checked again.
+TEST(CheckLibrary, TheHeaderChecksVerdictIsKeptWithTheFilesStamp) {
+    com::testing::TempDir dir("com_kept_damage");
+    const std::string plugin = std::string(ZCOM_TEST_PLUGIN_DIR) + "/com_test_plugin.so";
+    const std::string damaged = dir.file("Damaged.so");
+    com::testing::WriteDamagedCopy(plugin, damaged, com::testing::Damage::WritableLoadNull);
+    MapVerdicts verdicts;
+    const uint64_t trials = com::LibraryTrials();
+    const std::string reason = com::CheckLibrary(damaged, "zintra_test_abi", &verdicts).Reason;
+    ASSERT_NE(reason.find("headers are damaged"), std::string::npos) << reason;
+    EXPECT_EQ(com::LibraryTrials(), trials);
+    std::string& record = verdicts.kept[damaged];
+    ASSERT_EQ(record.substr(record.size() - reason.size()), reason) << record;
+
+    // What the store holds for this content is what a scan gives.
+    record.replace(record.size() - reason.size(), reason.size(), "as kept");
+    EXPECT_EQ(com::CheckLibrary(damaged, "zintra_test_abi", &verdicts).Reason, "as kept");
+    fs::copy_file(plugin, damaged, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(com::CheckLibrary(damaged, "zintra_test_abi", &verdicts).Reason,
+              "no ABI number zintra_test_abi");
 }
 
 }  // namespace

@@ -169,4 +169,44 @@ TEST(HangingLibraries, ShareOneLimit) {
     EXPECT_EQ(checks[48].Reason, whole);
 }
 
+// More files hang than are tried at once: those the limit came before are
+// as never tried, and the next start tries the files never tried before the
+// ones seen hanging once, so that a good file queued behind them waits one
+// start.
+TEST(HangingLibraries, FilesNeverTriedGoFirstAtTheNextStart) {
+    Scan scan("com_trial_queue");
+    std::vector<std::string> paths;
+    for (int i = 0; i < 66; ++i) {
+        paths.push_back((scan.Dir() / ("Hanging_" + std::to_string(100 + i) + ".so")).string());
+        fs::copy_file(Hostile("sleeps"), paths.back());
+    }
+    paths.push_back((scan.Dir() / "Whole.so").string());
+    fs::copy_file(fs::path(ZCOM_TEST_PLUGIN_DIR) / "com_test_plugin.so", paths.back());
+    const std::string whole = "no ABI number zintra_test_abi";
+
+    MapVerdicts first;
+    double seconds = 0;
+    auto checks = scan.Check(paths, &first, &seconds);
+    EXPECT_NE(checks.back().Reason, whole);
+    const size_t never = std::count_if(paths.begin(), paths.end(), [&](const std::string& path) {
+        return !first.kept.count(path);
+    });
+    EXPECT_EQ(never, 3u);
+
+    MapVerdicts second;
+    second.kept = first.kept;
+    checks = scan.Check(paths, &second, &seconds);
+    EXPECT_EQ(checks.back().Reason, whole);
+    EXPECT_NE(second.kept[paths.back()].find(whole), std::string::npos);
+    // The two hanging files tried first are now seen hanging once, and the
+    // other slots went to files seen hanging before.
+    size_t twice = 0;
+    for (size_t i = 0; i + 1 < paths.size(); ++i)
+        twice += checks[i].Reason.find("at two starts") != std::string::npos;
+    EXPECT_GE(twice, 64u - 3u);
+    for (const size_t i : {size_t(64), size_t(65)})
+        EXPECT_NE(second.kept[paths[i]].find("did not finish loading at one start"),
+                  std::string::npos);
+}
+
 }  // namespace

@@ -5,14 +5,11 @@
 #include <win/Registry.h>
 #include <win/Settings.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -58,11 +55,11 @@ public:
         Load();
         return left_;
     }
-    void Note(const std::string& note) override {
+    int Note(const std::string& note) override {
         std::lock_guard lock(mutex_);
         Load();
         if (!note.empty() && !unwritten_.empty()) Write(false);
-        WriteNote(root_, note);
+        return WriteNote(root_, note);
     }
     void BeginScan() {
         std::lock_guard lock(mutex_);
@@ -120,27 +117,18 @@ private:
 
     static std::string NoteFile(const std::string& root) { return root + "/" + kNoteFile; }
     static std::string ReadNote(const std::string& root) {
-        std::ifstream in(NoteFile(root), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return com::ReadNoteFile(NoteFile(root));
     }
     // A folder that takes no file keeps no note; the load goes on.
-    static void WriteNote(const std::string& root, const std::string& note) {
+    static int WriteNote(const std::string& root, const std::string& note) {
         const std::string file = NoteFile(root);
         if (note.empty()) {
             ::unlink(file.c_str());
-            return;
+            return -1;
         }
-        int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == ENOENT && win::MakeFolder(root))
-            fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0) return;
-        for (size_t done = 0; done < note.size();) {
-            const ssize_t n = ::write(fd, note.data() + done, note.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += size_t(n);
-        }
-        ::close(fd);
+        int fd = com::WriteNoteFile(file, note);
+        if (fd < 0 && errno == ENOENT && win::MakeFolder(root)) fd = com::WriteNoteFile(file, note);
+        return fd;
     }
 
     static constexpr const char* kSection = "PlugInChecks";

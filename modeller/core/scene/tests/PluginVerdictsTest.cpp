@@ -12,6 +12,7 @@
 #include <ZintraOperation6/Operation.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -179,7 +180,7 @@ TEST_F(VerdictsTest, AScanWritesItsVerdictsOnceAndDropsThoseOfFilesGone) {
     EXPECT_FALSE(fs::exists(tmp.file("settings/plugin-loading")));
 }
 
-// A start that ends while the program loads a plug-in (one that tells its
+// A start that crashes while the program loads a plug-in (one that tells its
 // checker it passed) leaves the file out at the next start and every start
 // after until the file changes, even when the next start ends in another
 // such file; the note names the file in the settings folder only while it
@@ -192,6 +193,7 @@ TEST_F(VerdictsTest, APlugInThatEndedTheLastStartIsLeftOutUntilItChanges) {
     fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_forges.so", forged);
     EXPECT_EXIT(
         {
+            com::MarkLoadsEndedByCrash();
             scene::OperationPluginLoader first(folder);
             std::_Exit(0);
         },
@@ -205,6 +207,7 @@ TEST_F(VerdictsTest, APlugInThatEndedTheLastStartIsLeftOutUntilItChanges) {
     fs::copy_file(forged, again);
     EXPECT_EXIT(
         {
+            com::MarkLoadsEndedByCrash();
             scene::OperationPluginLoader second(folder);
             std::_Exit(0);
         },

@@ -54,19 +54,39 @@ uint64_t LibraryTrials();
 // rules out that they end it (a damage the trial's process happened to
 // survive, a library that tells its checker it passed). The class registry
 // notes each library it loads and clears the note once the library's
-// classes are registered; CheckLibrary then leaves out the file the last
-// start's note names, with "ended the program when loaded at the last start",
-// and keeps that verdict until the file changes.
+// classes are registered. A crash in the load (MarkLoadsEndedByCrash) marks
+// the note: CheckLibrary then leaves that file out at the next start, with
+// "ended the program when loaded at the last start". A note without the mark
+// (the program was killed, the power went) blames nothing yet: the file
+// loads again at the next start, and is left out "at two starts" when that
+// start ends in the same load too. Either verdict is kept until the file
+// changes.
 class LoadNotes {
 public:
     virtual ~LoadNotes() = default;
     // The note the last start left (read with NoteOfEndedLoad when this
     // process first asked, before it noted anything); "" for none.
     virtual std::string Left() = 0;
-    // Keeps `note` in place of the last one, "" for none. A store that takes
-    // no writes is passed over.
-    virtual void Note(const std::string& note) = 0;
+    // Keeps `note` in place of the last one, "" for none. Gives a descriptor
+    // open for writing on the kept note, the caller's to close, or -1 (none,
+    // or a store that keeps no file). A store that takes no writes is passed
+    // over.
+    virtual int Note(const std::string& note) = 0;
 };
+
+// A note kept in a file of its own, as the program's store keeps it: read
+// only when it is a regular file of a note's size ("" for anything else, a
+// FIFO, a folder, a link or a read error), written without following a link
+// (a link, a FIFO or a second name of another file in its place is replaced,
+// never written through). WriteNoteFile gives the descriptor on the written
+// note, or -1 with errno (ENOENT: no folder).
+std::string ReadNoteFile(const std::string& file);
+int WriteNoteFile(const std::string& file, const std::string& note);
+
+// Has the program's crash signals (SEGV, BUS, ILL, FPE, ABRT) mark the note
+// that stands when they come, before they end the process as they would
+// have. The program calls it once at its start.
+void MarkLoadsEndedByCrash();
 
 // The program's store of notes; without one nothing is noted.
 void SetLoadNotes(LoadNotes* notes);

@@ -6,9 +6,13 @@
              linked with a runtime that keeps a pool does; the thread counts
              its turns in loaded_turns.
      forges  writes a pass into the checker's answer and ends the checker; in
-             any other process it ends that process with a fault. */
+             any other process it ends that process with a fault.
+     waits   waits in its constructor while HOSTILE_WAITS is set, as a slow
+             library does when the program is killed loading it.
+     threads starts a thread in its entry, each time it is called. */
 #include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -16,10 +20,6 @@ __attribute__((visibility("default"))) const int zintra_test_abi = 6;
 __attribute__((visibility("default"))) const int zintra_plugin_abi = 1;
 __attribute__((visibility("default"))) const int zintra_operation_abi = 1;
 __attribute__((visibility("default"))) unsigned long loaded_turns = 0;
-
-__attribute__((visibility("default"))) void zintra_register_classes(void* registry) {
-    (void)registry;
-}
 
 __attribute__((unused)) static void* Spin(void* unused) {
     (void)unused;
@@ -40,6 +40,20 @@ __attribute__((unused)) static int InChecker(void) {
     return name && strcmp(name + 1, "trylib") == 0;
 }
 
+__attribute__((unused)) static void* Sleep(void* unused) {
+    (void)unused;
+    for (;;) sleep(1000);
+    return 0;
+}
+
+__attribute__((visibility("default"))) void zintra_register_classes(void* registry) {
+    (void)registry;
+#if defined(LOADED_THREADS)
+    pthread_t thread;
+    if (!InChecker() && pthread_create(&thread, 0, Sleep, 0) == 0) pthread_detach(thread);
+#endif
+}
+
 __attribute__((constructor)) static void Load(void) {
 #if defined(LOADED_SPINS)
     pthread_t thread;
@@ -52,5 +66,8 @@ __attribute__((constructor)) static void Load(void) {
         _exit(0);
     }
     raise(SIGSEGV);
+#elif defined(LOADED_WAITS)
+    if (InChecker()) return;
+    while (getenv("HOSTILE_WAITS")) sleep(1);
 #endif
 }
