@@ -229,8 +229,13 @@ public:
             settings_ = state.parsed.get();
             return;
         }
-        if (!state.parsed)
+        if (!state.parsed) {
             state.parsed = std::make_unique<QSettings>(state.name, QSettings::IniFormat);
+            // It takes no events, and may outlive the thread that made it:
+            // an object of a thread that has ended keeps Qt's record of
+            // that thread alive, which its end then leaks.
+            state.parsed->moveToThread(nullptr);
+        }
         settings_ = &own_.emplace(state.name, QSettings::IniFormat);
     }
     HiveStore(const HiveStore&) = delete;
