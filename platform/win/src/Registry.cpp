@@ -218,6 +218,20 @@ bool MayOpen(HiveFileState& state) {
     return false;
 }
 
+// Whether QSettings may take the lock beside the hive's file for a write:
+// there is none, or it is a regular file. QSettings reads one that is there
+// to see whether its writer is gone, and would wait for ever on a FIFO.
+bool MayLock(HiveFileState& state) {
+    const QByteArray path = QFile::encodeName(state.name + QStringLiteral(".lock"));
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+    state.problem = path.toStdString() + ": " +
+                    (S_ISDIR(st.st_mode)   ? std::strerror(EISDIR)
+                     : S_ISLNK(st.st_mode) ? "Is a symbolic link"
+                                           : "Not a regular file");
+    return false;
+}
+
 // An open hive file with the group of one key entered: a new object on the
 // file, or, while the file cannot be read, the one that holds what was last
 // read from it (none when nothing was), which takes no writes.
@@ -237,13 +251,14 @@ public:
             state.parsed->moveToThread(nullptr);
         }
         settings_ = &own_.emplace(state.name, QSettings::IniFormat);
+        writable_ = MayLock(state);
     }
     HiveStore(const HiveStore&) = delete;
     HiveStore& operator=(const HiveStore&) = delete;
 
     // Whether there is anything to read, and whether a write may be tried.
     bool Readable() const { return settings_ != nullptr; }
-    bool Writable() const { return own_.has_value(); }
+    bool Writable() const { return writable_; }
 
     QSettings& S() { return *settings_; }
 
@@ -316,6 +331,7 @@ public:
 private:
     std::optional<QSettings> own_;
     QSettings* settings_ = nullptr;
+    bool writable_ = false;
 };
 
 struct StoredValue {
@@ -370,7 +386,7 @@ void detail::ForgetHiveFiles() {
 std::string RegHiveProblem(Hive hive) {
     std::lock_guard lock(StoreMutex());
     HiveFileState& state = FileState(hive);
-    MayOpen(state);
+    if (MayOpen(state)) MayLock(state);
     return state.problem;
 }
 

@@ -452,6 +452,44 @@ TEST(Settings, AStoreThatCannotBeReadGivesWhatWasLastRead) {
         }
 }
 
+// The lock beside the store's file as what is not a regular file: the store
+// reads as it is, every write is kept by the session and told once with what
+// is in the way, and none waits on it. Once it is gone, the next write saves
+// what was kept.
+TEST(Settings, ALockThatIsNoRegularFileRefusesWritesOnly) {
+    // A lock read from a FIFO would wait for a writer: the test ends then.
+    struct Alarm {
+        Alarm() { ::alarm(120); }
+        ~Alarm() { ::alarm(0); }
+    } alarm;
+    const std::pair<void (*)(const std::string&), const char*> locks[] = {
+        {[](const std::string& path) { ::mkfifo(path.c_str(), 0600); }, "Not a regular file"},
+        {[](const std::string& path) { fs::create_directory(path); }, "Is a directory"},
+        {[](const std::string& path) { fs::create_symlink("/dev/null", path); },
+         "Is a symbolic link"},
+    };
+    for (const auto& [put, reason] : locks) {
+        SCOPED_TRACE(reason);
+        TempFolder temp;
+        const std::string lock = temp / "config/registry/HKEY_CURRENT_USER.ini.lock";
+        win::SaveSetting("Zintra", "Application", "Stored", "1");
+        put(lock);
+        std::vector<std::string> told;
+        win::TellSettingsRefusal([&](const std::string& why) { told.push_back(why); });
+        win::SaveSetting("Zintra", "Application", "Kept", "2");
+        EXPECT_EQ(win::GetSetting("Zintra", "Application", "Kept"), "2");
+        EXPECT_EQ(win::GetSetting("Zintra", "Application", "Stored"), "1");
+        EXPECT_EQ(told, std::vector<std::string>{lock + ": " + reason});
+        fs::remove(lock);
+        win::SaveSetting("Zintra", "Application", "After", "3");
+        win::SetSettingsRoot(temp / "elsewhere");
+        win::SetSettingsRoot(temp / "config");
+        EXPECT_EQ(win::GetAllSettings("Zintra", "Application"),
+                  (std::vector<std::pair<std::string, std::string>>{
+                      {"After", "3"}, {"Kept", "2"}, {"Stored", "1"}}));
+    }
+}
+
 TEST(Settings, TheRootComesFromTheEnvironmentUnlessSet) {
     win::SetSettingsRoot({});
     ::setenv("ZINTRA_CONFIG_DIR", "/some/where", 1);

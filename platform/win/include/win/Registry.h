@@ -44,7 +44,8 @@ void CountRegStoreChange();
 // gone after it was read, with its folder or alone. While it lasts, every
 // read gives what the session last read from the file and every write is
 // refused (AccessDenied); a file that is missing and was never there is a
-// new, empty store.
+// new, empty store. Writes are refused too, and this names it, while the
+// file's lock beside it ("<file>.lock") is anything but a regular file.
 std::string RegHiveProblem(Hive hive);
 
 // The system's text for a result ("The system cannot find the file specified.").
