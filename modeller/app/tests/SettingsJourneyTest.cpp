@@ -7,6 +7,8 @@
 #include <com/testing/TempDir.h>
 #include <win/testing/XSession.h>
 
+#include "ReturningUser.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QImage>
@@ -57,6 +59,18 @@ protected:
         QCoreApplication::processEvents();
         output += x.ProgramOutput();
     }
+    // A message or the tip that is up is answered; false when none is. The
+    // splash, also named "Zintra", takes no key.
+    bool Answer() {
+        bool any = false;
+        for (const char* box : {"^Zintra$", "^Tip of the Day$"})
+            if (const QByteArray w = Shown(box); !w.isEmpty()) {
+                x.Tool({"windowactivate", "--sync", QString::fromLatin1(w.split('\n').front())});
+                x.Tool({"key", "Return"});
+                any = true;
+            }
+        return any;
+    }
     // The active window's title is `title` within 60 s.
     bool Titled(const QString& title) {
         return WaitFor([&] { return x.ActiveTitle() == title; }, 60);
@@ -89,28 +103,16 @@ TEST_F(SettingsJourneyTest, AFolderThatTakesNoWriteLeavesEveryRoadWorking) {
     std::ofstream(dir.file("config")) << "a file, not a folder";
     ASSERT_TRUE(x.StartServer()) << x.StartError();
     ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", ""));
-    // A message or the tip that is up is answered; false when none is. The
-    // splash, also named "Zintra", takes no key.
-    const auto answer = [&] {
-        bool any = false;
-        for (const char* box : {"^Zintra$", "^Tip of the Day$"})
-            if (const QByteArray w = Shown(box); !w.isEmpty()) {
-                x.Tool({"windowactivate", "--sync", QString::fromLatin1(w.split('\n').front())});
-                x.Tool({"key", "Return"});
-                any = true;
-            }
-        return any;
-    };
     ASSERT_TRUE(WaitFor(
         [&] {
-            answer();
+            Answer();
             Read();
             return output.contains("cannot save its settings") && !Shown("^Zintra - ").isEmpty();
         },
         180))
         << "no main window (screen: " << Keep("settings-start") << ")\n"
         << output.toStdString();
-    EXPECT_TRUE(WaitFor([&] { return !answer(); }, 30)) << "a message stayed up";
+    EXPECT_TRUE(WaitFor([&] { return !Answer(); }, 30)) << "a message stayed up";
     const std::string said = "zintra: Zintra cannot save its settings in " + dir.file("config") +
                              "/zintra: Not a directory.\n";
     Read();
@@ -160,6 +162,91 @@ TEST_F(SettingsJourneyTest, AFolderThatTakesNoWriteLeavesEveryRoadWorking) {
     EXPECT_EQ(x.ProgramExitCode(), 0) << output.toStdString();
     EXPECT_EQ(output.count("cannot save"), 1) << output.toStdString();
     EXPECT_FALSE(std::filesystem::is_directory(dir.file("config")));
+}
+
+// A returning user's settings folder vanishes while the program runs (a file
+// stands in its place) and comes back with another program's setting in it:
+// Tools > Options shows the Undo Entries the user set before, while the
+// folder is gone and after it is back, the refusal is said once, and the
+// store holds the user's value beside the other program's at the close.
+TEST_F(SettingsJourneyTest, AFolderThatVanishesAndComesBackKeepsTheUsersUndoEntries) {
+    journey::WriteReturningUserSettings(dir.file("config"));
+    const std::string folder = dir.file("config/zintra"),
+                      ini = folder + "/registry/HKEY_CURRENT_USER.ini";
+    ASSERT_TRUE(x.StartServer()) << x.StartError();
+    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", ""));
+    ASSERT_TRUE(WaitFor([&] { return !Shown("^Zintra - ").isEmpty(); }, 180))
+        << "no main window (screen: " << Keep("vanish-start") << ")";
+    ASSERT_TRUE(OnlyTheMainWindow("vanish-started"));
+    // Tools > Options; the Undo Entries box as it shows, and where it is.
+    QPoint undoEntries;
+    const auto options = [&](const std::string& step) {
+        x.Keys({"alt+t", "o"});
+        if (!Titled("Options")) {
+            ADD_FAILURE() << step << ": no options dialog (screen: " << Keep(step) << ")";
+            return QImage();
+        }
+        EXPECT_TRUE(x.Settled());
+        const QRect box(x.ClientRect(x.WindowId("Options")).topLeft() + QPoint(160, 95),
+                        QSize(88, 40));
+        undoEntries = box.topLeft() + QPoint(35, 16);
+        return x.Shot().copy(box);
+    };
+    // OK, and the dialog gone.
+    const auto ok = [&](const std::string& step) {
+        x.Keys({"Return"});
+        return WaitFor([&] { return x.ActiveTitle() != "Options"; }, 60)
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure()
+                         << step << ": the options dialog stayed (screen: " << Keep(step) << ")";
+    };
+    const auto text = [](const std::string& file) {
+        std::string t;
+        std::getline(std::ifstream(file), t, '\0');
+        return t;
+    };
+    const QImage hundred = options("vanish-options");
+    x.Click(undoEntries);
+    x.MoveTo(QPoint(800, 600));
+    x.Keys({"End", "BackSpace", "BackSpace", "BackSpace", "5", "5"});
+    ASSERT_TRUE(ok("vanish-options-55"));
+    ASSERT_TRUE(OnlyTheMainWindow("vanish-options-55"));
+    EXPECT_NE(text(ini).find("UndoEntries=55"), std::string::npos) << text(ini);
+    const QImage fiftyFive = options("vanish-options-again");
+    EXPECT_NE(fiftyFive, hundred) << "the box does not show what was typed";
+    ASSERT_TRUE(ok("vanish-options-again"));
+
+    std::filesystem::rename(folder, dir.file("config/zintra-aside"));
+    std::ofstream(folder) << "a file, not a folder";
+    EXPECT_EQ(options("vanish-options-gone"), fiftyFive)
+        << "screen: " << Keep("vanish-options-gone");
+    ASSERT_TRUE(ok("vanish-options-gone"));
+    ASSERT_TRUE(WaitFor([&] { return !Shown("^Zintra$").isEmpty(); }, 60))
+        << "the refusal was not said (screen: " << Keep("vanish-refused") << ")";
+    EXPECT_TRUE(WaitFor([&] { return !Answer(); }, 30)) << "a message stayed up";
+    ASSERT_TRUE(OnlyTheMainWindow("vanish-refused"));
+
+    std::filesystem::remove(folder);
+    std::filesystem::rename(dir.file("config/zintra-aside"), folder);
+    std::ofstream(ini, std::ios::app)
+        << "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\SetElsewhere=1\n";
+    EXPECT_EQ(options("vanish-options-back"), fiftyFive)
+        << "screen: " << Keep("vanish-options-back");
+    ASSERT_TRUE(ok("vanish-options-back"));
+    ASSERT_TRUE(OnlyTheMainWindow("vanish-back"));
+
+    EXPECT_TRUE(x.CloseProgram()) << "the program did not end (screen: " << Keep("vanish-close")
+                                  << ")";
+    Read();
+    EXPECT_EQ(x.ProgramExitCode(), 0) << output.toStdString();
+    EXPECT_EQ(output.count("cannot save its settings in " + QByteArray::fromStdString(folder) +
+                           ": Not a directory."),
+              1)
+        << output.toStdString();
+    const std::string held = text(ini);
+    EXPECT_NE(held.find("UndoEntries=55"), std::string::npos) << held;
+    EXPECT_NE(held.find("SetElsewhere=1"), std::string::npos) << held;
+    EXPECT_EQ(held.find("UndoEntries=100"), std::string::npos) << held;
 }
 
 }  // namespace

@@ -282,4 +282,70 @@ TEST_F(JourneyTest, ASettingsFolderThatStopsTakingWritesIsSaidOnce) {
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
+// The settings folder vanishes while the program runs (a file stands in its
+// place), then comes back with another program's setting in it: Options shows
+// the user's Undo Entries throughout, the recent files keep their older
+// entries, the tip the user switched off stays off, and the store then holds
+// what this run set over the other program's, never a default.
+TEST_F(JourneyTest, ASettingsFolderThatVanishesAndComesBackKeepsTheUsersValues) {
+    const std::string ini = dir.file("config/registry/HKEY_CURRENT_USER.ini");
+    const std::string key = "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\";
+    program::SaveAppSetting("TipOfTheDay", "0");
+    frmMain& w = Start("");
+    std::string shown;
+    auto options = [&](const char* undo) {
+        win::SetModalRunner([&, undo](QDialog& d) {
+            auto* o = qobject_cast<frmOptions*>(&d);
+            if (!o) return int(QDialog::Rejected);
+            shown = o->txtUndoEntries->text().toStdString();
+            if (undo) o->txtUndoEntries->setText(undo);
+            o->cmdOK_Click();
+            return d.result();
+        });
+        Trigger(w.Action("Tools.Options"));
+    };
+    auto saveAs = [&](const std::string& name) {
+        prompts->AnswerSave(dir.file(name));
+        Trigger(w.Action("File.SaveAs"));
+    };
+    options("55");
+    saveAs("a.ztr");
+    saveAs("b.ztr");
+    std::string text;
+    ASSERT_TRUE(win::ReadFile(ini, text));
+    EXPECT_NE(text.find("UndoEntries=55"), std::string::npos) << text;
+
+    fs::rename(dir.file("config"), dir.file("config-aside"));
+    std::ofstream(dir.file("config")) << "a file, not a folder";
+    prompts->AnswerMsgBox(win::vbOK);
+    options(nullptr);
+    EXPECT_EQ(shown, "55");
+    saveAs("c.ztr");
+    const auto recent = documents::SortRecentFiles();
+    EXPECT_EQ(std::vector<std::string>(recent.begin(), recent.begin() + 3),
+              (std::vector<std::string>{"&1 " + dir.file("c.ztr"), "&2 " + dir.file("b.ztr"),
+                                        "&3 " + dir.file("a.ztr")}));
+    EXPECT_EQ(program::GetAppSetting("TipOfTheDay"), "0");
+    const std::string said =
+        std::string(modMain::kUnsavedSettings) + dir.file("config") + ": Not a directory.";
+    const auto& all = prompts->Shown();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const auto& p) { return p.text == said; }),
+              1);
+
+    // Back, with a setting another program wrote meanwhile.
+    fs::remove(dir.file("config"));
+    fs::rename(dir.file("config-aside"), dir.file("config"));
+    std::ofstream(ini, std::ios::app) << key << "SetElsewhere=1\n";
+    options(nullptr);
+    EXPECT_EQ(shown, "55");
+    Close();
+    ASSERT_TRUE(win::ReadFile(ini, text));
+    const std::string held[] = {"UndoEntries=55", "SetElsewhere=1", "TipOfTheDay=0",
+                                "MRUFile2=" + dir.file("a.ztr")};
+    for (const std::string& h : held)
+        EXPECT_NE(text.find(h), std::string::npos) << h << " in\n" << text;
+    EXPECT_EQ(text.find("UndoEntries=100"), std::string::npos) << text;
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
 }  // namespace journey

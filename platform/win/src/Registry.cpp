@@ -10,18 +10,26 @@
 #include "win/Registry.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 
+#include "HiveFiles.h"
 #include "com/Names.h"
 #include "win/Settings.h"
 
@@ -149,30 +157,121 @@ QString Join(const QString& path, const QString& name) {
     return path.isEmpty() ? name : path + '/' + name;
 }
 
-// QSettings keeps a file's parse for the next object on it while another
-// object is open on that file, or while the file is small: without one, every
-// call on a large store would read the whole file again. So one object per
-// hive stays open on its current file, and a call reads the file only when
-// it has changed. Called under the store's lock.
-const QString& KeepParsed(Hive hive) {
-    // Never destroyed: it would outlive Qt's own caches at exit.
-    static auto* kept = new std::array<std::unique_ptr<QSettings>, 3>();
-    static auto* names = new std::array<QString, 3>();
-    const auto h = static_cast<size_t>(hive);
-    QString file = HiveFile(hive);
-    if (!(*kept)[h] || (*names)[h] != file) {
-        (*names)[h] = std::move(file);
-        (*kept)[h] = std::make_unique<QSettings>((*names)[h], QSettings::IniFormat);
-    }
-    return (*names)[h];
+// What is known of a hive's current file. QSettings keeps a file's parse for
+// the next object on it while another object is open on that file, or while
+// the file is small: without one, every call on a large store would read the
+// whole file again. So one object per hive stays open on its current file,
+// and a call reads the file only when it has changed. That object also holds
+// what was last read from the file while it cannot be read.
+struct HiveFileState {
+    QString name;
+    std::unique_ptr<QSettings> parsed;
+    // Read as a regular file: a file missing after that has gone with its
+    // folder, where one missing before is a new store.
+    bool seen = false;
+    // Why the file can be neither read nor written now; empty when it can.
+    std::string problem;
+};
+
+// Called under the store's lock.
+std::array<HiveFileState, 3>& FileStates() {
+    // Never destroyed: their objects would outlive Qt's own caches at exit.
+    static auto* states = new std::array<HiveFileState, 3>();
+    return *states;
 }
 
-// An open hive file with the group of one key entered.
+HiveFileState& FileState(Hive hive) {
+    HiveFileState& state = FileStates()[static_cast<size_t>(hive)];
+    QString file = HiveFile(hive);
+    if (state.name != file) state = HiveFileState{std::move(file), nullptr, false, {}};
+    return state;
+}
+
+// Whether QSettings may open the hive's file: a regular file, reached by
+// no link as its last name, or none yet where none was before. QSettings
+// itself would wait for ever on a FIFO, write through a link, and take a
+// folder or a file it cannot open for an empty store.
+bool MayOpen(HiveFileState& state) {
+    const QByteArray path = QFile::encodeName(state.name);
+    int error = 0;
+    const char* reason = nullptr;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+    } else {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            error = errno;
+        else if (S_ISDIR(st.st_mode))
+            error = EISDIR;
+        else if (!S_ISREG(st.st_mode))
+            reason = "Not a regular file";
+        ::close(fd);
+    }
+    struct stat link {};
+    if (error == ELOOP && ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+        reason = "Is a symbolic link";
+    if (!error && !reason) {
+        state.seen = true;
+        state.problem.clear();
+        return true;
+    }
+    if (error == ENOENT && !state.seen) {
+        state.problem.clear();
+        return true;
+    }
+    // A folder on the way that is a file, or one gone, is said of the
+    // settings folder.
+    std::string where = state.name.toStdString();
+    if (error == ENOTDIR || (error == ENOENT && ::access(SettingsRoot().c_str(), F_OK) != 0))
+        where = SettingsRoot();
+    state.problem = where + ": " + (reason ? reason : std::strerror(error));
+    return false;
+}
+
+// Whether QSettings may take the lock beside the hive's file for a write:
+// there is none, or it is a regular file. QSettings reads one that is there
+// to see whether its writer is gone, and would wait for ever on a FIFO.
+bool MayLock(HiveFileState& state) {
+    const QByteArray path = QFile::encodeName(state.name + QStringLiteral(".lock"));
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+    state.problem = path.toStdString() + ": " +
+                    (S_ISDIR(st.st_mode)   ? std::strerror(EISDIR)
+                     : S_ISLNK(st.st_mode) ? "Is a symbolic link"
+                                           : "Not a regular file");
+    return false;
+}
+
+// An open hive file with the group of one key entered: a new object on the
+// file, or, while the file cannot be read, the one that holds what was last
+// read from it (none when nothing was), which takes no writes.
 class HiveStore {
 public:
-    explicit HiveStore(Hive hive) : settings_(KeepParsed(hive), QSettings::IniFormat) {}
+    explicit HiveStore(Hive hive) {
+        HiveFileState& state = FileState(hive);
+        if (!MayOpen(state)) {
+            settings_ = state.parsed.get();
+            return;
+        }
+        if (!state.parsed) {
+            state.parsed = std::make_unique<QSettings>(state.name, QSettings::IniFormat);
+            // It takes no events, and may outlive the thread that made it:
+            // an object of a thread that has ended keeps Qt's record of
+            // that thread alive, which its end then leaks.
+            state.parsed->moveToThread(nullptr);
+        }
+        settings_ = &own_.emplace(state.name, QSettings::IniFormat);
+        writable_ = MayLock(state);
+    }
+    HiveStore(const HiveStore&) = delete;
+    HiveStore& operator=(const HiveStore&) = delete;
 
-    QSettings& S() { return settings_; }
+    // Whether there is anything to read, and whether a write may be tried.
+    bool Readable() const { return settings_ != nullptr; }
+    bool Writable() const { return writable_; }
+
+    QSettings& S() { return *settings_; }
 
     // Finds the stored spelling of a path, matching names without regard to
     // case; with `create`, missing keys are made. Empty when not found.
@@ -183,11 +282,11 @@ public:
             // at its siblings; that look costs as much as the file is long.
             const QString asked = Q(part);
             QString name = asked;
-            if (!settings_.contains(Join(path, name) + '/' + kKeyMarker)) {
+            if (!settings_->contains(Join(path, name) + '/' + kKeyMarker)) {
                 name.clear();
-                settings_.beginGroup(path);
-                QStringList groups = settings_.childGroups();
-                settings_.endGroup();
+                settings_->beginGroup(path);
+                QStringList groups = settings_->childGroups();
+                settings_->endGroup();
                 for (const QString& g : groups)
                     if (SameStoredName(g, asked)) name = g;
             }
@@ -196,27 +295,27 @@ public:
                 name = Q(part);
             }
             path = path.isEmpty() ? name : path + '/' + name;
-            if (create && !settings_.contains(path + '/' + kKeyMarker))
-                settings_.setValue(path + '/' + kKeyMarker, QString());
+            if (create && !settings_->contains(path + '/' + kKeyMarker))
+                settings_->setValue(path + '/' + kKeyMarker, QString());
         }
         return path;
     }
 
     bool Exists(const QString& path) {
-        if (path.isEmpty() || settings_.contains(path + '/' + kKeyMarker)) return true;
-        settings_.beginGroup(path);
-        bool any = !settings_.childKeys().isEmpty() || !settings_.childGroups().isEmpty();
-        settings_.endGroup();
+        if (path.isEmpty() || settings_->contains(path + '/' + kKeyMarker)) return true;
+        settings_->beginGroup(path);
+        bool any = !settings_->childKeys().isEmpty() || !settings_->childGroups().isEmpty();
+        settings_->endGroup();
         return any;
     }
 
     // The stored name of a value of the key at `path`, matched without regard to case.
     std::optional<QString> FindValue(const QString& path, std::string_view name) {
         QString wanted = EscapeValueName(name);
-        if (settings_.contains(Join(path, wanted))) return wanted;
-        settings_.beginGroup(path);
-        QStringList keys = settings_.childKeys();
-        settings_.endGroup();
+        if (settings_->contains(Join(path, wanted))) return wanted;
+        settings_->beginGroup(path);
+        QStringList keys = settings_->childKeys();
+        settings_->endGroup();
         for (const QString& k : keys)
             if (SameStoredName(k, wanted)) return k;
         return std::nullopt;
@@ -225,9 +324,9 @@ public:
     // The stored names of the values of the key at `path`, by their folded
     // spelling: one look at the key for many names.
     std::map<QString, QString> ValueNames(const QString& path) {
-        settings_.beginGroup(path);
-        const QStringList keys = settings_.childKeys();
-        settings_.endGroup();
+        settings_->beginGroup(path);
+        const QStringList keys = settings_->childKeys();
+        settings_->endGroup();
         std::map<QString, QString> names;
         for (const QString& k : keys) names.emplace(FoldedName(k), k);
         return names;
@@ -235,13 +334,15 @@ public:
 
     RegResult Sync() {
         ++storeRevision;
-        settings_.sync();
-        return settings_.status() == QSettings::NoError ? RegResult::Success
-                                                        : RegResult::AccessDenied;
+        settings_->sync();
+        return settings_->status() == QSettings::NoError ? RegResult::Success
+                                                         : RegResult::AccessDenied;
     }
 
 private:
-    QSettings settings_;
+    std::optional<QSettings> own_;
+    QSettings* settings_ = nullptr;
+    bool writable_ = false;
 };
 
 struct StoredValue {
@@ -269,6 +370,7 @@ StoredValue Decode(const QVariant& v) {
 RegResult ReadValue(Hive hive, const std::string& path, std::string_view name, StoredValue& out) {
     std::lock_guard lock(StoreMutex());
     HiveStore file(hive);
+    if (!file.Readable()) return RegResult::FileNotFound;
     QString p = Q(path);
     auto stored = file.FindValue(p, name);
     if (!stored) return file.Exists(p) ? RegResult::FileNotFound : RegResult::KeyDeleted;
@@ -279,6 +381,7 @@ RegResult ReadValue(Hive hive, const std::string& path, std::string_view name, S
 RegResult WriteValue(Hive hive, const std::string& path, std::string_view name, const QVariant& v) {
     std::lock_guard lock(StoreMutex());
     HiveStore file(hive);
+    if (!file.Writable()) return RegResult::AccessDenied;
     QString p = Q(path);
     if (!file.Exists(p)) return RegResult::KeyDeleted;
     QString stored = file.FindValue(p, name).value_or(EscapeValueName(name));
@@ -287,6 +390,18 @@ RegResult WriteValue(Hive hive, const std::string& path, std::string_view name, 
 }
 
 }  // namespace
+
+void detail::ForgetHiveFiles() {
+    std::lock_guard lock(StoreMutex());
+    for (HiveFileState& state : FileStates()) state = HiveFileState{};
+}
+
+std::string RegHiveProblem(Hive hive) {
+    std::lock_guard lock(StoreMutex());
+    HiveFileState& state = FileState(hive);
+    if (MayOpen(state)) MayLock(state);
+    return state.problem;
+}
 
 uint64_t RegStoreRevision() {
     return storeRevision.load();
@@ -340,6 +455,7 @@ std::string RegResultText(RegResult r) {
 RegResult RegKey::Open(Hive hive, std::string_view path, RegKey& key) {
     std::lock_guard lock(StoreMutex());
     HiveStore file(hive);
+    if (!file.Readable()) return RegResult::FileNotFound;
     auto resolved = file.Resolve(SplitPath(path), false);
     if (!resolved || !file.Exists(*resolved)) return RegResult::FileNotFound;
     key = RegKey(hive, resolved->toStdString());
@@ -351,6 +467,7 @@ RegResult RegKey::Create(Hive hive, std::string_view path, RegKey& key) {
     if (parts.empty()) return RegResult::InvalidParameter;
     std::lock_guard lock(StoreMutex());
     HiveStore file(hive);
+    if (!file.Writable()) return RegResult::AccessDenied;
     auto resolved = file.Resolve(parts, true);
     RegResult r = file.Sync();
     if (r != RegResult::Success) return r;
@@ -429,6 +546,7 @@ RegResult RegKey::DeleteValue(std::string_view name) const {
     if (!open_) return RegResult::InvalidParameter;
     std::lock_guard lock(StoreMutex());
     HiveStore file(hive_);
+    if (!file.Writable()) return RegResult::AccessDenied;
     QString p = Q(path_);
     if (!file.Exists(p)) return RegResult::KeyDeleted;
     auto stored = file.FindValue(p, name);
@@ -450,7 +568,7 @@ RegResult Enumerate(Hive hive, const std::string& path, bool keys,
     std::lock_guard lock(StoreMutex());
     HiveStore file(hive);
     QString p = Q(path);
-    if (!file.Exists(p)) return RegResult::KeyDeleted;
+    if (!file.Readable() || !file.Exists(p)) return RegResult::KeyDeleted;
     file.S().beginGroup(p);
     QStringList stored = keys ? file.S().childGroups() : file.S().childKeys();
     file.S().endGroup();
@@ -474,7 +592,7 @@ RegResult RegKey::EnumStrings(std::vector<std::pair<std::string, std::string>>& 
     std::lock_guard lock(StoreMutex());
     HiveStore file(hive_);
     QString p = Q(path_);
-    if (!file.Exists(p)) return RegResult::KeyDeleted;
+    if (!file.Readable() || !file.Exists(p)) return RegResult::KeyDeleted;
     file.S().beginGroup(p);
     const QStringList stored = file.S().childKeys();
     values.clear();
@@ -496,6 +614,7 @@ RegResult RegKey::SetStrings(const std::vector<std::pair<std::string, std::strin
     if (!open_) return RegResult::InvalidParameter;
     std::lock_guard lock(StoreMutex());
     HiveStore file(hive_);
+    if (!file.Writable()) return RegResult::AccessDenied;
     QString p = Q(path_);
     if (!file.Exists(p)) return RegResult::KeyDeleted;
     std::map<QString, QString> names = file.ValueNames(p);
@@ -532,6 +651,7 @@ RegResult RegDeleteTree(Hive hive, std::string_view path) {
     if (parts.empty()) return RegResult::InvalidParameter;
     std::lock_guard lock(StoreMutex());
     HiveStore file(hive);
+    if (!file.Writable()) return RegResult::AccessDenied;
     auto resolved = file.Resolve(parts, false);
     if (!resolved || !file.Exists(*resolved)) return RegResult::FileNotFound;
     file.S().remove(*resolved);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include "FolderChoice.h"
+#include "HiveFiles.h"
 #include "com/Error.h"
 #include "com/Names.h"
 #include "win/Registry.h"
@@ -87,10 +89,13 @@ Kept& TheKept() {
     return *kept;
 }
 
-// The system's reason that the settings folder takes no file: the folder
-// made where it is missing, and a byte written into a new file in it. The
-// store's own result when that goes through.
+// The system's reason that the settings folder takes no file: what the
+// store says of its file (a folder gone is not made again, so that one put
+// back finds its place), else the folder made where it is missing and a byte
+// written into a new file in it. The store's own result when that goes
+// through.
 std::string WhyUnwritable(RegResult r) {
+    if (std::string problem = RegHiveProblem(Hive::CurrentUser); !problem.empty()) return problem;
     const std::string root = SettingsRoot(), store = root + "/registry";
     int error = 0;
     for (size_t at = 1; !error; ++at) {
@@ -113,15 +118,20 @@ std::string WhyUnwritable(RegResult r) {
     return root + ": " + why;
 }
 
-// Has the store take a section's kept writes, in one write.
+// Has the store take a section's kept writes, in one write. A store that
+// refuses them does so before a look at them: a refused write costs the
+// same however many were kept before it.
 RegResult Store(const KeptSection& s) {
     const std::string path = SectionPath(s.app, s.section);
-    RegResult r = RegResult::Success;
     if (s.cleared) {
-        r = RegDeleteTree(Hive::CurrentUser, path);
-        if (r == RegResult::FileNotFound) r = RegResult::Success;
-        if (r != RegResult::Success) return r;
+        const RegResult r = RegDeleteTree(Hive::CurrentUser, path);
+        if (r != RegResult::Success && r != RegResult::FileNotFound) return r;
     }
+    const auto kept = [&](const auto& key) { return key.second.second || !s.cleared; };
+    if (std::none_of(s.keys.begin(), s.keys.end(), kept)) return RegResult::Success;
+    RegKey k;
+    if (const RegResult r = RegKey::Create(Hive::CurrentUser, path, k); r != RegResult::Success)
+        return r;
     std::vector<std::pair<std::string, std::string>> values;
     std::vector<std::string> deleted;
     for (const auto& [folded, named] : s.keys) {
@@ -130,11 +140,7 @@ RegResult Store(const KeptSection& s) {
         else if (!s.cleared)
             deleted.push_back(named.first);
     }
-    if (values.empty() && deleted.empty()) return r;
-    RegKey k;
-    r = RegKey::Create(Hive::CurrentUser, path, k);
-    if (r == RegResult::Success) r = k.SetStrings(values, deleted);
-    return r;
+    return k.SetStrings(values, deleted);
 }
 
 // Makes a change to a section's kept writes (false: nothing to change) and
@@ -206,6 +212,7 @@ void SetSettingsRoot(const std::string& folder) {
     Kept& kept = TheKept();
     std::lock_guard lock(kept.mutex);
     settingsRoot.Set(folder);
+    detail::ForgetHiveFiles();
     kept.sections.clear();
     kept.refusal.clear();
     kept.root.clear();

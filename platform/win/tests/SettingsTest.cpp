@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -345,6 +346,151 @@ TEST(Settings, WritersInThreadsOnAFolderThatTakesNoWriteLoseNothing) {
     EXPECT_EQ(told, 1);
     EXPECT_EQ(win::GetAllSettings("Zintra", "Shared").size(), 4u * kKeys);
     EXPECT_EQ(win::GetSetting("Zintra", "Shared", "3/7"), "7");
+}
+
+// The store's file, or the settings folder, turned into what cannot be read
+// while the session runs, or so from the start: nothing waits on it or
+// writes through it, reads give what the session last read from it with
+// what it wrote since, and each refusal is told once with what is in the
+// way. Once the store is back, the next write saves the session's own
+// writes into it as another process left it meanwhile: what the session
+// only read is not written back over that.
+TEST(Settings, AStoreThatCannotBeReadGivesWhatWasLastRead) {
+    // A store read from a FIFO would wait for a writer: the test ends then.
+    struct Alarm {
+        Alarm() { ::alarm(120); }
+        ~Alarm() { ::alarm(0); }
+    } alarm;
+    struct Case {
+        const char* name;
+        bool folder;  // the settings folder goes, else the store's file
+        void (*put)(const std::string& path, const std::string& aside);  // in its place
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a FIFO for the store's file", false,
+         [](const std::string& path, const std::string&) { ::mkfifo(path.c_str(), 0600); },
+         "Not a regular file"},
+        {"a folder for the store's file", false,
+         [](const std::string& path, const std::string&) { fs::create_directory(path); },
+         "Is a directory"},
+        {"a link to a store for the store's file", false,
+         [](const std::string& path, const std::string& aside) { fs::create_symlink(aside, path); },
+         "Is a symbolic link"},
+        {"a file for the settings folder", true,
+         [](const std::string& path, const std::string&) { std::ofstream(path) << "x"; },
+         "Not a directory"},
+        {"the settings folder gone", true, [](const std::string&, const std::string&) {},
+         "No such file or directory"},
+    };
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    const Pairs stored{
+        {"MRUFile1", "b.ztr"}, {"MRUFile2", "a.ztr"}, {"TipOfTheDay", "0"}, {"UndoEntries", "55"}};
+    for (const Case& c : cases)
+        for (const bool readBefore : {true, false}) {
+            if (c.folder && !readBefore) continue;  // a folder missing at the start is a new one
+            SCOPED_TRACE(std::string(c.name) + (readBefore ? ", mid-session" : ", at the start"));
+            TempFolder temp;
+            const std::string root = temp / "config",
+                              file = root + "/registry/HKEY_CURRENT_USER.ini";
+            const std::string gone = c.folder ? root : file, aside = temp / "aside";
+            win::SaveSettings("Zintra", "Application", stored);
+            if (!readBefore) win::SetSettingsRoot(temp / "elsewhere");
+            fs::rename(gone, aside);
+            c.put(gone, aside);
+            const fs::file_type put = fs::symlink_status(gone).type();
+            std::string held;
+            if (!c.folder) win::ReadFile(aside, held);
+            if (!readBefore) win::SetSettingsRoot(root);
+            std::vector<std::string> told;
+            win::TellSettingsRefusal([&](const std::string& why) { told.push_back(why); });
+
+            EXPECT_EQ(win::GetAllSettings("Zintra", "Application"), readBefore ? stored : Pairs{});
+            EXPECT_EQ(win::GetSetting("zintra", "application", "undoentries", "100"),
+                      readBefore ? "55" : "100");
+            win::SaveSetting("Zintra", "Application", "MRUFile1", "c.ztr");
+            win::SaveSetting("Zintra", "Application", "MRUFile2", "b.ztr");
+            // A key never read is not there to delete.
+            EXPECT_EQ(ErrorOf([] { win::DeleteSetting("Zintra", "Application", "TipOfTheDay"); }),
+                      readBefore ? 0 : com::err::InvalidProcedureCall);
+            EXPECT_EQ(win::GetSetting("Zintra", "Application", "MRUFile1"), "c.ztr");
+            EXPECT_EQ(win::GetSetting("Zintra", "Application", "TipOfTheDay", "1"), "1");
+            EXPECT_EQ(win::GetSetting("Zintra", "Application", "UndoEntries", "100"),
+                      readBefore ? "55" : "100");
+            EXPECT_EQ(told, std::vector<std::string>{(c.folder ? root : file) + ": " + c.reason});
+            // What stands in the store's place is as it was put, and so is
+            // the file a link leads to.
+            EXPECT_EQ(fs::symlink_status(gone).type(), put);
+            if (!c.folder) {
+                std::string now;
+                win::ReadFile(aside, now);
+                EXPECT_EQ(now, held);
+            }
+            EXPECT_EQ(win::GetAllSettings("Zintra", "Application").size(), readBefore ? 3u : 2u);
+
+            // Back, with another process's writes in it meanwhile.
+            fs::remove(gone);
+            fs::rename(aside, gone);
+            pid_t other = ::fork();
+            if (other == 0) {
+                win::SetSettingsRoot(root);
+                win::SaveSettings("Zintra", "Application", {{"UndoEntries", "77"}, {"Other", "1"}});
+                std::_Exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(other, &status, 0), other);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            win::SaveSetting("Zintra", "Window", "Left", "10");
+            win::SetSettingsRoot(temp / "elsewhere");  // a new session reads the file alone
+            win::SetSettingsRoot(root);
+            Pairs after{{"MRUFile1", "c.ztr"},
+                        {"MRUFile2", "b.ztr"},
+                        {"Other", "1"},
+                        {"UndoEntries", "77"}};
+            if (!readBefore) after.insert(after.begin() + 3, {"TipOfTheDay", "0"});
+            EXPECT_EQ(win::GetAllSettings("Zintra", "Application"), after);
+            EXPECT_EQ(win::GetSetting("Zintra", "Window", "Left"), "10");
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+            EXPECT_EQ(told.size(), 1u);
+        }
+}
+
+// The lock beside the store's file as what is not a regular file: the store
+// reads as it is, every write is kept by the session and told once with what
+// is in the way, and none waits on it. Once it is gone, the next write saves
+// what was kept.
+TEST(Settings, ALockThatIsNoRegularFileRefusesWritesOnly) {
+    // A lock read from a FIFO would wait for a writer: the test ends then.
+    struct Alarm {
+        Alarm() { ::alarm(120); }
+        ~Alarm() { ::alarm(0); }
+    } alarm;
+    const std::pair<void (*)(const std::string&), const char*> locks[] = {
+        {[](const std::string& path) { ::mkfifo(path.c_str(), 0600); }, "Not a regular file"},
+        {[](const std::string& path) { fs::create_directory(path); }, "Is a directory"},
+        {[](const std::string& path) { fs::create_symlink("/dev/null", path); },
+         "Is a symbolic link"},
+    };
+    for (const auto& [put, reason] : locks) {
+        SCOPED_TRACE(reason);
+        TempFolder temp;
+        const std::string lock = temp / "config/registry/HKEY_CURRENT_USER.ini.lock";
+        win::SaveSetting("Zintra", "Application", "Stored", "1");
+        put(lock);
+        std::vector<std::string> told;
+        win::TellSettingsRefusal([&](const std::string& why) { told.push_back(why); });
+        win::SaveSetting("Zintra", "Application", "Kept", "2");
+        EXPECT_EQ(win::GetSetting("Zintra", "Application", "Kept"), "2");
+        EXPECT_EQ(win::GetSetting("Zintra", "Application", "Stored"), "1");
+        EXPECT_EQ(told, std::vector<std::string>{lock + ": " + reason});
+        fs::remove(lock);
+        win::SaveSetting("Zintra", "Application", "After", "3");
+        win::SetSettingsRoot(temp / "elsewhere");
+        win::SetSettingsRoot(temp / "config");
+        EXPECT_EQ(win::GetAllSettings("Zintra", "Application"),
+                  (std::vector<std::pair<std::string, std::string>>{
+                      {"After", "3"}, {"Kept", "2"}, {"Stored", "1"}}));
+    }
 }
 
 TEST(Settings, TheRootComesFromTheEnvironmentUnlessSet) {
