@@ -187,15 +187,15 @@ HiveFileState& FileState(Hive hive) {
     return state;
 }
 
-// Whether QSettings may open the hive's file: a regular file, reached by
-// no link as its last name, or none yet where none was before. QSettings
-// itself would wait for ever on a FIFO, write through a link, and take a
-// folder or a file it cannot open for an empty store.
+// Whether QSettings may open the hive's file: a regular file (also one a
+// link of the user's leads to), or none yet where none was before.
+// QSettings itself would wait for ever on a FIFO, and take a folder or a
+// file it cannot open for an empty store.
 bool MayOpen(HiveFileState& state) {
     const QByteArray path = QFile::encodeName(state.name);
     int error = 0;
     const char* reason = nullptr;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
     } else {
@@ -208,9 +208,6 @@ bool MayOpen(HiveFileState& state) {
             reason = "Not a regular file";
         ::close(fd);
     }
-    struct stat link {};
-    if (error == ELOOP && ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode))
-        reason = "Is a symbolic link";
     if (!error && !reason) {
         state.seen = true;
         state.problem.clear();

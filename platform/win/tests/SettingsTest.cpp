@@ -374,9 +374,12 @@ TEST(Settings, AStoreThatCannotBeReadGivesWhatWasLastRead) {
         {"a folder for the store's file", false,
          [](const std::string& path, const std::string&) { fs::create_directory(path); },
          "Is a directory"},
-        {"a link to a store for the store's file", false,
-         [](const std::string& path, const std::string& aside) { fs::create_symlink(aside, path); },
-         "Is a symbolic link"},
+        {"a link to a FIFO for the store's file", false,
+         [](const std::string& path, const std::string& aside) {
+             ::mkfifo((aside + ".fifo").c_str(), 0600);
+             fs::create_symlink(aside + ".fifo", path);
+         },
+         "Not a regular file"},
         {"a file for the settings folder", true,
          [](const std::string& path, const std::string&) { std::ofstream(path) << "x"; },
          "Not a directory"},
@@ -453,6 +456,28 @@ TEST(Settings, AStoreThatCannotBeReadGivesWhatWasLastRead) {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
             EXPECT_EQ(told.size(), 1u);
         }
+}
+
+// A store's file that is a link of the user's to a file elsewhere (a
+// folder of dotfiles) is read and written there, and stays a link.
+TEST(Settings, AStoreReachedByALinkIsTheFileItLeadsTo) {
+    TempFolder temp;
+    const std::string file = temp / "config/registry/HKEY_CURRENT_USER.ini",
+                      kept = temp / "dotfiles.ini";
+    win::SaveSetting("Zintra", "Application", "UndoEntries", "55");
+    fs::rename(file, kept);
+    fs::create_symlink(kept, file);
+    win::SetSettingsRoot(temp / "elsewhere");  // a new session reads the file alone
+    win::SetSettingsRoot(temp / "config");
+    std::vector<std::string> told;
+    win::TellSettingsRefusal([&](const std::string& why) { told.push_back(why); });
+    EXPECT_EQ(win::GetSetting("Zintra", "Application", "UndoEntries", "100"), "55");
+    win::SaveSetting("Zintra", "Application", "UndoEntries", "60");
+    EXPECT_TRUE(told.empty()) << told.front();
+    EXPECT_TRUE(fs::is_symlink(file));
+    std::string held;
+    win::ReadFile(kept, held);
+    EXPECT_NE(held.find("UndoEntries=60"), std::string::npos) << held;
 }
 
 // The lock beside the store's file as what is not a regular file: the store
