@@ -202,7 +202,22 @@ TEST_F(PlugInStartsJourneyTest, APlugInIsLeftOutOnlyWhenTwoStartsInARowWereKille
                         : ", the program ended (" + std::to_string(x.ProgramExitCode()) + ")") +
                    ", it said:\n" + x.ProgramOutput().toStdString();
         ::kill(pid, SIGKILL);
-        return x.WaitForProgramEnd(30) ? "" : "the killed program did not end";
+        if (!x.WaitForProgramEnd(30)) return "the killed program did not end";
+        // The start's question after a killed start is answered No: its
+        // flag is put back as a start that came through leaves it. The
+        // window manager gives a question that follows a killed window no
+        // focus for a test's keys.
+        const std::string ini = config + "/zintra/registry/HKEY_CURRENT_USER.ini";
+        std::string text;
+        {
+            std::ifstream in(ini);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const std::string flag = "\\LoadComplete=";
+        for (size_t at = text.find(flag); at != std::string::npos; at = text.find(flag, at + 1))
+            if (text.compare(at + flag.size(), 1, "0") == 0) text[at + flag.size()] = '1';
+        std::ofstream(ini) << text;
+        return "";
     };
     auto loadsAndSays = [&](const std::string& file, const std::string& reason) {
         output.clear();
