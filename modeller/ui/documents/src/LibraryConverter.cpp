@@ -129,7 +129,10 @@ public:
         }
         std::optional<std::string> lightWave;
         if (!FileFits(inputCode, path, &error_, lightWave)) return 1;
-        unsigned steps = aiProcess_JoinIdenticalVertices;
+        // No joining of the library's own: it takes corners closer than a
+        // fixed distance for one and so collapses small faces. The readers
+        // after it join equal points exactly.
+        unsigned steps = 0;
         if (scale != 1.0) steps |= aiProcess_GlobalScale;
         const auto prepare = [&](Assimp::Importer& importer) {
             if (scale != 1.0)
