@@ -1,6 +1,7 @@
 // The File menu's importers and exporters and the views' Export Selection,
 // each file checked by what the outside model tool reads.
 #include "JourneyHarness.h"
+#include "ModelTool.h"
 
 #include <ZintraSG/ZintraFace2.h>
 #include <dao/testing/FaultVfs.h>
@@ -410,16 +411,6 @@ void ExpectSameNumbers(const std::string& a, const std::string& b, double tolera
         EXPECT_NEAR(x[i], y[i], tolerance * std::max(1.0, std::fabs(x[i]))) << "number " << i;
 }
 
-int32_t ToolFaces(const std::string& path) {
-    std::string out;
-    if (std::FILE* p = ::popen(("assimp info '" + path + "' -r 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-        ::pclose(p);
-    }
-    const size_t at = out.find("\nFaces:");
-    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 8);
-}
 }  // namespace
 
 // The textured model the exports start from, imported without optimising

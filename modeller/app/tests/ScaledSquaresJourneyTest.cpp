@@ -2,25 +2,12 @@
 // exports keep what the scene holds, say what they leave out, and never
 // fail on a finite model.
 #include "JourneyHarness.h"
+#include "ModelTool.h"
 
-#include <cstdio>
 #include <fstream>
 
 namespace journey {
 namespace {
-
-int32_t ToolFaces(const std::string& path) {
-    std::string out;
-    if (std::FILE* p = ::popen(("assimp info '" + path + "' 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-        ::pclose(p);
-    }
-    const size_t at = out.find("\nFaces:");
-    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 8);
-}
-
-}  // namespace
 
 struct Square {
     const char* name;
@@ -73,4 +60,5 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScaledSquareJourney,
                              return std::string(info.param.name);
                          });
 
+}  // namespace
 }  // namespace journey
