@@ -555,8 +555,9 @@ TEST_F(SpiderJourney, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
 
     const std::string pov = dir.file("spider.pov"), x = dir.file("spider.X");
     const auto exportBoth = [&](frmMain& window) {
-        prompts->AnswerSave(pov);
+        prompts->AnswerSave(pov).AnswerMsgBox(win::vbOK);
         Trigger(window.findChild<QAction*>("mnuFileExportPOVRay"));
+        EXPECT_EQ(prompts->Shown().back().text.rfind("56 faces were left out", 0), 0u);
         // Every imported group is named "Group": the export says so, and
         // that it left out the faces of two corners.
         prompts->AnswerSave(x).AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
