@@ -1,6 +1,7 @@
 // The File menu's importers and exporters and the views' Export Selection,
 // each file checked by what the outside model tool reads.
 #include "JourneyHarness.h"
+#include "ModelTool.h"
 
 #include <ZintraSG/ZintraFace2.h>
 #include <dao/testing/FaultVfs.h>
@@ -410,16 +411,6 @@ void ExpectSameNumbers(const std::string& a, const std::string& b, double tolera
         EXPECT_NEAR(x[i], y[i], tolerance * std::max(1.0, std::fabs(x[i]))) << "number " << i;
 }
 
-int32_t ToolFaces(const std::string& path) {
-    std::string out;
-    if (std::FILE* p = ::popen(("assimp info '" + path + "' -r 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-        ::pclose(p);
-    }
-    const size_t at = out.find("\nFaces:");
-    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 8);
-}
 }  // namespace
 
 // The textured model the exports start from, imported without optimising
@@ -453,9 +444,15 @@ TEST_F(SpiderJourney, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
     ASSERT_NE(wavefront, nullptr);
     ASSERT_NE(studio, nullptr);
     const std::string obj = dir.file("spider.obj"), mtl = dir.file("spider.mtl");
-    prompts->AnswerSave(obj);
+    // 56 of the spider's faces have two corners on one spot: not written,
+    // and each export says so.
+    const auto saysLeftOut = [&] {
+        return !prompts->Shown().empty() &&
+               prompts->Shown().back().text.rfind("56 faces were left out", 0) == 0;
+    };
+    prompts->AnswerSave(obj).AnswerMsgBox(win::vbOK);
     Trigger(wavefront);
-    // 56 of the spider's faces have two corners on one spot: not written.
+    EXPECT_TRUE(saysLeftOut());
     EXPECT_EQ(ToolFaces(obj), 1312);
     std::string library;
     ASSERT_TRUE(win::ReadFile(mtl, library));
@@ -464,8 +461,9 @@ TEST_F(SpiderJourney, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
     EXPECT_TRUE(win::FileExists(dir.file("SpiderTex.jpg")));
     // Into a folder of its own: the picture goes beside the converted file.
     win::MakeFolder(dir.file("studio"));
-    prompts->AnswerSave(dir.file("studio/spider.3ds"));
+    prompts->AnswerSave(dir.file("studio/spider.3ds")).AnswerMsgBox(win::vbOK);
     Trigger(studio);
+    EXPECT_TRUE(saysLeftOut());
     // The converted file keeps the name as the user typed it.
     EXPECT_EQ(ToolFaces(dir.file("studio/spider.3ds")), 1312);
     EXPECT_FALSE(win::FileExists(dir.file("studio/spider.3DS")));
@@ -475,7 +473,7 @@ TEST_F(SpiderJourney, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
     ASSERT_TRUE(win::ReadFile(obj, first));
     Picture before;
     frmMain& again = SaveCloseAndReopen(w, "spider.ztr", before);
-    prompts->AnswerSave(obj);
+    prompts->AnswerSave(obj).AnswerMsgBox(win::vbOK);
     Trigger(again.findChild<QAction*>("mnuFileExportWavefront"));
     std::string second;
     ASSERT_TRUE(win::ReadFile(obj, second));
@@ -557,11 +555,14 @@ TEST_F(SpiderJourney, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
 
     const std::string pov = dir.file("spider.pov"), x = dir.file("spider.X");
     const auto exportBoth = [&](frmMain& window) {
-        prompts->AnswerSave(pov);
+        prompts->AnswerSave(pov).AnswerMsgBox(win::vbOK);
         Trigger(window.findChild<QAction*>("mnuFileExportPOVRay"));
-        // Every imported group is named "Group": the export says so.
-        prompts->AnswerSave(x).AnswerMsgBox(win::vbOK);
+        EXPECT_EQ(prompts->Shown().back().text.rfind("56 faces were left out", 0), 0u);
+        // Every imported group is named "Group": the export says so, and
+        // that it left out the faces of two corners.
+        prompts->AnswerSave(x).AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
         Trigger(window.findChild<QAction*>("mnuFileExportDirectXFrameHierarchy"));
+        EXPECT_EQ(prompts->Shown().back().text.rfind("56 faces were left out", 0), 0u);
         std::string p, d;
         EXPECT_TRUE(win::ReadFile(pov, p));
         EXPECT_TRUE(win::ReadFile(x, d));

@@ -1,6 +1,8 @@
 #include "meshedit/modTransform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace modTransform {
 
@@ -12,16 +14,29 @@ using Matrix = double[3][3];
 
 // The linear part A of the group's transform into its scene, as the rows
 // that the unit axes become (points are rows: p' = p A + t). Measured from
-// the group's own transform, so the group stays where it is.
+// the group's own transform, so the group stays where it is: along axes as
+// long as the group is far from the origin (a power of two), since a unit
+// step there is lost in single precision.
 void LinearPart(ZintraSG::ZintraGroup2& group, const com::Ref<ZintraSG::ZintraGroup2>& scene,
                 Matrix& a) {
-    std::vector<ZGXVector> v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    group.TransformVectors(scene, 4, v, v);
-    for (int r = 0; r < 3; ++r) {
-        const auto& e = v[size_t(r) + 1];
-        a[r][0] = double(e.x) - v[0].x, a[r][1] = double(e.Y) - v[0].Y,
-        a[r][2] = double(e.Z) - v[0].Z;
-    }
+    const auto measure = [&](float step) {
+        std::vector<ZGXVector> v = {{0, 0, 0}, {step, 0, 0}, {0, step, 0}, {0, 0, step}};
+        group.TransformVectors(scene, 4, v, v);
+        bool finite = true;
+        for (int r = 0; r < 3; ++r) {
+            const auto& e = v[size_t(r) + 1];
+            a[r][0] = (double(e.x) - v[0].x) / step, a[r][1] = (double(e.Y) - v[0].Y) / step,
+            a[r][2] = (double(e.Z) - v[0].Z) / step;
+            for (const double c : a[r]) finite = finite && std::isfinite(c);
+        }
+        return std::pair{finite, v[0]};
+    };
+    const auto [finite, origin] = measure(1);
+    const double far = std::max({std::fabs(origin.x), std::fabs(origin.Y), std::fabs(origin.Z)});
+    if (!finite || !(far > 1) || !std::isfinite(far)) return;
+    int exponent = 0;
+    std::frexp(far, &exponent);
+    if (!measure(std::ldexp(1.0f, std::min(exponent, 127))).first) measure(1);
 }
 
 // The matrix that carries normals as rows: n' = n M, made unit length.
@@ -61,16 +76,19 @@ void Run(meshedit::Mesh& mesh, ZintraSG::ZintraGroup2& group, bool inverse) {
                 for (int j = 0; j < 3; ++j) carry[i][j] = a[j][i];
         } else {
             // Group to scene: through the inverse of A, transposed, which is
-            // A's cofactor matrix over its determinant.
+            // A's cofactor matrix over its determinant. The normals are made
+            // unit length after, so only the determinant's sign counts: a
+            // group that flattens its mesh still carries them, with no
+            // division.
             const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
                                a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
                                a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-            if (det == 0) com::Raise(com::err::DivisionByZero, kSource);
+            const double sign = det < 0 ? -1 : 1;
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) {
                     const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3,
                               j2 = (j + 2) % 3;
-                    carry[i][j] = (a[i1][j1] * a[i2][j2] - a[i1][j2] * a[i2][j1]) / det;
+                    carry[i][j] = (a[i1][j1] * a[i2][j2] - a[i1][j2] * a[i2][j1]) * sign;
                 }
         }
         std::vector<ZGXVector> normals;

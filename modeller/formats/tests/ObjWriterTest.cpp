@@ -1,5 +1,6 @@
 #include "ExportFixture.h"
 
+#include "formats/ExportMeshes.h"
 #include "formats/modExportNFF.h"
 #include "formats/modExportOBJ.h"
 #include "formats/modExportRaw.h"
@@ -8,6 +9,7 @@
 #include <ZintraSG/ZintraTexture2.h>
 
 #include <gtest/gtest.h>
+#include <win/testing/ScriptedPrompt.h>
 
 namespace formats::testing {
 namespace {
@@ -102,7 +104,9 @@ TEST_F(ObjWriter, TextureFileNamesKeepTheirOwnExtension) {
     const struct {
         const char* file;
         const char* item;
-    } cases[] = {{"bricks.bmp", "bricks.bmp"}, {"stone", "stone"}, {"a.b.png", "a.b.png"},
+    } cases[] = {{"bricks.bmp", "bricks.bmp"},
+                 {"stone", "stone"},
+                 {"a.b.png", "a.b.png"},
                  {"Rift.JPG", "Rift.JPG"}};
     std::string expected;
     // Each texture loaded from an image of its own, its row then naming
@@ -177,6 +181,7 @@ TEST_F(ObjWriter, ReadsBackThroughOurReader) {
 struct RealModel {
     const char* model;
     int32_t faces;
+    int32_t leftOut = 0;  // what the export says it left out
 };
 
 class RealModels : public ObjWriter, public ::testing::WithParamInterface<RealModel> {};
@@ -188,8 +193,13 @@ TEST_P(RealModels, KeepTheirFacesAndTextures) {
     TestImportHost host(scene.Get(), &tree);
     prompts->AnswerMsgBox(win::vbNo);  // not optimised: every face stays
     modImport::ImportFile(Model(c.model), host);
+    const size_t shown = prompts->Shown().size();
+    if (c.leftOut) prompts->AnswerMsgBox(win::vbOK);
     Export();
     EXPECT_EQ(ToolRead(dir.file("scene.obj")).faces, c.faces);
+    ASSERT_EQ(prompts->Shown().size(), shown + (c.leftOut ? 1 : 0));
+    if (c.leftOut)
+        EXPECT_EQ(prompts->Shown().back().text, ExportMeshes::FacesLeftOutText(c.leftOut));
     if (std::string(c.model) != "OBJ/spider.obj") return;
     const std::string mtl = Mtl();
     for (const char* texture : {"map_Kd SpiderTex.jpg", "map_Kd drkwood2.jpg"})
@@ -199,8 +209,9 @@ TEST_P(RealModels, KeepTheirFacesAndTextures) {
 INSTANTIATE_TEST_SUITE_P(Packaged, RealModels,
                          ::testing::Values(RealModel{"OBJ/WusonOBJ.obj", 3732},
                                            // 56 of its 1368 faces have two corners
-                                           // on one spot: they are not written.
-                                           RealModel{"OBJ/spider.obj", 1312},
+                                           // on one spot: they are not written,
+                                           // and the export says so.
+                                           RealModel{"OBJ/spider.obj", 1312, 56},
                                            RealModel{"RAW/Wuson.raw", 3732}));
 
 }  // namespace
@@ -219,6 +230,8 @@ TEST_F(ObjWriter, NoWriterWritesAFaceOfFewerThanThreeCorners) {
          2, 0, 0, 1, 0,               // a line
          4, 0, 0, 1, 0, 3, 0, 4, 0},  // a wall of no height
         {0, 0, 0});
+    // Each export says what it left out.
+    for (int i = 0; i < 3; ++i) prompts->AnswerMsgBox(win::vbOK);
     Export();
     const std::string obj = Obj();
     EXPECT_EQ(std::count(obj.begin(), obj.end(), 'f'), 1) << obj;
@@ -229,6 +242,9 @@ TEST_F(ObjWriter, NoWriterWritesAFaceOfFewerThanThreeCorners) {
     const std::string raw = Read(dir.file("scene.raw"));
     // One triangle of nine numbers on its own line.
     EXPECT_EQ(std::count(raw.begin(), raw.end(), '\n'), 2) << raw;
+    ASSERT_EQ(prompts->Shown().size(), 3u);
+    for (const auto& shown : prompts->Shown())
+        EXPECT_EQ(shown.text, ExportMeshes::FacesLeftOutText(2));
     REQUIRE_MODEL_TOOL();
     for (const char* file : {"scene.obj", "scene.nff", "scene.raw"}) {
         const auto counts = ToolRead(dir.file(file));

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -86,11 +88,38 @@ void TriangulateMesh(aiMesh& mesh) {
         (mesh.mPrimitiveTypes & ~unsigned(aiPrimitiveType_POLYGON)) | aiPrimitiveType_TRIANGLE;
 }
 
+// The library's 3D Studio writer joins corners closer than a fixed
+// distance, whatever the model's size. It also compares tangents, which
+// that format does not hold: a number of its own for each distinct corner
+// (equal in every value it has) keeps corners that differ apart there.
+void NumberCorners(aiMesh& mesh) {
+    std::map<std::string, float> numbers;
+    delete[] mesh.mTangents;
+    delete[] mesh.mBitangents;
+    mesh.mTangents = new aiVector3D[mesh.mNumVertices];
+    mesh.mBitangents = new aiVector3D[mesh.mNumVertices];
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+        std::string key;
+        const auto add = [&](const auto& value) {
+            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        };
+        add(mesh.mVertices[v]);
+        if (mesh.mNormals) add(mesh.mNormals[v]);
+        for (unsigned c = 0; mesh.HasTextureCoords(c); ++c) add(mesh.mTextureCoords[c][v]);
+        for (unsigned c = 0; mesh.HasVertexColors(c); ++c) add(mesh.mColors[c][v]);
+        const float number = numbers.emplace(key, float(numbers.size())).first->second;
+        mesh.mTangents[v] = mesh.mBitangents[v] = aiVector3D(number, 0, 0);
+    }
+}
+
 }  // namespace
 
 void TriangulateLibraryScene(const aiScene& scene) {
     for (unsigned m = 0; m < scene.mNumMeshes; ++m)
-        if (scene.mMeshes[m]) TriangulateMesh(*scene.mMeshes[m]);
+        if (scene.mMeshes[m]) {
+            TriangulateMesh(*scene.mMeshes[m]);
+            NumberCorners(*scene.mMeshes[m]);
+        }
 }
 
 }  // namespace convert

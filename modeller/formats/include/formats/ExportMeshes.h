@@ -31,13 +31,20 @@ std::vector<std::string> MeshNameTable(scene::clsSceneDataBase& scene,
 // order), each group's Mesh rows in the order the database returns them:
 // for each, its mesh ID and a copy moved into scene coordinates, released
 // when `write` returns or throws. Skinned and motion-capture meshes are
-// passed over; hidden ones are not. The copies hold no degenerate face. A row whose object is not
-// loaded raises the collection's error.
-void ForEachMesh(scene::clsSceneDataBase& scene,
-                 const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write);
+// passed over; hidden ones are not. The copies hold no degenerate face, and
+// a mesh left without faces is not handed over. A row whose object is not
+// loaded raises the collection's error. How many faces were left out.
+int32_t ForEachMesh(
+    scene::clsSceneDataBase& scene,
+    const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write);
 // The same for the Mesh rows of one group (its record ID and its group).
-void ForEachMeshOf(scene::clsSceneDataBase& scene, int32_t groupID, ZintraSG::ZintraGroup2& frame,
-                   const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write);
+int32_t ForEachMeshOf(
+    scene::clsSceneDataBase& scene, int32_t groupID, ZintraSG::ZintraGroup2& frame,
+    const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write);
+// What the user is told of `faces` left out of an export ("" for none), and
+// the message showing it.
+std::string FacesLeftOutText(int32_t faces);
+void SayFacesLeftOut(int32_t faces);
 
 // Takes out of a working copy every face with fewer than three distinct
 // corner positions (a zero-width extrude's sides, a flat text's walls):

@@ -63,11 +63,12 @@ struct Preview {
 // geometry afterwards, also when the export fails. Object names come from
 // `tree` ("mesh" and the ID without a node). incompatibleTextures is left
 // as it is given: POV-Ray reads every image type the program writes.
-// Errors leave with the source "modExportPOV".
-void ExportScene(const std::string& path, scene::clsSceneDataBase* scene,
-                 const scene::HierarchyTree* tree, const Atmosphere& atmosphere,
-                 const com::Ref<ZintraSG::ZintraGroup2>& sceneFrame, const Camera& camera,
-                 int32_t& incompatibleTextures, const Preview* preview = nullptr);
+// Errors leave with the source "modExportPOV". How many faces were left out
+// (of fewer than three distinct corners in the scene's coordinates).
+int32_t ExportScene(const std::string& path, scene::clsSceneDataBase* scene,
+                    const scene::HierarchyTree* tree, const Atmosphere& atmosphere,
+                    const com::Ref<ZintraSG::ZintraGroup2>& sceneFrame, const Camera& camera,
+                    int32_t& incompatibleTextures, const Preview* preview = nullptr);
 
 // The camera's view angle in degrees: 2 atan(F) across the width when the
 // picture is at least as wide as high, else 2 atan(F * aspect).

@@ -135,6 +135,7 @@ void WriteMesh(DirectXWriter& w, ZintraSG::ZintraObject2& whole, int32_t depth) 
     const auto solid = ExportMeshes::WithoutDegenerateFaces(whole);
     ZintraSG::ZintraObject2& mesh = solid ? *solid : whole;
     const int32_t faceCount = mesh.GetFaceCount();
+    if (solid) w.facesLeftOut += whole.GetFaceCount() - faceCount;
     if (faceCount <= 0) return;
     meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(mesh);
     const std::string outer = DirectXWriter::Indent(depth);

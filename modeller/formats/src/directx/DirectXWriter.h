@@ -30,6 +30,7 @@ struct DirectXWriter {
     std::vector<std::string> frameNames, meshNames;
     std::vector<Appearance> materials;
     bool skin = false;
+    int32_t facesLeftOut = 0;  // faces of fewer than three distinct corners
 
     static std::string Indent(int32_t depth) { return std::string(size_t(4 * depth), ' '); }
     // True for a group the file leaves out with everything below it.

@@ -239,6 +239,7 @@ void ExportFrameHierarchy(const std::string& path, scene::clsSceneDataBase& scen
                           const com::Ref<ZintraSG::ZintraGroup2>& root,
                           const HierarchyOptions& options) {
     Counters counters;
+    int32_t facesLeftOut = 0;
     util::Trapped(kSource, [&] {
         ExportMeshes::RenderGeometry render(&scene);
         DirectXWriter w;
@@ -253,10 +254,12 @@ void ExportFrameHierarchy(const std::string& path, scene::clsSceneDataBase& scen
         WriteFrame(w, top, 0);
         if (options.includeAnimation) WriteAnimationSet(w, top, options.includeRootAnimation);
         WriteExportFiles({{path, &w.out}}, kSource);
+        facesLeftOut = w.facesLeftOut;
     });
     if (options.silent) return;
     if (counters.notUnique > 0) win::MsgBox(kNamesNotUnique, win::vbInformation);
     if (counters.reserved > 0) win::MsgBox(kReservedNames, win::vbInformation);
+    ExportMeshes::SayFacesLeftOut(facesLeftOut);
 }
 
 void ExportObject(const std::string& path, scene::clsSceneDataBase& scene,
@@ -282,6 +285,7 @@ void ExportObject(const std::string& path, scene::clsSceneDataBase& scene,
         WriteMeshMaterials(w, *mesh);
         WriteMesh(w, *mesh, 0);
         WriteExportFiles({{path, &w.out}}, kSource);
+        ExportMeshes::SayFacesLeftOut(w.facesLeftOut);
     });
 }
 

@@ -11,6 +11,7 @@
 #include <scene/SceneObjects.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
+#include <win/Prompt.h>
 
 #include <algorithm>
 #include <array>
@@ -94,11 +95,12 @@ std::vector<std::string> MeshNameTable(scene::clsSceneDataBase& scene,
     return table;
 }
 
-void ForEachMeshOf(
+int32_t ForEachMeshOf(
     scene::clsSceneDataBase& scene, int32_t groupID, ZintraSG::ZintraGroup2& frame,
     const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write) {
     auto rows = scene.dbsScene()->OpenRecordset("SELECT * FROM Mesh WHERE FrameID = ?",
                                                 {dao::Value(groupID)}, dao::dbOpenDynaset);
+    int32_t leftOut = 0;
     for (; !rows->Eof(); rows->MoveNext()) {
         const int32_t id = rows->Collect("ID").AsLong();
         const auto mesh = scene.colMeshBuilders().Item(scene::MeshKey(id))->rmmbMeshBuilder;
@@ -107,16 +109,39 @@ void ForEachMeshOf(
         copy->AddObject(mesh);
         copy->SetAppData(kPlainMesh);
         modTransform::TransformObject(*copy, frame);
-        DropDegenerateFaces(*copy);
-        write(id, *copy);
+        const int32_t faces = copy->GetFaceCount();
+        const int32_t dropped = DropDegenerateFaces(*copy);
+        leftOut += dropped;
+        // A mesh of faces only without area would be an empty object.
+        if (faces == 0 || dropped < faces) write(id, *copy);
     }
     rows->Close();
+    return leftOut;
 }
 
-void ForEachMesh(scene::clsSceneDataBase& scene,
-                 const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write) {
+int32_t ForEachMesh(
+    scene::clsSceneDataBase& scene,
+    const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write) {
+    int32_t leftOut = 0;
     for (const auto& [key, frame] : scene.colFrames())
-        ForEachMeshOf(scene, frame->rmfFrame->GetAppData() / 100, *frame->rmfFrame, write);
+        leftOut +=
+            ForEachMeshOf(scene, frame->rmfFrame->GetAppData() / 100, *frame->rmfFrame, write);
+    return leftOut;
+}
+
+std::string FacesLeftOutText(int32_t faces) {
+    if (faces <= 0) return {};
+    // Single precision holds about 7 digits: a face far smaller than its
+    // distance from the origin has its corners on one place there.
+    return (faces == 1 ? std::string("1 face was") : std::to_string(faces) + " faces were") +
+           " left out of the export: " + (faces == 1 ? "its" : "their") +
+           " corners lie on fewer than three places in the scene's coordinates, which hold "
+           "about 7 digits (a face much smaller than its distance from the origin, or one "
+           "without area).";
+}
+
+void SayFacesLeftOut(int32_t faces) {
+    if (faces > 0) win::MsgBox(FacesLeftOutText(faces), win::vbInformation);
 }
 
 RenderGeometry::RenderGeometry(scene::clsSceneDataBase* scene) : scene_(scene) {

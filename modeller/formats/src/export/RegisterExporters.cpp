@@ -1,5 +1,6 @@
 #include "formats/RegisterExporters.h"
 
+#include "formats/ExportMeshes.h"
 #include "formats/modExportDirectX.h"
 #include "formats/modExportMSFS.h"
 #include "formats/modExportMSTS.h"
@@ -136,11 +137,12 @@ void RegisterExporters(program::ShellContext& main) {
     RegisterExporter("pov", [names](const program::ExportCall& call) {
         auto& scene = SceneOf(call, modExportPOV::kSource);
         int32_t incompatible = 0;
-        modExportPOV::ExportScene(
+        const int32_t leftOut = modExportPOV::ExportScene(
             call.path, &scene, names(), SceneAtmosphere(), call.root ? call.root : scene.rmfScene(),
             {call.camera, call.fieldOfView, call.focalBlur, call.aspect}, incompatible);
         // The scene names overlays and bump maps as well as pictures.
         scene::CopyTexturesBeside(scene, call.path, true);
+        ExportMeshes::SayFacesLeftOut(leftOut);
     });
     // RenderMan: flag 0 writes the search paths; the picture path names the
     // renderer's display; the non-TIF maps are counted into the call's counter.

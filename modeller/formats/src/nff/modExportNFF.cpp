@@ -104,10 +104,12 @@ void ExportScene(const std::string& path, scene::clsSceneDataBase& scene,
         Numbers number;
         out.Line("nff");
         out.Line("version 2.1");
-        ExportMeshes::ForEachMesh(scene, [&](int32_t id, ZintraSG::ZintraObject2& copy) {
-            WriteMesh(out, number, scene, names.at(size_t(id)), copy, swap, reverse, extras);
-        });
+        const int32_t leftOut =
+            ExportMeshes::ForEachMesh(scene, [&](int32_t id, ZintraSG::ZintraObject2& copy) {
+                WriteMesh(out, number, scene, names.at(size_t(id)), copy, swap, reverse, extras);
+            });
         WriteExportFiles({{path, &out}}, kSource);
+        ExportMeshes::SayFacesLeftOut(leftOut);
     });
 }
 

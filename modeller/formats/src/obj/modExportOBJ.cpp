@@ -80,45 +80,48 @@ void ExportScene(const std::string& path, scene::clsSceneDataBase& scene,
         const auto z = [mirror](float v) { return mirror ? 0.0f - v : v; };
         Offsets at;
         int32_t meshNumber = 0;
-        ExportMeshes::ForEachMesh(scene, [&](int32_t id, ZintraSG::ZintraObject2& copy) {
-            std::vector<MaterialGroup> groups;
-            int32_t groupCount = 0, pointCount = 0, normalCount = 0, uvCount = 0;
-            std::vector<ZintraSG::ZGXVector> points, normals;
-            std::vector<float> uv;
-            modMaterialSort::SortFacesByMaterial(copy, groups, groupCount, points, pointCount,
-                                                 normals, normalCount, uv, uvCount, false);
-            for (int32_t i = 0; i < pointCount; ++i) {
-                const auto& p = points[size_t(i)];
-                Triple(obj, number, "v ", p.x, p.Y, z(p.Z));
-            }
-            // Texture coordinates as soon as any face is textured, so that
-            // every textured face can name its own.
-            const bool textured = std::any_of(groups.begin(), groups.end(),
-                                              [](const MaterialGroup& g) { return g.TextureKey; });
-            if (textured)
+        const int32_t leftOut =
+            ExportMeshes::ForEachMesh(scene, [&](int32_t id, ZintraSG::ZintraObject2& copy) {
+                std::vector<MaterialGroup> groups;
+                int32_t groupCount = 0, pointCount = 0, normalCount = 0, uvCount = 0;
+                std::vector<ZintraSG::ZGXVector> points, normals;
+                std::vector<float> uv;
+                modMaterialSort::SortFacesByMaterial(copy, groups, groupCount, points, pointCount,
+                                                     normals, normalCount, uv, uvCount, false);
                 for (int32_t i = 0; i < pointCount; ++i) {
-                    obj << "vt  " << number(uv[2 * size_t(i)]) << " "
-                        << number(0.0f - uv[2 * size_t(i) + 1]);
-                    obj.EndLine();
+                    const auto& p = points[size_t(i)];
+                    Triple(obj, number, "v ", p.x, p.Y, z(p.Z));
                 }
-            for (int32_t i = 0; i < normalCount; ++i) {
-                const auto& n = normals[size_t(i)];
-                Triple(obj, number, "vn ", n.x, n.Y, z(n.Z));
-            }
-            obj.Line("g " + names.at(size_t(id)));
-            for (int32_t j = 0; j < groupCount; ++j) {
-                const MaterialGroup& g = groups[size_t(j)];
-                MaterialEntry(mtl, number, scene, g, meshNumber, j);
-                obj << "usemtl mat_" << meshNumber << "_" << j;
-                obj.EndLine();
-                for (const auto& face : g.Faces) FaceLine(obj, face, at, textured, reverse);
-            }
-            ++meshNumber;
-            at.vertices += pointCount;
-            at.coordinates += textured ? pointCount : 0;
-            at.normals += normalCount;
-        });
+                // Texture coordinates as soon as any face is textured, so that
+                // every textured face can name its own.
+                const bool textured =
+                    std::any_of(groups.begin(), groups.end(),
+                                [](const MaterialGroup& g) { return g.TextureKey; });
+                if (textured)
+                    for (int32_t i = 0; i < pointCount; ++i) {
+                        obj << "vt  " << number(uv[2 * size_t(i)]) << " "
+                            << number(0.0f - uv[2 * size_t(i) + 1]);
+                        obj.EndLine();
+                    }
+                for (int32_t i = 0; i < normalCount; ++i) {
+                    const auto& n = normals[size_t(i)];
+                    Triple(obj, number, "vn ", n.x, n.Y, z(n.Z));
+                }
+                obj.Line("g " + names.at(size_t(id)));
+                for (int32_t j = 0; j < groupCount; ++j) {
+                    const MaterialGroup& g = groups[size_t(j)];
+                    MaterialEntry(mtl, number, scene, g, meshNumber, j);
+                    obj << "usemtl mat_" << meshNumber << "_" << j;
+                    obj.EndLine();
+                    for (const auto& face : g.Faces) FaceLine(obj, face, at, textured, reverse);
+                }
+                ++meshNumber;
+                at.vertices += pointCount;
+                at.coordinates += textured ? pointCount : 0;
+                at.normals += normalCount;
+            });
         WriteExportFiles({{path, &obj}, {mtlPath, &mtl}}, kSource);
+        ExportMeshes::SayFacesLeftOut(leftOut);
     });
 }
 

@@ -37,6 +37,7 @@ struct PovWriter {
     // The rows of each texture identity, in row order: the first matching
     // row of the scan is the first matching one among these.
     std::unordered_map<int32_t, std::vector<int32_t>> looksByTexture;
+    int32_t facesLeftOut = 0;  // of fewer than three distinct corners
 
     void Vector(float x, float y, float z) {
         out << "<" << number(x) << ", " << number(y) << ", " << number(z) << ">";

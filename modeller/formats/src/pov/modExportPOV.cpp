@@ -232,10 +232,11 @@ void ExportFrame(PovWriter& w, ZintraSG::ZintraGroup2& frame) {
     for (int32_t i = 0; i < lights->GetSize(); ++i)
         WriteLight(w, frame, p, d, *lights->GetElement(i));
     if (w.scene) {
-        ExportMeshes::ForEachMeshOf(*w.scene, frame.GetAppData() / 100, frame,
-                                    [&](int32_t id, ZintraSG::ZintraObject2& copy) {
-                                        if (copy.GetPointCount() != 0) ExportMesh(w, id, copy);
-                                    });
+        w.facesLeftOut +=
+            ExportMeshes::ForEachMeshOf(*w.scene, frame.GetAppData() / 100, frame,
+                                        [&](int32_t id, ZintraSG::ZintraObject2& copy) {
+                                            if (copy.GetPointCount() != 0) ExportMesh(w, id, copy);
+                                        });
     } else if (frame.GetAppData() > 10 && w.preview && w.preview->object) {
         auto copy = meshedit::SharedSceneGraph().CreateObject();
         copy->AddObject(w.preview->object);
@@ -256,11 +257,12 @@ float CameraAngle(float fieldOfView, float aspect) {
     return float(2 * std::atan(f) * 180 / kPi);
 }
 
-void ExportScene(const std::string& path, scene::clsSceneDataBase* scene,
-                 const scene::HierarchyTree* tree, const Atmosphere& atmosphere,
-                 const com::Ref<ZintraSG::ZintraGroup2>& sceneFrame, const Camera& camera,
-                 int32_t& incompatibleTextures, const Preview* preview) {
+int32_t ExportScene(const std::string& path, scene::clsSceneDataBase* scene,
+                    const scene::HierarchyTree* tree, const Atmosphere& atmosphere,
+                    const com::Ref<ZintraSG::ZintraGroup2>& sceneFrame, const Camera& camera,
+                    int32_t& incompatibleTextures, const Preview* preview) {
     (void)incompatibleTextures;
+    int32_t leftOut = 0;
     util::Trapped(kSource, [&] {
         ExportMeshes::RenderGeometry render(scene);
         PovWriter w;
@@ -275,7 +277,9 @@ void ExportScene(const std::string& path, scene::clsSceneDataBase* scene,
         CameraBlock(w, camera);
         ExportFrame(w, *sceneFrame);
         WriteExportFiles({{path, &w.out}}, kSource);
+        leftOut = w.facesLeftOut;
     });
+    return leftOut;
 }
 
 }  // namespace formats::modExportPOV

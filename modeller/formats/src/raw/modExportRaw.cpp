@@ -42,10 +42,12 @@ void ExportScene(const std::string& path, scene::clsSceneDataBase& scene,
         const auto names = ExportMeshes::MeshNameTable(scene, tree);
         ExportText out;
         Numbers number;
-        ExportMeshes::ForEachMesh(scene, [&](int32_t id, ZintraSG::ZintraObject2& copy) {
-            WriteMesh(out, number, names.at(size_t(id)), copy, swap);
-        });
+        const int32_t leftOut =
+            ExportMeshes::ForEachMesh(scene, [&](int32_t id, ZintraSG::ZintraObject2& copy) {
+                WriteMesh(out, number, names.at(size_t(id)), copy, swap);
+            });
         WriteExportFiles({{path, &out}}, kSource);
+        ExportMeshes::SayFacesLeftOut(leftOut);
     });
 }
 

@@ -138,7 +138,10 @@ public:
         }
         std::optional<std::string> lightWave;
         if (const int32_t fits = FileFits(inputCode, path, &error_, lightWave)) return fits;
-        unsigned steps = aiProcess_JoinIdenticalVertices;
+        // No joining of the library's own: it takes corners closer than a
+        // fixed distance for one and so collapses small faces. The readers
+        // after it join equal points exactly.
+        unsigned steps = 0;
         if (scale != 1.0) steps |= aiProcess_GlobalScale;
         if (inputCode == kConverterObj) {
             // The OBJ files of the converted exports are the program's own.

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 namespace documents::testing {
@@ -279,6 +280,28 @@ const aiScene* ThroughStudio(documents::ModelConverter& converter, const std::st
     return importer.ReadFile(studio, 0);
 }
 
+// The point counts of a 3D Studio file's meshes, as its point lists give
+// them (the library's reader repeats a point for each face it has).
+std::vector<unsigned> StudioPointCounts(const std::string& bytes) {
+    std::vector<unsigned> counts;
+    const auto u2 = [&](size_t at) {
+        return unsigned(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+    };
+    const std::function<void(size_t, size_t)> walk = [&](size_t at, size_t end) {
+        while (at + 6 <= end && end <= bytes.size()) {
+            const unsigned id = u2(at);
+            const size_t length = u2(at + 2) | size_t(u2(at + 4)) << 16;
+            if (length < 6) return;
+            if (id == 0x4110) counts.push_back(u2(at + 6));
+            if (id == 0x4D4D || id == 0x3D3D || id == 0x4100) walk(at + 6, at + length);
+            if (id == 0x4000) walk(bytes.find('\0', at + 6) + 1, at + length);
+            at += length;
+        }
+    };
+    walk(0, bytes.size());
+    return counts;
+}
+
 // Faces of many corners go out to 3D Studio whole: every triangle of each
 // face is in the file, covering the face's own area (a star's notches kept),
 // in meshes of at most 65,535 points.
@@ -319,7 +342,6 @@ TEST_F(FormatsTest, ThreeDStudioKeepsEveryTriangleOfALargeFace) {
         double covered = 0;
         for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
             const aiMesh& mesh = *scene->mMeshes[m];
-            EXPECT_LE(mesh.mNumVertices, 65535u);
             for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
                 const aiFace& face = mesh.mFaces[f];
                 ASSERT_EQ(face.mNumIndices, 3u);
@@ -333,6 +355,9 @@ TEST_F(FormatsTest, ThreeDStudioKeepsEveryTriangleOfALargeFace) {
         }
         EXPECT_EQ(triangles, unsigned(c.corners - 2));
         EXPECT_NEAR(covered, std::fabs(area), 1e-4 * std::fabs(area));
+        const std::vector<unsigned> points = StudioPointCounts(Bytes(studio));
+        EXPECT_FALSE(points.empty());
+        for (const unsigned n : points) EXPECT_LE(n, 65535u);
     }
     converter->Stop();
 }

@@ -11,7 +11,9 @@ namespace convert {
 // Every face of more than three corners, in every mesh of the scene, in
 // place of its triangles (wound as the face, in the face's place among the
 // mesh's faces), and triangles without area left out; points, lines and
-// the other triangles stay as they are.
+// the other triangles stay as they are. Each corner's tangent becomes a
+// number of its own, the same for corners equal in every value, so that the
+// library's writers join equal corners only, however close others lie.
 void TriangulateLibraryScene(const aiScene& scene);
 
 }  // namespace convert

@@ -5,17 +5,30 @@
 
 #include "convert/Model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
 
 namespace convert {
 
-// Twice the area of the triangle abc as a vector (its normal's way): zero
-// where its corners lie on one line or point.
+// The triangle abc's normal way, as twice its area measured with each of
+// its sides scaled by a power of two to about unit length: zero exactly
+// where its corners lie on one line or point, whatever the triangle's size
+// (the area itself would round to zero for a small triangle, or overflow
+// for a large one).
 inline Vec3 Spanned(const Vec3& a, const Vec3& b, const Vec3& c) {
-    const Vec3 u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const Vec3 v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const auto side = [&](const Vec3& to) {
+        Vec3 d{to[0] - a[0], to[1] - a[1], to[2] - a[2]};
+        const double most = std::max({std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2])});
+        if (most > 0 && std::isfinite(most)) {
+            int exponent = 0;
+            std::frexp(most, &exponent);
+            for (double& x : d) x = std::ldexp(x, -exponent);
+        }
+        return d;
+    };
+    const Vec3 u = side(b), v = side(c);
     return {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
 }
 
