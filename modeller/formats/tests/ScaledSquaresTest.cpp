@@ -138,8 +138,12 @@ TEST_P(ScaledSquares, EachWriterKeepsTheFacesTheSceneHoldsOrSaysItLeftThemOut) {
     }
     for (const auto& [file, ours] : files) {
         SCOPED_TRACE(file);
-        if (ours) EXPECT_GE(Import(file), 1) << Text(file);
-        if (win::FileExists("/usr/bin/assimp")) EXPECT_GE(ToolRead(file).faces, 1) << Text(file);
+        if (ours) {
+            EXPECT_GE(Import(file), 1) << Text(file);
+        }
+        if (win::FileExists("/usr/bin/assimp")) {
+            EXPECT_GE(ToolRead(file).faces, 1) << Text(file);
+        }
     }
 }
 

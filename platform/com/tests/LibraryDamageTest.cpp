@@ -86,7 +86,9 @@ TEST(LibraryDamage, RelocationsDynamicSectionAndGotOutsideWritableSegmentsAreNam
         const std::string file = dir.file("Case" + std::to_string(n++) + ".so");
         bytes.Write(file);
         EXPECT_EQ(com::LibraryDamage(file), c.reason);
-        if (!c.reason.empty()) EXPECT_EQ(com::CheckLibrary(file).Reason, c.reason);
+        if (!c.reason.empty()) {
+            EXPECT_EQ(com::CheckLibrary(file).Reason, c.reason);
+        }
     }
     EXPECT_EQ(com::LibraryTrials(), trials);
 

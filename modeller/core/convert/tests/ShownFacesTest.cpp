@@ -32,7 +32,9 @@ TEST(ShownFaces, AreaIsJudgedAtTheTrianglesOwnSize) {
         f.points = {0, 1, 2};
         EXPECT_EQ(HasArea(o, f), c.area);
         // Flat only where the corners truly lie on one line or point.
-        if (std::isfinite(c.b[0])) EXPECT_EQ(Flat(c.a, c.b, c.c), !c.area);
+        if (std::isfinite(c.b[0])) {
+            EXPECT_EQ(Flat(c.a, c.b, c.c), !c.area);
+        }
     }
 }
 
