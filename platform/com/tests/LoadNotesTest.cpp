@@ -235,6 +235,9 @@ TEST(LoadNotes, ALibraryRefusedAfterItRanDoesNotRunAgainAtTheNextScan) {
     fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_threads.so", dir.path() / "Spins.so");
     const std::string spins = dir.file("Spins.so");
     const std::size_t before = Threads();
+    // After the first run: a sanitizer starts a thread of its own at the
+    // first thread the library starts.
+    std::size_t ran = 0;
     const std::string refused = "does not register ZintraTest.Spins";
     for (int scan = 0; scan < 5; ++scan) {
         com::ClassRegistry registry;
@@ -245,14 +248,18 @@ TEST(LoadNotes, ALibraryRefusedAfterItRanDoesNotRunAgainAtTheNextScan) {
         EXPECT_FALSE(registry.LoadLibrary(spins, &why, "ZintraTest.Other"));
         EXPECT_EQ(why, "does not register ZintraTest.Other");
         EXPECT_EQ(registry.LoadFolder(dir.path().string()).size(), 0u);
-        EXPECT_EQ(Threads(), before + 1) << "scan " << scan;
+        if (scan == 0) {
+            ran = Threads();
+            EXPECT_GT(ran, before);
+        }
+        EXPECT_EQ(Threads(), ran) << "scan " << scan;
     }
     // Any change of the file gives it another stamp.
     const fs::path file = spins;
     fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1));
     com::ClassRegistry registry;
     EXPECT_FALSE(registry.LoadLibrary(spins, nullptr, "ZintraTest.Spins"));
-    EXPECT_EQ(Threads(), before + 2);
+    EXPECT_EQ(Threads(), ran + 1);
 }
 
 }  // namespace
