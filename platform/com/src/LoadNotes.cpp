@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "com/CheckLibrary.h"
+#include "com/WholeFile.h"
 
 namespace com {
 
@@ -166,29 +167,9 @@ void MarkLoadsEndedByCrash() {
 }
 
 std::string ReadNoteFile(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string note;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-        size_t(st.st_size) <= kMostNote) {
-        char buffer[kMostNote + 1];
-        size_t done = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer + done, sizeof buffer - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                done = sizeof buffer;  // an error is no note
-                break;
-            }
-            if (n == 0) break;
-            done += size_t(n);
-            if (done == sizeof buffer) break;
-        }
-        if (done <= kMostNote) note.assign(buffer, done);
-    }
-    ::close(fd);
-    return note;
+    // Anything but a regular file of a note's size, and a read error, is no note.
+    const WholeFile note = ReadWholeFile(file, kMostNote, true);
+    return note.ending == WholeFile::End::Read ? note.bytes : std::string();
 }
 
 int WriteNoteFile(const std::string& file, const std::string& note) {

@@ -5,10 +5,7 @@
 #include "rm/XFile.h"
 
 #include <com/MessageText.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <com/WholeFile.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -656,37 +653,25 @@ XFileData ReadFile(const std::string& fileName) {
     // Opened by the name's own bytes: a name that is no UTF-8 (Latin-1 from
     // an older system) names this file, not another one.
     const std::string shown = com::DisplayPath(fileName);
-    // Not blocking: a pipe must not wait here for a writer before it is refused.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            Fail(err::FileNotFound, "File not found: " + shown);
-        Fail(err::BadFile, "Cannot open " + shown + ": " + std::strerror(error));
+    // Devices and pipes could feed the reader without end, and a FIFO would
+    // wait for a writer: only a regular file's known size is read.
+    const com::WholeFile file = com::ReadWholeFile(fileName, kMaxFileSize);
+    switch (file.ending) {
+        case com::WholeFile::End::Read:
+            break;
+        case com::WholeFile::End::CannotOpen:
+            if (file.error == ENOENT || file.error == ENOTDIR)
+                Fail(err::FileNotFound, "File not found: " + shown);
+            Fail(err::BadFile, "Cannot open " + shown + ": " + std::strerror(file.error));
+        case com::WholeFile::End::NotRegular:
+            Fail(err::BadFile, shown + ": not a regular file.");
+        case com::WholeFile::End::TooLarge:
+            Fail(err::BadFile, shown + ": the file is too large to read.");
+        case com::WholeFile::End::ReadError:
+            Fail(err::BadFile, "Cannot read " + shown + ": " + std::strerror(file.error));
     }
-    struct Close {
-        int fd;
-        ~Close() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        Fail(err::BadFile, "Cannot read " + shown + ": " + std::strerror(errno));
-    // Devices and pipes could feed the reader without end: only a regular
-    // file's known size is read.
-    if (!S_ISREG(st.st_mode)) Fail(err::BadFile, shown + ": not a regular file.");
-    if (st.st_size < 0 || uint64_t(st.st_size) > kMaxFileSize)
-        Fail(err::BadFile, shown + ": the file is too large to read.");
-    std::string bytes(size_t(st.st_size), '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) Fail(err::BadFile, "Cannot read " + shown + ": " + std::strerror(errno));
-        if (n == 0) break;
-        got += size_t(n);
-    }
-    if (got != bytes.size()) Fail(err::BadFile, "Cannot read " + shown + ": the file shrank.");
-    return Parse(bytes, shown);
+    if (file.shrank) Fail(err::BadFile, "Cannot read " + shown + ": the file shrank.");
+    return Parse(file.bytes, shown);
 }
 
 }  // namespace rm::xfile

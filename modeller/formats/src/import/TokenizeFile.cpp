@@ -2,17 +2,15 @@
 
 #include <com/Error.h>
 #include <com/MessageText.h>
+#include <com/WholeFile.h>
 #include <convert/Messages.h>
 #include <convert/Readers.h>
 #include <util/FileNumbers.h>
 #include <win/Prompt.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace formats::modImport {
@@ -136,8 +134,7 @@ bool TokenizeLine(std::string_view line, std::string_view marker, Builder& out) 
     return false;
 }
 
-[[noreturn]] void RaiseErrno(const std::string& fileName) {
-    const int error = errno;
+[[noreturn]] void RaiseErrno(const std::string& fileName, int error) {
     com::Raise(error == ENOENT ? 53 : 75, kSource,
                "Cannot read " + com::DisplayPath(fileName) + ": " + std::strerror(error));
 }
@@ -145,29 +142,19 @@ bool TokenizeLine(std::string_view line, std::string_view marker, Builder& out) 
 }  // namespace
 
 std::string ReadRegularFile(const std::string& fileName) {
-    // Non-blocking, so that a FIFO does not wait for a writer before it is
-    // refused.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) RaiseErrno(fileName);
-    struct Close {
-        int fd;
-        ~Close() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) RaiseErrno(fileName);
-    if (!S_ISREG(st.st_mode))
-        RaiseInvalid(kSource, com::DisplayPath(fileName) + " is not a regular file");
-    std::string data(static_cast<size_t>(st.st_size), '\0');
-    size_t got = 0;
-    while (got < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) RaiseErrno(fileName);
-        if (n == 0) break;  // shrank while read: what was there
-        got += static_cast<size_t>(n);
+    // A file that shrank while read gives what was there.
+    com::WholeFile file = com::ReadWholeFile(fileName, UINT64_MAX);
+    switch (file.ending) {
+        case com::WholeFile::End::Read:
+        case com::WholeFile::End::TooLarge:  // no bound asked
+            break;
+        case com::WholeFile::End::NotRegular:
+            RaiseInvalid(kSource, com::DisplayPath(fileName) + " is not a regular file");
+        case com::WholeFile::End::CannotOpen:
+        case com::WholeFile::End::ReadError:
+            RaiseErrno(fileName, file.error);
     }
-    data.resize(got);
-    return data;
+    return std::move(file.bytes);
 }
 
 const std::string& TokenList::Text(size_t i) const {

@@ -1,0 +1,32 @@
+// A whole file read by its name's own bytes, for readers that must not wait
+// on a FIFO, read a device without end, or take a name that is no UTF-8 for
+// another file. Each caller says in its own words how the read ended.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace com {
+
+struct WholeFile {
+    enum class End {
+        Read,        // `bytes` holds the file
+        CannotOpen,  // `error` says why (ENOENT: there is none)
+        NotRegular,  // a folder, a FIFO, a device
+        TooLarge,    // its size passes the bound asked for
+        ReadError,   // `error` says why
+    };
+    End ending = End::CannotOpen;
+    int error = 0;
+    // Fewer bytes came than its size when opened: `bytes` holds those.
+    bool shrank = false;
+    std::string bytes;
+};
+
+// Reads the regular file at `path` when its size is at most `most` bytes;
+// what it grows by meanwhile is not read. Opened without blocking, so that a
+// FIFO is refused at once; `noFollow` refuses a link as its last name too
+// (CannotOpen, ELOOP).
+WholeFile ReadWholeFile(const std::string& path, uint64_t most, bool noFollow = false);
+
+}  // namespace com

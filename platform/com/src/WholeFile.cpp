@@ -1,0 +1,57 @@
+#include "com/WholeFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace com {
+
+WholeFile ReadWholeFile(const std::string& path, uint64_t most, bool noFollow) {
+    WholeFile file;
+    const int fd = ::open(
+        path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (noFollow ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        file.error = errno;
+        return file;
+    }
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        file.ending = WholeFile::End::ReadError;
+        file.error = errno;
+        return file;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        file.ending = WholeFile::End::NotRegular;
+        return file;
+    }
+    if (st.st_size < 0 || uint64_t(st.st_size) > most) {
+        file.ending = WholeFile::End::TooLarge;
+        return file;
+    }
+    file.bytes.resize(size_t(st.st_size));
+    size_t got = 0;
+    while (got < file.bytes.size()) {
+        const ssize_t n = ::read(fd, file.bytes.data() + got, file.bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            file.ending = WholeFile::End::ReadError;
+            file.error = errno;
+            file.bytes.clear();
+            return file;
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    file.shrank = got < file.bytes.size();
+    file.bytes.resize(got);
+    file.ending = WholeFile::End::Read;
+    return file;
+}
+
+}  // namespace com
