@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "KeptByContent.h"
 #include "LibraryTrials.h"
 #include "LoadNotes.h"
 #include "com/OpenLibrary.h"
@@ -136,24 +137,7 @@ Trial Judge(const TrialOutcome& outcome, const char* symbol) {
 // Files that did not finish loading in this process, by store and path, with
 // their stamp and symbol: a second scan of one start does not wait for them
 // again.
-class HungHere {
-public:
-    using Where = std::pair<const LibraryVerdicts*, std::string>;
-    std::optional<LibraryCheck> Find(const Where& where, const std::string& key) {
-        std::lock_guard lock(mutex_);
-        auto it = hung_.find(where);
-        if (it == hung_.end() || it->second.first != key) return std::nullopt;
-        return it->second.second;
-    }
-    void Keep(const Where& where, const std::string& key, const LibraryCheck& check) {
-        std::lock_guard lock(mutex_);
-        hung_[where] = {key, check};
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<Where, std::pair<std::string, LibraryCheck>> hung_;
-};
+using HungHere = KeptByContent<std::pair<const LibraryVerdicts*, std::string>, LibraryCheck>;
 
 HungHere& Hung() {
     static HungHere hung;
@@ -161,26 +145,8 @@ HungHere& Hung() {
 }
 
 // LibraryDamage verdicts by path, with the stamp of the content judged.
-class DamageHere {
-public:
-    std::optional<std::string> Find(const std::string& path, const std::string& stamp) {
-        std::lock_guard lock(mutex_);
-        auto it = judged_.find(path);
-        if (it == judged_.end() || it->second.first != stamp) return std::nullopt;
-        return it->second.second;
-    }
-    void Keep(const std::string& path, const std::string& stamp, const std::string& damage) {
-        std::lock_guard lock(mutex_);
-        judged_[path] = {stamp, damage};
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<std::string, std::pair<std::string, std::string>> judged_;
-};
-
-DamageHere& Damage() {
-    static DamageHere damage;
+KeptByContent<std::string, std::string>& Damage() {
+    static KeptByContent<std::string, std::string> damage;
     return damage;
 }
 

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <mutex>
 
+#include "KeptByContent.h"
 #include "LoadNotes.h"
 #include "com/CheckLibrary.h"
 #include "com/Names.h"
@@ -17,23 +16,17 @@ namespace com {
 
 namespace {
 
-// Libraries refused after their entry ran, by path: the stamp of the content
-// that ran, what its entry registered, or why it failed. A later load of the
-// same content is judged from that without running the entry again, which
-// may start one more thread each time.
+// Libraries refused after their entry ran, by path, with the stamp of the
+// content that ran: what its entry registered, or why it failed. A later
+// load of the same content is judged from that without running the entry
+// again, which may start one more thread each time.
 struct RanAndRefused {
-    std::string stamp;
     std::shared_ptr<const ClassRegistry> staged;
     std::string failed;
 };
 
-struct Refusals {
-    std::mutex mutex;
-    std::map<std::string, RanAndRefused> byPath;
-};
-
-Refusals& Refused() {
-    static Refusals refused;
+KeptByContent<std::string, RanAndRefused>& Refused() {
+    static KeptByContent<std::string, RanAndRefused> refused;
     return refused;
 }
 
@@ -123,15 +116,11 @@ bool ClassRegistry::LoadLibrary(const std::string& path, std::string* error,
     const std::optional<std::string> stamp = FileStamp(path);
     std::shared_ptr<const ClassRegistry> staged;
     std::string failed;
-    if (stamp) {
-        Refusals& refusals = Refused();
-        std::lock_guard lock(refusals.mutex);
-        auto it = refusals.byPath.find(key);
-        if (it != refusals.byPath.end() && it->second.stamp == *stamp) {
-            staged = it->second.staged;
-            failed = it->second.failed;
+    if (stamp)
+        if (auto ran = Refused().Find(key, *stamp)) {
+            staged = std::move(ran->staged);
+            failed = std::move(ran->failed);
         }
-    }
     void* handle = nullptr;
     if (staged) {
         if (!failed.empty()) return fail(failed);
@@ -166,11 +155,7 @@ bool ClassRegistry::LoadLibrary(const std::string& path, std::string* error,
         // The library stays loaded, since its code has run and may go on
         // running (a thread its constructors started); its factories join
         // no registry.
-        if (stamp) {
-            Refusals& refusals = Refused();
-            std::lock_guard lock(refusals.mutex);
-            refusals.byPath[key] = {*stamp, staged, failed};
-        }
+        if (stamp) Refused().Keep(key, *stamp, {staged, failed});
         return fail(refused);
     }
     std::lock_guard lock(mutex_);
