@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -48,15 +49,22 @@ bool ReadInput(std::string& bytes) {
     }
 }
 
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: readmodel STEPS SCALE PATH [HINT] (the scene on its output; with HINT "
+                 "the file's bytes on its input)\n");
+    return 64;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 5) return 64;
+    if (argc != 4 && argc != 5) return Usage();
     char* end = nullptr;
     const unsigned long steps = std::strtoul(argv[1], &end, 10);
-    if (*end) return 64;
+    if (*end) return Usage();
     const double scale = std::strtod(argv[2], &end);
-    if (*end) return 64;
+    if (*end) return Usage();
     const std::string path = argv[3];
 
     Assimp::Importer importer;
