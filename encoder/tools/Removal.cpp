@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "win/Registry.h"
 
@@ -44,33 +46,48 @@ std::string own_install_folder(const std::string& install_path, const std::strin
     return !a.empty() && a == b ? a : std::string();
 }
 
-void remove_in_folder(const std::string& folder, const std::string& name) {
-    if (folder.empty() || name.empty() || name.find('/') != std::string::npos) return;
+Outcome remove_in_folder(const std::string& folder, const std::string& name, std::string* why) {
+    if (folder.empty() || name.empty() || name.find('/') != std::string::npos)
+        return Outcome::outside;
     const std::string path = folder + "/" + name;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return;
-    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) ::unlink(path.c_str());
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return Outcome::gone;
+    } else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        // A folder or a device under a file's name is never the installation's to remove.
+        if (why) *why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a file";
+        return Outcome::kept;
+    } else if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+        return Outcome::gone;
+    }
+    if (why) *why = std::strerror(errno);
+    return Outcome::kept;
 }
 
-void remove_named_file(const std::string& folder, const std::string& path) {
-    if (folder.empty() || path.empty()) return;
+Outcome remove_named_file(const std::string& folder, const std::string& path, std::string* why) {
+    if (folder.empty() || path.empty()) return Outcome::outside;
     const size_t slash = path.find_last_of('/');
     const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    if (canonical(parent) != folder) return;
-    remove_in_folder(folder, path.substr(slash == std::string::npos ? 0 : slash + 1));
+    if (canonical(parent) != folder) return Outcome::outside;
+    return remove_in_folder(folder, path.substr(slash == std::string::npos ? 0 : slash + 1), why);
+}
+
+std::string program_folder() {
+    // The kernel's link names the file that runs, whatever name or link started it.
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return {};
+    const std::string path(self, size_t(n));
+    return path.substr(0, path.find_last_of('/'));
 }
 
 std::string folder_of_binary(const void* address) {
     Dl_info info{};
-    if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
-    std::string path = canonical(info.dli_fname);
-    if (path.empty()) {
-        // The main program reports its name as invoked.
-        char self[PATH_MAX];
-        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        if (n <= 0) return {};
-        path.assign(self, size_t(n));
-    }
+    if (address == nullptr || ::dladdr(address, &info) == 0 || info.dli_fname == nullptr)
+        return address == nullptr ? program_folder() : std::string();
+    const std::string path = canonical(info.dli_fname);
+    // The main program reports its name as invoked, which may not resolve from here.
+    if (path.empty()) return program_folder();
     return path.substr(0, path.find_last_of('/'));
 }
 

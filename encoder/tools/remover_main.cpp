@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     remover::install_texts();
     win::SetPromptService(std::make_shared<win::QtPromptService>());
-    return remover::run(vireo_removal::folder_of_binary(nullptr));
+    return remover::run(vireo_removal::program_folder());
 }

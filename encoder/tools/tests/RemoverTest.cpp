@@ -1,7 +1,13 @@
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +70,69 @@ protected:
         win::RegKey k;
         return win::RegKey::Open(hive, path, k) == win::RegResult::Success;
     }
+    // The three keys the remover deletes, as present (true) or gone.
+    static std::vector<bool> records() {
+        return {key(win::Hive::LocalMachine, vireo_removal::kProductKey),
+                key(win::Hive::LocalMachine, vireo_removal::kUninstallKey),
+                key(win::Hive::CurrentUser, vireo_removal::kProductKey)};
+    }
+
+    struct Outcome {
+        int code = -1;
+        std::vector<std::string> texts;  // the boxes after the question
+        bool skipped = false;
+    };
+    // Yes to the question, OK to what follows; the boxes it showed.
+    Outcome remove_with_yes() {
+        const size_t before = prompts->Shown().size();
+        prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
+        Outcome o;
+        o.code = remover::run(install.string());
+        const auto shown = prompts->Shown();
+        for (size_t i = before + 1; i < shown.size(); ++i) o.texts.push_back(shown[i].text);
+        return o;
+    }
+    // The same run with the installation folder read-only, in a mount namespace of its own
+    // (a root's write passes any permission bits); skipped where the system has none.
+    Outcome remove_with_yes_read_only() {
+        int fds[2];
+        if (::pipe(fds) != 0) return {};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            const std::string at = install.string();
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(at.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
+                    0)
+                ::_exit(77);
+            const Outcome o = remove_with_yes();
+            for (const std::string& t : o.texts) {
+                const std::string line = t + '\0';
+                if (::write(fds[1], line.data(), line.size()) != ssize_t(line.size())) ::_exit(99);
+            }
+            ::_exit(o.code);
+        }
+        ::close(fds[1]);
+        std::string all;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) all.append(buf, size_t(n));
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        Outcome o;
+        o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        o.skipped = o.code == 77;
+        for (size_t from = 0, end; (end = all.find('\0', from)) != std::string::npos;
+             from = end + 1)
+            o.texts.push_back(all.substr(from, end - from));
+        return o;
+    }
 };
+
+const char* const kInstalled[] = {"remover", "cm-mpeg-vireo.so", "cm-mpeg-vireot.hlp",
+                                  "cm-mpeg-vireot.gid", "res.dat"};
 
 TEST_F(RemoverRun, YesRemovesOwnFilesAndKeysOnly) {
     // A link inside the folder named like a plug-in file goes; its target stays.
@@ -73,6 +141,7 @@ TEST_F(RemoverRun, YesRemovesOwnFilesAndKeysOnly) {
     keys(install.string() + "/", (install / "res.dat").string());
     prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
     EXPECT_EQ(remover::run(install.string()), 0);
+    EXPECT_EQ(prompts->Shown().at(1).text, "The uninstaller has been removed.");
 
     for (const char* name :
          {"remover", "cm-mpeg-vireo.so", "cm-mpeg-vireot.hlp", "cm-mpeg-vireot.gid", "res.dat"})
@@ -110,27 +179,126 @@ TEST_F(RemoverRun, JapaneseTextsWhenInstalled) {
     EXPECT_EQ(shown[1].text, "アンインストーラを削除しました。");
 }
 
-TEST_F(RemoverRun, UnsafeTargetsAreLeftAlone) {
+// A resource outside the folder is never removed; the records go, and the last box names it.
+TEST_F(RemoverRun, ResourceOutsideTheFolderIsLeftAndNamed) {
     const struct {
         const char* what;
-        std::string install_path, resource;
+        std::string resource;
     } cases[] = {
-        // InstallPath names another folder: no file anywhere goes.
-        {"foreign folder", elsewhere.string(), (elsewhere / "outside.dat").string()},
-        // A resource outside the folder, directly or through "..".
-        {"resource outside", install.string(), (elsewhere / "outside.dat").string()},
-        {"resource via ..", install.string(),
-         (install / ".." / "elsewhere" / "outside.dat").string()},
+        {"resource outside", (elsewhere / "outside.dat").string()},
+        {"resource via ..", (install / ".." / "elsewhere" / "outside.dat").string()},
     };
     for (const auto& c : cases) {
-        keys(c.install_path, c.resource);
-        prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
-        remover::run(install.string());
+        keys(install.string(), c.resource);
+        const Outcome o = remove_with_yes();
+        EXPECT_EQ(o.code, 0) << c.what;
+        ASSERT_EQ(o.texts.size(), 1u) << c.what;
+        EXPECT_EQ(o.texts[0], "The uninstaller has been removed.\n\nThe file \"" + c.resource +
+                                  "\" that the settings name was left in place: it lies outside "
+                                  "the installation folder.")
+            << c.what;
         for (const char* name : {"cm-mpeg-vireo.so", "outside.dat", "keep.txt"})
             EXPECT_TRUE(fs::exists(elsewhere / name)) << c.what << ": " << name;
-        EXPECT_FALSE(key(win::Hive::CurrentUser, vireo_removal::kProductKey)) << c.what;
+        EXPECT_EQ(records(), (std::vector<bool>{false, false, false})) << c.what;
     }
     EXPECT_TRUE(fs::exists(install / "res.dat"));
+}
+
+// InstallPath naming another folder: files there are its own uninstaller's. While one is left
+// the box says where, and the records stay for that uninstaller; once none is, they go.
+TEST_F(RemoverRun, AnotherFoldersInstallationIsSaidAndKeepsItsRecords) {
+    const fs::path empty = root.path() / "empty";
+    fs::create_directories(empty);
+    const struct {
+        const char* what;
+        fs::path folder;
+        bool left;
+    } cases[] = {
+        {"plug-in files there", elsewhere, true},
+        {"a folder without them", empty, false},
+        {"a folder that is gone", root.path() / "gone", false},
+    };
+    for (const auto& c : cases) {
+        keys(c.folder.string() + "/", (install / "res.dat").string());
+        const Outcome o = remove_with_yes();
+        ASSERT_EQ(o.texts.size(), 1u) << c.what;
+        for (const char* name : kInstalled)
+            EXPECT_TRUE(fs::exists(install / name)) << c.what << ": " << name;
+        EXPECT_TRUE(fs::exists(elsewhere / "cm-mpeg-vireo.so")) << c.what;
+        if (c.left) {
+            EXPECT_EQ(o.code, 1) << c.what;
+            EXPECT_EQ(o.texts[0], "The plug-in is installed in \"" + c.folder.string() +
+                                      "\", not in this uninstaller's folder \"" + install.string() +
+                                      "\", so nothing was removed. Run the uninstaller that lies "
+                                      "in \"" +
+                                      c.folder.string() + "\".")
+                << c.what;
+            EXPECT_EQ(records(), (std::vector<bool>{true, true, true})) << c.what;
+        } else {
+            EXPECT_EQ(o.code, 0) << c.what;
+            EXPECT_EQ(o.texts[0], "The uninstaller has been removed.") << c.what;
+            EXPECT_EQ(records(), (std::vector<bool>{false, false, false})) << c.what;
+        }
+    }
+}
+
+// A file that stays is named with the reason; the uninstaller and every record stay, so that
+// a second run, once the obstacle is gone, finishes.
+TEST_F(RemoverRun, FilesThatStayKeepTheRecordsForASecondRun) {
+    const struct {
+        const char* what;
+        bool read_only;
+        std::vector<std::string> kept;  // "name: reason"
+    } cases[] = {
+        {"a folder under the plug-in's name", false, {"cm-mpeg-vireo.so\": it is a folder"}},
+        {"a read-only installation folder",
+         true,
+         {"cm-mpeg-vireo.so\": Read-only file system",
+          "cm-mpeg-vireot.hlp\": Read-only file system",
+          "cm-mpeg-vireot.gid\": Read-only file system", "res.dat\": Read-only file system"}},
+    };
+    const std::string at = fs::canonical(install).string();
+    for (const auto& c : cases) {
+        for (const char* name : kInstalled) touch(install / name);
+        keys(install.string() + "/", (install / "res.dat").string());
+        if (!c.read_only) {
+            fs::remove(install / "cm-mpeg-vireo.so");
+            fs::create_directories(install / "cm-mpeg-vireo.so");
+            touch(install / "cm-mpeg-vireo.so" / "inside");
+        }
+        const Outcome o = c.read_only ? remove_with_yes_read_only() : remove_with_yes();
+        if (o.skipped) {
+            std::printf("[ skipped  ] %s: no mount namespace of its own\n", c.what);
+            continue;
+        }
+        EXPECT_EQ(o.code, 1) << c.what;
+        ASSERT_EQ(o.texts.size(), 1u) << c.what;
+        std::string expected = "These files could not be removed:\n";
+        for (const std::string& k : c.kept) expected += "\"" + at + "/" + k + "\n";
+        expected +=
+            "\nThe installation records are kept, so that running the uninstaller again "
+            "can finish the removal.";
+        EXPECT_EQ(o.texts[0], expected) << c.what;
+        EXPECT_TRUE(fs::exists(install / "remover")) << c.what;
+        EXPECT_TRUE(fs::exists(install / "cm-mpeg-vireo.so")) << c.what;
+        EXPECT_EQ(records(), (std::vector<bool>{true, true, true})) << c.what;
+
+        // The second run, with the folder put right.
+        fs::remove_all(install / "cm-mpeg-vireo.so");
+        const Outcome again = remove_with_yes();
+        EXPECT_EQ(again.code, 0) << c.what;
+        EXPECT_EQ(again.texts, std::vector<std::string>{"The uninstaller has been removed."})
+            << c.what;
+        for (const char* name : kInstalled)
+            EXPECT_FALSE(fs::exists(fs::symlink_status(install / name))) << c.what << ": " << name;
+        EXPECT_EQ(records(), (std::vector<bool>{false, false, false})) << c.what;
+    }
+}
+
+// The remover's own folder is where its file lies, however it was started.
+TEST(RemoverFolder, TheRunningProgramsFolderIsWhereItsFileLies) {
+    EXPECT_EQ(vireo_removal::folder_of_binary(nullptr), fs::canonical(TEST_BINARY_DIR).string());
+    EXPECT_EQ(vireo_removal::program_folder(), fs::canonical(TEST_BINARY_DIR).string());
 }
 
 TEST_F(RemoverRun, NoOrMissingInstallPathChangesNothing) {

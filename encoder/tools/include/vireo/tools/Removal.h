@@ -23,13 +23,27 @@ std::string read_install_path(std::string* error = nullptr);
 // anywhere else.
 std::string own_install_folder(const std::string& install_path, const std::string& own_folder);
 
+// What became of a file the installation names.
+enum class Outcome {
+    gone,     // removed, or not there to begin with
+    kept,     // still there: it could not be removed, or it is no file
+    outside,  // not in the folder, so left alone
+};
+
 // Removes folder/name when it is a regular file or a link (the link itself,
-// never its target). Failures are ignored, as every removal step's are.
-void remove_in_folder(const std::string& folder, const std::string& name);
+// never its target). An empty folder or a name with a separator is outside;
+// `why` says why a kept file is still there.
+Outcome remove_in_folder(const std::string& folder, const std::string& name,
+                         std::string* why = nullptr);
 
 // Removes the file a settings value names, only when it lies directly in
 // `folder` and is a regular file or a link there.
-void remove_named_file(const std::string& folder, const std::string& path);
+Outcome remove_named_file(const std::string& folder, const std::string& path,
+                          std::string* why = nullptr);
+
+// The folder the running program's file lies in, links followed; empty when
+// the system does not tell.
+std::string program_folder();
 
 // The folder of the binary holding `address` (a function of it); null: the
 // running program.

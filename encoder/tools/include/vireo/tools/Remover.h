@@ -9,7 +9,8 @@
 namespace remover {
 
 // `program_folder` is the folder the remover lies in. Message boxes go through
-// the prompt service. Returns the exit code (0).
+// the prompt service. The records go only once every file they name is gone;
+// returns the exit code: 0, or 1 when files were left (the box says which).
 int run(const std::string& program_folder);
 
 // The remover's Japanese texts, installed into the running application when
