@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -47,17 +48,40 @@ std::string child_path(const std::string& self) {
     return self.substr(0, dot);
 }
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: NAME.com [arguments...]\n"
+    "Runs the program NAME beside it with the arguments as they are and copies its\n"
+    "standard output and standard error, in order, to standard output. Installed as\n"
+    "vireosp.com, it shows the encoder program's messages in a console.\n";
+
+// The launcher's own file: the name it lies under, not the one it was called by.
+std::string own_path() {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    return n > 0 ? std::string(self, size_t(n)) : std::string();
+}
+
+}  // namespace
+
 int run(int argc, char** argv) {
     if (argc < 1) return 1;
-    const std::string child = child_path(argv[0]);
+    const std::string self = own_path();
+    if (self.empty()) return fail("readlink(\"/proc/self/exe\")", errno);
+    // The program beside the launcher, by its full path: a PATH search could find another.
+    const std::string child = child_path(self);
     // Under a program's name a help request is the program's to answer.
     if (child.empty() && vireo_tools::help_asked(argc, argv))
-        return vireo_tools::print_usage(
-            "Usage: NAME.com [arguments...]\n"
-            "Runs the program NAME beside it with the arguments as they are and copies its\n"
-            "standard output and standard error, in order, to standard output. Installed as\n"
-            "vireosp.com, it shows the encoder program's messages in a console.\n");
-    if (child.empty()) return 1;
+        return vireo_tools::print_usage(kUsage);
+    if (child.empty()) {
+        const std::string name = self.substr(self.find_last_of('/') + 1);
+        const bool exe =
+            name.size() > 4 && ::strcasecmp(name.c_str() + name.size() - 4, ".exe") == 0;
+        std::fprintf(stderr, "conpipe: \"%s\" names no program to run: %s.\n%s", name.c_str(),
+                     exe ? "its name ends in \".exe\"" : "its name has no extension", kUsage);
+        return 1;
+    }
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return fail("pipe", errno);
@@ -72,12 +96,12 @@ int run(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
     args.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = ::posix_spawnp(&pid, child.c_str(), &actions, nullptr, args.data(), environ);
+    const int rc = ::posix_spawn(&pid, child.c_str(), &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (rc != 0) {
         ::close(fds[0]);
-        return fail("posix_spawnp", rc);
+        return fail(("posix_spawn(\"" + child + "\")").c_str(), rc);
     }
 
     char buffer[256];
