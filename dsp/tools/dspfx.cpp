@@ -315,6 +315,51 @@ std::string skippedEffects(IMediaObject* mo, int inKind) {
     return text;
 }
 
+// The bytes of audio a WAV file's header promises (its data chunk's size), or -1 when the
+// file is no RIFF, RIFX or RF64 WAVE file on disk or names no data chunk. A pipe is not
+// read here: what it holds is the player's.
+int64_t promisedDataBytes(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!f) return -1;
+    auto number = [&](int bytes, bool big) -> int64_t {
+        uint8_t b[8];
+        if (std::fread(b, 1, size_t(bytes), f.get()) != size_t(bytes)) return -1;
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) v |= uint64_t(b[big ? bytes - 1 - i : i]) << (8 * i);
+        return v > uint64_t(INT64_MAX) ? -1 : int64_t(v);
+    };
+    char id[4];
+    if (std::fread(id, 1, 4, f.get()) != 4) return -1;
+    const bool big = std::memcmp(id, "RIFX", 4) == 0, rf64 = std::memcmp(id, "RF64", 4) == 0;
+    if (!big && !rf64 && std::memcmp(id, "RIFF", 4) != 0) return -1;
+    if (number(4, big) < 0 || std::fread(id, 1, 4, f.get()) != 4 || std::memcmp(id, "WAVE", 4))
+        return -1;
+    int64_t wide = -1;  // RF64: the data size the ds64 chunk gives
+    for (int chunks = 0; chunks < 1024; ++chunks) {
+        if (std::fread(id, 1, 4, f.get()) != 4) return -1;
+        const int64_t size = number(4, big);
+        if (size < 0) return -1;
+        if (std::memcmp(id, "data", 4) == 0) return rf64 && size == 0xFFFFFFFF ? wide : size;
+        if (rf64 && std::memcmp(id, "ds64", 4) == 0 && size >= 16) {
+            number(8, false);
+            wide = number(8, false);
+            if (std::fseek(f.get(), long(size - 16 + (size & 1)), SEEK_CUR) != 0) return -1;
+        } else if (std::fseek(f.get(), long(size + (size & 1)), SEEK_CUR) != 0) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+// Seconds of `bytes` of audio, for a message: "3.000 s".
+std::string seconds(int64_t bytes, uint32_t frameBytes, int rate) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.3f s", double(bytes / frameBytes) / rate);
+    return b;
+}
+
 int run(const std::string& inPath, const std::string& outPath, const std::vector<Setting>& settings,
         bool pages) {
     SF_INFO info{};
@@ -446,6 +491,16 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
     struct stat before;
     const bool linked = ::stat(target.c_str(), &before) == 0 && before.st_nlink > 1;
     if (!file.Commit()) fail("cannot write \"" + outPath + "\": " + file.Error());
+    // A file cut short is played as far as it goes, as other players do: said, not refused.
+    const int64_t promised = promisedDataBytes(inPath), got = read * inFrame;
+    if (promised > got)
+        std::fprintf(stderr,
+                     "dspfx: warning: \"%s\" ends early: its header promises %lld bytes of audio "
+                     "(%s), the file gave %lld (%s); \"%s\" holds what was read\n",
+                     inPath.c_str(), static_cast<long long>(promised),
+                     seconds(promised, inFrame, info.samplerate).c_str(),
+                     static_cast<long long>(got), seconds(got, inFrame, info.samplerate).c_str(),
+                     outPath.c_str());
     if (linked)
         std::fprintf(stderr, "dspfx: note: \"%s\" had other hard links; they keep the old data\n",
                      outPath.c_str());

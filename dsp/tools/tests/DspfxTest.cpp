@@ -517,3 +517,66 @@ TEST(Dspfx, SkippedEffectsOfWideInputAreNamed) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(ReadWav<int>(Dir() / "o24.wav", info), s24);
 }
+
+namespace {
+
+void Put(std::string& b, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b += static_cast<char>(v >> (8 * i));
+}
+
+// A 16-bit stereo 44.1 kHz WAV file by hand: its header claims `claimed` bytes of audio,
+// `actual` bytes follow (a ramp), and `list` puts a chunk between the format and the data.
+void WriteClaimingWav(const fs::path& p, uint32_t claimed, uint32_t actual, bool list) {
+    std::string b = "RIFF";
+    Put(b, claimed + 36 + (list ? 12 : 0), 4);
+    b += "WAVEfmt ";
+    for (uint32_t v : {16u, 1u | (2u << 16), 44100u, 44100u * 4, 4u | (16u << 16)}) Put(b, v, 4);
+    if (list) b += std::string("LIST\4\0\0\0INFO", 12);
+    b += "data";
+    Put(b, claimed, 4);
+    for (uint32_t i = 0; i < actual; ++i) b += static_cast<char>(i / 4 % 200);
+    std::ofstream(p, std::ios::binary) << b;
+}
+
+}  // namespace
+
+// A file that ends before its header says is played as far as it goes, and said: the header's
+// bytes and seconds beside what was read, the output kept and the status 0, as other audio
+// tools keep theirs.
+TEST(Dspfx, FileShorterThanItsHeaderIsSaidAndItsAudioKept) {
+    constexpr uint32_t kSecond = 44100 * 4;
+    const struct {
+        const char* what;
+        uint32_t claimed, actual;
+        bool list;
+        const char* said;  // null: no word
+    } cases[] = {
+        {"a bare header claiming 3 s", 3 * kSecond, 0, false,
+         "promises 529200 bytes of audio (3.000 s), the file gave 0 (0.000 s)"},
+        {"cut after 1 s", 3 * kSecond, kSecond, false,
+         "promises 529200 bytes of audio (3.000 s), the file gave 176400 (1.000 s)"},
+        {"cut inside a frame, a chunk before the data", 2 * kSecond, kSecond / 2 + 3, true,
+         "promises 352800 bytes of audio (2.000 s), the file gave 88200 (0.500 s)"},
+        {"whole", kSecond, kSecond, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteClaimingWav(Dir() / "in.wav", c.claimed, c.actual, c.list);
+        fs::remove(Dir() / "out.wav");
+        const Result r = Dspfx(P("in.wav") + " " + P("out.wav"));
+        EXPECT_EQ(r.code, 0) << r.err;
+        if (c.said) {
+            EXPECT_EQ(r.err, "dspfx: warning: \"" + P("in.wav") + "\" ends early: its header " +
+                                 c.said + "; \"" + P("out.wav") + "\" holds what was read\n");
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+        SF_INFO info;
+        const std::vector<short> out = ReadWav<short>(Dir() / "out.wav", info);
+        ASSERT_TRUE(fs::exists(Dir() / "out.wav"));
+        EXPECT_EQ(info.frames, c.actual / 4);
+        // The audio read goes through unchanged.
+        SF_INFO in_info;
+        EXPECT_EQ(out, ReadWav<short>(Dir() / "in.wav", in_info));
+    }
+}
