@@ -253,6 +253,13 @@ int main(int argc, char** argv) {
     }
     const off_t size = ::lseek(s.fd, 0, SEEK_END);
     s.frames = int(size / off_t(s.frameBytes()));
+    // A file cut inside a frame: the whole frames are coded, and the rest is said.
+    if (const off_t rest = size % off_t(s.frameBytes()); rest > 0)
+        std::fprintf(stderr,
+                     "vireo_raw_encode: note: %s ends %lld bytes into frame %d (a %dx%d %s frame "
+                     "is %zu bytes): the %d whole frames are coded, those %lld bytes are not\n",
+                     in, static_cast<long long>(rest), s.frames + 1, width, height, pixfmt.c_str(),
+                     s.frameBytes(), s.frames, static_cast<long long>(rest));
     if (s.frames > 0) {
         s.mapped_size = size_t(s.frames) * s.frameBytes();
         void* m = ::mmap(nullptr, s.mapped_size, PROT_READ, MAP_PRIVATE, s.fd, 0);
