@@ -51,7 +51,8 @@ const char* kUsage =
     "high-frequency (109) and delay/gain (110) effects are skipped, with a note on\n"
     "stderr when one is switched on. OUT.wav is as long as IN.wav (or as the pitch\n"
     "shift's rate and tempo make it); a link OUT.wav is followed, and the file keeps\n"
-    "its permissions.\n"
+    "its permissions. An IN.wav that ends before its header says is run as far as it\n"
+    "goes, with a warning.\n"
 #ifdef DSPFX_PAGES
     "--pages opens the module's property pages (General Setting, Echo) on the object\n"
     "after the --set values; every change there applies at once, and the run starts\n"
