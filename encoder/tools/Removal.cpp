@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "win/Files.h"
 #include "win/Registry.h"
 
 namespace vireo_removal {
@@ -73,12 +74,9 @@ Outcome remove_named_file(const std::string& folder, const std::string& path, st
 }
 
 std::string program_folder() {
-    // The kernel's link names the file that runs, whatever name or link started it.
-    char self[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return {};
-    const std::string path(self, size_t(n));
-    return path.substr(0, path.find_last_of('/'));
+    // "." is the platform's guess when the system does not tell: never a folder to remove from.
+    const std::string folder = win::ProgramFolder();
+    return folder == "." ? std::string() : folder;
 }
 
 std::string folder_of_binary(const void* address) {
