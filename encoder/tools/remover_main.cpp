@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
             "Usage: remover\n"
             "Asks, then removes the MPEG export plug-in's files from the folder this program\n"
             "lies in (when its installation records name that folder) and the plug-in's\n"
-            "settings.\n");
+            "settings. The records and the remover go only once the other files are gone: a\n"
+            "file that stays is named, and a second run finishes.\n");
     QApplication app(argc, argv);
     remover::install_texts();
     win::SetPromptService(std::make_shared<win::QtPromptService>());

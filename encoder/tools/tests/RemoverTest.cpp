@@ -177,6 +177,31 @@ TEST_F(RemoverRun, JapaneseTextsWhenInstalled) {
     EXPECT_EQ(shown[0].text,
               "Adobe Premiere 用 Vireo Studio をアンインストールしてもよろしいですか ?");
     EXPECT_EQ(shown[1].text, "アンインストーラを削除しました。");
+
+    // The boxes of a removal that did not finish, each from its Japanese text.
+    const fs::path at = fs::canonical(install);
+    keys(elsewhere.string(), (elsewhere / "outside.dat").string());
+    EXPECT_EQ(remove_with_yes().texts,
+              std::vector<std::string>{
+                  "プラグインは \"" + elsewhere.string() +
+                  "\" にインストールされています。このアンインストーラのフォル"
+                  "ダ \"" +
+                  install.string() + "\" ではないため、何も削除しませんでした。\"" +
+                  elsewhere.string() + "\" にあるアンインストーラを実行してください。"});
+    keys(install.string(), (elsewhere / "outside.dat").string());
+    fs::create_directories(install / "cm-mpeg-vireo.so");
+    EXPECT_EQ(remove_with_yes().texts,
+              std::vector<std::string>{"次のファイルを削除できませんでした:\n\"" + at.string() +
+                                       "/cm-mpeg-vireo.so\": it is a folder\n\nインストール情報"
+                                       "は残してあります。もう一度アンインストーラを実行すると削除"
+                                       "を完了できます。"});
+    fs::remove(install / "cm-mpeg-vireo.so");
+    EXPECT_EQ(
+        remove_with_yes().texts,
+        std::vector<std::string>{"アンインストーラを削除しました。\n\n設定に記録されたファイル "
+                                 "\"" +
+                                 (elsewhere / "outside.dat").string() +
+                                 "\" はインストールフォルダの外にあるため、残してあります。"});
 }
 
 // A resource outside the folder is never removed; the records go, and the last box names it.
