@@ -167,6 +167,11 @@ TEST_F(RemoverRun, JapaneseTextsWhenInstalled) {
     static char name[] = "remover";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    // The texts stay installed while the application does: the cases after this one, run in
+    // the same process, see the English ones again.
+    struct Drop {
+        ~Drop() { delete QCoreApplication::instance(); }
+    } drop;
     ASSERT_TRUE(remover::install_texts(true));
     keys(install.string() + "/", "");
     prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
