@@ -146,8 +146,7 @@ bool process_command_line(JobList& list, const std::vector<std::string>& words,
                     if (i + 1 >= words.size()) break;
                     control_list = true;
                     ++list.files_named;
-                    if (!list.read_control_list(full_path(words[++i], folder)))
-                        ++list.files_failed;
+                    if (!list.read_control_list(full_path(words[++i], folder))) ++list.files_failed;
                 }
                 break;
             case 't': {

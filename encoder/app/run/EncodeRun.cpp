@@ -139,8 +139,7 @@ run_outcome encode_dialog_run(sources::job& j, bool* stopped,
                     "bytes long, and the encoder takes names of at most %3 bytes."));
         // One pass over the text: a "%2" in the name stays as it is.
         text = text.arg(QString::fromStdString(com::DisplayPath(*name)),
-                        QString::number(name->size()),
-                        QString::number(sources::kMaxCoreNameBytes));
+                        QString::number(name->size()), QString::number(sources::kMaxCoreNameBytes));
         win::MsgBox(text.toStdString(), win::vbExclamation);
         return run_outcome::failed;
     }

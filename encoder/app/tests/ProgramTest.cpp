@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -29,6 +30,7 @@
 #include "vireo/sources/FrameRing.h"
 #include "vireo/vinfo.h"
 #include "vireosp/dialogs/Japanese.h"
+#include "vireosp/model/CommandLine.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/Planner.h"
 #include "vireosp/model/Settings.h"
@@ -347,23 +349,18 @@ TEST_F(Program, BatchCommandLinesExitOneForEveryFileNotAdded) {
         {"-batch -ecl fewer0.ecl", 1, cannot, {}},
         {"-batch -ecl fewer1.ecl j01.avi", 1, cannot, j01},
         // An audio file or a template that is not there is a word not done.
-        {"-batch j01.avi -a nosuch.wav",
-         1,
+        {"-batch j01.avi -a nosuch.wav", 1,
          "Vireo Studio: CreateFile(\"" + box.file("nosuch.wav") +
              "\") : No such file or directory\n",
          j01},
-        {"-batch j01.avi -a dir.ecl",
-         1,
-         "Vireo Studio: CreateFile(\"" + box.file("dir.ecl") + "\") : Is a directory\n",
-         j01},
+        {"-batch j01.avi -a dir.ecl", 1,
+         "Vireo Studio: CreateFile(\"" + box.file("dir.ecl") + "\") : Is a directory\n", j01},
         {"-batch -a j01.avi",
          1,
          "Vireo Studio: No job takes the audio file " + box.file("j01.avi") + ".\n",
          {}},
-        {"-batch -t NoSuchTemplate j01.avi",
-         1,
-         "Vireo Studio: No template is named \"NoSuchTemplate\".\n",
-         j01},
+        {"-batch -t NoSuchTemplate j01.avi", 1,
+         "Vireo Studio: No template is named \"NoSuchTemplate\".\n", j01},
         {"-batch -tStandard j01.avi", 0, "", j01},
         {"-batch trunc.ecl", 1, cannot, {}},
         {"/batch " + at_root, 0, "", in, true},
@@ -599,6 +596,44 @@ TEST_F(Program, SecondStartHandsItsWordsToTheRunningWindow) {
     EXPECT_EQ(out, "");
 }
 
+// What a second start hands over to the running window, and what the window makes of it: the
+// words by their bytes with the sender's folder, so that a relative name is the sender's file,
+// not one of the window's folder, and a name that is no UTF-8 is opened by its own bytes. A
+// block that comes in pieces is taken once it is whole.
+TEST_F(Program, HandedOverWordsAreTheSendersFilesByTheirBytes) {
+    for (const char* folder : {"enc", "other"}) std::filesystem::create_directory(box.file(folder));
+    ASSERT_FALSE(test::make_avi(box, "enc/clipB.avi", 352, 288, "25", 0.2, 0).empty());
+    ASSERT_FALSE(test::make_avi(box, "other/clipB.avi", 720, 480, "25", 0.2, 0).empty());
+    const std::string bad = box.file("other/bad\xff\x1b[31m.avi");
+    std::filesystem::copy_file(box.file("other/clipB.avi"), bad);
+    const std::vector<std::string> words = {"vireosp", "clipB.avi", bad};
+    const QByteArray block = hand_over_block(words, box.file("other"));
+
+    QBuffer pieces;
+    pieces.open(QIODevice::ReadOnly);
+    QDataStream in(&pieces);
+    std::vector<std::string> received;
+    std::string folder;
+    pieces.buffer() = block.left(block.size() / 2);
+    EXPECT_FALSE(read_hand_over_block(in, received, folder));
+    pieces.buffer() = block;
+    ASSERT_TRUE(read_hand_over_block(in, received, folder));
+    EXPECT_EQ(received, words);
+    EXPECT_EQ(folder, box.file("other"));
+
+    // The window runs in enc/, where a clipB.avi of another size lies.
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(box.file("enc"));
+    JobList list;
+    process_command_line(list, received, folder);
+    std::filesystem::current_path(was);
+    EXPECT_EQ(list.files_failed, 0);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.at(0).first_clip->video_path, box.file("other/clipB.avi"));
+    EXPECT_EQ(list.at(0).settings.source_width, 720);
+    EXPECT_EQ(list.at(1).first_clip->video_path, bad);
+}
+
 // --- offscreen ---
 
 struct Window : ::testing::Test {
@@ -638,6 +673,53 @@ TEST_F(Window, DropTitleAndPersistentColumns) {
     EXPECT_EQ(w.geometry(), QRect(40, 50, 700, 300));
     EXPECT_EQ(w.list_view()->header()->logicalIndex(0), 5);
     EXPECT_EQ(w.list_view()->columnWidth(2), 77);
+}
+
+// The menu bar's New, Open project and Save buttons, after the menus, are the File menu's
+// commands: Save writes the changed named list and greys with it, New empties the saved list,
+// Open project reads the list chosen.
+TEST_F(Window, MenuBarButtonsAreTheFileCommands) {
+    const std::string a = test::make_avi(box, "a.avi", 352, 288, "25", 0.2, 0);
+    const std::string ecl = box.file("jobs.ecl");
+    JobList list;
+    for (int k = 0; k < 2; ++k) {
+        size_t at = list.size();
+        ASSERT_TRUE(list.add_file(a, at, false));
+        if (k == 0) {
+            ASSERT_TRUE(list.write_control_list(ecl));
+        }
+    }
+    list.set_modified(true);
+    MainWindow w(list);
+    w.show();
+    const QList<QAction*> bar = w.menuBar()->actions();
+    QStringList texts;
+    for (QAction* b : bar) texts << (b->menu() ? b->text() : b->toolTip());
+    EXPECT_EQ(texts, (QStringList{"&File", "&Options", "&Template", "&Help", "New", "Open project",
+                                  "Save"}));
+    ASSERT_EQ(bar.size(), 7);
+    const auto click = [&](QAction* b) {
+        EXPECT_FALSE(b->icon().isNull());
+        const QPoint at = w.menuBar()->actionGeometry(b).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(at), QPointF(w.menuBar()->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(w.menuBar(), &e);
+        }
+    };
+    click(bar[6]);
+    EXPECT_FALSE(list.modified());
+    EXPECT_NE(read_all(ecl).find("\njobs 2\n"), std::string::npos);
+    EXPECT_FALSE(bar[6]->isEnabled());
+    click(bar[4]);
+    EXPECT_EQ(list.size(), 0u);
+    EXPECT_EQ(list.file_name(), "");
+    prompts->AnswerOpen(ecl);
+    click(bar[5]);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.file_name(), ecl);
+    EXPECT_EQ(prompts->PendingAnswers(), 0u);
 }
 
 TEST_F(Window, DoubleClickingAJobEditsIt) {
