@@ -255,9 +255,9 @@ TEST_F(EncodeJourney, YesToTheSaveQuestionWritesTheListAndEncodesTheSelectedRow)
 
 // The File commands by their keys, with the focus in the list and on the Encode button, and a
 // second start in another folder that hands its names over: Ctrl+S writes the named list,
-// the handed-over names are the sender's files (a relative one of its folder, not the window's;
-// one that is no UTF-8 by its bytes), Ctrl+N empties the saved list and Ctrl+O opens the one
-// typed into its dialog.
+// Ctrl+N empties it, the handed-over names are the sender's files (a relative one of its folder,
+// not the window's; one that is no UTF-8 by its bytes), Ctrl+S on the unnamed list saves it
+// under the name typed into its dialog and Ctrl+O opens the first list again.
 TEST_F(EncodeJourney, FileKeysAndAHandOverFromAnotherFolder) {
     for (const char* folder : {"enc", "other"}) std::filesystem::create_directory(dir.file(folder));
     ASSERT_FALSE(test::make_avi(dir, "enc/clipA.avi", 352, 288, "25", 0.2, 0).empty());
@@ -293,7 +293,10 @@ TEST_F(EncodeJourney, FileKeysAndAHandOverFromAnotherFolder) {
     ASSERT_TRUE(title_becomes(saved, "encode-journey-keys-save"));
     EXPECT_NE(test::read_all(list).find("\njobs 1\n"), std::string::npos);
 
-    // A second start in other/ hands its names over and ends at once.
+    // Ctrl+N empties the saved list, and a second start in other/ hands its names over to the
+    // unnamed list and ends at once.
+    x.Keys({"ctrl+n"});
+    ASSERT_TRUE(title_becomes("Vireo Studio -- noname", "encode-journey-keys-new"));
     QProcess second;
     second.setProcessEnvironment(x.Environment());
     second.start("/bin/sh",
@@ -303,21 +306,26 @@ TEST_F(EncodeJourney, FileKeysAndAHandOverFromAnotherFolder) {
                                        "/bad\\377\\033[31m.avi')\"")});
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
-    ASSERT_TRUE(title_becomes(saved + " *", "encode-journey-keys-handover"));
+    ASSERT_TRUE(title_becomes("Vireo Studio -- noname *", "encode-journey-keys-handover"));
 
-    // Ctrl+S with the focus on the Encode button (Tab from the list).
+    // Ctrl+S with the focus on the Encode button (Tab from the list), where the unnamed list's
+    // Save is greyed in the menu: Save as, under the name typed into its dialog.
     x.Keys({"Tab"});
     x.Keys({"ctrl+s"});
-    ASSERT_TRUE(title_becomes(saved, "encode-journey-keys-save-button"));
-    const std::string text = test::read_all(list);
-    EXPECT_NE(text.find("\njobs 3\n"), std::string::npos) << text;
+    ASSERT_TRUE(WaitFor([&] { return x.WindowTitles().size() == 2; }, 20))
+        << "no save dialog (screen: " << Keep(x.Shot(), "encode-journey-keys-save-as") << ")";
+    const std::string handed = dir.file("handed.ecl");
+    x.Tool({"type", "--delay", "20", QString::fromStdString(handed)});
+    x.Keys({"Return"});
+    ASSERT_TRUE(title_becomes("Vireo Studio -- " + QString::fromStdString(handed),
+                              "encode-journey-keys-saved-as"));
+    const std::string text = test::read_all(handed);
+    EXPECT_NE(text.find("\njobs 2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\npath " + dir.file("other/clipB.avi") + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\npath " + dir.file("other/bad%FF%1B[31m.avi") + "\n"), std::string::npos)
         << text;
 
-    // Ctrl+N empties the saved list; Ctrl+O opens the list typed into its dialog.
-    x.Keys({"ctrl+n"});
-    ASSERT_TRUE(title_becomes("Vireo Studio -- noname", "encode-journey-keys-new"));
+    // Ctrl+O opens the list typed into its dialog.
     x.Keys({"ctrl+o"});
     ASSERT_TRUE(WaitFor([&] { return x.WindowTitles().size() == 2; }, 20))
         << "no open dialog (screen: " << Keep(x.Shot(), "encode-journey-keys-open") << ")";

@@ -125,14 +125,17 @@ void MainWindow::build_menus() {
     project_ = open->addAction(tr("&Project..."), this, &MainWindow::open_project);
     new_ = file->addAction(tr("&New...\tCtrl+N"), this, &MainWindow::new_list);
     save_ = file->addAction(tr("&Save\tCtrl+S"), this, &MainWindow::save_list);
-    // The keys work with the focus in the list or on the window's buttons; a
-    // dialog of the program takes them while it is open.
-    new_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    project_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    save_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    for (QAction* a : {new_, project_, save_}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        a->setShortcutVisibleInContextMenu(false);
+    // The keys give the commands with the focus in the list or on the window's buttons, also
+    // where Save is greyed (an unnamed list goes on as Save as); a dialog of the program takes
+    // them while it is open.
+    const std::pair<QKeyCombination, void (MainWindow::*)()> keys[] = {
+        {Qt::CTRL | Qt::Key_N, &MainWindow::new_list},
+        {Qt::CTRL | Qt::Key_O, &MainWindow::open_project},
+        {Qt::CTRL | Qt::Key_S, &MainWindow::save_list}};
+    for (const auto& [key, command] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, command);
     }
     save_as_ = file->addAction(tr("Save &as"), this, [this] {
         win::FileDialogRequest r;
