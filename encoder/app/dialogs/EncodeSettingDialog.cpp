@@ -60,7 +60,7 @@ const rate_layout& layout_of(uint32_t mode) {
     return encoding_modes()[size_t(position_of(mode)) % 10].layout;
 }
 
-// Text fields of the job: the title holds 127 characters, names 259.
+// The job's title holds 127 characters.
 std::string limited(const QString& text, int limit) {
     return text.left(limit).toStdString();
 }
@@ -107,6 +107,9 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
     auto* inputs = new QGroupBox(tr("&Input files"), this);
     auto* inputs_box = new QHBoxLayout(inputs);
     inputs_ = make_control<QComboBox>(inputs, 1003);
+    // A long path scrolls in its field instead of widening the dialog.
+    inputs_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    inputs_->setMinimumContentsLength(20);
     fill_inputs(0);
     inputs_box->addWidget(inputs_, 1);
     auto* files = make_control<QPushButton>(inputs, 1004, tr("&Setting..."));
@@ -159,7 +162,8 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
             grid->addWidget(new QLabel(text, this), row, 0);
         }
         *edit = make_control<QLineEdit>(this, edit_id);
-        (*edit)->setMaxLength(259);
+        // A name is kept whole, however long: a cut one would name another file.
+        (*edit)->setMaxLength(4095);
         grid->addWidget(*edit, row, 1, 1, 3);
         *browse = make_control<QPushButton>(this, browse_id, "...");
         grid->addWidget(*browse, row++, 4);
@@ -282,7 +286,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
     });
     auto name_edit = [this](QLineEdit* e, std::string job::*name) {
         connect(e, &QLineEdit::editingFinished, this, [this, e, name] {
-            (*work_).*name = limited(e->text(), 259);
+            (*work_).*name = e->text().toStdString();
             if ((*work_).*name != job_.*name) set_changed();
             if (e == audio_) {
                 std::string ext;
@@ -616,7 +620,7 @@ void EncodeSettingDialog::choose_name(std::string& name, const QString& title,
     r.flags = win::cdlOFNOverwritePrompt | win::cdlOFNHideReadOnly;
     const std::string chosen = win::ShowSave(r);
     if (chosen.empty()) return;
-    name = chosen.substr(0, 259);
+    name = chosen;
     show_names();
     set_changed();
 }
@@ -634,13 +638,14 @@ void EncodeSettingDialog::choose_video_name() {
     r.flags = win::cdlOFNOverwritePrompt | win::cdlOFNHideReadOnly;
     const std::string chosen = win::ShowSave(r);
     if (chosen.empty()) return;
-    work_->output_file = work_->output_file2 = chosen.substr(0, 259);
+    // Names are kept whole: a cut one would be another file's.
+    work_->output_file = work_->output_file2 = chosen;
     const size_t slash = chosen.find_last_of('/'), dot = chosen.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-        work_->vaf_file = with_extension(chosen, extension("vinfoext")).substr(0, 259);
+        work_->vaf_file = with_extension(chosen, extension("vinfoext"));
         const int32_t kind = work_->audio.audio_mode;
         const std::string audio = kind == 0 ? extension("audioext") : audio_extension(kind);
-        work_->audio_file = with_extension(chosen, audio).substr(0, 259);
+        work_->audio_file = with_extension(chosen, audio);
     }
     show_names();
     set_changed();
@@ -662,7 +667,7 @@ void EncodeSettingDialog::choose_audio_name() {
     if (chosen.empty()) return;
     // The kind follows the file type chosen last; "All Files" leaves it.
     if (type >= 1 && type <= 3) work_->audio.audio_mode = type == 1 ? 0 : type;
-    work_->audio_file = chosen.substr(0, 259);
+    work_->audio_file = chosen;
     show_names();
     if (work_->audio_file != job_.audio_file || work_->audio.audio_mode != job_.audio.audio_mode)
         set_changed();

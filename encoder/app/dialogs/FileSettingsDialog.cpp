@@ -144,7 +144,7 @@ FileSettingsDialog::FileSettingsDialog(const job& j, clip& c, bool timecodes, QW
     auto* audio_row = new QHBoxLayout;
     audio_row->addWidget(new QLabel(tr("Fil&ename:"), this));
     audio_name_ = make_control<QLineEdit>(this, 1091);
-    audio_name_->setMaxLength(259);
+    audio_name_->setMaxLength(4095);  // whole: a cut name is another file
     audio_browse_ = make_control<QPushButton>(this, 1092, "...");
     audio_row->addWidget(audio_name_, 1);
     audio_row->addWidget(audio_browse_);

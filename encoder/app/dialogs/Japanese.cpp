@@ -25,6 +25,9 @@ constexpr win::TextPair kTexts[] = {
     {"&New...\tCtrl+N", "新規(&N)...\tCtrl+N"},
     {"&Save\tCtrl+S", "上書き保存(&S)\tCtrl+S"},
     {"Save &as", "名前を付けて保存(&A)"},
+    {"New", "新規"},
+    {"Open project", "プロジェクトを開く"},
+    {"Save", "上書き保存"},
     {"E&xit", "終了(&X)"},
     {"&Options", "オプション(&O)"},
     {"&Extensions...", "拡張子(&E)..."},
@@ -131,6 +134,12 @@ constexpr win::TextPair kTexts[] = {
     {"Save changes to '%s' ?", "'%s' への変更を保存しますか?"},
     {"Can't save ecl file.", "ECL ファイルを保存できません。"},
     {"Can't open ecl file.", "ECL ファイルを開けません。"},
+    {"No template is named %s.", "%s という名前のテンプレートはありません。"},
+    {"No job takes the audio file %s.", "オーディオファイル %s を受け取るジョブがありません。"},
+    {"The job is not encoded: the name of its video information file %1 is %2 bytes long, and "
+     "the encoder takes names of at most %3 bytes.",
+     "ジョブはエンコードされません: ビデオ情報ファイル名 %1 は %2 バイトあり、エンコーダが扱える"
+     "名前は %3 バイトまでです。"},
     {"%s is not a ECL for %s.", "%s は %s の ECL ではありません。"},
     {"Frame size %dx%d is not supported. Supported frame size is up to %dx%d.",
      "フレームサイズ %dx%d はサポートされていません。サポートされるフレームサイズは %dx%d "

@@ -3,20 +3,42 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include "com/MessageText.h"
 #include "vireosp/model/Settings.h"
+#include "vireosp/model/Templates.h"
+#include "vireosp/model/Text.h"
 #include "win/Files.h"
+#include "win/Prompt.h"
 
 namespace vireosp {
 
 namespace {
 
-std::string full_path(const std::string& path) {
+// A relative word names a file of the folder it was given in.
+std::string full_path(const std::string& path, const std::string& folder) {
     std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    std::filesystem::path p = !folder.empty() && !path.empty() && path[0] != '/'
+                                  ? std::filesystem::path(folder) / path
+                                  : std::filesystem::absolute(path, ec);
     return ec ? path : p.lexically_normal().string();
+}
+
+// The translated message with its "%s" replaced by the text.
+std::string with_text(const char* message, const std::string& text) {
+    std::string out = tr_text(message);
+    const size_t at = out.find("%s");
+    if (at != std::string::npos) out.replace(at, 2, text);
+    return out;
+}
+
+// A word that names what is not there is not done: its message, and the run's status.
+void word_not_done(JobList& list, const std::string& text) {
+    win::MsgBox(text, win::vbExclamation);
+    ++list.files_failed;
 }
 
 }  // namespace
@@ -50,7 +72,8 @@ bool is_uninstall_command(const std::vector<std::string>& words) {
            words[1].compare(1, std::string::npos, "uninstall") == 0;
 }
 
-bool process_command_line(JobList& list, const std::vector<std::string>& words) {
+bool process_command_line(JobList& list, const std::vector<std::string>& words,
+                          const std::string& folder) {
     bool started = false, control_list = false;
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
@@ -59,7 +82,7 @@ bool process_command_line(JobList& list, const std::vector<std::string>& words) 
             size_t position = list.size();
             ++list.files_named;
             std::string extension;
-            const std::string path = full_path(word);
+            const std::string path = full_path(word, folder);
             // A control list that cannot be read is a file that was not added.
             const bool added = path_extension(word, extension) && extension == settings().eclext
                                    ? list.read_control_list(path)
@@ -97,10 +120,22 @@ bool process_command_line(JobList& list, const std::vector<std::string>& words) 
                 } else {
                     std::string path;
                     if (!next_word(path)) break;
-                    path = full_path(path);
+                    path = full_path(path, folder);
+                    ++list.files_named;
                     struct stat st {};
-                    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || list.size() == 0)
+                    const int code = ::stat(path.c_str(), &st) != 0 ? errno
+                                     : S_ISDIR(st.st_mode)          ? EISDIR
+                                                                    : 0;
+                    if (code != 0) {
+                        word_not_done(list, "CreateFile(\"" + com::DisplayPath(path) +
+                                                "\") : " + std::strerror(code));
                         break;
+                    }
+                    if (list.size() == 0) {
+                        word_not_done(list, with_text("No job takes the audio file %s.",
+                                                      com::DisplayPath(path)));
+                        break;
+                    }
                     sources::job& last = list.at(list.size() - 1);
                     if (last.first_clip) last.first_clip->audio_path = path;
                     list.set_modified(true);
@@ -111,12 +146,13 @@ bool process_command_line(JobList& list, const std::vector<std::string>& words) 
                     if (i + 1 >= words.size()) break;
                     control_list = true;
                     ++list.files_named;
-                    if (!list.read_control_list(full_path(words[++i]))) ++list.files_failed;
+                    if (!list.read_control_list(full_path(words[++i], folder))) ++list.files_failed;
                 }
                 break;
             case 't': {
                 std::string name;
-                if (next_word(name)) load_template_by_name(name, list.defaults());
+                if (next_word(name) && !load_template_by_name(name, list.defaults()))
+                    word_not_done(list, with_text("No template is named %s.", com::Quoted(name)));
                 break;
             }
             default:

@@ -329,6 +329,9 @@ bool JobList::read_control_list(const std::string& path) {
         ok = read_job(r, *j);
         if (ok) read.push_back(std::move(j));
     }
+    // A count smaller than the jobs that follow disagrees with them as a larger one does.
+    for (std::string line; ok && std::getline(r.in, line);)
+        ok = line.find_first_not_of(" \t\r") == std::string::npos;
     if (!ok) {
         win::MsgBox(tr_text("Can't open ecl file."), win::vbExclamation);
         return false;

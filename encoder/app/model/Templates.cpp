@@ -296,6 +296,8 @@ void TemplateMenu::setup(job& defaults) {
         items_.push_back({0, "Standard", true});
         sources::job_delete(&defaults, 0);
         sources::job_init(&defaults);
+        // What every later start loads from the new slot: its table defaults.
+        load_template_slot(0, defaults);
         return;
     }
     uint32_t check = 0xffffffffu;

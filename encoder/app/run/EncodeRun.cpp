@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "com/MessageText.h"
+#include "vireo/sources/JobParams.h"
 #include "vireo/sources/Pipeline.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/PcmWriter.h"
@@ -131,6 +132,17 @@ run_outcome encode_dialog_run(sources::job& j, bool* stopped,
     struct release {
         ~release() { running = false; }
     } released;
+    // Refused before any of its files is written: the core would write under a cut name.
+    if (const std::string* name = sources::job_name_too_long(j)) {
+        QString text = QString::fromStdString(
+            tr_text("The job is not encoded: the name of its video information file %1 is %2 "
+                    "bytes long, and the encoder takes names of at most %3 bytes."));
+        // One pass over the text: a "%2" in the name stays as it is.
+        text = text.arg(QString::fromStdString(com::DisplayPath(*name)),
+                        QString::number(name->size()), QString::number(sources::kMaxCoreNameBytes));
+        win::MsgBox(text.toStdString(), win::vbExclamation);
+        return run_outcome::failed;
+    }
     the_run().job = &j;
     the_run().stop_flag = 0;
     the_run().passes_left = 0;

@@ -23,7 +23,15 @@ bool disc_format_kept(const vireo_params& p) {
     return false;
 }
 
+bool writes_vinfo(const job& j) {
+    return (j.settings.video_type & (mode::kMultipassCbr | mode::kMultipassVbr)) || j.vaf_out;
+}
+
 }  // namespace
+
+const std::string* job_name_too_long(const job& j) {
+    return writes_vinfo(j) && j.vaf_file.size() > kMaxCoreNameBytes ? &j.vaf_file : nullptr;
+}
 
 void job_build_params(job* j, vireo_params* p) {
     vireo_params_default(p);
@@ -33,9 +41,11 @@ void job_build_params(job* j, vireo_params* p) {
     tc_converter tc = drop ? j->frames_to_tc_drop : j->frames_to_tc;
     tc_converter frames = drop ? j->tc_to_frames_drop : j->tc_to_frames;
 
-    if ((mode & (mode::kMultipassCbr | mode::kMultipassVbr)) || j->vaf_out) {
+    if (writes_vinfo(*j)) {
         p->ve_vinfo_enable = 1;
-        std::strncpy(p->ve_vinfo_path, j->vaf_file.c_str(), sizeof p->ve_vinfo_path - 1);
+        // A name that does not fit is left out whole: the core then opens nothing.
+        if (!job_name_too_long(*j))
+            std::memcpy(p->ve_vinfo_path, j->vaf_file.c_str(), j->vaf_file.size() + 1);
     }
     int32_t in_point = j->first_clip ? j->first_clip->in_point : 0;
     uint32_t start = (tc && frames) ? tc(frames(s.start_timecode) + uint32_t(in_point)) : 0;

@@ -193,6 +193,31 @@ TEST_F(Dialogs, EncodeSettingNamesTimecodeAndCommit) {
     EXPECT_EQ(j->total_frames, 100);
 }
 
+// A long path keeps the dialog at the size it has with a short one, and every name stays
+// whole: shown, typed or chosen, a name is the job's as it stands, never cut.
+TEST_F(Dialogs, EncodeSettingKeepsItsSizeAndLongNamesWhole) {
+    job_ptr short_job = make(1, 720, 576, 3, 2);
+    const QSize size = EncodeSettingDialog(*short_job).sizeHint();
+    job_ptr j = make(1, 720, 576, 3, 2);
+    const std::string folder = box.file(std::string(200, 'd') + "/" + std::string(150, 'e'));
+    j->first_clip->video_path = folder + "/clip.avi";
+    set_output_names(*j, *j, j->first_clip->video_path);
+    ASSERT_GT(j->vaf_file.size(), 380u);
+    EncodeSettingDialog d(*j);
+    EXPECT_EQ(d.sizeHint().width(), size.width());
+    EXPECT_EQ(control<QComboBox>(d, 1003)->currentText().toStdString(), j->first_clip->video_path);
+    EXPECT_EQ(control<QLineEdit>(d, 1013)->text().toStdString(), j->vaf_file);
+    const std::string typed = folder + "/typed.vaf";
+    type(d, 1013, QString::fromStdString(typed));
+    EXPECT_EQ(d.working_copy().vaf_file, typed);
+    const std::string chosen = folder + "/chosen.m2v";
+    prompts->AnswerSave(chosen);
+    control<QPushButton>(d, 1009)->click();
+    EXPECT_EQ(d.working_copy().output_file, chosen);
+    EXPECT_EQ(d.working_copy().vaf_file, folder + "/chosen." + settings().vinfoext);
+    EXPECT_EQ(d.sizeHint().width(), size.width());
+}
+
 TEST_F(Dialogs, EncodeSettingAudioNameChoosesTheKind) {
     const std::pair<const char*, int32_t> cases[] = {
         {"a.wav", 2}, {"a.AIF", 3}, {"a.mpa", 0}, {"a.xyz", 2}};

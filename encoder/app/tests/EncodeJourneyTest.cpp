@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QProcess>
 #include <QRect>
 
 #include <gtest/gtest.h>
@@ -247,6 +248,92 @@ TEST_F(EncodeJourney, YesToTheSaveQuestionWritesTheListAndEncodesTheSelectedRow)
     EXPECT_FALSE(AnyPartFile());
 
     // The list was saved: closing asks nothing.
+    x.CloseWindow(main);
+    ASSERT_TRUE(x.WaitForProgramEnd(30)) << x.WindowTitles().join(", ").toStdString();
+    EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
+}
+
+// The File commands by their keys, with the focus in the list and on the Encode button, and a
+// second start in another folder that hands its names over: Ctrl+S writes the named list,
+// Ctrl+N empties it, the handed-over names are the sender's files (a relative one of its folder,
+// not the window's; one that is no UTF-8 by its bytes), Ctrl+S on the unnamed list saves it
+// under the name typed into its dialog and Ctrl+O opens the first list again.
+TEST_F(EncodeJourney, FileKeysAndAHandOverFromAnotherFolder) {
+    for (const char* folder : {"enc", "other"}) std::filesystem::create_directory(dir.file(folder));
+    ASSERT_FALSE(test::make_avi(dir, "enc/clipA.avi", 352, 288, "25", 0.2, 0).empty());
+    ASSERT_FALSE(test::make_avi(dir, "enc/clipB.avi", 176, 144, "25", 0.2, 0).empty());
+    ASSERT_FALSE(test::make_avi(dir, "other/clipB.avi", 720, 480, "25", 0.2, 0).empty());
+    std::filesystem::copy_file(dir.file("other/clipB.avi"), dir.file("other/bad\xff\x1b[31m.avi"));
+    const std::string list = dir.file("jobs.ecl");
+    {
+        std::ofstream out(list);
+        out << "Vireo Studio control list 1\njobs 0\n";
+    }
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
+    x.Environment().insert("ZINTRA_CONFIG_DIR", QString::fromStdString(dir.file("config")));
+    // The window runs in enc/.
+    ASSERT_TRUE(x.StartProgram(
+        "/bin/sh",
+        QStringList{"-c", QString::fromStdString("cd '" + dir.file("enc") + "' && exec " +
+                                                 test::program() + " '" + list + "' clipA.avi")}));
+    const QString saved = "Vireo Studio -- " + QString::fromStdString(list);
+    ASSERT_TRUE(WaitFor([&] { return !(main = x.WindowId(saved + " *")).isEmpty(); }, 30))
+        << x.WindowTitles().join(", ").toStdString() << x.ProgramOutput().toStdString();
+    const auto title_becomes = [&](const QString& title, const std::string& shot) {
+        return WaitFor([&] { return x.WindowTitles() == QStringList{title}; }, 20)
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << x.WindowTitles().join(", ").toStdString()
+                                                   << " (screen: " << Keep(x.Shot(), shot) << ")";
+    };
+
+    // Ctrl+S with the focus in the list.
+    const QRect r = x.ClientRect(main);
+    x.Click(QPoint(r.center().x(), r.top() + r.height() * 2 / 3));
+    x.Keys({"ctrl+s"});
+    ASSERT_TRUE(title_becomes(saved, "encode-journey-keys-save"));
+    EXPECT_NE(test::read_all(list).find("\njobs 1\n"), std::string::npos);
+
+    // Ctrl+N empties the saved list, and a second start in other/ hands its names over to the
+    // unnamed list and ends at once.
+    x.Keys({"ctrl+n"});
+    ASSERT_TRUE(title_becomes("Vireo Studio -- noname", "encode-journey-keys-new"));
+    QProcess second;
+    second.setProcessEnvironment(x.Environment());
+    second.start("/bin/sh",
+                 QStringList{"-c", QString::fromStdString(
+                                       "cd '" + dir.file("other") + "' && exec " + test::program() +
+                                       " clipB.avi \"$(printf '" + dir.file("other") +
+                                       "/bad\\377\\033[31m.avi')\"")});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    ASSERT_TRUE(title_becomes("Vireo Studio -- noname *", "encode-journey-keys-handover"));
+
+    // Ctrl+S with the focus on the Encode button (Tab from the list), where the unnamed list's
+    // Save is greyed in the menu: Save as, under the name typed into its dialog.
+    x.Keys({"Tab"});
+    x.Keys({"ctrl+s"});
+    ASSERT_TRUE(WaitFor([&] { return x.WindowTitles().size() == 2; }, 20))
+        << "no save dialog (screen: " << Keep(x.Shot(), "encode-journey-keys-save-as") << ")";
+    const std::string handed = dir.file("handed.ecl");
+    x.Tool({"type", "--delay", "20", QString::fromStdString(handed)});
+    x.Keys({"Return"});
+    ASSERT_TRUE(title_becomes("Vireo Studio -- " + QString::fromStdString(handed),
+                              "encode-journey-keys-saved-as"));
+    const std::string text = test::read_all(handed);
+    EXPECT_NE(text.find("\njobs 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\npath " + dir.file("other/clipB.avi") + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\npath " + dir.file("other/bad%FF%1B[31m.avi") + "\n"), std::string::npos)
+        << text;
+
+    // Ctrl+O opens the list typed into its dialog.
+    x.Keys({"ctrl+o"});
+    ASSERT_TRUE(WaitFor([&] { return x.WindowTitles().size() == 2; }, 20))
+        << "no open dialog (screen: " << Keep(x.Shot(), "encode-journey-keys-open") << ")";
+    x.Tool({"type", "--delay", "20", QString::fromStdString(list)});
+    x.Keys({"Return"});
+    ASSERT_TRUE(title_becomes(saved, "encode-journey-keys-opened"));
+    Keep(x.Shot(), "encode-journey-keys");
+
     x.CloseWindow(main);
     ASSERT_TRUE(x.WaitForProgramEnd(30)) << x.WindowTitles().join(", ").toStdString();
     EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();

@@ -277,6 +277,57 @@ TEST_F(EncodeRoads, ASecondRunBesideOneIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(box.file("b.mpv")));
 }
 
+// The row menu's Encode on jobs whose output names are at and past the longest the encoder's
+// record holds: the first is written whole; the others are refused with a message naming the
+// file before anything is written, their uncompressed audio file included, and the file that
+// bears the cut name keeps its bytes.
+TEST_F(EncodeRoads, LongOutputPathsAreWrittenWholeOrRefused) {
+    ASSERT_FALSE(test::make_avi(box, "clip.avi", 352, 288, "25", 1, 48000).empty());
+    const std::string victim = test::folder_for_length(box.file("v"), "victim", 255) + "/victim";
+    ASSERT_EQ(victim.size(), 255u);
+    const std::string kept = "the victim's own bytes";
+    sources::test::write_file(victim, sources::test::Bytes(kept.begin(), kept.end()));
+    const std::vector<std::string> folders = {
+        test::folder_for_length(box.file("n255"), "clip.vaf", 255),
+        test::folder_for_length(box.file("n256"), "clip.vaf", 256), victim + "_folder_of_clips"};
+    for (const std::string& f : folders) {
+        std::filesystem::create_directories(f);
+        std::filesystem::create_hard_link(box.file("clip.avi"), f + "/clip.avi");
+        size_t at = list.size();
+        ASSERT_TRUE(list.add_file(f + "/clip.avi", at, false));
+        // An uncompressed audio file, which is written before the pictures are.
+        list.at(list.size() - 1).audio.audio_mode = 2;
+    }
+    list.set_modified(false);
+    MainWindow w(list);
+    w.show();
+    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
+    take(road::row_menu, w);
+    const auto in = [](const std::string& folder) {
+        std::vector<std::string> names;
+        for (auto& f : std::filesystem::directory_iterator(folder))
+            names.push_back(f.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(in(folders[0]),
+              (std::vector<std::string>{"clip.avi", "clip.mpa", "clip.mpv", "clip.vaf"}));
+    EXPECT_EQ(test::read_all(folders[0] + "/clip.vaf").rfind("Vireo:Video Information file", 0),
+              0u);
+    const std::vector<win::testing::Prompt> shown = prompts->Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    for (size_t i = 1; i < folders.size(); ++i) {
+        SCOPED_TRACE(folders[i].size());
+        EXPECT_EQ(in(folders[i]), (std::vector<std::string>{"clip.avi"}));
+        const std::string vaf = folders[i] + "/clip.vaf";
+        EXPECT_EQ(shown[i - 1].text,
+                  "The job is not encoded: the name of its video information file " + vaf + " is " +
+                      std::to_string(vaf.size()) +
+                      " bytes long, and the encoder takes names of at most 255 bytes.");
+    }
+    EXPECT_EQ(test::read_all(victim), kept);
+}
+
 // The row menu's Encode runs the rows selected when it was given, also after Yes to the save
 // question has written the list (under its name, or under one the save dialog asks for), which
 // rebuilds the rows without their selection.

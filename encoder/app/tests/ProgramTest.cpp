@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -29,6 +30,7 @@
 #include "vireo/sources/FrameRing.h"
 #include "vireo/vinfo.h"
 #include "vireosp/dialogs/Japanese.h"
+#include "vireosp/model/CommandLine.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/Planner.h"
 #include "vireosp/model/Settings.h"
@@ -275,6 +277,24 @@ TEST_F(Program, BatchCommandLinesExitOneForEveryFileNotAdded) {
         sources::test::write_file(box.file(name), sources::test::Bytes(text.begin(), text.end()));
     std::filesystem::create_directory(box.file("dir.ecl"));
     ASSERT_EQ(::mkfifo(box.file("fifo.ecl").c_str(), 0600), 0);
+    // A list of two jobs, and the same jobs under counts that disagree with them.
+    {
+        JobList two;
+        for (int k = 0; k < 2; ++k) {
+            size_t at = two.size();
+            ASSERT_TRUE(two.add_file(box.file("j01.avi"), at, false));
+        }
+        ASSERT_TRUE(two.write_control_list(box.file("two.ecl")));
+        const std::string text = read_all(box.file("two.ecl"));
+        const size_t count = text.find("\njobs 2\n");
+        ASSERT_NE(count, std::string::npos) << text;
+        for (const char* n : {"0", "1"}) {
+            std::string fewer = text;
+            fewer.replace(count, 8, std::string("\njobs ") + n + "\n");
+            sources::test::write_file(box.file(std::string("fewer") + n + ".ecl"),
+                                      sources::test::Bytes(fewer.begin(), fewer.end()));
+        }
+    }
     // Outputs go to the sandbox, also those of a source at the root.
     win::RegKey key;
     win::RegKey::Create(win::Hive::CurrentUser, kProductKey, key);
@@ -325,6 +345,23 @@ TEST_F(Program, BatchCommandLinesExitOneForEveryFileNotAdded) {
              " is not a ECL for Vireo Studio.\n",
          {}},
         {"-batch -ecl trunc.ecl j01.avi", 1, cannot, j01},
+        {"-batch -ecl two.ecl", 0, "", j01},
+        {"-batch -ecl fewer0.ecl", 1, cannot, {}},
+        {"-batch -ecl fewer1.ecl j01.avi", 1, cannot, j01},
+        // An audio file or a template that is not there is a word not done.
+        {"-batch j01.avi -a nosuch.wav", 1,
+         "Vireo Studio: CreateFile(\"" + box.file("nosuch.wav") +
+             "\") : No such file or directory\n",
+         j01},
+        {"-batch j01.avi -a dir.ecl", 1,
+         "Vireo Studio: CreateFile(\"" + box.file("dir.ecl") + "\") : Is a directory\n", j01},
+        {"-batch -a j01.avi",
+         1,
+         "Vireo Studio: No job takes the audio file " + box.file("j01.avi") + ".\n",
+         {}},
+        {"-batch -t NoSuchTemplate j01.avi", 1,
+         "Vireo Studio: No template is named \"NoSuchTemplate\".\n", j01},
+        {"-batch -tStandard j01.avi", 0, "", j01},
         {"-batch trunc.ecl", 1, cannot, {}},
         {"/batch " + at_root, 0, "", in, true},
         {"/batch " + option_like, 0, "", {}, true},
@@ -358,6 +395,65 @@ TEST_F(Program, BatchCommandLinesExitOneForEveryFileNotAdded) {
             }
             std::filesystem::remove(box.file(f));
         }
+    }
+}
+
+// Output names up to the longest the encoder's record holds are written whole; a longer one
+// refuses its job before anything is written, with status 1 and a message naming the file,
+// also where the name cut to that length is another file.
+TEST_F(Program, LongOutputPathsAreWrittenWholeOrRefused) {
+    ASSERT_FALSE(test::make_avi(box, "clip.avi", 352, 288, "25", 1, 48000).empty());
+    std::vector<std::string> folders;
+    for (size_t n : {254, 255, 256, 257, 397})
+        folders.push_back(
+            test::folder_for_length(box.file("n" + std::to_string(n)), "clip.vaf", n));
+    // The name cut to 255 bytes is this file's.
+    const std::string victim = test::folder_for_length(box.file("v"), "victim", 255) + "/victim";
+    ASSERT_EQ(victim.size(), 255u);
+    const std::string kept = "the victim's own bytes";
+    sources::test::write_file(victim, sources::test::Bytes(kept.begin(), kept.end()));
+    folders.push_back(victim + "_folder_of_clips");
+    for (const std::string& folder : folders) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_hard_link(box.file("clip.avi"), folder + "/clip.avi");
+        const std::string vaf = folder + "/clip.vaf";
+        const bool fits = vaf.size() <= 255;
+        SCOPED_TRACE(vaf.size());
+        std::string out, err;
+        EXPECT_EQ(vireosp("-batch '" + folder + "/clip.avi'", &out, &err), fits ? 0 : 1) << err;
+        if (fits) {
+            EXPECT_EQ(files_in(folder),
+                      (std::vector<std::string>{"clip.avi", "clip.mpa", "clip.mpv", "clip.vaf"}));
+            EXPECT_EQ(read_all(vaf).rfind("Vireo:Video Information file", 0), 0u);
+            std::string frames;
+            run("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 '" +
+                    folder + "/clip.mpv'",
+                &frames);
+            EXPECT_EQ(std::atoi(frames.c_str()), 25);
+        } else {
+            EXPECT_EQ(files_in(folder), (std::vector<std::string>{"clip.avi"}));
+            EXPECT_NE(err.find("Vireo Studio: The job is not encoded: the name of its video "
+                               "information file " +
+                               vaf + " is " + std::to_string(vaf.size()) + " bytes long"),
+                      std::string::npos)
+                << err;
+            if (vaf.compare(0, 255, victim) != 0) {
+                EXPECT_FALSE(std::filesystem::is_regular_file(vaf.substr(0, 255)));
+            }
+        }
+    }
+    EXPECT_EQ(read_all(victim), kept);
+}
+
+// A new key store's first start encodes as every later start does: the template it makes is
+// loaded with what the later starts read from it.
+TEST_F(Program, FirstStartEncodesAsEveryLaterStart) {
+    ASSERT_FALSE(test::make_avi(box, "clip.avi", 352, 288, "25", 1, 0).empty());
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        std::string out, err;
+        EXPECT_EQ(vireosp("-batch clip.avi", &out, &err), 0) << err;
+        EXPECT_EQ(probe("clip.mpv", "stream=width,height").rfind("720,576,", 0), 0u);
     }
 }
 
@@ -500,6 +596,44 @@ TEST_F(Program, SecondStartHandsItsWordsToTheRunningWindow) {
     EXPECT_EQ(out, "");
 }
 
+// What a second start hands over to the running window, and what the window makes of it: the
+// words by their bytes with the sender's folder, so that a relative name is the sender's file,
+// not one of the window's folder, and a name that is no UTF-8 is opened by its own bytes. A
+// block that comes in pieces is taken once it is whole.
+TEST_F(Program, HandedOverWordsAreTheSendersFilesByTheirBytes) {
+    for (const char* folder : {"enc", "other"}) std::filesystem::create_directory(box.file(folder));
+    ASSERT_FALSE(test::make_avi(box, "enc/clipB.avi", 352, 288, "25", 0.2, 0).empty());
+    ASSERT_FALSE(test::make_avi(box, "other/clipB.avi", 720, 480, "25", 0.2, 0).empty());
+    const std::string bad = box.file("other/bad\xff\x1b[31m.avi");
+    std::filesystem::copy_file(box.file("other/clipB.avi"), bad);
+    const std::vector<std::string> words = {"vireosp", "clipB.avi", bad};
+    const QByteArray block = hand_over_block(words, box.file("other"));
+
+    QBuffer pieces;
+    pieces.open(QIODevice::ReadOnly);
+    QDataStream in(&pieces);
+    std::vector<std::string> received;
+    std::string folder;
+    pieces.buffer() = block.left(block.size() / 2);
+    EXPECT_FALSE(read_hand_over_block(in, received, folder));
+    pieces.buffer() = block;
+    ASSERT_TRUE(read_hand_over_block(in, received, folder));
+    EXPECT_EQ(received, words);
+    EXPECT_EQ(folder, box.file("other"));
+
+    // The window runs in enc/, where a clipB.avi of another size lies.
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(box.file("enc"));
+    JobList list;
+    process_command_line(list, received, folder);
+    std::filesystem::current_path(was);
+    EXPECT_EQ(list.files_failed, 0);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.at(0).first_clip->video_path, box.file("other/clipB.avi"));
+    EXPECT_EQ(list.at(0).settings.source_width, 720);
+    EXPECT_EQ(list.at(1).first_clip->video_path, bad);
+}
+
 // --- offscreen ---
 
 struct Window : ::testing::Test {
@@ -539,6 +673,53 @@ TEST_F(Window, DropTitleAndPersistentColumns) {
     EXPECT_EQ(w.geometry(), QRect(40, 50, 700, 300));
     EXPECT_EQ(w.list_view()->header()->logicalIndex(0), 5);
     EXPECT_EQ(w.list_view()->columnWidth(2), 77);
+}
+
+// The menu bar's New, Open project and Save buttons, after the menus, are the File menu's
+// commands: Save writes the changed named list and greys with it, New empties the saved list,
+// Open project reads the list chosen.
+TEST_F(Window, MenuBarButtonsAreTheFileCommands) {
+    const std::string a = test::make_avi(box, "a.avi", 352, 288, "25", 0.2, 0);
+    const std::string ecl = box.file("jobs.ecl");
+    JobList list;
+    for (int k = 0; k < 2; ++k) {
+        size_t at = list.size();
+        ASSERT_TRUE(list.add_file(a, at, false));
+        if (k == 0) {
+            ASSERT_TRUE(list.write_control_list(ecl));
+        }
+    }
+    list.set_modified(true);
+    MainWindow w(list);
+    w.show();
+    const QList<QAction*> bar = w.menuBar()->actions();
+    QStringList texts;
+    for (QAction* b : bar) texts << (b->menu() ? b->text() : b->toolTip());
+    EXPECT_EQ(texts, (QStringList{"&File", "&Options", "&Template", "&Help", "New", "Open project",
+                                  "Save"}));
+    ASSERT_EQ(bar.size(), 7);
+    const auto click = [&](QAction* b) {
+        EXPECT_FALSE(b->icon().isNull());
+        const QPoint at = w.menuBar()->actionGeometry(b).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(at), QPointF(w.menuBar()->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(w.menuBar(), &e);
+        }
+    };
+    click(bar[6]);
+    EXPECT_FALSE(list.modified());
+    EXPECT_NE(read_all(ecl).find("\njobs 2\n"), std::string::npos);
+    EXPECT_FALSE(bar[6]->isEnabled());
+    click(bar[4]);
+    EXPECT_EQ(list.size(), 0u);
+    EXPECT_EQ(list.file_name(), "");
+    prompts->AnswerOpen(ecl);
+    click(bar[5]);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.file_name(), ecl);
+    EXPECT_EQ(prompts->PendingAnswers(), 0u);
 }
 
 TEST_F(Window, DoubleClickingAJobEditsIt) {

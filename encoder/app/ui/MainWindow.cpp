@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cstring>
@@ -121,33 +122,21 @@ void MainWindow::build_menus() {
         list_.add_file(path, position, false);
         list_.set_modified(true);
     });
-    open->addAction(tr("&Project..."), this, [this] {
-        if (!save_question(false)) return;
-        win::FileDialogRequest r;
-        r.filter = "Encoder Control List (*." + settings().eclext + ")|*." + settings().eclext +
-                   "|All Files|*.*";
-        r.flags = win::cdlOFNFileMustExist | win::cdlOFNHideReadOnly;
-        const std::string path = win::ShowOpen(r);
-        if (path.empty()) return;
-        list_.clear();
-        list_.set_unnamed();
-        list_.set_modified(false);
-        list_.read_control_list(path);
-    });
-    file->addAction(tr("&New...\tCtrl+N"), this, [this] {
-        if (!save_question(false)) return;
-        list_.clear();
-        list_.set_unnamed();
-        list_.set_modified(false);
-    });
-    save_ = file->addAction(tr("&Save\tCtrl+S"), this, [this] {
-        if (list_.size() == 0) return;
-        if (!list_.file_name().empty()) {
-            list_.write_control_list(list_.file_name());
-            return;
-        }
-        save_as_->trigger();
-    });
+    project_ = open->addAction(tr("&Project..."), this, &MainWindow::open_project);
+    new_ = file->addAction(tr("&New...\tCtrl+N"), this, &MainWindow::new_list);
+    save_ = file->addAction(tr("&Save\tCtrl+S"), this, &MainWindow::save_list);
+    // The keys give the commands with the focus in the list or on the window's buttons, also
+    // where Save is greyed (an unnamed list goes on as Save as); a dialog of the program takes
+    // them while it is open.
+    const std::pair<QKeyCombination, void (MainWindow::*)()> keys[] = {
+        {Qt::CTRL | Qt::Key_N, &MainWindow::new_list},
+        {Qt::CTRL | Qt::Key_O, &MainWindow::open_project},
+        {Qt::CTRL | Qt::Key_S, &MainWindow::save_list}};
+    for (const auto& [key, command] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, command);
+    }
     save_as_ = file->addAction(tr("Save &as"), this, [this] {
         win::FileDialogRequest r;
         r.filter = "Encoder Control List (*." + settings().eclext + ")|*." + settings().eclext +
@@ -167,6 +156,50 @@ void MainWindow::build_menus() {
     templates_ = menuBar()->addMenu(tr("&Template"));
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About..."), this, [this] { show_option_sheet(this, 3); });
+    // The menu bar's three buttons after the menus: New, Open project and Save.
+    const QStyle* st = style();
+    const std::pair<QStyle::StandardPixmap, QAction*> buttons[] = {
+        {QStyle::SP_FileIcon, new_},
+        {QStyle::SP_DialogOpenButton, project_},
+        {QStyle::SP_DialogSaveButton, save_}};
+    const char* const tips[] = {QT_TR_NOOP("New"), QT_TR_NOOP("Open project"), QT_TR_NOOP("Save")};
+    for (size_t i = 0; i < 3; ++i) {
+        QAction* command = buttons[i].second;
+        QAction* b = menuBar()->addAction(st->standardIcon(buttons[i].first), tr(tips[i]));
+        b->setToolTip(tr(tips[i]));
+        connect(b, &QAction::triggered, command, &QAction::trigger);
+        bar_buttons_[i] = b;
+    }
+}
+
+void MainWindow::new_list() {
+    if (!save_question(false)) return;
+    list_.clear();
+    list_.set_unnamed();
+    list_.set_modified(false);
+}
+
+void MainWindow::open_project() {
+    if (!save_question(false)) return;
+    win::FileDialogRequest r;
+    r.filter = "Encoder Control List (*." + settings().eclext + ")|*." + settings().eclext +
+               "|All Files|*.*";
+    r.flags = win::cdlOFNFileMustExist | win::cdlOFNHideReadOnly;
+    const std::string path = win::ShowOpen(r);
+    if (path.empty()) return;
+    list_.clear();
+    list_.set_unnamed();
+    list_.set_modified(false);
+    list_.read_control_list(path);
+}
+
+void MainWindow::save_list() {
+    if (list_.size() == 0) return;
+    if (!list_.file_name().empty()) {
+        list_.write_control_list(list_.file_name());
+        return;
+    }
+    save_as_->trigger();
 }
 
 void MainWindow::build_template_menu() {
@@ -228,6 +261,7 @@ void MainWindow::refresh_rows() {
 void MainWindow::update_title() {
     setWindowTitle(QString::fromStdString(list_.window_title()));
     if (save_) save_->setEnabled(list_.save_enabled());
+    if (bar_buttons_[2]) bar_buttons_[2]->setEnabled(list_.save_enabled());
     if (save_as_) save_as_->setEnabled(list_.save_as_enabled());
 }
 

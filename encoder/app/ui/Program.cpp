@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "com/MessageText.h"
@@ -65,6 +66,27 @@ bool is_run_word(const std::string& w) {
 
 }  // namespace
 
+QByteArray hand_over_block(const std::vector<std::string>& words, const std::string& folder) {
+    QByteArray block;
+    QDataStream out(&block, QIODevice::WriteOnly);
+    QList<QByteArray> list;
+    for (const std::string& w : words) list << QByteArray::fromStdString(w);
+    out << QByteArray::fromStdString(folder) << list;
+    return block;
+}
+
+bool read_hand_over_block(QDataStream& in, std::vector<std::string>& words, std::string& folder) {
+    in.startTransaction();
+    QByteArray where;
+    QList<QByteArray> list;
+    in >> where >> list;
+    if (!in.commitTransaction()) return false;
+    folder = where.toStdString();
+    words.clear();
+    for (const QByteArray& w : list) words.push_back(w.toStdString());
+    return true;
+}
+
 std::string instance_server_name() {
     const QByteArray key = QByteArray::fromStdString(win::SettingsRoot());
     return "vireosp-" + std::to_string(::getuid()) + "-" +
@@ -77,17 +99,16 @@ std::string server_name() {
     return instance_server_name();
 }
 
-// Sends the words to a running instance; true when it took them.
+// Sends the words to a running instance; true when it took them. They go as
+// bytes, with the folder they were given in, so that a relative name is the
+// sender's file and a name that is no UTF-8 keeps its bytes.
 bool hand_over(const std::vector<std::string>& words) {
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(server_name()));
     if (!socket.waitForConnected(1000)) return false;
-    QByteArray block;
-    QDataStream out(&block, QIODevice::WriteOnly);
-    QStringList list;
-    for (const std::string& w : words) list << QString::fromStdString(w);
-    out << list;
-    socket.write(block);
+    std::error_code ec;
+    const std::string folder = std::filesystem::current_path(ec).string();
+    socket.write(hand_over_block(words, ec ? std::string() : folder));
     socket.flush();
     if (!socket.waitForReadyRead(30000)) return false;
     return socket.readAll().startsWith("ok");
@@ -255,22 +276,23 @@ int program_main(int argc, char** argv) {
             MainWindow window(list);
             QObject::connect(&server, &QLocalServer::newConnection, &window, [&] {
                 while (QLocalSocket* s = server.nextPendingConnection()) {
-                    QObject::connect(s, &QLocalSocket::readyRead, &window, [&, s] {
-                        QDataStream in(s->readAll());
-                        QStringList received;
-                        in >> received;
+                    auto in = std::make_shared<QDataStream>(s);
+                    QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+                    QObject::connect(s, &QLocalSocket::readyRead, &window, [&, s, in] {
+                        // The block may come in several reads.
+                        std::vector<std::string> w;
+                        std::string folder;
+                        if (!read_hand_over_block(*in, w, folder)) return;
                         // The sender is released at once; its words are processed
                         // afterwards, boxes and all.
                         s->write("ok");
                         s->flush();
                         s->disconnectFromServer();
-                        std::vector<std::string> w;
-                        for (const QString& q : received) w.push_back(q.toStdString());
-                        QTimer::singleShot(0, &window, [&, w] {
+                        QTimer::singleShot(0, &window, [&, w, folder] {
                             window.showNormal();
                             window.raise();
                             window.activateWindow();
-                            if (w.size() >= 2 && process_command_line(list, w) &&
+                            if (w.size() >= 2 && process_command_line(list, w, folder) &&
                                 window.save_question(false))
                                 window.run_job_list();
                             the_run().verbose = list.verbose;

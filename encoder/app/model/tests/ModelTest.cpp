@@ -413,8 +413,11 @@ TEST_F(Movies, CommandLineWords) {
         EXPECT_TRUE(list.verbose);
         EXPECT_EQ(list.at(0).first_clip->audio_path, ntsc);
         EXPECT_EQ(list.run_mode, 0);
+        // A folder is no audio file: its message, and a word not done.
+        prompts->AnswerMsgBox(win::vbOK);
         EXPECT_TRUE(make({"-a", media->path().string(), "-auto", "-template"}, list));
-        EXPECT_EQ(list.at(0).first_clip->audio_path, ntsc);  // a folder does nothing
+        EXPECT_EQ(list.at(0).first_clip->audio_path, ntsc);
+        EXPECT_EQ(list.files_failed, 1);
         EXPECT_EQ(list.run_mode, 1);
         EXPECT_EQ(list.defaults().settings.video_type, 64u);  // "emplate"
     }

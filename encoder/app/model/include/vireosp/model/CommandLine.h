@@ -11,8 +11,10 @@
 namespace vireosp {
 
 // Processes words[1..]; returns true when the Encode command is to be posted
-// (once per call).
-bool process_command_line(JobList& list, const std::vector<std::string>& words);
+// (once per call). Relative paths are taken in `folder`, the current one when
+// it is empty: a second start hands over the folder it was started in.
+bool process_command_line(JobList& list, const std::vector<std::string>& words,
+                          const std::string& folder = {});
 
 // A word that begins with "-", or with "/" and holds no further "/", unless
 // it names an existing file and its letter is none of the options'.

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,22 @@ inline std::string make_avi(const TempDir& dir, const std::string& name, int w, 
                ":duration=" + std::to_string(seconds) + " -c:a pcm_s16le -ac 2";
     cmd += " -c:v " + codec + " " + path;
     return run(cmd) == 0 ? path : std::string();
+}
+
+// A folder under `base`, made, such that the folder, "/" and `leaf` make a path of exactly
+// `length` bytes; its parts are at most 200 bytes long.
+inline std::string folder_for_length(const std::string& base, const std::string& leaf,
+                                     size_t length) {
+    std::string folder = base;
+    // Each part takes a "/" of its own: a room of one byte cannot be filled.
+    while (folder.size() + 1 + leaf.size() + 1 < length) {
+        const size_t room = length - folder.size() - 1 - leaf.size();
+        size_t part = std::min<size_t>(200, room - 1);
+        if (room - part - 1 == 1) --part;
+        folder += "/" + std::string(part, 'd');
+    }
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
 inline std::string read_all(const std::string& path) {

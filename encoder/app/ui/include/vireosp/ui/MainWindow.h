@@ -56,6 +56,9 @@ private:
     void select_row(size_t row);
     std::vector<size_t> selected_rows() const;
     void build_menus();
+    void new_list();
+    void open_project();
+    void save_list();
     void build_template_menu();
     void update_title();
     void restore_layout();
@@ -64,6 +67,9 @@ private:
     QPushButton *encode_ = nullptr, *exit_ = nullptr;
     QMenu* templates_ = nullptr;
     QAction *save_ = nullptr, *save_as_ = nullptr, *add_action_ = nullptr;
+    QAction *new_ = nullptr, *project_ = nullptr;
+    // The menu bar's New, Open project and Save buttons.
+    QAction* bar_buttons_[3] = {};
 };
 
 }  // namespace vireosp
