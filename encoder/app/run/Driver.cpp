@@ -236,30 +236,47 @@ void finish_outputs(bool keep) {
 run_outcome run_passes(job& j, vireo_params& params);
 
 // A new file beside its target under a hidden name of its own, renamed over the target by
-// commit() and removed otherwise.
+// commit() and removed otherwise. Where that name is longer than `limit` (the core's record
+// holds the name it writes), the file is written under the target's own name and the old
+// target waits under the hidden name instead, put back unless commit() is called: a failed
+// pass never leaves half a file over a good one.
 class part_file {
 public:
-    explicit part_file(const std::string& target) : target_(target) {
+    part_file(const std::string& target, size_t limit) : target_(target) {
         const size_t slash = target.find_last_of('/');
         const size_t name = slash == std::string::npos ? 0 : slash + 1;
-        path_ = target.substr(0, name) + "." + target.substr(name) + "." +
-                std::to_string(::getpid()) + ".part";
+        hidden_ = target.substr(0, name) + "." + target.substr(name) + "." +
+                  std::to_string(::getpid()) + ".part";
+        in_place_ = hidden_.size() > limit;
+        if (in_place_ && ::rename(target_.c_str(), hidden_.c_str()) != 0) hidden_.clear();
     }
     ~part_file() {
-        if (!path_.empty()) ::unlink(path_.c_str());
+        if (done_) return;
+        if (!in_place_) {
+            ::unlink(hidden_.c_str());
+            return;
+        }
+        ::unlink(target_.c_str());
+        if (!hidden_.empty()) ::rename(hidden_.c_str(), target_.c_str());
     }
     part_file(const part_file&) = delete;
     part_file& operator=(const part_file&) = delete;
-    const std::string& path() const { return path_; }
+    // The name the new file is written under.
+    const std::string& path() const { return in_place_ ? target_ : hidden_; }
     bool commit() {
-        const bool ok = ::rename(path_.c_str(), target_.c_str()) == 0;
-        if (!ok) ::unlink(path_.c_str());
-        path_.clear();
+        done_ = true;
+        if (in_place_) {
+            if (!hidden_.empty()) ::unlink(hidden_.c_str());
+            return true;
+        }
+        const bool ok = ::rename(hidden_.c_str(), target_.c_str()) == 0;
+        if (!ok) ::unlink(hidden_.c_str());
         return ok;
     }
 
 private:
-    std::string target_, path_;
+    std::string target_, hidden_;
+    bool in_place_ = false, done_ = false;
 };
 
 run_outcome drive(job& j);
@@ -391,13 +408,9 @@ run_outcome run_passes(job& j, vireo_params& params) {
         // leaves as it was; the passes of a multipass job read and plan in the one file.
         std::unique_ptr<part_file> vaf;
         if (!multipass && params.ve_vinfo_enable) {
-            vaf = std::make_unique<part_file>(j.vaf_file);
-            if (vaf->path().size() < sizeof params.ve_vinfo_path) {
-                std::memset(params.ve_vinfo_path, 0, sizeof params.ve_vinfo_path);
-                std::memcpy(params.ve_vinfo_path, vaf->path().data(), vaf->path().size());
-            } else {
-                vaf.reset();
-            }
+            vaf = std::make_unique<part_file>(j.vaf_file, sizeof params.ve_vinfo_path - 1);
+            std::memset(params.ve_vinfo_path, 0, sizeof params.ve_vinfo_path);
+            std::memcpy(params.ve_vinfo_path, vaf->path().data(), vaf->path().size());
         }
         auto fail_pass = [&](const std::string& text) {
             show(text);

@@ -249,6 +249,39 @@ TEST_P(EncodeRoads, CancelPartwayStopsTheRunAndLeavesNoFile) {
     EXPECT_EQ(files(), (std::vector<std::string>{"b.avi", "long.avi"}));
 }
 
+// A pass stopped partway leaves an information file there before it as it was, also where the
+// name is so long that the new file cannot be written beside it under a hidden name first.
+TEST_F(EncodeRoads, AStoppedPassKeepsTheOldInformationFile) {
+    const std::string kept = "Vireo:Video Information file of an earlier run";
+    for (size_t length : {std::size_t(200), std::size_t(250), std::size_t(255)}) {
+        SCOPED_TRACE(length);
+        const std::string folder =
+            test::folder_for_length(box.file("n" + std::to_string(length)), "long.vaf", length);
+        std::filesystem::create_hard_link(clips->file("long.avi"), folder + "/long.avi");
+        sources::test::write_file(folder + "/long.vaf",
+                                  sources::test::Bytes(kept.begin(), kept.end()));
+        list.changed = nullptr;  // the last round's window is gone
+        list.clear();
+        size_t at = 0;
+        ASSERT_TRUE(list.add_file(folder + "/long.avi", at, false));
+        list.at(0).vaf_out = 1;
+        list.set_modified(false);
+        MainWindow w(list);
+        w.show();
+        Watch watch(&w);
+        watch.cancel = true;
+        take(road::row_menu, w);
+        ASSERT_TRUE(watch.partway) << "the run was over before Cancel";
+        // Compared whole, not printed: a new information file is megabytes.
+        EXPECT_TRUE(test::read_all(folder + "/long.vaf") == kept) << "the old file was replaced";
+        std::vector<std::string> names;
+        for (auto& f : std::filesystem::directory_iterator(folder))
+            names.push_back(f.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"long.avi", "long.vaf"}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, EncodeRoads,
                          ::testing::Values(road::encode_button, road::row_menu, road::encode_now),
                          [](const ::testing::TestParamInfo<road>& i) { return name_of(i.param); });
