@@ -6,6 +6,7 @@
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
 #include <ZintraSG/ZintraSceneGraph.h>
+#include <com/MessageText.h>
 #include <dao/Dao.h>
 #include <document/DocumentServices.h>
 #include <documents/ComponentDrop.h>
@@ -478,9 +479,22 @@ bool frmComponent::LoadObjectLibrary(const std::string& path) {
         std::string folder, name, extension;
         modFile::SplitPath(path, folder, name, extension);
         cboObjectLibrary->setCurrentText(QString::fromStdString(name));
-        cmdObjectLibraryAdd->setEnabled(true);
     }
     return loaded;
+}
+
+void frmComponent::LoadObjects() {
+    // A library loaded, the user's copy that stands in for a shipped one too.
+    cmdObjectLibraryAdd->setEnabled(true);
+    ObjectLibraryLoadObjects();
+}
+
+scene::clsSceneDataBase* frmComponent::ObjectLibraryToChange() {
+    return library_->UseOwnCopy() ? &library_->objScene() : nullptr;
+}
+
+void frmComponent::ObjectLibraryChangeFailed(const com::Error& error) {
+    ObjectLibraryFile::Say(library_->ChangeFailedMessage(error.Description()));
 }
 
 void frmComponent::ObjectLibraryLoadObjects() {
@@ -543,6 +557,8 @@ void frmComponent::cmdObjectLibraryFunctions_Click() {
         "\"Open\".",
         "ObjectLibrary", nullptr);
     win::FileDialogRequest request;
+    // A typed name that is not there is offered to be created.
+    request.flags = win::cdlOFNCreatePrompt | win::cdlOFNHideReadOnly;
     request.filter = "Zintra Object Library (*.ZLO)|*.ZLO";
     request.defaultExt = "ZLO";
     request.initialFolder = modFile::GetFavouriteDocumentFolder();
@@ -555,7 +571,8 @@ void frmComponent::cmdObjectLibraryFunctions_Click() {
         try {
             ObjectLibraryFile::Create(modFile::FileToWrite(path));
         } catch (const com::Error& e) {
-            util::AskApplicationHandler(e, kObjectLibraryCaption, false, true);
+            ObjectLibraryFile::Say("The object library '" + com::DisplayPath(path) +
+                                   "' could not be created: " + e.Description());
             return;
         }
     }
@@ -592,8 +609,7 @@ void frmComponent::cmdObjectLibraryDelete_Click() {
     const int32_t key = active->GetAppData();
     view.ReleaseActive();
     view.ReleaseDynamicHighlight();
-    library_->DeleteItem(key);
-    --lngObjectLibraryCount;
+    if (library_->DeleteItem(key)) --lngObjectLibraryCount;
     cmdObjectLibraryDelete->setEnabled(false);
     ObjectLibraryLoadObjects();
 }

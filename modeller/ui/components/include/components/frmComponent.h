@@ -60,7 +60,9 @@ public:
     void SetSection(int32_t section, int32_t value);
 
     // ---- the object library ----
-    scene::clsSceneDataBase* objScene() override { return &library_->objScene(); }
+    scene::clsSceneDataBase* objScene() { return &library_->objScene(); }
+    scene::clsSceneDataBase* ObjectLibraryToChange() override;
+    void ObjectLibraryChangeFailed(const com::Error& error) override;
     void ObjectLibraryLoadObjects() override;
     void RenderObjectLibrary() override;
     bool LoadObjectLibrary(const std::string& path);
@@ -106,7 +108,7 @@ private:
     void ObjectLibraryPositionCamera();
     // ObjectLibraryFile::View
     void Reset() override;
-    void LoadObjects() override { ObjectLibraryLoadObjects(); }
+    void LoadObjects() override;
 
     ComponentsHost& host_;
     std::unique_ptr<ObjectLibraryFile> library_;
