@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -256,7 +257,16 @@ TEST_F(ObjectLibraryJourneyTest, AnInstalledProgramsUserAddsDragsAndMakesLibrari
     const std::optional<QPoint> preview = FirstPreview(library);
     ASSERT_TRUE(preview) << "the library shows no object after a restart (screen: "
                          << Keep(library, "library-reopen") << ")";
-    x.Drag(*preview, kLibraryDrop - *preview, 1, 40);
+    // A quick hand: press, five moves and the release in one go, quicker
+    // than the 33 ms in which the view takes one move.
+    x.RestAt(*preview);
+    QStringList flick{"mousedown", "1"};
+    for (int i = 1; i <= 5; ++i) {
+        const QPoint at = *preview + (kLibraryDrop - *preview) * i / 5;
+        flick << "mousemove" << QString::number(at.x()) << QString::number(at.y());
+    }
+    x.Tool(flick << "mouseup"
+                 << "1");
     EXPECT_TRUE(
         WaitFor([&] { return ChangedNear(library, shot = x.Shot(), kLibraryDrop) > 1000; }, 30))
         << "the first drag from the library placed nothing (screen: " << Keep(shot, "library-drag")
@@ -270,7 +280,9 @@ TEST_F(ObjectLibraryJourneyTest, AnInstalledProgramsUserAddsDragsAndMakesLibrari
     // The active window's width: the question is a small box, the file
     // dialog a large one (both carry the dialog's title).
     auto activeWidth = [&] {
-        return x.ClientRect(QString::fromLatin1(x.Tool({"getactivewindow"}).trimmed())).width();
+        // None while the window manager passes the focus on.
+        const QString id = QString::fromLatin1(x.Tool({"getactivewindow"}).trimmed());
+        return id.isEmpty() ? -1 : x.ClientRect(id).width();
     };
     auto typeNewName = [&] {
         x.ClickAndWait(kOpenLibrary);
@@ -281,7 +293,12 @@ TEST_F(ObjectLibraryJourneyTest, AnInstalledProgramsUserAddsDragsAndMakesLibrari
         x.Settled();
         x.Tool({"type", "--delay", "5", QString::fromStdString(mine)});
         x.Keys({"Return"});
-        EXPECT_TRUE(WaitFor([&] { return activeWidth() < 450; }, 30))
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const int w = activeWidth();
+                return w > 0 && w < 450;
+            },
+            30))
             << "no question whether to make the library (screen: " << Keep(x.Shot(), "library-ask")
             << ")";
         x.Settled();

@@ -75,7 +75,8 @@ public:
     void cmdObjectLibraryLess_Click();
     void vsbObjectLibrary_Change();
     void plexeObjectLibrary_MouseDown(int32_t button, int32_t shift, float x, float y);
-    void plexeObjectLibrary_MouseMove(int32_t button, int32_t shift, float x, float y);
+    // True when the move started a drag (which has ended when this returns).
+    bool plexeObjectLibrary_MouseMove(int32_t button, int32_t shift, float x, float y);
     void plexeObjectLibrary_AlternateMouseUp();
 
     PrimitiveSettings primitives;
