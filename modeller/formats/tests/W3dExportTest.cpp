@@ -58,43 +58,66 @@ TEST_F(W3dExport, ChecksRefuseInOrderWithoutRunningTheConverter) {
 }
 
 // The converter runs without arguments in a private folder that holds the
-// scene text and goes afterwards.
+// scene text and goes afterwards. One that is missing, cannot run, or
+// leaves nothing is said with why (a missing one by its path and the
+// setting that names it); the old target stays and no notice follows the
+// failure, though the scene's groups got default names.
 TEST_F(W3dExport, ConverterResultReplacesTheTargetOrTheOldOneStays) {
+    const std::string missing = dir.file("missing.sh");
     const struct {
         const char* name;
-        std::string body;
-        bool program;
-        std::string after;
+        std::string body;  // "" : no program of this name
+        std::string said;  // "" : nothing but the default-names notice
+        bool runs;
     } cases[] = {
-        {"result", "echo new > temp.w3d\ntest -f temp.sdf || exit 3", true, "new\n"},
-        {"nothing", "true", true, "old"},
-        {"none", "", false, "old"},
+        {"result", "echo new > temp.w3d\ntest -f temp.sdf || exit 3", "", true},
+        {"nothing", "true",
+         std::string(documents::kExportFailed) +
+             " The result could not be placed: the converter left no result.",
+         true},
+        {"missing", "", modExportW3D::MissingConverterMessage(missing), false},
+        {"not executable", "echo new > temp.w3d", "", false},
     };
-    AddTriangle("Tri", {});
-    options.quiet = true;
+    Rename(GroupOf(AddTriangle("a", {})), "Same");
+    Rename(GroupOf(AddTriangle("b", {})), "Same");
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         std::ofstream(targetFile) << "old";
         std::filesystem::remove(log);
         Converter(c.body);
-        if (!c.program) options.converter = dir.file("missing.sh");
-        if (c.after == "old") prompts->AnswerMsgBox(win::vbOK);
+        if (c.body.empty()) options.converter = missing;
+        if (std::string(c.name) == "not executable") ::chmod(options.converter.c_str(), 0644);
+        prompts->AnswerMsgBox(win::vbOK);
         const size_t before = Messages().size();
         Export();
-        EXPECT_EQ(Read(targetFile), c.after) << c.name;
-        if (c.after == "old")
-            EXPECT_EQ(Messages().at(before), documents::kExportFailed) << c.name;
-        else
-            EXPECT_EQ(Messages().size(), before) << c.name;
-        EXPECT_TRUE(TempFolderEmpty()) << c.name;
-        if (c.program) {
+        const auto all = Messages();
+        const std::vector<std::string> shown(all.begin() + long(before), all.end());
+        const bool failed = std::string(c.name) != "result";
+        EXPECT_EQ(Read(targetFile), failed ? "old" : "new\n");
+        ASSERT_EQ(shown.size(), 1u);
+        if (!failed) {
+            EXPECT_EQ(shown[0], modExportW3D::kDefaultNames);
+        } else if (!c.said.empty()) {
+            EXPECT_EQ(shown[0], c.said);
+        } else {
+            EXPECT_EQ(shown[0], modExportW3D::MissingConverterMessage(options.converter));
+            EXPECT_NE(shown[0].find("cannot be run"), std::string::npos) << shown[0];
+        }
+        EXPECT_TRUE(TempFolderEmpty());
+        if (c.runs) {
             const auto ran = Ran();
-            ASSERT_EQ(ran.size(), 2u) << c.name;
+            ASSERT_EQ(ran.size(), 2u);
             EXPECT_EQ(ran[0].rfind(dir.file("tmp") + "/~ZTRw3d", 0), 0u) << ran[0];
-            EXPECT_EQ(ran[1], "0") << c.name;
+            EXPECT_EQ(ran[1], "0");
         } else {
             EXPECT_FALSE(win::FileExists(log));
         }
     }
+    // The missing converter's message names what is missing and where.
+    const std::string said = modExportW3D::MissingConverterMessage(missing);
+    for (const std::string part : {"'" + missing + "'", std::string("\"SDFConverterLocation\""),
+                                   std::string("was not found")})
+        EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
 }
 
 TEST_F(W3dExport, DefaultNamesNoticeUnlessQuiet) {

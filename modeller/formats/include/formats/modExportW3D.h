@@ -65,11 +65,15 @@ std::string SceneText(scene::clsSceneDataBase& scene, const scene::HierarchyTree
                       const com::Ref<ZintraSG::ZintraGroup2>& root, const Options& options,
                       Checks& checks);
 
+// What a missing converter (or one that cannot run) says: its path and the
+// setting that names it.
+std::string MissingConverterMessage(const std::string& converter);
+
 // Writes the scene text in a private folder, refuses a scene the converter
 // cannot take (its message; nothing run, the target untouched), runs the
-// converter there and puts its temp.w3d in place of target. A converter
-// that does not start or leaves no result says "Export failed." and the
-// old target stays.
+// converter there and puts its temp.w3d in place of target. A missing
+// converter says so, and one that does not start or leaves no result says
+// "Export failed." with why; the old target stays, and no notice follows.
 void ExportScene(const std::string& target, scene::clsSceneDataBase& scene,
                  const scene::HierarchyTree* tree, const com::Ref<ZintraSG::ZintraGroup2>& root,
                  const Options& options);

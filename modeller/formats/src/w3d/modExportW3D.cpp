@@ -6,6 +6,7 @@
 #include "formats/OutsideConverter.h"
 
 #include <ZintraSG/ResultArrays.h>
+#include <com/MessageText.h>
 #include <documents/ModelFormats.h>
 #include <meshedit/GeometryTrap.h>
 #include <scene/HierarchyTree.h>
@@ -254,9 +255,25 @@ std::string SceneText(scene::clsSceneDataBase& scene, const scene::HierarchyTree
     });
 }
 
+std::string MissingConverterMessage(const std::string& converter) {
+    const bool there = win::FileExists(converter);
+    return "The Shockwave 3D converter '" + com::DisplayPath(converter) +
+           "', named by the setting \"" + kConverterSetting + "\", " +
+           (there ? "cannot be run" : "was not found") +
+           ". Zintra's Shockwave 3D export requires it: install it there, or set \"" +
+           kConverterSetting + "\" to where it is. Export failed.";
+}
+
 void ExportScene(const std::string& target, scene::clsSceneDataBase& scene,
                  const scene::HierarchyTree* tree, const com::Ref<ZintraSG::ZintraGroup2>& root,
                  const Options& options) {
+    const std::string converter =
+        options.converter.empty() ? OutsideConverter::Configured(kConverterSetting, kConverterFile)
+                                  : options.converter;
+    if (!OutsideConverter::Usable(converter)) {
+        win::MsgBox(MissingConverterMessage(converter), win::vbCritical);
+        return;
+    }
     Checks checks;
     const std::string text = SceneText(scene, tree, root, options, checks);
     if (checks.skinMismatch || checks.nonTarga > 0 || checks.multipleMaterials > 0) {
@@ -266,18 +283,27 @@ void ExportScene(const std::string& target, scene::clsSceneDataBase& scene,
                     win::vbCritical);
         return;
     }
-    const std::string converter =
-        options.converter.empty() ? OutsideConverter::Configured(kConverterSetting, kConverterFile)
-                                  : options.converter;
+    std::string why;
     bool placed = false;
     {
         win::PrivateFolder folder("~ZTRw3d");
-        placed = !folder.Path().empty() && win::WriteFileAtomic(folder.File("temp.sdf"), text) &&
-                 OutsideConverter::Usable(converter) &&
-                 OutsideConverter::Run(converter, {}, folder.Path()) &&
-                 OutsideConverter::Place(folder.File("temp.w3d"), target);
+        if (folder.Path().empty())
+            why = "The export folder could not be made: " + folder.Error() + ".";
+        else if (!win::WriteFileAtomic(folder.File("temp.sdf"), text))
+            why = "The scene text could not be written.";
+        else if (!OutsideConverter::Run(converter, {}, folder.Path()))
+            why = "The converter '" + com::DisplayPath(converter) + "' could not be started.";
+        else if (std::string reason;
+                 !OutsideConverter::Place(folder.File("temp.w3d"), target, &reason))
+            why = "The result could not be placed: " + reason + ".";
+        else
+            placed = true;
     }
-    if (!placed) win::MsgBox(documents::kExportFailed, win::vbCritical);
+    // A failed export is the last word: no notice follows it as if it had run.
+    if (!placed) {
+        win::MsgBox(std::string(documents::kExportFailed) + " " + why, win::vbCritical);
+        return;
+    }
     if (!options.quiet && checks.defaultNames > 0) win::MsgBox(kDefaultNames, win::vbInformation);
 }
 

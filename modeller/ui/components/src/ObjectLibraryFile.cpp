@@ -164,7 +164,7 @@ bool ObjectLibraryFile::Load(const std::string& requested) {
         }
     } catch (const com::Error& e) {
         scene->SetDbsScene(nullptr);
-        util::AskApplicationHandler(e, kObjectLibraryCaption, false, true);
+        Say(e.Description());
         return false;
     }
 
@@ -223,13 +223,21 @@ std::vector<std::string> ObjectLibraryFile::Libraries() const {
     return modFile::SiblingFileNames(file_, "zlo");
 }
 
+void ObjectLibraryFile::Say(const std::string& message) {
+    win::MsgBox(message, win::vbExclamation);
+}
+
+std::string ObjectLibraryFile::ChangeFailedMessage(const std::string& reason) const {
+    return "The object library '" + com::DisplayPath(file_) + "' could not be changed: " + reason;
+}
+
 bool ObjectLibraryFile::UseOwnCopy() {
     if (!IsOpen() || !modFile::InProgramFolder(file_)) return IsOpen();
     std::string own;
     try {
         own = modFile::FileToWrite(file_);
     } catch (const com::Error& e) {
-        util::AskApplicationHandler(e, kObjectLibraryCaption, false, true);
+        Say(e.Description());
         return false;
     }
     return Load(own);
@@ -239,6 +247,7 @@ bool ObjectLibraryFile::AddObjectDocument(const std::string& path) {
     if (!UseOwnCopy()) return false;
     modProgress::Scope progress("", 3, false);
     auto source = com::New<scene::clsSceneDataBase>();
+    bool copying = false;
     try {
         try {
             if (!fs::exists(path))
@@ -257,16 +266,19 @@ bool ObjectLibraryFile::AddObjectDocument(const std::string& path) {
                 com::Raise(dao::err::NoCurrentRecord, kObjectLibraryCaption,
                            "the document holds no object");
             bool load = false;
+            copying = true;
             source->CopyHierarchyTo(*objScene_, objScene_->rmfScene(),
                                     source->colFrames().Item(kObjectDocumentGroup)->rmfFrame, false,
                                     0, nullptr, load, 2);
             source->SetDbsScene(nullptr);
         } catch (const com::Error& e) {
+            // The document was read; what failed then is the library's write.
+            if (copying) throw com::Error(e.Number(), ChangeFailedMessage(e.Description()), {});
             throw Unreadable("object", path, e);
         }
     } catch (const com::Error& e) {
         source->SetDbsScene(nullptr);
-        util::AskApplicationHandler(e, kObjectLibraryCaption, false, true);
+        Say(e.Description());
         return false;
     }
     ColourLooseBones();
@@ -275,8 +287,18 @@ bool ObjectLibraryFile::AddObjectDocument(const std::string& path) {
     return true;
 }
 
-void ObjectLibraryFile::DeleteItem(int32_t key) {
-    if (!UseOwnCopy()) return;
+bool ObjectLibraryFile::DeleteItem(int32_t key) {
+    if (!UseOwnCopy()) return false;
+    try {
+        DeleteItemGroups(key);
+    } catch (const com::Error& e) {
+        Say(ChangeFailedMessage(e.Description()));
+        return false;
+    }
+    return true;
+}
+
+void ObjectLibraryFile::DeleteItemGroups(int32_t key) {
     auto& frames = objScene_->colFrames();
     std::vector<int32_t> keys{key};
     for (size_t at = 0; at < keys.size(); ++at) {

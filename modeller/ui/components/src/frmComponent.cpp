@@ -6,6 +6,8 @@
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
 #include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraViewport/ViewportWidget.h>
+#include <com/MessageText.h>
 #include <dao/Dao.h>
 #include <document/DocumentServices.h>
 #include <documents/ComponentDrop.h>
@@ -19,6 +21,7 @@
 #include <util/modWarn.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <ztrcommon/KeyCodes.h>
 #include <ztrcommon/PropertyBag.h>
 #include <ztrcommon/Twips.h>
 
@@ -108,6 +111,35 @@ protected:
         drag->exec(Qt::CopyAction);
         return true;
     }
+};
+
+// The pointer's moves over the library view as they come: the view takes
+// one move in 33 ms, so a quick drag could end before it took one that is
+// far enough to start the drag. A move that started it is the drag's own.
+class LibraryDragMoves : public QObject {
+public:
+    explicit LibraryDragMoves(frmComponent& panel) : QObject(&panel), panel_(panel) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseMove) return QObject::eventFilter(watched, event);
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const Qt::MouseButtons held = move->buttons();
+        const int32_t button = (held & Qt::LeftButton ? 1 : 0) | (held & Qt::RightButton ? 2 : 0) |
+                               (held & Qt::MiddleButton ? 4 : 0);
+        if (button == 0) return false;
+        const float tpp = float(ztrcommon::kTwips.twipsPerPixel);
+        bool started = false;
+        util::TrappedEvent(kObjectLibraryCaption, [&] {
+            started = panel_.plexeObjectLibrary_MouseMove(
+                button, ztrcommon::ShiftStateOf(int(move->modifiers())),
+                float(move->position().x()) * tpp, float(move->position().y()) * tpp);
+        });
+        return started;
+    }
+
+private:
+    frmComponent& panel_;
 };
 
 // The picture's component by name: the tip without " Primitive", a bone as
@@ -275,6 +307,7 @@ void frmComponent::BuildControls() {
                 util::TrappedEvent(kObjectLibraryCaption,
                                    [&] { plexeObjectLibrary_MouseMove(b, s, x, y); });
             });
+    plexeObjectLibrary->ViewportView().installEventFilter(new LibraryDragMoves(*this));
     connect(&view, &ZintraEditport::Editport::evtAlternateMouseUp, this, [this] {
         util::TrappedEvent(kObjectLibraryCaption, [&] { plexeObjectLibrary_AlternateMouseUp(); });
     });
@@ -478,9 +511,22 @@ bool frmComponent::LoadObjectLibrary(const std::string& path) {
         std::string folder, name, extension;
         modFile::SplitPath(path, folder, name, extension);
         cboObjectLibrary->setCurrentText(QString::fromStdString(name));
-        cmdObjectLibraryAdd->setEnabled(true);
     }
     return loaded;
+}
+
+void frmComponent::LoadObjects() {
+    // A library loaded, the user's copy that stands in for a shipped one too.
+    cmdObjectLibraryAdd->setEnabled(true);
+    ObjectLibraryLoadObjects();
+}
+
+scene::clsSceneDataBase* frmComponent::ObjectLibraryToChange() {
+    return library_->UseOwnCopy() ? &library_->objScene() : nullptr;
+}
+
+void frmComponent::ObjectLibraryChangeFailed(const com::Error& error) {
+    ObjectLibraryFile::Say(library_->ChangeFailedMessage(error.Description()));
 }
 
 void frmComponent::ObjectLibraryLoadObjects() {
@@ -543,6 +589,8 @@ void frmComponent::cmdObjectLibraryFunctions_Click() {
         "\"Open\".",
         "ObjectLibrary", nullptr);
     win::FileDialogRequest request;
+    // A typed name that is not there is offered to be created.
+    request.flags = win::cdlOFNCreatePrompt | win::cdlOFNHideReadOnly;
     request.filter = "Zintra Object Library (*.ZLO)|*.ZLO";
     request.defaultExt = "ZLO";
     request.initialFolder = modFile::GetFavouriteDocumentFolder();
@@ -555,7 +603,8 @@ void frmComponent::cmdObjectLibraryFunctions_Click() {
         try {
             ObjectLibraryFile::Create(modFile::FileToWrite(path));
         } catch (const com::Error& e) {
-            util::AskApplicationHandler(e, kObjectLibraryCaption, false, true);
+            ObjectLibraryFile::Say("The object library '" + com::DisplayPath(path) +
+                                   "' could not be created: " + e.Description());
             return;
         }
     }
@@ -592,8 +641,7 @@ void frmComponent::cmdObjectLibraryDelete_Click() {
     const int32_t key = active->GetAppData();
     view.ReleaseActive();
     view.ReleaseDynamicHighlight();
-    library_->DeleteItem(key);
-    --lngObjectLibraryCount;
+    if (library_->DeleteItem(key)) --lngObjectLibraryCount;
     cmdObjectLibraryDelete->setEnabled(false);
     ObjectLibraryLoadObjects();
 }
@@ -617,10 +665,10 @@ void frmComponent::plexeObjectLibrary_MouseDown(int32_t button, int32_t shift, f
     }
 }
 
-void frmComponent::plexeObjectLibrary_MouseMove(int32_t button, int32_t, float x, float y) {
-    if (!dragArmed_ || !StartsLibraryDrag(downX_, downY_, x, y)) return;
+bool frmComponent::plexeObjectLibrary_MouseMove(int32_t button, int32_t, float x, float y) {
+    if (!dragArmed_ || !StartsLibraryDrag(downX_, downY_, x, y)) return false;
     auto active = LibraryView().ActiveFrame();
-    if (!active) return;
+    if (!active) return false;
     dragArmed_ = false;
     const QString tag = QString::fromStdString(LibraryDragTag(button, active->GetAppData() / 100));
     plexeObjectLibrary->setProperty("Tag", tag);
@@ -629,6 +677,7 @@ void frmComponent::plexeObjectLibrary_MouseMove(int32_t button, int32_t, float x
     data->setText(tag);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);
+    return true;
 }
 
 void frmComponent::plexeObjectLibrary_AlternateMouseUp() {

@@ -101,6 +101,21 @@ protected:
             "'Directional #1', 'Directional #2', 'Point Light')");
     }
 
+    // What `step` said to the user, each message answered with OK. A library
+    // command says its failure and the program goes on: the handler that
+    // ends the program is not asked.
+    std::vector<std::string> Said(const std::function<void()>& step) {
+        const size_t before = prompts->Shown().size();
+        prompts->AnswerMsgBox(win::vbOK);
+        const size_t handled = errors.size();
+        step();
+        EXPECT_EQ(errors.size(), handled) << errors.back();
+        std::vector<std::string> texts;
+        const auto shown = prompts->Shown();
+        for (size_t i = before; i < shown.size(); ++i) texts.push_back(shown[i].text);
+        return texts;
+    }
+
     CountingView view;
     std::unique_ptr<ObjectLibraryFile> library;
     std::vector<std::string> errors;
@@ -266,18 +281,16 @@ TEST_F(ObjectLibraryFileTest, ADamagedFileIsReportedAndTheOpenLibraryStays) {
         const std::string bad = dir.file(std::string(c.name) + ".zto");
         c.make(zlo);
         c.make(bad);
-        errors.clear();
-        EXPECT_FALSE(library->Load(zlo));
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(zlo), std::string::npos) << errors[0];
+        auto said = Said([&] { EXPECT_FALSE(library->Load(zlo)); });
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(zlo), std::string::npos) << said[0];
         EXPECT_EQ(library->strObjectLibraryFile(), good);
         ASSERT_TRUE(library->IsOpen());
         EXPECT_EQ(Items(), 1);
 
-        errors.clear();
-        EXPECT_FALSE(library->AddObjectDocument(bad));
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(bad), std::string::npos) << errors[0];
+        said = Said([&] { EXPECT_FALSE(library->AddObjectDocument(bad)); });
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(bad), std::string::npos) << said[0];
         EXPECT_EQ(Items(), 1);
     }
     EXPECT_TRUE(prompts->Unexpected().empty());
@@ -298,13 +311,15 @@ TEST_F(ObjectLibraryFileTest, AnUnreadableFileIsNamedWithTheReasonAndLeftAlone) 
             const std::string file = dir.file(c.name + (what == "object" ? ".zto" : ".zlo"));
             c.make(file);
             const std::string before = dao::testing::FileState(file);
-            errors.clear();
-            EXPECT_FALSE(what == "object" ? library->AddObjectDocument(file) : library->Load(file));
-            ASSERT_EQ(errors.size(), 1u);
+            const auto said = Said([&] {
+                EXPECT_FALSE(what == "object" ? library->AddObjectDocument(file)
+                                              : library->Load(file));
+            });
+            ASSERT_EQ(said.size(), 1u);
             const std::string start = "The " + what + " '" + file + "' could not be read: ";
-            EXPECT_EQ(errors[0].rfind(start, 0), 0u) << errors[0];
+            EXPECT_EQ(said[0].rfind(start, 0), 0u) << said[0];
             if (!c.reason.empty()) {
-                EXPECT_EQ(errors[0], start + c.reason + ".");
+                EXPECT_EQ(said[0], start + c.reason + ".");
             }
             EXPECT_EQ(dao::testing::FileState(file), before);
             EXPECT_EQ(library->strObjectLibraryFile(), good);

@@ -5,6 +5,7 @@
 #include <ZintraSG/ResultArrays.h>
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <com/testing/TempDir.h>
+#include <dao/Dao.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modPrimitiveCreation.h>
 #include <program/testing/EmptyPanelColumn.h>
@@ -23,6 +24,10 @@
 
 #include <gtest/gtest.h>
 #include <win/testing/ScriptedPrompt.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace components::testing {
 namespace {
@@ -100,6 +105,66 @@ protected:
     TestHost host;
     std::unique_ptr<frmComponent> panel;
 };
+
+// A shipped library is only read. The first change asks for the library to
+// change and gets the user's copy, made from the shipped file and opened in
+// its place (the panel's Add stays on); the change lands there, and the
+// shipped file keeps every byte. Where the copy cannot be made, that is
+// said, nothing is handed out and the program goes on.
+TEST_F(PanelTest, AChangeOfAShippedLibraryGoesToTheUsersCopy) {
+    const std::string bin = dir.file("bin"), shipped = bin + "/Media/Objects/Zintra.zlo";
+    std::filesystem::create_directories(bin + "/Media/Objects");
+    std::filesystem::create_directory_symlink(std::string(ZINTRA_BIN_DIR) + "/System",
+                                              bin + "/System");
+    ObjectLibraryFile::Create(shipped);
+    win::SetProgramFolder(bin);
+    std::string bytes;
+    ASSERT_TRUE(win::ReadFile(shipped, bytes));
+    util::SetApplicationErrorHandler([](const com::Error& e, const std::string&, bool, bool) {
+        ADD_FAILURE() << "the handler that ends the program: " << e.Description();
+        return int32_t(util::ZGXExitSub);
+    });
+    struct Restore {
+        ~Restore() {
+            unsetenv("XDG_DATA_HOME");
+            util::SetApplicationErrorHandler({});
+        }
+    } restore;
+    editviews::ObjectLibrary& library = *panel;
+
+    // Where the user's data folder should be stands a file.
+    std::ofstream(dir.file("blocked")) << "a file, not a folder";
+    setenv("XDG_DATA_HOME", dir.file("blocked").c_str(), 1);
+    ASSERT_TRUE(panel->LoadObjectLibrary(shipped));
+    prompts->AnswerMsgBox(win::vbOK);
+    EXPECT_EQ(library.ObjectLibraryToChange(), nullptr);
+    ASSERT_EQ(prompts->Shown().size(), 1u);
+    EXPECT_NE(prompts->Shown()[0].text.find(shipped), std::string::npos)
+        << prompts->Shown()[0].text;
+    EXPECT_EQ(panel->Library().strObjectLibraryFile(), shipped);
+    EXPECT_TRUE(panel->cmdObjectLibraryAdd->isEnabled());
+
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    const std::string own = dir.file("data") + "/zintra/Media/Objects/Zintra.zlo";
+    scene::clsSceneDataBase* scene = library.ObjectLibraryToChange();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene, panel->objScene());
+    EXPECT_EQ(panel->Library().strObjectLibraryFile(), own);
+    EXPECT_TRUE(panel->cmdObjectLibraryAdd->isEnabled());
+    scene->dbsScene()->Execute("INSERT INTO Frame (ParentFrameID, Name) VALUES (1, 'Mine')");
+    EXPECT_EQ(library.ObjectLibraryToChange(), scene) << "the copy stands in from then on";
+    scene->dbsScene()->Execute("INSERT INTO Frame (ParentFrameID, Name) VALUES (1, 'Mine')");
+    panel->Library().Close();
+    auto copy = dao::DBEngine::OpenDatabase(own);
+    auto rs = copy->OpenRecordset("SELECT COUNT(*) FROM Frame WHERE Name = 'Mine'");
+    EXPECT_EQ(rs->Fields(0)->GetValue().AsLong(), 2);
+    rs->Close();
+    copy->Close();
+    std::string after;
+    ASSERT_TRUE(win::ReadFile(shipped, after));
+    EXPECT_EQ(after, bytes);
+    EXPECT_EQ(prompts->Shown().size(), 1u);
+}
 
 TEST_F(PanelTest, AFirstStartClosesEverySectionWithOneLibraryRow) {
     prompts->AnswerMsgBox(win::vbOK);  // the default library is not there

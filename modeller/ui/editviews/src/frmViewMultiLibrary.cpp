@@ -34,6 +34,28 @@ constexpr int32_t kSolidFill = 0x80;
 // Library bones without a skin object.
 constexpr float kBoneRed = 0.65f, kBoneGreen = 0.53f, kBoneBlue = 0.45f;
 
+// A statement of a change of the object library: an error is said with the
+// library's name and ends the command; the scene and the program go on.
+class LibraryStep {
+public:
+    explicit LibraryStep(editviews::ObjectLibrary& library) : library_(library) {}
+    template <class F>
+    bool operator()(F&& statement) {
+        if (!ok_) return false;
+        try {
+            statement();
+        } catch (const com::Error& e) {
+            ok_ = false;
+            library_.ObjectLibraryChangeFailed(e);
+        }
+        return ok_;
+    }
+
+private:
+    editviews::ObjectLibrary& library_;
+    bool ok_ = true;
+};
+
 // Hands a view's drops to the window, in twips of the view.
 class DropFilter : public QObject {
 public:
@@ -92,32 +114,33 @@ void frmViewMulti::AcceptDrops(int view) {
 }
 
 void frmViewMulti::evtreqActiveMeshAddToObjectLibrary(int) {
-    scene::clsSceneDataBase* library = EventsHost().frmComponent().objScene();
-    if (!library) return;
+    editviews::ObjectLibrary& panel = EventsHost().frmComponent();
     scene::clsSceneDataBase* scene = nullptr;
     Steps step;
     if (!step([&] { scene = &EventScene(); })) return;
-    editviews::ObjectLibrary& panel = EventsHost().frmComponent();
-    const modProgress::Scope progress("", kLibrarySteps, false);
-
     const int32_t mode = EventsHost().lngAlternateSelectionMode;
     const com::Ref<Group> active = Views().ActiveFrame();
+    if (!step([&] { RequireActiveItem(*this, mode == 0); })) return;
+    // The shipped library is only read: the user's copy takes the item.
+    scene::clsSceneDataBase* library = panel.ObjectLibraryToChange();
+    if (!library) return;
+    const modProgress::Scope progress("", kLibrarySteps, false);
+
+    LibraryStep change(panel);
     if (mode != 0) {
-        if (!step([&] {
-                RequireActiveItem(*this, false);
+        if (!change([&] {
                 bool scripts = false;
                 scene->CopyHierarchyTo(*library, library->rmfScene(), active, false, 0, nullptr,
                                        scripts, mode);
             }))
             return;
     } else {
-        if (!step([&] {
-                RequireActiveItem(*this, true);
+        if (!change([&] {
                 const com::Ref<Mesh> item = Views().ActiveMeshBuilder();
                 CopyItemIntoNewGroup(*scene, *library, item, active);
             }))
             return;
-        if (!step([&] {
+        if (!change([&] {
                 bool scripts = false;
                 library->LoadDBTextures();
                 library->LoadDBFrames(nullptr, scripts);
@@ -127,7 +150,7 @@ void frmViewMulti::evtreqActiveMeshAddToObjectLibrary(int) {
             return;
     }
     if (!step([&] { modProgress::StepProgress(false); })) return;
-    if (!step([&] {
+    if (!change([&] {
             auto& bones = library->colSkeletal();
             for (int32_t i = 1; i <= bones.Count(); ++i) {
                 auto bone = bones.Item(i);
@@ -136,10 +159,11 @@ void frmViewMulti::evtreqActiveMeshAddToObjectLibrary(int) {
             }
         }))
         return;
-    if (!step([&] { panel.ObjectLibraryLoadObjects(); })) return;
+    if (!change([&] { panel.ObjectLibraryLoadObjects(); })) return;
     if (!step([&] { modProgress::StepProgress(false); })) return;
-    if (!step([&] { scene::modDataBase::CompressAllMeshes(*library, false, true, false); })) return;
-    if (!step([&] { panel.RenderObjectLibrary(); })) return;
+    if (!change([&] { scene::modDataBase::CompressAllMeshes(*library, false, true, false); }))
+        return;
+    if (!change([&] { panel.RenderObjectLibrary(); })) return;
     step([&] { modProgress::StepProgress(false); });
 }
 

@@ -24,7 +24,9 @@ namespace {
 struct LibraryPanel : HeadlessObjectLibrary {
     scene::clsSceneDataBase* document = nullptr;
     int32_t loads = 0, renders = 0;
-    scene::clsSceneDataBase* objScene() override { return document; }
+    std::vector<int32_t> failures;
+    scene::clsSceneDataBase* ObjectLibraryToChange() override { return document; }
+    void ObjectLibraryChangeFailed(const com::Error& e) override { failures.push_back(e.Number()); }
     void ObjectLibraryLoadObjects() override { ++loads; }
     void RenderObjectLibrary() override { ++renders; }
 };
@@ -38,7 +40,6 @@ class LibraryTest : public EventsTest {
 protected:
     void SetUp() override {
         EventsTest::SetUp();
-        const std::string file = dir.file("library.ztr");
         modDocumentCreation::CreateDocumentDatabase(file, 0);
         libraryDB = dao::DBEngine::OpenDatabase(file);
         library = com::New<scene::clsSceneDataBase>(scene::testing::TemplateFolder());
@@ -84,6 +85,7 @@ protected:
         return id;
     }
 
+    const std::string file = dir.file("library.ztr");
     scene::testing::TestHost libraryShell;
     com::Ref<dao::Database> libraryDB;
     com::Ref<scene::clsSceneDataBase> library;
@@ -161,6 +163,32 @@ TEST_F(LibraryTest, WithoutALibraryDocumentNothingHappens) {
     EXPECT_EQ(progress.starts, 0);
     EXPECT_EQ(panel.loads, 0);
     EXPECT_TRUE(errors.empty());
+}
+
+// A library file that takes no write (a shipped one, were it not replaced
+// by the user's copy): the failure is said as the library's, not handed to
+// the handler that ends the program; the scene and the library stay as
+// they were, in each selection mode.
+TEST_F(LibraryTest, ALibraryThatTakesNoWriteIsSaidAndTheSceneGoesOn) {
+    AddMesh(1, 2);
+    Activate(1, 2);
+    const int32_t frames = LibraryLong("SELECT COUNT(*) FROM Frame");
+    libraryDB->Close();
+    libraryDB = dao::DBEngine::OpenDatabase(file, false, true);
+    library->SetDbsScene(libraryDB);
+    for (int32_t mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        host.lngAlternateSelectionMode = mode;
+        panel.failures.clear();
+        emit View(3).evtreqActiveMeshAddToObjectLibrary();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(panel.failures, std::vector<int32_t>{dao::err::ReadOnly});
+        EXPECT_EQ(panel.loads, 0);
+        EXPECT_EQ(progress.ends, progress.starts);
+    }
+    EXPECT_EQ(LibraryLong("SELECT COUNT(*) FROM Frame"), frames);
+    EXPECT_EQ(scene->colMeshBuilders().Count(), 1);
+    EXPECT_EQ(shell.sceneChanged, 0);
 }
 
 // Nothing active, in each selection mode: the user is told and the library

@@ -79,9 +79,11 @@ void MaterialLibrary::cmdMaterialLibraryFunctions_Click() {
     const std::string path = modFile::ChooseFileOfType(request, "ZLM");
     if (path.empty()) return;
     modFile::SaveFavouriteDocumentFolder(path);
-    if (!FileExists(path)) {
+    // A new name in the program folder, which is only read, makes the
+    // library in the user's copy of that folder.
+    if (!FileExists(modFile::FileToRead(path))) {
         try {
-            CreateMaterialLibraryFile(path);
+            CreateMaterialLibraryFile(modFile::FileToWrite(path));
         } catch (const com::Error& e) {
             Complain("The Material Library '" + com::DisplayPath(path) +
                      "' could not be created: " + e.Description());

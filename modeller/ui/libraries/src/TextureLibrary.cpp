@@ -338,7 +338,18 @@ void TextureLibrary::cmdTextureLibraryFunctions_Click() {
     const std::string path = modFile::ChooseFileOfType(request, "ZLT");
     if (path.empty()) return;
     modFile::SaveFavouriteDocumentFolder(path);
-    if (!FileExists(path)) CreateTextureLibraryFile(path);
+    // A new name in the program folder, which is only read, makes the
+    // library in the user's copy of that folder.
+    if (!FileExists(modFile::FileToRead(path))) {
+        try {
+            CreateTextureLibraryFile(modFile::FileToWrite(path));
+        } catch (const com::Error& e) {
+            win::MsgBox("The Texture Library '" + com::DisplayPath(path) +
+                            "' could not be created: " + e.Description(),
+                        win::vbExclamation);
+            return;
+        }
+    }
     pLoadTextureLibrary(path);
 }
 

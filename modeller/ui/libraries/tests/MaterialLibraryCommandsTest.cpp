@@ -44,6 +44,23 @@ Editor Look(frmMaterial& p) {
     return e;
 }
 
+// The program folder is only read: a new name typed there is made in the
+// user's copy of that folder, which the panel then shows under that name.
+TEST_F(MaterialLibraryTest, ANewNameInTheProgramFolderIsMadeInTheUsersCopy) {
+    frmMaterial& p = Load();
+    const std::string bin = dir.file("bin");
+    fs::create_directories(bin + "/Media/Textures");
+    win::SetProgramFolder(bin);
+    const std::string typed = bin + "/Media/Textures/Fresh.zlm";
+    prompts->AnswerOpen(typed);
+    p.cmdMaterialLibraryFunctions->click();
+    EXPECT_FALSE(win::FileExists(typed));
+    EXPECT_TRUE(win::FileExists(dir.file("data") + "/zintra/Media/Textures/Fresh.zlm"));
+    EXPECT_EQ(p.lngMaterialLibraryItemCount, 0);
+    EXPECT_EQ(p.cboMaterialLibrary->currentText(), "Fresh");
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
 TEST_F(MaterialLibraryTest, OpenCreatesANewLibraryAndRefusesOtherTypes) {
     frmMaterial& p = Load();
     CreateMaterialLibraryFile(dir.file("Other.zlm"));

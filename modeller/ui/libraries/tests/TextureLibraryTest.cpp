@@ -153,6 +153,23 @@ TEST_F(Tiles, AReadOnlyLibraryIsMadeWritable) {
 
 // ---- commands ----
 
+// The program folder is only read: a new name typed there is made in the
+// user's copy of that folder, which the panel then shows under that name.
+TEST_F(Tiles, ANewNameInTheProgramFolderIsMadeInTheUsersCopy) {
+    Load();
+    const std::string bin = dir.file("bin");
+    std::filesystem::create_directories(bin + "/Media/Textures");
+    win::SetProgramFolder(bin);
+    const std::string typed = bin + "/Media/Textures/Fresh.zlt";
+    prompts->AnswerOpen(typed);
+    panel->cmdTextureLibraryFunctions->click();
+    EXPECT_FALSE(win::FileExists(typed));
+    EXPECT_TRUE(win::FileExists(dir.file("data") + "/zintra/Media/Textures/Fresh.zlt"));
+    EXPECT_EQ(Keys(), std::vector<std::string>{"15"});
+    EXPECT_EQ(panel->cboTextureLibrary->currentText(), "Fresh");
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
 TEST_F(Tiles, OpenWithANewNameCreatesAnEmptyLibrary) {
     Load();
     const std::string made = dir.file("libs/Fresh.zlt");

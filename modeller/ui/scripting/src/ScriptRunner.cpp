@@ -6,6 +6,7 @@
 #include <com/Variant.h>
 #include <scene/modScripting.h>
 #include <script/ScriptControl.h>
+#include <util/modFile.h>
 #include <win/Prompt.h>
 
 namespace scripting {
@@ -116,7 +117,10 @@ void RunScript(ScriptHost& host, const std::string& name, const std::string& pat
         if (!edited) break;
         text = *edited;
         // A correction that cannot be saved still runs, and the user is told.
-        if (auto e = com::ResumeNext([&] { modScripting::WriteScriptFile(path, text); }))
+        // A shipped script is only read: the user's copy takes the correction
+        // and stands in for it from then on.
+        if (auto e = com::ResumeNext(
+                [&] { modScripting::WriteScriptFile(modFile::FileToWrite(path), text); }))
             win::MsgBox("Unable to save script. " + e->Description(), win::vbExclamation);
     }
     com::ResumeNext([&] { host.CleanUp(); });

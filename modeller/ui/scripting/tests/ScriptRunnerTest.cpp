@@ -4,6 +4,7 @@
 #include <com/Dispatch.h>
 #include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
+#include <scene/modScripting.h>
 #include <script/ScriptControl.h>
 #include <win/Clock.h>
 #include <win/Files.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace scripting {
 namespace {
@@ -190,6 +192,35 @@ TEST_F(ScriptRunnerTest, ARunTimeErrorOpensTheEditorAtItsLineAndTheCorrectionRun
     ASSERT_TRUE(win::ReadFile(path_, saved));
     EXPECT_EQ(saved, "Language = VBScript\r\nSub Main(z)\r\n  z.Touch\r\nEnd Sub\r\n");
     EXPECT_EQ(host_.cleared, 2);
+}
+
+// A shipped script is only read: its correction goes to the user's copy,
+// which the program finds first from then on, and the shipped file stays.
+TEST_F(ScriptRunnerTest, TheCorrectionOfAShippedScriptGoesToTheUsersCopy) {
+    const std::string bin = dir_.path().string() + "/bin", data = dir_.path().string() + "/data";
+    ASSERT_TRUE(win::MakeFolder(bin + "/Scripts"));
+    win::SetProgramFolder(bin);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    struct Restore {
+        ~Restore() {
+            unsetenv("XDG_DATA_HOME");
+            win::SetProgramFolder({});
+        }
+    } restore;
+    const std::string shipped = bin + "/Scripts/s.zs";
+    const std::string broken = "Language = VBScript\r\nSub Main(z)\r\n  a = 1 / 0\r\nEnd Sub\r\n";
+    ASSERT_TRUE(win::WriteFileAtomic(shipped, broken));
+    host_.corrections = {"Language = VBScript\nSub Main(z)\n  z.Touch\nEnd Sub"};
+    prompts_->AnswerMsgBox(win::vbYes);
+    RunScript(host_, "s", shipped);
+    ASSERT_EQ(prompts_->Shown().size(), 1u) << "no message that it could not be saved";
+    EXPECT_EQ(host_.probe->touched, 1);
+    std::string kept, own;
+    ASSERT_TRUE(win::ReadFile(shipped, kept));
+    EXPECT_EQ(kept, broken);
+    ASSERT_TRUE(win::ReadFile(data + "/zintra/Scripts/s.zs", own));
+    EXPECT_EQ(own, "Language = VBScript\r\nSub Main(z)\r\n  z.Touch\r\nEnd Sub\r\n");
+    EXPECT_EQ(modScripting::ScriptPath("s"), data + "/zintra/Scripts/s.zs");
 }
 
 TEST_F(ScriptRunnerTest, ARunawayMainTimesOutAndTheNextRunWorks) {

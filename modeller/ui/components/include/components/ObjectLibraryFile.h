@@ -67,14 +67,21 @@ public:
     // is no object document is reported and changes nothing.
     bool AddObjectDocument(const std::string& path);
     // Deletes the item of that group key with its groups, objects and bones,
-    // rows and runtime objects.
-    void DeleteItem(int32_t key);
+    // rows and runtime objects. A failure is said; false then.
+    bool DeleteItem(int32_t key);
+
+    // Before every change of the library: a shipped library is only read, so
+    // it is replaced by the user's copy, made from it when missing, and that
+    // copy is loaded (its item keys are the shipped ones) and stands in for
+    // it from then on. False when no library is open or the copy fails (said).
+    bool UseOwnCopy();
+    // A library command that failed, said to the user; the program goes on.
+    static void Say(const std::string& message);
+    // "The object library '…' could not be changed: …" for the open library.
+    std::string ChangeFailedMessage(const std::string& reason) const;
 
 private:
-    // Before a change: a shipped library is replaced by the user's copy,
-    // made from it when missing, and that copy is loaded (its item keys are
-    // the shipped ones). False when no library is open or the copy fails.
-    bool UseOwnCopy();
+    void DeleteItemGroups(int32_t key);
     void DeleteGroupMeshes(int32_t key);
     void DeleteGroupBones(int32_t key);
     void ConvertObjectRows(scene::clsSceneDataBase& scene);

@@ -60,7 +60,9 @@ public:
     void SetSection(int32_t section, int32_t value);
 
     // ---- the object library ----
-    scene::clsSceneDataBase* objScene() override { return &library_->objScene(); }
+    scene::clsSceneDataBase* objScene() { return &library_->objScene(); }
+    scene::clsSceneDataBase* ObjectLibraryToChange() override;
+    void ObjectLibraryChangeFailed(const com::Error& error) override;
     void ObjectLibraryLoadObjects() override;
     void RenderObjectLibrary() override;
     bool LoadObjectLibrary(const std::string& path);
@@ -73,7 +75,8 @@ public:
     void cmdObjectLibraryLess_Click();
     void vsbObjectLibrary_Change();
     void plexeObjectLibrary_MouseDown(int32_t button, int32_t shift, float x, float y);
-    void plexeObjectLibrary_MouseMove(int32_t button, int32_t shift, float x, float y);
+    // True when the move started a drag (which has ended when this returns).
+    bool plexeObjectLibrary_MouseMove(int32_t button, int32_t shift, float x, float y);
     void plexeObjectLibrary_AlternateMouseUp();
 
     PrimitiveSettings primitives;
@@ -106,7 +109,7 @@ private:
     void ObjectLibraryPositionCamera();
     // ObjectLibraryFile::View
     void Reset() override;
-    void LoadObjects() override { ObjectLibraryLoadObjects(); }
+    void LoadObjects() override;
 
     ComponentsHost& host_;
     std::unique_ptr<ObjectLibraryFile> library_;

@@ -8,7 +8,8 @@ namespace editviews {
 // A library without a document: adding does nothing.
 class HeadlessObjectLibrary : public ObjectLibrary {
 public:
-    scene::clsSceneDataBase* objScene() override { return nullptr; }
+    scene::clsSceneDataBase* ObjectLibraryToChange() override { return nullptr; }
+    void ObjectLibraryChangeFailed(const com::Error&) override {}
     void ObjectLibraryLoadObjects() override {}
     void RenderObjectLibrary() override {}
 };

@@ -394,7 +394,7 @@ TEST_F(ProgramAnswersTest, ObjectLibrary) {
     editviews::ObjectLibrary& library = Events().frmComponent();
     ASSERT_NE(W().ComponentPanel(), nullptr);
     EXPECT_EQ(&library, static_cast<editviews::ObjectLibrary*>(W().ComponentPanel()));
-    EXPECT_NE(library.objScene(), nullptr);
+    EXPECT_NE(W().ComponentPanel()->objScene(), nullptr);
     EXPECT_TRUE(Listed("ObjectLibrary").empty());
 }
 
