@@ -241,7 +241,7 @@ TEST_F(PlugInStartsJourneyTest, APlugInIsLeftOutOnlyWhenTwoStartsInARowWereKille
     ASSERT_EQ(killedAtItsLoad(), "");
     // The start after the kill loads it again, and is killed there too.
     ASSERT_EQ(killedAtItsLoad(), "");
-    const std::string twice = "ended the program when loaded at two starts";
+    const std::string twice = "the program ended while it loaded, at two starts in a row";
     EXPECT_TRUE(loadsAndSays("Slow.so", twice)) << output;
     EXPECT_EQ(output.find("Renamer.so is left out"), std::string::npos) << output;
     // Kept so at the start after.
