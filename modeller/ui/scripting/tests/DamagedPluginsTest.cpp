@@ -1,6 +1,7 @@
 // Copies of a built plug-in damaged where neither the header check nor the
 // loader sees it: a call of its entry point goes through a slot the loader
-// never filled, and ends the process that makes it.
+// never filled, an object's class data was never relocated, a finaliser
+// lies elsewhere; each ends the process that meets it.
 #include <Zintra6/PluginHost.h>
 #include <com/testing/LibraryBytes.h>
 #include <com/testing/TempDir.h>
@@ -13,38 +14,31 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace scripting {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Each such copy is refused for what its entry did in its trial, and this
-// process, which never called it, goes on to load the whole file.
-TEST(DamagedPlugins, AnEntryPointThatEndsItsProcessIsRefusedBeforeTheHostCallsIt) {
-    using Bytes = com::testing::LibraryBytes;
+using Bytes = com::testing::LibraryBytes;
+using Damage = std::function<void(Bytes&)>;
+
+// The index of the first segment of type `type`.
+size_t SegmentIndex(const Bytes& b, uint32_t type) {
+    const auto segments = b.Segments();
+    for (size_t i = 0; i < segments.size(); ++i)
+        if (segments[i].p_type == type) return i;
+    throw std::runtime_error("no segment of type " + std::to_string(type));
+}
+
+// Copies of `whole` damaged each as its case says, beside the whole file, in
+// a folder of their own; each is left out with its reason and this process,
+// which runs what a start runs, goes on to load the whole file.
+void ExpectLeftOut(const std::map<std::string, std::pair<Damage, std::string>>& damages) {
     const fs::path whole = fs::path(ZSCRIPTING_TEST_PLUGINS) / "Renamer.so";
-    const auto pltSize = [](uint64_t size) {
-        return [size](Bytes& b) { b.SetValue(DT_PLTRELSZ, size); };
-    };
-    const std::map<std::string, std::function<void(Bytes&)>> damages = {
-        {"CallsSize0", pltSize(0)},
-        {"CallsSize1", pltSize(1)},
-        {"CallsSize8", pltSize(8)},
-        {"CallsSize17", pltSize(17)},
-        {"CallsSize19", pltSize(19)},
-        {"CallsSizeRetagged", [](Bytes& b) { b.SetTag(DT_PLTRELSZ, DT_SYMTAB_SHNDX); }},
-        {"CodeCut",
-         [](Bytes& b) {
-             const auto segments = b.Segments();
-             for (size_t i = 0; i < segments.size(); ++i)
-                 if (segments[i].p_type == PT_LOAD && (segments[i].p_flags & PF_X)) {
-                     Elf64_Phdr code = segments[i];
-                     code.p_filesz -= 0xb0;
-                     b.SetSegment(i, code);
-                 }
-         }},
-    };
     com::testing::TempDir dir("scripting_damaged");
     win::SetSettingsRoot(dir.file("config"));
     const fs::path folder = dir.path() / "Plugins";
@@ -52,7 +46,7 @@ TEST(DamagedPlugins, AnEntryPointThatEndsItsProcessIsRefusedBeforeTheHostCallsIt
     fs::copy_file(whole, folder / "Renamer.so");
     for (const auto& [name, damage] : damages) {
         Bytes bytes(whole);
-        damage(bytes);
+        damage.first(bytes);
         bytes.Write(folder / (name + ".so"));
     }
 
@@ -63,9 +57,72 @@ TEST(DamagedPlugins, AnEntryPointThatEndsItsProcessIsRefusedBeforeTheHostCallsIt
     for (const auto& skipped : found.LoadReport) reasons[skipped.File] = skipped.Reason;
     EXPECT_EQ(reasons.size(), damages.size());
     for (const auto& [name, damage] : damages)
-        EXPECT_EQ(reasons[name + ".so"], "the library ends the program when loaded (SIGSEGV)")
-            << name;
+        EXPECT_EQ(reasons[name + ".so"], damage.second) << name;
     win::SetSettingsRoot({});
+}
+
+const std::string kEndsWhenLoaded = "the library ends the program when loaded (SIGSEGV)";
+
+// Each such copy is refused for what its entry did in its trial, and this
+// process, which never called it, goes on to load the whole file.
+TEST(DamagedPlugins, AnEntryPointThatEndsItsProcessIsRefusedBeforeTheHostCallsIt) {
+    const auto pltSize = [](uint64_t size) -> std::pair<Damage, std::string> {
+        return {[size](Bytes& b) { b.SetValue(DT_PLTRELSZ, size); }, kEndsWhenLoaded};
+    };
+    ExpectLeftOut({
+        {"CallsSize0", pltSize(0)},
+        {"CallsSize1", pltSize(1)},
+        {"CallsSize8", pltSize(8)},
+        {"CallsSize17", pltSize(17)},
+        {"CallsSize19", pltSize(19)},
+        {"CallsSizeRetagged",
+         {[](Bytes& b) { b.SetTag(DT_PLTRELSZ, DT_SYMTAB_SHNDX); }, kEndsWhenLoaded}},
+        {"CodeCut",
+         {[](Bytes& b) {
+              const auto segments = b.Segments();
+              for (size_t i = 0; i < segments.size(); ++i)
+                  if (segments[i].p_type == PT_LOAD && (segments[i].p_flags & PF_X)) {
+                      Elf64_Phdr code = segments[i];
+                      code.p_filesz -= 0xb0;
+                      b.SetSegment(i, code);
+                  }
+          },
+          kEndsWhenLoaded}},
+    });
+}
+
+// Copies whose entry runs but whose objects, or whose end, would end the
+// program: the loader left all but the relative relocations undone (the
+// header check names a count past the table; the trial meets the rest as
+// the host asks an object for its interface), or the finalisers the loader
+// runs at exit lie elsewhere or write where it made memory read-only. Each
+// is refused at the first scan, and this process ends as it should.
+TEST(DamagedPlugins, ObjectsOrFinalisersThatEndTheProgramAreRefusedBeforeTheHostLoadsThem) {
+    const auto relativeCount = [](Bytes& b) { return b.Value(DT_RELACOUNT); };
+    const std::string atExit = "the library ends the program as it exits (SIGSEGV)";
+    ExpectLeftOut({
+        {"RelocationsSize0",
+         {[](Bytes& b) { b.SetValue(DT_RELASZ, 0); },
+          "the library's headers are damaged: it names more relative relocations than its "
+          "table holds"}},
+        {"RelocationsOneShort",
+         {[](Bytes& b) { b.SetValue(DT_RELASZ, b.Value(DT_RELASZ) - sizeof(Elf64_Rela)); },
+          kEndsWhenLoaded}},
+        {"RelocationsOnlyRelative",
+         {[&](Bytes& b) { b.SetValue(DT_RELASZ, relativeCount(b) * sizeof(Elf64_Rela)); },
+          kEndsWhenLoaded}},
+        {"FinaliserMoved", {[](Bytes& b) { b.SetValue(DT_FINI, b.Value(DT_STRTAB)); }, atExit}},
+        {"FinaliserArrayMoved",
+         {[](Bytes& b) { b.SetValue(DT_FINI_ARRAY, b.Value(DT_STRTAB)); }, atExit}},
+        {"ReadOnlyWidened",
+         {[](Bytes& b) {
+              const size_t relro = SegmentIndex(b, PT_GNU_RELRO);
+              Elf64_Phdr widened = b.Segments()[relro];
+              widened.p_memsz += 0x3000;
+              b.SetSegment(relro, widened);
+          },
+          atExit}},
+    });
 }
 
 }  // namespace
