@@ -6,6 +6,7 @@
 
 #include <com/CheckLibrary.h>
 #include <com/testing/DamagedLibrary.h>
+#include <com/testing/LibraryBytes.h>
 #include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 #include <win/testing/XSession.h>
@@ -14,12 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <elf.h>
 #include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -144,6 +149,81 @@ TEST_F(PlugInStartsJourneyTest, APlugInThatEndedAStartIsLeftOutAtEveryStartAfter
         // The window takes input and draws while the copy's thread runs.
         EXPECT_TRUE(x.Settled());
         EXPECT_TRUE(x.ProgramRuns());
+        ASSERT_TRUE(x.CloseProgram()) << output;
+        EXPECT_EQ(x.ProgramExitCode(), 0) << output << x.ProgramOutput().toStdString();
+    }
+}
+
+// Copies of built plug-ins whose objects or finalisers would end the program
+// (the loader left all but the relative relocations undone; a finaliser
+// moved; memory made read-only under what the finalisers write) are left
+// out at the first start with their reasons: the window shows with the
+// whole Renamer, and the program ends well when the user quits, at that
+// start and the next. Alpha and Gamma register the class their names ask
+// for, so that the program would go on to make their objects.
+TEST_F(PlugInStartsJourneyTest, PlugInsThatWouldEndTheProgramOrItsExitAreLeftOutAtTheFirstStart) {
+    using Bytes = com::testing::LibraryBytes;
+    const fs::path bin = dir.file("bin");
+    journey::CopyProgramFolder(bin);
+    plugins = (bin / "Plugins").string();
+    fs::remove(bin / "Plugins");
+    fs::create_directories(plugins);
+    const std::string renamer = std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so";
+    fs::copy_file(renamer, plugins + "/Renamer.so");
+    const std::string whenLoaded = "the library ends the program when loaded (SIGSEGV)";
+    const std::string atExit = "the library ends the program as it exits (SIGSEGV)";
+    const auto relativeOnly = [](Bytes& b) {
+        b.SetValue(DT_RELASZ, b.Value(DT_RELACOUNT) * sizeof(Elf64_Rela));
+    };
+    const auto finaliserMoved = [](Bytes& b) { b.SetValue(DT_FINI, b.Value(DT_STRTAB)); };
+    const std::vector<std::tuple<std::string, std::function<void(Bytes&)>, std::string>> copies = {
+        {"Alpha.so", relativeOnly, whenLoaded},
+        {"Gamma.so", finaliserMoved, atExit},
+        {"Relocations0.so", [](Bytes& b) { b.SetValue(DT_RELASZ, 0); },
+         "the library's headers are damaged: it names more relative relocations than its table "
+         "holds"},
+        {"RelativeOnly.so", relativeOnly, whenLoaded},
+        {"FinaliserMoved.so", finaliserMoved, atExit},
+        {"FinalisersMoved.so", [](Bytes& b) { b.SetValue(DT_FINI_ARRAY, b.Value(DT_STRTAB)); },
+         atExit},
+        {"ReadOnlyWidened.so",
+         [](Bytes& b) {
+             const auto segments = b.Segments();
+             for (size_t i = 0; i < segments.size(); ++i)
+                 if (segments[i].p_type == PT_GNU_RELRO) {
+                     Elf64_Phdr widened = segments[i];
+                     widened.p_memsz += 0x3000;
+                     b.SetSegment(i, widened);
+                 }
+         },
+         atExit},
+    };
+    for (const auto& [file, damage, reason] : copies) {
+        const std::string own = std::string(ZSCRIPTING_TEST_PLUGINS) + "/" + file;
+        Bytes bytes(fs::exists(own) ? own : renamer);
+        damage(bytes);
+        bytes.Write(plugins + "/" + file);
+    }
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
+    const std::string program = (bin / "zintra").string();
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        output.clear();
+        ASSERT_TRUE(x.StartProgram(program, ""));
+        bool asked = false;
+        ASSERT_TRUE(MainWindowShows(&asked)) << "no main window; the program said:\n" << output;
+        EXPECT_FALSE(asked);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                Listen();
+                return Said(std::get<0>(copies.back()), std::get<2>(copies.back())) ||
+                       !x.ProgramRuns();
+            },
+            30))
+            << output;
+        for (const auto& [file, damage, reason] : copies) EXPECT_TRUE(Said(file, reason)) << output;
+        EXPECT_EQ(output.find("Renamer.so is left out"), std::string::npos) << output;
+        EXPECT_TRUE(x.Settled());
         ASSERT_TRUE(x.CloseProgram()) << output;
         EXPECT_EQ(x.ProgramExitCode(), 0) << output << x.ProgramOutput().toStdString();
     }

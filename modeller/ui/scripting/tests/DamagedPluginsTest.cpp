@@ -34,18 +34,22 @@ size_t SegmentIndex(const Bytes& b, uint32_t type) {
     throw std::runtime_error("no segment of type " + std::to_string(type));
 }
 
-// Copies of `whole` damaged each as its case says, beside the whole file, in
-// a folder of their own; each is left out with its reason and this process,
-// which runs what a start runs, goes on to load the whole file.
+// Copies of the Renamer damaged each as its case says, beside the whole
+// file, in a folder of their own; each is left out with its reason and this
+// process, which runs what a start runs, goes on to load the whole file. A
+// copy named as another built plug-in (Alpha) is made of that one, so that
+// it registers the class its name asks for and the host goes on to make it.
 void ExpectLeftOut(const std::map<std::string, std::pair<Damage, std::string>>& damages) {
-    const fs::path whole = fs::path(ZSCRIPTING_TEST_PLUGINS) / "Renamer.so";
+    const fs::path built = ZSCRIPTING_TEST_PLUGINS;
+    const fs::path whole = built / "Renamer.so";
     com::testing::TempDir dir("scripting_damaged");
     win::SetSettingsRoot(dir.file("config"));
     const fs::path folder = dir.path() / "Plugins";
     fs::create_directory(folder);
     fs::copy_file(whole, folder / "Renamer.so");
     for (const auto& [name, damage] : damages) {
-        Bytes bytes(whole);
+        const fs::path own = built / (name + ".so");
+        Bytes bytes(fs::exists(own) ? own : whole);
         damage.first(bytes);
         bytes.Write(folder / (name + ".so"));
     }
@@ -111,6 +115,10 @@ TEST(DamagedPlugins, ObjectsOrFinalisersThatEndTheProgramAreRefusedBeforeTheHost
         {"RelocationsOnlyRelative",
          {[&](Bytes& b) { b.SetValue(DT_RELASZ, relativeCount(b) * sizeof(Elf64_Rela)); },
           kEndsWhenLoaded}},
+        {"Alpha",
+         {[&](Bytes& b) { b.SetValue(DT_RELASZ, relativeCount(b) * sizeof(Elf64_Rela)); },
+          kEndsWhenLoaded}},
+        {"Gamma", {[](Bytes& b) { b.SetValue(DT_FINI, b.Value(DT_STRTAB)); }, atExit}},
         {"FinaliserMoved", {[](Bytes& b) { b.SetValue(DT_FINI, b.Value(DT_STRTAB)); }, atExit}},
         {"FinaliserArrayMoved",
          {[](Bytes& b) { b.SetValue(DT_FINI_ARRAY, b.Value(DT_STRTAB)); }, atExit}},
