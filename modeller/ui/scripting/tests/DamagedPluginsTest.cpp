@@ -3,6 +3,8 @@
 // never filled, an object's class data was never relocated, a finaliser
 // lies elsewhere; each ends the process that meets it.
 #include <Zintra6/PluginHost.h>
+#include <com/CheckLibrary.h>
+#include <com/testing/FileNotes.h>
 #include <com/testing/LibraryBytes.h>
 #include <com/testing/TempDir.h>
 #include <win/Settings.h>
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <elf.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -131,6 +135,42 @@ TEST(DamagedPlugins, ObjectsOrFinalisersThatEndTheProgramAreRefusedBeforeTheHost
           },
           atExit}},
     });
+}
+
+// A plug-in whose object ends the program as the host makes it, though not
+// in its trial, ends that start only: its load stays noted until the object
+// is made, and the next start leaves it out and lists the rest.
+TEST(DamagedPlugins, APlugInWhoseObjectEndedAStartIsLeftOutAtTheNext) {
+    const fs::path built = ZSCRIPTING_TEST_PLUGINS;
+    com::testing::TempDir dir("scripting_object_ends");
+    win::SetSettingsRoot(dir.file("config"));
+    const fs::path folder = dir.path() / "Plugins";
+    fs::create_directory(folder);
+    for (const char* file : {"Renamer.so", "Faults.so"}) fs::copy_file(built / file, folder / file);
+    const fs::path note = dir.path() / "plugin-loading";
+    const pid_t start = ::fork();
+    ASSERT_GE(start, 0);
+    if (start == 0) {
+        com::testing::FileNotes notes(note);
+        com::SetLoadNotes(&notes);
+        com::MarkLoadsEndedByCrash();
+        Zintra6::DiscoverPlugins(folder.string());
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(start, &status, 0), start);
+    EXPECT_NE(status, 0) << "the first start came through";
+
+    com::testing::FileNotes notes(note);
+    com::SetLoadNotes(&notes);
+    const Zintra6::PluginDiscovery found = Zintra6::DiscoverPlugins(folder.string());
+    com::SetLoadNotes(nullptr);
+    ASSERT_EQ(found.Plugins.size(), 1u);
+    EXPECT_EQ(found.Plugins[0].Caption, "Renamer Tool");
+    ASSERT_EQ(found.LoadReport.size(), 1u);
+    EXPECT_EQ(found.LoadReport[0].File, "Faults.so");
+    EXPECT_EQ(found.LoadReport[0].Reason, "ended the program when loaded at the last start");
+    win::SetSettingsRoot({});
 }
 
 }  // namespace
