@@ -90,8 +90,20 @@ protected:
         return output.find(line) != std::string::npos;
     }
 
+    // The program folder copied to `bin`, with a Plugins folder of its own
+    // that holds the whole Renamer.
+    void CopyProgramWithOwnPlugins() {
+        journey::CopyProgramFolder(bin);
+        plugins = (bin / "Plugins").string();
+        fs::remove(bin / "Plugins");
+        fs::create_directories(plugins);
+        fs::copy_file(renamer, plugins + "/Renamer.so");
+    }
+
     com::testing::TempDir dir;
     XSession x{dir.file("")};  // stopped before the folder goes
+    const fs::path bin = dir.file("bin");
+    const std::string renamer = std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so";
     std::string plugins, output;
 };
 
@@ -102,13 +114,7 @@ protected:
 // first start, and a copy whose library starts a thread at load is left out
 // while its thread runs on.
 TEST_F(PlugInStartsJourneyTest, APlugInThatEndedAStartIsLeftOutAtEveryStartAfter) {
-    const fs::path bin = dir.file("bin");
-    journey::CopyProgramFolder(bin);
-    plugins = (bin / "Plugins").string();
-    fs::remove(bin / "Plugins");
-    fs::create_directories(plugins);
-    const std::string renamer = std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so";
-    fs::copy_file(renamer, plugins + "/Renamer.so");
+    CopyProgramWithOwnPlugins();
     com::testing::WriteDamagedCopy(renamer, plugins + "/Renamer damaged.so",
                                    com::testing::Damage::WritableLoadNull);
     fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_spins.so",
@@ -163,13 +169,7 @@ TEST_F(PlugInStartsJourneyTest, APlugInThatEndedAStartIsLeftOutAtEveryStartAfter
 // for, so that the program would go on to make their objects.
 TEST_F(PlugInStartsJourneyTest, PlugInsThatWouldEndTheProgramOrItsExitAreLeftOutAtTheFirstStart) {
     using Bytes = com::testing::LibraryBytes;
-    const fs::path bin = dir.file("bin");
-    journey::CopyProgramFolder(bin);
-    plugins = (bin / "Plugins").string();
-    fs::remove(bin / "Plugins");
-    fs::create_directories(plugins);
-    const std::string renamer = std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so";
-    fs::copy_file(renamer, plugins + "/Renamer.so");
+    CopyProgramWithOwnPlugins();
     const std::string whenLoaded = "the library ends the program when loaded (SIGSEGV)";
     const std::string atExit = "the library ends the program as it exits (SIGSEGV)";
     const auto relativeOnly = [](Bytes& b) {
@@ -245,12 +245,7 @@ pid_t ProgramLoading(const std::string& config, const std::string& file, const f
 // When two starts in a row are killed in that same load, the start after
 // leaves it out, says why, and keeps the other plug-ins.
 TEST_F(PlugInStartsJourneyTest, APlugInIsLeftOutOnlyWhenTwoStartsInARowWereKilledLoadingIt) {
-    const fs::path bin = dir.file("bin");
-    journey::CopyProgramFolder(bin);
-    plugins = (bin / "Plugins").string();
-    fs::remove(bin / "Plugins");
-    fs::create_directories(plugins);
-    fs::copy_file(std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so", plugins + "/Renamer.so");
+    CopyProgramWithOwnPlugins();
     // Slow in the program's load while HOSTILE_WAITS is set.
     const std::string slow = plugins + "/Slow.so";
     fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_waits.so", slow);
