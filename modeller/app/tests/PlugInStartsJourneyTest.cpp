@@ -162,7 +162,7 @@ TEST_F(PlugInStartsJourneyTest, APlugInThatEndedAStartIsLeftOutAtEveryStartAfter
 
 // Copies of built plug-ins whose objects or finalisers would end the program
 // (the loader left all but the relative relocations undone; a finaliser
-// moved; memory made read-only under what the finalisers write) are left
+// moved; the data the library's code writes made read-only) are left
 // out at the first start with their reasons: the window shows with the
 // whole Renamer, and the program ends well when the user quits, at that
 // start and the next. Alpha and Gamma register the class their names ask
@@ -182,20 +182,14 @@ TEST_F(PlugInStartsJourneyTest, PlugInsThatWouldEndTheProgramOrItsExitAreLeftOut
         {"Relocations0.so", [](Bytes& b) { b.SetValue(DT_RELASZ, 0); },
          "the library's headers are damaged: it names more relative relocations than its table "
          "holds"},
+        // Where it ends (its constructors or finalisers write data made
+        // read-only) depends on the build: a reason that ends in a space is
+        // how it begins.
+        {"ReadOnlyWidened.so", [](Bytes& b) { b.WidenReadOnlyOverWritable(); },
+         "the library ends the program "},
         {"RelativeOnly.so", relativeOnly, whenLoaded},
         {"FinaliserMoved.so", finaliserMoved, atExit},
         {"FinalisersMoved.so", [](Bytes& b) { b.SetValue(DT_FINI_ARRAY, b.Value(DT_STRTAB)); },
-         atExit},
-        {"ReadOnlyWidened.so",
-         [](Bytes& b) {
-             const auto segments = b.Segments();
-             for (size_t i = 0; i < segments.size(); ++i)
-                 if (segments[i].p_type == PT_GNU_RELRO) {
-                     Elf64_Phdr widened = segments[i];
-                     widened.p_memsz += 0x3000;
-                     b.SetSegment(i, widened);
-                 }
-         },
          atExit},
     };
     for (const auto& [file, damage, reason] : copies) {
@@ -221,7 +215,12 @@ TEST_F(PlugInStartsJourneyTest, PlugInsThatWouldEndTheProgramOrItsExitAreLeftOut
             },
             30))
             << output;
-        for (const auto& [file, damage, reason] : copies) EXPECT_TRUE(Said(file, reason)) << output;
+        for (const auto& [file, damage, reason] : copies) {
+            const std::string line = plugins + "/" + file + " is left out: " + reason;
+            EXPECT_TRUE(reason.back() == ' ' ? output.find(line) != std::string::npos
+                                             : Said(file, reason))
+                << output;
+        }
         EXPECT_EQ(output.find("Renamer.so is left out"), std::string::npos) << output;
         EXPECT_TRUE(x.Settled());
         ASSERT_TRUE(x.CloseProgram()) << output;
