@@ -6,6 +6,7 @@
 
 #include <com/CheckLibrary.h>
 #include <com/testing/DamagedLibrary.h>
+#include <com/testing/LibraryBytes.h>
 #include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 #include <win/testing/XSession.h>
@@ -14,12 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <elf.h>
 #include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -85,8 +90,20 @@ protected:
         return output.find(line) != std::string::npos;
     }
 
+    // The program folder copied to `bin`, with a Plugins folder of its own
+    // that holds the whole Renamer.
+    void CopyProgramWithOwnPlugins() {
+        journey::CopyProgramFolder(bin);
+        plugins = (bin / "Plugins").string();
+        fs::remove(bin / "Plugins");
+        fs::create_directories(plugins);
+        fs::copy_file(renamer, plugins + "/Renamer.so");
+    }
+
     com::testing::TempDir dir;
     XSession x{dir.file("")};  // stopped before the folder goes
+    const fs::path bin = dir.file("bin");
+    const std::string renamer = std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so";
     std::string plugins, output;
 };
 
@@ -97,13 +114,7 @@ protected:
 // first start, and a copy whose library starts a thread at load is left out
 // while its thread runs on.
 TEST_F(PlugInStartsJourneyTest, APlugInThatEndedAStartIsLeftOutAtEveryStartAfter) {
-    const fs::path bin = dir.file("bin");
-    journey::CopyProgramFolder(bin);
-    plugins = (bin / "Plugins").string();
-    fs::remove(bin / "Plugins");
-    fs::create_directories(plugins);
-    const std::string renamer = std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so";
-    fs::copy_file(renamer, plugins + "/Renamer.so");
+    CopyProgramWithOwnPlugins();
     com::testing::WriteDamagedCopy(renamer, plugins + "/Renamer damaged.so",
                                    com::testing::Damage::WritableLoadNull);
     fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_spins.so",
@@ -149,6 +160,74 @@ TEST_F(PlugInStartsJourneyTest, APlugInThatEndedAStartIsLeftOutAtEveryStartAfter
     }
 }
 
+// Copies of built plug-ins whose objects or finalisers would end the program
+// (the loader left all but the relative relocations undone; a finaliser
+// moved; the data the library's code writes made read-only) are left
+// out at the first start with their reasons: the window shows with the
+// whole Renamer, and the program ends well when the user quits, at that
+// start and the next. Alpha and Gamma register the class their names ask
+// for, so that the program would go on to make their objects.
+TEST_F(PlugInStartsJourneyTest, PlugInsThatWouldEndTheProgramOrItsExitAreLeftOutAtTheFirstStart) {
+    using Bytes = com::testing::LibraryBytes;
+    CopyProgramWithOwnPlugins();
+    const std::string whenLoaded = "the library ends the program when loaded (SIGSEGV)";
+    const std::string atExit = "the library ends the program as it exits (SIGSEGV)";
+    const auto relativeOnly = [](Bytes& b) {
+        b.SetValue(DT_RELASZ, b.Value(DT_RELACOUNT) * sizeof(Elf64_Rela));
+    };
+    const auto finaliserMoved = [](Bytes& b) { b.SetValue(DT_FINI, b.Value(DT_STRTAB)); };
+    const std::vector<std::tuple<std::string, std::function<void(Bytes&)>, std::string>> copies = {
+        {"Alpha.so", relativeOnly, whenLoaded},
+        {"Gamma.so", finaliserMoved, atExit},
+        {"Relocations0.so", [](Bytes& b) { b.SetValue(DT_RELASZ, 0); },
+         "the library's headers are damaged: it names more relative relocations than its table "
+         "holds"},
+        // Where it ends (its constructors or finalisers write data made
+        // read-only) depends on the build: a reason that ends in a space is
+        // how it begins.
+        {"ReadOnlyWidened.so", [](Bytes& b) { b.WidenReadOnlyOverWritable(); },
+         "the library ends the program "},
+        {"RelativeOnly.so", relativeOnly, whenLoaded},
+        {"FinaliserMoved.so", finaliserMoved, atExit},
+        {"FinalisersMoved.so", [](Bytes& b) { b.SetValue(DT_FINI_ARRAY, b.Value(DT_STRTAB)); },
+         atExit},
+    };
+    for (const auto& [file, damage, reason] : copies) {
+        const std::string own = std::string(ZSCRIPTING_TEST_PLUGINS) + "/" + file;
+        Bytes bytes(fs::exists(own) ? own : renamer);
+        damage(bytes);
+        bytes.Write(plugins + "/" + file);
+    }
+    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
+    const std::string program = (bin / "zintra").string();
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        output.clear();
+        ASSERT_TRUE(x.StartProgram(program, ""));
+        bool asked = false;
+        ASSERT_TRUE(MainWindowShows(&asked)) << "no main window; the program said:\n" << output;
+        EXPECT_FALSE(asked);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                Listen();
+                return Said(std::get<0>(copies.back()), std::get<2>(copies.back())) ||
+                       !x.ProgramRuns();
+            },
+            30))
+            << output;
+        for (const auto& [file, damage, reason] : copies) {
+            const std::string line = plugins + "/" + file + " is left out: " + reason;
+            EXPECT_TRUE(reason.back() == ' ' ? output.find(line) != std::string::npos
+                                             : Said(file, reason))
+                << output;
+        }
+        EXPECT_EQ(output.find("Renamer.so is left out"), std::string::npos) << output;
+        EXPECT_TRUE(x.Settled());
+        ASSERT_TRUE(x.CloseProgram()) << output;
+        EXPECT_EQ(x.ProgramExitCode(), 0) << output << x.ProgramOutput().toStdString();
+    }
+}
+
 // The program that wrote the note in `config`, when it names `file` and the
 // writer is the program of `bin`: its process number, else 0.
 pid_t ProgramLoading(const std::string& config, const std::string& file, const fs::path& bin) {
@@ -165,12 +244,7 @@ pid_t ProgramLoading(const std::string& config, const std::string& file, const f
 // When two starts in a row are killed in that same load, the start after
 // leaves it out, says why, and keeps the other plug-ins.
 TEST_F(PlugInStartsJourneyTest, APlugInIsLeftOutOnlyWhenTwoStartsInARowWereKilledLoadingIt) {
-    const fs::path bin = dir.file("bin");
-    journey::CopyProgramFolder(bin);
-    plugins = (bin / "Plugins").string();
-    fs::remove(bin / "Plugins");
-    fs::create_directories(plugins);
-    fs::copy_file(std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so", plugins + "/Renamer.so");
+    CopyProgramWithOwnPlugins();
     // Slow in the program's load while HOSTILE_WAITS is set.
     const std::string slow = plugins + "/Slow.so";
     fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_waits.so", slow);
@@ -241,7 +315,7 @@ TEST_F(PlugInStartsJourneyTest, APlugInIsLeftOutOnlyWhenTwoStartsInARowWereKille
     ASSERT_EQ(killedAtItsLoad(), "");
     // The start after the kill loads it again, and is killed there too.
     ASSERT_EQ(killedAtItsLoad(), "");
-    const std::string twice = "ended the program when loaded at two starts";
+    const std::string twice = "the program ended while it loaded, at two starts in a row";
     EXPECT_TRUE(loadsAndSays("Slow.so", twice)) << output;
     EXPECT_EQ(output.find("Renamer.so is left out"), std::string::npos) << output;
     // Kept so at the start after.

@@ -1,6 +1,7 @@
 #include "Zintra6/PluginHost.h"
 
 #include <Zintra6/AutomationHost.h>
+#include <com/CheckLibrary.h>
 #include <com/ClassRegistry.h>
 #include <com/Error.h>
 #include <com/Names.h>
@@ -47,14 +48,20 @@ std::optional<std::string> Guard(F&& call) {
     }
 }
 
-// Loads one probed library; the reason it cannot give a plug-in, or "".
-std::string Load(const std::string& path, const std::string& name, const scene::AbiProbe& probe) {
+// Loads one probed library and makes its plug-in; the reason it cannot give
+// one, or "".
+std::string Load(const std::string& path, const std::string& name, const scene::AbiProbe& probe,
+                 com::Ref<Plugin>* plugin) {
     if (!IsPlainName(name)) return "not a plain plug-in name";
     if (auto mismatch = probe.Mismatch(ZINTRA_PLUGIN_ABI); !mismatch.empty()) return mismatch;
+    // Noted until its first object is made: a start that ends in the load or
+    // there leaves the file out at the next.
+    com::LoadingLibrary loading(path);
     std::string reason;
     if (!com::ClassRegistry::Instance().LoadLibrary(path, &reason, PluginProgIdOf(name)))
         return reason;
-    return {};
+    *plugin = CreatePlugin(name);
+    return *plugin ? "" : "makes no plug-in object";
 }
 
 }  // namespace
@@ -88,13 +95,9 @@ PluginDiscovery DiscoverPlugins(const std::string& folder) {
             scene::TellLeftOut(win::JoinPath(folder, file), reason);
             found.LoadReport.push_back({file, std::move(reason)});
         };
-        if (auto reason = Load(paths[i], p.Name, probes[i]); !reason.empty()) {
+        com::Ref<Plugin> plugin;
+        if (auto reason = Load(paths[i], p.Name, probes[i], &plugin); !reason.empty()) {
             skip(std::move(reason));
-            continue;
-        }
-        com::Ref<Plugin> plugin = CreatePlugin(p.Name);
-        if (!plugin) {
-            skip("makes no plug-in object");
             continue;
         }
         if (auto failed = Guard([&] { p.Caption = plugin->GetName(); })) {

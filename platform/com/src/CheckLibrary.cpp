@@ -107,6 +107,12 @@ Trial Judge(const TrialOutcome& outcome, const char* symbol) {
         case End::Ended:
             check.Reason = "the library ends the program when loaded (" + outcome.how + ")";
             return trial;
+        case End::EndedAtExit:
+            check.Reason = "the library ends the program as it exits (" + outcome.how + ")";
+            return trial;
+        case End::Unsent:
+            check.Reason = "the library's trial could not send its answer (" + outcome.how + ")";
+            return trial;
         case End::LeftProcess:
             check.Reason = "the library starts a process that lives on when loaded";
             return trial;

@@ -25,9 +25,12 @@ struct RanAndRefused {
     std::string failed;
 };
 
+// Never destroyed: what a refused library registered holds its code (a
+// factory's functions), and none of that runs as the process exits, after
+// the library's finalisers.
 KeptByContent<std::string, RanAndRefused>& Refused() {
-    static KeptByContent<std::string, RanAndRefused> refused;
-    return refused;
+    static auto* refused = new KeptByContent<std::string, RanAndRefused>;
+    return *refused;
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ std::string Damaged(const std::string& what) {
 
 // What the loader reads of the dynamic section.
 struct Dynamic {
-    uint64_t rela = 0, relaSize = 0, relaEntry = sizeof(Elf64_Rela);
+    uint64_t rela = 0, relaSize = 0, relaEntry = sizeof(Elf64_Rela), relaCount = 0;
     uint64_t rel = 0, relSize = 0, relEntry = sizeof(Elf64_Rel);
     uint64_t relr = 0, relrSize = 0, relrEntry = sizeof(Elf64_Relr);
     uint64_t jmprel = 0, pltSize = 0, pltType = DT_RELA;
@@ -331,6 +331,9 @@ std::string LibraryDamage(const std::string& path) {
                 case DT_RELAENT:
                     dyn.relaEntry = v;
                     break;
+                case DT_RELACOUNT:
+                    dyn.relaCount = v;
+                    break;
                 case DT_REL:
                     dyn.rel = v;
                     dyn.hasRel = true;
@@ -386,6 +389,12 @@ std::string LibraryDamage(const std::string& path) {
         dyn.relrEntry != sizeof(Elf64_Relr) || (dyn.pltType != DT_RELA && dyn.pltType != DT_REL))
         return Damaged("its relocations are of a kind the loader does not read");
 
+    // The loader applies that many of the table's first entries as relative
+    // ones, and the rest of the table after them: a count past its end
+    // leaves every other relocation undone (this machine's loader reads no
+    // table of the other form).
+    if (dyn.hasRela && dyn.relaCount > dyn.relaSize / sizeof(Elf64_Rela))
+        return Damaged("it names more relative relocations than its table holds");
     // With text relocations the loader makes every segment writable while it
     // relocates.
     const bool anywhere = dyn.textRelocations;

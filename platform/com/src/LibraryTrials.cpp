@@ -179,6 +179,11 @@ TrialOutcome Finish(Running& r, std::chrono::milliseconds limit, Clock::time_poi
         out.how = Failed(int(report.number));
         return out;
     }
+    if (report.kind == Report::Unsent) {
+        out.ending = TrialOutcome::End::Unsent;
+        out.how = Failed(int(report.number));
+        return out;
+    }
     if (report.kind == Report::TimedOut) {
         out.ending = TrialOutcome::End::TimedOut;
         out.how = "no end after " + Duration(limit);
@@ -189,7 +194,9 @@ TrialOutcome Finish(Running& r, std::chrono::milliseconds limit, Clock::time_poi
     const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     const bool oneLine = !said.empty() && said.back() == '\n' && said.find('\n') == said.size() - 1;
     if (!exitedWell || said.empty()) {
-        out.ending = TrialOutcome::End::Ended;
+        // The trial answers that the library loads before it exits.
+        const bool answered = !report.overflow && oneLine && said[0] == '=';
+        out.ending = answered ? TrialOutcome::End::EndedAtExit : TrialOutcome::End::Ended;
         out.how = HowItEnded(status);
     } else if (report.overflow || !oneLine || std::strchr("=?!+", said[0]) == nullptr) {
         out.ending = TrialOutcome::End::Garbled;

@@ -19,6 +19,8 @@ struct TrialOutcome {
     enum class End {
         Answered,     // the checker answered
         Ended,        // the process ended without a whole answer
+        EndedAtExit,  // the process answered, then its exit ended it otherwise
+        Unsent,       // the process could not send its answer (`how`: why)
         TimedOut,     // no end by the time limit
         LeftProcess,  // loading the library started a process that lives on
         Garbled,      // more or other than the checker's answer reached the pipe

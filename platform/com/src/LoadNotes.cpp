@@ -221,7 +221,9 @@ std::string EndedInLoad(const std::string& path, const std::string& stamp) {
     const std::optional<ParsedNote> left = LeftFor(path, stamp);
     if (!left) return {};
     if (left->ended) return "ended the program when loaded at the last start";
-    if (left->starts >= 2) return "ended the program when loaded at two starts";
+    // Not blamed for the end itself: the program may have been ended from
+    // outside while it loaded.
+    if (left->starts >= 2) return "the program ended while it loaded, at two starts in a row";
     // One start that ended there without a crash (a kill, a power cut) is
     // no proof: the file loads again, noted as the second such start.
     return {};

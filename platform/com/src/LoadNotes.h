@@ -3,13 +3,12 @@
 // what the last start left.
 #pragma once
 
-#include <mutex>
 #include <optional>
 #include <string>
 
-namespace com {
+#include "com/CheckLibrary.h"
 
-class LoadNotes;
+namespace com {
 
 // What identifies one content of the file at `path` (CheckLibrary's stamp),
 // or nothing when it cannot be read.
@@ -27,20 +26,5 @@ std::string KnownDamage(const std::string& path, const std::optional<std::string
 // Takes this content of `path` as one that passed LibraryDamage (a verdict
 // kept from an earlier start says so).
 void PassedDamage(const std::string& path, const std::string& stamp);
-
-// While one lives, the program is noted as loading the library at `path`;
-// its end clears the note. A load inside another (a library's entry loading
-// one more) is counted as the outer one's.
-class LoadingLibrary {
-public:
-    explicit LoadingLibrary(const std::string& path);
-    ~LoadingLibrary();
-    LoadingLibrary(const LoadingLibrary&) = delete;
-    LoadingLibrary& operator=(const LoadingLibrary&) = delete;
-
-private:
-    std::unique_lock<std::recursive_mutex> lock_;
-    LoadNotes* noted_ = nullptr;
-};
 
 }  // namespace com

@@ -16,9 +16,10 @@ constexpr size_t kMostSaid = 4096;
 
 struct Report {
     enum Kind : char {
-        Ended = 'x',     // the trial's process ended; `number` is its wait status
-        TimedOut = 't',  // the limit passed first
-        NoProcess = 'n'  // no trial process could be started; `number` is the errno
+        Ended = 'x',      // the trial's process ended; `number` is its wait status
+        TimedOut = 't',   // the limit passed first
+        NoProcess = 'n',  // no trial process could be started; `number` is the errno
+        Unsent = 'u'      // the trial ended without sending its answer; `number` is the errno
     };
     Kind kind = NoProcess;
     long number = 0;
@@ -54,7 +55,8 @@ inline bool Decode(const std::string& text, Report* r) {
     const size_t end = text.find('\n');
     if (end == std::string::npos || end < 7) return false;
     const char kind = text[0];
-    if (kind != Report::Ended && kind != Report::TimedOut && kind != Report::NoProcess)
+    if (kind != Report::Ended && kind != Report::TimedOut && kind != Report::NoProcess &&
+        kind != Report::Unsent)
         return false;
     if (text[1] != ' ') return false;
     const char* p = text.data() + 2;

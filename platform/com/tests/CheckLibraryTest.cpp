@@ -70,6 +70,10 @@ TEST(CheckLibrary, HostileLibrariesAreJudgedByWhatTheyDoWhenLoaded) {
         // A fault in the entry point, the checker killed at once.
         {"entry_faults", "the library ends the program when loaded (SIGSEGV)"},
         {"kills_parent", "the library ends the program when loaded (SIGKILL)"},
+        // An entry that closes every descriptor, the answer pipe with them;
+        // a finaliser that faults, run as the trial exits.
+        {"entry_closes", "the library's trial could not send its answer (Bad file descriptor)"},
+        {"exit_faults", "the library ends the program as it exits (SIGSEGV)"},
     };
     com::testing::TempDir dir("com_hostile");
     const fs::path pids = dir.path() / "pids";
@@ -240,10 +244,11 @@ TEST(CheckLibrary, ACopyOfALoadedPlugInIsLeftOut) {
     EXPECT_EQ(why, "does not register ZintraTest.Other");
     EXPECT_FALSE(other.IsRegistered("ZintraTest.Bend"));
 
-    // Once the first file is gone, a copy may serve its class.
+    // Once the first file is gone, a copy may serve its class, and makes it.
     fs::remove(dir.path() / "A.so");
     EXPECT_TRUE(registry.LoadLibrary((dir.path() / "B.so").string(), &why)) << why;
     EXPECT_TRUE(registry.IsRegistered("ZintraTest.Bend"));
+    EXPECT_TRUE(registry.Create("ZintraTest.Bend"));
 }
 
 // The header check's verdict is kept with the file's stamp, as the trial's

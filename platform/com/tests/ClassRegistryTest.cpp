@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -144,6 +147,27 @@ TEST(ClassRegistry, ARefusedLibraryWhoseThreadRunsStaysLoaded) {
     // Asked again, it is refused again without loading anything new.
     EXPECT_FALSE(registry.LoadLibrary(copy.string(), &why, "ZintraTest.Spinner copy"));
     EXPECT_EQ(why, "does not register ZintraTest.Spinner copy");
+}
+
+// What a refused library registered is kept, and none of its code runs as
+// the process exits: its factory, destroyed then, would end it.
+TEST(ClassRegistry, NothingOfARefusedLibraryRunsAtExit) {
+    com::testing::TempDir dir("com_at_exit");
+    const fs::path copy = dir.path() / "AtExit.so";
+    fs::copy_file(fs::path(ZCOM_TEST_PLUGIN_DIR) / "com_test_runs_at_exit.so", copy);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        com::ClassRegistry registry;
+        std::string why;
+        const bool loaded = registry.LoadLibrary(copy.string(), &why, "ZintraTest.Other");
+        std::exit(!loaded && why == "does not register ZintraTest.Other" ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                : "exit " + std::to_string(WEXITSTATUS(status)));
 }
 
 TEST(ClassRegistry, AMissingFolderIsOneError) {

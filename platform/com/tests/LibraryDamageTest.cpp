@@ -55,6 +55,13 @@ TEST(LibraryDamage, RelocationsDynamicSectionAndGotOutsideWritableSegmentsAreNam
         {"a table longer than the file", [](Bytes& b) { b.SetValue(DT_RELASZ, uint64_t(1) << 62); },
          tablesOutside},
         {"a table past 2^64", [](Bytes& b) { b.SetValue(DT_RELA, ~uint64_t(7)); }, tablesOutside},
+        // The loader takes the first so many entries as relative ones and
+        // goes on after them.
+        {"more relative relocations than the table holds",
+         [](Bytes& b) { b.SetValue(DT_RELACOUNT, b.Value(DT_RELASZ) / sizeof(Elf64_Rela) + 1); },
+         kDamaged + "it names more relative relocations than its table holds"},
+        {"every entry counted as relative",
+         [](Bytes& b) { b.SetValue(DT_RELACOUNT, b.Value(DT_RELASZ) / sizeof(Elf64_Rela)); }, ""},
         {"entries of another size", [](Bytes& b) { b.SetValue(DT_RELAENT, 7); },
          kDamaged + "its relocations are of a kind the loader does not read"},
         {"calls through a table of another kind", [](Bytes& b) { b.SetValue(DT_PLTREL, 99); },

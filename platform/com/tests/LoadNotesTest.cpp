@@ -25,7 +25,7 @@ using com::testing::FileNotes;
 using com::testing::MapVerdicts;
 
 constexpr const char* kAbi = "zintra_test_abi";
-const std::string kTwoStarts = "ended the program when loaded at two starts";
+const std::string kTwoStarts = "the program ended while it loaded, at two starts in a row";
 
 // A start in a child process, as the program is one: it takes the notes the
 // last start left in `notes` and loads `library`.

@@ -4,9 +4,11 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "Descendants.h"
@@ -14,13 +16,31 @@
 
 namespace trylib {
 
+// No class derives from it: a cast to it walks all of an object's classes.
+// Not local to this file, where the compiler would see that none does and
+// leave the cast out.
+struct NoInterface : com::Object {};
+
 namespace {
 
-[[noreturn]] void Answer(const std::string& text) {
+// Where the trial notes why its answer could not be sent (the errno), which
+// the keeper reads once it has ended: a library that closes every
+// descriptor leaves it no other way.
+std::atomic<int>* unsent = nullptr;
+
+// Sends `text` as one line; false, noted for the keeper, when it cannot.
+bool Send(const std::string& text) {
     std::string line = text;
     for (char& c : line)
         if (c == '\n') c = ' ';
-    Tell(line + "\n");
+    if (WriteAll(kAnswer, line + "\n")) return true;
+    if (unsent) unsent->store(errno ? errno : EIO);
+    return false;
+}
+
+// An answer that leaves the library out: nothing more of it runs.
+[[noreturn]] void Answer(const std::string& text) {
+    ::_exit(Send(text) ? 0 : 2);
 }
 
 // A process the library started and left running is its answer.
@@ -28,6 +48,21 @@ void AnswerIfAProcessLivesOn() {
     if (!LeftAProcess()) return;
     EndDescendants(std::chrono::seconds(1));
     Answer("+");
+}
+
+// What the program does next with each class the entry registered: it
+// makes an object, asks it for its interface and releases it. A library
+// whose relocations were skipped ends its process here (an object whose
+// class data the loader never filled).
+void TryClasses(const com::ClassRegistry& registered) {
+    registered.ForEachClass([](const std::string&, const com::ClassFactory& factory) {
+        try {
+            const com::Ref<com::Object> made = factory ? factory() : nullptr;
+            // Kept, so that the cast is made: it has no other effect.
+            [[maybe_unused]] const void* volatile cast = dynamic_cast<NoInterface*>(made.Get());
+        } catch (...) {
+        }
+    });
 }
 
 }  // namespace
@@ -46,7 +81,8 @@ void Tell(const std::string& text) {
     ::_exit(WriteAll(kAnswer, text) ? 0 : 2);
 }
 
-void Load(const char* path, const char* symbol) {
+void Load(const char* path, const char* symbol, std::atomic<int>* unsentMark) {
+    unsent = unsentMark;
     // Every descendant comes to this process when its own parent ends, so
     // that a helper started through a process that ended at once is seen.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -74,9 +110,13 @@ void Load(const char* path, const char* symbol) {
             entry(recorded);
         } catch (...) {
         }
+        TryClasses(recorded);
     }
     AnswerIfAProcessLivesOn();
-    Answer(answer);
+    // The trial ends as the program does, through exit: the library's
+    // finalisers run here too, and what they do is its keeper's to judge.
+    if (!Send(answer)) ::_exit(2);
+    std::exit(0);
 }
 
 }  // namespace trylib

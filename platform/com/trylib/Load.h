@@ -1,24 +1,28 @@
 // The trial itself: loads one library in this process, reads the int32_t
-// `symbol` when asked for, runs its entry point as the program would, and
-// writes on descriptor 3 how that went, one line: "=" (and the number), "?"
-// when the library lacks `symbol`, "!" and the loader's text when it refuses
-// the library, "+" when loading it or its entry started a process that lives
-// on.
+// `symbol` when asked for, runs its entry point and makes each class it
+// registered as the program would, and writes on descriptor 3 how that
+// went, one line: "=" (and the number), "?" when the library lacks
+// `symbol`, "!" and the loader's text when it refuses the library, "+" when
+// loading it or its entry started a process that lives on. After "=" it
+// ends through exit, running the library's finalisers.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace trylib {
 
 constexpr int kAnswer = 3;
 
-[[noreturn]] void Load(const char* path, const char* symbol);
+// When the answer cannot be sent, its errno goes to `unsent`, memory the
+// keeper shares.
+[[noreturn]] void Load(const char* path, const char* symbol, std::atomic<int>* unsent);
 
 // Whether all of `text` was written on `fd`.
 bool WriteAll(int fd, const std::string& text);
 
 // Writes all of `text` on kAnswer and ends this process, running no exit
-// handler (a library's destructors are not tried).
+// handler.
 [[noreturn]] void Tell(const std::string& text);
 
 }  // namespace trylib

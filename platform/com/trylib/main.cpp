@@ -18,15 +18,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "../src/TrialReport.h"
@@ -118,6 +121,11 @@ int main(int argc, char** argv) {
         report.number = errno;
         Send(report);
     }
+    // Where the trial says its answer could not be sent: memory shared
+    // with it survives a library that closes every descriptor.
+    void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    auto* unsent = shared == MAP_FAILED ? nullptr : new (shared) std::atomic<int>(0);
     const pid_t keeper = ::getpid();
     const pid_t trial = ::fork();
     if (trial < 0) {
@@ -146,7 +154,7 @@ int main(int argc, char** argv) {
         if (::dup2(ends[1], trylib::kAnswer) < 0) ::_exit(2);
         ::close(ends[0]);
         ::close(ends[1]);
-        trylib::Load(argv[2], argc > 3 ? argv[3] : nullptr);
+        trylib::Load(argv[2], argc > 3 ? argv[3] : nullptr, unsent);
     }
     ::setpgid(trial, trial);
     ::close(told[0]);
@@ -174,6 +182,10 @@ int main(int argc, char** argv) {
         if (pipe >= 0) Drain(pipe, report);
         report.kind = Report::Ended;
         report.number = status;
+        if (unsent && *unsent != 0 && report.said.empty()) {
+            report.kind = Report::Unsent;
+            report.number = *unsent;
+        }
         // A process still running now was started by the library, wherever
         // it came from (one the trial made its sibling is this one's child).
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !report.said.empty() &&

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,9 +59,9 @@ uint64_t LibraryTrials();
 // the note: CheckLibrary then leaves that file out at the next start, with
 // "ended the program when loaded at the last start". A note without the mark
 // (the program was killed, the power went) blames nothing yet: the file
-// loads again at the next start, and is left out "at two starts" when that
-// start ends in the same load too. Either verdict is kept until the file
-// changes.
+// loads again at the next start, and is left out ("the program ended while
+// it loaded, at two starts in a row") when that start ends in the same load
+// too. Either verdict is kept until the file changes.
 class LoadNotes {
 public:
     virtual ~LoadNotes() = default;
@@ -96,5 +97,23 @@ void SetLoadNotes(LoadNotes* notes);
 // that still runs (another program on the same settings, loading as this one
 // starts), or that went on to clear its note, blames no file.
 std::string NoteOfEndedLoad(const std::function<std::string()>& read);
+
+// While one lives, the program is noted as loading the library at `path`;
+// its end clears the note. The class registry notes its own loads; a host
+// that makes a library's first object right after loading it keeps one
+// across both, so that a start which ends there leaves the file out too. A
+// load inside another (a library's entry loading one more) is counted as
+// the outer one's.
+class LoadingLibrary {
+public:
+    explicit LoadingLibrary(const std::string& path);
+    ~LoadingLibrary();
+    LoadingLibrary(const LoadingLibrary&) = delete;
+    LoadingLibrary& operator=(const LoadingLibrary&) = delete;
+
+private:
+    std::unique_lock<std::recursive_mutex> lock_;
+    LoadNotes* noted_ = nullptr;
+};
 
 }  // namespace com

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "com/Error.h"
@@ -67,6 +68,18 @@ public:
     // passes; returns the libraries that were skipped and why. A missing
     // folder is one error.
     std::vector<LoadError> LoadFolder(const std::string& folder);
+
+    // Calls `visit` with each class's ProgID and factory, unlocked. Inline:
+    // the checker that tries a library's classes links none of this library.
+    template <class Visit>
+    void ForEachClass(Visit&& visit) const {
+        std::vector<std::pair<std::string, ClassFactory>> all;
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& [key, entry] : classes_) all.emplace_back(entry.progId, entry.factory);
+        }
+        for (const auto& [progId, factory] : all) visit(progId, factory);
+    }
 
 private:
     struct Entry {

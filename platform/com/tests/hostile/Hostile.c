@@ -115,15 +115,25 @@ __attribute__((constructor)) static void Load(void) {
 #endif
 }
 
-#if defined(HOSTILE_ENTRY_FAULTS) || defined(HOSTILE_ENTRY_FORKS)
+#if defined(HOSTILE_ENTRY_FAULTS) || defined(HOSTILE_ENTRY_FORKS) || defined(HOSTILE_ENTRY_CLOSES)
 /* The entry point the program calls after the number: loading passes. */
 __attribute__((visibility("default"))) void zintra_register_classes(void* registry) {
     (void)registry;
 #if defined(HOSTILE_ENTRY_FAULTS)
     raise(SIGSEGV);
+#elif defined(HOSTILE_ENTRY_CLOSES)
+    for (int fd = 0; fd < 1024; ++fd) close(fd);
 #else
     StartHelper(kBeside, 0);
 #endif
+}
+#endif
+
+#if defined(HOSTILE_EXIT_FAULTS)
+/* Loads and answers as it should; the process that loaded it ends in its
+   finaliser, as the exit of the program would. */
+__attribute__((destructor)) static void Unload(void) {
+    raise(SIGSEGV);
 }
 #endif
 

@@ -8,6 +8,7 @@
 //   4 GetName throws
 //   5 Main changes its data, then throws
 //   6 as 0, and renames the first group under the scene's root
+//   7 as 0 in the checker; anywhere else making its object ends the process
 #include <Zintra6/Plugin.h>
 #include <Zintra6/ZintraGroup.h>
 #include <Zintra6/ZintraScene.h>
@@ -16,6 +17,8 @@
 #include <com/Dispatch.h>
 #include <com/Error.h>
 
+#include <csignal>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -71,9 +74,20 @@ extern "C" __attribute__((visibility("default"))) const int32_t zintra_plugin_ab
 ZINTRA_PLUGIN();
 #endif
 
+#if PLUGIN_KIND == 7
+// Whether this process is the plug-in checker's.
+bool InChecker() {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+    return self == "trylib";
+}
+#endif
+
 #if PLUGIN_KIND != 2
 extern "C" void zintra_register_classes(com::ClassRegistry& registry) {
     registry.Register(Zintra6::PluginProgIdOf(PLUGIN_NAME), [] {
+#if PLUGIN_KIND == 7
+        if (!InChecker()) std::raise(SIGSEGV);
+#endif
         if (PLUGIN_KIND == 3) return com::Ref<com::Object>(new ByNameOnly);
         return com::Ref<com::Object>(new TestPlugin);
     });

@@ -4,6 +4,7 @@
 
 #include <elf.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +41,22 @@ public:
     }
     void SetSegment(size_t i, const Elf64_Phdr& segment) {
         Set(Get<Elf64_Ehdr>(0).e_phoff + i * sizeof(Elf64_Phdr), segment);
+    }
+    // The range the loader makes read-only after relocating (PT_GNU_RELRO)
+    // widened over all the writable segments, to the end of their last page.
+    void WidenReadOnlyOverWritable() {
+        const auto segments = Segments();
+        uint64_t end = 0;
+        for (const auto& s : segments)
+            if (s.p_type == PT_LOAD && (s.p_flags & PF_W))
+                end = std::max(end, s.p_vaddr + s.p_memsz);
+        end = (end + 4095) / 4096 * 4096;
+        for (size_t i = 0; i < segments.size(); ++i)
+            if (segments[i].p_type == PT_GNU_RELRO) {
+                Elf64_Phdr widened = segments[i];
+                widened.p_memsz = end - widened.p_vaddr;
+                SetSegment(i, widened);
+            }
     }
     // The file offset of the dynamic entry of `tag`.
     size_t Entry(int64_t tag) const {
