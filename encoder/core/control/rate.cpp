@@ -688,6 +688,8 @@ float vireo_rc_plan_picture(char* error_text, int retry, int n, int64_t bytes_be
             in.correction = R.correction;
             in.picture_min = R.Bmin;
             in.picture_max = R.Bmax;
+            in.quantiser_max = R.qmax;
+            in.pictures_left = std::max(vinfo_record_count() - n, 0);
             in.fullness = R.fullness;
             in.bytes_per_field = R.bpf;
             in.initial_fullness = R.initial_fullness;
