@@ -84,7 +84,9 @@ mp_gop mp_gop_of_record(const vinfo_frame_record& r, int32_t n, int32_t field_po
 float mp_vbr_decide(char* message, const vinfo_frame_record& r, const mp_rate_input& in,
                     mp_rate_decision& out) {
     if (!typeMatches(message, r, in)) return -1.0f;
-    const double ratio = budgetRatio(r, in, 90.0, 0.5, 2.0);
+    double ratio = budgetRatio(r, in, 90.0, 0.5, 2.0);
+    // Bytes saved against a plan beyond the average are not spent again.
+    if (in.plan_over) ratio = std::min(ratio, 1.0);
     out.lower = 0.0f;
     out.upper = static_cast<float>(in.fullness - 256.0);
     return decide(r, in, ratio, (in.fullness - 256.0) * 0.9259259104728699, out);

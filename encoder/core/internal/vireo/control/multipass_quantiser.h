@@ -17,6 +17,7 @@ struct mp_rate_input {
     int64_t bytes_at_gop_first;  // stream bytes before the group's first picture
     int32_t retry;               // attempts of n so far
     int32_t pictures_left;       // records from n to the end of the file (0: not known)
+    bool plan_over;              // VBR: the plan lies above the average it was made for
     double correction;           // correction factor of the after-coding check, used on a retry
     double picture_min;          // Bmin, Bmax: picture size limits of the mode
     double quantiser_max;        // the largest quantiser the coders can use (0: 96)
