@@ -1,7 +1,8 @@
 // Multipass VBR of the encoder program at low averages beside the outside encoder's two-pass
 // mode: how near each lands to the average asked, at what quality and cost. vireosp -batch runs
 // the analysis and then one, two or three passes over a new information file; the outside
-// encoder runs its first and second pass at the same average, minimum, maximum and buffer.
+// encoder runs its first and second pass at the same average, maximum and buffer (its second
+// pass gives up on a minimum rate: "bitrate too low for this video").
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -94,9 +95,10 @@ int main(int argc, char** argv) {
 
     std::printf(
         "%d s 720x576 at 25 fps; vireosp -batch multipass VBR over a new information file "
-        "(analysis, then 1 to 3 passes) beside ffmpeg mpeg2video two-pass at the same average, "
-        "minimum, maximum and a 1835008-bit buffer, GOP 15 with 2 B pictures; whole processes "
-        "taking turns, median [min .. max] of %d runs\n",
+        "(analysis, then 1 to 3 passes) beside ffmpeg mpeg2video two-pass 4:2:0 at the same "
+        "average and maximum (its second pass refuses a minimum rate) and a 1835008-bit "
+        "buffer, GOP 15 with 2 B pictures; whole processes taking turns, median [min .. max] "
+        "of %d runs\n",
         seconds, runs);
     std::printf("%-12s %-22s %-26s %-26s %8s %7s %7s\n", "clip", "run", "wall s", "cpu s", "kbit/s",
                 "vs avg", "PSNR-Y");
@@ -126,12 +128,12 @@ int main(int argc, char** argv) {
                                             "-y",
                                             "-i",
                                             clip.string(),
+                                            "-pix_fmt",
+                                            "yuv420p",
                                             "-c:v",
                                             "mpeg2video",
                                             "-b:v",
                                             rate,
-                                            "-minrate",
-                                            std::to_string(c.minimum) + "k",
                                             "-maxrate",
                                             std::to_string(c.maximum) + "k",
                                             "-bufsize",

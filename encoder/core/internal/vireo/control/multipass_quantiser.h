@@ -20,8 +20,8 @@ struct mp_rate_input {
     bool plan_over;              // VBR: the plan lies above the average it was made for
     double correction;           // correction factor of the after-coding check, used on a retry
     double picture_min;          // Bmin, Bmax: picture size limits of the mode
-    double quantiser_max;        // the largest quantiser the coders can use (0: 96)
     double picture_max;
+    double quantiser_max;     // the largest quantiser the coders can use (0: 96)
     double fullness;          // VBR: decoder buffer fullness in bytes
     double bytes_per_field;   // CBR: channel bytes per field
     double initial_fullness;  // CBR
