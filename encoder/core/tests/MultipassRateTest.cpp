@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vireo/testing/encode_run.h"
+#include "vireo/testing/es_check.h"
 #include "vireo/testing/test_host.h"
 #include "vireo/vireo.h"
 
@@ -58,6 +59,7 @@ vireo_params paramsAt(int average_kbits, const std::string& info) {
 struct PassRates {
     std::string error;
     std::vector<double> kbits;  // each later pass
+    std::string buffer;         // what the decoder buffer check says of the passes' streams
     std::string log;            // the core's lines of the last pass
 };
 
@@ -77,6 +79,7 @@ PassRates multipass(int average_kbits, int passes) {
         const encode_result r = encode_pass(p, input(), 1);
         if (r.status != 0) return run.error = "pass " + std::to_string(k + 1) + ": " + r.error, run;
         run.kbits.push_back(double(r.output.size()) * 8 / seconds / 1000);
+        run.buffer += checkVbvDelay(parseElementaryStream(r.output), false);
         run.log = log.all();
     }
     std::remove(info.c_str());
@@ -101,6 +104,7 @@ TEST(MultipassRate, EveryPassLandsOnAReachableAverage) {
         for (size_t k = 0; k < r.kbits.size(); ++k)
             EXPECT_NEAR(r.kbits[k], c.average_kbits, 0.04 * c.average_kbits) << "pass " << k + 1;
         EXPECT_EQ(r.log.find(kFloorNote), std::string::npos) << r.log;
+        EXPECT_EQ(r.buffer, "");
     }
 }
 
@@ -112,6 +116,7 @@ TEST(MultipassRate, AnAverageBelowTheFloorIsSaidWithItsFigures) {
     ASSERT_EQ(r.error, "");
     ASSERT_EQ(r.kbits.size(), 1u);
     EXPECT_GT(r.kbits[0], 1.02 * 300);
+    EXPECT_EQ(r.buffer, "");
     const std::string want = "for an average of 300 kbit/s: ";
     EXPECT_NE(r.log.find("Vireo:Multipass VBR: the stream has "), std::string::npos) << r.log;
     EXPECT_NE(r.log.find(want), std::string::npos) << r.log;
