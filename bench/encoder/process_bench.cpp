@@ -5,6 +5,7 @@
 
 #include "bench/RunStats.h"
 #include "outside_settings.h"
+#include "process_tools.h"
 #include "vireo/testing/encode_run.h"
 #include "vireo/testing/es_check.h"
 
@@ -38,52 +39,13 @@ struct Format {
 using benchstats::Runs;
 using benchstats::Sample;
 
-// Runs a program with its arguments (no shell), its output thrown away; wall and CPU time.
-Sample run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::fflush(nullptr);  // or the child writes what this process still buffers
-    return benchstats::Measure([&] {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-               WEXITSTATUS(status) == 0;
-    });
-}
-
 std::vector<uint8_t> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-// PSNR-Y of all pictures from the outside tool's psnr filter ("y:" of its summary) against the
-// reference read with `reference` (input options and the input); both are paired picture by
-// picture (the decoded stream starts late by its reordering delay).
 double psnrY(const fs::path& stream, const std::string& reference) {
-    const std::string out =
-        capture("ffmpeg -nostdin -hide_banner -i '" + stream.string() + "' " + reference +
-                " -lavfi '[0:v]settb=1/25,setpts=N[a];[1:v]settb=1/25,setpts=N[b];[a][b]psnr' "
-                "-f null - 2>&1");
-    const size_t at = out.rfind("PSNR y:");
-    return at == std::string::npos ? 0.0 : std::atof(out.c_str() + at + 7);
+    return psnr_y(stream.string(), reference);
 }
 
 double psnrY(const fs::path& stream, const fs::path& raw, int w, int h, int rate) {
@@ -105,8 +67,8 @@ std::pair<int, int> layer2Format(const std::vector<uint8_t>& s) {
 }
 
 std::string decodeErrors(const fs::path& stream) {
-    return capture("ffmpeg -nostdin -v error -err_detect +explode -i '" + stream.string() +
-                   "' -f null - 2>&1");
+    return command_output("ffmpeg -nostdin -v error -err_detect +explode -i '" + stream.string() +
+                          "' -f null - 2>&1");
 }
 
 }  // namespace
@@ -161,7 +123,7 @@ int process_bench(const std::string& self, int frames, int runs,
         plainArgs.push_back("-plain");
         // The outside encoder takes the core's buffer size from its first stream, and in two
         // more rows the coding settings of each of the core's streams.
-        const bool first = run(oursArgs).ok && run(plainArgs).ok;
+        const bool first = run_program(oursArgs).ok && run_program(plainArgs).ok;
         const vireo::test::EsStream oursEs = vireo::test::parseElementaryStream(readFile(ours));
         const long vbv = first && !oursEs.sequences.empty()
                              ? long(oursEs.sequences.front().vbv_buffer_size) * 16384
@@ -223,11 +185,11 @@ int process_bench(const std::string& self, int frames, int runs,
             otherArgs.back()[6] = otherStreams.back().string();
         }
         std::vector<std::function<Sample()>> cases = {
-            [&] { return run(oursArgs); }, [&] { return run(plainArgs); },
-            [&] { return run(theirArgs); }, [&] { return run(likeOursArgs); },
-            [&] { return run(likePlainArgs); }};
+            [&] { return run_program(oursArgs); }, [&] { return run_program(plainArgs); },
+            [&] { return run_program(theirArgs); }, [&] { return run_program(likeOursArgs); },
+            [&] { return run_program(likePlainArgs); }};
         const size_t kOthers = cases.size();  // the other builds' runs follow
-        for (const auto& a : otherArgs) cases.push_back([&] { return run(a); });
+        for (const auto& a : otherArgs) cases.push_back([&] { return run_program(a); });
         const double loadBefore = benchstats::LoadAverage();
         const std::vector<Runs> times =
             first ? benchstats::Alternate(runs, cases) : std::vector<Runs>(cases.size());
@@ -343,7 +305,7 @@ int program_bench(const std::vector<std::string>& programs, int seconds, int run
         std::vector<std::function<Sample()>> cases;
         for (size_t k = 0; k < programs.size(); ++k)
             cases.push_back([&, k, measured = false]() mutable {
-                const Sample s = run({programs[k], clip.string(), "-batch"});
+                const Sample s = run_program({programs[k], clip.string(), "-batch"});
                 if (s.ok && !measured) {
                     psnr[k] = psnrY(ours, reference);
                     sound[k] = layer2Format(readFile(fs::path(clip).replace_extension("mpa")));
@@ -351,7 +313,7 @@ int program_bench(const std::vector<std::string>& programs, int seconds, int run
                 }
                 return s;
             });
-        cases.push_back([&] { return run(theirArgs); });
+        cases.push_back([&] { return run_program(theirArgs); });
         const double loadBefore = benchstats::LoadAverage();
         const std::vector<Runs> times = benchstats::Alternate(runs, cases);
         const double loadAfter = benchstats::LoadAverage();

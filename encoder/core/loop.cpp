@@ -3,6 +3,7 @@
 #include <cstring>
 #include <thread>
 
+#include "vireo/control/rate.h"
 #include "vireo/core.h"
 #include "vireo/log.h"
 #include "vireo/params.h"
@@ -342,6 +343,10 @@ int vireo_encoding_loop(int worker, char* error_text) {
             }
         }
         lastProgress(c);
+        char note[kLogLineMax];
+        if (result == 0 && vireo_rc_pass_note(note, sizeof note, L.bytes_written, L.fields_coded,
+                                              L.coding_index) != 0)
+            vireo_log_text(note);
     }
     if (two && vireo_rendezvous(kMeetEnd, worker) < 0)
         result = fail(error_text, "vireo_rendezvous: the other worker stopped", "meet");

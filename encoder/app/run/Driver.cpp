@@ -319,6 +319,7 @@ run_outcome drive(job& j) {
     sources::job_build_params(&j, params.get());
     run.pass_index = 0;
     run.passes_left = 1;
+    if (run.nested == 0) run.passes_before = run.passes_shown = 0;
     const uint32_t mode = j.settings.video_type;
     const bool multipass =
         mode == sources::mode::kMultipassCbr || mode == sources::mode::kMultipassVbr;
@@ -332,9 +333,11 @@ run_outcome drive(job& j) {
                                         : sources::mode::kVbrFirstPass;
             const uint32_t flags = j.settings.flags;
             j.settings.flags &= ~sources::flag::kCreateNewVaf;
+            run.passes_shown = j.settings.vbr_pass + 1;
             run.nested = 1;
             run_outcome analysis = drive(j);
             run.nested = 0;
+            run.passes_before = 1;
             j.video_out = video, j.audio_out = audio;
             j.settings.video_type = mode;
             j.settings.flags = flags;
@@ -372,8 +375,12 @@ run_outcome run_passes(job& j, vireo_params& params) {
     // A multiplexed stream carries its audio: no separate audio file.
     bool audio_writer = j.audio_out && j.audio.audio_mode != 2 && j.audio.audio_mode != 3 &&
                         !mode_multiplexed(mode);
-    run.total_work = run.passes_left * j.total_frames;
-    run.start_tick = tick_count();
+    const int32_t shown = run.passes_shown > 0 ? run.passes_shown.load()
+                          : multipass          ? j.settings.vbr_pass
+                                               : 1;
+    run.total_work = (run.passes_shown > 0 ? shown : run.passes_left.load()) * j.total_frames;
+    // The passes after an analysis go on with its time.
+    if (run.passes_before == 0) run.start_tick = tick_count();
     sources::program_settings& ps = sources::app_settings();
     const bool full_range = (j.settings.flags & sources::flag::kLuminanceLevel) != 0;
     ps.rows.rgb32_line_to_yuy2 = full_range ? bgrx_to_yuy2_full : bgrx_to_yuy2_studio;
@@ -395,9 +402,8 @@ run_outcome run_passes(job& j, vireo_params& params) {
 
     while (run.stop_flag == 0 && run.passes_left-- > 0) {
         run.stop.reset();
-        const std::string pass = multipass ? std::to_string(run.pass_index + 1) + "/" +
-                                                 std::to_string(j.settings.vbr_pass)
-                                           : "1/1";
+        const std::string pass =
+            std::to_string(run.passes_before + run.pass_index + 1) + "/" + std::to_string(shown);
         if (run.pass_text) run.pass_text(pass);
         run.counter.start(j.settings.frame_rate, start_tc, drop);
         frame_ring_reset(j);

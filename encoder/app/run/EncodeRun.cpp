@@ -83,7 +83,8 @@ void EncodeRun::refresh() {
     texts_.fields = number(p.fields);
     const uint64_t e = uint32_t(tick_count() - run.start_tick);
     texts_.elapsed = hms(e / 1000);
-    const int64_t d = int64_t(p.fields / 2) + int64_t(job_.total_frames) * run.pass_index;
+    const int64_t d =
+        int64_t(p.fields / 2) + int64_t(job_.total_frames) * (run.passes_before + run.pass_index);
     const int64_t total = run.total_work;
     // Nothing to go by until frames are done and time has passed.
     if (d > 0 && e > 0) {

@@ -314,7 +314,8 @@ int vireo_picture_commit(char* text) {
             static_cast<int16_t>(D.jobs[0].intra_count + (two ? D.jobs[1].intra_count : 0));
         m.uncoded_mbs =
             static_cast<int16_t>(D.jobs[0].uncoded_count + (two ? D.jobs[1].uncoded_count : 0));
-        m.activity = pic.complexity;
+        // On the scale of every picture type: the planning weighs pictures by it.
+        m.activity = pic.source_complexity;
         if (vinfo_append_record(text, L.coding_index, rec) < 0) return -1;
     }
     ++L.coding_index;

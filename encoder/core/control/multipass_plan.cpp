@@ -44,6 +44,10 @@ public:
         xlo_ = 1.0f / wb;
         xhi_ = 100.0f / wb;
         floor_ = static_cast<float>(c.params.ve_h / 2 + 128);
+        // The largest quantiser of the set-up's scale, where it lies above the table's range:
+        // the non-linear scale reaches 112.
+        const float scaleMax = c.setup.qvalue_of_code[c.setup.qcode_of_value[112]];
+        qmax_ = std::isfinite(scaleMax) ? std::max(kQMax, scaleMax) : kQMax;
         lockShortcut_ = !cbr;
     }
 
@@ -107,18 +111,23 @@ public:
             vMean += v[i];
         }
         vMean /= n_;
+        float vLeast = 0.0f;
         for (int i = 0; i < n_; ++i) {
             const float vi =
                 vMean > 0.0 && std::isfinite(vMean) ? static_cast<float>(v[i] / vMean) : 1.0f;
             rec_[i].weight = vi;
             rec_[i].weight_recip = 1.0f / vi;
+            if (vi > 0.0f && std::isfinite(vi) && (vLeast == 0.0f || vi < vLeast)) vLeast = vi;
         }
+        // The parameter reaches far enough for the finest weighted picture to get the largest
+        // quantiser: a low average can otherwise not be planned below the anchors' ceiling.
+        if (vLeast > 0.0f) xhi_ = std::max(xhi_, qmax_ / std::max(vLeast, 0.25f));
     }
 
     // Predicted bytes at x, from the measurement nearest the quantiser v * x.
     float predict(const vinfo_frame_record& r, float& x, float& q) const {
         x = clampTo(x, xlo_, xhi_);
-        q = clampTo(r.weight * x, kQMin, kQMax);
+        q = clampTo(r.weight * x, kQMin, qmax_);
         const vinfo_measurement* below = nullptr;
         const vinfo_measurement* above = nullptr;
         float db = 0.0f, da = 0.0f;
@@ -191,7 +200,7 @@ public:
         }
         const auto ef = static_cast<float>(e);
         r.working.x = x;
-        r.working.quantiser = clampTo(r.weight * x, kQMin, kQMax);
+        r.working.quantiser = clampTo(r.weight * x, kQMin, qmax_);
         r.working.estimate = ef;
         r.working.planned = clampTo(ef, lo, hi);
         return ef;
@@ -555,7 +564,7 @@ private:
     bool cbr_;
     bool lockShortcut_;
     const float* weights_;
-    float xlo_, xhi_, floor_, ceiling_ = 0.0f;
+    float xlo_, xhi_, floor_, qmax_, ceiling_ = 0.0f;
     double buffer_ = 0.0, fillPerField_ = 0.0, r_ = 0.0;
     std::vector<Group> groups_;
 };

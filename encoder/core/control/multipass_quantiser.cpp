@@ -31,7 +31,7 @@ bool typeMatches(char* message, const vinfo_frame_record& r, const mp_rate_input
 
 // The group's budget after correcting for the bytes the pass runs ahead of the plan, as a
 // ratio of what the plan leaves for the rest of the group.
-double budgetRatio(const vinfo_frame_record& r, const mp_rate_input& in, double spread, double low,
+double budgetRatio(const vinfo_frame_record& r, const mp_rate_input& in, double horizon, double low,
                    double high) {
     const vinfo_plan& c = r.committed;
     const double planned = c.estimate;
@@ -39,6 +39,12 @@ double budgetRatio(const vinfo_frame_record& r, const mp_rate_input& in, double 
     const double used = double(in.bytes_before - in.bytes_at_gop_first);
     const double ahead = double(in.bytes_before) - c.total_done + planned;
     const double left = c.group_pictures - (in.coding_index - in.gop_first);
+    // What the pass runs ahead of the plan is given back over the next `horizon` pictures, and
+    // over the pictures that are left where fewer are: else the end of the file comes before
+    // the pass has given it back and the stream misses its average.
+    const double spread = 1.0 / (in.pictures_left > 0 ? std::clamp(double(in.pictures_left),
+                                                                   std::max(left, 1.0), horizon)
+                                                      : horizon);
     const double goal =
         clampTo(used - ahead * spread * left + rest, double(c.group_lower) * c.group_fields,
                 double(c.group_upper) * c.group_fields);
@@ -57,13 +63,15 @@ float decide(const vinfo_frame_record& r, const mp_rate_input& in, double ratio,
         clampTo(clampTo(ratio * planned, in.picture_min, in.picture_max), bottom, top);
     double factor = target > 0.0 ? planned / target : 0.0;
     if (in.retry != 0) factor *= in.correction;
+    // Up to what the coders can use: a pass kept below it cannot reach a low average that is
+    // within their reach.
+    const double qmax = in.quantiser_max > kQuantiserMin ? in.quantiser_max : kQuantiserMax;
     // No room at all in the buffer: the coarsest quantiser.
-    const double q = target > 0.0
-                         ? clampTo(r.committed.quantiser * factor, kQuantiserMin, kQuantiserMax)
-                         : kQuantiserMax;
+    const double q =
+        target > 0.0 ? clampTo(r.committed.quantiser * factor, kQuantiserMin, qmax) : qmax;
     out.factor = static_cast<float>(factor);
     out.predicted = static_cast<float>(target);
-    out.quantiser = std::isfinite(q) ? static_cast<float>(q) : kQuantiserMax;
+    out.quantiser = std::isfinite(q) ? static_cast<float>(q) : static_cast<float>(qmax);
     return out.quantiser;
 }
 
@@ -76,7 +84,9 @@ mp_gop mp_gop_of_record(const vinfo_frame_record& r, int32_t n, int32_t field_po
 float mp_vbr_decide(char* message, const vinfo_frame_record& r, const mp_rate_input& in,
                     mp_rate_decision& out) {
     if (!typeMatches(message, r, in)) return -1.0f;
-    const double ratio = budgetRatio(r, in, 0.011111111380159855, 0.5, 2.0);
+    double ratio = budgetRatio(r, in, 90.0, 0.5, 2.0);
+    // Bytes saved against a plan beyond the average are not spent again.
+    if (in.plan_over) ratio = std::min(ratio, 1.0);
     out.lower = 0.0f;
     out.upper = static_cast<float>(in.fullness - 256.0);
     return decide(r, in, ratio, (in.fullness - 256.0) * 0.9259259104728699, out);
@@ -87,7 +97,7 @@ float mp_cbr_decide(char* message, const vinfo_frame_record& r, const mp_rate_in
     if (!typeMatches(message, r, in)) return -1.0f;
     out.gop_length = r.committed.group_pictures;
     out.gop_position = r.gop_position;
-    const double ratio = budgetRatio(r, in, 0.03333333507180214, 0.25, 4.0);
+    const double ratio = budgetRatio(r, in, 30.0, 0.25, 4.0);
     const double bpf = in.bytes_per_field;
     const double before = double(in.bytes_before);
     const double lower =

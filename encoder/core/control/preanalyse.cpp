@@ -254,7 +254,7 @@ int picture_preanalyse(int, int frame, char*) {
     pic.luma_sum_int = static_cast<int32_t>(sumA);
     pic.activity_sum = static_cast<int32_t>(sumB);
     const float mean = static_cast<float>(sumX * c.setup.mb_count_recip);
-    pic.complexity = mean;
+    pic.complexity = pic.source_complexity = mean;
     pic.presearch_cost_sum = pic.vector_cost_sum = pic.refined_cost_sum = -1;
     for (vireo_vector_field* f : {&pic.prev_field, &pic.fwd_field, &pic.next_field, &pic.bwd_field})
         f->position_count = -1;

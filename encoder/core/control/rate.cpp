@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "vireo/control/decide.h"
@@ -288,6 +289,14 @@ void vireo_rc_start() {
         R.Bmax = static_cast<float>(R.vbv_bytes * 0.94117647);
         R.fill = rmax * 0.0625 / fr;
         R.correction = 1.0;
+        // A plan above the average could not be met within the quantisers: what the pass
+        // saves against it is the average's, not for finer pictures.
+        int64_t planned = 0;
+        const vinfo_header* h = vinfo_get_header();
+        if (h != nullptr && vinfo_get_summary(nullptr, &planned, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr, nullptr) == 0)
+            R.mp_plan_over = double(planned) >
+                             1.01 * h->fields * bytesPerField(p.ve_VBR_brate_avg_idx * 400.0, fr);
     } else if (p.ve_exec_mode == VE_EXEC_MODE_MULTIPASS_CBR) {
         R.rate = p.ve_CBR_brate_avg_idx * 400.0;
         R.bpf = bytesPerField(R.rate, fr);
@@ -688,6 +697,9 @@ float vireo_rc_plan_picture(char* error_text, int retry, int n, int64_t bytes_be
             in.correction = R.correction;
             in.picture_min = R.Bmin;
             in.picture_max = R.Bmax;
+            in.quantiser_max = R.qmax;
+            in.pictures_left = std::max(vinfo_record_count() - n, 0);
+            in.plan_over = R.mp_plan_over;
             in.fullness = R.fullness;
             in.bytes_per_field = R.bpf;
             in.initial_fullness = R.initial_fullness;
@@ -881,9 +893,11 @@ int checkMultipass(char* text, int retry, const vireo_coding_entry& e, const vir
             if (ex > 0) st = (static_cast<int64_t>(roundEven(ex)) + 3) / 4 * 4;
         }
         st = limitStuffing(st, b);
-        if (vbr)
+        if (vbr) {
             R.fullness =
                 std::min<double>(R.fullness - (b + st) + R.field_count * R.fill, R.vbv_bytes);
+            if (R.q_pic >= R.qmax - 0.01f) ++R.mp_at_ceiling;
+        }
         R.correction = 1.0;
         return static_cast<int>(st);
     }
@@ -913,6 +927,22 @@ int checkAnalysis(char* text, int retry, const vireo_coding_entry& e, const vire
 }
 
 }  // namespace
+
+int vireo_rc_pass_note(char* text, size_t size, int64_t bytes, int32_t fields, int32_t pictures) {
+    const vireo_rate_control& R = rate();
+    const vireo_params& p = core().params;
+    if (p.ve_exec_mode != VE_EXEC_MODE_MULTIPASS_VBR || fields <= 0 || pictures <= 0) return 0;
+    const double average = p.ve_VBR_brate_avg_idx * 400.0;
+    const double reached = double(bytes) * 8.0 * R.fr * 2.0 / fields;
+    // A pass within 2 % of its average, or one that kept finer quantisers, met what it could.
+    if (!(reached > 1.02 * average) || 2 * R.mp_at_ceiling < pictures) return 0;
+    std::snprintf(text, size,
+                  "Multipass VBR: the stream has %.0f kbit/s for an average of %.0f kbit/s: %d of "
+                  "%d pictures are coded with the largest quantiser scale %.0f and cannot be "
+                  "coded smaller",
+                  reached / 1000.0, average / 1000.0, R.mp_at_ceiling, pictures, double(R.qmax));
+    return 1;
+}
 
 int vireo_vbv_check(char* text, int retry, const vireo_coding_entry& e, const vireo_picture& pic,
                     float qa, int32_t bytes) {

@@ -93,6 +93,9 @@ struct vireo_picture {
     float luma_sum;
     int32_t luma_sum_int;
     int32_t activity_sum;
+    // The pre-analysis complexity, kept when the analysis step rescales `complexity` by the
+    // prediction cost of a P or B picture: the measure every picture type shares.
+    float source_complexity;
     vireo_zone_record* zone;
     // From the analysis step and the jobs; -1 until known.
     int32_t presearch_cost_sum;

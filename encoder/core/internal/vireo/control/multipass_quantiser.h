@@ -16,9 +16,12 @@ struct mp_rate_input {
     int64_t bytes_before;        // stream bytes before n
     int64_t bytes_at_gop_first;  // stream bytes before the group's first picture
     int32_t retry;               // attempts of n so far
+    int32_t pictures_left;       // records from n to the end of the file (0: not known)
+    bool plan_over;              // VBR: the plan lies above the average it was made for
     double correction;           // correction factor of the after-coding check, used on a retry
     double picture_min;          // Bmin, Bmax: picture size limits of the mode
     double picture_max;
+    double quantiser_max;     // the largest quantiser the coders can use (0: 96)
     double fullness;          // VBR: decoder buffer fullness in bytes
     double bytes_per_field;   // CBR: channel bytes per field
     double initial_fullness;  // CBR
@@ -26,7 +29,7 @@ struct mp_rate_input {
 };
 
 struct mp_rate_decision {
-    float quantiser;     // the result, 1.0 to 96.0
+    float quantiser;     // the result, 1.0 to the largest quantiser
     float factor;        // planned bytes / target
     float predicted;     // target bytes of the picture
     float lower, upper;  // byte limits for the after-coding check

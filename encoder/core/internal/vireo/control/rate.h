@@ -61,7 +61,9 @@ struct vireo_rate_control {
     // Multipass passes.
     double correction;
     int32_t mp_gop_length, mp_gop_position;
-    float quantiser;  // the current quantiser the dispatch codes with
+    int32_t mp_at_ceiling;  // accepted pictures coded with the largest quantiser
+    bool mp_plan_over;      // the plan lies above the average
+    float quantiser;        // the current quantiser the dispatch codes with
 };
 
 vireo_rate_control& rate();
@@ -81,6 +83,11 @@ float vireo_rc_opv(int n);
 // After-coding check: stuffing bytes (>= 0), -1 re-code, -2 overflow with the message.
 int vireo_vbv_check(char* error_text, int retry, const vireo_coding_entry& e,
                     const vireo_picture& pic, float qa, int32_t bytes);
+
+// After a multipass VBR pass: when the stream lies above the average it was planned for while
+// most of its pictures were coded with the largest quantiser, the text says so with the figures
+// (the average is beyond what the source can be coded at) and the result is 1; else 0.
+int vireo_rc_pass_note(char* text, size_t size, int64_t bytes, int32_t fields, int32_t pictures);
 
 // Activity X of a picture for the model: activity sum for I, refined cost sum otherwise.
 double vireo_rc_activity(int type, const vireo_picture& pic);

@@ -35,6 +35,10 @@ private:
 
 struct run_state {
     std::atomic<int32_t> pass_index{0}, passes_left{0}, nested{0}, total_work{0};
+    // A multipass run that makes its information file first counts that analysis among its
+    // passes: passes done before the current set (1 after the analysis), and the passes the
+    // run shows in all (0: the set's own count).
+    std::atomic<int32_t> passes_before{0}, passes_shown{0};
     std::atomic<uint32_t> start_tick{0};
     std::atomic<int32_t> stop_flag{0};
     int32_t toggle = 0;
