@@ -102,16 +102,19 @@ protected:
             },
             90);
     }
-    // The main window asked to close by its close button, and the program
-    // ended; whichever window has the focus meanwhile (a help page opened
-    // at a first start).
+    // The program's main window asked to close by its close button, and the
+    // program ended; whichever window has the focus meanwhile (a help page
+    // opened at a first start), and whatever windows a killed start's child
+    // keeps on the screen by its copy of the connection.
     bool Close() {
+        const QString pid = QString::number(ProgramPid());
         return WaitFor(
             [&] {
                 Listen();
                 if (!x.ProgramRuns()) return true;
-                for (const auto& window : x.Windows())
-                    if (window.title.startsWith("Zintra - ")) x.CloseWindow(window.id);
+                for (const QByteArray& id :
+                     x.Tool({"search", "--pid", pid, "--name", "^Zintra - "}).trimmed().split('\n'))
+                    if (!id.isEmpty()) x.CloseWindow(QString::fromLatin1(id));
                 return x.WaitForProgramEnd(1);
             },
             60);
@@ -225,7 +228,12 @@ TEST_F(PlugInChildrenJourneyTest, OnlyARunningProgramKeepsAnotherStartOut) {
             if (Title() == "Zintra" && !active.isEmpty() &&
                 x.Run("xprop", {"-id", active, "_NET_WM_WINDOW_TYPE"}).contains("DIALOG"))
                 x.Keys({"n"});
-            return Children().size() == 2 && Title().startsWith("Zintra - ");
+            // Its own window, not one the killed start's child keeps.
+            return Children().size() == 2 && Title().startsWith("Zintra - ") &&
+                   !x.Tool(
+                         {"search", "--pid", QString::number(ProgramPid()), "--name", "^Zintra - "})
+                        .trimmed()
+                        .isEmpty();
         },
         60))
         << output;
