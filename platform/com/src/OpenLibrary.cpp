@@ -21,13 +21,10 @@ void* Open(const std::string& path, std::string* error, Binding binding) {
         if (error) *error = std::move(damage);
         return nullptr;
     }
-    void* handle = nullptr;
-    {
-        // Its constructors run here.
-        KeptProcessState kept(path);
-        handle =
-            dlopen(path.c_str(), (binding == Binding::AtOnce ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
-    }
+    // Its constructors run in dlopen.
+    KeptProcessState kept(path);
+    void* handle =
+        dlopen(path.c_str(), (binding == Binding::AtOnce ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
     if (!handle) {
         const char* text = dlerror();
         if (error) *error = text ? text : "cannot load " + com::DisplayPath(path);
