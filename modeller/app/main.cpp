@@ -2,6 +2,7 @@
 // event loop until it closes.
 #include <com/CheckLibrary.h>
 #include <com/Error.h>
+#include <com/ProcessState.h>
 #include <dialogs/Modal.h>
 #include <dialogs/frmWarn.h>
 #include <document/ErrorHandlers.h>
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     // A crash while a plug-in loads leaves that file out at the next start;
     // a start that was killed there only suspects it.
     com::MarkLoadsEndedByCrash();
+    // A plug-in's child that calls exit (after a failed exec, say) would wait
+    // in the program's exit handlers for threads it does not have.
+    com::EndForkedCopiesAtExit();
     QApplication app(argc, argv);
     app.setApplicationName("Zintra");
     win::SetAppTitle("Zintra");

@@ -5,6 +5,7 @@
 #include <com/ClassRegistry.h>
 #include <com/Error.h>
 #include <com/Names.h>
+#include <com/ProcessState.h>
 #include <document/modDataBase.h>
 #include <scene/AbiProbe.h>
 #include <util/AppSettings.h>
@@ -130,7 +131,10 @@ std::optional<std::string> RunPlugin(Plugin& plugin, com::Ref<ZintraApplication>
     std::optional<std::string> failed;
     {
         UserRun run;
-        failed = Guard([&] { plugin.Main(application, text, singles, longs); });
+        failed = Guard([&] {
+            com::KeptProcessState kept(win::JoinPath(PluginsFolder(), key + ".so"));
+            plugin.Main(application, text, singles, longs);
+        });
     }
     if (!failed && scene) modDataBase::SetExtendedAttributes(*scene, key, text, singles, longs);
     return failed;

@@ -11,6 +11,7 @@
 #include "com/CheckLibrary.h"
 #include "com/Names.h"
 #include "com/OpenLibrary.h"
+#include "com/ProcessState.h"
 
 namespace com {
 
@@ -145,6 +146,7 @@ bool ClassRegistry::LoadLibrary(const std::string& path, std::string* error,
         // registers joins this one only when the whole of it may.
         auto registered = std::make_shared<ClassRegistry>();
         try {
+            KeptProcessState kept(path);
             entry(*registered);
         } catch (const std::exception& e) {
             failed = std::string("registration failed: ") + e.what();

@@ -1,5 +1,6 @@
 #include "com/OpenLibrary.h"
 #include "com/MessageText.h"
+#include "com/ProcessState.h"
 
 #include "LoadNotes.h"
 
@@ -20,6 +21,8 @@ void* Open(const std::string& path, std::string* error, Binding binding) {
         if (error) *error = std::move(damage);
         return nullptr;
     }
+    // Its constructors run in dlopen.
+    KeptProcessState kept(path);
     void* handle =
         dlopen(path.c_str(), (binding == Binding::AtOnce ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
     if (!handle) {

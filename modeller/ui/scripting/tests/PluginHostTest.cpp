@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -309,6 +313,61 @@ TEST_F(PluginHostTest, UseThatRunsNothing) {
         } else {
             EXPECT_EQ(prompts->Shown().size(), shown);
         }
+    }
+}
+
+// A Main that lowers the limit on open files, blocks a signal and moves the
+// working folder, whether it returns or fails, leaves the program as it
+// was, and the plug-in's file is named.
+TEST(PluginInterface, WhatMainChangesOfTheProgramIsPutBack) {
+    class Lowers : public Zintra6::Plugin {
+    public:
+        explicit Lowers(bool fails) : fails_(fails) {}
+        void Main(com::Ref<Zintra6::ZintraApplication>&, std::string&, std::vector<float>&,
+                  std::vector<int32_t>&) override {
+            rlimit files{};
+            ::getrlimit(RLIMIT_NOFILE, &files);
+            files.rlim_cur = 24;
+            ::setrlimit(RLIMIT_NOFILE, &files);
+            sigset_t mask;
+            sigemptyset(&mask);
+            sigaddset(&mask, SIGUSR1);
+            ::pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+            [[maybe_unused]] const int moved = ::chdir("/");
+            if (fails_) com::Raise(1001, "Lowers", "Out of paint");
+        }
+
+    private:
+        bool fails_;
+    };
+    const fs::path folder = fs::current_path();
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "Main fails" : "Main returns");
+        rlimit before{};
+        ::getrlimit(RLIMIT_NOFILE, &before);
+        auto plugin = com::New<Lowers>(fails);
+        com::Ref<Zintra6::ZintraApplication> app;
+        ::testing::internal::CaptureStderr();
+        const auto failed = Zintra6::RunPlugin(*plugin, app, nullptr, "Lowers");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        rlimit after{};
+        ::getrlimit(RLIMIT_NOFILE, &after);
+        sigset_t mask;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+        const fs::path now = fs::current_path();
+        ::setrlimit(RLIMIT_NOFILE, &before);
+        fs::current_path(folder);
+
+        EXPECT_EQ(failed.has_value(), fails);
+        EXPECT_EQ(after.rlim_cur, before.rlim_cur);
+        EXPECT_EQ(sigismember(&mask, SIGUSR1), 0);
+        EXPECT_EQ(now, folder);
+        EXPECT_NE(
+            said.find(": the plug-in " + win::JoinPath(Zintra6::PluginsFolder(), "Lowers.so") +
+                      " changed the program's limit on open files, signal mask and "
+                      "working folder; they are put back\n"),
+            std::string::npos)
+            << said;
     }
 }
 

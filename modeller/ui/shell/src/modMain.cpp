@@ -10,6 +10,7 @@
 #include <program/ShellContext.h>
 #include "FirstFrame.h"
 #include "documents/NewDocuments.h"
+#include "shell/InstanceLock.h"
 #include "shell/ModuleServices.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -45,7 +45,7 @@ namespace {
 frmMain* mainWindow = nullptr;
 shell::ModuleServices* services = nullptr;
 StartupHooks hooks;
-std::unique_ptr<QLockFile> instanceLock;
+std::unique_ptr<shell::InstanceLock> instanceLock;
 
 template <class F>
 decltype(auto) Trapped(F&& step) {
@@ -211,12 +211,20 @@ bool Main(const std::string& commandLine) {
     }
     win::SetTempFolder(temp);
 
-    auto lock = std::make_unique<QLockFile>(QString::fromStdString(temp + "/zintra.lock"));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
+    const std::string lockFile = temp + "/zintra.lock";
+    // This process holds it already: a second descriptor on the file, once
+    // closed, would drop its lock.
+    bool held = instanceLock && instanceLock->File() == lockFile;
+    std::unique_ptr<shell::InstanceLock> lock;
+    if (!held) lock = shell::InstanceLock::Take(lockFile, &held, &why);
+    if (held) {
         win::MsgBox(kAlreadyRunning, win::vbCritical);
         return false;
     }
+    // A folder that takes no lock keeps no start out: the box would be untrue.
+    if (!lock)
+        std::fprintf(stderr, "zintra: the lock %s cannot be taken (%s); starting without it\n",
+                     lockFile.c_str(), why.c_str());
     instanceLock = std::move(lock);
 
     // A settings folder that takes no write keeps the program's writes in

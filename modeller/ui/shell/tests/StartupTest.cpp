@@ -6,7 +6,11 @@
 #include <shell/testing/frmMainAccess.h>
 #include <win/Registry.h>
 
-#include <QLockFile>
+#include <shell/InstanceLock.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <win/testing/ScriptedPrompt.h>
 #include <algorithm>
@@ -20,6 +24,23 @@ namespace fs = std::filesystem;
 
 void Touch(const std::string& path) {
     std::ofstream(path) << "x";
+}
+
+enum class Lock { Taken, Held, Failed };
+
+// What a start in another process finds of the lock on `file`.
+Lock OtherStartFinds(const std::string& file) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        bool held = false;
+        const auto lock = shell::InstanceLock::Take(file, &held);
+        ::_exit(lock ? 0 : held ? 1 : 2);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return Lock::Failed;
+    return WEXITSTATUS(status) == 0   ? Lock::Taken
+           : WEXITSTATUS(status) == 1 ? Lock::Held
+                                      : Lock::Failed;
 }
 
 TEST_F(ShellTest, VersionAndValidationKey) {
@@ -166,8 +187,7 @@ TEST_F(ShellTest, ASecondInstanceOnlySaysSo) {
     win::ReadFile(win::SettingsRoot() + "/registry/HKEY_CURRENT_USER.ini", before);
     prompts->AnswerMsgBox(win::vbOK);
     // The running instance holds the lock; another process's start finds it.
-    QLockFile other(QString::fromStdString(win::TempFolder() + "/zintra.lock"));
-    EXPECT_FALSE(other.tryLock(0));
+    EXPECT_EQ(OtherStartFinds(win::TempFolder() + "/zintra.lock"), Lock::Held);
     frmMain* first = modMain::MainWindow();
     modMain::SetMainWindow(nullptr);
     EXPECT_FALSE(Start());
@@ -176,6 +196,51 @@ TEST_F(ShellTest, ASecondInstanceOnlySaysSo) {
     std::string after;
     win::ReadFile(win::SettingsRoot() + "/registry/HKEY_CURRENT_USER.ini", after);
     EXPECT_EQ(before, after);
+}
+
+// Only a running holder keeps another start out: not a copy of it made by
+// fork that lives on after it was killed (a plug-in's child), and not the
+// file it left. A link or a FIFO in the lock's place is replaced.
+TEST(InstanceLock, OnlyARunningHolderKeepsAnotherStartOut) {
+    com::testing::TempDir dir("shell_lock");
+    const std::string file = dir.file("zintra.lock");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        bool held = false;
+        const auto lock = shell::InstanceLock::Take(file, &held);
+        const pid_t copy = lock ? ::fork() : -1;
+        if (copy == 0)
+            for (;;) ::pause();
+        const int said[2] = {lock ? 1 : 0, int(copy)};
+        [[maybe_unused]] const ssize_t n = ::write(ready[1], said, sizeof said);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    int said[2] = {};
+    ASSERT_EQ(::read(ready[0], said, sizeof said), ssize_t(sizeof said));
+    ::close(ready[0]);
+    ASSERT_EQ(said[0], 1);
+    const pid_t copy = said[1];
+    EXPECT_EQ(OtherStartFinds(file), Lock::Held);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    // The copy lives on, its descriptor on the file open.
+    ASSERT_EQ(::kill(copy, 0), 0);
+    EXPECT_EQ(OtherStartFinds(file), Lock::Taken);
+    ::kill(copy, SIGKILL);
+
+    fs::remove(file);
+    fs::create_symlink(dir.file("elsewhere"), file);
+    EXPECT_EQ(OtherStartFinds(file), Lock::Taken);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_FALSE(fs::exists(dir.file("elsewhere")));
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_EQ(OtherStartFinds(file), Lock::Taken);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
 }
 
 TEST_F(ShellTest, ATempFolderThatIsALinkStopsTheStart) {

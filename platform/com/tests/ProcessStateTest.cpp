@@ -1,0 +1,204 @@
+#include "com/ProcessState.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "com/ClassRegistry.h"
+#include "com/testing/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Stand for the exit handlers of Qt and the libraries, which in a forked
+// copy wait for threads the fork did not copy: one registered before the
+// program's start and one long after, at a first use.
+void EarlyHandler() {
+    ::_exit(70);
+}
+void LateHandler() {
+    ::_exit(71);
+}
+
+// How a copy of this process made by fork, running `copy`, ended: its exit
+// status, or 1000 + the signal that ended it.
+int CopyEnds(void (*copy)()) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        copy();
+        ::_exit(99);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// A copy that calls exit ends with its status before any of the program's
+// exit handlers, those registered after the start included, however it was
+// made; the program's own exit still runs them.
+TEST(ForkedCopies, ACopyThatCallsExitEndsAtOnceWithItsStatus) {
+    struct Case {
+        const char* what;
+        void (*copy)();
+        int status;
+    };
+    static const Case cases[] = {
+        {"exit after an exec that failed",
+         [] {
+             char* const argv[] = {const_cast<char*>("zintra-no-such-program"), nullptr};
+             ::execvp(argv[0], argv);
+             std::exit(127);
+         },
+         127},
+        {"exit(0)", [] { std::exit(0); }, 0},
+        {"a copy of a copy", [] { std::exit(CopyEnds([] { std::exit(9); }) + 1); }, 10},
+        {"a copy made on another thread",
+         [] {
+             int status = -1;
+             std::thread([&] { status = CopyEnds([] { std::exit(3); }); }).join();
+             std::exit(status + 1);
+         },
+         4},
+    };
+    constexpr size_t kCases = sizeof cases / sizeof cases[0];
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    // The program, in a process of its own: the test's own never ends so.
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        std::atexit(EarlyHandler);
+        com::EndForkedCopiesAtExit();
+        std::atexit(LateHandler);
+        int statuses[kCases];
+        for (size_t i = 0; i < kCases; ++i) statuses[i] = CopyEnds(cases[i].copy);
+        [[maybe_unused]] const ssize_t n = ::write(answer[1], statuses, sizeof statuses);
+        std::exit(0);
+    }
+    ::close(answer[1]);
+    int statuses[kCases] = {};
+    EXPECT_EQ(::read(answer[0], statuses, sizeof statuses), ssize_t(sizeof statuses));
+    ::close(answer[0]);
+    for (size_t i = 0; i < kCases; ++i) EXPECT_EQ(statuses[i], cases[i].status) << cases[i].what;
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 71) << "the program's own exit handlers did not run first";
+}
+
+struct State {
+    rlimit files{};
+    std::string folder;
+    bool usr1Blocked = false;
+
+    static State Now() {
+        State s;
+        ::getrlimit(RLIMIT_NOFILE, &s.files);
+        s.folder = fs::current_path().string();
+        sigset_t mask;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+        s.usr1Blocked = ::sigismember(&mask, SIGUSR1) == 1;
+        return s;
+    }
+    void Restore() const {
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        fs::current_path(folder);
+        sigset_t mask;
+        sigemptyset(&mask);
+        sigaddset(&mask, SIGUSR1);
+        ::pthread_sigmask(usr1Blocked ? SIG_BLOCK : SIG_UNBLOCK, &mask, nullptr);
+    }
+};
+
+// A library whose constructor changes the working folder and whose entry
+// lowers the limit on open files to 24 and blocks a signal leaves the
+// process as it found it, each change named with the file; the registry
+// refuses it as it registers nothing, and later opens pass 24 descriptors.
+TEST(KeptProcessState, WhatALibraryChangesIsPutBackAndTheFileNamed) {
+    com::testing::TempDir dir("com_state");
+    const std::string library = dir.file("Limits.so");
+    fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_limits.so", library);
+    fs::current_path(dir.path());
+    const State before = State::Now();
+    ASSERT_GT(before.files.rlim_cur, 64u);
+
+    ::testing::internal::CaptureStderr();
+    com::ClassRegistry registry;
+    std::string error;
+    const bool loaded = registry.LoadLibrary(library, &error, "ZintraOperation6.Limits");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const State after = State::Now();
+    before.Restore();
+
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(error, "does not register ZintraOperation6.Limits");
+    EXPECT_EQ(after.files.rlim_cur, before.files.rlim_cur);
+    EXPECT_EQ(after.files.rlim_max, before.files.rlim_max);
+    EXPECT_EQ(after.folder, before.folder);
+    EXPECT_EQ(after.usr1Blocked, before.usr1Blocked);
+    const std::string program = program_invocation_short_name;
+    EXPECT_NE(said.find(program + ": the plug-in " + library +
+                        " changed the program's working folder; it is put back\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(program + ": the plug-in " + library +
+                        " changed the program's limit on open files and signal mask; they are "
+                        "put back\n"),
+              std::string::npos)
+        << said;
+
+    std::vector<int> opened;
+    for (int i = 0; i < 48; ++i) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) break;
+        opened.push_back(fd);
+    }
+    EXPECT_EQ(opened.size(), 48u);
+    for (const int fd : opened) ::close(fd);
+}
+
+// A hard limit lowered cannot be raised again by a process without the
+// right to: it is named as not put back, and nothing else is said to be.
+TEST(KeptProcessState, SaysWhatItCouldNotPutBack) {
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As a user, who has no right to raise a hard limit.
+        if (::getuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) ::_exit(2);
+        std::string said;
+        {
+            com::KeptProcessState quiet("quiet.so");
+            for (const std::string& change : quiet.PutBack()) said += change + ";";
+        }
+        com::KeptProcessState kept("lowers.so");
+        rlimit files{};
+        ::getrlimit(RLIMIT_NOFILE, &files);
+        files.rlim_max = files.rlim_cur = files.rlim_cur - 1;
+        if (::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(3);
+        for (const std::string& change : kept.PutBack()) said += change + ";";
+        [[maybe_unused]] const ssize_t n = ::write(answer[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+    ::close(answer[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(said, "limit on open files (not put back);");
+}
+
+}  // namespace
