@@ -21,6 +21,8 @@ struct WholeFile {
     // Fewer bytes came than its size when opened: `bytes` holds those.
     bool shrank = false;
     std::string bytes;
+    // The file's size when opened, once it was found a regular file.
+    uint64_t size = 0;
 };
 
 // Reads the regular file at `path` when its size is at most `most` bytes;
@@ -28,5 +30,10 @@ struct WholeFile {
 // FIFO is refused at once; `noFollow` refuses a link as its last name too
 // (CannotOpen, ELOOP).
 WholeFile ReadWholeFile(const std::string& path, uint64_t most, bool noFollow = false);
+
+// As ReadWholeFile, but `bytes` holds only the file's first `count` bytes
+// (all of a shorter file), for a reader that tells a file's kind by them.
+WholeFile ReadFileStart(const std::string& path, uint64_t most, uint64_t count,
+                        bool noFollow = false);
 
 }  // namespace com
