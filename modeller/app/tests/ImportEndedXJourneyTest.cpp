@@ -150,7 +150,8 @@ TEST_F(ImportEndedXJourney, AnImportEndedFromOutsideLeavesNoReader) {
     if (!gone) ::kill(reader, SIGKILL), ::waitpid(reader, &status, 0);
     ASSERT_TRUE(gone) << "the reader outlived the program";
     // Killed with the program, not ended by a read that went on.
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the reader ended by itself (wait status " << status << ")";
 }
 
 }  // namespace
