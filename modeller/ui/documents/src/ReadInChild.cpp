@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -111,12 +112,12 @@ bool ReadInChild(const LibraryRead& read, const std::string& reader,
         case com::ChildRun::End::Stopped:
             // The reader's own status when its bound was reached; a kill
             // from outside is the system's when memory ran out.
-            if (WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == reader::kOutOfMemory ||
-                run.How == "SIGKILL") {
-                *why = outOfMemory + " (" +
-                       (reader::kBoundsAddressSpace ? Megabytes(reader::AddressSpace(size))
-                                                    : std::string("the machine's")) +
-                       ")";
+            if ((WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == reader::kOutOfMemory) ||
+                (WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == SIGKILL)) {
+                // A sanitizer's build gives it no bound of its own to name.
+                *why = outOfMemory + (reader::kBoundsAddressSpace
+                                          ? " (" + Megabytes(reader::AddressSpace(size)) + ")"
+                                          : std::string());
                 return false;
             }
             *why = "the file is damaged: the model library stopped on it (" + run.How + ")";

@@ -79,10 +79,10 @@ TEST(ReadInChild, HowTheReaderEndedIsNamed) {
     const std::string model = dir.file("model.cob");
     std::ofstream(model) << "Caligari V00.01ALH";
     const std::string outOfMemory =
-        "the model library needs more memory to read it than a file of its size warrants (" +
-        (reader::kBoundsAddressSpace ? std::to_string(reader::AddressSpace(18) >> 20) + " MiB"
-                                     : std::string("the machine's")) +
-        ")";
+        "the model library needs more memory to read it than a file of its size warrants" +
+        (reader::kBoundsAddressSpace
+             ? " (" + std::to_string(reader::AddressSpace(18) >> 20) + " MiB)"
+             : std::string());
     const struct {
         const char* script;
         std::string why;
