@@ -31,12 +31,11 @@ WholeFile ReadFileStart(const std::string& path, uint64_t most, uint64_t count, 
         file.ending = WholeFile::End::NotRegular;
         return file;
     }
-    file.size = st.st_size < 0 ? 0 : uint64_t(st.st_size);
-    if (st.st_size < 0 || file.size > most) {
+    if (st.st_size < 0 || uint64_t(st.st_size) > most) {
         file.ending = WholeFile::End::TooLarge;
         return file;
     }
-    const uint64_t wanted = std::min(count, file.size);
+    const uint64_t wanted = std::min(count, uint64_t(st.st_size));
     file.bytes.resize(size_t(wanted));
     size_t got = 0;
     while (got < file.bytes.size()) {

@@ -21,8 +21,6 @@ struct WholeFile {
     // Fewer bytes came than its size when opened: `bytes` holds those.
     bool shrank = false;
     std::string bytes;
-    // The file's size when opened, once it was found a regular file.
-    uint64_t size = 0;
 };
 
 // Reads the regular file at `path` when its size is at most `most` bytes;
