@@ -15,6 +15,7 @@
 #include <win/Settings.h>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <win/testing/ScriptedPrompt.h>
 
@@ -99,6 +100,93 @@ TEST_F(Dispatcher, DamagedFilesChangeNothing) {
         EXPECT_EQ(Counts(), before) << file;
         EXPECT_TRUE(TempFolderEmpty());
         EXPECT_EQ(host.changed, 0);
+    }
+}
+
+// What is not a file to read, by every road that reads a file whole or
+// looks into it before the model library does: refused at once with what it
+// is, without waiting on a FIFO or reading a device or a sparse file's
+// zeros; an ordinary file of each road still imports.
+TEST_F(Dispatcher, WhatIsNoFileToReadIsRefusedAtOnceByEveryRoad) {
+    Bind();
+    const struct {
+        const char* extension;
+        const char* packaged;  // a file of the test models, "" for one written here
+        bool asked;            // the optimise question
+    } roads[] = {
+        {"obj", "", true},
+        {"3ds", "3DS/fels.3ds", true},
+        {"cob", "COB/molecule.cob", true},
+        {"lwo", "LWO/LWO2/hierarchy.lwo", false},
+        {"dxf", "DXF/wuson.dxf", false},
+        {"wrl", "WRL/Wuson.wrl", true},
+        {"rwx", "", true},
+    };
+    const struct {
+        const char* kind;
+        const char* reason;  // "" for an ordinary file, which imports
+    } kinds[] = {
+        {"fifo", "is not a regular file"},
+        {"zero", "is not a regular file"},
+        {"folder", "is not a regular file"},
+        {"dangling", "No such file or directory"},
+        {"sparse", "is too large to read: more than"},
+        {"ordinary", ""},
+    };
+    for (const auto& road : roads) {
+        for (const auto& kind : kinds) {
+            const std::string file =
+                dir.file(std::string(kind.kind) + "-" + road.extension + "." + road.extension);
+            SCOPED_TRACE(file);
+            const std::string k = kind.kind;
+            if (k == "fifo") {
+                ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+            } else if (k == "zero") {
+                std::filesystem::create_symlink("/dev/zero", file);
+            } else if (k == "folder") {
+                std::filesystem::create_directory(file);
+            } else if (k == "dangling") {
+                std::filesystem::create_symlink(dir.file("gone"), file);
+            } else if (k == "sparse") {
+                // Past every road's bound, and nothing of it on disk.
+                std::ofstream{file};
+                std::filesystem::resize_file(file, uint64_t(4) << 30);
+            } else if (*road.packaged) {
+                if (!win::FileExists(Model(road.packaged))) continue;
+                std::filesystem::copy_file(Model(road.packaged), file);
+            } else {
+                std::ofstream(file) << (road.extension == std::string("obj")
+                                            ? std::string(kFirstLines) + "f 1 2 3\n"
+                                            : "ModelBegin\nClumpBegin\nVertex 0 0 0\nVertex 1 0 "
+                                              "0\nVertex 0 1 0\nTriangle 1 2 3\nClumpEnd\n"
+                                              "ModelEnd\n");
+            }
+            const auto before = Counts();
+            const size_t meshes = NewMeshes().size();
+            const int questions = Questions();
+            rusage usage{};
+            ::getrusage(RUSAGE_SELF, &usage);
+            const long peak = usage.ru_maxrss;
+            if (*kind.reason) {
+                prompts->AnswerMsgBox(win::vbOK);
+                const std::vector<std::string> shown = Import(file);
+                ASSERT_EQ(shown.size(), 1u);
+                EXPECT_NE(shown[0].find(com::DisplayPath(file)), std::string::npos) << shown[0];
+                EXPECT_NE(shown[0].find(kind.reason), std::string::npos) << shown[0];
+                EXPECT_EQ(shown[0].find("Windows text"), std::string::npos) << shown[0];
+                EXPECT_EQ(Counts(), before);
+                EXPECT_EQ(Questions(), questions);
+            } else {
+                if (road.asked) prompts->AnswerMsgBox(win::vbYes);
+                EXPECT_TRUE(Import(file).empty());
+                EXPECT_GT(NewMeshes().size(), meshes);
+            }
+            // Nothing was read whole: a sparse file's 4 GiB of zeros, or a
+            // device's, would show in the process's peak.
+            ::getrusage(RUSAGE_SELF, &usage);
+            EXPECT_LT(usage.ru_maxrss - peak, 256L << 10) << "KiB";
+            EXPECT_TRUE(TempFolderEmpty());
+        }
     }
 }
 

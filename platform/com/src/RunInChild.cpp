@@ -119,6 +119,7 @@ ChildRun RunInChild(const ChildProgram& program, std::chrono::milliseconds limit
         run.Said.clear();
         return run;
     }
+    run.Status = status;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         run.Ending = ChildRun::End::Finished;
         return run;

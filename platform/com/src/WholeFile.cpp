@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace com {
 
-WholeFile ReadWholeFile(const std::string& path, uint64_t most, bool noFollow) {
+WholeFile ReadFileStart(const std::string& path, uint64_t most, uint64_t count, bool noFollow) {
     WholeFile file;
     const int fd = ::open(
         path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (noFollow ? O_NOFOLLOW : 0));
@@ -34,7 +35,8 @@ WholeFile ReadWholeFile(const std::string& path, uint64_t most, bool noFollow) {
         file.ending = WholeFile::End::TooLarge;
         return file;
     }
-    file.bytes.resize(size_t(st.st_size));
+    const uint64_t wanted = std::min(count, uint64_t(st.st_size));
+    file.bytes.resize(size_t(wanted));
     size_t got = 0;
     while (got < file.bytes.size()) {
         const ssize_t n = ::read(fd, file.bytes.data() + got, file.bytes.size() - got);
@@ -52,6 +54,10 @@ WholeFile ReadWholeFile(const std::string& path, uint64_t most, bool noFollow) {
     file.bytes.resize(got);
     file.ending = WholeFile::End::Read;
     return file;
+}
+
+WholeFile ReadWholeFile(const std::string& path, uint64_t most, bool noFollow) {
+    return ReadFileStart(path, most, UINT64_MAX, noFollow);
 }
 
 }  // namespace com

@@ -4,11 +4,13 @@
 #include "convert/Readers.h"
 #include "convert/Writers.h"
 
-#include <win/Files.h>
+#include <com/MessageText.h>
+#include <com/WholeFile.h>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace convert {
@@ -51,9 +53,26 @@ std::string Inflate(const std::string& packed) {
 
 }  // namespace
 
+std::string ReadModelFile(const std::string& path, uint64_t most, uint64_t count) {
+    com::WholeFile file = com::ReadFileStart(path, most, count);
+    const std::string shown = com::DisplayPath(path);
+    switch (file.ending) {
+        case com::WholeFile::End::Read:
+            return std::move(file.bytes);
+        case com::WholeFile::End::NotRegular:
+            throw Unreadable(shown + " is not a regular file");
+        case com::WholeFile::End::TooLarge:
+            throw Unreadable(shown + " is too large to read: more than " +
+                             std::to_string(most >> 20) + " MiB");
+        case com::WholeFile::End::CannotOpen:
+        case com::WholeFile::End::ReadError:
+            break;
+    }
+    throw Unreadable("Cannot read " + shown + ": " + std::strerror(file.error));
+}
+
 std::string ReadText(const std::string& path) {
-    std::string text, error;
-    if (!win::ReadFile(path, text, &error)) throw BadFile("the file cannot be read: " + error);
+    std::string text = ReadModelFile(path, kMaxText);
     if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0x1f &&
         static_cast<unsigned char>(text[1]) == 0x8b)
         text = Inflate(text);

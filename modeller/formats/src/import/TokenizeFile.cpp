@@ -134,6 +134,10 @@ bool TokenizeLine(std::string_view line, std::string_view marker, Builder& out) 
     return false;
 }
 
+// The largest text file read, as for the DirectX reader: its tokens take as
+// much again, and a sparse or endless file is refused before it is read.
+constexpr uint64_t kMostText = uint64_t(1) << 30;
+
 [[noreturn]] void RaiseErrno(const std::string& fileName, int error) {
     com::Raise(error == ENOENT ? 53 : 75, kSource,
                "Cannot read " + com::DisplayPath(fileName) + ": " + std::strerror(error));
@@ -143,11 +147,14 @@ bool TokenizeLine(std::string_view line, std::string_view marker, Builder& out) 
 
 std::string ReadRegularFile(const std::string& fileName) {
     // A file that shrank while read gives what was there.
-    com::WholeFile file = com::ReadWholeFile(fileName, UINT64_MAX);
+    com::WholeFile file = com::ReadWholeFile(fileName, kMostText);
     switch (file.ending) {
         case com::WholeFile::End::Read:
-        case com::WholeFile::End::TooLarge:  // no bound asked
             break;
+        case com::WholeFile::End::TooLarge:
+            com::Raise(75, kSource,
+                       com::DisplayPath(fileName) + " is too large to read: more than " +
+                           std::to_string(kMostText >> 20) + " MiB");
         case com::WholeFile::End::NotRegular:
             RaiseInvalid(kSource, com::DisplayPath(fileName) + " is not a regular file");
         case com::WholeFile::End::CannotOpen:

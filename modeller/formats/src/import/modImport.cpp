@@ -388,6 +388,8 @@ modImportOBJ::OBJFile Convert(const FileType& type, const std::string& fileName,
         const std::string why = convert::Printable(converter->Error());
         end();
         if (read == documents::kConverterNotImported) RaiseNotImported(kSource, why);
+        // Not a regular file, too large, or not to be opened: the reason names it.
+        if (read == documents::kConverterUnreadable) com::Raise(75, kSource, why);
         // Not an unreadable file (53/75): the file was read and made no sense.
         com::Raise(kConverterRefused, kSource,
                    "The converter could not read " + com::DisplayPath(fileName) +

@@ -1,5 +1,6 @@
-// readmodel STEPS SCALE PATH [HINT]: reads one model file with the model
-// library in a process of its own and hands the scene back on its output.
+// readmodel [--parent=PID] STEPS SCALE PATH [HINT]: reads one model file
+// with the model library in a process of its own and hands the scene back
+// on its output.
 // The library stops the whole process on some damaged files (an assertion's
 // abort, in release builds too), and may never end on others: the converter
 // starts this program fresh for each file from elsewhere, with a limit,
@@ -13,16 +14,29 @@
 // The output is '=' and the scene in the library's own binary form, which it
 // reads back as it is, or '!' and the library's reason for refusing the
 // file. Any other end (a signal, an exit of the library's) means it stopped.
+//
+// It ends with the process PID that started it (at once when that has gone
+// already), so that a read outlives no program; it bounds its own memory in
+// step with the file's size and ends with status 71 when that runs out, and
+// writes no core file.
+#include "../src/ReaderMemory.h"
+
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -51,14 +65,49 @@ bool ReadInput(std::string& bytes) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: readmodel STEPS SCALE PATH [HINT] (the scene on its output; with HINT "
-                 "the file's bytes on its input)\n");
+                 "usage: readmodel [--parent=PID] STEPS SCALE PATH [HINT] (the scene on its "
+                 "output; with HINT the file's bytes on its input)\n");
     return 64;
+}
+
+// Killed when the thread that started it ends; gone at once when its
+// parent already has (a killed program leaves no read behind).
+void EndWithParent(pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (parent > 0 && ::getppid() != parent) ::_exit(0);
+}
+
+[[noreturn]] void OutOfMemory() {
+    ::_exit(documents::reader::kOutOfMemory);
+}
+
+// No core file, and an address space in step with the file's `size`: a
+// file that announces far more than it holds runs out of memory instead of
+// taking the machine's.
+void BoundMemory(uint64_t size) {
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    std::set_new_handler(OutOfMemory);
+    if (!documents::reader::kBoundsAddressSpace) return;
+    rlimit space{};
+    if (::getrlimit(RLIMIT_AS, &space) != 0) return;
+    const rlim_t most = rlim_t(documents::reader::AddressSpace(size));
+    if (space.rlim_cur == RLIM_INFINITY || space.rlim_cur > most) space.rlim_cur = most;
+    ::setrlimit(RLIMIT_AS, &space);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    pid_t parent = 0;
+    if (argc > 1 && std::strncmp(argv[1], "--parent=", 9) == 0) {
+        char* end = nullptr;
+        parent = pid_t(std::strtol(argv[1] + 9, &end, 10));
+        if (*end || parent <= 0) return Usage();
+        --argc;
+        ++argv;
+    }
+    EndWithParent(parent);
     if (argc != 4 && argc != 5) return Usage();
     char* end = nullptr;
     const unsigned long steps = std::strtoul(argv[1], &end, 10);
@@ -66,6 +115,10 @@ int main(int argc, char** argv) {
     const double scale = std::strtod(argv[2], &end);
     if (*end) return Usage();
     const std::string path = argv[3];
+    // The file's size, or that of the bytes on the input in its place.
+    struct stat st {};
+    const bool sized = argc == 5 ? ::fstat(STDIN_FILENO, &st) == 0 : ::stat(path.c_str(), &st) == 0;
+    BoundMemory(sized && st.st_size > 0 ? uint64_t(st.st_size) : 0);
 
     Assimp::Importer importer;
     if (scale != 1.0)

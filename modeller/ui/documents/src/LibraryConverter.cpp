@@ -20,10 +20,7 @@
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -61,12 +58,6 @@ const std::map<int32_t, OwnReader>& OwnReaders() {
     return readers;
 }
 
-size_t FileSize(const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    return ec ? 0 : size_t(size);
-}
-
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
@@ -80,22 +71,26 @@ constexpr int32_t kReadLwo = 3;
 // layers, fit it (any other file passes): the library sizes its tables by
 // what a 3D Studio file announces, moves a LightWave corner past its points
 // onto another point, and places layers in a time that grows with their
-// square. `lightWave` gets a LightWave file's bytes for the library when
-// they differ from the file's (its layers kept apart). The result is 0 or
-// the converter's code for the file's refusal.
+// square. Only a regular file of at most kConverterMostFile bytes is read,
+// and only those two kinds whole. `lightWave` gets a LightWave file's bytes
+// for the library when they differ from the file's (its layers kept apart).
+// The result is 0 or the converter's code for the file's refusal.
 int32_t FileFits(int32_t inputCode, const std::string& path, std::string* why,
                  std::optional<std::string>& lightWave) {
-    std::ifstream in(path, std::ios::binary);
-    char head[4] = {};
-    in.read(head, 4);
-    if (in.gcount() < 2) return 0;  // the library says what it cannot read
-    const bool studio = inputCode == kConverterRead3ds || (head[0] == 0x4D && head[1] == 0x4D);
-    const bool form = in.gcount() == 4 && std::string_view(head, 4) == "FORM";
-    if (!studio && !form) return 0;
-    in.clear();
-    in.seekg(0);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (studio) return StudioChunksFit(bytes, why) ? 0 : 1;
+    std::string bytes;
+    try {
+        bytes = convert::ReadModelFile(path, kConverterMostFile, 4);
+        if (bytes.size() < 2) return 0;  // the library says what it cannot read
+        const bool studio =
+            inputCode == kConverterRead3ds || (bytes[0] == 0x4D && bytes[1] == 0x4D);
+        const bool form = bytes == "FORM";
+        if (!studio && !form) return 0;
+        bytes = convert::ReadModelFile(path, kConverterMostFile);
+        if (studio) return StudioChunksFit(bytes, why) ? 0 : 1;
+    } catch (const convert::Unreadable& e) {
+        *why = e.what();
+        return kConverterUnreadable;
+    }
     if (!convert::LwoPolygonsFit(bytes, why)) return 1;
     lightWave = convert::LwoLayersApart(bytes);
     return convert::LwoLayersFit(lightWave ? *lightWave : bytes, why) ? 0 : kConverterNotImported;
@@ -126,6 +121,9 @@ public:
             } catch (const convert::Unimportable& e) {
                 error_ = e.what();
                 return kConverterNotImported;
+            } catch (const convert::Unreadable& e) {
+                error_ = e.what();
+                return kConverterUnreadable;
             } catch (const convert::BadFile& e) {
                 error_ = e.what();
                 return 1;
@@ -137,7 +135,9 @@ public:
             return 1;
         }
         std::optional<std::string> lightWave;
-        if (const int32_t fits = FileFits(inputCode, path, &error_, lightWave)) return fits;
+        // The OBJ files of the converted exports are the program's own.
+        if (inputCode != kConverterObj)
+            if (const int32_t fits = FileFits(inputCode, path, &error_, lightWave)) return fits;
         // No joining of the library's own: it takes corners closer than a
         // fixed distance for one and so collapses small faces. The readers
         // after it join equal points exactly.
@@ -155,8 +155,8 @@ public:
             // scene, which the library reads back as it is.
             LibraryRead read{path, steps, scale, std::move(lightWave), "lwo"};
             std::string scene;
-            const size_t size = read.bytes ? read.bytes->size() : FileSize(path);
-            if (!ReadInChild(read, ReaderPath(), ReadLimit(size), &scene, &error_)) return 1;
+            if (!ReadInChild(read, ReaderPath(), ReadLimit(ReadSize(read)), &scene, &error_))
+                return 1;
             scene_ = importer_->ReadFileFromMemory(scene.data(), scene.size(), 0, "assbin");
         }
         // The library leaves LightWave's projected maps without coordinates.

@@ -1,15 +1,18 @@
 #include "ReadInChild.h"
 
+#include "ReaderMemory.h"
+
 #include <com/RunInChild.h>
 
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 
 namespace documents {
 
@@ -40,7 +43,18 @@ int MemoryFile(const std::string& bytes) {
     return fd;
 }
 
+std::string Megabytes(uint64_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
 }  // namespace
+
+size_t ReadSize(const LibraryRead& read) {
+    if (read.bytes) return read.bytes->size();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(read.path, ec);
+    return ec ? 0 : size_t(size);
+}
 
 std::chrono::milliseconds ReadLimit(size_t size) {
     return kBase + std::chrono::seconds(size / kBytesPerSecond);
@@ -59,7 +73,12 @@ bool ReadInChild(const LibraryRead& read, const std::string& reader,
     }
     char scale[64];
     std::snprintf(scale, sizeof scale, "%a", read.scale);
-    com::ChildProgram program{reader, {std::to_string(read.steps), scale, read.path}, -1};
+    // The reader ends with this process: a read never outlives the program.
+    com::ChildProgram program{
+        reader,
+        {"--parent=" + std::to_string(::getpid()), std::to_string(read.steps), scale, read.path},
+        -1};
+    const uint64_t size = ReadSize(read);
     if (read.bytes) {
         program.input = MemoryFile(*read.bytes);
         if (program.input < 0) {
@@ -68,8 +87,15 @@ bool ReadInChild(const LibraryRead& read, const std::string& reader,
         }
         program.arguments.push_back(read.hint);
     }
-    com::ChildRun run = com::RunInChild(program, limit, std::numeric_limits<size_t>::max());
+    com::ChildRun run = com::RunInChild(program, limit, size_t(reader::AnswerBytes(size)));
     if (program.input >= 0) ::close(program.input);
+    const std::string outOfMemory =
+        "the model library needs more memory to read it than a file of its size warrants";
+    if (run.Ending == com::ChildRun::End::Finished && run.Overflowed) {
+        *why = "the model library's reader answered with more than a file of its size warrants (" +
+               Megabytes(reader::AnswerBytes(size)) + ")";
+        return false;
+    }
     switch (run.Ending) {
         case com::ChildRun::End::Finished:
             if (!run.Said.empty() && run.Said[0] == '=') {
@@ -84,6 +110,16 @@ bool ReadInChild(const LibraryRead& read, const std::string& reader,
             *why = "the model library's reader gave no answer";
             return false;
         case com::ChildRun::End::Stopped:
+            // The reader's own status when its bound was reached; a kill
+            // from outside is the system's when memory ran out.
+            if ((WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == reader::kOutOfMemory) ||
+                (WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == SIGKILL)) {
+                // A sanitizer's build gives it no bound of its own to name.
+                *why = outOfMemory + (reader::kBoundsAddressSpace
+                                          ? " (" + Megabytes(reader::AddressSpace(size)) + ")"
+                                          : std::string());
+                return false;
+            }
             *why = "the file is damaged: the model library stopped on it (" + run.How + ")";
             return false;
         case com::ChildRun::End::OutOfTime:

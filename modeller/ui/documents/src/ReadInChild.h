@@ -23,16 +23,21 @@ struct LibraryRead {
     std::string hint;
 };
 
+// The size of what the reader reads: the bytes given, or the file's.
+size_t ReadSize(const LibraryRead& read);
+
 // The time the reader is given for a file of `size` bytes.
 std::chrono::milliseconds ReadLimit(size_t size);
 
 // The reader program beside the program or the converter; "" when missing.
 std::string ReaderPath();
 
-// Reads `read` with the program `reader`, killed when `limit` passes. True
-// with the scene in the library's binary form in `scene`; false with why:
-// the library's reason for refusing the file, or how the reader stopped or
-// ran out of time, or why none could be started.
+// Reads `read` with the program `reader`, killed when `limit` passes or with
+// this process, its answer bounded in step with the read's size. True with
+// the scene in the library's binary form in `scene`; false with why: the
+// library's reason for refusing the file, or how the reader stopped, ran
+// out of memory or time, or why none could be started. Called on a thread
+// that outlives the read: the reader ends with the thread that started it.
 bool ReadInChild(const LibraryRead& read, const std::string& reader,
                  std::chrono::milliseconds limit, std::string* scene, std::string* why);
 

@@ -1,6 +1,7 @@
 // Damaged LightWave, trueSpace and DXF files through the converter: the
 // model library stops the process on some of them (an assertion's abort);
 // the converter refuses them with the reason and the program goes on.
+#include "../src/ReaderMemory.h"
 #include "DocumentsFixture.h"
 #include "documents/ModelConverter.h"
 
@@ -9,6 +10,8 @@
 #include <convert/Writers.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <cstring>
 #include <fstream>
@@ -135,6 +138,31 @@ TEST_F(DamagedModels, APolygonPastItsPointsIsRefused) {
     std::string why;
     EXPECT_NE(Read(kFormats[0], bytes, &why), 0);
     EXPECT_EQ(why, "polygon 1 of layer 1 names point 1023 of 8, numbered from 0");
+}
+
+// A trueSpace file of 78 KB that announces 400 million points: the reader
+// runs out of the memory a file of its size is given, in place of taking
+// gigabytes before the library finds the points missing, and the converter
+// names that.
+TEST_F(DamagedModels, AFileThatAnnouncesFarMorePointsThanItHoldsRunsOutOfMemory) {
+    if (!reader::kBoundsAddressSpace)
+        GTEST_SKIP() << "a sanitizer's build leaves the reader's address space unbounded";
+    const std::string file = "/usr/share/assimp/models/COB/molecule_ascii.cob";
+    std::ifstream in(file, std::ios::binary);
+    if (!com::testing::AvailableForCheck(in.good(), file)) return;
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t at = bytes.find("World Vertices 114");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 18, "World Vertices 400000000");
+    std::string why;
+    EXPECT_EQ(Read(kFormats[1], bytes, &why), 1);
+    EXPECT_EQ(why,
+              "the model library needs more memory to read it than a file of its size warrants "
+              "(" +
+                  std::to_string(reader::AddressSpace(bytes.size()) >> 20) + " MiB)");
+    rusage children{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(uint64_t(children.ru_maxrss) << 10, reader::AddressSpace(bytes.size()));
 }
 
 // A LightWave file of more layers than the library places in a few

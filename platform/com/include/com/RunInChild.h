@@ -28,6 +28,8 @@ struct ChildRun {
     // How it stopped ("SIGSEGV", "exit 127", "no end after 10 s"), or why no
     // process could be started.
     std::string How;
+    // Its wait status, once it ended by itself (Finished or Stopped).
+    int Status = 0;
 };
 
 struct ChildProgram {

@@ -29,4 +29,9 @@ struct WholeFile {
 // (CannotOpen, ELOOP).
 WholeFile ReadWholeFile(const std::string& path, uint64_t most, bool noFollow = false);
 
+// As ReadWholeFile, but `bytes` holds only the file's first `count` bytes
+// (all of a shorter file), for a reader that tells a file's kind by them.
+WholeFile ReadFileStart(const std::string& path, uint64_t most, uint64_t count,
+                        bool noFollow = false);
+
 }  // namespace com

@@ -74,6 +74,11 @@ struct BadFile : std::runtime_error {
 struct Unimportable : BadFile {
     using BadFile::BadFile;
 };
+// A file that could not be read at all: not a regular file, too large, or
+// not to be opened. what() names it.
+struct Unreadable : BadFile {
+    using BadFile::BadFile;
+};
 
 // The smallest and largest point of every object; false for no points.
 bool Bounds(const Model& model, Vec3& low, Vec3& high);

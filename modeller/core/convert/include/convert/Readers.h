@@ -6,6 +6,7 @@
 
 #include "convert/Model.h"
 
+#include <cstdint>
 #include <string>
 
 namespace convert {
@@ -13,6 +14,11 @@ namespace convert {
 Model ReadVrml(const std::string& path);
 Model ReadRwx(const std::string& path);
 Model ReadDxf(const std::string& path);
+
+// The bytes of a model file from elsewhere, a regular file of at most
+// `most` bytes, or its first `count` bytes only; opened without waiting on
+// a FIFO. Throws Unreadable.
+std::string ReadModelFile(const std::string& path, uint64_t most, uint64_t count = UINT64_MAX);
 
 // Upper bounds of what a reader accepts.
 inline constexpr int kMaxNesting = 64;

@@ -37,6 +37,12 @@ inline constexpr int32_t kConverterReadDxf = 0;
 
 // What Read answers for a file it read whole and refuses all the same.
 inline constexpr int32_t kConverterNotImported = 2;
+// What Read answers for a file it could not read at all: not a regular
+// file, larger than the converter takes, or not to be opened. Error() then
+// names the file.
+inline constexpr int32_t kConverterUnreadable = 3;
+// The largest file from elsewhere the converter reads.
+inline constexpr uint64_t kConverterMostFile = uint64_t(512) << 20;
 
 class ModelConverter {
 public:
@@ -44,7 +50,8 @@ public:
     virtual int32_t Start() = 0;
     virtual void WriteFlag(int32_t flag, int32_t value) = 0;
     // 0 when the file was read; kConverterNotImported when it reads as
-    // its format but holds nothing to import or more than a limit allows.
+    // its format but holds nothing to import or more than a limit allows;
+    // kConverterUnreadable when it could not be read.
     virtual int32_t Read(int32_t inputCode, const std::string& path, double scale) = 0;
     virtual void Write(int32_t outputCode, const std::string& path, double scale) = 0;
     virtual void Clear() = 0;
