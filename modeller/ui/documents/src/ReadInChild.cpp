@@ -110,10 +110,16 @@ bool ReadInChild(const LibraryRead& read, const std::string& reader,
             *why = "the model library's reader gave no answer";
             return false;
         case com::ChildRun::End::Stopped:
-            // The reader's own status when its bound was reached; a kill
-            // from outside is the system's when memory ran out.
-            if ((WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == reader::kOutOfMemory) ||
-                (WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == SIGKILL)) {
+            // The reader's own status when its bound was reached. A kill from
+            // outside is said as what was seen: the system's out-of-memory
+            // killer sends one, and so does a user or a session's end.
+            if (WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == SIGKILL) {
+                *why =
+                    "the model library's reader was ended from outside (SIGKILL), as the "
+                    "system ends a process when memory runs short";
+                return false;
+            }
+            if (WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == reader::kOutOfMemory) {
                 // A sanitizer's build gives it no bound of its own to name.
                 *why = outOfMemory + (reader::kBoundsAddressSpace
                                           ? " (" + Megabytes(reader::AddressSpace(size)) + ")"

@@ -71,9 +71,9 @@ TEST(ReadInChild, AReaderThatCannotAnswerRefusesTheRead) {
     }
 }
 
-// How a reader ended, in words: its own status or a kill from outside when
-// its memory ran out, a signal of its own as damage, and an answer larger
-// than a file of its size warrants refused.
+// How a reader ended, in words: its own status when its memory ran out, a
+// kill from outside as such, a signal of its own as damage, and an answer
+// larger than a file of its size warrants refused.
 TEST(ReadInChild, HowTheReaderEndedIsNamed) {
     com::testing::TempDir dir;
     const std::string model = dir.file("model.cob");
@@ -88,7 +88,9 @@ TEST(ReadInChild, HowTheReaderEndedIsNamed) {
         std::string why;
     } cases[] = {
         {"exit 71", outOfMemory},
-        {"kill -KILL $$", outOfMemory},
+        {"kill -KILL $$",
+         "the model library's reader was ended from outside (SIGKILL), as the system ends a "
+         "process when memory runs short"},
         {"kill -SEGV $$", "the file is damaged: the model library stopped on it (SIGSEGV)"},
         {"printf =; head -c 2000000 /dev/zero",
          "the model library's reader answered with more than a file of its size warrants (" +
