@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "vireo/hostglue/Host.h"
 #include "vireo/sources/FrameConvert.h"
@@ -141,6 +143,12 @@ void frame_ring_reset(sources::job& j) {
 namespace {
 
 struct program_host : hostglue::host {
+    // The note of a pass that could not reach its average is said by the driver at the job's
+    // end, in a box or on the error output: not twice.
+    void log_line(const char* line) override {
+        if (!the_run().keep_rate_note(line)) hostglue::host::log_line(line);
+    }
+
     void encoding_start() override { std::printf(">> received encoding start notification\n"); }
 
     void progress(const hostglue::progress_notice& p) override {
@@ -209,6 +217,22 @@ struct program_host : hostglue::host {
 };
 
 }  // namespace
+
+bool run_state::keep_rate_note(const std::string& line) {
+    static const std::string kNote = "Multipass VBR: the stream has ";
+    const size_t at = line.find(kNote);
+    if (at == std::string::npos) return false;
+    std::string note = line.substr(at);
+    while (!note.empty() && (note.back() == '\n' || note.back() == '\r')) note.pop_back();
+    std::lock_guard<std::mutex> g(note_lock_);
+    rate_note_ = note + ".";
+    return true;
+}
+
+std::string run_state::take_rate_note() {
+    std::lock_guard<std::mutex> g(note_lock_);
+    return std::exchange(rate_note_, std::string());
+}
 
 }  // namespace vireosp
 

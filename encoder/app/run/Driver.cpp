@@ -400,6 +400,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
     bool core_error = false, failed = false, early_told = false;
     program_writers& w = writers();
 
+    run.take_rate_note();
     while (run.stop_flag == 0 && run.passes_left-- > 0) {
         run.stop.reset();
         const std::string pass =
@@ -526,6 +527,10 @@ run_outcome run_passes(job& j, vireo_params& params) {
         run.toggle ^= 1;
         if (failed) break;
     }
+    // A stream that stays above its average for want of coarser quantisers is said once the
+    // job is done: the core's log line alone is not seen from the window.
+    const std::string rate_note = run.take_rate_note();
+    if (!failed && run.stop_flag == 0 && !rate_note.empty()) show(rate_note, win::vbInformation);
     perf_report(j);
     if (!core_error && (j.settings.flags & sources::flag::kPulldownDetection) && !failed) {
         auto list = std::make_unique<vireo_pulldown_entry[]>(VIREO_PULLDOWN_ENTRIES);

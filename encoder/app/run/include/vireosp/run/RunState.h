@@ -54,6 +54,16 @@ struct run_state {
     std::function<void(const std::string&)> pass_text, saving_text;  // 1021, 1076
     // A message box; style as win::MsgBox. Returns the answer.
     std::function<int(const std::string& text, int style)> message;
+
+    // The core's word that a pass could not reach its average (its log line, from the
+    // encoder's threads), for the window to show once the job is done.
+    // True when `line` is that note.
+    bool keep_rate_note(const std::string& line);
+    std::string take_rate_note();
+
+private:
+    std::mutex note_lock_;
+    std::string rate_note_;
 };
 
 run_state& the_run();
