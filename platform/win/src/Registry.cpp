@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,13 +25,18 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "HiveFiles.h"
 #include "com/Names.h"
+#include "win/Files.h"
 #include "win/Settings.h"
 
 namespace win {
@@ -157,6 +163,96 @@ QString Join(const QString& path, const QString& name) {
     return path.isEmpty() ? name : path + '/' + name;
 }
 
+// A folder held open, and which folder it was. QSettings is given a file in
+// it by the folder's entry in /proc, so that the folder is the same one at
+// every step of a write: one moved away meanwhile takes the write with it,
+// and none is made in its place.
+class HeldFolder {
+public:
+    HeldFolder() = default;
+    HeldFolder(HeldFolder&& other) noexcept { *this = std::move(other); }
+    HeldFolder& operator=(HeldFolder&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = std::exchange(other.fd_, -1);
+            dev_ = other.dev_;
+            ino_ = other.ino_;
+        }
+        return *this;
+    }
+    ~HeldFolder() { Close(); }
+
+    // Called under the store's lock.
+    static HeldFolder Open(int at, const char* path) {
+        HeldFolder held;
+        const int fd = Renumbered(::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat st {};
+        if (fd < 0) return held;
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            return held;
+        }
+        held.fd_ = fd;
+        held.dev_ = st.st_dev;
+        held.ino_ = st.st_ino;
+        return held;
+    }
+
+    explicit operator bool() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    bool Is(const struct stat& st) const {
+        return fd_ >= 0 && st.st_dev == dev_ && st.st_ino == ino_;
+    }
+    // Whether `path` still names this folder.
+    bool At(const std::string& path) const {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && Is(st);
+    }
+    // A file of the folder by a name that reaches it wherever the folder is;
+    // by `path` where the system has no /proc.
+    QString Reach(const std::string& path, const std::string& name) const {
+        static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
+        return (proc ? QStringLiteral("/proc/self/fd/%1").arg(fd_)
+                     : QFile::decodeName(path.c_str())) +
+               '/' + QFile::decodeName(name.c_str());
+    }
+
+private:
+    // QSettings keeps what it parsed of a file by the file's name, also once
+    // no object is open on it, and takes it again for a file of that name
+    // of the same size and time: a folder held later must not reach its file
+    // by a name an earlier one had. So each takes a number above the last
+    // one's, from the lowest again only past a bound.
+    static int Renumbered(int fd) {
+        static int last = -1;
+        if (fd < 0) return fd;
+        struct rlimit limit {};
+        const int top = ::getrlimit(RLIMIT_NOFILE, &limit) == 0
+                            ? static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1024))
+                            : 1024;
+        if (last + 1 > fd && last + 1 < top) {
+            const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, last + 1);
+            if (moved >= 0 && moved < top) {
+                ::close(fd);
+                fd = moved;
+            } else if (moved >= 0) {
+                ::close(moved);
+            }
+        }
+        last = fd;
+        return fd;
+    }
+
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    int fd_ = -1;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+};
+
 // What is known of a hive's current file. QSettings keeps a file's parse for
 // the next object on it while another object is open on that file, or while
 // the file is small: without one, every call on a large store would read the
@@ -165,6 +261,13 @@ QString Join(const QString& path, const QString& name) {
 // what was last read from the file while it cannot be read.
 struct HiveFileState {
     QString name;
+    // The folder that holds the file (the one a link of the user's leads
+    // into), by its path, held open once found; and the file's name in it.
+    std::string folderPath, base;
+    HeldFolder folder;
+    // The name QSettings opens: through `folder`, or `name` while the store
+    // has no folder yet.
+    QString reached;
     std::unique_ptr<QSettings> parsed;
     // Read as a regular file: a file missing after that has gone with its
     // folder, where one missing before is a new store.
@@ -180,18 +283,115 @@ std::array<HiveFileState, 3>& FileStates() {
     return *states;
 }
 
+// The folders of the store this session has found: one of them missing
+// later has gone, and is not made again (a folder put back by a rename
+// finds its place free). Called under the store's lock.
+std::set<std::string>& FoundFolders() {
+    static auto* found = new std::set<std::string>();
+    return *found;
+}
+
+std::function<void()>& BeforeWrite() {
+    static auto* hook = new std::function<void()>();
+    return *hook;
+}
+
 HiveFileState& FileState(Hive hive) {
     HiveFileState& state = FileStates()[static_cast<size_t>(hive)];
     QString file = HiveFile(hive);
-    if (state.name != file) state = HiveFileState{std::move(file), nullptr, false, {}};
+    if (state.name != file) {
+        state = HiveFileState{};
+        state.name = std::move(file);
+    }
     return state;
 }
 
+bool Refuse(HiveFileState& state, const std::string& where, const std::string& why) {
+    state.problem = where + ": " + why;
+    return false;
+}
+
+// Points QSettings at the file through `folder`; what was parsed of another
+// file goes.
+void Reach(HiveFileState& state, HeldFolder folder, const std::string& base) {
+    QString reached = folder ? folder.Reach(state.folderPath, base) : state.name;
+    state.folder = std::move(folder);
+    if (reached != state.reached) state.parsed.reset();
+    state.reached = std::move(reached);
+    state.base = base;
+}
+
+// Finds the folder that holds the hive's file (`missing`: none is there),
+// held open. A store folder this session never found is a new store, which
+// a write (`make`) makes: the settings folder with its parents where that
+// is missing too and was never found, then the store's folder in it, held
+// open meanwhile. A folder found before and missing now has gone.
+bool Locate(HiveFileState& state, bool missing, bool make) {
+    const std::string file = state.name.toStdString(), storeFolder = FolderOf(file),
+                      root = FolderOf(storeFolder);
+    std::string at = file;
+    bool linked = false;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        if (links == 40) return Refuse(state, file, std::strerror(ELOOP));
+        std::string target(static_cast<size_t>(st.st_size) + 256, '\0');
+        const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+        if (n < 0) return Refuse(state, file, std::strerror(errno));
+        target.resize(static_cast<size_t>(n));
+        at = !target.empty() && target.front() == '/' ? target : FolderOf(at) + '/' + target;
+        linked = true;
+    }
+    const std::string folder = FolderOf(at);
+    struct stat st {};
+    int error = ::stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    std::set<std::string>& found = FoundFolders();
+    if (!error) {
+        found.insert(root);
+        found.insert(storeFolder);
+        if (missing && state.seen) return Refuse(state, file, std::strerror(ENOENT));
+        state.folderPath = folder;
+        if (state.folder.Is(st) && state.base == FileNameOf(at)) return true;
+        HeldFolder held = HeldFolder::Open(AT_FDCWD, folder.c_str());
+        if (!held) return Refuse(state, folder, std::strerror(errno));
+        Reach(state, std::move(held), FileNameOf(at));
+        return true;
+    }
+    if (linked && error == ENOENT)
+        return Refuse(state, file,
+                      "Links into the missing folder " +
+                          std::filesystem::path(folder).lexically_normal().string());
+    if (error != ENOENT) return Refuse(state, folder, std::strerror(error));
+
+    const bool rootThere = ::access(root.c_str(), F_OK) == 0;
+    if (state.seen || found.count(storeFolder) || (!rootThere && found.count(root)))
+        return Refuse(state, rootThere ? storeFolder : root, std::strerror(ENOENT));
+    state.folderPath = storeFolder;
+    if (!make) {
+        Reach(state, {}, FileNameOf(file));
+        return true;
+    }
+    std::error_code ignored;
+    if (!rootThere) std::filesystem::create_directories(root, ignored);
+    HeldFolder above = HeldFolder::Open(AT_FDCWD, root.c_str());
+    // A store that cannot be made says why when a write is refused.
+    if (!above) return false;
+    const std::string name = FileNameOf(storeFolder);
+    if (::mkdirat(above.Fd(), name.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    HeldFolder made = HeldFolder::Open(above.Fd(), name.c_str());
+    if (!made) return false;
+    found.insert(root);
+    found.insert(storeFolder);
+    Reach(state, std::move(made), FileNameOf(file));
+    return true;
+}
+
 // Whether QSettings may open the hive's file: a regular file (also one a
-// link of the user's leads to), or none yet where none was before.
+// link of the user's leads to), or none yet where none was before, in a
+// folder that is there (made for a write, `make`, of a new store).
 // QSettings itself would wait for ever on a FIFO, and take a folder or a
 // file it cannot open for an empty store.
-bool MayOpen(HiveFileState& state) {
+bool MayOpen(HiveFileState& state, bool make) {
     const QByteArray path = QFile::encodeName(state.name);
     int error = 0;
     const char* reason = nullptr;
@@ -208,36 +408,27 @@ bool MayOpen(HiveFileState& state) {
             reason = "Not a regular file";
         ::close(fd);
     }
-    if (!error && !reason) {
-        state.seen = true;
+    if (!error && !reason) state.seen = true;
+    if (error == ENOENT || (!error && !reason)) {
         state.problem.clear();
-        return true;
+        return Locate(state, error == ENOENT, make);
     }
-    if (error == ENOENT && !state.seen) {
-        state.problem.clear();
-        return true;
-    }
-    // A folder on the way that is a file, or one gone, is said of the
-    // settings folder.
-    std::string where = state.name.toStdString();
-    if (error == ENOTDIR || (error == ENOENT && ::access(SettingsRoot().c_str(), F_OK) != 0))
-        where = SettingsRoot();
-    state.problem = where + ": " + (reason ? reason : std::strerror(error));
-    return false;
+    // A folder on the way that is a file is said of the settings folder.
+    return Refuse(state, error == ENOTDIR ? SettingsRoot() : state.name.toStdString(),
+                  reason ? reason : std::strerror(error));
 }
 
 // Whether QSettings may take the lock beside the hive's file for a write:
 // there is none, or it is a regular file. QSettings reads one that is there
 // to see whether its writer is gone, and would wait for ever on a FIFO.
 bool MayLock(HiveFileState& state) {
-    const QByteArray path = QFile::encodeName(state.name + QStringLiteral(".lock"));
+    const std::string path = state.folderPath + '/' + state.base + ".lock";
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || S_ISREG(st.st_mode)) return true;
-    state.problem = path.toStdString() + ": " +
-                    (S_ISDIR(st.st_mode)   ? std::strerror(EISDIR)
-                     : S_ISLNK(st.st_mode) ? "Is a symbolic link"
-                                           : "Not a regular file");
-    return false;
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+    return Refuse(state, path,
+                  S_ISDIR(st.st_mode)   ? std::strerror(EISDIR)
+                  : S_ISLNK(st.st_mode) ? "Is a symbolic link"
+                                        : "Not a regular file");
 }
 
 // An open hive file with the group of one key entered: a new object on the
@@ -245,21 +436,21 @@ bool MayLock(HiveFileState& state) {
 // read from it (none when nothing was), which takes no writes.
 class HiveStore {
 public:
-    explicit HiveStore(Hive hive) {
-        HiveFileState& state = FileState(hive);
-        if (!MayOpen(state)) {
-            settings_ = state.parsed.get();
+    // `write`: for a call that writes, which makes a new store's folder.
+    HiveStore(Hive hive, bool write) : state_(FileState(hive)) {
+        if (!MayOpen(state_, write)) {
+            settings_ = state_.parsed.get();
             return;
         }
-        if (!state.parsed) {
-            state.parsed = std::make_unique<QSettings>(state.name, QSettings::IniFormat);
+        if (!state_.parsed) {
+            state_.parsed = std::make_unique<QSettings>(state_.reached, QSettings::IniFormat);
             // It takes no events, and may outlive the thread that made it:
             // an object of a thread that has ended keeps Qt's record of
             // that thread alive, which its end then leaks.
-            state.parsed->moveToThread(nullptr);
+            state_.parsed->moveToThread(nullptr);
         }
-        settings_ = &own_.emplace(state.name, QSettings::IniFormat);
-        writable_ = MayLock(state);
+        settings_ = &own_.emplace(state_.reached, QSettings::IniFormat);
+        writable_ = write && MayLock(state_);
     }
     HiveStore(const HiveStore&) = delete;
     HiveStore& operator=(const HiveStore&) = delete;
@@ -269,6 +460,15 @@ public:
     bool Writable() const { return writable_; }
 
     QSettings& S() { return *settings_; }
+    // Changes that the next Sync writes.
+    void Set(const QString& key, const QVariant& value) {
+        settings_->setValue(key, value);
+        changed_ = true;
+    }
+    void Remove(const QString& key) {
+        settings_->remove(key);
+        changed_ = true;
+    }
 
     // Finds the stored spelling of a path, matching names without regard to
     // case; with `create`, missing keys are made. Empty when not found.
@@ -293,7 +493,7 @@ public:
             }
             path = path.isEmpty() ? name : path + '/' + name;
             if (create && !settings_->contains(path + '/' + kKeyMarker))
-                settings_->setValue(path + '/' + kKeyMarker, QString());
+                Set(path + '/' + kKeyMarker, QString());
         }
         return path;
     }
@@ -331,15 +531,21 @@ public:
 
     RegResult Sync() {
         ++storeRevision;
+        if (changed_ && BeforeWrite()) BeforeWrite()();
         settings_->sync();
-        return settings_->status() == QSettings::NoError ? RegResult::Success
-                                                         : RegResult::AccessDenied;
+        if (settings_->status() != QSettings::NoError) return RegResult::AccessDenied;
+        // A folder moved away meanwhile took the write along: it is refused
+        // here, as it would have been had the folder gone before.
+        if (state_.folder && !state_.folder.At(state_.folderPath)) return RegResult::AccessDenied;
+        return RegResult::Success;
     }
 
 private:
+    HiveFileState& state_;
     std::optional<QSettings> own_;
     QSettings* settings_ = nullptr;
     bool writable_ = false;
+    bool changed_ = false;
 };
 
 struct StoredValue {
@@ -366,7 +572,7 @@ StoredValue Decode(const QVariant& v) {
 // for a key without its marker (a hand-written store) lists its children.
 RegResult ReadValue(Hive hive, const std::string& path, std::string_view name, StoredValue& out) {
     std::lock_guard lock(StoreMutex());
-    HiveStore file(hive);
+    HiveStore file(hive, false);
     if (!file.Readable()) return RegResult::FileNotFound;
     QString p = Q(path);
     auto stored = file.FindValue(p, name);
@@ -377,12 +583,12 @@ RegResult ReadValue(Hive hive, const std::string& path, std::string_view name, S
 
 RegResult WriteValue(Hive hive, const std::string& path, std::string_view name, const QVariant& v) {
     std::lock_guard lock(StoreMutex());
-    HiveStore file(hive);
+    HiveStore file(hive, true);
     if (!file.Writable()) return RegResult::AccessDenied;
     QString p = Q(path);
     if (!file.Exists(p)) return RegResult::KeyDeleted;
     QString stored = file.FindValue(p, name).value_or(EscapeValueName(name));
-    file.S().setValue(Join(p, stored), v);
+    file.Set(Join(p, stored), v);
     return file.Sync();
 }
 
@@ -391,12 +597,18 @@ RegResult WriteValue(Hive hive, const std::string& path, std::string_view name, 
 void detail::ForgetHiveFiles() {
     std::lock_guard lock(StoreMutex());
     for (HiveFileState& state : FileStates()) state = HiveFileState{};
+    FoundFolders().clear();
+}
+
+void detail::SetBeforeHiveWrite(std::function<void()> hook) {
+    std::lock_guard lock(StoreMutex());
+    BeforeWrite() = std::move(hook);
 }
 
 std::string RegHiveProblem(Hive hive) {
     std::lock_guard lock(StoreMutex());
     HiveFileState& state = FileState(hive);
-    if (MayOpen(state)) MayLock(state);
+    if (MayOpen(state, false)) MayLock(state);
     return state.problem;
 }
 
@@ -451,7 +663,7 @@ std::string RegResultText(RegResult r) {
 
 RegResult RegKey::Open(Hive hive, std::string_view path, RegKey& key) {
     std::lock_guard lock(StoreMutex());
-    HiveStore file(hive);
+    HiveStore file(hive, false);
     if (!file.Readable()) return RegResult::FileNotFound;
     auto resolved = file.Resolve(SplitPath(path), false);
     if (!resolved || !file.Exists(*resolved)) return RegResult::FileNotFound;
@@ -463,7 +675,7 @@ RegResult RegKey::Create(Hive hive, std::string_view path, RegKey& key) {
     std::vector<std::string> parts = SplitPath(path);
     if (parts.empty()) return RegResult::InvalidParameter;
     std::lock_guard lock(StoreMutex());
-    HiveStore file(hive);
+    HiveStore file(hive, true);
     if (!file.Writable()) return RegResult::AccessDenied;
     auto resolved = file.Resolve(parts, true);
     RegResult r = file.Sync();
@@ -542,13 +754,13 @@ RegResult RegKey::SetBinary(std::string_view name, const std::vector<uint8_t>& v
 RegResult RegKey::DeleteValue(std::string_view name) const {
     if (!open_) return RegResult::InvalidParameter;
     std::lock_guard lock(StoreMutex());
-    HiveStore file(hive_);
+    HiveStore file(hive_, true);
     if (!file.Writable()) return RegResult::AccessDenied;
     QString p = Q(path_);
     if (!file.Exists(p)) return RegResult::KeyDeleted;
     auto stored = file.FindValue(p, name);
     if (!stored) return RegResult::FileNotFound;
-    file.S().remove(Join(p, *stored));
+    file.Remove(Join(p, *stored));
     return file.Sync();
 }
 
@@ -563,7 +775,7 @@ namespace {
 RegResult Enumerate(Hive hive, const std::string& path, bool keys,
                     std::vector<std::string>& names) {
     std::lock_guard lock(StoreMutex());
-    HiveStore file(hive);
+    HiveStore file(hive, false);
     QString p = Q(path);
     if (!file.Readable() || !file.Exists(p)) return RegResult::KeyDeleted;
     file.S().beginGroup(p);
@@ -587,7 +799,7 @@ RegResult Enumerate(Hive hive, const std::string& path, bool keys,
 RegResult RegKey::EnumStrings(std::vector<std::pair<std::string, std::string>>& values) const {
     if (!open_) return RegResult::InvalidParameter;
     std::lock_guard lock(StoreMutex());
-    HiveStore file(hive_);
+    HiveStore file(hive_, false);
     QString p = Q(path_);
     if (!file.Readable() || !file.Exists(p)) return RegResult::KeyDeleted;
     file.S().beginGroup(p);
@@ -610,7 +822,7 @@ RegResult RegKey::SetStrings(const std::vector<std::pair<std::string, std::strin
                              const std::vector<std::string>& deleted) const {
     if (!open_) return RegResult::InvalidParameter;
     std::lock_guard lock(StoreMutex());
-    HiveStore file(hive_);
+    HiveStore file(hive_, true);
     if (!file.Writable()) return RegResult::AccessDenied;
     QString p = Q(path_);
     if (!file.Exists(p)) return RegResult::KeyDeleted;
@@ -622,12 +834,12 @@ RegResult RegKey::SetStrings(const std::vector<std::pair<std::string, std::strin
     };
     for (const std::string& name : deleted) {
         const QString stored = storedName(name);
-        file.S().remove(Join(p, stored));
+        file.Remove(Join(p, stored));
         names.erase(FoldedName(stored));
     }
     for (const auto& [name, value] : values) {
         const QString stored = storedName(name);
-        file.S().setValue(Join(p, stored), TextValue(value));
+        file.Set(Join(p, stored), TextValue(value));
         names.emplace(FoldedName(stored), stored);
     }
     return file.Sync();
@@ -647,11 +859,11 @@ RegResult RegDeleteTree(Hive hive, std::string_view path) {
     std::vector<std::string> parts = SplitPath(path);
     if (parts.empty()) return RegResult::InvalidParameter;
     std::lock_guard lock(StoreMutex());
-    HiveStore file(hive);
+    HiveStore file(hive, true);
     if (!file.Writable()) return RegResult::AccessDenied;
     auto resolved = file.Resolve(parts, false);
     if (!resolved || !file.Exists(*resolved)) return RegResult::FileNotFound;
-    file.S().remove(*resolved);
+    file.Remove(*resolved);
     return file.Sync();
 }
 

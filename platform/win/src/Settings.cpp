@@ -90,27 +90,34 @@ Kept& TheKept() {
 }
 
 // The system's reason that the settings folder takes no file: what the
-// store says of its file (a folder gone is not made again, so that one put
-// back finds its place), else the folder made where it is missing and a byte
-// written into a new file in it. The store's own result when that goes
-// through.
+// store says of its file, else what a file made in the store's folder
+// meets, or where that folder is missing, a folder made beside its nearest
+// folder that is there. Nothing is left made: a folder that has gone is not
+// made again, so that one put back finds its place. The store's own result
+// when that goes through.
 std::string WhyUnwritable(RegResult r) {
     if (std::string problem = RegHiveProblem(Hive::CurrentUser); !problem.empty()) return problem;
-    const std::string root = SettingsRoot(), store = root + "/registry";
-    int error = 0;
-    for (size_t at = 1; !error; ++at) {
-        at = store.find('/', at);
-        if (::mkdir(store.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) error = errno;
-        if (at == std::string::npos) break;
+    const std::string root = SettingsRoot();
+    std::string there = root + "/registry";
+    struct stat st {};
+    while (::stat(there.c_str(), &st) != 0 && errno == ENOENT) {
+        const size_t up = there.rfind('/');
+        if (up == std::string::npos || up == 0) break;
+        there.resize(up);
     }
-    if (!error) {
-        std::string probe = store + "/.zintra-XXXXXX";
+    int error = 0;
+    std::string probe = there + "/.zintra-XXXXXX";
+    if (there == root + "/registry") {
         const int fd = ::mkstemp(probe.data());
         if (fd < 0 || ::write(fd, "\n", 1) != 1) error = errno;
         if (fd >= 0) {
             ::close(fd);
             ::unlink(probe.c_str());
         }
+    } else if (::mkdtemp(probe.data())) {
+        ::rmdir(probe.c_str());
+    } else {
+        error = errno;
     }
     // A reason the way strerror gives it: the caller ends the sentence.
     std::string why = error ? std::strerror(error) : RegResultText(r);

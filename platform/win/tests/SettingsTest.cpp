@@ -1,5 +1,6 @@
 #include "win/Settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -7,11 +8,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 #include <tuple>
 
+#include "../src/HiveFiles.h"
 #include "TempFolder.h"
 #include "com/Error.h"
 #include "com/testing/ErrorOf.h"
@@ -129,6 +132,30 @@ TEST(Settings, AHandWrittenStoreReadsInAnyCase) {
     win::SaveSetting("Zintra", "Application", "Größe", "9");
     EXPECT_EQ(win::GetSetting("zintra", "application", "GRößE", "none"), "9");
     EXPECT_EQ(win::GetSetting("zintra", "application", "GRÖßE", "none"), "none");
+}
+
+// Two settings folders in turn, whose stores' files are of one size and
+// time: each session reads its own.
+TEST(Settings, EachSettingsFolderReadsItsOwnFile) {
+    TempFolder temp;
+    std::vector<std::string> roots;
+    for (const char* value : {"1", "2", "3"}) {
+        const std::string root = temp / (std::string("config") + value),
+                          file = root + "/registry/HKEY_CURRENT_USER.ini";
+        fs::create_directories(root + "/registry");
+        std::ofstream(file) << "[Software]\n"
+                               "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\Shown="
+                            << value << "\n";
+        const timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        roots.push_back(root);
+    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < roots.size(); ++i) {
+            win::SetSettingsRoot(roots[i]);
+            EXPECT_EQ(win::GetSetting("Zintra", "Application", "Shown"), std::to_string(i + 1))
+                << roots[i];
+        }
 }
 
 // Many keys saved and deleted at once land as one SaveSetting and
@@ -348,6 +375,21 @@ TEST(Settings, WritersInThreadsOnAFolderThatTakesNoWriteLoseNothing) {
     EXPECT_EQ(win::GetSetting("Zintra", "Shared", "3/7"), "7");
 }
 
+// Another process's settings session on `root` saves `values` in the
+// Application section.
+void SaveInAnotherProcess(const std::string& root,
+                          const std::vector<std::pair<std::string, std::string>>& values) {
+    const pid_t other = ::fork();
+    if (other == 0) {
+        win::SetSettingsRoot(root);
+        win::SaveSettings("Zintra", "Application", values);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 // The store's file, or the settings folder, turned into what cannot be read
 // while the session runs, or so from the start: nothing waits on it or
 // writes through it, reads give what the session last read from it with
@@ -434,15 +476,7 @@ TEST(Settings, AStoreThatCannotBeReadGivesWhatWasLastRead) {
             // Back, with another process's writes in it meanwhile.
             fs::remove(gone);
             fs::rename(aside, gone);
-            pid_t other = ::fork();
-            if (other == 0) {
-                win::SetSettingsRoot(root);
-                win::SaveSettings("Zintra", "Application", {{"UndoEntries", "77"}, {"Other", "1"}});
-                std::_Exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(other, &status, 0), other);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            SaveInAnotherProcess(root, {{"UndoEntries", "77"}, {"Other", "1"}});
             win::SaveSetting("Zintra", "Window", "Left", "10");
             win::SetSettingsRoot(temp / "elsewhere");  // a new session reads the file alone
             win::SetSettingsRoot(root);
@@ -456,6 +490,170 @@ TEST(Settings, AStoreThatCannotBeReadGivesWhatWasLastRead) {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
             EXPECT_EQ(told.size(), 1u);
         }
+}
+
+// A folder of the store moved away between a write's look at it and the
+// write itself: the write makes no folder in its place and is kept by the
+// session, as one that finds the folder gone is; renamed back, with another
+// process's writes in it meanwhile, the folder takes the session's writes
+// beside those.
+TEST(Settings, AFolderThatGoesDuringAWriteIsNotMadeAgain) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    for (const char* gone : {"config/registry", "config"}) {
+        SCOPED_TRACE(gone);
+        TempFolder temp;
+        const std::string root = temp / "config", folder = temp / gone, aside = temp / "aside";
+        win::SaveSetting("Zintra", "Application", "Stored", "before");
+        std::vector<std::string> told;
+        win::TellSettingsRefusal([&](const std::string& why) { told.push_back(why); });
+        bool moved = false;
+        win::detail::SetBeforeHiveWrite([&] {
+            if (!std::exchange(moved, true)) fs::rename(folder, aside);
+        });
+        win::SaveSetting("Zintra", "Application", "During", "1");
+        win::detail::SetBeforeHiveWrite(nullptr);
+        ASSERT_TRUE(moved);
+        EXPECT_FALSE(fs::exists(folder)) << "made again";
+        EXPECT_EQ(told, std::vector<std::string>{folder + ": No such file or directory"});
+        win::SaveSetting("Zintra", "Application", "Later", "2");
+        EXPECT_FALSE(fs::exists(folder)) << "made again";
+        EXPECT_EQ(win::GetAllSettings("Zintra", "Application"),
+                  (Pairs{{"During", "1"}, {"Later", "2"}, {"Stored", "before"}}));
+
+        std::error_code error;
+        fs::rename(aside, folder, error);
+        ASSERT_FALSE(error) << error.message();
+        SaveInAnotherProcess(root, {{"Other", "3"}});
+        win::SaveSetting("Zintra", "Window", "Left", "10");
+        win::SetSettingsRoot(temp / "elsewhere");  // a new session reads the file alone
+        win::SetSettingsRoot(root);
+        EXPECT_EQ(win::GetAllSettings("Zintra", "Application"),
+                  (Pairs{{"During", "1"}, {"Later", "2"}, {"Other", "3"}, {"Stored", "before"}}));
+        EXPECT_EQ(win::GetSetting("Zintra", "Window", "Left"), "10");
+        EXPECT_EQ(told.size(), 1u);
+    }
+}
+
+// Two programs writing their keys while their settings folder (the store's
+// folder, or the settings folder above it) is renamed away and back, round
+// after round: once it is back for good and each has written once more,
+// the store holds every key of both.
+TEST(Settings, TwoProgramsOnAFolderThatComesAndGoesLoseNoKey) {
+    TempFolder temp;
+    const std::string root = temp / "config", aside = temp / "aside";
+    constexpr int kKeys = 150, kRounds = 12;
+    win::SaveSetting("Zintra", "Start", "Made", "1");
+    // Each writer says on its pipe that it is ready and then that it wrote
+    // each key; it writes its last key once `go` is closed.
+    struct Writer {
+        pid_t pid = -1;
+        int says = -1;
+    };
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<Writer> writers;
+    for (const char* name : {"a", "b"}) {
+        int says[2];
+        ASSERT_EQ(::pipe(says), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(says[0]);
+            ::close(go[1]);
+            win::SetSettingsRoot(root);
+            win::SaveSetting("Zintra", "Keys", std::string(name) + "-ready", "1");
+            bool ok = ::write(says[1], "r", 1) == 1;
+            for (int i = 0; i < kKeys && ok; ++i) {
+                win::SaveSetting("Zintra", "Keys", name + std::to_string(i), std::to_string(i));
+                ok = ::write(says[1], "k", 1) == 1;
+            }
+            ::close(says[1]);
+            char c;
+            while (::read(go[0], &c, 1) > 0) {
+            }
+            win::SaveSetting("Zintra", "Keys", std::string(name) + "-done", "1");
+            std::_Exit(ok ? 0 : 1);
+        }
+        ::close(says[1]);
+        writers.push_back({pid, says[0]});
+    }
+    ::close(go[0]);
+    // Waits for a word from each writer: false once one has written all.
+    auto heard = [&] {
+        bool all = true;
+        for (const Writer& w : writers) {
+            char c;
+            all = ::read(w.says, &c, 1) == 1 && all;
+        }
+        return all;
+    };
+    EXPECT_TRUE(heard());  // ready
+    int rounds = 0;
+    for (; rounds < kRounds; ++rounds) {
+        const std::string folder = rounds % 2 ? root : root + "/registry";
+        fs::rename(folder, aside);
+        const bool more = heard();
+        std::error_code error;
+        fs::rename(aside, folder, error);
+        ASSERT_FALSE(error) << "round " << rounds << ": " << error.message();
+        if (!more || !heard()) break;
+    }
+    ::close(go[1]);
+    for (const Writer& w : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(w.pid, &status, 0), w.pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ::close(w.says);
+    }
+    EXPECT_GT(rounds, 0);
+    win::SetSettingsRoot(temp / "elsewhere");  // a new session reads the file alone
+    win::SetSettingsRoot(root);
+    const auto keys = win::GetAllSettings("Zintra", "Keys");
+    EXPECT_EQ(keys.size(), 2u * kKeys + 4);
+    for (const char* name : {"a", "b"})
+        for (int i = 0; i < kKeys; ++i)
+            EXPECT_EQ(win::GetSetting("Zintra", "Keys", name + std::to_string(i), "lost"),
+                      std::to_string(i))
+                << name << i;
+}
+
+// A store's file that is a link into a folder that is not there, from the
+// start or from the middle of a session on, is told as such, naming that
+// folder; once the folder is there, the next write lands in the file the
+// link leads to.
+TEST(Settings, AStoreLinkedIntoAMissingFolderSaysSo) {
+    for (const bool readBefore : {false, true}) {
+        SCOPED_TRACE(readBefore ? "mid-session" : "at the start");
+        TempFolder temp;
+        const std::string root = temp / "config", file = root + "/registry/HKEY_CURRENT_USER.ini",
+                          missing = temp / "usb/zintra";
+        win::SaveSetting("Zintra", "Application", "Stored", "1");
+        fs::create_directories(missing);
+        fs::rename(file, missing + "/settings.ini");
+        fs::create_symlink("../../usb/zintra/settings.ini", file);
+        win::SetSettingsRoot(temp / "elsewhere");  // a new session reads through the link
+        win::SetSettingsRoot(root);
+        if (readBefore) {
+            EXPECT_EQ(win::GetSetting("Zintra", "Application", "Stored"), "1");
+        }
+        fs::rename(missing, temp / "usb/away");
+        std::vector<std::string> told;
+        win::TellSettingsRefusal([&](const std::string& why) { told.push_back(why); });
+        win::SaveSetting("Zintra", "Application", "Kept", "2");
+        EXPECT_EQ(told,
+                  std::vector<std::string>{file + ": Links into the missing folder " + missing});
+        EXPECT_FALSE(fs::exists(missing));
+        EXPECT_EQ(win::GetSetting("Zintra", "Application", "Stored", "none"),
+                  readBefore ? "1" : "none");
+
+        fs::rename(temp / "usb/away", missing);
+        win::SaveSetting("Zintra", "Application", "After", "3");
+        EXPECT_TRUE(fs::is_symlink(file));
+        win::SetSettingsRoot(temp / "elsewhere");
+        win::SetSettingsRoot(root);
+        EXPECT_EQ(win::GetAllSettings("Zintra", "Application"),
+                  (std::vector<std::pair<std::string, std::string>>{
+                      {"After", "3"}, {"Kept", "2"}, {"Stored", "1"}}));
+    }
 }
 
 // A store's file that is a link of the user's to a file elsewhere (a

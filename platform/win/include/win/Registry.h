@@ -37,15 +37,21 @@ uint64_t RegStoreRevision();
 void CountRegStoreChange();
 
 // Why the store's file of a hive can be neither read nor written now: the
-// file, or the settings folder where that is what is missing or a file, and
+// file, or the settings folder or the store's folder in it where that is
+// what is missing or a file, and
 // the reason ("/home/ann/.config/zintra/registry/HKEY_CURRENT_USER.ini: Is a
 // directory"); empty when it can. Such a file is never opened for what it
 // holds: a FIFO, a folder, a symbolic link or a device in its place, and one
-// gone after it was read, with its folder or alone. While it lasts, every
-// read gives what the session last read from the file and every write is
-// refused (AccessDenied); a file that is missing and was never there is a
-// new, empty store. Writes are refused too, and this names it, while the
-// file's lock beside it ("<file>.lock") is anything but a regular file.
+// gone after it was read, with its folder or alone, or a link into a folder
+// that is missing ("<file>: Links into the missing folder /mnt/usb/zintra").
+// While it lasts, every read gives what the session last read from the file
+// and every write is refused (AccessDenied); a file that is missing and was
+// never there is a new, empty store. The store's folder is made only by the
+// first write of a session that never found it: one found and gone since is
+// never made again, also when it goes in the middle of a write (which is then
+// refused), so that it can be put back. Writes are refused too, and this
+// names it, while the file's lock beside it ("<file>.lock") is anything but
+// a regular file.
 std::string RegHiveProblem(Hive hive);
 
 // The system's text for a result ("The system cannot find the file specified.").

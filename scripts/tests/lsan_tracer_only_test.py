@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Runs scripts/lsan-tracer-only on saved ctest logs, one of each kind."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(os.path.dirname(HERE), "lsan-tracer-only")
+VALIDATE = "ValidateTest.TheFirstStartOfAVersionValidatesBeforeTheWindow"
+
+# (saved log, whether the failed tests run once more, what the answer names)
+# Every log holds a passing crash test of the plug-in checker, whose output
+# holds an AddressSanitizer and an UndefinedBehaviorSanitizer report.
+CASES = [
+    ("tracer-only.log", True, ""),
+    ("asan-report.log", False, VALIDATE + ": ==48230==ERROR: AddressSanitizer: heap-use-after"),
+    ("failed-check.log", False, VALIDATE + ": [  FAILED  ] " + VALIDATE),
+    ("leak.log", False, VALIDATE + ": ==48230==ERROR: LeakSanitizer: detected memory leaks"),
+    ("tracer-and-timeout.log", False, "Window.OpensAndCloses failed otherwise"),
+]
+
+
+class LsanTracerOnly(unittest.TestCase):
+    def test_saved_logs(self):
+        for log, retried, named in CASES:
+            with self.subTest(log=log):
+                run = subprocess.run([sys.executable, SCRIPT, os.path.join(HERE, "lsan-logs", log)],
+                                     capture_output=True, text=True, check=False)
+                self.assertEqual(run.returncode, 0 if retried else 1, run.stdout + run.stderr)
+                self.assertIn(named, run.stdout)
+
+    def run_on(self, log, *failed_list):
+        args = [sys.executable, SCRIPT, "/dev/stdin"]
+        if failed_list:
+            args.append(failed_list[0])
+        return subprocess.run(args, input=log, capture_output=True, text=True, check=False)
+
+    def test_a_log_without_a_failed_test_is_no_tracer_case(self):
+        with open(os.path.join(HERE, "lsan-logs", "tracer-only.log"), encoding="utf-8") as f:
+            passed = f.read().replace("Test Failed.", "Test Passed.")
+        run = self.run_on(passed)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("no failed test in the log", run.stdout)
+
+    # ctest writes the log under another name until the run ends: a log left
+    # from an earlier run names other failed tests than the run's list.
+    def test_the_log_must_be_of_the_run_that_failed(self):
+        with open(os.path.join(HERE, "lsan-logs", "tracer-only.log"), encoding="utf-8") as f:
+            log = f.read()
+        for listed, retried in ((f"2:{VALIDATE}\n", True),
+                                (f"2:{VALIDATE}\n7:Window.OpensAndCloses\n", False),
+                                ("7:Window.OpensAndCloses\n", False)):
+            with self.subTest(listed=listed), tempfile.NamedTemporaryFile("w") as failed:
+                failed.write(listed)
+                failed.flush()
+                run = self.run_on(log, failed.name)
+                self.assertEqual(run.returncode, 0 if retried else 1, run.stdout)
+                if not retried:
+                    self.assertIn("not of the run that failed", run.stdout)
+
+if __name__ == "__main__":
+    unittest.main()
