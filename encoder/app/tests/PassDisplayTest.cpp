@@ -104,5 +104,40 @@ TEST_F(PassDisplay, ShowsThePassOfAllTheRunMakes) {
     }
 }
 
+// A multipass VBR job whose average lies below what its pictures can be coded at says so once,
+// when it is done, with the rate it reached; one that meets its average says nothing.
+TEST_F(PassDisplay, AnAverageBelowTheFloorIsSaidOnceTheJobIsDone) {
+    const std::string clip = box.file("noise.avi");
+    ASSERT_EQ(test::run("ffmpeg -nostdin -v error -y -f lavfi -i "
+                        "nullsrc=s=352x288:r=25:d=0.8,geq=lum='random(1)*255':cb=128:cr=128 "
+                        "-c:v rawvideo -pix_fmt bgr24 " +
+                        clip),
+              0);
+    size_t at = 0;
+    ASSERT_TRUE(list.add_file(clip, at, false));
+    std::vector<std::string> said;
+    the_run().message = [&](const std::string& text, int) {
+        said.push_back(text);
+        return 0;
+    };
+    for (const int32_t average : {300, 8000}) {
+        SCOPED_TRACE(average);
+        said.clear();
+        sources::job_settings& s = list.at(0).settings;
+        s.vbr_bitrate_avg = average;
+        s.vbr_bitrate_min = average / 3;
+        s.vbr_bitrate_max = average * 2;
+        std::filesystem::remove(box.file("noise.vaf"));
+        ASSERT_EQ(encode(sources::mode::kMultipassVbr, 2), run_outcome::finished);
+        if (average == 300) {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].rfind("Multipass VBR: the stream has ", 0), 0u) << said[0];
+            EXPECT_NE(said[0].find("for an average of 300 kbit/s"), std::string::npos) << said[0];
+        } else {
+            EXPECT_TRUE(said.empty()) << said[0];
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vireosp
