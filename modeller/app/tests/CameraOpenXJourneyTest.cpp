@@ -84,8 +84,7 @@ protected:
     // A file named in the dialog titled `title` that the command opened.
     bool Name(const QString& title, const std::string& file) {
         if (!Shows(title)) return false;
-        x.Keys({"ctrl+a"});
-        x.Tool({"type", "--delay", "5", QString::fromStdString(file)});
+        x.TypeInNewDialog(QString::fromStdString(file));
         x.Keys({"Return"});
         return true;
     }

@@ -285,7 +285,7 @@ bool DragJourneyTest::SaveScene(const std::string& scene) {
             },
             30))
             << "File > Save As opened no Save As dialog in 30 s (screen: " << Keep(x.Shot()) << ")";
-        x.Tool({"type", "--delay", "5", QString::fromStdString(scene)});
+        x.TypeInNewDialog(QString::fromStdString(scene));
         x.Tool({"key", "Return"});
     } else {
         x.Tool({"key", "ctrl+s"});
@@ -1112,7 +1112,7 @@ TEST_F(DragJourneyTest, ALathePointFollowsAbsolutePointerMoves) {
             EXPECT_TRUE(WaitFor([&] { return title() == "Save As"; }, 30))
                 << "the builder's Save opened no Save As dialog in 30 s (screen: "
                 << Keep(x.Shot(), "lathe-journey") << ")";
-            x.Tool({"type", "--delay", "5", QString::fromStdString(scene)});
+            x.TypeInNewDialog(QString::fromStdString(scene));
             x.Tool({"key", "Return"});
         }
         EXPECT_TRUE(WaitFor(

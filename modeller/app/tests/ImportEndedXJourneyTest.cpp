@@ -92,9 +92,7 @@ protected:
         keys << "Return";
         x.Keys(keys);
         if (!WaitFor([&] { return !Title().isEmpty() && Title() != main; }, 30)) return false;
-        x.Settled();
-        x.Keys({"ctrl+a"});
-        x.Tool({"type", "--delay", "5", QString::fromStdString(file)});
+        x.TypeInNewDialog(QString::fromStdString(file));
         x.Keys({"Return"});
         return true;
     }

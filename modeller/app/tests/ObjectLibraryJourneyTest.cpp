@@ -290,8 +290,7 @@ TEST_F(ObjectLibraryJourneyTest, AnInstalledProgramsUserAddsDragsAndMakesLibrari
         EXPECT_TRUE(
             WaitFor([&] { return !Title().startsWith("Zintra - ") && activeWidth() > 450; }, 30))
             << "no file dialog (screen: " << Keep(x.Shot(), "library-open") << ")";
-        x.Settled();
-        x.Tool({"type", "--delay", "5", QString::fromStdString(mine)});
+        x.TypeInNewDialog(QString::fromStdString(mine));
         x.Keys({"Return"});
         EXPECT_TRUE(WaitFor(
             [&] {

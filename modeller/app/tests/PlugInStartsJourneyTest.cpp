@@ -12,6 +12,7 @@
 #include <win/testing/XSession.h>
 
 #include <QCoreApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -293,33 +294,66 @@ TEST_F(PlugInStartsJourneyTest, APlugInIsLeftOutOnlyWhenTwoStartsInARowWereKille
         std::ofstream(ini) << text;
         return "";
     };
-    auto loadsAndSays = [&](const std::string& file, const std::string& reason) {
+    // "" once a start shows its window, says why `file` is left out and ends
+    // when closed, else what was seen.
+    auto loadsAndSays = [&](const std::string& file, const std::string& reason) -> std::string {
         output.clear();
-        if (!x.StartProgram(program, "")) return false;
+        if (!x.StartProgram(program, "")) return "the program did not start";
+        QImage before;
+        const auto seen = [&](const std::string& what) {
+            const std::string shot = std::string(ZINTRA_BIN_DIR) + "/../test-output/kill-" +
+                                     std::to_string(::getpid()) + ".png";
+            fs::create_directories(fs::path(shot).parent_path());
+            (before.isNull() ? x.Shot() : before).save(QString::fromStdString(shot));
+            return what + "; windows " + x.WindowTitles().join(", ").toStdString() +
+                   ", the active one " + Title().toStdString() + " (screen: " + shot + ")" +
+                   (x.ProgramRuns()
+                        ? ""
+                        : ", the program ended (" + std::to_string(x.ProgramExitCode()) + ")");
+        };
         bool asked = false;
-        if (!MainWindowShows(&asked)) return false;
+        if (!MainWindowShows(&asked)) return seen("no main window");
         const bool said = WaitFor(
             [&] {
                 Listen();
                 return Said(file, reason) || !x.ProgramRuns();
             },
             30);
-        return said && x.ProgramRuns() && x.CloseProgram();
+        if (!said || !x.ProgramRuns()) return seen("not said");
+        // Closed as a user closes it: a question the close asks is answered
+        // No, which this journey is not about.
+        before = x.Shot();
+        const std::string active = Title().toStdString();
+        x.CloseActiveWindow();
+        bool answered = false;
+        if (WaitFor(
+                [&] {
+                    Listen();
+                    if (!x.ProgramRuns()) return true;
+                    if (AnswerQuestion()) answered = true;
+                    return false;
+                },
+                30))
+            return "";
+        const std::string what = seen("the program did not end when " + active + " was closed" +
+                                      (answered ? ", a question answered No" : ""));
+        x.CloseProgram();
+        return what;
     };
 
     ASSERT_EQ(killedAtItsLoad(), "");
     // Loaded again: it is refused only for what it registers.
-    EXPECT_TRUE(loadsAndSays("Slow.so", "does not register ZintraPlugin.Slow")) << output;
+    EXPECT_EQ(loadsAndSays("Slow.so", "does not register ZintraPlugin.Slow"), "") << output;
     EXPECT_EQ(output.find("ended the program"), std::string::npos) << output;
 
     ASSERT_EQ(killedAtItsLoad(), "");
     // The start after the kill loads it again, and is killed there too.
     ASSERT_EQ(killedAtItsLoad(), "");
     const std::string twice = "the program ended while it loaded, at two starts in a row";
-    EXPECT_TRUE(loadsAndSays("Slow.so", twice)) << output;
+    EXPECT_EQ(loadsAndSays("Slow.so", twice), "") << output;
     EXPECT_EQ(output.find("Renamer.so is left out"), std::string::npos) << output;
     // Kept so at the start after.
-    EXPECT_TRUE(loadsAndSays("Slow.so", twice)) << output;
+    EXPECT_EQ(loadsAndSays("Slow.so", twice), "") << output;
 }
 
 }  // namespace

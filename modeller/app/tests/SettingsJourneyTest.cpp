@@ -127,7 +127,7 @@ TEST_F(SettingsJourneyTest, AFolderThatTakesNoWriteLeavesEveryRoadWorking) {
     x.Keys({"i", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(WaitFor([&] { return !x.ActiveTitle().startsWith("Zintra"); }, 60))
         << "no file dialog (screen: " << Keep("settings-import") << ")";
-    x.Tool({"type", "--delay", "5", QString::fromStdString(kModel)});
+    x.TypeInNewDialog(QString::fromStdString(kModel));
     x.Keys({"Return"});
     ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle().startsWith("Zintra - "); }, 60))
         << "the file dialog stayed (screen: " << Keep("settings-import") << ")";
@@ -149,7 +149,7 @@ TEST_F(SettingsJourneyTest, AFolderThatTakesNoWriteLeavesEveryRoadWorking) {
     x.ClickAndWait(kFileMenu);
     x.Keys({"a"});
     ASSERT_TRUE(Titled("Save As")) << "no Save As dialog (screen: " << Keep("settings-save") << ")";
-    x.Tool({"type", "--delay", "5", QString::fromStdString(scene)});
+    x.TypeInNewDialog(QString::fromStdString(scene));
     x.Keys({"Return"});
     EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(scene); }, 60))
         << "the scene was not saved (screen: " << Keep("settings-save") << ")";

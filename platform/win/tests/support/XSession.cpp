@@ -264,6 +264,12 @@ void XSession::Keys(const QStringList& keys) {
     Tool(QStringList{"key"} + keys);
 }
 
+void XSession::TypeInNewDialog(const QString& text) {
+    Settled();
+    Keys({"ctrl+a"});
+    Tool({"type", "--delay", "5", text});
+}
+
 void XSession::Drag(QPoint from, QPoint by, int button, int steps) {
     RestAt(from);
     DragFromRest(from, by, button, steps);

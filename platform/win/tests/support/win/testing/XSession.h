@@ -100,6 +100,11 @@ public:
     void Button(bool down, int button = 1);
     // Keys by their X names ("Return", "ctrl+s"), to the focused window.
     void Keys(const QStringList& keys);
+    // `text` typed in place of what the focused field holds, in a dialog
+    // that has just opened, once it has drawn what it lists: a file dialog
+    // reads its folder after it shows, and its first selection then takes
+    // the place of a name typed before.
+    void TypeInNewDialog(const QString& text);
     // A drag from `from` by `by` in `steps` moves (one a pixel by default),
     // the pointer at rest at `from` first.
     void Drag(QPoint from, QPoint by, int button = 1, int steps = 0);
