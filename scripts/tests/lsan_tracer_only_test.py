@@ -37,6 +37,28 @@ class LsanTracerOnly(unittest.TestCase):
             args.append(failed_list[0])
         return subprocess.run(args, input=log, capture_output=True, text=True, check=False)
 
+    # A skipped test passed: ctest gives its reason where a run's status stands.
+    def test_a_skipped_test_is_no_failed_one(self):
+        with open(os.path.join(HERE, "lsan-logs", "tracer-only.log"), encoding="utf-8") as f:
+            log = f.read()
+        skipped = ("4/4 Testing: Models.ANeedForMemoryIsSaid\n"
+                   "4/4 Test: Models.ANeedForMemoryIsSaid\n"
+                   "Output:\n"
+                   "----------------------------------------------------------\n"
+                   "[  SKIPPED ] Models.ANeedForMemoryIsSaid\n"
+                   "<end of output>\n"
+                   "Test time =   1.03 sec\n"
+                   "----------------------------------------------------------\n"
+                   "Test Pass Reason:\n"
+                   "Skip regular expression found in output. Regex=[\\[  SKIPPED \\]]\n"
+                   "\"Models.ANeedForMemoryIsSaid\" end time: Jan 02 18:05 UTC\n")
+        at = log.index("End testing")
+        with tempfile.NamedTemporaryFile("w") as failed:
+            failed.write(f"2:{VALIDATE}\n")
+            failed.flush()
+            run = self.run_on(log[:at] + skipped + log[at:], failed.name)
+        self.assertEqual(run.returncode, 0, run.stdout)
+
     def test_a_log_without_a_failed_test_is_no_tracer_case(self):
         with open(os.path.join(HERE, "lsan-logs", "tracer-only.log"), encoding="utf-8") as f:
             passed = f.read().replace("Test Failed.", "Test Passed.")
