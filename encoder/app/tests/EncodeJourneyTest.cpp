@@ -65,6 +65,19 @@ protected:
             REQUIRE_TOOL(tool);
     }
 
+    // An X server of its own, and a settings folder of the test's for the program.
+    void StartServer() {
+        ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
+        x.Environment().insert("ZINTRA_CONFIG_DIR", QString::fromStdString(dir.file("config")));
+    }
+
+    // A control list of no job, jobs.ecl; its path.
+    std::string EmptyList() {
+        const std::string list = dir.file("jobs.ecl");
+        std::ofstream(list) << "Vireo Studio control list 1\njobs 0\n";
+        return list;
+    }
+
     // A row of the main window's list selected by the keys (End and Home,
     // then `row` times Down), then the row menu opened on it with the right
     // button.
@@ -152,8 +165,7 @@ TEST_F(EncodeJourney, EncodingRunsInTheModalDialogAndItsCancelLeavesNoFile) {
     // that runs to the end.
     ASSERT_FALSE(test::make_avi(dir, "long.avi", 720, 576, "25", 100, 0, "mjpeg -q:v 31").empty());
     ASSERT_FALSE(test::make_avi(dir, "a.avi", 352, 288, "25", 2, 48000).empty());
-    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
-    x.Environment().insert("ZINTRA_CONFIG_DIR", QString::fromStdString(dir.file("config")));
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     ASSERT_TRUE(
         x.StartProgram(test::program(), QStringList{QString::fromStdString(dir.file("long.avi")),
                                                     QString::fromStdString(dir.file("a.avi"))}));
@@ -200,13 +212,8 @@ TEST_F(EncodeJourney, YesToTheSaveQuestionWritesTheListAndEncodesTheSelectedRow)
     // Twelve seconds of pictures: a run of a few seconds, long enough to see its dialog.
     ASSERT_FALSE(test::make_avi(dir, "a.avi", 720, 576, "25", 12, 48000, "mjpeg -q:v 31").empty());
     ASSERT_FALSE(test::make_avi(dir, "b.avi", 352, 288, "25", 1, 48000).empty());
-    const std::string list = dir.file("jobs.ecl");
-    {
-        std::ofstream out(list);
-        out << "Vireo Studio control list 1\njobs 0\n";
-    }
-    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
-    x.Environment().insert("ZINTRA_CONFIG_DIR", QString::fromStdString(dir.file("config")));
+    const std::string list = EmptyList();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     // The list names the window; the files added after it change the list.
     ASSERT_TRUE(x.StartProgram(
         test::program(),
@@ -264,13 +271,8 @@ TEST_F(EncodeJourney, FileKeysAndAHandOverFromAnotherFolder) {
     ASSERT_FALSE(test::make_avi(dir, "enc/clipB.avi", 176, 144, "25", 0.2, 0).empty());
     ASSERT_FALSE(test::make_avi(dir, "other/clipB.avi", 720, 480, "25", 0.2, 0).empty());
     std::filesystem::copy_file(dir.file("other/clipB.avi"), dir.file("other/bad\xff\x1b[31m.avi"));
-    const std::string list = dir.file("jobs.ecl");
-    {
-        std::ofstream out(list);
-        out << "Vireo Studio control list 1\njobs 0\n";
-    }
-    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
-    x.Environment().insert("ZINTRA_CONFIG_DIR", QString::fromStdString(dir.file("config")));
+    const std::string list = EmptyList();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     // The window runs in enc/.
     ASSERT_TRUE(x.StartProgram(
         "/bin/sh",

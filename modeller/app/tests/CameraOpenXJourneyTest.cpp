@@ -3,6 +3,7 @@
 // its Properties and saved, changed again, Ctrl+N without saving, and the
 // file opened: its Properties show the saved place again and the POV-Ray
 // file looks from there.
+#include "KeptScreen.h"
 #include "ReturningUser.h"
 
 #include <com/testing/RequireTool.h>
@@ -29,11 +30,9 @@ using win::testing::XSession;
 // Camera group's node in the hierarchy.
 const QPoint kCameraGroupNode(84, 146);
 
+// A screen kept for the one who reads a failure.
 std::string Keep(const QImage& shot) {
-    const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/camera-open.png";
-    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
-    shot.save(QString::fromStdString(out));
-    return out;
+    return journey::KeepScreen(shot, "camera-open");
 }
 
 class CameraOpenXJourney : public ::testing::Test {

@@ -3,6 +3,7 @@
 // desktop or a Wayland session deliver them. A drag must follow the pointer
 // there, however the program parks its cursor; the saved document shows
 // where the dragged object went, the screen whether a click selected.
+#include "KeptScreen.h"
 #include "ProgramFolderCopies.h"
 #include "ReturningUser.h"
 
@@ -199,10 +200,7 @@ protected:
 
 // A screen kept for the one who reads a failure.
 std::string Keep(const QImage& shot, const std::string& name = "drag-journey") {
-    const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/" + name + ".png";
-    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
-    shot.save(QString::fromStdString(out));
-    return out;
+    return journey::KeepScreen(shot, name);
 }
 
 // The loaded cube is selected: its gizmo shows. Where its X arrow begins

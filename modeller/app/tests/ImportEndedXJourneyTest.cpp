@@ -2,6 +2,7 @@
 // from elsewhere: a FIFO named as a 3D Studio file is refused at once and
 // the program goes on; a slow trueSpace file's read ends with the program
 // when the program is killed from outside, as at the end of a session.
+#include "KeptScreen.h"
 #include "ReturningUser.h"
 
 #include <com/testing/RequireTool.h>
@@ -28,12 +29,7 @@ namespace {
 using win::testing::WaitFor;
 using win::testing::XSession;
 
-std::string Keep(const QImage& shot, const std::string& name) {
-    const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/" + name + ".png";
-    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
-    shot.save(QString::fromStdString(out));
-    return out;
-}
+using journey::KeepScreen;
 
 // The first process listed as a child of `parent`, 0 while it has none.
 pid_t ChildOf(pid_t parent) {
@@ -108,12 +104,14 @@ TEST_F(ImportEndedXJourney, AFifoIsRefusedAtOnceAndTheProgramGoesOn) {
     const std::string fifo = dir.file("models/pipe.3ds");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_TRUE(Start()) << "no main window: " << x.StartError() << " "
-                         << Keep(x.Shot(), "import-fifo");
-    ASSERT_TRUE(Import(0, fifo)) << "no dialog (screen: " << Keep(x.Shot(), "import-fifo") << ")";
-    ASSERT_TRUE(Shows("Zintra")) << "no refusal (screen: " << Keep(x.Shot(), "import-fifo") << ")";
-    Keep(x.Shot(), "import-fifo");
+                         << KeepScreen(x.Shot(), "import-fifo");
+    ASSERT_TRUE(Import(0, fifo)) << "no dialog (screen: " << KeepScreen(x.Shot(), "import-fifo")
+                                 << ")";
+    ASSERT_TRUE(Shows("Zintra")) << "no refusal (screen: " << KeepScreen(x.Shot(), "import-fifo")
+                                 << ")";
+    KeepScreen(x.Shot(), "import-fifo");
     x.Keys({"Return"});
-    EXPECT_TRUE(Shows(main)) << "screen: " << Keep(x.Shot(), "import-fifo");
+    EXPECT_TRUE(Shows(main)) << "screen: " << KeepScreen(x.Shot(), "import-fifo");
     EXPECT_TRUE(x.ProgramRuns());
 }
 
@@ -127,12 +125,13 @@ TEST_F(ImportEndedXJourney, AnImportEndedFromOutsideLeavesNoReader) {
     // The program's orphans come to this process, which waits for them.
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     ASSERT_TRUE(Start()) << "no main window: " << x.StartError() << " "
-                         << Keep(x.Shot(), "import-ended");
+                         << KeepScreen(x.Shot(), "import-ended");
     const pid_t program =
         pid_t(x.Tool({"search", "--name", "^Zintra - ", "getwindowpid"}).trimmed().toInt());
     ASSERT_GT(program, 0);
     // File > Import > TrueSpace Object, the tenth of its items.
-    ASSERT_TRUE(Import(9, slow)) << "no dialog (screen: " << Keep(x.Shot(), "import-ended") << ")";
+    ASSERT_TRUE(Import(9, slow)) << "no dialog (screen: " << KeepScreen(x.Shot(), "import-ended")
+                                 << ")";
     pid_t reader = 0;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -140,7 +139,7 @@ TEST_F(ImportEndedXJourney, AnImportEndedFromOutsideLeavesNoReader) {
             return reader != 0 && NameOf(reader) == "readmodel";
         },
         60))
-        << "no reader (screen: " << Keep(x.Shot(), "import-ended") << ")";
+        << "no reader (screen: " << KeepScreen(x.Shot(), "import-ended") << ")";
     ASSERT_EQ(::kill(program, SIGKILL), 0);
     ASSERT_TRUE(x.WaitForProgramEnd(30));
     int status = 0;

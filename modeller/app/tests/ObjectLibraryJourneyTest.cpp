@@ -6,6 +6,7 @@
 // file keeps every byte, the library shows the object after a restart, one
 // drag from the library places it, and a typed new library name is offered
 // to be made.
+#include "KeptScreen.h"
 #include "ProgramFolderCopies.h"
 #include "ReturningUser.h"
 
@@ -73,12 +74,7 @@ int Rows(const std::string& file, const std::string& table) {
     return rows;
 }
 
-std::string Keep(const QImage& shot, const std::string& name) {
-    const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/" + name + ".png";
-    fs::create_directories(fs::path(out).parent_path());
-    shot.save(QString::fromStdString(out));
-    return out;
-}
+using journey::KeepScreen;
 
 bool IsLibraryGreen(QRgb c) {
     return qRed(c) == 238 && qGreen(c) == 255 && qBlue(c) == 238;
@@ -215,7 +211,7 @@ TEST_F(ObjectLibraryJourneyTest, AnInstalledProgramsUserAddsDragsAndMakesLibrari
     fs::permissions(home + "/tools/xdg-open", fs::perms::others_read | fs::perms::others_exec,
                     fs::perm_options::add);
     ASSERT_TRUE(Start()) << "the program did not start";
-    ASSERT_TRUE(MainWindow()) << "no main window (screen: " << Keep(x.Shot(), "library-start")
+    ASSERT_TRUE(MainWindow()) << "no main window (screen: " << KeepScreen(x.Shot(), "library-start")
                               << ")\n"
                               << x.ProgramOutput().toStdString();
 
@@ -230,23 +226,23 @@ TEST_F(ObjectLibraryJourneyTest, AnInstalledProgramsUserAddsDragsAndMakesLibrari
                    ChangedNear(empty, shot = x.Shot(), kDrop) > 1000;
         },
         60))
-        << "the torus did not show (screen: " << Keep(shot, "library-torus") << ")";
+        << "the torus did not show (screen: " << KeepScreen(shot, "library-torus") << ")";
     x.ClickAndWait(kHierarchyTab);
     x.ClickAndWait(kTorusNode);
     x.ClickAndWait(kTorusNode, 3);
     x.Keys({"t"});  // Add &to Object Library
     EXPECT_TRUE(WaitFor([&] { return Rows(own, "Frame") > shippedFrames; }, 30))
-        << "the user's copy did not gain the torus (screen: " << Keep(x.Shot(), "library-add")
+        << "the user's copy did not gain the torus (screen: " << KeepScreen(x.Shot(), "library-add")
         << ")\n"
         << x.ProgramOutput().toStdString();
     x.Settled();
     EXPECT_TRUE(x.ProgramRuns()) << "the program ended, exit code " << x.ProgramExitCode();
     EXPECT_TRUE(Title().startsWith("Zintra - "))
-        << "a message stands (screen: " << Keep(x.Shot(), "library-add") << ")";
+        << "a message stands (screen: " << KeepScreen(x.Shot(), "library-add") << ")";
     EXPECT_EQ(Rows(own, "Mesh"), Rows(shipped, "Mesh") + 1);
     EXPECT_EQ(Bytes(shipped), before);
-    ASSERT_TRUE(Close()) << "the program did not end (screen: " << Keep(x.Shot(), "library-close")
-                         << ")";
+    ASSERT_TRUE(Close()) << "the program did not end (screen: "
+                         << KeepScreen(x.Shot(), "library-close") << ")";
     EXPECT_EQ(x.ProgramExitCode(), 0);
 
     // A new session: the library shows the torus, and the first drag from
@@ -256,7 +252,7 @@ TEST_F(ObjectLibraryJourneyTest, AnInstalledProgramsUserAddsDragsAndMakesLibrari
     const QImage library = ComponentsTab();
     const std::optional<QPoint> preview = FirstPreview(library);
     ASSERT_TRUE(preview) << "the library shows no object after a restart (screen: "
-                         << Keep(library, "library-reopen") << ")";
+                         << KeepScreen(library, "library-reopen") << ")";
     // A quick hand: press, five moves and the release in one go, quicker
     // than the 33 ms in which the view takes one move.
     x.RestAt(*preview);
@@ -269,8 +265,8 @@ TEST_F(ObjectLibraryJourneyTest, AnInstalledProgramsUserAddsDragsAndMakesLibrari
                  << "1");
     EXPECT_TRUE(
         WaitFor([&] { return ChangedNear(library, shot = x.Shot(), kLibraryDrop) > 1000; }, 30))
-        << "the first drag from the library placed nothing (screen: " << Keep(shot, "library-drag")
-        << ")";
+        << "the first drag from the library placed nothing (screen: "
+        << KeepScreen(shot, "library-drag") << ")";
     EXPECT_EQ(Bytes(shipped), before);
 
     // "O" with a typed name that is not there: asked whether to make it.
@@ -289,7 +285,7 @@ TEST_F(ObjectLibraryJourneyTest, AnInstalledProgramsUserAddsDragsAndMakesLibrari
         if (Title() == "Tip") x.Keys({"Return"});
         EXPECT_TRUE(
             WaitFor([&] { return !Title().startsWith("Zintra - ") && activeWidth() > 450; }, 30))
-            << "no file dialog (screen: " << Keep(x.Shot(), "library-open") << ")";
+            << "no file dialog (screen: " << KeepScreen(x.Shot(), "library-open") << ")";
         x.TypeInNewDialog(QString::fromStdString(mine));
         x.Keys({"Return"});
         EXPECT_TRUE(WaitFor(
@@ -298,14 +294,15 @@ TEST_F(ObjectLibraryJourneyTest, AnInstalledProgramsUserAddsDragsAndMakesLibrari
                 return w > 0 && w < 450;
             },
             30))
-            << "no question whether to make the library (screen: " << Keep(x.Shot(), "library-ask")
-            << ")";
+            << "no question whether to make the library (screen: "
+            << KeepScreen(x.Shot(), "library-ask") << ")";
         x.Settled();
     };
     typeNewName();
     x.Keys({"Escape"});  // No
     EXPECT_TRUE(WaitFor([&] { return activeWidth() > 450; }, 30))
-        << "No did not bring the dialog back (screen: " << Keep(x.Shot(), "library-no") << ")";
+        << "No did not bring the dialog back (screen: " << KeepScreen(x.Shot(), "library-no")
+        << ")";
     x.Settled();
     x.Keys({"Escape"});
     EXPECT_TRUE(WaitFor([&] { return Title().startsWith("Zintra - "); }, 30));
@@ -314,12 +311,13 @@ TEST_F(ObjectLibraryJourneyTest, AnInstalledProgramsUserAddsDragsAndMakesLibrari
     typeNewName();
     x.Keys({"Return"});  // Yes
     EXPECT_TRUE(WaitFor([&] { return Rows(mine, "Frame") > 0; }, 30))
-        << "Yes made no library (screen: " << Keep(x.Shot(), "library-yes") << ")";
+        << "Yes made no library (screen: " << KeepScreen(x.Shot(), "library-yes") << ")";
     EXPECT_TRUE(WaitFor([&] { return Title().startsWith("Zintra - "); }, 30))
-        << Keep(x.Shot(), "library-yes");
+        << KeepScreen(x.Shot(), "library-yes");
     x.Settled();
     EXPECT_FALSE(FirstPreview(x.Shot()))
-        << "the new library is not the one shown (screen: " << Keep(x.Shot(), "library-new") << ")";
+        << "the new library is not the one shown (screen: " << KeepScreen(x.Shot(), "library-new")
+        << ")";
     EXPECT_TRUE(x.ProgramRuns());
     EXPECT_EQ(Bytes(shipped), before);
 }

@@ -1,6 +1,7 @@
 // Plug-in files that would end every start, on the started program: three
 // starts on a real window system, each a process of its own with the same
 // settings and program folder.
+#include "KeptScreen.h"
 #include "ProgramFolderCopies.h"
 #include "ReturningUser.h"
 
@@ -301,10 +302,8 @@ TEST_F(PlugInStartsJourneyTest, APlugInIsLeftOutOnlyWhenTwoStartsInARowWereKille
         if (!x.StartProgram(program, "")) return "the program did not start";
         QImage before;
         const auto seen = [&](const std::string& what) {
-            const std::string shot = std::string(ZINTRA_BIN_DIR) + "/../test-output/kill-" +
-                                     std::to_string(::getpid()) + ".png";
-            fs::create_directories(fs::path(shot).parent_path());
-            (before.isNull() ? x.Shot() : before).save(QString::fromStdString(shot));
+            const std::string shot = journey::KeepScreen(before.isNull() ? x.Shot() : before,
+                                                         "kill-" + std::to_string(::getpid()));
             return what + "; windows " + x.WindowTitles().join(", ").toStdString() +
                    ", the active one " + Title().toStdString() + " (screen: " + shot + ")" +
                    (x.ProgramRuns()
