@@ -240,12 +240,26 @@ std::string CreateUniqueFile(const std::string& prefix, const std::string& exten
     return {};
 }
 
-AtomicWrite::AtomicWrite(std::string target) : target_(std::move(target)) {
+std::string LinkTarget(const std::string& path) {
+    fs::path at = path;
+    // As many links as the system itself follows; a loop is left to the
+    // write, which fails on it with the system's reason.
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec))) break;
+        fs::path next = fs::read_symlink(at, ec);
+        if (ec) break;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return at.string();
+}
+
+AtomicWrite::AtomicWrite(std::string target) : target_(LinkTarget(target)) {
     // The new file stands in the target's folder, so that the rename never
-    // crosses file systems.
+    // crosses file systems. Its name is short and its own: a target whose
+    // name is as long as the system allows has no room for a longer one.
     std::string folder = FolderOf(target_);
-    tempPath_ = CreateUniqueFile("." + FileNameOf(target_) + ".", ".new",
-                                 folder.empty() ? "." : folder, &error_);
+    tempPath_ = CreateUniqueFile(".zt", ".new", folder.empty() ? "." : folder, &error_);
     if (tempPath_.empty()) return;
     struct stat st;
     if (::stat(target_.c_str(), &st) == 0) ::chmod(tempPath_.c_str(), st.st_mode & 07777);

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <set>
 #include <thread>
 
 #include "TempFolder.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -103,6 +106,35 @@ TEST(Files, UniqueNamesAreTakenAtomically) {
     std::string error;
     EXPECT_EQ(win::CreateUniqueFile("x", "", temp / "missing", &error), "");
     EXPECT_FALSE(error.empty());
+}
+
+TEST(Files, AtomicWriteTakesEveryNameTheSystemAllowsAndWritesThroughLinks) {
+    TempFolder temp;
+    // Names up to the system's limit: the new file beside them has a short
+    // name of its own.
+    for (size_t length : {240u, 250u, 255u}) {
+        const std::string target = temp / (std::string(length - 4, 'n') + ".ztr");
+        std::string error;
+        ASSERT_TRUE(win::WriteFileAtomic(target, "whole", &error)) << length << ": " << error;
+        std::string data;
+        ASSERT_TRUE(win::ReadFile(target, data));
+        EXPECT_EQ(data, "whole");
+    }
+
+    // A link, relative and through a second link, keeps being a link; the
+    // file it leads to gets the new bytes in its own folder.
+    fs::create_directory(temp / "real");
+    const std::string real = temp / "real/list.ecl";
+    ASSERT_TRUE(win::WriteFileAtomic(real, "old"));
+    fs::create_symlink("real/list.ecl", temp / "first.ecl");
+    fs::create_symlink("first.ecl", temp / "second.ecl");
+    ASSERT_TRUE(win::WriteFileAtomic(temp / "second.ecl", "new"));
+    EXPECT_TRUE(fs::is_symlink(temp / "second.ecl"));
+    EXPECT_TRUE(fs::is_symlink(temp / "first.ecl"));
+    std::string data;
+    ASSERT_TRUE(win::ReadFile(real, data));
+    EXPECT_EQ(data, "new");
+    EXPECT_EQ(win::AtomicWrite(temp / "second.ecl").Target(), real);
 }
 
 TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {

@@ -65,7 +65,9 @@ std::string CreateUniqueFile(const std::string& prefix, const std::string& exten
 // to disk and renamed over the target only when complete. On failure the
 // new file is removed and the old one stays as it was.
 //
-// Commit keeps the target's permission bits.
+// Commit keeps the target's permission bits. A target that is a symbolic
+// link is written through: the file it leads to is replaced in its own
+// folder, and the link stays.
 class AtomicWrite {
 public:
     explicit AtomicWrite(std::string target);
@@ -89,6 +91,10 @@ private:
     std::string error_;
     bool committed_ = false;
 };
+
+// The file a chain of symbolic links at `path` leads to (the path itself
+// when it is no link), whether or not that file exists yet.
+std::string LinkTarget(const std::string& path);
 
 // The whole file in one atomic write.
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
