@@ -73,6 +73,17 @@ Outcome remove_named_file(const std::string& folder, const std::string& path, st
     return remove_in_folder(folder, path.substr(slash == std::string::npos ? 0 : slash + 1), why);
 }
 
+Outcome kept_files::remove(const std::string& folder, const std::string& name) {
+    std::string why;
+    const Outcome outcome = remove_in_folder(folder, name, &why);
+    note(outcome, folder + "/" + name, why);
+    return outcome;
+}
+
+void kept_files::note(Outcome outcome, const std::string& path, const std::string& why) {
+    if (outcome == Outcome::kept) lines_.push_back("\"" + path + "\": " + why);
+}
+
 std::string program_folder() {
     // "." is the platform's guess when the system does not tell: never a folder to remove from.
     const std::string folder = win::ProgramFolder();

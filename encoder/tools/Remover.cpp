@@ -102,14 +102,9 @@ int run(const std::string& program_folder) {
         }
     }
 
-    std::vector<std::string> kept;
-    auto note = [&](vireo_removal::Outcome outcome, const std::string& path,
-                    const std::string& why) {
-        if (outcome == vireo_removal::Outcome::kept) kept.push_back("\"" + path + "\": " + why);
-    };
+    vireo_removal::kept_files kept;
     std::string why;
-    for (const char* name : kFiles)
-        note(vireo_removal::remove_in_folder(folder, name, &why), folder + "/" + name, why);
+    for (const char* name : kFiles) kept.remove(folder, name);
 
     std::string outside;
     win::RegKey user;
@@ -118,18 +113,17 @@ int run(const std::string& program_folder) {
         std::string resource;
         if (user.QueryString("resource", resource) == win::RegResult::Success) {
             const auto outcome = vireo_removal::remove_named_file(folder, resource, &why);
-            note(outcome, resource, why);
+            kept.note(outcome, resource, why);
             // A file elsewhere is never removed; saying so beats keeping the records for ever.
             if (outcome == vireo_removal::Outcome::outside && !folder.empty()) outside = resource;
         }
     }
     // The uninstaller itself goes last, and only with the rest: a second run needs it.
-    if (kept.empty())
-        note(vireo_removal::remove_in_folder(folder, kSelf, &why), folder + "/" + kSelf, why);
+    if (kept.empty()) kept.remove(folder, kSelf);
 
     if (!kept.empty()) {
         std::string message = text("These files could not be removed:") + "\n";
-        for (const std::string& line : kept) message += line + "\n";
+        for (const std::string& line : kept.lines()) message += line + "\n";
         message += "\n" + text(
                               "The installation records are kept, so that running the "
                               "uninstaller again can finish the removal.");

@@ -11,6 +11,7 @@
 
 #include "ByteOrder.h"
 #include "com/MessageText.h"
+#include "vireo/sources/InputFile.h"
 
 namespace sources {
 
@@ -136,13 +137,16 @@ int avi_reader::avi_open(const std::string& path, bool load_index) {
     audio_ = {};
     message_.clear();
 
-    video_fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (video_fd_ >= 0) audio_fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string irregular;
+    video_fd_ = open_input_file(path, irregular);
+    if (video_fd_ >= 0) audio_fd_ = open_input_file(path, irregular);
     if (video_fd_ < 0 || audio_fd_ < 0) {
         int code = errno;
         avi_close_video();
         avi_close_audio();
-        return fail("CreateFile(\"" + com::DisplayPath(path) + "\") : " + system_text(code));
+        return fail(irregular.empty()
+                        ? "CreateFile(\"" + com::DisplayPath(path) + "\") : " + system_text(code)
+                        : irregular);
     }
     posix_fadvise(video_fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     struct stat st {};

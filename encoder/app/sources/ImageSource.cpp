@@ -14,6 +14,7 @@
 
 #include "ByteOrder.h"
 #include "com/MessageText.h"
+#include "vireo/sources/InputFile.h"
 #include "vireo/sources/Pipeline.h"
 #include "vireo/sources/Targa.h"
 
@@ -182,6 +183,7 @@ int image_source::check_size(std::string& errbuf, const std::string& path, int32
 
 int image_source::read_targa(std::string& errbuf, int32_t frame, uint8_t* buffer) {
     std::string path = pattern_.file_name(int64_t(first_number_) + frame);
+    if (!regular_when_there(path, errbuf)) return -1;
     uint64_t t0 = timer_now();
     uint8_t header[18] = {};
     std::ifstream in(path, std::ios::binary);
@@ -203,6 +205,7 @@ int image_source::read_targa(std::string& errbuf, int32_t frame, uint8_t* buffer
 
 int image_source::read_uyvy(std::string& errbuf, int32_t frame, uint8_t* buffer, bool rgb) {
     std::string path = pattern_.file_name(int64_t(first_number_) + frame);
+    if (!regular_when_there(path, errbuf)) return -1;
     uint64_t t0 = timer_now();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -232,6 +235,7 @@ int image_source::read_uyvy(std::string& errbuf, int32_t frame, uint8_t* buffer,
 
 int image_source::read_image(std::string& errbuf, int32_t frame, uint8_t* buffer, bool yuy2) {
     std::string path = pattern_.file_name(int64_t(first_number_) + frame);
+    if (!regular_when_there(path, errbuf)) return -1;
     uint64_t t0 = timer_now();
     QImageReader reader(qpath(path));
     QImage img = reader.read();

@@ -8,6 +8,7 @@
 
 #include "com/MessageText.h"
 #include "vireo/sources/FrameConvert.h"
+#include "vireo/sources/InputFile.h"
 
 namespace sources {
 
@@ -196,7 +197,7 @@ int clip_open_source(clip* c, std::string& errbuf, int32_t stream_index) {
         src = make_quicktime_source();
     else
         src = make_image_source();
-    if (!src) return -1;
+    if (!src || !regular_when_there(c->video_path, errbuf)) return -1;
     src->open_video(errbuf, c->video_path);
     if (!src->is_video_open()) {
         src->destroy(1);

@@ -1,5 +1,7 @@
 #include "vireo/sources/Targa.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 
 #include "ByteOrder.h"
 #include "com/MessageText.h"
+#include "vireo/sources/InputFile.h"
 
 namespace sources {
 
@@ -40,8 +43,15 @@ int read_failed(std::string& errbuf) {
 }
 
 File open_file(std::string& errbuf, const std::string& path) {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) errbuf = "CreateFile(" + com::DisplayPath(path) + ") failed : " + std::to_string(errno);
+    std::string irregular;
+    const int fd = open_input_file(path, irregular);
+    File f(fd >= 0 ? ::fdopen(fd, "rb") : nullptr);
+    const int code = errno;
+    if (fd >= 0 && !f) ::close(fd);
+    if (!irregular.empty())
+        errbuf = irregular;
+    else if (!f)
+        errbuf = "CreateFile(" + com::DisplayPath(path) + ") failed : " + std::to_string(code);
     errno = 0;  // a short read sets none; a stale code must not stand for it
     return f;
 }

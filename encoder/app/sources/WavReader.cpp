@@ -12,6 +12,7 @@
 #include "ByteOrder.h"
 #include "com/MessageText.h"
 #include "vireo/sources/AviReader.h"
+#include "vireo/sources/InputFile.h"
 
 namespace sources {
 
@@ -109,10 +110,13 @@ bool wav_reader::skip_to_chunk(const char id[4], uint32_t* size_out, int64_t fil
 int wav_reader::wav_open(const std::string& path) {
     wav_close();
     message_.clear();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string irregular;
+    fd_ = open_input_file(path, irregular);
     if (fd_ < 0) {
         fd_ = -1;
-        return fail("CreateFile(\"" + com::DisplayPath(path) + "\") : " + system_text(errno));
+        return fail(irregular.empty()
+                        ? "CreateFile(\"" + com::DisplayPath(path) + "\") : " + system_text(errno)
+                        : irregular);
     }
     posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     struct stat st {};

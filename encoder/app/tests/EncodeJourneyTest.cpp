@@ -10,16 +10,29 @@
 #include <win/testing/XSession.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vireosp/testing/AppTest.h"
 
@@ -337,6 +350,179 @@ TEST_F(EncodeJourney, FileKeysAndAHandOverFromAnotherFolder) {
     Keep(x.Shot(), "encode-journey-keys");
 
     x.CloseWindow(main);
+    ASSERT_TRUE(x.WaitForProgramEnd(30)) << x.WindowTitles().join(", ").toStdString();
+    EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
+}
+
+// Listeners on local sockets in a child process, as uid 65534 where the test runs as root (as
+// the test's own user otherwise): each takes what a start sends, answers "ok" as a window would,
+// and passes what it took to the test.
+class Listener {
+public:
+    explicit Listener(const std::vector<std::string>& paths) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(heard_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(heard_[0]);
+            if (::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                 ::setresuid(65534, 65534, 65534) != 0))
+                ::_exit(1);
+            std::vector<pollfd> fds;
+            for (const std::string& path : paths) {
+                sockaddr_un a{};
+                a.sun_family = AF_UNIX;
+                std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+                    ::chmod(path.c_str(), 0777) != 0 || ::listen(fd, 8) != 0)
+                    ::_exit(2);
+                fds.push_back({fd, POLLIN, 0});
+            }
+            [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
+            for (;;) {
+                if (::poll(fds.data(), fds.size(), -1) <= 0) continue;
+                for (pollfd& p : fds) {
+                    if (!(p.revents & POLLIN)) continue;
+                    const int c = ::accept(p.fd, nullptr, nullptr);
+                    pollfd in{c, POLLIN, 0};
+                    char buffer[4096];
+                    ssize_t got = 0;
+                    while (::poll(&in, 1, 3000) > 0 &&
+                           (got = ::read(c, buffer, sizeof buffer)) > 0) {
+                        n = ::write(heard_[1], buffer, size_t(got));
+                        n = ::write(c, "ok", 2);
+                    }
+                    ::close(c);
+                }
+            }
+        }
+        ::close(ready[1]);
+        ::close(heard_[1]);
+        char c = 0;
+        listening_ = pid_ > 0 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+        ::fcntl(heard_[0], F_SETFL, O_NONBLOCK);
+    }
+    ~Listener() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(heard_[0]);
+    }
+    bool Listening() const { return listening_; }
+    // What the starts sent so far.
+    std::string Heard() {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(heard_[0], buffer, sizeof buffer)) > 0) heard.append(buffer, size_t(n));
+        return heard;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int heard_[2] = {-1, -1};
+    bool listening_ = false;
+    std::string heard;
+};
+
+// Another local user who listens first, at the name a start once found from the user's uid and
+// settings folder alone and, where the test runs as root, at the window's own socket (put into
+// the user's folder while it stood open), gets no start of the user's: the start opens a window
+// of its own, hands nothing over, and a second start of the user's hands its file to that window.
+TEST_F(EncodeJourney, AnotherUsersListenerGetsNoStart) {
+    ASSERT_FALSE(test::make_avi(dir, "clip.avi", 352, 288, "25", 0.2, 0).empty());
+    ASSERT_FALSE(test::make_avi(dir, "clipB.avi", 176, 144, "25", 0.2, 0).empty());
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    const std::string runtime = dir.file("run");
+    std::filesystem::create_directory(runtime);
+    x.Environment().insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+    const std::string hash = QCryptographicHash::hash(QByteArray::fromStdString(dir.file("config")),
+                                                      QCryptographicHash::Sha1)
+                                 .toHex()
+                                 .left(16)
+                                 .toStdString();
+    std::vector<std::string> paths = {"/tmp/vireosp-" + std::to_string(::getuid()) + "-" + hash};
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        paths.push_back(runtime + "/vireosp-" + hash);
+        ::chmod(dir.path().c_str(), 0755);
+    }
+    ::chmod(runtime.c_str(), 0777);
+    for (const std::string& p : paths) ::unlink(p.c_str());
+    Listener other(paths);
+    ::chmod(runtime.c_str(), 0700);
+    ASSERT_TRUE(other.Listening());
+    for (const std::string& p : paths) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(p.c_str(), &st), 0) << p;
+        EXPECT_EQ(st.st_uid, root ? 65534u : ::getuid()) << p;
+    }
+
+    ASSERT_TRUE(
+        x.StartProgram(test::program(), QStringList{QString::fromStdString(dir.file("clip.avi"))}));
+    ASSERT_TRUE(WaitFor([&] { return !(main = x.WindowId(kMain)).isEmpty(); }, 30))
+        << "no window; the listener heard: " << other.Heard() << x.ProgramOutput().toStdString();
+    QProcess second;
+    second.setProcessEnvironment(x.Environment());
+    second.setWorkingDirectory(QString::fromStdString(dir.path().string()));
+    second.start(QString::fromStdString(test::program()), QStringList{"clipB.avi"});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    // Handed over: the second start shows no banner of its own.
+    EXPECT_EQ(second.readAllStandardOutput().toStdString(), "");
+    EXPECT_EQ(other.Heard(), "");
+    Keep(x.Shot(), "encode-journey-other-user");
+
+    x.CloseWindow(main);
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20));
+    x.Keys({"n"});
+    ASSERT_TRUE(x.WaitForProgramEnd(30));
+    for (const std::string& p : paths) ::unlink(p.c_str());
+}
+
+// A FIFO named as a movie and handed to the open window is refused at once, where opening it
+// would wait for a writer: the window says it is no regular file and goes on answering, and
+// the next start's movie becomes a row.
+TEST_F(EncodeJourney, AFifoNamedAsAMovieIsRefusedAtOnce) {
+    const std::string fifo = dir.file("pipe.avi");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_TRUE(x.StartProgram(test::program(), QStringList{}));
+    ASSERT_TRUE(
+        WaitFor([&] { return !(main = x.WindowId("Vireo Studio -- noname")).isEmpty(); }, 30))
+        << x.ProgramOutput().toStdString();
+    const auto start = [&](const QString& file) {
+        QProcess p;
+        p.setProcessEnvironment(x.Environment());
+        p.setWorkingDirectory(QString::fromStdString(dir.path().string()));
+        p.start(QString::fromStdString(test::program()), QStringList{file});
+        return p.waitForFinished(30000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(start("pipe.avi"));
+    const bool said = WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20);
+    if (!said) {
+        // A writer releases the window, so that it can end.
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    ASSERT_TRUE(said) << "no box: the window waits in the FIFO's open (screen: "
+                      << Keep(x.Shot(), "encode-journey-fifo") << ")";
+    Keep(x.Shot(), "encode-journey-fifo-box");
+    x.Keys({"Return"});
+    ASSERT_TRUE(WaitFor([&] { return x.WindowTitles() == QStringList{kMain}; }, 20))
+        << x.WindowTitles().join(", ").toStdString();
+
+    // The window answers: its close asks about the list the start changed.
+    main = x.WindowId(kMain);
+    x.CloseWindow(main);
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20))
+        << x.WindowTitles().join(", ").toStdString()
+        << " (screen: " << Keep(x.Shot(), "encode-journey-fifo-close") << ")";
+    x.Keys({"n"});
     ASSERT_TRUE(x.WaitForProgramEnd(30)) << x.WindowTitles().join(", ").toStdString();
     EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
 }

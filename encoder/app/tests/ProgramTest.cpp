@@ -20,10 +20,12 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include <com/testing/RequireTool.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <win/testing/ScriptedPrompt.h>
 #include "Deliver.h"
@@ -39,8 +41,10 @@
 #include "vireosp/testing/AppTest.h"
 #include "vireosp/ui/EncodeDialog.h"
 #include "vireosp/ui/ExtensionsPage.h"
+#include "vireosp/ui/InstanceSocket.h"
 #include "vireosp/ui/MainWindow.h"
 #include "vireosp/ui/Program.h"
+#include "win/Files.h"
 #include "win/Prompt.h"
 #include "win/Registry.h"
 
@@ -560,6 +564,220 @@ TEST_F(Program, UninstallRemovesOnlyItsOwnFilesAndKeys) {
     EXPECT_EQ(out.find("started at"), std::string::npos);
 }
 
+// An uninstall that cannot remove a file names it with its reason, keeps the program and the
+// settings and ends with status 1, its files as they were; once the folder is put right, a
+// second one finishes. The folder the user cannot write is the installation's as a user meets
+// it: root's, where the test runs as root (the program then runs as uid 65534).
+TEST_F(Program, UninstallKeepsTheProgramAndTheSettingsWhileAFileStays) {
+    const bool root = ::geteuid() == 0;
+    const std::string folder = box.file("install");
+    const char* const kDocuments[] = {"license.txt", "history.txt", "vireospt.hlp", "vireospt.gid",
+                                      "vireospt.pdf"};
+    const struct {
+        const char* what;
+        bool read_only;
+        std::vector<std::string> kept;  // "name": reason
+    } cases[] = {
+        {"a folder under a document's name", false, {"vireospt.pdf\": it is a folder"}},
+        {"a folder the user cannot write",
+         true,
+         {"license.txt\": Permission denied", "history.txt\": Permission denied",
+          "vireospt.hlp\": Permission denied", "vireospt.gid\": Permission denied",
+          "vireospt.pdf\": Permission denied"}},
+    };
+    // Each name in the folder with a digest of its bytes.
+    const auto contents = [&] {
+        std::vector<std::string> all;
+        for (auto& f : std::filesystem::recursive_directory_iterator(folder))
+            all.push_back(std::filesystem::relative(f.path(), folder).string() + " " +
+                          std::to_string(std::hash<std::string>()(
+                              f.is_regular_file() ? read_all(f.path()) : "")));
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const auto names = [](std::vector<std::string> all) {
+        for (std::string& n : all) n.resize(n.find(' '));
+        return all;
+    };
+    const auto settings_there = [] {
+        win::RegKey key;
+        return win::RegKey::Open(win::Hive::CurrentUser, kProductKey, key) ==
+               win::RegResult::Success;
+    };
+    const std::string libraries = "LD_LIBRARY_PATH=" + std::string(ZINTRA_BIN_DIR) + " ";
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        std::filesystem::copy_file(test::program(), folder + "/vireosp");
+        for (const char* f : kDocuments) sources::test::write_file(folder + "/" + f, {'x'});
+        if (!c.read_only) {
+            std::filesystem::remove(folder + "/vireospt.pdf");
+            std::filesystem::create_directories(folder + "/vireospt.pdf/inside");
+        }
+        set_template(0, "Standard", {});
+        std::string as_user;
+        if (c.read_only && root) {
+            // The user's own settings; the installation stays root's.
+            ::chmod(box.path().c_str(), 0755);
+            ASSERT_EQ(run("chown -R 65534:65534 " + box.file("config")), 0);
+            as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        } else if (c.read_only) {
+            ::chmod(folder.c_str(), 0555);
+        }
+        const auto before = contents();
+        const std::string command = env() + libraries + as_user + folder + "/vireosp -uninstall";
+        std::string said;
+        EXPECT_EQ(run(command, &said, true), 1) << c.what;
+        std::string expected = "Vireo Studio uninstall: These files could not be removed:\n";
+        for (const std::string& k : c.kept) expected += "\"" + folder + "/" + k + "\n";
+        expected +=
+            "\nThe settings are kept, so that a second -uninstall can finish the removal.\n";
+        EXPECT_EQ(said, expected) << c.what;
+        // What could go went; the program stays with what stayed.
+        if (c.read_only)
+            EXPECT_EQ(contents(), before) << c.what;
+        else
+            EXPECT_EQ(names(contents()),
+                      (std::vector<std::string>{"vireosp", "vireospt.pdf", "vireospt.pdf/inside"}))
+                << c.what;
+        EXPECT_TRUE(settings_there()) << c.what;
+
+        // Put right, a second run removes the rest and the settings.
+        ::chmod(folder.c_str(), 0755);
+        if (!as_user.empty()) ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        std::filesystem::remove_all(folder + "/vireospt.pdf");
+        said.clear();
+        EXPECT_EQ(run(command, &said, true), 0) << c.what;
+        EXPECT_EQ(said, "Vireo Studio uninstall: The program has been removed.\n") << c.what;
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << c.what;
+        EXPECT_FALSE(settings_there()) << c.what;
+    }
+}
+
+// An uninstall is never handed to a running window: it removes the program itself.
+TEST_F(Program, UninstallIsNotHandedToARunningWindow) {
+    const std::string folder = box.file("install");
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(test::program(), folder + "/vireosp");
+    sources::test::write_file(folder + "/license.txt", {'x'});
+    set_template(0, "Standard", {});
+    const pid_t window = spawn(env() + "exec " + test::program() + " >/dev/null 2>&1");
+    ASSERT_GT(window, 0);
+    const std::string socket = instance_socket_path();
+    for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(std::filesystem::exists(socket));
+    const std::string libraries = "LD_LIBRARY_PATH=" + std::string(ZINTRA_BIN_DIR) + " ";
+    std::string out;
+    const int rc = run(env() + libraries + folder + "/vireosp -uninstall", &out, true);
+    kill(window, SIGKILL);
+    waitpid(window, nullptr, 0);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(out, "Vireo Studio uninstall: The program has been removed.\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    win::RegKey key;
+    EXPECT_EQ(win::RegKey::Open(win::Hive::CurrentUser, kProductKey, key),
+              win::RegResult::FileNotFound);
+}
+
+// A FIFO among a batch run's files is refused at once, where opening it would wait for a
+// writer, and the run goes on with the next file; a SIGTERM then ends the run.
+TEST_F(Program, BatchRunRefusesAFifoAndEndsOnTerm) {
+    ASSERT_FALSE(
+        test::make_avi(box, "long.avi", 720, 576, "25", 12, 48000, "mjpeg -q:v 3").empty());
+    ASSERT_EQ(::mkfifo(box.file("pipe.avi").c_str(), 0600), 0);
+    const std::string log = box.file("out.txt"), said = box.file("err.txt");
+    const pid_t pid = spawn("cd " + box.path().string() + " && " + env() + "exec " +
+                            test::program() + " -batch pipe.avi long.avi >" + log + " 2>" + said);
+    ASSERT_GT(pid, 0);
+    wait_for(log, "encoding started");
+    kill(pid, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 600 && !(ended = waitpid(pid, &status, WNOHANG) == pid); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the run went on after SIGTERM: " << read_all(log);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = read_all(said);
+    EXPECT_NE(err.find("pipe.avi is not a regular file\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Stopped by the user during job 1 of 1 ("), std::string::npos) << err;
+}
+
+// The window's socket lies where only the user reaches it: $XDG_RUNTIME_DIR when that is the
+// user's own closed folder, else a folder of the user's own in the temp folder, made 0700 or
+// closed again; a link there or another user's folder is refused. A peer is the user only when
+// the system says so (a socket of another owner can be made only as root: the check of the
+// peer's user is shown here against another user's number).
+TEST_F(Program, TheHandOverSocketLiesWhereOnlyTheUserReachesIt) {
+    const char* was = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = was ? was : "";
+    const std::string tmp = box.file("tmp"), own = tmp + "/vireosp-" + std::to_string(::getuid());
+    const std::string runtime = box.file("run");
+    const auto made = [](const std::string& folder, mode_t mode) {
+        std::filesystem::create_directory(folder);
+        ::chmod(folder.c_str(), mode);
+    };
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string folder;  // empty: refused
+        std::string why;
+    } cases[] = {
+        {"a closed runtime folder", [&] { made(runtime, 0700); }, runtime, ""},
+        {"a runtime folder others can read", [&] { made(runtime, 0755); }, own, ""},
+        {"no runtime folder, an open folder of the user's own in the temp folder",
+         [&] { made(own, 0777); }, own, ""},
+        {"a link in the temp folder",
+         [&] {
+             made(runtime, 0755);
+             std::filesystem::create_directory_symlink(runtime, own);
+         },
+         "", own + ": it is a symbolic link"},
+        {"another user's folder in the temp folder",
+         [&] {
+             made(own, 0700);
+             if (::chown(own.c_str(), 65534, 65534) != 0) std::filesystem::remove(own);
+         },
+         root ? "" : own, root ? own + ": it belongs to another user" : ""},
+    };
+    win::SetTempFolder(tmp);
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(tmp);
+        std::filesystem::remove_all(runtime);
+        std::filesystem::create_directory(tmp);
+        c.make();
+        if (std::filesystem::exists(runtime))
+            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        std::string why;
+        EXPECT_EQ(instance_socket_folder(&why), c.folder) << c.what;
+        EXPECT_EQ(why, c.why) << c.what;
+        struct stat st {};
+        if (!c.folder.empty() && ::lstat(c.folder.c_str(), &st) == 0)
+            EXPECT_EQ(st.st_mode & 0777, 0700u) << c.what;
+    }
+    win::SetTempFolder("");
+    if (was)
+        ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    EXPECT_TRUE(peer_runs_as(pair[0], ::getuid()));
+    EXPECT_FALSE(peer_runs_as(pair[0], ::getuid() + 1));
+    EXPECT_FALSE(peer_runs_as(-1, ::getuid()));
+    ::close(pair[0]);
+    ::close(pair[1]);
+}
+
 // FFmpeg sits behind the media module, beside the program: a start, and a run of the files the
 // program reads itself, load none of its libraries.
 TEST(ProgramStart, LoadsNoFFmpegLibrary) {
@@ -580,7 +798,7 @@ TEST_F(Program, SecondStartHandsItsWordsToTheRunningWindow) {
     const pid_t pid = spawn(cmd);
     ASSERT_GT(pid, 0);
     // The first instance listens once its socket is there.
-    const std::string socket = QDir::tempPath().toStdString() + "/" + instance_server_name();
+    const std::string socket = instance_socket_path();
     for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(std::filesystem::exists(socket)) << read_all(log);

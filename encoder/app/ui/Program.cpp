@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -22,6 +21,7 @@
 
 #include "com/MessageText.h"
 #include "vireo/sources/FrameRing.h"
+#include "vireo/tools/Removal.h"
 #include "vireosp/dialogs/Japanese.h"
 #include "vireosp/model/CommandLine.h"
 #include "vireosp/model/PcmWriter.h"
@@ -29,6 +29,7 @@
 #include "vireosp/model/Text.h"
 #include "vireosp/run/EncodeRun.h"
 #include "vireosp/run/RunState.h"
+#include "vireosp/ui/InstanceSocket.h"
 #include "vireosp/ui/MainWindow.h"
 #include "win/Prompt.h"
 #include "win/QtPromptService.h"
@@ -87,25 +88,19 @@ bool read_hand_over_block(QDataStream& in, std::vector<std::string>& words, std:
     return true;
 }
 
-std::string instance_server_name() {
-    const QByteArray key = QByteArray::fromStdString(win::SettingsRoot());
-    return "vireosp-" + std::to_string(::getuid()) + "-" +
-           QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16).toStdString();
-}
-
 namespace {
-
-std::string server_name() {
-    return instance_server_name();
-}
 
 // Sends the words to a running instance; true when it took them. They go as
 // bytes, with the folder they were given in, so that a relative name is the
 // sender's file and a name that is no UTF-8 keeps its bytes.
 bool hand_over(const std::vector<std::string>& words) {
+    const std::string path = instance_socket_path();
+    if (path.empty()) return false;
     QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(server_name()));
+    socket.connectToServer(QString::fromStdString(path));
     if (!socket.waitForConnected(1000)) return false;
+    // Only a window of the user's own takes the words.
+    if (!peer_runs_as(int(socket.socketDescriptor()), ::getuid())) return false;
     std::error_code ec;
     const std::string folder = std::filesystem::current_path(ec).string();
     socket.write(hand_over_block(words, ec ? std::string() : folder));
@@ -126,26 +121,50 @@ void print_banner(const char* format) {
 
 }  // namespace
 
-void builtin_uninstall(const std::string& self) {
+int builtin_uninstall(const std::string& self) {
+    constexpr const char* kTitle = "Vireo Studio uninstall";
     const size_t slash = self.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
-    // Links are removed, never what they point at.
-    ::unlink(self.c_str());
+    if (slash == std::string::npos || slash == 0) {
+        win::MsgBox("The program's file is not known, so nothing was removed.", win::vbExclamation,
+                    kTitle);
+        return 1;
+    }
+    const std::string folder = self.substr(0, slash);
+    vireo_removal::kept_files kept;
     for (const char* name :
          {"license.txt", "history.txt", "vireospt.hlp", "vireospt.gid", "vireospt.pdf"})
-        ::unlink((folder + name).c_str());
-    win::RegDeleteTree(win::Hive::LocalMachine,
-                       "Software/Microsoft/Windows/CurrentVersion/Uninstall/Vireo Studio");
-    win::RegDeleteTree(win::Hive::LocalMachine, kProductKey);
-    const std::string templates = std::string(kProductKey) + "/template/";
-    for (int i = 0; i < 16; ++i) {
-        char digit[2] = {"0123456789abcdef"[i], 0};
-        win::RegDeleteTree(win::Hive::CurrentUser, templates + digit);
+        kept.remove(folder, name);
+    // The program goes last, and only with the rest: a second run needs it.
+    if (kept.empty()) kept.remove(folder, self.substr(slash + 1));
+    if (!kept.empty()) {
+        std::string message = "These files could not be removed:\n";
+        for (const std::string& line : kept.lines()) message += line + "\n";
+        message += "\nThe settings are kept, so that a second -uninstall can finish the removal.";
+        win::MsgBox(message, win::vbExclamation, kTitle);
+        return 1;
     }
-    win::RegDeleteTree(win::Hive::CurrentUser, templates);
-    win::RegDeleteTree(win::Hive::CurrentUser, kProductKey);
-    win::MsgBox("The program has been removed.", win::vbInformation, "Vireo Studio uninstall");
+    std::string refused;
+    const auto drop = [&](win::Hive hive, const std::string& key) {
+        const win::RegResult r = win::RegDeleteTree(hive, key);
+        if (r != win::RegResult::Success && r != win::RegResult::FileNotFound)
+            refused += key + ": " + win::RegResultText(r) + "\n";
+    };
+    drop(win::Hive::LocalMachine,
+         "Software/Microsoft/Windows/CurrentVersion/Uninstall/Vireo Studio");
+    drop(win::Hive::LocalMachine, kProductKey);
+    const std::string templates = std::string(kProductKey) + "/template/";
+    for (int i = 0; i < 16; ++i) drop(win::Hive::CurrentUser, templates + "0123456789abcdef"[i]);
+    drop(win::Hive::CurrentUser, templates);
+    drop(win::Hive::CurrentUser, kProductKey);
+    if (!refused.empty()) {
+        const std::string problem = win::RegHiveProblem(win::Hive::CurrentUser);
+        win::MsgBox("The program's files were removed, but these settings could not be:\n" +
+                        refused + (problem.empty() ? std::string() : "\n" + problem),
+                    win::vbExclamation, kTitle);
+        return 1;
+    }
+    win::MsgBox("The program has been removed.", win::vbInformation, kTitle);
+    return 0;
 }
 
 int program_main(int argc, char** argv) {
@@ -179,18 +198,12 @@ int program_main(int argc, char** argv) {
         app = std::make_unique<QCoreApplication>(argc, argv);
         translate();
         win::SetPromptService(std::make_shared<StderrPrompts>());
-        if (is_uninstall_command(words)) {
-            if (!hand_over(words)) builtin_uninstall(program_file());
-            return 0;
-        }
+        // Never handed over: a running window must not stand in for the removal.
+        if (is_uninstall_command(words)) return builtin_uninstall(program_file());
     } else {
         app = std::make_unique<QApplication>(argc, argv);
         translate();
         if (hand_over(words)) return 0;
-        if (is_uninstall_command(words)) {
-            builtin_uninstall(program_file());
-            return 0;
-        }
         win::SetPromptService(std::make_shared<win::QtPromptService>());
     }
 
@@ -270,8 +283,14 @@ int program_main(int argc, char** argv) {
             ::signal(SIGTERM, SIG_DFL);
         } else {
             QLocalServer server;
-            QLocalServer::removeServer(QString::fromStdString(server_name()));
-            server.listen(QString::fromStdString(server_name()));
+            server.setSocketOptions(QLocalServer::UserAccessOption);
+            std::string unheard;
+            const std::string path = instance_socket_path(&unheard);
+            if (!path.empty()) {
+                QLocalServer::removeServer(QString::fromStdString(path));
+                if (!server.listen(QString::fromStdString(path)))
+                    unheard = path + ": " + server.errorString().toStdString();
+            }
             list.templates().setup(list.defaults());
             MainWindow window(list);
             QObject::connect(&server, &QLocalServer::newConnection, &window, [&] {
@@ -303,6 +322,13 @@ int program_main(int argc, char** argv) {
             const bool start = process_command_line(list, words);
             the_run().verbose = list.verbose;
             window.show();
+            if (!server.isListening())
+                QTimer::singleShot(0, &window, [unheard] {
+                    win::MsgBox(tr_text("A second start of the program cannot hand its files to "
+                                        "this window, and starts a window of its own:") +
+                                    "\n" + unheard,
+                                win::vbExclamation);
+                });
             if (start)
                 QTimer::singleShot(0, &window, [&] {
                     if (window.save_question(false)) window.run_job_list();

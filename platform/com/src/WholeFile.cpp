@@ -9,14 +9,31 @@
 
 namespace com {
 
-WholeFile ReadFileStart(const std::string& path, uint64_t most, uint64_t count, bool noFollow) {
-    WholeFile file;
+int OpenRegularFile(const std::string& path, WholeFile::End& ending, int& error, bool noFollow) {
     const int fd = ::open(
         path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (noFollow ? O_NOFOLLOW : 0));
     if (fd < 0) {
-        file.error = errno;
-        return file;
+        ending = WholeFile::End::CannotOpen;
+        error = errno;
+        return -1;
     }
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        ending = known ? WholeFile::End::NotRegular : WholeFile::End::ReadError;
+        error = known ? 0 : errno;
+        ::close(fd);
+        return -1;
+    }
+    // Reads of a file that may be on a network or a user's file system wait as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+WholeFile ReadFileStart(const std::string& path, uint64_t most, uint64_t count, bool noFollow) {
+    WholeFile file;
+    const int fd = OpenRegularFile(path, file.ending, file.error, noFollow);
+    if (fd < 0) return file;
     struct Close {
         int fd;
         ~Close() { ::close(fd); }
@@ -25,10 +42,6 @@ WholeFile ReadFileStart(const std::string& path, uint64_t most, uint64_t count, 
     if (::fstat(fd, &st) != 0) {
         file.ending = WholeFile::End::ReadError;
         file.error = errno;
-        return file;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        file.ending = WholeFile::End::NotRegular;
         return file;
     }
     if (st.st_size < 0 || uint64_t(st.st_size) > most) {

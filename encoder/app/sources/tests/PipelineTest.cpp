@@ -5,13 +5,23 @@
 #include <QColor>
 #include <QImage>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
 #include "vireo/sources/FileSources.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireo/sources/ImageSource.h"
+#include "vireo/sources/Targa.h"
+#include "vireo/sources/WavReader.h"
 #include "vireo/sources/testing/TestFiles.h"
 
 namespace sources {
@@ -138,6 +148,60 @@ TEST_F(Pipeline, RefusesWhatItCannotRead) {
     add(PF_RGB32 + 1, 0, 3);
     EXPECT_EQ(source_open(j.get(), err), -1);
     EXPECT_EQ(err, "unknown video format.");
+}
+
+// A FIFO named as an input is refused at once by each way in, where opening it would wait for a
+// writer: a movie of each kind through the clip's source, the separate sound and the readers'
+// own opens.
+TEST(Inputs, AFifoIsRefusedWithoutWaiting) {
+    test::TempDir dir("fifo-inputs");
+    const auto by_clip = [](const std::string& path) {
+        clip c;
+        c.video_path = path;
+        std::string err;
+        EXPECT_EQ(clip_open_source(&c, err, 0), -1);
+        return err;
+    };
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string&)> open;
+    } cases[] = {
+        {"pipe.avi", by_clip},
+        {"pipe.mov", by_clip},
+        {"pipe.tga", by_clip},
+        {"pipe.wav",
+         [](const std::string& path) {
+             wav_reader r;
+             EXPECT_NE(r.wav_open(path), 0);
+             return r.message();
+         }},
+        {"reader.avi",
+         [](const std::string& path) {
+             avi_reader r;
+             EXPECT_NE(r.avi_open(path, true), 0);
+             return r.message();
+         }},
+        {"pipe.tga",
+         [](const std::string& path) {
+             std::string err;
+             int32_t w = 0, h = 0, bits = 0;
+             EXPECT_NE(tga_read_header(err, path, &w, &h, &bits), 0);
+             return err;
+         }},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        std::filesystem::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        auto said = std::async(std::launch::async, c.open, path);
+        if (said.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Released by a writer, so that the test ends.
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            ADD_FAILURE() << c.name << ": the open waits for a writer";
+        }
+        EXPECT_EQ(said.get(), path + " is not a regular file") << c.name;
+    }
 }
 
 TEST_F(Pipeline, ChoosesTheKindByExtension) {

@@ -23,6 +23,15 @@ struct WholeFile {
     std::string bytes;
 };
 
+// Opens the regular file at `path` for reading without waiting, so that a
+// FIFO is refused at once rather than blocking until someone writes into it;
+// `noFollow` refuses a link as its last name too (CannotOpen, ELOOP). Returns
+// the descriptor (close-on-exec, its reads blocking as usual), or -1 with
+// `ending` CannotOpen, NotRegular or ReadError and, but for NotRegular, the
+// system's `error`.
+int OpenRegularFile(const std::string& path, WholeFile::End& ending, int& error,
+                    bool noFollow = false);
+
 // Reads the regular file at `path` when its size is at most `most` bytes;
 // what it grows by meanwhile is not read. Opened without blocking, so that a
 // FIFO is refused at once; `noFollow` refuses a link as its last name too

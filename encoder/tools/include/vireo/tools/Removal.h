@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vireo_removal {
 
@@ -40,6 +41,22 @@ Outcome remove_in_folder(const std::string& folder, const std::string& name,
 // `folder` and is a regular file or a link there.
 Outcome remove_named_file(const std::string& folder, const std::string& path,
                           std::string* why = nullptr);
+
+// The files a removal could not remove, each as "\"<path>\": <why>", for
+// the message that names them. The records and the remover itself go only
+// while it is empty: a second run then finishes.
+class kept_files {
+public:
+    // Removes folder/name as remove_in_folder does, noting it when kept.
+    Outcome remove(const std::string& folder, const std::string& name);
+    // Notes the outcome of a removal made otherwise.
+    void note(Outcome outcome, const std::string& path, const std::string& why);
+    bool empty() const { return lines_.empty(); }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+};
 
 // The folder the running program's file lies in, links followed; empty when
 // the system does not tell.
