@@ -362,6 +362,9 @@ public:
     explicit Listener(const std::vector<std::string>& paths) {
         int ready[2];
         if (::pipe(ready) != 0 || ::pipe(heard_) != 0) return;
+        // The child allocates nothing: another thread may hold the allocator's lock at the fork.
+        std::vector<pollfd> fds;
+        fds.reserve(paths.size());
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(ready[0]);
@@ -370,7 +373,6 @@ public:
                 (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
                  ::setresuid(65534, 65534, 65534) != 0))
                 ::_exit(1);
-            std::vector<pollfd> fds;
             for (const std::string& path : paths) {
                 sockaddr_un a{};
                 a.sun_family = AF_UNIX;
