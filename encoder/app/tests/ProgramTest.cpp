@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -722,6 +723,58 @@ TEST_F(Window, MenuBarButtonsAreTheFileCommands) {
     EXPECT_EQ(prompts->PendingAnswers(), 0u);
 }
 
+// A Yes to the save question whose save fails stops New, Open project and Exit as Cancel does:
+// the rows, the name and the mark stay, no Open dialog follows and the window stays open. Also
+// where the unnamed list's name was chosen in the save dialog.
+TEST_F(Window, AFailedSaveStopsNewOpenAndExit) {
+    const std::string a = test::make_avi(box, "a.avi", 352, 288, "25", 0.2, 0);
+    const std::string folder = box.file("lists"), ecl = folder + "/prot.ecl";
+    const auto bar = [](MainWindow& w, int i) { w.menuBar()->actions().at(i)->trigger(); };
+    const struct {
+        const char* what;
+        bool named;
+        std::function<void(MainWindow&)> command;
+    } rows[] = {
+        {"New", true, [&](MainWindow& w) { bar(w, 4); }},
+        {"Open project", true, [&](MainWindow& w) { bar(w, 5); }},
+        {"Exit", true, [](MainWindow& w) { w.close(); }},
+        {"Exit, unnamed", false, [](MainWindow& w) { w.close(); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::create_directory(folder);
+        JobList list;
+        for (size_t at = 0; at < 2;) ASSERT_TRUE(list.add_file(a, at, false));
+        if (r.named) {
+            ASSERT_TRUE(list.write_control_list(ecl));
+        }
+        list.remove(1);
+        list.set_modified(true);
+        MainWindow w(list);
+        w.show();
+        const QString title = w.windowTitle();
+        // The list's folder is gone before the save.
+        std::filesystem::remove_all(folder);
+        const size_t before = prompts->Shown().size();
+        prompts->AnswerMsgBox(win::vbYes);
+        if (!r.named) prompts->AnswerSave(ecl);
+        prompts->AnswerMsgBox(win::vbOK);
+        r.command(w);
+        EXPECT_EQ(prompts->PendingAnswers(), 0u);
+        EXPECT_TRUE(prompts->Unexpected().empty());
+        const std::vector<win::testing::Prompt> shown = prompts->Shown();
+        ASSERT_EQ(shown.size(), before + (r.named ? 2 : 3));
+        EXPECT_EQ(shown.back().text.rfind("Can't save ecl file.\ncannot ", 0), 0u)
+            << shown.back().text;
+        EXPECT_EQ(list.size(), 1u);
+        EXPECT_TRUE(list.modified());
+        EXPECT_EQ(list.file_name(), r.named ? ecl : "");
+        EXPECT_EQ(w.windowTitle(), title);
+        EXPECT_TRUE(w.isVisible());
+        list.set_modified(false);
+    }
+}
+
 TEST_F(Window, DoubleClickingAJobEditsIt) {
     const std::string a = test::make_avi(box, "a.avi", 352, 288, "25", 0.2, 0);
     const std::string b = test::make_avi(box, "b.avi", 352, 288, "25", 0.2, 0);
@@ -926,7 +979,9 @@ TEST_F(Window, JapaneseTexts) {
     EXPECT_EQ(list.window_title(), "Vireo Studio -- 無題");
     prompts->AnswerMsgBox(win::vbOK);
     EXPECT_FALSE(list.read_control_list(box.file("missing.ecl")));
-    EXPECT_EQ(prompts->Shown().back().text, "ECL ファイルを開けません。");
+    EXPECT_EQ(prompts->Shown().back().text, "ECL ファイルを開けません。\ncannot open " +
+                                                box.file("missing.ecl") +
+                                                ": No such file or directory");
     QCoreApplication::removeTranslator(japanese);
     EXPECT_EQ(list.window_title(), "Vireo Studio -- noname");
 }
