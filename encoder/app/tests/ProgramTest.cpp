@@ -446,6 +446,96 @@ TEST_F(Program, LongOutputPathsAreWrittenWholeOrRefused) {
     EXPECT_EQ(read_all(victim), kept);
 }
 
+// A pass killed at any moment leaves the old information file whole under its name, for paths
+// up to the longest the encoder's record holds, under long names and short ones in deep
+// folders alike; a pass that ends writes the new file there and leaves nothing beside it.
+TEST_F(Program, KilledPassesLeaveTheOldInformationFileUnderItsName) {
+    ASSERT_FALSE(test::make_avi(box, "long.avi", 720, 576, "25", 12, 0, "mjpeg -q:v 3").empty());
+    ASSERT_FALSE(test::make_avi(box, "short.avi", 352, 288, "25", 0.4, 0).empty());
+    const struct {
+        size_t length;  // of the information file's path
+        bool long_name;
+    } rows[] = {{245, true}, {245, false}, {250, true}, {255, true}, {255, false}};
+    const std::string old = "the old information file";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.length) + (r.long_name ? " long name" : " short name"));
+        const std::string base =
+            box.file("k" + std::to_string(r.length) + (r.long_name ? "l" : "s"));
+        std::string folder = base, stem = "clip";
+        if (r.long_name) {
+            std::filesystem::create_directories(folder);
+            stem = std::string(r.length - folder.size() - 1 - 4, 'c');
+        } else {
+            folder = test::folder_for_length(base, "clip.vaf", r.length);
+        }
+        const std::string vaf = folder + "/" + stem + ".vaf";
+        ASSERT_EQ(vaf.size(), r.length);
+        // A pass that ends.
+        std::filesystem::copy_file(box.file("short.avi"), folder + "/" + stem + ".avi");
+        std::string out, err;
+        ASSERT_EQ(vireosp("-batch '" + folder + "/" + stem + ".avi'", &out, &err), 0) << err;
+        EXPECT_EQ(read_all(vaf).rfind("Vireo:Video Information file", 0), 0u);
+        EXPECT_EQ(files_in(folder), (std::vector<std::string>{stem + ".avi", stem + ".mpa",
+                                                              stem + ".mpv", stem + ".vaf"}));
+        // Passes killed before they code, early and late: the file under its name is the old
+        // one, or the whole new one of a pass that ended.
+        std::filesystem::remove(folder + "/" + stem + ".avi");
+        std::filesystem::create_hard_link(box.file("long.avi"), folder + "/" + stem + ".avi");
+        const size_t whole = VINFO_HEADER_BYTES + 300 * VINFO_RECORD_BYTES;
+        const std::pair<const char*, int> kills[] = {{"vireo created.", 0},
+                                                     {"encoding started", 0},
+                                                     {"encoding started", 150},
+                                                     {"encoding started", 400},
+                                                     {"encoding started", 900}};
+        for (const auto& [line, after_ms] : kills) {
+            SCOPED_TRACE(std::string(line) + " + " + std::to_string(after_ms) + " ms");
+            sources::test::write_file(vaf, sources::test::Bytes(old.begin(), old.end()));
+            const std::string log = box.file("kill.txt");
+            const pid_t pid =
+                spawn("cd " + box.path().string() + " && " + env() + "exec " + test::program() +
+                      " -batch '" + folder + "/" + stem + ".avi' >" + log + " 2>/dev/null");
+            ASSERT_GT(pid, 0);
+            wait_for(log, line);
+            std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            const std::string said = read_all(log);
+            ASSERT_NE(said.find(line), std::string::npos) << said;
+            const std::string now = read_all(vaf);
+            const bool ended = said.find("fdev0 closed.") != std::string::npos;
+            EXPECT_TRUE(now == old || (ended && now.size() == whole &&
+                                       now.rfind("Vireo:Video Information file", 0) == 0))
+                << now.size() << " bytes, the pass " << (ended ? "ended" : "had not ended");
+        }
+    }
+}
+
+// The outputs, the information file and an audio file are written through links to the files
+// they lead to: the links stay, and the files behind them are the new ones.
+TEST_F(Program, OutputsAreWrittenThroughLinks) {
+    ASSERT_FALSE(test::make_avi(box, "clip.avi", 352, 288, "25", 1, 48000).empty());
+    set_template(1, "WAV", {{"Audio mode", 2}, {"Video out", 0}, {"Vaf out", 0}});
+    std::filesystem::create_directory(box.file("real"));
+    const std::string old = "old";
+    for (const char* name : {"clip.mpv", "clip.mpa", "clip.vaf", "clip.wav"}) {
+        sources::test::write_file(box.file(std::string("real/") + name),
+                                  sources::test::Bytes(old.begin(), old.end()));
+        std::filesystem::create_symlink(std::string("real/") + name, box.file(name));
+    }
+    std::string out, err;
+    ASSERT_EQ(vireosp("-batch clip.avi -tWAV clip.avi", &out, &err), 0) << out << err;
+    for (const char* name : {"clip.mpv", "clip.mpa", "clip.vaf", "clip.wav"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::filesystem::is_symlink(box.file(name)));
+        EXPECT_NE(read_all(box.file(std::string("real/") + name)), old);
+    }
+    EXPECT_EQ(probe("real/clip.mpv", "stream=nb_read_frames").rfind("25", 0), 0u);
+    EXPECT_EQ(read_all(box.file("real/clip.vaf")).rfind("Vireo:Video Information file", 0), 0u);
+    EXPECT_EQ(read_all(box.file("real/clip.wav")).rfind("RIFF", 0), 0u);
+    EXPECT_EQ(files_in(box.file("real")),
+              (std::vector<std::string>{"clip.mpa", "clip.mpv", "clip.vaf", "clip.wav"}));
+}
+
 // A new key store's first start encodes as every later start does: the template it makes is
 // loaded with what the later starts read from it.
 TEST_F(Program, FirstStartEncodesAsEveryLaterStart) {
