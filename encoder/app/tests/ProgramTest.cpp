@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -42,6 +44,7 @@
 #include "vireosp/ui/ExtensionsPage.h"
 #include "vireosp/ui/MainWindow.h"
 #include "vireosp/ui/Program.h"
+#include "win/Files.h"
 #include "win/Prompt.h"
 #include "win/Registry.h"
 
@@ -1031,6 +1034,53 @@ TEST_F(Window, JobsWithoutFramesAreRefused) {
     prompts->AnswerMsgBox(win::vbOK);
     EXPECT_EQ(encode_dialog_run(*j, nullptr, nullptr), run_outcome::failed);
     EXPECT_EQ(prompts->Shown().back().text, "The job has no frames to encode.");
+}
+
+// A WAV or AIFF file that cannot be made is a warning that names the user's file, never the
+// new file beside it.
+TEST_F(Window, AnAudioFileThatCannotBeMadeIsAWarningNamingIt) {
+    const std::string a = test::make_avi(box, "a.avi", 352, 288, "25", 0.4, 48000);
+    for (const uint32_t mode : {2u, 3u}) {
+        SCOPED_TRACE(mode);
+        JobList list;
+        size_t at = 0;
+        ASSERT_TRUE(list.add_file(a, at, false));
+        sources::job& j = list.at(0);
+        j.audio.audio_mode = mode;
+        j.audio_out = 1;
+        j.video_out = j.vaf_out = 0;
+        j.audio_file = box.file(mode == 2 ? "gone/a.wav" : "gone/a.aif");
+        prompts->AnswerMsgBox(win::vbOK);
+        EXPECT_EQ(encode_dialog_run(j, nullptr, nullptr), run_outcome::failed);
+        const win::testing::Prompt shown = prompts->Shown().back();
+        EXPECT_EQ(shown.text,
+                  "CreateFile : cannot write " + j.audio_file + ": No such file or directory");
+        EXPECT_EQ(shown.style & 0x70, win::vbExclamation);
+    }
+}
+
+// OK on the Option sheet over a store that cannot be written: one box says so, not one for
+// each page, and every page's choice holds for this run.
+TEST_F(Window, OneBoxForAStoreThatCannotBeWritten) {
+    test::TempDir other;
+    ASSERT_TRUE(win::MakeFolder(other.file("config")));
+    ASSERT_TRUE(win::WriteFileAtomic(other.file("config/registry"), "in the way"));
+    win::SetSettingsRoot(other.file("config"));
+    prompts->AnswerMsgBox(win::vbOK);
+    const size_t before = prompts->Shown().size();
+    QTimer::singleShot(0, [] {
+        auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        sheet->findChild<QLineEdit*>("1201")->setText("m2x");
+        sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    show_option_sheet(nullptr, 1);
+    win::SetSettingsRoot(box.file("config"));
+    const std::vector<win::testing::Prompt> shown = prompts->Shown();
+    ASSERT_EQ(shown.size(), before + 1);
+    EXPECT_EQ(shown.back().text.rfind("RegCreateKeyEx : ", 0), 0u) << shown.back().text;
+    EXPECT_TRUE(prompts->Unexpected().empty());
+    EXPECT_EQ(settings().video2ext, "m2x");
 }
 
 TEST_F(Window, ExtensionsPageStoresTheNineValues) {
