@@ -493,7 +493,9 @@ TEST_F(Program, KilledPassesLeaveTheOldInformationFileUnderItsName) {
         for (const auto& [line, after_ms] : kills) {
             SCOPED_TRACE(std::string(line) + " + " + std::to_string(after_ms) + " ms");
             sources::test::write_file(vaf, sources::test::Bytes(old.begin(), old.end()));
+            // A log of its own: the last run's words are not this one's.
             const std::string log = box.file("kill.txt");
+            std::filesystem::remove(log);
             const pid_t pid =
                 spawn("cd " + box.path().string() + " && " + env() + "exec " + test::program() +
                       " -batch '" + folder + "/" + stem + ".avi' >" + log + " 2>/dev/null");
