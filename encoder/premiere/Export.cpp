@@ -98,8 +98,9 @@ bool fetch_audio(zp_export_record* rec, int32_t frame, const int16_t*& samples, 
 // The WAV or AIFF file, written beside its name and renamed over it when
 // complete. Returns 0 done, 1 cancelled, -1 not created.
 int write_audio_file(zp_export_record* rec, const std::string& name, bool aiff, int32_t count) {
-    const std::string part = name + ".part";
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    win::AtomicWrite file(name);
+    std::ofstream out;
+    if (file.IsOpen()) out.open(file.TempPath(), std::ios::binary | std::ios::trunc);
     if (!out) {
         message("Cannot create " + name + ".", win::vbExclamation);
         return -1;
@@ -144,12 +145,10 @@ int write_audio_file(zp_export_record* rec, const std::string& name, bool aiff, 
     progress.reset();
     pump_events();
     if (cancel || !out) {
-        std::remove(part.c_str());
         if (!cancel) message("Cannot write " + name + ".", win::vbExclamation);
         return cancel ? 1 : -1;
     }
-    if (std::rename(part.c_str(), name.c_str()) != 0) {
-        std::remove(part.c_str());
+    if (!file.Commit()) {
         message("Cannot write " + name + ".", win::vbExclamation);
         return -1;
     }

@@ -65,12 +65,18 @@ Outcome remove_in_folder(const std::string& folder, const std::string& name, std
     return Outcome::kept;
 }
 
-Outcome remove_named_file(const std::string& folder, const std::string& path, std::string* why) {
-    if (folder.empty() || path.empty()) return Outcome::outside;
+std::string name_in_folder(const std::string& folder, const std::string& path) {
+    if (folder.empty() || path.empty()) return {};
     const size_t slash = path.find_last_of('/');
     const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    if (canonical(parent) != folder) return Outcome::outside;
-    return remove_in_folder(folder, path.substr(slash == std::string::npos ? 0 : slash + 1), why);
+    if (canonical(parent) != folder) return {};
+    return path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+Outcome remove_named_file(const std::string& folder, const std::string& path, std::string* why) {
+    const std::string name = name_in_folder(folder, path);
+    if (name.empty()) return Outcome::outside;
+    return remove_in_folder(folder, name, why);
 }
 
 Outcome kept_files::remove(const std::string& folder, const std::string& name) {

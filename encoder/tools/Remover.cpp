@@ -5,8 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -111,7 +113,14 @@ int run(const std::string& program_folder) {
     if (win::RegKey::Open(win::Hive::CurrentUser, vireo_removal::kProductKey, user) ==
         win::RegResult::Success) {
         std::string resource;
-        if (user.QueryString("resource", resource) == win::RegResult::Success) {
+        // A value that names one of the installation's own files leaves it to its turn: the
+        // file is listed once, and the uninstaller still goes last.
+        const auto own = [&](const std::string& n) {
+            return n == kSelf ||
+                   std::find(std::begin(kFiles), std::end(kFiles), n) != std::end(kFiles);
+        };
+        if (user.QueryString("resource", resource) == win::RegResult::Success &&
+            !own(vireo_removal::name_in_folder(folder, resource))) {
             const auto outcome = vireo_removal::remove_named_file(folder, resource, &why);
             kept.note(outcome, resource, why);
             // A file elsewhere is never removed; saying so beats keeping the records for ever.

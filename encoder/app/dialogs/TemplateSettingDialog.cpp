@@ -58,8 +58,11 @@ TemplateSettingDialog::TemplateSettingDialog(job& r, QWidget* parent)
 
     auto* grid = new QGridLayout(this);
     int row = 0;
-    grid->addWidget(new QLabel(tr("&Title"), this), row, 0);
+    // Each label's letter takes the keys to its box, and shows underlined, not as "&".
+    auto* title_label = new QLabel(tr("&Title"), this);
+    grid->addWidget(title_label, row, 0);
     name_ = make_control<QLineEdit>(this, 1414);
+    title_label->setBuddy(name_);
     name_->setMaxLength(127);
     name_->setText(QString::fromStdString(r.title));
     grid->addWidget(name_, row++, 1, 1, 4);
@@ -95,8 +98,10 @@ TemplateSettingDialog::TemplateSettingDialog(job& r, QWidget* parent)
     for (QPushButton* b : {video_button_, audio_button_, quality}) buttons_row->addWidget(b);
     grid->addLayout(buttons_row, row++, 0, 1, 5);
 
-    grid->addWidget(new QLabel(tr("&Mode"), this), row, 0);
+    auto* mode_label = new QLabel(tr("&Mode"), this);
+    grid->addWidget(mode_label, row, 0);
     modes_ = make_control<QComboBox>(this, 1018);
+    mode_label->setBuddy(modes_);
     for (int p = 0; p < kTemplateModes; ++p) modes_->addItem(tr(encoding_modes()[size_t(p)].text));
     grid->addWidget(modes_, row++, 1, 1, 4);
     bitrates_ = make_rate_group(this, avg_label_, rate_edits_, rate_arrows_);
@@ -130,8 +135,10 @@ TemplateSettingDialog::TemplateSettingDialog(job& r, QWidget* parent)
     grid->addWidget(pulldown, row, 0);
     grid->addWidget(letterbox, row, 1);
     grid->addWidget(panscan, row++, 2);
-    grid->addWidget(new QLabel(tr("Aspect &Ratio"), this), row, 0);
+    auto* aspect_label = new QLabel(tr("Aspect &Ratio"), this);
+    grid->addWidget(aspect_label, row, 0);
     aspect_ = make_control<QComboBox>(this, 1065);
+    aspect_label->setBuddy(aspect_);
     aspect_->addItems({"SAR 1:1", "4:3", "16:9"});
     aspect_->setCurrentIndex(std::clamp(s.aspect_ratio - 1, 0, 2));
     grid->addWidget(aspect_, row++, 1);

@@ -1,5 +1,7 @@
 #include "vireo/fexp/FileWriter.h"
 
+#include "vireo/beside.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -73,35 +75,19 @@ private:
     bool signalled_ = false;
 };
 
-// A new file beside the target: same folder, a hidden name of its own.
+// A new file beside the file the target leads to: same folder, a short hidden name of its own.
 int create_beside(const std::string& target, std::string& path, bool direct, bool* got_direct) {
-    static std::atomic<uint32_t> counter{0};
-    const size_t slash = target.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
-               std::to_string(counter.fetch_add(1)) + ".part";
-        int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-        int fd = -1;
 #ifdef O_DIRECT
-        if (direct) {
-            fd = ::open(path.c_str(), flags | O_DIRECT, 0666);
-            if (fd >= 0) {
-                *got_direct = true;
-                return fd;
-            }
-            if (errno == EEXIST) continue;
-            if (errno != EINVAL) return -1;
+    if (direct) {
+        const int fd = vireo::create_beside(target, path, O_DIRECT);
+        if (fd >= 0 || errno != EINVAL) {
+            *got_direct = fd >= 0;
+            return fd;
         }
-#endif
-        *got_direct = false;
-        fd = ::open(path.c_str(), flags, 0666);
-        if (fd >= 0) return fd;
-        if (errno != EEXIST) return -1;
     }
-    return -1;
+#endif
+    *got_direct = false;
+    return vireo::create_beside(target, path);
 }
 
 }  // namespace
@@ -116,6 +102,7 @@ struct writer {
     int fd = -1;
     bool direct = false;
     std::string target, path;  // what the caller named, and the new file written
+    std::string real;          // the file the target leads to, which the new file replaces
     bool target_existed = false;
     // Producer side.
     std::atomic<uint64_t> committed{0};
@@ -241,13 +228,14 @@ int fexp_open(writer* w, char* error_text, const char* name, int) {
     w->written.store(0);
     w->write_ptr = w->read_ptr = w->buffer;
     w->target = name;
+    w->real = vireo::link_target(name);
     struct stat st {};
-    w->target_existed = ::lstat(name, &st) == 0;
+    w->target_existed = ::lstat(w->real.c_str(), &st) == 0;
     if (w->target_existed && S_ISDIR(st.st_mode)) {
         failure_text(error_text, "Could not create the file", w->target, EISDIR);
         return -1;
     }
-    int fd = create_beside(w->target, w->path, w->overlapped, &w->direct);
+    int fd = create_beside(w->real, w->path, w->overlapped, &w->direct);
     if (fd < 0) {
         const int code = errno;
         w->path.clear();
@@ -317,7 +305,7 @@ int fexp_finish(writer* w, char* error_text, bool keep) {
         ::unlink(path.c_str());
         return 0;
     }
-    if (::rename(path.c_str(), w->target.c_str()) != 0) {
+    if (::rename(path.c_str(), w->real.c_str()) != 0) {
         const int code = errno;
         ::unlink(path.c_str());
         failure_text(error_text, "Could not create the file", w->target, code);

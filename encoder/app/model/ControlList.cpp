@@ -1,5 +1,9 @@
 // Encoder control lists: every job of the list with all it holds, as a
 // versioned text file of ours. Strings are percent-escaped, blocks hex.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -227,6 +231,26 @@ std::string with_texts(const std::string& format, std::initializer_list<std::str
     return out;
 }
 
+// Why a list cannot be opened, or nothing where it can be: it is read only when it is a
+// regular file, which also keeps a FIFO from holding the program.
+std::string open_refusal(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (st.st_size > off_t(kMaxFileBytes)) return "it is larger than a list can be";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
+void cannot_open(const std::string& path, const std::string& why) {
+    win::MsgBox(
+        tr_text("Can't open ecl file.") + "\ncannot open " + com::DisplayPath(path) + ": " + why,
+        win::vbExclamation);
+}
+
 }  // namespace
 
 bool JobList::write_control_list(const std::string& path) {
@@ -271,7 +295,7 @@ bool JobList::write_control_list(const std::string& path) {
     }
     std::string error;
     if (!win::WriteFileAtomic(path, out.str(), &error)) {
-        win::MsgBox(tr_text("Can't save ecl file."), win::vbExclamation);
+        win::MsgBox(tr_text("Can't save ecl file.") + "\n" + error, win::vbExclamation);
         return false;
     }
     file_name_ = path;
@@ -288,28 +312,23 @@ bool JobList::save_question(bool with_cancel) {
                         (with_cancel ? win::vbYesNoCancel : win::vbYesNo) | win::vbQuestion);
         if (answer == win::vbCancel) return false;
         if (answer != win::vbYes) return true;
-        if (!file_name_.empty()) {
-            write_control_list(file_name_);
-            return true;
-        }
+        // A save that fails stops the command that asked, as Cancel does: the list stays.
+        if (!file_name_.empty()) return write_control_list(file_name_);
         win::FileDialogRequest r;
         r.filter = "Encoder Control List (*." + settings().eclext + ")|*." + settings().eclext +
                    "|All Files|*.*";
         r.defaultExt = settings().eclext;
         const std::string path = win::ShowSave(r);
-        if (!path.empty()) {
-            write_control_list(path);
-            return true;
-        }
+        if (!path.empty()) return write_control_list(path);
     }
     return true;
 }
 
 bool JobList::read_control_list(const std::string& path) {
-    std::string data, error;
-    if (!win::FileExists(path) || !win::ReadFile(path, data, &error) ||
-        data.size() > kMaxFileBytes) {
-        win::MsgBox(tr_text("Can't open ecl file."), win::vbExclamation);
+    std::string data;
+    const std::string refused = open_refusal(path);
+    if (!refused.empty() || !win::ReadFile(path, data) || data.size() > kMaxFileBytes) {
+        cannot_open(path, refused.empty() ? "it cannot be read" : refused);
         return false;
     }
     reader r;
@@ -333,7 +352,7 @@ bool JobList::read_control_list(const std::string& path) {
     for (std::string line; ok && std::getline(r.in, line);)
         ok = line.find_first_not_of(" \t\r") == std::string::npos;
     if (!ok) {
-        win::MsgBox(tr_text("Can't open ecl file."), win::vbExclamation);
+        cannot_open(path, "its jobs are not whole");
         return false;
     }
     for (job_ptr& j : read) jobs_.push_back(std::move(j));

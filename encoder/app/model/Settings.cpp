@@ -129,17 +129,22 @@ void read_program_settings() {
     sources::app_settings().qtreadmethod = s.qtreadmethod;
 }
 
-bool write_extension_settings(const program_settings& values) {
+bool write_extension_settings(const program_settings& values, bool tell) {
     program_settings& s = settings();
     for (const text_value& v : kExtensions) s.*v.field = (values.*v.field).substr(0, 7);
     win::RegKey key;
     win::RegResult r = open_product_key(key, true);
     if (r != win::RegResult::Success) {
-        win::MsgBox("RegCreateKeyEx : " + win::RegResultText(r), win::vbExclamation);
+        if (tell) win::MsgBox("RegCreateKeyEx : " + win::RegResultText(r), win::vbExclamation);
         return false;
     }
-    for (const text_value& v : kExtensions) warn_write(key.SetString(v.name, s.*v.field));
-    return true;
+    bool stored = true;
+    for (const text_value& v : kExtensions) {
+        const win::RegResult w = key.SetString(v.name, s.*v.field);
+        if (w != win::RegResult::Success && stored && tell) warn_write(w);
+        stored = stored && w == win::RegResult::Success;
+    }
+    return stored;
 }
 
 }  // namespace vireosp

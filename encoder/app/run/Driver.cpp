@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include "com/MessageText.h"
+#include "vireo/beside.h"
 #include "vireo/convert.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireo/sources/JobParams.h"
@@ -235,48 +237,37 @@ void finish_outputs(bool keep) {
 
 run_outcome run_passes(job& j, vireo_params& params);
 
-// A new file beside its target under a hidden name of its own, renamed over the target by
-// commit() and removed otherwise. Where that name is longer than `limit` (the core's record
-// holds the name it writes), the file is written under the target's own name and the old
-// target waits under the hidden name instead, put back unless commit() is called: a failed
-// pass never leaves half a file over a good one.
+// A new file beside the file its target leads to, under a short hidden name of its own that
+// fits the core's record (`limit` bytes), renamed over that file by commit() and removed
+// otherwise: the old file keeps its name until the new one is whole, whenever the pass ends.
 class part_file {
 public:
-    part_file(const std::string& target, size_t limit) : target_(target) {
-        const size_t slash = target.find_last_of('/');
-        const size_t name = slash == std::string::npos ? 0 : slash + 1;
-        hidden_ = target.substr(0, name) + "." + target.substr(name) + "." +
-                  std::to_string(::getpid()) + ".part";
-        in_place_ = hidden_.size() > limit;
-        if (in_place_ && ::rename(target_.c_str(), hidden_.c_str()) != 0) hidden_.clear();
+    part_file(const std::string& target, size_t limit) : real_(vireo::link_target(target)) {
+        const int fd = vireo::create_beside(real_, hidden_, 0, limit);
+        if (fd < 0)
+            error_ = errno;
+        else
+            ::close(fd);
     }
     ~part_file() {
-        if (done_) return;
-        if (!in_place_) {
-            ::unlink(hidden_.c_str());
-            return;
-        }
-        ::unlink(target_.c_str());
-        if (!hidden_.empty()) ::rename(hidden_.c_str(), target_.c_str());
+        if (!done_ && !hidden_.empty()) ::unlink(hidden_.c_str());
     }
     part_file(const part_file&) = delete;
     part_file& operator=(const part_file&) = delete;
-    // The name the new file is written under.
-    const std::string& path() const { return in_place_ ? target_ : hidden_; }
+    // The name the new file is written under; empty when none could be made (error()).
+    const std::string& path() const { return hidden_; }
+    int error() const { return error_; }
     bool commit() {
         done_ = true;
-        if (in_place_) {
-            if (!hidden_.empty()) ::unlink(hidden_.c_str());
-            return true;
-        }
-        const bool ok = ::rename(hidden_.c_str(), target_.c_str()) == 0;
+        const bool ok = ::rename(hidden_.c_str(), real_.c_str()) == 0;
         if (!ok) ::unlink(hidden_.c_str());
         return ok;
     }
 
 private:
-    std::string target_, hidden_;
-    bool in_place_ = false, done_ = false;
+    std::string real_, hidden_;
+    int error_ = 0;
+    bool done_ = false;
 };
 
 run_outcome drive(job& j);
@@ -416,6 +407,11 @@ run_outcome run_passes(job& j, vireo_params& params) {
         std::unique_ptr<part_file> vaf;
         if (!multipass && params.ve_vinfo_enable) {
             vaf = std::make_unique<part_file>(j.vaf_file, sizeof params.ve_vinfo_path - 1);
+            if (vaf->path().empty()) {
+                show("The video information file " + com::DisplayPath(j.vaf_file) +
+                     " could not be written: " + error_text(vaf->error()));
+                return run_outcome::failed;
+            }
             std::memset(params.ve_vinfo_path, 0, sizeof params.ve_vinfo_path);
             std::memcpy(params.ve_vinfo_path, vaf->path().data(), vaf->path().size());
         }

@@ -150,7 +150,7 @@ run_outcome encode_dialog_run(sources::job& j, bool* stopped,
     if (j.audio_out && (j.audio.audio_mode == 2 || j.audio.audio_mode == 3)) {
         std::string message;
         int rc = write_pcm_audio(j, message, pcm);
-        if (rc != 0) win::MsgBox(message, win::vbInformation);
+        if (rc != 0) win::MsgBox(message, win::vbExclamation);
         if (!(j.video_out || j.vaf_out))
             return rc == 0 ? run_outcome::finished : run_outcome::failed;
         if (rc != 0) return run_outcome::failed;

@@ -529,5 +529,88 @@ TEST_F(EncodeJourney, AFifoNamedAsAMovieIsRefusedAtOnce) {
     EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
 }
 
+// A Yes to the save question whose save fails, from the keys and the close box: the box says
+// which file and why, and Ctrl+N, Ctrl+O and Exit stop there as Cancel does. The list keeps its
+// rows under its name with the mark, and no Open dialog follows.
+TEST_F(EncodeJourney, AFailedSaveAfterYesKeepsTheList) {
+    std::filesystem::create_directory(dir.file("lists"));
+    ASSERT_FALSE(test::make_avi(dir, "clipA.avi", 352, 288, "25", 0.2, 0).empty());
+    ASSERT_FALSE(test::make_avi(dir, "clipB.avi", 176, 144, "25", 0.2, 0).empty());
+    const std::string list = dir.file("lists/prot.ecl");
+    std::ofstream(list) << "Vireo Studio control list 1\njobs 0\n";
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_TRUE(x.StartProgram(
+        test::program(),
+        QStringList{QString::fromStdString(list), QString::fromStdString(dir.file("clipA.avi")),
+                    QString::fromStdString(dir.file("clipB.avi"))}));
+    const QString saved = "Vireo Studio -- " + QString::fromStdString(list);
+    ASSERT_TRUE(WaitFor([&] { return !(main = x.WindowId(saved + " *")).isEmpty(); }, 30))
+        << x.WindowTitles().join(", ").toStdString() << x.ProgramOutput().toStdString();
+    const QRect r = x.ClientRect(main);
+    x.Click(QPoint(r.center().x(), r.top() + r.height() * 2 / 3));
+    x.Keys({"ctrl+s"});
+    ASSERT_TRUE(WaitFor([&] { return x.WindowTitles() == QStringList{saved}; }, 20));
+    EXPECT_NE(test::read_all(list).find("\njobs 2\n"), std::string::npos);
+
+    // A row deleted by its key, then the list's folder goes: every save of it fails.
+    x.Keys({"End", "Delete"});
+    ASSERT_TRUE(WaitFor([&] { return x.WindowTitles() == QStringList{saved + " *"}; }, 20))
+        << x.WindowTitles().join(", ").toStdString();
+    std::filesystem::remove_all(dir.file("lists"));
+
+    // The question, Yes, then the failure's box, which comes as a window of its own.
+    const auto yes_then_failure = [&](const std::string& shot) {
+        QString question;
+        if (!WaitFor(
+                [&] {
+                    for (const XSession::Window& w : x.Windows())
+                        if (w.id != main && w.title == "Vireo Studio") question = w.id;
+                    return !question.isEmpty() && x.ActiveTitle() == "Vireo Studio";
+                },
+                20))
+            return ::testing::AssertionFailure()
+                   << "no save question (screen: " << Keep(x.Shot(), shot + "-question") << ")";
+        x.Keys({"y"});
+        QString failure;
+        if (!WaitFor(
+                [&] {
+                    for (const XSession::Window& w : x.Windows())
+                        if (w.id != main && w.id != question && w.title == "Vireo Studio")
+                            failure = w.id;
+                    return !failure.isEmpty();
+                },
+                20))
+            return ::testing::AssertionFailure()
+                   << "no failure box: " << x.WindowTitles().join(", ").toStdString()
+                   << " (screen: " << Keep(x.Shot(), shot + "-no-box") << ")";
+        Keep(x.Shot(), shot + "-box");
+        x.Keys({"Return"});
+        // The window alone, as it was: no Open dialog, no end.
+        if (!WaitFor([&] { return x.WindowTitles() == QStringList{saved + " *"}; }, 20) ||
+            !x.Settled() || x.WindowTitles() != QStringList{saved + " *"} || !x.ProgramRuns())
+            return ::testing::AssertionFailure()
+                   << x.WindowTitles().join(", ").toStdString()
+                   << " (screen: " << Keep(x.Shot(), shot + "-after") << ")";
+        return ::testing::AssertionSuccess();
+    };
+    x.Keys({"ctrl+n"});
+    EXPECT_TRUE(yes_then_failure("encode-journey-failed-save-new"));
+    x.Keys({"ctrl+o"});
+    EXPECT_TRUE(yes_then_failure("encode-journey-failed-save-open"));
+    x.CloseWindow(main);
+    EXPECT_TRUE(yes_then_failure("encode-journey-failed-save-exit"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("lists")));
+
+    // The folder back, Ctrl+S writes the one job that is left.
+    std::filesystem::create_directory(dir.file("lists"));
+    x.Keys({"ctrl+s"});
+    ASSERT_TRUE(WaitFor([&] { return x.WindowTitles() == QStringList{saved}; }, 20))
+        << x.WindowTitles().join(", ").toStdString();
+    EXPECT_NE(test::read_all(list).find("\njobs 1\n"), std::string::npos);
+    x.CloseWindow(main);
+    ASSERT_TRUE(x.WaitForProgramEnd(30)) << x.WindowTitles().join(", ").toStdString();
+    EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
+}
+
 }  // namespace
 }  // namespace vireosp

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -447,6 +449,98 @@ TEST_F(Program, LongOutputPathsAreWrittenWholeOrRefused) {
         }
     }
     EXPECT_EQ(read_all(victim), kept);
+}
+
+// A pass killed at any moment leaves the old information file whole under its name, for paths
+// up to the longest the encoder's record holds, under long names and short ones in deep
+// folders alike; a pass that ends writes the new file there and leaves nothing beside it.
+TEST_F(Program, KilledPassesLeaveTheOldInformationFileUnderItsName) {
+    ASSERT_FALSE(test::make_avi(box, "long.avi", 720, 576, "25", 12, 0, "mjpeg -q:v 3").empty());
+    ASSERT_FALSE(test::make_avi(box, "short.avi", 352, 288, "25", 0.4, 0).empty());
+    const struct {
+        size_t length;  // of the information file's path
+        bool long_name;
+    } rows[] = {{245, true}, {245, false}, {250, true}, {255, true}, {255, false}};
+    const std::string old = "the old information file";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.length) + (r.long_name ? " long name" : " short name"));
+        const std::string base =
+            box.file("k" + std::to_string(r.length) + (r.long_name ? "l" : "s"));
+        std::string folder = base, stem = "clip";
+        if (r.long_name) {
+            std::filesystem::create_directories(folder);
+            stem = std::string(r.length - folder.size() - 1 - 4, 'c');
+        } else {
+            folder = test::folder_for_length(base, "clip.vaf", r.length);
+        }
+        const std::string vaf = folder + "/" + stem + ".vaf";
+        ASSERT_EQ(vaf.size(), r.length);
+        // A pass that ends.
+        std::filesystem::copy_file(box.file("short.avi"), folder + "/" + stem + ".avi");
+        std::string out, err;
+        ASSERT_EQ(vireosp("-batch '" + folder + "/" + stem + ".avi'", &out, &err), 0) << err;
+        EXPECT_EQ(read_all(vaf).rfind("Vireo:Video Information file", 0), 0u);
+        EXPECT_EQ(files_in(folder), (std::vector<std::string>{stem + ".avi", stem + ".mpa",
+                                                              stem + ".mpv", stem + ".vaf"}));
+        // Passes killed before they code, early and late: the file under its name is the old
+        // one, or the whole new one of a pass that ended.
+        std::filesystem::remove(folder + "/" + stem + ".avi");
+        std::filesystem::create_hard_link(box.file("long.avi"), folder + "/" + stem + ".avi");
+        const size_t whole = VINFO_HEADER_BYTES + 300 * VINFO_RECORD_BYTES;
+        const std::pair<const char*, int> kills[] = {{"vireo created.", 0},
+                                                     {"encoding started", 0},
+                                                     {"encoding started", 150},
+                                                     {"encoding started", 400},
+                                                     {"encoding started", 900}};
+        for (const auto& [line, after_ms] : kills) {
+            SCOPED_TRACE(std::string(line) + " + " + std::to_string(after_ms) + " ms");
+            sources::test::write_file(vaf, sources::test::Bytes(old.begin(), old.end()));
+            // A log of its own: the last run's words are not this one's.
+            const std::string log = box.file("kill.txt");
+            std::filesystem::remove(log);
+            const pid_t pid =
+                spawn("cd " + box.path().string() + " && " + env() + "exec " + test::program() +
+                      " -batch '" + folder + "/" + stem + ".avi' >" + log + " 2>/dev/null");
+            ASSERT_GT(pid, 0);
+            wait_for(log, line);
+            std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            const std::string said = read_all(log);
+            ASSERT_NE(said.find(line), std::string::npos) << said;
+            const std::string now = read_all(vaf);
+            const bool ended = said.find("fdev0 closed.") != std::string::npos;
+            EXPECT_TRUE(now == old || (ended && now.size() == whole &&
+                                       now.rfind("Vireo:Video Information file", 0) == 0))
+                << now.size() << " bytes, the pass " << (ended ? "ended" : "had not ended");
+        }
+    }
+}
+
+// The outputs, the information file and an audio file are written through links to the files
+// they lead to: the links stay, and the files behind them are the new ones.
+TEST_F(Program, OutputsAreWrittenThroughLinks) {
+    ASSERT_FALSE(test::make_avi(box, "clip.avi", 352, 288, "25", 1, 48000).empty());
+    set_template(1, "WAV", {{"Audio mode", 2}, {"Video out", 0}, {"Vaf out", 0}});
+    std::filesystem::create_directory(box.file("real"));
+    const std::string old = "old";
+    for (const char* name : {"clip.mpv", "clip.mpa", "clip.vaf", "clip.wav"}) {
+        sources::test::write_file(box.file(std::string("real/") + name),
+                                  sources::test::Bytes(old.begin(), old.end()));
+        std::filesystem::create_symlink(std::string("real/") + name, box.file(name));
+    }
+    std::string out, err;
+    ASSERT_EQ(vireosp("-batch clip.avi -tWAV clip.avi", &out, &err), 0) << out << err;
+    for (const char* name : {"clip.mpv", "clip.mpa", "clip.vaf", "clip.wav"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::filesystem::is_symlink(box.file(name)));
+        EXPECT_NE(read_all(box.file(std::string("real/") + name)), old);
+    }
+    EXPECT_EQ(probe("real/clip.mpv", "stream=nb_read_frames").rfind("25", 0), 0u);
+    EXPECT_EQ(read_all(box.file("real/clip.vaf")).rfind("Vireo:Video Information file", 0), 0u);
+    EXPECT_EQ(read_all(box.file("real/clip.wav")).rfind("RIFF", 0), 0u);
+    EXPECT_EQ(files_in(box.file("real")),
+              (std::vector<std::string>{"clip.mpa", "clip.mpv", "clip.vaf", "clip.wav"}));
 }
 
 // A new key store's first start encodes as every later start does: the template it makes is
@@ -940,6 +1034,58 @@ TEST_F(Window, MenuBarButtonsAreTheFileCommands) {
     EXPECT_EQ(prompts->PendingAnswers(), 0u);
 }
 
+// A Yes to the save question whose save fails stops New, Open project and Exit as Cancel does:
+// the rows, the name and the mark stay, no Open dialog follows and the window stays open. Also
+// where the unnamed list's name was chosen in the save dialog.
+TEST_F(Window, AFailedSaveStopsNewOpenAndExit) {
+    const std::string a = test::make_avi(box, "a.avi", 352, 288, "25", 0.2, 0);
+    const std::string folder = box.file("lists"), ecl = folder + "/prot.ecl";
+    const auto bar = [](MainWindow& w, int i) { w.menuBar()->actions().at(i)->trigger(); };
+    const struct {
+        const char* what;
+        bool named;
+        std::function<void(MainWindow&)> command;
+    } rows[] = {
+        {"New", true, [&](MainWindow& w) { bar(w, 4); }},
+        {"Open project", true, [&](MainWindow& w) { bar(w, 5); }},
+        {"Exit", true, [](MainWindow& w) { w.close(); }},
+        {"Exit, unnamed", false, [](MainWindow& w) { w.close(); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::create_directory(folder);
+        JobList list;
+        for (size_t at = 0; at < 2;) ASSERT_TRUE(list.add_file(a, at, false));
+        if (r.named) {
+            ASSERT_TRUE(list.write_control_list(ecl));
+        }
+        list.remove(1);
+        list.set_modified(true);
+        MainWindow w(list);
+        w.show();
+        const QString title = w.windowTitle();
+        // The list's folder is gone before the save.
+        std::filesystem::remove_all(folder);
+        const size_t before = prompts->Shown().size();
+        prompts->AnswerMsgBox(win::vbYes);
+        if (!r.named) prompts->AnswerSave(ecl);
+        prompts->AnswerMsgBox(win::vbOK);
+        r.command(w);
+        EXPECT_EQ(prompts->PendingAnswers(), 0u);
+        EXPECT_TRUE(prompts->Unexpected().empty());
+        const std::vector<win::testing::Prompt> shown = prompts->Shown();
+        ASSERT_EQ(shown.size(), before + (r.named ? 2 : 3));
+        EXPECT_EQ(shown.back().text.rfind("Can't save ecl file.\ncannot ", 0), 0u)
+            << shown.back().text;
+        EXPECT_EQ(list.size(), 1u);
+        EXPECT_TRUE(list.modified());
+        EXPECT_EQ(list.file_name(), r.named ? ecl : "");
+        EXPECT_EQ(w.windowTitle(), title);
+        EXPECT_TRUE(w.isVisible());
+        list.set_modified(false);
+    }
+}
+
 TEST_F(Window, DoubleClickingAJobEditsIt) {
     const std::string a = test::make_avi(box, "a.avi", 352, 288, "25", 0.2, 0);
     const std::string b = test::make_avi(box, "b.avi", 352, 288, "25", 0.2, 0);
@@ -1108,6 +1254,53 @@ TEST_F(Window, JobsWithoutFramesAreRefused) {
     EXPECT_EQ(prompts->Shown().back().text, "The job has no frames to encode.");
 }
 
+// A WAV or AIFF file that cannot be made is a warning that names the user's file, never the
+// new file beside it.
+TEST_F(Window, AnAudioFileThatCannotBeMadeIsAWarningNamingIt) {
+    const std::string a = test::make_avi(box, "a.avi", 352, 288, "25", 0.4, 48000);
+    for (const uint32_t mode : {2u, 3u}) {
+        SCOPED_TRACE(mode);
+        JobList list;
+        size_t at = 0;
+        ASSERT_TRUE(list.add_file(a, at, false));
+        sources::job& j = list.at(0);
+        j.audio.audio_mode = mode;
+        j.audio_out = 1;
+        j.video_out = j.vaf_out = 0;
+        j.audio_file = box.file(mode == 2 ? "gone/a.wav" : "gone/a.aif");
+        prompts->AnswerMsgBox(win::vbOK);
+        EXPECT_EQ(encode_dialog_run(j, nullptr, nullptr), run_outcome::failed);
+        const win::testing::Prompt shown = prompts->Shown().back();
+        EXPECT_EQ(shown.text,
+                  "CreateFile : cannot write " + j.audio_file + ": No such file or directory");
+        EXPECT_EQ(shown.style & 0x70, win::vbExclamation);
+    }
+}
+
+// OK on the Option sheet over a store that cannot be written: one box says so, not one for
+// each page, and every page's choice holds for this run.
+TEST_F(Window, OneBoxForAStoreThatCannotBeWritten) {
+    test::TempDir other;
+    ASSERT_TRUE(win::MakeFolder(other.file("config")));
+    ASSERT_TRUE(win::WriteFileAtomic(other.file("config/registry"), "in the way"));
+    win::SetSettingsRoot(other.file("config"));
+    prompts->AnswerMsgBox(win::vbOK);
+    const size_t before = prompts->Shown().size();
+    QTimer::singleShot(0, [] {
+        auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        sheet->findChild<QLineEdit*>("1201")->setText("m2x");
+        sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    show_option_sheet(nullptr, 1);
+    win::SetSettingsRoot(box.file("config"));
+    const std::vector<win::testing::Prompt> shown = prompts->Shown();
+    ASSERT_EQ(shown.size(), before + 1);
+    EXPECT_EQ(shown.back().text.rfind("RegCreateKeyEx : ", 0), 0u) << shown.back().text;
+    EXPECT_TRUE(prompts->Unexpected().empty());
+    EXPECT_EQ(settings().video2ext, "m2x");
+}
+
 TEST_F(Window, ExtensionsPageStoresTheNineValues) {
     ExtensionsPage page;
     int changes = 0;
@@ -1144,7 +1337,9 @@ TEST_F(Window, JapaneseTexts) {
     EXPECT_EQ(list.window_title(), "Vireo Studio -- 無題");
     prompts->AnswerMsgBox(win::vbOK);
     EXPECT_FALSE(list.read_control_list(box.file("missing.ecl")));
-    EXPECT_EQ(prompts->Shown().back().text, "ECL ファイルを開けません。");
+    EXPECT_EQ(prompts->Shown().back().text, "ECL ファイルを開けません。\ncannot open " +
+                                                box.file("missing.ecl") +
+                                                ": No such file or directory");
     QCoreApplication::removeTranslator(japanese);
     EXPECT_EQ(list.window_title(), "Vireo Studio -- noname");
 }

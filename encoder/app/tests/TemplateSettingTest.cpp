@@ -1,6 +1,7 @@
 // The Template setting dialog.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -17,6 +18,23 @@ struct TemplateSetting : test::DialogFixture {
     TemplateSetting() { sources::job_set_frame_rate(r.get(), 4); }
     static bool visible(QWidget& d, int id) { return control<QLineEdit>(d, id)->isVisibleTo(&d); }
 };
+
+// The labels' letters lead to their boxes, so that they show underlined, never as "&".
+TEST_F(TemplateSetting, LabelsLeadToTheirBoxes) {
+    TemplateSettingDialog d(*r);
+    const std::pair<QString, int> rows[] = {
+        {"&Title", 1414}, {"&Mode", 1018}, {"Aspect &Ratio", 1065}};
+    for (const auto& [text, id] : rows) {
+        SCOPED_TRACE(text.toStdString());
+        QLabel* label = nullptr;
+        for (QLabel* l : d.findChildren<QLabel*>())
+            if (l->text() == text) label = l;
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(label->buddy(), nullptr);
+        EXPECT_EQ(label->buddy()->objectName(), QString::number(id));
+    }
+    d.reject();
+}
 
 TEST_F(TemplateSetting, CdModesOpenOnTheirMultiplexedModes) {
     struct row {

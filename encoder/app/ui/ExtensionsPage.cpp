@@ -87,11 +87,11 @@ bool ExtensionsPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool ExtensionsPage::apply() {
+bool ExtensionsPage::apply(bool tell) {
     program_settings values = settings();
     for (size_t i = 0; i < boxes_.size(); ++i)
         values.*kFields[i].value = boxes_[i].edit->text().left(7).toStdString();
-    return write_extension_settings(values);
+    return write_extension_settings(values, tell);
 }
 
 void show_option_sheet(QWidget* parent, int page) {
@@ -118,10 +118,10 @@ void show_option_sheet(QWidget* parent, int page) {
     QObject::connect(output, &OutputPage::changed, apply, enable);
     QObject::connect(extensions, &ExtensionsPage::changed, apply, enable);
     QObject::connect(misc, &MiscPage::changed, apply, enable);
+    // Every page takes its values; a store that cannot be written is said once, not by each.
     auto apply_all = [output, extensions, misc] {
-        output->apply();
-        extensions->apply();
-        misc->apply();
+        const bool stored = output->apply();
+        misc->apply(extensions->apply(stored) && stored);
     };
     QObject::connect(apply, &QPushButton::clicked, &sheet, [apply_all, apply] {
         apply_all();

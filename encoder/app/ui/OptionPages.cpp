@@ -26,9 +26,9 @@ W* with_id(int id, A&&... args) {
     return w;
 }
 
-bool report(const char* call, win::RegResult r) {
+bool report(const char* call, win::RegResult r, bool tell) {
     if (r == win::RegResult::Success) return true;
-    win::MsgBox(std::string(call) + " : " + win::RegResultText(r), win::vbExclamation);
+    if (tell) win::MsgBox(std::string(call) + " : " + win::RegResultText(r), win::vbExclamation);
     return false;
 }
 
@@ -74,17 +74,18 @@ OutputPage::OutputPage(QWidget* parent) : QWidget(parent) {
     });
 }
 
-bool OutputPage::apply() {
+bool OutputPage::apply(bool tell) {
     program_settings& s = settings();
     const std::string folder = folder_->text().toStdString();
     // An empty named folder stands for the current folder.
     s.output_choice = same_->isChecked() ? 0 : current_->isChecked() || folder.empty() ? 1 : 2;
     s.output_folder = s.output_choice == 2 ? folder : std::string();
     win::RegKey key;
-    if (!report("RegCreateKeyEx", open_product_key(key, true))) return false;
-    return report("RegSetValueEx", s.output_choice == 2
-                                       ? key.SetString("output", s.output_folder)
-                                       : key.SetDWord("output", uint32_t(s.output_choice)));
+    if (!report("RegCreateKeyEx", open_product_key(key, true), tell)) return false;
+    return report("RegSetValueEx",
+                  s.output_choice == 2 ? key.SetString("output", s.output_folder)
+                                       : key.SetDWord("output", uint32_t(s.output_choice)),
+                  tell);
 }
 
 std::function<void(bool)>& MiscPage::recreate_writers() {
@@ -124,7 +125,7 @@ MiscPage::MiscPage(QWidget* parent) : QWidget(parent) {
         connect(b, &QCheckBox::clicked, this, &MiscPage::changed);
 }
 
-bool MiscPage::apply() {
+bool MiscPage::apply(bool tell) {
     program_settings& s = settings();
     if (overlapped_->isChecked() != (s.overlapped != 0)) {
         // The running choice only: the stored "overlapped" value stays as it is.
@@ -136,9 +137,11 @@ bool MiscPage::apply() {
     sources::app_settings().avidecfmt = s.avidecfmt;
     sources::app_settings().qtreadmethod = s.qtreadmethod;
     win::RegKey key;
-    if (!report("RegCreateKeyEx", open_product_key(key, true))) return false;
-    const bool a = report("RegSetValueEx", key.SetDWord("avidecfmt", uint32_t(s.avidecfmt) & 0xff));
-    const bool b = report("RegSetValueEx", key.SetDWord("qtreadmethod", uint32_t(s.qtreadmethod)));
+    if (!report("RegCreateKeyEx", open_product_key(key, true), tell)) return false;
+    const bool a =
+        report("RegSetValueEx", key.SetDWord("avidecfmt", uint32_t(s.avidecfmt) & 0xff), tell);
+    const bool b =
+        report("RegSetValueEx", key.SetDWord("qtreadmethod", uint32_t(s.qtreadmethod)), tell && a);
     return a && b;
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "vireo/beside.h"
 #include "vireo/control/vinfo_state.h"
 #include "vireo/core.h"
 #include "vireo/params.h"
@@ -68,17 +69,13 @@ void copyName(char (&dst)[256], const char* src) {
 }
 
 // The new file is written beside the old one under a fresh name and replaces it only when it
-// is complete (vinfo_close), so a pass that fails leaves the old file whole.
+// is complete (vinfo_close), so a pass that fails leaves the old file whole. A path that is a
+// link is written through to the file it leads to.
 int createFile(char* errbuf, vinfo_state& s, int* created) {
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        s.temp_path = s.path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(s.temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
+    s.target_path = link_target(s.path);
+    const int fd = create_beside(s.target_path, s.temp_path);
     if (fd < 0) {
         const int code = errno;
-        s.temp_path.clear();
         return formatError(errbuf, "Could not create or open the file <" + s.path + ">", code);
     }
 
@@ -373,7 +370,7 @@ extern "C" int vinfo_close(char* errbuf) {
         // A complete new file takes the old one's place.
         if (::fsync(s.fd) != 0 || ::close(s.fd) != 0) {
             result = vireo::formatError(errbuf, "Could not close the file", errno);
-        } else if (::rename(s.temp_path.c_str(), s.path.c_str()) != 0) {
+        } else if (::rename(s.temp_path.c_str(), s.target_path.c_str()) != 0) {
             result = vireo::formatError(errbuf, "Could not write information-file", errno);
         }
         if (result != 0) ::unlink(s.temp_path.c_str());

@@ -1,4 +1,4 @@
-// A small host of the encoder core, written from vireo/vireo.h alone: encodes a raw planar
+// A small host of the encoder core, written from its public headers alone: encodes a raw planar
 // 4:2:0 or 4:2:2 file into an MPEG-1 or MPEG-2 elementary stream, so that the core can be timed
 // as a whole process beside an outside encoder reading the same file.
 //
@@ -10,6 +10,7 @@
 // non-intra matrix, 8-bit intra DC, zigzag scan, no activity masking. -interlaced codes the
 // pictures as interlaced frames (the core's default) instead of progressive ones. -threads n
 // gives the core n processors: one or two run its loop, the rest help.
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #endif
 #include <unistd.h>
 
+#include "vireo/beside.h"
 #include "vireo/vireo.h"
 
 namespace {
@@ -268,11 +270,18 @@ int main(int argc, char** argv) {
             s.mapped = static_cast<const uint8_t*>(m);
         }
     }
-    // A new file beside the target, renamed over it once the stream is whole.
-    const std::string partial = std::string(out) + ".part";
-    g_writer.file = std::fopen(partial.c_str(), "wb");
+    // A new file beside the target, renamed over it once the stream is whole; a target that is
+    // a link keeps leading to the new stream.
+    const std::string target = vireo::link_target(out);
+    std::string partial;
+    const int part_fd = vireo::create_beside(target, partial);
+    g_writer.file = part_fd >= 0 ? ::fdopen(part_fd, "wb") : nullptr;
     if (g_writer.file == nullptr) {
-        std::fprintf(stderr, "cannot create %s\n", partial.c_str());
+        std::fprintf(stderr, "cannot create %s: %s\n", out, std::strerror(errno));
+        if (part_fd >= 0) {
+            ::close(part_fd);
+            std::remove(partial.c_str());
+        }
         return 1;
     }
 
@@ -315,10 +324,13 @@ int main(int argc, char** argv) {
     const bool closed = std::fclose(g_writer.file) == 0;
     ::close(s.fd);
     if (status == 0 && (!closed || g_writer.failed)) {
-        std::fprintf(stderr, "cannot write %s\n", partial.c_str());
+        std::fprintf(stderr, "cannot write %s\n", out);
         status = 1;
     }
-    if (status == 0 && std::rename(partial.c_str(), out) != 0) status = 1;
+    if (status == 0 && std::rename(partial.c_str(), target.c_str()) != 0) {
+        std::fprintf(stderr, "cannot write %s: %s\n", out, std::strerror(errno));
+        status = 1;
+    }
     if (status != 0) std::remove(partial.c_str());
     for (const auto& [block, size] : s.slabs) ::munmap(block, size);
     if (s.mapped != nullptr) ::munmap(const_cast<uint8_t*>(s.mapped), s.mapped_size);

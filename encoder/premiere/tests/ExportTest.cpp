@@ -143,6 +143,25 @@ TEST_F(ExportRun, PcmFilesPassTheOutsideReader) {
     }
 }
 
+// An audio file named through a link is written to the file the link leads to; the link stays.
+TEST_F(ExportRun, PcmFilesAreWrittenThroughLinks) {
+    fs::create_directory(out("real"));
+    std::ofstream(out("real/w.wav")) << "old";
+    fs::create_symlink("real/w.wav", out("w.wav"));
+    store([&](settings_record& s) {
+        s.audio_kind = 2;
+        std::strcpy(s.audio_name, out("w.wav").c_str());
+    });
+    host->src.video = false, host->src.end = 5;
+    host->run_export(out("x"));
+    EXPECT_TRUE(fs::is_symlink(out("w.wav")));
+    EXPECT_EQ(bytes_of(out("real/w.wav")).substr(0, 4), "RIFF");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out("real")))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"w.wav"});
+}
+
 TEST_F(ExportRun, RefusalsWriteNothing) {
     const struct {
         const char* what;

@@ -1,8 +1,10 @@
 // The core's raw-file host on inputs that do and do not end on a frame.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,47 @@ TEST(RawEncode, CodesTheWholeFramesAndSaysWhatIsLeft) {
         else
             EXPECT_EQ(err.find("note:"), std::string::npos) << err;
     }
+}
+
+// The output takes every name the system allows and is written through a link; one that
+// cannot be made is named with the reason.
+TEST(RawEncode, WritesLongNamesAndThroughLinksAndSaysWhyItCannot) {
+    com::testing::TempDir dir{"raw_encode"};
+    const std::string in = dir.file("in.yuv");
+    std::ofstream(in, std::ios::binary) << std::string(2 * 38016, '\x50');
+    fs::create_directory(dir.file("real"));
+    std::ofstream(dir.file("real/cut.m2v")) << "old";
+    fs::create_symlink("real/cut.m2v", dir.file("cut.m2v"));
+    const struct {
+        std::string out;      // what -o names
+        std::string written;  // the file that gets the stream, or "" for none
+        const char* said;
+    } cases[] = {
+        {dir.file(std::string(251, 'o') + ".m2v"), dir.file(std::string(251, 'o') + ".m2v"), ""},
+        {dir.file("cut.m2v"), dir.file("real/cut.m2v"), ""},
+        {dir.file("gone/cut.m2v"), "", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out.size());
+        const std::string command = std::string(VIREO_RAW_ENCODE) + " -i " + in +
+                                    " -s 176x144 -o " + c.out + " 2>" + dir.file("err.txt") +
+                                    " >/dev/null";
+        const int status = std::system(command.c_str());
+        const std::string err = read(dir.file("err.txt"));
+        if (c.written.empty()) {
+            EXPECT_NE(status, 0);
+            EXPECT_NE(err.find("cannot create " + c.out + ": " + c.said), std::string::npos) << err;
+            continue;
+        }
+        ASSERT_EQ(status, 0) << err;
+        EXPECT_EQ(pictures(read(c.written)), 2);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.file("cut.m2v")));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"cut.m2v", "err.txt", "in.yuv",
+                                               std::string(251, 'o') + ".m2v", "real"}));
 }
 
 }  // namespace

@@ -325,6 +325,29 @@ TEST_F(RemoverRun, FilesThatStayKeepTheRecordsForASecondRun) {
     }
 }
 
+// A "resource" value that names one of the installation's own files does not list it twice
+// when it stays, however the value spells its folder.
+TEST_F(RemoverRun, AResourceNamingAnOwnFileListsItOnce) {
+    const std::string at = fs::canonical(install).string();
+    for (const std::string& resource :
+         {(install / "cm-mpeg-vireo.so").string(), (install / "." / "cm-mpeg-vireo.so").string()}) {
+        SCOPED_TRACE(resource);
+        for (const char* name : kInstalled) touch(install / name);
+        keys(install.string(), resource);
+        fs::remove(install / "cm-mpeg-vireo.so");
+        fs::create_directories(install / "cm-mpeg-vireo.so");
+        const Outcome o = remove_with_yes();
+        EXPECT_EQ(o.code, 1);
+        ASSERT_EQ(o.texts.size(), 1u);
+        EXPECT_EQ(o.texts[0], "These files could not be removed:\n\"" + at +
+                                  "/cm-mpeg-vireo.so\": it is a folder\n\nThe installation "
+                                  "records are kept, so that running the uninstaller again can "
+                                  "finish the removal.");
+        EXPECT_TRUE(fs::exists(install / "remover"));
+        fs::remove_all(install / "cm-mpeg-vireo.so");
+    }
+}
+
 // The remover's own folder is where its file lies, however it was started.
 TEST(RemoverFolder, TheRunningProgramsFolderIsWhereItsFileLies) {
     EXPECT_EQ(vireo_removal::folder_of_binary(nullptr), fs::canonical(TEST_BINARY_DIR).string());

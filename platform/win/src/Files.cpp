@@ -259,8 +259,12 @@ AtomicWrite::AtomicWrite(std::string target) : target_(LinkTarget(target)) {
     // crosses file systems. Its name is short and its own: a target whose
     // name is as long as the system allows has no room for a longer one.
     std::string folder = FolderOf(target_);
-    tempPath_ = CreateUniqueFile(".zt", ".new", folder.empty() ? "." : folder, &error_);
-    if (tempPath_.empty()) return;
+    // The messages name the target, the file the user knows; the new one is ours.
+    tempPath_ = CreateUniqueFile(".zt", ".new", folder.empty() ? "." : folder);
+    if (tempPath_.empty()) {
+        error_ = ErrnoText("cannot write", target_);
+        return;
+    }
     struct stat st;
     if (::stat(target_.c_str(), &st) == 0) ::chmod(tempPath_.c_str(), st.st_mode & 07777);
 }
@@ -273,10 +277,10 @@ bool AtomicWrite::Commit() {
     if (tempPath_.empty()) return false;
     if (committed_) return true;
     int fd = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Fail(&error_, ErrnoText("cannot open", tempPath_));
+    if (fd < 0) return Fail(&error_, ErrnoText("cannot write", target_));
     bool synced = ::fsync(fd) == 0;
     ::close(fd);
-    if (!synced) return Fail(&error_, ErrnoText("cannot flush", tempPath_));
+    if (!synced) return Fail(&error_, ErrnoText("cannot write", target_));
     if (::rename(tempPath_.c_str(), target_.c_str()) != 0)
         return Fail(&error_, ErrnoText("cannot replace", target_));
     committed_ = true;
@@ -288,21 +292,21 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
     AtomicWrite write(path);
     if (!write.IsOpen()) return Fail(error, write.Error());
     int fd = ::open(write.TempPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return Fail(error, ErrnoText("cannot open", write.TempPath()));
+    if (fd < 0) return Fail(error, ErrnoText("cannot write", write.Target()));
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            std::string message = ErrnoText("cannot write", write.TempPath());
+            std::string message = ErrnoText("cannot write", write.Target());
             ::close(fd);
             return Fail(error, message);
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::close(fd) != 0) return Fail(error, ErrnoText("cannot write", write.TempPath()));
+    if (::close(fd) != 0) return Fail(error, ErrnoText("cannot write", write.Target()));
     if (!write.Commit()) return Fail(error, write.Error());
     return true;
 }

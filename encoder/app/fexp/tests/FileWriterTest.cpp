@@ -147,6 +147,32 @@ TEST_P(Writer, OpenOfAFolderFailsAndTheWriterStaysReady) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("ok")));
 }
 
+// Every name the system allows takes its new file beside it, and a target that is a link
+// keeps leading to the new stream, which replaces the file behind it in its own folder.
+TEST_P(Writer, LongNamesAndLinksAreWrittenWhole) {
+    for (size_t length : {240u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string path = dir.file(std::string(length - 4, 'v') + ".mpv");
+        ASSERT_EQ(fexp::fexp_open(w, text, path.c_str(), 0), 0) << text;
+        const std::string expected = write(10000, 3000);
+        ASSERT_EQ(fexp::fexp_close(w, text), 0) << text;
+        ASSERT_EQ(fexp::fexp_finish(w, text, true), 0) << text;
+        EXPECT_EQ(read_all(path), expected);
+        std::filesystem::remove(path);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
+    std::filesystem::create_directory(dir.file("real"));
+    sources::test::write_file(dir.file("real/out.mpv"), {'o', 'l', 'd'});
+    std::filesystem::create_symlink("real/out.mpv", dir.file("out.mpv"));
+    ASSERT_EQ(fexp::fexp_open(w, text, dir.file("out.mpv").c_str(), 0), 0) << text;
+    const std::string expected = write(5000, 1000);
+    ASSERT_EQ(fexp::fexp_close(w, text), 0) << text;
+    ASSERT_EQ(fexp::fexp_finish(w, text, true), 0) << text;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("out.mpv")));
+    EXPECT_EQ(read_all(dir.file("real/out.mpv")), expected);
+    EXPECT_EQ(files_in_dir(), 1u);  // the link, and nothing left beside it
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, Writer, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Overlapped" : "Plain"; });
 

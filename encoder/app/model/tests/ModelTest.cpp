@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <com/testing/RequireTool.h>
 
 #include <cstring>
 #include <numeric>
@@ -514,7 +518,130 @@ TEST_F(Movies, BrokenControlListsAreRefusedAndLeaveTheList) {
     }
     const std::vector<std::string> texts = shown();
     EXPECT_EQ(texts[0], path + " is not a ECL for Vireo Studio.");
-    EXPECT_EQ(texts.back(), "Can't open ecl file.");
+    EXPECT_EQ(texts.back(),
+              "Can't open ecl file.\ncannot open " + path + ": its jobs are not whole");
+}
+
+// A Yes whose save fails stops the command that asked, as Cancel does: the list keeps its rows,
+// its name and its mark, and the box names the file and the reason. Named lists and those saved
+// under a name chosen in the dialog, with and without the exit question's Cancel.
+TEST_F(Movies, AFailedSaveStopsTheCommandAndKeepsTheList) {
+    struct row {
+        const char* what;
+        std::string path;  // where the list is written
+        bool named;        // the list's own name, or one chosen in the save dialog
+        const char* reason;
+        bool needs_user = false;  // a refusal that the superuser does not meet
+    };
+    std::filesystem::create_directory(box.file("gone"));
+    sources::test::write_file(box.file("afile"), {'x'});
+    sources::test::write_file(box.file("prot.ecl"), {'x'});
+    std::filesystem::permissions(box.file("prot.ecl"), std::filesystem::perms(0444));
+    const row rows[] = {
+        {"a folder gone", box.file("gone/list.ecl"), true, "No such file or directory"},
+        {"a folder that is a file", box.file("afile/list.ecl"), false, "Not a directory"},
+        {"a name that does not fit", box.file(std::string(252, 'n') + ".ecl"), false,
+         "File name too long"},
+        {"a read-only list", box.file("prot.ecl"), true, "Permission denied", true},
+    };
+    std::filesystem::remove(box.file("gone"));
+    for (const row& r : rows) {
+        if (r.needs_user &&
+            !com::testing::AvailableForCheck(::getuid() != 0, "a user who is not root"))
+            continue;
+        for (const bool with_cancel : {false, true}) {
+            SCOPED_TRACE(std::string(r.what) + (with_cancel ? ", exit question" : ""));
+            JobList list;
+            for (size_t at = 0; at < 2;) ASSERT_TRUE(list.add_file(pal, at, false));
+            if (r.named) list.set_file_name(r.path);
+            list.set_modified(true);
+            const std::string name = list.file_name();
+            prompts->AnswerMsgBox(win::vbYes);
+            if (!r.named) prompts->AnswerSave(r.path);
+            prompts->AnswerMsgBox(win::vbOK);
+            EXPECT_FALSE(list.save_question(with_cancel));
+            EXPECT_EQ(prompts->PendingAnswers(), 0u);
+            EXPECT_EQ(list.size(), 2u);
+            EXPECT_TRUE(list.modified());
+            EXPECT_EQ(list.file_name(), name);
+            const win::testing::Prompt box = prompts->Shown().back();
+            const std::string said = std::string(" ") + r.path + ": " + r.reason;
+            EXPECT_EQ(box.text.rfind("Can't save ecl file.\ncannot ", 0), 0u) << box.text;
+            EXPECT_TRUE(box.text.ends_with(said)) << box.text;
+            EXPECT_EQ(box.style & 0x70, win::vbExclamation);
+        }
+    }
+    EXPECT_EQ(test::read_all(box.file("afile")), "x");
+}
+
+// A list takes every name the system allows (the new file beside it has a short name of its own
+// and leaves nothing behind), and a list opened through a link is saved to the file the link
+// leads to, which the link goes on naming.
+TEST_F(Movies, ListsAreSavedUnderEveryNameTheSystemAllowsAndThroughLinks) {
+    JobList list;
+    size_t at = 0;
+    ASSERT_TRUE(list.add_file(pal, at, false));
+    std::filesystem::create_directory(box.file("long"));
+    for (size_t length : {241u, 242u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string path = box.file("long/" + std::string(length - 4, 'n') + ".ecl");
+        ASSERT_TRUE(list.write_control_list(path));
+        JobList back;
+        ASSERT_TRUE(back.read_control_list(path));
+        EXPECT_EQ(back.size(), 1u);
+        std::filesystem::remove(path);
+        EXPECT_TRUE(std::filesystem::is_empty(box.file("long")));
+    }
+
+    std::filesystem::create_directory(box.file("real"));
+    ASSERT_TRUE(list.write_control_list(box.file("real/jobs.ecl")));
+    std::filesystem::create_symlink("real/jobs.ecl", box.file("link.ecl"));
+    JobList linked;
+    ASSERT_TRUE(linked.read_control_list(box.file("link.ecl")));
+    at = linked.size();
+    ASSERT_TRUE(linked.add_file(ntsc, at, false));
+    ASSERT_TRUE(linked.write_control_list(linked.file_name()));
+    EXPECT_TRUE(std::filesystem::is_symlink(box.file("link.ecl")));
+    EXPECT_NE(test::read_all(box.file("real/jobs.ecl")).find("\njobs 2\n"), std::string::npos);
+    EXPECT_EQ(linked.file_name(), box.file("link.ecl"));
+    std::vector<std::string> in_real;
+    for (auto& f : std::filesystem::directory_iterator(box.file("real")))
+        in_real.push_back(f.path().filename().string());
+    EXPECT_EQ(in_real, std::vector<std::string>{"jobs.ecl"});
+}
+
+// A list that cannot be opened is named in the box with the reason.
+TEST_F(Movies, ControlListsThatCannotBeOpenedSayWhichAndWhy) {
+    std::filesystem::create_directory(box.file("folder.ecl"));
+    ASSERT_EQ(::mkfifo(box.file("fifo.ecl").c_str(), 0600), 0);
+    const std::string head = "Vireo Studio control list 1\n";
+    sources::test::write_file(box.file("cut.ecl"), sources::test::Bytes(head.begin(), head.end()));
+    sources::test::write_file(box.file("locked.ecl"),
+                              sources::test::Bytes(head.begin(), head.end()));
+    std::filesystem::permissions(box.file("locked.ecl"), std::filesystem::perms::none);
+    const struct {
+        const char* name;
+        const char* why;
+        bool needs_user;
+    } rows[] = {
+        {"missing.ecl", "No such file or directory", false},
+        {"folder.ecl", "it is a folder", false},
+        {"fifo.ecl", "it is not a regular file", false},
+        {"cut.ecl", "its jobs are not whole", false},
+        {"locked.ecl", "Permission denied", true},
+    };
+    for (const auto& r : rows) {
+        if (r.needs_user &&
+            !com::testing::AvailableForCheck(::getuid() != 0, "a user who is not root"))
+            continue;
+        SCOPED_TRACE(r.name);
+        JobList list;
+        prompts->AnswerMsgBox(win::vbOK);
+        EXPECT_FALSE(list.read_control_list(box.file(r.name)));
+        EXPECT_EQ(list.size(), 0u);
+        EXPECT_EQ(shown().back(),
+                  "Can't open ecl file.\ncannot open " + box.file(r.name) + ": " + r.why);
+    }
 }
 
 // A file name in a message shows each byte that is no UTF-8, and each control character, as

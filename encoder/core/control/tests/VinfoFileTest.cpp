@@ -191,6 +191,32 @@ TEST_F(FileTest, AbandonedCreationLeavesTheOldFileWhole) {
     EXPECT_EQ(files, 1u);
 }
 
+// A new file takes every name the system allows, and one created through a link replaces the
+// file the link leads to, in its own folder; the link stays.
+TEST_F(FileTest, CreationTakesLongNamesAndWritesThroughLinks) {
+    namespace fs = std::filesystem;
+    int created = 0;
+    for (size_t length : {245u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string p = path((std::string(length - 4, 'v') + ".vaf").c_str());
+        ASSERT_EQ(vinfo_open(err_, nullptr, p.c_str(), 1, &created, 0), 0) << err_;
+        ASSERT_EQ(vinfo_close(err_), 0) << err_;
+        EXPECT_EQ(readAll(p).size(), size_t(VINFO_HEADER_BYTES));
+        fs::remove(p);
+    }
+    fs::create_directory(path("real"));
+    writeAll(path("real/movie.vaf"), std::vector<uint8_t>(10, 0x55));
+    fs::create_symlink("real/movie.vaf", path("link.vaf"));
+    ASSERT_EQ(vinfo_open(err_, nullptr, path("link.vaf").c_str(), 1, &created, 0), 0) << err_;
+    ASSERT_EQ(vinfo_close(err_), 0) << err_;
+    EXPECT_TRUE(fs::is_symlink(path("link.vaf")));
+    EXPECT_EQ(readAll(path("real/movie.vaf")).size(), size_t(VINFO_HEADER_BYTES));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path("real")))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"movie.vaf"});
+}
+
 TEST_F(FileTest, IncompleteTailIsIgnored) {
     const std::string p = makeFile({.pictures = 5});
     std::vector<uint8_t> bytes = readAll(p);

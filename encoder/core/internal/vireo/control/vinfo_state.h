@@ -49,7 +49,8 @@ struct vinfo_state {
     vinfo_frame_record* records = nullptr;
     int32_t count = 0;
     std::string path;
-    std::string temp_path;  // the file being created, until it replaces path
+    std::string target_path;  // the file path leads to, through its links
+    std::string temp_path;    // the file being created, until it replaces target_path
     vinfo_frame_record scratch[2];
     vinfo_summary working, committed;
 };

@@ -37,6 +37,10 @@ enum class Outcome {
 Outcome remove_in_folder(const std::string& folder, const std::string& name,
                          std::string* why = nullptr);
 
+// The name of the file `path` names when it lies directly in `folder`; else
+// empty.
+std::string name_in_folder(const std::string& folder, const std::string& path);
+
 // Removes the file a settings value names, only when it lies directly in
 // `folder` and is a regular file or a link there.
 Outcome remove_named_file(const std::string& folder, const std::string& path,

@@ -36,9 +36,9 @@ program_settings& settings();
 // write go to the prompt service as "RegSetValueEx : %s".
 void read_program_settings();
 
-// Stores the nine extensions; false (after a warning) when the key cannot be
-// written.
-bool write_extension_settings(const program_settings& values);
+// Stores the nine extensions; false (after a warning, unless `tell` is false)
+// when the key cannot be written.
+bool write_extension_settings(const program_settings& values, bool tell = true);
 
 // The product key's path below the current user's hive.
 win::RegResult open_product_key(win::RegKey& key, bool create);

@@ -13,8 +13,8 @@ class ExtensionsPage : public QWidget {
 public:
     explicit ExtensionsPage(QWidget* parent = nullptr);
     QLineEdit* edit(int id) const;
-    // Stores the nine boxes (the sheet's Apply and OK).
-    bool apply();
+    // Stores the nine boxes (the sheet's Apply and OK); as OutputPage::apply.
+    bool apply(bool tell = true);
 
 signals:
     // One of the seven stream boxes lost the focus with a new text (enables Apply).

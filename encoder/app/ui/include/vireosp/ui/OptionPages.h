@@ -17,7 +17,9 @@ class OutputPage : public QWidget {
     Q_OBJECT
 public:
     explicit OutputPage(QWidget* parent = nullptr);
-    bool apply();
+    // Takes the choice and stores it; false when it cannot be stored, said unless `tell` is
+    // false.
+    bool apply(bool tell = true);
 
 signals:
     void changed();
@@ -32,7 +34,8 @@ class MiscPage : public QWidget {
     Q_OBJECT
 public:
     explicit MiscPage(QWidget* parent = nullptr);
-    bool apply();
+    // As OutputPage::apply.
+    bool apply(bool tell = true);
     // Deletes both file writers, chooses the implementation again and
     // creates them; replaceable for tests.
     static std::function<void(bool overlapped)>& recreate_writers();
