@@ -4,6 +4,8 @@
 #include <util/FileNumbers.h>
 #include <win/Settings.h>
 
+#include <algorithm>
+
 namespace buildercommon {
 namespace {
 
@@ -33,7 +35,13 @@ std::string SettingText(const std::string& key) {
 }
 
 std::optional<double> SettingNumber(const std::string& key) {
-    return util::ParseFileDouble(SettingText(key));
+    std::string text = SettingText(key);
+    if (auto v = util::ParseFileDouble(text)) return v;
+    // An earlier build on a comma-decimal desktop stored "49,5".
+    if (text.find('.') != std::string::npos || std::count(text.begin(), text.end(), ',') != 1)
+        return std::nullopt;
+    std::replace(text.begin(), text.end(), ',', '.');
+    return util::ParseFileDouble(text);
 }
 
 void SaveSettingText(const std::string& key, const std::string& text) {

@@ -22,8 +22,11 @@ TEST(BuilderSettings, NumbersKeepTheirFractionUnderACommaLocale) {
         EXPECT_EQ(SettingNumberText(1.0 / 3), "0.3333333");
         EXPECT_EQ(SettingNumber("Stored"), 12.75);
         SaveSettingText("Written", SettingNumberText(-0.25));
+        // What an earlier build stored there.
         SaveSettingText("Comma", "12,75");
-        EXPECT_EQ(SettingNumber("Comma"), std::nullopt);
+        EXPECT_EQ(SettingNumber("Comma"), 12.75);
+        SaveSettingText("Grouped", "1,000.5");
+        EXPECT_EQ(SettingNumber("Grouped"), std::nullopt);
     }
     EXPECT_EQ(SettingNumber("Written"), -0.25);
     EXPECT_EQ(SettingNumber("Missing"), std::nullopt);
