@@ -12,6 +12,7 @@
 #include "formats/modExportRIB.h"
 #include "formats/modExportRaw.h"
 #include "formats/modExportW3D.h"
+#include "formats/modImportBVH.h"
 
 #include <ZintraSG/ZintraMaterialTwo.h>
 #include <com/testing/CommaLocale.h>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 
 namespace formats::testing {
@@ -118,6 +120,30 @@ TEST_F(DecimalPointRoads, EveryTextImportKeepsItsFractions) {
             EXPECT_TRUE(shown.empty()) << shown.front();
             ExpectExtents(got, extents);
         }
+}
+
+// The motion capture reader, which the import's options dialog stands
+// before: offsets, the frame time and the channels keep their fractions.
+TEST_F(DecimalPointRoads, MotionCaptureKeepsItsFractions) {
+    CommaLocale comma;
+    REQUIRE_COMMA_LOCALE(comma);
+    const modImportBVH::BVHFile file = modImportBVH::ReadFile(
+        Write("a.bvh",
+              "HIERARCHY\nROOT Hips\n{\n OFFSET 0.25 10.5 -3.75\n CHANNELS 3 Zrotation Xrotation "
+              "Yrotation\n End Site\n {\n  OFFSET 0 1e-3 0\n }\n}\nMOTION\nFrames: 1\n"
+              "Frame Time: 0.0333333\n-0.25 10.5 3.75\n"));
+    ASSERT_EQ(file.joints.size(), 1u);
+    const ZintraSG::ZGXVector& offset = file.joints[0].Offset;
+    EXPECT_FLOAT_EQ(offset.x, 0.25f);
+    EXPECT_FLOAT_EQ(std::fabs(offset.Y), 10.5f);
+    EXPECT_FLOAT_EQ(std::fabs(offset.Z), 3.75f);
+    EXPECT_FLOAT_EQ(std::fabs(file.joints[0].ChildOffsetSum.Y), 1e-3f);
+    EXPECT_FLOAT_EQ(file.frameTime, 0.0333333f);
+    ASSERT_EQ(file.motion.size(), 1u);
+    const float turns[] = {file.Motion(0, 0).x, file.Motion(0, 0).Y, file.Motion(0, 0).Z};
+    std::vector<float> sorted(std::begin(turns), std::end(turns));
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<float>{-0.25f, 3.75f, 10.5f}));
 }
 
 // Each exporter of a text format: the file it wrote, and whether the
