@@ -1,5 +1,7 @@
 #include "util/FileNumbers.h"
 
+#include <locale.h>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -30,7 +32,15 @@ std::optional<double> ParseFileDoublePrefix(std::string_view text, size_t* used)
     double value = 0;
     const auto [end, ec] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // Too small is read as strtod reads it (0 or a denormal), too large
+        // is refused.
+        static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+        value = strtod_l(std::string(text.data(), end).c_str(), nullptr, c);
+    } else if (ec != std::errc()) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(value)) return std::nullopt;
     *used = size_t(end - start);
     return negative ? -value : value;
 }
