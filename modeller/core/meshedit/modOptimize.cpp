@@ -2,9 +2,9 @@
 
 #include <ZintraSG/ZintraFace2.h>
 #include <geometry/modRMGeometry.h>
+#include <util/FileNumbers.h>
 
 #include <cmath>
-#include <cstdio>
 #include <unordered_map>
 
 namespace modOptimize {
@@ -13,9 +13,7 @@ namespace {
 const std::string kSource = "modOptimize";
 
 void AppendField(std::string& key, float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", double(value));
-    std::string field(text);
+    std::string field = util::FileNumberText(value, std::chars_format::fixed, 4);
     // A value that rounds to zero renders without its sign, so that points
     // a rounding step either side of a zero coordinate still merge.
     if (field[0] == '-' && field.find_first_not_of("0.", 1) == std::string::npos) field.erase(0, 1);

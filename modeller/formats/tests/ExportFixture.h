@@ -11,9 +11,11 @@
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsSceneDataBase.h>
+#include <util/FileNumbers.h>
 
 #include <QImage>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -121,7 +123,9 @@ inline ToolCounts ToolRead(const std::string& path) {
         if (std::regex_search(out, m,
                               std::regex(std::string(word) + " point +\\(" + number + " " + number +
                                          " " + number + "\\)")))
-            *at = {std::stof(m[1]), std::stof(m[2]), std::stof(m[3])};
+            *at = {util::ParseFileSingle(m[1].str()).value_or(NAN),
+                   util::ParseFileSingle(m[2].str()).value_or(NAN),
+                   util::ParseFileSingle(m[3].str()).value_or(NAN)};
     return counts;
 }
 // The triangles the outside model tool reads with a picture on them: it

@@ -1,5 +1,6 @@
 // FormatNumber, FormatCurrency and FormatPercent in the US form the engine
 // uses throughout (two decimals, "," between thousands, "$").
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +37,10 @@ std::string PlainDigits(const Variant& v, double scale) {
     double value = std::fabs(Number(v) * scale);
     if (!std::isfinite(value) || value >= 1e300) Fail(com::err::Overflow);
     if (value == 0) return "0";
+    // "d.dddddddddddddde+x" with a "." whatever the C library's locale.
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    *std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific, 14)
+         .ptr = '\0';
     std::string mantissa = std::string(1, buffer[0]) + std::string(buffer + 2, 14);
     int wholeDigits = std::atoi(std::strchr(buffer, 'e') + 1) + 1;
     if (wholeDigits <= 0)

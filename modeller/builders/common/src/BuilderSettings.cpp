@@ -1,11 +1,10 @@
 #include "buildercommon/BuilderSettings.h"
 
 #include <com/Error.h>
+#include <util/FileNumbers.h>
 #include <win/Settings.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 
 namespace buildercommon {
 namespace {
@@ -36,13 +35,13 @@ std::string SettingText(const std::string& key) {
 }
 
 std::optional<double> SettingNumber(const std::string& key) {
-    const std::string text = SettingText(key);
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    while (end && (*end == ' ' || *end == '\t')) ++end;
-    if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-    return v;
+    std::string text = SettingText(key);
+    if (auto v = util::ParseFileDouble(text)) return v;
+    // An earlier build on a comma-decimal desktop stored "49,5".
+    if (text.find('.') != std::string::npos || std::count(text.begin(), text.end(), ',') != 1)
+        return std::nullopt;
+    std::replace(text.begin(), text.end(), ',', '.');
+    return util::ParseFileDouble(text);
 }
 
 void SaveSettingText(const std::string& key, const std::string& text) {
@@ -50,9 +49,7 @@ void SaveSettingText(const std::string& key, const std::string& text) {
 }
 
 std::string SettingNumberText(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.7g", value);
-    return text;
+    return util::FileNumberText(value, std::chars_format::general, 7);
 }
 
 }  // namespace buildercommon

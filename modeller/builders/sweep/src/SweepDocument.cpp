@@ -5,7 +5,6 @@
 #include <buildercommon/BuilderDocument.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace sweep {
 
@@ -20,11 +19,8 @@ LoadedDocument ReadSweepRow(const dao::Recordset& row, SweepState& state) {
     if (const auto v = row.Collect("SourceCurveQuality"); !v.IsNull()) read.quality = v.AsLong();
     if (const auto v = row.Collect("SourceCurveExtrudeScale"); !v.IsNull())
         read.scaleText = std::to_string(v.AsLong());
-    if (const auto v = row.Collect("SourceCurveSweepRotate"); !v.IsNull()) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.1f", double(v.AsSingle()));
-        read.rotateText = text;
-    }
+    if (const auto v = row.Collect("SourceCurveSweepRotate"); !v.IsNull())
+        read.rotateText = OneDecimal(v.AsSingle());
     if (const auto v = row.Collect("SourceCurveType"); !v.IsNull()) read.curveType = v.AsLong();
     if (const auto v = row.Collect("SourceCurveSurfaceTextureSideViewFileName"); !v.IsNull()) {
         read.sideViewFileName = v.AsText();

@@ -1,10 +1,8 @@
 #include "sweep/SweepEntries.h"
 
-#include <locale.h>
-#include <cerrno>
+#include <util/FileNumbers.h>
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace sweep {
 namespace {
@@ -13,26 +11,14 @@ bool IsControlKey(int key) {
     return key == 8 || key == 9 || key == 13;
 }
 
-std::string OneDecimal(float v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f", double(v));
-    return text;
-}
-
 }  // namespace
 
+std::string OneDecimal(float v) {
+    return util::FileNumberText(v, std::chars_format::fixed, 1);
+}
+
 std::optional<double> NumberOf(const std::string& text) {
-    size_t a = text.find_first_not_of(" \t");
-    size_t b = text.find_last_not_of(" \t");
-    if (a == std::string::npos) return std::nullopt;
-    const std::string core = text.substr(a, b - a + 1);
-    static locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
-    char* end = nullptr;
-    errno = 0;
-    const double v = strtod_l(core.c_str(), &end, c);
-    if (end != core.c_str() + core.size() || errno == ERANGE || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return util::ParseFileDouble(text);
 }
 
 bool RotateKeyPasses(int key) {

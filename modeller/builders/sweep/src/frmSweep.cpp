@@ -54,12 +54,6 @@ using buildercommon::Pixels;
 
 using buildercommon::SettingNumber;
 
-std::string NumberText(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.7g", v);
-    return text;
-}
-
 }  // namespace
 
 StripLayout StripLayoutOf(int32_t sweepType) {
@@ -211,7 +205,8 @@ void frmSweep::SaveSplitterPositions() {
     auto save = [&](platformui::SplitterFrame* frame, const char* key, int32_t length) {
         if (length <= 0) return;
         buildercommon::SaveSettingText(
-            Key(key), NumberText(float(frame->SplitterPosition()) / float(length) * 100));
+            Key(key), buildercommon::SettingNumberText(float(frame->SplitterPosition()) /
+                                                       float(length) * 100));
     };
     save(xfmHorizontal, "SplitHorizontal", xfmHorizontal->Length());
     save(xfmVerticalTop, "SplitVerticalTop", xfmHorizontal->width() * kTwips);

@@ -1,5 +1,7 @@
 #include <sweep/SweepEntries.h>
 
+#include <com/testing/CommaLocale.h>
+
 #include <gtest/gtest.h>
 
 namespace sweep {
@@ -29,17 +31,24 @@ TEST(SweepEntriesTest, ArrowsStepAndHoldTheirRange) {
                            // An empty or unreadable box takes its focus-loss value first.
                            {"", "0.1", "0.0"},
                            {"abc", "1.1", "0.9"}};
-    for (const Case& c : rotate) {
-        EXPECT_EQ(RotateUp(c.text), c.up) << c.text;
-        EXPECT_EQ(RotateDown(c.text), c.down) << c.text;
-    }
     const Case scale[] = {{"95", "100", "80"}, {"1", "10", "1"},   {"1000", "1000", "990"},
                           {"15", "20", "1"},   {"10", "20", "1"},  {"100", "110", "90"},
                           {"", "10", "1"},     {"word", "10", "1"}};
-    for (const Case& c : scale) {
-        EXPECT_EQ(ScaleUp(c.text), c.up) << c.text;
-        EXPECT_EQ(ScaleDown(c.text), c.down) << c.text;
-    }
+    const auto check = [&] {
+        for (const Case& c : rotate) {
+            EXPECT_EQ(RotateUp(c.text), c.up) << c.text;
+            EXPECT_EQ(RotateDown(c.text), c.down) << c.text;
+        }
+        for (const Case& c : scale) {
+            EXPECT_EQ(ScaleUp(c.text), c.up) << c.text;
+            EXPECT_EQ(ScaleDown(c.text), c.down) << c.text;
+        }
+    };
+    check();
+    // The same on a desktop whose C library writes ",".
+    com::testing::CommaLocale comma;
+    REQUIRE_COMMA_LOCALE(comma);
+    check();
 }
 
 TEST(SweepEntriesTest, KeyFiltersLetNumbersThrough) {

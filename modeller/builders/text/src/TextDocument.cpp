@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace text {
 
@@ -26,9 +25,7 @@ bool ReadTextRow(const dao::Recordset& row, TextState& state, std::string& text)
     if (rotate.IsNull()) {
         read.rotateText = defaults.rotateText;
     } else {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.1f", double(rotate.AsSingle()));
-        read.rotateText = buffer;
+        read.rotateText = sweep::OneDecimal(rotate.AsSingle());
     }
     const auto type = value("SourceCurveType");
     read.curveType = type.IsNull() ? defaults.curveType : std::clamp(type.AsLong(), 0, 2);

@@ -1,9 +1,9 @@
 #include "text/TextEntries.h"
 
 #include <sweep/SweepEntries.h>
+#include <util/FileNumbers.h>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace text {
@@ -22,17 +22,13 @@ std::string PointSizeFocusLost(const std::string& text) {
 std::string RotateUp(const std::string& text) {
     const float v = float(*sweep::NumberOf(sweep::RotateFocusLost(text))) + 0.1f;
     if (v > 100) return "100";
-    char out[64];
-    std::snprintf(out, sizeof out, "%.1f", double(v));
-    return out;
+    return sweep::OneDecimal(v);
 }
 
 std::string RotateDown(const std::string& text) {
     const float v = float(*sweep::NumberOf(sweep::RotateFocusLost(text))) - 0.1f;
     if (v < 0) return "0";
-    char out[64];
-    std::snprintf(out, sizeof out, "%.1f", double(v));
-    return out;
+    return sweep::OneDecimal(v);
 }
 
 std::string PositionText(bool path, const sweep::Position& p) {
@@ -57,9 +53,8 @@ std::optional<int32_t> SplitterPosition(const std::string& percent, int32_t exte
 
 std::string SplitterPercent(int32_t position, int32_t extent) {
     if (extent <= 0) return "49";
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", double(float(position) / float(extent) * 100.0f));
-    return text;
+    return util::FileNumberText(float(position) / float(extent) * 100.0f,
+                                std::chars_format::general, 6);
 }
 
 }  // namespace text

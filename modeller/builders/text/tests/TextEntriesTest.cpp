@@ -2,6 +2,8 @@
 
 #include <sweep/SweepEntries.h>
 
+#include <com/testing/CommaLocale.h>
+
 #include <gtest/gtest.h>
 
 namespace text {
@@ -25,6 +27,18 @@ TEST(TextEntries, RotateAndScaleSpinners) {
     // An unreadable box takes the leave rule before the step.
     EXPECT_EQ(RotateUp("x"), "1.1");
     EXPECT_EQ(RotateUp("1"), "1.1");
+}
+
+// The spinners' and the splitters' texts keep their "." on a desktop whose C
+// library writes ",", so that the next step reads them.
+TEST(TextEntries, SpinnersAndSplittersUnderACommaLocale) {
+    com::testing::CommaLocale comma;
+    REQUIRE_COMMA_LOCALE(comma);
+    EXPECT_EQ(RotateUp("1"), "1.1");
+    EXPECT_EQ(RotateUp(RotateUp("1")), "1.2");
+    EXPECT_EQ(RotateDown("2.5"), "2.4");
+    EXPECT_EQ(SplitterPercent(1, 3), "33.3333");
+    EXPECT_EQ(SplitterPosition("49.5", 200), 99);
 }
 
 TEST(TextEntries, StatusTexts) {

@@ -9,6 +9,7 @@
 #include "Shapes.h"
 #include "Text.h"
 
+#include <util/FileNumbers.h>
 #include <win/Files.h>
 
 #include <algorithm>
@@ -123,11 +124,9 @@ private:
 
     double Number(const std::vector<std::string>& t, size_t i) const {
         if (i >= t.size()) Fail(Quoted(t[0]) + " lacks a number");
-        char* end = nullptr;
-        const double v = std::strtod(t[i].c_str(), &end);
-        if (end == t[i].c_str() || *end || !std::isfinite(v))
-            Fail(Quoted(t[i]) + " is not a number");
-        return v;
+        const std::optional<double> v = util::ParseFileDouble(t[i]);
+        if (!v) Fail(Quoted(t[i]) + " is not a number");
+        return *v;
     }
 
     static std::vector<std::string> Words(const std::string& text) {

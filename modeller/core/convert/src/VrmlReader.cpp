@@ -15,6 +15,8 @@
 #include "Shapes.h"
 #include "Text.h"
 
+#include <util/FileNumbers.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -529,12 +532,16 @@ private:
         if (t[0] == '"') {
             v.strings.push_back(t.substr(1));
         } else if (IsNumber(t)) {
+            // "." whatever the user's locale; what follows the number is
+            // ignored, as some writers append "#IND" and the like.
+            size_t used = 0;
             char* end = nullptr;
-            const double d = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')
-                                 ? static_cast<double>(std::strtoll(t.c_str(), &end, 16))
-                                 : std::strtod(t.c_str(), &end);
-            if (end == t.c_str() || !std::isfinite(d)) Fail(Quoted(t) + " is not a number");
-            v.numbers.push_back(d);
+            const std::optional<double> d =
+                t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')
+                    ? std::optional<double>(std::strtoll(t.c_str(), &end, 16))
+                    : util::ParseFileDoublePrefix(t, &used);
+            if (!d || end == t.c_str()) Fail(Quoted(t) + " is not a number");
+            v.numbers.push_back(*d);
         } else if (t == "TRUE" || t == "FALSE") {
             v.numbers.push_back(t == "TRUE" ? 1 : 0);
         } else if (IsWord(t) && t != "DEF" && t != "USE" && Peek() != "{") {

@@ -1,5 +1,6 @@
 #include "GeometrySupport.h"
 
+#include <com/testing/CommaLocale.h>
 #include <meshedit/modOptimize.h>
 
 #include <limits>
@@ -62,6 +63,20 @@ TEST_F(GeometryTest, PointsMergeExactlyWhenTheirKeysAgree) {
     modOptimize::OptimizeObject(*sg, *mesh, false, false);
     EXPECT_EQ(FaceIndexes(*mesh, 0), expected);
     EXPECT_EQ(mesh->GetPointCount(), int32_t(first.size()));
+}
+
+// A desktop whose locale writes "," changes no key: a long rendering, kept
+// as text, still merges with its neighbour across zero.
+TEST_F(GeometryTest, KeysIgnoreTheCLibrarysLocale) {
+    com::testing::CommaLocale comma;
+    REQUIRE_COMMA_LOCALE(comma);
+    EXPECT_EQ(modOptimize::PositionKey({1, -2.5f, 0.12344f}),
+              "1.0000         -2.5000        0.1234         ");
+    EXPECT_EQ(modOptimize::PositionKey({0.00001f, 0.5f, 0}),
+              modOptimize::PositionKey({-0.00001f, 0.5f, 0}));
+    auto mesh = Faces(*sg, {{{1e20f, -0.00001f, 0}, {1e20f, 0.00001f, 0}, {0, 1, 0}}});
+    modOptimize::OptimizeObject(*sg, *mesh, false, false);
+    EXPECT_EQ(mesh->GetPointCount(), 2);
 }
 
 TEST_F(GeometryTest, RepeatedCornersAreDroppedWhenAsked) {

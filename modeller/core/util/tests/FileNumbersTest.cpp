@@ -51,6 +51,53 @@ TEST_P(FileNumbers, NumberTypes) {
     for (const auto& c : cases) EXPECT_EQ(util::FileNumberType(c.text), c.type) << c.text;
 }
 
+// As printf writes them in the C locale, whatever the locale now.
+TEST_P(FileNumbers, TextsForFilesWriteTheDot) {
+    using F = std::chars_format;
+    const struct {
+        double value;
+        F format;
+        int precision;
+        std::string text;
+    } cases[] = {
+        {4.5, F::general, 15, "4.5"},
+        {1.0 / 3, F::general, 7, "0.3333333"},
+        {12345678, F::general, 7, "1.234568e+07"},
+        {-0.00001, F::fixed, 4, "-0.0000"},
+        {10.5, F::fixed, 1, "10.5"},
+        {0.25, F::fixed, 1, "0.2"},
+        {1234.5, F::scientific, 14, "1.23450000000000e+03"},
+        {0x1p300, F::fixed, 1,
+         "20370359763344860862684456884093781610514683936659362506361404493543812997633367061833973"
+         "76.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(util::FileNumberText(c.value, c.format, c.precision), c.text) << c.text;
+    // The shortest text reads back exactly.
+    for (const double v : {0.1, -2.5e-7, 1.0 / 3, 3.75, 1e21})
+        EXPECT_EQ(util::ParseFileDouble(util::FileNumberText(v)), v) << v;
+    EXPECT_EQ(util::FileNumberText(0.5), "0.5");
+}
+
+// The number a text begins with, and how much of it is the number.
+TEST_P(FileNumbers, ANumberAtTheStartOfAText) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+        size_t used;
+    } cases[] = {
+        {"10.5", 10.5, 4}, {"-0.25,", -0.25, 5}, {"1e-3}", 1e-3, 4}, {"+.5x", 0.5, 3},
+        {"1.#IND", 1, 2},  {"3e", 3, 1},         {"1,5", 1, 1},      {"abc", {}, 0},
+        {"-", {}, 0},      {"inf", {}, 0},       {"1e999", {}, 0},   {"-1e-400]", -0.0, 7},
+        {"", {}, 0},
+    };
+    for (const auto& c : cases) {
+        size_t used = 0;
+        EXPECT_EQ(util::ParseFileDoublePrefix(c.text, &used), c.value) << c.text;
+        EXPECT_EQ(used, c.used) << c.text;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, FileNumbers, ::testing::Values("C", "de_DE.UTF-8"));
 
 }  // namespace

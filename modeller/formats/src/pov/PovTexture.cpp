@@ -12,6 +12,7 @@
 #include <scene/SceneObjects.h>
 #include <scene/TextureFiles.h>
 #include <scene/clsSceneDataBase.h>
+#include <util/FileNumbers.h>
 #include <util/modFile.h>
 
 #include <algorithm>
@@ -89,10 +90,8 @@ bool IsWhite(const float* c) {
 }
 
 std::string ArmCount(const std::string& depthText) {
-    const double arms = std::stod(depthText) * 12;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.15g", arms);
-    return buffer;
+    const double arms = util::ParseFileDouble(depthText).value() * 12;
+    return util::FileNumberText(arms, std::chars_format::general, 15);
 }
 
 void Pigment(PovWriter& w, const Layer& l) {

@@ -1,5 +1,7 @@
 #include "animation/AnimationTime.h"
 
+#include <util/FileNumbers.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,17 +15,11 @@ constexpr float kMaxSeconds = 999.99f;
 
 // The text's value as a number, or nothing when it is not one.
 std::optional<float> ReadNumber(const std::string& text) {
+    // "," or "." as the decimal point, whatever the C library's locale.
     std::string t = text;
     for (char& c : t)
         if (c == ',') c = '.';
-    const char* begin = t.c_str();
-    while (*begin == ' ') ++begin;
-    if (*begin == '\0') return std::nullopt;
-    char* end = nullptr;
-    const float v = std::strtof(begin, &end);
-    while (end && *end == ' ') ++end;
-    if (!end || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-    return v;
+    return util::ParseFileSingle(t);
 }
 
 std::string FormatFixed(float value) {

@@ -1,5 +1,7 @@
 #include "animation/AnimationTime.h"
 
+#include <com/testing/CommaLocale.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +32,21 @@ TEST(AnimationTime, TypedTimesBecomeSlotsWithinTheLimits) {
     }
     // 1000 s is held at 999.99 s before it becomes a slot.
     EXPECT_EQ(animation::TimeBoxLeft("1000", 1, 100000).slot, 1000);
+}
+
+// The box takes "." and "," alike whatever the C library's locale: on a
+// desktop that writes "," a typed "2.25" is not cut to 0.
+TEST(AnimationTime, TypedTimesReadTheSameUnderACommaLocale) {
+    com::testing::CommaLocale comma;
+    REQUIRE_COMMA_LOCALE(comma);
+    const struct {
+        const char* typed;
+        int32_t slot;
+    } cases[] = {{"2.25", 22}, {"2,5", 25}, {" 7.5 ", 75}, {"1e1", 100}, {"abc", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(animation::TimeBoxLeft(c.typed, 10, 100).slot, c.slot) << c.typed;
+    EXPECT_EQ(animation::TimeBoxStep("3.50", true, 10, 100).slot, 50);
+    EXPECT_EQ(animation::TimeBoxStep("2,50", false, 10, 100).slot, 10);
 }
 
 TEST(AnimationTime, UpDownMovesWholeSecondsDroppingTheFraction) {

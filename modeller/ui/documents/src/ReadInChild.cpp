@@ -3,6 +3,7 @@
 #include "ReaderMemory.h"
 
 #include <com/RunInChild.h>
+#include <util/FileNumbers.h>
 
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -71,8 +72,8 @@ bool ReadInChild(const LibraryRead& read, const std::string& reader,
                " beside the program";
         return false;
     }
-    char scale[64];
-    std::snprintf(scale, sizeof scale, "%a", read.scale);
+    // The reader runs in the C locale, and the scale reads back exactly.
+    const std::string scale = util::FileNumberText(read.scale);
     // The reader ends with this process: a read never outlives the program.
     com::ChildProgram program{
         reader,

@@ -5,6 +5,7 @@
 #include "../src/ReaderMemory.h"
 
 #include <com/RunInChild.h>
+#include <com/testing/CommaLocale.h>
 #include <com/testing/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,33 @@ TEST(ReadInChild, AReaderThatCannotAnswerRefusesTheRead) {
         read.path = dir.file("model.lwo");
         EXPECT_FALSE(ReadInChild(read, c.reader, 10s, &scene, &why));
         EXPECT_EQ(why, c.why);
+    }
+}
+
+// The reader, which reads its arguments in the C locale, is given the scale
+// it reads back exactly, also by a program whose C library writes ",".
+TEST(ReadInChild, TheScaleReachesTheReaderWhateverTheLocale) {
+    com::testing::TempDir dir;
+    const std::string reader = dir.file("reader"), given = dir.file("given");
+    std::ofstream(reader) << "#!/bin/sh\nprintf '%s\\n' \"$3\" >> '" << given << "'\n";
+    ASSERT_EQ(::chmod(reader.c_str(), 0700), 0);
+    const double scales[] = {2.5, 0.01, 1.0 / 3, -1e-7, 1};
+    {
+        com::testing::CommaLocale comma;
+        REQUIRE_COMMA_LOCALE(comma);
+        for (const double scale : scales) {
+            std::string scene, why;
+            EXPECT_FALSE(ReadInChild({dir.file("model.lwo"), 0, scale, std::nullopt, ""}, reader,
+                                     10s, &scene, &why));
+        }
+    }
+    std::ifstream in(given);
+    for (const double scale : scales) {
+        std::string text;
+        ASSERT_TRUE(std::getline(in, text));
+        char* end = nullptr;
+        EXPECT_EQ(std::strtod(text.c_str(), &end), scale) << text;
+        EXPECT_EQ(*end, '\0') << text;
     }
 }
 

@@ -26,7 +26,10 @@ std::string RotateDown(const std::string& text);
 std::string ScaleUp(const std::string& text);
 std::string ScaleDown(const std::string& text);
 
-// The box's text as a number (C locale, whole text), none when it is not one.
+// The box's text as a number ("." whatever the locale, whole text), none
+// when it is not one.
 std::optional<double> NumberOf(const std::string& text);
+// A rotation as the box shows it: one decimal after a ".".
+std::string OneDecimal(float v);
 
 }  // namespace sweep
