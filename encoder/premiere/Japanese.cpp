@@ -56,6 +56,13 @@ constexpr win::TextPair kTexts[] = {
      "無効なパラメータ情報を受け取りました。既定値を使用します。"},
     {"fexp_thr_create() failed.", "fexp_thr_create() に失敗しました。"},
     {"The plug-in has been removed.", "プラグインを削除しました。"},
+    {"These files could not be removed:", "次のファイルを削除できませんでした:"},
+    {"The settings are kept, so that a second uninstall can finish the removal.",
+     "設定は残してあります。もう一度アンインストールすると削除を完了できます。"},
+    {"The plug-in's settings have been removed. Its files were left in place: the installation "
+     "records do not name the folder it lies in.",
+     "プラグインの設定を削除しました。インストール情報がプラグインのフォルダを示していないため、"
+     "ファイルは残してあります。"},
 };
 
 std::unique_ptr<QTranslator>& installed() {

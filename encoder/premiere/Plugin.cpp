@@ -284,24 +284,48 @@ VIREO_EXPORT int32_t vireo_premiere_pipl(uint8_t* out, int32_t size) {
 
 // Removes the installed files (only in the library's own folder, and only
 // when InstallPath names it) and the product's keys; `window` owns the box.
+// The box says what became of the files: a file that stays is named, and the
+// keys then stay too, so that a second run can finish.
 VIREO_EXPORT void vireo_premiere_uninstall(void* window, void* instance, const char* command_line,
                                            int32_t show) {
     (void)window, (void)instance, (void)command_line, (void)show;
+    constexpr const char* kTitle = "Vireo Studio uninstall";
     try {
         std::string error;
         const std::string install = vireo_removal::read_install_path(&error);
         if (install.empty()) vireo_premiere::message(error, win::vbExclamation);
-        const std::string folder = vireo_removal::own_install_folder(
-            install, vireo_removal::folder_of_binary(reinterpret_cast<void*>(&xCompileEntry)));
-        for (const char* name : {"license.txt", "cm-mpeg-vireot.hlp", "cm-mpeg-vireot.gid",
-                                 "cm-mpeg-vireot.pdf", "cm-mpeg-vireo.so"})
-            vireo_removal::remove_in_folder(folder, name);
+        const std::string own =
+            vireo_removal::folder_of_binary(reinterpret_cast<void*>(&xCompileEntry));
+        const std::string folder = vireo_removal::own_install_folder(install, own);
+        vireo_removal::kept_files kept;
+        for (const char* name :
+             {"license.txt", "cm-mpeg-vireot.hlp", "cm-mpeg-vireot.gid", "cm-mpeg-vireot.pdf"})
+            kept.remove(folder, name);
+        // The plug-in goes last, and only with the rest: a second run needs it.
+        if (kept.empty()) kept.remove(folder, "cm-mpeg-vireo.so");
+        if (!kept.empty()) {
+            std::string text = vireosp::tr_text("These files could not be removed:") + "\n";
+            for (const std::string& line : kept.lines()) text += line + "\n";
+            text += "\n" + vireosp::tr_text(
+                               "The settings are kept, so that a second uninstall can finish "
+                               "the removal.");
+            win::MsgBox(text, win::vbExclamation, kTitle);
+            return;
+        }
         win::RegDeleteTree(win::Hive::LocalMachine, vireo_removal::kUninstallKey);
         win::RegDeleteTree(win::Hive::CurrentUser,
                            std::string(vireo_removal::kProductKey) + "\\profile");
         win::RegDeleteTree(win::Hive::CurrentUser, vireo_removal::kProductKey);
-        win::MsgBox(vireosp::tr_text("The plug-in has been removed."), win::vbInformation,
-                    "Vireo Studio uninstall");
+        if (folder.empty()) {
+            // Files of another folder, or of none the records name, are not this entry's to remove.
+            win::MsgBox(vireosp::tr_text("The plug-in's settings have been removed. Its files "
+                                         "were left in place: the installation records do not "
+                                         "name the folder it lies in.") +
+                            "\n" + own,
+                        win::vbExclamation, kTitle);
+            return;
+        }
+        win::MsgBox(vireosp::tr_text("The plug-in has been removed."), win::vbInformation, kTitle);
     } catch (...) {
     }
 }

@@ -142,9 +142,11 @@ FileSettingsDialog::FileSettingsDialog(const job& j, clip& c, bool timecodes, QW
 
     audio_ = make_control<QCheckBox>(this, 1095, tr("Input &audio from another file"));
     auto* audio_row = new QHBoxLayout;
-    audio_row->addWidget(new QLabel(tr("Fil&ename:"), this));
+    auto* audio_label = new QLabel(tr("Fil&ename:"), this);
+    audio_row->addWidget(audio_label);
     audio_name_ = make_control<QLineEdit>(this, 1091);
-    audio_name_->setMaxLength(4095);  // whole: a cut name is another file
+    audio_label->setBuddy(audio_name_);  // the letter leads to the box, shown underlined
+    audio_name_->setMaxLength(4095);     // whole: a cut name is another file
     audio_browse_ = make_control<QPushButton>(this, 1092, "...");
     audio_row->addWidget(audio_name_, 1);
     audio_row->addWidget(audio_browse_);

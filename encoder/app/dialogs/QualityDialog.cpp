@@ -148,9 +148,12 @@ QualityDialog::QualityDialog(picture_params& set, QWidget* parent)
         detail& d = details_[i];
         if (d.check)
             detailed->addWidget(d.check, i, 0);
-        else
-            detailed->addWidget(
-                new QLabel(tr("&Quantizer characteristics (Flat part priority)"), this), i, 0);
+        else {
+            // The letter leads to the slider, shown underlined.
+            auto* label = new QLabel(tr("&Quantizer characteristics (Flat part priority)"), this);
+            label->setBuddy(d.slider);
+            detailed->addWidget(label, i, 0);
+        }
         detailed->addWidget(d.slider, i, 1);
         detailed->addWidget(d.edit, i, 2);
         detailed->addWidget(d.spin, i, 3);

@@ -15,8 +15,12 @@
 #include <win/testing/ScriptedPrompt.h>
 #include "vireosp/dialogs/AboutPage.h"
 #include "vireosp/dialogs/AudioSettingDialog.h"
+#include "vireosp/dialogs/DisplayExtensionDialog.h"
 #include "vireosp/dialogs/EncodeSettingDialog.h"
+#include "vireosp/dialogs/QualityDialog.h"
+#include "vireosp/dialogs/TemplateSettingDialog.h"
 #include "vireosp/dialogs/VideoSettingDialog.h"
+#include "vireosp/dialogs/ViewOptionDialog.h"
 #include "vireosp/dialogs/testing/DialogFixture.h"
 #include "vireosp/model/Settings.h"
 #include "vireosp/testing/AppTest.h"
@@ -346,6 +350,25 @@ TEST_F(Dialogs, EditWritesTheJobBackAndMarksTheListModified) {
 }
 
 // The dialogs paint offscreen; VIREOSP_SCREENSHOTS names a folder to keep the pictures in.
+// A label that marks a letter leads to its box, so that the letter shows
+// underlined instead of an "&".
+TEST_F(Dialogs, NoLabelShowsItsAmpersand) {
+    job_ptr j = make(sources::mode::kMultipassVbr, 720, 480, 4, 2);
+    EncodeSettingDialog encode(*j);
+    VideoSettingDialog video(j->settings);
+    AudioSettingDialog audio(*j, true);
+    DisplayExtensionDialog display(j->settings);
+    picture_params params;
+    QualityDialog quality(params);
+    TemplateSettingDialog template_setting(*j);
+    ViewOptionDialog view;
+    const std::pair<QWidget*, const char*> dialogs[] = {
+        {&encode, "encode setting"},     {&video, "video setting"}, {&audio, "audio setting"},
+        {&display, "display extension"}, {&quality, "quality"},     {&template_setting, "template"},
+        {&view, "view option"}};
+    for (auto [d, name] : dialogs) EXPECT_EQ(labels_showing_ampersands(*d), QStringList()) << name;
+}
+
 TEST_F(Dialogs, SettingsDialogsPaintOffscreen) {
     job_ptr j = make(sources::mode::kMultipassVbr, 720, 480, 4, 2);
     EncodeSettingDialog encode(*j);

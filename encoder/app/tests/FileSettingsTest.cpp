@@ -36,6 +36,11 @@ struct FileSettings : test::DialogFixture {
     static void click(QWidget& d, int id) { control<QPushButton>(d, id)->click(); }
 };
 
+TEST_F(FileSettings, NoLabelShowsItsAmpersand) {
+    FileSettingsDialog d(*j, c, false);
+    EXPECT_EQ(labels_showing_ampersands(d), QStringList());
+}
+
 TEST_F(FileSettings, SliderStepAndArrows) {
     c.end_frame = c.out_point = 100000;
     FileSettingsDialog d(*j, c, false);

@@ -95,12 +95,47 @@ TEST_F(Uninstall, ForeignOrMissingInstallPathRemovesNoFile) {
         const size_t before = prompts->Shown().size();
         for (size_t i = 0; i < c.prompts; ++i) prompts->AnswerMsgBox(win::vbOK);
         run();
-        EXPECT_EQ(prompts->Shown().size() - before, c.prompts) << c.what;
+        ASSERT_EQ(prompts->Shown().size() - before, c.prompts) << c.what;
+        // Not a word of a removal that did not happen.
+        EXPECT_EQ(prompts->Shown().back().text.rfind("The plug-in's settings have been removed. "
+                                                     "Its files were left in place",
+                                                     0),
+                  0u)
+            << c.what << ": " << prompts->Shown().back().text;
         EXPECT_TRUE(fs::exists(install / "cm-mpeg-vireo.so")) << c.what;
         EXPECT_TRUE(fs::exists(install / "license.txt")) << c.what;
         EXPECT_TRUE(fs::exists(elsewhere / "license.txt")) << c.what;
         EXPECT_FALSE(key(win::Hive::CurrentUser, vireo_removal::kProductKey)) << c.what;
     }
+}
+
+// A file that stays is named, and the keys stay with it, so that a second run can finish.
+TEST_F(Uninstall, AFileThatStaysIsNamedAndKeepsTheKeys) {
+    plugin_test::app();
+    keys(install.string());
+    fs::remove(install / "cm-mpeg-vireot.pdf");
+    fs::create_directory(install / "cm-mpeg-vireot.pdf");  // no file: it is kept
+    prompts->AnswerMsgBox(win::vbOK);
+    run();
+    ASSERT_EQ(prompts->Shown().size(), 1u);
+    const std::string text = prompts->Shown()[0].text;
+    EXPECT_EQ(text.rfind("These files could not be removed:\n", 0), 0u) << text;
+    EXPECT_NE(text.find((install / "cm-mpeg-vireot.pdf").string()), std::string::npos) << text;
+    EXPECT_EQ(text.find("has been removed"), std::string::npos) << text;
+    EXPECT_EQ(prompts->Shown()[0].style & 0xF0, win::vbExclamation);
+    EXPECT_TRUE(key(win::Hive::CurrentUser, vireo_removal::kProductKey));
+    EXPECT_TRUE(key(win::Hive::LocalMachine, vireo_removal::kUninstallKey));
+    EXPECT_TRUE(fs::exists(install / "cm-mpeg-vireo.so"));  // for the second run
+    EXPECT_FALSE(fs::exists(install / "license.txt"));
+
+    // The folder gone, a second run finishes.
+    fs::remove(install / "cm-mpeg-vireot.pdf");
+    prompts->AnswerMsgBox(win::vbOK);
+    run();
+    ASSERT_EQ(prompts->Shown().size(), 2u);
+    EXPECT_EQ(prompts->Shown()[1].text, "The plug-in has been removed.");
+    EXPECT_FALSE(key(win::Hive::CurrentUser, vireo_removal::kProductKey));
+    EXPECT_FALSE(fs::exists(install / "cm-mpeg-vireo.so"));
 }
 
 }  // namespace

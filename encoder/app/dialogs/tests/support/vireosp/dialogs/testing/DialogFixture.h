@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
 #include <QWidget>
 
 #include <win/testing/ScriptedPrompt.h>
@@ -36,6 +38,18 @@ struct DialogFixture : ::testing::Test {
     template <class W>
     static W* control(QWidget& d, int id) {
         return named<W>(d, QString::number(id));
+    }
+    // The labels of `d` whose text marks a letter with "&" but lead to no
+    // box: they show the "&" itself instead of the underlined letter.
+    static QStringList labels_showing_ampersands(QWidget& d) {
+        QStringList out;
+        for (QLabel* l : d.findChildren<QLabel*>()) {
+            QString text = l->text();
+            text.remove("&&");
+            if (l->textFormat() != Qt::RichText && text.contains('&') && l->buddy() == nullptr)
+                out << l->text();
+        }
+        return out;
     }
     template <class W>
     static W* named(QWidget& d, const QString& name) {
