@@ -2,18 +2,18 @@
 // bound the converter gives it. The models are made from the installed
 // sample models (the chess set's pieces, the library's sample rock and
 // dwarf): a scan (copies of the rock packed into dense meshes of 65,000
-// points or triangles), a city (thousands of rocks and pieces, each an object of its own)
-// and a CAD export (thousands of parts, each with a material of its own), written
-// as 3D Studio (one sided and seen from both sides), LightWave and
-// trueSpace files.
+// points or triangles), a city (thousands of rocks and pieces, each an
+// object of its own) and a CAD export (thousands of parts, each with a
+// material of its own), written as 3D Studio (the scan also seen from both
+// sides, each face again the other way round), LightWave and trueSpace
+// files.
 //
 //   reader_memory_bench [RUNS]  for each file, median [min .. max] of RUNS
 //   (at least 5) reads by the reader program with the converter's bound:
 //   its peak address space and resident memory, each per byte of the file,
 //   the answer's size, and the bound with the share of it the read took. A
 //   read the bound stops, or an answer past what the converter takes, fails
-//   the run. In smoke mode each file is small
-//   and read once.
+//   the run. In smoke mode each file is small and read once.
 #include <bench/RunStats.h>
 
 #include "../../modeller/ui/documents/src/ReaderMemory.h"
@@ -34,6 +34,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -98,15 +99,15 @@ convert::Material Paint(const std::string& name, int i) {
 }
 
 // Copies of the rock on a grid, packed into meshes of at most 65,000
-// points, as a scan comes out of a 3D Studio export.
-convert::Model Scan(const convert::Object& rock, int copies) {
+// points and `faces` faces, as a scan comes out of a 3D Studio export.
+convert::Model Scan(const convert::Object& rock, int copies, size_t faces = 65'000) {
     convert::Model m;
     m.materials = {Paint("stone", 0)};
     const int side = int(std::ceil(std::sqrt(double(copies))));
     convert::Object mesh;
     for (int i = 0; i < copies; ++i) {
         if (mesh.points.size() + rock.points.size() > 65'000 ||
-            mesh.faces.size() + rock.faces.size() > 65'000) {
+            mesh.faces.size() + rock.faces.size() > faces) {
             mesh.name = "scan" + std::to_string(m.objects.size());
             m.objects.push_back(std::move(mesh));
             mesh = {};
@@ -130,6 +131,20 @@ convert::Model Pieces(const std::vector<convert::Object>& pieces, int count, int
         Place(pieces[size_t(i) % pieces.size()],
               {double(i % side) * 1.5, double(i / side) * 1.5, 0}, i % materials, o);
         m.objects.push_back(std::move(o));
+    }
+    return m;
+}
+
+// Each face again the other way round, as an export gives a mesh seen from
+// both sides.
+convert::Model BothSides(convert::Model m) {
+    for (convert::Object& o : m.objects) {
+        const size_t faces = o.faces.size();
+        for (size_t i = 0; i < faces; ++i) {
+            convert::Face back = o.faces[i];
+            std::reverse(back.points.begin(), back.points.end());
+            o.faces.push_back(back);
+        }
     }
     return m;
 }
@@ -266,7 +281,8 @@ int main(int argc, char** argv) {
         const convert::Model city = Pieces(pieces, smoke ? 20 : 2'000, 8);
         const convert::Model cad = Pieces({rock}, smoke ? 50 : 4'000, smoke ? 50 : 4'000);
         add("scan, 3D Studio", ".3ds", studio(scan, false));
-        add("scan, 3DS 2-sided", ".3ds", studio(scan, true));
+        const convert::Model bothSides = BothSides(Scan(rock, smoke ? 20 : 2'500, 32'000));
+        add("scan, 3DS 2-sided", ".3ds", studio(bothSides, true));
         add("scan, LightWave", ".lwo", own(scan, convert::WriteLwo));
         add("scan, trueSpace", ".cob", own(smallScan, convert::WriteCob));
         add("city, 3D Studio", ".3ds", studio(city, false));

@@ -1,6 +1,6 @@
-// readmodel [--parent=PID] [--memory=BYTES] STEPS SCALE PATH [HINT]: reads one model file
-// with the model library in a process of its own and hands the scene back
-// on its output.
+// readmodel [--parent=PID] [--memory=BYTES] STEPS SCALE PATH [HINT]: reads
+// one model file with the model library in a process of its own and hands
+// the scene back on its output.
 // The library stops the whole process on some damaged files (an assertion's
 // abort, in release builds too), and may never end on others: the converter
 // starts this program fresh for each file from elsewhere, with a limit,

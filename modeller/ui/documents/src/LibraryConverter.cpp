@@ -71,8 +71,9 @@ constexpr int32_t kReadLwo = 3;
 // layers, fit it (any other file passes): the library sizes its tables by
 // what a 3D Studio file announces, moves a LightWave corner past its points
 // onto another point, and places layers in a time that grows with their
-// square. Only those two kinds are read whole, and only a regular file of
-// at most kConverterMostFile bytes: the library reads any other kind itself.
+// square. Only a regular file is read, and only those two kinds whole, of
+// at most kConverterMostFile bytes; a trueSpace file of any size is the
+// library's to read (the reader's memory bound stands for it).
 // `lightWave` gets a LightWave file's bytes for the library when they differ
 // from the file's (its layers kept apart); `contents` what the walk found
 // that the reader's memory bound allows for. The result is 0 or the
@@ -81,7 +82,8 @@ int32_t FileFits(int32_t inputCode, const std::string& path, std::string* why,
                  std::optional<std::string>& lightWave, reader::Contents& contents) {
     std::string bytes;
     try {
-        bytes = convert::ReadModelFile(path, UINT64_MAX, 4);
+        bytes = convert::ReadModelFile(path,
+                                       inputCode == kReadCob ? UINT64_MAX : kConverterMostFile, 4);
         if (bytes.size() < 2) return 0;  // the library says what it cannot read
         const bool studio =
             inputCode == kConverterRead3ds || (bytes[0] == 0x4D && bytes[1] == 0x4D);

@@ -2,16 +2,17 @@
 // the reader, which bounds itself, and the converter, which gives it its
 // bound, bounds the answer it reads and names the bound a reader reached.
 //
-// The library takes, over the 20 MiB of the process itself, up to 39 times
-// a 3D Studio file's size (30 for one sided meshes), 24 times a LightWave
-// file's and 7 times a trueSpace file's, and 25 to 29 KB for each material
-// or surface whatever the file's size; the scene it hands back is at most 5
-// times the file and 2 KB a material. The bound leaves room beside those
-// (48 and 32 times the file, 48 KiB a material or surface, over a base of
-// 256 MiB), so that a file that announces millions of points it does not
-// hold is stopped within a few times what it could hold; and it takes no
-// more than a share of the machine's memory, so that no file makes the
-// reader take the memory the rest of the machine runs on.
+// The library's address space was seen to reach, over the 20 MiB of the
+// process itself, up to 39 times a 3D Studio file's size (28 for meshes
+// seen from one side), 24 times a LightWave file's and 7 times a trueSpace
+// file's, and 25 to 29 KB for each material or surface whatever the file's
+// size; the scene it hands back up to 7 times the file and 1 KB a
+// material. The bound leaves room beside those (48 and 32 times the file,
+// 48 KiB a material or surface, over a base of 256 MiB), so that a file
+// that announces millions of points it does not hold is stopped within a
+// few times what it could hold; and it takes no more than a share of the
+// machine's memory, so that no file makes the reader take the memory the
+// rest of the machine runs on.
 #pragma once
 
 #include <cstdint>
