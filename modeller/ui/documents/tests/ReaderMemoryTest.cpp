@@ -56,8 +56,8 @@ TEST(ReaderMemory, SoundFilesGetTheRoomTheLibraryTakesForThem) {
         // A fifth over what was seen, for the library's allocations of the
         // moment and a file that holds more per byte.
         EXPECT_GT(bound.bytes, Taken(c.perByte, c.size, c.materials) / 5 * 6);
-        // And the room for its answer, at most five times the file.
-        EXPECT_GE(reader::AnswerBytes(c.size, contents, bound), 5 * c.size);
+        // And the room for its answer, up to seven times the file.
+        EXPECT_GE(reader::AnswerBytes(c.size, contents, bound), 7 * c.size);
     }
 }
 
@@ -109,12 +109,12 @@ TEST(ReaderMemory, TheMachinesShareBoundsTheLargestFiles) {
               "and more");
 }
 
-// This machine's figures as the reader takes them: what is available is no
-// more than its memory, and both are read.
+// This machine's figures as the reader takes them: both read, and what is
+// available less than its memory (the system's own takes some).
 TEST(ReaderMemory, ThisMachinesMemoryIsRead) {
     const reader::Machine machine = reader::ThisMachine();
     EXPECT_GT(machine.available, 0u);
-    EXPECT_LE(machine.available, machine.physical);
+    EXPECT_LT(machine.available, machine.physical);
     EXPECT_LT(machine.physical, UINT64_MAX);
 }
 
