@@ -167,12 +167,17 @@ TEST_F(Dispatcher, WhatIsNoFileToReadIsRefusedAtOnceByEveryRoad) {
             rusage usage{};
             ::getrusage(RUSAGE_SELF, &usage);
             const long peak = usage.ru_maxrss;
-            if (*kind.reason) {
+            // A trueSpace file is the library's to read whatever its size:
+            // it finds a sparse one's head missing at once.
+            const std::string reason = road.extension == std::string("cob") && k == "sparse"
+                                           ? "COB: Could not found magic id"
+                                           : kind.reason;
+            if (!reason.empty()) {
                 prompts->AnswerMsgBox(win::vbOK);
                 const std::vector<std::string> shown = Import(file);
                 ASSERT_EQ(shown.size(), 1u);
                 EXPECT_NE(shown[0].find(com::DisplayPath(file)), std::string::npos) << shown[0];
-                EXPECT_NE(shown[0].find(kind.reason), std::string::npos) << shown[0];
+                EXPECT_NE(shown[0].find(reason), std::string::npos) << shown[0];
                 EXPECT_EQ(shown[0].find("Windows text"), std::string::npos) << shown[0];
                 EXPECT_EQ(Counts(), before);
                 EXPECT_EQ(Questions(), questions);

@@ -114,6 +114,14 @@ bool LwoLayersFit(const std::string& bytes, std::string* why) {
     return false;
 }
 
+size_t LwoSurfaces(const std::string& bytes) {
+    const LwoKind kind = KindOfLwo(bytes);
+    if (kind == LwoKind::None) return 0;
+    size_t surfaces = 0;
+    WalkLwoChunks(bytes, kind, [&](LwoChunk chunk) { surfaces += chunk.id == "SURF"; });
+    return surfaces;
+}
+
 std::optional<std::string> LwoLayersApart(const std::string& bytes) {
     if (KindOfLwo(bytes) != LwoKind::Lwo2) return std::nullopt;
     // The layers' numbers in the file's order; the layer before the first

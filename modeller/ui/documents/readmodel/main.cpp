@@ -1,6 +1,6 @@
-// readmodel [--parent=PID] STEPS SCALE PATH [HINT]: reads one model file
-// with the model library in a process of its own and hands the scene back
-// on its output.
+// readmodel [--parent=PID] [--memory=BYTES] STEPS SCALE PATH [HINT]: reads
+// one model file with the model library in a process of its own and hands
+// the scene back on its output.
 // The library stops the whole process on some damaged files (an assertion's
 // abort, in release builds too), and may never end on others: the converter
 // starts this program fresh for each file from elsewhere, with a limit,
@@ -16,9 +16,10 @@
 // file. Any other end (a signal, an exit of the library's) means it stopped.
 //
 // It ends with the process PID that started it (at once when that has gone
-// already), so that a read outlives no program; it bounds its own memory in
-// step with the file's size and ends with status 71 when that runs out, and
-// writes no core file.
+// already), so that a read outlives no program; it bounds its address space
+// at BYTES (the converter's bound for the file; without it, the bound for a
+// file of its size and of no kind known) and ends with status 71 when that
+// runs out, and writes no core file.
 #include "../src/ReaderMemory.h"
 
 #include <assimp/postprocess.h>
@@ -65,8 +66,8 @@ bool ReadInput(std::string& bytes) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: readmodel [--parent=PID] STEPS SCALE PATH [HINT] (the scene on its "
-                 "output; with HINT the file's bytes on its input)\n");
+                 "usage: readmodel [--parent=PID] [--memory=BYTES] STEPS SCALE PATH [HINT] (the "
+                 "scene on its output; with HINT the file's bytes on its input)\n");
     return 64;
 }
 
@@ -81,18 +82,16 @@ void EndWithParent(pid_t parent) {
     ::_exit(documents::reader::kOutOfMemory);
 }
 
-// No core file, and an address space in step with the file's `size`: a
-// file that announces far more than it holds runs out of memory instead of
-// taking the machine's.
-void BoundMemory(uint64_t size) {
+// No core file, and an address space of `most` bytes: a file that announces
+// far more than it holds runs out of memory instead of taking the machine's.
+void BoundMemory(uint64_t most) {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     std::set_new_handler(OutOfMemory);
     if (!documents::reader::kBoundsAddressSpace) return;
     rlimit space{};
     if (::getrlimit(RLIMIT_AS, &space) != 0) return;
-    const rlim_t most = rlim_t(documents::reader::AddressSpace(size));
-    if (space.rlim_cur == RLIM_INFINITY || space.rlim_cur > most) space.rlim_cur = most;
+    if (space.rlim_cur == RLIM_INFINITY || space.rlim_cur > most) space.rlim_cur = rlim_t(most);
     ::setrlimit(RLIMIT_AS, &space);
 }
 
@@ -108,6 +107,14 @@ int main(int argc, char** argv) {
         ++argv;
     }
     EndWithParent(parent);
+    uint64_t memory = 0;
+    if (argc > 1 && std::strncmp(argv[1], "--memory=", 9) == 0) {
+        char* end = nullptr;
+        memory = std::strtoull(argv[1] + 9, &end, 10);
+        if (*end || memory == 0) return Usage();
+        --argc;
+        ++argv;
+    }
     if (argc != 4 && argc != 5) return Usage();
     char* end = nullptr;
     const unsigned long steps = std::strtoul(argv[1], &end, 10);
@@ -118,7 +125,11 @@ int main(int argc, char** argv) {
     // The file's size, or that of the bytes on the input in its place.
     struct stat st {};
     const bool sized = argc == 5 ? ::fstat(STDIN_FILENO, &st) == 0 : ::stat(path.c_str(), &st) == 0;
-    BoundMemory(sized && st.st_size > 0 ? uint64_t(st.st_size) : 0);
+    if (memory == 0)
+        memory = documents::reader::BoundFor(sized && st.st_size > 0 ? uint64_t(st.st_size) : 0, {},
+                                             documents::reader::ThisMachine())
+                     .bytes;
+    BoundMemory(memory);
 
     Assimp::Importer importer;
     if (scale != 1.0)

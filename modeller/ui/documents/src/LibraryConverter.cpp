@@ -71,27 +71,35 @@ constexpr int32_t kReadLwo = 3;
 // layers, fit it (any other file passes): the library sizes its tables by
 // what a 3D Studio file announces, moves a LightWave corner past its points
 // onto another point, and places layers in a time that grows with their
-// square. Only a regular file of at most kConverterMostFile bytes is read,
-// and only those two kinds whole. `lightWave` gets a LightWave file's bytes
-// for the library when they differ from the file's (its layers kept apart).
-// The result is 0 or the converter's code for the file's refusal.
+// square. Only a regular file is read, and only those two kinds whole, of
+// at most kConverterMostFile bytes; a trueSpace file of any size is the
+// library's to read (the reader's memory bound stands for it).
+// `lightWave` gets a LightWave file's bytes for the library when they differ
+// from the file's (its layers kept apart); `contents` what the walk found
+// that the reader's memory bound allows for. The result is 0 or the
+// converter's code for the file's refusal.
 int32_t FileFits(int32_t inputCode, const std::string& path, std::string* why,
-                 std::optional<std::string>& lightWave) {
+                 std::optional<std::string>& lightWave, reader::Contents& contents) {
     std::string bytes;
     try {
-        bytes = convert::ReadModelFile(path, kConverterMostFile, 4);
+        bytes = convert::ReadModelFile(path,
+                                       inputCode == kReadCob ? UINT64_MAX : kConverterMostFile, 4);
         if (bytes.size() < 2) return 0;  // the library says what it cannot read
         const bool studio =
             inputCode == kConverterRead3ds || (bytes[0] == 0x4D && bytes[1] == 0x4D);
         const bool form = bytes == "FORM";
         if (!studio && !form) return 0;
         bytes = convert::ReadModelFile(path, kConverterMostFile);
-        if (studio) return StudioChunksFit(bytes, why) ? 0 : 1;
+        if (studio) {
+            contents.kind = reader::Kind::Studio;
+            return StudioChunksFit(bytes, why, &contents.materials) ? 0 : 1;
+        }
     } catch (const convert::Unreadable& e) {
         *why = e.what();
         return kConverterUnreadable;
     }
     if (!convert::LwoPolygonsFit(bytes, why)) return 1;
+    contents = {reader::Kind::LightWave, convert::LwoSurfaces(bytes)};
     lightWave = convert::LwoLayersApart(bytes);
     return convert::LwoLayersFit(lightWave ? *lightWave : bytes, why) ? 0 : kConverterNotImported;
 }
@@ -135,9 +143,11 @@ public:
             return 1;
         }
         std::optional<std::string> lightWave;
+        reader::Contents contents;
         // The OBJ files of the converted exports are the program's own.
         if (inputCode != kConverterObj)
-            if (const int32_t fits = FileFits(inputCode, path, &error_, lightWave)) return fits;
+            if (const int32_t fits = FileFits(inputCode, path, &error_, lightWave, contents))
+                return fits;
         // No joining of the library's own: it takes corners closer than a
         // fixed distance for one and so collapses small faces. The readers
         // after it join equal points exactly.
@@ -153,7 +163,7 @@ public:
             // A file from elsewhere may stop the library, or never end: the
             // reader reads it in a process of its own and hands back the
             // scene, which the library reads back as it is.
-            LibraryRead read{path, steps, scale, std::move(lightWave), "lwo"};
+            LibraryRead read{path, steps, scale, std::move(lightWave), "lwo", contents};
             std::string scene;
             if (!ReadInChild(read, ReaderPath(), ReadLimit(ReadSize(read)), &scene, &error_))
                 return 1;

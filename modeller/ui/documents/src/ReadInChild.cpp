@@ -75,11 +75,13 @@ bool ReadInChild(const LibraryRead& read, const std::string& reader,
     // The reader runs in the C locale, and the scale reads back exactly.
     const std::string scale = util::FileNumberText(read.scale);
     // The reader ends with this process: a read never outlives the program.
+    const uint64_t size = ReadSize(read);
+    const reader::Bound bound = reader::BoundFor(size, read.contents, reader::ThisMachine());
     com::ChildProgram program{
         reader,
-        {"--parent=" + std::to_string(::getpid()), std::to_string(read.steps), scale, read.path},
+        {"--parent=" + std::to_string(::getpid()), "--memory=" + std::to_string(bound.bytes),
+         std::to_string(read.steps), scale, read.path},
         -1};
-    const uint64_t size = ReadSize(read);
     if (read.bytes) {
         program.input = MemoryFile(*read.bytes);
         if (program.input < 0) {
@@ -88,13 +90,12 @@ bool ReadInChild(const LibraryRead& read, const std::string& reader,
         }
         program.arguments.push_back(read.hint);
     }
-    com::ChildRun run = com::RunInChild(program, limit, size_t(reader::AnswerBytes(size)));
+    const uint64_t answer = reader::AnswerBytes(size, read.contents, bound);
+    com::ChildRun run = com::RunInChild(program, limit, size_t(answer));
     if (program.input >= 0) ::close(program.input);
-    const std::string outOfMemory =
-        "the model library needs more memory to read it than a file of its size warrants";
     if (run.Ending == com::ChildRun::End::Finished && run.Overflowed) {
-        *why = "the model library's reader answered with more than a file of its size warrants (" +
-               Megabytes(reader::AnswerBytes(size)) + ")";
+        *why = "the model library's reader answered with more than the converter's bound of " +
+               Megabytes(answer) + " for its answer";
         return false;
     }
     switch (run.Ending) {
@@ -122,9 +123,10 @@ bool ReadInChild(const LibraryRead& read, const std::string& reader,
             }
             if (WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == reader::kOutOfMemory) {
                 // A sanitizer's build gives it no bound of its own to name.
-                *why = outOfMemory + (reader::kBoundsAddressSpace
-                                          ? " (" + Megabytes(reader::AddressSpace(size)) + ")"
-                                          : std::string());
+                *why = reader::kBoundsAddressSpace
+                           ? "the model library needs more memory to read it than " +
+                                 reader::Described(bound)
+                           : std::string("the model library ran out of memory reading it");
                 return false;
             }
             *why = "the file is damaged: the model library stopped on it (" + run.How + ")";

@@ -7,6 +7,8 @@
 // file is read once.
 #pragma once
 
+#include "ReaderMemory.h"
+
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -21,6 +23,8 @@ struct LibraryRead {
     // The bytes to read in place of the file's, and the kind they are of.
     std::optional<std::string> bytes;
     std::string hint;
+    // What bears on the reader's memory bound besides the size.
+    reader::Contents contents;
 };
 
 // The size of what the reader reads: the bytes given, or the file's.
@@ -33,7 +37,8 @@ std::chrono::milliseconds ReadLimit(size_t size);
 std::string ReaderPath();
 
 // Reads `read` with the program `reader`, killed when `limit` passes or with
-// this process, its answer bounded in step with the read's size. True with
+// this process, its memory and its answer bounded in step with the read's
+// size and contents within a share of the machine's memory. True with
 // the scene in the library's binary form in `scene`; false with why: the
 // library's reason for refusing the file, or how the reader stopped, ran
 // out of memory or time, or why none could be started. Called on a thread

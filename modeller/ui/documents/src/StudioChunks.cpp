@@ -15,6 +15,7 @@ uint32_t U32(std::string_view b, size_t at) {
 }
 
 constexpr uint16_t kMain = 0x4D4D;
+constexpr uint16_t kMaterial = 0xAFFF;
 constexpr size_t kHeader = 6;  // id and length, the length counting both
 
 // Where the chunks inside a chunk start, past its own data; 0 for a chunk
@@ -24,15 +25,15 @@ struct Container {
     enum class Data { None, Name, Faces } data;
 };
 constexpr Container kContainers[] = {
-    {kMain, Container::Data::None},   {0x3D3D, Container::Data::None},  // editor
-    {0x4000, Container::Data::Name},                                    // named object
-    {0x4100, Container::Data::None},                                    // triangle mesh
-    {0x4120, Container::Data::Faces},                                   // faces
-    {0xAFFF, Container::Data::None},                                    // material
-    {0xB000, Container::Data::None},                                    // key frames
-    {0xB001, Container::Data::None},  {0xB002, Container::Data::None},  // node tags
-    {0xB003, Container::Data::None},  {0xB004, Container::Data::None},
-    {0xB005, Container::Data::None},  {0xB006, Container::Data::None},
+    {kMain, Container::Data::None},     {0x3D3D, Container::Data::None},  // editor
+    {0x4000, Container::Data::Name},                                      // named object
+    {0x4100, Container::Data::None},                                      // triangle mesh
+    {0x4120, Container::Data::Faces},                                     // faces
+    {kMaterial, Container::Data::None},                                   // material
+    {0xB000, Container::Data::None},                                      // key frames
+    {0xB001, Container::Data::None},    {0xB002, Container::Data::None},  // node tags
+    {0xB003, Container::Data::None},    {0xB004, Container::Data::None},
+    {0xB005, Container::Data::None},    {0xB006, Container::Data::None},
     {0xB007, Container::Data::None},
 };
 
@@ -55,6 +56,8 @@ int64_t KeyValueBytes(uint16_t id) {
 class Walk {
 public:
     Walk(std::string_view b, std::string* why) : b_(b), why_(why) {}
+
+    uint64_t materials = 0;
 
     bool Run() {
         if (!LooksLikeStudio(b_)) return Fail("the file does not open with a main chunk", 0);
@@ -84,6 +87,7 @@ public:
                                 " bytes where its parent has " + std::to_string(top.end - at),
                             at);
             top.next = at + length;
+            materials += id == kMaterial;
             const size_t body = at + kHeader, end = at + length;
             size_t inner = 0;
             if (!Inside(id, body, end, inner)) return false;
@@ -212,8 +216,11 @@ bool LooksLikeStudio(std::string_view bytes) {
     return bytes.size() >= kHeader && U16(bytes, 0) == kMain;
 }
 
-bool StudioChunksFit(std::string_view bytes, std::string* why) {
-    return Walk(bytes, why).Run();
+bool StudioChunksFit(std::string_view bytes, std::string* why, uint64_t* materials) {
+    Walk walk(bytes, why);
+    const bool fit = walk.Run();
+    if (materials) *materials = walk.materials;
+    return fit;
 }
 
 }  // namespace documents

@@ -16,7 +16,8 @@ bool LooksLikeStudio(std::string_view bytes);
 // Every chunk within its parent and every vertex, face, texture
 // coordinate, material face and key count within its chunk; false with
 // why (the chunk and its offset) when not. Only the chunks that hold
-// others are entered; unknown chunks are passed over whole.
-bool StudioChunksFit(std::string_view bytes, std::string* why);
+// others are entered; unknown chunks are passed over whole. `materials`,
+// when given, gets the count of material chunks walked.
+bool StudioChunksFit(std::string_view bytes, std::string* why, uint64_t* materials = nullptr);
 
 }  // namespace documents

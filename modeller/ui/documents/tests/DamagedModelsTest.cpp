@@ -156,13 +156,13 @@ TEST_F(DamagedModels, AFileThatAnnouncesFarMorePointsThanItHoldsRunsOutOfMemory)
     bytes.replace(at, 18, "World Vertices 400000000");
     std::string why;
     EXPECT_EQ(Read(kFormats[1], bytes, &why), 1);
+    const reader::Bound bound = reader::BoundFor(bytes.size(), {}, reader::ThisMachine());
+    EXPECT_FALSE(bound.byMachine);
     EXPECT_EQ(why,
-              "the model library needs more memory to read it than a file of its size warrants "
-              "(" +
-                  std::to_string(reader::AddressSpace(bytes.size()) >> 20) + " MiB)");
+              "the model library needs more memory to read it than " + reader::Described(bound));
     rusage children{};
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
-    EXPECT_LT(uint64_t(children.ru_maxrss) << 10, reader::AddressSpace(bytes.size()));
+    EXPECT_LT(uint64_t(children.ru_maxrss) << 10, bound.bytes);
 }
 
 // A LightWave file of more layers than the library places in a few

@@ -36,7 +36,7 @@ TEST(ReadInChild, AReaderThatNeverEndsIsStoppedAtItsLimit) {
     ASSERT_EQ(::chmod(reader.c_str(), 0700), 0);
     for (const bool fromMemory : {false, true}) {
         SCOPED_TRACE(fromMemory);
-        LibraryRead read{dir.file("model.lwo"), 0, 1.0, std::nullopt, ""};
+        LibraryRead read{dir.file("model.lwo"), 0, 1.0, std::nullopt, "", {}};
         if (fromMemory) read.bytes = std::string(1000, 'x'), read.hint = "lwo";
         std::string scene, why;
         const auto start = std::chrono::steady_clock::now();
@@ -101,16 +101,16 @@ TEST(ReadInChild, TheScaleReachesTheReaderWhateverTheLocale) {
 
 // How a reader ended, in words: its own status when its memory ran out, a
 // kill from outside as such, a signal of its own as damage, and an answer
-// larger than a file of its size warrants refused.
+// larger than the converter's bound for it refused; each bound named.
 TEST(ReadInChild, HowTheReaderEndedIsNamed) {
     com::testing::TempDir dir;
     const std::string model = dir.file("model.cob");
     std::ofstream(model) << "Caligari V00.01ALH";
+    const reader::Bound bound = reader::BoundFor(18, {}, reader::ThisMachine());
     const std::string outOfMemory =
-        "the model library needs more memory to read it than a file of its size warrants" +
-        (reader::kBoundsAddressSpace
-             ? " (" + std::to_string(reader::AddressSpace(18) >> 20) + " MiB)"
-             : std::string());
+        reader::kBoundsAddressSpace
+            ? "the model library needs more memory to read it than " + reader::Described(bound)
+            : "the model library ran out of memory reading it";
     const struct {
         const char* script;
         std::string why;
@@ -121,8 +121,8 @@ TEST(ReadInChild, HowTheReaderEndedIsNamed) {
          "process when memory runs short"},
         {"kill -SEGV $$", "the file is damaged: the model library stopped on it (SIGSEGV)"},
         {"printf =; head -c 2000000 /dev/zero",
-         "the model library's reader answered with more than a file of its size warrants (" +
-             std::to_string(reader::AnswerBytes(18) >> 20) + " MiB)"},
+         "the model library's reader answered with more than the converter's bound of " +
+             std::to_string(reader::AnswerBytes(18, {}, bound) >> 20) + " MiB for its answer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -2,6 +2,7 @@
 // the model library sizes its tables by them, while the intact file reads.
 #include "DocumentsFixture.h"
 #include "documents/ModelConverter.h"
+#include "documents/testing/StudioBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,28 +12,13 @@
 namespace documents::testing {
 namespace {
 
-// A chunk: id, length counting its six header bytes, then its body.
-std::string Chunk(uint16_t id, const std::string& body) {
-    std::string c(6, '\0');
-    const uint32_t length = uint32_t(body.size() + 6);
-    c[0] = char(id & 0xFF);
-    c[1] = char(id >> 8);
-    for (int i = 0; i < 4; ++i) c[size_t(2 + i)] = char((length >> (8 * i)) & 0xFF);
-    return c + body;
-}
-std::string U16(uint16_t v) {
-    return {char(v & 0xFF), char(v >> 8)};
-}
-std::string U32(uint32_t v) {
-    return U16(uint16_t(v & 0xFFFF)) + U16(uint16_t(v >> 16));
-}
+using studio::Chunk;
+using studio::U16;
+using studio::U32;
+
 std::string Floats(std::initializer_list<float> values) {
     std::string s;
-    for (float v : values) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        s += U32(bits);
-    }
+    for (float v : values) s += studio::F32(v);
     return s;
 }
 

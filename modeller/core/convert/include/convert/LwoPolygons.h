@@ -31,6 +31,10 @@ inline constexpr size_t kMaxLwoLayers = 8'000;
 // the first of them); false with why, the count given, when it places more.
 bool LwoLayersFit(const std::string& bytes, std::string* why);
 
+// The surfaces (SURF chunks) of a LightWave file, 0 for other bytes: the
+// library's memory for a file grows with them whatever its size.
+size_t LwoSurfaces(const std::string& bytes);
+
 // The bytes to hand the model library in place of a LightWave file's, or
 // none when the file's own will do. The library keeps one layer of each
 // number, and of each layer its last points and polygons chunks: here a
