@@ -879,6 +879,38 @@ TEST_F(JourneyTest, WhatCannotBeWrittenIsToldAndEveryNameTheSystemAllowsIsWritte
         EXPECT_EQ(w.windowTitle(), title);
         EXPECT_EQ(w.Documents().FileName(), scene);
     }
+    // A view's Export Selection of the cube, chosen again for each (a save
+    // lets the selection go).
+    const auto exportSelection = [&](const char* item) {
+        ClickNode(w, ObjectKeys(w).front());
+        ASSERT_TRUE(w.ActiveMeshBuilder());
+        w.ViewMulti()->plexeView(0).MenuCommand(item);
+        Settle();
+    };
+    const struct {
+        const char* item;
+        const char* extension;
+        std::string lead;
+    } selections[] = {{"mnuExportObjectZintra", "zto", "The object could not be saved."},
+                      {"mnuExportObjectDirectX", "x", documents::kExportFailed}};
+    for (const auto& selection : selections) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(selection.item) + " into " + place.what);
+            const std::string target = place.target(selection.extension);
+            prompts->AnswerSave(target).AnswerMsgBox(win::vbOK);
+            exportSelection(selection.item);
+            const std::string said = prompts->Shown().back().text;
+            EXPECT_EQ(
+                said.rfind(selection.lead + " The file " + target + " could not be written: ", 0),
+                0u)
+                << said;
+            EXPECT_NE(said.find(place.reason), std::string::npos) << said;
+        }
+        const std::string longest = dir.file("view-" + named(250, selection.extension));
+        prompts->AnswerSave(longest);
+        exportSelection(selection.item);
+        EXPECT_TRUE(win::FileExists(longest)) << prompts->Shown().back().text;
+    }
     for (const Place& place : places) {
         SCOPED_TRACE(std::string("the scene into ") + place.what);
         const std::string target = place.target("ztr");

@@ -125,8 +125,8 @@ void frmViewMulti::evtreqActiveItemSave(int, const std::string& strFileName) {
     if (!step([&] { RequireActiveItem(*this, selectionMode == 0); })) return;
     modProgress::Scope progress("", kSaveSteps, false);
     // The document is made beside the target and takes its name only when
-    // complete: a failed save leaves what stood there. One that cannot be
-    // written is told, and the request ends.
+    // complete: a failed save leaves what stood there. A file that cannot be
+    // written, at any step, is told, and the request ends.
     std::unique_ptr<win::AtomicWrite> file;
     SavedDocument document(mode);
     const auto writing = [&](const std::function<void()>& body) {
@@ -144,7 +144,7 @@ void frmViewMulti::evtreqActiveItemSave(int, const std::string& strFileName) {
             progress.Step();
         }))
         return;
-    if (!step([&] {
+    if (!writing([&] {
             document.model = com::New<scene::clsSceneDataBase>();
             document.model->SetHost(&document.host);
             document.db = dao::DBEngine::OpenDatabase(file->TempPath());
@@ -158,14 +158,14 @@ void frmViewMulti::evtreqActiveItemSave(int, const std::string& strFileName) {
         }))
         return;
     bool scripts = false;
-    if (!step([&] {
+    if (!writing([&] {
             document.model->LoadDBFrames(nullptr, scripts);
             // Its objects are placed through the camera of the new document.
             document.model->LoadDBCameras(nullptr, scripts);
             progress.Step();
         }))
         return;
-    if (!step([&] {
+    if (!writing([&] {
             if (selectionMode == 0)
                 CopySingleItem(*this, *scene, *document.model);
             else
@@ -175,9 +175,10 @@ void frmViewMulti::evtreqActiveItemSave(int, const std::string& strFileName) {
             progress.Step();
         }))
         return;
-    if (!step([&] { document.model->LoadDBTextures(); })) return;
-    if (!step([&] { document.model->LoadDBMeshes(nullptr, scripts, mode, true); })) return;
-    if (!step([&] { scene::modDataBase::CompressAllMeshes(*document.model, false, true, false); }))
+    if (!writing([&] { document.model->LoadDBTextures(); })) return;
+    if (!writing([&] { document.model->LoadDBMeshes(nullptr, scripts, mode, true); })) return;
+    if (!writing(
+            [&] { scene::modDataBase::CompressAllMeshes(*document.model, false, true, false); }))
         return;
     if (!writing([&] {
             document.Close();

@@ -184,15 +184,20 @@ TEST_F(SaveTest, AFailureHalfWayLeavesTheTargetAndTheSceneAsTheyWere) {
     ASSERT_TRUE(win::WriteFileAtomic(target, "the good document"));
     const auto files = win::ListFiles(dir.path().string());
     const int32_t rows = Long("SELECT COUNT(*) FROM Frame");
-    // After the document is made, after its groups are read, after the copy.
+    // After the document is made, after its groups are read, after the copy:
+    // the full disk is told, and nothing reaches the program's error handler.
     for (int32_t failAt : {1, 2, 3}) {
         SCOPED_TRACE(failAt);
         errors.clear();
         FailingProgress failing(failAt);
         modProgress::SetProgressSink(&failing);
+        const size_t shown = prompts->Shown().size();
+        prompts->AnswerMsgBox(win::vbOK);
         Save();
         modProgress::SetProgressSink(&progress);
-        ASSERT_EQ(errors, std::vector<std::string>{"Disk full"});
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        ASSERT_EQ(prompts->Shown().size(), shown + 1);
+        EXPECT_EQ(prompts->Shown().back().text, "The object could not be saved. Disk full");
         std::string data;
         ASSERT_TRUE(win::ReadFile(target, data));
         EXPECT_EQ(data, "the good document");
