@@ -812,6 +812,123 @@ TEST_F(JourneyTest, ShockwaveAndFlightSimulatorExportsThroughTheirConverters) {
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
+// Every File > Export item and File > Save As where the file cannot be
+// written (a folder that is not there, a name longer than the system
+// allows): a box names the file and the reason, and the program and the
+// scene, saved under a name of 250 bytes, go on. Under the longest name the
+// system allows, every format is written.
+TEST_F(JourneyTest, WhatCannotBeWrittenIsToldAndEveryNameTheSystemAllowsIsWritten) {
+    const std::string model = kModels + "X/test_cube_text.x";
+    REQUIRE_OUTSIDE(win::FileExists(model), model);
+    frmMain& w = Start(model);
+    const auto named = [](size_t length, const std::string& extension) {
+        return std::string(length - extension.size() - 1, 'n') + "." + extension;
+    };
+    const std::string scene = dir.file(named(250, "ztr"));
+    prompts->AnswerSave(scene);
+    Trigger(w.Action("File.SaveAs"));
+    ASSERT_EQ(w.Documents().FileName(), scene) << prompts->Shown().back().text;
+    const QString title = w.windowTitle();
+    const std::pair<const char*, const char*> exports[] = {
+        {"mnuFileExport3DStudio", "3ds"},
+        {"mnuFileExportAutoCAD", "dxf"},
+        {"mnuFileExportDirectXFrameHierarchy", "x"},
+        {"mnuFileExportLightWave", "lwo"},
+        {"mnuFileExportPOVRay", "pov"},
+        {"mnuFileExportRAW", "raw"},
+        {"mnuFileExportRenderMan", "rib"},
+        {"mnuFileExportRenderWare", "rwx"},
+        {"mnuFileExportTruespace", "cob"},
+        {"mnuFileExportVRML", "wrl"},
+        {"mnuFileExportWavefront", "obj"},
+        {"mnuFileExportWorldToolKit", "nff"},
+    };
+    struct Place {
+        const char* what;
+        std::function<std::string(const std::string&)> target;
+        const char* reason;
+    };
+    const Place places[] = {
+        {"a folder that is not there",
+         [&](const std::string& ext) { return dir.file("missing/scene." + ext); },
+         "No such file or directory"},
+        {"a name too long", [&](const std::string& ext) { return dir.file(named(256, ext)); },
+         "File name too long"},
+    };
+    for (const auto& [item, extension] : exports) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(item) + " into " + place.what);
+            const std::string target = place.target(extension);
+            prompts->AnswerSave(target).AnswerMsgBox(win::vbOK);
+            Trigger(w.findChild<QAction*>(item));
+            const std::string said = prompts->Shown().back().text;
+            EXPECT_EQ(
+                said.rfind("Export failed. The file " + target + " could not be written: ", 0), 0u)
+                << said;
+            EXPECT_NE(said.find(place.reason), std::string::npos) << said;
+            EXPECT_EQ(prompts->Shown().back().style, win::vbExclamation);
+            EXPECT_FALSE(win::FileExists(target));
+        }
+        SCOPED_TRACE(std::string(item) + " under the longest name");
+        const std::string longest = dir.file(named(255, extension));
+        prompts->AnswerSave(longest);
+        const size_t shown = prompts->Shown().size();
+        Trigger(w.findChild<QAction*>(item));
+        EXPECT_EQ(prompts->Shown().size(), shown + 1) << prompts->Shown().back().text;
+        EXPECT_TRUE(win::FileExists(longest));
+        EXPECT_EQ(w.windowTitle(), title);
+        EXPECT_EQ(w.Documents().FileName(), scene);
+    }
+    // A view's Export Selection of the cube, chosen again for each (a save
+    // lets the selection go).
+    const auto exportSelection = [&](const char* item) {
+        ClickNode(w, ObjectKeys(w).front());
+        ASSERT_TRUE(w.ActiveMeshBuilder());
+        w.ViewMulti()->plexeView(0).MenuCommand(item);
+        Settle();
+    };
+    const struct {
+        const char* item;
+        const char* extension;
+        std::string lead;
+    } selections[] = {{"mnuExportObjectZintra", "zto", "The object could not be saved."},
+                      {"mnuExportObjectDirectX", "x", documents::kExportFailed}};
+    for (const auto& selection : selections) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(selection.item) + " into " + place.what);
+            const std::string target = place.target(selection.extension);
+            prompts->AnswerSave(target).AnswerMsgBox(win::vbOK);
+            exportSelection(selection.item);
+            const std::string said = prompts->Shown().back().text;
+            EXPECT_EQ(
+                said.rfind(selection.lead + " The file " + target + " could not be written: ", 0),
+                0u)
+                << said;
+            EXPECT_NE(said.find(place.reason), std::string::npos) << said;
+        }
+        const std::string longest = dir.file("view-" + named(250, selection.extension));
+        prompts->AnswerSave(longest);
+        exportSelection(selection.item);
+        EXPECT_TRUE(win::FileExists(longest)) << prompts->Shown().back().text;
+    }
+    for (const Place& place : places) {
+        SCOPED_TRACE(std::string("the scene into ") + place.what);
+        const std::string target = place.target("ztr");
+        prompts->AnswerSave(target).AnswerMsgBox(win::vbOK);
+        Trigger(w.Action("File.SaveAs"));
+        const std::string said = prompts->Shown().back().text;
+        EXPECT_EQ(said.rfind("The scene could not be saved to " + target + ": ", 0), 0u) << said;
+        EXPECT_FALSE(win::FileExists(target));
+        EXPECT_EQ(w.Documents().FileName(), scene);
+    }
+    // Nothing but the files written is left beside them.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().filename().string().rfind(".~zt", 0), 0u) << entry.path();
+    if (w.Documents().Changed()) prompts->AnswerMsgBox(win::vbNo);
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
 // File > Import > VRML of an open crate, a shape that is not solid, and of
 // tiles whose faces take turns between two colours: the crate comes in seen
 // from both sides, each face with a twin facing the other way, the tiles as

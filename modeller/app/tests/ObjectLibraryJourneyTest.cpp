@@ -132,14 +132,8 @@ protected:
         fs::create_directories(home + "/cache");
         fs::create_directories(home + "/data");
         if (::geteuid() == 0) {
-            // The user may pass through the test's folder and owns its home;
-            // the program folder stays root's.
-            fs::permissions(dir.path(), fs::perms::others_read | fs::perms::others_exec,
-                            fs::perm_options::add);
-            for (const auto& entry : fs::recursive_directory_iterator(home))
-                if (::lchown(entry.path().c_str(), kUser, kUser) != 0)
-                    ADD_FAILURE() << entry.path();
-            if (::chown(home.c_str(), kUser, kUser) != 0) ADD_FAILURE() << home;
+            // The user owns its home; the program folder stays root's.
+            EXPECT_EQ(journey::GiveHomeTo(kUser, dir.path(), home), "");
         } else {
             // Not root: the folder's write bits are off, which this user heeds.
             for (const auto& entry : fs::recursive_directory_iterator(bin))

@@ -2,6 +2,8 @@
 // program from another folder, and what a change to a folder would show.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,19 @@ inline void CopyProgramFolder(const std::filesystem::path& to) {
         else
             std::filesystem::create_symlink(entry.path(), to / name);
     }
+}
+
+// The home handed to `user` (as root), who may then pass through `through`,
+// the folder above it; the program folder stays root's. The first path that
+// could not be handed over, or "".
+inline std::string GiveHomeTo(uid_t user, const std::filesystem::path& through,
+                              const std::filesystem::path& home) {
+    std::filesystem::permissions(
+        through, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+        std::filesystem::perm_options::add);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+        if (::lchown(entry.path().c_str(), user, user) != 0) return entry.path().string();
+    return ::chown(home.c_str(), user, user) == 0 ? std::string() : home.string();
 }
 
 // The build's program folder seen through links, but for a Plugins folder

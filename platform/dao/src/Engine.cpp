@@ -318,8 +318,10 @@ void WriteBeside(const std::string& target, bool replace, Write&& write) {
     if (!fs::is_directory(to.parent_path(), ec)) Raise(err::InvalidPath, kEngine, target);
     if (!replace && fs::exists(fs::symlink_status(to, ec))) Raise(err::DatabaseExists, kEngine);
     static std::atomic<int> counter{0};
-    fs::path temp = to;
-    temp += ".~new-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    // A short name of its own: a target whose name is as long as the system
+    // allows leaves no room for a longer one, nor for the journal beside it.
+    const fs::path temp = to.parent_path() / (".~zt" + std::to_string(::getpid()) + "-" +
+                                              std::to_string(counter++) + ".new");
     fs::remove(temp, ec);
     struct Cleanup {
         fs::path p;

@@ -37,11 +37,39 @@ TEST_F(DaoTest, CompactGivesAnEqualDatabase) {
     copy->Execute("DELETE * FROM Frame WHERE ID = 11");
     EXPECT_EQ(Count(copy, "SELECT * FROM StateTemporal"), 9);
     EXPECT_EQ(AddRow(copy, "Frame", {}), 21);
-    // Nothing but the target is left in the folder.
-    int files = 0;
+    // No new file is left beside the target.
     for (const auto& e : fs::directory_iterator(dir_))
-        files += e.path().filename().string().find("~new") != std::string::npos;
-    EXPECT_EQ(files, 0);
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+// A target whose name is as long as the system allows is written: the new
+// file beside it, and SQLite's journal beside that, take names of their own.
+TEST_F(DaoTest, ATargetOfTheLongestNameIsWritten) {
+    auto db = Create("work.zdb");
+    BuildScene(db);
+    const std::string before = Dump(*db);
+    db->Close();
+    const std::string name = std::string(255 - 4, 'n') + ".ZTR";
+    struct Way {
+        const char* name;
+        std::function<void(const std::string&)> write;
+    };
+    const Way ways[] = {
+        {"compact",
+         [&](const std::string& to) { dao::DBEngine::CompactDatabase(Path("work.zdb"), to); }},
+        {"copy", [&](const std::string& to) { dao::DBEngine::CopyDatabase(Path("work.zdb"), to); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        fs::create_directory(Path(way.name));
+        const std::string target = Path(way.name) + "/" + name;
+        way.write(target);
+        auto copy = ws_->OpenDatabase(target);
+        EXPECT_EQ(Dump(*copy), before);
+        copy->Close();
+        EXPECT_EQ(std::distance(fs::directory_iterator(Path(way.name)), fs::directory_iterator()),
+                  1);
+    }
 }
 
 TEST_F(DaoTest, FailedCompactLeavesTheTargetAlone) {

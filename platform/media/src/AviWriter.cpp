@@ -1,5 +1,11 @@
 #include "media/AviWriter.h"
 
+#include <com/MessageText.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -51,8 +57,21 @@ std::unique_ptr<AviWriter> AviWriter::open(const std::string& path, int width, i
     auto impl = std::make_unique<Impl>();
     impl->backend = Backend();
     if (!impl->backend) return nullptr;
+    // A file that cannot be made is the folder's fault, not the compressor's:
+    // the user is told which file and why.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const bool made = fd >= 0;
+    if (made) ::close(fd);
+    if (!made && (errno != EEXIST || ::access(path.c_str(), W_OK) != 0)) {
+        error =
+            "The file " + com::DisplayPath(path) + " could not be written: " + std::strerror(errno);
+        return nullptr;
+    }
     impl->file = impl->backend->open(path.c_str(), width, height, fps);
-    if (!impl->file) return nullptr;
+    if (!impl->file) {
+        if (made) ::unlink(path.c_str());
+        return nullptr;
+    }
     impl->width = width;
     impl->height = height;
     impl->lines.resize(size_t((width * 3 + 3) & ~3) * height);

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -90,10 +93,24 @@ TEST_F(AviWriterFiles, UnfinishedAndEmptyFilesAreClosedAndPlayable) {
 
 TEST(AviWriter, RefusesWhatItCannotWrite) {
     std::string error;
-    EXPECT_FALSE(media::AviWriter::open("/nonexistent-folder/x.avi", 16, 16, 10, error));
-    EXPECT_EQ(error, "Unable to configure compressor.");
-    EXPECT_FALSE(media::AviWriter::open("/tmp/x.avi", 0, 16, 10, error));
     com::testing::TempDir dir;
+    // Where the file cannot be made, the folder is the cause.
+    std::filesystem::create_directory(dir.file("shut"));
+    std::filesystem::permissions(
+        dir.file("shut"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    struct Case {
+        std::string path, reason;
+    };
+    std::vector<Case> cases = {{"/nonexistent-folder/x.avi", "No such file or directory"},
+                               {dir.file(std::string(256, 'n') + ".avi"), "File name too long"}};
+    if (::geteuid() != 0) cases.push_back({dir.file("shut/x.avi"), "Permission denied"});
+    for (const Case& c : cases) {
+        EXPECT_FALSE(media::AviWriter::open(c.path, 16, 16, 10, error));
+        EXPECT_EQ(error, "The file " + c.path + " could not be written: " + c.reason);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("shut")));
+    EXPECT_FALSE(media::AviWriter::open(dir.file("x.avi"), 0, 16, 10, error));
+    EXPECT_EQ(error, "Unable to configure compressor.");
     auto avi = media::AviWriter::open(dir.file("a.avi"), 4, 4, 10, error);
     ASSERT_TRUE(avi);
     std::vector<uint8_t> f(48);

@@ -1,7 +1,7 @@
 #include "formats/ExportText.h"
 
 #include <com/Error.h>
-#include <com/MessageText.h>
+#include <program/WriteFailure.h>
 #include <win/Files.h>
 
 #include <unistd.h>
@@ -21,8 +21,7 @@ constexpr int32_t kDiskFull = 61;
 
 [[noreturn]] void Fail(int32_t number, const std::string& source, const std::string& path,
                        const std::string& why) {
-    com::Raise(number, source,
-               "The file " + com::DisplayPath(path) + " could not be written: " + why);
+    com::Raise(number, source, program::CouldNotWrite(path, why));
 }
 
 void WriteAll(const std::string& path, const std::string& text, const std::string& source,

@@ -3,9 +3,9 @@
 #include <com/Error.h>
 #include <com/MessageText.h>
 #include <media/AviWriter.h>
+#include <win/Files.h>
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
@@ -56,16 +56,19 @@ QImage AverageFrames(const std::array<QImage, 8>& pictures) {
     return mean;
 }
 
-bool SaveBitmap(const QImage& picture, const std::string& path) {
+bool SaveBitmap(const QImage& picture, const std::string& path, std::string* why) {
     // Qt writes 24-bit uncompressed bitmaps for pictures without alpha.
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!rgb.save(&file, "BMP")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    win::AtomicWrite file(path);
+    std::string error;
+    if (!file.IsOpen())
+        error = file.Error();
+    else if (!rgb.save(QString::fromStdString(file.TempPath()), "BMP"))
+        error = "cannot write " + com::DisplayPath(file.TempPath());
+    else if (!file.Commit())
+        error = file.Error();
+    if (why) *why = error;
+    return error.empty();
 }
 
 FrameOutput::FrameOutput(QImage& frame, RecordTarget target, std::function<void(QImage&)> filter)
@@ -101,9 +104,10 @@ void FrameOutput::Write(int64_t index, int32_t framesPerPass) {
     } else {
         const std::string name =
             NumberedFileName(target_.imageFile, static_cast<int32_t>(index + 1), framesPerPass);
-        if (!SaveBitmap(frame_, name))
+        std::string why;
+        if (!SaveBitmap(frame_, name, &why))
             com::Raise(75, kSource,
-                       "The picture could not be saved as " + com::DisplayPath(name) + ".");
+                       "The picture could not be saved as " + com::DisplayPath(name) + ": " + why);
     }
     ++written_;
 }

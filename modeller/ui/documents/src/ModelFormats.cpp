@@ -3,6 +3,7 @@
 
 #include <program/ApplicationSettings.h>
 #include <program/ViewsService.h>
+#include <program/WriteFailure.h>
 #include "documents/DocumentWindow.h"
 #include "documents/ModelConverter.h"
 #include "documents/SceneMeshes.h"
@@ -193,10 +194,7 @@ void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode
     objWriter(call);
     Step();
     win::AtomicWrite out(target);
-    if (!out.IsOpen()) {
-        win::MsgBox(kExportFailed, win::vbExclamation);
-        return;
-    }
+    if (!out.IsOpen()) com::Raise(75, "frmMain", program::CouldNotWrite(target, out.Error()));
     auto converter = ModelFormats::MakeConverter();
     converter->Start();
     Step();
@@ -205,13 +203,21 @@ void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode
     converter->Read(kConverterObj, obj, 1.0);
     Step();
     converter->Write(outputCode, out.TempPath(), 1.0);
+    std::string why = converter->Error();
     converter->Clear();
     converter->Stop();
     Step();
-    if (FileSize(out.TempPath()) == 0 || !out.Commit())
-        win::MsgBox(kExportFailed, win::vbExclamation);
-    else if (call.scene)
+    const bool wrote = FileSize(out.TempPath()) > 0;
+    if (!wrote || !out.Commit()) {
+        if (wrote)
+            why = out.Error();
+        else if (why.empty())
+            why = "the converter wrote nothing";
+        win::MsgBox(std::string(kExportFailed) + " " + program::CouldNotWrite(target, why),
+                    win::vbExclamation);
+    } else if (call.scene) {
         CopyTextures(*call.scene, mtl, target);
+    }
 }
 
 // The items with a dialog of their own: the chosen path, or "" when the
@@ -295,15 +301,17 @@ void ExportSceneToFormat(DocumentWindow& w, const std::string& format) {
     ExportCall call;
     call.scene = &scene;
     call.root = scene.rmfScene();
-    ExportScope scope(4);
-    if (!converted) {
-        call.path = chosen;
-        call.flags = item->writerFlags;
-        (*writer)(call);
-        for (int i = 0; i < 4; ++i) Step();
-    } else {
-        ConvertScene(*writer, call, item->converterCode, chosen);
-    }
+    program::WriteOrSay([&] {
+        ExportScope scope(4);
+        if (!converted) {
+            call.path = chosen;
+            call.flags = item->writerFlags;
+            (*writer)(call);
+            for (int i = 0; i < 4; ++i) Step();
+        } else {
+            ConvertScene(*writer, call, item->converterCode, chosen);
+        }
+    });
 }
 
 void ExportDirectX(DocumentWindow& w) {
@@ -322,9 +330,11 @@ void ExportDirectX(DocumentWindow& w) {
     call.root = scene.rmfScene();
     // Animation, the root group's own animation, bones, silent.
     call.flags = {true, false, bones, false};
-    ExportScope scope(1);
-    (*ModelFormats::FindExporter("x"))(call);
-    Step();
+    program::WriteOrSay([&] {
+        ExportScope scope(1);
+        (*ModelFormats::FindExporter("x"))(call);
+        Step();
+    });
 }
 
 namespace {
@@ -339,10 +349,12 @@ void ExportWithCamera(DocumentWindow& w, const std::string& word) {
     call.scene = &scene;
     call.root = scene.rmfScene();
     call.sides = program::ApplicationSettings().TwoSidedFaces + 1;
-    ExportScope scope(1);
-    ReadSceneCamera(scene, call);
-    (*ModelFormats::FindExporter(word))(call);
-    Step();
+    program::WriteOrSay([&] {
+        ExportScope scope(1);
+        ReadSceneCamera(scene, call);
+        (*ModelFormats::FindExporter(word))(call);
+        Step();
+    });
 }
 
 }  // namespace

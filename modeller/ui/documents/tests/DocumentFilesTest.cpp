@@ -64,7 +64,7 @@ TEST_F(DocumentsTest, FailedSavesLeaveTheFileAsItWas) {
                   std::vector<std::string>{"Tower"});
         EXPECT_EQ(fs::directory_iterator(dir.path()) == fs::directory_iterator(), false);
         for (const auto& entry : fs::directory_iterator(dir.path()))
-            EXPECT_EQ(entry.path().string().find(".~new-"), std::string::npos);
+            EXPECT_EQ(entry.path().string().find(".~zt"), std::string::npos);
     }
 
     // A folder this user may not write: skipped where permissions do not bind

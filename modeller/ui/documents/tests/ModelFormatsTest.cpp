@@ -5,6 +5,7 @@
 #include "documents/ModelFormats.h"
 
 #include <meshedit/GeometryTrap.h>
+#include <program/WriteFailure.h>
 #include <scene/clsCamera.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/AppSettings.h>
@@ -22,6 +23,7 @@
 #include <win/testing/ScriptedPrompt.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -175,6 +177,70 @@ TEST_F(FormatsTest, OwnWritersGetTheirPathsAndArguments) {
     EXPECT_EQ(modFile::GetFavouriteObjectFolder() + "/", dir.file(""));
 }
 
+// Every export command, its writer or the converter unable to make the
+// file: a box names the file and the reason, and the program and the scene
+// go on. A name as long as the system allows is written.
+TEST_F(FormatsTest, AnExportThatCannotWriteSaysWhyAndTheSceneGoesOn) {
+    OpenNew();
+    // What the program's writers do: the file made beside its target.
+    for (const char* word : {"raw", "pov", "rib", "x"})
+        RegisterExporter(word, [](const ExportCall& call) {
+            std::string why;
+            if (!win::WriteFileAtomic(call.path, kCubeObj, &why))
+                com::Raise(75, "writer", program::CouldNotWrite(call.path, why));
+        });
+    RegisterRecorder("obj");  // the converter's input
+    ConverterLog log;
+    documents::ModelFormats::SetConverterFactory(
+        [&log] { return std::make_unique<StubConverter>(log); });
+    struct Command {
+        const char* extension;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"raw", [&] { documents::ExportSceneToFormat(W(), "raw"); }},
+        {"x", [&] { documents::ExportDirectX(W()); }},
+        {"pov", [&] { documents::ExportPOVRay(W()); }},
+        {"rib", [&] { documents::ExportRenderMan(W()); }},
+        {"3ds", [&] { documents::ExportSceneToFormat(W(), "3ds"); }},
+    };
+    std::ofstream(dir.file("plain")) << "a file, not a folder";
+    struct Place {
+        std::string folder, reason;
+    };
+    const Place places[] = {
+        {dir.file("missing"), "No such file or directory"},
+        {dir.file("plain"), "Not a directory"},
+    };
+    const std::string scene = W().Documents().FileName();
+    const QString title = W().windowTitle();
+    for (const Command& command : commands) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(command.extension) + " in " + place.folder);
+            const std::string target = place.folder + "/scene." + command.extension;
+            prompts->AnswerSave(target).AnswerMsgBox(win::vbOK);
+            EXPECT_NO_THROW(command.run());
+            const std::string said = Messages().back();
+            EXPECT_EQ(
+                said.rfind("Export failed. The file " + target + " could not be written: ", 0), 0u)
+                << said;
+            EXPECT_NE(said.find(place.reason), std::string::npos) << said;
+            EXPECT_EQ(W().Documents().FileName(), scene);
+            EXPECT_EQ(W().windowTitle(), title);
+            ASSERT_TRUE(W().Scene());
+        }
+        const std::string longest = dir.file(
+            std::string(255 - std::strlen(command.extension) - 1, 'n') + "." + command.extension);
+        prompts->AnswerSave(longest);
+        const size_t before = Messages().size();
+        command.run();
+        EXPECT_EQ(Messages().size(), before + 1) << Messages().back();  // the dialog alone
+        EXPECT_TRUE(win::FileExists(longest)) << command.extension;
+    }
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
 TEST_F(FormatsTest, DirectXAsksAboutBones) {
     OpenNew();
     RegisterRecorder("x");
@@ -236,21 +302,31 @@ TEST_F(FormatsTest, ConverterCallsInOrderAndCleansUp) {
     log.writes = false;
     prompts->AnswerSave(dir.file("scene.3ds")).AnswerMsgBox(win::vbOK);
     documents::ExportSceneToFormat(W(), "3ds");
-    EXPECT_EQ(Messages().back(), documents::kExportFailed);
+    EXPECT_EQ(Messages().back(), "Export failed. The file " + dir.file("scene.3ds") +
+                                     " could not be written: the converter wrote nothing");
     EXPECT_EQ(Bytes(dir.file("scene.3ds")), "converted");
     EXPECT_FALSE(std::filesystem::exists(dir.file("scene.3DS")));
     EXPECT_EQ(win::ListFiles(dir.file(""), "*scene*").size(), 1u);
     EXPECT_TRUE(TempFiles().empty());
 
-    // A writer that fails: the temporary files go all the same.
-    RegisterExporter("obj", [](const ExportCall& call) {
-        std::ofstream(call.path) << "half";
-        com::Raise(61, "modExportOBJ", "Disk full");
-    });
-    prompts->AnswerSave(dir.file("other.3ds"));
-    EXPECT_THROW(documents::ExportSceneToFormat(W(), "3ds"), com::Error);
-    EXPECT_TRUE(TempFiles().empty());
-    EXPECT_FALSE(win::FileExists(dir.file("other.3ds")));
+    // A writer that fails: the temporary files go all the same. A full disk
+    // is told; an error of another kind reaches the caller's trap.
+    for (const int32_t number : {61, 5}) {
+        RegisterExporter("obj", [number](const ExportCall& call) {
+            std::ofstream(call.path) << "half";
+            com::Raise(number, "modExportOBJ", "Not enough space on disk.");
+        });
+        prompts->AnswerSave(dir.file("other.3ds"));
+        if (number == 61) {
+            prompts->AnswerMsgBox(win::vbOK);
+            documents::ExportSceneToFormat(W(), "3ds");
+            EXPECT_EQ(Messages().back(), "Export failed. Not enough space on disk.");
+        } else {
+            EXPECT_THROW(documents::ExportSceneToFormat(W(), "3ds"), com::Error);
+        }
+        EXPECT_TRUE(TempFiles().empty());
+        EXPECT_FALSE(win::FileExists(dir.file("other.3ds")));
+    }
 }
 
 TEST_F(FormatsTest, ConvertedCubeReadsBackAsTwelveTriangles) {

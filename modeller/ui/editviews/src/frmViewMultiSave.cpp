@@ -10,6 +10,7 @@
 #include <document/modDocumentCreation.h>
 #include <meshedit/GeometryTrap.h>
 #include <program/FormatRegistry.h>
+#include <program/WriteFailure.h>
 #include <scene/HeadlessSceneHost.h>
 #include <util/modProgress.h>
 #include <win/Files.h>
@@ -24,6 +25,7 @@ using namespace editviews::internal;
 namespace {
 
 constexpr int32_t kSaveSteps = 4;
+constexpr const char* kObjectNotSaved = "The object could not be saved.";
 constexpr const char* kRootAnimationQuestion =
     "Include root group animation? If you are not sure, answer \"Yes\".";
 constexpr const char* kLevelsQuestion =
@@ -123,19 +125,26 @@ void frmViewMulti::evtreqActiveItemSave(int, const std::string& strFileName) {
     if (!step([&] { RequireActiveItem(*this, selectionMode == 0); })) return;
     modProgress::Scope progress("", kSaveSteps, false);
     // The document is made beside the target and takes its name only when
-    // complete: a failed save leaves what stood there.
+    // complete: a failed save leaves what stood there. A file that cannot be
+    // written, at any step, is told, and the request ends.
     std::unique_ptr<win::AtomicWrite> file;
     SavedDocument document(mode);
-    if (!step([&] {
+    const auto writing = [&](const std::function<void()>& body) {
+        bool written = false;
+        return step([&] { written = program::WriteOrSay(body, kObjectNotSaved); }) && written;
+    };
+    const auto failed = [&] {
+        com::Raise(75, kCaption, program::CouldNotWrite(strFileName, file->Error()));
+    };
+    if (!writing([&] {
             file = std::make_unique<win::AtomicWrite>(strFileName);
-            if (!file->IsOpen())
-                com::Raise(75, kCaption, "The object cannot be saved: " + file->Error());
+            if (!file->IsOpen()) failed();
             modDocumentCreation::CreateDocumentDatabase(file->TempPath(),
                                                         document::filetype::SavedObject);
             progress.Step();
         }))
         return;
-    if (!step([&] {
+    if (!writing([&] {
             document.model = com::New<scene::clsSceneDataBase>();
             document.model->SetHost(&document.host);
             document.db = dao::DBEngine::OpenDatabase(file->TempPath());
@@ -149,14 +158,14 @@ void frmViewMulti::evtreqActiveItemSave(int, const std::string& strFileName) {
         }))
         return;
     bool scripts = false;
-    if (!step([&] {
+    if (!writing([&] {
             document.model->LoadDBFrames(nullptr, scripts);
             // Its objects are placed through the camera of the new document.
             document.model->LoadDBCameras(nullptr, scripts);
             progress.Step();
         }))
         return;
-    if (!step([&] {
+    if (!writing([&] {
             if (selectionMode == 0)
                 CopySingleItem(*this, *scene, *document.model);
             else
@@ -166,14 +175,14 @@ void frmViewMulti::evtreqActiveItemSave(int, const std::string& strFileName) {
             progress.Step();
         }))
         return;
-    if (!step([&] { document.model->LoadDBTextures(); })) return;
-    if (!step([&] { document.model->LoadDBMeshes(nullptr, scripts, mode, true); })) return;
-    if (!step([&] { scene::modDataBase::CompressAllMeshes(*document.model, false, true, false); }))
+    if (!writing([&] { document.model->LoadDBTextures(); })) return;
+    if (!writing([&] { document.model->LoadDBMeshes(nullptr, scripts, mode, true); })) return;
+    if (!writing(
+            [&] { scene::modDataBase::CompressAllMeshes(*document.model, false, true, false); }))
         return;
-    if (!step([&] {
+    if (!writing([&] {
             document.Close();
-            if (!file->Commit())
-                com::Raise(75, kCaption, "The object cannot be saved: " + file->Error());
+            if (!file->Commit()) failed();
             progress.Step();
         }))
         return;
@@ -219,8 +228,10 @@ void WriteItem(frmViewMulti& window, const ViewExport& format, const std::string
     modProgress::Scope progress("", 1, true);
     if (ask && !step([&] { ask(call); })) return;
     step([&] {
-        (*writer)(call);
-        progress.Step();
+        program::WriteOrSay([&] {
+            (*writer)(call);
+            progress.Step();
+        });
     });
 }
 
@@ -256,8 +267,10 @@ void frmViewMulti::evtreqActiveItemExportFrameHierarchy(int, const std::string& 
         return;
     modProgress::Scope progress("", 1, true);
     step([&] {
-        (*writer)(call);
-        progress.Step();
+        program::WriteOrSay([&] {
+            (*writer)(call);
+            progress.Step();
+        });
     });
 }
 

@@ -3,6 +3,7 @@
 #include <com/Error.h>
 #include <dao/Dao.h>
 #include <program/FormatRegistry.h>
+#include <program/WriteFailure.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/testing/ScriptedPrompt.h>
@@ -183,15 +184,20 @@ TEST_F(SaveTest, AFailureHalfWayLeavesTheTargetAndTheSceneAsTheyWere) {
     ASSERT_TRUE(win::WriteFileAtomic(target, "the good document"));
     const auto files = win::ListFiles(dir.path().string());
     const int32_t rows = Long("SELECT COUNT(*) FROM Frame");
-    // After the document is made, after its groups are read, after the copy.
+    // After the document is made, after its groups are read, after the copy:
+    // the full disk is told, and nothing reaches the program's error handler.
     for (int32_t failAt : {1, 2, 3}) {
         SCOPED_TRACE(failAt);
         errors.clear();
         FailingProgress failing(failAt);
         modProgress::SetProgressSink(&failing);
+        const size_t shown = prompts->Shown().size();
+        prompts->AnswerMsgBox(win::vbOK);
         Save();
         modProgress::SetProgressSink(&progress);
-        ASSERT_EQ(errors, std::vector<std::string>{"Disk full"});
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        ASSERT_EQ(prompts->Shown().size(), shown + 1);
+        EXPECT_EQ(prompts->Shown().back().text, "The object could not be saved. Disk full");
         std::string data;
         ASSERT_TRUE(win::ReadFile(target, data));
         EXPECT_EQ(data, "the good document");
@@ -301,6 +307,60 @@ TEST_F(ExportTest, WithoutAWriterEachRequestSaysSoAndWritesNothing) {
     }
     EXPECT_EQ(progress.starts, 0);
     EXPECT_TRUE(errors.empty());
+}
+
+// A save or export of the selection into a folder that is not there: a box
+// names the file and the reason, and nothing reaches the program's error
+// handler, which would end the program.
+TEST_F(ExportTest, WhatCannotBeWrittenIsToldAndTheProgramGoesOn) {
+    using E = ZintraEditport::Editport;
+    for (const char* word : kWords)
+        program::ModelFormats::RegisterExporter(word, [](const program::ExportCall& c) {
+            std::string why;
+            if (!win::WriteFileAtomic(c.path, "model", &why))
+                com::Raise(75, "writer", program::CouldNotWrite(c.path, why));
+        });
+    const std::string missing = win::JoinPath(dir.path().string(), "missing");
+    const struct {
+        std::function<void(const std::string&)> request;
+        const char* file;
+        std::vector<int32_t> answers;
+        std::string lead;
+    } cases[] = {
+        {[&](const std::string& f) { emit View(2).evtreqActiveItemSave(f); },
+         "a.ZTO",
+         {win::vbOK},
+         "The object could not be saved."},
+        {[&](const std::string& f) { Ask(&E::evtreqActiveItemExport, f); },
+         "a.X",
+         {win::vbOK},
+         program::kExportFailed},
+        {[&](const std::string& f) { Ask(&E::evtreqActiveItemExportFrameHierarchy, f); },
+         "b.X",
+         {win::vbYes, win::vbOK},
+         program::kExportFailed},
+        {[&](const std::string& f) { Ask(&E::evtreqActiveItemExportNOF, f); },
+         "a.NOF",
+         {win::vbOK},
+         program::kExportFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Script(c.answers);
+        errors.clear();
+        const std::string file = win::JoinPath(missing, c.file);
+        c.request(file);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        ASSERT_FALSE(Questions().empty());
+        EXPECT_EQ(
+            Questions().back().rfind(c.lead + " The file " + file + " could not be written: ", 0),
+            0u)
+            << Questions().back();
+        EXPECT_NE(Questions().back().find("No such file or directory"), std::string::npos)
+            << Questions().back();
+    }
+    EXPECT_FALSE(win::FileExists(missing));
+    EXPECT_EQ(shell.sceneChanged, 0);
 }
 
 // With no active group the writers are not called: the user is told.

@@ -23,6 +23,7 @@
 #include <scene/clsCamera.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
+#include <util/modFile.h>
 #include <util/modWarn.h>
 #include <win/Modal.h>
 #include <win/Prompt.h>
@@ -144,7 +145,7 @@ void AnimationBands::RecordAnimation() {
                                      clock_.Record().lngRecordHeight, clock_.Record().lngRecordFPS,
                                      error);
         if (!avi) {
-            win::MsgBox(kOpenFailed);
+            win::MsgBox(error);
             return;
         }
     }
@@ -237,15 +238,22 @@ void AnimationBands::ShowRecordOptions(bool snapshot) {
 namespace {
 
 // A save dialog until the name has `ext` (any letter case); "" on cancel.
+// It starts where the user last put or took a picture, else in the user's
+// documents folder.
 std::string AskTarget(win::FileDialogRequest request) {
+    request.initialFolder = modFile::GetFavouriteTextureFolder();
+    const auto chosen = [](const std::string& target) {
+        modFile::SaveFavouriteTextureFolder(target);
+        return target;
+    };
     for (;;) {
         std::string target = win::ShowSave(request);
         if (target.empty()) return target;
         std::string ext = std::filesystem::path(target).extension().string();
         if (!ext.empty()) ext.erase(0, 1);
         for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (ext.empty()) return target + "." + request.defaultExt;
-        if (ext == request.defaultExt) return target;
+        if (ext.empty()) return chosen(target + "." + request.defaultExt);
+        if (ext == request.defaultExt) return chosen(target);
         win::MsgBox("File Type not Correct.", win::vbExclamation);
         request.fileName = target;
     }
@@ -312,12 +320,14 @@ void AnimationBands::CreateSnapshot() {
         }
         RecordFilter()(record.picRecord());
         record.Refresh();
-        const bool saved = animation::SaveBitmap(record.picRecord(), target);
+        std::string why;
+        const bool saved = animation::SaveBitmap(record.picRecord(), target, &why);
         record.hide();
         clock_.Record().blnRecording = false;
         if (!saved) {
-            win::MsgBox("The snapshot could not be saved as " + com::DisplayPath(target) + ".",
-                        win::vbExclamation);
+            win::MsgBox(
+                "The snapshot could not be saved as " + com::DisplayPath(target) + ": " + why,
+                win::vbExclamation);
             return;
         }
         win::MsgBox("Snapshot Recording Complete.");

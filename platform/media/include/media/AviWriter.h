@@ -13,7 +13,8 @@ namespace media {
 class AviWriter {
 public:
     // Opens `path` for frames of width x height at `fps` frames per second.
-    // Null with `error` "Unable to configure compressor." when it cannot.
+    // Null when it cannot: `error` names the file and the reason where the
+    // file cannot be made, else "Unable to configure compressor.".
     static std::unique_ptr<AviWriter> open(const std::string& path, int width, int height, int fps,
                                            std::string& error);
     ~AviWriter();

@@ -24,8 +24,10 @@ std::string NumberedFileName(const std::string& target, int32_t number, int32_t 
 // The mean of eight pictures of one size, channel by channel, rounded.
 QImage AverageFrames(const std::array<QImage, 8>& pictures);
 
-// Saves a picture as a 24-bit BI_RGB Windows bitmap. False when it failed.
-bool SaveBitmap(const QImage& picture, const std::string& path);
+// Saves a picture as a 24-bit BI_RGB Windows bitmap, written beside the
+// file and put in its place when complete. False when it failed, with the
+// reason in `why`.
+bool SaveBitmap(const QImage& picture, const std::string& path, std::string* why = nullptr);
 
 struct RecordTarget {
     media::AviWriter* avi = nullptr;  // when writing an AVI file

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <program/FormatRegistry.h>
+#include <program/WriteFailure.h>
 
 #include <cstdint>
 #include <deque>
@@ -46,7 +47,7 @@ std::unique_ptr<ModelConverter> MakeConverter();
 }  // namespace ModelFormats
 
 inline constexpr const char* kUnknownExportFormat = "Unknown export format.";
-inline constexpr const char* kExportFailed = "Export failed.";
+using program::kExportFailed;
 inline constexpr const char* kShockwaveModelling =
     "Shockwave 3D must be exported from Modelling Mode";
 inline constexpr const char* kAutoCADTip =
@@ -68,7 +69,8 @@ const std::deque<program::ExportFormat>& ExportItems();
 const std::vector<FormatItem>& ImportItems();
 
 // The shared export command: the save dialog of the format, then its writer,
-// or the OBJ writer and the converter. Errors reach the caller.
+// or the OBJ writer and the converter. A file that cannot be written is told
+// in a box (program::WriteOrSay); other errors reach the caller.
 void ExportSceneToFormat(DocumentWindow& w, const std::string& format);
 // The items with their own handling.
 void ExportDirectX(DocumentWindow& w);

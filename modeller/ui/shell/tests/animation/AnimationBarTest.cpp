@@ -18,6 +18,7 @@
 #include <shell/testing/frmMainAccess.h>
 
 #include <win/Modal.h>
+#include <win/UserFolders.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -37,6 +38,7 @@
 #include <win/testing/ScriptedPrompt.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 #include <utility>
 
@@ -294,6 +296,67 @@ TEST_F(AnimationBarTest, SnapshotSavesOneBitmapOfTheChosenSize) {
     EXPECT_EQ(shot.size(), QSize(64, 48));
     EXPECT_FALSE(W().Record().blnRecording);
     EXPECT_EQ(W().Record().lngRecordFPS, 1);
+}
+
+// A snapshot or a recording into a folder that takes no file says which
+// file and why; one under a name as long as the system allows is written.
+// Their dialogs start in the user's documents folder, then where the user
+// last put a picture.
+TEST_F(AnimationBarTest, PicturesThatCannotBeWrittenSayWhyAndNamesOfAnyLengthAreWritten) {
+    const std::string plain = dir.file("plain");
+    std::ofstream(plain) << "a file, not a folder";
+    struct Output {
+        const char* name;
+        bool images;
+        std::function<void()> run;
+        std::string extension, said;
+    };
+    const Output outputs[] = {
+        {"snapshot", false, [&] { Internals(W()).CreateSnapshot(); }, "BMP",
+         "The snapshot could not be saved as " + plain + "/out.BMP: "},
+        {"recording", false, [&] { W().Commands().Run("Animation.Record"); }, "AVI",
+         "The file " + plain + "/out.AVI could not be written: "},
+        {"pictures", true, [&] { W().Commands().Run("Animation.Record"); }, "BMP",
+         "The picture could not be saved as " + plain + "/out001.BMP: "},
+    };
+    std::string lastFolder = win::DocumentsFolder();
+    for (const Output& output : outputs) {
+        SCOPED_TRACE(output.name);
+        OptionsAnswer options("16", "12", output.images);
+        auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
+        win::ScopedPromptService scoped(prompts);
+        prompts->AnswerSave(plain + "/out." + output.extension).AnswerMsgBox(win::vbOK);
+        output.run();
+        ASSERT_FALSE(prompts->Shown().empty());
+        EXPECT_EQ(prompts->Shown().back().text.rfind(output.said, 0), 0u)
+            << prompts->Shown().back().text;
+        EXPECT_NE(prompts->Shown().back().text.find("Not a directory"), std::string::npos)
+            << prompts->Shown().back().text;
+        EXPECT_FALSE(W().Record().blnRecording);
+        EXPECT_TRUE(W().Scene());
+
+        const std::string folder = dir.file(output.name);
+        std::filesystem::create_directories(folder);
+        const std::string longest = folder + "/" +
+                                    std::string(255 - 4 - (output.images ? 3 : 0), 'n') + "." +
+                                    output.extension;
+        prompts->AnswerSave(longest).AnswerMsgBox(win::vbOK);
+        output.run();
+        const std::string written =
+            output.images ? longest.substr(0, longest.size() - 4) + "001.BMP" : longest;
+        EXPECT_TRUE(std::filesystem::exists(written)) << prompts->Shown().back().text;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string()[0], 'n') << "left beside: " << entry.path();
+
+        // The first dialog starts where the last output went; the second one
+        // in the documents folder, the first target's folder being no folder.
+        std::vector<std::string> starts;
+        for (const auto& p : prompts->Shown())
+            if (p.kind == win::testing::PromptKind::SaveFile)
+                starts.push_back(p.file.initialFolder);
+        EXPECT_EQ(starts, (std::vector<std::string>{lastFolder, win::DocumentsFolder()}));
+        lastFolder = folder;
+    }
 }
 
 TEST_F(AnimationBarTest, RecordingWritesAPlayableAviOfEveryFrame) {

@@ -1,0 +1,27 @@
+// A command that writes the user's file and meets a file it cannot make or
+// write (a folder the user may not write or that is not there, a name the
+// system refuses, a full disk) tells the user in a box and ends there: the
+// program and its scene go on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace program {
+
+inline constexpr const char* kExportFailed = "Export failed.";
+
+// "The file P could not be written: why", P as messages show a path.
+std::string CouldNotWrite(const std::string& path, const std::string& why);
+
+// Whether `number` is an error of a file that cannot be made, written or
+// found.
+bool IsFileError(int32_t number);
+
+// Runs `write`. A file error it raises is shown as `lead` and the error's
+// own words (which name the file and the reason), and the answer is false.
+// Any other error reaches the caller.
+bool WriteOrSay(const std::function<void()>& write, const std::string& lead = kExportFailed);
+
+}  // namespace program
