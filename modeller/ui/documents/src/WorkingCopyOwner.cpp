@@ -87,7 +87,7 @@ std::optional<OwnerRecord> Parse(const std::string& line) {
         if (!read) return std::nullopt;
         ++fields;
     }
-    if (fields != 5 || r.boot.empty() || r.host.empty()) return std::nullopt;
+    if (fields != 5) return std::nullopt;
     return r;
 }
 
@@ -104,14 +104,18 @@ Lock TestLock(const std::string& file) {
     return probe.l_type == F_UNLCK ? Lock::Free : Lock::Held;
 }
 
-// What the process number tells: Unknown for a process of another system.
+// What the process number tells: Unknown for a process of another system,
+// or where either side could not read what it needs.
 Owner ByProcess(const OwnerRecord& r) {
-    if (r.boot == BootId()) {
+    const std::string boot = BootId();
+    if (boot.empty() || r.boot.empty()) return Owner::Unknown;
+    if (r.boot == boot) {
+        if (r.started == 0) return Owner::Unknown;
         const std::optional<unsigned long long> started = ProcessStarted(r.pid);
         return started && *started == r.started ? Owner::Alive : Owner::Gone;
     }
     // This host, started again since: every process of then has ended.
-    if (r.host == HostName()) return Owner::Gone;
+    if (!r.host.empty() && r.host == HostName()) return Owner::Gone;
     return Owner::Unknown;
 }
 

@@ -63,6 +63,8 @@ enum class Owner { Gone, Alive, Unknown };
 // held one, or its process on this system has ended (a process of that
 // number with another start time is another). A copy whose owner cannot be
 // judged (no record, another host's process and no lock to tell) is Unknown.
+// Never asked of a copy this process owns: closing the file it looks through
+// would drop this process's own lock.
 Owner JudgeOwner(const std::string& workingCopy);
 
 }  // namespace documents
