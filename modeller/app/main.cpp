@@ -21,12 +21,16 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 
 int main(int argc, char** argv) {
+    // A write past the limit on file size fails with its reason, which the
+    // program reports, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::cout << "Usage: zintra [FILE]\n"

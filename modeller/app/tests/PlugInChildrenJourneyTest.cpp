@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -237,6 +238,94 @@ TEST_F(PlugInChildrenJourneyTest, OnlyARunningProgramKeepsAnotherStartOut) {
         },
         60))
         << output;
+    ASSERT_TRUE(Close()) << output;
+}
+
+// Where the single-instance lock cannot be taken (a folder stands at its
+// name), a second start runs beside the first: it says why, and offers no
+// recovery of the copy the first still works on, which stays.
+TEST_F(PlugInChildrenJourneyTest, WithoutTheLockASecondStartLeavesTheFirstsCopyAlone) {
+    MakeProgramFolder("", "");
+    const fs::path temp = fs::path(x.Environment().value("XDG_CACHE_HOME").toStdString()) /
+                          ("zintra-" + std::to_string(::getuid()));
+    fs::create_directories(temp / "zintra.lock");
+    fs::permissions(temp, fs::perms::owner_all, fs::perm_options::replace);
+    // A message box of the process `of` (the splash window bears the
+    // program's name too, but is no dialog).
+    const auto Question = [&](const QString& of) {
+        for (const QByteArray& id :
+             x.Tool({"search", "--all", "--pid", of, "--name", "^Zintra$"}).trimmed().split('\n'))
+            if (!id.isEmpty() &&
+                x.Run("xprop", {"-id", QString::fromLatin1(id), "_NET_WM_WINDOW_TYPE"})
+                    .contains("DIALOG"))
+                return QString::fromLatin1(id);
+        return QString();
+    };
+    const auto copies = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(temp)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("~RecoverZTR") && name.ends_with(".tmp")) found.push_back(name);
+        }
+        return found;
+    };
+    ASSERT_TRUE(x.StartProgram(program, ""));
+    ASSERT_TRUE(MainWindowShows()) << "no main window; the program said:\n" << output;
+    ASSERT_EQ(copies().size(), 1u);
+    const std::string firstCopy = copies().front();
+    // The first's start has come through (its flag back at 1): a start
+    // meanwhile would rightly take it for one that failed.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::ifstream in(dir.file("config") + "/zintra/registry/HKEY_CURRENT_USER.ini");
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            return text.find("\\LoadComplete=1") != std::string::npos;
+        },
+        60));
+    // The second start: its own main window, no question on the way.
+    QProcess second;
+    second.setProcessEnvironment(x.Environment());
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QString::fromStdString(program), {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    const QString pid = QString::number(second.processId());
+    bool asked = false;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            second.waitForFinished(50);
+            if (second.state() != QProcess::Running) return true;
+            if (const QString box = Question(pid); !box.isEmpty()) {
+                asked = true;
+                x.Tool({"windowactivate", box});
+                x.Keys({"n"});
+            }
+            return !x.Tool({"search", "--all", "--pid", pid, "--name", "^Zintra - "})
+                        .trimmed()
+                        .isEmpty();
+        },
+        90));
+    const std::string said = second.readAll().toStdString();
+    ASSERT_EQ(second.state(), QProcess::Running) << said;
+    EXPECT_FALSE(asked) << "the second start offered to recover the first's working copy";
+    EXPECT_NE(said.find("zintra.lock cannot be taken"), std::string::npos) << said;
+    EXPECT_NE(said.find("starting without it"), std::string::npos) << said;
+    const std::vector<std::string> both = copies();
+    EXPECT_EQ(both.size(), 2u);
+    EXPECT_TRUE(fs::exists(temp / firstCopy)) << "the first's working copy went";
+
+    // Both close as they should, each deleting its own copy alone.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const QByteArray& id :
+                 x.Tool({"search", "--all", "--pid", pid, "--name", "^Zintra - "})
+                     .trimmed()
+                     .split('\n'))
+                if (!id.isEmpty()) x.CloseWindow(QString::fromLatin1(id));
+            return second.waitForFinished(1000);
+        },
+        60))
+        << second.readAll().toStdString();
+    EXPECT_EQ(copies(), std::vector<std::string>{firstCopy});
     ASSERT_TRUE(Close()) << output;
 }
 

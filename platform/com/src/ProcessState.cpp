@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "LimitNames.h"
+
 namespace com {
 
 namespace {
@@ -34,35 +36,7 @@ void InCopy() {
     ::on_exit(EndCopy, nullptr);
 }
 
-struct LimitName {
-    int resource;
-    const char* words;
-};
-
-constexpr LimitName kLimitNames[] = {
-    {RLIMIT_AS, "limit on address space"},
-    {RLIMIT_CORE, "limit on core files"},
-    {RLIMIT_CPU, "limit on processor time"},
-    {RLIMIT_DATA, "limit on data size"},
-    {RLIMIT_FSIZE, "limit on file size"},
-    {RLIMIT_LOCKS, "limit on file locks"},
-    {RLIMIT_MEMLOCK, "limit on locked memory"},
-    {RLIMIT_MSGQUEUE, "limit on message queues"},
-    {RLIMIT_NICE, "limit on priority"},
-    {RLIMIT_NOFILE, "limit on open files"},
-    {RLIMIT_NPROC, "limit on processes"},
-    {RLIMIT_RSS, "limit on resident memory"},
-    {RLIMIT_RTPRIO, "limit on real-time priority"},
-    {RLIMIT_RTTIME, "limit on real-time processor time"},
-    {RLIMIT_SIGPENDING, "limit on pending signals"},
-    {RLIMIT_STACK, "limit on stack size"},
-};
-
-std::string LimitWords(int resource) {
-    for (const LimitName& name : kLimitNames)
-        if (name.resource == resource) return name.words;
-    return "limit " + std::to_string(resource);
-}
+using limits::LimitWords;
 
 bool SameMask(const sigset_t& a, const sigset_t& b) {
     for (int signal = 1; signal < NSIG; ++signal)
@@ -72,6 +46,32 @@ bool SameMask(const sigset_t& a, const sigset_t& b) {
 
 bool IsFolder(const struct stat& st, dev_t dev, ino_t ino) {
     return st.st_dev == dev && st.st_ino == ino;
+}
+
+// Where the settings and the user's folders are found: a library that sets
+// one would send the rest of the run's settings elsewhere.
+constexpr const char* kKeptVariables[] = {"HOME", "XDG_CONFIG_HOME", "ZINTRA_CONFIG_DIR"};
+
+std::optional<std::string> Variable(const char* name) {
+    const char* value = ::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// The file creation mask, read without setting it where the system tells it:
+// another thread's file made meanwhile keeps the mask it should have.
+mode_t ReadUmask() {
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &value) == 1;
+        std::fclose(status);
+        if (found) return mode_t(value);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
 }
 
 }  // namespace
@@ -85,6 +85,8 @@ void EndForkedCopiesAtExit() {
 }
 
 KeptProcessState::KeptProcessState(std::string file) : file_(std::move(file)) {
+    umask_ = ReadUmask();
+    for (const char* name : kKeptVariables) environment_.push_back(Variable(name));
     for (int resource = 0; resource < RLIM_NLIMITS; ++resource)
         haveLimit_[resource] = ::getrlimit(__rlimit_resource(resource), &limits_[resource]) == 0;
     haveMask_ = ::pthread_sigmask(SIG_SETMASK, nullptr, &mask_) == 0;
@@ -120,6 +122,17 @@ std::vector<std::string> KeptProcessState::PutBack() {
             ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
             changed.push_back("signal mask");
         }
+    }
+    if (ReadUmask() != umask_) {
+        ::umask(umask_);
+        changed.push_back("file creation mask");
+    }
+    for (size_t i = 0; i < environment_.size(); ++i) {
+        const char* name = kKeptVariables[i];
+        const std::optional<std::string>& was = environment_[i];
+        if (Variable(name) == was) continue;
+        const bool back = was ? ::setenv(name, was->c_str(), 1) == 0 : ::unsetenv(name) == 0;
+        changed.push_back(std::string(name) + (back ? "" : " (not put back)"));
     }
     if (folderFd_ >= 0) {
         struct stat here {

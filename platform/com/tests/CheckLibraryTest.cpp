@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "com/ClassRegistry.h"
 #include "com/testing/DamagedLibrary.h"
@@ -141,6 +142,38 @@ TEST(CheckLibrary, AWholeLibraryGivesItsNumber) {
     EXPECT_NE(checks[1].Reason.find("hostile_none.so"), std::string::npos) << checks[1].Reason;
     const com::LibraryCheck plain = com::CheckLibrary(plugin);
     EXPECT_EQ(plain.Reason, "");
+}
+
+// A hard limit lowered by a library's constructor or entry point stays low
+// for the rest of the program's run: such a library is refused by its name.
+// A soft limit the program puts back after each call, so that one passes.
+TEST(CheckLibrary, ALibraryThatLowersAHardLimitIsRefused) {
+    struct Case {
+        const char* kind;
+        std::string reason;
+        std::optional<int32_t> abi;
+    };
+    const std::vector<Case> cases = {
+        {"lowers_fsize",
+         "the library lowers the program's limit on file size, which cannot be raised again",
+         std::nullopt},
+        {"lowers_files",
+         "the library lowers the program's limit on open files, which cannot be raised again",
+         std::nullopt},
+        {"lowers_soft", "", 6},
+    };
+    std::vector<std::string> paths;
+    for (const Case& c : cases)
+        paths.push_back(std::string(ZCOM_HOSTILE_DIR) + "/hostile_" + c.kind + ".so");
+    MapVerdicts verdicts;
+    const std::vector<com::LibraryCheck> checks =
+        com::CheckLibraries(paths, "zintra_test_abi", &verdicts);
+    ASSERT_EQ(checks.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].kind);
+        EXPECT_EQ(checks[i].Reason, cases[i].reason);
+        EXPECT_EQ(checks[i].Abi, cases[i].abi);
+    }
 }
 
 // The program notes each library it loads until its classes are registered.

@@ -165,6 +165,40 @@ TEST(KeptProcessState, WhatALibraryChangesIsPutBackAndTheFileNamed) {
     for (const int fd : opened) ::close(fd);
 }
 
+// A library whose entry sets the file creation mask to 0 and moves HOME
+// and XDG_CONFIG_HOME, where the settings are found, leaves them as they
+// were: the program's files keep their modes and its settings their place.
+TEST(KeptProcessState, TheFileCreationMaskAndTheSettingsFolderArePutBack) {
+    com::testing::TempDir dir("com_state");
+    const std::string library = dir.file("Settings.so");
+    fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_settings.so", library);
+    const mode_t mask = ::umask(027);
+    const char* home = ::getenv("HOME");
+    const std::string homeBefore = home ? home : "";
+    ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+
+    ::testing::internal::CaptureStderr();
+    com::ClassRegistry registry;
+    std::string error;
+    registry.LoadLibrary(library, &error, "ZintraOperation6.Settings");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const mode_t maskAfter = ::umask(mask);
+    const char* homeAfter = ::getenv("HOME");
+    const char* configAfter = ::getenv("XDG_CONFIG_HOME");
+    const std::string configAfterText = configAfter ? configAfter : "(unset)";
+    ::unsetenv("XDG_CONFIG_HOME");
+    if (home) ::setenv("HOME", homeBefore.c_str(), 1);
+
+    EXPECT_EQ(maskAfter, mode_t(027));
+    EXPECT_EQ(homeAfter ? std::string(homeAfter) : "(unset)", home ? homeBefore : "(unset)");
+    EXPECT_EQ(configAfterText, dir.file("config"));
+    EXPECT_NE(said.find(": the plug-in " + library +
+                        " changed the program's file creation mask, HOME and XDG_CONFIG_HOME; "
+                        "they are put back\n"),
+              std::string::npos)
+        << said;
+}
+
 // A hard limit lowered cannot be raised again by a process without the
 // right to: it is named as not put back, and nothing else is said to be.
 TEST(KeptProcessState, SaysWhatItCouldNotPutBack) {

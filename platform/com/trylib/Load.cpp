@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../src/LimitNames.h"
 #include "Descendants.h"
 #include "com/ClassRegistry.h"
 
@@ -65,6 +67,38 @@ void TryClasses(const com::ClassRegistry& registered) {
     });
 }
 
+// The hard limits the trial started with. A process without the right to
+// cannot raise one again: a library that lowers one leaves the program so
+// for the rest of its run, whatever it puts back after the library's calls.
+class HardLimits {
+public:
+    HardLimits() {
+        for (int resource = 0; resource < RLIM_NLIMITS; ++resource)
+            known_[resource] = ::getrlimit(__rlimit_resource(resource), &limits_[resource]) == 0;
+    }
+
+    // The first limit whose hard value is lower now, in words; "" for none.
+    std::string Lowered() const {
+        for (int resource = 0; resource < RLIM_NLIMITS; ++resource) {
+            struct rlimit now {};
+            if (!known_[resource] || ::getrlimit(__rlimit_resource(resource), &now) != 0) continue;
+            if (now.rlim_max < limits_[resource].rlim_max) return com::limits::LimitWords(resource);
+        }
+        return {};
+    }
+
+private:
+    struct rlimit limits_[RLIM_NLIMITS] = {};
+    bool known_[RLIM_NLIMITS] = {};
+};
+
+// A library that lowered a hard limit is refused: nothing more of it runs.
+void AnswerIfALimitIsLowered(const HardLimits& before) {
+    const std::string lowered = before.Lowered();
+    if (!lowered.empty())
+        Answer("!the library lowers the program's " + lowered + ", which cannot be raised again");
+}
+
 }  // namespace
 
 bool WriteAll(int fd, const std::string& text) {
@@ -86,6 +120,7 @@ void Load(const char* path, const char* symbol, std::atomic<int>* unsentMark) {
     // Every descendant comes to this process when its own parent ends, so
     // that a helper started through a process that ended at once is seen.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const HardLimits limits;
     void* handle = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* text = ::dlerror();
@@ -113,6 +148,7 @@ void Load(const char* path, const char* symbol, std::atomic<int>* unsentMark) {
         TryClasses(recorded);
     }
     AnswerIfAProcessLivesOn();
+    AnswerIfALimitIsLowered(limits);
     // The trial ends as the program does, through exit: the library's
     // finalisers run here too, and what they do is its keeper's to judge.
     if (!Send(answer)) ::_exit(2);

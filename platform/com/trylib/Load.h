@@ -2,7 +2,8 @@
 // `symbol` when asked for, runs its entry point and makes each class it
 // registered as the program would, and writes on descriptor 3 how that
 // went, one line: "=" (and the number), "?" when the library lacks
-// `symbol`, "!" and the loader's text when it refuses the library, "+" when
+// `symbol`, "!" and the loader's text when it refuses the library (or the
+// reason when the library lowered a hard limit of the process), "+" when
 // loading it or its entry started a process that lives on. After "=" it
 // ends through exit, running the library's finalisers.
 #pragma once

@@ -122,6 +122,8 @@ int32_t QtPromptService::MsgBox(const std::string& prompt, int32_t style,
     for (int32_t a : answers)
         if (a == vbCancel) escape = vbCancel;
     if (escape) box.setEscapeButton(ToQt(escape));
+    // Above every other window, those that map after it included.
+    if (style & vbSystemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
     for (int32_t a : answers)
         if (box.clickedButton() == box.button(ToQt(a))) return a;

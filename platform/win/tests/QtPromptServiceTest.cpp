@@ -63,6 +63,20 @@ TEST_F(QtPrompts, EnterTakesTheDefaultButtonAndEscapeCancels) {
     }
 }
 
+// A system-modal box stays above the other windows, those shown after it
+// too; a plain one does not.
+TEST_F(QtPrompts, ASystemModalBoxStaysOnTop) {
+    using namespace win;
+    for (const int32_t style : {vbCritical | vbSystemModal, vbCritical}) {
+        bool onTop = false;
+        PressInNextDialog(Qt::Key_Return, [&](QWidget* dialog) {
+            onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        });
+        EXPECT_EQ(service.MsgBox("Already running", style, "Title"), vbOK);
+        EXPECT_EQ(onTop, (style & vbSystemModal) != 0) << style;
+    }
+}
+
 TEST_F(QtPrompts, InputBoxGivesTheTextOrEmptyOnCancel) {
     PressInNextDialog(Qt::Key_Return, [](QWidget* w) {
         static_cast<QInputDialog*>(w)->setTextValue("Walk cycle");

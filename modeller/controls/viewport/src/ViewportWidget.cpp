@@ -114,6 +114,9 @@ void ViewportWidget::ShowWindowState() {
 void ViewportWidget::resizeEvent(QResizeEvent* event) {
     core_->SetClientSize(width(), height());
     core_->Resize();
+    // A frame drawn before at another size is not shown: the next paint
+    // draws one at this size, with the projection that picks use.
+    frameShown_ = false;
     QWidget::resizeEvent(event);
 }
 

@@ -184,6 +184,16 @@ protected:
         ViewportTestBase::SetUp();
         ZintraSG::SetRenderBackend(ZintraSG::EngineRenderBackend());
     }
+    // The widget at 64 x 48 showing the lit cube, its first frame drawn.
+    Viewport& ShownCube(ViewportWidget& widget) {
+        widget.resize(64, 48);
+        Viewport& v = widget.Core();
+        Start(v, Bag({{"ExposeDDSurface", true}, {"Enabled", true}}), 64, 48);
+        LitCube(v);
+        widget.show();
+        QCoreApplication::processEvents();
+        return v;
+    }
 };
 
 }  // namespace
@@ -247,16 +257,28 @@ TEST_F(EngineTest, TheWidgetShowsItsPictureAndTheBackColorOnlyAroundIt) {
         EXPECT_EQ(shot.pixelColor(c.at), c.color) << c.at.x() << ", " << c.at.y();
 }
 
+// A frame drawn just before the widget grows (a panel laid out as it is
+// restored) is not what its next paint shows: that paint draws one at the
+// new size, so that the scene fills the view and picks find what it shows.
+TEST_F(EngineTest, APaintAfterAResizeDrawsAFrameOfTheNewSize) {
+    ViewportWidget widget;
+    Viewport& v = ShownCube(widget);
+    v.RenderScene();
+    ASSERT_EQ(v.FrontImage().size(), QSize(64, 48));
+    widget.resize(128, 96);
+    const QImage shot = widget.grab().toImage();
+    EXPECT_EQ(v.FrontImage().size(), QSize(128, 96));
+    // The cube stands in the middle of the grown view, not of its top-left
+    // quarter.
+    ASSERT_EQ(shot.size(), QSize(128, 96));
+    EXPECT_NE(shot.pixelColor(64, 48), shot.pixelColor(2, 2));
+}
+
 // While a job holds the program's thread its repaints show the last frame;
 // one frame follows the job, unless the job's end drew one itself.
 TEST_F(EngineTest, TheWidgetHoldsBackFramesWhileAJobRuns) {
     ViewportWidget widget;
-    widget.resize(64, 48);
-    Viewport& v = widget.Core();
-    Start(v, Bag({{"ExposeDDSurface", true}, {"Enabled", true}}), 64, 48);
-    LitCube(v);
-    widget.show();
-    QCoreApplication::processEvents();
+    Viewport& v = ShownCube(widget);
     QSignalSpy frames(&v, &Viewport::UpdatePositions);
     for (bool endDraws : {false, true}) {
         frames.clear();

@@ -4,6 +4,7 @@
 #include <program/SettingValues.h>
 #include "documents/DocumentSession.h"
 #include "documents/DocumentWindow.h"
+#include "documents/WorkingCopyOwner.h"
 #include "documents/modMainDocument.h"
 
 #include <com/Error.h>
@@ -132,7 +133,10 @@ std::string PrepareWorkingCopy(DocumentSession& session, const std::string& mode
 
     bool recovered = false;
     const std::string recovery = program::GetAppSetting("RecoveryFile");
-    if (!recovery.empty() && IsRecoveryFile(recovery)) {
+    // Only a copy whose owner has gone: another program that runs beside
+    // this one (where the single-instance lock cannot be taken) still works
+    // on its copy, and an owner that cannot be judged is not guessed gone.
+    if (!recovery.empty() && IsRecoveryFile(recovery) && JudgeOwner(recovery) == Owner::Gone) {
         const int32_t answer = win::MsgBox(
             "Zintra abnormally terminated the last time it was used. Would you like to attempt "
             "recovery of your unsaved document?",
@@ -151,8 +155,10 @@ std::string PrepareWorkingCopy(DocumentSession& session, const std::string& mode
         }
         // The old copy goes only once its content is safe or was refused,
         // with the log a crash leaves beside it.
-        if (recovered || answer != win::vbYes)
+        if (recovered || answer != win::vbYes) {
             for (const char* suffix : {"", "-wal", "-shm"}) win::DeleteFile(recovery + suffix);
+            win::DeleteFile(OwnerFile(recovery));
+        }
     }
     program::SaveAppSetting("RecoveryFile", working);
     session.SetChanged(false);

@@ -1,5 +1,7 @@
 #include "documents/DocumentSession.h"
 
+#include <cstdio>
+
 #include <ZintraSG/ZintraSceneGraph.h>
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
@@ -45,10 +47,23 @@ void DocumentSession::SetChanged(bool changed) {
     host_.ShowSceneChanged(changed);
 }
 
+void DocumentSession::SetWorkingCopyFile(const std::string& path) {
+    owner_.reset();
+    workingCopy_ = path;
+    if (path.empty()) return;
+    std::string why;
+    owner_ = WorkingCopyOwner::Claim(path, &why);
+    // The copy still serves; only a crash of this run cannot offer it back.
+    if (!owner_)
+        std::fprintf(stderr, "zintra: the owner of the working copy %s cannot be noted (%s)\n",
+                     path.c_str(), why.c_str());
+}
+
 void DocumentSession::DeleteWorkingCopy() {
     // With the commit log, should a connection still hold it.
     if (!workingCopy_.empty())
         for (const char* suffix : {"", "-wal", "-shm"}) win::DeleteFile(workingCopy_ + suffix);
+    owner_.reset();
     workingCopy_.clear();
 }
 

@@ -218,7 +218,8 @@ bool Main(const std::string& commandLine) {
     std::unique_ptr<shell::InstanceLock> lock;
     if (!held) lock = shell::InstanceLock::Take(lockFile, &held, &why);
     if (held) {
-        win::MsgBox(kAlreadyRunning, win::vbCritical);
+        // On top: the other start's main window may map after it.
+        win::MsgBox(kAlreadyRunning, win::vbCritical | win::vbSystemModal);
         return false;
     }
     // A folder that takes no lock keeps no start out: the box would be untrue.

@@ -193,6 +193,8 @@ TEST_F(ShellTest, ASecondInstanceOnlySaysSo) {
     EXPECT_FALSE(Start());
     modMain::SetMainWindow(first);
     EXPECT_EQ(Messages().back(), modMain::kAlreadyRunning);
+    // Above the other start's main window, which may map after it.
+    EXPECT_TRUE(prompts->Shown().back().style & win::vbSystemModal);
     std::string after;
     win::ReadFile(win::SettingsRoot() + "/registry/HKEY_CURRENT_USER.ini", after);
     EXPECT_EQ(before, after);

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,11 @@ namespace com {
 void EndForkedCopiesAtExit();
 
 // While one lives, the process's resource limits, the calling thread's
-// signal mask and the working folder are those it found: what a library's
-// code changed meanwhile (its constructors, its entry, a call into it) is put
-// back at its end, and the file is named on the program's error output.
+// signal mask, the working folder, the file creation mask and the
+// environment variables that lead to the user's settings are those it found:
+// what a library's code changed meanwhile (its constructors, its entry, a
+// call into it) is put back at its end, and the file is named on the
+// program's error output.
 class KeptProcessState {
 public:
     explicit KeptProcessState(std::string file);
@@ -45,6 +48,8 @@ private:
     int folderFd_ = -1;
     dev_t folderDev_ = 0;
     ino_t folderIno_ = 0;
+    mode_t umask_ = 0;
+    std::vector<std::optional<std::string>> environment_;
 };
 
 }  // namespace com

@@ -10,13 +10,16 @@
                   a signal.
      limits       its constructor changes the working folder to / and its
                   entry lowers the limit on open files to 24 and blocks
-                  SIGUSR1. */
+                  SIGUSR1.
+     settings     its entry sets the file creation mask to 0, HOME to a
+                  folder of its own and XDG_CONFIG_HOME off. */
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +80,10 @@ __attribute__((visibility("default"))) void zintra_register_classes(void* regist
     sigemptyset(&mask);
     sigaddset(&mask, SIGUSR1);
     sigprocmask(SIG_BLOCK, &mask, 0);
+#elif defined(CHANGES_SETTINGS)
+    umask(0);
+    setenv("HOME", "/tmp/hostile-home", 1);
+    unsetenv("XDG_CONFIG_HOME");
 #endif
 }
 

@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,6 +127,29 @@ __attribute__((visibility("default"))) void zintra_register_classes(void* regist
 #else
     StartHelper(kBeside, 0);
 #endif
+}
+#endif
+
+#if defined(HOSTILE_LOWERS_FSIZE) || defined(HOSTILE_LOWERS_SOFT)
+/* Limits on file size of 64 KiB, set in the entry point: the hard one too,
+   or only the soft one, which the program can put back. */
+__attribute__((visibility("default"))) void zintra_register_classes(void* registry) {
+    (void)registry;
+    struct rlimit size;
+    if (getrlimit(RLIMIT_FSIZE, &size) != 0) return;
+    size.rlim_cur = 1 << 16;
+#if defined(HOSTILE_LOWERS_FSIZE)
+    size.rlim_max = size.rlim_cur;
+#endif
+    setrlimit(RLIMIT_FSIZE, &size);
+}
+#endif
+
+#if defined(HOSTILE_LOWERS_FILES)
+/* A hard limit of 24 open files, set as the library is loaded. */
+__attribute__((constructor)) static void LowerFiles(void) {
+    const struct rlimit files = {24, 24};
+    setrlimit(RLIMIT_NOFILE, &files);
 }
 #endif
 

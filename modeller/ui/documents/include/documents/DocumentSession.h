@@ -16,6 +16,7 @@
 #include <com/Ref.h>
 #include <dao/Dao.h>
 #include <program/OpenDocument.h>
+#include "documents/WorkingCopyOwner.h"
 
 #include <cstdint>
 #include <string>
@@ -64,9 +65,11 @@ public:
     // works on and a Save compacts into the user's file; "" before the
     // first load.
     const std::string& WorkingCopyFile() const { return workingCopy_; }
-    void SetWorkingCopyFile(const std::string& path) { workingCopy_ = path; }
+    // Names the working copy, which this process claims as its owner for as
+    // long as it works on it (WorkingCopyOwner.h).
+    void SetWorkingCopyFile(const std::string& path);
     // Deletes the working copy with the commit log beside it (errors
-    // ignored) and forgets its name.
+    // ignored), gives up the claim and forgets its name.
     void DeleteWorkingCopy();
 
     // ---- what features ask of the open document ----
@@ -144,6 +147,7 @@ public:
 private:
     DocumentWindow& host_;
     std::string fileName_, folder_, sceneName_, workingCopy_;
+    std::unique_ptr<WorkingCopyOwner> owner_;
     bool changed_ = false;
     com::Ref<dao::Workspace> workspace_;
     bool viewsHaveScene_ = false;

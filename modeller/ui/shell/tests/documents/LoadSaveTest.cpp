@@ -2,6 +2,7 @@
 
 #include "documents/NewDocuments.h"
 #include "documents/RecentFiles.h"
+#include "documents/testing/OwnerProcesses.h"
 
 #include <dao/testing/FaultVfs.h>
 #include <dao/testing/IntegrityCheck.h>
@@ -78,6 +79,7 @@ TEST_F(DocumentTest, LoadStates) {
         if (c.recover) {
             const std::string crashed = Temp() + "/~RecoverZTR77.tmp";
             fs::copy_file(dir.file("Castle.ZTR"), crashed, fs::copy_options::overwrite_existing);
+            documents::testing::LeaveOwnerGone(crashed);
             Put("RecoveryFile", crashed);
             prompts->AnswerMsgBox(win::vbYes);
         }
@@ -133,6 +135,7 @@ TEST_F(DocumentTest, RecoveryAnswersAndForeignRecoveryFiles) {
 
     // No: the old copy goes without a word; the command-line file opens.
     fs::copy_file(scene, crashed);
+    documents::testing::LeaveOwnerGone(crashed);
     Put("RecoveryFile", crashed);
     prompts->AnswerMsgBox(win::vbNo);
     ASSERT_TRUE(Start(scene));
@@ -145,6 +148,7 @@ TEST_F(DocumentTest, RecoveryAnswersAndForeignRecoveryFiles) {
     // Yes with the file gone: told, and the start goes on as asked.
     prompts = std::make_shared<win::testing::ScriptedPromptService>();
     win::SetPromptService(prompts);
+    documents::testing::LeaveOwnerGone(crashed);
     Put("RecoveryFile", crashed);
     prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
     ASSERT_TRUE(Start(scene));
