@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -149,6 +150,27 @@ TEST_F(XFileTest, SaveFlagsLeaveOutWhatIsNotAsked) {
     EXPECT_NE(text.find("MeshMaterialList"), std::string::npos);
     EXPECT_EQ(text.find("TextureFilename"), std::string::npos);
     EXPECT_EQ(ErrorOf([&] { m->Save(Path("b.x"), XFileFormat::Binary); }), err::NotSupported);
+}
+
+// Every name the system allows, and a link that stays a link.
+TEST_F(XFileTest, LongNamesAndLinksAreWritten) {
+    auto m = MakeCube();
+    const std::string longest = Path((std::string(253, 'x') + ".x").c_str());
+    m->Save(longest);
+    MeshBuilder back;
+    back.Load(longest);
+    EXPECT_EQ(back.GetFaceCount(), m->GetFaceCount());
+
+    m->Save(Path("real.x"));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(Path("real.x")), dir.filePath("link.x")));
+    m->SetVertex(0, 5, 5, 5);
+    m->Save(Path("link.x"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.x")).isSymLink());
+    back.Load(Path("real.x"));
+    EXPECT_EQ(back.GetVertexCount(), m->GetVertexCount());
+    EXPECT_EQ(Read(Path("real.x")), Read(Path("link.x")));
+    EXPECT_NE(Read(Path("real.x")).find("5.0;5.0;5.0;"), std::string::npos)
+        << Read(Path("real.x")).substr(0, 400);
 }
 
 TEST_F(XFileTest, AFailedSaveKeepsTheOldFile) {
