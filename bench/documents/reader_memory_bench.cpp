@@ -16,8 +16,8 @@
 //   the run. In smoke mode each file is small and read once.
 #include <bench/RunStats.h>
 
-#include "../../modeller/ui/documents/src/ReaderMemory.h"
-#include "../../modeller/ui/documents/src/StudioChunks.h"
+#include <documents/ReaderMemory.h>
+#include <documents/StudioChunks.h>
 #include "documents/testing/StudioBytes.h"
 
 #include <convert/FromLibrary.h>

@@ -20,7 +20,7 @@
 // at BYTES (the converter's bound for the file; without it, the bound for a
 // file of its size and of no kind known) and ends with status 71 when that
 // runs out, and writes no core file.
-#include "../src/ReaderMemory.h"
+#include "documents/ReaderMemory.h"
 
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>

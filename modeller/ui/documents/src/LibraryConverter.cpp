@@ -6,7 +6,7 @@
 // the first converted file, not with the program.
 #include "ConverterModule.h"
 #include "ReadInChild.h"
-#include "StudioChunks.h"
+#include "documents/StudioChunks.h"
 
 #include <convert/FromLibrary.h>
 #include <convert/LibraryTriangles.h>

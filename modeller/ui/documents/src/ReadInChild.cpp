@@ -1,6 +1,6 @@
 #include "ReadInChild.h"
 
-#include "ReaderMemory.h"
+#include "documents/ReaderMemory.h"
 
 #include <com/RunInChild.h>
 #include <util/FileNumbers.h>

@@ -7,7 +7,7 @@
 // file is read once.
 #pragma once
 
-#include "ReaderMemory.h"
+#include "documents/ReaderMemory.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "ReaderMemory.h"
+#include "documents/ReaderMemory.h"
 
 #include <unistd.h>
 

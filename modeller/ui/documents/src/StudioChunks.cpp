@@ -1,4 +1,4 @@
-#include "StudioChunks.h"
+#include "documents/StudioChunks.h"
 
 #include <cstring>
 #include <vector>

@@ -1,7 +1,7 @@
 // Damaged LightWave, trueSpace and DXF files through the converter: the
 // model library stops the process on some of them (an assertion's abort);
 // the converter refuses them with the reason and the program goes on.
-#include "../src/ReaderMemory.h"
+#include "documents/ReaderMemory.h"
 #include "DocumentsFixture.h"
 #include "documents/ModelConverter.h"
 

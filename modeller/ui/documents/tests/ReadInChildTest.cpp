@@ -2,7 +2,7 @@
 // its own: a reader that never ends is stopped at its limit and the read
 // refused with a message that says so.
 #include "../src/ReadInChild.h"
-#include "../src/ReaderMemory.h"
+#include "documents/ReaderMemory.h"
 
 #include <com/RunInChild.h>
 #include <com/testing/CommaLocale.h>
@@ -77,7 +77,7 @@ TEST(ReadInChild, AReaderThatCannotAnswerRefusesTheRead) {
 TEST(ReadInChild, TheScaleReachesTheReaderWhateverTheLocale) {
     com::testing::TempDir dir;
     const std::string reader = dir.file("reader"), given = dir.file("given");
-    std::ofstream(reader) << "#!/bin/sh\nprintf '%s\\n' \"$3\" >> '" << given << "'\n";
+    std::ofstream(reader) << "#!/bin/sh\nprintf '%s\\n' \"$4\" >> '" << given << "'\n";
     ASSERT_EQ(::chmod(reader.c_str(), 0700), 0);
     const double scales[] = {2.5, 0.01, 1.0 / 3, -1e-7, 1};
     {

@@ -2,7 +2,7 @@
 // models come in are given the room the model library takes for them; only
 // a share of the machine's memory stops them, and the message then names
 // that bound.
-#include "../src/ReaderMemory.h"
+#include "documents/ReaderMemory.h"
 #include "DocumentsFixture.h"
 #include "documents/ModelConverter.h"
 #include "documents/testing/StudioBytes.h"
