@@ -283,9 +283,9 @@ TEST(EndToEndMux, ProgramStreamAndVideoCdDemuxAndArriveOnTime) {
         ASSERT_EQ(parsed.error, "");
         const std::string video = path + ".video";
         std::string log;
-        ASSERT_EQ(harness::run_command("ffmpeg -v error -nostdin -y -i " + path +
-                                           " -map 0:v -c copy -f rawvideo " + video,
-                                       &log),
+        ASSERT_EQ(harness::run_command("ffmpeg -v error -nostdin -y -i {} -map 0:v -c copy -f "
+                                       "rawvideo {}",
+                                       {path, video}, &log),
                   0)
             << log;
         EXPECT_TRUE(read_file(video) == parsed.video) << "the demultiplexed video differs";

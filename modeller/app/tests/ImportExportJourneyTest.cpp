@@ -4,6 +4,7 @@
 #include "ModelTool.h"
 
 #include <ZintraSG/ZintraFace2.h>
+#include <com/testing/RunProgram.h>
 #include <dao/testing/FaultVfs.h>
 #include <documents/ModelFormats.h>
 #include <rm/Math.h>
@@ -776,8 +777,9 @@ TEST_F(JourneyTest, ShockwaveAndFlightSimulatorExportsThroughTheirConverters) {
     const auto standIn = [&](const std::string& name, const std::string& input,
                              const std::string& result) {
         const std::string path = dir.file(name + ".sh");
-        std::ofstream(path) << "#!/bin/sh\ncp " << input << " '" << dir.file(name + ".in")
-                            << "'\necho made > " << result << "\n";
+        std::ofstream(path) << "#!/bin/sh\ncp " << input << " "
+                            << com::testing::ShellQuote(dir.file(name + ".in")) << "\necho made > "
+                            << result << "\n";
         ::chmod(path.c_str(), 0755);
         return path;
     };
