@@ -258,7 +258,8 @@ TEST(OutsideReaders, TheVrmlBrowserDrawsExtrusionsAndGridsAsTheyAreRead) {
     const auto draw = com::testing::RunProgram(
         {"timeout", "300", "xvfb-run", "-a", "-s", "-screen 0 640x480x24 -nolisten tcp", "sh",
          (folder / "draw.sh").string()},
-        {.errIntoOut = true});
+        // xvfb-run splits the name of its own temp folder at each space.
+        {.env = {{"TMPDIR", "/tmp"}}, .errIntoOut = true});
     ASSERT_EQ(draw.status, 0) << draw.out;
     // The pixels that differ between two pictures.
     const auto differing = [&](const std::string& a, const std::string& b) {
