@@ -668,7 +668,8 @@ TEST_F(JourneyTest, DirectXModelExportsWholeToDirectXAndPOVRay) {
     options.workingFolder = dir.file("");
     options.timeout = std::chrono::seconds(120);
     const auto render = win::ShellAndWait(
-        "povray", {pov, "+W64", "+H48", "-D", "+L" + kModels + "X", "+O" + dir.file("wuson.png")},
+        // Names in its folder: the renderer splits a path at a blank.
+        "povray", {"wuson.pov", "+W64", "+H48", "-D", "+L" + kModels + "X", "+Owuson.png"},
         options);
     EXPECT_EQ(render.exitCode, 0);
     EXPECT_TRUE(win::FileExists(dir.file("wuson.png")));
