@@ -24,10 +24,11 @@ extern char** environ;
 namespace com::testing {
 
 struct RunOptions {
-    std::string folder;                                    // working folder; empty: the test's
-    std::vector<std::pair<std::string, std::string>> env;  // set or replaced for the program
-    std::string input;                                     // its standard input, then end of file
-    bool errIntoOut = false;                               // standard error into `out`
+    // Each initialised, so that a designated initializer may leave any out.
+    std::string folder{};                                    // working folder; empty: the test's
+    std::vector<std::pair<std::string, std::string>> env{};  // set or replaced for the program
+    std::string input{};                                     // standard input, then its end
+    bool errIntoOut = false;                                 // standard error into `out`
 };
 
 struct RunResult {
@@ -128,8 +129,7 @@ inline RunResult RunProgram(const std::vector<std::string>& words, const RunOpti
     std::string* sinks[2] = {&result.out, &result.err};
     // A program that has gone before reading all of its input leaves a pipe
     // that would raise SIGPIPE here.
-    struct sigaction ignore {
-    }, previous{};
+    struct sigaction ignore = {}, previous = {};
     ignore.sa_handler = SIG_IGN;
     if (input >= 0) ::sigaction(SIGPIPE, &ignore, &previous);
     const bool restore = input >= 0;
