@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -316,9 +317,15 @@ TEST_F(EncodeJourney, FileKeysAndAHandOverFromAnotherFolder) {
                               "encode-journey-keys-saved-as"));
     const std::string text = test::read_all(handed);
     EXPECT_NE(text.find("\njobs 2\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\npath " + dir.file("other/clipB.avi") + "\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\npath " + dir.file("other/bad%FF%1B[31m.avi") + "\n"), std::string::npos)
-        << text;
+    // The list's text escapes a blank, a control byte, % and bytes beyond ASCII.
+    std::string other;
+    for (const unsigned char c : dir.file("other")) {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+        other += c <= ' ' || c == '%' || c >= 127 ? std::string(escaped) : std::string(1, char(c));
+    }
+    EXPECT_NE(text.find("\npath " + other + "/clipB.avi\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\npath " + other + "/bad%FF%1B[31m.avi\n"), std::string::npos) << text;
 
     // Ctrl+O opens the list typed into its dialog.
     x.Keys({"ctrl+o"});

@@ -575,8 +575,8 @@ TEST_F(SpiderJourney, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
     options.workingFolder = dir.file("");
     options.timeout = std::chrono::seconds(120);
     const auto render = win::ShellAndWait(
-        "povray",
-        {pov, "+W64", "+H48", "-D", "+L" + kModels + "OBJ", "+O" + dir.file("spider.png")},
+        // Names in its folder: the renderer splits a path at a blank.
+        "povray", {"spider.pov", "+W64", "+H48", "-D", "+L" + kModels + "OBJ", "+Ospider.png"},
         options);
     EXPECT_EQ(render.exitCode, 0);
     EXPECT_TRUE(win::FileExists(dir.file("spider.png")));
