@@ -199,7 +199,7 @@ protected:
     }
 
     // The other user passes through it to the program and its home.
-    com::testing::TempDir dir{"object library é", com::testing::TempBaseOthersCanPass()};
+    com::testing::TempDir dir{"object library", com::testing::TempBaseOthersCanPass()};
     const std::string bin = dir.file("bin"), home = dir.file("home");
     std::string shipped, own;
     XSession x{home};  // stopped before the folder goes
