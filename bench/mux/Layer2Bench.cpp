@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <com/testing/RunProgram.h>
+
 #include "bench/RunStats.h"
 #include "vireo/audio/audio.h"
 #include "vireo/audio/l2.h"
@@ -87,16 +89,19 @@ std::vector<int16_t> readWav(const std::string& path) {
     return pcm;
 }
 
-benchstats::Sample run(const std::string& command) {
-    return benchstats::Measure(
-        [&] { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; });
+// A program with its words, what it writes unread.
+benchstats::Sample run(const std::vector<std::string>& words) {
+    return benchstats::Measure([&] { return com::testing::RunProgram(words).ok(); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // The coder as a program: --encode in.wav out.mp2
-    if (argc == 4 && std::strcmp(argv[1], "--encode") == 0) {
+    // Any other count of words is refused: taken for the benchmark, each run
+    // would start the benchmark again.
+    if (argc > 1 && std::strcmp(argv[1], "--encode") == 0) {
+        if (argc != 4) return 2;
         const std::vector<int16_t> pcm = readWav(argv[2]);
         if (pcm.empty()) return 1;
         ours(pcm, 44100, argv[3]);
@@ -117,12 +122,16 @@ int main(int argc, char** argv) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::vector<benchstats::Runs> r = benchstats::Alternate(
         runs,
-        {[&] { return run("'" + self + "' --encode " + wav + " " + (dir / "ours.mp2").string()); },
-         [&] {
-             return run("ffmpeg -nostdin -y -i " + wav + " -c:a mp2 -b:a 224k " +
-                        (dir / "ffmpeg.mp2").string());
+        {[&] {
+             return run({self, "--encode", wav, (dir / "ours.mp2").string()});
          },
-         [&] { return run("twolame -b 224 " + wav + " " + (dir / "twolame.mp2").string()); },
+         [&] {
+             return run({"ffmpeg", "-nostdin", "-y", "-i", wav, "-c:a", "mp2", "-b:a", "224k",
+                         (dir / "ffmpeg.mp2").string()});
+         },
+         [&] {
+             return run({"twolame", "-b", "224", wav, (dir / "twolame.mp2").string()});
+         },
          [&] {
              return benchstats::Measure([&] { ours(pcm, rate, (dir / "in-memory.mp2").string()); });
          }});

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -42,9 +43,9 @@ Quality measure(const std::string& stream, const std::string& dir,
                 const std::vector<planes_420>& source) {
     const std::string out = dir + "/decoded.yuv";
     std::string messages;
-    if (run_command("ffmpeg -nostdin -v error -i '" + stream +
-                        "' -fps_mode passthrough -f rawvideo -pix_fmt yuv420p -y '" + out + "'",
-                    &messages) != 0) {
+    if (run_command("ffmpeg -nostdin -v error -i {} -fps_mode passthrough -f rawvideo -pix_fmt "
+                    "yuv420p -y {}",
+                    {stream, out}, &messages) != 0) {
         std::fprintf(stderr, "decode failed: %s\n", messages.c_str());
         std::exit(1);
     }
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
                    bytes.size(), coded, measure(out, dir, reference));
         }
     }
-    run_command("rm -rf '" + dir + "'", nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
     return 0;
 }

@@ -43,7 +43,9 @@ namespace {
 // The child's side: prints "<wall> <cpu> <wall> <cpu>" in seconds, of the
 // refused writes and of the write that saves them.
 int Child(const std::string& refusal, const std::string& spread, int n) {
-    com::testing::TempDir dir("settings-bench");
+    // Where the user without root's rights may pass, wherever TMPDIR lies:
+    // the writes are refused by the folder's mode alone.
+    com::testing::TempDir dir("settings-bench", com::testing::TempBaseOthersCanPass());
     const fs::path root = dir.path() / "config";
     win::SetSettingsRoot(root.string());
     win::SaveSetting("Zintra", "Application", "Stored", "1");

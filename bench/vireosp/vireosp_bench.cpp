@@ -13,15 +13,18 @@
 #include <string>
 #include <vector>
 
+#include <com/testing/RunProgram.h>
+
 #include "bench/RunStats.h"
 
 namespace {
 
-// Runs a command; a failure ends the benchmark.
-void Run(const std::string& command) {
-    const int rc = std::system(command.c_str());
-    if (rc != 0) {
-        std::fprintf(stderr, "failed (%d): %s\n", rc, command.c_str());
+// Runs a program with its words; a failure ends the benchmark.
+void Run(const std::vector<std::string>& words, const com::testing::RunOptions& options = {}) {
+    const auto r = com::testing::RunProgram(words, options);
+    if (!r.ok()) {
+        std::fprintf(stderr, "failed (%d): %s\n%s", r.status,
+                     com::testing::ShellLine(words).c_str(), r.err.c_str());
         std::exit(1);
     }
 }
@@ -42,19 +45,24 @@ int main() {
            "Ternwood\\Vireo%20Studio\\template\\0\\Audio%20out=@ByteArray(dword:0)\n"
            "Ternwood\\Vireo%20Studio\\template\\0\\Vaf%20out=@ByteArray(dword:0)\n"
            "Ternwood\\Vireo%20Studio\\template\\0\\CBR%20bitrate=@ByteArray(dword:6000)\n";
-    Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=720x576:rate=25:duration=10 -c:v "
-        "mjpeg -q:v 2 " +
-        d + "/clip.avi");
-    const std::string ours = "cd " + d + " && ZINTRA_CONFIG_DIR=" + d + "/config " +
-                             ZINTRA_BIN_DIR + "/vireosp clip.avi -batch >/dev/null 2>&1";
-    const std::string theirs =
-        "ffmpeg -nostdin -v error -y -threads 2 -i " + d +
-        "/clip.avi -an -c:v mpeg2video -threads 2 -b:v 6000k -minrate 6000k -maxrate 6000k "
-        "-bufsize 1835k -g 15 -bf 2 " +
-        d + "/peer.m2v";
-    const std::vector<benchstats::Runs> r =
-        benchstats::Alternate(5, {[&] { return benchstats::Measure([&] { Run(ours); }); },
-                                  [&] { return benchstats::Measure([&] { Run(theirs); }); }});
+    using com::testing::Words;
+    Run(
+        Words("ffmpeg -nostdin -v error -y -f lavfi -i "
+              "testsrc2=size=720x576:rate=25:duration=10 -c:v mjpeg -q:v 2 {}",
+              {d + "/clip.avi"}));
+    const auto ours = [&] {
+        Run({std::string(ZINTRA_BIN_DIR) + "/vireosp", "clip.avi", "-batch"},
+            {.folder = d, .env = {{"ZINTRA_CONFIG_DIR", d + "/config"}}});
+    };
+    const auto theirs = [&] {
+        Run(
+            Words("ffmpeg -nostdin -v error -y -threads 2 -i {} -an -c:v mpeg2video -threads 2 "
+                  "-b:v 6000k -minrate 6000k -maxrate 6000k -bufsize 1835k -g 15 -bf 2 {}",
+                  {d + "/clip.avi", d + "/peer.m2v"}));
+    };
+    const std::vector<benchstats::Runs> r = benchstats::Alternate(
+        5,
+        {[&] { return benchstats::Measure(ours); }, [&] { return benchstats::Measure(theirs); }});
     benchstats::PrintLoad();
     std::printf("vireosp -batch       %s s\n", benchstats::WallCpu(r[0], 3).c_str());
     std::printf("ffmpeg mpeg2video    %s s\n", benchstats::WallCpu(r[1], 3).c_str());

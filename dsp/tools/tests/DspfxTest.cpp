@@ -1,5 +1,6 @@
 #include <sndfile.h>
 
+#include <com/testing/RunProgram.h>
 #include <com/testing/TempDir.h>
 #include <gtest/gtest.h>
 
@@ -33,18 +34,20 @@ fs::path Dir() {
     return dir;
 }
 
-Result Dspfx(const std::string& args) {
-    std::string exe = (fs::path(ZINTRA_BIN_DIR) / "dspfx").string();
-    fs::path err = Dir() / "stderr.txt";
+using Args = std::vector<std::string>;
+using com::testing::Joined;
+using com::testing::Words;
+
+Result Dspfx(const Args& args) {
     // Bounded, so that a run that would never end fails instead.
-    std::string cmd = "timeout -k 5 120 " + exe + " " + args + " 2>" + err.string() + " >/dev/null";
-    int rc = std::system(cmd.c_str());
-    std::ifstream e(err);
-    std::string text((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
+    const auto run = com::testing::RunProgram(
+        Joined({"timeout", "-k", "5", "120", (fs::path(ZINTRA_BIN_DIR) / "dspfx").string()}, args));
+    const std::string& text = run.err;
+    const std::string shown = com::testing::ShellLine(args);
     // Under the sanitizers a fault shows here, whatever the exit code says.
-    EXPECT_EQ(text.find("runtime error:"), std::string::npos) << args << ": " << text;
-    EXPECT_EQ(text.find("Sanitizer"), std::string::npos) << args << ": " << text;
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, text};
+    EXPECT_EQ(text.find("runtime error:"), std::string::npos) << shown << ": " << text;
+    EXPECT_EQ(text.find("Sanitizer"), std::string::npos) << shown << ": " << text;
+    return {run.status, text};
 }
 
 template <class T>
@@ -81,8 +84,14 @@ std::vector<T> ReadWav(const fs::path& p, SF_INFO& info) {
     return v;
 }
 
-void Sox(const std::string& args) {
-    ASSERT_EQ(std::system(("sox -q " + args).c_str()), 0) << args;
+void Sox(const Args& args) {
+    const auto run = com::testing::RunProgram(Joined({"sox", "-q"}, args));
+    ASSERT_EQ(run.status, 0) << com::testing::ShellLine(args) << ": " << run.err;
+}
+
+// Fixed words, the file, fixed words.
+void Sox(const std::string& before, const std::string& file, const std::string& after) {
+    Sox(Words(before + " {} " + after, {file}));
 }
 
 std::string P(const std::string& name) {
@@ -100,11 +109,11 @@ std::vector<std::vector<short>> Channels(const fs::path& p) {
 
 // The same noise in every channel of a 16-bit file.
 void SameNoise(const std::string& name, int channels, int rate, double seconds) {
-    Sox("-n -r " + std::to_string(rate) + " -c 1 -b 16 " + P("mono.wav") + " synth " +
-        std::to_string(seconds) + " whitenoise vol 0.3");
+    Sox({"-n", "-r", std::to_string(rate), "-c", "1", "-b", "16", P("mono.wav"), "synth",
+         std::to_string(seconds), "whitenoise", "vol", "0.3"});
     std::string remix;
     for (int c = 0; c < channels; ++c) remix += " 1";
-    Sox(P("mono.wav") + " " + P(name) + " remix" + remix);
+    Sox(Joined({P("mono.wav"), P(name), "remix"}, Words(remix)));
 }
 
 // A raw impulse: 20000 frames of a decaying alternating click, left channel only.
@@ -127,7 +136,7 @@ TEST(Dspfx, PassesAudioThroughUnchangedWithNoEffect) {
     std::vector<short> s16(2 * 5000);
     for (size_t i = 0; i < s16.size(); ++i) s16[i] = static_cast<short>(i * 7919 % 60000 - 30000);
     WriteWav(Dir() / "a.wav", 2, 44100, SF_FORMAT_PCM_16, s16);
-    ASSERT_EQ(Dspfx((Dir() / "a.wav").string() + " " + (Dir() / "b.wav").string()).code, 0);
+    ASSERT_EQ(Dspfx({P("a.wav"), P("b.wav")}).code, 0);
     SF_INFO info;
     EXPECT_EQ(ReadWav<short>(Dir() / "b.wav", info), s16);
 
@@ -135,7 +144,7 @@ TEST(Dspfx, PassesAudioThroughUnchangedWithNoEffect) {
     for (size_t i = 0; i < s24.size(); ++i)
         s24[i] = static_cast<int>((i * 104729 % 16000000) - 8000000) * 256;
     WriteWav(Dir() / "c.wav", 6, 48000, SF_FORMAT_PCM_24, s24);
-    ASSERT_EQ(Dspfx((Dir() / "c.wav").string() + " " + (Dir() / "d.wav").string()).code, 0);
+    ASSERT_EQ(Dspfx({P("c.wav"), P("d.wav")}).code, 0);
     EXPECT_EQ(ReadWav<int>(Dir() / "d.wav", info), s24);
     EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24);
     EXPECT_EQ(info.channels, 6);
@@ -144,7 +153,7 @@ TEST(Dspfx, PassesAudioThroughUnchangedWithNoEffect) {
 TEST(Dspfx, OutputPrecisionAndEffectsFromSettings) {
     std::vector<short> s16(2 * 4096, 1000);
     WriteWav(Dir() / "e.wav", 2, 44100, SF_FORMAT_PCM_16, s16);
-    auto r = Dspfx("--set 3=3 " + (Dir() / "e.wav").string() + " " + (Dir() / "f.wav").string());
+    auto r = Dspfx({"--set", "3=3", P("e.wav"), P("f.wav")});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(r.err.empty());
     SF_INFO info;
@@ -153,8 +162,7 @@ TEST(Dspfx, OutputPrecisionAndEffectsFromSettings) {
     ASSERT_EQ(f.size(), s16.size());
     EXPECT_FLOAT_EQ(f[100], 1000.0f / 32768.0f);
 
-    r = Dspfx((Dir() / "e.wav").string() + " " + (Dir() / "g.wav").string() +
-              " --set 105=1 --set 1201=1.0");
+    r = Dspfx({P("e.wav"), P("g.wav"), "--set", "105=1", "--set", "1201=1.0"});
     ASSERT_EQ(r.code, 0) << r.err;
     auto g = ReadWav<short>(Dir() / "g.wav", info);
     ASSERT_EQ(g.size(), s16.size());
@@ -165,7 +173,7 @@ TEST(Dspfx, RefusalsAreClearAndLeaveTheTargetAlone) {
     std::ofstream(Dir() / "keep.wav") << "precious";
     struct Case {
         const char* what;
-        std::string args;
+        Args args;
         const char* message;
     };
     std::vector<short> mono(1000, 5);
@@ -176,13 +184,12 @@ TEST(Dspfx, RefusalsAreClearAndLeaveTheTargetAlone) {
     WriteWav(Dir() / "e.wav", 2, 44100, SF_FORMAT_PCM_16, std::vector<short>(2000, 3));
     const std::string keep = (Dir() / "keep.wav").string();
     Case cases[] = {
-        {"mono", (Dir() / "mono.wav").string() + " " + keep, "refused the format"},
-        {"8-bit", (Dir() / "u8.wav").string() + " " + keep, "refused the format"},
-        {"not audio", (Dir() / "junk.wav").string() + " " + keep, "cannot read"},
-        {"missing", (Dir() / "none.wav").string() + " " + keep, "cannot read"},
-        {"bad setting", (Dir() / "mono.wav").string() + " " + keep + " --set 105", "ID=VALUE"},
-        {"refused value", (Dir() / "e.wav").string() + " " + keep + " --set 0=20",
-         "refused the value"},
+        {"mono", {P("mono.wav"), keep}, "refused the format"},
+        {"8-bit", {P("u8.wav"), keep}, "refused the format"},
+        {"not audio", {P("junk.wav"), keep}, "cannot read"},
+        {"missing", {P("none.wav"), keep}, "cannot read"},
+        {"bad setting", {P("mono.wav"), keep, "--set", "105"}, "ID=VALUE"},
+        {"refused value", {P("e.wav"), keep, "--set", "0=20"}, "refused the value"},
     };
     for (const auto& c : cases) {
         auto r = Dspfx(c.args);
@@ -193,26 +200,23 @@ TEST(Dspfx, RefusalsAreClearAndLeaveTheTargetAlone) {
         k >> text;
         EXPECT_EQ(text, "precious") << c.what;
     }
-    EXPECT_EQ(Dspfx("--help").code, 0);
-    EXPECT_EQ(Dspfx("only-one.wav").code, 2);
+    EXPECT_EQ(Dspfx({"--help"}).code, 0);
+    EXPECT_EQ(Dspfx({"only-one.wav"}).code, 2);
 }
 
 #ifdef DSPFX_PAGES
 TEST(Dspfx, PagesOptionIsDocumentedAndChecksItsInputFirst) {
     std::string exe = (fs::path(ZINTRA_BIN_DIR) / "dspfx").string();
-    FILE* p = ::popen((exe + " --help").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string help;
-    char buf[256];
-    while (size_t n = std::fread(buf, 1, sizeof buf, p)) help.append(buf, n);
-    EXPECT_EQ(::pclose(p), 0);
+    const auto run = com::testing::RunProgram({exe, "--help"});
+    const std::string& help = run.out;
+    EXPECT_EQ(run.status, 0);
     EXPECT_NE(help.find("--pages"), std::string::npos) << help;
 
     // Refusals come before the frame would open, so none of these waits.
-    auto r = Dspfx("--pages --set 0=20");
+    auto r = Dspfx({"--pages", "--set", "0=20"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("refused the value"), std::string::npos) << r.err;
-    r = Dspfx("--pages " + (Dir() / "none.wav").string() + " " + (Dir() / "out.wav").string());
+    r = Dspfx({"--pages", P("none.wav"), P("out.wav")});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
 }
@@ -221,21 +225,22 @@ TEST(Dspfx, PagesOptionIsDocumentedAndChecksItsInputFirst) {
 TEST(Dspfx, SettingsReachEveryChannelOfASixChannelFile) {
     SameNoise("six.wav", 6, 48000, 0.5);
     WriteImpulse("ir.raw");
-    const std::string in = P("six.wav") + " " + P("out.wav") + " ";
+    const Args in = {P("six.wav"), P("out.wav")};
     struct Case {
         const char* what;
-        std::string set, without;  // the settings, and the same without the one under test
+        Args set, without;  // the settings, and the same without the one under test
     } cases[] = {
-        {"echo preset", "--set 5=28789 --set 105=1 --set 1203=3", "--set 5=28789 --set 105=1"},
-        {"loaded impulse", "--set 107=1 --set 1412=" + P("ir.raw"), "--set 107=1"},
+        {"echo preset", Words("--set 5=28789 --set 105=1 --set 1203=3"),
+         Words("--set 5=28789 --set 105=1")},
+        {"loaded impulse", {"--set", "107=1", "--set", "1412=" + P("ir.raw")}, {"--set", "107=1"}},
     };
     for (const auto& c : cases) {
-        auto r = Dspfx(in + c.set);
+        auto r = Dspfx(Joined(in, c.set));
         ASSERT_EQ(r.code, 0) << c.what << ": " << r.err;
         auto with = Channels(Dir() / "out.wav");
         ASSERT_EQ(with.size(), 6u);
         for (int ch = 1; ch < 6; ++ch) EXPECT_EQ(with[ch], with[0]) << c.what << ", channel " << ch;
-        ASSERT_EQ(Dspfx(in + c.without).code, 0);
+        ASSERT_EQ(Dspfx(Joined(in, c.without)).code, 0);
         EXPECT_NE(Channels(Dir() / "out.wav")[5], with[5]) << c.what << " made no difference";
     }
 }
@@ -245,7 +250,8 @@ TEST(Dspfx, ChannelSelectionReachesThoseChannelsAlone) {
     SameNoise("four.wav", 4, 48000, 0.3);
     auto six = Channels(Dir() / "six.wav"), four = Channels(Dir() / "four.wav");
     // The low-frequency channel muted.
-    auto r = Dspfx(P("six.wav") + " " + P("out.wav") + " --set 110=1 --set 1704=8 --set 1703=1");
+    auto r =
+        Dspfx(Joined({P("six.wav"), P("out.wav")}, Words("--set 110=1 --set 1704=8 --set 1703=1")));
     ASSERT_EQ(r.code, 0) << r.err;
     auto out = Channels(Dir() / "out.wav");
     ASSERT_EQ(out.size(), 6u);
@@ -256,7 +262,8 @@ TEST(Dspfx, ChannelSelectionReachesThoseChannelsAlone) {
             EXPECT_EQ(out[ch], six[ch]) << "channel " << ch;
     }
     // The rear pair of a 4-channel file at twice the gain.
-    r = Dspfx(P("four.wav") + " " + P("out.wav") + " --set 110=1 --set 1704=48 --set 1701=2.0");
+    r = Dspfx(
+        Joined({P("four.wav"), P("out.wav")}, Words("--set 110=1 --set 1704=48 --set 1701=2.0")));
     ASSERT_EQ(r.code, 0) << r.err;
     out = Channels(Dir() / "out.wav");
     ASSERT_EQ(out.size(), 4u);
@@ -269,13 +276,13 @@ TEST(Dspfx, ChannelSelectionReachesThoseChannelsAlone) {
 }
 
 TEST(Dspfx, OutputAsLongAsTheInputWithItsTail) {
-    Sox("-n -r 44100 -c 2 -b 16 " + P("st.wav") + " synth 3 whitenoise vol 0.3");
+    Sox("-n -r 44100 -c 2 -b 16", P("st.wav"), "synth 3 whitenoise vol 0.3");
     SameNoise("six.wav", 6, 48000, 3);
     for (const char* file : {"st.wav", "six.wav"}) {
         auto in = Channels(Dir() / file);
         const size_t n = in[0].size();
         for (const char* set : {"", "--set 100=1", "--set 4=28789"}) {
-            auto r = Dspfx(P(file) + " " + P("out.wav") + " " + set);
+            auto r = Dspfx(Joined({P(file), P("out.wav")}, Words(set)));
             ASSERT_EQ(r.code, 0) << file << " " << set << ": " << r.err;
             auto out = Channels(Dir() / "out.wav");
             ASSERT_EQ(out[0].size(), n) << file << " " << set;
@@ -297,7 +304,7 @@ TEST(Dspfx, OutputAsLongAsTheInputWithItsTail) {
 }
 
 TEST(Dspfx, OutOfRangeValuesAreRefused) {
-    Sox("-n -r 44100 -c 2 -b 16 " + P("st.wav") + " synth 0.2 whitenoise vol 0.3");
+    Sox("-n -r 44100 -c 2 -b 16", P("st.wav"), "synth 0.2 whitenoise vol 0.3");
     std::ofstream(Dir() / "keep.wav") << "precious";
     const std::vector<std::pair<int, std::vector<const char*>>> table = {
         {0, {"20", "-1"}},
@@ -333,8 +340,8 @@ TEST(Dspfx, OutOfRangeValuesAreRefused) {
     for (const auto& [id, values] : table)
         for (const char* v : values) {
             const std::string set = "--set " + std::to_string(id) + "=" + v;
-            auto r =
-                Dspfx("--set 4=28789 --set 110=1 " + set + " " + P("st.wav") + " " + P("keep.wav"));
+            auto r = Dspfx(
+                Joined(Words("--set 4=28789 --set 110=1 " + set), {P("st.wav"), P("keep.wav")}));
             EXPECT_EQ(r.code, 1) << set;
             EXPECT_NE(r.err.find("refused the value"), std::string::npos) << set << ": " << r.err;
         }
@@ -342,7 +349,7 @@ TEST(Dspfx, OutOfRangeValuesAreRefused) {
 }
 
 TEST(Dspfx, ImpulseFilesOtherThanSmallRegularFilesAreRefused) {
-    Sox("-n -r 48000 -c 4 -b 16 " + P("four.wav") + " synth 0.2 whitenoise vol 0.3");
+    Sox("-n -r 48000 -c 4 -b 16", P("four.wav"), "synth 0.2 whitenoise vol 0.3");
     {
         std::ofstream big(Dir() / "big.raw");  // sparse: takes no room
     }
@@ -358,8 +365,7 @@ TEST(Dspfx, ImpulseFilesOtherThanSmallRegularFilesAreRefused) {
                  {P("none.raw"), "No such file"}};
     for (const auto& c : cases) {
         // A read of a device or pipe would not end: the limit makes it fail instead.
-        auto r =
-            Dspfx("--set 107=1 --set 1412=" + c.path + " " + P("four.wav") + " " + P("out.wav"));
+        auto r = Dspfx({"--set", "107=1", "--set", "1412=" + c.path, P("four.wav"), P("out.wav")});
         EXPECT_EQ(r.code, 1) << c.path;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.path << ": " << r.err;
     }
@@ -367,10 +373,10 @@ TEST(Dspfx, ImpulseFilesOtherThanSmallRegularFilesAreRefused) {
 }
 
 TEST(Dspfx, UnsupportedRatesAreRefusedClearly) {
-    Sox("-n -r 384000 -c 4 -b 16 " + P("fast.wav") + " synth 0.05 sine 1000");
+    Sox("-n -r 384000 -c 4 -b 16", P("fast.wav"), "synth 0.05 sine 1000");
     std::ofstream(Dir() / "keep.wav") << "precious";
     for (const char* set : {"", "--set 103=1"}) {
-        auto r = Dspfx(P("fast.wav") + " " + P("keep.wav") + " " + set);
+        auto r = Dspfx(Joined({P("fast.wav"), P("keep.wav")}, Words(set)));
         EXPECT_EQ(r.code, 1);
         EXPECT_NE(r.err.find("sample rate of 384000 Hz, which the module does not support"),
                   std::string::npos)
@@ -380,8 +386,8 @@ TEST(Dspfx, UnsupportedRatesAreRefusedClearly) {
 }
 
 TEST(Dspfx, OutputReplacesOnlyWhatTheUserMayWrite) {
-    Sox("-n -r 44100 -c 2 -b 16 " + P("st.wav") + " synth 1 whitenoise vol 0.3");
-    const std::string in = P("st.wav") + " ";
+    Sox("-n -r 44100 -c 2 -b 16", P("st.wav"), "synth 1 whitenoise vol 0.3");
+    const Args in = {P("st.wav")};
     auto isWave = [](const fs::path& p) {
         SF_INFO info;
         return !ReadWav<short>(p, info).empty() && info.frames == 44100;
@@ -390,7 +396,7 @@ TEST(Dspfx, OutputReplacesOnlyWhatTheUserMayWrite) {
     fs::create_directories(Dir() / "real");
     std::ofstream(Dir() / "real" / "t.wav") << "old";
     fs::create_symlink("real/t.wav", Dir() / "link.wav");
-    auto r = Dspfx(in + P("link.wav"));
+    auto r = Dspfx(Joined(in, {P("link.wav")}));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(fs::is_symlink(Dir() / "link.wav"));
     EXPECT_TRUE(isWave(Dir() / "real" / "t.wav"));
@@ -398,7 +404,7 @@ TEST(Dspfx, OutputReplacesOnlyWhatTheUserMayWrite) {
     std::ofstream(Dir() / "private.wav") << "old";
     fs::permissions(Dir() / "private.wav", fs::perms::owner_read | fs::perms::owner_write);
     std::ofstream(Dir() / "private.wav.dspfx-tmp") << "mine";
-    ASSERT_EQ(Dspfx(in + P("private.wav")).code, 0);
+    ASSERT_EQ(Dspfx(Joined(in, {P("private.wav")})).code, 0);
     EXPECT_TRUE(isWave(Dir() / "private.wav"));
     EXPECT_EQ(fs::status(Dir() / "private.wav").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -406,7 +412,7 @@ TEST(Dspfx, OutputReplacesOnlyWhatTheUserMayWrite) {
     // A hard link is split, and the user is told so.
     std::ofstream(Dir() / "one.wav") << "old";
     fs::create_hard_link(Dir() / "one.wav", Dir() / "two.wav");
-    r = Dspfx(in + P("one.wav"));
+    r = Dspfx(Joined(in, {P("one.wav")}));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("had other hard links"), std::string::npos) << r.err;
     EXPECT_TRUE(isWave(Dir() / "one.wav"));
@@ -423,7 +429,7 @@ TEST(Dspfx, OutputReplacesOnlyWhatTheUserMayWrite) {
                    {P("real"), "not a regular file"},
                    {P("pipe"), "not a regular file"}};
     for (const auto& c : refused) {
-        r = Dspfx(in + c.out);
+        r = Dspfx(Joined(in, {c.out}));
         EXPECT_EQ(r.code, 1) << c.out;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.out << ": " << r.err;
     }
@@ -432,17 +438,16 @@ TEST(Dspfx, OutputReplacesOnlyWhatTheUserMayWrite) {
 }
 
 TEST(Dspfx, FailedWriteLeavesTheOldFileAndNoTemporary) {
-    Sox("-n -r 44100 -c 2 -b 16 " + P("st.wav") + " synth 2 whitenoise vol 0.3");
+    Sox("-n -r 44100 -c 2 -b 16", P("st.wav"), "synth 2 whitenoise vol 0.3");
     fs::create_directories(Dir() / "full");
     std::ofstream(Dir() / "full" / "out.wav") << "precious";
     // A file size limit stands in for a full disk: writes beyond it fail.
     const std::string exe = (fs::path(ZINTRA_BIN_DIR) / "dspfx").string();
-    const std::string cmd = "sh -c 'trap \"\" XFSZ; ulimit -f 64; exec " + exe + " " + P("st.wav") +
-                            " " + (Dir() / "full" / "out.wav").string() + "' 2>" + P("err.txt");
-    int rc = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << rc;
-    EXPECT_NE(ReadText(Dir() / "err.txt").find("cannot write"), std::string::npos)
-        << ReadText(Dir() / "err.txt");
+    const auto run =
+        com::testing::RunProgram({"sh", "-c", "trap '' XFSZ; ulimit -f 64; exec \"$@\"", "sh", exe,
+                                  P("st.wav"), P("full/out.wav")});
+    EXPECT_EQ(run.status, 1) << run.signal;
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
     EXPECT_EQ(ReadText(Dir() / "full" / "out.wav"), "precious");
     int files = 0;
     for (auto& e : fs::directory_iterator(Dir() / "full")) files += e.exists();
@@ -450,14 +455,14 @@ TEST(Dspfx, FailedWriteLeavesTheOldFileAndNoTemporary) {
 }
 
 TEST(Dspfx, SavedImpulseGoesOnlyToARegularFile) {
-    Sox("-n -r 44100 -c 2 -b 16 " + P("st.wav") + " synth 0.2 whitenoise vol 0.3");
+    Sox("-n -r 44100 -c 2 -b 16", P("st.wav"), "synth 0.2 whitenoise vol 0.3");
     WriteImpulse("ir.raw");
     fs::create_directories(Dir() / "real");
     std::ofstream(Dir() / "real" / "hall.nvl") << "old";
     fs::permissions(Dir() / "real" / "hall.nvl", fs::perms::owner_read | fs::perms::owner_write);
     fs::create_symlink("real/hall.nvl", Dir() / "hall-link");
-    const std::string load = "--set 1412=" + P("ir.raw") + " --set 1413=";
-    auto r = Dspfx(load + P("hall-link") + " " + P("st.wav") + " " + P("out.wav"));
+    const Args load = {"--set", "1412=" + P("ir.raw"), "--set"};
+    auto r = Dspfx(Joined(load, {"1413=" + P("hall-link"), P("st.wav"), P("out.wav")}));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(fs::is_symlink(Dir() / "hall-link"));
     EXPECT_EQ(ReadText(Dir() / "real" / "hall.nvl").substr(0, 3), "NVL");
@@ -465,7 +470,7 @@ TEST(Dspfx, SavedImpulseGoesOnlyToARegularFile) {
               fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(::mkfifo(P("pipe").c_str(), 0600), 0);
     for (const std::string& bad : {P("pipe"), P("real")}) {
-        r = Dspfx(load + bad + " " + P("st.wav") + " " + P("out.wav"));
+        r = Dspfx(Joined(load, {"1413=" + bad, P("st.wav"), P("out.wav")}));
         EXPECT_EQ(r.code, 1) << bad;
         EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
     }
@@ -504,7 +509,7 @@ TEST(Dspfx, SkippedEffectsOfWideInputAreNamed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.in) + " " + c.settings);
-        const Result r = Dspfx(std::string(c.settings) + " " + P(c.in) + " " + P("out.wav"));
+        const Result r = Dspfx(Joined(Words(c.settings), {P(c.in), P("out.wav")}));
         ASSERT_EQ(r.code, 0) << r.err;
         for (const std::string& text : c.named)
             EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
@@ -513,7 +518,7 @@ TEST(Dspfx, SkippedEffectsOfWideInputAreNamed) {
     }
     SF_INFO info;
     const Result r =
-        Dspfx("--set 103=1 --set 109=1 --set 110=1 " + P("w24.wav") + " " + P("o24.wav"));
+        Dspfx(Joined(Words("--set 103=1 --set 109=1 --set 110=1"), {P("w24.wav"), P("o24.wav")}));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(ReadWav<int>(Dir() / "o24.wav", info), s24);
 }
@@ -563,7 +568,7 @@ TEST(Dspfx, FileShorterThanItsHeaderIsSaidAndItsAudioKept) {
         SCOPED_TRACE(c.what);
         WriteClaimingWav(Dir() / "in.wav", c.claimed, c.actual, c.list);
         fs::remove(Dir() / "out.wav");
-        const Result r = Dspfx(P("in.wav") + " " + P("out.wav"));
+        const Result r = Dspfx({P("in.wav"), P("out.wav")});
         EXPECT_EQ(r.code, 0) << r.err;
         if (c.said) {
             EXPECT_EQ(r.err, "dspfx: warning: \"" + P("in.wav") + "\" ends early: its header " +

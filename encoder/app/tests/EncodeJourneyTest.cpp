@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -195,11 +196,7 @@ TEST_F(EncodeJourney, EncodingRunsInTheModalDialogAndItsCancelLeavesNoFile) {
     ASSERT_TRUE(
         WaitFor([&] { return Exists("a.mpv") && x.WindowTitles() == QStringList{kMain}; }, 60))
         << x.WindowTitles().join(", ").toStdString();
-    std::string frames;
-    test::run("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 " +
-                  dir.file("a.mpv"),
-              &frames);
-    EXPECT_EQ(std::atoi(frames.c_str()), 50);
+    EXPECT_EQ(test::frames_of(dir.file("a.mpv")), 50);
     EXPECT_FALSE(AnyPartFile());
 
     // The Encode button, where it was clicked during the runs, now asks the
@@ -258,11 +255,7 @@ TEST_F(EncodeJourney, YesToTheSaveQuestionWritesTheListAndEncodesTheSelectedRow)
         WaitFor([&] { return x.WindowTitles() == QStringList{saved} && Exists("a.mpv"); }, 90))
         << x.WindowTitles().join(", ").toStdString()
         << " (screen: " << Keep(x.Shot(), "encode-journey-yes-end") << ")";
-    std::string frames;
-    test::run("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 " +
-                  dir.file("a.mpv"),
-              &frames);
-    EXPECT_EQ(std::atoi(frames.c_str()), 300);
+    EXPECT_EQ(test::frames_of(dir.file("a.mpv")), 300);
     EXPECT_NE(test::read_all(list).find("\njobs 2\n"), std::string::npos) << test::read_all(list);
     EXPECT_FALSE(Exists("b.mpv")) << "a row that was not selected was encoded";
     EXPECT_FALSE(AnyPartFile());
@@ -289,8 +282,9 @@ TEST_F(EncodeJourney, FileKeysAndAHandOverFromAnotherFolder) {
     // The window runs in enc/.
     ASSERT_TRUE(x.StartProgram(
         "/bin/sh",
-        QStringList{"-c", QString::fromStdString("cd '" + dir.file("enc") + "' && exec " +
-                                                 test::program() + " '" + list + "' clipA.avi")}));
+        QStringList{"-c", "cd \"$1\" && exec \"$2\" \"$3\" clipA.avi", "sh",
+                    QString::fromStdString(dir.file("enc")),
+                    QString::fromStdString(test::program()), QString::fromStdString(list)}));
     const QString saved = "Vireo Studio -- " + QString::fromStdString(list);
     ASSERT_TRUE(WaitFor([&] { return !(main = x.WindowId(saved + " *")).isEmpty(); }, 30))
         << x.WindowTitles().join(", ").toStdString() << x.ProgramOutput().toStdString();
@@ -314,11 +308,11 @@ TEST_F(EncodeJourney, FileKeysAndAHandOverFromAnotherFolder) {
     ASSERT_TRUE(title_becomes("Vireo Studio -- noname", "encode-journey-keys-new"));
     QProcess second;
     second.setProcessEnvironment(x.Environment());
-    second.start("/bin/sh",
-                 QStringList{"-c", QString::fromStdString(
-                                       "cd '" + dir.file("other") + "' && exec " + test::program() +
-                                       " clipB.avi \"$(printf '" + dir.file("other") +
-                                       "/bad\\377\\033[31m.avi')\"")});
+    second.start("/bin/sh", QStringList{"-c",
+                                        "cd \"$1\" && exec \"$2\" clipB.avi \"$1/$(printf "
+                                        "'bad\\377\\033[31m.avi')\"",
+                                        "sh", QString::fromStdString(dir.file("other")),
+                                        QString::fromStdString(test::program())});
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
     ASSERT_TRUE(title_becomes("Vireo Studio -- noname *", "encode-journey-keys-handover"));
@@ -336,9 +330,15 @@ TEST_F(EncodeJourney, FileKeysAndAHandOverFromAnotherFolder) {
                               "encode-journey-keys-saved-as"));
     const std::string text = test::read_all(handed);
     EXPECT_NE(text.find("\njobs 2\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\npath " + dir.file("other/clipB.avi") + "\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\npath " + dir.file("other/bad%FF%1B[31m.avi") + "\n"), std::string::npos)
-        << text;
+    // The list's text escapes a blank, a control byte, % and bytes beyond ASCII.
+    std::string other;
+    for (const unsigned char c : dir.file("other")) {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+        other += c <= ' ' || c == '%' || c >= 127 ? std::string(escaped) : std::string(1, char(c));
+    }
+    EXPECT_NE(text.find("\npath " + other + "/clipB.avi\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\npath " + other + "/bad%FF%1B[31m.avi\n"), std::string::npos) << text;
 
     // Ctrl+O opens the list typed into its dialog.
     x.Keys({"ctrl+o"});

@@ -199,15 +199,7 @@ struct EncodeRoads : ::testing::TestWithParam<road> {
         std::sort(names.begin(), names.end());
         return names;
     }
-    int frames_in(const std::string& file) {
-        std::string out;
-        test::run(
-            "ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of "
-            "csv=p=0 " +
-                box.file(file),
-            &out);
-        return std::atoi(out.c_str());
-    }
+    int frames_in(const std::string& file) { return test::frames_of(box.file(file)); }
 };
 
 TEST_P(EncodeRoads, RunsInTheModalDialogToTheEnd) {

@@ -148,9 +148,11 @@ TEST_F(FilesList, AnEmptiedListGivesNoClips) {
 
 TEST_F(FilesList, SeparateAudioSetsTheOutputFormat) {
     const std::string wav = box.file("mono.wav");
-    ASSERT_EQ(test::run("ffmpeg -nostdin -v error -y -f lavfi -i sine=f=440:sample_rate=16000:"
-                        "duration=0.2 -ac 1 -c:a pcm_s16le " +
-                        wav),
+    ASSERT_EQ(test::run(com::testing::Joined(
+                  com::testing::Words("ffmpeg -nostdin -v error -y -f lavfi -i "
+                                      "sine=f=440:sample_rate=16000:duration=0.2 -ac 1 -c:a "
+                                      "pcm_s16le"),
+                  {wav})),
               0);
     ClipList list(*j);
     ASSERT_TRUE(list.add_file(ten));
@@ -165,9 +167,8 @@ TEST_F(FilesList, SeparateAudioSetsTheOutputFormat) {
 TEST_F(FilesList, ADroppedFolderAddsItsFilesOnly) {
     test::TempDir folder;
     ASSERT_TRUE(win::MakeFolder(folder.file("sub")));
-    ASSERT_EQ(test::run("cp '" + ten + "' '" + folder.file("a.avi") + "' && cp '" + five + "' '" +
-                        folder.file("sub/b.avi") + "'"),
-              0);
+    ASSERT_EQ(test::run({"cp", ten, folder.file("a.avi")}), 0);
+    ASSERT_EQ(test::run({"cp", five, folder.file("sub/b.avi")}), 0);
     ClipList list(*j);
     list.add_dropped({folder.path(), five});
     ASSERT_EQ(list.size(), 2u);
@@ -207,7 +208,7 @@ TEST_F(FilesList, EncodeSettingRefillsTheInputsAndDerivesNames) {
     EXPECT_EQ(control<QLineEdit>(d, 1002)->text(), "ten.avi");
     // A long file name gives a title of 127 characters.
     const std::string long_name = std::string(150, 'n') + ".avi";
-    ASSERT_EQ(test::run("cp '" + five + "' '" + media->file(long_name) + "'"), 0);
+    ASSERT_EQ(test::run({"cp", five, media->file(long_name)}), 0);
     d.run_files = [&](sources::job& w, int) {
         ClipList list(w);
         list.remove({0, 1});

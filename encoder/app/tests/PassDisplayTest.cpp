@@ -108,10 +108,9 @@ TEST_F(PassDisplay, ShowsThePassOfAllTheRunMakes) {
 // when it is done, with the rate it reached; one that meets its average says nothing.
 TEST_F(PassDisplay, AnAverageBelowTheFloorIsSaidOnceTheJobIsDone) {
     const std::string clip = box.file("noise.avi");
-    ASSERT_EQ(test::run("ffmpeg -nostdin -v error -y -f lavfi -i "
-                        "nullsrc=s=352x288:r=25:d=0.8,geq=lum='random(1)*255':cb=128:cr=128 "
-                        "-c:v rawvideo -pix_fmt bgr24 " +
-                        clip),
+    ASSERT_EQ(test::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                         "nullsrc=s=352x288:r=25:d=0.8,geq=lum=random(1)*255:cb=128:cr=128", "-c:v",
+                         "rawvideo", "-pix_fmt", "bgr24", clip}),
               0);
     size_t at = 0;
     ASSERT_TRUE(list.add_file(clip, at, false));

@@ -43,11 +43,11 @@ TEST_F(ProgramPictures, EveryKindIsCodedInPlaceAtTheCoresQuality) {
         const std::string& clip = clips->paths[i];
         ASSERT_FALSE(clip.empty()) << "the outside tool could not make the clip";
         std::string out;
-        const int rc = test::run("cd " + clips->dir.path().string() +
-                                     " && ZINTRA_CONFIG_DIR=" + box.file("config") +
-                                     " QT_QPA_PLATFORM=offscreen " + test::program() +
-                                     (k.mpeg1 ? " -tM1 " : " ") + clip + " -batch",
-                                 &out, true);
+        std::vector<std::string> words = {"env", "ZINTRA_CONFIG_DIR=" + box.file("config"),
+                                          "QT_QPA_PLATFORM=offscreen", test::program()};
+        if (k.mpeg1) words.push_back("-tM1");
+        const int rc = test::run(com::testing::Joined(words, {clip, "-batch"}), &out, true,
+                                 clips->dir.path().string());
         ASSERT_EQ(rc, 0) << out;
         const std::string stream = fs::path(clip).replace_extension("mpv").string();
         const auto source = sources::test::decode_luma(clip, k.width, k.height);

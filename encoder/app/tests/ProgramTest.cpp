@@ -27,6 +27,7 @@
 #include <thread>
 
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <win/testing/ScriptedPrompt.h>
@@ -76,19 +77,21 @@ std::vector<std::string> files_in(const std::filesystem::path& folder) {
 
 struct Program : ::testing::Test {
     test::Sandbox box;
-    std::string env() const {
-        return "ZINTRA_CONFIG_DIR=" + box.file("config") + " QT_QPA_PLATFORM=offscreen ";
+    // `env` with the sandbox's key store, windowless.
+    std::vector<std::string> env() const {
+        return {"env", "ZINTRA_CONFIG_DIR=" + box.file("config"), "QT_QPA_PLATFORM=offscreen"};
     }
-    // Runs the program in the sandbox folder; stdout and stderr apart.
+    // Runs the program in the sandbox folder; stdout and stderr apart. `args`
+    // and `prefix` are shell words of the test's own, the paths its words.
     int vireosp(const std::string& args, std::string* out = nullptr, std::string* err = nullptr,
                 const std::string& prefix = {}) {
-        const std::string e = box.file("stderr.txt");
-        const int rc = run("(cd " + box.path().string() + " && " + prefix + env() +
-                               test::program() + " " + args + " 2>" + e + ")",
-                           out);
-        if (err) *err = read_all(e);
-        std::filesystem::remove(e);
-        return rc;
+        const auto r = com::testing::RunProgram(
+            com::testing::Joined({"sh", "-c", prefix + "\"$@\" " + args, "sh"},
+                                 com::testing::Joined(env(), {test::program()})),
+            {.folder = box.path().string()});
+        if (out) out->append(r.out);
+        if (err) *err = r.err;
+        return r.signal != 0 ? 128 + r.signal : r.status;
     }
     // Starts a shell command in the background.
     static pid_t spawn(const std::string& cmd) {
@@ -107,8 +110,10 @@ struct Program : ::testing::Test {
     std::vector<std::string> files() const { return files_in(box.path()); }
     std::string probe(const std::string& file, const std::string& entries) {
         std::string out;
-        run("ffprobe -v error -count_frames -show_entries " + entries + " -of csv=p=0 " +
-                box.file(file),
+        run(com::testing::Joined(
+                com::testing::Words("ffprobe -v error -count_frames -show_entries " + entries +
+                                    " -of csv=p=0"),
+                {box.file(file)}),
             &out);
         return out;
     }
@@ -137,10 +142,10 @@ TEST_F(Program, BatchRunGivesAProgramStreamAndAVideoCd) {
         EXPECT_NE(out.find(line), std::string::npos) << line;
     for (const char* file : {"a.mpg", "b.mpg"}) {
         std::string decode;
-        EXPECT_EQ(
-            run("ffmpeg -nostdin -v error -err_detect +explode -i " + box.file(file) + " -f null -",
-                &decode, true),
-            0);
+        EXPECT_EQ(run({"ffmpeg", "-nostdin", "-v", "error", "-err_detect", "+explode", "-i",
+                       box.file(file), "-f", "null", "-"},
+                      &decode, true),
+                  0);
         EXPECT_EQ(decode, "") << file;
     }
     EXPECT_EQ(probe("a.mpg", "stream=codec_name,nb_read_frames,width,height -select_streams v")
@@ -178,10 +183,10 @@ TEST_F(Program, SuperVideoCdJobsEndWithAValidStream) {
         std::string out, err;
         ASSERT_EQ(vireosp("-tSVCD " + clip + " -batch", &out, &err), 0) << out << err;
         std::string decode;
-        EXPECT_EQ(
-            run("ffmpeg -nostdin -v error -err_detect +explode -i " + box.file(mpg) + " -f null -",
-                &decode, true),
-            0);
+        EXPECT_EQ(run({"ffmpeg", "-nostdin", "-v", "error", "-err_detect", "+explode", "-i",
+                       box.file(mpg), "-f", "null", "-"},
+                      &decode, true),
+                  0);
         EXPECT_EQ(decode, "");
         EXPECT_EQ(probe(mpg, "stream=codec_name,width,height,nb_read_frames -select_streams v")
                       .rfind(c.probed, 0),
@@ -226,7 +231,10 @@ TEST_F(Program, AudioOnlyJobsWriteWaveAndAiffFilesAtTheMappedRate) {
          {std::pair<std::string, std::string>{"b.wav", "2"}, {"b.aif", "1"}}) {
         std::string soxi;
         const std::string path = box.file(file);
-        ASSERT_EQ(run("soxi -r " + path + " && soxi -c " + path + " && soxi -D " + path, &soxi), 0)
+        ASSERT_EQ(
+            run({"sh", "-c", "soxi -r \"$1\" && soxi -c \"$1\" && soxi -D \"$1\"", "sh", path},
+                &soxi),
+            0)
             << file;
         EXPECT_EQ(soxi.substr(0, 8), "44100\n" + channels + "\n") << file;
         EXPECT_NEAR(std::stod(soxi.substr(8)), 2.0, 0.05) << file;
@@ -240,7 +248,8 @@ TEST_F(Program, SilentClipGetsSilenceAtTheDefaultRate) {
     ASSERT_EQ(vireosp("s.avi -batch", &out, &err), 0) << out << err;
     EXPECT_EQ(probe("s.mpa", "stream=codec_name,sample_rate"), "mp2,48000\n");
     std::string volume;
-    run("ffmpeg -nostdin -hide_banner -i " + box.file("s.mpa") + " -af volumedetect -f null -",
+    run({"ffmpeg", "-nostdin", "-hide_banner", "-i", box.file("s.mpa"), "-af", "volumedetect", "-f",
+         "null", "-"},
         &volume, true);
     EXPECT_NE(volume.find("max_volume: -91"), std::string::npos) << volume;
     EXPECT_EQ(probe("s.mpv", "stream=nb_read_frames").rfind("25", 0), 0u);
@@ -426,16 +435,14 @@ TEST_F(Program, LongOutputPathsAreWrittenWholeOrRefused) {
         const bool fits = vaf.size() <= 255;
         SCOPED_TRACE(vaf.size());
         std::string out, err;
-        EXPECT_EQ(vireosp("-batch '" + folder + "/clip.avi'", &out, &err), fits ? 0 : 1) << err;
+        EXPECT_EQ(vireosp("-batch " + com::testing::ShellQuote(folder + "/clip.avi"), &out, &err),
+                  fits ? 0 : 1)
+            << err;
         if (fits) {
             EXPECT_EQ(files_in(folder),
                       (std::vector<std::string>{"clip.avi", "clip.mpa", "clip.mpv", "clip.vaf"}));
             EXPECT_EQ(read_all(vaf).rfind("Vireo:Video Information file", 0), 0u);
-            std::string frames;
-            run("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 '" +
-                    folder + "/clip.mpv'",
-                &frames);
-            EXPECT_EQ(std::atoi(frames.c_str()), 25);
+            EXPECT_EQ(test::frames_of(folder + "/clip.mpv"), 25);
         } else {
             EXPECT_EQ(files_in(folder), (std::vector<std::string>{"clip.avi"}));
             EXPECT_NE(err.find("Vireo Studio: The job is not encoded: the name of its video "
@@ -560,8 +567,9 @@ TEST_F(Program, FirstStartEncodesAsEveryLaterStart) {
 TEST_F(Program, CutSourceEndsTheStreamAtItsLastWholeFrame) {
     ASSERT_FALSE(test::make_avi(box, "a.avi", 352, 288, "25", 2, 48000).empty());
     std::string positions;
-    ASSERT_EQ(run("ffprobe -v error -select_streams v -show_entries packet=pos -of csv=p=0 " +
-                      box.file("a.avi"),
+    ASSERT_EQ(run(com::testing::Joined(com::testing::Words("ffprobe -v error -select_streams v "
+                                                           "-show_entries packet=pos -of csv=p=0"),
+                                       {box.file("a.avi")}),
                   &positions),
               0);
     std::vector<uintmax_t> pos;
@@ -586,8 +594,8 @@ TEST_F(Program, CutSourceEndsTheStreamAtItsLastWholeFrame) {
         EXPECT_EQ(std::stoi("0" + probe("cut.mpv", "stream=nb_read_frames")), cut);
         for (const char* file : {"cut.mpv", "cut.mpa"}) {
             std::string decode;
-            EXPECT_EQ(run("ffmpeg -nostdin -v error -err_detect +explode -i " + box.file(file) +
-                              " -f null -",
+            EXPECT_EQ(run({"ffmpeg", "-nostdin", "-v", "error", "-err_detect", "+explode", "-i",
+                           box.file(file), "-f", "null", "-"},
                           &decode, true),
                       0)
                 << file;
@@ -609,9 +617,11 @@ TEST_F(Program, TerminatedRunStopsAndKeepsTheOldOutput) {
     const std::string old = "old stream";
     sources::test::write_file(box.file("long.mpv"), sources::test::Bytes(old.begin(), old.end()));
     const std::string log = box.file("out.txt");
-    const std::string cmd = "cd " + box.path().string() + " && " + env() + "exec " +
-                            test::program() + " long.avi -batch >" + log + " 2>" +
-                            box.file("err.txt");
+    using com::testing::ShellQuote;
+    const std::string cmd = "cd " + ShellQuote(box.path().string()) + " && exec " +
+                            com::testing::ShellLine(env()) + " " + ShellQuote(test::program()) +
+                            " long.avi -batch >" + ShellQuote(log) + " 2>" +
+                            ShellQuote(box.file("err.txt"));
     const pid_t pid = spawn(cmd);
     ASSERT_GT(pid, 0);
     wait_for(log, "encoding started");
@@ -644,8 +654,9 @@ TEST_F(Program, UninstallRemovesOnlyItsOwnFilesAndKeys) {
     std::string out;
     // The copy finds the suite's libraries through the loader's path: its
     // RUNPATH names only its own folder.
-    const std::string libraries = "LD_LIBRARY_PATH=" + std::string(ZINTRA_BIN_DIR) + " ";
-    ASSERT_EQ(run(env() + libraries + folder + "/vireosp -uninstall", &out), 0);
+    const std::string libraries = "LD_LIBRARY_PATH=" + std::string(ZINTRA_BIN_DIR);
+    ASSERT_EQ(
+        run(com::testing::Joined(env(), {libraries, folder + "/vireosp", "-uninstall"}), &out), 0);
     std::vector<std::string> left;
     for (auto& f : std::filesystem::directory_iterator(folder))
         left.push_back(f.path().filename().string());
@@ -876,7 +887,7 @@ TEST_F(Program, TheHandOverSocketLiesWhereOnlyTheUserReachesIt) {
 // program reads itself, load none of its libraries.
 TEST(ProgramStart, LoadsNoFFmpegLibrary) {
     std::string libraries;
-    ASSERT_EQ(run("ldd '" + test::program() + "'", &libraries, true), 0) << libraries;
+    ASSERT_EQ(run({"ldd", test::program()}, &libraries, true), 0) << libraries;
     ASSERT_NE(libraries.find("libQt6Core"), std::string::npos) << libraries;
     for (const char* outside :
          {"libavformat", "libavcodec", "libavutil", "libswscale", "libswresample"})
@@ -887,8 +898,10 @@ TEST(ProgramStart, LoadsNoFFmpegLibrary) {
 
 TEST_F(Program, SecondStartHandsItsWordsToTheRunningWindow) {
     const std::string log = box.file("first.txt");
-    const std::string cmd = "cd " + box.path().string() + " && " + env() + "exec " +
-                            test::program() + " >" + log + " 2>/dev/null";
+    using com::testing::ShellQuote;
+    const std::string cmd = "cd " + ShellQuote(box.path().string()) + " && exec " +
+                            com::testing::ShellLine(env()) + " " + ShellQuote(test::program()) +
+                            " >" + ShellQuote(log) + " 2>/dev/null";
     const pid_t pid = spawn(cmd);
     ASSERT_GT(pid, 0);
     // The first instance listens once its socket is there.
@@ -897,9 +910,9 @@ TEST_F(Program, SecondStartHandsItsWordsToTheRunningWindow) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(std::filesystem::exists(socket)) << read_all(log);
     std::string out;
-    const int rc = run("cd " + box.path().string() + " && " + env() + "timeout 20 " +
-                           test::program() + " missing.avi -v",
-                       &out);
+    const int rc =
+        run(com::testing::Joined(env(), {"timeout", "20", test::program(), "missing.avi", "-v"}),
+            &out, false, box.path().string());
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     EXPECT_EQ(rc, 0);

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include "vireo/dv.h"
 #include "vireo/testing/encode_run.h"
-#include <com/testing/RequireTool.h>
 
 namespace vireo::test {
 namespace {
@@ -63,11 +64,12 @@ harness::frame_422 ownDecode(const std::vector<uint8_t>& dv) {
 clip makeClip(const std::string& source = "testsrc2", const std::string& flags = "+ilme+ildct") {
     clip c;
     const std::string dv = temp_file("input.dv"), raw = temp_file("input.yuv");
-    const std::string make = "ffmpeg -nostdin -v error -y -f lavfi -i " + source +
-                             "=size=720x480:rate=30000/1001 -frames:v " + std::to_string(kFrames) +
-                             " -pix_fmt yuv411p -c:v dvvideo -flags " + flags + " -top 1 -f dv " +
-                             dv;
-    if (std::system(make.c_str()) != 0) return c;
+    const auto make = com::testing::Words(
+        "ffmpeg -nostdin -v error -y -f lavfi -i " + source + "=size=720x480:rate=30000/1001 " +
+            "-frames:v " + std::to_string(kFrames) + " -pix_fmt yuv411p -c:v dvvideo -flags " +
+            flags + " -top 1 -f dv {}",
+        {dv});
+    if (!com::testing::RunProgram(make).ok()) return c;
     const std::vector<uint8_t> d = read_file(dv);
     for (size_t at = 0; at + VIREO_DV_FRAME_BYTES <= d.size(); at += VIREO_DV_FRAME_BYTES)
         c.dv.emplace_back(d.begin() + ptrdiff_t(at),
@@ -75,9 +77,11 @@ clip makeClip(const std::string& source = "testsrc2", const std::string& flags =
     for (const auto& f : c.dv) c.own.push_back(ownDecode(f));
     for (const auto& [flags, out] :
          {std::pair{"bicubic", &c.yuy2}, {"neighbor", &c.yuy2_repeated}}) {
-        const std::string decode = "ffmpeg -nostdin -v error -y -i " + dv + " -sws_flags " + flags +
-                                   " -f rawvideo -pix_fmt yuyv422 " + raw;
-        if (std::system(decode.c_str()) != 0) return c;
+        const auto decode =
+            com::testing::Words("ffmpeg -nostdin -v error -y -i {} -sws_flags " +
+                                    std::string(flags) + " -f rawvideo -pix_fmt yuyv422 {}",
+                                {dv, raw});
+        if (!com::testing::RunProgram(decode).ok()) return c;
         const std::vector<uint8_t> r = read_file(raw);
         const size_t size = size_t(kW) * kH * 2;
         for (size_t at = 0; at + size <= r.size(); at += size)

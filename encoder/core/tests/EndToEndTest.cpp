@@ -1,4 +1,5 @@
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,12 +167,13 @@ TEST(EndToEndRate, PicturesSpendTheConstantRate) {
 // Frames of the outside tool's test source, packed 4:2:2.
 std::vector<harness::frame_422> outsideSource(const char* source, int w, int h, int frames) {
     const std::string path = temp_file("outside.yuv");
-    const std::string make = "ffmpeg -nostdin -v error -y -f lavfi -i " + std::string(source) +
-                             "=size=" + std::to_string(w) + "x" + std::to_string(h) +
-                             ":rate=25 -frames:v " + std::to_string(frames) +
-                             " -pix_fmt yuyv422 -f rawvideo " + path;
+    const auto make = com::testing::Words(
+        "ffmpeg -nostdin -v error -y -f lavfi -i " + std::string(source) +
+            "=size=" + std::to_string(w) + "x" + std::to_string(h) + ":rate=25 -frames:v " +
+            std::to_string(frames) + " -pix_fmt yuyv422 -f rawvideo {}",
+        {path});
     std::vector<harness::frame_422> out;
-    if (std::system(make.c_str()) != 0) return out;
+    if (!com::testing::RunProgram(make).ok()) return out;
     const std::vector<uint8_t> bytes = read_file(path);
     const size_t size = size_t(w) * size_t(h) * 2;
     for (size_t at = 0; at + size <= bytes.size(); at += size)
@@ -281,9 +283,9 @@ TEST(EndToEndMux, ProgramStreamAndVideoCdDemuxAndArriveOnTime) {
         ASSERT_EQ(parsed.error, "");
         const std::string video = path + ".video";
         std::string log;
-        ASSERT_EQ(harness::run_command("ffmpeg -v error -nostdin -y -i " + path +
-                                           " -map 0:v -c copy -f rawvideo " + video,
-                                       &log),
+        ASSERT_EQ(harness::run_command("ffmpeg -v error -nostdin -y -i {} -map 0:v -c copy -f "
+                                       "rawvideo {}",
+                                       {path, video}, &log),
                   0)
             << log;
         EXPECT_TRUE(read_file(video) == parsed.video) << "the demultiplexed video differs";

@@ -101,7 +101,7 @@ std::vector<uint8_t> read_file(const std::string& path) {
 std::string decoder_messages(const std::string& path) {
     std::string err;
     const int status = harness::run_command(
-        "ffmpeg -nostdin -v error -err_detect +explode -i " + path + " -f null -", &err);
+        "ffmpeg -nostdin -v error -err_detect +explode -i {} -f null -", {path}, &err);
     if (status != 0 && err.empty()) err = "ffmpeg exit status " + std::to_string(status);
     return err;
 }
@@ -109,10 +109,8 @@ std::string decoder_messages(const std::string& path) {
 std::string picture_types(const std::string& path) {
     const std::string out = path + ".types";
     harness::run_command(
-        "ffprobe -v error -select_streams v -show_entries frame=pict_type -of "
-        "csv=p=0 " +
-            path + " > " + out,
-        nullptr);
+        "ffprobe -v error -select_streams v -show_entries frame=pict_type -of csv=p=0 {}", {path},
+        nullptr, out);
     std::string types;
     for (uint8_t ch : read_file(out))
         if (ch == 'I' || ch == 'P' || ch == 'B') types += char(ch);
@@ -122,9 +120,9 @@ std::string picture_types(const std::string& path) {
 
 std::vector<harness::planes_420> decode_pictures(const std::string& path, int width, int height) {
     const std::string out = path + ".yuv";
-    harness::run_command("ffmpeg -nostdin -v error -y -i " + path +
-                             " -fps_mode passthrough -f rawvideo -pix_fmt yuv420p " + out,
-                         nullptr);
+    harness::run_command(
+        "ffmpeg -nostdin -v error -y -i {} -fps_mode passthrough -f rawvideo -pix_fmt yuv420p {}",
+        {path, out}, nullptr);
     const std::vector<uint8_t> raw = read_file(out);
     std::remove(out.c_str());
     const size_t ys = size_t(width) * height, cs = ys / 4, frame = ys + 2 * cs;

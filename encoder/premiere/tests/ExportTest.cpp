@@ -7,6 +7,7 @@
 #include <set>
 
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include "Support.h"
 #include "vireo/premiere/Runtime.h"
 #include "win/Registry.h"
@@ -22,19 +23,15 @@ struct output {
     std::string text;  // standard output and standard error
 };
 
-output run(const std::string& command) {
-    output o;
-    std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (p == nullptr) return o;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) o.text.append(buf, n);
-    const int status = ::pclose(p);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return o;
+// An outside program, its fixed words with each {} in them one of `paths`.
+output run(const std::string& command, const std::vector<std::string>& paths = {}) {
+    const auto r =
+        com::testing::RunProgram(com::testing::Words(command, paths), {.errIntoOut = true});
+    return {r.status, r.out};
 }
 
 bool have(const char* program) {
-    return run(std::string("command -v ") + program).code == 0;
+    return com::testing::HaveTool(program);
 }
 
 std::string bytes_of(const std::string& path) {
@@ -48,11 +45,12 @@ protected:
     // Streams and frame count as the outside decoder sees them.
     std::string probe(const std::string& path, const char* what) {
         return run("ffprobe -v error -count_frames -show_entries stream=" + std::string(what) +
-                   " -of csv=p=0 '" + path + "'")
+                       " -of csv=p=0 {}",
+                   {path})
             .text;
     }
     void strict_decode(const std::string& path) {
-        const output o = run("ffmpeg -v error -err_detect +explode -i '" + path + "' -f null -");
+        const output o = run("ffmpeg -v error -err_detect +explode -i {} -f null -", {path});
         EXPECT_EQ(o.code, 0) << o.text;
         EXPECT_EQ(o.text, "") << path;
     }
@@ -127,10 +125,10 @@ TEST_F(ExportRun, PcmFilesPassTheOutsideReader) {
         host->src.stereo = c.stereo, host->src.audio_rate = c.rate;
         host->run_export(out("x"));
         const std::string file = out(c.name);
-        EXPECT_EQ(run("soxi -s '" + file + "'").text, std::string(c.samples) + "\n") << c.name;
-        EXPECT_EQ(run("soxi -r '" + file + "'").text, std::to_string(c.rate) + "\n");
-        EXPECT_EQ(run("soxi -c '" + file + "'").text, c.stereo ? "2\n" : "1\n");
-        EXPECT_EQ(run("sox '" + file + "' -n stat").code, 0);
+        EXPECT_EQ(run("soxi -s {}", {file}).text, std::string(c.samples) + "\n") << c.name;
+        EXPECT_EQ(run("soxi -r {}", {file}).text, std::to_string(c.rate) + "\n");
+        EXPECT_EQ(run("soxi -c {}", {file}).text, c.stereo ? "2\n" : "1\n");
+        EXPECT_EQ(run("sox {} -n stat", {file}).code, 0);
         if (c.kind == 3) {
             // Every sample big-endian, in the host's order.
             std::string expected;

@@ -34,8 +34,9 @@ TEST_F(PluginPictures, EveryKindIsCodedInPlaceAtTheCoresQuality) {
         ASSERT_FALSE(clips->paths[i].empty()) << "the outside tool could not make the clip";
         // The host's frames: the clip's pictures as 32-bit rows.
         const std::string frames = dir.file(std::string(k.name) + ".bgr0");
-        ASSERT_EQ(sources::test::shell("ffmpeg -nostdin -v error -y -i " + clips->paths[i] +
-                                       " -f rawvideo -pix_fmt bgr0 " + frames),
+        ASSERT_EQ(sources::test::run_tool({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i",
+                                           clips->paths[i], "-f", "rawvideo", "-pix_fmt", "bgr0",
+                                           frames}),
                   0);
         const std::vector<uint8_t> pictures = sources::test::file_bytes(frames);
         const size_t row = size_t(k.width) * 4, bytes = row * size_t(k.height);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "com/testing/RunProgram.h"
 #include "com/testing/TempDir.h"
 
 namespace {
@@ -52,12 +53,11 @@ TEST(RawEncode, CodesTheWholeFramesAndSaysWhatIsLeft) {
         std::string frames(3 * c.frame + c.rest, '\0');
         for (size_t i = 0; i < frames.size(); ++i) frames[i] = char(16 + i * 7 % 200);
         std::ofstream(in, std::ios::binary) << frames;
-        const std::string command = std::string(VIREO_RAW_ENCODE) + " -i " + in +
-                                    " -s 176x144 -pix_fmt " + c.pixfmt + " -o " + out + " 2>" +
-                                    dir.file("err.txt") + " >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << read(dir.file("err.txt"));
+        const auto run = com::testing::RunProgram(
+            {VIREO_RAW_ENCODE, "-i", in, "-s", "176x144", "-pix_fmt", c.pixfmt, "-o", out});
+        ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(pictures(read(out)), 3);
-        const std::string err = read(dir.file("err.txt"));
+        const std::string& err = run.err;
         // The core's own log lines share the stream.
         if (c.said)
             EXPECT_NE(err.find("vireo_raw_encode: note: " + in + " " + c.said), std::string::npos)

@@ -3,6 +3,7 @@
 #include "JourneyHarness.h"
 
 #include <animation/Clock.h>
+#include <com/testing/RunProgram.h>
 #include <rm/Engine.h>
 
 namespace journey {
@@ -311,15 +312,11 @@ TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
     EXPECT_EQ(prompts->Shown().back().text, "Animation Recording Complete.");
     ASSERT_TRUE(win::FileExists(avi));
     if (com::testing::HaveToolForCheck("ffprobe")) {
-        FILE* p = popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                         "stream=width,height,nb_read_frames -of csv=p=0 \"" +
-                         avi + "\"")
-                            .c_str(),
-                        "r");
-        char buf[64] = {};
-        EXPECT_NE(fgets(buf, sizeof buf, p), nullptr);
-        pclose(p);
-        EXPECT_EQ(std::string(buf), "80,60,151\n");
+        const auto probe = com::testing::RunProgram(
+            com::testing::Words("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                "stream=width,height,nb_read_frames -of csv=p=0 {}",
+                                {avi}));
+        EXPECT_EQ(probe.out, "80,60,151\n") << probe.err;
     }
     // The stored layer inverts the recorded frames and the snapshot.
     const QRgb background = w.CreateRecordPreview().pixel(0, 0);
@@ -327,10 +324,10 @@ TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
         qRgb(255 - qRed(background), 255 - qGreen(background), 255 - qBlue(background));
     if (com::testing::HaveToolForCheck("ffmpeg")) {
         const std::string first = dir.file("first.png");
-        ASSERT_EQ(
-            std::system(
-                ("ffmpeg -v error -y -i \"" + avi + "\" -frames:v 1 \"" + first + "\"").c_str()),
-            0);
+        ASSERT_EQ(com::testing::RunProgram(
+                      com::testing::Words("ffmpeg -v error -y -i {} -frames:v 1 {}", {avi, first}))
+                      .status,
+                  0);
         EXPECT_EQ(QImage(QString::fromStdString(first)).pixel(0, 0), inverted);
     }
     prompts->AnswerSave(bmp).AnswerMsgBox(win::vbOK);
@@ -426,8 +423,9 @@ TEST_P(RecordingOnADevice, AFrameIsThePictureOfTheViewAtItsTime) {
     const std::string avi = dir.file("look.avi"), first = dir.file("first.png");
     prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
     Trigger(w.findChild<QAction*>("cmdRecord"));
-    ASSERT_EQ(std::system(
-                  ("ffmpeg -v error -y -i \"" + avi + "\" -frames:v 1 \"" + first + "\"").c_str()),
+    ASSERT_EQ(com::testing::RunProgram(
+                  com::testing::Words("ffmpeg -v error -y -i {} -frames:v 1 {}", {avi, first}))
+                  .status,
               0);
     const QImage frame =
         QImage(QString::fromStdString(first)).convertToFormat(QImage::Format_RGB32);

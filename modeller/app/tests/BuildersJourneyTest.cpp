@@ -2,6 +2,7 @@
 // surface and terrain objects that keep their sources across a save.
 #include "JourneyHarness.h"
 
+#include <com/testing/RunProgram.h>
 #include <text/PreviewExtent.h>
 
 #include <rm/Engine.h>
@@ -439,7 +440,7 @@ TEST_F(JourneyTest, TerrainFromTargaAndTiffHeightMaps) {
     ASSERT_TRUE(ramp.save(QString::fromStdString(source)));
     const std::string tga = dir.file("ramp.tga"), tif = dir.file("ramp.tif");
     for (const std::string& to : {tga, tif})
-        ASSERT_EQ(std::system(("convert '" + source + "' '" + to + "'").c_str()), 0) << to;
+        ASSERT_EQ(com::testing::RunProgram({"convert", source, to}).status, 0) << to;
 
     terrain::RegisterTerrainBuilder();
     frmMain& w = Start("");

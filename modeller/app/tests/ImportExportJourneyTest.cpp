@@ -4,6 +4,7 @@
 #include "ModelTool.h"
 
 #include <ZintraSG/ZintraFace2.h>
+#include <com/testing/RunProgram.h>
 #include <dao/testing/FaultVfs.h>
 #include <documents/ModelFormats.h>
 #include <rm/Math.h>
@@ -574,8 +575,8 @@ TEST_F(SpiderJourney, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
     options.workingFolder = dir.file("");
     options.timeout = std::chrono::seconds(120);
     const auto render = win::ShellAndWait(
-        "povray",
-        {pov, "+W64", "+H48", "-D", "+L" + kModels + "OBJ", "+O" + dir.file("spider.png")},
+        // Names in its folder: the renderer splits a path at a blank.
+        "povray", {"spider.pov", "+W64", "+H48", "-D", "+L" + kModels + "OBJ", "+Ospider.png"},
         options);
     EXPECT_EQ(render.exitCode, 0);
     EXPECT_TRUE(win::FileExists(dir.file("spider.png")));
@@ -667,7 +668,8 @@ TEST_F(JourneyTest, DirectXModelExportsWholeToDirectXAndPOVRay) {
     options.workingFolder = dir.file("");
     options.timeout = std::chrono::seconds(120);
     const auto render = win::ShellAndWait(
-        "povray", {pov, "+W64", "+H48", "-D", "+L" + kModels + "X", "+O" + dir.file("wuson.png")},
+        // Names in its folder: the renderer splits a path at a blank.
+        "povray", {"wuson.pov", "+W64", "+H48", "-D", "+L" + kModels + "X", "+Owuson.png"},
         options);
     EXPECT_EQ(render.exitCode, 0);
     EXPECT_TRUE(win::FileExists(dir.file("wuson.png")));
@@ -776,8 +778,9 @@ TEST_F(JourneyTest, ShockwaveAndFlightSimulatorExportsThroughTheirConverters) {
     const auto standIn = [&](const std::string& name, const std::string& input,
                              const std::string& result) {
         const std::string path = dir.file(name + ".sh");
-        std::ofstream(path) << "#!/bin/sh\ncp " << input << " '" << dir.file(name + ".in")
-                            << "'\necho made > " << result << "\n";
+        std::ofstream(path) << "#!/bin/sh\ncp " << input << " "
+                            << com::testing::ShellQuote(dir.file(name + ".in")) << "\necho made > "
+                            << result << "\n";
         ::chmod(path.c_str(), 0755);
         return path;
     };

@@ -126,6 +126,8 @@ protected:
         if (::geteuid() == 0) REQUIRE_TOOL("setpriv");
         // The program folder: a copy of the build's, the shipped library in it.
         journey::CopyProgramFolder(bin);
+        // The other user runs it wherever the build lies.
+        EXPECT_EQ(journey::LinksLeadingOut(bin), std::vector<std::string>{});
         journey::WriteReturningUserSettings(home + "/config");
         // The user's folders made now: the window manager, run as root,
         // keeps its own in the cache folder.
@@ -190,7 +192,8 @@ protected:
         return x.WaitForProgramEnd(30);
     }
 
-    com::testing::TempDir dir;
+    // The other user passes through it to the program and its home.
+    com::testing::TempDir dir{"object library", com::testing::TempBaseOthersCanPass()};
     const std::string bin = dir.file("bin"), home = dir.file("home");
     std::string shipped, own;
     XSession x{home};  // stopped before the folder goes

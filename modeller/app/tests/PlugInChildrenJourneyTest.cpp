@@ -67,8 +67,8 @@ protected:
         plugins = (bin / "Plugins").string();
         if (!fs::exists(bin)) {
             journey::CopyProgramFolder(bin);
-            fs::remove(operations);
-            fs::remove(plugins);
+            fs::remove_all(operations);
+            fs::remove_all(plugins);
             fs::create_directories(operations);
             fs::create_directories(plugins);
             for (const auto& entry :

@@ -4,26 +4,36 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace journey {
 
-// The executable and the data it ships copied, the libraries and plug-ins
-// linked.
+// A program folder of its own, which another user runs wherever the build
+// lies: the executable and the data it ships copied (a journey changes
+// them), the libraries and plug-ins it loads hard-linked where the file
+// system allows and copied otherwise, never a link back to the build.
 inline void CopyProgramFolder(const std::filesystem::path& to) {
-    std::filesystem::create_directories(to);
-    for (const auto& entry : std::filesystem::directory_iterator(ZINTRA_BIN_DIR)) {
+    namespace fs = std::filesystem;
+    fs::create_directories(to);
+    for (const auto& entry : fs::directory_iterator(ZINTRA_BIN_DIR)) {
         const std::string name = entry.path().filename().string();
-        if (name == "zintra" || name == "Media" || name == "System")
-            std::filesystem::copy(entry.path(), to / name,
-                                  std::filesystem::copy_options::recursive);
-        else
-            std::filesystem::create_symlink(entry.path(), to / name);
+        if (name == "zintra" || name == "Media" || name == "System") {
+            fs::copy(entry.path(), to / name, fs::copy_options::recursive);
+            continue;
+        }
+        std::error_code linked;
+        fs::copy(entry.path(), to / name,
+                 fs::copy_options::recursive | fs::copy_options::create_hard_links, linked);
+        if (linked)
+            fs::copy(entry.path(), to / name,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 }
 
@@ -38,6 +48,21 @@ inline std::string GiveHomeTo(uid_t user, const std::filesystem::path& through,
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
         if (::lchown(entry.path().c_str(), user, user) != 0) return entry.path().string();
     return ::chown(home.c_str(), user, user) == 0 ? std::string() : home.string();
+}
+
+// The entries under `folder` that are symbolic links leading out of it: a
+// program folder that another user runs must hold all it loads.
+inline std::vector<std::string> LinksLeadingOut(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::weakly_canonical(folder);
+    std::vector<std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_symlink()) continue;
+        const fs::path target = fs::weakly_canonical(entry.path());
+        const auto [end, _] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+        if (end != root.end()) out.push_back(entry.path().string() + " -> " + target.string());
+    }
+    return out;
 }
 
 // The build's program folder seen through links, but for a Plugins folder

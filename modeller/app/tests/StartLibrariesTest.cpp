@@ -2,6 +2,7 @@
 // commands use: they sit behind modules loaded at first use, which must be
 // in the program folder with their entries.
 #include <com/LazyLibrary.h>
+#include <com/testing/RunProgram.h>
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,7 @@ namespace {
 
 // What the loader maps for a program before it runs, one library a line.
 std::string LoadedBy(const std::string& program) {
-    std::string out;
-    if (FILE* p = popen(("ldd '" + program + "' 2>&1").c_str(), "r")) {
-        char buf[512];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    return out;
+    return com::testing::RunProgram({"ldd", program}, {.errIntoOut = true}).out;
 }
 
 TEST(StartLibraries, TheProgramAndTheShellLoadNeitherFFmpegNorTheModelLibrary) {

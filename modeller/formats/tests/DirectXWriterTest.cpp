@@ -2,6 +2,7 @@
 
 #include "formats/modExportDirectX.h"
 
+#include <com/testing/RunProgram.h>
 #include <rm/XFile.h>
 #include <scene/RecordKeys.h>
 #include <win/Prompt.h>
@@ -145,11 +146,7 @@ TEST_F(DirectXWriter, OutsideReadersTakeFramesMeshesAndAnimation) {
     const std::string x = dir.file("scene.x");
     Export(target.group, {true, false, false, true});
     std::string out;
-    if (std::FILE* p = ::popen(("assimp info '" + x + "' 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-        ::pclose(p);
-    }
+    out = com::testing::RunProgram({"assimp", "info", x}, {.errIntoOut = true}).out;
     const ToolCounts counts = ToolRead(x);
     EXPECT_EQ(counts.meshes, 2) << out;
     EXPECT_EQ(counts.faces, 2) << out;

@@ -113,7 +113,7 @@ struct ToolCounts {
 };
 inline ToolCounts ToolRead(const std::string& path) {
     ToolCounts counts;
-    const std::string out = CommandOutput("assimp info '" + path + "' -r 2>&1");
+    const std::string out = CommandOutput("assimp info {} -r", {path});
     std::smatch m;
     if (std::regex_search(out, m, std::regex("\nMeshes: +([0-9]+)")))
         counts.meshes = std::stoi(m[1]);
@@ -133,7 +133,7 @@ inline ToolCounts ToolRead(const std::string& path) {
 // of a material with a diffuse map counts; -1 when it writes nothing.
 inline int32_t ToolTexturedTriangles(const std::string& path) {
     const std::string obj = path + ".tool.obj";
-    CommandOutput("assimp export '" + path + "' '" + obj + "' 2>&1");
+    CommandOutput("assimp export {} {}", {path, obj});
     std::string text, materials;
     if (!win::ReadFile(obj, text)) return -1;
     win::ReadFile(path + ".tool.mtl", materials);

@@ -8,6 +8,7 @@
 #include <ZintraSG/ZintraFace2.h>
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraTexture2.h>
+#include <com/testing/RunProgram.h>
 #include <convert/testing/Ezdxf.h>
 #include <documents/ModelConverter.h>
 #include <documents/ModelFormats.h>
@@ -435,13 +436,13 @@ TEST_F(ForeignModels, TheConvertersModelComesInAsItsObjFile) {
 // whose faces include points or lines (it counts those as faces too):
 // counted in the OBJ file it writes of it, where those are "p" and "l".
 int32_t ToolSurfaces(const std::string& path, const ToolCounts& tool, const std::string& obj) {
-    const std::string info = CommandOutput("assimp info '" + path + "' -r 2>&1");
+    const std::string info = CommandOutput("assimp info {} -r", {path});
     std::smatch m;
     if (!std::regex_search(info, m, std::regex("Primitive Types: +([a-z-]*)")) ||
         (m[1].str().find("points") == std::string::npos &&
          m[1].str().find("lines") == std::string::npos))
         return tool.faces;
-    CommandOutput("assimp export '" + path + "' '" + obj + "' 2>&1");
+    CommandOutput("assimp export {} {}", {path, obj});
     std::string text;
     if (!win::ReadFile(obj, text)) return -1;
     std::istringstream lines(text);
@@ -737,11 +738,9 @@ for i in range(2):
     space.add_3dface([(0, i, 2), (1, i, 2), (1, i + 1, 2)], dxfattribs={'layer': 'POST', 'color': 3})
 doc.saveas(sys.argv[1])
 )";
-    ::setenv("ZIMPORT_EZDXF", script, 1);
-    const std::string command = std::string(convert::testing::kEzdxfPython) +
-                                " -c \"$ZIMPORT_EZDXF\" '" + path + "' " +
-                                (sorted ? "sorted" : "turns");
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    const auto run = com::testing::RunProgram(
+        {convert::testing::kEzdxfPython, "-c", script, path, sorted ? "sorted" : "turns"});
+    EXPECT_EQ(run.status, 0) << run.err;
     return path;
 }
 

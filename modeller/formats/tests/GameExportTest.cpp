@@ -10,6 +10,7 @@
 #include "formats/modImportNOF.h"
 
 #include <ZintraSG/ZintraFace2.h>
+#include <com/testing/RunProgram.h>
 #include <program/SettingValues.h>
 
 #include <cstdio>
@@ -295,11 +296,7 @@ struct ToolModel {
 ToolModel ToolModelOf(const std::string& path) {
     ToolModel m;
     std::string out;
-    if (std::FILE* p = ::popen(("assimp info '" + path + "' 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-        ::pclose(p);
-    }
+    out = com::testing::RunProgram({"assimp", "info", path}, {.errIntoOut = true}).out;
     std::smatch s;
     if (std::regex_search(out, s, std::regex("\nFaces: +([0-9]+)"))) m.faces = std::stoi(s[1]);
     if (std::regex_search(out, s, std::regex("Texture Refs:\\s*'([^']*)'"))) m.texture = s[1];

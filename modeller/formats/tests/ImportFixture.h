@@ -9,6 +9,7 @@
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraObject2.h>
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <program/ApplicationSettings.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/testing/SceneFixture.h>
@@ -29,15 +30,11 @@ inline std::string Model(const std::string& relative) {
 }
 #define REQUIRE_MODEL(path) REQUIRE_OUTSIDE(win::FileExists(path), path)
 
-// What a shell command writes to its standard output, whole.
-inline std::string CommandOutput(const std::string& command) {
-    std::string out;
-    if (std::FILE* p = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-        ::pclose(p);
-    }
-    return out;
+// What an outside program writes to either output, whole: its fixed words,
+// each {} in them one of `paths`.
+inline std::string CommandOutput(const std::string& command,
+                                 const std::vector<std::string>& paths) {
+    return com::testing::RunProgram(com::testing::Words(command, paths), {.errIntoOut = true}).out;
 }
 
 class ImportTest : public scene::testing::SceneTest {

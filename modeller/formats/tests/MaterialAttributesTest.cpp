@@ -6,6 +6,7 @@
 #include <ZintraSG/ZintraFace2.h>
 #include <ZintraSG/ZintraMaterialTwo.h>
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <dialogs/testing/UiTestSupport.h>
 #include <editviews/HeadlessMaterialEditor.h>
 #include <meshedit/GeometryTrap.h>
@@ -421,13 +422,8 @@ TEST_F(MaterialAttributes, MarbleThroughThePovRayDriver) {
         d->cboMaterialType->setCurrentIndex(type);
         d->cmdOK->click();
         ASSERT_TRUE(win::FileExists(editor.texture)) << editor.texture;
-        std::string size;
-        if (std::FILE* p =
-                ::popen(("identify -format '%w x %h' '" + editor.texture + "'").c_str(), "r")) {
-            char buffer[64] = {};
-            size = std::fgets(buffer, sizeof buffer, p) ? buffer : "";
-            ::pclose(p);
-        }
+        const std::string size =
+            com::testing::RunProgram({"identify", "-format", "%w x %h", editor.texture}).out;
         EXPECT_EQ(size, "256 x 256");
         EXPECT_EQ(editor.colour, type == 1 ? 0xFFFFFF : 0x123456);
         EXPECT_EQ(editor.bump, type == 1 ? "" : "b.bmp");

@@ -39,7 +39,7 @@ ZGXVector Point(const std::smatch& m) {
 // through its own OBJ export of the file, read back by our reader.
 ModelCounts ToolModel(const std::string& path, const std::string& folder) {
     ModelCounts m;
-    const std::string info = CommandOutput("assimp info '" + path + "' 2>&1");
+    const std::string info = CommandOutput("assimp info {}", {path});
     std::smatch found;
     const std::string number = "(-?[0-9.e+-]+)";
     const std::regex point(" point +\\(" + number + " " + number + " " + number + "\\)");
@@ -58,7 +58,7 @@ ModelCounts ToolModel(const std::string& path, const std::string& folder) {
         m.names.insert((*i)[1]);
     }
     const std::string copy = folder + "/assimp.obj";
-    CommandOutput("assimp export '" + path + "' '" + copy + "' > /dev/null 2>&1");
+    CommandOutput("assimp export {} {}", {path, copy});
     const modImportOBJ::OBJFile exported = modImportOBJ::ReadFile(copy, false);
     for (const auto& o : exported.objects) {
         if (o.material.TextureFile.empty()) continue;
@@ -162,7 +162,7 @@ TEST_F(OutsideModels, MotionWithAnExtraRowReadsAsTheToolReadsIt) {
     const modImportBVH::BVHFile file = modImportBVH::ReadFile(path);
     EXPECT_EQ(file.frameCount, 3069);
     std::smatch m;
-    const std::string info = CommandOutput("assimp info '" + path + "' 2>&1");
+    const std::string info = CommandOutput("assimp info {}", {path});
     ASSERT_TRUE(std::regex_search(info, m, std::regex("Animation Channels: +([0-9]+)"))) << info;
     EXPECT_EQ(int32_t(file.joints.size()), std::stoi(m[1]));
 }

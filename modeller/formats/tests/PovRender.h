@@ -1,6 +1,8 @@
 // POV-Ray as the outside reader of the scene files the writer makes.
 #pragma once
 
+#include <filesystem>
+
 #include <win/Files.h>
 #include <win/Shell.h>
 
@@ -29,7 +31,11 @@ inline PovRender RenderPov(const std::string& pov, const std::string& folder,
     options.workingFolder = folder;
     options.timeout = std::chrono::seconds(60);
     const auto result = win::ShellAndWait(
-        "/bin/sh", {"-c", "exec povray \"$0\" +W64 +H48 -D +O\"$1\" 2>\"$2\"", pov, png, log},
+        // Names in its folder: the renderer splits a path at a blank.
+        "/bin/sh",
+        {"-c", "exec povray \"$0\" +W64 +H48 -D +O\"$1\" 2>\"$2\"",
+         std::filesystem::relative(pov, folder).string(),
+         std::filesystem::relative(png, folder).string(), log},
         options);
     r.exitCode = result.exitCode;
     win::ReadFile(log, r.messages);

@@ -96,8 +96,13 @@ TEST_F(RaytraceDriver, OptionsFileLines) {
                       "Library_Path=" + r.programFolder, "Library_Path=", "Library_Path=",
                       "Library_Path=", "Library_Path=" + dir.file(""),
                       "Library_Path=" + dir.file(""), "Output_File_Name=/t/a.bmp"});
-        for (auto& l : lines)
+        for (auto& l : lines) {
             if (l.back() == '/') l.pop_back();
+            // A folder with a blank (the test's, wherever TMPDIR lies) is quoted.
+            const size_t value = l.find('=') + 1;
+            if (l.find(' ', value) != std::string::npos)
+                l = l.substr(0, value) + "\"" + l.substr(value) + "\"";
+        }
         EXPECT_EQ(modRaytrace::OptionsText(r, "/t/a.pov", "/t/a.bmp"), Lines(lines)) << c.antiAlias;
     }
     // A saved scene adds its folder; paths with blanks are quoted, those
@@ -107,8 +112,11 @@ TEST_F(RaytraceDriver, OptionsFileLines) {
     EXPECT_EQ(text.find("Input_File_Name="), std::string::npos);
     EXPECT_NE(text.find("Output_File_Name=\"/t/a b.bmp\"\r\n"), std::string::npos);
     EXPECT_EQ(r.sceneFileName.substr(0, r.programFolder.size()), r.programFolder);
-    EXPECT_NE(text.find("Display=off\r\nLibrary_Path=\r\nLibrary_Path=" + r.programFolder + "\r\n" +
-                        "Library_Path=" + r.programFolder + "\r\n"),
+    const std::string program = r.programFolder.find(' ') == std::string::npos
+                                    ? r.programFolder
+                                    : "\"" + r.programFolder + "\"";
+    EXPECT_NE(text.find("Display=off\r\nLibrary_Path=\r\nLibrary_Path=" + program + "\r\n" +
+                        "Library_Path=" + program + "\r\n"),
               std::string::npos);
 }
 

@@ -1,6 +1,7 @@
 #include "ShapeFixture.h"
 
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <dao/Dao.h>
 
 #include <sys/stat.h>
@@ -283,12 +284,9 @@ TEST_F(ShapeExport, TheUnicodeFileReadsBackToTheText) {
     EXPECT_EQ(FromUnicode(path), text);
     EXPECT_TRUE(Has(text, "matrix WAGON \xC3\xA4 ("));
     REQUIRE_TOOL("/usr/bin/iconv");
-    std::string back;
-    if (std::FILE* p = ::popen(("iconv -f UTF-16 -t UTF-8 '" + path + "'").c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) back.append(buffer, n);
-        EXPECT_EQ(::pclose(p), 0);
-    }
+    const auto iconv = com::testing::RunProgram({"iconv", "-f", "UTF-16", "-t", "UTF-8", path});
+    EXPECT_EQ(iconv.status, 0) << iconv.err;
+    const std::string& back = iconv.out;
     EXPECT_EQ(back, text);
 }
 

@@ -1,6 +1,7 @@
 #include "media/AviWriter.h"
 
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <com/testing/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -17,20 +18,15 @@
 
 namespace {
 
-std::string Run(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
+std::string Run(const std::vector<std::string>& words) {
+    std::string out = com::testing::RunProgram(words).out;
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }
 
 std::string Probe(const std::string& path, const std::string& entry) {
-    return Run("ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=" + entry +
-               " -of default=nw=1:nk=1 \"" + path + "\"");
+    return Run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames",
+                "-show_entries", "stream=" + entry, "-of", "default=nw=1:nk=1", path});
 }
 
 // A picture that differs in every frame and every line.
@@ -66,9 +62,9 @@ TEST_F(AviWriterFiles, FramesAreCountedAtTheRateAndDecodeUnchanged) {
     EXPECT_EQ(Probe(path, "nb_read_frames"), "151");
     EXPECT_EQ(Probe(path, "r_frame_rate"), "15/1");
     const std::string raw = dir_.file("walk.raw");
-    ASSERT_EQ(std::system(("ffmpeg -v error -y -i \"" + path + "\" -f rawvideo -pix_fmt bgr24 \"" +
-                           raw + "\"")
-                              .c_str()),
+    ASSERT_EQ(com::testing::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", path, "-f", "rawvideo",
+                                        "-pix_fmt", "bgr24", raw})
+                  .status,
               0);
     std::ifstream in(raw, std::ios::binary);
     std::vector<uint8_t> decoded{std::istreambuf_iterator<char>(in), {}};

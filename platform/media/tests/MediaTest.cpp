@@ -1,6 +1,7 @@
 #include "media/Media.h"
 
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <com/testing/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -23,24 +24,31 @@ class MediaFiles : public ::testing::Test {
 protected:
     void SetUp() override { REQUIRE_TOOL("ffmpeg"); }
     std::string file(const std::string& name) const { return dir_.file(name); }
-    static void run(const std::string& cmd) {
-        ASSERT_EQ(std::system(("ffmpeg -v error -y " + cmd).c_str()), 0) << cmd;
+    // The outside tool: fixed options (never a path), then the file it writes.
+    static void run(const std::string& options, const std::string& output) {
+        const auto r = com::testing::RunProgram(
+            com::testing::Joined(com::testing::Words("ffmpeg -v error -y " + options), {output}));
+        ASSERT_EQ(r.status, 0) << options << ": " << r.err;
+    }
+    // `input` turned into `output` with fixed options between.
+    static void convert(const std::string& input, const std::string& options,
+                        const std::string& output) {
+        const auto r = com::testing::RunProgram(
+            com::testing::Joined(com::testing::Joined({"ffmpeg", "-v", "error", "-y", "-i", input},
+                                                      com::testing::Words(options)),
+                                 {output}));
+        ASSERT_EQ(r.status, 0) << options << ": " << r.err;
     }
     static std::vector<uint8_t> bytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
     static std::string probe(const std::string& path, const std::string& entry) {
-        std::string cmd =
-            "ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=" + entry +
-            " -of default=nw=1:nk=1 \"" + path + "\"";
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[128] = {};
-        if (p) {
-            if (!fgets(buf, sizeof buf, p)) buf[0] = 0;
-            pclose(p);
-        }
-        std::string s = buf;
+        std::string s = com::testing::RunProgram(
+                            {"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_packets",
+                             "-show_entries", "stream=" + entry, "-of", "default=nw=1:nk=1", path})
+                            .out;
+        s = s.substr(0, s.find('\n'));
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
         return s;
     }
@@ -61,8 +69,9 @@ TEST_F(MediaFiles, CompressedAviDecodesLikeFfmpegInAnyOrder) {
         SCOPED_TRACE(codec);
         std::string avi = file("c.avi"), raw = file("c.yuv");
         run("-f lavfi -i testsrc=size=176x144:rate=30000/1001 -frames:v 12 -c:v " + codec +
-            " -pix_fmt yuv420p \"" + avi + "\"");
-        run("-i \"" + avi + "\" -f rawvideo -pix_fmt yuyv422 \"" + raw + "\"");
+                " -pix_fmt yuv420p",
+            avi);
+        convert(avi, "-f rawvideo -pix_fmt yuyv422", raw);
         std::vector<uint8_t> ref = bytes(raw);
         std::string err;
         auto vf = media::VideoFile::open(avi, err);
@@ -90,9 +99,8 @@ TEST_F(MediaFiles, CompressedAviDecodesLikeFfmpegInAnyOrder) {
 // Pictures stored out of display order (B-frames) still come by index.
 TEST_F(MediaFiles, ReorderedPicturesComeByDisplayIndex) {
     std::string mp4 = file("b.mp4"), raw = file("b.yuv");
-    run("-f lavfi -i testsrc=size=128x96:rate=25 -frames:v 24 -c:v mpeg4 -bf 2 -g 6 -q:v 2 \"" +
-        mp4 + "\"");
-    run("-i \"" + mp4 + "\" -f rawvideo -pix_fmt yuyv422 \"" + raw + "\"");
+    run("-f lavfi -i testsrc=size=128x96:rate=25 -frames:v 24 -c:v mpeg4 -bf 2 -g 6 -q:v 2", mp4);
+    convert(mp4, "-f rawvideo -pix_fmt yuyv422", raw);
     std::vector<uint8_t> ref = bytes(raw);
     std::string err;
     auto vf = media::VideoFile::open(mp4, err);
@@ -110,7 +118,7 @@ TEST_F(MediaFiles, ReorderedPicturesComeByDisplayIndex) {
 // Bottom-up layouts are the top-down picture with its lines reversed.
 TEST_F(MediaFiles, BottomUpLayoutsReverseTheLines) {
     std::string avi = file("r.avi");
-    run("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 1 -c:v mjpeg \"" + avi + "\"");
+    run("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 1 -c:v mjpeg", avi);
     std::string err;
     auto vf = media::VideoFile::open(avi, err);
     ASSERT_TRUE(vf) << err;
@@ -137,8 +145,9 @@ TEST_F(MediaFiles, MovieCountRateAndIndex) {
         SCOPED_TRACE(c.rate);
         std::string mov = file("m.mov"), raw = file("m.yuv");
         run(std::string("-f lavfi -i testsrc=size=96x64:rate=") + c.rate +
-            " -frames:v 20 -c:v mjpeg -q:v 2 \"" + mov + "\"");
-        run("-i \"" + mov + "\" -f rawvideo -pix_fmt yuyv422 \"" + raw + "\"");
+                " -frames:v 20 -c:v mjpeg -q:v 2",
+            mov);
+        convert(mov, "-f rawvideo -pix_fmt yuyv422", raw);
         std::string err;
         auto vf = media::VideoFile::open(mov, err);
         ASSERT_TRUE(vf) << err;
@@ -158,8 +167,8 @@ TEST_F(MediaFiles, AudioSeekIsSampleExact) {
     for (std::string codec : {"pcm_s16le", "adpcm_ima_wav", "adpcm_ms"}) {
         SCOPED_TRACE(codec);
         std::string wav = file("a.wav"), pcm = file("a.pcm");
-        run("-f lavfi -i sine=f=440:r=44100:d=1.5 -ac 2 -c:a " + codec + " \"" + wav + "\"");
-        run("-i \"" + wav + "\" -f s16le -c:a pcm_s16le \"" + pcm + "\"");
+        run("-f lavfi -i sine=f=440:r=44100:d=1.5 -ac 2 -c:a " + codec, wav);
+        convert(wav, "-f s16le -c:a pcm_s16le", pcm);
         std::vector<uint8_t> ref = bytes(pcm);
         std::string err;
         auto af = media::AudioFile::open(wav, 2, err);
@@ -179,7 +188,7 @@ TEST_F(MediaFiles, AudioSeekIsSampleExact) {
 // Only plain files open: no other protocol, no list that names other files.
 TEST_F(MediaFiles, RefusesListsAndOtherProtocols) {
     std::string avi = file("ok.avi");
-    run("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 2 -c:v mjpeg \"" + avi + "\"");
+    run("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 2 -c:v mjpeg", avi);
     std::string list = file("list.avi");
     std::ofstream(list) << "ffconcat version 1.0\nfile '" << avi << "'\n";
     std::string m3u = file("play.mov");

@@ -281,7 +281,8 @@ TEST(Settings, AFolderThatTakesNoWriteKeepsTheSessionsWrites) {
     using Pairs = std::vector<std::pair<std::string, std::string>>;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder temp;
+        // Where the user without root's rights may pass, wherever TMPDIR lies.
+        TempFolder temp{com::testing::TempBaseOthersCanPass()};
         SetMode(temp.Path(), fs::perms(0755));
         const std::string root = c.shut(temp);
         win::SetSettingsRoot(root);

@@ -11,7 +11,9 @@
 
 class TempFolder {
 public:
-    TempFolder() {
+    // Under `base`, the system's temp folder unless told.
+    explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path())
+        : dir_("win_test", base) {
         win::SetSettingsRoot(path_ + "/config");
         win::SetTempFolder(path_);
     }

@@ -135,7 +135,7 @@ TEST(PcmHeaders, AiffRateAndWavLayoutReadBySoxi) {
         sources::test::write_file(path, file);
         std::string out;
         for (const char* flag : {"-r", "-c", "-s"})
-            ASSERT_EQ(test::run(std::string("soxi ") + flag + " " + path, &out), 0);
+            ASSERT_EQ(test::run({"soxi", flag, path}, &out), 0);
         EXPECT_EQ(out, "44100\n2\n44100\n") << path;
     }
 }
@@ -315,9 +315,11 @@ TEST_F(Movies, MediaLayerMoviesKeepTheirSoundRate) {
     for (const auto& m : movies) {
         SCOPED_TRACE(m.name);
         const std::string path = media->file(m.name);
-        ASSERT_EQ(test::run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=176x144:rate=25 "
-                            "-f lavfi -i sine=f=440 -t 0.4 -ac 2 -c:v mjpeg " +
-                            std::string(m.sound) + " " + path),
+        ASSERT_EQ(test::run(com::testing::Words(
+                      "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=176x144:rate=25 "
+                      "-f lavfi -i sine=f=440 -t 0.4 -ac 2 -c:v mjpeg " +
+                          std::string(m.sound) + " {}",
+                      {path})),
                   0);
         JobList list;
         size_t at = 0;

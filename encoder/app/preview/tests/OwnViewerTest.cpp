@@ -1,6 +1,7 @@
 #include "vireo/preview/OwnViewer.h"
 
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -59,10 +60,11 @@ struct JobViewer : ::testing::Test {
     }
     std::string movie(const std::string& name, const std::string& colour) {
         const std::string path = dir.file(name);
-        const std::string cmd = "ffmpeg -v error -y -f lavfi -i color=c=" + colour +
-                                ":size=32x16:rate=25 -frames:v 10 -c:v rawvideo -pix_fmt bgr24 \"" +
-                                path + "\"";
-        return std::system(cmd.c_str()) == 0 ? path : std::string();
+        const auto cmd = com::testing::Words("ffmpeg -v error -y -f lavfi -i color=c=" + colour +
+                                                 ":size=32x16:rate=25 -frames:v 10 -c:v rawvideo "
+                                                 "-pix_fmt bgr24 {}",
+                                             {path});
+        return com::testing::RunProgram(cmd).ok() ? path : std::string();
     }
 };
 
@@ -106,11 +108,11 @@ TEST_F(JobViewer, SwitchesClipAndTitleAcrossClips) {
 TEST_F(JobViewer, ShowsTheFrameAtTheSliderInAnyOrder) {
     REQUIRE_TOOL("ffmpeg");
     const std::string path = dir.file("ramp.avi");
-    const std::string cmd =
-        "ffmpeg -v error -y -f lavfi -i \"color=c=black:size=32x16:rate=25:d=4,format=gray,"
-        "geq=lum='N*2+10'\" -c:v rawvideo -pix_fmt bgr24 \"" +
-        path + "\"";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const auto cmd = com::testing::Words(
+        "ffmpeg -v error -y -f lavfi -i color=c=black:size=32x16:rate=25:d=4,format=gray,"
+        "geq=lum='N*2+10' -c:v rawvideo -pix_fmt bgr24 {}",
+        {path});
+    ASSERT_EQ(com::testing::RunProgram(cmd).status, 0);
     clip c;
     c.video_path = path;
     own_viewer viewer;

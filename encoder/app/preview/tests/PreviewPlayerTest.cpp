@@ -1,6 +1,7 @@
 #include "vireo/preview/PreviewPlayer.h"
 
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -54,10 +55,11 @@ struct Preview : ::testing::Test {
 
 TEST_F(Preview, ControlsMoveThroughTheClip) {
     std::string avi = dir.file("p.avi");
-    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=25 -frames:v 10 "
-                           "-c:v mjpeg \"" +
-                           avi + "\"")
-                              .c_str()),
+    ASSERT_EQ(com::testing::RunProgram(
+                  com::testing::Words("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=25 "
+                                      "-frames:v 10 -c:v mjpeg {}",
+                                      {avi}))
+                  .status,
               0);
     dshow_seek_fn seek = open(avi);
     ASSERT_NE(seek, nullptr);
@@ -133,11 +135,13 @@ private:
 TEST_F(Preview, SoundPlaysInStepWithThePictures) {
     const std::string avi = dir.file("s.avi"), heard = dir.file("heard.pcm");
     // A rising tone, so that samples out of order or from the wrong place differ.
-    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i "
-                           "\"aevalsrc=0.5*sin(2*PI*(200+400*t)*t)|0.4*sin(2*PI*300*t):s=48000\" "
-                           "-t 0.4 -c:v mjpeg -c:a pcm_s16le \"" +
-                           avi + "\"")
-                              .c_str()),
+    ASSERT_EQ(com::testing::RunProgram(
+                  com::testing::Words(
+                      "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i "
+                      "aevalsrc=0.5*sin(2*PI*(200+400*t)*t)|0.4*sin(2*PI*300*t):s=48000 "
+                      "-t 0.4 -c:v mjpeg -c:a pcm_s16le {}",
+                      {avi}))
+                  .status,
               0);
     file_sink* sink = nullptr;
     const sound_sink_factory saved = set_sound_sink_factory([&] {

@@ -1,6 +1,7 @@
 #include "vireo/sources/AviReader.h"
 
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -227,14 +228,14 @@ TEST(AviReader, FfmpegWrittenFilesGiveTheSameFrameBytes) {
     REQUIRE_TOOL("ffmpeg");
     TempDir dir;
     std::string avi = dir.file("in.avi"), raw = dir.file("out.raw");
-    std::string make =
+    const auto make = com::testing::Words(
         "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i sine=r=48000 "
-        "-frames:v 12 -t 0.48 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le \"" +
-        avi + "\"";
-    ASSERT_EQ(std::system(make.c_str()), 0);
-    std::string copy =
-        "ffmpeg -v error -y -i \"" + avi + "\" -map 0:v -c copy -f rawvideo \"" + raw + "\"";
-    ASSERT_EQ(std::system(copy.c_str()), 0);
+        "-frames:v 12 -t 0.48 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le {}",
+        {avi});
+    ASSERT_EQ(com::testing::RunProgram(make).status, 0);
+    const auto copy =
+        com::testing::Words("ffmpeg -v error -y -i {} -map 0:v -c copy -f rawvideo {}", {avi, raw});
+    ASSERT_EQ(com::testing::RunProgram(copy).status, 0);
     std::ifstream in(raw, std::ios::binary);
     Bytes expected((std::istreambuf_iterator<char>(in)), {});
 

@@ -1,4 +1,5 @@
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,13 +50,14 @@ protected:
     void SetUp() override {
         REQUIRE_TOOL("ffmpeg");
         std::string dv = dir.file("t.dv"), pcm = dir.file("t.pcm");
-        std::string make =
+        const auto make = com::testing::Words(
             "ffmpeg -v error -y -f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i "
-            "sine=f=440:r=48000 -t 0.4 -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -ac 2 -f dv "
-            "\"" +
-            dv + "\" && ffmpeg -v error -y -i \"" + dv + "\" -f s16le -c:a pcm_s16le \"" + pcm +
-            "\"";
-        ASSERT_EQ(std::system(make.c_str()), 0);
+            "sine=f=440:r=48000 -t 0.4 -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -ac 2 -f dv {}",
+            {dv});
+        ASSERT_EQ(com::testing::RunProgram(make).status, 0);
+        const auto decode =
+            com::testing::Words("ffmpeg -v error -y -i {} -f s16le -c:a pcm_s16le {}", {dv, pcm});
+        ASSERT_EQ(com::testing::RunProgram(decode).status, 0);
         Bytes frames = slurp(dv);
         expected = slurp(pcm);
         ASSERT_EQ(frames.size() % 144000, 0u);
@@ -125,9 +127,10 @@ TEST_F(DvFixture, SeparateAudioReaderTakesTheSoundOfAnAviFile) {
 // an in point through the clip pipeline's audio delivery.
 TEST_F(DvFixture, DvClipPicturesAndSoundThroughTheSource) {
     std::string raw = dir.file("t.yuv");
-    ASSERT_EQ(std::system(("ffmpeg -v error -y -i \"" + dir.file("t.dv") +
-                           "\" -f rawvideo -pix_fmt yuyv422 \"" + raw + "\"")
-                              .c_str()),
+    ASSERT_EQ(com::testing::RunProgram(
+                  com::testing::Words("ffmpeg -v error -y -i {} -f rawvideo -pix_fmt yuyv422 {}",
+                                      {dir.file("t.dv"), raw}))
+                  .status,
               0);
     Bytes ref = slurp(raw);
     const size_t fb = 720 * 576 * 2;

@@ -1,6 +1,7 @@
 #include "vireo/sources/FileSources.h"
 
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,8 +23,11 @@ struct FileSources : ::testing::Test {
     test::TempDir dir;
     std::string err;
     void SetUp() override { REQUIRE_TOOL("ffmpeg"); }
-    static void ffmpeg(const std::string& args) {
-        ASSERT_EQ(std::system(("ffmpeg -v error -y " + args).c_str()), 0) << args;
+    // The outside tool's fixed words, each {} in them one of `paths`.
+    static void ffmpeg(const std::string& args, const std::vector<std::string>& paths) {
+        const auto r =
+            com::testing::RunProgram(com::testing::Words("ffmpeg -v error -y " + args, paths));
+        ASSERT_EQ(r.status, 0) << args << ": " << r.err;
     }
     static Bytes bytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -32,7 +36,7 @@ struct FileSources : ::testing::Test {
     // ffmpeg's own decode of `path` as packed 4:2:2.
     Bytes reference(const std::string& path) {
         std::string raw = dir.file("ref.yuv");
-        ffmpeg("-i \"" + path + "\" -map 0:v -f rawvideo -pix_fmt yuyv422 \"" + raw + "\"");
+        ffmpeg("-i {} -map 0:v -f rawvideo -pix_fmt yuyv422 {}", {path, raw});
         return bytes(raw);
     }
 };
@@ -51,8 +55,8 @@ TEST_F(FileSources, OtherCodecsDecodeLikeFfmpegSequentialOrRandom) {
           "rawvideo -pix_fmt yuv422p"}) {
         SCOPED_TRACE(codec);
         std::string avi = dir.file("c.avi");
-        ffmpeg("-f lavfi -i testsrc=size=176x144:rate=25 -frames:v 12 -c:v " + codec + " \"" + avi +
-               "\"");
+        ffmpeg("-f lavfi -i testsrc=size=176x144:rate=25 -frames:v 12 -c:v " + codec + " {}",
+               {avi});
         Bytes ref = reference(avi);
         const size_t fb = 176 * 144 * 2;
         ASSERT_EQ(ref.size(), 12 * fb);
@@ -85,9 +89,9 @@ TEST_F(FileSources, OtherCodecsDecodeLikeFfmpegSequentialOrRandom) {
 
 TEST_F(FileSources, UncompressedYuy2IsDeliveredAsStored) {
     std::string avi = dir.file("u.avi"), raw = dir.file("u.raw");
-    ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 5 -c:v rawvideo -pix_fmt yuyv422 \"" +
-           avi + "\"");
-    ffmpeg("-i \"" + avi + "\" -c copy -f rawvideo \"" + raw + "\"");
+    ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 5 -c:v rawvideo -pix_fmt yuyv422 {}",
+           {avi});
+    ffmpeg("-i {} -c copy -f rawvideo {}", {avi, raw});
     Bytes ref = bytes(raw);
     avi_source src;
     ASSERT_EQ(src.open_video(err, avi), 0) << err;
@@ -132,8 +136,8 @@ TEST_F(FileSources, UncompressedAviLoadsNoMediaModule) {
     const std::string avi = dir.file("p.avi");
     ffmpeg(
         "-f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i sine=f=330:r=48000 -frames:v 5 "
-        "-t 0.2 -ac 2 -c:v rawvideo -pix_fmt yuyv422 -c:a pcm_s16le \"" +
-        avi + "\"");
+        "-t 0.2 -ac 2 -c:v rawvideo -pix_fmt yuyv422 -c:a pcm_s16le {}",
+        {avi});
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(ReadWithoutMediaModule(avi)), ::testing::ExitedWithCode(0), "");
 }
@@ -141,7 +145,7 @@ TEST_F(FileSources, UncompressedAviLoadsNoMediaModule) {
 // A frame that cannot be decoded gives the picture before it again.
 TEST_F(FileSources, UndecodableFrameRepeatsTheLastPicture) {
     std::string avi = dir.file("g.avi");
-    ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 4 -c:v mjpeg \"" + avi + "\"");
+    ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 4 -c:v mjpeg {}", {avi});
     Bytes file = bytes(avi);
     std::string text(file.begin(), file.end());
     size_t at = text.find("movi");
@@ -169,8 +173,8 @@ TEST_F(FileSources, UndecodableFrameRepeatsTheLastPicture) {
 // Movies: the count and rate as ffprobe gives them; an in point N gives frame N.
 TEST_F(FileSources, MovieThroughThePipelineStartsAtTheInPoint) {
     std::string mov = dir.file("m.mov");
-    ffmpeg("-f lavfi -i testsrc=size=96x64:rate=30000/1001 -frames:v 20 -c:v mjpeg -q:v 2 \"" +
-           mov + "\"");
+    ffmpeg("-f lavfi -i testsrc=size=96x64:rate=30000/1001 -frames:v 20 -c:v mjpeg -q:v 2 {}",
+           {mov});
     Bytes ref = reference(mov);
     const size_t fb = 96 * 64 * 2;
 
@@ -208,8 +212,8 @@ TEST_F(FileSources, DvStreamDecodes) {
     std::string dv = dir.file("s.dv");
     ffmpeg(
         "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=r=48000 -t 0.2 "
-        "-c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -ac 2 -f dv \"" +
-        dv + "\"");
+        "-c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -ac 2 -f dv {}",
+        {dv});
     Bytes ref = reference(dv);
     clip c;
     c.video_path = dv;
@@ -236,8 +240,9 @@ TEST_F(FileSources, AdpcmSoundStartsAtTheSampleAsked) {
         ffmpeg(
             "-f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i sine=f=330:r=44100 -frames:v 25 "
             "-t 1 -ac 2 -c:v mjpeg -c:a " +
-            codec + " \"" + avi + "\"");
-        ffmpeg("-i \"" + avi + "\" -map 0:a -f s16le -c:a pcm_s16le \"" + pcm + "\"");
+                codec + " {}",
+            {avi});
+        ffmpeg("-i {} -map 0:a -f s16le -c:a pcm_s16le {}", {avi, pcm});
         Bytes ref = bytes(pcm);
         for (int64_t at : {0, 12345, 2041}) {
             avi_source src;

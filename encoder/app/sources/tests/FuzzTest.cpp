@@ -1,6 +1,7 @@
 // Truncated and garbled files of every kind the sources read: errors, never
 // crashes or reads outside buffers (run under AddressSanitizer).
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,7 +128,10 @@ struct FfmpegFuzz : ::testing::Test {
     void SetUp() override { REQUIRE_TOOL("ffmpeg"); }
     Bytes make(const std::string& name, const std::string& args) {
         std::string path = dir.file(name);
-        EXPECT_EQ(std::system(("ffmpeg -v error -y " + args + " \"" + path + "\"").c_str()), 0);
+        EXPECT_EQ(com::testing::RunProgram(
+                      com::testing::Words("ffmpeg -v error -y " + args + " {}", {path}))
+                      .status,
+                  0);
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }

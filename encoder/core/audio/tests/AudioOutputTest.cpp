@@ -113,11 +113,11 @@ TEST_F(AudioOutput, PcmFilesWithHeadersReadBackWithRateChannelsAndLength) {
         const std::string path = (dir / (std::string("out.") + c.extension)).string();
         writeFile(path, out());
         int status = 0;
-        const std::string r = runCommand("soxi -r " + path, &status);
+        const std::string r = runCommand("soxi -r {}", {path}, &status);
         ASSERT_EQ(status, 0) << r;
         EXPECT_EQ(std::stoi(r), c.rate);
-        EXPECT_EQ(std::stoi(runCommand("soxi -c " + path)), channels);
-        EXPECT_EQ(std::stoll(runCommand("soxi -s " + path)), samples);
+        EXPECT_EQ(std::stoi(runCommand("soxi -c {}", {path})), channels);
+        EXPECT_EQ(std::stoll(runCommand("soxi -s {}", {path})), samples);
     }
 }
 

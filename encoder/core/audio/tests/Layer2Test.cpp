@@ -165,9 +165,9 @@ TEST(Layer2, JointStereoFallsBackToIntensityOnlyWhenBitsRunShort) {
     const auto path = tmp.path() / "joint.mp2";
     writeFile(path.string(), stream);
     int status = 0;
-    const std::string log = runCommand(
-        "ffmpeg -v error -nostdin -err_detect crccheck+explode -i " + path.string() + " -f null -",
-        &status);
+    const std::string log =
+        runCommand("ffmpeg -v error -nostdin -err_detect crccheck+explode -i {} -f null -",
+                   {path.string()}, &status);
     EXPECT_EQ(status, 0) << log;
     EXPECT_EQ(log, "");
 }
@@ -210,9 +210,8 @@ TEST(Layer2, IndependentDecoderChecksCrcAndRecoversTheSine) {
         writeFile(in, stream);
         int status = 0;
         const std::string log =
-            runCommand("ffmpeg -v error -nostdin -err_detect crccheck+explode -i " + in +
-                           " -f s16le -y " + out,
-                       &status);
+            runCommand("ffmpeg -v error -nostdin -err_detect crccheck+explode -i {} -f s16le -y {}",
+                       {in, out}, &status);
         ASSERT_EQ(status, 0) << log;
         EXPECT_EQ(log, "");
         const auto bytes = readFile(out);

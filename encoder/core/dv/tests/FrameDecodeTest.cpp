@@ -14,13 +14,14 @@
 
 #include <random>
 
+#include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include "com/testing/TempDir.h"
 #include "dv_bits.h"
 #include "vireo/dv.h"
 #include "vireo/dv/block.h"
 #include "vireo/dv/frame.h"
 #include "vireo/dv/idct.h"
-#include <com/testing/RequireTool.h>
 
 namespace {
 
@@ -32,8 +33,9 @@ std::vector<uint8_t> read_all(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-int run(const std::string& command) {
-    return std::system((command + " 2>/dev/null").c_str());
+// The outside tool's fixed words, each {} in them one of `paths`.
+int run(const std::string& command, const std::vector<std::string>& paths) {
+    return com::testing::RunProgram(com::testing::Words(command, paths)).status;
 }
 
 struct planes {
@@ -65,10 +67,11 @@ protected:
               std::vector<uint8_t>& dv, std::vector<uint8_t>& ref) {
         const std::string d = dir_.file("clip.dv"), r = dir_.file("clip.yuv");
         ASSERT_EQ(
-            run("ffmpeg -nostdin -v error -y -f lavfi -i '" + source + "' -frames:v " +
-                std::to_string(frames) + " -pix_fmt yuv411p -c:v dvvideo " + flags + " -f dv " + d),
+            run("ffmpeg -nostdin -v error -y -f lavfi -i {} -frames:v " + std::to_string(frames) +
+                    " -pix_fmt yuv411p -c:v dvvideo " + flags + " -f dv {}",
+                {source, d}),
             0);
-        ASSERT_EQ(run("ffmpeg -nostdin -v error -y -i " + d + " -f rawvideo -pix_fmt yuv411p " + r),
+        ASSERT_EQ(run("ffmpeg -nostdin -v error -y -i {} -f rawvideo -pix_fmt yuv411p {}", {d, r}),
                   0);
         dv = read_all(d);
         ref = read_all(r);

@@ -107,10 +107,10 @@ MuxRun runMux(const vireo_params& p, const EsSpec& es, int audioRate, const std:
 void expectIndependentDemuxAgrees(const MuxRun& run) {
     const std::string v = run.path + ".video", a = run.path + ".audio";
     int status = 0;
-    const std::string log =
-        runCommand("ffmpeg -v error -nostdin -y -i " + run.path + " -map 0:v -c copy -f rawvideo " +
-                       v + " -map 0:a -c copy -f mp2 " + a,
-                   &status);
+    const std::string log = runCommand(
+        "ffmpeg -v error -nostdin -y -i {} -map 0:v -c copy -f rawvideo {} -map 0:a -c "
+        "copy -f mp2 {}",
+        {run.path, v, a}, &status);
     ASSERT_EQ(status, 0) << log;
     const auto video = readFile(v), audio = readFile(a);
     EXPECT_EQ(video.size(), run.video_es.size());

@@ -162,17 +162,16 @@ TEST_P(Conformance, DecodesCleanlyWithTheEncodersReconstruction) {
     }
     std::string messages;
     const int status = harness::run_command(
-        "ffmpeg -nostdin -v error -err_detect +explode -i '" + in +
-            "' -fps_mode passthrough -f rawvideo -pix_fmt yuv420p -y '" + out + "'",
-        &messages);
+        "ffmpeg -nostdin -v error -err_detect +explode -i {} -fps_mode passthrough -f rawvideo "
+        "-pix_fmt yuv420p -y {}",
+        {in, out}, &messages);
     ASSERT_EQ(status, 0) << messages;
     EXPECT_EQ(messages, "");
 
     const std::string typesFile = dir_ + "/types.txt";
     ASSERT_EQ(harness::run_command("ffprobe -v error -select_streams v:0 -show_entries "
-                                   "frame=pict_type -of csv=p=0 '" +
-                                       in + "' > '" + typesFile + "'",
-                                   &messages),
+                                   "frame=pict_type -of csv=p=0 {}",
+                                   {in}, &messages, typesFile),
               0)
         << messages;
     std::ifstream typesIn(typesFile);
@@ -213,9 +212,8 @@ TEST_P(Conformance, DecodesCleanlyWithTheEncodersReconstruction) {
 // field-predicted neighbour decodes it from other vectors than the coder chose.
 std::string skippedFieldMacroblocks(const std::string& stream) {
     std::string messages;
-    harness::run_command(
-        "ffmpeg -nostdin -hide_banner -threads 1 -debug mb_type -i '" + stream + "' -f null -",
-        &messages);
+    harness::run_command("ffmpeg -nostdin -hide_banner -threads 1 -debug mb_type -i {} -f null -",
+                         {stream}, &messages);
     std::istringstream in(messages);
     std::string line, found;
     int picture = -1, row = 0;

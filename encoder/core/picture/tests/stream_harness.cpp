@@ -1,5 +1,8 @@
 #include "vireo/picture/testing/stream_harness.h"
 
+#include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
+
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -141,40 +144,33 @@ double ssim(const uint8_t* a, const uint8_t* b, int width, int height) {
     return windows ? total / windows : 1.0;
 }
 
-int run_command(const std::string& command, std::string* error_output) {
-    char name[] = "/tmp/vireo-cmd-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) return -1;
-    close(fd);
-    const int status = std::system((command + " 2>" + name).c_str());
-    if (error_output) {
-        std::ifstream in(name);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        *error_output = ss.str();
-    }
-    std::remove(name);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int run_command(const std::string& command, const std::vector<std::string>& paths,
+                std::string* error_output, const std::string& output_file) {
+    const auto r = com::testing::RunProgram(com::testing::Words(command, paths));
+    if (error_output) *error_output = r.err;
+    if (!output_file.empty()) std::ofstream(output_file, std::ios::binary) << r.out;
+    return r.status;
 }
 
 double outside_encode(const std::vector<frame_422>& frames, int width, int height,
                       const std::string& extra, const std::string& out) {
-    const std::string cmd =
+    const auto cmd = com::testing::Words(
         "ffmpeg -nostdin -v error -f rawvideo -pix_fmt yuyv422 -s " + std::to_string(width) + "x" +
-        std::to_string(height) +
-        " -r 30000/1001 -i - -threads 1 -filter_threads 1 -c:v mpeg2video -profile:v 4 -level:v 8 "
-        "-g 15 -bf 2 -b:v 6M -minrate 6M -maxrate 6M -bufsize 1835008 -pix_fmt yuv420p " +
-        extra + " -f mpeg2video -y '" + out + "'";
+            std::to_string(height) +
+            " -r 30000/1001 -i - -threads 1 -filter_threads 1 -c:v mpeg2video -profile:v 4 "
+            "-level:v 8 -g 15 -bf 2 -b:v 6M -minrate 6M -maxrate 6M -bufsize 1835008 -pix_fmt "
+            "yuv420p " +
+            extra + " -f mpeg2video -y {}",
+        {out});
     const auto t0 = std::chrono::steady_clock::now();
-    FILE* pipe = popen(cmd.c_str(), "w");
-    if (pipe == nullptr) return -1;
-    for (const frame_422& f : frames) std::fwrite(f.packed.data(), 1, f.packed.size(), pipe);
-    if (pclose(pipe) != 0) return -1;
+    std::string input;
+    for (const frame_422& f : frames) input.append(f.packed.begin(), f.packed.end());
+    if (!com::testing::RunProgram(cmd, {.input = input}).ok()) return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 bool tool_available(const char* name) {
-    return run_command(std::string("command -v ") + name + " >/dev/null", nullptr) == 0;
+    return com::testing::HaveTool(name);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <ZintraSG/ZintraObject2.h>
 #include <ZintraSG/testing/TopDownBmp.h>
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <com/testing/TempDir.h>
 #include <meshedit/GeometryTrap.h>
 #include <terrain/TerrainHeights.h>
@@ -187,8 +188,7 @@ TEST_F(TerrainPicture, EveryPictureTypeOfTheTexturesGivesItsHeights) {
     ASSERT_TRUE(image.save(QString::fromStdString(File("source.png"))));
     testing::SavePicture(File("large.png"), 201, 200, qRgb(1, 2, 3));
     auto convert = [&](const std::string& from, const std::string& to) {
-        const std::string command = "convert '" + File(from) + "' '" + File(to) + "' 2>/dev/null";
-        return std::system(command.c_str()) == 0;
+        return com::testing::RunProgram({"convert", File(from), File(to)}).ok();
     };
     HeightGrid expected;
     ASSERT_EQ(ReadPictureHeights("", File("source.png"), expected), PictureRead::Read);
@@ -288,12 +288,8 @@ TEST_F(TerrainPicture, OutsidePalettePictureGivesTheMeansImageMagickReads) {
         HeightGrid large;
         EXPECT_EQ(ReadPictureHeights("", mount, large), PictureRead::TooLarge);
     }
-    FILE* pipe = ::popen(("convert '" + plasma + "' -depth 8 txt:- 2>/dev/null").c_str(), "r");
-    REQUIRE_OUTSIDE(pipe, "convert");
-    std::string text;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-    ::pclose(pipe);
+    const std::string text =
+        com::testing::RunProgram({"convert", plasma, "-depth", "8", "txt:-"}).out;
     REQUIRE_OUTSIDE(!text.empty(), "convert's output");
     std::istringstream lines(text);
     int checked = 0;

@@ -4,6 +4,7 @@
 #include "ConvertTestSupport.h"
 
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <convert/Readers.h>
 #include <convert/Writers.h>
 
@@ -53,12 +54,10 @@ std::vector<double> ListAfter(const std::string& text, const std::string& key) {
 
 // The faces as the VRML toolkit re-encodes the file.
 Model ReadByToolkit(const fs::path& file) {
-    const fs::path out = file.parent_path() / "toolkit.x3dv";
-    const std::string command = "timeout 120 tovrmlx3d '" + file.string() +
-                                "' --encoding=classic > '" + out.string() + "' 2>/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::string text;
-    EXPECT_TRUE(win::ReadFile(out.string(), text));
+    const auto run = com::testing::RunProgram(
+        {"timeout", "120", "tovrmlx3d", file.string(), "--encoding=classic"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string& text = run.out;
     Object o;
     const std::vector<double> points = ListAfter(text, " Coordinate");
     for (size_t i = 0; i + 2 < points.size(); i += 3)
@@ -106,7 +105,7 @@ void ExpectUprightPicture(const Model& m, int up) {
 }
 
 TEST(OutsideReaders, ClosedTexturedBoxStandsOutwardAndTexturedTheFormatsWay) {
-    const bool toolkit = std::system("command -v tovrmlx3d >/dev/null") == 0;
+    const bool toolkit = com::testing::HaveTool("tovrmlx3d");
     const fs::path folder = FreshFolder("outside");
     // Two models whose pictures share a name, each from its own folder.
     for (const char* model : {"a", "b"}) {
@@ -254,21 +253,21 @@ TEST(OutsideReaders, TheVrmlBrowserDrawsExtrusionsAndGridsAsTheyAreRead) {
         ASSERT_TRUE(win::ReadFile((folder / "faces.wrl").string(), faces));
         picture(std::string(name) + " as faces", faces);
     }
-    WriteText(folder / "draw.sh", "cd '" + folder.string() + "' || exit 1\n" + script);
-    const std::string draw =
-        "timeout 300 xvfb-run -a -s '-screen 0 640x480x24 -nolisten tcp' sh '" +
-        (folder / "draw.sh").string() + "' > '" + (folder / "draw.log").string() + "' 2>&1";
-    ASSERT_EQ(std::system(draw.c_str()), 0);
+    WriteText(folder / "draw.sh",
+              "cd " + com::testing::ShellQuote(folder.string()) + " || exit 1\n" + script);
+    const auto draw = com::testing::RunProgram(
+        {"timeout", "300", "xvfb-run", "-a", "-s", "-screen 0 640x480x24 -nolisten tcp", "sh",
+         (folder / "draw.sh").string()},
+        // xvfb-run splits the name of its own temp folder at each space.
+        {.env = {{"TMPDIR", "/tmp"}}, .errIntoOut = true});
+    ASSERT_EQ(draw.status, 0) << draw.out;
     // The pixels that differ between two pictures.
     const auto differing = [&](const std::string& a, const std::string& b) {
-        const fs::path count = folder / "count.txt";
-        const std::string command =
-            "compare -metric AE -fuzz 2% '" + (folder / (a + ".png")).string() + "' '" +
-            (folder / (b + ".png")).string() + "' null: 2> '" + count.string() + "'";
-        std::system(command.c_str());
-        std::string text;
-        EXPECT_TRUE(win::ReadFile(count.string(), text));
-        return std::atof(text.c_str());
+        // The count is on standard error.
+        const auto compare = com::testing::RunProgram({"compare", "-metric", "AE", "-fuzz", "2%",
+                                                       (folder / (a + ".png")).string(),
+                                                       (folder / (b + ".png")).string(), "null:"});
+        return std::atof(compare.err.c_str());
     };
     for (const auto& [name, geometry] : shapes) {
         SCOPED_TRACE(name);

@@ -7,6 +7,7 @@
 #include "../src/Polygons.h"
 
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <convert/Readers.h>
 #include <convert/Writers.h>
 
@@ -173,14 +174,11 @@ TEST(WriterSafety, NamesAreWrittenSoTheFileStillReads) {
     const Model vrml = ReadVrml((out / "m.wrl").string());
     ASSERT_EQ(vrml.materials.size(), 1u);
     EXPECT_EQ(TextureName(vrml.materials[0].texture), "my \"best\" wood.png");
-    if (std::system("command -v tovrmlx3d >/dev/null") == 0) {
-        const std::string command = "tovrmlx3d '" + (out / "m.wrl").string() +
-                                    "' --encoding=classic >/dev/null 2>'" +
-                                    (out / "err.txt").string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        std::string err;
-        win::ReadFile((out / "err.txt").string(), err);
-        EXPECT_EQ(err, "");
+    if (com::testing::HaveTool("tovrmlx3d")) {
+        const auto run =
+            com::testing::RunProgram({"tovrmlx3d", (out / "m.wrl").string(), "--encoding=classic"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
     }
 
     // OBJ: the library reads the face, its material and its picture.

@@ -3,6 +3,7 @@
 #include "ConvertTestSupport.h"
 
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <convert/Readers.h>
 #include <convert/Writers.h>
 
@@ -199,13 +200,10 @@ TEST(ConverterWriters, VrmlIsReadCleanlyByTheVrmlToolkit) {
         const Model model = LoadObj(source.make(folder));
         const fs::path out = folder / (std::string(source.name) + ".wrl");
         ASSERT_TRUE(WriteVrml(model, out.string()));
-        const std::string command = "timeout 120 tovrmlx3d '" + out.string() +
-                                    "' --encoding=classic > '" + folder.string() +
-                                    "/out.x3dv' 2> '" + folder.string() + "/err.txt'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        std::string x3d, err;
-        ASSERT_TRUE(win::ReadFile((folder / "out.x3dv").string(), x3d));
-        ASSERT_TRUE(win::ReadFile((folder / "err.txt").string(), err));
+        const auto run = com::testing::RunProgram(
+            {"timeout", "120", "tovrmlx3d", out.string(), "--encoding=classic"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string &x3d = run.out, &err = run.err;
         EXPECT_EQ(err, "");
         size_t faces = 0;
         for (const Object& o : model.objects) faces += o.faces.size();

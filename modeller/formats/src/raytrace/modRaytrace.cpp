@@ -155,10 +155,18 @@ animation::RaytracePicture RaytraceScene(const Request& request) {
             request.sceneFrame,
             {request.cameraFrame, request.fieldOfView, request.focalBlur, aspect}, incompatible,
             request.preview);
-        const std::string ini = folder.path + "/~ZTR" + std::to_string(Milliseconds()) + ".ini";
-        if (!win::WriteFileAtomic(ini, OptionsText(request, scenePath, picture)))
+        const std::string name = "~ZTR" + std::to_string(Milliseconds()) + ".ini";
+        const std::string ini = folder.path + "/" + name;
+        // The renderer runs in the folder and is given names in it: it splits
+        // a path at a blank and misreads one beyond ASCII, and the user's
+        // cache folder may hold either.
+        const auto inFolder = [&](const std::string& path) {
+            return path.substr(folder.path.size() + 1);
+        };
+        if (!win::WriteFileAtomic(ini,
+                                  OptionsText(request, inFolder(scenePath), inFolder(picture))))
             com::Raise(75, kSource, "The raytrace options file could not be written.");
-        args = {ini};
+        args = {name};
         if (incompatible != 0) {
             return Report(kPovRayRefusesTif, win::vbExclamation);
         }

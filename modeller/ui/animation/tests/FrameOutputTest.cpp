@@ -2,6 +2,7 @@
 
 #include <com/Error.h>
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <com/testing/TempDir.h>
 #include <media/AviWriter.h>
 
@@ -84,7 +85,7 @@ TEST(FrameOutput, BitmapsAre24BitAndReadable) {
         for (int n = 1; n <= 12; ++n) {
             char name[32];
             std::snprintf(name, sizeof name, "shot%02d.BMP", n);
-            EXPECT_EQ(std::system(("identify -quiet " + dir.file(name) + " >/dev/null").c_str()), 0)
+            EXPECT_EQ(com::testing::RunProgram({"identify", "-quiet", dir.file(name)}).status, 0)
                 << name;
         }
 }

@@ -4,6 +4,7 @@
 // holds keeps its faces and its area.
 #include "documents/ModelConverter.h"
 
+#include <com/testing/RunProgram.h>
 #include <com/testing/TempDir.h>
 #include <convert/Model.h>
 #include <convert/ShownFaces.h>
@@ -60,11 +61,7 @@ std::string Text(const std::string& path) {
 // The faces the outside model tool reads, -1 when it refuses the file.
 int32_t ToolFaces(const std::string& path) {
     std::string out;
-    if (std::FILE* p = ::popen(("assimp info '" + path + "' 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-        ::pclose(p);
-    }
+    out = com::testing::RunProgram({"assimp", "info", path}, {.errIntoOut = true}).out;
     std::smatch m;
     return std::regex_search(out, m, std::regex("\nFaces: +([0-9]+)")) ? std::stoi(m[1]) : -1;
 }

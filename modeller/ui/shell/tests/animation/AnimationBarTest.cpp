@@ -9,6 +9,7 @@
 #include <animation/Clock.h>
 #include <animation/frmRecordOptions.h>
 #include <com/testing/RequireTool.h>
+#include <com/testing/RunProgram.h>
 #include <meshedit/GeometryTrap.h>
 #include <platformui/CoolBar.h>
 #include <platformui/FormFont.h>
@@ -368,15 +369,11 @@ TEST_F(AnimationBarTest, RecordingWritesAPlayableAviOfEveryFrame) {
     win::ScopedPromptService scoped(prompts);
     W().Commands().Run("Animation.Record");
     ASSERT_TRUE(std::filesystem::exists(avi));
-    FILE* p = popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                     "stream=nb_read_frames,r_frame_rate -of csv=p=0 \"" +
-                     avi + "\"")
-                        .c_str(),
-                    "r");
-    char buf[64] = {};
-    fgets(buf, sizeof buf, p);
-    pclose(p);
-    EXPECT_EQ(std::string(buf), "15/1,151\n");
+    const auto probe = com::testing::RunProgram(
+        com::testing::Words("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                            "stream=nb_read_frames,r_frame_rate -of csv=p=0 {}",
+                            {avi}));
+    EXPECT_EQ(probe.out, "15/1,151\n") << probe.err;
     EXPECT_EQ(prompts->Shown().back().text, "Animation Recording Complete.");
     EXPECT_FALSE(W().Record().blnRecording);
 }
@@ -407,15 +404,12 @@ TEST_F(AnimationBarTest, ClosingTheRecordingWindowLeavesAClosedPlayableAvi) {
         };
         W().Commands().Run("Animation.Record");
         W().Interactive().LoopClock = {};
-        FILE* p = popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                         "stream=nb_read_frames -of csv=p=0 \"" +
-                         avi + "\"")
-                            .c_str(),
-                        "r");
-        char buf[32] = {};
-        ASSERT_NE(fgets(buf, sizeof buf, p), nullptr) << closeAt;
-        pclose(p);
-        EXPECT_EQ(std::atoi(buf), frames) << closeAt;
+        const auto probe = com::testing::RunProgram(
+            com::testing::Words("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                "stream=nb_read_frames -of csv=p=0 {}",
+                                {avi}));
+        ASSERT_FALSE(probe.out.empty()) << closeAt << ": " << probe.err;
+        EXPECT_EQ(std::atoi(probe.out.c_str()), frames) << closeAt;
         EXPECT_EQ(prompts->Shown().back().text, "Animation Recording Complete.");
         EXPECT_FALSE(W().Record().blnRecording);
         EXPECT_TRUE(W().findChild<QAction*>("cmdRecord")->isEnabled());

@@ -2,14 +2,15 @@
 // store, small movies made by the outside encoder, and outside commands.
 #pragma once
 
-#include <sys/wait.h>
+#include <com/testing/RunProgram.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "vireo/sources/testing/TestFiles.h"
 #include "win/Settings.h"
@@ -24,17 +25,26 @@ struct Sandbox : TempDir {
     ~Sandbox() { win::SetSettingsRoot(""); }
 };
 
-// Runs a shell command; its exit status, with its standard output (and error,
-// when asked) in `out`.
-inline int run(const std::string& command, std::string* out = nullptr, bool with_stderr = false) {
-    FILE* p = ::popen((command + (with_stderr ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
-    if (p == nullptr) return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        if (out) out->append(buffer, n);
-    const int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// Runs a program with its words, in `folder` where one is given; its exit
+// status (128 and the signal where one ended it), with its standard output
+// (and error, when asked) in `out`.
+inline int run(const std::vector<std::string>& words, std::string* out = nullptr,
+               bool with_stderr = false, const std::string& folder = {}) {
+    const auto r = com::testing::RunProgram(words, {.folder = folder, .errIntoOut = with_stderr});
+    if (out) out->append(r.out);
+    return r.signal != 0 ? 128 + r.signal : r.status;
+}
+
+// The pictures the outside decoder counts in a stream's video (0 where it
+// reads none).
+inline int frames_of(const std::string& file) {
+    std::string out;
+    run(com::testing::Joined(com::testing::Words("ffprobe -v error -count_frames "
+                                                 "-show_entries stream=nb_read_frames -of "
+                                                 "csv=p=0"),
+                             {file}),
+        &out);
+    return std::atoi(out.c_str());
 }
 
 // An AVI of uncompressed pictures (or of the given codec) (and 16-bit stereo sound when audio_rate
@@ -43,13 +53,18 @@ inline std::string make_avi(const TempDir& dir, const std::string& name, int w, 
                             const std::string& rate, double seconds, int audio_rate,
                             const std::string& codec = "rawvideo -pix_fmt bgr24") {
     const std::string path = dir.file(name);
-    std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=" + std::to_string(w) +
-                      "x" + std::to_string(h) + ":rate=" + rate +
-                      ":duration=" + std::to_string(seconds);
+    using com::testing::Joined;
+    using com::testing::Words;
+    std::vector<std::string> cmd =
+        Joined(Words("ffmpeg -nostdin -v error -y -f lavfi -i"),
+               {"testsrc=size=" + std::to_string(w) + "x" + std::to_string(h) + ":rate=" + rate +
+                ":duration=" + std::to_string(seconds)});
     if (audio_rate > 0)
-        cmd += " -f lavfi -i sine=f=440:sample_rate=" + std::to_string(audio_rate) +
-               ":duration=" + std::to_string(seconds) + " -c:a pcm_s16le -ac 2";
-    cmd += " -c:v " + codec + " " + path;
+        cmd = Joined(Joined(cmd, Words("-f lavfi -i")),
+                     Joined({"sine=f=440:sample_rate=" + std::to_string(audio_rate) +
+                             ":duration=" + std::to_string(seconds)},
+                            Words("-c:a pcm_s16le -ac 2")));
+    cmd = Joined(Joined(cmd, {"-c:v"}), Joined(Words(codec), {path}));
     return run(cmd) == 0 ? path : std::string();
 }
 

@@ -6,9 +6,9 @@
 // made by ezdxf, for the tests' inputs.
 #pragma once
 
+#include <com/testing/RunProgram.h>
+
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ namespace convert::testing {
 inline constexpr const char* kEzdxfPython = "/usr/bin/python3";
 
 inline bool HaveEzdxf() {
-    return std::system((std::string(kEzdxfPython) + " -c 'import ezdxf' 2>/dev/null").c_str()) == 0;
+    return com::testing::RunProgram({kEzdxfPython, "-c", "import ezdxf"}).ok();
 }
 
 struct EzdxfFace {
@@ -76,16 +76,7 @@ print('END')
 )";
     std::vector<EzdxfFace> faces;
     if (ok) *ok = false;
-    const std::string command =
-        std::string(kEzdxfPython) + " -c \"$ZCONVERT_EZDXF\" '" + path + "' 2>/dev/null";
-    ::setenv("ZCONVERT_EZDXF", script, 1);
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return faces;
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-    std::istringstream in(out);
+    std::istringstream in(com::testing::RunProgram({kEzdxfPython, "-c", script, path}).out);
     for (std::string word; in >> word;) {
         if (word == "END") {
             if (ok) *ok = true;
@@ -108,9 +99,7 @@ inline bool WriteByEzdxf(const std::string& path, const std::string& body) {
     const std::string script =
         "import sys, ezdxf\ndoc = ezdxf.new('R2010')\nmsp = doc.modelspace()\n" + body +
         "\ndoc.saveas(sys.argv[1])\n";
-    ::setenv("ZCONVERT_EZDXF_WRITE", script.c_str(), 1);
-    return std::system((std::string(kEzdxfPython) + " -c \"$ZCONVERT_EZDXF_WRITE\" '" + path + "'")
-                           .c_str()) == 0;
+    return com::testing::RunProgram({kEzdxfPython, "-c", script, path}).ok();
 }
 
 }  // namespace convert::testing

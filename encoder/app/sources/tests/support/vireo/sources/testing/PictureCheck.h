@@ -5,8 +5,6 @@
 // raw-file host.
 #pragma once
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <com/testing/RunProgram.h>
 #include <com/testing/TempDir.h>
 #include <gtest/gtest.h>
 
@@ -56,9 +55,10 @@ inline const std::vector<clip_kind>& clip_kinds() {
 
 inline constexpr int kClipFrames = 12;
 
-inline int shell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs an outside tool with its words; its exit status (-1 where a signal
+// ended it), what it wrote left unread.
+inline int run_tool(const std::vector<std::string>& words) {
+    return com::testing::RunProgram(words).status;
 }
 
 inline std::vector<uint8_t> file_bytes(const std::string& path) {
@@ -70,14 +70,17 @@ inline std::vector<uint8_t> file_bytes(const std::string& path) {
 inline std::string make_clip(const std::string& folder, const clip_kind& k) {
     const std::string path = folder + "/" + k.name + "." + k.extension;
     const std::string size = std::to_string(k.width) + "x" + std::to_string(k.height);
-    const std::string command =
-        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=" + size + ":rate=" + k.rate +
-        // By duration alone: the DV muxer wants its sound with every frame.
-        " -f lavfi -i sine=f=440:sample_rate=48000 -t " +
-        std::to_string(std::string(k.rate) == "25" ? kClipFrames / 25.0
-                                                   : kClipFrames * 1001 / 30000.0) +
-        " " + k.video + " -c:a " + k.audio + " -ac 2 " + path + " >/dev/null 2>&1";
-    if (shell(command) != 0) return {};
+    using com::testing::Joined;
+    using com::testing::Words;
+    const std::vector<std::string> command =
+        Joined(Joined(Words("ffmpeg -nostdin -v error -y -f lavfi -i"),
+                      {"testsrc2=size=" + size + ":rate=" + k.rate,
+                       // By duration alone: the DV muxer wants its sound with every frame.
+                       "-f", "lavfi", "-i", "sine=f=440:sample_rate=48000", "-t",
+                       std::to_string(std::string(k.rate) == "25" ? kClipFrames / 25.0
+                                                                  : kClipFrames * 1001 / 30000.0)}),
+               Joined(Words(k.video), {"-c:a", k.audio, "-ac", "2", path}));
+    if (run_tool(command) != 0) return {};
     if (k.bottom_up) {
         // The outside tool stores RGB top-down (a negative height); with the picture turned
         // upside down and the height made positive, the file is a bottom-up bitmap.
@@ -104,8 +107,11 @@ inline luma_frames decode_luma(const std::string& path, int width, int height,
                                const std::string& input_options = {}) {
     luma_frames f{width, height, {}};
     const std::string raw = path + ".gray";
-    if (shell("ffmpeg -nostdin -v error -y " + input_options + " -i " + path +
-              " -fps_mode passthrough -f rawvideo -pix_fmt gray " + raw + " >/dev/null 2>&1") != 0)
+    using com::testing::Joined;
+    using com::testing::Words;
+    if (run_tool(Joined(Joined(Words("ffmpeg -nostdin -v error -y " + input_options), {"-i", path}),
+                        Joined(Words("-fps_mode passthrough -f rawvideo -pix_fmt gray"), {raw}))) !=
+        0)
         return f;
     const std::vector<uint8_t> b = file_bytes(raw);
     std::filesystem::remove(raw);
@@ -117,14 +123,12 @@ inline luma_frames decode_luma(const std::string& path, int width, int height,
 
 // The luminance of a coded stream at its own picture size.
 inline luma_frames decode_stream_luma(const std::string& path) {
-    const std::string size = path + ".size";
     int width = 0, height = 0;
-    if (shell("ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0 " +
-              path + " >" + size + " 2>/dev/null") == 0) {
-        const std::vector<uint8_t> b = file_bytes(size);
-        std::sscanf(std::string(b.begin(), b.end()).c_str(), "%d,%d", &width, &height);
-    }
-    std::filesystem::remove(size);
+    const auto probe = com::testing::RunProgram(com::testing::Joined(
+        com::testing::Words(
+            "ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0"),
+        {path}));
+    if (probe.ok()) std::sscanf(probe.out.c_str(), "%d,%d", &width, &height);
     if (width <= 0 || height <= 0) return {};
     return decode_luma(path, width, height);
 }
@@ -189,13 +193,17 @@ inline double core_reference(const std::string& host, const std::string& clip,
                              const luma_frames& source, bool mpeg1, const std::string& rate,
                              const std::string& input_options = {}) {
     const std::string yuv = clip + ".ref.yuv", stream = clip + ".ref.m2v";
-    if (shell("ffmpeg -nostdin -v error -y " + input_options + " -i " + clip +
-              " -f rawvideo -pix_fmt yuv422p " + yuv + " >/dev/null 2>&1") != 0)
+    using com::testing::Joined;
+    using com::testing::Words;
+    if (run_tool(Joined(Joined(Words("ffmpeg -nostdin -v error -y " + input_options), {"-i", clip}),
+                        Joined(Words("-f rawvideo -pix_fmt yuv422p"), {yuv}))) != 0)
         return -1;
     const std::string size = std::to_string(source.width) + "x" + std::to_string(source.height);
-    const int rc = shell(host + " -i " + yuv + " -s " + size + " -pix_fmt yuv422p -r " +
-                         (rate == "25" ? "25" : "30") + " -b 6000000 -g 15 -bf 2 -interlaced -o " +
-                         stream + (mpeg1 ? " -mpeg1" : "") + " >/dev/null 2>&1");
+    std::vector<std::string> words = {
+        host, "-i", yuv, "-s", size, "-pix_fmt", "yuv422p", "-r", rate == "25" ? "25" : "30"};
+    words = Joined(Joined(words, Words("-b 6000000 -g 15 -bf 2 -interlaced -o")), {stream});
+    if (mpeg1) words.push_back("-mpeg1");
+    const int rc = run_tool(words);
     std::filesystem::remove(yuv);
     if (rc != 0) return -1;
     const luma_frames coded = decode_stream_luma(stream);

@@ -1,6 +1,8 @@
 // Helpers of the Layer II tests: coding whole signals and reading frames back.
 #pragma once
 
+#include <com/testing/RunProgram.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -72,16 +74,14 @@ private:
     size_t pos_ = 0;
 };
 
-inline std::string runCommand(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, got);
-    const int rc = pclose(p);
-    if (status) *status = rc;
-    return out;
+// Runs an outside program, its fixed words with each {} in them one of
+// `paths`; what it wrote to either output, its exit status in `status`.
+inline std::string runCommand(const std::string& command, const std::vector<std::string>& paths,
+                              int* status = nullptr) {
+    const auto r =
+        com::testing::RunProgram(com::testing::Words(command, paths), {.errIntoOut = true});
+    if (status) *status = r.status;
+    return r.out;
 }
 
 inline void writeFile(const std::string& path, const std::vector<uint8_t>& data) {

@@ -89,8 +89,11 @@ double ssim(const uint8_t* a, const uint8_t* b, int width, int height);
 double outside_encode(const std::vector<frame_422>& frames, int width, int height,
                       const std::string& extra, const std::string& out);
 
-// Runs a shell command; returns its exit status and what it wrote to stderr.
-int run_command(const std::string& command, std::string* error_output);
+// Runs an outside program, its fixed words with each {} in them one of
+// `paths`; returns its exit status and what it wrote to stderr, and writes
+// its standard output to `output_file` where one is named.
+int run_command(const std::string& command, const std::vector<std::string>& paths,
+                std::string* error_output, const std::string& output_file = {});
 bool tool_available(const char* name);
 
 }  // namespace vireo::harness
