@@ -7,6 +7,7 @@
 // was changed, Yes to the row menu's save question writes the list and then
 // encodes the row that was selected.
 #include <com/testing/RequireTool.h>
+#include <com/testing/TempDir.h>
 #include <win/testing/XSession.h>
 
 #include <QCoreApplication>
@@ -439,7 +440,11 @@ TEST_F(EncodeJourney, AnotherUsersListenerGetsNoStart) {
     ASSERT_FALSE(test::make_avi(dir, "clip.avi", 352, 288, "25", 0.2, 0).empty());
     ASSERT_FALSE(test::make_avi(dir, "clipB.avi", 176, 144, "25", 0.2, 0).empty());
     ASSERT_NO_FATAL_FAILURE(StartServer());
-    const std::string runtime = dir.file("run");
+    // The user's runtime folder where the other user may reach it while it stands open,
+    // wherever the test's own temp folder lies.
+    const com::testing::TempDir reachable{"runtime", com::testing::TempBaseOthersCanPass()};
+    ::chmod(reachable.path().c_str(), 0755);
+    const std::string runtime = reachable.file("run");
     std::filesystem::create_directory(runtime);
     x.Environment().insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
     const std::string hash = QCryptographicHash::hash(QByteArray::fromStdString(dir.file("config")),
@@ -449,10 +454,7 @@ TEST_F(EncodeJourney, AnotherUsersListenerGetsNoStart) {
                                  .toStdString();
     std::vector<std::string> paths = {"/tmp/vireosp-" + std::to_string(::getuid()) + "-" + hash};
     const bool root = ::geteuid() == 0;
-    if (root) {
-        paths.push_back(runtime + "/vireosp-" + hash);
-        ::chmod(dir.path().c_str(), 0755);
-    }
+    if (root) paths.push_back(runtime + "/vireosp-" + hash);
     ::chmod(runtime.c_str(), 0777);
     for (const std::string& p : paths) ::unlink(p.c_str());
     Listener other(paths);

@@ -28,6 +28,7 @@
 
 #include <com/testing/RequireTool.h>
 #include <com/testing/RunProgram.h>
+#include <com/testing/TempDir.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <win/testing/ScriptedPrompt.h>
@@ -505,9 +506,12 @@ TEST_F(Program, KilledPassesLeaveTheOldInformationFileUnderItsName) {
             // A log of its own: the last run's words are not this one's.
             const std::string log = box.file("kill.txt");
             std::filesystem::remove(log);
+            using com::testing::ShellQuote;
             const pid_t pid =
-                spawn("cd " + box.path().string() + " && " + env() + "exec " + test::program() +
-                      " -batch '" + folder + "/" + stem + ".avi' >" + log + " 2>/dev/null");
+                spawn("cd " + ShellQuote(box.path().string()) + " && exec " +
+                      com::testing::ShellLine(com::testing::Joined(
+                          env(), {test::program(), "-batch", folder + "/" + stem + ".avi"})) +
+                      " >" + ShellQuote(log) + " 2>/dev/null");
             ASSERT_GT(pid, 0);
             wait_for(log, line);
             std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
@@ -675,7 +679,20 @@ TEST_F(Program, UninstallRemovesOnlyItsOwnFilesAndKeys) {
 // it: root's, where the test runs as root (the program then runs as uid 65534).
 TEST_F(Program, UninstallKeepsTheProgramAndTheSettingsWhileAFileStays) {
     const bool root = ::geteuid() == 0;
-    const std::string folder = box.file("install");
+    // Where another user runs the program: a folder others may pass, wherever the test's own
+    // temp folder lies, with the settings and the libraries the program loads.
+    const com::testing::TempDir reachable{"uninstall", com::testing::TempBaseOthersCanPass()};
+    ::chmod(reachable.path().c_str(), 0755);
+    const std::string folder = reachable.file("install"), config = reachable.file("config"),
+                      libraries = reachable.file("libraries");
+    win::SetSettingsRoot(config);
+    std::filesystem::create_directory(libraries);
+    for (const auto& f : std::filesystem::directory_iterator(ZINTRA_BIN_DIR))
+        if (f.path().filename().string().find(".so") != std::string::npos && f.is_regular_file()) {
+            std::error_code linked;
+            std::filesystem::create_hard_link(f.path(), libraries / f.path().filename(), linked);
+            if (linked) std::filesystem::copy_file(f.path(), libraries / f.path().filename());
+        }
     const char* const kDocuments[] = {"license.txt", "history.txt", "vireospt.hlp", "vireospt.gid",
                                       "vireospt.pdf"};
     const struct {
@@ -709,7 +726,6 @@ TEST_F(Program, UninstallKeepsTheProgramAndTheSettingsWhileAFileStays) {
         return win::RegKey::Open(win::Hive::CurrentUser, kProductKey, key) ==
                win::RegResult::Success;
     };
-    const std::string libraries = "LD_LIBRARY_PATH=" + std::string(ZINTRA_BIN_DIR) + " ";
     for (const auto& c : cases) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directory(folder);
@@ -720,17 +736,21 @@ TEST_F(Program, UninstallKeepsTheProgramAndTheSettingsWhileAFileStays) {
             std::filesystem::create_directories(folder + "/vireospt.pdf/inside");
         }
         set_template(0, "Standard", {});
-        std::string as_user;
+        std::vector<std::string> command = com::testing::Joined(
+            env(), {"ZINTRA_CONFIG_DIR=" + config, "LD_LIBRARY_PATH=" + libraries});
         if (c.read_only && root) {
             // The user's own settings; the installation stays root's.
-            ::chmod(box.path().c_str(), 0755);
-            ASSERT_EQ(run("chown -R 65534:65534 " + box.file("config")), 0);
-            as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+            for (const auto& f : std::filesystem::recursive_directory_iterator(config))
+                ASSERT_EQ(::lchown(f.path().c_str(), 65534, 65534), 0) << f.path();
+            ASSERT_EQ(::chown(config.c_str(), 65534, 65534), 0);
+            command = com::testing::Joined(
+                command, {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
         } else if (c.read_only) {
             ::chmod(folder.c_str(), 0555);
         }
+        const bool as_user = c.read_only && root;
+        command = com::testing::Joined(command, {folder + "/vireosp", "-uninstall"});
         const auto before = contents();
-        const std::string command = env() + libraries + as_user + folder + "/vireosp -uninstall";
         std::string said;
         EXPECT_EQ(run(command, &said, true), 1) << c.what;
         std::string expected = "Vireo Studio uninstall: These files could not be removed:\n";
@@ -749,7 +769,7 @@ TEST_F(Program, UninstallKeepsTheProgramAndTheSettingsWhileAFileStays) {
 
         // Put right, a second run removes the rest and the settings.
         ::chmod(folder.c_str(), 0755);
-        if (!as_user.empty()) ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        if (as_user) ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
         std::filesystem::remove_all(folder + "/vireospt.pdf");
         said.clear();
         EXPECT_EQ(run(command, &said, true), 0) << c.what;
@@ -766,15 +786,19 @@ TEST_F(Program, UninstallIsNotHandedToARunningWindow) {
     std::filesystem::copy_file(test::program(), folder + "/vireosp");
     sources::test::write_file(folder + "/license.txt", {'x'});
     set_template(0, "Standard", {});
-    const pid_t window = spawn(env() + "exec " + test::program() + " >/dev/null 2>&1");
+    const pid_t window =
+        spawn("exec " + com::testing::ShellLine(com::testing::Joined(env(), {test::program()})) +
+              " >/dev/null 2>&1");
     ASSERT_GT(window, 0);
     const std::string socket = instance_socket_path();
     for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(std::filesystem::exists(socket));
-    const std::string libraries = "LD_LIBRARY_PATH=" + std::string(ZINTRA_BIN_DIR) + " ";
     std::string out;
-    const int rc = run(env() + libraries + folder + "/vireosp -uninstall", &out, true);
+    const int rc =
+        run(com::testing::Joined(env(), {"LD_LIBRARY_PATH=" + std::string(ZINTRA_BIN_DIR),
+                                         folder + "/vireosp", "-uninstall"}),
+            &out, true);
     kill(window, SIGKILL);
     waitpid(window, nullptr, 0);
     EXPECT_EQ(rc, 0) << out;
@@ -792,8 +816,11 @@ TEST_F(Program, BatchRunRefusesAFifoAndEndsOnTerm) {
         test::make_avi(box, "long.avi", 720, 576, "25", 12, 48000, "mjpeg -q:v 3").empty());
     ASSERT_EQ(::mkfifo(box.file("pipe.avi").c_str(), 0600), 0);
     const std::string log = box.file("out.txt"), said = box.file("err.txt");
-    const pid_t pid = spawn("cd " + box.path().string() + " && " + env() + "exec " +
-                            test::program() + " -batch pipe.avi long.avi >" + log + " 2>" + said);
+    using com::testing::ShellQuote;
+    const pid_t pid =
+        spawn("cd " + ShellQuote(box.path().string()) + " && exec " +
+              com::testing::ShellLine(com::testing::Joined(env(), {test::program()})) +
+              " -batch pipe.avi long.avi >" + ShellQuote(log) + " 2>" + ShellQuote(said));
     ASSERT_GT(pid, 0);
     wait_for(log, "encoding started");
     kill(pid, SIGTERM);

@@ -87,11 +87,10 @@ TEST(RawEncode, WritesLongNamesAndThroughLinksAndSaysWhyItCannot) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out.size());
-        const std::string command = std::string(VIREO_RAW_ENCODE) + " -i " + in +
-                                    " -s 176x144 -o " + c.out + " 2>" + dir.file("err.txt") +
-                                    " >/dev/null";
-        const int status = std::system(command.c_str());
-        const std::string err = read(dir.file("err.txt"));
+        const auto run =
+            com::testing::RunProgram({VIREO_RAW_ENCODE, "-i", in, "-s", "176x144", "-o", c.out});
+        const int status = run.status;
+        const std::string& err = run.err;
         if (c.written.empty()) {
             EXPECT_NE(status, 0);
             EXPECT_NE(err.find("cannot create " + c.out + ": " + c.said), std::string::npos) << err;
@@ -104,8 +103,8 @@ TEST(RawEncode, WritesLongNamesAndThroughLinksAndSaysWhyItCannot) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"cut.m2v", "err.txt", "in.yuv",
-                                               std::string(251, 'o') + ".m2v", "real"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"cut.m2v", "in.yuv", std::string(251, 'o') + ".m2v",
+                                               "real"}));
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ protected:
             REQUIRE_TOOL(tool);
         if (::geteuid() == 0) REQUIRE_TOOL("setpriv");
         journey::CopyProgramFolder(bin);
+        EXPECT_EQ(journey::LinksLeadingOut(bin), std::vector<std::string>());
         journey::WriteReturningUserSettings(home + "/config");
         for (const char* folder : {"/cache", "/data", "/work"})
             fs::create_directories(home + folder);
@@ -142,7 +143,8 @@ protected:
             }
         return count;
     }
-    com::testing::TempDir dir;
+    // Another user passes here wherever the test's own temp folder lies.
+    com::testing::TempDir dir{"unwritable exports", com::testing::TempBaseOthersCanPass()};
     const std::string bin = dir.file("bin"), home = dir.file("home"), work = home + "/work";
     XSession x{home};
 };
