@@ -548,9 +548,9 @@ TEST_F(Movies, AFailedSaveStopsTheCommandAndKeepsTheList) {
     };
     std::filesystem::remove(box.file("gone"));
     for (const row& r : rows) {
-        if (r.needs_user &&
-            !com::testing::AvailableForCheck(::getuid() != 0, "a user who is not root"))
-            continue;
+        // The superuser reads and writes a file whatever its mode; the other rows' refusals
+        // hold for every user.
+        if (r.needs_user && ::geteuid() == 0) continue;
         for (const bool with_cancel : {false, true}) {
             SCOPED_TRACE(std::string(r.what) + (with_cancel ? ", exit question" : ""));
             JobList list;
@@ -633,9 +633,9 @@ TEST_F(Movies, ControlListsThatCannotBeOpenedSayWhichAndWhy) {
         {"locked.ecl", "Permission denied", true},
     };
     for (const auto& r : rows) {
-        if (r.needs_user &&
-            !com::testing::AvailableForCheck(::getuid() != 0, "a user who is not root"))
-            continue;
+        // The superuser reads and writes a file whatever its mode; the other rows' refusals
+        // hold for every user.
+        if (r.needs_user && ::geteuid() == 0) continue;
         SCOPED_TRACE(r.name);
         JobList list;
         prompts->AnswerMsgBox(win::vbOK);
