@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -178,11 +179,35 @@ TEST_F(SettingsJourneyTest, AFolderThatVanishesAndComesBackKeepsTheUsersUndoEntr
     ASSERT_TRUE(WaitFor([&] { return !Shown("^Zintra - ").isEmpty(); }, 180))
         << "no main window (screen: " << Keep("vanish-start") << ")";
     ASSERT_TRUE(OnlyTheMainWindow("vanish-started"));
+    // While the folder is away the store refuses every write, and the first refusal is said in
+    // a box that comes when the event loop next runs. Which write is first is the program's: one
+    // of the window's own, as the window manager settles it, may come before the dialog's OK. So
+    // the box is answered wherever it comes, and a key it took is given again; that it is said
+    // once, the program's output shows at the end.
+    bool refused = false;
+    const auto answerRefusal = [&] {
+        if (Shown("^Zintra$").isEmpty()) return false;
+        refused = true;
+        Answer();
+        return true;
+    };
     // Tools > Options; the Undo Entries box as it shows, and where it is.
     QPoint undoEntries;
     const auto options = [&](const std::string& step) {
-        x.Keys({"alt+t", "o"});
-        if (!Titled("Options")) {
+        bool asked = false;
+        const bool up = WaitFor(
+            [&] {
+                if (answerRefusal()) {
+                    asked = false;
+                    return false;
+                }
+                if (x.ActiveTitle() == "Options") return true;
+                if (!asked) x.Keys({"alt+t", "o"});
+                asked = true;
+                return false;
+            },
+            60);
+        if (!up) {
             ADD_FAILURE() << step << ": no options dialog (screen: " << Keep(step) << ")";
             return QImage();
         }
@@ -194,8 +219,21 @@ TEST_F(SettingsJourneyTest, AFolderThatVanishesAndComesBackKeepsTheUsersUndoEntr
     };
     // OK, and the dialog gone.
     const auto ok = [&](const std::string& step) {
-        x.Keys({"Return"});
-        return WaitFor([&] { return x.ActiveTitle() != "Options"; }, 60)
+        auto pressed = std::chrono::steady_clock::time_point();
+        return WaitFor(
+                   [&] {
+                       if (answerRefusal()) return false;
+                       if (x.WindowId("Options").isEmpty()) return true;
+                       // Once more where a box that came took the key.
+                       const auto now = std::chrono::steady_clock::now();
+                       if (x.ActiveTitle() == "Options" &&
+                           now - pressed > std::chrono::seconds(10)) {
+                           x.Keys({"Return"});
+                           pressed = now;
+                       }
+                       return false;
+                   },
+                   60)
                    ? ::testing::AssertionSuccess()
                    : ::testing::AssertionFailure()
                          << step << ": the options dialog stayed (screen: " << Keep(step) << ")";
@@ -221,7 +259,12 @@ TEST_F(SettingsJourneyTest, AFolderThatVanishesAndComesBackKeepsTheUsersUndoEntr
     EXPECT_EQ(options("vanish-options-gone"), fiftyFive)
         << "screen: " << Keep("vanish-options-gone");
     ASSERT_TRUE(ok("vanish-options-gone"));
-    ASSERT_TRUE(WaitFor([&] { return !Shown("^Zintra$").isEmpty(); }, 60))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            answerRefusal();
+            return refused;
+        },
+        60))
         << "the refusal was not said (screen: " << Keep("vanish-refused") << ")";
     EXPECT_TRUE(WaitFor([&] { return !Answer(); }, 30)) << "a message stayed up";
     ASSERT_TRUE(OnlyTheMainWindow("vanish-refused"));
