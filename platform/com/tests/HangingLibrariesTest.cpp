@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -40,6 +41,19 @@ bool IsProcess(const fs::path& entry) {
            name != std::to_string(::getpid());
 }
 
+// The whole of a process's file under /proc, or what came of it before the
+// process ended: a read of a process that ends meanwhile fails, which the
+// stream's buffer throws.
+std::string ProcessFile(const fs::path& file) {
+    std::string text;
+    try {
+        std::ifstream in(file);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::ios_base::failure&) {
+    }
+    return text;
+}
+
 // The live processes whose environment carries `kMark`=`mark`, wherever they
 // are in the process tree (a zombie shows no environment).
 std::vector<std::string> Marked(const std::string& mark) {
@@ -48,7 +62,7 @@ std::vector<std::string> Marked(const std::string& mark) {
     for (const auto& process : fs::directory_iterator("/proc")) {
         if (!IsProcess(process.path())) continue;
         const std::string pid = process.path().filename();
-        std::ifstream in(process.path() / "environ");
+        std::istringstream in(ProcessFile(process.path() / "environ"));
         for (std::string e; std::getline(in, e, '\0');)
             if (e == entry) found.push_back(pid);
     }
@@ -61,8 +75,7 @@ std::vector<pid_t> Children() {
     const std::string self = std::to_string(::getpid());
     for (const auto& process : fs::directory_iterator("/proc")) {
         if (!IsProcess(process.path())) continue;
-        std::ifstream in(process.path() / "stat");
-        const std::string stat((std::istreambuf_iterator<char>(in)), {});
+        const std::string stat = ProcessFile(process.path() / "stat");
         const size_t close = stat.rfind(')');
         if (close == std::string::npos) continue;
         std::istringstream rest(stat.substr(close + 1));
