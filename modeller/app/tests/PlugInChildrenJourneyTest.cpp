@@ -144,6 +144,15 @@ protected:
         return pids;
     }
 
+    // A second start of the program in the session, its output merged; false
+    // when it did not start.
+    bool StartSecond(QProcess& second) {
+        second.setProcessEnvironment(x.Environment());
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(QString::fromStdString(program), {});
+        return second.waitForStarted(10000);
+    }
+
     com::testing::TempDir dir;
     XSession x{dir.file("")};  // stopped before the folder goes
     QProcess bus;
@@ -187,10 +196,7 @@ TEST_F(PlugInChildrenJourneyTest, OnlyARunningProgramKeepsAnotherStartOut) {
 
     // A second start while it runs: the box, no window, and nothing else.
     QProcess second;
-    second.setProcessEnvironment(x.Environment());
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QString::fromStdString(program), {});
-    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(StartSecond(second));
     const QString pid = QString::number(second.processId());
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -284,10 +290,7 @@ TEST_F(PlugInChildrenJourneyTest, WithoutTheLockASecondStartLeavesTheFirstsCopyA
         60));
     // The second start: its own main window, no question on the way.
     QProcess second;
-    second.setProcessEnvironment(x.Environment());
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QString::fromStdString(program), {});
-    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(StartSecond(second));
     const QString pid = QString::number(second.processId());
     bool asked = false;
     ASSERT_TRUE(WaitFor(
