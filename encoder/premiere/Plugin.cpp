@@ -293,7 +293,7 @@ VIREO_EXPORT void vireo_premiere_uninstall(void* window, void* instance, const c
     try {
         std::string error;
         const std::string install = vireo_removal::read_install_path(&error);
-        if (install.empty()) vireo_premiere::message(error, win::vbExclamation);
+        if (!error.empty()) vireo_premiere::message(error, win::vbExclamation);
         const std::string own =
             vireo_removal::folder_of_binary(reinterpret_cast<void*>(&xCompileEntry));
         const std::string folder = vireo_removal::own_install_folder(install, own);

@@ -38,7 +38,8 @@ std::string read_install_path(std::string* error) {
         return {};
     }
     if (value.size() > 259) value.resize(259);
-    if (!value.empty() && (value.back() == '/' || value.back() == '\\')) value.pop_back();
+    // The root folder keeps its one separator: without it, it would read as no folder at all.
+    if (value.size() > 1 && (value.back() == '/' || value.back() == '\\')) value.pop_back();
     return value;
 }
 

@@ -82,13 +82,15 @@ TEST_F(Uninstall, RemovesOwnFilesAndKeys) {
     EXPECT_EQ(prompts->Shown()[0].title, "Vireo Studio uninstall");
 }
 
+// Another folder, none, or the root folder: no file goes, and every box has its words.
 TEST_F(Uninstall, ForeignOrMissingInstallPathRemovesNoFile) {
     plugin_test::app();
     const struct {
         const char* what;
         std::string install_path;
         size_t prompts;
-    } cases[] = {{"foreign", elsewhere.string(), 1}, {"missing", "", 2}};
+    } cases[] = {
+        {"foreign", elsewhere.string(), 1}, {"missing", "", 2}, {"the root folder", "/", 1}};
     for (const auto& c : cases) {
         win::RegDeleteTree(win::Hive::LocalMachine, vireo_removal::kProductKey);
         keys(c.install_path);
@@ -96,6 +98,8 @@ TEST_F(Uninstall, ForeignOrMissingInstallPathRemovesNoFile) {
         for (size_t i = 0; i < c.prompts; ++i) prompts->AnswerMsgBox(win::vbOK);
         run();
         ASSERT_EQ(prompts->Shown().size() - before, c.prompts) << c.what;
+        for (size_t i = before; i < prompts->Shown().size(); ++i)
+            EXPECT_NE(prompts->Shown()[i].text, "") << c.what;
         // Not a word of a removal that did not happen.
         EXPECT_EQ(prompts->Shown().back().text.rfind("The plug-in's settings have been removed. "
                                                      "Its files were left in place",

@@ -247,9 +247,10 @@ TEST_F(RemoverRun, AnotherFoldersInstallationIsSaidAndKeepsItsRecords) {
         {"plug-in files there", elsewhere, true},
         {"a folder without them", empty, false},
         {"a folder that is gone", root.path() / "gone", false},
+        {"the root folder", "/", false},
     };
     for (const auto& c : cases) {
-        keys(c.folder.string() + "/", (install / "res.dat").string());
+        keys(c.folder == "/" ? "/" : c.folder.string() + "/", (install / "res.dat").string());
         const Outcome o = remove_with_yes();
         ASSERT_EQ(o.texts.size(), 1u) << c.what;
         for (const char* name : kInstalled)

@@ -14,8 +14,8 @@ inline constexpr const char* kUninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vireo Studio for Adobe Premiere";
 
 // The installation folder that HKLM's InstallPath names, without a trailing
-// separator; empty when the key or the value is missing (`error` then holds the
-// failing call and its text).
+// separator ("/" stays); empty when the key or the value is missing (`error`
+// then holds the failing call and its text) or the value is empty.
 std::string read_install_path(std::string* error = nullptr);
 
 // The canonical form of `install_path` when it names the same folder as
