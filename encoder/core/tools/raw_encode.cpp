@@ -2,15 +2,18 @@
 // 4:2:0 or 4:2:2 file into an MPEG-1 or MPEG-2 elementary stream, so that the core can be timed
 // as a whole process beside an outside encoder reading the same file.
 //
-// usage: vireo_raw_encode -i in.yuv -s WxH -o out.m2v [-pix_fmt yuv420p|yuv422p] [-r 25|30]
-//                         [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads n] [-plain]
-//                         [-interlaced]
+// usage: vireo_raw_encode -i in.yuv -s WxH -o out.m2v [-pix_fmt yuv420p|yuv422p]
+//                         [-r 25|29.97|30] [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads n]
+//                         [-plain] [-interlaced]
 //
 // -plain codes as the outside encoder does by default where the core's defaults differ: flat
 // non-intra matrix, 8-bit intra DC, zigzag scan, no activity masking. -interlaced codes the
 // pictures as interlaced frames (the core's default) instead of progressive ones. -threads n
-// gives the core n processors: one or two run its loop, the rest help.
+// gives the core n processors: one or two run its loop, the rest help. -r 29.97 is 30000/1001.
 #include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -125,8 +128,33 @@ bool parseSize(const char* s, int& w, int& h) {
 int usage() {
     std::fprintf(stderr,
                  "usage: vireo_raw_encode -i in.yuv -s WxH -o out.m2v [-pix_fmt yuv420p|yuv422p] "
-                 "[-r 25|30] [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads n] [-plain] "
+                 "[-r 25|29.97|30] [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads n] [-plain] "
                  "[-interlaced]\n");
+    return 2;
+}
+
+// A whole number in lo..hi written in decimal digits, the text read to its end; `exponent`
+// also takes a form such as 4.5e6 when its value is whole.
+bool readWhole(const char* text, long lo, long hi, long& value, bool exponent = false) {
+    const char* end = text + std::strlen(text);
+    long n = 0;
+    auto r = std::from_chars(text, end, n);
+    if (r.ec != std::errc() || r.ptr != end) {
+        double d = 0;
+        if (!exponent) return false;
+        r = std::from_chars(text, end, d, std::chars_format::general);
+        if (r.ec != std::errc() || r.ptr != end || !std::isfinite(d) || d != std::floor(d) ||
+            d < double(lo) || d > double(hi))
+            return false;
+        n = long(d);
+    }
+    if (n < lo || n > hi) return false;
+    value = n;
+    return true;
+}
+
+int refuse(const char* option, const char* text, const char* what) {
+    std::fprintf(stderr, "vireo_raw_encode: %s \"%s\": %s\n", option, text, what);
     return 2;
 }
 
@@ -207,7 +235,7 @@ int fexp_commit(vireo_writer w, char* error_text, int count) {
 int main(int argc, char** argv) {
     const char *in = nullptr, *out = nullptr;
     std::string pixfmt = "yuv420p";
-    int width = 0, height = 0, rate = 25, gop = 15, bframes = 2, threads = 1;
+    int width = 0, height = 0, rate_idx = 3, gop = 15, bframes = 2, threads = 1;
     long bitrate = 6000000;
     bool mpeg1 = false, plain = false, interlaced = false;
     for (int i = 1; i < argc; ++i) {
@@ -229,22 +257,32 @@ int main(int argc, char** argv) {
             if (!parseSize(argv[++i], width, height)) return usage();
         } else if (a == "-pix_fmt")
             pixfmt = argv[++i];
-        else if (a == "-r")
-            rate = std::atoi(argv[++i]);
-        else if (a == "-b")
-            bitrate = std::atol(argv[++i]);
-        else if (a == "-g")
-            gop = std::atoi(argv[++i]);
-        else if (a == "-bf")
-            bframes = std::atoi(argv[++i]);
-        else if (a == "-threads")
-            threads = std::atoi(argv[++i]);
-        else
+        else if (a == "-r") {
+            const std::string r = argv[++i];
+            if (r != "25" && r != "29.97" && r != "30")
+                return refuse("-r", argv[i], "the frame rate is 25, 29.97 or 30");
+            rate_idx = r == "25" ? 3 : r == "30" ? 5 : 4;
+        } else if (a == "-b") {
+            // What the core's bit-rate field holds: 400 bit/s steps up to 30 bits of them.
+            if (!readWhole(argv[++i], 400, 400L * 0x3FFFFFFF, bitrate, true))
+                return refuse("-b", argv[i],
+                              "the bit rate is a whole number of bits a second, 400 or more");
+        } else if (a == "-g" || a == "-bf" || a == "-threads") {
+            long n = 0;
+            // The core takes as many processors as there are beyond what is asked.
+            if (!readWhole(argv[++i], a == "-bf" ? 0 : 1, INT_MAX, n))
+                return refuse(
+                    a.c_str(), argv[i],
+                    a == "-bf" ? "not a whole number, 0 or more" : "not a whole number, 1 or more");
+            (a == "-g" ? gop : a == "-bf" ? bframes : threads) = int(n);
+        } else
             return usage();
     }
-    if (in == nullptr || out == nullptr || width == 0 || (rate != 25 && rate != 30) ||
-        (pixfmt != "yuv420p" && pixfmt != "yuv422p") || bframes < 0 || gop < 1)
+    if (in == nullptr || out == nullptr || width == 0 ||
+        (pixfmt != "yuv420p" && pixfmt != "yuv422p"))
         return usage();
+    // Pictures a second as the time codes count them: 29.97 counts 30 without dropping.
+    const int rate = rate_idx == 3 ? 25 : 30;
 
     Source& s = g_source;
     s.width = width, s.height = height, s.rate = rate, s.chroma420 = pixfmt == "yuv420p";
@@ -288,7 +326,7 @@ int main(int argc, char** argv) {
     vireo_params p;
     vireo_params_default(&p);
     p.ve_w = width, p.ve_h = height;
-    p.ve_frame_rate_idx = rate == 25 ? 3 : 4;  // 30 means 30000/1001
+    p.ve_frame_rate_idx = rate_idx;
     p.ve_display_h_size = width, p.ve_display_v_size = height;
     p.ve_zone.progressive_frame = interlaced ? 0 : 1;
     p.ve_mpeg1 = mpeg1 ? 1 : 0;

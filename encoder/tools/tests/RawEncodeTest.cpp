@@ -107,4 +107,63 @@ TEST(RawEncode, WritesLongNamesAndThroughLinksAndSaysWhyItCannot) {
                                                "real"}));
 }
 
+// Each number is read whole: one with more after it is refused with its text, never taken in
+// part; a bit rate may be written with an exponent when it is whole. The frame rate is the
+// one named: 30 is 30, 29.97 is 30000/1001.
+TEST(RawEncode, ReadsEachNumberWholeOrRefusesItWithItsText) {
+    com::testing::TempDir dir{"raw_encode"};
+    const std::string in = dir.file("in.yuv"), out = dir.file("out.m2v");
+    std::ofstream(in, std::ios::binary) << std::string(2 * 38016, '\x50');
+    const struct {
+        std::vector<std::string> words;
+        const char* refusal;  // null: coded
+        int rate_code;        // the sequence header's frame_rate_code
+        long bits;            // its bit rate in bit/s
+    } cases[] = {
+        {{"-b", "4500000"}, nullptr, 3, 4500000},
+        {{"-b", "4.5e6"}, nullptr, 3, 4500000},
+        {{"-b", "4500000.5"},
+         "-b \"4500000.5\": the bit rate is a whole number of bits a second",
+         0,
+         0},
+        {{"-b", "4.5e-6"}, "-b \"4.5e-6\": the bit rate", 0, 0},
+        {{"-b", "6M"}, "-b \"6M\": the bit rate", 0, 0},
+        {{"-b", "0"}, "-b \"0\": the bit rate", 0, 0},
+        {{"-b", "1e400"}, "-b \"1e400\": the bit rate", 0, 0},
+        {{"-threads", "2,5"}, "-threads \"2,5\": not a whole number, 1 or more", 0, 0},
+        {{"-threads", "2"}, nullptr, 3, 6000000},
+        {{"-g", "12x"}, "-g \"12x\": not a whole number, 1 or more", 0, 0},
+        {{"-g", "0"}, "-g \"0\": not a whole number, 1 or more", 0, 0},
+        {{"-bf", " 1"}, "-bf \" 1\": not a whole number, 0 or more", 0, 0},
+        {{"-bf", "99999999999"}, "-bf \"99999999999\": not a whole number", 0, 0},
+        {{"-r", "30"}, nullptr, 5, 6000000},
+        {{"-r", "29.97"}, nullptr, 4, 6000000},
+        {{"-r", "25"}, nullptr, 3, 6000000},
+        {{"-r", "30.5"}, "-r \"30.5\": the frame rate is 25, 29.97 or 30", 0, 0},
+        {{"-r", "24"}, "-r \"24\": the frame rate is 25, 29.97 or 30", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+        fs::remove(out);
+        std::vector<std::string> words = {VIREO_RAW_ENCODE, "-i", in, "-s", "176x144", "-o", out};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const auto run = com::testing::RunProgram(words);
+        if (c.refusal) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err.rfind(std::string("vireo_raw_encode: ") + c.refusal, 0), 0u)
+                << run.err;
+            EXPECT_FALSE(fs::exists(out));
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string stream = read(out);
+        // The sequence header: 12 bits of width, 12 of height, 4 of aspect, 4 of rate, 18 of
+        // bit rate in 400 bit/s.
+        ASSERT_EQ(stream.rfind(std::string("\0\0\1\xB3", 4), 0), 0u);
+        const auto byte = [&](size_t at) { return long(uint8_t(stream[at])); };
+        EXPECT_EQ(byte(7) & 0xF, c.rate_code);
+        EXPECT_EQ(((byte(8) << 10 | byte(9) << 2 | byte(10) >> 6) & 0x3FFFF) * 400, c.bits);
+    }
+}
+
 }  // namespace

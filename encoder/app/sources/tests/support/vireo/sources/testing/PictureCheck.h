@@ -200,7 +200,7 @@ inline double core_reference(const std::string& host, const std::string& clip,
         return -1;
     const std::string size = std::to_string(source.width) + "x" + std::to_string(source.height);
     std::vector<std::string> words = {
-        host, "-i", yuv, "-s", size, "-pix_fmt", "yuv422p", "-r", rate == "25" ? "25" : "30"};
+        host, "-i", yuv, "-s", size, "-pix_fmt", "yuv422p", "-r", rate == "25" ? "25" : "29.97"};
     words = Joined(Joined(words, Words("-b 6000000 -g 15 -bf 2 -interlaced -o")), {stream});
     if (mpeg1) words.push_back("-mpeg1");
     const int rc = run_tool(words);
