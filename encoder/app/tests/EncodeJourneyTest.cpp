@@ -9,21 +9,18 @@
 #include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 #include <win/testing/XSession.h>
+#include "win/Registry.h"
+#include "win/Settings.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -37,6 +34,7 @@
 #include <vector>
 
 #include "vireosp/testing/AppTest.h"
+#include "vireosp/testing/OtherUser.h"
 
 namespace vireosp {
 namespace {
@@ -355,121 +353,69 @@ TEST_F(EncodeJourney, FileKeysAndAHandOverFromAnotherFolder) {
     EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
 }
 
-// Listeners on local sockets in a child process, as uid 65534 where the test runs as root (as
-// the test's own user otherwise): each takes what a start sends, answers "ok" as a window would,
-// and passes what it took to the test.
-class Listener {
-public:
-    explicit Listener(const std::vector<std::string>& paths) {
-        int ready[2];
-        if (::pipe(ready) != 0 || ::pipe(heard_) != 0) return;
-        // The child allocates nothing: another thread may hold the allocator's lock at the fork.
-        std::vector<pollfd> fds;
-        fds.reserve(paths.size());
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(heard_[0]);
-            if (::geteuid() == 0 &&
-                (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-                 ::setresuid(65534, 65534, 65534) != 0))
-                ::_exit(1);
-            for (const std::string& path : paths) {
-                sockaddr_un a{};
-                a.sun_family = AF_UNIX;
-                std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
-                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-                    ::chmod(path.c_str(), 0777) != 0 || ::listen(fd, 8) != 0)
-                    ::_exit(2);
-                fds.push_back({fd, POLLIN, 0});
-            }
-            [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
-            for (;;) {
-                if (::poll(fds.data(), fds.size(), -1) <= 0) continue;
-                for (pollfd& p : fds) {
-                    if (!(p.revents & POLLIN)) continue;
-                    const int c = ::accept(p.fd, nullptr, nullptr);
-                    pollfd in{c, POLLIN, 0};
-                    char buffer[4096];
-                    ssize_t got = 0;
-                    while (::poll(&in, 1, 3000) > 0 &&
-                           (got = ::read(c, buffer, sizeof buffer)) > 0) {
-                        n = ::write(heard_[1], buffer, size_t(got));
-                        n = ::write(c, "ok", 2);
-                    }
-                    ::close(c);
-                }
-            }
-        }
-        ::close(ready[1]);
-        ::close(heard_[1]);
-        char c = 0;
-        listening_ = pid_ > 0 && ::read(ready[0], &c, 1) == 1;
-        ::close(ready[0]);
-        ::fcntl(heard_[0], F_SETFL, O_NONBLOCK);
-    }
-    ~Listener() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(heard_[0]);
-    }
-    bool Listening() const { return listening_; }
-    // What the starts sent so far.
-    std::string Heard() {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(heard_[0], buffer, sizeof buffer)) > 0) heard.append(buffer, size_t(n));
-        return heard;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int heard_[2] = {-1, -1};
-    bool listening_ = false;
-    std::string heard;
-};
-
-// Another local user who listens first, at the name a start once found from the user's uid and
-// settings folder alone and, where the test runs as root, at the window's own socket (put into
-// the user's folder while it stood open), gets no start of the user's: the start opens a window
-// of its own, hands nothing over, and a second start of the user's hands its file to that window.
+// Another local user who listens first at every name a start tries (the window's name, and the
+// one the settings record), with a folder of that user's at the temp folder's "vireosp-UID" and
+// a runtime folder of 100 bytes, gets no start of the user's, and cannot hand words to the
+// window: the first start opens the window, and a second start hands its file to it.
 TEST_F(EncodeJourney, AnotherUsersListenerGetsNoStart) {
+    constexpr const char* kSettingsKey = "Software/Ternwood/Vireo Studio";
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's listener needs root to be made";
     ASSERT_FALSE(test::make_avi(dir, "clip.avi", 352, 288, "25", 0.2, 0).empty());
     ASSERT_FALSE(test::make_avi(dir, "clipB.avi", 176, 144, "25", 0.2, 0).empty());
     ASSERT_NO_FATAL_FAILURE(StartServer());
-    // The user's runtime folder where the other user may reach it while it stands open,
-    // wherever the test's own temp folder lies.
-    const com::testing::TempDir reachable{"runtime", com::testing::TempBaseOthersCanPass()};
-    ::chmod(reachable.path().c_str(), 0755);
-    const std::string runtime = reachable.file("run");
-    std::filesystem::create_directory(runtime);
-    x.Environment().insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+    std::string runtime = dir.file("run");
+    runtime += "/" + std::string(99 - runtime.size() - 1, 'r');
+    ASSERT_EQ(runtime.size(), 99u);
+    std::filesystem::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    x.Environment().insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime + "/"));
+    const std::string own = "/tmp/vireosp-" + std::to_string(::getuid());
+    std::filesystem::remove_all(own);
+    std::filesystem::create_directory(own);
+    ASSERT_EQ(::chmod(own.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
     const std::string hash = QCryptographicHash::hash(QByteArray::fromStdString(dir.file("config")),
                                                       QCryptographicHash::Sha1)
                                  .toHex()
                                  .left(16)
                                  .toStdString();
-    std::vector<std::string> paths = {"/tmp/vireosp-" + std::to_string(::getuid()) + "-" + hash};
-    const bool root = ::geteuid() == 0;
-    if (root) paths.push_back(runtime + "/vireosp-" + hash);
-    ::chmod(runtime.c_str(), 0777);
-    for (const std::string& p : paths) ::unlink(p.c_str());
-    Listener other(paths);
-    ::chmod(runtime.c_str(), 0700);
-    ASSERT_TRUE(other.Listening());
-    for (const std::string& p : paths) {
-        struct stat st {};
-        ASSERT_EQ(::lstat(p.c_str(), &st), 0) << p;
-        EXPECT_EQ(st.st_uid, root ? 65534u : ::getuid()) << p;
+    const std::string first = "vireosp-" + std::to_string(::getuid()) + "-" + hash,
+                      recorded = "vireosp-" + std::to_string(::getuid()) + "-0123456789abcdef";
+    {
+        win::SetSettingsRoot(dir.file("config"));
+        win::RegKey key;
+        ASSERT_EQ(win::RegKey::Create(win::Hive::CurrentUser, kSettingsKey, key),
+                  win::RegResult::Success);
+        ASSERT_EQ(key.SetString("Window socket", recorded), win::RegResult::Success);
+        win::SetSettingsRoot("");
     }
+    test::OtherUsersListener other({"@" + first, "@" + recorded});
+    ASSERT_TRUE(other.Listening());
 
     ASSERT_TRUE(
         x.StartProgram(test::program(), QStringList{QString::fromStdString(dir.file("clip.avi"))}));
     ASSERT_TRUE(WaitFor([&] { return !(main = x.WindowId(kMain)).isEmpty(); }, 30))
         << "no window; the listener heard: " << other.Heard() << x.ProgramOutput().toStdString();
+    // No box: the window listens.
+    EXPECT_EQ(x.WindowTitles(), QStringList{kMain});
+    // The other user's words are not taken.
+    QByteArray block;
+    {
+        QDataStream out(&block, QIODevice::WriteOnly);
+        out << QByteArray("/")
+            << QList<QByteArray>{"vireosp", QByteArray::fromStdString(dir.file("clipB.avi"))};
+    }
+    std::string name;
+    {
+        win::SetSettingsRoot(dir.file("config"));
+        win::RegKey key;
+        win::RegKey::Open(win::Hive::CurrentUser, kSettingsKey, key);
+        key.QueryString("Window socket", name);
+        win::SetSettingsRoot("");
+    }
+    EXPECT_NE(name, recorded);
+    EXPECT_EQ(test::send_as_other_user("@" + name, block.toStdString()), "");
+
     QProcess second;
     second.setProcessEnvironment(x.Environment());
     second.setWorkingDirectory(QString::fromStdString(dir.path().string()));
@@ -479,13 +425,14 @@ TEST_F(EncodeJourney, AnotherUsersListenerGetsNoStart) {
     // Handed over: the second start shows no banner of its own.
     EXPECT_EQ(second.readAllStandardOutput().toStdString(), "");
     EXPECT_EQ(other.Heard(), "");
+    EXPECT_EQ(x.WindowTitles(), QStringList{kMain});
     Keep(x.Shot(), "encode-journey-other-user");
 
     x.CloseWindow(main);
     ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20));
     x.Keys({"n"});
     ASSERT_TRUE(x.WaitForProgramEnd(30));
-    for (const std::string& p : paths) ::unlink(p.c_str());
+    std::filesystem::remove_all(own);
 }
 
 // A FIFO named as a movie and handed to the open window is refused at once, where opening it

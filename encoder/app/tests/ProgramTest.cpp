@@ -43,6 +43,7 @@
 #include "vireosp/run/EncodeRun.h"
 #include "vireosp/run/RunState.h"
 #include "vireosp/testing/AppTest.h"
+#include "vireosp/testing/OtherUser.h"
 #include "vireosp/ui/EncodeDialog.h"
 #include "vireosp/ui/ExtensionsPage.h"
 #include "vireosp/ui/InstanceSocket.h"
@@ -81,6 +82,14 @@ struct Program : ::testing::Test {
     // `env` with the sandbox's key store, windowless.
     std::vector<std::string> env() const {
         return {"env", "ZINTRA_CONFIG_DIR=" + box.file("config"), "QT_QPA_PLATFORM=offscreen"};
+    }
+    // Whether a started window listens for a second start within 30 seconds.
+    static bool window_listens() {
+        for (int i = 0; i < 600; ++i) {
+            if (const int fd = connect_to_window(); fd >= 0) return ::close(fd) == 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
     }
     // Runs the program in the sandbox folder; stdout and stderr apart. `args`
     // and `prefix` are shell words of the test's own, the paths its words.
@@ -790,10 +799,7 @@ TEST_F(Program, UninstallIsNotHandedToARunningWindow) {
         spawn("exec " + com::testing::ShellLine(com::testing::Joined(env(), {test::program()})) +
               " >/dev/null 2>&1");
     ASSERT_GT(window, 0);
-    const std::string socket = instance_socket_path();
-    for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(std::filesystem::exists(socket));
+    EXPECT_TRUE(window_listens());
     std::string out;
     const int rc =
         run(com::testing::Joined(env(), {"LD_LIBRARY_PATH=" + std::string(ZINTRA_BIN_DIR),
@@ -840,66 +846,90 @@ TEST_F(Program, BatchRunRefusesAFifoAndEndsOnTerm) {
     EXPECT_NE(err.find("Stopped by the user during job 1 of 1 ("), std::string::npos) << err;
 }
 
-// The window's socket lies where only the user reaches it: $XDG_RUNTIME_DIR when that is the
-// user's own closed folder, else a folder of the user's own in the temp folder, made 0700 or
-// closed again; a link there or another user's folder is refused. A peer is the user only when
-// the system says so (a socket of another owner can be made only as root: the check of the
-// peer's user is shown here against another user's number).
-TEST_F(Program, TheHandOverSocketLiesWhereOnlyTheUserReachesIt) {
+// The window's socket is the user's own wherever another user listens first or leaves a file,
+// and whatever the folders' lengths: a start reaches the user's window, and never the other
+// user's listener, at the window's name or at the name the settings record; a window finds
+// another name, recorded, where every name is taken. A peer is the user only when the system
+// says so (a socket of another owner can be made only as root: the check of the peer's user is
+// shown here against another user's number).
+TEST_F(Program, TheHandOverSocketIsTheUsersOwnWhereverAnotherUserListens) {
+    const std::string uid = std::to_string(::getuid());
+    std::vector<std::string> names = instance_socket_names();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind("vireosp-" + uid + "-", 0), 0u) << names[0];
+    EXPECT_LT(names[0].size(), 107u);
+    // Neither a long runtime folder nor another user's entry in the temp folder is in the way.
     const char* was = std::getenv("XDG_RUNTIME_DIR");
     const std::string saved = was ? was : "";
-    const std::string tmp = box.file("tmp"), own = tmp + "/vireosp-" + std::to_string(::getuid());
-    const std::string runtime = box.file("run");
-    const auto made = [](const std::string& folder, mode_t mode) {
-        std::filesystem::create_directory(folder);
-        ::chmod(folder.c_str(), mode);
-    };
+    const std::string runtime = box.file("run/" + std::string(90, 'r'));
+    std::filesystem::create_directories(runtime);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     const bool root = ::geteuid() == 0;
+    const std::string tmp = box.file("tmp"), own = tmp + "/vireosp-" + uid;
+    win::SetTempFolder(tmp);
     const struct {
         const char* what;
         std::function<void()> make;
-        std::string folder;  // empty: refused
-        std::string why;
-    } cases[] = {
-        {"a closed runtime folder", [&] { made(runtime, 0700); }, runtime, ""},
-        {"a runtime folder others can read", [&] { made(runtime, 0755); }, own, ""},
-        {"no runtime folder, an open folder of the user's own in the temp folder",
-         [&] { made(own, 0777); }, own, ""},
-        {"a link in the temp folder",
-         [&] {
-             made(runtime, 0755);
-             std::filesystem::create_directory_symlink(runtime, own);
-         },
-         "", own + ": it is a symbolic link"},
-        {"another user's folder in the temp folder",
-         [&] {
-             made(own, 0700);
-             if (::chown(own.c_str(), 65534, 65534) != 0) std::filesystem::remove(own);
-         },
-         root ? "" : own, root ? own + ": it belongs to another user" : ""},
+    } entries[] = {
+        {"an open folder",
+         [&] { std::filesystem::create_directory(own), ::chmod(own.c_str(), 0777); }},
+        {"a closed folder",
+         [&] { std::filesystem::create_directory(own), ::chmod(own.c_str(), 0700); }},
+        {"a file", [&] { std::ofstream(own) << "x"; }},
+        {"a FIFO", [&] { ::mkfifo(own.c_str(), 0666); }},
+        {"a link", [&] { std::filesystem::create_directory_symlink(tmp, own); }},
     };
-    win::SetTempFolder(tmp);
-    for (const auto& c : cases) {
+    const auto reached = [](int window) {
+        const int start = connect_to_window();
+        const bool ours = start >= 0 && ::accept(window, nullptr, nullptr) >= 0;
+        if (start >= 0) ::close(start);
+        return ours;
+    };
+    for (const auto& e : entries) {
         std::filesystem::remove_all(tmp);
-        std::filesystem::remove_all(runtime);
         std::filesystem::create_directory(tmp);
-        c.make();
-        if (std::filesystem::exists(runtime))
-            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
+        e.make();
+        if (root) ::lchown(own.c_str(), 65534, 65534);
         std::string why;
-        EXPECT_EQ(instance_socket_folder(&why), c.folder) << c.what;
-        EXPECT_EQ(why, c.why) << c.what;
-        struct stat st {};
-        if (!c.folder.empty() && ::lstat(c.folder.c_str(), &st) == 0)
-            EXPECT_EQ(st.st_mode & 0777, 0700u) << c.what;
+        const int window = listen_for_starts(&why);
+        ASSERT_GE(window, 0) << e.what << ": " << why;
+        EXPECT_TRUE(reached(window)) << e.what;
+        ::close(window);
+        EXPECT_EQ(connect_to_window(), -1) << e.what;
     }
     win::SetTempFolder("");
     if (was)
         ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
     else
         ::unsetenv("XDG_RUNTIME_DIR");
+
+    if (root) {
+        // The other user at the window's name: the window takes a name of chance, which the
+        // settings record, and a start reaches it there.
+        test::OtherUsersListener first({"@" + names[0]});
+        ASSERT_TRUE(first.Listening());
+        int window = listen_for_starts();
+        ASSERT_GE(window, 0);
+        names = instance_socket_names();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[1].rfind("vireosp-" + uid + "-", 0), 0u) << names[1];
+        EXPECT_TRUE(reached(window));
+        ::close(window);
+        // Once the window is gone the other user takes the recorded name as well: the next
+        // window takes another, and no start talks to the other user.
+        test::OtherUsersListener second({"@" + names[1]});
+        ASSERT_TRUE(second.Listening());
+        EXPECT_EQ(connect_to_window(), -1);
+        window = listen_for_starts();
+        ASSERT_GE(window, 0);
+        const std::vector<std::string> again = instance_socket_names();
+        ASSERT_EQ(again.size(), 2u);
+        EXPECT_NE(again[1], names[1]);
+        EXPECT_TRUE(reached(window));
+        ::close(window);
+        EXPECT_EQ(first.Heard(), "");
+        EXPECT_EQ(second.Heard(), "");
+    }
 
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
@@ -931,11 +961,7 @@ TEST_F(Program, SecondStartHandsItsWordsToTheRunningWindow) {
                             " >" + ShellQuote(log) + " 2>/dev/null";
     const pid_t pid = spawn(cmd);
     ASSERT_GT(pid, 0);
-    // The first instance listens once its socket is there.
-    const std::string socket = instance_socket_path();
-    for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(std::filesystem::exists(socket)) << read_all(log);
+    ASSERT_TRUE(window_listens()) << read_all(log);
     std::string out;
     const int rc =
         run(com::testing::Joined(env(), {"timeout", "20", test::program(), "missing.avi", "-v"}),

@@ -94,13 +94,14 @@ namespace {
 // bytes, with the folder they were given in, so that a relative name is the
 // sender's file and a name that is no UTF-8 keeps its bytes.
 bool hand_over(const std::vector<std::string>& words) {
-    const std::string path = instance_socket_path();
-    if (path.empty()) return false;
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(path));
-    if (!socket.waitForConnected(1000)) return false;
     // Only a window of the user's own takes the words.
-    if (!peer_runs_as(int(socket.socketDescriptor()), ::getuid())) return false;
+    const int fd = connect_to_window();
+    if (fd < 0) return false;
+    QLocalSocket socket;
+    if (!socket.setSocketDescriptor(fd)) {
+        ::close(fd);
+        return false;
+    }
     std::error_code ec;
     const std::string folder = std::filesystem::current_path(ec).string();
     socket.write(hand_over_block(words, ec ? std::string() : folder));
@@ -283,20 +284,23 @@ int program_main(int argc, char** argv) {
             ::signal(SIGTERM, SIG_DFL);
         } else {
             QLocalServer server;
-            server.setSocketOptions(QLocalServer::UserAccessOption);
             std::string unheard;
-            const std::string path = instance_socket_path(&unheard);
-            if (!path.empty()) {
-                QLocalServer::removeServer(QString::fromStdString(path));
-                if (!server.listen(QString::fromStdString(path)))
-                    unheard = path + ": " + server.errorString().toStdString();
+            if (const int fd = listen_for_starts(&unheard); fd >= 0 && !server.listen(fd)) {
+                unheard = server.errorString().toStdString();
+                ::close(fd);
             }
             list.templates().setup(list.defaults());
             MainWindow window(list);
             QObject::connect(&server, &QLocalServer::newConnection, &window, [&] {
                 while (QLocalSocket* s = server.nextPendingConnection()) {
-                    auto in = std::make_shared<QDataStream>(s);
                     QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+                    // Anyone can reach the name: only the user's own starts are heard.
+                    if (!peer_runs_as(int(s->socketDescriptor()), ::getuid())) {
+                        s->abort();
+                        s->deleteLater();
+                        continue;
+                    }
+                    auto in = std::make_shared<QDataStream>(s);
                     QObject::connect(s, &QLocalSocket::readyRead, &window, [&, s, in] {
                         // The block may come in several reads.
                         std::vector<std::string> w;

@@ -1,22 +1,31 @@
-// Where the running window listens for a second start's words, so that no
-// other user can listen in its place or reach it: a socket in a folder that
-// only the user can reach, one per settings root.
+// Where the running window listens for a second start's words: a socket in
+// the abstract namespace, one name per user and settings root. It has no file,
+// so nothing in a shared folder can stand in its way, and its name fits
+// whatever the folders' lengths. Anyone may take an abstract name first, so
+// each side asks the system who is at the other end: a start talks only to a
+// window of the user's own, and the window takes words only from the user's
+// own starts. Where another user holds the name, the window listens at a name
+// of chance that the user's settings record.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace vireosp {
 
-// $XDG_RUNTIME_DIR when it is a folder of the user's own that no one else
-// can reach, else "vireosp-<uid>" in the temp folder, made mode 0700 and
-// checked: a folder (no link) of the user's own, its mode put right. Empty
-// when neither is, and `why` says why.
-std::string instance_socket_folder(std::string* why = nullptr);
+// The names a start tries, in order: "vireosp-<uid>-<hash of the settings
+// root>", then the one the settings record, if any.
+std::vector<std::string> instance_socket_names();
 
-// The socket's path in that folder; empty as the folder is.
-std::string instance_socket_path(std::string* why = nullptr);
+// A socket connected to a window of the user's own at one of those names, or
+// -1 when no such window listens; never one of another user's.
+int connect_to_window();
+
+// A listening socket at the first of those names that is free, else at a new
+// one that the settings then record; -1 with `why` when there is none.
+int listen_for_starts(std::string* why = nullptr);
 
 // Whether the process at the other end of the connected local socket runs as
 // `uid` (the system says so, not the peer).

@@ -1,0 +1,152 @@
+// Another local user at the window's socket names, for the hand-over's tests: a child process
+// as uid 65534 where the test runs as root (as the test's own user otherwise) that listens
+// first at names a start may try, or that sends a start's words to a window.
+#pragma once
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vireosp::test {
+
+// A name "@name" is the abstract socket "name"; any other is a path, opened to everyone.
+struct SocketAddress {
+    sockaddr_un a{};
+    socklen_t size = 0;
+    explicit SocketAddress(const std::string& name) {
+        a.sun_family = AF_UNIX;
+        const bool abstract = !name.empty() && name[0] == '@';
+        std::strncpy(a.sun_path + (abstract ? 1 : 0), name.c_str() + (abstract ? 1 : 0),
+                     sizeof a.sun_path - 2);
+        size = abstract ? socklen_t(offsetof(sockaddr_un, sun_path) + name.size())
+                        : socklen_t(sizeof a);
+    }
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&a); }
+};
+
+// In a child: becomes the other user where the test runs as root; false when that fails.
+inline bool become_other_user() {
+    return ::geteuid() != 0 ||
+           (::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+            ::setresuid(65534, 65534, 65534) == 0);
+}
+
+// Listeners in a child process: each takes what a start sends, answers "ok" as a window would,
+// and passes what it took to the test.
+class OtherUsersListener {
+public:
+    explicit OtherUsersListener(const std::vector<std::string>& names) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(heard_) != 0) return;
+        // The child allocates nothing: another thread may hold the allocator's lock at the fork.
+        std::vector<SocketAddress> addresses;
+        for (const std::string& n : names) addresses.emplace_back(n);
+        std::vector<pollfd> fds;
+        fds.reserve(names.size());
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(heard_[0]);
+            if (!become_other_user()) ::_exit(1);
+            for (size_t i = 0; i < addresses.size(); ++i) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (::bind(fd, addresses[i].get(), addresses[i].size) != 0 ||
+                    (names[i][0] != '@' && ::chmod(addresses[i].a.sun_path, 0777) != 0) ||
+                    ::listen(fd, 8) != 0)
+                    ::_exit(2);
+                fds.push_back({fd, POLLIN, 0});
+            }
+            [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
+            for (;;) {
+                if (::poll(fds.data(), fds.size(), -1) <= 0) continue;
+                for (pollfd& p : fds) {
+                    if (!(p.revents & POLLIN)) continue;
+                    const int c = ::accept(p.fd, nullptr, nullptr);
+                    pollfd in{c, POLLIN, 0};
+                    char buffer[4096];
+                    ssize_t got = 0;
+                    while (::poll(&in, 1, 3000) > 0 &&
+                           (got = ::read(c, buffer, sizeof buffer)) > 0) {
+                        n = ::write(heard_[1], buffer, size_t(got));
+                        n = ::write(c, "ok", 2);
+                    }
+                    ::close(c);
+                }
+            }
+        }
+        ::close(ready[1]);
+        ::close(heard_[1]);
+        char c = 0;
+        listening_ = pid_ > 0 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+        ::fcntl(heard_[0], F_SETFL, O_NONBLOCK);
+    }
+    ~OtherUsersListener() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(heard_[0]);
+    }
+    OtherUsersListener(const OtherUsersListener&) = delete;
+    OtherUsersListener& operator=(const OtherUsersListener&) = delete;
+    bool Listening() const { return listening_; }
+    // What the starts sent so far.
+    std::string Heard() {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(heard_[0], buffer, sizeof buffer)) > 0) heard.append(buffer, size_t(n));
+        return heard;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int heard_[2] = {-1, -1};
+    bool listening_ = false;
+    std::string heard;
+};
+
+// Sends `block` to the socket `name` as the other user and waits up to three seconds for the
+// answer; what came back ("ok" from a window that took the words), or "no connection".
+inline std::string send_as_other_user(const std::string& name, const std::string& block) {
+    int answer[2];
+    if (::pipe(answer) != 0) return "no pipe";
+    const SocketAddress address(name);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(answer[0]);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (!become_other_user() || ::connect(fd, address.get(), address.size) != 0) {
+            [[maybe_unused]] ssize_t n = ::write(answer[1], "no connection", 13);
+            ::_exit(1);
+        }
+        [[maybe_unused]] ssize_t n = ::write(fd, block.data(), block.size());
+        pollfd in{fd, POLLIN, 0};
+        char buffer[64];
+        ssize_t got = 0;
+        while (::poll(&in, 1, 3000) > 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0)
+            n = ::write(answer[1], buffer, size_t(got));
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    std::string said;
+    char buffer[64];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, size_t(n));
+    ::close(answer[0]);
+    ::waitpid(pid, nullptr, 0);
+    return said;
+}
+
+}  // namespace vireosp::test
