@@ -8,6 +8,7 @@
 #include "dsp/Module.h"
 #include "dsp/PitchShiftStage.h"
 #include "dsp/ReverbStage.h"
+#include "win/DecimalText.h"
 #include "win/Files.h"
 
 #ifdef DSPFX_PAGES
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -107,8 +109,13 @@ Setting parseSetting(const std::string& text) {
     errno = 0;
     end = nullptr;
     if (isFloatProperty(s.id)) {
-        float f = std::strtof(v.c_str(), &end);
-        if (v.empty() || *end || errno) fail("bad number in \"" + text + "\"");
+        double d = 0;
+        if (!win::ReadDecimal(v, d) || (std::isfinite(d) && std::fabs(d) > FLT_MAX)) {
+            const std::string sign = win::UserDecimalSign();
+            fail("bad number in \"" + text + "\" (a decimal number, with \".\"" +
+                 (sign == "." ? std::string() : " or \"" + sign + "\"") + ")");
+        }
+        const float f = static_cast<float>(d);
         s.value.resize(4);
         std::memcpy(s.value.data(), &f, 4);
     } else {

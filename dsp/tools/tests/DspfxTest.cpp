@@ -38,10 +38,13 @@ using Args = std::vector<std::string>;
 using com::testing::Joined;
 using com::testing::Words;
 
-Result Dspfx(const Args& args) {
+// `locale`, where one is given, is the run's LC_ALL.
+Result Dspfx(const Args& args, const std::string& locale = {}) {
     // Bounded, so that a run that would never end fails instead.
+    Args command = {"timeout", "-k", "5", "120"};
+    if (!locale.empty()) command = Joined(command, {"env", "LC_ALL=" + locale});
     const auto run = com::testing::RunProgram(
-        Joined({"timeout", "-k", "5", "120", (fs::path(ZINTRA_BIN_DIR) / "dspfx").string()}, args));
+        Joined(Joined(command, {(fs::path(ZINTRA_BIN_DIR) / "dspfx").string()}), args));
     const std::string& text = run.err;
     const std::string shown = com::testing::ShellLine(args);
     // Under the sanitizers a fault shows here, whatever the exit code says.
@@ -167,6 +170,42 @@ TEST(Dspfx, OutputPrecisionAndEffectsFromSettings) {
     auto g = ReadWav<short>(Dir() / "g.wav", info);
     ASSERT_EQ(g.size(), s16.size());
     EXPECT_NE(g[2 * 2000], 1000);  // the echo answers
+}
+
+// A decimal value is read with "." anywhere and with the user's decimal sign: the echo's gain
+// written either way gives the same stream; anything else is refused with the signs it takes.
+TEST(Dspfx, DecimalValuesTakeThePointAndTheUsersSign) {
+    WriteWav(Dir() / "e.wav", 2, 44100, SF_FORMAT_PCM_16, std::vector<short>(2 * 4096, 1000));
+    ASSERT_EQ(Dspfx({P("e.wav"), P("half.wav"), "--set", "105=1", "--set", "1201=0.5"}).code, 0);
+    const std::string half = ReadText(Dir() / "half.wav");
+    const struct {
+        const char* locale;
+        const char* value;
+        const char* refusal;  // null: taken as one half
+    } cases[] = {
+        {"de_DE.UTF-8", "0,5", nullptr},
+        {"de_DE.UTF-8", "0.5", nullptr},
+        {"de_DE.UTF-8", " 0,50", nullptr},
+        {"C", "0,5", "bad number in \"1201=0,5\" (a decimal number, with \".\")"},
+        {"de_DE.UTF-8", "0,5,",
+         "bad number in \"1201=0,5,\" (a decimal number, with \".\" or \",\")"},
+        {"de_DE.UTF-8", "1.000,5", "bad number in \"1201=1.000,5\""},
+        {"C", "0.5x", "bad number in \"1201=0.5x\""},
+    };
+    for (const auto& c : cases) {
+        const std::string set = std::string("1201=") + c.value, out = P("out.wav");
+        fs::remove(out);
+        const auto r = Dspfx({P("e.wav"), out, "--set", "105=1", "--set", set}, c.locale);
+        if (c.refusal) {
+            EXPECT_EQ(r.code, 1) << c.locale << " " << set;
+            EXPECT_NE(r.err.find(std::string("dspfx: ") + c.refusal), std::string::npos)
+                << c.locale << " " << set << ": " << r.err;
+            EXPECT_FALSE(fs::exists(out));
+        } else {
+            ASSERT_EQ(r.code, 0) << c.locale << " " << set << ": " << r.err;
+            EXPECT_EQ(ReadText(out), half) << c.locale << " " << set;
+        }
+    }
 }
 
 TEST(Dspfx, RefusalsAreClearAndLeaveTheTargetAlone) {
