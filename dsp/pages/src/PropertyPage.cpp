@@ -1,10 +1,12 @@
 #include "PropertyPage.h"
 
 #include "dsp/DSP.h"
+#include "win/DecimalText.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,7 +34,9 @@ double SliderBinding::valueAt(int pos) const {
 
 QString SliderBinding::text() const {
     if (integer) return QString::number(static_cast<int16_t>(std::lround(value)));
-    return QString::asprintf("%3f", value);
+    // In the user's decimal sign, as the edit reads it back.
+    return QString::asprintf("%3f", value)
+        .replace('.', QString::fromStdString(win::UserDecimalSign()));
 }
 
 PropertyPage::PropertyPage(const char* title, const char* docString)
@@ -189,11 +193,20 @@ SliderBinding& PropertyPage::bind(int key, QWidget* parent, float minimum, float
 }
 
 void PropertyPage::takeEdit(SliderBinding& b) {
-    bool ok = false;
-    double v = b.edit->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v)) {
-        // Not a number: the edit goes back to the value it held.
+    double v = 0;
+    const QString typed = b.edit->text();
+    if (!win::ReadDecimal(typed.toStdString(), v) || !std::isfinite(v)) {
+        // Not a number: the edit goes back to the value it held, and says why beside it.
         show(b, b.value);
+        const std::string sign = win::UserDecimalSign();
+        const QString signs = sign == "."
+                                  ? QString("\".\"")
+                                  : QString("\".\" or \"%1\"").arg(QString::fromStdString(sign));
+        QToolTip::showText(b.edit->mapToGlobal(QPoint(0, b.edit->height())),
+                           QString("\"%1\" is not a number (a decimal number takes %2): the value "
+                                   "stays %3.")
+                               .arg(typed, signs, b.text()),
+                           b.edit);
         return;
     }
     show(b, v);

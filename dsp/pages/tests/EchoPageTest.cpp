@@ -4,6 +4,11 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
+#include <QToolTip>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 using namespace pagetest;
 
@@ -95,6 +100,48 @@ TEST_F(EchoPage, DepthEditIsClampedAndSentAsAnInteger) {
         EXPECT_EQ(depth()->value(), c.position) << c.typed;
         EXPECT_EQ(preset()->currentIndex(), 0) << c.typed;
     }
+}
+
+// The gain typed with the user's decimal sign or with "." is taken, and shown in the user's
+// sign; anything else leaves the value as it was and says why beside the edit.
+TEST_F(EchoPage, GainEditReadsTheUsersDecimalSignOrSaysWhy) {
+    const char* was = std::getenv("LC_ALL");
+    const std::string saved = was ? was : "";
+    enable()->click();
+    const struct {
+        const char* locale;
+        const char* typed;
+        float sent;         // what 1201 holds afterwards
+        const char* shown;  // the edit's text afterwards
+        const char* said;   // the word beside the edit, or null
+    } cases[] = {
+        {"de_DE.UTF-8", "0,3", 0.3f, "0,300000", nullptr},
+        {"de_DE.UTF-8", "0.25", 0.25f, "0,250000", nullptr},
+        {"C", "0.7", 0.7f, "0.700000", nullptr},
+        {"C", "0,3", 0.7f, "0.700000",
+         "\"0,3\" is not a number (a decimal number takes \".\"): the value stays 0.700000."},
+        {"de_DE.UTF-8", "1.000,5", 0.7f, "0,700000",
+         "\"1.000,5\" is not a number (a decimal number takes \".\" or \",\"): the value stays "
+         "0,700000."},
+    };
+    for (const auto& c : cases) {
+        ::setenv("LC_ALL", c.locale, 1);
+        QToolTip::hideText();
+        gainEdit()->setFocus();
+        gainEdit()->selectAll();
+        QTest::keyClicks(gainEdit(), c.typed);
+        QTest::keyClick(gainEdit(), Qt::Key_Return);
+        EXPECT_FLOAT_EQ(GetFloat(1201), c.sent) << c.locale << " " << c.typed;
+        EXPECT_EQ(gainEdit()->text().toStdString(), c.shown) << c.locale << " " << c.typed;
+        EXPECT_EQ(gain()->value(), std::lround(c.sent * 100)) << c.locale << " " << c.typed;
+        EXPECT_EQ(QToolTip::text().toStdString(), c.said ? c.said : "")
+            << c.locale << " " << c.typed;
+    }
+    QToolTip::hideText();
+    if (was)
+        ::setenv("LC_ALL", saved.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
 }
 
 TEST_F(EchoPage, UnansweredPropertiesDisableTheirControls) {
