@@ -5,8 +5,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSlider>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -196,17 +196,18 @@ void PropertyPage::takeEdit(SliderBinding& b) {
     double v = 0;
     const QString typed = b.edit->text();
     if (!win::ReadDecimal(typed.toStdString(), v) || !std::isfinite(v)) {
-        // Not a number: the edit goes back to the value it held, and says why beside it.
+        // Not a number: the edit goes back to the value it held, and a box says why; an
+        // emptied edit goes back quietly.
         show(b, b.value);
+        if (typed.trimmed().isEmpty()) return;
         const std::string sign = win::UserDecimalSign();
         const QString signs = sign == "."
                                   ? QString("\".\"")
                                   : QString("\".\" or \"%1\"").arg(QString::fromStdString(sign));
-        QToolTip::showText(b.edit->mapToGlobal(QPoint(0, b.edit->height())),
-                           QString("\"%1\" is not a number (a decimal number takes %2): the value "
-                                   "stays %3.")
-                               .arg(typed, signs, b.text()),
-                           b.edit);
+        QMessageBox::warning(b.edit->window(), QString::fromUtf8(title_),
+                             QString("\"%1\" is not a number (a decimal number takes %2): the "
+                                     "value stays %3.")
+                                 .arg(typed, signs, b.text()));
         return;
     }
     show(b, v);

@@ -2,9 +2,10 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSlider>
 #include <QTest>
-#include <QToolTip>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -103,7 +104,7 @@ TEST_F(EchoPage, DepthEditIsClampedAndSentAsAnInteger) {
 }
 
 // The gain typed with the user's decimal sign or with "." is taken, and shown in the user's
-// sign; anything else leaves the value as it was and says why beside the edit.
+// sign; anything else leaves the value as it was, and a box says why.
 TEST_F(EchoPage, GainEditReadsTheUsersDecimalSignOrSaysWhy) {
     const char* was = std::getenv("LC_ALL");
     const std::string saved = was ? was : "";
@@ -126,18 +127,12 @@ TEST_F(EchoPage, GainEditReadsTheUsersDecimalSignOrSaysWhy) {
     };
     for (const auto& c : cases) {
         ::setenv("LC_ALL", c.locale, 1);
-        QToolTip::hideText();
-        gainEdit()->setFocus();
-        gainEdit()->selectAll();
-        QTest::keyClicks(gainEdit(), c.typed);
-        QTest::keyClick(gainEdit(), Qt::Key_Return);
+        const std::string said = Type(gainEdit(), c.typed);
         EXPECT_FLOAT_EQ(GetFloat(1201), c.sent) << c.locale << " " << c.typed;
         EXPECT_EQ(gainEdit()->text().toStdString(), c.shown) << c.locale << " " << c.typed;
         EXPECT_EQ(gain()->value(), std::lround(c.sent * 100)) << c.locale << " " << c.typed;
-        EXPECT_EQ(QToolTip::text().toStdString(), c.said ? c.said : "")
-            << c.locale << " " << c.typed;
+        EXPECT_EQ(said, c.said ? c.said : "") << c.locale << " " << c.typed;
     }
-    QToolTip::hideText();
     if (was)
         ::setenv("LC_ALL", saved.c_str(), 1);
     else

@@ -16,12 +16,6 @@ protected:
     void SetUp() override { Open(dsp::CLSID_DSPDMOProp); }
     QSlider* pitch() { return Find<QSlider>("pitchSlider"); }
     QLineEdit* pitchEdit() { return Find<QLineEdit>("pitchEdit"); }
-    void Type(QLineEdit* edit, const char* text) {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
 };
 
 TEST_F(GeneralPage, ShowsTheObjectsSettings) {
@@ -101,13 +95,20 @@ TEST_F(GeneralPage, EditTakesANumberClampedToTheRange) {
         const char* typed;
         const char* shown;
         int position;
+        const char* said = "";  // the box's words
     } cases[] = {
-        {"40", "40", 40},        {"150", "100", 100},   {"-7.6", "-8", -8},
-        {"-1000", "-100", -100}, {"abc", "-100", -100},  // not a number: the edit keeps its value
-        {"12", "12", 12},        {"", "12", 12},
+        {"40", "40", 40},
+        {"150", "100", 100},
+        {"-7.6", "-8", -8},
+        {"-1000", "-100", -100},
+        // Not a number: the edit keeps its value, and says why; an emptied edit goes back quietly.
+        {"abc", "-100", -100,
+         "\"abc\" is not a number (a decimal number takes \".\"): the value stays -100."},
+        {"12", "12", 12},
+        {"", "12", 12},
     };
     for (const auto& c : cases) {
-        Type(pitchEdit(), c.typed);
+        EXPECT_EQ(Type(pitchEdit(), c.typed), c.said) << c.typed;
         EXPECT_EQ(pitchEdit()->text(), c.shown) << c.typed;
         EXPECT_EQ(pitch()->value(), c.position) << c.typed;
         EXPECT_FLOAT_EQ(GetFloat(1100), c.position * 0.01f) << c.typed;

@@ -9,12 +9,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -146,6 +151,27 @@ protected:
     static void Choose(QComboBox* combo, int index) {
         combo->setCurrentIndex(index);
         emit combo->activated(index);
+    }
+
+    // Types `text` into the edit and leaves it with Return; the words of the box that came, which
+    // is answered, or "".
+    static std::string Type(QLineEdit* edit, const char* text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        std::string said;
+        // Runs only inside the box's own loop, and goes with this call.
+        QTimer answer;
+        answer.setInterval(0);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                said = box->text().toStdString();
+                box->accept();
+            }
+        });
+        answer.start();
+        QTest::keyClick(edit, Qt::Key_Return);
+        return said;
     }
 
     struct App {
