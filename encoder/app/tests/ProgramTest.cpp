@@ -849,7 +849,8 @@ TEST_F(Program, BatchRunRefusesAFifoAndEndsOnTerm) {
 // The window's socket is the user's own wherever another user listens first or leaves a file,
 // and whatever the folders' lengths: a start reaches the user's window, and never the other
 // user's listener, at the window's name or at the name the settings record; a window finds
-// another name, recorded, where every name is taken. A peer is the user only when the system
+// another name, recorded, where every name is taken, and a listener that takes no connection
+// keeps no start waiting. A peer is the user only when the system
 // says so (a socket of another owner can be made only as root: the check of the peer's user is
 // shown here against another user's number).
 TEST_F(Program, TheHandOverSocketIsTheUsersOwnWhereverAnotherUserListens) {
@@ -904,6 +905,12 @@ TEST_F(Program, TheHandOverSocketIsTheUsersOwnWhereverAnotherUserListens) {
         ::unsetenv("XDG_RUNTIME_DIR");
 
     if (root) {
+        // The other user at the window's name, taking no connection: a start does not wait on it.
+        {
+            test::OtherUsersListener silent({"@" + names[0]}, false);
+            ASSERT_TRUE(silent.Listening());
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(connect_to_window(), -1);
+        }
         // The other user at the window's name: the window takes a name of chance, which the
         // settings record, and a start reaches it there.
         test::OtherUsersListener first({"@" + names[0]});

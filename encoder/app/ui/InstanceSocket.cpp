@@ -56,7 +56,9 @@ int socket_at(const std::string& name, bool listen) {
     // A leading zero byte puts the name outside the file system; its length is its own.
     std::memcpy(a.sun_path + 1, name.data(), name.size());
     const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A connect does not wait: a listener that never accepts fills its queue, and a start
+    // would wait on it for ever.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (listen ? 0 : SOCK_NONBLOCK), 0);
     if (fd < 0) return -1;
     const auto* address = reinterpret_cast<const sockaddr*>(&a);
     if (listen ? ::bind(fd, address, size) == 0 && ::listen(fd, 16) == 0

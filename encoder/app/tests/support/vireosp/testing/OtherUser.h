@@ -43,10 +43,11 @@ inline bool become_other_user() {
 }
 
 // Listeners in a child process: each takes what a start sends, answers "ok" as a window would,
-// and passes what it took to the test.
+// and passes what it took to the test; or, not `accepting`, takes no connection at all, so that
+// its queue fills.
 class OtherUsersListener {
 public:
-    explicit OtherUsersListener(const std::vector<std::string>& names) {
+    explicit OtherUsersListener(const std::vector<std::string>& names, bool accepting = true) {
         int ready[2];
         if (::pipe(ready) != 0 || ::pipe(heard_) != 0) return;
         // The child allocates nothing: another thread may hold the allocator's lock at the fork.
@@ -63,11 +64,12 @@ public:
                 const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
                 if (::bind(fd, addresses[i].get(), addresses[i].size) != 0 ||
                     (names[i][0] != '@' && ::chmod(addresses[i].a.sun_path, 0777) != 0) ||
-                    ::listen(fd, 8) != 0)
+                    ::listen(fd, accepting ? 8 : 0) != 0)
                     ::_exit(2);
                 fds.push_back({fd, POLLIN, 0});
             }
             [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
+            while (!accepting) ::pause();
             for (;;) {
                 if (::poll(fds.data(), fds.size(), -1) <= 0) continue;
                 for (pollfd& p : fds) {
