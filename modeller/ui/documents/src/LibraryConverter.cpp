@@ -91,17 +91,21 @@ int32_t FileFits(int32_t inputCode, const std::string& path, std::string* why,
         if (!studio && !form) return 0;
         bytes = convert::ReadModelFile(path, kConverterMostFile);
         if (studio) {
-            contents.kind = reader::Kind::Studio;
-            return StudioChunksFit(bytes, why, &contents.materials) ? 0 : 1;
+            return StudioChunksFit(bytes, why, &contents) ? 0 : 1;
         }
     } catch (const convert::Unreadable& e) {
         *why = e.what();
         return kConverterUnreadable;
     }
     if (!convert::LwoPolygonsFit(bytes, why)) return 1;
-    contents = {reader::Kind::LightWave, convert::LwoSurfaces(bytes)};
     lightWave = convert::LwoLayersApart(bytes);
-    return convert::LwoLayersFit(lightWave ? *lightWave : bytes, why) ? 0 : kConverterNotImported;
+    const std::string& read = lightWave ? *lightWave : bytes;
+    const convert::LwoCounts counts = convert::LwoCounted(read);
+    contents.kind = reader::Kind::LightWave;
+    contents.materials = counts.surfaces;
+    contents.empty = counts.emptySurfaces;
+    contents.layers = counts.layers;
+    return convert::LwoLayersFit(read, why) ? 0 : kConverterNotImported;
 }
 
 // Input codes the library reads (it tells the formats apart by their
@@ -165,7 +169,8 @@ public:
             // scene, which the library reads back as it is.
             LibraryRead read{path, steps, scale, std::move(lightWave), "lwo", contents};
             std::string scene;
-            if (!ReadInChild(read, ReaderPath(), ReadLimit(ReadSize(read)), &scene, &error_))
+            if (!ReadInChild(read, ReaderPath(), ReadLimit(ReadSize(read), contents), &scene,
+                             &error_))
                 return 1;
             scene_ = importer_->ReadFileFromMemory(scene.data(), scene.size(), 0, "assbin");
         }
