@@ -63,6 +63,9 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+// The name of the root of the scenes of the program's own OBJ files.
+constexpr const char* kSceneRoot = "Scene";
+
 // The input codes of trueSpace and LightWave files.
 constexpr int32_t kReadCob = 7;
 constexpr int32_t kReadLwo = 3;
@@ -163,6 +166,10 @@ public:
                 importer_->SetPropertyFloat(AI_CONFIG_GLOBAL_SCALE_FACTOR_KEY,
                                             static_cast<float>(scale));
             scene_ = importer_->ReadFile(path, steps);
+            // The library names the root after the file, a temporary one
+            // whose name a 3D Studio file would keep: two exports of one
+            // scene then differ.
+            if (scene_ && scene_->mRootNode) scene_->mRootNode->mName = aiString(kSceneRoot);
         } else {
             // A file from elsewhere may stop the library, or never end: the
             // reader reads it in a process of its own and hands back the
