@@ -406,6 +406,162 @@ TEST_F(ManyObjectFiles, AreRead) {
     converter->Stop();
 }
 
+// Writes `text` to a control group's file; false with why.
+bool Put(const std::string& file, const std::string& text, std::string* why) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    if (!written) *why = file + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return written;
+}
+
+// A memory control group of its own for this process, of a limit, with
+// another process in it that holds memory: under this process's own
+// group in the version 1 hierarchy, beside it in version 2 (whose groups
+// with processes hold no groups with controllers). Left, the process goes
+// back to its group, the other ends and the group goes.
+class MemoryGroup {
+public:
+    // False with why where no such group can be made here.
+    bool Make(uint64_t limit, std::string* why) {
+        std::ifstream groups("/proc/self/cgroup");
+        std::string line, v1, v2;
+        bool hasV2 = false;
+        while (std::getline(groups, line)) {
+            const size_t first = line.find(':'), second = line.find(':', first + 1);
+            if (first == std::string::npos || second == std::string::npos) continue;
+            const std::string controllers = line.substr(first + 1, second - first - 1);
+            if (controllers.empty()) v2 = line.substr(second + 1), hasV2 = true;
+            if (("," + controllers + ",").find(",memory,") != std::string::npos)
+                v1 = line.substr(second + 1);
+        }
+        std::ifstream v2Controllers("/sys/fs/cgroup/cgroup.controllers");
+        std::string controllers;
+        std::getline(v2Controllers, controllers);
+        const bool useV2 = hasV2 && (" " + controllers + " ").find(" memory ") != std::string::npos;
+        if (!useV2 && v1.empty()) {
+            *why = "no memory controller is mounted (version 2 at /sys/fs/cgroup or version 1)";
+            return false;
+        }
+        const std::string root = useV2 ? "/sys/fs/cgroup" : "/sys/fs/cgroup/memory";
+        const std::string own = useV2 ? v2 : v1;
+        home_ = root + (own == "/" ? "" : own);
+        std::string parent = own;
+        if (useV2 && parent != "/") parent.erase(parent.find_last_of('/'));
+        dir_ = root + (parent == "/" ? "" : parent) + "/reader-bound-" + std::to_string(::getpid());
+        if (::mkdir(dir_.c_str(), 0755) != 0) {
+            *why = dir_ + ": " + std::strerror(errno);
+            dir_.clear();
+            return false;
+        }
+        const std::string max = dir_ + (useV2 ? "/memory.max" : "/memory.limit_in_bytes");
+        if (::access(max.c_str(), F_OK) != 0) {
+            *why = "a new group has no memory controller (" + max + " is missing)";
+            return false;
+        }
+        if (!Put(max, std::to_string(limit), why)) return false;
+        std::string ignored;  // no swap to go to, where the group has a limit for it
+        Put(dir_ + (useV2 ? "/memory.swap.max" : "/memory.memsw.limit_in_bytes"),
+            useV2 ? "0" : std::to_string(limit), &ignored);
+        if (!Put(dir_ + "/cgroup.procs", std::to_string(::getpid()), why)) return false;
+        moved_ = true;
+        return true;
+    }
+    // Another process in the group that holds `bytes`; false when none could
+    // be started.
+    bool Hold(uint64_t bytes) {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) return false;
+        other_ = ::fork();
+        if (other_ == 0) {
+            // Only calls safe after a fork of a threaded process.
+            void* held =
+                ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (held == MAP_FAILED) ::_exit(1);
+            for (uint64_t at = 0; at < bytes; at += 4096) static_cast<char*>(held)[at] = 1;
+            if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char x = 0;
+        const bool held = other_ > 0 && ::read(ready[0], &x, 1) == 1;
+        ::close(ready[0]);
+        return held;
+    }
+    // Whether the other process still runs.
+    bool OtherRuns() const {
+        int status = 0;
+        return other_ > 0 && ::waitpid(other_, &status, WNOHANG) == 0;
+    }
+    ~MemoryGroup() {
+        std::string ignored;
+        if (moved_) Put(home_ + "/cgroup.procs", std::to_string(::getpid()), &ignored);
+        if (other_ > 0) {
+            ::kill(other_, SIGKILL);
+            ::waitpid(other_, nullptr, 0);
+        }
+        // A group goes once the kernel has let go of its last process.
+        for (int i = 0; !dir_.empty() && i < 100 && ::rmdir(dir_.c_str()) != 0 && errno == EBUSY;
+             ++i)
+            ::usleep(20'000);
+    }
+
+private:
+    std::string home_, dir_;
+    bool moved_ = false;
+    pid_t other_ = -1;
+};
+
+// In a memory group of 1 GiB where another process holds 640 MiB: the
+// bound is the room left and the refusal names it, and a reader that
+// takes more than the group has (as one given no bound of its own does)
+// is the one the group's out-of-memory killer ends, not the other
+// process, though that one holds more, nor the program.
+TEST_F(ManyObjectFiles, InAMemoryGroupTheReaderTakesTheRoomLeftAndGoesFirst) {
+    if (!reader::kBoundsAddressSpace)
+        GTEST_SKIP() << "a sanitizer's build leaves the reader's address space unbounded";
+    constexpr uint64_t kMiB = uint64_t(1) << 20, kLimit = 1024 * kMiB, kHeld = 640 * kMiB;
+    // 7.9 MB, which the library reads in 574 MiB.
+    std::string objects;
+    for (int i = 0; i < 100'000; ++i) objects += Triangle("o" + std::to_string(i), i);
+    const std::string path = dir.file("objects.3ds");
+    std::ofstream(path, std::ios::binary) << Studio(objects);
+    objects = {};
+
+    MemoryGroup group;
+    std::string why;
+    if (!group.Make(kLimit, &why)) GTEST_SKIP() << "no memory group can be made here: " << why;
+    ASSERT_TRUE(group.Hold(kHeld));
+    const reader::Machine machine = reader::ThisMachine();
+    EXPECT_EQ(machine.physical, kLimit);
+    EXPECT_LE(machine.available, kLimit - kHeld);
+    EXPECT_GE(machine.available, kLimit - kHeld - 64 * kMiB);
+
+    const auto converter = MakeModelConverter();
+    converter->Start();
+    EXPECT_EQ(converter->Read(kConverterRead3ds, path, 1), 1);
+    std::smatch figures;
+    const std::string error = converter->Error();
+    ASSERT_TRUE(std::regex_search(
+        error, figures,
+        std::regex("needs more memory to read it than the reader's bound of ([0-9]+) MiB, a "
+                   "share of this machine's memory \\(([0-9]+) MiB available of 1024 MiB\\)")))
+        << error;
+    EXPECT_LE(std::stoull(figures[2]), (kLimit - kHeld) >> 20);
+    EXPECT_EQ(figures[1], figures[2]);
+    converter->Stop();
+    EXPECT_TRUE(group.OtherRuns());
+
+    const com::ChildRun run =
+        com::RunInChild({std::string(ZINTRA_BIN_DIR) + "/readmodel",
+                         {"--memory=" + std::to_string(uint64_t(8) << 30), "0", "0x1p+0", path},
+                         -1},
+                        std::chrono::seconds(60), 1 << 20);
+    EXPECT_EQ(run.Ending, com::ChildRun::End::Stopped) << run.How;
+    EXPECT_TRUE(WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == SIGKILL) << run.How;
+    EXPECT_TRUE(group.OtherRuns());
+}
+
 // A trueSpace file larger than the files the converter reads whole is the
 // library's to read: not refused for its size. (This one is a head and a
 // hole of the file system, which the library reads whole, in 1.5 GB, and
