@@ -26,11 +26,12 @@ constexpr const char* kReader = "readmodel";
 // file seen: a base for opening it, and a second for each megabyte. It
 // matches each 3D Studio key-frame node against the nodes and objects
 // before it, and each LightWave surface against the surfaces: 40,000 nodes
-// of as many objects took 9.6 s (3.2 s of one object), 80,000 surfaces
-// 17 s; the limit gives three times and more.
+// of as many objects took 9.6 s, 100,000 took 94 s, 40,000 nodes of one
+// object 3.2 s, and 80,000 surfaces 17 s; the limit gives four times and
+// more.
 constexpr std::chrono::seconds kBase(20);
 constexpr size_t kBytesPerSecond = 1 << 20;
-constexpr double kSecondsPerNodePair = 10e-9;
+constexpr double kSecondsPerNodePair = 20e-9;
 constexpr double kSecondsPerSurfacePair = 10e-9;
 
 // The bytes as a file of memory the reader reads as its input; -1 when none

@@ -168,7 +168,7 @@ TEST(ReaderMemory, AMemoryGroupsFreeRoomBoundsTheReader) {
 
 // The time the reader is given for files of many key-frame nodes and
 // surfaces, against what the library took for them on a machine of this
-// kind: three times that and more.
+// kind: four times that and more, for a machine under load.
 TEST(ReaderMemory, FilesOfManyNodesAndSurfacesGetTheTimeTheLibraryTakes) {
     using std::chrono::milliseconds;
     const struct {
@@ -182,16 +182,16 @@ TEST(ReaderMemory, FilesOfManyNodesAndSurfacesGetTheTimeTheLibraryTakes) {
          {reader::Kind::Studio, 0, 0, 40'000, 40'000},
          9.6},
         {"100,000 objects, a node each",
-         24'747'832,
+         24'777'832,
          {reader::Kind::Studio, 0, 0, 100'000, 100'000},
-         60},
+         94},
         {"40,000 nodes of one object", 3'549'003, {reader::Kind::Studio, 0, 0, 1, 40'000}, 3.2},
         {"200,000 objects", 15'888'922, {reader::Kind::Studio, 0, 0, 200'000}, 1.0},
         {"80,000 surfaces", 4'599'710, {reader::Kind::LightWave, 80'000}, 17.2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_GE(ReadLimit(c.size, c.contents), milliseconds(int64_t(3000 * c.seconds)));
+        EXPECT_GE(ReadLimit(c.size, c.contents), milliseconds(int64_t(4000 * c.seconds)));
     }
     // A file of one mesh is given what it was given before.
     EXPECT_EQ(ReadLimit(8 << 20, {reader::Kind::Studio, 3, 0, 1}), std::chrono::seconds(28));
