@@ -23,12 +23,11 @@ namespace {
 constexpr const char* kReader = "readmodel";
 
 // What the library takes at its slowest, far beyond what it takes on any
-// file seen: a base for opening it, and a second for each megabyte. It
-// matches each 3D Studio key-frame node against the nodes and objects
-// before it, and each LightWave surface against the surfaces: 40,000 nodes
-// of as many objects took 9.6 s, 100,000 took 94 s, 40,000 nodes of one
-// object 3.2 s, and 80,000 surfaces 17 s; the limit gives four times and
-// more.
+// file seen: a base for opening it, and a second for each megabyte; and
+// more with the square of a 3D Studio file's key-frame nodes (with its
+// objects) and of a LightWave file's surfaces: 40,000 nodes of as many
+// objects took 9.6 s, 100,000 took 94 s, 40,000 nodes of one object 3.2 s,
+// and 80,000 surfaces 17 s. The limit gives four times that and more.
 constexpr std::chrono::seconds kBase(20);
 constexpr size_t kBytesPerSecond = 1 << 20;
 constexpr double kSecondsPerNodePair = 20e-9;

@@ -6,20 +6,19 @@
 // process itself, up to 39 times a 3D Studio file's size (28 for meshes
 // seen from one side), 24 times a LightWave file's and 7 times a trueSpace
 // file's; 18.4 KiB for each 3D Studio material and 25.5 KiB for each
-// LightWave surface, whether it holds anything past its name or not;
-// 5.6 KiB for each 3D Studio object of one triangle, nothing more for its
-// key-frame node but 2.9 KiB for a node of no object, and 8.8 KiB for each
-// LightWave layer. The scene it hands
-// back takes up to 7 times the file and 0.6 KB a material or surface. The
-// bound leaves room beside those (48 and 32 times the file; 48 KiB a
-// material or surface, 8 KiB an object, 4 KiB a node, 16 KiB a layer, over a base of
-// 256 MiB), so that a file that announces millions of points it does not
-// hold is stopped within a few times what it could hold. A material or
-// surface of nothing but its name earns no room of its own: a file of them
-// is bounded by its size, as what it holds is nothing. And the bound takes
-// no more than a share of the memory the machine, or the control group the
-// program runs in, has free, so that no file makes the reader take the
-// memory the rest of the session runs on.
+// LightWave surface, whether it holds more than its name or not; 5.6 KiB
+// for each 3D Studio object of one triangle (nothing more for its key-frame
+// node, 2.9 KiB for a node of no object) and 8.8 KiB for each LightWave
+// layer. The scene it hands back takes up to 7 times the file and 0.6 KB a
+// material or surface. The bound leaves room beside those (48 and 32 times
+// the file; 48 KiB a material or surface, 8 KiB an object, 4 KiB a node,
+// 16 KiB a layer; over a base of 256 MiB), so that a file that announces
+// millions of points it does not hold is stopped within a few times what
+// it could hold. A material or surface of a name alone earns no room of
+// its own: a file of them is bounded by its size, as it holds nothing. And
+// the bound takes no more than a share of the memory the machine, or the
+// control group the program runs in, has free, so that no file makes the
+// reader take the memory the rest of the session runs on.
 #pragma once
 
 #include <cstdint>
