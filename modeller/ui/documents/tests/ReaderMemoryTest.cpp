@@ -528,6 +528,9 @@ TEST_F(ManyObjectFiles, InAMemoryGroupTheReaderTakesTheRoomLeftAndGoesFirst) {
     std::ofstream(path, std::ios::binary) << Studio(objects);
     objects = {};
 
+    // The group's room is the least of the groups around it too.
+    if (reader::ThisMachine().available < kLimit + kLimit / 2)
+        GTEST_SKIP() << "less than 1.5 GiB free here for a group of 1 GiB";
     MemoryGroup group;
     std::string why;
     if (!group.Make(kLimit, &why)) GTEST_SKIP() << "no memory group can be made here: " << why;
