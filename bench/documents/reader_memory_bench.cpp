@@ -161,11 +161,15 @@ Contents Walked(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     Contents c;
-    uint64_t materials = 0;
-    if (documents::StudioChunksFit(bytes, nullptr, &materials))
-        c = {documents::reader::Kind::Studio, materials};
-    else if (convert::LooksLikeLwo(bytes))
-        c = {documents::reader::Kind::LightWave, convert::LwoSurfaces(bytes)};
+    if (documents::StudioChunksFit(bytes, nullptr, &c)) return c;
+    c = {};
+    if (convert::LooksLikeLwo(bytes)) {
+        const convert::LwoCounts counts = convert::LwoCounted(bytes);
+        c.kind = documents::reader::Kind::LightWave;
+        c.materials = counts.surfaces;
+        c.empty = counts.emptySurfaces;
+        c.layers = counts.layers;
+    }
     return c;
 }
 

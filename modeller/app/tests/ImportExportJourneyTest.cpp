@@ -288,6 +288,44 @@ TEST_F(JourneyTest, ACutWorldToolKitFileIsRefusedThenTheSceneSaves) {
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
+// File > Import > 3D Studio of a 0.4 MB file of one triangle and 20,000
+// materials of a name alone, which the model library would take 380 MiB
+// for: refused within a bound in step with its size, and named so.
+TEST_F(JourneyTest, AStudioFileOfEmptyMaterialsIsRefused) {
+    const auto chunk = [](uint16_t id, const std::string& body) {
+        const uint32_t n = uint32_t(body.size() + 6);
+        return std::string{char(id),     char(id >> 8), char(n),
+                           char(n >> 8), char(n >> 16), char(n >> 24)} +
+               body;
+    };
+    std::string editor = chunk(0x3D3E, std::string("\x03\0\0\0", 4));
+    for (int i = 0; i < 20'000; ++i)
+        editor += chunk(0xAFFF, chunk(0xA000, "m" + std::to_string(i) + '\0'));
+    std::string points("\x03\0", 2);
+    for (const float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
+        points.append(reinterpret_cast<const char*>(&v), 4);
+    const std::string faces("\x01\0\0\0\x01\0\x02\0\x07\0", 10);
+    editor += chunk(0x4000, std::string("o\0", 2) +
+                                chunk(0x4100, chunk(0x4110, points) + chunk(0x4120, faces)));
+    const std::string path = dir.file("names.3ds");
+    std::ofstream(path, std::ios::binary)
+        << chunk(0x4D4D, chunk(0x0002, std::string("\x03\0\0\0", 4)) + chunk(0x3D3D, editor));
+
+    frmMain& w = Start("");
+    prompts->AnswerOpen(path).AnswerMsgBox(win::vbNo).AnswerMsgBox(win::vbOK);
+    Trigger(w.findChild<QAction*>("mnuFileImport3DStudio"));
+    ASSERT_FALSE(prompts->Shown().empty());
+    const std::string refusal = prompts->Shown().back().text;
+    EXPECT_NE(refusal.find("the model library needs more memory to read it than the reader's "
+                           "bound of"),
+              std::string::npos)
+        << refusal;
+    EXPECT_NE(refusal.find("the room a sound file of its size and kind takes"), std::string::npos)
+        << refusal;
+    EXPECT_TRUE(ObjectKeys(w).empty());
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
 // A new scene with a dropped cube, then File > Import of a damaged
 // WorldToolKit file: the refusal, like a cancelled dialog or key-frame
 // question, leaves Edit > Undo as it was, and undo still takes the cube
@@ -479,6 +517,13 @@ TEST_F(SpiderJourney, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
     std::string second;
     ASSERT_TRUE(win::ReadFile(obj, second));
     EXPECT_EQ(second, first);
+    // And the same 3D Studio file, whatever temporary file it went through.
+    prompts->AnswerSave(dir.file("studio/again.3ds")).AnswerMsgBox(win::vbOK);
+    Trigger(again.findChild<QAction*>("mnuFileExport3DStudio"));
+    std::string studioFirst, studioAgain;
+    ASSERT_TRUE(win::ReadFile(dir.file("studio/spider.3ds"), studioFirst));
+    ASSERT_TRUE(win::ReadFile(dir.file("studio/again.3ds"), studioAgain));
+    EXPECT_TRUE(studioAgain == studioFirst) << "the two 3D Studio exports differ";
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -100,26 +100,33 @@ bool LwoPolygonsFit(const std::string& bytes, std::string* why) {
 
 bool LwoLayersFit(const std::string& bytes, std::string* why) {
     if (KindOfLwo(bytes) != LwoKind::Lwo2) return true;
-    size_t layers = 0;
-    bool unlayered = false;
-    WalkLwoChunks(bytes, LwoKind::Lwo2, [&](LwoChunk chunk) {
-        if (chunk.id == "LAYR")
-            ++layers;
-        else if (layers == 0 && (chunk.id == "PNTS" || chunk.id == "POLS"))
-            unlayered = true;
-    });
-    layers += unlayered;
+    const size_t layers = LwoCounted(bytes).layers;
     if (layers <= kMaxLwoLayers) return true;
     *why = TooMany(layers, false, kMaxLwoLayers, "layers");
     return false;
 }
 
-size_t LwoSurfaces(const std::string& bytes) {
+LwoCounts LwoCounted(const std::string& bytes) {
     const LwoKind kind = KindOfLwo(bytes);
-    if (kind == LwoKind::None) return 0;
-    size_t surfaces = 0;
-    WalkLwoChunks(bytes, kind, [&](LwoChunk chunk) { surfaces += chunk.id == "SURF"; });
-    return surfaces;
+    LwoCounts counts;
+    if (kind == LwoKind::None) return counts;
+    // LWO2 layers: the LAYR chunks, with the layer of points or polygons
+    // before the first of them; LWOB has one.
+    bool unlayered = false;
+    WalkLwoChunks(bytes, kind, [&](LwoChunk chunk) {
+        if (chunk.id == "SURF") {
+            // Its name (and in LWO2 its source's), then what it holds.
+            IffSpan& data = chunk.data;
+            const bool named = data.S0() && (kind == LwoKind::Lwob || data.S0());
+            ++(named && !data.Empty() ? counts.surfaces : counts.emptySurfaces);
+        } else if (chunk.id == "LAYR") {
+            ++counts.layers;
+        } else if (counts.layers == 0 && (chunk.id == "PNTS" || chunk.id == "POLS")) {
+            unlayered = true;
+        }
+    });
+    counts.layers = kind == LwoKind::Lwob ? 1 : counts.layers + unlayered;
+    return counts;
 }
 
 std::optional<std::string> LwoLayersApart(const std::string& bytes) {

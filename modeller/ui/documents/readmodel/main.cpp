@@ -19,7 +19,8 @@
 // already), so that a read outlives no program; it bounds its address space
 // at BYTES (the converter's bound for the file; without it, the bound for a
 // file of its size and of no kind known) and ends with status 71 when that
-// runs out, and writes no core file.
+// runs out, writes no core file, and is the first process the system ends
+// when memory runs short.
 #include "documents/ReaderMemory.h"
 
 #include <assimp/postprocess.h>
@@ -27,6 +28,7 @@
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -78,6 +80,17 @@ void EndWithParent(pid_t parent) {
     if (parent > 0 && ::getppid() != parent) ::_exit(0);
 }
 
+// The first process the system ends when memory runs short, in the machine
+// or in the program's control group: a read that does not fit ends here,
+// never the program with the user's scene, nor another process.
+void FirstToGo() {
+    const int fd = ::open("/proc/self/oom_score_adj", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    const ssize_t written = ::write(fd, "1000", 4);
+    (void)written;
+    ::close(fd);
+}
+
 [[noreturn]] void OutOfMemory() {
     ::_exit(documents::reader::kOutOfMemory);
 }
@@ -107,6 +120,7 @@ int main(int argc, char** argv) {
         ++argv;
     }
     EndWithParent(parent);
+    FirstToGo();
     uint64_t memory = 0;
     if (argc > 1 && std::strncmp(argv[1], "--memory=", 9) == 0) {
         char* end = nullptr;

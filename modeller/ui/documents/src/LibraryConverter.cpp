@@ -63,6 +63,9 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+// The name of the root of the scenes of the program's own OBJ files.
+constexpr const char* kSceneRoot = "Scene";
+
 // The input codes of trueSpace and LightWave files.
 constexpr int32_t kReadCob = 7;
 constexpr int32_t kReadLwo = 3;
@@ -91,17 +94,21 @@ int32_t FileFits(int32_t inputCode, const std::string& path, std::string* why,
         if (!studio && !form) return 0;
         bytes = convert::ReadModelFile(path, kConverterMostFile);
         if (studio) {
-            contents.kind = reader::Kind::Studio;
-            return StudioChunksFit(bytes, why, &contents.materials) ? 0 : 1;
+            return StudioChunksFit(bytes, why, &contents) ? 0 : 1;
         }
     } catch (const convert::Unreadable& e) {
         *why = e.what();
         return kConverterUnreadable;
     }
     if (!convert::LwoPolygonsFit(bytes, why)) return 1;
-    contents = {reader::Kind::LightWave, convert::LwoSurfaces(bytes)};
     lightWave = convert::LwoLayersApart(bytes);
-    return convert::LwoLayersFit(lightWave ? *lightWave : bytes, why) ? 0 : kConverterNotImported;
+    const std::string& read = lightWave ? *lightWave : bytes;
+    const convert::LwoCounts counts = convert::LwoCounted(read);
+    contents.kind = reader::Kind::LightWave;
+    contents.materials = counts.surfaces;
+    contents.empty = counts.emptySurfaces;
+    contents.layers = counts.layers;
+    return convert::LwoLayersFit(read, why) ? 0 : kConverterNotImported;
 }
 
 // Input codes the library reads (it tells the formats apart by their
@@ -159,13 +166,18 @@ public:
                 importer_->SetPropertyFloat(AI_CONFIG_GLOBAL_SCALE_FACTOR_KEY,
                                             static_cast<float>(scale));
             scene_ = importer_->ReadFile(path, steps);
+            // The library names the root after the file, a temporary one
+            // whose name a 3D Studio file would keep: two exports of one
+            // scene then differ.
+            if (scene_ && scene_->mRootNode) scene_->mRootNode->mName = aiString(kSceneRoot);
         } else {
             // A file from elsewhere may stop the library, or never end: the
             // reader reads it in a process of its own and hands back the
             // scene, which the library reads back as it is.
             LibraryRead read{path, steps, scale, std::move(lightWave), "lwo", contents};
             std::string scene;
-            if (!ReadInChild(read, ReaderPath(), ReadLimit(ReadSize(read)), &scene, &error_))
+            if (!ReadInChild(read, ReaderPath(), ReadLimit(ReadSize(read), contents), &scene,
+                             &error_))
                 return 1;
             scene_ = importer_->ReadFileFromMemory(scene.data(), scene.size(), 0, "assbin");
         }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -22,9 +23,15 @@ namespace {
 constexpr const char* kReader = "readmodel";
 
 // What the library takes at its slowest, far beyond what it takes on any
-// file seen: a base for opening it, and a second for each megabyte.
+// file seen: a base for opening it, and a second for each megabyte; and
+// more with the square of a 3D Studio file's key-frame nodes (with its
+// objects) and of a LightWave file's surfaces: 40,000 nodes of as many
+// objects took 9.6 s, 100,000 took 94 s, 40,000 nodes of one object 3.2 s,
+// and 80,000 surfaces 17 s. The limit gives four times that and more.
 constexpr std::chrono::seconds kBase(20);
 constexpr size_t kBytesPerSecond = 1 << 20;
+constexpr double kSecondsPerNodePair = 20e-9;
+constexpr double kSecondsPerSurfacePair = 10e-9;
 
 // The bytes as a file of memory the reader reads as its input; -1 when none
 // could be made.
@@ -57,8 +64,15 @@ size_t ReadSize(const LibraryRead& read) {
     return ec ? 0 : size_t(size);
 }
 
-std::chrono::milliseconds ReadLimit(size_t size) {
-    return kBase + std::chrono::seconds(size / kBytesPerSecond);
+std::chrono::milliseconds ReadLimit(size_t size, const reader::Contents& contents) {
+    const double nodes = double(contents.nodes), objects = double(contents.objects);
+    const double surfaces = contents.kind == reader::Kind::LightWave
+                                ? double(contents.materials) + double(contents.empty)
+                                : 0;
+    const double pairs = kSecondsPerNodePair * nodes * (nodes + objects) +
+                         kSecondsPerSurfacePair * surfaces * surfaces;
+    return kBase + std::chrono::seconds(size / kBytesPerSecond) +
+           std::chrono::milliseconds(int64_t(std::min(pairs, 1e12) * 1000));
 }
 
 std::string ReaderPath() {

@@ -30,8 +30,8 @@ struct LibraryRead {
 // The size of what the reader reads: the bytes given, or the file's.
 size_t ReadSize(const LibraryRead& read);
 
-// The time the reader is given for a file of `size` bytes.
-std::chrono::milliseconds ReadLimit(size_t size);
+// The time the reader is given for a file of `size` bytes and `contents`.
+std::chrono::milliseconds ReadLimit(size_t size, const reader::Contents& contents = {});
 
 // The reader program beside the program or the converter; "" when missing.
 std::string ReaderPath();

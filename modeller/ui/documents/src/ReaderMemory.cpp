@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 namespace documents::reader {
 
@@ -20,42 +21,51 @@ uint64_t Plus(uint64_t a, uint64_t b) {
     return a > kUnlimited - b ? kUnlimited : a + b;
 }
 
-// A number of bytes from a control group's file; unlimited for "max", a
-// file that is missing or one that says something else.
-uint64_t LimitIn(const std::string& file) {
+// A number of bytes from a control group's file; none for "max", a file
+// that is missing or one that says something else.
+uint64_t FigureIn(const std::string& file) {
     std::ifstream in(file);
     uint64_t bytes = 0;
-    return in >> bytes ? bytes : kUnlimited;
+    return in >> bytes ? bytes : kNoFigure;
 }
 
-// The smallest memory limit of this process's control groups and the
-// groups above them (in the version 2 and the version 1 hierarchy).
-uint64_t GroupLimit() {
+// The figure after `key` in a control group's memory.stat; 0 when missing.
+uint64_t StatIn(const std::string& file, const std::string& key) {
+    std::ifstream in(file);
+    std::string name;
+    uint64_t bytes = 0;
+    while (in >> name >> bytes)
+        if (name == key) return bytes;
+    return 0;
+}
+
+// This process's memory control groups and the groups above them (in the
+// version 2 and the version 1 hierarchy).
+std::vector<Group> Groups() {
     std::ifstream groups("/proc/self/cgroup");
-    uint64_t most = kUnlimited;
+    std::vector<Group> found;
     std::string line;
     while (std::getline(groups, line)) {
         const size_t first = line.find(':'), second = line.find(':', first + 1);
         if (first == std::string::npos || second == std::string::npos) continue;
         const std::string controllers = line.substr(first + 1, second - first - 1);
         std::string path = line.substr(second + 1);
-        std::string root, file;
-        if (controllers.empty()) {
-            root = "/sys/fs/cgroup", file = "/memory.max";
-        } else if (("," + controllers + ",").find(",memory,") != std::string::npos) {
-            root = "/sys/fs/cgroup/memory", file = "/memory.limit_in_bytes";
-        } else {
-            continue;
-        }
+        const bool v2 = controllers.empty();
+        if (!v2 && ("," + controllers + ",").find(",memory,") == std::string::npos) continue;
+        const std::string root = v2 ? "/sys/fs/cgroup" : "/sys/fs/cgroup/memory";
         // In a container the group's own path may not be mounted: its
-        // limits then show at the mount's root, which the walk up reaches.
+        // figures then show at the mount's root, which the walk up reaches.
         for (;;) {
-            most = std::min(most, LimitIn(root + path + file));
+            const std::string at = root + (path == "/" ? "" : path) + "/memory.";
+            const uint64_t used = FigureIn(at + (v2 ? "current" : "usage_in_bytes"));
+            found.push_back({FigureIn(at + (v2 ? "max" : "limit_in_bytes")),
+                             v2 ? FigureIn(at + "high") : kNoFigure, used == kNoFigure ? 0 : used,
+                             StatIn(at + "stat", v2 ? "inactive_file" : "total_inactive_file")});
             if (path.empty() || path == "/") break;
             path.erase(path.find_last_of('/'));
         }
     }
-    return most;
+    return found;
 }
 
 uint64_t MemAvailable() {
@@ -76,17 +86,35 @@ std::string Mib(uint64_t bytes) {
 
 }  // namespace
 
+Machine WithinGroups(uint64_t physical, uint64_t available, const std::vector<Group>& groups) {
+    Machine m{physical, std::min(available, physical)};
+    for (const Group& g : groups) {
+        // Past memory.high the group is throttled and reclaimed at every
+        // allocation: a read there would crawl, and take the session's room.
+        const uint64_t cap = std::min(g.limit, g.high);
+        if (cap == kNoFigure) continue;
+        const uint64_t held = g.used - std::min(g.used, g.reclaimable);
+        m.physical = std::min(m.physical, cap);
+        m.available = std::min(m.available, cap > held ? cap - held : 0);
+    }
+    m.available = std::min(m.available, m.physical);
+    return m;
+}
+
 Machine ThisMachine() {
     const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
     const uint64_t physical =
         pages > 0 && page > 0 ? Times(uint64_t(pages), uint64_t(page)) : kUnlimited;
-    const uint64_t group = GroupLimit();
-    return {std::min(physical, group), std::min({MemAvailable(), physical, group})};
+    return WithinGroups(physical, MemAvailable(), Groups());
 }
 
 uint64_t Need(uint64_t size, const Contents& contents) {
     const uint64_t perByte = contents.kind == Kind::Studio ? kStudioPerByte : kPerByte;
-    return Plus(Plus(kBase, Times(size, perByte)), Times(contents.materials, kPerMaterial));
+    uint64_t need = Plus(kBase, Times(size, perByte));
+    need = Plus(need, Times(contents.materials, kPerMaterial));
+    need = Plus(need, Times(contents.objects, kPerObject));
+    need = Plus(need, Times(contents.nodes, kPerNode));
+    return Plus(need, Times(contents.layers, kPerLayer));
 }
 
 Bound BoundFor(uint64_t size, const Contents& contents, const Machine& machine) {
@@ -96,8 +124,9 @@ Bound BoundFor(uint64_t size, const Contents& contents, const Machine& machine) 
 }
 
 uint64_t AnswerBytes(uint64_t size, const Contents& contents, const Bound& bound) {
-    const uint64_t answer = Plus(Plus(kAnswerBase, Times(size, kAnswerPerByte)),
-                                 Times(contents.materials, kAnswerPerMaterial));
+    const uint64_t answer =
+        Plus(Plus(kAnswerBase, Times(size, kAnswerPerByte)),
+             Times(Plus(contents.materials, contents.empty), kAnswerPerMaterial));
     return std::min(answer, bound.bytes);
 }
 

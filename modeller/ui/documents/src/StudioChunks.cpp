@@ -16,6 +16,8 @@ uint32_t U32(std::string_view b, size_t at) {
 
 constexpr uint16_t kMain = 0x4D4D;
 constexpr uint16_t kMaterial = 0xAFFF;
+constexpr uint16_t kMaterialName = 0xA000;
+constexpr uint16_t kObject = 0x4000;
 constexpr size_t kHeader = 6;  // id and length, the length counting both
 
 // Where the chunks inside a chunk start, past its own data; 0 for a chunk
@@ -57,7 +59,7 @@ class Walk {
 public:
     Walk(std::string_view b, std::string* why) : b_(b), why_(why) {}
 
-    uint64_t materials = 0;
+    reader::Contents found{reader::Kind::Studio};
 
     bool Run() {
         if (!LooksLikeStudio(b_)) return Fail("the file does not open with a main chunk", 0);
@@ -87,8 +89,8 @@ public:
                                 " bytes where its parent has " + std::to_string(top.end - at),
                             at);
             top.next = at + length;
-            materials += id == kMaterial;
             const size_t body = at + kHeader, end = at + length;
+            Count(id, body, end);
             size_t inner = 0;
             if (!Inside(id, body, end, inner)) return false;
             if (inner != 0) open.push_back({inner, end});
@@ -97,6 +99,22 @@ public:
     }
 
 private:
+    void Count(uint16_t id, size_t body, size_t end) {
+        if (id == kMaterial) {
+            // The library keeps a whole material for one of a name alone.
+            bool more = false;
+            for (size_t at = body; !more && end - at >= kHeader;) {
+                const uint32_t length = U32(b_, at + 2);
+                more = U16(b_, at) != kMaterialName;
+                if (length < kHeader || length > end - at) break;
+                at += length;
+            }
+            ++(more ? found.materials : found.empty);
+        }
+        found.objects += id == kObject;
+        found.nodes += id >= 0xB001 && id <= 0xB007;
+    }
+
     // Checks the counts of one chunk; inner becomes where its chunks start
     // when it holds any.
     bool Inside(uint16_t id, size_t body, size_t end, size_t& inner) {
@@ -216,10 +234,10 @@ bool LooksLikeStudio(std::string_view bytes) {
     return bytes.size() >= kHeader && U16(bytes, 0) == kMain;
 }
 
-bool StudioChunksFit(std::string_view bytes, std::string* why, uint64_t* materials) {
+bool StudioChunksFit(std::string_view bytes, std::string* why, reader::Contents* contents) {
     Walk walk(bytes, why);
     const bool fit = walk.Run();
-    if (materials) *materials = walk.materials;
+    if (contents) *contents = walk.found;
     return fit;
 }
 

@@ -346,6 +346,25 @@ TEST_F(FormatsTest, ConvertedCubeReadsBackAsTwelveTriangles) {
     EXPECT_TRUE(TempFiles().empty());
 }
 
+// A scene exported twice through the converter (each export through a
+// temporary file of its own) gives the same bytes, naming no such file.
+TEST_F(FormatsTest, TwoExportsOfOneSceneAreTheSameBytes) {
+    OpenNew();
+    RegisterRecorder("obj");
+    std::string bytes[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string target = dir.file("export" + std::to_string(i) + ".3ds");
+        prompts->AnswerSave(target);
+        documents::ExportSceneToFormat(W(), "3ds");
+        std::ifstream in(target, std::ios::binary);
+        bytes[i].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_FALSE(bytes[0].empty());
+    EXPECT_TRUE(bytes[0] == bytes[1]) << "the two exports differ";
+    EXPECT_EQ(bytes[0].find("ZTR"), std::string::npos);
+    EXPECT_EQ(bytes[0].find(".obj"), std::string::npos);
+}
+
 // The OBJ file through the converter as 3D Studio, read back by the library;
 // null when either refuses it.
 const aiScene* ThroughStudio(documents::ModelConverter& converter, const std::string& obj,

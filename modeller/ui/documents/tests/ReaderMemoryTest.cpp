@@ -2,22 +2,32 @@
 // models come in are given the room the model library takes for them; only
 // a share of the machine's memory stops them, and the message then names
 // that bound.
-#include "documents/ReaderMemory.h"
+#include "../src/ReadInChild.h"
 #include "DocumentsFixture.h"
 #include "documents/ModelConverter.h"
+#include "documents/ReaderMemory.h"
+#include "documents/StudioChunks.h"
 #include "documents/testing/StudioBytes.h"
 
+#include <com/RunInChild.h>
+#include <convert/LwoPolygons.h>
 #include <convert/Model.h>
 #include <convert/Writers.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fstream>
+#include <regex>
 
 namespace documents::testing {
 namespace {
@@ -109,6 +119,84 @@ TEST(ReaderMemory, TheMachinesShareBoundsTheLargestFiles) {
               "and more");
 }
 
+// A control group's limit and use bound what the reader may take: its free
+// room (what the pages of files it may take back leave of its use) under
+// the lower of its hard limit and memory.high, the smallest of the groups
+// it runs within; and the refusal names that room.
+TEST(ReaderMemory, AMemoryGroupsFreeRoomBoundsTheReader) {
+    const uint64_t mib = uint64_t(1) << 20, none = reader::kNoFigure;
+    const struct {
+        const char* name;
+        std::vector<reader::Group> groups;
+        reader::Machine machine;
+    } cases[] = {
+        {"no group", {}, {24 * kGiB, 16 * kGiB}},
+        {"a group without a limit", {{none, none, 5 * kGiB, 0}}, {24 * kGiB, 16 * kGiB}},
+        {"3 GiB of which 1.6 GB held",
+         {{3 * kGiB, none, 1600 * kMB, 0}},
+         {3 * kGiB, 3 * kGiB - 1600 * kMB}},
+        {"its files' pages not counted",
+         {{3 * kGiB, none, 2 * kGiB, 1 * kGiB}},
+         {3 * kGiB, 2 * kGiB}},
+        {"memory.high under the limit",
+         {{3 * kGiB, 2 * kGiB, 512 * mib, 0}},
+         {2 * kGiB, 1536 * mib}},
+        {"full", {{3 * kGiB, none, 3 * kGiB + 4096, 0}}, {3 * kGiB, 0}},
+        {"the group above has less room",
+         {{8 * kGiB, none, 1 * kGiB, 0}, {10 * kGiB, none, 9 * kGiB, 0}},
+         {8 * kGiB, 1 * kGiB}},
+        {"a group of more than the machine",
+         {{64 * kGiB, none, 1 * kGiB, 0}},
+         {24 * kGiB, 16 * kGiB}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const reader::Machine m = reader::WithinGroups(24 * kGiB, 16 * kGiB, c.groups);
+        EXPECT_EQ(m.physical, c.machine.physical);
+        EXPECT_EQ(m.available, c.machine.available);
+    }
+    // A sound 50 MB 3D Studio file in 3 GiB of which another process holds
+    // 1.6 GB: the room left bounds it, and is named.
+    const reader::Bound bound = reader::BoundFor(
+        50 * kMB, {reader::Kind::Studio, 3},
+        reader::WithinGroups(24 * kGiB, 16 * kGiB, {{3 * kGiB, none, 1600 * kMB, 0}}));
+    EXPECT_EQ(bound.bytes, 3 * kGiB - 1600 * kMB);
+    EXPECT_EQ(reader::Described(bound),
+              "the reader's bound of 1546 MiB, a share of this machine's memory (1546 MiB "
+              "available of 3072 MiB)");
+}
+
+// The time the reader is given for files of many key-frame nodes and
+// surfaces, against what the library took for them on a machine of this
+// kind: four times that and more, for a machine under load.
+TEST(ReaderMemory, FilesOfManyNodesAndSurfacesGetTheTimeTheLibraryTakes) {
+    using std::chrono::milliseconds;
+    const struct {
+        const char* name;
+        uint64_t size;
+        reader::Contents contents;
+        double seconds;
+    } cases[] = {
+        {"40,000 objects, a node each",
+         9'897'832,
+         {reader::Kind::Studio, 0, 0, 40'000, 40'000},
+         9.6},
+        {"100,000 objects, a node each",
+         24'777'832,
+         {reader::Kind::Studio, 0, 0, 100'000, 100'000},
+         94},
+        {"40,000 nodes of one object", 3'549'003, {reader::Kind::Studio, 0, 0, 1, 40'000}, 3.2},
+        {"200,000 objects", 15'888'922, {reader::Kind::Studio, 0, 0, 200'000}, 1.0},
+        {"80,000 surfaces", 4'599'710, {reader::Kind::LightWave, 80'000}, 17.2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GE(ReadLimit(c.size, c.contents), milliseconds(int64_t(4000 * c.seconds)));
+    }
+    // A file of one mesh is given what it was given before.
+    EXPECT_EQ(ReadLimit(8 << 20, {reader::Kind::Studio, 3, 0, 1}), std::chrono::seconds(28));
+}
+
 // This machine's figures as the reader takes them: both read, and what is
 // available less than its memory (the system's own takes some).
 TEST(ReaderMemory, ThisMachinesMemoryIsRead) {
@@ -173,6 +261,308 @@ TEST_F(ManyMaterialFiles, AreRead) {
         EXPECT_GE(read->materials.size(), c.materials);
         converter->Stop();
     }
+}
+
+// 3D Studio files made chunk by chunk: `editor` within the main and editor
+// chunks, and the key frames after it.
+std::string Studio(const std::string& editor, const std::string& keyFrames = "") {
+    using namespace studio;
+    return Chunk(0x4D4D,
+                 Chunk(0x0002, U32(3)) + Chunk(0x3D3D, Chunk(0x3D3E, U32(3)) + editor) + keyFrames);
+}
+std::string Triangle(const std::string& name, int at) {
+    using namespace studio;
+    std::string points = U16(3);
+    for (const float v : {float(at), 0.f, 0.f, float(at) + 1, 0.f, 0.f, float(at), 1.f, 0.f})
+        points += F32(v);
+    const std::string faces = U16(1) + U16(0) + U16(1) + U16(2) + U16(7);
+    return Chunk(0x4000, name + '\0' + Chunk(0x4100, Chunk(0x4110, points) + Chunk(0x4120, faces)));
+}
+// A material of a name alone, or with its colour.
+std::string Material(const std::string& name, bool coloured) {
+    using namespace studio;
+    return Chunk(0xAFFF, Chunk(0xA000, name + '\0') +
+                             (coloured ? Chunk(0xA020, Chunk(0x0011, "\x80\x40\x20")) : ""));
+}
+// An object's key-frame node: its name, flags and parent.
+std::string Node(const std::string& name) {
+    using namespace studio;
+    return Chunk(0xB002, Chunk(0xB010, name + '\0' + U16(0) + U16(0) + U16(0xFFFF)));
+}
+
+// LightWave files made chunk by chunk.
+std::string Iff(const std::string& id, std::string body) {
+    if (body.size() % 2) body += '\0';
+    const uint32_t n = uint32_t(body.size());
+    return id + std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)} + body;
+}
+std::string Name(const std::string& name) {
+    return name + (name.size() % 2 ? std::string(1, '\0') : std::string(2, '\0'));
+}
+std::string Layer(int number) {
+    std::string points;
+    for (const float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        points += std::string{char(bits >> 24), char(bits >> 16), char(bits >> 8), char(bits)};
+    }
+    return Iff("LAYR",
+               std::string{char(number >> 8), char(number)} + std::string(14, '\0') + Name("")) +
+           Iff("PNTS", points) + Iff("POLS", std::string("FACE\0\x03\0\0\0\x01\0\x02", 12));
+}
+// A surface of a name alone (and its source's), or with its colour.
+std::string Surface(const std::string& name, bool coloured) {
+    return Iff("SURF", Name(name) + Name("") +
+                           (coloured ? std::string("COLR\0\x0e", 6) + std::string(14, '\0') : ""));
+}
+std::string LightWave(const std::string& chunks) {
+    return Iff("FORM", "LWO2" + chunks);
+}
+
+// The walks count what the library's memory and time grow with: materials
+// and surfaces with more than their names apart from those without, named
+// objects, key-frame nodes and layers.
+TEST(ReaderMemory, TheWalksCountWhatTheLibraryTakesMemoryFor) {
+    const std::string studio =
+        Studio(Material("a", false) + Material("b", true) + Material("c", false) +
+                   Triangle("o1", 0) + Triangle("o2", 1) + Triangle("o3", 2),
+               studio::Chunk(0xB000, Node("o1") + Node("o2")));
+    reader::Contents c;
+    std::string why;
+    ASSERT_TRUE(StudioChunksFit(studio, &why, &c)) << why;
+    EXPECT_EQ(c.kind, reader::Kind::Studio);
+    EXPECT_EQ(c.materials, 1u);
+    EXPECT_EQ(c.empty, 2u);
+    EXPECT_EQ(c.objects, 3u);
+    EXPECT_EQ(c.nodes, 2u);
+
+    const std::string lightWave =
+        LightWave(Iff("TAGS", Name("a") + Name("bb")) + Layer(0) + Layer(1) + Surface("a", true) +
+                  Surface("bb", false) + Surface("c", false) + Layer(2));
+    const convert::LwoCounts counts = convert::LwoCounted(lightWave);
+    EXPECT_EQ(counts.surfaces, 1u);
+    EXPECT_EQ(counts.emptySurfaces, 2u);
+    EXPECT_EQ(counts.layers, 3u);
+}
+
+// Files of nothing but materials or surfaces of a name alone, which the
+// library takes 18 to 26 KiB a piece for: bounded in step with their size,
+// and refused.
+TEST_F(ManyMaterialFiles, OfNamesAloneAreRefusedInStepWithTheirSize) {
+    if (!reader::kBoundsAddressSpace)
+        GTEST_SKIP() << "a sanitizer's build leaves the reader's address space unbounded";
+    constexpr int kCount = 20'000;
+    std::string materials, surfaces, tags;
+    for (int i = 0; i < kCount; ++i) {
+        materials += Material("m" + std::to_string(i), false);
+        surfaces += Surface("s" + std::to_string(i), false);
+        tags += Name("s" + std::to_string(i));
+    }
+    const std::string studio = dir.file("names.3ds"), lightWave = dir.file("names.lwo");
+    std::ofstream(studio, std::ios::binary) << Studio(materials + Triangle("o", 0));
+    std::ofstream(lightWave, std::ios::binary)
+        << LightWave(Iff("TAGS", tags) + Layer(0) + surfaces);
+    const struct {
+        std::string path;
+        int32_t code;
+    } cases[] = {{studio, kConverterRead3ds}, {lightWave, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto converter = MakeModelConverter();
+        converter->Start();
+        EXPECT_EQ(converter->Read(c.code, c.path, 1), 1);
+        std::smatch bound;
+        const std::string error = converter->Error();
+        ASSERT_TRUE(std::regex_search(
+            error, bound,
+            std::regex("needs more memory to read it than the reader's bound of ([0-9]+) MiB, "
+                       "the room a sound file of its size and kind takes")))
+            << error;
+        // The base and a few times the file's 0.4 to 0.5 MB, not 48 KiB a
+        // name.
+        EXPECT_LT(std::stoi(bound[1]), 300);
+        converter->Stop();
+    }
+}
+
+class ManyObjectFiles : public DocumentsTest {};
+
+// A sound 3D Studio file of 200,000 objects of a triangle each, 16 MB,
+// which the library reads in 1,163 MiB: read whole.
+TEST_F(ManyObjectFiles, AreRead) {
+    if (!reader::kBoundsAddressSpace)
+        GTEST_SKIP() << "a sanitizer's build takes several times the memory for it";
+    constexpr int kCount = 200'000;
+    std::string objects;
+    for (int i = 0; i < kCount; ++i) objects += Triangle("o" + std::to_string(i), i);
+    const std::string path = dir.file("objects.3ds");
+    std::ofstream(path, std::ios::binary) << Studio(objects);
+    const auto converter = MakeModelConverter();
+    converter->Start();
+    ASSERT_EQ(converter->Read(kConverterRead3ds, path, 1), 0) << converter->Error();
+    const convert::Model* read = converter->ReadModel();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->objects.size(), size_t(kCount));
+    converter->Stop();
+}
+
+// Writes `text` to a control group's file; false with why.
+bool Put(const std::string& file, const std::string& text, std::string* why) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    if (!written) *why = file + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return written;
+}
+
+// A memory control group of its own for this process, of a limit, with
+// another process in it that holds memory: under this process's own
+// group in the version 1 hierarchy, beside it in version 2 (whose groups
+// with processes hold no groups with controllers). Left, the process goes
+// back to its group, the other ends and the group goes.
+class MemoryGroup {
+public:
+    // False with why where no such group can be made here.
+    bool Make(uint64_t limit, std::string* why) {
+        std::ifstream groups("/proc/self/cgroup");
+        std::string line, v1, v2;
+        bool hasV2 = false;
+        while (std::getline(groups, line)) {
+            const size_t first = line.find(':'), second = line.find(':', first + 1);
+            if (first == std::string::npos || second == std::string::npos) continue;
+            const std::string controllers = line.substr(first + 1, second - first - 1);
+            if (controllers.empty()) v2 = line.substr(second + 1), hasV2 = true;
+            if (("," + controllers + ",").find(",memory,") != std::string::npos)
+                v1 = line.substr(second + 1);
+        }
+        std::ifstream v2Controllers("/sys/fs/cgroup/cgroup.controllers");
+        std::string controllers;
+        std::getline(v2Controllers, controllers);
+        const bool useV2 = hasV2 && (" " + controllers + " ").find(" memory ") != std::string::npos;
+        if (!useV2 && v1.empty()) {
+            *why = "no memory controller is mounted (version 2 at /sys/fs/cgroup or version 1)";
+            return false;
+        }
+        const std::string root = useV2 ? "/sys/fs/cgroup" : "/sys/fs/cgroup/memory";
+        const std::string own = useV2 ? v2 : v1;
+        home_ = root + (own == "/" ? "" : own);
+        std::string parent = own;
+        if (useV2 && parent != "/") parent.erase(parent.find_last_of('/'));
+        dir_ = root + (parent == "/" ? "" : parent) + "/reader-bound-" + std::to_string(::getpid());
+        if (::mkdir(dir_.c_str(), 0755) != 0) {
+            *why = dir_ + ": " + std::strerror(errno);
+            dir_.clear();
+            return false;
+        }
+        const std::string max = dir_ + (useV2 ? "/memory.max" : "/memory.limit_in_bytes");
+        if (::access(max.c_str(), F_OK) != 0) {
+            *why = "a new group has no memory controller (" + max + " is missing)";
+            return false;
+        }
+        if (!Put(max, std::to_string(limit), why)) return false;
+        std::string ignored;  // no swap to go to, where the group has a limit for it
+        Put(dir_ + (useV2 ? "/memory.swap.max" : "/memory.memsw.limit_in_bytes"),
+            useV2 ? "0" : std::to_string(limit), &ignored);
+        if (!Put(dir_ + "/cgroup.procs", std::to_string(::getpid()), why)) return false;
+        moved_ = true;
+        return true;
+    }
+    // Another process in the group that holds `bytes`; false when none could
+    // be started.
+    bool Hold(uint64_t bytes) {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) return false;
+        other_ = ::fork();
+        if (other_ == 0) {
+            // Only calls safe after a fork of a threaded process.
+            void* held =
+                ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (held == MAP_FAILED) ::_exit(1);
+            for (uint64_t at = 0; at < bytes; at += 4096) static_cast<char*>(held)[at] = 1;
+            if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char x = 0;
+        const bool held = other_ > 0 && ::read(ready[0], &x, 1) == 1;
+        ::close(ready[0]);
+        return held;
+    }
+    // Whether the other process still runs.
+    bool OtherRuns() const {
+        int status = 0;
+        return other_ > 0 && ::waitpid(other_, &status, WNOHANG) == 0;
+    }
+    ~MemoryGroup() {
+        std::string ignored;
+        if (moved_) Put(home_ + "/cgroup.procs", std::to_string(::getpid()), &ignored);
+        if (other_ > 0) {
+            ::kill(other_, SIGKILL);
+            ::waitpid(other_, nullptr, 0);
+        }
+        // A group goes once the kernel has let go of its last process.
+        for (int i = 0; !dir_.empty() && i < 100 && ::rmdir(dir_.c_str()) != 0 && errno == EBUSY;
+             ++i)
+            ::usleep(20'000);
+    }
+
+private:
+    std::string home_, dir_;
+    bool moved_ = false;
+    pid_t other_ = -1;
+};
+
+// In a memory group of 1 GiB where another process holds 640 MiB: the
+// bound is the room left and the refusal names it, and a reader that
+// takes more than the group has (as one given no bound of its own does)
+// is the one the group's out-of-memory killer ends, not the other
+// process, though that one holds more, nor the program.
+TEST_F(ManyObjectFiles, InAMemoryGroupTheReaderTakesTheRoomLeftAndGoesFirst) {
+    if (!reader::kBoundsAddressSpace)
+        GTEST_SKIP() << "a sanitizer's build leaves the reader's address space unbounded";
+    constexpr uint64_t kMiB = uint64_t(1) << 20, kLimit = 1024 * kMiB, kHeld = 640 * kMiB;
+    // 7.9 MB, which the library reads in 574 MiB.
+    std::string objects;
+    for (int i = 0; i < 100'000; ++i) objects += Triangle("o" + std::to_string(i), i);
+    const std::string path = dir.file("objects.3ds");
+    std::ofstream(path, std::ios::binary) << Studio(objects);
+    objects = {};
+
+    // The group's room is the least of the groups around it too.
+    if (reader::ThisMachine().available < kLimit + kLimit / 2)
+        GTEST_SKIP() << "less than 1.5 GiB free here for a group of 1 GiB";
+    MemoryGroup group;
+    std::string why;
+    if (!group.Make(kLimit, &why)) GTEST_SKIP() << "no memory group can be made here: " << why;
+    ASSERT_TRUE(group.Hold(kHeld));
+    const reader::Machine machine = reader::ThisMachine();
+    EXPECT_EQ(machine.physical, kLimit);
+    EXPECT_LE(machine.available, kLimit - kHeld);
+    EXPECT_GE(machine.available, kLimit - kHeld - 64 * kMiB);
+
+    const auto converter = MakeModelConverter();
+    converter->Start();
+    EXPECT_EQ(converter->Read(kConverterRead3ds, path, 1), 1);
+    std::smatch figures;
+    const std::string error = converter->Error();
+    ASSERT_TRUE(std::regex_search(
+        error, figures,
+        std::regex("needs more memory to read it than the reader's bound of ([0-9]+) MiB, a "
+                   "share of this machine's memory \\(([0-9]+) MiB available of 1024 MiB\\)")))
+        << error;
+    EXPECT_LE(std::stoull(figures[2]), (kLimit - kHeld) >> 20);
+    EXPECT_EQ(figures[1], figures[2]);
+    converter->Stop();
+    EXPECT_TRUE(group.OtherRuns());
+
+    const com::ChildRun run =
+        com::RunInChild({std::string(ZINTRA_BIN_DIR) + "/readmodel",
+                         {"--memory=" + std::to_string(uint64_t(8) << 30), "0", "0x1p+0", path},
+                         -1},
+                        std::chrono::seconds(60), 1 << 20);
+    EXPECT_EQ(run.Ending, com::ChildRun::End::Stopped) << run.How;
+    EXPECT_TRUE(WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == SIGKILL) << run.How;
+    EXPECT_TRUE(group.OtherRuns());
 }
 
 // A trueSpace file larger than the files the converter reads whole is the

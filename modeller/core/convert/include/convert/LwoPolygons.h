@@ -31,9 +31,14 @@ inline constexpr size_t kMaxLwoLayers = 8'000;
 // the first of them); false with why, the count given, when it places more.
 bool LwoLayersFit(const std::string& bytes, std::string* why);
 
-// The surfaces (SURF chunks) of a LightWave file, 0 for other bytes: the
-// library's memory for a file grows with them whatever its size.
-size_t LwoSurfaces(const std::string& bytes);
+// What a LightWave file holds that the library's memory for it grows with
+// whatever the file's size (all 0 for other bytes): its surfaces (SURF
+// chunks) that hold more than their names, those that hold no more, and
+// the layers the library places.
+struct LwoCounts {
+    size_t surfaces = 0, emptySurfaces = 0, layers = 0;
+};
+LwoCounts LwoCounted(const std::string& bytes);
 
 // The bytes to hand the model library in place of a LightWave file's, or
 // none when the file's own will do. The library keeps one layer of each

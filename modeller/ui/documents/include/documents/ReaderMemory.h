@@ -5,35 +5,49 @@
 // The library's address space was seen to reach, over the 20 MiB of the
 // process itself, up to 39 times a 3D Studio file's size (28 for meshes
 // seen from one side), 24 times a LightWave file's and 7 times a trueSpace
-// file's, and 25 to 29 KB for each material or surface whatever the file's
-// size; the scene it hands back up to 7 times the file and 1 KB a
-// material. The bound leaves room beside those (48 and 32 times the file,
-// 48 KiB a material or surface, over a base of 256 MiB), so that a file
-// that announces millions of points it does not hold is stopped within a
-// few times what it could hold; and it takes no more than a share of the
-// machine's memory, so that no file makes the reader take the memory the
-// rest of the machine runs on.
+// file's; 18.4 KiB for each 3D Studio material and 25.5 KiB for each
+// LightWave surface, whether it holds more than its name or not; 5.6 KiB
+// for each 3D Studio object of one triangle (nothing more for its key-frame
+// node, 2.9 KiB for a node of no object) and 8.8 KiB for each LightWave
+// layer. The scene it hands back takes up to 7 times the file and 0.6 KB a
+// material or surface. The bound leaves room beside those (48 and 32 times
+// the file; 48 KiB a material or surface, 8 KiB an object, 4 KiB a node,
+// 16 KiB a layer; over a base of 256 MiB), so that a file that announces
+// millions of points it does not hold is stopped within a few times what
+// it could hold. A material or surface of a name alone earns no room of
+// its own: a file of them is bounded by its size, as it holds nothing. And
+// the bound takes no more than a share of the memory the machine, or the
+// control group the program runs in, has free, so that no file makes the
+// reader take the memory the rest of the session runs on.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace documents::reader {
 
 // The kinds of file the library reads at different costs.
 enum class Kind { Studio, LightWave, Other };
 
-// What the converter's walk of a file found that bears on the memory the
-// library takes for it: its kind and its materials or surfaces.
+// What the converter's walk of a file found that bears on the memory and
+// time the library takes for it.
 struct Contents {
     Kind kind = Kind::Other;
-    uint64_t materials = 0;
+    uint64_t materials = 0;  // materials or surfaces that hold more than a name
+    uint64_t empty = 0;      // those of a name alone
+    uint64_t objects = 0;    // 3D Studio named objects
+    uint64_t nodes = 0;      // 3D Studio key-frame nodes
+    uint64_t layers = 0;     // LightWave layers
 };
 
 inline constexpr uint64_t kBase = uint64_t(256) << 20;
 inline constexpr uint64_t kStudioPerByte = 48;
 inline constexpr uint64_t kPerByte = 32;
 inline constexpr uint64_t kPerMaterial = uint64_t(48) << 10;
+inline constexpr uint64_t kPerObject = uint64_t(8) << 10;
+inline constexpr uint64_t kPerNode = uint64_t(4) << 10;
+inline constexpr uint64_t kPerLayer = uint64_t(16) << 10;
 inline constexpr uint64_t kAnswerBase = uint64_t(1) << 20;
 inline constexpr uint64_t kAnswerPerByte = 16;
 inline constexpr uint64_t kAnswerPerMaterial = uint64_t(8) << 10;
@@ -46,8 +60,27 @@ struct Machine {
     uint64_t available = 0;
 };
 
-// The machine as this process sees it (/proc/meminfo, the control group's
-// limit and use); a figure it cannot read is taken as unlimited.
+// A memory control group's figures, in bytes (kNoFigure where it gives
+// none): its hard limit, the limit past which it is throttled and
+// reclaimed (version 2's memory.high), its use, and the part of that use
+// its pages of files not used lately take, which the system takes back
+// before it runs short.
+inline constexpr uint64_t kNoFigure = UINT64_MAX;
+struct Group {
+    uint64_t limit = kNoFigure;
+    uint64_t high = kNoFigure;
+    uint64_t used = 0;
+    uint64_t reclaimable = 0;
+};
+
+// The machine of `physical` bytes with `available` free, within each of
+// `groups` (the program's and those above it): no more than the smallest
+// limit, and no more available than any group has left under its limit.
+Machine WithinGroups(uint64_t physical, uint64_t available, const std::vector<Group>& groups);
+
+// The machine as this process sees it (/proc/meminfo, its memory control
+// groups' limits and use, version 2 or 1); a figure it cannot read is taken
+// as unlimited.
 Machine ThisMachine();
 
 // The reader's bound for a file, and what set it.

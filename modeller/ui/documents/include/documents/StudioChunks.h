@@ -4,6 +4,8 @@
 // trusts a chunk to lie within its parent.
 #pragma once
 
+#include "documents/ReaderMemory.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,8 +18,10 @@ bool LooksLikeStudio(std::string_view bytes);
 // Every chunk within its parent and every vertex, face, texture
 // coordinate, material face and key count within its chunk; false with
 // why (the chunk and its offset) when not. Only the chunks that hold
-// others are entered; unknown chunks are passed over whole. `materials`,
-// when given, gets the count of material chunks walked.
-bool StudioChunksFit(std::string_view bytes, std::string* why, uint64_t* materials = nullptr);
+// others are entered; unknown chunks are passed over whole. `contents`,
+// when given, gets the counts of what was walked: materials (those of a
+// name alone apart), named objects and key-frame nodes.
+bool StudioChunksFit(std::string_view bytes, std::string* why,
+                     reader::Contents* contents = nullptr);
 
 }  // namespace documents
