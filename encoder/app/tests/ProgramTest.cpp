@@ -160,8 +160,8 @@ TEST_F(Program, BatchRunGivesAProgramStreamAndAVideoCd) {
     // The streams carry the audio: no separate audio files.
     EXPECT_FALSE(std::filesystem::exists(box.file("a.mpa")));
     EXPECT_FALSE(std::filesystem::exists(box.file("b.mpa")));
-    // The unanswered save question is No: no list file appears.
-    EXPECT_NE(err.find("Save changes to 'noname' ?"), std::string::npos) << err;
+    // Nothing asks to save the list of a run without a window, and no list file appears.
+    EXPECT_EQ(err.find("Save changes to"), std::string::npos) << err;
     for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
 }
 
@@ -390,14 +390,12 @@ TEST_F(Program, BatchCommandLinesExitOneForEveryFileNotAdded) {
         std::string out, err;
         // A list that blocked its reader would end here, by the timeout's status.
         EXPECT_EQ(vireosp(r.words, &out, &err, "timeout 60 env "), r.status) << out << err;
-        // The program's messages, but for the save question that batch runs answer No.
+        // The program's messages: no save question among them.
         std::string said;
         for (size_t at = 0; at < err.size();) {
             const size_t end = std::min(err.find('\n', at), err.size());
             const std::string line = err.substr(at, end - at);
-            if (line.rfind("Vireo Studio: ", 0) == 0 &&
-                line.find("Save changes to") == std::string::npos)
-                said += line + "\n";
+            if (line.rfind("Vireo Studio: ", 0) == 0) said += line + "\n";
             at = end + 1;
         }
         EXPECT_EQ(said, r.said) << err;
