@@ -293,6 +293,7 @@ TEST_F(Program, BatchCommandLinesExitOneForEveryFileNotAdded) {
         sources::test::write_file(box.file(name), sources::test::Bytes(text.begin(), text.end()));
     std::filesystem::create_directory(box.file("dir.ecl"));
     ASSERT_EQ(::mkfifo(box.file("fifo.ecl").c_str(), 0600), 0);
+    ASSERT_TRUE(sources::test::make_socket_file(box.file("sock.wav")));
     // A list of two jobs, and the same jobs under counts that disagree with them.
     {
         JobList two;
@@ -369,6 +370,11 @@ TEST_F(Program, BatchCommandLinesExitOneForEveryFileNotAdded) {
          "Vireo Studio: CreateFile(\"" + box.file("nosuch.wav") +
              "\") : No such file or directory\n",
          j01},
+        // A socket is no input, as a FIFO is not.
+        {"-batch sock.wav",
+         1,
+         "Vireo Studio: " + box.file("sock.wav") + " is not a regular file\n",
+         {}},
         {"-batch j01.avi -a dir.ecl", 1,
          "Vireo Studio: CreateFile(\"" + box.file("dir.ecl") + "\") : Is a directory\n", j01},
         {"-batch -a j01.avi",
