@@ -47,13 +47,13 @@ AudioSettingDialog::AudioSettingDialog(job& j, bool with_default, QWidget* paren
     box->addWidget(mode_group);
     auto* freq_group = new QGroupBox(tr("Sampling &Frequency"), this);
     auto* freq_box = new QVBoxLayout(freq_group);
-    const std::pair<int, const char*> freqs[4] = {{1084, "32,000 Hz"},
-                                                  {1085, "44,100 Hz"},
-                                                  {1086, "48,000 Hz"},
-                                                  {1434, QT_TR_NOOP("Default")}};
+    // The rates are written with the user's thousands separator.
+    const std::pair<int, int> freqs[3] = {{1084, 32000}, {1085, 44100}, {1086, 48000}};
     for (int f = 0; f < (with_default ? 4 : 3); ++f) {
-        frequencies_[f] =
-            make_control<QRadioButton>(freq_group, freqs[f].first, tr(freqs[f].second));
+        frequencies_[f] = f < 3 ? make_control<QRadioButton>(
+                                      freq_group, freqs[f].first,
+                                      QString::fromStdString(number_text(freqs[f].second)) + " Hz")
+                                : make_control<QRadioButton>(freq_group, 1434, tr("Default"));
         freq_box->addWidget(frequencies_[f]);
     }
     box->addWidget(freq_group);

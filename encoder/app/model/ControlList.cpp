@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "com/MessageText.h"
+#include "vireosp/model/ControlListDialogs.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/Settings.h"
 #include "vireosp/model/Text.h"
@@ -314,11 +315,7 @@ bool JobList::save_question(bool with_cancel) {
         if (answer != win::vbYes) return true;
         // A save that fails stops the command that asked, as Cancel does: the list stays.
         if (!file_name_.empty()) return write_control_list(file_name_);
-        win::FileDialogRequest r;
-        r.filter = "Encoder Control List (*." + settings().eclext + ")|*." + settings().eclext +
-                   "|All Files|*.*";
-        r.defaultExt = settings().eclext;
-        const std::string path = win::ShowSave(r);
+        const std::string path = choose_control_list_to_save(file_name_);
         if (!path.empty()) return write_control_list(path);
     }
     return true;

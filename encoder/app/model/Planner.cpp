@@ -27,15 +27,6 @@ QString timecode_of(int frame) {
                              int(tc >> 8 & 0xff), int(tc & 0xff));
 }
 
-QString grouped(uint64_t v) {
-    std::string digits = std::to_string(v), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return QString::fromStdString(out);
-}
-
 }  // namespace
 
 BitAllocPlanner::BitAllocPlanner() {
@@ -167,7 +158,7 @@ void BitAllocPlanner::plan_once() {
     stream_info info;
     info.frames = QString::fromStdString(number_text(frames));
     info.fields = QString::fromStdString(number_text(h ? h->fields : 0));
-    info.bytes = grouped(uint64_t(std::max<int64_t>(total, 0)));
+    info.bytes = QString::fromStdString(number_text(std::max<int64_t>(total, 0)));
     info.average = QString::asprintf("%6.2f", double(total) / (frames + 1) * 8 * fps * 0.000001);
     info.minimum = QString::asprintf("%6.2f", min_rate * 8 * fps * 0.000001);
     info.maximum = QString::asprintf("%6.2f", max_rate * 8 * fps * 0.000001);

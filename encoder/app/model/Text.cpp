@@ -4,29 +4,28 @@
 #include <ctime>
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QString>
 
 namespace vireosp {
 
-namespace {
-char g_separator = ',';
-}
-
-void set_thousands_separator(char separator) {
-    g_separator = separator;
-}
-char thousands_separator() {
-    return g_separator;
+std::string thousands_separator() {
+    // Qt's default locale is the user's (LC_ALL, LC_NUMERIC, LANG), as the decimal sign's is.
+    const QString group = QLocale().groupSeparator();
+    if (group.isEmpty()) return {};
+    return group.left(group.at(0).isHighSurrogate() ? 2 : 1).toStdString();
 }
 
 std::string number_text(int64_t value) {
     if (value > -1000 && value < 1000) return std::to_string(value);
     const bool negative = value < 0;
     uint64_t magnitude = negative ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    const std::string separator = thousands_separator();
     std::string digits = std::to_string(magnitude), out;
     const size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
     out.append(digits, 0, lead);
     for (size_t at = lead; at < digits.size(); at += 3) {
-        out += g_separator;
+        out += separator;
         out.append(digits, at, 3);
     }
     return negative ? "-" + out : out;

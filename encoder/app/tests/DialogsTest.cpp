@@ -17,6 +17,7 @@
 #include "vireosp/dialogs/AudioSettingDialog.h"
 #include "vireosp/dialogs/DisplayExtensionDialog.h"
 #include "vireosp/dialogs/EncodeSettingDialog.h"
+#include "vireosp/dialogs/FilesListDialog.h"
 #include "vireosp/dialogs/QualityDialog.h"
 #include "vireosp/dialogs/TemplateSettingDialog.h"
 #include "vireosp/dialogs/VideoSettingDialog.h"
@@ -126,6 +127,59 @@ TEST_F(Dialogs, VideoSettingFrameRateUsesTheLocaleSeparator) {
     control<QPushButton>(d, 1424)->click();
     EXPECT_EQ(control<QLineEdit>(d, 1418)->text(), "25");
     EXPECT_EQ(d.change_mask(), 131072u);
+    QLocale::setDefault(before);
+}
+
+// On a German desktop the numbers with thousands show the locale's "." (the main list's
+// Frames, the job dialog's rates, the packet size, the sampling rates and the files list's
+// frames), and a number typed back is read by its digits alone, every separator skipped.
+TEST_F(Dialogs, NumbersShowTheLocalesThousandsSeparator) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    job_ptr j = make(1, 720, 480, 4, 2);
+    j->settings.cbr_bitrate = 6000;
+    j->settings.packet_size = 2048;
+    j->total_frames = 1250;
+    j->first_clip->out_point = j->first_clip->end_frame = 3000;
+    {
+        JobList list;
+        MainWindow w(list);
+        list.insert(0, make(1, 720, 480, 4, 2));
+        list.at(0).total_frames = 1250;
+        w.refresh_rows();
+        EXPECT_EQ(w.list_view()->topLevelItem(0)->text(2), "1.250");
+    }
+    {
+        EncodeSettingDialog d(*j);
+        EXPECT_EQ(control<QLineEdit>(d, 1023)->text(), "6.000");
+        // Read by its digits, written back with the locale's sign.
+        type(d, 1023, "6.500");
+        EXPECT_EQ(control<QLineEdit>(d, 1023)->text(), "6.500");
+        type(d, 1023, "7,25");
+        EXPECT_EQ(control<QLineEdit>(d, 1023)->text(), "725");
+    }
+    const std::pair<const char*, int32_t> packets[] = {{"1.002", 1004}, {"2.048", 2048}};
+    for (auto [typed, stored] : packets) {
+        job_ptr v = make(1, 720, 480, 4, 2);
+        v->settings.packet_size = 2048;
+        VideoSettingDialog d(v->settings);
+        EXPECT_EQ(control<QLineEdit>(d, 1207)->text(), "2.048");
+        type(d, 1207, typed);
+        d.accept();
+        EXPECT_EQ(v->settings.packet_size, stored) << typed;
+    }
+    {
+        AudioSettingDialog d(*j, true);
+        EXPECT_EQ(control<QRadioButton>(d, 1084)->text(), "32.000 Hz");
+        EXPECT_EQ(control<QRadioButton>(d, 1085)->text(), "44.100 Hz");
+        EXPECT_EQ(control<QRadioButton>(d, 1086)->text(), "48.000 Hz");
+    }
+    {
+        FilesListDialog d(*j, 0);
+        const QTreeWidgetItem* row = d.findChild<QTreeWidget*>()->topLevelItem(0);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text(2), "3.000");
+    }
     QLocale::setDefault(before);
 }
 

@@ -561,5 +561,94 @@ TEST_F(EncodeJourney, AFailedSaveAfterYesKeepsTheList) {
     EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
 }
 
+// The save dialog behind the save question asks before it replaces a list, as Save as does. A
+// list of three jobs saved under its name, then a start with one movie: Ctrl+O, Yes and that
+// name; No to "already exists" goes back to the dialog, whose Cancel asks the question again, and
+// No there goes on to the Open dialog: the list of three is whole. Exit, Yes, the name and Yes
+// to replace it: the list holds the one job, and the program ends.
+TEST_F(EncodeJourney, TheSaveQuestionsDialogAsksBeforeReplacingAList) {
+    for (const char* clip : {"clipA.avi", "clipB.avi", "clipC.avi"})
+        ASSERT_FALSE(test::make_avi(dir, clip, 176, 144, "25", 0.2, 0).empty());
+    const std::string three = dir.file("three.ecl");
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    const auto windows_become = [&](int count, const std::string& shot) {
+        return WaitFor([&] { return x.WindowTitles().size() == count && x.ActiveTitle() != kMain; },
+                       20)
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << x.WindowTitles().join(", ").toStdString()
+                                                   << " (screen: " << Keep(x.Shot(), shot) << ")";
+    };
+    const auto type_name = [&] {
+        x.Tool({"type", "--delay", "20", QString::fromStdString(three)});
+        x.Keys({"Return"});
+    };
+
+    // The list of three, saved through Save as.
+    ASSERT_TRUE(x.StartProgram(test::program(),
+                               QStringList{QString::fromStdString(dir.file("clipA.avi")),
+                                           QString::fromStdString(dir.file("clipB.avi")),
+                                           QString::fromStdString(dir.file("clipC.avi"))}));
+    ASSERT_TRUE(WaitFor([&] { return !(main = x.WindowId(kMain)).isEmpty(); }, 30))
+        << x.ProgramOutput().toStdString();
+    const QRect r = x.ClientRect(main);
+    x.Click(QPoint(r.center().x(), r.top() + r.height() * 2 / 3));
+    x.Keys({"ctrl+s"});
+    ASSERT_TRUE(windows_become(2, "encode-journey-replace-save-as"));
+    type_name();
+    const QString named = "Vireo Studio -- " + QString::fromStdString(three);
+    ASSERT_TRUE(WaitFor([&] { return x.WindowTitles() == QStringList{named}; }, 20))
+        << x.WindowTitles().join(", ").toStdString();
+    const std::string before = test::read_all(three);
+    ASSERT_NE(before.find("\njobs 3\n"), std::string::npos) << before;
+    x.CloseWindow(main);
+    ASSERT_TRUE(x.WaitForProgramEnd(30)) << x.WindowTitles().join(", ").toStdString();
+
+    // An unnamed list of one row.
+    ASSERT_TRUE(x.StartProgram(test::program(), dir.file("clipB.avi")));
+    ASSERT_TRUE(WaitFor([&] { return !(main = x.WindowId(kMain)).isEmpty(); }, 30))
+        << x.ProgramOutput().toStdString();
+    x.Click(QPoint(r.center().x(), r.top() + r.height() * 2 / 3));
+    x.Keys({"ctrl+o"});
+    ASSERT_TRUE(windows_become(2, "encode-journey-replace-question"));
+    EXPECT_EQ(x.ActiveTitle(), "Vireo Studio");
+    x.Keys({"y"});
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() != "Vireo Studio"; }, 20));
+    ASSERT_TRUE(windows_become(2, "encode-journey-replace-dialog"));
+    type_name();
+    ASSERT_TRUE(windows_become(3, "encode-journey-replace-no-box"));
+    Keep(x.Shot(), "encode-journey-replace-box");
+    x.Keys({"n"});
+    // Back in the dialog; its Cancel asks the question again.
+    ASSERT_TRUE(windows_become(2, "encode-journey-replace-back"));
+    EXPECT_NE(x.ActiveTitle(), "Vireo Studio");
+    x.Keys({"Escape"});
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20))
+        << "no question again (screen: " << Keep(x.Shot(), "encode-journey-replace-again") << ")";
+    x.Keys({"n"});
+    // The Open dialog of the command, cancelled: the window as it was.
+    ASSERT_TRUE(WaitFor(
+        [&] { return x.WindowTitles().size() == 2 && x.ActiveTitle() != "Vireo Studio"; }, 20))
+        << "no Open dialog (screen: " << Keep(x.Shot(), "encode-journey-replace-open") << ")";
+    x.Keys({"Escape"});
+    ASSERT_TRUE(WaitFor([&] { return x.WindowTitles() == QStringList{kMain}; }, 20))
+        << x.WindowTitles().join(", ").toStdString();
+    EXPECT_EQ(test::read_all(three), before);
+
+    // Exit, Yes, the name, Yes to replace: saved, and the program ends.
+    x.CloseWindow(main);
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20))
+        << "no exit question (screen: " << Keep(x.Shot(), "encode-journey-replace-exit") << ")";
+    x.Keys({"y"});
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() != "Vireo Studio"; }, 20));
+    ASSERT_TRUE(windows_become(2, "encode-journey-replace-exit-dialog"));
+    type_name();
+    ASSERT_TRUE(windows_become(3, "encode-journey-replace-exit-box"));
+    x.Keys({"y"});
+    ASSERT_TRUE(x.WaitForProgramEnd(30)) << x.WindowTitles().join(", ").toStdString();
+    EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
+    const std::string after = test::read_all(three);
+    EXPECT_NE(after.find("\njobs 1\n"), std::string::npos) << after;
+}
+
 }  // namespace
 }  // namespace vireosp

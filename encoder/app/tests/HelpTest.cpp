@@ -2,6 +2,8 @@
 // the control's pop-up topic.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
@@ -9,6 +11,8 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -112,6 +116,47 @@ TEST_F(Help, OptionSheetHelpButtonOpensTheContentsAndF1ThePagesTopics) {
     win::SetModalRunner({});
     EXPECT_EQ(contents, check.url("index", 0));
     EXPECT_TRUE(check.anchor_exists(contents));
+}
+
+// Where no page opener is installed, or the one there fails, the Help button says where the page
+// is, as the modeller does.
+TEST_F(Help, OptionSheetHelpButtonWithoutAPageOpenerSaysSo) {
+    const win::HelpOpener recording = win::SetHelpOpener({});
+    const QByteArray path = qgetenv("PATH");
+    std::filesystem::create_directory(box.file("bin"));
+    const struct {
+        const char* name;
+        const char* script;  // none: no xdg-open at all
+    } cases[] = {{"no opener", nullptr}, {"a failing opener", "exit 3"}};
+    const std::string said = "The page " + help_folder() +
+                             "/index.html could not be opened: no program to show it was found.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string opener = box.file("bin/xdg-open");
+        std::filesystem::remove(opener);
+        if (c.script) {
+            std::ofstream(opener) << "#!/bin/sh\n" << c.script << "\n";
+            std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        }
+        qputenv("PATH", QByteArray::fromStdString(box.file("bin")));
+        prompts->AnswerMsgBox(win::vbOK);
+        const size_t before = prompts->Shown().size();
+        win::SetModalRunner([&](QDialog& sheet) {
+            sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->click();
+            // A failing opener is heard of when it ends.
+            QDeadlineTimer deadline(10000);
+            while (prompts->Shown().size() == before && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            return 0;
+        });
+        show_option_sheet(nullptr, 0);
+        win::SetModalRunner({});
+        qputenv("PATH", path);
+        ASSERT_EQ(prompts->Shown().size(), before + 1);
+        EXPECT_EQ(prompts->Shown().back().text, said);
+        EXPECT_EQ(prompts->Shown().back().style & 0x70, win::vbExclamation);
+    }
+    win::SetHelpOpener(recording);
 }
 
 TEST_F(Help, ContentsListsEveryPage) {

@@ -169,8 +169,8 @@ TEST_F(Program, BatchRunGivesAProgramStreamAndAVideoCd) {
     // The streams carry the audio: no separate audio files.
     EXPECT_FALSE(std::filesystem::exists(box.file("a.mpa")));
     EXPECT_FALSE(std::filesystem::exists(box.file("b.mpa")));
-    // The unanswered save question is No: no list file appears.
-    EXPECT_NE(err.find("Save changes to 'noname' ?"), std::string::npos) << err;
+    // Nothing asks to save the list of a run without a window, and no list file appears.
+    EXPECT_EQ(err.find("Save changes to"), std::string::npos) << err;
     for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
 }
 
@@ -302,6 +302,7 @@ TEST_F(Program, BatchCommandLinesExitOneForEveryFileNotAdded) {
         sources::test::write_file(box.file(name), sources::test::Bytes(text.begin(), text.end()));
     std::filesystem::create_directory(box.file("dir.ecl"));
     ASSERT_EQ(::mkfifo(box.file("fifo.ecl").c_str(), 0600), 0);
+    ASSERT_TRUE(sources::test::make_socket_file(box.file("sock.wav")));
     // A list of two jobs, and the same jobs under counts that disagree with them.
     {
         JobList two;
@@ -378,6 +379,11 @@ TEST_F(Program, BatchCommandLinesExitOneForEveryFileNotAdded) {
          "Vireo Studio: CreateFile(\"" + box.file("nosuch.wav") +
              "\") : No such file or directory\n",
          j01},
+        // A socket is no input, as a FIFO is not.
+        {"-batch sock.wav",
+         1,
+         "Vireo Studio: " + box.file("sock.wav") + " is not a regular file\n",
+         {}},
         {"-batch j01.avi -a dir.ecl", 1,
          "Vireo Studio: CreateFile(\"" + box.file("dir.ecl") + "\") : Is a directory\n", j01},
         {"-batch -a j01.avi",
@@ -399,14 +405,12 @@ TEST_F(Program, BatchCommandLinesExitOneForEveryFileNotAdded) {
         std::string out, err;
         // A list that blocked its reader would end here, by the timeout's status.
         EXPECT_EQ(vireosp(r.words, &out, &err, "timeout 60 env "), r.status) << out << err;
-        // The program's messages, but for the save question that batch runs answer No.
+        // The program's messages: no save question among them.
         std::string said;
         for (size_t at = 0; at < err.size();) {
             const size_t end = std::min(err.find('\n', at), err.size());
             const std::string line = err.substr(at, end - at);
-            if (line.rfind("Vireo Studio: ", 0) == 0 &&
-                line.find("Save changes to") == std::string::npos)
-                said += line + "\n";
+            if (line.rfind("Vireo Studio: ", 0) == 0) said += line + "\n";
             at = end + 1;
         }
         EXPECT_EQ(said, r.said) << err;

@@ -20,6 +20,7 @@
 
 #include "vireosp/dialogs/EncodeSettingDialog.h"
 #include "vireosp/dialogs/TemplateSettingDialog.h"
+#include "vireosp/model/ControlListDialogs.h"
 #include "vireosp/model/Settings.h"
 #include "vireosp/run/EncodeRun.h"
 #include "vireosp/ui/EncodeDialog.h"
@@ -138,13 +139,7 @@ void MainWindow::build_menus() {
         connect(shortcut, &QShortcut::activated, this, command);
     }
     save_as_ = file->addAction(tr("Save &as"), this, [this] {
-        win::FileDialogRequest r;
-        r.filter = "Encoder Control List (*." + settings().eclext + ")|*." + settings().eclext +
-                   "|All Files|*.*";
-        r.defaultExt = settings().eclext;
-        r.fileName = list_.file_name();
-        r.flags = win::cdlOFNOverwritePrompt | win::cdlOFNHideReadOnly;
-        const std::string path = win::ShowSave(r);
+        const std::string path = choose_control_list_to_save(list_.file_name());
         if (!path.empty()) list_.write_control_list(path);
     });
     file->addSeparator();
@@ -181,11 +176,7 @@ void MainWindow::new_list() {
 
 void MainWindow::open_project() {
     if (!save_question(false)) return;
-    win::FileDialogRequest r;
-    r.filter = "Encoder Control List (*." + settings().eclext + ")|*." + settings().eclext +
-               "|All Files|*.*";
-    r.flags = win::cdlOFNFileMustExist | win::cdlOFNHideReadOnly;
-    const std::string path = win::ShowOpen(r);
+    const std::string path = choose_control_list_to_open();
     if (path.empty()) return;
     list_.clear();
     list_.set_unnamed();

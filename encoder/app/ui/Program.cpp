@@ -239,7 +239,7 @@ int program_main(int argc, char** argv) {
             the_run().verbose = list.verbose;
             bool all = list.files_failed == 0;
             if (list.run_mode != 0) {
-                list.save_question(false);
+                // Without a window nobody answers the save question: the list is not saved.
                 // A signal during an uncompressed audio file stops it too.
                 pcm_progress pcm;
                 pcm.step = [](uint32_t) {

@@ -13,8 +13,15 @@ int OpenRegularFile(const std::string& path, WholeFile::End& ending, int& error,
     const int fd = ::open(
         path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (noFollow ? O_NOFOLLOW : 0));
     if (fd < 0) {
-        ending = WholeFile::End::CannotOpen;
         error = errno;
+        // A socket (or a device without its driver) cannot be opened at all: it is no file.
+        struct stat st {};
+        const bool irregular =
+            error == ENXIO &&
+            (noFollow ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) == 0 &&
+            !S_ISREG(st.st_mode);
+        ending = irregular ? WholeFile::End::NotRegular : WholeFile::End::CannotOpen;
+        if (irregular) error = 0;
         return -1;
     }
     struct stat st {};

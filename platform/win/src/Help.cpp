@@ -1,10 +1,11 @@
 #include "win/Help.h"
 
+#include "win/PageReport.h"
+
 #include <QApplication>
-#include <QDesktopServices>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QUrl>
+#include <QProcess>
 #include <QWhatsThis>
 #include <QWidget>
 
@@ -76,9 +77,25 @@ HelpOpener SetHelpOpener(HelpOpener opener) {
     return previous;
 }
 
+bool OpenWithDesktop(const std::string& url) {
+    // xdg-open may become the viewer itself: it runs on after the program
+    // ends, so the process object is only deleted once it has finished.
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, url](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0) ReportPageNotShown(url);
+                         process->deleteLater();
+                     });
+    process->start("xdg-open", {QString::fromStdString(url)});
+    if (process->waitForStarted(5000)) return true;
+    delete process;
+    return false;
+}
+
 void OpenHelp(const std::string& url) {
     if (auto& opener = OpenerSlot()) return opener(url);
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    if (!OpenWithDesktop(url)) ReportPageNotShown(url);
 }
 
 void WatchContextHelp(QWidget* dialog, ContextHelp on_help) {

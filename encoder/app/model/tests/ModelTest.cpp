@@ -4,6 +4,8 @@
 
 #include <com/testing/RequireTool.h>
 
+#include <QLocale>
+
 #include <cstring>
 #include <numeric>
 
@@ -75,11 +77,28 @@ TEST(Timecode, CounterStepsAcrossDroppedLabels) {
     }
 }
 
+// Numbers take the user's thousands separator, one of several bytes too, and the digits reader
+// reads every one of them back.
 TEST(Text, NumbersAndDigits) {
-    EXPECT_EQ(number_text(1234567), "1,234,567");
-    EXPECT_EQ(number_text(-1000), "-1,000");
-    EXPECT_EQ(number_text(999), "999");
-    EXPECT_EQ(number_text(-999), "-999");
+    const QLocale before;
+    const struct {
+        QLocale locale;
+        const char *big, *negative;
+    } locales[] = {
+        {QLocale::c(), "1,234,567", "-1,000"},
+        {QLocale(QLocale::German, QLocale::Germany), "1.234.567", "-1.000"},
+        {QLocale(QLocale::German, QLocale::Switzerland), "1\u2019234\u2019567", "-1\u2019000"},
+    };
+    for (const auto& l : locales) {
+        SCOPED_TRACE(l.locale.name().toStdString());
+        QLocale::setDefault(l.locale);
+        EXPECT_EQ(number_text(1234567), l.big);
+        EXPECT_EQ(number_text(-1000), l.negative);
+        EXPECT_EQ(number_text(999), "999");
+        EXPECT_EQ(number_text(-999), "-999");
+        EXPECT_EQ(digits_value(l.big), 1234567);
+    }
+    QLocale::setDefault(before);
     EXPECT_EQ(digits_value("1 500 kbit"), 1500);
     EXPECT_EQ(digits_value("15,000"), 15000);
     EXPECT_EQ(digits_value("none"), 0);

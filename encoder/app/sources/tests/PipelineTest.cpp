@@ -152,8 +152,8 @@ TEST_F(Pipeline, RefusesWhatItCannotRead) {
 
 // A FIFO named as an input is refused at once by each way in, where opening it would wait for a
 // writer: a movie of each kind through the clip's source, the separate sound and the readers'
-// own opens.
-TEST(Inputs, AFifoIsRefusedWithoutWaiting) {
+// own opens. A socket, which cannot be opened at all, is said to be no regular file as well.
+TEST(Inputs, AFifoOrASocketIsRefusedWithoutWaiting) {
     test::TempDir dir("fifo-inputs");
     const auto by_clip = [](const std::string& path) {
         clip c;
@@ -191,6 +191,9 @@ TEST(Inputs, AFifoIsRefusedWithoutWaiting) {
     };
     for (const auto& c : cases) {
         const std::string path = dir.file(c.name);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(test::make_socket_file(path)) << c.name;
+        EXPECT_EQ(c.open(path), path + " is not a regular file") << c.name << " (a socket)";
         std::filesystem::remove(path);
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
         auto said = std::async(std::launch::async, c.open, path);

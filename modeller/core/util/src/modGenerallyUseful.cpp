@@ -3,11 +3,11 @@
 #include "util/ErrorTrap.h"
 #include "util/VbNumber.h"
 
-#include <com/MessageText.h>
 #include <util/BuildSettings.h>
 
 #include <win/Clock.h>
 #include <win/Files.h>
+#include <win/PageReport.h>
 #include <win/Prompt.h>
 
 #include <QDir>
@@ -58,13 +58,7 @@ bool HelpPageExists(const std::string& page) {
 }  // namespace
 
 void ReportPageNotShown(const std::string& url) {
-    util::Trapped(kSource, [&] {
-        const QUrl address(QString::fromStdString(url));
-        const std::string where = address.isLocalFile() ? address.toLocalFile().toStdString() : url;
-        win::MsgBox("The page " + com::DisplayPath(where) +
-                        " could not be opened: no program to show it was found.",
-                    win::vbOKOnly | win::vbExclamation);
-    });
+    util::Trapped(kSource, [&] { win::ReportPageNotShown(url); });
 }
 
 void SetUrlOpener(UrlOpener opener) {

@@ -12,7 +12,7 @@ struct WholeFile {
     enum class End {
         Read,        // `bytes` holds the file
         CannotOpen,  // `error` says why (ENOENT: there is none)
-        NotRegular,  // a folder, a FIFO, a device
+        NotRegular,  // a folder, a FIFO, a socket, a device
         TooLarge,    // its size passes the bound asked for
         ReadError,   // `error` says why
     };

@@ -10,8 +10,14 @@ class QWidget;
 
 namespace win {
 
+// Hands an address to the desktop's opener (xdg-open); false when it cannot
+// be started. An opener that starts but fails later is reported then, with
+// ReportPageNotShown.
+bool OpenWithDesktop(const std::string& url);
+
 // Opens a help address; an empty opener (the default) hands it to the
-// desktop (QDesktopServices::openUrl). Tests install one that records it.
+// desktop with OpenWithDesktop and reports a page that nothing could show.
+// Tests install one that records it.
 using HelpOpener = std::function<void(const std::string& url)>;
 // Installs the opener and returns the one it replaces.
 HelpOpener SetHelpOpener(HelpOpener opener);

@@ -7,11 +7,12 @@
 
 namespace vireosp {
 
-// The separator the number writers use (the locale's; ',' by default).
-void set_thousands_separator(char separator);
-char thousands_separator();
+// The first character of the user's locale's thousands separator (UTF-8),
+// which the number writer puts between groups.
+std::string thousands_separator();
 
-// 1234567 -> "1,234,567"; -999..999 plainly; negatives keep their "-".
+// 1234567 -> "1,234,567" (with the user's separator); -999..999 plainly;
+// negatives keep their "-".
 std::string number_text(int64_t value);
 // Every decimal digit of the text, left to right; other characters are skipped.
 int32_t digits_value(const std::string& text);

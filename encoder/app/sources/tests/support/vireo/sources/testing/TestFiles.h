@@ -3,6 +3,11 @@
 
 #include <com/testing/TempDir.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -38,6 +43,23 @@ inline void be32(Bytes& b, uint32_t v) {
 
 inline void write_file(const std::string& path, const Bytes& b) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+// A Unix socket's file at `path`, bound through the folder's descriptor so that a long folder
+// fits the socket's short address; false when it could not be made.
+inline bool make_socket_file(const std::string& path) {
+    const std::filesystem::path p(path);
+    const int folder = ::open(p.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string at = "/proc/self/fd/" + std::to_string(folder) + "/" + p.filename().string();
+    const bool made = folder >= 0 && s >= 0 && at.size() < sizeof address.sun_path &&
+                      (std::memcpy(address.sun_path, at.c_str(), at.size() + 1),
+                       ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    if (s >= 0) ::close(s);
+    if (folder >= 0) ::close(folder);
+    return made;
 }
 
 }  // namespace sources::test
