@@ -4,6 +4,7 @@
 
 #include <com/testing/RunProgram.h>
 #include <text/PreviewExtent.h>
+#include <util/VbNumber.h>
 
 #include <rm/Engine.h>
 
@@ -138,6 +139,58 @@ TEST_F(JourneyTest, LatheAndExtrudeFromTheirPicturesSurviveSaveAndReopenSource) 
     Trigger(again.Action("Edit.Undo"));
     EXPECT_EQ(faceCounts(), built);
     prompts->AnswerMsgBox(win::vbNo);  // leaving the changed scene unsaved
+}
+
+// On a German desktop the lathe's Rotate box takes "0,5" as typed: the
+// object is built with half a turn, and the rotation is stored as 0.5.
+TEST_F(JourneyTest, ALatheGivenHalfATurnWithTheUsersCommaIsHalfATurn) {
+    sweep::RegisterSweepBuilder();
+    vb::SetUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    frmMain& w = Start("");
+    emit w.PanelTabs()->tabBarClicked(2);
+    Settle();
+    float midX = 0, midY = 0;
+    const int target = DropTarget(w, midX, midY);
+    ASSERT_GE(target, 0);
+    std::string kept;
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<sweep::frmSweep*>(&d);
+        if (!window) return int(QDialog::Rejected);
+        window->AppendAt(0, {10, 0, 0});
+        window->AppendAt(0, {15, 10, 0});
+        window->AppendAt(0, {10, 20, 0});
+        QLineEdit* rotate = window->RotateBox();
+        rotate->setFocus();
+        rotate->selectAll();
+        QTest::keyClicks(rotate, "0,5");
+        QTest::keyClick(rotate, Qt::Key_Return);
+        kept = window->State().rotateText;
+        prompts->AnswerMsgBox(win::vbYes);
+        window->close();
+        return int(QDialog::Accepted);
+    });
+    QLabel* picture = ComponentPicture(w, "100lathe");
+    ASSERT_NE(picture, nullptr);
+    w.ViewMulti()->DragDrop(target, picture, midX, midY);
+    Settle();
+    vb::SetUserLocale(QLocale());
+    EXPECT_EQ(kept, "0,5");
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    for (const auto& [key, item] : w.Scene()->colMeshBuilders()) {
+        ZintraSG::ZGXBox box{};
+        item->rmmbMeshBuilder->GetBox(box);
+        // The profile turned half round the Y axis: across X both sides of
+        // the axis, along Z one side only (a whole turn is as deep as wide).
+        const float across = box.Max.x - box.Min.x, deep = box.Max.Z - box.Min.Z;
+        ASSERT_GT(across, 0) << key;
+        EXPECT_NEAR(deep / across, 0.5f, 0.02f) << key;
+    }
+    auto rs = w.Scene()->dbsScene()->OpenRecordset("SELECT SourceCurveSweepRotate FROM Mesh");
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_FLOAT_EQ(rs->Collect("SourceCurveSweepRotate").AsSingle(), 0.5f);
+    rs->Close();
+    prompts->AnswerMsgBox(win::vbNo);  // leaving the scene unsaved
+    EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
 // Pressing a building tool's picture starts its drag: a click that ends on

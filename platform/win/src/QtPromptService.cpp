@@ -1,6 +1,7 @@
 #include "win/QtPromptService.h"
 
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -60,6 +61,31 @@ QStringList QtFilters(const std::string& filter) {
     return out;
 }
 
+// The text with a break allowed every 40 characters of a run without a
+// space, so that a long name wraps in its box instead of widening it.
+QString Breakable(const QString& text) {
+    QString out;
+    int run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (++run > 40 && !c.isLowSurrogate()) {
+            out += QChar(0x200B);
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The first part of the path longer than a name may be on this system
+// (NAME_MAX bytes), or empty.
+QString TooLongPart(const QString& path) {
+    for (const QString& part : path.split('/', Qt::SkipEmptyParts))
+        if (QFile::encodeName(part).size() > 255) return part;
+    return {};
+}
+
 std::string RunFileDialog(QWidget* parent, const FileDialogRequest& r, bool save,
                           int32_t* chosenFilter = nullptr) {
     QFileDialog dialog(parent, Q(r.title));
@@ -98,6 +124,14 @@ std::string RunFileDialog(QWidget* parent, const FileDialogRequest& r, bool save
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
         const QString chosen = dialog.selectedFiles().front();
+        // Said here, where the user can choose again, not as a bad path later.
+        if (const QString part = TooLongPart(chosen); save && !part.isEmpty()) {
+            QMessageBox tooLong(QMessageBox::Warning, dialog.windowTitle(),
+                                Breakable("The name '" + part + "' is longer than 255 bytes."),
+                                QMessageBox::Ok, &dialog);
+            tooLong.exec();
+            continue;
+        }
         if (!createPrompt || QFileInfo::exists(chosen)) return chosen.toStdString();
         // A new name is taken once the user agrees to create the file.
         QMessageBox ask(

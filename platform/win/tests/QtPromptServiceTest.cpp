@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QApplication>
@@ -11,6 +12,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 
 // Fontconfig keeps a cache for the life of the process; LeakSanitizer would
@@ -75,6 +79,40 @@ TEST_F(QtPrompts, ASystemModalBoxStaysOnTop) {
         EXPECT_EQ(service.MsgBox("Already running", style, "Title"), vbOK);
         EXPECT_EQ(onTop, (style & vbSystemModal) != 0) << style;
     }
+}
+
+// A folder part longer than a name may be is said in a box that wraps it,
+// and the user chooses again; a name of 255 bytes is taken.
+TEST_F(QtPrompts, ASaveNameLongerThanTheSystemTakesIsSaidAndChosenAgain) {
+    com::testing::TempDir dir{"win_ui"};
+    const std::string folder = dir.path().string();
+    win::FileDialogRequest request;
+    request.initialFolder = folder;
+    const std::string longest(255, 'n'), tooLong = std::string(254, 'n') + "\xC3\xA9";
+    QString said;
+    int width = 0, screen = 0, longestRun = 0;
+    PressInNextDialog(Qt::Key_Return, [&](QWidget* w) {
+        static_cast<QFileDialog*>(w)->selectFile(
+            QString::fromStdString(folder + "/" + tooLong + "/scene.x"));
+        PressInNextDialog(Qt::Key_Return, [&](QWidget* box) {
+            const QString shown = static_cast<QMessageBox*>(box)->text();
+            for (const QString& run : shown.split(QRegularExpression("[\\s\\x{200B}]")))
+                longestRun = std::max(longestRun, int(run.size()));
+            said = QString(shown).remove(QChar(0x200B));
+            width = box->frameGeometry().width();
+            screen = box->screen()->availableGeometry().width();
+            PressInNextDialog(Qt::Key_Return, [&](QWidget* again) {
+                static_cast<QFileDialog*>(again)->selectFile(
+                    QString::fromStdString(folder + "/" + longest));
+            });
+        });
+    });
+    EXPECT_EQ(service.SaveFile(request), folder + "/" + longest);
+    EXPECT_EQ(said.toStdString(), "The name '" + tooLong + "' is longer than 255 bytes.");
+    // The name breaks into lines: no run of it is wider than a short line.
+    EXPECT_LE(longestRun, 41);
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, screen);
 }
 
 TEST_F(QtPrompts, InputBoxGivesTheTextOrEmptyOnCancel) {

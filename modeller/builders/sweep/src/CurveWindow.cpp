@@ -6,6 +6,8 @@
 #include <buildercommon/Handles.h>
 #include <buildercommon/ParameterControls.h>
 #include <util/ErrorTrap.h>
+#include <util/VbNumber.h>
+#include <win/Prompt.h>
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -167,8 +169,19 @@ void CurveWindow::TakeBoxText(QLineEdit& box, std::string& field, std::string te
 }
 
 void CurveWindow::RotateFocusLost() {
-    TakeBoxText(*txtSourceRotate, *curve_.rotateText,
-                sweep::RotateFocusLost(txtSourceRotate->text().toStdString()));
+    if (const auto kept = CheckedRotateText())
+        TakeBoxText(*txtSourceRotate, *curve_.rotateText, *kept);
+}
+
+std::optional<std::string> CurveWindow::CheckedRotateText() {
+    const std::string text = txtSourceRotate->text().toStdString();
+    auto kept = sweep::RotateFocusLost(text);
+    if (!kept) {
+        // A typed value never silently becomes another: the last one stays.
+        txtSourceRotate->setText(QString::fromStdString(*curve_.rotateText));
+        win::MsgBox(vb::NotANumberText(text), win::vbOKOnly | win::vbExclamation);
+    }
+    return kept;
 }
 
 void CurveWindow::ScaleFocusLost() {
@@ -177,7 +190,7 @@ void CurveWindow::ScaleFocusLost() {
 }
 
 void CurveWindow::RotateArrow(bool up) {
-    const std::string text = txtSourceRotate->text().toStdString();
+    const std::string text = CheckedRotateText().value_or(*curve_.rotateText);
     TakeBoxText(*txtSourceRotate, *curve_.rotateText, up ? RotateUp(text) : RotateDown(text));
 }
 

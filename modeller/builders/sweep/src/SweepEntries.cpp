@@ -1,6 +1,6 @@
 #include "sweep/SweepEntries.h"
 
-#include <util/FileNumbers.h>
+#include <util/VbNumber.h>
 
 #include <cmath>
 
@@ -14,11 +14,11 @@ bool IsControlKey(int key) {
 }  // namespace
 
 std::string OneDecimal(float v) {
-    return util::FileNumberText(v, std::chars_format::fixed, 1);
+    return vb::Format(v, "0.0");
 }
 
 std::optional<double> NumberOf(const std::string& text) {
-    return util::ParseFileDouble(text);
+    return vb::ParseTypedDouble(text);
 }
 
 bool RotateKeyPasses(int key) {
@@ -28,10 +28,10 @@ bool ScaleKeyPasses(int key) {
     return (key >= '0' && key <= '9') || IsControlKey(key);
 }
 
-std::string RotateFocusLost(const std::string& text) {
+std::optional<std::string> RotateFocusLost(const std::string& text) {
     if (text.empty()) return "0";
     const auto v = NumberOf(text);
-    if (!v) return "1";
+    if (!v) return std::nullopt;
     if (float(*v) > 100) return "100";
     return text;
 }
@@ -44,12 +44,19 @@ std::string ScaleFocusLost(const std::string& text) {
     return text;
 }
 
+namespace {
+// What the arrows step from: an unreadable text as the reset's "1".
+float RotateStepBase(const std::string& text) {
+    return float(*NumberOf(RotateFocusLost(text).value_or("1")));
+}
+}  // namespace
+
 std::string RotateUp(const std::string& text) {
-    const float v = float(*NumberOf(RotateFocusLost(text))) + 0.1f;
+    const float v = RotateStepBase(text) + 0.1f;
     return OneDecimal(v > 100 ? 100.0f : v);
 }
 std::string RotateDown(const std::string& text) {
-    const float v = float(*NumberOf(RotateFocusLost(text))) - 0.1f;
+    const float v = RotateStepBase(text) - 0.1f;
     return OneDecimal(v < 0 ? 0.0f : v);
 }
 

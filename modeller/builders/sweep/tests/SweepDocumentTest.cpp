@@ -11,6 +11,7 @@
 #include <scene/testing/SceneFixture.h>
 #include <sweep/SweepEvaluation.h>
 #include <sweep/frmSweep.h>
+#include <util/VbNumber.h>
 
 #include <QApplication>
 
@@ -79,6 +80,23 @@ TEST_F(SweepDocumentTest, TheSourceFieldsStoreThePointsAndLoadBack) {
         EXPECT_EQ(loaded.quality, saved.quality);
         EXPECT_EQ(loaded.curveType, saved.curveType);
     });
+}
+
+// A German user's rotation is stored as its number and shown back with ",".
+TEST_F(SweepDocumentTest, ARotationTypedWithACommaStoresItsNumber) {
+    vb::SetUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    for (const char* typed : {"0,5", "0.5"}) {
+        SweepState saved = ThreeAndTwo();
+        saved.rotateText = typed;
+        EditRow([&](dao::Recordset& row) { WriteSweepFields(saved, row); });
+        ReadRow([&](dao::Recordset& row) {
+            EXPECT_EQ(row.Collect("SourceCurveSweepRotate").AsSingle(), 0.5f) << typed;
+            SweepState loaded = ThreeAndTwo();
+            ASSERT_TRUE(ReadSweepRow(row, loaded).valid);
+            EXPECT_EQ(loaded.rotateText, "0,5");
+        });
+    }
+    vb::SetUserLocale(QLocale::system());
 }
 
 TEST_F(SweepDocumentTest, ARowOfTheOtherTypeOrWithBadPointsLoadsNothing) {

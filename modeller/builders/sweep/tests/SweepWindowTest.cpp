@@ -4,6 +4,8 @@
 #include <buildercommon/Handles.h>
 #include <buildercommon/testing/CommandTable.h>
 #include <com/testing/TempDir.h>
+#include <sweep/SweepEvaluation.h>
+#include <util/VbNumber.h>
 #include <util/modFile.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Prompt.h>
@@ -217,6 +219,30 @@ TEST_F(SweepWindowTest, UndoRedoAndResetRestoreThePoints) {
     EXPECT_FALSE(w->Command(Id::EditUndo)->isEnabled());
     EXPECT_FALSE(w->Command(Id::EditRedo)->isEnabled());
     w->SetblnObjectChanged(false);
+}
+
+// Under a German desktop "0,5" is half a turn; a text that is no number
+// leaves the last rotation and says so.
+TEST_F(SweepWindowTest, TheRotationBoxReadsTheUsersDecimalSign) {
+    vb::SetUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    auto w = Open(kLathe);
+    w->RotateBox()->setText("0,5");
+    w->RotateFocusLost();
+    EXPECT_EQ(w->State().rotateText, "0,5");
+    EXPECT_FLOAT_EQ(RotationOf(w->State()), 0.5f);
+    w->RotateArrow(true);
+    EXPECT_EQ(w->RotateBox()->text(), "0,6");
+    for (const char* typed : {"1.2,3", "word"}) {
+        prompts->AnswerMsgBox(win::vbOK);
+        w->RotateBox()->setText(typed);
+        w->RotateFocusLost();
+        EXPECT_EQ(w->RotateBox()->text(), "0,6") << typed;
+        EXPECT_EQ(w->State().rotateText, "0,6") << typed;
+        ASSERT_FALSE(prompts->Shown().empty());
+        EXPECT_EQ(prompts->Shown().back().text, "'" + std::string(typed) + "' is not a number.");
+    }
+    w->SetblnObjectChanged(false);
+    vb::SetUserLocale(QLocale::system());
 }
 
 TEST_F(SweepWindowTest, ResetOfALatheAndTheParameterControls) {

@@ -20,13 +20,13 @@ std::string PointSizeFocusLost(const std::string& text) {
 }
 
 std::string RotateUp(const std::string& text) {
-    const float v = float(*sweep::NumberOf(sweep::RotateFocusLost(text))) + 0.1f;
+    const float v = float(*sweep::NumberOf(sweep::RotateFocusLost(text).value_or("1"))) + 0.1f;
     if (v > 100) return "100";
     return sweep::OneDecimal(v);
 }
 
 std::string RotateDown(const std::string& text) {
-    const float v = float(*sweep::NumberOf(sweep::RotateFocusLost(text))) - 0.1f;
+    const float v = float(*sweep::NumberOf(sweep::RotateFocusLost(text).value_or("1"))) - 0.1f;
     if (v < 0) return "0";
     return sweep::OneDecimal(v);
 }

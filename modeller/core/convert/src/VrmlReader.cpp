@@ -536,8 +536,10 @@ private:
             // ignored, as some writers append "#IND" and the like.
             size_t used = 0;
             char* end = nullptr;
+            // An SFInt32 may be hex with a sign ("-0x1").
+            const size_t sign = t[0] == '-' || t[0] == '+' ? 1 : 0;
             const std::optional<double> d =
-                t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')
+                t.size() > sign + 2 && t[sign] == '0' && (t[sign + 1] == 'x' || t[sign + 1] == 'X')
                     ? std::optional<double>(std::strtoll(t.c_str(), &end, 16))
                     : util::ParseFileDoublePrefix(t, &used);
             if (!d || end == t.c_str()) Fail(Quoted(t) + " is not a number");

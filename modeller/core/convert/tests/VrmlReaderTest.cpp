@@ -254,6 +254,14 @@ TEST(VrmlReader, FilesOtherProgramsWrite) {
          {0, 0, 0},
          {1, 1, 1},
          false},
+        {"indices in signed hex",
+         "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, "
+         "1 0 0, 0 1 0, 0 0 1 ] } coordIndex [ 0x0 0x1 0x2 -0x1 0X0 0x2 +0x3 -0X1 ] } }",
+         2,
+         1,
+         {0, 0, 0},
+         {1, 1, 1},
+         false},
         {"prototype instances",
          "#VRML V2.0 utf8\nPROTO Block [ field SFVec3f size 1 1 1 exposedField SFVec3f at 0 0 0 "
          "] { Transform { translation IS at children Shape { geometry Box { size IS size } } } "

@@ -275,4 +275,28 @@ std::optional<int32_t> ParseLong(std::string_view text, const QLocale& locale) {
     }
 }
 
+std::optional<double> ParseTypedDouble(std::string_view text, const QLocale& locale) {
+    const QString typed = QString::fromUtf8(text.data(), text.size()).trimmed();
+    if (typed.count(u'.') + typed.count(u',') == 1) {
+        QString point = typed;
+        point.replace(u',', u'.');
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        bool ok = false;
+        const double value = c.toDouble(point, &ok);
+        if (ok && std::isfinite(value)) return value;
+    }
+    return ParseDouble(text, locale);
+}
+
+std::optional<float> ParseTypedSingle(std::string_view text, const QLocale& locale) {
+    auto value = ParseTypedDouble(text, locale);
+    if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(*value);
+}
+
+std::string NotANumberText(std::string_view text) {
+    return "'" + std::string(text) + "' is not a number.";
+}
+
 }  // namespace vb

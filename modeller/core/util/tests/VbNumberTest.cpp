@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
 
 namespace {
@@ -129,6 +130,38 @@ TEST(VbParse, UserTextUnderEitherLocale) {
     EXPECT_EQ(vb::ParseLong("13,5", kComma), 14);
     EXPECT_FALSE(vb::ParseLong("12345678901", kDot));
     EXPECT_FALSE(vb::ParseLong("", kDot));
+}
+
+// Typed into a decimal box, either sign reads where the text holds one
+// separator; a grouped text reads with the locale or not at all.
+TEST(VbParse, TypedTextTakesEitherDecimalSign) {
+    const QLocale c = QLocale::c();
+    const struct {
+        const char* text;
+        const QLocale& locale;
+        std::optional<double> value;
+    } cases[] = {
+        {"0,5", kComma, 0.5},
+        {"0.5", kComma, 0.5},
+        {"-2.25", kComma, -2.25},
+        {"1,5", c, 1.5},
+        {"1.5", c, 1.5},
+        {" 1,5e2 ", c, 150},
+        {"1.234,5", kComma, 1234.5},
+        {"1,234.5", kDot, 1234.5},
+        {"1.234,5", c, std::nullopt},
+        {"1,234,5", kDot, std::nullopt},
+        {"0,5.", kComma, std::nullopt},
+        {"7", kComma, 7},
+        {"abc", kComma, std::nullopt},
+        {",", c, std::nullopt},
+        {"", c, std::nullopt},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(vb::ParseTypedDouble(k.text, k.locale), k.value)
+            << k.text << " " << k.locale.name().toStdString();
+    EXPECT_FALSE(vb::ParseTypedSingle("1,0e39", kComma));
+    EXPECT_EQ(vb::NotANumberText("1.2,3"), "'1.2,3' is not a number.");
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "animation/AnimationTime.h"
 
-#include <util/FileNumbers.h>
+#include <util/VbNumber.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 namespace animation {
@@ -15,22 +13,16 @@ constexpr float kMaxSeconds = 999.99f;
 
 // The text's value as a number, or nothing when it is not one.
 std::optional<float> ReadNumber(const std::string& text) {
-    // "," or "." as the decimal point, whatever the C library's locale.
-    std::string t = text;
-    for (char& c : t)
-        if (c == ',') c = '.';
-    return util::ParseFileSingle(t);
+    return vb::ParseTypedSingle(text);
 }
 
 std::string FormatFixed(float value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(value));
-    return buf;
+    return vb::Format(value, "0.00");
 }
 
 int32_t SlotOf(float seconds, int32_t slotsPerSecond, int32_t maximum) {
-    const float slots = static_cast<float>(slotsPerSecond) * seconds;
-    const int32_t slot = RoundEven(slots);
+    const float inSlots = static_cast<float>(slotsPerSecond) * seconds;
+    const int32_t slot = RoundEven(inSlots);
     return slot < 0 ? 0 : (slot > maximum ? maximum : slot);
 }
 

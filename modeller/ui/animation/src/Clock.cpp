@@ -80,7 +80,7 @@ void Clock::Connect(QCheckBox* animate, platformui::RangeSlider* slider, QLineEd
     }
     if (timeBox_) {
         timeBox_->setAlignment(Qt::AlignRight);
-        timeBox_->setText("0.00");
+        timeBox_->setText(QString::fromStdString(FormatSeconds(0)));
         timeBox_->setMaximumWidth(60);
         timeBox_->installEventFilter(new TimeBoxKeys(timeBox_));
     }

@@ -1,6 +1,7 @@
 #include "animation/AnimationTime.h"
 
 #include <com/testing/CommaLocale.h>
+#include <util/VbNumber.h>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,21 @@ TEST(AnimationTime, TypedTimesReadTheSameUnderACommaLocale) {
         EXPECT_EQ(animation::TimeBoxLeft(c.typed, 10, 100).slot, c.slot) << c.typed;
     EXPECT_EQ(animation::TimeBoxStep("3.50", true, 10, 100).slot, 50);
     EXPECT_EQ(animation::TimeBoxStep("2,50", false, 10, 100).slot, 10);
+}
+
+// Every text of the time box, at a load, a move or a step, takes the user's
+// decimal sign.
+TEST(AnimationTime, TimeTextsTakeTheUsersDecimalSign) {
+    vb::SetUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(animation::FormatSeconds(0), "0,00");
+    EXPECT_EQ(animation::SliderTimeText(25, 10), "2,50");
+    EXPECT_EQ(animation::TimeBoxLeft("2.25", 10, 100).text, "2,20");
+    EXPECT_EQ(animation::TimeBoxLeft("1.234,5", 100, 200000).text, "999,99");
+    EXPECT_EQ(animation::TimeBoxStep("2,50", true, 10, 100).text, "3,00");
+    vb::SetUserLocale(QLocale::c());
+    EXPECT_EQ(animation::FormatSeconds(0), "0.00");
+    EXPECT_EQ(animation::TimeBoxLeft("2,5", 10, 100).text, "2.50");
+    vb::SetUserLocale(QLocale::system());
 }
 
 TEST(AnimationTime, UpDownMovesWholeSecondsDroppingTheFraction) {

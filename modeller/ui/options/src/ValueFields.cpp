@@ -80,10 +80,10 @@ std::string CheckWhole(const std::string& text, const WholeRule& rule) {
     return rule.unreadable;
 }
 
-std::string CheckSnapInterval(const std::string& text) {
+std::optional<std::string> CheckSnapInterval(const std::string& text) {
     if (text.empty()) return TwoDecimals(kSnapMin);
-    auto value = vb::ParseSingle(text);
-    if (!value) return TwoDecimals(kSnapMin);
+    auto value = vb::ParseTypedSingle(text);
+    if (!value) return std::nullopt;
     if (*value > kSnapMax) return TwoDecimals(kSnapMax);
     if (*value < kSnapMin) return TwoDecimals(kSnapMin);
     return text;
@@ -91,13 +91,13 @@ std::string CheckSnapInterval(const std::string& text) {
 
 std::string StepSnapInterval(const std::string& text, bool up) {
     auto readable = [](const std::string& t) -> std::optional<float> {
-        auto v = vb::ParseSingle(t);
+        auto v = vb::ParseTypedSingle(t);
         if (!v || !(std::fabs(*v * 100.0f) < float(std::numeric_limits<int32_t>::max())))
             return std::nullopt;
         return v;
     };
     auto value = readable(text);
-    if (!value) value = readable(CheckSnapInterval(text));
+    if (!value) value = readable(CheckSnapInterval(text).value_or(TwoDecimals(kSnapMin)));
     // Halves of a hundredth go to the even neighbour.
     float next = std::nearbyint(*value * 100.0f) / 100.0f + (up ? kSnapMin : -kSnapMin);
     if (up && next > kSnapMax) return TwoDecimals(kSnapMax);

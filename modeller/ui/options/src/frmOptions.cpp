@@ -9,6 +9,7 @@
 #include <util/VbNumber.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Files.h>
+#include <win/Prompt.h>
 #include <win/WindowPlace.h>
 
 #include <QCheckBox>
@@ -179,8 +180,23 @@ frmOptions::frmOptions(options::OptionsHost& host, QWidget* owner) : QDialog(own
 
 frmOptions::~frmOptions() = default;
 
-std::string frmOptions::Checked(const Field& f, const std::string& text) {
-    return f.rule ? options::CheckWhole(text, *f.rule) : options::CheckSnapInterval(text);
+bool frmOptions::CheckField(const Field& f) {
+    QLineEdit* box = this->*(f.box);
+    const std::string text = box->text().toStdString();
+    const auto kept = f.rule ? std::optional(options::CheckWhole(text, *f.rule))
+                             : options::CheckSnapInterval(text);
+    std::string& last = keptTexts_[box];
+    // A typed value never silently becomes another: the last one stays.
+    last =
+        kept ? *kept : options::CheckSnapInterval(last).value_or(*options::CheckSnapInterval(""));
+    if (last != text) box->setText(QString::fromStdString(last));
+    if (!kept) win::MsgBox(vb::NotANumberText(text), win::vbExclamation);
+    return kept.has_value();
+}
+
+void frmOptions::KeepFieldTexts() {
+    for (const Field& f : fields_)
+        keptTexts_[this->*(f.box)] = (this->*(f.box))->text().toStdString();
 }
 
 // ---- building ----
@@ -290,12 +306,14 @@ void frmOptions::BuildEditingPage(QWidget* page) {
             arrow->setToolTip(f.tip);
             arrow->setFocusPolicy(Qt::NoFocus);
             arrow->setGeometry(Px(f.left + 705), Px(f.top + (up ? 0 : 143)), Px(240), Px(142));
-            connect(arrow, &QToolButton::clicked, this, [box, &f, up] {
+            connect(arrow, &QToolButton::clicked, this, [this, box, &f, up] {
                 util::TrappedEvent(options::kOptionsCaption, [&] {
+                    if (!f.rule) CheckField(f);
                     const std::string text = box->text().toStdString();
                     box->setText(QString::fromStdString(
                         f.rule ? options::StepWhole(text, up, f.arrows, *f.rule)
                                : options::StepSnapInterval(text, up)));
+                    keptTexts_[box] = box->text().toStdString();
                 });
             });
             pair[up ? 0 : 1] = arrow;
@@ -468,6 +486,7 @@ void frmOptions::LoadSettings() {
     });
     for (const Field& f : fields_)
         (this->*(f.box))->setText(QString::fromStdString(GetAppSetting(f.key, f.fallback)));
+    KeepFieldTexts();
     check(chkGridShowVertical, "GridShowVertical", "0");
     check(chkGridShowHorizontal, "GridShowHorizontal", "1");
     check(chkInvertTranslucencyLayers, "InvertTranslucencyLayers", "0");
@@ -501,10 +520,7 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
     if (const Field* f = FieldOf(watched)) {
         if (event->type() == QEvent::KeyPress) return options::DiscardsKey(*event, f->keys);
         if (event->type() == QEvent::FocusOut) {
-            QLineEdit* box = this->*(f->box);
-            util::TrappedEvent(options::kOptionsCaption, [&] {
-                box->setText(QString::fromStdString(Checked(*f, box->text().toStdString())));
-            });
+            util::TrappedEvent(options::kOptionsCaption, [&] { CheckField(*f); });
         }
     }
     if (event->type() == QEvent::ToolTip) {
@@ -543,6 +559,7 @@ void frmOptions::cmdDefault_Click() {
         cboUnits->setCurrentIndex(0);
         for (const Field& f : fields_)
             (this->*(f.box))->setText(QString::fromStdString(f.fallback));
+        KeepFieldTexts();
         chkGridShowVertical->setChecked(false);
         chkGridShowHorizontal->setChecked(true);
         chkInvertTranslucencyLayers->setChecked(false);
@@ -566,17 +583,17 @@ void frmOptions::cmdDefault_Click() {
 
 // ---- OK and closing ----
 
-void frmOptions::CheckAllFields() {
-    for (const Field& f : fields_) {
-        QLineEdit* box = this->*(f.box);
-        box->setText(QString::fromStdString(Checked(f, box->text().toStdString())));
-    }
+bool frmOptions::CheckAllFields() {
+    bool all = true;
+    for (const Field& f : fields_) all = CheckField(f) && all;
+    return all;
 }
 
 void frmOptions::cmdOK_Click() {
     using program::SaveAppSetting;
-    // Enter stores what leaving each box would have left in it.
-    CheckAllFields();
+    // Enter stores what leaving each box would have left in it; a text that
+    // is no number went back to its last value, and the dialog stays to show it.
+    if (!CheckAllFields()) return;
     SaveAppSetting("MouseStyle", cboMouseStyle->currentText().toStdString());
     SaveAppSetting("Units", std::to_string(cboUnits->currentIndex()));
     const int device = cboDirect3DDevice->currentIndex();

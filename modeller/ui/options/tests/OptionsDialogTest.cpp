@@ -10,6 +10,8 @@
 #include <util/modGenerallyUseful.h>
 #include <win/Settings.h>
 
+#include <win/testing/ScriptedPrompt.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -297,6 +299,36 @@ TEST_F(OptionsDialogTest, BoxesFilterKeysCheckWhenLeftAndStepWithTheirArrows) {
     dialog.txtGridInterval->setText("");  // unreadable: checked first
     dialog.Arrows(dialog.txtGridInterval)[1]->click();
     EXPECT_EQ(dialog.txtGridInterval->text(), "100");
+}
+
+// A German user's "0.5" in a snap-to box is half a unit, not the minimum; a
+// text that is no number goes back to the last value, said, and OK waits.
+TEST_F(OptionsDialogTest, SnapToBoxesTakeEitherSignAndKeepTheirValueForNoNumber) {
+    auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
+    const auto before = win::SetPromptService(prompts);
+    vb::SetUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    frmOptions dialog(host);
+    dialog.show();
+    dialog.txtSnapToInterval->setFocus();
+    dialog.txtSnapToInterval->clear();
+    QTest::keyClicks(dialog.txtSnapToInterval, "0.5");
+    Leave(dialog.txtSnapToInterval);
+    EXPECT_EQ(dialog.txtSnapToInterval->text(), "0.5");
+    dialog.Arrows(dialog.txtSnapToInterval)[0]->click();
+    EXPECT_EQ(dialog.txtSnapToInterval->text(), "0,51");
+    dialog.txtSnapToIntervalVertex->setText("1.2,3");
+    prompts->AnswerMsgBox(win::vbOK);
+    dialog.cmdOK_Click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.txtSnapToIntervalVertex->text(), "0,02");
+    ASSERT_EQ(prompts->Shown().size(), 1u);
+    EXPECT_EQ(prompts->Shown()[0].text, "'1.2,3' is not a number.");
+    EXPECT_EQ(Stored("SnapToInterval"), "<none>");
+    dialog.cmdOK_Click();
+    EXPECT_EQ(Stored("SnapToInterval"), "0,51");
+    EXPECT_EQ(Stored("SnapToIntervalVertex"), "0,02");
+    vb::SetUserLocale(QLocale::c());
+    win::SetPromptService(before);
 }
 
 TEST_F(OptionsDialogTest, AnEmptyListHasOneBlankRowThatStoresNothing) {

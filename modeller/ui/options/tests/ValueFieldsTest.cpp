@@ -7,6 +7,8 @@
 #include <QLocale>
 
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -42,11 +44,14 @@ TEST_F(ValueFieldsTest, KeyFiltersKeepTheirClassAndTheEditingKeys) {
 }
 
 TEST_F(ValueFieldsTest, SnapIntervalCheck) {
+    // No text: not a number, so the box keeps its last value.
     const std::pair<const char*, const char*> cases[] = {
         {"", "0.01"},     {"0", "0.01"},  {"0.005", "0.01"},  {"1.5", "1.00"}, {"1", "1"},
-        {"0.01", "0.01"}, {"0.5", "0.5"}, {"0.125", "0.125"}, {"..", "0.01"},  {".", "0.01"},
+        {"0.01", "0.01"}, {"0.5", "0.5"}, {"0.125", "0.125"}, {"..", nullptr}, {".", nullptr},
     };
-    for (auto [in, out] : cases) EXPECT_EQ(CheckSnapInterval(in), out) << in;
+    for (auto [in, out] : cases)
+        EXPECT_EQ(CheckSnapInterval(in), out ? std::optional<std::string>(out) : std::nullopt)
+            << in;
 }
 
 TEST_F(ValueFieldsTest, SnapArrowsStepWholeHundredthsWithinRange) {
@@ -141,6 +146,30 @@ TEST_F(ValueFieldsTest, CommaLocaleWritesAndReadsItsSeparator) {
     EXPECT_EQ(CheckSnapInterval(""), "0,01");
     EXPECT_EQ(CheckSnapInterval("0,5"), "0,5");
     EXPECT_EQ(StepSnapInterval("0,125", true), "0,13");
+}
+
+// Either decimal sign where the text holds one separator, under either
+// locale; a grouped text only in the locale's own form.
+TEST_F(ValueFieldsTest, SnapIntervalsTakeEitherDecimalSign) {
+    const QLocale german(QLocale::German, QLocale::Germany), c = QLocale::c();
+    const struct {
+        const QLocale& locale;
+        const char* text;
+        const char* left;  // none: not a number
+        const char* up;
+    } cases[] = {
+        {german, "0.5", "0.5", "0,51"},      {german, "0,25", "0,25", "0,26"},
+        {german, "1.234,5", "1,00", "1,00"}, {german, "0,5.1", nullptr, "0,02"},
+        {c, "1,5", "1.00", "1.00"},          {c, "0,25", "0,25", "0.26"},
+        {c, "1.234,5", nullptr, "0.02"},
+    };
+    for (const auto& k : cases) {
+        vb::SetUserLocale(k.locale);
+        SCOPED_TRACE(std::string(k.text) + " " + k.locale.name().toStdString());
+        EXPECT_EQ(CheckSnapInterval(k.text),
+                  k.left ? std::optional<std::string>(k.left) : std::nullopt);
+        EXPECT_EQ(StepSnapInterval(k.text, true), k.up);
+    }
 }
 
 }  // namespace

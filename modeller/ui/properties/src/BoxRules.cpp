@@ -20,16 +20,15 @@ struct LeaveRule {
     std::optional<float> lower;  // values at or below it when `atMost`
     bool atMost = false;
     std::string below;
-    std::string unreadable;
 };
 
 const LeaveRule& RuleOf(Box box) {
-    static const LeaveRule zero{"0", {}, {}, {}, false, {}, "0"};
-    static const LeaveRule attenuation{"1.0", 1.0f, "1.0", {}, false, {}, "1.0"};
-    static const LeaveRule umbra{"0.4", 10.0f, "10.0", {}, false, {}, "0.4"};
-    static const LeaveRule penumbra{"0.5", 10.0f, "10.0", {}, false, {}, "0.5"};
-    static const LeaveRule field{"0.5", 100.0f, "100.0", 0.1f, false, "0.1", "0.5"};
-    static const LeaveRule range{"256", {}, {}, 0.0f, true, "1", "1"};
+    static const LeaveRule zero{"0", {}, {}, {}, false, {}};
+    static const LeaveRule attenuation{"1.0", 1.0f, "1.0", {}, false, {}};
+    static const LeaveRule umbra{"0.4", 10.0f, "10.0", {}, false, {}};
+    static const LeaveRule penumbra{"0.5", 10.0f, "10.0", {}, false, {}};
+    static const LeaveRule field{"0.5", 100.0f, "100.0", 0.1f, false, "0.1"};
+    static const LeaveRule range{"256", {}, {}, 0.0f, true, "1"};
     switch (box) {
         case Box::Attenuation:
             return attenuation;
@@ -110,10 +109,19 @@ bool KeyAllowed(Box box, char32_t c) {
 }
 
 std::optional<float> ReadBox(const std::string& text) {
-    return vb::ParseSingle(text);
+    return vb::ParseTypedSingle(text);
 }
 
-std::string LeaveText(Box box, const std::string& text) {
+namespace {
+// A rule's fixed text ("10.0") with the user's decimal sign.
+std::string Shown(std::string text) {
+    if (const size_t point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, vb::DecimalSeparator(vb::UserLocale()));
+    return text;
+}
+}  // namespace
+
+std::optional<std::string> LeaveText(Box box, const std::string& text) {
     if (box == Box::Angle) {
         if (text.empty()) return "0";
         auto value = vb::ParseLong(text);
@@ -123,12 +131,12 @@ std::string LeaveText(Box box, const std::string& text) {
         return text;
     }
     const LeaveRule& rule = RuleOf(box);
-    if (text.empty()) return rule.empty;
+    if (text.empty()) return Shown(rule.empty);
     const auto value = ReadBox(text);
-    if (!value) return rule.unreadable;
-    if (rule.upper && *value > *rule.upper) return rule.above;
+    if (!value) return std::nullopt;
+    if (rule.upper && *value > *rule.upper) return Shown(rule.above);
     if (rule.lower && (rule.atMost ? *value <= *rule.lower : *value < *rule.lower))
-        return rule.below;
+        return Shown(rule.below);
     return text;
 }
 

@@ -7,7 +7,9 @@
 #include <program/SettingValues.h>
 #include <rm/Math.h>
 #include <util/ErrorTrap.h>
+#include <util/VbNumber.h>
 #include <win/Modal.h>
+#include <win/Prompt.h>
 #include <win/WindowPlace.h>
 #include <ztrcommon/PropertyBag.h>
 
@@ -372,6 +374,7 @@ void frmObjectProperties::Load() {
     Trapped([&] { CreatePreviewScene(); });
     loaded_ = true;
     TakeRequestValues();
+    for (const auto& [box, info] : boxes_) keptTexts_[box] = box->text().toStdString();
 }
 
 void frmObjectProperties::TakeRequestValues() {
@@ -477,11 +480,25 @@ bool frmObjectProperties::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void frmObjectProperties::Box_LostFocus(QLineEdit* box) {
+std::optional<std::string> frmObjectProperties::LeftText(QLineEdit* box) {
     const Box kind = boxes_.at(box).kind;
     const std::string text = box->text().toStdString();
-    const std::string kept = properties::LeaveText(kind, text);
-    if (kept != text) box->setText(QString::fromStdString(kept));
+    std::string& last = keptTexts_[box];
+    const auto kept = properties::LeaveText(kind, text);
+    if (kept) {
+        last = *kept;
+    } else {
+        // A typed value never silently becomes another: the last one stays.
+        last = properties::LeaveText(kind, last).value_or(*properties::LeaveText(kind, ""));
+    }
+    if (last != text) box->setText(QString::fromStdString(last));
+    if (!kept) win::MsgBox(vb::NotANumberText(text), win::vbExclamation);
+    return kept;
+}
+
+void frmObjectProperties::Box_LostFocus(QLineEdit* box) {
+    const Box kind = boxes_.at(box).kind;
+    LeftText(box);
     switch (kind) {
         case Box::JointLimit:
             ValidateJointLimits();
@@ -506,12 +523,11 @@ void frmObjectProperties::Arrow_Click(QLineEdit* box, bool up) {
     Trapped([&] {
         // What the arrows step is what leaving the box would have left.
         const Box kind = boxes_.at(box).kind;
-        const std::string text = box->text().toStdString();
-        const std::string kept = properties::LeaveText(kind, text);
-        if (kept != text) box->setText(QString::fromStdString(kept));
-        const auto stepped = properties::StepText(kind, kept, up);
+        LeftText(box);
+        const auto stepped = properties::StepText(kind, box->text().toStdString(), up);
         if (!stepped) com::Raise(6, windowTitle().toStdString(), "Overflow");
         box->setText(QString::fromStdString(*stepped));
+        keptTexts_[box] = *stepped;
         switch (kind) {
             case Box::JointLimit:
                 ValidateJointLimits();

@@ -60,11 +60,12 @@ std::pair<ZGXVector, ZGXVector> frmObjectProperties::EnteredOrientation(bool exa
 
 void frmObjectProperties::cmdOK_Click() {
     // What OK reads is what leaving each box would have left in it.
-    for (auto& [box, info] : boxes_) {
-        const std::string text = box->text().toStdString();
-        const std::string kept = properties::LeaveText(info.kind, text);
-        if (kept != text) const_cast<QLineEdit*>(box)->setText(QString::fromStdString(kept));
-    }
+    // A text that is no number goes back to the box's last value, said, and
+    // the dialog stays open to show it.
+    bool refused = false;
+    for (auto& [box, info] : boxes_)
+        if (!LeftText(const_cast<QLineEdit*>(box))) refused = true;
+    if (refused) return;
     ValidateJointLimits();
 
     // The orientation is checked before anything is applied.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -29,28 +31,58 @@ TEST_F(BoxRulesTest, LeavingABoxRepairsAndBoundsItsText) {
         {Box::Penumbra, "", "0.5"},
         {Box::FieldOfView, "0.05", "0.1"},
         {Box::FieldOfView, "250", "100.0"},
-        {Box::FieldOfView, "1.2.3", "0.5"},
+        {Box::FieldOfView, "1.2.3", nullptr},
         {Box::FieldOfView, "", "0.5"},
         {Box::Range, "", "256"},
         {Box::Range, "0", "1"},
-        {Box::Range, "x", "1"},
+        {Box::Range, "x", nullptr},
         {Box::Attenuation, "1.5", "1.0"},
         {Box::Attenuation, "-0.5", "-0.5"},
         {Box::Position, "", "0"},
-        {Box::Position, "-", "0"},
-        {Box::Velocity, "1,2,3", "0"},
+        {Box::Position, "-", nullptr},
+        {Box::Velocity, "1,2,3", nullptr},
         {Box::Angle, "", "0"},
         {Box::Angle, "250", "180"},
         {Box::Angle, "180", "180"},
         {Box::Angle, "99999999999", "0"},
         {Box::Angle, "12.5", "12.5"},
-        {Box::JointLimit, "1.2.3", "0"},
+        {Box::JointLimit, "1.2.3", nullptr},
         {Box::Orientation, "720", "720"},
         {Box::Orientation, "", "0"},
     };
+    // No expected text: not a number, so the box keeps its last value.
     for (const Case& c : cases)
-        EXPECT_EQ(properties::LeaveText(c.box, c.text), c.expected)
+        EXPECT_EQ(properties::LeaveText(c.box, c.text),
+                  c.expected ? std::optional<std::string>(c.expected) : std::nullopt)
             << int(c.box) << " '" << c.text << "'";
+}
+
+// Position and orientation under a "," and a "." locale: either sign where
+// the text holds one separator, a grouped text only in the locale's own form,
+// and the rules' own texts in the user's sign.
+TEST_F(BoxRulesTest, EitherDecimalSignUnderEitherLocale) {
+    const QLocale german(QLocale::German, QLocale::Germany), c = QLocale::c();
+    const struct {
+        const QLocale& locale;
+        Box box;
+        const char* text;
+        std::optional<float> value;
+    } cases[] = {
+        {german, Box::Position, "0,5", 0.5f},        {german, Box::Position, "0.5", 0.5f},
+        {german, Box::Orientation, "-12.5", -12.5f}, {german, Box::Position, "1.234,5", 1234.5f},
+        {german, Box::Position, "1,234.5", {}},      {c, Box::Position, "1,5", 1.5f},
+        {c, Box::Orientation, "1.5", 1.5f},          {c, Box::Orientation, "1.234,5", {}},
+        {c, Box::Position, "1,234.5", 1234.5f},
+    };
+    for (const auto& k : cases) {
+        vb::SetUserLocale(k.locale);
+        SCOPED_TRACE(std::string(k.text) + " " + k.locale.name().toStdString());
+        EXPECT_EQ(properties::ReadBox(k.text), k.value);
+        EXPECT_EQ(properties::LeaveText(k.box, k.text).has_value(), k.value.has_value());
+    }
+    vb::SetUserLocale(german);
+    EXPECT_EQ(properties::LeaveText(Box::FieldOfView, "250"), "100,0");
+    EXPECT_EQ(properties::StepText(Box::Orientation, "12.34", true), "12,4");
 }
 
 TEST_F(BoxRulesTest, ArrowsSnapToTheirGridThenStepWithinTheirBounds) {

@@ -16,10 +16,13 @@
 #include <QToolButton>
 #include <functional>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -277,24 +280,37 @@ TEST_F(DialogTest, OkRefusesAnOrientationTheFrameCannotTakeAndAppliesNothing) {
     EXPECT_NEAR(dir.x, 1, 1e-6);
 }
 
-TEST_F(DialogTest, OkRepairsUnreadableTextsBeforeReadingThem) {
+TEST_F(DialogTest, OkKeepsTheLastValueOfATextThatIsNoNumberAndSaysSo) {
     MakeItem(11);
     host.frame->SetPosition(parent, 1, 2, 3);
     host.frame->SetRotation(parent, 0, 1, 0, 0.1f);
     auto& d = Open();
+    const QString x = d.txtPosition[0]->text(), theta = d.txtRotationTheta->text();
     // Pasted texts that no key filter let in, never left.
     d.txtPosition[0]->setText("1.2.3");
     d.txtRotationTheta->setText("-");
+    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
     d.cmdOK_Click();
-    EXPECT_TRUE(d.blnObjectPropertiesOK());
-    EXPECT_EQ(d.txtPosition[0]->text(), "0");
-    EXPECT_EQ(d.txtRotationTheta->text(), "0");
-    ZGXVector p, axis;
+    // The dialog stays open with each box back at its value.
+    EXPECT_FALSE(d.blnObjectPropertiesOK());
+    EXPECT_EQ(d.txtPosition[0]->text(), x);
+    EXPECT_EQ(d.txtRotationTheta->text(), theta);
+    std::vector<std::string> said;
+    for (const auto& shown : prompts->Shown()) said.push_back(shown.text);
+    std::sort(said.begin(), said.end());
+    EXPECT_EQ(said, (std::vector<std::string>{"'-' is not a number.", "'1.2.3' is not a number."}));
+    ZGXVector p;
     host.frame->GetPosition(parent, p);
-    EXPECT_EQ((std::array<float, 3>{p.x, p.Y, p.Z}), (std::array<float, 3>{0, 2, 3}));
-    float theta = 1;
-    host.frame->GetRotation(parent, axis, theta);
-    EXPECT_EQ(theta, 0);
+    EXPECT_EQ((std::array<float, 3>{p.x, p.Y, p.Z}), (std::array<float, 3>{1, 2, 3}));
+    // A German user's "0.5" is half a unit, not 0.
+    vb::SetUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    d.txtPosition[0]->setText("0.5");
+    d.txtPosition[1]->setText("-1,25");
+    d.cmdOK_Click();
+    vb::SetUserLocale(QLocale::c());
+    EXPECT_TRUE(d.blnObjectPropertiesOK());
+    host.frame->GetPosition(parent, p);
+    EXPECT_EQ((std::array<float, 3>{p.x, p.Y, p.Z}), (std::array<float, 3>{0.5f, -1.25f, 3}));
 }
 
 TEST_F(DialogTest, CancelAndTheCloseBoxApplyNothing) {
@@ -482,9 +498,12 @@ TEST_F(DialogTest, BoxesRunTheirRulesAndFollowThePreview) {
     ZGXVector p;
     d.rmfPreviewObject->GetPosition(d.rmfPreviewRoot, p);
     EXPECT_FLOAT_EQ(p.x, 0.13f);
-    // A pasted text no rule let in is repaired before the arrows step it.
+    // A pasted text that is no number goes back to the box's last value,
+    // said, before the arrows step it.
     d.txtPosition[1]->setText("1.2.3");
+    prompts->AnswerMsgBox(win::vbOK);
     d.Arrow_Click(d.txtPosition[1], true);
+    EXPECT_EQ(prompts->Shown().back().text, "'1.2.3' is not a number.");
     EXPECT_EQ(d.txtPosition[1]->text(), "0.01");
 }
 

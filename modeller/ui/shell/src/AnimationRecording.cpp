@@ -205,6 +205,7 @@ void AnimationBands::RecordAnimation() {
         return;
     }
     win::MsgBox("Animation Recording Complete.");
+    modFile::SaveFavouriteTextureFolder(target);
 }
 
 void AnimationBands::ShowRecordOptions(bool snapshot) {
@@ -239,21 +240,18 @@ namespace {
 
 // A save dialog until the name has `ext` (any letter case); "" on cancel.
 // It starts where the user last put or took a picture, else in the user's
-// documents folder.
+// documents folder. The folder becomes the last one only once the picture is
+// written there: a folder that refused it is not offered again.
 std::string AskTarget(win::FileDialogRequest request) {
     request.initialFolder = modFile::GetFavouriteTextureFolder();
-    const auto chosen = [](const std::string& target) {
-        modFile::SaveFavouriteTextureFolder(target);
-        return target;
-    };
     for (;;) {
         std::string target = win::ShowSave(request);
         if (target.empty()) return target;
         std::string ext = std::filesystem::path(target).extension().string();
         if (!ext.empty()) ext.erase(0, 1);
         for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (ext.empty()) return chosen(target + "." + request.defaultExt);
-        if (ext == request.defaultExt) return chosen(target);
+        if (ext.empty()) return target + "." + request.defaultExt;
+        if (ext == request.defaultExt) return target;
         win::MsgBox("File Type not Correct.", win::vbExclamation);
         request.fileName = target;
     }
@@ -331,6 +329,7 @@ void AnimationBands::CreateSnapshot() {
             return;
         }
         win::MsgBox("Snapshot Recording Complete.");
+        modFile::SaveFavouriteTextureFolder(target);
     }
     if (window_.lngMode == 0)
         for (const char* name :

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 class QHBoxLayout;
 class QMenu;
@@ -156,6 +158,9 @@ private:
     int16_t pressButton_ = 0, pressShift_ = 0;
     // The box's text into `field`, shown back in the box, and the object follows.
     void TakeBoxText(QLineEdit& box, std::string& field, std::string text);
+    // The rotation box's text after the focus-loss rule; none (the box back at
+    // the state's value, and a box saying why) when it is not a number.
+    std::optional<std::string> CheckedRotateText();
     bool released_ = false;
 };
 

@@ -73,4 +73,13 @@ std::optional<double> ParseDouble(std::string_view text, const QLocale& locale =
 std::optional<float> ParseSingle(std::string_view text, const QLocale& locale = UserLocale());
 std::optional<int32_t> ParseLong(std::string_view text, const QLocale& locale = UserLocale());
 
+// What a user typed into a decimal box, where either convention's sign may
+// come: a text holding a single "." or "," and nothing grouped reads with that
+// sign as the decimal point ("0.5" and "0,5" alike); any other text reads
+// with the locale ("1.234,5" under a "," locale).
+std::optional<double> ParseTypedDouble(std::string_view text, const QLocale& locale = UserLocale());
+std::optional<float> ParseTypedSingle(std::string_view text, const QLocale& locale = UserLocale());
+// What a decimal box says of a text it cannot read: "'abc' is not a number."
+std::string NotANumberText(std::string_view text);
+
 }  // namespace vb

@@ -48,10 +48,12 @@ int32_t ScatterFrequency(float extinction);
 // The extinction stored for a frequency: 1 / f².
 double ScatterExtinction(int32_t frequency);
 
-// Snap-to intervals, 0.01 to 1: a corrected text takes the form "0.00".
-std::string CheckSnapInterval(const std::string& text);
+// Snap-to intervals, 0.01 to 1: a corrected text takes the form "0.00";
+// none when the text is not a number (the box then keeps its last value).
+// Either decimal sign reads where the text holds one separator.
+std::optional<std::string> CheckSnapInterval(const std::string& text);
 // One hundredth up or down from the value brought to whole hundredths,
-// within 0.01 and 1.00. A text the step cannot read is checked first.
+// within 0.01 and 1.00. A text the step cannot read steps from 0.01.
 std::string StepSnapInterval(const std::string& text, bool up);
 
 // The arrows attached to a whole-number box: the number plus or minus the

@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,14 +94,20 @@ private:
     void LoadSettings();
     void FillGrid(options::ItemGrid& grid);
     void SetTick(options::ItemGrid& grid, size_t row, bool ticked);
-    // Every box's leave check, as leaving it would.
-    void CheckAllFields();
+    // Every box's leave check, as leaving it would; false when a text was
+    // no number.
+    bool CheckAllFields();
     void SelectDevice(const std::string& guid);
     const Field* FieldOf(const QObject* box) const;
-    static std::string Checked(const Field& field, const std::string& text);
+    // The box's leave check: false (the box back at its last value, and a
+    // box saying why) when the text is not a number.
+    bool CheckField(const Field& field);
+    // Each box's text as the one to go back to.
+    void KeepFieldTexts();
 
     options::OptionsHost& host_;
     std::unique_ptr<scene::OperationPluginLoader> operations_;
     std::vector<Field> fields_;
     std::vector<std::array<QToolButton*, 2>> arrows_;
+    std::map<const QLineEdit*, std::string> keptTexts_;
 };

@@ -31,8 +31,9 @@ enum class Box {
 // only where the box takes them.
 bool KeyAllowed(Box box, char32_t c);
 
-// The text a box keeps when it loses the focus.
-std::string LeaveText(Box box, const std::string& text);
+// The text a box keeps when it loses the focus; none when a decimal box's
+// text is not a number (the box then keeps its last value).
+std::optional<std::string> LeaveText(Box box, const std::string& text);
 
 // The text after one click of the box's arrows; none when the text cannot be
 // stepped (run the leave rule first) or the step would leave the range of a
@@ -44,7 +45,8 @@ std::optional<std::string> StepText(Box box, const std::string& text, bool up);
 // stands). A text that cannot be read is left to its box's leave rule.
 void ValidateJointLimits(std::array<std::string, 6>& limits);
 
-// The box's text as a number; none when it cannot be read.
+// The box's text as a number (the user's decimal sign, or the other one where
+// the text holds a single separator); none when it cannot be read.
 std::optional<float> ReadBox(const std::string& text);
 
 // ---- colours: 0xBBGGRR with red in the low byte ----

@@ -145,6 +145,9 @@ private:
     void LayOut();
     void TakeRequestValues();
     void GiveResults();
+    // What leaving the box leaves in it; none (the box back at its last
+    // value, and a box saying why) when the text is not a number.
+    std::optional<std::string> LeftText(QLineEdit* box);
     float BoxValue(const QLineEdit* box) const;
     bool Changed(const QLineEdit* box) const;
     com::Ref<ZintraSG::ZintraLight2> OnlyLight();
@@ -157,6 +160,8 @@ private:
     // The frame's values as the fill read them, and the texts it wrote.
     ZintraSG::ZGXVector filledPosition_{}, filledAngles_{};
     std::map<const QLineEdit*, std::string> filledTexts_;
+    // Each box's last accepted text.
+    std::map<const QLineEdit*, std::string> keptTexts_;
     int32_t lngVBColor_ = 0;
     float previewSize_ = 0;
     bool loaded_ = false;

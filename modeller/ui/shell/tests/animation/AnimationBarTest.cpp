@@ -302,7 +302,7 @@ TEST_F(AnimationBarTest, SnapshotSavesOneBitmapOfTheChosenSize) {
 // A snapshot or a recording into a folder that takes no file says which
 // file and why; one under a name as long as the system allows is written.
 // Their dialogs start in the user's documents folder, then where the user
-// last put a picture.
+// last put a picture, never in a folder that refused one.
 TEST_F(AnimationBarTest, PicturesThatCannotBeWrittenSayWhyAndNamesOfAnyLengthAreWritten) {
     const std::string plain = dir.file("plain");
     std::ofstream(plain) << "a file, not a folder";
@@ -336,6 +336,15 @@ TEST_F(AnimationBarTest, PicturesThatCannotBeWrittenSayWhyAndNamesOfAnyLengthAre
         EXPECT_FALSE(W().Record().blnRecording);
         EXPECT_TRUE(W().Scene());
 
+        // A real folder that refuses the file: a folder stands at its name.
+        const std::string refusing = dir.file(std::string("refusing-") + output.name);
+        const std::string taken = output.images ? "/out001.BMP" : "/out." + output.extension;
+        std::filesystem::create_directories(refusing + taken + "/kept");
+        prompts->AnswerSave(refusing + "/out." + output.extension).AnswerMsgBox(win::vbOK);
+        output.run();
+        EXPECT_EQ(prompts->Shown().back().text.find("Complete"), std::string::npos)
+            << prompts->Shown().back().text;
+
         const std::string folder = dir.file(output.name);
         std::filesystem::create_directories(folder);
         const std::string longest = folder + "/" +
@@ -349,13 +358,13 @@ TEST_F(AnimationBarTest, PicturesThatCannotBeWrittenSayWhyAndNamesOfAnyLengthAre
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             EXPECT_EQ(entry.path().filename().string()[0], 'n') << "left beside: " << entry.path();
 
-        // The first dialog starts where the last output went; the second one
-        // in the documents folder, the first target's folder being no folder.
+        // Every dialog starts where the last output went: the folders that
+        // refused theirs are not remembered.
         std::vector<std::string> starts;
         for (const auto& p : prompts->Shown())
             if (p.kind == win::testing::PromptKind::SaveFile)
                 starts.push_back(p.file.initialFolder);
-        EXPECT_EQ(starts, (std::vector<std::string>{lastFolder, win::DocumentsFolder()}));
+        EXPECT_EQ(starts, (std::vector<std::string>{lastFolder, lastFolder, lastFolder}));
         lastFolder = folder;
     }
 }
