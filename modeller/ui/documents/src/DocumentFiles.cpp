@@ -131,7 +131,7 @@ std::string PrepareWorkingCopy(DocumentSession& session, const std::string& mode
     if (!closeCurrent) {
         std::error_code ec;
         for (std::string& copy : AbandonedWorkingCopies(working))
-            if (offered.empty() || !std::filesystem::equivalent(copy, recovery, ec))
+            if (!std::filesystem::equivalent(copy, recovery, ec))
                 offered.push_back(std::move(copy));
     }
     const bool recovered = OfferRecovery(offered, working);
