@@ -1,12 +1,16 @@
 #include "win/QtPromptService.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace win {
 
@@ -143,6 +147,34 @@ std::string RunFileDialog(QWidget* parent, const FileDialogRequest& r, bool save
     }
 }
 
+// A box that stays on top takes the keyboard back when a window of another
+// program takes it (the first start's Tip of the Day, which maps after the
+// box): what shows above everything answers the keys. A few times only, so
+// that two such boxes do not take it from each other for ever.
+class KeepsTheKeyboard : public QObject {
+public:
+    explicit KeepsTheKeyboard(QWidget* box) : QObject(box), box_(box) {
+        box->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowDeactivate && retakes_ < kRetakes) {
+            ++retakes_;
+            QTimer::singleShot(0, this, [box = box_] {
+                if (box && box->isVisible() && !QApplication::activeWindow()) {
+                    box->raise();
+                    box->activateWindow();
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kRetakes = 5;
+    QPointer<QWidget> box_;
+    int retakes_ = 0;
+};
+
 }  // namespace
 
 int32_t QtPromptService::MsgBox(const std::string& prompt, int32_t style,
@@ -157,7 +189,10 @@ int32_t QtPromptService::MsgBox(const std::string& prompt, int32_t style,
         if (a == vbCancel) escape = vbCancel;
     if (escape) box.setEscapeButton(ToQt(escape));
     // Above every other window, those that map after it included.
-    if (style & vbSystemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (style & vbSystemModal) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        new KeepsTheKeyboard(&box);
+    }
     box.exec();
     for (int32_t a : answers)
         if (box.clickedButton() == box.button(ToQt(a))) return a;

@@ -5,6 +5,7 @@
 #include "documents/DocumentSession.h"
 #include "documents/DocumentWindow.h"
 #include "documents/WorkingCopyOwner.h"
+#include "documents/WorkingCopyRecovery.h"
 #include "documents/modMainDocument.h"
 
 #include <com/Error.h>
@@ -27,6 +28,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace documents {
 
@@ -35,21 +37,6 @@ namespace {
 constexpr const char* kSaveFilter = "Zintra Scene (*.ZTR)|*.ZTR";
 constexpr int32_t kSaveFlags = 34822;
 constexpr const char* kFileTypeNotCorrect = "File Type not Correct.";
-
-// Only a working copy of ours: a name "~RecoverZTR*.tmp" directly in the
-// program's temp folder, and when it exists a regular file. A setting naming
-// anything else is never copied or deleted.
-bool IsRecoveryFile(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path p(path);
-    if (!p.is_absolute() || !win::MatchesWildcard(p.filename().string(), "~RecoverZTR*.tmp"))
-        return false;
-    const fs::path folder = fs::canonical(win::TempFolder(), ec);
-    if (ec || fs::canonical(p.parent_path(), ec) != folder || ec) return false;
-    const fs::file_status status = fs::symlink_status(p, ec);
-    return !fs::exists(status) || fs::is_regular_file(status);
-}
 
 // No write permission for this user, or none at all (root writes anything).
 bool IsReadOnly(const std::string& path) {
@@ -131,35 +118,23 @@ std::string PrepareWorkingCopy(DocumentSession& session, const std::string& mode
     if (working.empty()) com::Raise(75, "frmMain", "The working copy cannot be made: " + why);
     session.SetWorkingCopyFile(working);
 
-    bool recovered = false;
-    const std::string recovery = program::GetAppSetting("RecoveryFile");
     // Only a copy whose owner has gone: another program that runs beside
     // this one (where the single-instance lock cannot be taken) still works
     // on its copy, and an owner that cannot be judged is not guessed gone.
-    if (!recovery.empty() && IsRecoveryFile(recovery) && JudgeOwner(recovery) == Owner::Gone) {
-        const int32_t answer = win::MsgBox(
-            "Zintra abnormally terminated the last time it was used. Would you like to attempt "
-            "recovery of your unsaved document?",
-            win::vbYesNo);
-        if (answer == win::vbYes) {
-            // Through the engine: the copy takes in the commits still in the
-            // working copy's log.
-            recovered = win::DeleteFile(working);
-            if (recovered) try {
-                    dao::DBEngine::CopyDatabase(recovery, working);
-                } catch (const com::Error&) {
-                    recovered = false;
-                }
-            if (!recovered)
-                win::MsgBox("Zintra was unable to recover your unsaved document.", win::vbOKOnly);
-        }
-        // The old copy goes only once its content is safe or was refused,
-        // with the log a crash leaves beside it.
-        if (recovered || answer != win::vbYes) {
-            for (const char* suffix : {"", "-wal", "-shm"}) win::DeleteFile(recovery + suffix);
-            win::DeleteFile(OwnerFile(recovery));
-        }
+    // The copy the setting names comes first; the program's start also
+    // offers those that other runs left, which the commands that replace
+    // the document do not.
+    std::vector<std::string> offered;
+    const std::string recovery = program::GetAppSetting("RecoveryFile");
+    if (!recovery.empty() && IsWorkingCopyPath(recovery) && JudgeOwner(recovery) == Owner::Gone)
+        offered.push_back(recovery);
+    if (!closeCurrent) {
+        std::error_code ec;
+        for (std::string& copy : AbandonedWorkingCopies(working))
+            if (!std::filesystem::equivalent(copy, recovery, ec))
+                offered.push_back(std::move(copy));
     }
+    const bool recovered = OfferRecovery(offered, working);
     program::SaveAppSetting("RecoveryFile", working);
     session.SetChanged(false);
 

@@ -151,10 +151,29 @@ std::optional<unsigned long long> ProcessStarted(long pid) {
 }
 
 std::optional<OwnerRecord> ReadOwnerRecord(const std::string& workingCopy) {
-    struct stat st {};
+    // A record is one short line: a longer file is no record of ours, and a
+    // damaged one (a large hole) is not read whole.
+    constexpr size_t kLongest = 512;
     const std::string file = OwnerFile(workingCopy);
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return Parse(FirstLine(file));
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::string text(kLongest + 1, '\0');
+    size_t got = 0;
+    bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= off_t(kLongest);
+    while (read && got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            read = n == 0;
+            break;
+        }
+        got += size_t(n);
+    }
+    ::close(fd);
+    if (!read || got > kLongest) return std::nullopt;
+    text.resize(got);
+    return Parse(text.substr(0, text.find('\n')));
 }
 
 bool WriteOwnerRecord(const std::string& workingCopy, const OwnerRecord& record, std::string* why) {

@@ -4,11 +4,14 @@
 #include "DocumentsFixture.h"
 
 #include "documents/WorkingCopyOwner.h"
+#include "documents/WorkingCopyRecovery.h"
 #include "documents/testing/OwnerProcesses.h"
 
+#include <com/testing/TimeScale.h>
 #include <program/SettingValues.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -115,6 +118,32 @@ TEST_F(DocumentsTest, OnlyACopyWhoseOwnerHasGoneIsOfferedForRecovery) {
         EXPECT_EQ(program::GetAppSetting("RecoveryFile"), W().Documents().WorkingCopyFile());
         fs::remove(copy);
         fs::remove(OwnerFile(copy));
+    }
+}
+
+// A damaged owner record, its line followed by padding past any record's
+// length or by a hole of 3 GB, or a hole alone, is not read whole: its
+// owner is Unknown, at once, and its copy is not offered.
+TEST_F(DocumentsTest, ALongOwnerRecordIsJudgedUnknownAtOnce) {
+    const std::string copy = win::TempFolder() + "/~RecoverZTR4.tmp";
+    std::ofstream(copy) << "copy";
+    const std::string owner = OwnerFile(copy);
+    const struct {
+        uintmax_t size;
+        bool line;
+    } cases[] = {{600, true}, {uintmax_t(3) << 30, true}, {uintmax_t(3) << 30, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + (c.line ? " after the line" : " alone"));
+        LeaveOwnerGone(copy);
+        ASSERT_EQ(JudgeOwner(copy), Owner::Gone);
+        if (!c.line) fs::resize_file(owner, 0);
+        fs::resize_file(owner, c.size);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(ReadOwnerRecord(copy));
+        EXPECT_EQ(JudgeOwner(copy), Owner::Unknown);
+        EXPECT_TRUE(AbandonedWorkingCopies({}).empty());
+        EXPECT_LT(std::chrono::steady_clock::now() - started,
+                  std::chrono::seconds(1) * com::testing::kTimeScale);
     }
 }
 

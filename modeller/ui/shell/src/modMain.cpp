@@ -222,10 +222,15 @@ bool Main(const std::string& commandLine) {
         win::MsgBox(kAlreadyRunning, win::vbCritical | win::vbSystemModal);
         return false;
     }
-    // A folder that takes no lock keeps no start out: the box would be untrue.
-    if (!lock)
+    // A folder that takes no lock keeps no start out: the box would be
+    // untrue. The user is told, since nothing guards this start.
+    if (!lock) {
         std::fprintf(stderr, "zintra: the lock %s cannot be taken (%s); starting without it\n",
                      lockFile.c_str(), why.c_str());
+        win::MsgBox(
+            kNoInstanceLock + com::DisplayPath(lockFile) + ": " + why + ". " + kNoInstanceGuard,
+            win::vbExclamation);
+    }
     instanceLock = std::move(lock);
 
     // A settings folder that takes no write keeps the program's writes in

@@ -1,8 +1,13 @@
 #include "ShellFixture.h"
 
 #include <document/modDocumentCreation.h>
+#include <documents/WorkingCopyOwner.h>
+#include <documents/WorkingCopyRecovery.h>
+#include <documents/testing/OwnerProcesses.h>
+#include <documents/testing/SceneDocuments.h>
 #include <libraries/LibraryFiles.h>
 #include <platformui/CoolBar.h>
+#include <scene/clsSceneDataBase.h>
 #include <shell/testing/frmMainAccess.h>
 #include <win/Registry.h>
 
@@ -14,6 +19,7 @@
 
 #include <win/testing/ScriptedPrompt.h>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -198,6 +204,92 @@ TEST_F(ShellTest, ASecondInstanceOnlySaysSo) {
     std::string after;
     win::ReadFile(win::SettingsRoot() + "/registry/HKEY_CURRENT_USER.ini", after);
     EXPECT_EQ(before, after);
+}
+
+// Where the single-instance lock cannot be taken (a folder at its name), two
+// programs A and B ran side by side, each on its working copy, and one or
+// both were killed: a start offers each dead one's copy, whichever the
+// recovery setting names, and never the live one's; an answered copy is not
+// offered again. The owner files' locks taken, or refused as on an NFS home
+// without a lock service.
+TEST_F(ShellTest, WithoutTheLockAStartOffersEachDeadCopyAndNoLiveOne) {
+    const std::string temp = modMain::PrepareTempFolder(nullptr);
+    ASSERT_FALSE(temp.empty());
+    fs::create_directory(temp + "/zintra.lock");
+    const std::string copyA = temp + "/~RecoverZTR100.tmp", copyB = temp + "/~RecoverZTR200.tmp";
+    struct Case {
+        const char* what;
+        bool locksRefused;
+        bool killA, killB;
+        std::vector<int32_t> answers;  // to the questions, newest copy first
+        int objects;                   // of the recovered scene; -1 none recovered
+    };
+    const Case cases[] = {
+        {"A killed", false, true, false, {win::vbYes}, 1},
+        {"B killed, the one the setting names", false, false, true, {win::vbYes}, 3},
+        {"A killed, locks refused", true, true, false, {win::vbYes}, 1},
+        {"B killed, locks refused, declined", true, false, true, {win::vbNo}, -1},
+        {"both killed: B's declined, A's taken up", false, true, true, {win::vbNo, win::vbYes}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        documents::testing::MakeSceneDocument(copyA, 1);
+        documents::testing::MakeSceneDocument(copyB, 3);
+        // B started after A, and wrote last.
+        fs::last_write_time(copyA, fs::last_write_time(copyB) - std::chrono::minutes(5));
+        auto a = documents::testing::ProgramOn(copyA, c.locksRefused);
+        auto b = documents::testing::ProgramOn(copyB, c.locksRefused);
+        ASSERT_TRUE(a->Ready() && b->Ready());
+        Put("RecoveryFile", copyB);
+        if (c.killA) a.reset();
+        if (c.killB) b.reset();
+        const documents::OwnerLockCall previous = documents::SetOwnerLockCall(
+            c.locksRefused ? [](int, int, struct flock*) { return ENOLCK; }
+                           : documents::OwnerLockCall());
+
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        prompts->AnswerMsgBox(win::vbOK);
+        for (const int32_t answer : c.answers) prompts->AnswerMsgBox(answer);
+        ASSERT_TRUE(Start());
+        std::vector<std::string> shown = Messages();
+        ASSERT_EQ(shown.size(), 1 + c.answers.size());
+        // Said in the window, with the lock and the reason.
+        EXPECT_EQ(shown[0].rfind(modMain::kNoInstanceLock, 0), 0u) << shown[0];
+        EXPECT_NE(shown[0].find("zintra.lock: "), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find(modMain::kNoInstanceGuard), std::string::npos) << shown[0];
+        EXPECT_EQ(prompts->Shown()[0].style, win::vbExclamation);
+        for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], documents::kRecoverQuestion);
+        frmMain* w = modMain::MainWindow();
+        EXPECT_EQ(w->windowTitle().toStdString(),
+                  c.objects < 0 ? "Zintra - New Scene" : "Zintra - Recovered Scene");
+        EXPECT_EQ(w->Scene()->colMeshBuilders().Count(), std::max(c.objects, 0));
+        // A dead one's copy goes once answered; the live one's stays, its
+        // owner noted.
+        EXPECT_EQ(fs::exists(copyA), !c.killA);
+        EXPECT_EQ(fs::exists(documents::OwnerFile(copyA)), !c.killA);
+        EXPECT_EQ(fs::exists(copyB), !c.killB);
+        EXPECT_EQ(fs::exists(documents::OwnerFile(copyB)), !c.killB);
+        EXPECT_EQ(Get("RecoveryFile"), w->Documents().WorkingCopyFile());
+        CloseWindow();
+        modMain::ReleaseInstanceLock();
+
+        // The next start asks nothing more.
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        prompts->AnswerMsgBox(win::vbOK);
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(Messages().size(), 1u);
+        CloseWindow();
+        modMain::ReleaseInstanceLock();
+        documents::SetOwnerLockCall(previous);
+        a.reset();
+        b.reset();
+        for (const std::string& copy : {copyA, copyB}) {
+            fs::remove(copy);
+            fs::remove(documents::OwnerFile(copy));
+        }
+    }
 }
 
 // Only a running holder keeps another start out: not a copy of it made by

@@ -35,6 +35,12 @@ inline constexpr const char* kAlreadyRunning =
 // Said once when the settings folder takes no write (at start, or at the
 // first write refused later), followed by the folder and the system's
 // reason.
+// Said at each start that cannot take the single-instance lock, followed by
+// the lock's path, the system's reason and kNoInstanceGuard.
+inline constexpr const char* kNoInstanceLock = "Zintra cannot take its single-instance lock ";
+inline constexpr const char* kNoInstanceGuard =
+    "Another copy of Zintra started meanwhile is not kept out: each copy keeps its own unsaved "
+    "document, and a later start offers it for recovery only once that copy has ended.";
 inline constexpr const char* kUnsavedSettings = "Zintra cannot save its settings in ";
 inline constexpr int32_t kFatalStartError = static_cast<int32_t>(0x80040001);
 inline constexpr const char* kFatalStartText =

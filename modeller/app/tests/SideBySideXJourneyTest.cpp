@@ -1,0 +1,283 @@
+// Starts of the program beside one another, each a process of its own on an
+// X server of its own: where the single-instance lock cannot be taken (a
+// folder stands at its name) two programs run side by side, and a later
+// start offers the copy of whichever was killed, never the running one's;
+// where it can, the second start's box takes the keyboard from the first
+// start's window.
+#include "KeptScreen.h"
+#include "ReturningUser.h"
+
+#include <com/testing/RequireTool.h>
+#include <com/testing/TempDir.h>
+#include <win/testing/XSession.h>
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using win::testing::WaitFor;
+using win::testing::XSession;
+
+// Debian's free test models (assimp-testmodels): a cube, imported unsaved.
+const char* const kCube = "/usr/share/assimp/models/X/test_cube_text.x";
+
+// The objects of a working copy, by their rows.
+int ObjectCount(const std::string& file) {
+    int count = -1;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Mesh", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+class SideBySideXJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "side_by_side_journey_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"})
+            REQUIRE_TOOL(tool);
+        journey::WriteReturningUserSettings(dir.file("config"));
+        ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
+        temp = fs::path(x.Environment().value("XDG_CACHE_HOME").toStdString()) /
+               ("zintra-" + std::to_string(::getuid()));
+    }
+    void TearDown() override {
+        for (auto& p : started) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+
+    // A start of the build's program in the session, its output merged.
+    QProcess& Start(const QStringList& args = {}) {
+        started.push_back(std::make_unique<QProcess>());
+        QProcess& p = *started.back();
+        p.setProcessEnvironment(x.Environment());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QString::fromStdString(std::string(ZINTRA_BIN_DIR) + "/zintra"), args);
+        EXPECT_TRUE(p.waitForStarted(10000));
+        return p;
+    }
+    static QString Pid(QProcess& p) { return QString::number(p.processId()); }
+    // A message box of `p` (the splash window bears the program's name too,
+    // but is no dialog); empty when none shows.
+    QString Box(QProcess& p) {
+        for (const QByteArray& id :
+             x.Tool({"search", "--all", "--pid", Pid(p), "--name", "^Zintra$"})
+                 .trimmed()
+                 .split('\n'))
+            if (!id.isEmpty() &&
+                x.Run("xprop", {"-id", QString::fromLatin1(id), "_NET_WM_WINDOW_TYPE"})
+                    .contains("DIALOG"))
+                return QString::fromLatin1(id);
+        return {};
+    }
+    bool MainWindowShows(QProcess& p) {
+        return !x.Tool({"search", "--all", "--pid", Pid(p), "--name", "^Zintra - "})
+                    .trimmed()
+                    .isEmpty();
+    }
+    // The boxes of `p`'s start answered in turn by `keys` (the last one for
+    // any further box), until its main window shows and its start has come
+    // through (its flag back at 1: a start meanwhile would rightly take it
+    // for one that failed): how many boxes it showed, -1 when it never came.
+    int AnswerUntilTheWindowShows(QProcess& p, const QStringList& keys) {
+        std::set<QString> seen;
+        const bool shown = WaitFor(
+            [&] {
+                p.waitForFinished(50);
+                if (p.state() != QProcess::Running) return false;
+                if (const QString box = Box(p); !box.isEmpty()) {
+                    seen.insert(box);
+                    x.Tool({"windowactivate", box});
+                    x.Keys({keys[std::min<int>(int(seen.size()), int(keys.size())) - 1]});
+                    return false;
+                }
+                return MainWindowShows(p) && Setting("LoadComplete") == "1";
+            },
+            90);
+        return shown ? int(seen.size()) : -1;
+    }
+    // A setting of the section "Application" as stored now.
+    std::string Setting(const std::string& key) {
+        std::ifstream in(dir.file("config") + "/zintra/registry/HKEY_CURRENT_USER.ini");
+        const std::string wanted = "\\Application\\" + key + "=";
+        for (std::string line; std::getline(in, line);)
+            if (const size_t at = line.find(wanted); at != std::string::npos)
+                return line.substr(at + wanted.size());
+        return {};
+    }
+    // The working copy whose owner record names `p`, "" when none does.
+    std::string CopyOf(QProcess& p) {
+        for (const auto& entry : fs::directory_iterator(temp)) {
+            const std::string name = entry.path().string();
+            if (!name.ends_with(".tmp-owner")) continue;
+            std::ifstream in(name);
+            std::string word;
+            in >> word;
+            if (word == "pid=" + Pid(p).toStdString())
+                return name.substr(0, name.size() - std::string("-owner").size());
+        }
+        return {};
+    }
+    std::string Said(QProcess& p) { return p.readAll().toStdString(); }
+
+    com::testing::TempDir dir;
+    XSession x{dir.file("")};  // stopped before the folder goes
+    fs::path temp;
+    std::vector<std::unique_ptr<QProcess>> started;
+};
+
+// A on the imported cube and B on a new scene, side by side without the
+// lock, each warned that nothing keeps the other out; one killed. The next
+// start warns, offers that one's copy alone, and takes it up: the cube when
+// A was killed, the empty scene when B was; the running one's copy stays.
+TEST_F(SideBySideXJourney, WithoutTheLockTheKilledProgramsCopyAloneIsOffered) {
+    REQUIRE_OUTSIDE(fs::exists(kCube), "assimp-testmodels");
+    const std::string cube = dir.file("cube.x");
+    fs::copy_file(kCube, cube);
+    fs::create_directories(temp / "zintra.lock");
+    fs::permissions(temp, fs::perms::owner_all, fs::perm_options::replace);
+    for (const bool killA : {true, false}) {
+        SCOPED_TRACE(killA ? "A killed" : "B killed");
+        QProcess& a = Start({QString::fromStdString(cube)});
+        ASSERT_GE(AnswerUntilTheWindowShows(a, {"Return"}), 1)
+            << Said(a) << journey::KeepScreen(x.Shot(), "side-by-side");
+        const std::string copyA = CopyOf(a);
+        ASSERT_FALSE(copyA.empty());
+        ASSERT_TRUE(WaitFor([&] { return ObjectCount(copyA) > 0; }, 60));
+        QProcess& b = Start();
+        // The warning alone: no question about A's copy.
+        ASSERT_EQ(AnswerUntilTheWindowShows(b, {"Return"}), 1)
+            << Said(b) << journey::KeepScreen(x.Shot(), "side-by-side");
+        const std::string said = Said(b);
+        EXPECT_NE(said.find("zintra.lock cannot be taken"), std::string::npos) << said;
+        const std::string copyB = CopyOf(b);
+        ASSERT_FALSE(copyB.empty());
+        EXPECT_TRUE(fs::exists(copyA));
+
+        QProcess& killed = killA ? a : b;
+        QProcess& lives = killA ? b : a;
+        const std::string dead = killA ? copyA : copyB, live = killA ? copyB : copyA;
+        const int objects = ObjectCount(dead);
+        ::kill(pid_t(killed.processId()), SIGKILL);
+        ASSERT_TRUE(killed.waitForFinished(30000));
+
+        // The warning, then one question, answered Yes.
+        QProcess& c = Start();
+        ASSERT_EQ(AnswerUntilTheWindowShows(c, {"Return", "y"}), 2)
+            << Said(c) << journey::KeepScreen(x.Shot(), "side-by-side");
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return !x.Tool({"search", "--all", "--pid", Pid(c), "--name",
+                                "^Zintra - Recovered Scene$"})
+                            .trimmed()
+                            .isEmpty();
+            },
+            10))
+            << journey::KeepScreen(x.Shot(), "side-by-side");
+        const std::string copyC = CopyOf(c);
+        ASSERT_FALSE(copyC.empty());
+        EXPECT_EQ(ObjectCount(copyC), objects);
+        EXPECT_EQ(objects > 0, killA);
+        EXPECT_FALSE(fs::exists(dead));
+        EXPECT_TRUE(fs::exists(live));
+        EXPECT_EQ(lives.state(), QProcess::Running);
+        if (killA) {
+            // B, unchanged, closes as it should and deletes its own copy
+            // alone.
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    for (const QByteArray& id :
+                         x.Tool({"search", "--all", "--pid", Pid(b), "--name", "^Zintra - "})
+                             .trimmed()
+                             .split('\n'))
+                        if (!id.isEmpty()) x.CloseWindow(QString::fromLatin1(id));
+                    return b.waitForFinished(1000);
+                },
+                60))
+                << Said(b);
+            EXPECT_FALSE(fs::exists(copyB));
+            EXPECT_TRUE(fs::exists(copyC));
+        }
+        for (QProcess* p : {&lives, &c}) {
+            p->kill();
+            p->waitForFinished(30000);
+        }
+        for (const auto& entry : fs::directory_iterator(temp))
+            if (entry.path().filename().string().starts_with("~RecoverZTR"))
+                fs::remove(entry.path());
+    }
+}
+
+// The second start's "already running" box takes the keyboard back from the
+// first start's Tip of the Day, which takes it as it maps after the box (as
+// it does here once activated): Return answers the box, and the Tip stays.
+TEST_F(SideBySideXJourney, TheAlreadyRunningBoxHasTheKeyboard) {
+    const std::string ini = dir.file("config") + "/zintra/registry/HKEY_CURRENT_USER.ini";
+    std::string settings;
+    {
+        std::ifstream in(ini);
+        settings.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    settings.replace(settings.find("TipOfTheDay=0"), 13, "TipOfTheDay=1");
+    std::ofstream(ini) << settings;
+    QProcess& a = Start();
+    const auto tip = [&] {
+        return x.Tool({"search", "--all", "--pid", Pid(a), "--name", "^Tip of the Day$"}).trimmed();
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            // A first start's help box, where no program shows the page.
+            if (const QString box = Box(a); !box.isEmpty())
+                x.Tool({"windowactivate", box}), x.Keys({"Return"});
+            return !tip().isEmpty();
+        },
+        90))
+        << Said(a) << journey::KeepScreen(x.Shot(), "already-running");
+    QProcess& b = Start();
+    QString box;
+    ASSERT_TRUE(WaitFor([&] { return !(box = Box(b)).isEmpty(); }, 60))
+        << Said(b) << journey::KeepScreen(x.Shot(), "already-running");
+    // Until the Tip has it, then back to the box.
+    x.Tool({"windowactivate", "--sync", QString::fromLatin1(tip())});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return x.Tool({"getactivewindow", "getwindowpid"}).trimmed() == Pid(b).toLatin1();
+        },
+        30))
+        << "the keyboard stays with " << x.ActiveTitle().toStdString() << " "
+        << journey::KeepScreen(x.Shot(), "already-running");
+    x.Keys({"Return"});
+    EXPECT_TRUE(b.waitForFinished(30000)) << journey::KeepScreen(x.Shot(), "already-running");
+    // A search while the box's windows go may fail: it is asked again.
+    EXPECT_TRUE(WaitFor([&] { return !tip().isEmpty(); }, 10))
+        << journey::KeepScreen(x.Shot(), "already-running");
+}
+
+}  // namespace
