@@ -77,12 +77,14 @@ public:
             known_[resource] = ::getrlimit(__rlimit_resource(resource), &limits_[resource]) == 0;
     }
 
-    // The first limit whose hard value is lower now, in words; "" for none.
+    // Why the library is refused for the first limit whose hard value is
+    // lower now; "" for none.
     std::string Lowered() const {
         for (int resource = 0; resource < RLIM_NLIMITS; ++resource) {
             struct rlimit now {};
             if (!known_[resource] || ::getrlimit(__rlimit_resource(resource), &now) != 0) continue;
-            if (now.rlim_max < limits_[resource].rlim_max) return com::limits::LimitWords(resource);
+            if (now.rlim_max < limits_[resource].rlim_max)
+                return com::limits::LoweredLimit(resource);
         }
         return {};
     }
@@ -95,8 +97,7 @@ private:
 // A library that lowered a hard limit is refused: nothing more of it runs.
 void AnswerIfALimitIsLowered(const HardLimits& before) {
     const std::string lowered = before.Lowered();
-    if (!lowered.empty())
-        Answer("!the library lowers the program's " + lowered + ", which cannot be raised again");
+    if (!lowered.empty()) Answer("!" + lowered);
 }
 
 }  // namespace
