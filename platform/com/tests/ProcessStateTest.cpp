@@ -327,14 +327,14 @@ TEST(ForkedCopies, AChildMadeByVforkThatCallsExitRunsNoFinaliser) {
         std::atexit([] {
             finaliserRan = true;
             delete kept;
-            kept = nullptr;
         });
         com::ClassRegistry registry;
         std::string error;
         registry.LoadLibrary(library, &error, "ZintraOperation6.Vforks");
-        // Used as the program goes on: a finaliser that ran would have freed it.
-        const bool whole = !finaliserRan && kept && *kept == std::string(64, 'k');
-        ::_exit(whole ? 0 : 3);
+        // Used as the program goes on: a finaliser that ran has freed it,
+        // which the sanitizer build reports.
+        const bool intact = *kept == std::string(64, 'k');
+        ::_exit(intact && !finaliserRan ? 0 : 3);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(program, &status, 0), program);
