@@ -117,15 +117,25 @@ PluginDiscovery DiscoverPlugins(const std::string& folder) {
             skip(std::move(reason));
             continue;
         }
+        // One that lowers a hard limit here, where its trial did not, is
+        // left out at the later starts before it runs.
+        auto refuse = [&](std::string reason) {
+            scene::KeepRefusal(paths[i], reason, ZINTRA_PLUGIN_ABI_SYMBOL, kPluginQuestions);
+            skip(std::move(reason));
+        };
         std::string refused;
         auto failed = Kept(paths[i], &refused, [&] { p.Caption = plugin->GetName(); });
-        if (!refused.empty() || failed) {
-            skip(refused.empty() ? "GetName failed: " + *failed : refused);
+        if (!refused.empty()) {
+            refuse(std::move(refused));
+            continue;
+        }
+        if (failed) {
+            skip("GetName failed: " + *failed);
             continue;
         }
         Kept(paths[i], &refused, [&] { p.Author = plugin->GetAuthor(); });
         if (!refused.empty()) {
-            skip(std::move(refused));
+            refuse(std::move(refused));
             continue;
         }
         p.Enabled =

@@ -177,14 +177,28 @@ void PassedDamage(const std::string& path, const std::string& stamp) {
     Damage().Keep(path, stamp, {});
 }
 
+// What a verdict names its trial asked: one made without the questions
+// holds for no trial that asks them.
+std::string Asked(const char* abiSymbol, const char* questions) {
+    return abiSymbol ? std::string(abiSymbol) + (questions ? std::string("+") + questions : "")
+                     : "";
+}
+
+void KeepRefusal(const std::string& path, const std::string& reason, const char* abiSymbol,
+                 LibraryVerdicts* verdicts, const char* questions) {
+    const std::optional<std::string> stamp = Stamp(path);
+    if (!verdicts || !stamp || reason.empty()) return;
+    LibraryCheck refused;
+    refused.Reason = reason;
+    const std::string asked = Asked(abiSymbol, questions);
+    verdicts->Keep(path, Record(*stamp, abiSymbol ? asked.c_str() : nullptr, refused));
+}
+
 std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
                                          const char* abiSymbol, LibraryVerdicts* verdicts,
                                          const char* questions) {
-    // A verdict names what its trial asked: one made without the questions
-    // holds for no trial that asks them.
     if (!abiSymbol) questions = nullptr;
-    const std::string askedText =
-        abiSymbol ? std::string(abiSymbol) + (questions ? std::string("+") + questions : "") : "";
+    const std::string askedText = Asked(abiSymbol, questions);
     const char* asked = abiSymbol ? askedText.c_str() : nullptr;
     std::vector<LibraryCheck> checks(paths.size());
     std::vector<std::optional<std::string>> stamps(paths.size());

@@ -180,6 +180,11 @@ ProbeScan::~ProbeScan() {
     Verdicts().EndScan();
 }
 
+void KeepRefusal(const std::string& path, const std::string& reason, const char* symbol,
+                 const char* questions) {
+    com::KeepRefusal(path, reason, symbol, &Verdicts(), questions);
+}
+
 void TellLeftOut(const std::string& path, const std::string& reason) {
     static std::mutex mutex;
     static std::set<std::string> told;

@@ -51,6 +51,13 @@ std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
                                          LibraryVerdicts* verdicts = nullptr,
                                          const char* questions = nullptr);
 
+// Keeps `reason` in `verdicts` as the verdict on the library at `path`, as
+// CheckLibraries asked with `abiSymbol` and `questions`, for a library the
+// program refused itself (a call into it lowered a hard limit, which no
+// trial saw): later checks leave this content of the file out.
+void KeepRefusal(const std::string& path, const std::string& reason, const char* abiSymbol,
+                 LibraryVerdicts* verdicts, const char* questions = nullptr);
+
 // How many libraries this process has tried so far.
 uint64_t LibraryTrials();
 

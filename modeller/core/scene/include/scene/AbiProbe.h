@@ -56,6 +56,12 @@ public:
     ProbeScan& operator=(const ProbeScan&) = delete;
 };
 
+// Keeps `reason` as the verdict on the plug-in file at `path`, probed with
+// `symbol` and `questions`, for one the host refused itself: later starts
+// leave it out without loading it (com::KeepRefusal).
+void KeepRefusal(const std::string& path, const std::string& reason, const char* symbol,
+                 const char* questions = nullptr);
+
 // Says on stderr that the plug-in file at `path` is left out and why, once
 // per file and process however often its folder is scanned.
 void TellLeftOut(const std::string& path, const std::string& reason);
