@@ -151,6 +151,13 @@ void FailWritesPastFileSizeLimit() {
     ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
+std::string LibraryOf(const Object& object) {
+    const void* table = *reinterpret_cast<const void* const*>(&object);
+    Dl_info info{};
+    if (::dladdr(table, &info) == 0 || !info.dli_fname) return {};
+    return info.dli_fname;
+}
+
 KeptProcessState::KeptProcessState(std::string file) : file_(std::move(file)) {
     umask_ = ReadUmask();
     for (std::string& name : KeptNames()) {

@@ -342,4 +342,21 @@ TEST(ForkedCopies, AChildMadeByVforkThatCallsExitRunsNoFinaliser) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a finaliser ran in the child";
 }
 
+// The keeper of a call into an object is named for the library that holds
+// its class, whichever registry made it; the program's own classes are not
+// a plug-in's.
+TEST(KeptProcessState, AnObjectsLibraryIsTheFileThatHoldsItsClass) {
+    com::testing::TempDir dir("com_library_of");
+    const std::string library = dir.file("Bend.so");
+    fs::copy_file(fs::path(ZCOM_TEST_PLUGIN_DIR) / "com_test_plugin.so", library);
+    com::ClassRegistry registry;
+    std::string error;
+    ASSERT_TRUE(registry.LoadLibrary(library, &error)) << error;
+    const com::Ref<com::Object> made = registry.Create("ZintraTest.Bend");
+    EXPECT_EQ(fs::weakly_canonical(com::LibraryOf(*made)), fs::weakly_canonical(library));
+    struct Own : com::Object {};
+    const com::Ref<com::Object> own(new Own);
+    EXPECT_NE(com::LibraryOf(*own), library);
+}
+
 }  // namespace

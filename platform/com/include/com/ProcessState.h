@@ -29,6 +29,13 @@ void EndForkedCopiesAtExit();
 // this one starts, however it is started (QProcess, the desktop's opener).
 void FailWritesPastFileSizeLimit();
 
+class Object;
+
+// The file of the loaded library that holds the class of `object` (its table
+// of virtual functions), for the keeper of a call into it; "" when none is
+// found.
+std::string LibraryOf(const Object& object);
+
 // While one lives, the process's resource limits, its signal handling, the
 // calling thread's signal mask, the working folder, the file creation mask
 // and the environment variables that lead to the user's settings and data
