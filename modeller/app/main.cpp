@@ -21,7 +21,6 @@
 
 #include <QApplication>
 
-#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -29,8 +28,9 @@
 
 int main(int argc, char** argv) {
     // A write past the limit on file size fails with its reason, which the
-    // program reports, instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // program reports, instead of ending the program; the programs it starts
+    // meet the limit as they would by default.
+    com::FailWritesPastFileSizeLimit();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::cout << "Usage: zintra [FILE]\n"

@@ -290,4 +290,32 @@ TEST_F(PlugInChildrenJourneyTest, APlugInThatLowersALimitLeavesTheProgramsOwn) {
     ASSERT_TRUE(Close()) << output;
 }
 
+// A plug-in whose GetName lowers the hard limit on file size, which the
+// program could not raise again, is found in its trial: the program starts
+// with its own limit, the plug-in left out and named.
+TEST_F(PlugInChildrenJourneyTest, APlugInThatLowersAHardLimitInGetNameIsLeftOutAndNamed) {
+    MakeProgramFolder("", "");
+    const std::string file = plugins + "/KeepsHardFileSizeName.so";
+    fs::copy_file(std::string(ZSCRIPTING_TEST_PLUGINS) + "/KeepsHardFileSizeName.so", file);
+    ASSERT_TRUE(x.StartProgram(program, ""));
+    ASSERT_TRUE(MainWindowShows()) << "no main window; the program said:\n" << output;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Listen();
+            return output.find("the plug-in " + file + " is left out") != std::string::npos ||
+                   !x.ProgramRuns();
+        },
+        30))
+        << output;
+    EXPECT_NE(output.find("zintra: the plug-in " + file +
+                          " is left out: the library lowers the program's limit on file size, "
+                          "which cannot be raised again\n"),
+              std::string::npos)
+        << output;
+    std::ifstream limits("/proc/" + std::to_string(ProgramPid()) + "/limits");
+    std::string text((std::istreambuf_iterator<char>(limits)), {});
+    EXPECT_EQ(text.find("Max file size             65536 "), std::string::npos) << text;
+    ASSERT_TRUE(Close()) << output;
+}
+
 }  // namespace

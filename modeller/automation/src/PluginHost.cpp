@@ -19,6 +19,9 @@ namespace Zintra6 {
 
 namespace {
 
+// The checker's questions for outside plug-ins (trial/PluginQuestions.cpp).
+constexpr const char* kPluginQuestions = "zintra_plugin_questions.so";
+
 // A name that could stand for a path never reaches the class registry.
 bool IsPlainName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos &&
@@ -47,6 +50,18 @@ std::optional<std::string> Guard(F&& call) {
     } catch (...) {
         return Reason(std::current_exception());
     }
+}
+
+// The same, keeping the program's state around the call as around the
+// library's entry; `refused` says why the plug-in is refused, as its trial
+// would refuse it, when the call lowered a hard limit.
+template <class F>
+std::optional<std::string> Kept(const std::string& file, std::string* refused, F&& call) {
+    return Guard([&] {
+        com::KeptProcessState kept(file);
+        call();
+        *refused = kept.Refusal();
+    });
 }
 
 // Loads one probed library and makes its plug-in; the reason it cannot give
@@ -85,8 +100,9 @@ PluginDiscovery DiscoverPlugins(const std::string& folder) {
     std::vector<std::string> paths;
     for (const auto& file : files) paths.push_back(win::JoinPath(folder, file));
     // Tried side by side first: libraries that hang cost one time limit.
+    // Each is asked in its trial what the listing below asks it.
     const std::vector<scene::AbiProbe> probes =
-        scene::AbiProbe::All(paths, ZINTRA_PLUGIN_ABI_SYMBOL);
+        scene::AbiProbe::All(paths, ZINTRA_PLUGIN_ABI_SYMBOL, kPluginQuestions);
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
         PluginListing p;
@@ -101,11 +117,27 @@ PluginDiscovery DiscoverPlugins(const std::string& folder) {
             skip(std::move(reason));
             continue;
         }
-        if (auto failed = Guard([&] { p.Caption = plugin->GetName(); })) {
+        // One that lowers a hard limit here, where its trial did not, is
+        // left out at the later starts before it runs.
+        auto refuse = [&](std::string reason) {
+            scene::KeepRefusal(paths[i], reason, ZINTRA_PLUGIN_ABI_SYMBOL, kPluginQuestions);
+            skip(std::move(reason));
+        };
+        std::string refused;
+        auto failed = Kept(paths[i], &refused, [&] { p.Caption = plugin->GetName(); });
+        if (!refused.empty()) {
+            refuse(std::move(refused));
+            continue;
+        }
+        if (failed) {
             skip("GetName failed: " + *failed);
             continue;
         }
-        Guard([&] { p.Author = plugin->GetAuthor(); });
+        Kept(paths[i], &refused, [&] { p.Author = plugin->GetAuthor(); });
+        if (!refused.empty()) {
+            refuse(std::move(refused));
+            continue;
+        }
         p.Enabled =
             win::GetSetting(util::kSettingsApp, p.Name, kPluginSetting, "Enabled") == "Enabled";
         found.Plugins.push_back(std::move(p));
@@ -131,10 +163,10 @@ std::optional<std::string> RunPlugin(Plugin& plugin, com::Ref<ZintraApplication>
     std::optional<std::string> failed;
     {
         UserRun run;
-        failed = Guard([&] {
-            com::KeptProcessState kept(win::JoinPath(PluginsFolder(), key + ".so"));
-            plugin.Main(application, text, singles, longs);
-        });
+        std::string refused;
+        failed = Kept(win::JoinPath(PluginsFolder(), key + ".so"), &refused,
+                      [&] { plugin.Main(application, text, singles, longs); });
+        if (!failed && !refused.empty()) failed = std::move(refused);
     }
     if (!failed && scene) modDataBase::SetExtendedAttributes(*scene, key, text, singles, longs);
     return failed;

@@ -177,8 +177,29 @@ void PassedDamage(const std::string& path, const std::string& stamp) {
     Damage().Keep(path, stamp, {});
 }
 
+// What a verdict names its trial asked: one made without the questions
+// holds for no trial that asks them.
+std::string Asked(const char* abiSymbol, const char* questions) {
+    return abiSymbol ? std::string(abiSymbol) + (questions ? std::string("+") + questions : "")
+                     : "";
+}
+
+void KeepRefusal(const std::string& path, const std::string& reason, const char* abiSymbol,
+                 LibraryVerdicts* verdicts, const char* questions) {
+    const std::optional<std::string> stamp = Stamp(path);
+    if (!verdicts || !stamp || reason.empty()) return;
+    LibraryCheck refused;
+    refused.Reason = reason;
+    const std::string asked = Asked(abiSymbol, questions);
+    verdicts->Keep(path, Record(*stamp, abiSymbol ? asked.c_str() : nullptr, refused));
+}
+
 std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
-                                         const char* abiSymbol, LibraryVerdicts* verdicts) {
+                                         const char* abiSymbol, LibraryVerdicts* verdicts,
+                                         const char* questions) {
+    if (!abiSymbol) questions = nullptr;
+    const std::string askedText = Asked(abiSymbol, questions);
+    const char* asked = abiSymbol ? askedText.c_str() : nullptr;
     std::vector<LibraryCheck> checks(paths.size());
     std::vector<std::optional<std::string>> stamps(paths.size());
     std::vector<bool> hungBefore(paths.size());
@@ -186,7 +207,7 @@ std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
     // good file queued behind many that hang waits at most one start.
     std::vector<size_t> never, once;
     auto keep = [&](size_t i) {
-        const std::string record = Record(*stamps[i], abiSymbol, checks[i]);
+        const std::string record = Record(*stamps[i], asked, checks[i]);
         if (verdicts && verdicts->Find(paths[i]) != record) verdicts->Keep(paths[i], record);
     };
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -198,7 +219,7 @@ std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
                 keep(i);
                 continue;
             }
-            const std::string key = *stamp + "\t" + (abiSymbol ? abiSymbol : "");
+            const std::string key = *stamp + "\t" + (asked ? asked : "");
             if (auto here = Hung().Find({verdicts, path}, key)) {
                 checks[i] = *here;
                 continue;
@@ -208,7 +229,7 @@ std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
         // (or is that check's), which is not paid again.
         if (verdicts && stamp)
             if (auto kept = verdicts->Find(path))
-                if (auto known = Read(*kept, *stamp, abiSymbol)) {
+                if (auto known = Read(*kept, *stamp, asked)) {
                     hungBefore[i] = known->Reason == kHungOnce;
                     if (hungBefore[i]) {
                         once.push_back(i);
@@ -228,7 +249,7 @@ std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
     std::vector<size_t> untried = std::move(never);
     untried.insert(untried.end(), once.begin(), once.end());
     std::vector<TrialRequest> requests;
-    for (const size_t i : untried) requests.push_back({paths[i], abiSymbol});
+    for (const size_t i : untried) requests.push_back({paths[i], abiSymbol, questions});
     trials += requests.size();
     const std::vector<TrialOutcome> outcomes = RunTrials(requests, kLoadLimit);
     for (size_t n = 0; n < untried.size(); ++n) {
@@ -247,21 +268,20 @@ std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
             } else if (verdicts && !hungBefore[i] && tried) {
                 LibraryCheck once;
                 once.Reason = kHungOnce;
-                verdicts->Keep(paths[i], Record(*stamp, abiSymbol, once));
+                verdicts->Keep(paths[i], Record(*stamp, asked, once));
             }
-            Hung().Keep({verdicts, paths[i]}, *stamp + "\t" + (abiSymbol ? abiSymbol : ""),
-                        trial.check);
+            Hung().Keep({verdicts, paths[i]}, *stamp + "\t" + (asked ? asked : ""), trial.check);
         }
         if (verdicts && stamp && trial.lasting)
-            verdicts->Keep(paths[i], Record(*stamp, abiSymbol, trial.check));
+            verdicts->Keep(paths[i], Record(*stamp, asked, trial.check));
         checks[i] = std::move(trial.check);
     }
     return checks;
 }
 
-LibraryCheck CheckLibrary(const std::string& path, const char* abiSymbol,
-                          LibraryVerdicts* verdicts) {
-    return CheckLibraries({path}, abiSymbol, verdicts).front();
+LibraryCheck CheckLibrary(const std::string& path, const char* abiSymbol, LibraryVerdicts* verdicts,
+                          const char* questions) {
+    return CheckLibraries({path}, abiSymbol, verdicts, questions).front();
 }
 
 uint64_t LibraryTrials() {

@@ -72,13 +72,27 @@ std::vector<std::string> ClassRegistry::ProgIds() const {
 
 Ref<Object> ClassRegistry::Create(std::string_view progId) const {
     ClassFactory factory;
+    std::string library;
     {
         std::lock_guard lock(mutex_);
         auto it = classes_.find(Key(progId));
-        if (it != classes_.end()) factory = it->second.factory;
+        if (it != classes_.end()) {
+            factory = it->second.factory;
+            library = it->second.library;
+        }
     }
-    // The factory runs unlocked: it may create other classes.
-    Ref<Object> object = factory ? factory() : Nothing;
+    // The factory runs unlocked: it may create other classes. A library's
+    // runs in the keeper, as its entry did.
+    Ref<Object> object;
+    if (!factory) {
+    } else if (library.empty()) {
+        object = factory();
+    } else {
+        KeptProcessState kept(library);
+        object = factory();
+        if (std::string refused = kept.Refusal(); !refused.empty())
+            Raise(err::CannotCreateObject, std::string(progId), refused);
+    }
     if (!object) Raise(err::CannotCreateObject, std::string(progId));
     return object;
 }
@@ -148,6 +162,7 @@ bool ClassRegistry::LoadLibrary(const std::string& path, std::string* error,
         try {
             KeptProcessState kept(path);
             entry(*registered);
+            failed = kept.Refusal();
         } catch (const std::exception& e) {
             failed = std::string("registration failed: ") + e.what();
         } catch (...) {

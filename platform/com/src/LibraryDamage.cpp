@@ -291,6 +291,11 @@ std::string LibraryDamage(const std::string& path) {
         if (s.p_type == PT_DYNAMIC && s.p_filesz != 0) dynamicSegment = s;
     }
     if (needed > size) return cut(needed);
+    // The loader maps a segment's file bytes and clears the rest of its
+    // memory: more bytes than memory maps past where the segment ends.
+    for (const auto& s : loads)
+        if (s.p_filesz > s.p_memsz)
+            return Damaged("a segment holds more bytes of the file than it maps");
     if (loads.size() > kMostLoads)
         return Damaged("it names " + std::to_string(loads.size()) +
                        " loadable segments, more than a library has");

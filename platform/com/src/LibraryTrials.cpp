@@ -98,6 +98,14 @@ std::string Duration(std::chrono::milliseconds limit) {
 bool Start(const std::string& checker, const std::vector<const char*>& environment,
            const TrialRequest& request, std::chrono::milliseconds left, Running& r,
            std::string* why) {
+    std::string questions;
+    if (request.questions) {
+        questions = (std::filesystem::path(checker).parent_path() / request.questions).string();
+        if (::access(questions.c_str(), R_OK) != 0) {
+            *why = std::string("no ") + request.questions + " beside the program";
+            return false;
+        }
+    }
     int ends[2];
     if (!PipeClearOfStandard(ends)) {
         *why = Failed(errno);
@@ -107,6 +115,7 @@ bool Start(const std::string& checker, const std::vector<const char*>& environme
     std::vector<char*> argv{const_cast<char*>(checker.c_str()), const_cast<char*>(ms.c_str()),
                             const_cast<char*>(request.path.c_str())};
     if (request.symbol) argv.push_back(const_cast<char*>(request.symbol));
+    if (request.symbol && request.questions) argv.push_back(questions.data());
     argv.push_back(nullptr);
     const int spawned =
         SpawnInGroupOfItsOwn(argv, const_cast<char**>(environment.data()), -1, ends[1], 3, &r.pid);

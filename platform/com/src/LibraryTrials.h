@@ -13,6 +13,10 @@ namespace com {
 struct TrialRequest {
     std::string path;
     const char* symbol = nullptr;  // the int32_t to read, or none
+    // The file name of the library, beside the checker, whose questions the
+    // trial asks each object made (what the host asks as it lists them), or
+    // none.
+    const char* questions = nullptr;
 };
 
 struct TrialOutcome {

@@ -38,4 +38,12 @@ inline std::string LimitWords(int resource) {
     return "limit " + std::to_string(resource);
 }
 
+// Why a library that lowered the hard limit of `resource` is refused: a
+// process without the right to cannot raise it again, and the program would
+// keep it for the rest of its run.
+inline std::string LoweredLimit(int resource) {
+    return "the library lowers the program's " + LimitWords(resource) +
+           ", which cannot be raised again";
+}
+
 }  // namespace com::limits

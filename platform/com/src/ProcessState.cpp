@@ -1,5 +1,6 @@
 #include "com/ProcessState.h"
 
+#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -7,7 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+extern char** environ;
+
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "LimitNames.h"
@@ -17,24 +24,35 @@ namespace com {
 namespace {
 
 pid_t started = 0;
+// Set in a copy made by fork, in its own memory: a copy that shares the
+// program's memory (vfork) reads the program's 0 here.
+pid_t copied = 0;
 
-// Runs first among the copy's exit handlers, being the last registered: the
-// copy's own stdout is written when no thread the fork left behind holds it.
-// What other streams buffered was the program's and would be written twice.
-void EndCopy(int status, void*) {
-    if (::getpid() == started) return;
-    if (::ftrylockfile(stdout) == 0) {
+// A copy made by fork writes its own stdout when no thread the fork left
+// behind holds it. What other streams buffered was the program's and would
+// be written twice.
+[[noreturn]] void EndCopy(int status) {
+    if (::getpid() == copied && ::ftrylockfile(stdout) == 0) {
         ::fflush_unlocked(stdout);
         ::funlockfile(stdout);
     }
     ::_exit(status);
 }
 
+// Runs first among the copy's exit handlers, being the last registered: for
+// an exit that does not come through this library's exit below.
+void EndCopyAtExit(int status, void*) {
+    if (::getpid() != started) EndCopy(status);
+}
+
 // In the new copy, right after the fork: whatever the program and its
 // libraries registered before, this handler comes after them.
 void InCopy() {
-    ::on_exit(EndCopy, nullptr);
+    copied = ::getpid();
+    ::on_exit(EndCopyAtExit, nullptr);
 }
+
+void OnFileSize(int) {}
 
 using limits::LimitWords;
 
@@ -49,8 +67,49 @@ bool IsFolder(const struct stat& st, dev_t dev, ino_t ino) {
 }
 
 // Where the settings and the user's folders are found: a library that sets
-// one would send the rest of the run's settings elsewhere.
+// one would send the rest of the run's settings elsewhere. Every XDG_ one is
+// kept too (the data and cache folders, the runtime folder).
 constexpr const char* kKeptVariables[] = {"HOME", "XDG_CONFIG_HOME", "ZINTRA_CONFIG_DIR"};
+constexpr const char kKeptPrefix[] = "XDG_";
+
+// The names of the variables kept, the fixed ones first, then every XDG_ one
+// that is set now, in name order.
+std::vector<std::string> KeptNames() {
+    std::vector<std::string> names(std::begin(kKeptVariables), std::end(kKeptVariables));
+    std::vector<std::string> prefixed;
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, kKeptPrefix, sizeof kKeptPrefix - 1) == 0)
+            if (const char* equals = std::strchr(*e, '='))
+                prefixed.emplace_back(*e, size_t(equals - *e));
+    std::sort(prefixed.begin(), prefixed.end());
+    for (std::string& name : prefixed)
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    return names;
+}
+
+// The signals whose handling a process may set: not SIGKILL and SIGSTOP,
+// nor those the C library keeps for its threads (its sigaction refuses them).
+bool Settable(int signal) {
+    return signal != SIGKILL && signal != SIGSTOP;
+}
+
+// The C library adds its own return path to every handling it sets, which
+// a handling read before it was ever set lacks; a default or an ignored
+// signal has no flags or mask that count.
+constexpr int kLibraryRestorer = 0x04000000;
+
+bool SameAction(const struct sigaction& a, const struct sigaction& b) {
+    if (a.sa_handler != b.sa_handler) return false;
+    if (a.sa_handler == SIG_DFL || a.sa_handler == SIG_IGN) return true;
+    return (a.sa_flags & ~kLibraryRestorer) == (b.sa_flags & ~kLibraryRestorer) &&
+           SameMask(a.sa_mask, b.sa_mask);
+}
+
+std::string SignalWords(int signal) {
+    const char* name = ::sigabbrev_np(signal);
+    return "handling of " + (name ? "SIG" + std::string(name) : "signal " + std::to_string(signal));
+}
 
 std::optional<std::string> Variable(const char* name) {
     const char* value = ::getenv(name);
@@ -84,9 +143,30 @@ void EndForkedCopiesAtExit() {
     });
 }
 
+void FailWritesPastFileSizeLimit() {
+    struct sigaction action {};
+    action.sa_handler = OnFileSize;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
+std::string LibraryOf(const Object& object) {
+    const void* table = *reinterpret_cast<const void* const*>(&object);
+    Dl_info info{};
+    if (::dladdr(table, &info) == 0 || !info.dli_fname) return {};
+    return info.dli_fname;
+}
+
 KeptProcessState::KeptProcessState(std::string file) : file_(std::move(file)) {
     umask_ = ReadUmask();
-    for (const char* name : kKeptVariables) environment_.push_back(Variable(name));
+    for (std::string& name : KeptNames()) {
+        std::optional<std::string> value = Variable(name.c_str());
+        environment_.emplace_back(std::move(name), std::move(value));
+    }
+    for (int signal = 1; signal < NSIG; ++signal)
+        haveAction_[signal] =
+            Settable(signal) && ::sigaction(signal, nullptr, &actions_[signal]) == 0;
     for (int resource = 0; resource < RLIM_NLIMITS; ++resource)
         haveLimit_[resource] = ::getrlimit(__rlimit_resource(resource), &limits_[resource]) == 0;
     haveMask_ = ::pthread_sigmask(SIG_SETMASK, nullptr, &mask_) == 0;
@@ -127,12 +207,23 @@ std::vector<std::string> KeptProcessState::PutBack() {
         ::umask(umask_);
         changed.push_back("file creation mask");
     }
-    for (size_t i = 0; i < environment_.size(); ++i) {
-        const char* name = kKeptVariables[i];
-        const std::optional<std::string>& was = environment_[i];
-        if (Variable(name) == was) continue;
-        const bool back = was ? ::setenv(name, was->c_str(), 1) == 0 : ::unsetenv(name) == 0;
-        changed.push_back(std::string(name) + (back ? "" : " (not put back)"));
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction now {};
+        if (!haveAction_[signal] || ::sigaction(signal, nullptr, &now) != 0) continue;
+        if (SameAction(now, actions_[signal])) continue;
+        const bool back = ::sigaction(signal, &actions_[signal], nullptr) == 0;
+        changed.push_back(SignalWords(signal) + (back ? "" : " (not put back)"));
+    }
+    // A variable set meanwhile that was not there is taken away.
+    std::vector<std::pair<std::string, std::optional<std::string>>> kept = environment_;
+    for (std::string& name : KeptNames())
+        if (std::none_of(kept.begin(), kept.end(), [&](const auto& k) { return k.first == name; }))
+            kept.emplace_back(std::move(name), std::nullopt);
+    for (const auto& [name, was] : kept) {
+        if (Variable(name.c_str()) == was) continue;
+        const bool back =
+            was ? ::setenv(name.c_str(), was->c_str(), 1) == 0 : ::unsetenv(name.c_str()) == 0;
+        changed.push_back(name + (back ? "" : " (not put back)"));
     }
     if (folderFd_ >= 0) {
         struct stat here {
@@ -152,6 +243,15 @@ std::vector<std::string> KeptProcessState::PutBack() {
     return changed;
 }
 
+std::string KeptProcessState::Refusal() const {
+    for (int resource = 0; resource < RLIM_NLIMITS; ++resource) {
+        struct rlimit now {};
+        if (!haveLimit_[resource] || ::getrlimit(__rlimit_resource(resource), &now) != 0) continue;
+        if (now.rlim_max < limits_[resource].rlim_max) return limits::LoweredLimit(resource);
+    }
+    return {};
+}
+
 KeptProcessState::~KeptProcessState() {
     const std::vector<std::string> changed = PutBack();
     if (changed.empty()) return;
@@ -167,3 +267,19 @@ KeptProcessState::~KeptProcessState() {
 }
 
 }  // namespace com
+
+// The program's exit in place of the C library's, for every caller in the
+// process, as this library is found before it: a copy of the process ends at
+// once. Handlers registered after the program's start would run before any
+// handler of its own, and in a copy that shares the program's memory even
+// the C library's own part of exit (its streams, its list of handlers,
+// the thread's destructors) works on the program's.
+extern "C" [[noreturn]] void exit(int status) noexcept {
+    if (com::started != 0 && ::getpid() != com::started) com::EndCopy(status);
+    using Exit = void (*)(int);
+    static std::atomic<Exit> real{nullptr};
+    Exit next = real.load();
+    if (!next) real = next = reinterpret_cast<Exit>(::dlsym(RTLD_NEXT, "exit"));
+    if (next) next(status);
+    ::_exit(status);
+}

@@ -68,6 +68,17 @@ TEST(LibraryDamage, RelocationsDynamicSectionAndGotOutsideWritableSegmentsAreNam
          kDamaged + "its relocations are of a kind the loader does not read"},
         {"the GOT in the first page", [](Bytes& b) { b.SetValue(DT_PLTGOT, 0); },
          kDamaged + "its GOT lies outside the segments it maps writable"},
+        {"a data segment with more file bytes than memory",
+         [](Bytes& b) {
+             const auto segments = b.Segments();
+             for (size_t i = 0; i < segments.size(); ++i)
+                 if (segments[i].p_type == PT_LOAD && (segments[i].p_flags & PF_W)) {
+                     Elf64_Phdr s = segments[i];
+                     s.p_memsz = s.p_filesz - 8;
+                     b.SetSegment(i, s);
+                 }
+         },
+         kDamaged + "a segment holds more bytes of the file than it maps"},
         {"no end to the dynamic section", [](Bytes& b) { b.SetTag(DT_NULL, DT_DEBUG); },
          kDamaged + "its dynamic section has no end"},
         {"the dynamic section in the code",

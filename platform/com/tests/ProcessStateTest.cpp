@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QProcess>
+
+#include <cerrno>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -219,6 +223,7 @@ TEST(KeptProcessState, SaysWhatItCouldNotPutBack) {
         ::getrlimit(RLIMIT_NOFILE, &files);
         files.rlim_max = files.rlim_cur = files.rlim_cur - 1;
         if (::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(3);
+        said += kept.Refusal() + ";";
         for (const std::string& change : kept.PutBack()) said += change + ";";
         [[maybe_unused]] const ssize_t n = ::write(answer[1], said.data(), said.size());
         ::_exit(0);
@@ -232,7 +237,126 @@ TEST(KeptProcessState, SaysWhatItCouldNotPutBack) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(said, "limit on open files (not put back);");
+    EXPECT_EQ(said,
+              "the library lowers the program's limit on open files, which cannot be raised "
+              "again;limit on open files (not put back);");
+}
+
+// What a library sets of the signals' handling and of the XDG_ variables
+// (the data and cache folders, and one it adds) is put back and named; what
+// it set back as it was is not.
+TEST(KeptProcessState, SignalHandlingAndTheXdgFoldersArePutBack) {
+    struct sigaction term {
+    }, hup{};
+    ::sigaction(SIGTERM, nullptr, &term);
+    ::sigaction(SIGHUP, nullptr, &hup);
+    ::setenv("XDG_DATA_HOME", "/data/before", 1);
+    ::unsetenv("XDG_ZINTRA_TEST_ADDED");
+    std::vector<std::string> said;
+    {
+        com::KeptProcessState kept("handling.so");
+        ::signal(SIGTERM, SIG_IGN);
+        ::signal(SIGHUP, SIG_IGN);
+        ::sigaction(SIGHUP, &hup, nullptr);
+        ::setenv("XDG_DATA_HOME", "/plugin/data", 1);
+        ::setenv("XDG_ZINTRA_TEST_ADDED", "1", 1);
+        said = kept.PutBack();
+    }
+    struct sigaction termAfter {};
+    ::sigaction(SIGTERM, nullptr, &termAfter);
+    const char* data = ::getenv("XDG_DATA_HOME");
+    EXPECT_EQ(termAfter.sa_handler, term.sa_handler);
+    EXPECT_EQ(data ? std::string(data) : "(unset)", "/data/before");
+    EXPECT_EQ(::getenv("XDG_ZINTRA_TEST_ADDED"), nullptr);
+    EXPECT_EQ(said, (std::vector<std::string>{"handling of SIGTERM", "XDG_DATA_HOME",
+                                              "XDG_ZINTRA_TEST_ADDED"}));
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+// Set as a program sets it, the program starts: a write past the limit on
+// file size fails with its reason, and a child started through QProcess
+// meets the limit's signal as a program does by default.
+TEST(FileSizeSignal, AWritePastTheLimitFailsAndChildrenTakeTheDefault) {
+    struct sigaction before {};
+    ::sigaction(SIGXFSZ, nullptr, &before);
+    com::FailWritesPastFileSizeLimit();
+    QProcess child;
+    child.start("/bin/sh", {"-c", "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/self/status"});
+    ASSERT_TRUE(child.waitForFinished(10000));
+    const unsigned long long ignored =
+        child.readAllStandardOutput().trimmed().toULongLong(nullptr, 16);
+    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << std::hex << ignored;
+
+    com::testing::TempDir dir("com_fsize");
+    const std::string file = dir.file("past.bin");
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const rlimit size{16, RLIM_INFINITY};
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 || ::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(90);
+        const char bytes[32] = {};
+        if (::write(fd, bytes, sizeof bytes) != 16) ::_exit(91);
+        ::_exit(::write(fd, bytes, sizeof bytes) < 0 && errno == EFBIG ? 0 : 92);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ::sigaction(SIGXFSZ, &before, nullptr);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Stand for the program's finalisers, registered after its start: in a
+// child made by vfork, which shares the program's memory, they would free
+// and mark what the program goes on using.
+bool finaliserRan = false;
+std::string* kept = nullptr;
+
+// A plug-in whose entry makes a child by vfork that calls exit leaves the
+// program whole: the child ends with its status, and none of the program's
+// finalisers ran in its memory.
+TEST(ForkedCopies, AChildMadeByVforkThatCallsExitRunsNoFinaliser) {
+    com::testing::TempDir dir("com_vfork");
+    const std::string library = dir.file("Vforks.so");
+    fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_vforks_exits.so", library);
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        com::EndForkedCopiesAtExit();
+        kept = new std::string(64, 'k');
+        std::atexit([] {
+            finaliserRan = true;
+            delete kept;
+        });
+        com::ClassRegistry registry;
+        std::string error;
+        registry.LoadLibrary(library, &error, "ZintraOperation6.Vforks");
+        // Used as the program goes on: a finaliser that ran has freed it,
+        // which the sanitizer build reports.
+        const bool intact = *kept == std::string(64, 'k');
+        ::_exit(intact && !finaliserRan ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a finaliser ran in the child";
+}
+
+// The keeper of a call into an object is named for the library that holds
+// its class, whichever registry made it; the program's own classes are not
+// a plug-in's.
+TEST(KeptProcessState, AnObjectsLibraryIsTheFileThatHoldsItsClass) {
+    com::testing::TempDir dir("com_library_of");
+    const std::string library = dir.file("Bend.so");
+    fs::copy_file(fs::path(ZCOM_TEST_PLUGIN_DIR) / "com_test_plugin.so", library);
+    com::ClassRegistry registry;
+    std::string error;
+    ASSERT_TRUE(registry.LoadLibrary(library, &error)) << error;
+    const com::Ref<com::Object> made = registry.Create("ZintraTest.Bend");
+    EXPECT_EQ(fs::weakly_canonical(com::LibraryOf(*made)), fs::weakly_canonical(library));
+    struct Own : com::Object {};
+    const com::Ref<com::Object> own(new Own);
+    EXPECT_NE(com::LibraryOf(*own), library);
 }
 
 }  // namespace

@@ -52,19 +52,41 @@ void AnswerIfAProcessLivesOn() {
     Answer("+");
 }
 
+// The host's questions (CheckLibraries'), asked of one object.
+using Questions = void (*)(com::Object*);
+
 // What the program does next with each class the entry registered: it
 // makes an object, asks it for its interface and releases it. A library
 // whose relocations were skipped ends its process here (an object whose
-// class data the loader never filled).
-void TryClasses(const com::ClassRegistry& registered) {
-    registered.ForEachClass([](const std::string&, const com::ClassFactory& factory) {
+// class data the loader never filled). With the host's questions, each
+// object is asked them as the host's listing asks it.
+
+void TryClasses(const com::ClassRegistry& registered, Questions ask) {
+    registered.ForEachClass([ask](const std::string&, const com::ClassFactory& factory) {
         try {
             const com::Ref<com::Object> made = factory ? factory() : nullptr;
             // Kept, so that the cast is made: it has no other effect.
             [[maybe_unused]] const void* volatile cast = dynamic_cast<NoInterface*>(made.Get());
+            if (made && ask) ask(made.Get());
         } catch (...) {
         }
     });
+}
+
+// The host's questions, from a library of its own, loaded before any of the
+// tried library's code runs. Without them the trial would pass what the
+// host's listing may be harmed by: the library is left out, with the reason.
+Questions LoadQuestions(const char* questions) {
+    if (!questions) return nullptr;
+    void* handle = ::dlopen(questions, RTLD_NOW | RTLD_LOCAL);
+    const auto ask =
+        handle ? reinterpret_cast<Questions>(::dlsym(handle, "zintra_trial_questions")) : nullptr;
+    if (!ask) {
+        const char* text = ::dlerror();
+        Answer("!the checker cannot ask the library's objects: " +
+               std::string(text ? text : questions));
+    }
+    return ask;
 }
 
 // The hard limits the trial started with. A process without the right to
@@ -77,12 +99,14 @@ public:
             known_[resource] = ::getrlimit(__rlimit_resource(resource), &limits_[resource]) == 0;
     }
 
-    // The first limit whose hard value is lower now, in words; "" for none.
+    // Why the library is refused for the first limit whose hard value is
+    // lower now; "" for none.
     std::string Lowered() const {
         for (int resource = 0; resource < RLIM_NLIMITS; ++resource) {
             struct rlimit now {};
             if (!known_[resource] || ::getrlimit(__rlimit_resource(resource), &now) != 0) continue;
-            if (now.rlim_max < limits_[resource].rlim_max) return com::limits::LimitWords(resource);
+            if (now.rlim_max < limits_[resource].rlim_max)
+                return com::limits::LoweredLimit(resource);
         }
         return {};
     }
@@ -95,8 +119,7 @@ private:
 // A library that lowered a hard limit is refused: nothing more of it runs.
 void AnswerIfALimitIsLowered(const HardLimits& before) {
     const std::string lowered = before.Lowered();
-    if (!lowered.empty())
-        Answer("!the library lowers the program's " + lowered + ", which cannot be raised again");
+    if (!lowered.empty()) Answer("!" + lowered);
 }
 
 }  // namespace
@@ -115,8 +138,10 @@ void Tell(const std::string& text) {
     ::_exit(WriteAll(kAnswer, text) ? 0 : 2);
 }
 
-void Load(const char* path, const char* symbol, std::atomic<int>* unsentMark) {
+void Load(const char* path, const char* symbol, const char* questions,
+          std::atomic<int>* unsentMark) {
     unsent = unsentMark;
+    const Questions ask = LoadQuestions(questions);
     // Every descendant comes to this process when its own parent ends, so
     // that a helper started through a process that ended at once is seen.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -145,7 +170,7 @@ void Load(const char* path, const char* symbol, std::atomic<int>* unsentMark) {
             entry(recorded);
         } catch (...) {
         }
-        TryClasses(recorded);
+        TryClasses(recorded, ask);
     }
     AnswerIfAProcessLivesOn();
     AnswerIfALimitIsLowered(limits);

@@ -1,4 +1,4 @@
-// trylib LIMIT_MS PATH [SYMBOL]: tries one library in a process of its own
+// trylib LIMIT_MS PATH [SYMBOL [QUESTIONS]]: tries one library in a process of its own
 // and reports on descriptor 3 how that went (TrialReport.h). A program runs it
 // for each library of a folder that users fill before it loads the library
 // itself, since a damaged or hostile library can end, hang or harm the
@@ -97,9 +97,10 @@ int main(int argc, char** argv) {
     long ms = 0;
     const char* given = argc >= 3 ? argv[1] : "";
     const auto [end, ec] = std::from_chars(given, given + std::strlen(given), ms);
-    if (argc < 3 || argc > 4 || ec != std::errc() || *end || ms <= 0 ||
+    if (argc < 3 || argc > 5 || ec != std::errc() || *end || ms <= 0 ||
         ::fcntl(trylib::kAnswer, F_GETFD) < 0) {
-        std::fprintf(stderr, "usage: trylib LIMIT_MS PATH [SYMBOL] (reports on descriptor 3)\n");
+        std::fprintf(
+            stderr, "usage: trylib LIMIT_MS PATH [SYMBOL [QUESTIONS]] (reports on descriptor 3)\n");
         return 64;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
         if (::dup2(ends[1], trylib::kAnswer) < 0) ::_exit(2);
         ::close(ends[0]);
         ::close(ends[1]);
-        trylib::Load(argv[2], argc > 3 ? argv[3] : nullptr, unsent);
+        trylib::Load(argv[2], argc > 3 ? argv[3] : nullptr, argc > 4 ? argv[4] : nullptr, unsent);
     }
     ::setpgid(trial, trial);
     ::close(told[0]);

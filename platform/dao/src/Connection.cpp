@@ -2,8 +2,16 @@
 
 #include "dao/FileAccess.h"
 
+#include <com/MessageText.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -72,6 +80,51 @@ const char* Template(int32_t number) {
     return it == texts.end() ? "Reserved error." : it->second;
 }
 
+// The system's reason for a connection's last failed read or write: the
+// database file's own record of it where the connection's was cleared (a
+// failed commit rolls back).
+int SystemError(sqlite3* db) {
+    if (!db) return 0;
+    int error = sqlite3_system_errno(db);
+    if (error == 0 &&
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error) != SQLITE_OK)
+        error = 0;
+    return error;
+}
+
+// Which of the files of the database at `path` a write without a known
+// reason failed on for the limit on file size: one whose next pages (of 64
+// KiB at most) would pass it; "" for none.
+std::string PastFileSizeLimit(const std::string& path) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {};
+    for (const char* suffix : {"-wal", "-journal", ""}) {
+        struct stat st {};
+        const std::string file = path + suffix;
+        if (::stat(file.c_str(), &st) == 0 && rlim_t(st.st_size) + 65536 > limit.rlim_cur)
+            return file;
+    }
+    return {};
+}
+
+// What a disk error of a connection on `path` adds to its text: the file and
+// the system's reason where it is known (a write past the limit on file
+// size, say), as the caller knows no more of it than this text; "" for
+// nothing.
+std::string DiskErrorText(int error, int extended, const std::string& path) {
+    const bool write = extended == SQLITE_IOERR_WRITE || extended == SQLITE_IOERR_TRUNCATE ||
+                       extended == SQLITE_IOERR_FSYNC;
+    std::string file = path;
+    if (error == 0 && write)
+        if (std::string past = PastFileSizeLimit(path); !past.empty()) {
+            file = std::move(past);
+            error = EFBIG;
+        }
+    if (path.empty()) return {};
+    return com::DisplayPath(file) + (write ? " could not be written" : " could not be read") +
+           (error ? ": " + std::string(std::strerror(error)) : std::string()) + ".";
+}
+
 bool StartsWith(const std::string& s, const char* prefix) {
     return s.compare(0, std::strlen(prefix), prefix) == 0;
 }
@@ -94,6 +147,8 @@ void Raise(int32_t number, const char* source, const std::string& name) {
         text.replace(at, 1, name);
     else if (number == err::Reserved && !name.empty())
         text = name;
+    else if (number == err::DiskError && !name.empty())
+        text += " " + name;  // the file and the system's reason
     com::Raise(number, source, text);
 }
 
@@ -389,10 +444,13 @@ Connection::Connection(const std::string& path, bool create, bool readOnly)
     // A disk that fails is no missing or foreign file: the caller must not
     // take a good document for a damaged one.
     auto refuse = [&](int rc, int32_t otherwise) {
-        int primary = (db_ ? sqlite3_extended_errcode(db_) : rc) & 0xff;
+        const int extended = db_ ? sqlite3_extended_errcode(db_) : rc;
+        const int system = SystemError(db_);
+        int primary = extended & 0xff;
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        if (primary == SQLITE_IOERR) Raise(err::DiskError, "DAO.Workspace");
+        if (primary == SQLITE_IOERR)
+            Raise(err::DiskError, "DAO.Workspace", DiskErrorText(system, extended, path));
         if (primary == SQLITE_FULL) Raise(err::DiskFull, "DAO.Workspace");
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             Raise(err::FileInUse, "DAO.Workspace", path);
@@ -458,7 +516,7 @@ void Connection::Close() {
 }
 
 void Connection::RefuseWhenLost(const char* source) const {
-    if (lostError_) Raise(lostError_, source);
+    if (lostError_) Raise(lostError_, source, lostText_);
 }
 
 void Connection::Exec(const std::string& sql, const char* source) {
@@ -480,8 +538,12 @@ void Connection::UseCommitLog() {
 void Connection::Fail(int rc, const std::string& sql, const char* source) const {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "";
     int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
-    if (db_ && transactionDepth > 0 && sqlite3_get_autocommit(db_) && !lostError_)
+    const std::string diskText =
+        (ext & 0xff) == SQLITE_IOERR ? DiskErrorText(SystemError(db_), ext, path_) : "";
+    if (db_ && transactionDepth > 0 && sqlite3_get_autocommit(db_) && !lostError_) {
         lostError_ = (ext & 0xff) == SQLITE_FULL ? err::DiskFull : err::DiskError;
+        lostText_ = lostError_ == err::DiskError ? diskText : "";
+    }
     // Relation triggers raise "zdao:<number>:<table>".
     if (auto at = msg.find("zdao:"); at != std::string::npos) {
         int32_t number = std::atoi(msg.c_str() + at + 5);
@@ -508,7 +570,7 @@ void Connection::Fail(int rc, const std::string& sql, const char* source) const 
         case SQLITE_READONLY:
             Raise(err::ReadOnly, source);
         case SQLITE_IOERR:
-            Raise(err::DiskError, source);
+            Raise(err::DiskError, source, diskText);
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
             Raise(err::UnrecognizedFormat, source, path_);

@@ -251,7 +251,10 @@ public:
     // caller rolls back, so that the rest of the transaction's work is not
     // committed piece by piece.
     bool TransactionLost() const { return lostError_ != 0; }
-    void ClearLostTransaction() { lostError_ = 0; }
+    void ClearLostTransaction() {
+        lostError_ = 0;
+        lostText_.clear();
+    }
 
 private:
     friend class Stmt;
@@ -267,6 +270,7 @@ private:
 
     sqlite3* db_ = nullptr;
     mutable int32_t lostError_ = 0;
+    mutable std::string lostText_;  // its description, "" for the number's own
     std::string path_;
     std::unordered_map<std::string, Cached> cache_;
     std::map<std::string, std::unique_ptr<TableInfo>> tables_;

@@ -1,6 +1,11 @@
 // Every write path of the layer under a failing disk: whatever step fails,
 // the file opens afterwards with its last good content, and the failure
 // reaches the caller with the layer's disk numbers.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -326,6 +331,48 @@ TEST_F(DaoFaults, AWorkingCopyCommitsWithoutSyncsAndACrashLosesNoCommit) {
     // Closed, the working copy is one file again.
     EXPECT_FALSE(fs::exists(work + "-wal"));
     EXPECT_EQ(Dump(work), committed);
+}
+
+}  // namespace
+
+namespace {
+
+// A write past the limit on file size (a process whose limit was lowered)
+// fails with a disk error that names the file and the system's reason,
+// in the commit or at the next use of the connection that lost it: the
+// caller shows no more than this text.
+TEST_F(DaoFaults, AWritePastTheFileSizeLimitNamesTheFileAndWhy) {
+    const std::string path = MakeDocument("limited.zdb", 1);
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        std::string said = "no error";
+        try {
+            auto db = ws_->OpenDatabase(path);
+            const rlimit size{128 * 1024, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            db->BeginTrans();
+            for (int i = 0; i < 8; ++i) InsertRow(db, i, 64 * 1024);
+            db->CommitTrans();
+        } catch (const com::Error& e) {
+            said = std::to_string(e.Number()) + " " + e.Description();
+        }
+        [[maybe_unused]] const ssize_t n = ::write(answer[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    std::string said;
+    char buffer[1024];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+    ::close(answer[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(said.rfind("3043 Disk or network error. ", 0), 0u) << said;
+    EXPECT_NE(said.find(path), std::string::npos) << said;
+    EXPECT_NE(said.find(" could not be written: File too large."), std::string::npos) << said;
 }
 
 }  // namespace

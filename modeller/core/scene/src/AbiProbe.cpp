@@ -157,9 +157,10 @@ AbiProbe::AbiProbe(const std::string& path, const char* symbol)
 
 AbiProbe::AbiProbe(com::LibraryCheck check) : abi_(check.Abi), reason_(std::move(check.Reason)) {}
 
-std::vector<AbiProbe> AbiProbe::All(const std::vector<std::string>& paths, const char* symbol) {
+std::vector<AbiProbe> AbiProbe::All(const std::vector<std::string>& paths, const char* symbol,
+                                    const char* questions) {
     std::vector<AbiProbe> probes;
-    for (auto& check : com::CheckLibraries(paths, symbol, &Verdicts()))
+    for (auto& check : com::CheckLibraries(paths, symbol, &Verdicts(), questions))
         probes.push_back(AbiProbe(std::move(check)));
     return probes;
 }
@@ -177,6 +178,11 @@ ProbeScan::ProbeScan() {
 
 ProbeScan::~ProbeScan() {
     Verdicts().EndScan();
+}
+
+void KeepRefusal(const std::string& path, const std::string& reason, const char* symbol,
+                 const char* questions) {
+    com::KeepRefusal(path, reason, symbol, &Verdicts(), questions);
 }
 
 void TellLeftOut(const std::string& path, const std::string& reason) {

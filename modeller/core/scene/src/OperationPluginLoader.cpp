@@ -29,7 +29,7 @@ bool IsEnabled(const std::string& name) {
 
 // Picture and the image list's key; the default picture when the call fails.
 void TakePicture(Operation& op, OperationEntry& entry) {
-    if (auto picture = Guarded([&] { return op.GetButtonPicture(); })) {
+    if (auto picture = GuardedIn(op, [&] { return op.GetButtonPicture(); })) {
         entry.Picture = std::move(*picture);
         entry.PictureKey = entry.Name;
     } else {
@@ -103,18 +103,18 @@ PaletteScan OperationPluginLoader::ScanPalette() const {
         OperationEntry entry;
         entry.Name = name;
         TakePicture(*op, entry);
-        entry.Description = Guarded([&] { return op->GetDescription(); }).value_or("");
+        entry.Description = GuardedIn(*op, [&] { return op->GetDescription(); }).value_or("");
         scan.Images.push_back(entry);
         bool kept =
-            Guarded([&] {
+            GuardedIn(*op, [&] {
                 return op->SupportOperation(ZintraSG::ZGXModifyCreate, ZintraSG::ZGXSelectObject);
             }).value_or(false);
         if (!kept) continue;
-        auto cls = Guarded([&] { return op->GetOperationClass(); });
+        auto cls = GuardedIn(*op, [&] { return op->GetOperationClass(); });
         if (!cls || *cls < ZintraSG::ZGXOperationDetail || *cls > ZintraSG::ZGXOperationEffect)
             continue;
         entry.Class = *cls;
-        entry.ToolTip = Guarded([&] { return op->GetToolTipText(); }).value_or("");
+        entry.ToolTip = GuardedIn(*op, [&] { return op->GetToolTipText(); }).value_or("");
         scan.Buttons.push_back(std::move(entry));
     }
     std::stable_sort(scan.Buttons.begin(), scan.Buttons.end(),
@@ -130,12 +130,12 @@ std::vector<OperationEntry> OperationPluginLoader::ScanOptions() const {
         OperationEntry entry;
         entry.Name = name;
         entry.Enabled = IsEnabled(name);
-        entry.Description = Guarded([&] { return op->GetDescription(); }).value_or("");
-        entry.Author = Guarded([&] { return op->GetAuthor(); }).value_or("");
-        entry.Class = Guarded([&] { return op->GetOperationClass(); }).value_or(0);
-        entry.Standard = Guarded([&] { return op->IsStandardFeature(); }).value_or(false);
+        entry.Description = GuardedIn(*op, [&] { return op->GetDescription(); }).value_or("");
+        entry.Author = GuardedIn(*op, [&] { return op->GetAuthor(); }).value_or("");
+        entry.Class = GuardedIn(*op, [&] { return op->GetOperationClass(); }).value_or(0);
+        entry.Standard = GuardedIn(*op, [&] { return op->IsStandardFeature(); }).value_or(false);
         entry.CreatesOnObject =
-            Guarded([&] {
+            GuardedIn(*op, [&] {
                 return op->SupportOperation(ZintraSG::ZGXModifyCreate, ZintraSG::ZGXSelectObject);
             }).value_or(false);
         TakePicture(*op, entry);
@@ -145,7 +145,7 @@ std::vector<OperationEntry> OperationPluginLoader::ScanOptions() const {
 }
 
 void OperationPluginLoader::ShowOptions(std::string_view name, int32_t mode) const {
-    if (auto op = Create(name)) GuardedCall([&] { op->ShowOptions(mode); });
+    if (auto op = Create(name)) GuardedCallIn(*op, [&] { op->ShowOptions(mode); });
 }
 
 }  // namespace scene

@@ -5,6 +5,7 @@
 #include "scene/clsSceneDataBase.h"
 
 #include <ZintraSG/ZintraSceneGraph.h>
+#include <com/ProcessState.h>
 #include <meshedit/GeometryTrap.h>
 #include <util/ErrorTrap.h>
 
@@ -86,6 +87,7 @@ bool ApplyOperation(scene::clsSceneDataBase& scene,
         const scene::MeshBackup before(*mesh);
         bool failed = false;
         try {
+            com::KeptProcessState kept(com::LibraryOf(*plugin));
             plugin->Modify(args);
         } catch (...) {
             failed = true;

@@ -19,6 +19,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -314,6 +315,97 @@ TEST_F(PluginHostTest, UseThatRunsNothing) {
             EXPECT_EQ(prompts->Shown().size(), shown);
         }
     }
+}
+
+// The program's state a plug-in may change in any call, as the tests read it.
+struct ProgramState {
+    rlimit fileSize{}, cpu{};
+    mode_t umask = 0;
+    sighandler_t term = SIG_DFL;
+    std::string data, cache;
+
+    static ProgramState Now() {
+        ProgramState s;
+        ::getrlimit(RLIMIT_FSIZE, &s.fileSize);
+        ::getrlimit(RLIMIT_CPU, &s.cpu);
+        s.umask = ::umask(022);
+        ::umask(s.umask);
+        struct sigaction term {};
+        ::sigaction(SIGTERM, nullptr, &term);
+        s.term = term.sa_handler;
+        const char* data = ::getenv("XDG_DATA_HOME");
+        const char* cache = ::getenv("XDG_CACHE_HOME");
+        s.data = data ? data : "(unset)";
+        s.cache = cache ? cache : "(unset)";
+        return s;
+    }
+    std::string Differences(const ProgramState& o) const {
+        std::string d;
+        if (fileSize.rlim_cur != o.fileSize.rlim_cur || fileSize.rlim_max != o.fileSize.rlim_max)
+            d += " file size limit;";
+        if (cpu.rlim_cur != o.cpu.rlim_cur || cpu.rlim_max != o.cpu.rlim_max) d += " cpu limit;";
+        if (umask != o.umask) d += " umask;";
+        if (term != o.term) d += " SIGTERM;";
+        if (data != o.data) d += " XDG_DATA_HOME " + o.data + ";";
+        if (cache != o.cache) d += " XDG_CACHE_HOME " + o.cache + ";";
+        return d;
+    }
+};
+
+// Each piece of the program's state a plug-in changes, in each call into
+// it (its entry, its name methods, its constructor, Main), is as it was
+// after the listing and the run, the file named; one that lowers the hard
+// limit on file size is left out by its trial, with the reason, before the
+// program calls it, wherever the listing calls it.
+TEST_F(PluginHostTest, WhatAPluginChangesInAnyCallIsPutBackOrItIsLeftOut) {
+    const std::vector<std::string> pieces = {"FileSize", "Cpu", "Umask", "Signal", "Xdg"};
+    const std::vector<std::string> calls = {"Entry", "Name", "Author", "Constructor", "Main"};
+    ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    ::unsetenv("XDG_CACHE_HOME");
+    const ProgramState before = ProgramState::Now();
+    auto run = [&](const std::string& name) {
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        Put(name);
+        ::testing::internal::CaptureStderr();
+        const Zintra6::PluginDiscovery found = Zintra6::DiscoverPlugins(folder);
+        auto plugin = found.Plugins.size() == 1 ? Zintra6::CreatePlugin(name) : nullptr;
+        if (plugin) {
+            com::Ref<Zintra6::ZintraApplication> app;
+            Zintra6::RunPlugin(*plugin, app, nullptr, name);
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        return std::make_pair(found, said);
+    };
+    for (const std::string& piece : pieces)
+        for (const std::string& call : calls) {
+            const std::string name = "Keeps" + piece + call;
+            SCOPED_TRACE(name);
+            const auto [found, said] = run(name);
+            EXPECT_EQ(before.Differences(ProgramState::Now()), "");
+            ASSERT_EQ(found.Plugins.size(), 1u);
+            EXPECT_TRUE(found.LoadReport.empty());
+            // The trial's process is not the program's: what the entry
+            // changed there is not said.
+            EXPECT_NE(said.find(" changed the program's "), std::string::npos) << said;
+        }
+    for (const char* call : {"Entry", "Name", "Author", "Constructor"}) {
+        const std::string name = "KeepsHardFileSize" + std::string(call);
+        SCOPED_TRACE(name);
+        const auto [found, said] = run(name);
+        EXPECT_EQ(before.Differences(ProgramState::Now()), "");
+        EXPECT_TRUE(found.Plugins.empty());
+        ASSERT_EQ(found.LoadReport.size(), 1u);
+        EXPECT_EQ(found.LoadReport[0].Reason,
+                  "the library lowers the program's limit on file size, which cannot be raised "
+                  "again");
+        EXPECT_NE(said.find("the plug-in " + folder + "/" + name + ".so is left out"),
+                  std::string::npos)
+            << said;
+        // Found in the trial: the program never ran the call.
+        EXPECT_EQ(said.find(" changed the program's "), std::string::npos) << said;
+    }
+    ::unsetenv("XDG_DATA_HOME");
 }
 
 // A Main that lowers the limit on open files, blocks a signal and moves the

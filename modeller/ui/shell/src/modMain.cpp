@@ -271,8 +271,11 @@ bool Main(const std::string& commandLine) {
     // before the window first paints.
     try {
         installed.start();
-    } catch (const std::exception&) {
-        com::Raise(kFatalStartError, program::modMain::kSource, kFatalStartText);
+    } catch (const std::exception& e) {
+        // What failed follows (a file that could not be written, and why).
+        const auto* error = dynamic_cast<const com::Error*>(&e);
+        com::Raise(kFatalStartError, program::modMain::kSource,
+                   std::string(kFatalStartText) + " " + (error ? error->Description() : e.what()));
     }
     splash.reset();
     installed.ready(

@@ -34,9 +34,13 @@ struct LibraryCheck {
 
 // The verdict on the library at `path`. With `abiSymbol`, the library must
 // export an int32_t of that name, read as Abi. Verdicts are taken from and
-// kept in `verdicts` when given.
+// kept in `verdicts` when given. With `questions` (and `abiSymbol`), the file
+// name of a library beside the program that exports
+// "zintra_trial_questions", void(com::Object*): the trial calls it with each
+// object it makes, so that it asks what the host asks as it lists a
+// plug-in, and a library whose answers harm the process is left out too.
 LibraryCheck CheckLibrary(const std::string& path, const char* abiSymbol = nullptr,
-                          LibraryVerdicts* verdicts = nullptr);
+                          LibraryVerdicts* verdicts = nullptr, const char* questions = nullptr);
 
 // The verdicts on many libraries, in the order of `paths`. The files not yet
 // judged are tried side by side, so that libraries which hang cost one time
@@ -44,7 +48,15 @@ LibraryCheck CheckLibrary(const std::string& path, const char* abiSymbol = nullp
 // changes.
 std::vector<LibraryCheck> CheckLibraries(const std::vector<std::string>& paths,
                                          const char* abiSymbol = nullptr,
-                                         LibraryVerdicts* verdicts = nullptr);
+                                         LibraryVerdicts* verdicts = nullptr,
+                                         const char* questions = nullptr);
+
+// Keeps `reason` in `verdicts` as the verdict on the library at `path`, as
+// CheckLibraries asked with `abiSymbol` and `questions`, for a library the
+// program refused itself (a call into it lowered a hard limit, which no
+// trial saw): later checks leave this content of the file out.
+void KeepRefusal(const std::string& path, const std::string& reason, const char* abiSymbol,
+                 LibraryVerdicts* verdicts, const char* questions = nullptr);
 
 // How many libraries this process has tried so far.
 uint64_t LibraryTrials();

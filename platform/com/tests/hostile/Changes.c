@@ -12,7 +12,9 @@
                   entry lowers the limit on open files to 24 and blocks
                   SIGUSR1.
      settings     its entry sets the file creation mask to 0, HOME to a
-                  folder of its own and XDG_CONFIG_HOME off. */
+                  folder of its own and XDG_CONFIG_HOME off.
+     vforks_exits its entry makes a child by vfork that calls exit(5), as
+                  careless C does, and waits for it. */
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -80,6 +82,12 @@ __attribute__((visibility("default"))) void zintra_register_classes(void* regist
     sigemptyset(&mask);
     sigaddset(&mask, SIGUSR1);
     sigprocmask(SIG_BLOCK, &mask, 0);
+#elif defined(CHANGES_VFORKS_EXITS)
+    const pid_t pid = vfork();
+    if (pid == 0) exit(5);
+    int status = 0;
+    while (pid > 0 && waitpid(pid, &status, 0) < 0)
+        ;
 #elif defined(CHANGES_SETTINGS)
     umask(0);
     setenv("HOME", "/tmp/hostile-home", 1);

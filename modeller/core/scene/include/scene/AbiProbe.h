@@ -24,8 +24,10 @@ public:
     // symbol: the name of the library's exported int32_t ABI number.
     AbiProbe(const std::string& path, const char* symbol);
     // The probes of a folder's files, in the order of `paths`: the files not
-    // yet judged are tried side by side.
-    static std::vector<AbiProbe> All(const std::vector<std::string>& paths, const char* symbol);
+    // yet judged are tried side by side, their objects asked `questions`
+    // (com::CheckLibraries) when given.
+    static std::vector<AbiProbe> All(const std::vector<std::string>& paths, const char* symbol,
+                                     const char* questions = nullptr);
 
     // Empty, with the reason, when the library or its number cannot be read.
     const std::optional<int32_t>& Abi() const { return abi_; }
@@ -53,6 +55,12 @@ public:
     ProbeScan(const ProbeScan&) = delete;
     ProbeScan& operator=(const ProbeScan&) = delete;
 };
+
+// Keeps `reason` as the verdict on the plug-in file at `path`, probed with
+// `symbol` and `questions`, for one the host refused itself: later starts
+// leave it out without loading it (com::KeepRefusal).
+void KeepRefusal(const std::string& path, const std::string& reason, const char* symbol,
+                 const char* questions = nullptr);
 
 // Says on stderr that the plug-in file at `path` is left out and why, once
 // per file and process however often its folder is scanned.

@@ -17,6 +17,8 @@
 // host's members.
 #pragma once
 
+#include <com/ProcessState.h>
+
 #include <ZintraOperation6/Operation.h>
 
 #include <com/Ref.h>
@@ -118,6 +120,14 @@ auto Guarded(F&& call) -> std::optional<decltype(call())> {
     }
 }
 
+// The same, in the keeper of the library of `op`'s class: what the call
+// changes of the program's state is put back (com::KeptProcessState).
+template <class F>
+auto GuardedIn(const com::Object& op, F&& call) -> std::optional<decltype(call())> {
+    com::KeptProcessState kept(com::LibraryOf(op));
+    return Guarded(std::forward<F>(call));
+}
+
 // The same for a call without a value: false when it threw.
 template <class F>
 bool GuardedCall(F&& call) {
@@ -127,6 +137,12 @@ bool GuardedCall(F&& call) {
     } catch (...) {
         return false;
     }
+}
+
+template <class F>
+bool GuardedCallIn(const com::Object& op, F&& call) {
+    com::KeptProcessState kept(com::LibraryOf(op));
+    return GuardedCall(std::forward<F>(call));
 }
 
 // The palette and options setting: app "Zintra", section the name.
