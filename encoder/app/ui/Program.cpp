@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "com/MessageText.h"
+#include "com/ProcessState.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireo/tools/Removal.h"
 #include "vireosp/dialogs/Japanese.h"
@@ -170,8 +171,9 @@ int builtin_uninstall(const std::string& self) {
 
 int program_main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    // A file-size limit shows as a failed write with its reason, not as a kill.
-    ::signal(SIGXFSZ, SIG_IGN);
+    // A file-size limit shows as a failed write with its reason, not as a kill;
+    // the programs it starts still get the default.
+    com::FailWritesPastFileSizeLimit();
     std::vector<std::string> words(argv, argv + argc);
     if (words.size() == 2 && (words[1] == "--help" || words[1] == "-h")) {
         std::printf(
