@@ -70,11 +70,13 @@ TEST(AsUser, ASanitizerBuildsProgramEndsWellWhereItsSuppressionsFilesLieOutOfRea
     std::ofstream(closed.file("lsan.supp")) << "leak:libfontconfig\n";
     std::ofstream(closed.file("tsan.supp")) << "race:libavcodec.so\n";
     std::ofstream(closed.file("none.supp")) << "# nothing\n";
-    const SetEnv asan("ASAN_OPTIONS", "suppressions=" + closed.file("none.supp"));
-    const SetEnv lsan("LSAN_OPTIONS", "suppressions=" + closed.file("lsan.supp"));
-    const SetEnv tsan("TSAN_OPTIONS", "halt_on_error=1 suppressions=" + closed.file("tsan.supp"));
-    const SetEnv ubsan("UBSAN_OPTIONS",
-                       "print_stacktrace=1:suppressions=" + closed.file("none.supp"));
+    EXPECT_NE(RunProgram(AsUser(65534, {"test", "-r", closed.file("lsan.supp")})).status, 0);
+    // Quoted: the temp folder's name may hold a blank.
+    const auto file = [&](const char* name) { return "suppressions='" + closed.file(name) + "'"; };
+    const SetEnv asan("ASAN_OPTIONS", file("none.supp"));
+    const SetEnv lsan("LSAN_OPTIONS", file("lsan.supp"));
+    const SetEnv tsan("TSAN_OPTIONS", "halt_on_error=1 " + file("tsan.supp"));
+    const SetEnv ubsan("UBSAN_OPTIONS", "print_stacktrace=1:" + file("none.supp"));
     const auto other = RunProgram(AsUser(65534, {program}));
     EXPECT_EQ(other.status, 0) << other.err;
     // The options without a file stay.
