@@ -26,6 +26,7 @@
 #include <mutex>
 #include <thread>
 
+#include <com/testing/AsUser.h>
 #include <com/testing/RequireTool.h>
 #include <com/testing/RunProgram.h>
 #include <com/testing/TempDir.h>
@@ -756,13 +757,13 @@ TEST_F(Program, UninstallKeepsTheProgramAndTheSettingsWhileAFileStays) {
             for (const auto& f : std::filesystem::recursive_directory_iterator(config))
                 ASSERT_EQ(::lchown(f.path().c_str(), 65534, 65534), 0) << f.path();
             ASSERT_EQ(::chown(config.c_str(), 65534, 65534), 0);
-            command = com::testing::Joined(
-                command, {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
         } else if (c.read_only) {
             ::chmod(folder.c_str(), 0555);
         }
         const bool as_user = c.read_only && root;
-        command = com::testing::Joined(command, {folder + "/vireosp", "-uninstall"});
+        const std::vector<std::string> uninstall = {folder + "/vireosp", "-uninstall"};
+        command = com::testing::Joined(
+            command, as_user ? com::testing::AsUser(65534, uninstall) : uninstall);
         const auto before = contents();
         std::string said;
         EXPECT_EQ(run(command, &said, true), 1) << c.what;

@@ -10,6 +10,7 @@
 #include "ProgramFolderCopies.h"
 #include "ReturningUser.h"
 
+#include <com/testing/AsUser.h>
 #include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 #include <win/testing/XSession.h>
@@ -162,9 +163,7 @@ protected:
     bool Start() {
         const std::string program = bin + "/zintra";
         if (::geteuid() != 0) return x.StartProgram(program, "");
-        return x.StartProgram(
-            "setpriv", {"--reuid=" + QString::number(kUser), "--regid=" + QString::number(kUser),
-                        "--clear-groups", QString::fromStdString(program)});
+        return x.StartProgram(com::testing::AsUser(kUser, {program}));
     }
     QString Title() { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); }
     // The main window shown and active.

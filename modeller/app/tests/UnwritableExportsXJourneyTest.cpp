@@ -9,6 +9,7 @@
 #include "ProgramFolderCopies.h"
 #include "ReturningUser.h"
 
+#include <com/testing/AsUser.h>
 #include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 #include <win/testing/XSession.h>
@@ -87,12 +88,9 @@ protected:
         fs::permissions(home + "/tools/xdg-open", fs::perms::others_read | fs::perms::others_exec,
                         fs::perm_options::add);
         const std::string program = bin + "/zintra";
-        const bool started =
-            ::geteuid() != 0
-                ? x.StartProgram(program, "")
-                : x.StartProgram("setpriv", {"--reuid=" + QString::number(kUser),
-                                             "--regid=" + QString::number(kUser), "--clear-groups",
-                                             QString::fromStdString(program)});
+        const bool started = ::geteuid() != 0
+                                 ? x.StartProgram(program, "")
+                                 : x.StartProgram(com::testing::AsUser(kUser, {program}));
         return started && WaitFor(
                               [&] {
                                   if (Title().startsWith("Zintra - ")) return true;

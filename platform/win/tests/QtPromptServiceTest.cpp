@@ -17,12 +17,6 @@
 #include <QScreen>
 #include <QTimer>
 
-// Fontconfig keeps a cache for the life of the process; LeakSanitizer would
-// report it at exit.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 // Presses a key in the modal dialog that the next prompt opens.

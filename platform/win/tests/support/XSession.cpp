@@ -107,6 +107,14 @@ bool XSession::StartProgram(const std::string& program, const std::string& file)
                         file.empty() ? QStringList() : QStringList{QString::fromStdString(file)});
 }
 
+bool XSession::StartProgram(const std::vector<std::string>& words) {
+    if (words.empty()) return false;
+    QStringList args;
+    for (auto word = words.begin() + 1; word != words.end(); ++word)
+        args << QString::fromStdString(*word);
+    return StartProgram(words.front(), args);
+}
+
 int XSession::ProgramExitCode() const {
     if (program_.state() != QProcess::NotRunning || program_.exitStatus() != QProcess::NormalExit)
         return -1;

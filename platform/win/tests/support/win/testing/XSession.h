@@ -43,6 +43,8 @@ public:
     // The program with `args`, or with one file (none: no argument).
     bool StartProgram(const std::string& program, const QStringList& args);
     bool StartProgram(const std::string& program, const std::string& file);
+    // The program and its words as one list (com::testing::AsUser's).
+    bool StartProgram(const std::vector<std::string>& words);
     bool ProgramRuns() const { return program_.state() == QProcess::Running; }
     // The program's exit code once it ended, -1 while it runs or after a crash.
     int ProgramExitCode() const;
