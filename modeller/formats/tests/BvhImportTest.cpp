@@ -545,7 +545,10 @@ TEST_F(BvhFullDisk, AFailedStoreLeavesTheSessionUsable) {
         modImport::ImportFile(file, *host);
         ASSERT_TRUE(vfs.Fired());
         vfs.Disarm();
-        EXPECT_EQ(Texts().back(), c.message);
+        // A failing disk also names the file it failed on, with no made-up reason.
+        EXPECT_EQ(Texts().back().rfind(c.message, 0), 0u) << Texts().back();
+        if (c.fault == dao::testing::Fault::Write)
+            EXPECT_TRUE(Texts().back().ends_with("could not be written.")) << Texts().back();
         EXPECT_EQ(SceneCounts(), before);
         EXPECT_EQ(dao::testing::Dump(*db), rows);
         Save(saved);

@@ -114,6 +114,12 @@ std::string PastFileSizeLimit(const std::string& path) {
 std::string DiskErrorText(int error, int extended, const std::string& path) {
     const bool write = extended == SQLITE_IOERR_WRITE || extended == SQLITE_IOERR_TRUNCATE ||
                        extended == SQLITE_IOERR_FSYNC;
+    // The file's record of its last error may be older than this failure (a
+    // journal looked for and not found): a write on an open file fails only
+    // for reasons of these kinds.
+    const bool writeReason = error == EFBIG || error == ENOSPC || error == EDQUOT || error == EIO ||
+                             error == EROFS || error == EPERM || error == EACCES;
+    if (write && !writeReason) error = 0;
     std::string file = path;
     if (error == 0 && write)
         if (std::string past = PastFileSizeLimit(path); !past.empty()) {
