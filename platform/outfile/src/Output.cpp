@@ -176,6 +176,12 @@ int Output::Fd() {
     return fd_;
 }
 
+bool Output::Write(std::string_view data) {
+    if (fd_ < 0 || done_) return Fail("cannot write", errno_ != 0 ? errno_ : EBADF);
+    if (!WriteAll(Fd(), data.data(), data.size())) return Fail("cannot write", errno);
+    return true;
+}
+
 void Output::DropStaged() {
     if (dirfd_ >= 0 && !stagedName_.empty()) {
         ::unlinkat(dirfd_, stagedName_.c_str(), 0);
@@ -284,19 +290,10 @@ void Output::Abandon() {
 }
 
 bool WriteWhole(const std::string& name, std::string_view data, std::string* error) {
-    Output out;
-    bool ok = out.Open(name) && WriteAll(out.Fd(), data.data(), data.size());
-    if (out.IsOpen() && !ok && out.Errno() == 0) {
-        const int code = errno;
-        out.Abandon();
-        errno = code;
-        if (error != nullptr)
-            *error = "cannot write " + com::DisplayPath(name) + ": " + std::strerror(code);
-        return false;
-    }
-    ok = ok && out.Commit();
-    if (!ok && error != nullptr) *error = out.Error();
-    return ok;
+    Output out(name);
+    if (out.IsOpen() && out.Write(data) && out.Commit()) return true;
+    if (error != nullptr) *error = out.Error();
+    return false;
 }
 
 void RemoveDeadStaged(const std::string& folder) {

@@ -17,31 +17,6 @@ namespace {
 
 const std::string kBytes = "new bytes\n";
 
-// Runs `write` in a child as the user; its success and its message.
-std::pair<bool, std::string> AsUser(const std::function<bool(std::string&)>& write) {
-    int p[2];
-    if (::pipe(p) != 0) return {false, "no pipe"};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(p[0]);
-        if (Root() && (::setgroups(0, nullptr) != 0 || ::setresgid(kUser, kUser, kUser) != 0 ||
-                       ::setresuid(kUser, kUser, kUser) != 0))
-            ::_exit(3);
-        std::string error;
-        const bool ok = write(error);
-        (void)!::write(p[1], error.data(), error.size());
-        ::_exit(ok ? 0 : 1);
-    }
-    ::close(p[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(p[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
-    ::close(p[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, said};
-}
-
 bool ByDescriptor(const std::string& name, std::string& error) {
     Output out;
     if (!out.Open(name)) return error = out.Error(), false;

@@ -26,6 +26,8 @@ struct Options {
 class Output {
 public:
     Output() = default;
+    // Open(name, options); IsOpen() and Error() say how it went.
+    explicit Output(const std::string& name, const Options& options = {}) { Open(name, options); }
     ~Output();  // Abandon() unless committed
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -38,6 +40,8 @@ public:
     // The descriptor the new content goes to. A file written in place loses
     // its old content here, at the first call, not at Open.
     int Fd();
+    // All of `data` to Fd(); false with Error() and Errno() when it cannot.
+    bool Write(std::string_view data);
     // True when the new content is staged and renamed over the file.
     bool Staged() const noexcept { return staged_; }
     // A regular file (offsets, sizes and truncation mean something).
@@ -50,6 +54,8 @@ public:
     // The file written, its links resolved; the name itself before Open.
     const std::string& Path() const noexcept { return real_; }
     const std::string& Name() const noexcept { return name_; }
+    // Open made the file: no file was there.
+    bool Created() const noexcept { return created_; }
 
     // Syncs, puts the staged file in place (or copies a by-name writer's bytes
     // into the file) and closes; false with Error() and Errno() on failure,

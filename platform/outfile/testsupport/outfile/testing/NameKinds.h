@@ -6,6 +6,7 @@
 #include <com/testing/TempDir.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -277,6 +278,29 @@ inline std::vector<Kind> NameKinds() {
                      s.folders = {f};
                      return s;
                  }});
+    k.push_back({"chain of 40 relative links", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     Put(f + "/end", "old", 0640, User());
+                     std::string next = "end";
+                     for (int i = 40; i >= 1; --i) {
+                         const std::string link = "l" + std::to_string(i);
+                         ::symlink(next.c_str(), (f + "/" + link).c_str());
+                         next = link;
+                     }
+                     s.name = f + "/l1";
+                     s.seen = f + "/end";
+                     s.mode = 0640;
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"name in a missing folder", false, [](const std::string& base) {
+                     Prepared s;
+                     s.name = base + "/missing/out";
+                     s.outcome = Outcome::Refused;
+                     s.refusal = ENOENT;
+                     return s;
+                 }});
     k.push_back({"folder", false, [](const std::string& base) {
                      Prepared s;
                      const std::string f = UserFolder(base, "d");
@@ -295,6 +319,31 @@ inline std::vector<Kind> NameKinds() {
         };
     }
     return k;
+}
+
+// Runs `write` in a child as the user; its success and what it said.
+inline std::pair<bool, std::string> AsUser(const std::function<bool(std::string&)>& write) {
+    int p[2];
+    if (::pipe(p) != 0) return {false, "no pipe"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(p[0]);
+        if (Root() && (::setgroups(0, nullptr) != 0 || ::setresgid(kUser, kUser, kUser) != 0 ||
+                       ::setresuid(kUser, kUser, kUser) != 0))
+            ::_exit(3);
+        std::string error;
+        const bool ok = write(error);
+        (void)!::write(p[1], error.data(), error.size());
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(p[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(p[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
+    ::close(p[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, said};
 }
 
 // Judges what a writer did with a name: `ok` is whether it said it succeeded,
@@ -352,6 +401,21 @@ inline void Judge(Prepared& s, bool ok, const std::string& error) {
         EXPECT_TRUE(S_ISFIFO(p.st_mode)) << s.name << " is no longer a pipe";
     }
     for (const std::string& f : s.folders) EXPECT_TRUE(Hidden(f).empty()) << f;
+}
+
+// Every kind of name against one writer, run as the user in a folder of its own; `write`
+// writes the name and says whether it succeeded.
+inline void EveryKind(
+    const std::function<bool(const std::string& name, std::string& error)>& write) {
+    for (const Kind& kind : NameKinds()) {
+        SCOPED_TRACE(kind.label);
+        if (kind.needsRoot && !Root()) continue;
+        com::testing::TempDir dir("outfile", com::testing::TempBaseOthersCanPass());
+        ::chmod(dir.path().c_str(), 0755);
+        Prepared s = kind.make(dir.path().string());
+        const auto [ok, said] = AsUser([&](std::string& error) { return write(s.name, error); });
+        Judge(s, ok, said);
+    }
 }
 
 }  // namespace outfile::testing
