@@ -1,3 +1,4 @@
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -6,6 +7,8 @@
 
 #include "DaoTestUtil.h"
 #include "dao/testing/FaultVfs.h"
+
+#include <outfile/testing/NameKinds.h>
 
 using namespace daotest;
 using dao::testing::Dump;
@@ -205,4 +208,30 @@ TEST_F(DamageTest, CheckDatabaseRefusesDamagedFiles) {
         }
         EXPECT_EQ(FileBytes(Path("bad.zdb")), bytes);  // only read
     }
+}
+
+// Every kind of name a scene is saved under (the save compacts the working copy to it): a pipe
+// gets the scene, a second link sees it too, a file keeps its mode and owner, a link is
+// followed by the kernel's rules, a name the user may not open is refused with its reason.
+TEST_F(DaoTest, EveryKindOfNameGetsTheSceneAsItsKindAllows) {
+    const com::testing::TempDir reachable("scene", com::testing::TempBaseOthersCanPass());
+    ::chmod(reachable.path().c_str(), 0755);
+    const std::string source = reachable.file("work.zdb");
+    {
+        auto db = ws_->CreateDatabase(source, ";LANGID=0x0409;CP=1252;COUNTRY=0");
+        BuildScene(db);
+        db->Close();
+    }
+    ::chmod(source.c_str(), 0644);
+    outfile::testing::EveryKind([&](const std::string& name, std::string& error) {
+        try {
+            dao::DBEngine::CompactDatabase(source, name);
+            return true;
+        } catch (const com::Error& e) {
+            error = e.Description();
+            // A missing folder is the engine's own refusal, as before the name is opened.
+            if (e.Number() == dao::err::InvalidPath) error += std::strerror(ENOENT);
+            return false;
+        }
+    });
 }
