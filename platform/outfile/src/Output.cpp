@@ -72,7 +72,7 @@ Output::~Output() {
 void Output::Reset() {
     name_.clear(), real_.clear(), stagedPath_.clear(), stagedName_.clear();
     fd_ = stagedFd_ = dirfd_ = -1;
-    staged_ = regular_ = created_ = begun_ = flagsTaken_ = done_ = false;
+    staged_ = regular_ = created_ = begun_ = flagsTaken_ = done_ = intoStaged_ = false;
     dev_ = ino_ = 0;
     error_.clear();
     errno_ = 0;
@@ -115,6 +115,16 @@ bool Output::Open(const std::string& name, const Options& options) {
     const std::string base = slash == std::string::npos ? real_ : real_.substr(slash + 1);
     int dirfd = opened.empty() ? -1 : OpenFolder(folder);
     if (dirfd >= 0) staged::Sweep(dirfd);
+    // A writer that is handed another's staged file (a converter writing where an export
+    // stages) writes into it: staging again would leave that name without its writer's lock.
+    if (regular_ && staged::IsStagedName(base)) {
+        if (dirfd >= 0) ::close(dirfd);
+        if (options.byName) {
+            stagedPath_ = real_;
+            intoStaged_ = true;
+        }
+        return true;
+    }
     bool replace = regular_ && st.st_nlink == 1 && dirfd >= 0;
     if (replace) {
         // The name in that folder is still the file opened, and a rename there keeps it whole.
@@ -264,7 +274,7 @@ bool Output::Commit() {
             Abandon();
             return Fail("cannot write", code);
         }
-    } else {
+    } else if (!intoStaged_) {
         (void)Fd();  // nothing written is an empty file
     }
     done_ = true;

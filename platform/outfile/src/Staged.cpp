@@ -66,6 +66,10 @@ bool Mine(int dirfd, const std::string& name) {
 
 }  // namespace
 
+bool IsStagedName(const std::string& name) {
+    return !StagedBase(name).empty();
+}
+
 int Create(int dirfd, size_t room, int flags, std::string& name, bool& flagsTaken) {
     if (room < 4) {
         errno = ENAMETOOLONG;

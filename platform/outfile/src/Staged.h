@@ -13,6 +13,9 @@ namespace outfile::staged {
 // its lock. The descriptor, or -1 with errno set.
 int Create(int dirfd, size_t room, int flags, std::string& name, bool& flagsTaken);
 
+// The name is a staged file's (or a journal's beside one).
+bool IsStagedName(const std::string& name);
+
 // Removes what writers that have ended left in the folder `dirfd`.
 void Sweep(int dirfd);
 

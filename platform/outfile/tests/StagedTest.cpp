@@ -77,6 +77,34 @@ TEST(StagedTest, ALiveWritersFileStays) {
     EXPECT_TRUE(Hidden(dir.path()).empty());
 }
 
+// A writer named another's staged file writes into it, so that the file keeps its writer's
+// lock through the next write into the folder.
+TEST(StagedTest, AWriterNamedAStagedFileWritesIntoIt) {
+    com::testing::TempDir dir("outfile");
+    for (bool byName : {false, true}) {
+        SCOPED_TRACE(byName);
+        Output outer(dir.file("out"), {.byName = true});
+        ASSERT_TRUE(outer.IsOpen());
+        {
+            Output inner(outer.StagedPath(), {.byName = byName});
+            ASSERT_TRUE(inner.IsOpen());
+            EXPECT_FALSE(inner.Staged());
+            if (byName) {
+                EXPECT_EQ(inner.StagedPath(), outer.StagedPath());
+                std::ofstream(inner.StagedPath()) << "inner";
+            } else {
+                ASSERT_TRUE(inner.Write("inner"));
+            }
+            ASSERT_TRUE(inner.Commit());
+        }
+        EXPECT_TRUE(WriteWhole(dir.file("other"), "other"));
+        ASSERT_TRUE(std::filesystem::exists(outer.StagedPath()));
+        ASSERT_TRUE(outer.Commit());
+        EXPECT_EQ(Slurp(dir.file("out")), "inner");
+        EXPECT_TRUE(Hidden(dir.path()).empty());
+    }
+}
+
 // Only names of the staged form are ever touched.
 TEST(StagedTest, OtherHiddenFilesStay) {
     com::testing::TempDir dir("outfile");
