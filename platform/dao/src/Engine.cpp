@@ -317,7 +317,7 @@ void WriteDatabase(const std::string& target, bool replace, Write&& write) {
     if (!fs::is_directory(to.parent_path(), ec)) Raise(err::InvalidPath, kEngine, target);
     if (!replace && fs::exists(fs::symlink_status(to, ec))) Raise(err::DatabaseExists, kEngine);
     outfile::Output out(to.string(), {.byName = true});
-    // The system's reason: a link the kernel would not follow, a loop, a pipe's end.
+    // The system's reason: a file the user may not write, a loop of links, a folder.
     if (!out.IsOpen())
         com::Raise(err::CannotWrite, kEngine,
                    "Cannot write the file '" + target + "': " + std::strerror(out.Errno()) + ".");

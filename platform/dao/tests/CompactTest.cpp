@@ -97,8 +97,8 @@ TEST_F(DaoTest, FailedCompactLeavesTheTargetAlone) {
 
 // A target whose folder refuses new files: the error names the target (not
 // the source, nor the new file beside it) and says it cannot be written;
-// the old target and the source are as they were. As root a folder's
-// permissions do not bind, so the refusal also comes from the file layer.
+// the old target and the source are as they were. A read-only folder holding
+// a file the user may write gets the scene in that file, in place.
 TEST_F(DaoTest, ACompactIntoAFolderThatRefusesNewFilesNamesTheTarget) {
     auto db = Create("work.zdb");
     BuildScene(db);
@@ -107,20 +107,23 @@ TEST_F(DaoTest, ACompactIntoAFolderThatRefusesNewFilesNamesTheTarget) {
     const std::string target = Path("shut/user.ztr");
     std::ofstream(target) << "the previous save";
     const std::string work = FileBytes(Path("work.zdb"));
+    const std::string before = Dump(*ws_->OpenDatabase(Path("work.zdb")));
     struct Way {
         const char* name;
         std::function<void()> shut, open;
+        bool written;
     };
     dao::testing::FaultVfs vfs;
     const Way ways[] = {
         {"the file layer refuses", [&] { vfs.Arm(dao::testing::Fault::Create, 1, true); },
-         [&] { vfs.Disarm(); }},
+         [&] { vfs.Disarm(); }, false},
         {"a read-only folder",
          [&] { fs::permissions(Path("shut"), fs::perms::owner_read | fs::perms::owner_exec); },
-         [&] { fs::permissions(Path("shut"), fs::perms::owner_all); }},
+         [&] { fs::permissions(Path("shut"), fs::perms::owner_all); }, true},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
+        std::ofstream(target) << "the previous save";
         way.shut();
         std::optional<com::Error> failed;
         try {
@@ -129,16 +132,19 @@ TEST_F(DaoTest, ACompactIntoAFolderThatRefusesNewFilesNamesTheTarget) {
             failed = e;
         }
         way.open();
-        if (!failed && std::string(way.name) == "a read-only folder" && ::geteuid() == 0)
-            continue;  // root writes anyway
+        EXPECT_EQ(FileBytes(Path("work.zdb")), work);
+        EXPECT_EQ(std::distance(fs::directory_iterator(Path("shut")), fs::directory_iterator()), 1);
+        if (way.written) {
+            ASSERT_FALSE(failed) << failed->Description();
+            EXPECT_EQ(Dump(*ws_->OpenDatabase(target)), before);
+            continue;
+        }
         ASSERT_TRUE(failed);
         EXPECT_EQ(failed->Number(), dao::err::CannotWrite);
         EXPECT_EQ(failed->Description(), "Cannot write the file '" + target +
                                              "'. Its folder is read-only or you have no "
                                              "permission to write there.");
         EXPECT_EQ(FileBytes(target), "the previous save");
-        EXPECT_EQ(FileBytes(Path("work.zdb")), work);
-        EXPECT_EQ(std::distance(fs::directory_iterator(Path("shut")), fs::directory_iterator()), 1);
     }
 }
 
