@@ -42,21 +42,6 @@ int fail(char* errbuf, const char* text) {
     return -1;
 }
 
-bool writeAll(int fd, const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool mapped(const vinfo_state& s) {
     return s.open && s.header != nullptr;
 }
@@ -106,8 +91,8 @@ int createFile(char* errbuf, vinfo_state& s, int* created) {
     std::memcpy(h->marks_a, p.ve_marks, sizeof h->marks_a);
     std::memcpy(h->marks_b, p.ve_marks, sizeof h->marks_b);
 
-    if (!writeAll(fd, h.get(), sizeof *h)) {
-        const int code = errno;
+    if (!s.out->Write({reinterpret_cast<const char*>(h.get()), sizeof *h})) {
+        const int code = s.out->Errno();
         s.out.reset();
         return formatError(errbuf, "Could not write information-file", code);
     }
@@ -435,8 +420,8 @@ extern "C" int vinfo_append_record(char* errbuf, int, const vinfo_frame_record* 
     vinfo_state& s = vinfo();
     if (s.open && s.created && s.fd >= 0) {
         if (record == nullptr) return vireo::fail(errbuf, "vinfo_append_record: no record");
-        if (!vireo::writeAll(s.fd, record, sizeof *record))
-            return vireo::formatError(errbuf, "Could not write information-file", errno);
+        if (!s.out->Write({reinterpret_cast<const char*>(record), sizeof *record}))
+            return vireo::formatError(errbuf, "Could not write information-file", s.out->Errno());
         return 0;
     }
     if (vireo::mapped(s)) return 0;

@@ -120,6 +120,18 @@ inline int UserOpen(const std::string& name) {
 
 }  // namespace kinds_detail
 
+// A chain of `links` relative links in `folder`, l1 first, to a file "end" that holds "old".
+inline std::string Chain(const std::string& folder, int links, mode_t mode) {
+    Put(folder + "/end", "old", mode, User());
+    std::string next = "end";
+    for (int i = links; i >= 1; --i) {
+        const std::string link = "l" + std::to_string(i);
+        ::symlink(next.c_str(), (folder + "/" + link).c_str());
+        next = link;
+    }
+    return folder + "/l1";
+}
+
 inline std::vector<Kind> NameKinds() {
     using namespace kinds_detail;
     std::vector<Kind> k;
@@ -263,14 +275,7 @@ inline std::vector<Kind> NameKinds() {
     k.push_back({"chain of 41 links", false, [](const std::string& base) {
                      Prepared s;
                      const std::string f = UserFolder(base, "d");
-                     Put(f + "/end", "old", 0644, User());
-                     std::string next = "end";
-                     for (int i = 41; i >= 1; --i) {
-                         const std::string link = "l" + std::to_string(i);
-                         ::symlink(next.c_str(), (f + "/" + link).c_str());
-                         next = link;
-                     }
-                     s.name = f + "/l1";
+                     s.name = Chain(f, 41, 0644);
                      s.seen = f + "/end";
                      s.old = "old";
                      s.outcome = Outcome::Refused;
@@ -281,14 +286,7 @@ inline std::vector<Kind> NameKinds() {
     k.push_back({"chain of 40 relative links", false, [](const std::string& base) {
                      Prepared s;
                      const std::string f = UserFolder(base, "d");
-                     Put(f + "/end", "old", 0640, User());
-                     std::string next = "end";
-                     for (int i = 40; i >= 1; --i) {
-                         const std::string link = "l" + std::to_string(i);
-                         ::symlink(next.c_str(), (f + "/" + link).c_str());
-                         next = link;
-                     }
-                     s.name = f + "/l1";
+                     s.name = Chain(f, 40, 0640);
                      s.seen = f + "/end";
                      s.mode = 0640;
                      s.folders = {f};
