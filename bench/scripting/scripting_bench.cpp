@@ -38,6 +38,7 @@
 
 #include <time.h>
 #include <unistd.h>
+#include <outfile/Output.h>
 
 #include <algorithm>
 #include <chrono>
@@ -142,8 +143,8 @@ int main(int argc, char** argv) {
     const std::string folder = dir.file("Scripts");
     win::MakeFolder(folder);
     for (int i = 0; i < 500; ++i)
-        win::WriteFileAtomic(folder + "/script" + std::to_string(i) + ".zs",
-                             "Language = VBScript\r\n");
+        outfile::WriteWhole(folder + "/script" + std::to_string(i) + ".zs",
+                            "Language = VBScript\r\n");
     {
         QMenu run, edit, del;
         scripting::ScriptMenus menus(&run, &edit, &del, [](scripting::ScriptMenus::Kind, int) {});

@@ -2,6 +2,8 @@
 
 #include "win/Files.h"
 
+#include <outfile/Output.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,9 +100,8 @@ std::string WriteTarget(const std::string& path, std::string* why) {
 }
 
 bool WriteFileCarefully(const std::string& path, std::string_view bytes, std::string* why) {
-    const std::string target = WriteTarget(path, why);
-    if (target.empty()) return false;
-    return win::WriteFileAtomic(target, bytes, why);
+    if (WriteTarget(path, why).empty()) return false;
+    return outfile::WriteWhole(path, bytes, why);
 }
 
 }  // namespace dsp

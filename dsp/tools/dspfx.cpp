@@ -11,6 +11,8 @@
 #include "win/DecimalText.h"
 #include "win/Files.h"
 
+#include <outfile/Output.h>
+
 #ifdef DSPFX_PAGES
 #include "dsppages/Pages.h"
 
@@ -387,8 +389,7 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
              " to " + std::to_string(dsp::kMaxRate) + " Hz)");
     // Before any work: OUT must be a file the user may replace.
     std::string why;
-    const std::string target = dsp::WriteTarget(outPath, &why);
-    if (target.empty()) fail(why);
+    if (dsp::WriteTarget(outPath, &why).empty()) fail(why);
 
     Ptr<IMediaObject> mo = createModule();
     // The types come first: until the module knows the stream's channels and
@@ -446,11 +447,13 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
                                     : outKind == dsp::kFloat32 ? SF_FORMAT_FLOAT
                                                                : SF_FORMAT_PCM_32);
     // A new file beside the target, renamed over it when complete: a failure
-    // never leaves a half-written file in place of a good one.
-    win::AtomicWrite file(target);
-    if (!file.IsOpen()) fail("cannot write \"" + outPath + "\": " + file.Error());
+    // never leaves a half-written file in place of a good one. A file with
+    // other hard links gets the new data in place, so that they all see it.
+    outfile::Output file;
+    if (!file.Open(outPath, {.byName = true}))
+        fail("cannot write \"" + outPath + "\": " + std::strerror(file.Errno()));
     SndFile out;
-    out.f = sf_open(file.TempPath().c_str(), SFM_WRITE, &oinfo);
+    out.f = sf_open(file.StagedPath().c_str(), SFM_WRITE, &oinfo);
     if (!out.f) fail("cannot write \"" + outPath + "\": " + sf_strerror(nullptr));
 
     std::vector<uint8_t> block;
@@ -495,10 +498,7 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
     const bool closed = sf_close(out.f) == 0;
     out.f = nullptr;
     if (!closed) fail("cannot finish \"" + outPath + "\"");
-    // The new file takes the name; other hard links keep naming the old data.
-    struct stat before;
-    const bool linked = ::stat(target.c_str(), &before) == 0 && before.st_nlink > 1;
-    if (!file.Commit()) fail("cannot write \"" + outPath + "\": " + file.Error());
+    if (!file.Commit()) fail("cannot write \"" + outPath + "\": " + std::strerror(file.Errno()));
     // A file cut short is played as far as it goes, as other players do: said, not refused.
     const int64_t promised = promisedDataBytes(inPath), got = read * inFrame;
     if (promised > got)
@@ -508,9 +508,6 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
                      inPath.c_str(), static_cast<long long>(promised),
                      seconds(promised, inFrame, info.samplerate).c_str(),
                      static_cast<long long>(got), seconds(got, inFrame, info.samplerate).c_str(),
-                     outPath.c_str());
-    if (linked)
-        std::fprintf(stderr, "dspfx: note: \"%s\" had other hard links; they keep the old data\n",
                      outPath.c_str());
     return 0;
 }

@@ -26,6 +26,8 @@
 #include "win/Files.h"
 #include "win/Prompt.h"
 
+#include <outfile/Output.h>
+
 namespace vireo_premiere {
 
 namespace {
@@ -96,13 +98,15 @@ bool fetch_audio(zp_export_record* rec, int32_t frame, const int16_t*& samples, 
 }
 
 // The WAV or AIFF file, written beside its name and renamed over it when
-// complete. Returns 0 done, 1 cancelled, -1 not created.
+// complete (or into it, where it is a pipe or cannot be replaced as it is).
+// Returns 0 done, 1 cancelled, -1 not created.
 int write_audio_file(zp_export_record* rec, const std::string& name, bool aiff, int32_t count) {
-    win::AtomicWrite file(name);
+    outfile::Output file;
     std::ofstream out;
-    if (file.IsOpen()) out.open(file.TempPath(), std::ios::binary | std::ios::trunc);
+    if (file.Open(name, {.byName = true}))
+        out.open(file.StagedPath(), std::ios::binary | std::ios::trunc);
     if (!out) {
-        message("Cannot create " + name + ".", win::vbExclamation);
+        message("Cannot create " + name + ".\n" + file.Error(), win::vbExclamation);
         return -1;
     }
     const int channels = rec->stereo ? 2 : 1;
@@ -149,7 +153,7 @@ int write_audio_file(zp_export_record* rec, const std::string& name, bool aiff, 
         return cancel ? 1 : -1;
     }
     if (!file.Commit()) {
-        message("Cannot write " + name + ".", win::vbExclamation);
+        message("Cannot write " + name + ".\n" + file.Error(), win::vbExclamation);
         return -1;
     }
     return 0;
@@ -708,7 +712,7 @@ bool write_pdn(const settings_record& s, const std::string& path) {
                       e.values[1], e.values[2], e.values[3]);
         text += line;
     }
-    return win::WriteFileAtomic(path, text);
+    return outfile::WriteWhole(path, text);
 }
 
 bool load_pdn(settings_record& s, const std::string& path) {

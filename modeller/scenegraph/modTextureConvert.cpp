@@ -9,6 +9,7 @@
 #include <win/Files.h>
 #include <win/PrivateFolder.h>
 #include <win/Shell.h>
+#include <outfile/Output.h>
 
 #include <chrono>
 #include <filesystem>
@@ -63,7 +64,7 @@ std::string InputArgument(const win::PrivateFolder& folder, const std::string& c
 }
 
 bool RunConverter(const win::PrivateFolder& folder, const std::vector<std::string>& args) {
-    if (!win::WriteFileAtomic(folder.File("policy.xml"), kPolicy)) return false;
+    if (!outfile::WriteWhole(folder.File("policy.xml"), kPolicy)) return false;
     win::ShellOptions options;
     options.timeout = kConverterTimeout;
     options.workingFolder = folder.Path();
@@ -104,11 +105,11 @@ bool ConvertImageFile(const std::string& fileName, const std::string& newExtensi
     const win::PrivateFolder folder("~ZTR");
     if (folder.Path().empty()) return false;
     const std::string input = InputArgument(folder, from, fileName);
-    win::AtomicWrite copy(target);
+    outfile::Output copy(target, {.byName = true});
     if (input.empty() || !copy.IsOpen()) return false;
-    if (!RunConverter(folder, {input, to + ":" + copy.TempPath()})) return false;
+    if (!RunConverter(folder, {input, to + ":" + copy.StagedPath()})) return false;
     std::error_code failed;
-    const auto written = std::filesystem::file_size(copy.TempPath(), failed);
+    const auto written = std::filesystem::file_size(copy.StagedPath(), failed);
     return !failed && written > 0 && copy.Commit();
 }
 

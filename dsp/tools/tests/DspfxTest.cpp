@@ -448,14 +448,13 @@ TEST(Dspfx, OutputReplacesOnlyWhatTheUserMayWrite) {
     EXPECT_EQ(fs::status(Dir() / "private.wav").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadText(Dir() / "private.wav.dspfx-tmp"), "mine");
-    // A hard link is split, and the user is told so.
+    // A file with a second hard link is written in place: both names see the audio.
     std::ofstream(Dir() / "one.wav") << "old";
     fs::create_hard_link(Dir() / "one.wav", Dir() / "two.wav");
     r = Dspfx(Joined(in, {P("one.wav")}));
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.err.find("had other hard links"), std::string::npos) << r.err;
     EXPECT_TRUE(isWave(Dir() / "one.wav"));
-    EXPECT_EQ(ReadText(Dir() / "two.wav"), "old");
+    EXPECT_TRUE(isWave(Dir() / "two.wav"));
     // Refused: a write-protected file (even to the superuser), a folder, a
     // special file (a pipe of our own stands for the devices a broken run
     // would replace).

@@ -1,6 +1,6 @@
 #include "vireo/fexp/FileWriter.h"
 
-#include "vireo/beside.h"
+#include <outfile/Output.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -75,21 +76,6 @@ private:
     bool signalled_ = false;
 };
 
-// A new file beside the file the target leads to: same folder, a short hidden name of its own.
-int create_beside(const std::string& target, std::string& path, bool direct, bool* got_direct) {
-#ifdef O_DIRECT
-    if (direct) {
-        const int fd = vireo::create_beside(target, path, O_DIRECT);
-        if (fd >= 0 || errno != EINVAL) {
-            *got_direct = fd >= 0;
-            return fd;
-        }
-    }
-#endif
-    *got_direct = false;
-    return vireo::create_beside(target, path);
-}
-
 }  // namespace
 
 // Both implementations share the record; `overlapped` picks the behaviour.
@@ -101,9 +87,9 @@ struct writer {
     // Open file.
     int fd = -1;
     bool direct = false;
-    std::string target, path;  // what the caller named, and the new file written
-    std::string real;          // the file the target leads to, which the new file replaces
-    bool target_existed = false;
+    bool seekable = true;  // a pipe or a device takes the bytes in order, with no padding
+    std::string target;    // what the caller named
+    std::unique_ptr<outfile::Output> out;
     // Producer side.
     std::atomic<uint64_t> committed{0};
     uint8_t* write_ptr = nullptr;
@@ -126,7 +112,8 @@ struct writer {
     // Writes size bytes at offset; 0, or errno (-1 for a short write).
     int pwrite_all(const uint8_t* data, uint64_t size, uint64_t offset) {
         while (size > 0) {
-            ssize_t n = ::pwrite(fd, data, size_t(size), off_t(offset));
+            ssize_t n = seekable ? ::pwrite(fd, data, size_t(size), off_t(offset))
+                                 : ::write(fd, data, size_t(size));
             if (n < 0) {
                 if (errno == EINTR) continue;
                 return errno;
@@ -198,7 +185,7 @@ int fexp_thr_delete(writer* w) {
         char ignored[VIREO_ERRTEXT_MAX];
         fexp_close(w, ignored);
     }
-    if (!w->path.empty()) {
+    if (w->out) {
         char ignored[VIREO_ERRTEXT_MAX];
         fexp_finish(w, ignored, false);
     }
@@ -216,7 +203,7 @@ int fexp_open(writer* w, char* error_text, const char* name, int) {
         format(error_text, "no file writer");
         return -1;
     }
-    if (w->fd >= 0 || !w->path.empty()) {
+    if (w->fd >= 0 || w->out) {
         char ignored[VIREO_ERRTEXT_MAX];
         if (w->fd >= 0) fexp_close(w, ignored);
         fexp_finish(w, ignored, false);
@@ -228,25 +215,20 @@ int fexp_open(writer* w, char* error_text, const char* name, int) {
     w->written.store(0);
     w->write_ptr = w->read_ptr = w->buffer;
     w->target = name;
-    w->real = vireo::link_target(name);
-    struct stat st {};
-    w->target_existed = ::lstat(w->real.c_str(), &st) == 0;
-    if (w->target_existed && S_ISDIR(st.st_mode)) {
-        failure_text(error_text, "Could not create the file", w->target, EISDIR);
+    w->out = std::make_unique<outfile::Output>();
+    if (!w->out->Open(name, {.stagedFlags = w->overlapped ? O_DIRECT : 0})) {
+        failure_text(error_text, "Could not create the file", w->target, w->out->Errno());
+        w->out.reset();
         return -1;
     }
-    int fd = create_beside(w->real, w->path, w->overlapped, &w->direct);
-    if (fd < 0) {
-        const int code = errno;
-        w->path.clear();
-        failure_text(error_text, "Could not create the file", w->target, code);
-        return -1;
-    }
+    const int fd = w->out->Fd();
+    w->direct = w->overlapped && w->out->Staged() && w->out->FlagsTaken();
+    w->seekable = w->out->Seekable();
     w->fd = fd;
     if (w->overlapped) {
         // Extends the file ahead of the chunks without writing them twice; its result does not
         // matter.
-        (void)::fallocate(fd, 0, 0, off_t(w->ring + w->spill));
+        if (w->seekable) (void)::fallocate(fd, 0, 0, off_t(w->ring + w->spill));
         w->state.store(2);
     }
     return 0;
@@ -264,21 +246,20 @@ int fexp_close(writer* w, char* error_text) {
         w->state.store(0);
         const uint64_t rest = w->committed.load() - w->written.load();
         if (w->error.load() == 0 && rest != 0) {
-            // The tail's padding, cut off again below, is written as zeros.
-            std::memset(w->read_ptr + rest, 0, size_t(round_up(rest, kTailAlign) - rest));
-            if (int rc = w->pwrite_all(w->read_ptr, round_up(rest, kTailAlign), w->written.load()))
+            // The tail's padding, cut off again below, is written as zeros; a pipe gets none.
+            const uint64_t tail = w->seekable ? round_up(rest, kTailAlign) : rest;
+            std::memset(w->read_ptr + rest, 0, size_t(tail - rest));
+            if (int rc = w->pwrite_all(w->read_ptr, tail, w->written.load()))
                 w->store_error(
                     rc == -1 ? "??? incomplete written ???" : "Could not write to the file", rc);
         }
-        if (::ftruncate(w->fd, off_t(w->committed.load())) != 0 && w->error.load() == 0) {
+        if (w->seekable && ::ftruncate(w->fd, off_t(w->committed.load())) != 0 &&
+            w->error.load() == 0) {
             code = errno;
             message = "Could not set the file size";
         }
     }
-    if (::close(w->fd) != 0 && code == 0) {
-        code = errno;
-        message = "Could not close the file";
-    }
+    // The file is closed, and its bytes synced, where it is put in place (fexp_finish).
     w->fd = -1;
     if (w->error.load() != 0) {
         format(error_text, "%s", w->error_text);
@@ -293,29 +274,27 @@ int fexp_close(writer* w, char* error_text) {
 }
 
 int fexp_finish(writer* w, char* error_text, bool keep) {
-    if (w == nullptr || w->path.empty()) return 0;
+    if (w == nullptr || !w->out) return 0;
     if (w->fd >= 0) {
         char ignored[VIREO_ERRTEXT_MAX];
         fexp_close(w, ignored);
         keep = false;
     }
-    const std::string path = std::move(w->path);
-    w->path.clear();
+    const std::unique_ptr<outfile::Output> out = std::move(w->out);
     if (!keep) {
-        ::unlink(path.c_str());
+        out->Abandon();
         return 0;
     }
-    if (::rename(path.c_str(), w->real.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(path.c_str());
-        failure_text(error_text, "Could not create the file", w->target, code);
+    if (!out->Commit()) {
+        failure_text(error_text, "Could not create the file", w->target, out->Errno());
         return -1;
     }
     return 0;
 }
 
 std::string fexp_file_path(const writer* w) {
-    return w == nullptr ? std::string() : w->path;
+    if (w == nullptr || !w->out) return std::string();
+    return w->out->Staged() ? w->out->StagedPath() : w->out->Path();
 }
 
 uint64_t fexp_committed(const writer* w) {

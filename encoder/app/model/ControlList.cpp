@@ -21,6 +21,8 @@
 #include "win/Files.h"
 #include "win/Prompt.h"
 
+#include <outfile/Output.h>
+
 namespace vireosp {
 
 namespace {
@@ -295,7 +297,7 @@ bool JobList::write_control_list(const std::string& path) {
         out << "end\n";
     }
     std::string error;
-    if (!win::WriteFileAtomic(path, out.str(), &error)) {
+    if (!outfile::WriteWhole(path, out.str(), &error)) {
         win::MsgBox(tr_text("Can't save ecl file.") + "\n" + error, win::vbExclamation);
         return false;
     }

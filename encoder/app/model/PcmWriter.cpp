@@ -10,15 +10,17 @@
 #include "vireo/pcm_header.h"
 #include "vireo/sources/Pipeline.h"
 #include "vireosp/model/Text.h"
-#include "win/Files.h"
+
+#include <outfile/Output.h>
 
 namespace vireosp {
 
 namespace {
 
-bool write_all(int fd, const uint8_t* p, size_t n, off_t at) {
+// At `at` in a file; in order where the name is a pipe or a device.
+bool write_all(int fd, const uint8_t* p, size_t n, off_t at, bool seekable) {
     while (n > 0) {
-        ssize_t w = ::pwrite(fd, p, n, at);
+        ssize_t w = seekable ? ::pwrite(fd, p, n, at) : ::write(fd, p, n);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
             if (w == 0) errno = ENOSPC;
@@ -53,38 +55,44 @@ int write_pcm_audio(sources::job& j, std::string& message, const pcm_progress* p
     if (progress && progress->begin) progress->begin(uint32_t(expected / 65536));
     struct stat st {};
     const bool existed = ::stat(j.audio_file.c_str(), &st) == 0;
-    win::AtomicWrite out(j.audio_file);
-    if (!out.IsOpen()) {
+    outfile::Output out;
+    if (!out.Open(j.audio_file)) {
         message = "CreateFile : " + out.Error();
         return -1;
     }
-    int fd = ::open(out.TempPath().c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        message = "CreateFile : " + error_text(errno);
-        return -1;
-    }
+    const int fd = out.Fd();
+    const bool seekable = out.Seekable();
     j.settings.current_video_clip = j.first_clip;
     j.audio.current_audio_clip = j.first_clip;
     j.audio.clip_end = 0;
     std::string text;
     sources::clip* clip = j.first_clip;
     if (clip == nullptr) {
-        ::close(fd);
         message = "No file is specified.";
         return -1;
     }
     if ((!clip->source || !clip->source->is_video_open()) &&
         sources::source_open_clip(&j, text) != 0) {
-        ::close(fd);
         message = text;
         return -1;
     }
     if (sources::source_open_audio(&j, text) != 0) {
         std::string ignored;
         sources::source_close(&j, ignored);
-        ::close(fd);
         message = text;
         return -1;
+    }
+    if (!seekable) {
+        // A pipe takes the header first, with the length the job should give.
+        const uint32_t guess = uint32_t(std::min(expected, double(0xffffffffu - header)));
+        std::vector<uint8_t> head = aiff ? aiff_header(guess & ~3u, channels, rate)
+                                         : wav_header(guess & ~3u, channels, rate);
+        if (!write_all(fd, head.data(), head.size(), 0, false)) {
+            message = "WriteFile : " + error_text(errno);
+            std::string ignored;
+            sources::source_close(&j, ignored);
+            return -1;
+        }
     }
     std::vector<uint8_t> buffer(40000);
     uint64_t bytes = 0;
@@ -100,11 +108,10 @@ int write_pcm_audio(sources::job& j, std::string& message, const pcm_progress* p
         got_bytes = std::min<uint32_t>(got_bytes, uint32_t(buffer.size()));
         if (aiff)
             for (uint32_t i = 0; i + 1 < got_bytes; i += 2) std::swap(buffer[i], buffer[i + 1]);
-        if (!write_all(fd, buffer.data(), got_bytes, off_t(header + bytes))) {
+        if (!write_all(fd, buffer.data(), got_bytes, off_t(header + bytes), seekable)) {
             message = "WriteFile : " + error_text(errno);
             std::string ignored;
             sources::source_close(&j, ignored);
-            ::close(fd);
             return -1;
         }
         bytes += got_bytes;
@@ -120,11 +127,7 @@ int write_pcm_audio(sources::job& j, std::string& message, const pcm_progress* p
     std::vector<uint8_t> head =
         aiff ? aiff_header(data, channels, rate) : wav_header(data, channels, rate);
     int result = 0;
-    if (!write_all(fd, head.data(), head.size(), 0)) {
-        message = "WriteFile : " + error_text(errno);
-        result = 1;
-    }
-    if (::close(fd) != 0 && result == 0) {
+    if (seekable && !write_all(fd, head.data(), head.size(), 0, true)) {
         message = "WriteFile : " + error_text(errno);
         result = 1;
     }

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <outfile/Output.h>
 
 #include <QString>
 
 #include "com/MessageText.h"
-#include "vireo/beside.h"
 #include "vireo/convert.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireo/sources/JobParams.h"
@@ -226,48 +226,38 @@ void close_outputs(pass_outputs& o) {
     close_writer(writers().w1, o.w1_open);
 }
 
-// Renames the new files over their targets (keep) or discards them.
-void finish_outputs(bool keep) {
+// Puts the new files in place (keep) or discards them; false (after its box) when one could
+// not be put in place, which fails the job.
+bool finish_outputs(bool keep) {
     program_writers& w = writers();
-    char text[VIREO_ERRTEXT_MAX] = "";
-    for (fexp::writer* wr : {w.w0, w.w1})
-        if (fexp::fexp_finish(wr, text, keep) != 0)
+    bool ok = true;
+    for (fexp::writer* wr : {w.w0, w.w1}) {
+        char text[VIREO_ERRTEXT_MAX] = "";
+        if (fexp::fexp_finish(wr, text, keep) != 0) {
             show(std::string("fexp_close() failed: ") + text);
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 run_outcome run_passes(job& j, vireo_params& params);
 
-// A new file beside the file its target leads to, under a short hidden name of its own that
-// fits the core's record (`limit` bytes), renamed over that file by commit() and removed
-// otherwise: the old file keeps its name until the new one is whole, whenever the pass ends.
+// The information file of a single pass: a staged file that the core writes by name, under a
+// short name that fits the core's record (`limit` bytes), put in place by commit() and
+// dropped otherwise: the old file stays whole until the new one is, whenever the pass ends.
 class part_file {
 public:
-    part_file(const std::string& target, size_t limit) : real_(vireo::link_target(target)) {
-        const int fd = vireo::create_beside(real_, hidden_, 0, limit);
-        if (fd < 0)
-            error_ = errno;
-        else
-            ::close(fd);
+    part_file(const std::string& target, size_t limit) {
+        out_.Open(target, {.longest = limit, .byName = true});
     }
-    ~part_file() {
-        if (!done_ && !hidden_.empty()) ::unlink(hidden_.c_str());
-    }
-    part_file(const part_file&) = delete;
-    part_file& operator=(const part_file&) = delete;
     // The name the new file is written under; empty when none could be made (error()).
-    const std::string& path() const { return hidden_; }
-    int error() const { return error_; }
-    bool commit() {
-        done_ = true;
-        const bool ok = ::rename(hidden_.c_str(), real_.c_str()) == 0;
-        if (!ok) ::unlink(hidden_.c_str());
-        return ok;
-    }
+    const std::string& path() const { return out_.StagedPath(); }
+    int error() const { return out_.Errno(); }
+    bool commit() { return out_.Commit(); }
 
 private:
-    std::string real_, hidden_;
-    int error_ = 0;
-    bool done_ = false;
+    outfile::Output out_;
 };
 
 run_outcome drive(job& j);
@@ -514,10 +504,11 @@ run_outcome run_passes(job& j, vireo_params& params) {
         }
         if (c.terminate(message) != 0) show(message);
         if (vaf && pass_ok && run.stop_flag == 0 && !vaf->commit()) {
-            show("The video information file " + j.vaf_file + " could not be written.");
+            show("The video information file " + com::DisplayPath(j.vaf_file) +
+                 " could not be written: " + error_text(vaf->error()));
             pass_ok = false;
         }
-        finish_outputs(pass_ok && run.stop_flag == 0);
+        if (!finish_outputs(pass_ok && run.stop_flag == 0)) pass_ok = false;
         if (!pass_ok) failed = true;
         run.pass_index = run.pass_index + 1;
         run.toggle ^= 1;

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include <outfile/Output.h>
 #include "vireosp/dialogs/FileSettingsDialog.h"
 #include "vireosp/dialogs/ViewOptionDialog.h"
 #include "vireosp/dialogs/testing/DialogFixture.h"
@@ -211,7 +212,7 @@ TEST_F(FileSettings, ViewOptionWritesWhatChanged) {
     // A store that cannot be written: the choice holds for this run.
     test::TempDir other;
     ASSERT_TRUE(win::MakeFolder(other.file("config")));
-    ASSERT_TRUE(win::WriteFileAtomic(other.file("config/registry"), "in the way"));
+    ASSERT_TRUE(outfile::WriteWhole(other.file("config/registry"), "in the way"));
     win::SetSettingsRoot(other.file("config"));
     ViewOptionDialog e;
     control<QCheckBox>(e, 1390)->click();

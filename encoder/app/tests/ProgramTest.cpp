@@ -30,6 +30,7 @@
 #include <com/testing/RequireTool.h>
 #include <com/testing/RunProgram.h>
 #include <com/testing/TempDir.h>
+#include <outfile/Output.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <win/testing/ScriptedPrompt.h>
@@ -119,6 +120,22 @@ struct Program : ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     std::vector<std::string> files() const { return files_in(box.path()); }
+    // The largest staged file in the sandbox (a stream's: its writer extends it ahead of its
+    // chunks), once one is there (at most 30 s); empty when none came.
+    std::string staged_stream() const {
+        for (int i = 0; i < 3000; ++i) {
+            std::string largest;
+            for (const std::string& f : files())
+                if (f.rfind(".~zo", 0) == 0 &&
+                    (largest.empty() || std::filesystem::file_size(box.file(f)) >
+                                            std::filesystem::file_size(box.file(largest))))
+                    largest = f;
+            if (!largest.empty() && std::filesystem::file_size(box.file(largest)) > 0)
+                return largest;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    }
     std::string probe(const std::string& file, const std::string& entries) {
         std::string out;
         run(com::testing::Joined(
@@ -657,6 +674,132 @@ TEST_F(Program, TerminatedRunStopsAndKeepsTheOldOutput) {
     EXPECT_EQ(read_all(box.file("long.mpv")), old);
     // The stopped job's new audio and information files are gone too.
     EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "long.avi", "long.mpv", "out.txt"}));
+}
+
+// What the stream's name is decides how it is written: a pipe's reader gets the stream and
+// the pipe stays, a link to /dev/null leaves the device and the link, a private file stays
+// private, a second hard link sees the new stream.
+TEST_F(Program, BatchStreamsGoWhereTheirNamesLead) {
+    ASSERT_FALSE(test::make_avi(box, "clip.avi", 352, 288, "25", 1, 0).empty());
+    const std::string name = box.file("clip.mpv");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> check;
+    } cases[] = {
+        {"fifo with a reader", [&] { ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0); },
+         [&] {
+             struct stat st {};
+             ASSERT_EQ(::lstat(name.c_str(), &st), 0);
+             EXPECT_TRUE(S_ISFIFO(st.st_mode));
+         }},
+        {"link to /dev/null", [&] { std::filesystem::create_symlink("/dev/null", name); },
+         [&] {
+             EXPECT_TRUE(std::filesystem::is_symlink(name));
+             EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+         }},
+        {"0600 file",
+         [&] {
+             sources::test::write_file(name, {'o', 'l', 'd'});
+             ::chmod(name.c_str(), 0600);
+         },
+         [&] {
+             struct stat st {};
+             ASSERT_EQ(::stat(name.c_str(), &st), 0);
+             EXPECT_EQ(st.st_mode & 07777, 0600u);
+             EXPECT_GT(st.st_size, 1000);
+         }},
+        {"hard link",
+         [&] {
+             sources::test::write_file(name, {'o', 'l', 'd'});
+             std::filesystem::create_hard_link(name, box.file("second.mpv"));
+         },
+         [&] {
+             EXPECT_GT(std::filesystem::file_size(name), 1000u);
+             EXPECT_EQ(read_all(box.file("second.mpv")), read_all(name));
+             std::filesystem::remove(box.file("second.mpv"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(name);
+        c.make();
+        std::string got;
+        std::thread reader;
+        if (std::string(c.what) == "fifo with a reader")
+            reader = std::thread([&] { got = read_all(name); });
+        std::string out, err;
+        EXPECT_EQ(vireosp("clip.avi -batch", &out, &err), 0) << err;
+        if (reader.joinable()) {
+            reader.join();
+            EXPECT_GT(got.size(), 1000u);
+            EXPECT_EQ(got.compare(0, 4, std::string("\0\0\1\xb3", 4)), 0);
+        }
+        c.check();
+        for (const char* made : {"clip.mpv", "clip.mpa", "clip.vaf"})
+            std::filesystem::remove(box.file(made));
+        EXPECT_EQ(files(), (std::vector<std::string>{"clip.avi"}));
+    }
+}
+
+// A stream that cannot be put in place fails its job: the message and exit status 1, and no
+// staged file stays.
+TEST_F(Program, AStreamThatCannotBePutInPlaceFailsTheJob) {
+    ASSERT_FALSE(test::make_avi(box, "long.avi", 720, 576, "25", 12, 0, "mjpeg -q:v 3").empty());
+    const std::string old = "old stream";
+    sources::test::write_file(box.file("long.mpv"), sources::test::Bytes(old.begin(), old.end()));
+    const std::string log = box.file("out.txt");
+    using com::testing::ShellQuote;
+    const pid_t pid =
+        spawn("cd " + ShellQuote(box.path().string()) + " && exec " +
+              com::testing::ShellLine(env()) + " " + ShellQuote(test::program()) +
+              " long.avi -batch >" + ShellQuote(log) + " 2>" + ShellQuote(box.file("err.txt")));
+    ASSERT_GT(pid, 0);
+    // A staged stream (the video's or the audio's) goes from under its writer as soon as it
+    // is there: the rename at the end fails.
+    const std::string stream = staged_stream();
+    ASSERT_FALSE(stream.empty());
+    std::filesystem::remove(box.file(stream));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string said = read_all(box.file("err.txt"));
+    EXPECT_NE(said.find("fexp_close() failed"), std::string::npos) << said;
+    EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
+    for (const std::string& f : files()) EXPECT_NE(f.rfind(".~zo", 0), 0u) << f;
+}
+
+// Runs killed at several moments leave their staged files; the next whole run into the folder
+// removes them all.
+TEST_F(Program, KilledRunsLeaveNoStagedFileOnceARunEnds) {
+    ASSERT_FALSE(
+        test::make_avi(box, "long.avi", 720, 576, "25", 12, 48000, "mjpeg -q:v 3").empty());
+    ASSERT_FALSE(test::make_avi(box, "short.avi", 352, 288, "25", 1, 48000).empty());
+    const std::string log = box.file("out.txt");
+    using com::testing::ShellQuote;
+    const auto staged = [&] {
+        size_t n = 0;
+        for (const std::string& f : files()) n += f.rfind(".~zo", 0) == 0;
+        return n;
+    };
+    size_t left = 0;
+    for (int wait_ms : {0, 50, 150}) {
+        const pid_t pid = spawn("cd " + ShellQuote(box.path().string()) + " && exec " +
+                                com::testing::ShellLine(env()) + " " + ShellQuote(test::program()) +
+                                " long.avi -batch >" + ShellQuote(log) + " 2>/dev/null");
+        ASSERT_GT(pid, 0);
+        staged_stream();
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        left += staged();
+    }
+    EXPECT_GT(left, 0u);
+    std::string out, err;
+    ASSERT_EQ(vireosp("short.avi -batch", &out, &err), 0) << err;
+    EXPECT_EQ(staged(), 0u);
 }
 
 TEST_F(Program, UninstallRemovesOnlyItsOwnFilesAndKeys) {
@@ -1360,7 +1503,7 @@ TEST_F(Window, AnAudioFileThatCannotBeMadeIsAWarningNamingIt) {
 TEST_F(Window, OneBoxForAStoreThatCannotBeWritten) {
     test::TempDir other;
     ASSERT_TRUE(win::MakeFolder(other.file("config")));
-    ASSERT_TRUE(win::WriteFileAtomic(other.file("config/registry"), "in the way"));
+    ASSERT_TRUE(outfile::WriteWhole(other.file("config/registry"), "in the way"));
     win::SetSettingsRoot(other.file("config"));
     prompts->AnswerMsgBox(win::vbOK);
     const size_t before = prompts->Shown().size();

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "vireo/beside.h"
 #include "vireo/control/vinfo_state.h"
 #include "vireo/core.h"
 #include "vireo/params.h"
@@ -43,21 +42,6 @@ int fail(char* errbuf, const char* text) {
     return -1;
 }
 
-bool writeAll(int fd, const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool mapped(const vinfo_state& s) {
     return s.open && s.header != nullptr;
 }
@@ -69,15 +53,16 @@ void copyName(char (&dst)[256], const char* src) {
 }
 
 // The new file is written beside the old one under a fresh name and replaces it only when it
-// is complete (vinfo_close), so a pass that fails leaves the old file whole. A path that is a
-// link is written through to the file it leads to.
+// is complete (vinfo_close), so a pass that fails leaves the old file whole; what cannot be
+// replaced as it is (a pipe, a second link) is written in place.
 int createFile(char* errbuf, vinfo_state& s, int* created) {
-    s.target_path = link_target(s.path);
-    const int fd = create_beside(s.target_path, s.temp_path);
-    if (fd < 0) {
-        const int code = errno;
+    s.out = std::make_unique<outfile::Output>();
+    if (!s.out->Open(s.path)) {
+        const int code = s.out->Errno();
+        s.out.reset();
         return formatError(errbuf, "Could not create or open the file <" + s.path + ">", code);
     }
+    const int fd = s.out->Fd();
 
     const vireo_params& p = core().params;
     auto h = std::make_unique<vinfo_header>();
@@ -106,11 +91,9 @@ int createFile(char* errbuf, vinfo_state& s, int* created) {
     std::memcpy(h->marks_a, p.ve_marks, sizeof h->marks_a);
     std::memcpy(h->marks_b, p.ve_marks, sizeof h->marks_b);
 
-    if (!writeAll(fd, h.get(), sizeof *h)) {
-        const int code = errno;
-        ::close(fd);
-        ::unlink(s.temp_path.c_str());
-        s.temp_path.clear();
+    if (!s.out->Write({reinterpret_cast<const char*>(h.get()), sizeof *h})) {
+        const int code = s.out->Errno();
+        s.out.reset();
         return formatError(errbuf, "Could not write information-file", code);
     }
     s.fd = fd;
@@ -366,16 +349,12 @@ extern "C" int vinfo_close(char* errbuf) {
         s.map.flush();
         s.map.close();
     }
-    if (s.fd >= 0) {
+    if (s.out) {
         // A complete new file takes the old one's place.
-        if (::fsync(s.fd) != 0 || ::close(s.fd) != 0) {
-            result = vireo::formatError(errbuf, "Could not close the file", errno);
-        } else if (::rename(s.temp_path.c_str(), s.target_path.c_str()) != 0) {
-            result = vireo::formatError(errbuf, "Could not write information-file", errno);
-        }
-        if (result != 0) ::unlink(s.temp_path.c_str());
+        if (!s.out->Commit())
+            result = vireo::formatError(errbuf, "Could not write information-file", s.out->Errno());
+        s.out.reset();
         s.fd = -1;
-        s.temp_path.clear();
     }
     s.open = false;
     s.scanned = false;
@@ -388,11 +367,10 @@ extern "C" int vinfo_close(char* errbuf) {
 namespace vireo {
 void vinfo_abandon() {
     vinfo_state& s = vinfo();
-    if (s.fd >= 0) {
-        ::close(s.fd);
-        ::unlink(s.temp_path.c_str());
+    if (s.out) {
+        s.out->Abandon();
+        s.out.reset();
         s.fd = -1;
-        s.temp_path.clear();
     }
     char discard[VIREO_ERRTEXT_MAX];
     vinfo_close(discard);
@@ -442,8 +420,8 @@ extern "C" int vinfo_append_record(char* errbuf, int, const vinfo_frame_record* 
     vinfo_state& s = vinfo();
     if (s.open && s.created && s.fd >= 0) {
         if (record == nullptr) return vireo::fail(errbuf, "vinfo_append_record: no record");
-        if (!vireo::writeAll(s.fd, record, sizeof *record))
-            return vireo::formatError(errbuf, "Could not write information-file", errno);
+        if (!s.out->Write({reinterpret_cast<const char*>(record), sizeof *record}))
+            return vireo::formatError(errbuf, "Could not write information-file", s.out->Errno());
         return 0;
     }
     if (vireo::mapped(s)) return 0;

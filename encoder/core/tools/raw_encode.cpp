@@ -30,7 +30,8 @@
 #endif
 #include <unistd.h>
 
-#include "vireo/beside.h"
+#include <outfile/Output.h>
+
 #include "vireo/vireo.h"
 
 namespace {
@@ -308,18 +309,18 @@ int main(int argc, char** argv) {
             s.mapped = static_cast<const uint8_t*>(m);
         }
     }
-    // A new file beside the target, renamed over it once the stream is whole; a target that is
-    // a link keeps leading to the new stream.
-    const std::string target = vireo::link_target(out);
-    std::string partial;
-    const int part_fd = vireo::create_beside(target, partial);
+    // A new file beside the target, renamed over it once the stream is whole, where that
+    // loses nothing; a pipe or a device gets the stream in place.
+    outfile::Output output;
+    if (!output.Open(out)) {
+        std::fprintf(stderr, "cannot create %s: %s\n", out, std::strerror(output.Errno()));
+        return 1;
+    }
+    const int part_fd = ::dup(output.Fd());
     g_writer.file = part_fd >= 0 ? ::fdopen(part_fd, "wb") : nullptr;
     if (g_writer.file == nullptr) {
-        std::fprintf(stderr, "cannot create %s: %s\n", out, std::strerror(errno));
-        if (part_fd >= 0) {
-            ::close(part_fd);
-            std::remove(partial.c_str());
-        }
+        std::fprintf(stderr, "cannot write %s: %s\n", out, std::strerror(errno));
+        if (part_fd >= 0) ::close(part_fd);
         return 1;
     }
 
@@ -365,11 +366,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write %s\n", out);
         status = 1;
     }
-    if (status == 0 && std::rename(partial.c_str(), target.c_str()) != 0) {
-        std::fprintf(stderr, "cannot write %s: %s\n", out, std::strerror(errno));
+    if (status == 0 && !output.Commit()) {
+        std::fprintf(stderr, "cannot write %s: %s\n", out, std::strerror(output.Errno()));
         status = 1;
     }
-    if (status != 0) std::remove(partial.c_str());
+    if (status != 0) output.Abandon();
     for (const auto& [block, size] : s.slabs) ::munmap(block, size);
     if (s.mapped != nullptr) ::munmap(const_cast<uint8_t*>(s.mapped), s.mapped_size);
     return status;

@@ -6,6 +6,11 @@
 #include <dao/testing/FaultVfs.h>
 #include <win/WindowPlace.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 namespace journey {
 
 TEST_F(JourneyTest, ModelFromTheCommandLineThroughToolsUndoClipboardSaveAndReopen) {
@@ -100,6 +105,27 @@ TEST_F(JourneyTest, ModelFromTheCommandLineThroughToolsUndoClipboardSaveAndReope
     EXPECT_EQ(w.Documents().FileName(), saved);
     EXPECT_EQ(Look(w).tree, before.tree);
     EXPECT_EQ(Look(w).layers, before.layers);
+
+    // Save As through a link to a private scene elsewhere: the link stays, the file it leads to
+    // gets the scene and stays private, and nothing staged is left beside either.
+    const std::string elsewhere = dir.file("elsewhere"), kept = elsewhere + "/kept.ztr";
+    ASSERT_TRUE(win::MakeFolder(elsewhere));
+    std::ofstream(kept) << "old";
+    ::chmod(kept.c_str(), 0600);
+    const std::string link = dir.file("link.ztr");
+    std::filesystem::create_symlink(kept, link);
+    prompts->AnswerSave(link);
+    Trigger(w.Action("File.SaveAs"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    struct stat st {};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    std::string bytes;
+    ASSERT_TRUE(win::ReadFile(kept, bytes));
+    EXPECT_EQ(bytes.rfind("SQLite format 3", 0), 0u);
+    for (const std::string& folder : {dir.path().string(), elsewhere})
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            EXPECT_NE(e.path().filename().string().rfind(".~zo", 0), 0u) << e.path();
 
     Close();
     frmMain& again = Start(saved);

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <sstream>
 
+#include <outfile/Output.h>
 #include <sys/stat.h>
 
 namespace formats::testing {
@@ -172,7 +173,7 @@ TEST_F(RibWriter, HeaderOptions) {
     win::MakeFolder(c.programFolder);
     win::MakeFolder(c.programFolder + "/Media");
     c.sceneFileName = dir.file("scene.zsc");
-    win::WriteFileAtomic(c.sceneFileName, "x");
+    outfile::WriteWhole(c.sceneFileName, "x");
     c.tempFolder = dir.file("tmp");
     std::string text = Export(call, c);
     for (const std::string& line :
@@ -441,7 +442,7 @@ TEST_F(RibWriter, HostileNamesStayInsideTheirStrings) {
     call.fileName = dir.file("line\nbreak\\.rib");
     call.displayFileName = dir.file("pic\"\r.tif");
     call.searchPaths = true;
-    win::WriteFileAtomic(dir.file("odd\"dir"), "");
+    outfile::WriteWhole(dir.file("odd\"dir"), "");
     modExportRIB::Context c;
     c.sceneFileName = dir.file("odd\"dir");
     const std::string text = Export(call, c);
@@ -475,7 +476,7 @@ TEST_F(RibWriter, TextHelpers) {
 // folder that does not exist writes nothing.
 TEST_F(RibWriter, FailedExportKeepsTheOldFile) {
     auto call = SceneCall();
-    win::WriteFileAtomic(call.fileName, "old");
+    outfile::WriteWhole(call.fileName, "old");
     auto light = meshedit::SharedSceneGraph().CreateLight(rm::LightType::Point, -1);
     light->SetAppData(424242);
     CameraGroup()->AddLight(light);

@@ -26,6 +26,7 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+#include <outfile/Output.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -237,7 +238,7 @@ TEST_F(TexturedRoundTrip, AnotherFileOfTheSameNameIsLeftAlone) {
     Model();
     const std::string folder = dir.file("out");
     win::MakeFolder(folder);
-    win::WriteFileAtomic(folder + "/Rift.png", "someone else's");
+    outfile::WriteWhole(folder + "/Rift.png", "someone else's");
     program::ExportCall call;
     call.path = folder + "/model.obj";
     call.scene = scene.Get();

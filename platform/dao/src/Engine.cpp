@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
+
+#include <outfile/Output.h>
 
 #include "Connection.h"
 #include "Sql.h"
@@ -50,12 +53,6 @@ int32_t RunAction(Connection& c, const std::string& sql, const std::vector<Value
     return sqlite3_changes(c.Db());
 }
 
-void SyncFile(const fs::path& p) {
-    int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 }  // namespace
 
 // ---- database ----
@@ -307,33 +304,31 @@ com::Ref<Database> DBEngine::OpenDatabase(const std::string& path, bool exclusiv
 
 namespace {
 
-// Writes a database into a new file beside `target` with `write`, brings it
-// to a single file on its own, syncs it and puts it in place: over target
-// when `replace`, else only where no file is (3204 when one is). On failure
-// target is as it was and the new file is gone.
+// Writes a database with `write` into the file that `target` names, its links
+// followed: a new file beside it, brought to a single file on its own, synced
+// and put in place (outfile::Output; a file that cannot be replaced as it is
+// gets the bytes in place). Over a file that is there when `replace`, else
+// only where no file is (3204 when one is). On failure target is as it was
+// and the new file and its journal are gone.
 template <class Write>
-void WriteBeside(const std::string& target, bool replace, Write&& write) {
+void WriteDatabase(const std::string& target, bool replace, Write&& write) {
     std::error_code ec;
     fs::path to = fs::absolute(target, ec);
     if (!fs::is_directory(to.parent_path(), ec)) Raise(err::InvalidPath, kEngine, target);
     if (!replace && fs::exists(fs::symlink_status(to, ec))) Raise(err::DatabaseExists, kEngine);
-    static std::atomic<int> counter{0};
-    // A short name of its own: a target whose name is as long as the system
-    // allows leaves no room for a longer one, nor for the journal beside it.
-    const fs::path temp = to.parent_path() / (".~zt" + std::to_string(::getpid()) + "-" +
-                                              std::to_string(counter++) + ".new");
-    fs::remove(temp, ec);
-    struct Cleanup {
-        fs::path p;
-        ~Cleanup() {
-            // With the journal a failed write may have left beside it.
-            std::error_code e;
-            for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-                fs::remove(fs::path(p) += suffix, e);
-        }
-    } cleanup{temp};
+    outfile::Output out(to.string(), {.byName = true});
+    // The system's reason: a file the user may not write, a loop of links, a folder.
+    if (!out.IsOpen())
+        com::Raise(err::CannotWrite, kEngine,
+                   "Cannot write the file '" + target + "': " + std::strerror(out.Errno()) + ".");
+    // Made by another between the look and the open: theirs stays.
+    if (!replace && !out.Created()) {
+        out.Abandon();
+        Raise(err::DatabaseExists, kEngine);
+    }
+    const std::string temp = out.StagedPath();
     try {
-        write(temp.string());
+        write(temp);
     } catch (const com::Error& e) {
         // The new file is ours; the user knows the target.
         if (e.Number() == err::CannotWrite) Raise(err::CannotWrite, kEngine, target);
@@ -341,19 +336,12 @@ void WriteBeside(const std::string& target, bool replace, Write&& write) {
     }
     {
         // The copy is a plain file on its own, whatever journal its source used.
-        Connection copy(temp.string(), false, false);
+        Connection copy(temp, false, false);
         copy.Close();
     }
-    SyncFile(temp);
-    if (replace) {
-        fs::rename(temp, to, ec);
-        if (ec) Raise(err::DiskError, kEngine);
-    } else {
-        // A link fails where a file exists: no window in which one is replaced.
-        if (::link(temp.c_str(), to.c_str()) != 0)
-            Raise(errno == EEXIST ? err::DatabaseExists : err::DiskError, kEngine);
-    }
-    SyncFile(to.parent_path());
+    if (!out.Commit())
+        com::Raise(err::DiskError, kEngine,
+                   "Disk or network error: '" + target + "': " + std::strerror(out.Errno()) + ".");
 }
 
 }  // namespace
@@ -362,7 +350,7 @@ void DBEngine::CompactDatabase(const std::string& source, const std::string& tar
                                const std::string&, int32_t, const std::string&) {
     std::error_code ec;
     if (!fs::is_regular_file(source, ec)) Raise(err::FileNotFound, kEngine, source);
-    WriteBeside(target, true, [&](const std::string& temp) {
+    WriteDatabase(target, true, [&](const std::string& temp) {
         Connection from(source, false, true);
         Stmt vacuum(from, "VACUUM INTO ?1", kEngine);
         vacuum.Bind(1, Value(temp));
@@ -373,7 +361,7 @@ void DBEngine::CompactDatabase(const std::string& source, const std::string& tar
 void DBEngine::CopyDatabase(const std::string& source, const std::string& target) {
     std::error_code ec;
     if (!fs::is_regular_file(source, ec)) Raise(err::FileNotFound, kEngine, source);
-    WriteBeside(target, false, [&](const std::string& temp) {
+    WriteDatabase(target, false, [&](const std::string& temp) {
         // For writing where it may be: a process that ended in the middle of
         // a write left a journal that only a writer can roll back.
         const bool writable = ::access(source.c_str(), W_OK) == 0 &&

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -6,6 +7,8 @@
 
 #include "DaoTestUtil.h"
 #include "dao/testing/FaultVfs.h"
+
+#include <outfile/testing/NameKinds.h>
 
 using namespace daotest;
 using dao::testing::Dump;
@@ -94,8 +97,8 @@ TEST_F(DaoTest, FailedCompactLeavesTheTargetAlone) {
 
 // A target whose folder refuses new files: the error names the target (not
 // the source, nor the new file beside it) and says it cannot be written;
-// the old target and the source are as they were. As root a folder's
-// permissions do not bind, so the refusal also comes from the file layer.
+// the old target and the source are as they were. A read-only folder holding
+// a file the user may write gets the scene in that file, in place.
 TEST_F(DaoTest, ACompactIntoAFolderThatRefusesNewFilesNamesTheTarget) {
     auto db = Create("work.zdb");
     BuildScene(db);
@@ -104,20 +107,23 @@ TEST_F(DaoTest, ACompactIntoAFolderThatRefusesNewFilesNamesTheTarget) {
     const std::string target = Path("shut/user.ztr");
     std::ofstream(target) << "the previous save";
     const std::string work = FileBytes(Path("work.zdb"));
+    const std::string before = Dump(*ws_->OpenDatabase(Path("work.zdb")));
     struct Way {
         const char* name;
         std::function<void()> shut, open;
+        bool written;
     };
     dao::testing::FaultVfs vfs;
     const Way ways[] = {
         {"the file layer refuses", [&] { vfs.Arm(dao::testing::Fault::Create, 1, true); },
-         [&] { vfs.Disarm(); }},
+         [&] { vfs.Disarm(); }, false},
         {"a read-only folder",
          [&] { fs::permissions(Path("shut"), fs::perms::owner_read | fs::perms::owner_exec); },
-         [&] { fs::permissions(Path("shut"), fs::perms::owner_all); }},
+         [&] { fs::permissions(Path("shut"), fs::perms::owner_all); }, true},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
+        std::ofstream(target) << "the previous save";
         way.shut();
         std::optional<com::Error> failed;
         try {
@@ -126,16 +132,19 @@ TEST_F(DaoTest, ACompactIntoAFolderThatRefusesNewFilesNamesTheTarget) {
             failed = e;
         }
         way.open();
-        if (!failed && std::string(way.name) == "a read-only folder" && ::geteuid() == 0)
-            continue;  // root writes anyway
+        EXPECT_EQ(FileBytes(Path("work.zdb")), work);
+        EXPECT_EQ(std::distance(fs::directory_iterator(Path("shut")), fs::directory_iterator()), 1);
+        if (way.written) {
+            ASSERT_FALSE(failed) << failed->Description();
+            EXPECT_EQ(Dump(*ws_->OpenDatabase(target)), before);
+            continue;
+        }
         ASSERT_TRUE(failed);
         EXPECT_EQ(failed->Number(), dao::err::CannotWrite);
         EXPECT_EQ(failed->Description(), "Cannot write the file '" + target +
                                              "'. Its folder is read-only or you have no "
                                              "permission to write there.");
         EXPECT_EQ(FileBytes(target), "the previous save");
-        EXPECT_EQ(FileBytes(Path("work.zdb")), work);
-        EXPECT_EQ(std::distance(fs::directory_iterator(Path("shut")), fs::directory_iterator()), 1);
     }
 }
 
@@ -205,4 +214,30 @@ TEST_F(DamageTest, CheckDatabaseRefusesDamagedFiles) {
         }
         EXPECT_EQ(FileBytes(Path("bad.zdb")), bytes);  // only read
     }
+}
+
+// Every kind of name a scene is saved under (the save compacts the working copy to it): a pipe
+// gets the scene, a second link sees it too, a file keeps its mode and owner, a link is
+// followed by the kernel's rules, a name the user may not open is refused with its reason.
+TEST_F(DaoTest, EveryKindOfNameGetsTheSceneAsItsKindAllows) {
+    const com::testing::TempDir reachable("scene", com::testing::TempBaseOthersCanPass());
+    ::chmod(reachable.path().c_str(), 0755);
+    const std::string source = reachable.file("work.zdb");
+    {
+        auto db = ws_->CreateDatabase(source, ";LANGID=0x0409;CP=1252;COUNTRY=0");
+        BuildScene(db);
+        db->Close();
+    }
+    ::chmod(source.c_str(), 0644);
+    outfile::testing::EveryKind([&](const std::string& name, std::string& error) {
+        try {
+            dao::DBEngine::CompactDatabase(source, name);
+            return true;
+        } catch (const com::Error& e) {
+            error = e.Description();
+            // A missing folder is the engine's own refusal, as before the name is opened.
+            if (e.Number() == dao::err::InvalidPath) error += std::strerror(ENOENT);
+            return false;
+        }
+    });
 }

@@ -149,8 +149,10 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* o
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
     file->base.pMethods = nullptr;
     std::error_code ec;
+    // A new database: no file, or the empty one a writer staged for it.
     if (name && (flags & SQLITE_OPEN_CREATE) && (flags & SQLITE_OPEN_MAIN_DB) &&
-        !std::filesystem::exists(name, ec) && Fails(Fault::Create))
+        (!std::filesystem::exists(name, ec) || std::filesystem::file_size(name, ec) == 0) &&
+        Fails(Fault::Create))
         return SQLITE_CANTOPEN;
     int rc = g->base->xOpen(g->base, name, file->real, flags, outFlags);
     file->base.pMethods = file->real->pMethods ? &kMethods : nullptr;

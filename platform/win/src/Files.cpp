@@ -52,14 +52,6 @@ int CreateExclusive(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
-bool SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 }  // namespace
 
 void SetProgramFolder(const std::string& folder) {
@@ -238,77 +230,6 @@ std::string CreateUniqueFile(const std::string& prefix, const std::string& exten
     }
     Fail(error, "cannot find a free file name in " + com::DisplayPath(dir));
     return {};
-}
-
-std::string LinkTarget(const std::string& path) {
-    fs::path at = path;
-    // As many links as the system itself follows; a loop is left to the
-    // write, which fails on it with the system's reason.
-    for (int hop = 0; hop < 40; ++hop) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(at, ec))) break;
-        fs::path next = fs::read_symlink(at, ec);
-        if (ec) break;
-        at = next.is_absolute() ? next : at.parent_path() / next;
-    }
-    return at.string();
-}
-
-AtomicWrite::AtomicWrite(std::string target) : target_(LinkTarget(target)) {
-    // The new file stands in the target's folder, so that the rename never
-    // crosses file systems. Its name is short and its own: a target whose
-    // name is as long as the system allows has no room for a longer one.
-    std::string folder = FolderOf(target_);
-    // The messages name the target, the file the user knows; the new one is ours.
-    tempPath_ = CreateUniqueFile(".zt", ".new", folder.empty() ? "." : folder);
-    if (tempPath_.empty()) {
-        error_ = ErrnoText("cannot write", target_);
-        return;
-    }
-    struct stat st;
-    if (::stat(target_.c_str(), &st) == 0) ::chmod(tempPath_.c_str(), st.st_mode & 07777);
-}
-
-AtomicWrite::~AtomicWrite() {
-    if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
-}
-
-bool AtomicWrite::Commit() {
-    if (tempPath_.empty()) return false;
-    if (committed_) return true;
-    int fd = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Fail(&error_, ErrnoText("cannot write", target_));
-    bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced) return Fail(&error_, ErrnoText("cannot write", target_));
-    if (::rename(tempPath_.c_str(), target_.c_str()) != 0)
-        return Fail(&error_, ErrnoText("cannot replace", target_));
-    committed_ = true;
-    SyncFolder(FolderOf(target_));
-    return true;
-}
-
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error) {
-    AtomicWrite write(path);
-    if (!write.IsOpen()) return Fail(error, write.Error());
-    int fd = ::open(write.TempPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return Fail(error, ErrnoText("cannot write", write.Target()));
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            std::string message = ErrnoText("cannot write", write.Target());
-            ::close(fd);
-            return Fail(error, message);
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) return Fail(error, ErrnoText("cannot write", write.Target()));
-    if (!write.Commit()) return Fail(error, write.Error());
-    return true;
 }
 
 bool ReadFile(const std::string& path, std::string& data, std::string* error) {

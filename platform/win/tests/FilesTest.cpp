@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include <outfile/Output.h>
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -54,7 +55,7 @@ TEST(Files, WildcardsMatchLikeDir) {
 TEST(Files, CopyMoveDeleteReportFailure) {
     TempFolder temp;
     std::string error;
-    ASSERT_TRUE(win::WriteFileAtomic(temp / "a.txt", "alpha"));
+    ASSERT_TRUE(outfile::WriteWhole(temp / "a.txt", "alpha"));
     EXPECT_TRUE(win::CopyFile(temp / "a.txt", temp / "b.txt"));
     EXPECT_TRUE(win::MoveFile(temp / "b.txt", temp / "c.txt"));
     EXPECT_FALSE(win::FileExists(temp / "b.txt"));
@@ -76,7 +77,7 @@ TEST(Files, CopyMoveDeleteReportFailure) {
 
 TEST(Files, FindFileAnyCaseMatchesTheNameInOtherLetters) {
     TempFolder temp;
-    ASSERT_TRUE(win::WriteFileAtomic(temp / "BARK.TGA", "x"));
+    ASSERT_TRUE(outfile::WriteWhole(temp / "BARK.TGA", "x"));
     ASSERT_TRUE(win::MakeFolder(temp / "Sub"));
     EXPECT_EQ(win::FindFileAnyCase(temp / "BARK.TGA"), temp / "BARK.TGA");
     EXPECT_EQ(win::FindFileAnyCase(temp / "bark.tga"), temp / "BARK.TGA");
@@ -108,78 +109,6 @@ TEST(Files, UniqueNamesAreTakenAtomically) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST(Files, AtomicWriteTakesEveryNameTheSystemAllowsAndWritesThroughLinks) {
-    TempFolder temp;
-    // Names up to the system's limit: the new file beside them has a short
-    // name of its own.
-    for (size_t length : {240u, 250u, 255u}) {
-        const std::string target = temp / (std::string(length - 4, 'n') + ".ztr");
-        std::string error;
-        ASSERT_TRUE(win::WriteFileAtomic(target, "whole", &error)) << length << ": " << error;
-        std::string data;
-        ASSERT_TRUE(win::ReadFile(target, data));
-        EXPECT_EQ(data, "whole");
-    }
-
-    // A link, relative and through a second link, keeps being a link; the
-    // file it leads to gets the new bytes in its own folder.
-    fs::create_directory(temp / "real");
-    const std::string real = temp / "real/list.ecl";
-    ASSERT_TRUE(win::WriteFileAtomic(real, "old"));
-    fs::create_symlink("real/list.ecl", temp / "first.ecl");
-    fs::create_symlink("first.ecl", temp / "second.ecl");
-    ASSERT_TRUE(win::WriteFileAtomic(temp / "second.ecl", "new"));
-    EXPECT_TRUE(fs::is_symlink(temp / "second.ecl"));
-    EXPECT_TRUE(fs::is_symlink(temp / "first.ecl"));
-    std::string data;
-    ASSERT_TRUE(win::ReadFile(real, data));
-    EXPECT_EQ(data, "new");
-    EXPECT_EQ(win::AtomicWrite(temp / "second.ecl").Target(), real);
-}
-
-TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
-    TempFolder temp;
-    const std::string target = temp / "scene.ztr";
-    ASSERT_TRUE(win::WriteFileAtomic(target, "old"));
-    ::chmod(target.c_str(), 0640);
-
-    {
-        // A writer that fails before committing leaves the old file and no debris.
-        win::AtomicWrite write(target);
-        ASSERT_TRUE(write.IsOpen());
-        ASSERT_TRUE(win::WriteFileAtomic(write.TempPath() + ".unused", ""));  // unrelated file
-        std::FILE* f = std::fopen(write.TempPath().c_str(), "wb");
-        std::fputs("half", f);
-        std::fclose(f);
-    }
-    std::string data;
-    ASSERT_TRUE(win::ReadFile(target, data));
-    EXPECT_EQ(data, "old");
-    EXPECT_EQ(win::ListFiles(temp.Path(), "*.new").size(), 0u);
-
-    ASSERT_TRUE(win::WriteFileAtomic(target, "new"));
-    ASSERT_TRUE(win::ReadFile(target, data));
-    EXPECT_EQ(data, "new");
-    struct stat st;
-    ASSERT_EQ(::stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the target keeps its permissions
-
-    // A target whose folder is missing fails without touching anything.
-    std::string error;
-    EXPECT_FALSE(win::WriteFileAtomic(temp / "missing/scene.ztr", "x", &error));
-    EXPECT_FALSE(error.empty());
-}
-
-TEST(Files, AtomicWriteOverAFolderFailsAndKeepsIt) {
-    TempFolder temp;
-    ASSERT_TRUE(win::MakeFolder(temp / "taken"));
-    ASSERT_TRUE(win::WriteFileAtomic(temp / "taken/inner", "keep"));
-    std::string error;
-    EXPECT_FALSE(win::WriteFileAtomic(temp / "taken", "data", &error));
-    EXPECT_TRUE(win::FileExists(temp / "taken/inner"));
-    EXPECT_EQ(win::ListFiles(temp.Path(), ".taken*").size(), 0u);
-}
-
 TEST(Files, ProgramAndTempFolders) {
     EXPECT_TRUE(win::FileExists(win::JoinPath(win::ProgramFolder(), "win_tests")));
     win::SetProgramFolder("/opt/zintra");
@@ -206,7 +135,7 @@ TEST(Files, PrivateFolderIsOwnersOnlyAndGoesWithItsFiles) {
         struct stat st {};
         ASSERT_EQ(::stat(made.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
-        ASSERT_TRUE(win::WriteFileAtomic(folder.File("~ZTR.obj"), "v 1 2 3\n"));
+        ASSERT_TRUE(outfile::WriteWhole(folder.File("~ZTR.obj"), "v 1 2 3\n"));
         win::PrivateFolder second("~ZTR");
         EXPECT_NE(second.Path(), made);
     }

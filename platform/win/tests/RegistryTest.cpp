@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include <outfile/Output.h>
 #include "TempFolder.h"
 #include "com/Error.h"
 
@@ -100,7 +101,7 @@ TEST(Registry, AStoreThatCannotBeWrittenReportsAccessDenied) {
     TempFolder temp;
     // The hives' folder is a file: nothing can be written below it.
     ASSERT_TRUE(win::MakeFolder(temp / "config"));
-    ASSERT_TRUE(win::WriteFileAtomic(temp / "config/registry", "in the way"));
+    ASSERT_TRUE(outfile::WriteWhole(temp / "config/registry", "in the way"));
     RegKey key;
     EXPECT_EQ(RegKey::Create(Hive::CurrentUser, "Software/Maker", key), RegResult::AccessDenied);
     EXPECT_FALSE(key.IsOpen());

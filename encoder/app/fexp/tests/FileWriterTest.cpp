@@ -10,6 +10,8 @@
 
 #include "vireosp/testing/AppTest.h"
 
+#include <outfile/testing/NameKinds.h>
+
 namespace vireosp {
 namespace {
 
@@ -171,6 +173,30 @@ TEST_P(Writer, LongNamesAndLinksAreWrittenWhole) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("out.mpv")));
     EXPECT_EQ(read_all(dir.file("real/out.mpv")), expected);
     EXPECT_EQ(files_in_dir(), 1u);  // the link, and nothing left beside it
+}
+
+// Every kind of name a stream may be given (the program's and the plug-in's streams go
+// through this writer): a pipe gets the stream, a device stays a device, a file keeps its mode
+// and owner, a name the user may not open is refused with the system's reason.
+TEST_P(Writer, EveryKindOfNameGetsTheStreamAsItsKindAllows) {
+    const bool overlapped = GetParam();
+    outfile::testing::EveryKind([&](const std::string& name, std::string& error) {
+        // A writer of the child's own: the parent's thread does not cross the fork.
+        fexp::choose_writer_set(overlapped);
+        fexp::writer* own = fexp::fexp_thr_create(8192, 16384, 32768, 0);
+        char said[VIREO_ERRTEXT_MAX] = "";
+        bool ok = fexp::fexp_open(own, said, name.c_str(), 0) == 0;
+        for (int i = 0; ok && i < 10; ++i) {
+            auto* p = static_cast<uint8_t*>(fexp_get_buffer(own, said, 5000));
+            ok = p != nullptr;
+            if (ok) std::memset(p, 'a' + i, 5000);
+            ok = ok && fexp_commit(own, said, 5000) == 0;
+        }
+        ok = ok && fexp::fexp_close(own, said) == 0 && fexp::fexp_finish(own, said, true) == 0;
+        error = said;
+        fexp::fexp_thr_delete(own);
+        return ok;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, Writer, ::testing::Values(true, false),

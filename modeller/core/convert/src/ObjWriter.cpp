@@ -6,6 +6,7 @@
 #include "convert/Writers.h"
 
 #include <win/Files.h>
+#include <outfile/Output.h>
 
 #include <algorithm>
 #include <optional>
@@ -77,15 +78,13 @@ bool WriteObj(const Model& model, const std::string& path, std::string* error) {
             if (error) *error = why;
             return false;
         };
-        std::optional<win::AtomicWrite> mtlOut;
+        std::optional<outfile::Output> mtlOut;
         if (!model.materials.empty()) {
             mtlOut.emplace(mtlPath);
-            if (!mtlOut->IsOpen()) return fail(mtlOut->Error());
-            if (!win::WriteFileAtomic(mtlOut->TempPath(), mtl, error)) return false;
+            if (!mtlOut->IsOpen() || !mtlOut->Write(mtl)) return fail(mtlOut->Error());
         }
-        win::AtomicWrite objOut(path);
-        if (!objOut.IsOpen()) return fail(objOut.Error());
-        if (!win::WriteFileAtomic(objOut.TempPath(), obj, error)) return false;
+        outfile::Output objOut(path);
+        if (!objOut.IsOpen() || !objOut.Write(obj)) return fail(objOut.Error());
         if (mtlOut && !mtlOut->Commit()) return fail(mtlOut->Error());
         if (!objOut.Commit()) return fail(objOut.Error());
         CopyTexturesBeside(model, path);

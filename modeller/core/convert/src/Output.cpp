@@ -3,6 +3,7 @@
 #include "convert/Messages.h"
 
 #include <win/Files.h>
+#include <outfile/Output.h>
 
 #include <algorithm>
 #include <charconv>
@@ -88,13 +89,13 @@ void CopyTexturesBeside(const Model& model, const std::string& path) {
         const fs::path target = folder / TextureName(m.texture);
         if (fs::exists(target, ec) || ec) continue;
         std::string data;
-        if (win::ReadFile(source.string(), data)) win::WriteFileAtomic(target.string(), data);
+        if (win::ReadFile(source.string(), data)) outfile::WriteWhole(target.string(), data);
     }
 }
 
 bool Emit(const Model& model, const std::string& path, const std::string& data,
           std::string* error) {
-    if (!win::WriteFileAtomic(path, data, error)) return false;
+    if (!outfile::WriteWhole(path, data, error)) return false;
     CopyTexturesBeside(model, path);
     return true;
 }

@@ -13,6 +13,8 @@
 
 #include <win/Files.h>
 
+#include <outfile/testing/NameKinds.h>
+
 #include <sys/resource.h>
 #include <cmath>
 #include <csignal>
@@ -43,6 +45,22 @@ Model Triangle(const std::string& name = "Tri") {
     o.faces = {{{0, 1, 2}, {}, 0}};
     m.objects = {o};
     return m;
+}
+
+// Every kind of name each export is given: a pipe gets the file, a device stays one, a file
+// keeps its mode and owner and a second link sees the new bytes, a link is followed by the
+// kernel's rules, a name the user may not open is refused with the system's reason.
+TEST(WriterSafety, EveryKindOfNameGetsTheExportAsItsKindAllows) {
+    // No materials: the object file's .mtl beside it is a second name, not the one judged.
+    Model model = Triangle();
+    model.materials.clear();
+    model.objects[0].faces[0].material = -1;
+    for (const Writer& w : kWriters) {
+        SCOPED_TRACE(w.extension);
+        outfile::testing::EveryKind([&](const std::string& name, std::string& error) {
+            return w.write(model, name, &error);
+        });
+    }
 }
 
 // A value beyond single precision is refused with the number named, and the

@@ -5,6 +5,7 @@
 #include <com/Names.h>
 #include <util/VbNumber.h>
 #include <win/Files.h>
+#include <outfile/Output.h>
 
 #include <algorithm>
 #include <bit>
@@ -180,7 +181,7 @@ bool GetFileChunk(std::string& path, const dao::Field& field) {
         target = win::CreateUniqueFile("~ZTR", SafeExtension(path), win::TempFolder());
         if (target.empty()) return false;
         std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        if (!win::WriteFileAtomic(target, data)) {
+        if (!outfile::WriteWhole(target, data)) {
             win::DeleteFile(target);
             return false;
         }

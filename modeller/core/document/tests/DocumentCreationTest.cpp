@@ -3,6 +3,7 @@
 #include "document/modDocumentCreation.h"
 
 #include <sqlite3.h>
+#include <outfile/Output.h>
 
 #include <map>
 
@@ -294,7 +295,7 @@ TEST_F(DocumentCreation, FileTypesDifferOnlyInTheirProperty) {
 
 TEST_F(DocumentCreation, ReplacesAnyFileWithoutAsking) {
     std::string path = Path("old.ztr");
-    ASSERT_TRUE(win::WriteFileAtomic(path, "not a database"));
+    ASSERT_TRUE(outfile::WriteWhole(path, "not a database"));
     mdc::CreateDocumentDatabase(path, 0);
     auto db = dao::DBEngine::OpenDatabase(path);
     EXPECT_EQ(db->TableDefs("Frame")->RecordCount(), 6);

@@ -4,6 +4,7 @@
 #include "document/modDocumentCreation.h"
 
 #include <win/Registry.h>
+#include <outfile/Output.h>
 
 #include <sqlite3.h>
 #include <win/testing/ScriptedPrompt.h>
@@ -209,7 +210,7 @@ TEST_F(Upgrade, ObjectLibraryIsBackedUpFirst) {
 // into other files' names are left alone.
 TEST_F(Upgrade, BackupNeverReplacesAFile) {
     for (const char* other : {"libbak", "bak", "lib.db.bak", "lib.db.1.bak"})
-        ASSERT_TRUE(win::WriteFileAtomic(Path(other), other));
+        ASSERT_TRUE(outfile::WriteWhole(Path(other), other));
     std::string path = OldDocument("lib.db", 500);
     prompts->AnswerMsgBox(win::vbOK);
     mdc::UpgradeDocumentDatabase(path, mdc::kUpgradeObjectLibrary);
@@ -310,7 +311,7 @@ TEST_F(Upgrade, DamagedFilesAreRefusedUnchanged) {
          {std::string(), std::string("x"), std::string("SQLite format")}) {
         SCOPED_TRACE(bytes.size());
         std::string path = Path("short.zlo");
-        ASSERT_TRUE(win::WriteFileAtomic(path, bytes));
+        ASSERT_TRUE(outfile::WriteWhole(path, bytes));
         EXPECT_EQ(ErrorOf([&] { mdc::UpgradeDocumentDatabase(path, mdc::kUpgradeObjectLibrary); }),
                   dao::err::UnrecognizedFormat);
         std::string data;
@@ -358,7 +359,7 @@ TEST_F(Upgrade, MissingDocumentFailsBeforeAnything) {
               dao::err::FileNotFound);
     // Not a database: refused, and the file is left as it was.
     std::string junk = Path("junk.zlo");
-    ASSERT_TRUE(win::WriteFileAtomic(junk, std::string(3000, 'x')));
+    ASSERT_TRUE(outfile::WriteWhole(junk, std::string(3000, 'x')));
     EXPECT_EQ(ErrorOf([&] { mdc::UpgradeDocumentDatabase(junk, mdc::kUpgradeObjectLibrary); }),
               dao::err::UnrecognizedFormat);
     std::string data;

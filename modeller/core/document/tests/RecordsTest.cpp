@@ -2,6 +2,7 @@
 
 #include "document/modDataBase.h"
 #include "document/modDocumentCreation.h"
+#include <outfile/Output.h>
 
 #include <fstream>
 
@@ -67,7 +68,7 @@ TEST_F(Records, FileStoredAndRestoredIntoTheTempFolderOnly) {
     std::string source = Path("~ZTRimage.bmp");
     std::string content(100, '\0');
     for (int i = 0; i < 100; ++i) content[i] = static_cast<char>(i * 7);
-    ASSERT_TRUE(win::WriteFileAtomic(source, content));
+    ASSERT_TRUE(outfile::WriteWhole(source, content));
 
     auto rs = db->OpenRecordset("Texture", dao::dbOpenDynaset);
     rs->AddNew();
@@ -110,7 +111,7 @@ TEST_F(Records, FileFieldEdgeCases) {
     rs->Edit();
     EXPECT_FALSE(mdb::PutFileChunk(Path("missing.bmp"), *rs->Fields("TextureImage")));
     // An empty file: one byte, restored as an empty file.
-    ASSERT_TRUE(win::WriteFileAtomic(Path("empty.bmp"), ""));
+    ASSERT_TRUE(outfile::WriteWhole(Path("empty.bmp"), ""));
     EXPECT_TRUE(mdb::PutFileChunk(Path("empty.bmp"), *rs->Fields("TextureImage")));
     rs->Update();
     EXPECT_EQ(rs->Collect("TextureImage").AsBytes(), Bytes{0});

@@ -5,6 +5,7 @@
 
 #include <util/modFile.h>
 #include <win/Files.h>
+#include <outfile/Output.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -72,7 +73,7 @@ void CopyUnlessThere(const std::string& source, const fs::path& target) {
     std::error_code ec;
     if (fs::exists(target, ec) || ec) return;
     std::string bytes;
-    if (win::ReadFile(source, bytes)) win::WriteFileAtomic(target.string(), bytes);
+    if (win::ReadFile(source, bytes)) outfile::WriteWhole(target.string(), bytes);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <win/Registry.h>
 #include <win/Settings.h>
 #include <win/UserFolders.h>
+#include <outfile/Output.h>
 
 #include <algorithm>
 #include <cctype>
@@ -180,7 +181,7 @@ void WriteScriptFile(const std::string& path, const std::string& text) {
     const std::string folder = win::FolderOf(path);
     if (folder == UserScriptsFolder() && !win::MakeFolder(folder, &reason))
         Fail(kFileAccessError, path, reason);
-    if (!win::WriteFileAtomic(path, WithCrLf(text), &reason)) Fail(kFileAccessError, path, reason);
+    if (!outfile::WriteWhole(path, WithCrLf(text), &reason)) Fail(kFileAccessError, path, reason);
 }
 
 void DeleteScriptFile(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <documents/SceneMeshes.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
+#include <outfile/Output.h>
 
 #include <fstream>
 
@@ -13,9 +14,9 @@ namespace formats {
 void PutExportFile(const std::string& path, std::string_view bytes) {
     std::string error;
     {
-        win::AtomicWrite file(path);
+        outfile::Output file(path, {.byName = true});
         if (file.IsOpen()) {
-            std::ofstream out(file.TempPath(), std::ios::binary | std::ios::trunc);
+            std::ofstream out(file.StagedPath(), std::ios::binary | std::ios::trunc);
             out.write(bytes.data(), std::streamsize(bytes.size()));
             out.close();
             if (!out)

@@ -5,6 +5,7 @@
 #include <win/Files.h>
 
 #include <unistd.h>
+#include <outfile/Output.h>
 
 #include <cerrno>
 #include <charconv>
@@ -47,18 +48,21 @@ ExportText& ExportText::operator<<(int32_t value) {
 
 void WriteExportFiles(const std::vector<std::pair<std::string, const ExportText*>>& files,
                       const std::string& source) {
-    std::vector<std::unique_ptr<win::AtomicWrite>> outs;
+    std::vector<std::unique_ptr<outfile::Output>> outs;
     for (const auto& [path, text] : files) {
-        outs.push_back(std::make_unique<win::AtomicWrite>(path));
+        outs.push_back(std::make_unique<outfile::Output>(path, outfile::Options{.byName = true}));
         if (!outs.back()->IsOpen()) Fail(kPathFileAccess, source, path, outs.back()->Error());
-        WriteAll(outs.back()->TempPath(), text->Text(), source, path);
+        WriteAll(outs.back()->StagedPath(), text->Text(), source, path);
     }
-    // A second link to each old file, so that a rename failing after the
-    // first has gone through can put the earlier ones back.
+    // A second link to each old file that is replaced, so that a rename
+    // failing after the first has gone through can put the earlier ones back.
+    // A file written in place (a pipe, a device, a second link) has no old
+    // one to put back and is never removed.
     std::vector<std::string> kept(outs.size());
     for (size_t i = 0; i < outs.size(); ++i) {
-        const std::string old = outs[i]->TempPath() + ".old";
-        if (::link(outs[i]->Target().c_str(), old.c_str()) == 0) kept[i] = old;
+        if (!outs[i]->Staged()) continue;
+        const std::string old = outs[i]->StagedPath() + ".old";
+        if (::link(outs[i]->Path().c_str(), old.c_str()) == 0) kept[i] = old;
     }
     auto dropKept = [&] {
         for (const auto& old : kept)
@@ -67,13 +71,13 @@ void WriteExportFiles(const std::vector<std::pair<std::string, const ExportText*
     for (size_t i = 0; i < outs.size(); ++i) {
         if (outs[i]->Commit()) continue;
         for (size_t j = 0; j < i; ++j) {
-            if (!kept[j].empty() && ::rename(kept[j].c_str(), outs[j]->Target().c_str()) == 0)
+            if (!kept[j].empty() && ::rename(kept[j].c_str(), outs[j]->Path().c_str()) == 0)
                 kept[j].clear();
-            else if (kept[j].empty())
-                ::unlink(outs[j]->Target().c_str());
+            else if (kept[j].empty() && outs[j]->Staged())
+                ::unlink(outs[j]->Path().c_str());
         }
         dropKept();
-        Fail(kPathFileAccess, source, outs[i]->Target(), outs[i]->Error());
+        Fail(kPathFileAccess, source, outs[i]->Path(), outs[i]->Error());
     }
     dropKept();
 }

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <outfile/Output.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,11 +42,11 @@ bool Place(const std::string& result, const std::string& target, std::string* wh
         if (why) *why = "the converter left no result";
         return false;
     }
-    win::AtomicWrite out(target);
+    outfile::Output out(target, {.byName = true});
     std::string error;
     if (!out.IsOpen())
         error = out.Error();
-    else if (!win::CopyFile(result, out.TempPath(), &error)) {
+    else if (!win::CopyFile(result, out.StagedPath(), &error)) {
     } else if (!out.Commit())
         error = out.Error();
     else

@@ -9,6 +9,7 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Shell.h>
+#include <outfile/Output.h>
 
 #include <unistd.h>
 #include <chrono>
@@ -163,8 +164,7 @@ animation::RaytracePicture RaytraceScene(const Request& request) {
         const auto inFolder = [&](const std::string& path) {
             return path.substr(folder.path.size() + 1);
         };
-        if (!win::WriteFileAtomic(ini,
-                                  OptionsText(request, inFolder(scenePath), inFolder(picture))))
+        if (!outfile::WriteWhole(ini, OptionsText(request, inFolder(scenePath), inFolder(picture))))
             com::Raise(75, kSource, "The raytrace options file could not be written.");
         args = {name};
         if (incompatible != 0) {

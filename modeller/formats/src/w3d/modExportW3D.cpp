@@ -22,6 +22,7 @@
 #include <win/Prompt.h>
 
 #include <rm/Frame.h>
+#include <outfile/Output.h>
 
 #include <cmath>
 #include <utility>
@@ -289,7 +290,7 @@ void ExportScene(const std::string& target, scene::clsSceneDataBase& scene,
         win::PrivateFolder folder("~ZTRw3d");
         if (folder.Path().empty())
             why = "The export folder could not be made: " + folder.Error() + ".";
-        else if (!win::WriteFileAtomic(folder.File("temp.sdf"), text))
+        else if (!outfile::WriteWhole(folder.File("temp.sdf"), text))
             why = "The scene text could not be written.";
         else if (!OutsideConverter::Run(converter, {}, folder.Path()))
             why = "The converter '" + com::DisplayPath(converter) + "' could not be started.";

@@ -6,6 +6,7 @@
 #include <win/Files.h>
 
 #include <QFile>
+#include <outfile/Output.h>
 
 #include <algorithm>
 #include <cctype>
@@ -59,12 +60,12 @@ QImage AverageFrames(const std::array<QImage, 8>& pictures) {
 bool SaveBitmap(const QImage& picture, const std::string& path, std::string* why) {
     // Qt writes 24-bit uncompressed bitmaps for pictures without alpha.
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    win::AtomicWrite file(path);
+    outfile::Output file(path, {.byName = true});
     std::string error;
     if (!file.IsOpen())
         error = file.Error();
-    else if (!rgb.save(QString::fromStdString(file.TempPath()), "BMP"))
-        error = "cannot write " + com::DisplayPath(file.TempPath());
+    else if (!rgb.save(QString::fromStdString(file.StagedPath()), "BMP"))
+        error = "cannot write " + com::DisplayPath(file.StagedPath());
     else if (!file.Commit())
         error = file.Error();
     if (why) *why = error;

@@ -24,6 +24,7 @@
 
 #include <QMenu>
 
+#include <outfile/Output.h>
 #include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
@@ -193,7 +194,7 @@ void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode
     call.flags = {true, true};
     objWriter(call);
     Step();
-    win::AtomicWrite out(target);
+    outfile::Output out(target, {.byName = true});
     if (!out.IsOpen()) com::Raise(75, "frmMain", program::CouldNotWrite(target, out.Error()));
     auto converter = ModelFormats::MakeConverter();
     converter->Start();
@@ -202,12 +203,12 @@ void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode
     converter->WriteFlag(87, 0);
     converter->Read(kConverterObj, obj, 1.0);
     Step();
-    converter->Write(outputCode, out.TempPath(), 1.0);
+    converter->Write(outputCode, out.StagedPath(), 1.0);
     std::string why = converter->Error();
     converter->Clear();
     converter->Stop();
     Step();
-    const bool wrote = FileSize(out.TempPath()) > 0;
+    const bool wrote = FileSize(out.StagedPath()) > 0;
     if (!wrote || !out.Commit()) {
         if (wrote)
             why = out.Error();

@@ -10,6 +10,7 @@
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <outfile/Output.h>
 
 #include <cerrno>
 #include <cstring>
@@ -108,13 +109,13 @@ NewDocumentSource MakeNewDocument(const std::string& path, int32_t fileType,
     std::string data;
     if (usable && ReadKept(keptFolder, fileType, prefix, data)) {
         win::DeleteFile(path);
-        if (win::WriteFileAtomic(path, data)) return NewDocumentSource::Copied;
+        if (outfile::WriteWhole(path, data)) return NewDocumentSource::Copied;
     }
     modDocumentCreation::CreateDocumentDatabase(path, fileType);
     // Keeping the copy is only a saving: a failure leaves the next start to
     // make its document again.
     if (usable && win::ReadFile(path, data))
-        win::WriteFileAtomic(win::JoinPath(keptFolder, prefix + Hex(data, 32) + ".db"), data);
+        outfile::WriteWhole(win::JoinPath(keptFolder, prefix + Hex(data, 32) + ".db"), data);
     return NewDocumentSource::Made;
 }
 

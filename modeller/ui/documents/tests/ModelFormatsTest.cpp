@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <outfile/Output.h>
 #include <win/testing/ScriptedPrompt.h>
 #include <algorithm>
 #include <cmath>
@@ -186,7 +187,7 @@ TEST_F(FormatsTest, AnExportThatCannotWriteSaysWhyAndTheSceneGoesOn) {
     for (const char* word : {"raw", "pov", "rib", "x"})
         RegisterExporter(word, [](const ExportCall& call) {
             std::string why;
-            if (!win::WriteFileAtomic(call.path, kCubeObj, &why))
+            if (!outfile::WriteWhole(call.path, kCubeObj, &why))
                 com::Raise(75, "writer", program::CouldNotWrite(call.path, why));
         });
     RegisterRecorder("obj");  // the converter's input

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <outfile/Output.h>
 
 #include <filesystem>
 #include <functional>
@@ -47,7 +48,7 @@ protected:
 TEST_F(NewDocumentsTest, LaterDocumentsAreCopiesOfTheFirstAndTheSameAsBuiltOnes) {
     for (int32_t type : {document::filetype::Scene, document::filetype::Clipboard}) {
         const std::string first = dir.file("first.ztr"), second = dir.file("second.ztr");
-        win::WriteFileAtomic(second, "an older file in the way");
+        outfile::WriteWhole(second, "an older file in the way");
         EXPECT_EQ(MakeNewDocument(first, type, kept), NewDocumentSource::Made);
         EXPECT_EQ(MakeNewDocument(second, type, kept), NewDocumentSource::Copied);
         EXPECT_EQ(Bytes(second), Bytes(first));
@@ -76,7 +77,7 @@ TEST_F(NewDocumentsTest, AKeptCopyThatWasChangedOrIsAnotherBuildsIsMadeAgain) {
          [this](const std::string& p) {
              std::string data = Bytes(p);
              data[data.size() / 3] ^= 0x5a;
-             win::WriteFileAtomic(p, data);
+             outfile::WriteWhole(p, data);
          }},
         {"emptied", [](const std::string& p) { fs::resize_file(p, 0); }},
         {"another build's",
@@ -109,7 +110,7 @@ TEST_F(NewDocumentsTest, AFolderThatCannotKeepCopiesOnlyMeansTheDocumentIsMade) 
     fs::create_directories(other);
     const std::function<std::string()> folders[] = {
         [&] {  // a file where the folder would be
-            win::WriteFileAtomic(dir.file("file"), "x");
+            outfile::WriteWhole(dir.file("file"), "x");
             return dir.file("file");
         },
         [&] {  // a link to a folder elsewhere

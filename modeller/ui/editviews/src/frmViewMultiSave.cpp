@@ -15,6 +15,7 @@
 #include <util/modProgress.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
+#include <outfile/Output.h>
 
 #include <functional>
 #include <memory>
@@ -127,7 +128,7 @@ void frmViewMulti::evtreqActiveItemSave(int, const std::string& strFileName) {
     // The document is made beside the target and takes its name only when
     // complete: a failed save leaves what stood there. A file that cannot be
     // written, at any step, is told, and the request ends.
-    std::unique_ptr<win::AtomicWrite> file;
+    std::unique_ptr<outfile::Output> file;
     SavedDocument document(mode);
     const auto writing = [&](const std::function<void()>& body) {
         bool written = false;
@@ -137,9 +138,9 @@ void frmViewMulti::evtreqActiveItemSave(int, const std::string& strFileName) {
         com::Raise(75, kCaption, program::CouldNotWrite(strFileName, file->Error()));
     };
     if (!writing([&] {
-            file = std::make_unique<win::AtomicWrite>(strFileName);
+            file = std::make_unique<outfile::Output>(strFileName, outfile::Options{.byName = true});
             if (!file->IsOpen()) failed();
-            modDocumentCreation::CreateDocumentDatabase(file->TempPath(),
+            modDocumentCreation::CreateDocumentDatabase(file->StagedPath(),
                                                         document::filetype::SavedObject);
             progress.Step();
         }))
@@ -147,7 +148,7 @@ void frmViewMulti::evtreqActiveItemSave(int, const std::string& strFileName) {
     if (!writing([&] {
             document.model = com::New<scene::clsSceneDataBase>();
             document.model->SetHost(&document.host);
-            document.db = dao::DBEngine::OpenDatabase(file->TempPath());
+            document.db = dao::DBEngine::OpenDatabase(file->StagedPath());
             // A file nobody else opens before it is complete: no syncs, journal
             // file or lock hand-overs; the flush before the rename is the one
             // that counts.

@@ -7,6 +7,7 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/testing/ScriptedPrompt.h>
+#include <outfile/Output.h>
 
 #include <cmath>
 #include <functional>
@@ -93,7 +94,7 @@ TEST_F(SaveTest, AnObjectFarFromTheOriginLandsInGroupAtTheOriginTurnedLikeItsGro
     Activate(3, 5);
     const int32_t undo = layers->undo;
     // An older file of the name is replaced without a question.
-    ASSERT_TRUE(win::WriteFileAtomic(target, "an older document"));
+    ASSERT_TRUE(outfile::WriteWhole(target, "an older document"));
 
     Save();
 
@@ -181,7 +182,7 @@ TEST_F(SaveTest, AFailureHalfWayLeavesTheTargetAndTheSceneAsTheyWere) {
     Group(5)->SetPosition(scene->rmfScene(), 3, 0, 0);
     AddObject(3, 5);
     Activate(3, 5);
-    ASSERT_TRUE(win::WriteFileAtomic(target, "the good document"));
+    ASSERT_TRUE(outfile::WriteWhole(target, "the good document"));
     const auto files = win::ListFiles(dir.path().string());
     const int32_t rows = Long("SELECT COUNT(*) FROM Frame");
     // After the document is made, after its groups are read, after the copy:
@@ -213,7 +214,7 @@ TEST_F(SaveTest, AFailureHalfWayLeavesTheTargetAndTheSceneAsTheyWere) {
 // for a single item): the user is told, no file is made and nothing ran.
 TEST_F(SaveTest, WithNothingActiveItSaysSoAndMakesNoFile) {
     AddObject(3, 5);
-    ASSERT_TRUE(win::WriteFileAtomic(target, "the good document"));
+    ASSERT_TRUE(outfile::WriteWhole(target, "the good document"));
     const auto files = win::ListFiles(dir.path().string());
     struct Case {
         const char* name;
@@ -317,7 +318,7 @@ TEST_F(ExportTest, WhatCannotBeWrittenIsToldAndTheProgramGoesOn) {
     for (const char* word : kWords)
         program::ModelFormats::RegisterExporter(word, [](const program::ExportCall& c) {
             std::string why;
-            if (!win::WriteFileAtomic(c.path, "model", &why))
+            if (!outfile::WriteWhole(c.path, "model", &why))
                 com::Raise(75, "writer", program::CouldNotWrite(c.path, why));
         });
     const std::string missing = win::JoinPath(dir.path().string(), "missing");

@@ -12,6 +12,7 @@
 #include <win/testing/ScriptedPrompt.h>
 
 #include <gtest/gtest.h>
+#include <outfile/Output.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -78,7 +79,7 @@ protected:
     ScriptRunnerTest() {
         prompts_->OnUnexpected([](const std::string& p) { ADD_FAILURE() << "prompt " << p; });
     }
-    void Script(const std::string& text) { ASSERT_TRUE(win::WriteFileAtomic(path_, text)); }
+    void Script(const std::string& text) { ASSERT_TRUE(outfile::WriteWhole(path_, text)); }
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
         for (const auto& p : prompts_->Shown()) texts.push_back(p.text);
@@ -209,7 +210,7 @@ TEST_F(ScriptRunnerTest, TheCorrectionOfAShippedScriptGoesToTheUsersCopy) {
     } restore;
     const std::string shipped = bin + "/Scripts/s.zs";
     const std::string broken = "Language = VBScript\r\nSub Main(z)\r\n  a = 1 / 0\r\nEnd Sub\r\n";
-    ASSERT_TRUE(win::WriteFileAtomic(shipped, broken));
+    ASSERT_TRUE(outfile::WriteWhole(shipped, broken));
     host_.corrections = {"Language = VBScript\nSub Main(z)\n  z.Touch\nEnd Sub"};
     prompts_->AnswerMsgBox(win::vbYes);
     RunScript(host_, "s", shipped);

@@ -5,6 +5,7 @@
 
 #include <util/ErrorTrap.h>
 #include <win/Files.h>
+#include <outfile/Output.h>
 
 #include <QDir>
 #include <QProcess>
@@ -126,7 +127,7 @@ void WriteQuietly(const std::string& path, const std::string& data) {
     // Registration never fails the start: a file that cannot be written is
     // tried again at the next start.
     win::MakeFolder(win::FolderOf(path));
-    win::WriteFileAtomic(path, data);
+    outfile::WriteWhole(path, data);
 }
 
 void RunIfPresent(const char* program, const std::string& folder) {

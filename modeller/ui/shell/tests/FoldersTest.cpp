@@ -2,6 +2,7 @@
 
 #include <win/Registry.h>
 
+#include <outfile/Output.h>
 #include <util/modGenerallyUseful.h>
 #include <filesystem>
 
@@ -59,7 +60,7 @@ TEST_F(ShellTest, LookUpsReadTheHivesOnly) {
 TEST_F(ShellTest, RaytracerFromItsCommandElseFromThePath) {
     const std::string bin = dir.file("bin");
     std::filesystem::create_directories(bin);
-    win::WriteFileAtomic(bin + "/povray", "#!/bin/sh\n");
+    outfile::WriteWhole(bin + "/povray", "#!/bin/sh\n");
     std::filesystem::permissions(bin + "/povray", std::filesystem::perms::owner_all);
     const char* oldPath = getenv("PATH");
     const std::string saved = oldPath ? oldPath : "";

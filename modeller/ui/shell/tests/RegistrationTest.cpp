@@ -4,6 +4,7 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <outfile/Output.h>
 
 #include <filesystem>
 #include <map>
@@ -84,8 +85,8 @@ TEST_F(ShellTest, DesktopRegistration) {
     }
 
     // Another program's entry: all five are written again.
-    win::WriteFileAtomic((data / "applications/zintra.desktop").string(),
-                         "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n");
+    outfile::WriteWhole((data / "applications/zintra.desktop").string(),
+                        "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n");
     fs::remove(data / "mime/packages/application-x-zintra-scene.xml");
     EXPECT_TRUE(modMain::RegisterFileTypes());
     ASSERT_TRUE(win::ReadFile((data / "applications/zintra.desktop").string(), entry));

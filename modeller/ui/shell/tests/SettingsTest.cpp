@@ -4,6 +4,7 @@
 #include <platformui/CoolBar.h>
 #include <scene/clsSceneDataBase.h>
 #include <shell/testing/frmMainAccess.h>
+#include <outfile/Output.h>
 
 #include <QMenu>
 
@@ -123,7 +124,7 @@ TEST_F(ShellTest, GridPicturesAndIntervals) {
     frmMain* w = modMain::MainWindow();
     ZintraEditport::Editport& view = *w->plexeView[0];
     const std::string picture = dir.file("side.bmp");
-    win::WriteFileAtomic(picture, "BM");
+    outfile::WriteWhole(picture, "BM");
     auto& s = program::ApplicationSettings();
     s.GridSideView = picture;
     for (auto [size, interval] : {std::pair{10.0f, 5.0f}, {7.0f, 4.0f}, {1.0f, 0.0f}}) {

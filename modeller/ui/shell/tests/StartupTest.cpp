@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <outfile/Output.h>
 #include <win/testing/ScriptedPrompt.h>
 #include <algorithm>
 #include <chrono>
@@ -420,7 +421,7 @@ TEST_F(ShellTest, CommandLineDocumentsOpenFromACopy) {
     std::string original;
     ASSERT_TRUE(win::ReadFile(scene, original));
     const std::string broken = dir.file("broken.ztr");
-    win::WriteFileAtomic(broken, "not a scene");
+    outfile::WriteWhole(broken, "not a scene");
     const std::string library = dir.file("stone.zlt");
     libraries::CreateTextureLibraryFile(library);
     struct Case {

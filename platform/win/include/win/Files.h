@@ -60,44 +60,6 @@ bool MakeFolder(const std::string& path, std::string* error = nullptr);
 std::string CreateUniqueFile(const std::string& prefix, const std::string& extension = {},
                              const std::string& folder = {}, std::string* error = nullptr);
 
-// Writes a file so that a failure never leaves a half-written file over a
-// good one: the data goes to a new file beside the target, which is flushed
-// to disk and renamed over the target only when complete. On failure the
-// new file is removed and the old one stays as it was.
-//
-// Commit keeps the target's permission bits. A target that is a symbolic
-// link is written through: the file it leads to is replaced in its own
-// folder, and the link stays.
-class AtomicWrite {
-public:
-    explicit AtomicWrite(std::string target);
-    ~AtomicWrite();  // removes the new file unless committed
-    AtomicWrite(const AtomicWrite&) = delete;
-    AtomicWrite& operator=(const AtomicWrite&) = delete;
-
-    // False when the new file could not be made; Error() says why.
-    bool IsOpen() const noexcept { return !tempPath_.empty(); }
-    // Where to write; the file exists and is empty. Writers that open the
-    // file by name (SQLite, QImage) write here.
-    const std::string& TempPath() const noexcept { return tempPath_; }
-    const std::string& Target() const noexcept { return target_; }
-
-    bool Commit();
-    const std::string& Error() const noexcept { return error_; }
-
-private:
-    std::string target_;
-    std::string tempPath_;
-    std::string error_;
-    bool committed_ = false;
-};
-
-// The file a chain of symbolic links at `path` leads to (the path itself
-// when it is no link), whether or not that file exists yet.
-std::string LinkTarget(const std::string& path);
-
-// The whole file in one atomic write.
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
 // The whole file; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& data, std::string* error = nullptr);
 

@@ -5,7 +5,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include <outfile/Output.h>
 
 #include "vireo/os/os.h"
 #include "vireo/vinfo.h"
@@ -49,8 +52,7 @@ struct vinfo_state {
     vinfo_frame_record* records = nullptr;
     int32_t count = 0;
     std::string path;
-    std::string target_path;  // the file path leads to, through its links
-    std::string temp_path;    // the file being created, until it replaces target_path
+    std::unique_ptr<outfile::Output> out;  // the file being created, until it is put in place
     vinfo_frame_record scratch[2];
     vinfo_summary working, committed;
 };

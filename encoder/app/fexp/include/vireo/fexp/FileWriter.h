@@ -6,8 +6,10 @@
 // closes files.
 //
 // Outputs never destroy a good file: fexp_open writes a new file beside the
-// target, and fexp_finish either renames it over the target (a finished pass)
-// or discards it (a failed or stopped pass), so the folder is as it was.
+// target where that loses nothing of it (outfile::Output), and fexp_finish
+// either renames it over the target (a finished pass) or discards it (a failed
+// or stopped pass), so the folder is as it was. A pipe, a device or a file
+// that cannot be replaced as it is gets the stream in place.
 //
 // Calling order per writer: fexp_thr_create once; per file fexp_open, any
 // number of (fexp_get_buffer, write at most n bytes, fexp_commit of at most n),
@@ -39,11 +41,12 @@ int fexp_open(writer* w, char* error_text, const char* name, int unused);
 // Writes what is pending and cuts the file to the committed length. 0, or
 // -1 with the stored failure (or the close's own) in error_text.
 int fexp_close(writer* w, char* error_text);
-// After fexp_close: keep = true renames the new file over the target;
-// keep = false removes it. 0, or -1 with the reason.
+// After fexp_close: keep = true syncs the file and renames the new file over
+// the target; keep = false removes it. 0, or -1 with the reason.
 int fexp_finish(writer* w, char* error_text, bool keep);
-// The path of the file being written (the new file beside the target), empty
-// when none is open or awaiting fexp_finish.
+// The path of the file being written (the new file beside the target, or the
+// target's file where it is written in place), empty when none is open or
+// awaiting fexp_finish.
 std::string fexp_file_path(const writer* w);
 // Bytes committed since fexp_open.
 uint64_t fexp_committed(const writer* w);

@@ -1,0 +1,102 @@
+// Replacing a file a user names. The name is opened through the kernel, so
+// that links are followed by its rules (protected links, ELOOP) and what they
+// lead to is the file written. The new content goes to a staged file beside
+// it, renamed over it at Commit, only where that loses nothing: a regular file
+// with one link, in a folder the user may write, whose mode and owner the
+// staged file keeps. Anything else (a pipe, a device, a second link, another
+// user's file) is written in place and never replaced.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace outfile {
+
+struct Options {
+    // Added to the staged file's open where the system takes them (O_DIRECT).
+    int stagedFlags = 0;
+    // The longest path the staged file's may be; its name shrinks to fit.
+    size_t longest = std::string::npos;
+    // The writer opens StagedPath() by name itself (SQLite, an image writer).
+    // A file written in place then gets the staged file's bytes at Commit.
+    bool byName = false;
+};
+
+class Output {
+public:
+    Output() = default;
+    // Open(name, options); IsOpen() and Error() say how it went.
+    explicit Output(const std::string& name, const Options& options = {}) { Open(name, options); }
+    ~Output();  // Abandon() unless committed
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    // Opens `name` for replacing; false with Error() and Errno() when the
+    // user may not write it (the system's reason) or nothing can be staged.
+    bool Open(const std::string& name, const Options& options = {});
+    bool IsOpen() const noexcept { return fd_ >= 0; }
+
+    // The descriptor the new content goes to. A file written in place loses
+    // its old content here, at the first call, not at Open.
+    int Fd();
+    // All of `data` to Fd(); false with Error() and Errno() when it cannot.
+    bool Write(std::string_view data);
+    // True when the new content is staged and renamed over the file.
+    bool Staged() const noexcept { return staged_; }
+    // A regular file (offsets, sizes and truncation mean something).
+    bool Seekable() const noexcept { return regular_; }
+    // The staged flags were taken.
+    bool FlagsTaken() const noexcept { return flagsTaken_; }
+    // The staged file: where a by-name writer writes; empty for a descriptor
+    // writer whose file is written in place.
+    const std::string& StagedPath() const noexcept { return stagedPath_; }
+    // The file written, its links resolved; the name itself before Open.
+    const std::string& Path() const noexcept { return real_; }
+    const std::string& Name() const noexcept { return name_; }
+    // Open made the file: no file was there.
+    bool Created() const noexcept { return created_; }
+
+    // Syncs, puts the staged file in place (or copies a by-name writer's bytes
+    // into the file) and closes; false with Error() and Errno() on failure,
+    // after which the old file is as it was where it was staged.
+    bool Commit();
+    // Drops the new content: a staged file is removed, a file that Open
+    // created is removed again. A file written in place keeps what it got.
+    void Abandon();
+
+    const std::string& Error() const noexcept { return error_; }
+    int Errno() const noexcept { return errno_; }
+
+private:
+    void Reset();
+    bool Fail(const char* what, int code);
+    bool StageIn(int dirfd, const std::string& folder, unsigned mode, unsigned uid, unsigned gid,
+                 const Options& options);
+    void DropStaged();
+    bool CopyStagedIn();
+    bool CloseAll(bool sync);
+
+    std::string name_, real_, stagedPath_, stagedName_;
+    int fd_ = -1;        // the named file
+    int stagedFd_ = -1;  // the staged file, holding its lock
+    int dirfd_ = -1;     // the staged file's folder
+    bool staged_ = false, regular_ = false, created_ = false, begun_ = false;
+    bool flagsTaken_ = false, done_ = false;
+    bool intoStaged_ = false;  // a by-name writer writes the staged file it was named
+    unsigned long dev_ = 0, ino_ = 0;
+    std::string error_;
+    int errno_ = 0;
+};
+
+// The whole file in one write through Output.
+bool WriteWhole(const std::string& name, std::string_view data, std::string* error = nullptr);
+
+// Removes the staged files (with an SQLite journal beside them) that writers
+// of this user which have ended left in `folder`; a live writer's stay.
+void RemoveDeadStaged(const std::string& folder);
+
+// The prefix of every staged file's name.
+inline constexpr std::string_view kStagedPrefix = ".~zo";
+
+}  // namespace outfile

@@ -1,0 +1,130 @@
+#include "outfile/Output.h"
+
+#include <outfile/testing/NameKinds.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace outfile::testing {
+namespace {
+
+const std::string kBytes = "new bytes\n";
+
+bool ByDescriptor(const std::string& name, std::string& error) {
+    Output out;
+    if (!out.Open(name)) return error = out.Error(), false;
+    if (::write(out.Fd(), kBytes.data(), kBytes.size()) != ssize_t(kBytes.size()))
+        return error = "short write", false;
+    if (!out.Commit()) return error = out.Error(), false;
+    return true;
+}
+
+bool ByName(const std::string& name, std::string& error) {
+    Output out;
+    if (!out.Open(name, {.byName = true})) return error = out.Error(), false;
+    if (out.StagedPath().empty()) return error = "no staged path", false;
+    std::ofstream(out.StagedPath(), std::ios::binary) << kBytes;
+    if (!out.Commit()) return error = out.Error(), false;
+    return true;
+}
+
+bool Whole(const std::string& name, std::string& error) {
+    return WriteWhole(name, kBytes, &error);
+}
+
+struct Way {
+    const char* label;
+    bool (*write)(const std::string&, std::string&);
+};
+
+// Every kind of name against every way of writing one.
+TEST(OutputTest, EveryKindOfNameIsWrittenAsItsKindAllows) {
+    for (const Way& way :
+         {Way{"descriptor", ByDescriptor}, Way{"by name", ByName}, Way{"whole", Whole}})
+        for (const Kind& kind : NameKinds()) {
+            SCOPED_TRACE(std::string(way.label) + ": " + kind.label);
+            if (kind.needsRoot && !Root()) continue;
+            com::testing::TempDir dir("outfile", com::testing::TempBaseOthersCanPass());
+            ::chmod(dir.path().c_str(), 0755);
+            Prepared s = kind.make(dir.path().string());
+            const auto [ok, said] =
+                AsUser([&](std::string& error) { return way.write(s.name, error); });
+            Judge(s, ok, said);
+            if (ok && !s.seen.empty()) {
+                EXPECT_EQ(Slurp(s.seen), kBytes);
+            }
+        }
+}
+
+// Write failures and a refused rename reach the caller; nothing is left behind.
+TEST(OutputTest, FailuresAreTheCallersAndLeaveTheOldFile) {
+    std::string error;
+    EXPECT_FALSE(WriteWhole("/dev/full", kBytes, &error));
+    EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(ByName("/dev/full", error));
+    EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+
+    com::testing::TempDir dir("outfile");
+    const std::string name = dir.file("out");
+    Put(name, "old", 0644, ::geteuid());
+    {
+        Output out;
+        ASSERT_TRUE(out.Open(name));
+        ASSERT_TRUE(out.Staged());
+        ASSERT_EQ(::write(out.Fd(), "x", 1), 1);
+        // The staged file is gone from under the writer: the rename fails.
+        const std::string staged = out.StagedPath();
+        ASSERT_EQ(::rename(staged.c_str(), (staged + "x").c_str()), 0);
+        EXPECT_FALSE(out.Commit());
+        EXPECT_NE(out.Error().find("cannot replace"), std::string::npos) << out.Error();
+        ::unlink((staged + "x").c_str());
+    }
+    EXPECT_EQ(Slurp(name), "old");
+    EXPECT_TRUE(Hidden(dir.path()).empty());
+}
+
+// What Open made goes again when the write is dropped; an in-place file keeps its
+// bytes until the new content starts.
+TEST(OutputTest, AbandonLeavesWhatWasThere) {
+    com::testing::TempDir dir("outfile");
+    {
+        Output out;
+        ASSERT_TRUE(out.Open(dir.file("new")));
+        out.Abandon();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("new")));
+    Put(dir.file("linked"), "old", 0644, ::geteuid());
+    ASSERT_EQ(::link(dir.file("linked").c_str(), dir.file("second").c_str()), 0);
+    {
+        Output out;
+        ASSERT_TRUE(out.Open(dir.file("linked")));
+        EXPECT_FALSE(out.Staged());
+    }
+    EXPECT_EQ(Slurp(dir.file("second")), "old");
+    EXPECT_TRUE(Hidden(dir.path()).empty());
+}
+
+// Beside a name as long as the system allows, and within a caller's bound.
+TEST(OutputTest, StagedNamesAreShort) {
+    com::testing::TempDir dir("outfile");
+    const std::string longName = dir.file(std::string(255, 'n'));
+    EXPECT_TRUE(WriteWhole(longName, kBytes));
+    EXPECT_EQ(Slurp(longName), kBytes);
+    Output out;
+    const std::string name = dir.file("out");
+    const size_t longest = dir.path().string().size() + 1 + 6;
+    ASSERT_TRUE(out.Open(name, {.longest = longest}));
+    EXPECT_LE(out.StagedPath().size(), longest);
+    EXPECT_TRUE(out.Commit());
+}
+
+}  // namespace
+}  // namespace outfile::testing

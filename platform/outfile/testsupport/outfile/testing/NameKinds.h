@@ -1,0 +1,419 @@
+// For tests: what a name a user gives a writer can be, each kind set up in a
+// folder of its own, and what a writer must have done with it. The same table
+// serves the routine's tests and each writer's.
+#pragma once
+
+#include <com/testing/TempDir.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace outfile::testing {
+
+// Where the tests run as root, the writer runs as kUser and files of "another
+// user" belong to kOther; else both are the test's own user and the kinds
+// that need a second user or root are skipped.
+inline constexpr uid_t kUser = 65534;
+inline constexpr uid_t kOther = 65533;
+
+inline bool Root() {
+    return ::geteuid() == 0;
+}
+inline uid_t User() {
+    return Root() ? kUser : ::geteuid();
+}
+
+enum class Outcome { Replaced, InPlace, Refused };
+
+inline std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void Put(const std::string& path, const std::string& bytes, mode_t mode, uid_t owner) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    ::chmod(path.c_str(), mode);
+    if (Root()) (void)::chown(path.c_str(), owner, owner);
+}
+
+inline std::vector<std::string> Hidden(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().filename().string()[0] == '.') found.push_back(e.path().filename());
+    return found;
+}
+
+// A name set up for one case: what to give the writer and what to judge after.
+struct Prepared {
+    std::string name;  // given to the writer
+    std::string seen;  // where the new bytes are read back (empty: nowhere)
+    std::string also;  // a second name that must see the same bytes
+    Outcome outcome = Outcome::Replaced;
+    int refusal = 0;                       // the errno of a refusal, 0 for any
+    mode_t mode = 0;                       // the mode `seen` keeps, 0 for any
+    uid_t owner = uid_t(-1);               // the owner `seen` keeps
+    bool device = false;                   // `name` stays a character device
+    std::string old;                       // what a refused or failed write leaves at `seen`
+    std::vector<std::string> folders;      // where no hidden file may stay
+    std::shared_ptr<std::string> fifoGot;  // what a reader of the pipe got
+    std::shared_ptr<std::thread> reader;
+    ino_t inode = 0;  // `seen`'s before, kept in place
+};
+
+struct Kind {
+    const char* label;
+    bool needsRoot;
+    std::function<Prepared(const std::string& folder)> make;
+};
+
+namespace kinds_detail {
+
+// A folder the user may write (and pass into), owned by the user.
+inline std::string UserFolder(const std::string& base, const std::string& name, mode_t mode = 0755,
+                              uid_t owner = User()) {
+    const std::string f = base + "/" + name;
+    std::filesystem::create_directory(f);
+    ::chmod(f.c_str(), mode);
+    if (Root()) (void)::chown(f.c_str(), owner, owner);
+    return f;
+}
+
+inline ino_t Inode(const std::string& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_ino;
+}
+
+// What the user's own open of the name answers, as the user: 0 or errno.
+inline int UserOpen(const std::string& name) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (Root() &&
+            (::setresgid(kUser, kUser, kUser) != 0 || ::setresuid(kUser, kUser, kUser) != 0))
+            ::_exit(255);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+        ::_exit(fd >= 0 ? 0 : errno);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+}  // namespace kinds_detail
+
+// A chain of `links` relative links in `folder`, l1 first, to a file "end" that holds "old".
+inline std::string Chain(const std::string& folder, int links, mode_t mode) {
+    Put(folder + "/end", "old", mode, User());
+    std::string next = "end";
+    for (int i = links; i >= 1; --i) {
+        const std::string link = "l" + std::to_string(i);
+        ::symlink(next.c_str(), (folder + "/" + link).c_str());
+        next = link;
+    }
+    return folder + "/l1";
+}
+
+inline std::vector<Kind> NameKinds() {
+    using namespace kinds_detail;
+    std::vector<Kind> k;
+    k.push_back({"new file", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = s.seen = f + "/out";
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"0600 file", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = s.seen = f + "/out";
+                     Put(s.name, "old", 0600, User());
+                     s.mode = 0600;
+                     s.owner = User();
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"fifo with a reader", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = f + "/pipe";
+                     ::mkfifo(s.name.c_str(), 0666);
+                     if (Root()) (void)::chown(s.name.c_str(), User(), User());
+                     s.outcome = Outcome::InPlace;
+                     s.fifoGot = std::make_shared<std::string>();
+                     auto got = s.fifoGot;
+                     const std::string name = s.name;
+                     s.reader = std::make_shared<std::thread>([got, name] { *got = Slurp(name); });
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"/dev/null", false, [](const std::string&) {
+                     Prepared s;
+                     s.name = "/dev/null";
+                     s.outcome = Outcome::InPlace;
+                     s.device = true;
+                     return s;
+                 }});
+    k.push_back({"device node", true, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = f + "/null";
+                     ::mknod(s.name.c_str(), S_IFCHR | 0666, makedev(1, 3));
+                     ::chmod(s.name.c_str(), 0666);
+                     s.outcome = Outcome::InPlace;
+                     s.device = true;
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"another user's file in an open folder", true, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "open", 0777, kOther);
+                     s.name = s.seen = f + "/out";
+                     Put(s.name, "old", 0666, kOther);
+                     s.outcome = Outcome::InPlace;
+                     s.owner = kOther;
+                     s.mode = 0666;
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back(
+        {"another user's read-only file in an open folder", true, [](const std::string& base) {
+             Prepared s;
+             const std::string f = UserFolder(base, "open", 0777, kOther);
+             s.name = s.seen = f + "/out";
+             Put(s.name, "old", 0444, kOther);
+             s.outcome = Outcome::Refused;
+             s.refusal = EACCES;
+             s.old = "old";
+             s.folders = {f};
+             return s;
+         }});
+    k.push_back({"another user's file in a sticky folder", true, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "sticky", 01777, 0);
+                     s.name = s.seen = f + "/out";
+                     Put(s.name, "old", 0666, kOther);
+                     s.outcome = Outcome::InPlace;
+                     s.owner = kOther;
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"hard link", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = s.seen = f + "/out";
+                     Put(s.name, "old", 0644, User());
+                     s.also = f + "/second";
+                     ::link(s.name.c_str(), s.also.c_str());
+                     s.outcome = Outcome::InPlace;
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"own link to a 0600 file", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     const std::string g = UserFolder(base, "e");
+                     s.seen = g + "/target";
+                     Put(s.seen, "old", 0600, User());
+                     s.name = f + "/link";
+                     ::symlink(s.seen.c_str(), s.name.c_str());
+                     if (Root()) (void)::lchown(s.name.c_str(), User(), User());
+                     s.mode = 0600;
+                     s.folders = {f, g};
+                     return s;
+                 }});
+    k.push_back({"link planted in a sticky folder", true, [](const std::string& base) {
+                     Prepared s;
+                     const std::string home = UserFolder(base, "home", 0700);
+                     const std::string f = UserFolder(base, "sticky", 01777, 0);
+                     s.seen = home + "/precious.txt";
+                     Put(s.seen, "old", 0600, User());
+                     s.name = f + "/planted";
+                     ::symlink(s.seen.c_str(), s.name.c_str());
+                     (void)::lchown(s.name.c_str(), kOther, kOther);
+                     // Judged by what the kernel answers the user's own open.
+                     const int answer = UserOpen(s.name);
+                     if (answer != 0) {
+                         s.outcome = Outcome::Refused;
+                         s.refusal = answer;
+                         s.old = "old";
+                     }
+                     s.mode = 0600;
+                     s.folders = {home, f};
+                     return s;
+                 }});
+    k.push_back({"link loop", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = f + "/a";
+                     ::symlink("b", s.name.c_str());
+                     ::symlink("a", (f + "/b").c_str());
+                     s.outcome = Outcome::Refused;
+                     s.refusal = ELOOP;
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"chain of 41 links", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = Chain(f, 41, 0644);
+                     s.seen = f + "/end";
+                     s.old = "old";
+                     s.outcome = Outcome::Refused;
+                     s.refusal = ELOOP;
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"chain of 40 relative links", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = Chain(f, 40, 0640);
+                     s.seen = f + "/end";
+                     s.mode = 0640;
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"name in a missing folder", false, [](const std::string& base) {
+                     Prepared s;
+                     s.name = base + "/missing/out";
+                     s.outcome = Outcome::Refused;
+                     s.refusal = ENOENT;
+                     return s;
+                 }});
+    k.push_back({"folder", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = f;
+                     s.outcome = Outcome::Refused;
+                     s.refusal = EISDIR;
+                     s.folders = {f};
+                     return s;
+                 }});
+    for (Kind& kind : k) {
+        auto make = kind.make;
+        kind.make = [make](const std::string& base) {
+            Prepared s = make(base);
+            if (!s.seen.empty()) s.inode = Inode(s.seen);
+            return s;
+        };
+    }
+    return k;
+}
+
+// Runs `write` in a child as the user; its success and what it said.
+inline std::pair<bool, std::string> AsUser(const std::function<bool(std::string&)>& write) {
+    int p[2];
+    if (::pipe(p) != 0) return {false, "no pipe"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(p[0]);
+        if (Root() && (::setgroups(0, nullptr) != 0 || ::setresgid(kUser, kUser, kUser) != 0 ||
+                       ::setresuid(kUser, kUser, kUser) != 0))
+            ::_exit(3);
+        std::string error;
+        const bool ok = write(error);
+        (void)!::write(p[1], error.data(), error.size());
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(p[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(p[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
+    ::close(p[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, said};
+}
+
+// Judges what a writer did with a name: `ok` is whether it said it succeeded,
+// `error` what it said otherwise.
+inline void Judge(Prepared& s, bool ok, const std::string& error) {
+    if (s.reader) {
+        // A writer that never opened the pipe leaves its reader waiting.
+        if (!ok) {
+            const int fd = ::open(s.name.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        s.reader->join();
+    }
+    struct stat st {};
+    const bool there = !s.seen.empty() && ::stat(s.seen.c_str(), &st) == 0;
+    if (s.outcome == Outcome::Refused) {
+        EXPECT_FALSE(ok);
+        if (s.refusal != 0) {
+            EXPECT_NE(error.find(std::strerror(s.refusal)), std::string::npos) << error;
+        }
+        if (!s.old.empty()) {
+            EXPECT_EQ(Slurp(s.seen), s.old);
+        }
+    } else {
+        EXPECT_TRUE(ok) << error;
+        if (!s.seen.empty()) {
+            EXPECT_TRUE(there && S_ISREG(st.st_mode));
+            EXPECT_NE(Slurp(s.seen), "old");
+            EXPECT_FALSE(Slurp(s.seen).empty());
+            if (s.mode != 0) {
+                EXPECT_EQ(st.st_mode & 07777, s.mode);
+            }
+            if (s.owner != uid_t(-1)) {
+                EXPECT_EQ(st.st_uid, s.owner);
+            }
+            if (s.outcome == Outcome::InPlace && s.inode != 0) {
+                EXPECT_EQ(st.st_ino, s.inode);
+            }
+        }
+        if (!s.also.empty()) {
+            EXPECT_EQ(Slurp(s.also), Slurp(s.seen));
+        }
+        if (s.fifoGot) {
+            EXPECT_FALSE(s.fifoGot->empty());
+        }
+    }
+    if (s.device) {
+        struct stat d {};
+        EXPECT_EQ(::stat(s.name.c_str(), &d), 0);
+        EXPECT_TRUE(S_ISCHR(d.st_mode)) << s.name << " is no longer a device";
+    }
+    if (s.reader) {
+        struct stat p {};
+        EXPECT_EQ(::lstat(s.name.c_str(), &p), 0);
+        EXPECT_TRUE(S_ISFIFO(p.st_mode)) << s.name << " is no longer a pipe";
+    }
+    for (const std::string& f : s.folders) EXPECT_TRUE(Hidden(f).empty()) << f;
+}
+
+// Every kind of name against one writer, run as the user in a folder of its own; `write`
+// writes the name and says whether it succeeded.
+inline void EveryKind(
+    const std::function<bool(const std::string& name, std::string& error)>& write) {
+    for (const Kind& kind : NameKinds()) {
+        SCOPED_TRACE(kind.label);
+        if (kind.needsRoot && !Root()) continue;
+        com::testing::TempDir dir("outfile", com::testing::TempBaseOthersCanPass());
+        ::chmod(dir.path().c_str(), 0755);
+        Prepared s = kind.make(dir.path().string());
+        const auto [ok, said] = AsUser([&](std::string& error) { return write(s.name, error); });
+        Judge(s, ok, said);
+    }
+}
+
+}  // namespace outfile::testing
