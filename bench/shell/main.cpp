@@ -327,6 +327,15 @@ benchstats::Sample Start(XServer& x, Side& side, const Verdicts* kept, Verdicts*
         }
     }
     End(pid);
+    // An ended start leaves its working copy, which the next would offer for
+    // recovery: each run starts as a user's who declined it.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::recursive_directory_iterator(side.cache.path(), ec))
+        if (entry.path().filename().string().rfind("~RecoverZTR", 0) == 0)
+            copies.push_back(entry.path());
+    for (const fs::path& copy : copies) fs::remove(copy, ec);
     win::SetSettingsRoot(dir.file("config"));
     if (learnt) *learnt = win::GetAllSettings(util::kSettingsApp, kVerdicts);
     return s;
