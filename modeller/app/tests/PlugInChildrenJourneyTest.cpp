@@ -120,6 +120,21 @@ protected:
             },
             60);
     }
+    // Until the program says it left `file` out, or ends.
+    bool LeftOutOrEnded(const std::string& file) {
+        return WaitFor(
+            [&] {
+                Listen();
+                return output.find("the plug-in " + file + " is left out") != std::string::npos ||
+                       !x.ProgramRuns();
+            },
+            30);
+    }
+    // The started program's limits, as /proc shows them.
+    std::string ProgramLimits() {
+        std::ifstream limits("/proc/" + std::to_string(ProgramPid()) + "/limits");
+        return std::string((std::istreambuf_iterator<char>(limits)), {});
+    }
     // The started program's number: the test's child that runs it.
     pid_t ProgramPid() {
         for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -256,14 +271,7 @@ TEST_F(PlugInChildrenJourneyTest, APlugInThatLowersALimitLeavesTheProgramsOwn) {
     ASSERT_TRUE(x.StartProgram(program, ""));
     ASSERT_TRUE(MainWindowShows()) << "no main window; the program said:\n" << output;
     const std::string file = operations + "/AAA Limits.so";
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            Listen();
-            return output.find("the plug-in " + file + " is left out") != std::string::npos ||
-                   !x.ProgramRuns();
-        },
-        30))
-        << output;
+    ASSERT_TRUE(LeftOutOrEnded(file)) << output;
     EXPECT_NE(output.find("zintra: the plug-in " + file +
                           " changed the program's limit on open files and signal mask; they are "
                           "put back\n"),
@@ -281,8 +289,7 @@ TEST_F(PlugInChildrenJourneyTest, APlugInThatLowersALimitLeavesTheProgramsOwn) {
 
     // The program's own limit, as the program's folder is.
     const pid_t pid = ProgramPid();
-    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
-    std::string text((std::istreambuf_iterator<char>(limits)), {});
+    const std::string text = ProgramLimits();
     EXPECT_EQ(text.find("Max open files            24 "), std::string::npos) << text;
     std::error_code ec;
     EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", ec), fs::current_path())
@@ -299,21 +306,13 @@ TEST_F(PlugInChildrenJourneyTest, APlugInThatLowersAHardLimitInGetNameIsLeftOutA
     fs::copy_file(std::string(ZSCRIPTING_TEST_PLUGINS) + "/KeepsHardFileSizeName.so", file);
     ASSERT_TRUE(x.StartProgram(program, ""));
     ASSERT_TRUE(MainWindowShows()) << "no main window; the program said:\n" << output;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            Listen();
-            return output.find("the plug-in " + file + " is left out") != std::string::npos ||
-                   !x.ProgramRuns();
-        },
-        30))
-        << output;
+    ASSERT_TRUE(LeftOutOrEnded(file)) << output;
     EXPECT_NE(output.find("zintra: the plug-in " + file +
                           " is left out: the library lowers the program's limit on file size, "
                           "which cannot be raised again\n"),
               std::string::npos)
         << output;
-    std::ifstream limits("/proc/" + std::to_string(ProgramPid()) + "/limits");
-    std::string text((std::istreambuf_iterator<char>(limits)), {});
+    const std::string text = ProgramLimits();
     EXPECT_EQ(text.find("Max file size             65536 "), std::string::npos) << text;
     ASSERT_TRUE(Close()) << output;
 }
