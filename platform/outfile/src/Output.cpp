@@ -145,12 +145,17 @@ bool Output::Open(const std::string& name, const Options& options) {
             return true;
         if (dirfd >= 0) ::close(dirfd);
     }
-    const std::string temp = TempFolder();
-    dirfd = OpenFolder(temp);
-    if (dirfd >= 0) staged::Sweep(dirfd);
-    if (dirfd >= 0 && StageIn(dirfd, temp, 0600, ::geteuid(), ::getegid(), options)) return true;
-    const int code = errno;
-    if (dirfd >= 0) ::close(dirfd);
+    // The temp folder the environment names may not be this user's (a program
+    // started under another's environment): the system's own is tried next.
+    int code = 0;
+    for (const std::string& temp : {TempFolder(), std::string("/tmp")}) {
+        dirfd = OpenFolder(temp);
+        if (dirfd >= 0) staged::Sweep(dirfd);
+        if (dirfd >= 0 && StageIn(dirfd, temp, 0600, ::geteuid(), ::getegid(), options))
+            return true;
+        if (code == 0) code = errno;
+        if (dirfd >= 0) ::close(dirfd);
+    }
     Abandon();
     return Fail("cannot write", code);
 }
