@@ -83,9 +83,7 @@ protected:
     // A file named in the dialog titled `title` that the command opened.
     bool Name(const QString& title, const std::string& file) {
         if (!Shows(title)) return false;
-        x.TypeInNewDialog(QString::fromStdString(file));
-        x.Keys({"Return"});
-        return true;
+        return x.AcceptNewDialog(QString::fromStdString(file), title);
     }
 
     com::testing::TempDir dir;

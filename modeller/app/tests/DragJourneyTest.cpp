@@ -283,8 +283,8 @@ bool DragJourneyTest::SaveScene(const std::string& scene) {
             },
             30))
             << "File > Save As opened no Save As dialog in 30 s (screen: " << Keep(x.Shot()) << ")";
-        x.TypeInNewDialog(QString::fromStdString(scene));
-        x.Tool({"key", "Return"});
+        EXPECT_TRUE(x.AcceptNewDialog(QString::fromStdString(scene), "Save As"))
+            << "the Save As dialog stays (screen: " << Keep(x.Shot()) << ")";
     } else {
         x.Tool({"key", "ctrl+s"});
     }
@@ -1110,8 +1110,8 @@ TEST_F(DragJourneyTest, ALathePointFollowsAbsolutePointerMoves) {
             EXPECT_TRUE(WaitFor([&] { return title() == "Save As"; }, 30))
                 << "the builder's Save opened no Save As dialog in 30 s (screen: "
                 << Keep(x.Shot(), "lathe-journey") << ")";
-            x.TypeInNewDialog(QString::fromStdString(scene));
-            x.Tool({"key", "Return"});
+            EXPECT_TRUE(x.AcceptNewDialog(QString::fromStdString(scene), "Save As"))
+                << "the Save As dialog stays (screen: " << Keep(x.Shot(), "lathe-journey") << ")";
         }
         EXPECT_TRUE(WaitFor(
             [&] {

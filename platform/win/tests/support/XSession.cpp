@@ -2,6 +2,7 @@
 
 #include <com/testing/TimeScale.h>
 
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -276,6 +277,21 @@ void XSession::TypeInNewDialog(const QString& text) {
     Settled();
     Keys({"ctrl+a"});
     Tool({"type", "--delay", "5", text});
+}
+
+bool XSession::AcceptNewDialog(const QString& text, const QString& title) {
+    TypeInNewDialog(text);
+    // Searched by name: the completer's list is a window of its own and may be the active one.
+    const QString name = "^" + QRegularExpression::escape(title) + "$";
+    const auto open = [&] {
+        return !Tool({"search", "--onlyvisible", "--name", name}).trimmed().isEmpty();
+    };
+    for (int tries = 0; tries < 3; ++tries) {
+        Settled();
+        Tool({"key", "Return"});
+        if (WaitFor([&] { return !open(); }, 5)) return true;
+    }
+    return false;
 }
 
 void XSession::Drag(QPoint from, QPoint by, int button, int steps) {

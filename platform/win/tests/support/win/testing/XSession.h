@@ -107,6 +107,10 @@ public:
     // reads its folder after it shows, and its first selection then takes
     // the place of a name typed before.
     void TypeInNewDialog(const QString& text);
+    // TypeInNewDialog, then Return until the dialog titled `title` is gone: a
+    // file dialog's completer may show its list late and take the first.
+    // False when it stays.
+    bool AcceptNewDialog(const QString& text, const QString& title);
     // A drag from `from` by `by` in `steps` moves (one a pixel by default),
     // the pointer at rest at `from` first.
     void Drag(QPoint from, QPoint by, int button = 1, int steps = 0);
