@@ -198,6 +198,19 @@ protected:
     std::optional<QPoint> origin;
 };
 
+// The scene at `path` is saved anew and whole: a first save makes the file
+// at once and renames the staged scene over it when it is written.
+bool SavedWhole(const std::string& path, std::filesystem::file_time_type before) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(path, ec) || fs::last_write_time(path, ec) == before ||
+        fs::file_size(path, ec) == 0)
+        return false;
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path(), ec))
+        if (entry.path().filename().string().starts_with(".~zo")) return false;  // staged
+    return true;
+}
+
 // A screen kept for the one who reads a failure.
 std::string Keep(const QImage& shot, const std::string& name = "drag-journey") {
     return journey::KeepScreen(shot, name);
@@ -288,12 +301,7 @@ bool DragJourneyTest::SaveScene(const std::string& scene) {
     } else {
         x.Tool({"key", "ctrl+s"});
     }
-    return WaitFor(
-        [&] {
-            return std::filesystem::exists(scene) &&
-                   std::filesystem::last_write_time(scene) != before;
-        },
-        30);
+    return WaitFor([&] { return SavedWhole(scene, before); }, 30);
 }
 
 Vec DragJourneyTest::SavedPosition(const std::string& scene) {
@@ -1114,11 +1122,7 @@ TEST_F(DragJourneyTest, ALathePointFollowsAbsolutePointerMoves) {
                 << "the Save As dialog stays (screen: " << Keep(x.Shot(), "lathe-journey") << ")";
         }
         EXPECT_TRUE(WaitFor(
-            [&] {
-                return std::filesystem::exists(scene) &&
-                       std::filesystem::last_write_time(scene) != before &&
-                       title() == "Lathe Object Building Tool";
-            },
+            [&] { return SavedWhole(scene, before) && title() == "Lathe Object Building Tool"; },
             30))
             << "the scene was not saved (screen: " << Keep(x.Shot(), "lathe-journey") << ")";
         return LathePoints(scene);
