@@ -116,9 +116,17 @@ std::optional<std::string> Variable(const char* name) {
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-// The file creation mask, read without setting it where the system tells it:
-// another thread's file made meanwhile keeps the mask it should have.
-mode_t ReadUmask() {
+}  // namespace
+
+void EndForkedCopiesAtExit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        started = ::getpid();
+        ::pthread_atfork(nullptr, nullptr, InCopy);
+    });
+}
+
+mode_t CurrentUmask() {
     if (FILE* status = std::fopen("/proc/self/status", "re")) {
         char line[256];
         unsigned value = 0;
@@ -131,16 +139,6 @@ mode_t ReadUmask() {
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return mask;
-}
-
-}  // namespace
-
-void EndForkedCopiesAtExit() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        started = ::getpid();
-        ::pthread_atfork(nullptr, nullptr, InCopy);
-    });
 }
 
 void FailWritesPastFileSizeLimit() {
@@ -159,7 +157,7 @@ std::string LibraryOf(const Object& object) {
 }
 
 KeptProcessState::KeptProcessState(std::string file) : file_(std::move(file)) {
-    umask_ = ReadUmask();
+    umask_ = CurrentUmask();
     for (std::string& name : KeptNames()) {
         std::optional<std::string> value = Variable(name.c_str());
         environment_.emplace_back(std::move(name), std::move(value));
@@ -203,7 +201,7 @@ std::vector<std::string> KeptProcessState::PutBack() {
             changed.push_back("signal mask");
         }
     }
-    if (ReadUmask() != umask_) {
+    if (CurrentUmask() != umask_) {
         ::umask(umask_);
         changed.push_back("file creation mask");
     }

@@ -3,6 +3,7 @@
 #include "Staged.h"
 
 #include <com/MessageText.h>
+#include <com/ProcessState.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,6 +94,10 @@ bool Output::Open(const std::string& name, const Options& options) {
     // before anything of it is lost.
     fd_ = ::open(name.c_str(), kFlags);
     if (fd_ < 0 && errno == ENOENT) {
+        // Nothing at the name, not even a link: it appears only when the
+        // content stands whole, and a writer that ends leaves nothing there.
+        struct stat entry;
+        if (::lstat(name.c_str(), &entry) != 0 && errno == ENOENT) return OpenNew(options);
         fd_ = ::open(name.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
         // A link to a file not there yet: the kernel creates what it leads to.
         if (fd_ < 0 && errno == EEXIST) fd_ = ::open(name.c_str(), kFlags | O_CREAT, 0666);
@@ -158,6 +163,45 @@ bool Output::Open(const std::string& name, const Options& options) {
     }
     Abandon();
     return Fail("cannot write", code);
+}
+
+bool Output::OpenNew(const Options& options) {
+    const size_t slash = name_.find_last_of('/');
+    const std::string base = slash == std::string::npos ? name_ : name_.substr(slash + 1);
+    const std::string given = slash == std::string::npos ? "." : name_.substr(0, slash);
+    if (base.empty() || base == "." || base == "..") return Fail("cannot write", EISDIR);
+    if (base.size() > NAME_MAX) return Fail("cannot write", ENAMETOOLONG);
+    const int dirfd = OpenFolder(given);
+    if (dirfd < 0) return Fail("cannot write", errno);
+    std::string folder = OpenedPath(dirfd);
+    if (folder.empty()) folder = given.empty() ? "/" : given;
+    struct stat dir;
+    if (::fstat(dirfd, &dir) != 0 || ::faccessat(dirfd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        const int code = errno;
+        ::close(dirfd);
+        return Fail("cannot write", code);
+    }
+    staged::Sweep(dirfd);
+    real_ = (folder == "/" ? std::string() : folder) + "/" + base;
+    // What a plain create there would give: the mask's mode, the folder's
+    // group where the folder hands its group on.
+    const gid_t group = (dir.st_mode & S_ISGID) ? dir.st_gid : ::getegid();
+    if (!StageIn(dirfd, folder, 0666 & ~com::CurrentUmask(), ::geteuid(), group, options)) {
+        const int code = errno != 0 ? errno : EIO;
+        ::close(dirfd);
+        return Fail("cannot write", code);
+    }
+    // The staged file stands for the named one until Commit puts it there.
+    fd_ = ::dup(stagedFd_);
+    if (fd_ < 0) {
+        const int code = errno;
+        Abandon();
+        return Fail("cannot write", code);
+    }
+    struct stat st;
+    if (::fstat(stagedFd_, &st) == 0) dev_ = st.st_dev, ino_ = st.st_ino;
+    regular_ = staged_ = created_ = true;
+    return true;
 }
 
 bool Output::StageIn(int dirfd, const std::string& folder, unsigned mode, unsigned uid,

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +112,42 @@ TEST(OutputTest, AbandonLeavesWhatWasThere) {
     }
     EXPECT_EQ(Slurp(dir.file("second")), "old");
     EXPECT_TRUE(Hidden(dir.path()).empty());
+}
+
+// A new name appears only once its content stands whole: with the mask's
+// mode, never empty or half-written meanwhile, and a writer that ends first
+// leaves nothing under it.
+TEST(OutputTest, ANewNameAppearsOnlyWhole) {
+    com::testing::TempDir dir("outfile");
+    const std::string name = dir.file("new scene");
+    const mode_t mask = ::umask(027);
+    Output out;
+    ASSERT_TRUE(out.Open(name)) << out.Error();
+    EXPECT_TRUE(out.Created());
+    ASSERT_TRUE(out.Write("first half "));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name)));
+    ASSERT_TRUE(out.Write("and the rest"));
+    ASSERT_TRUE(out.Commit()) << out.Error();
+    ::umask(mask);
+    EXPECT_EQ(Slurp(name), "first half and the rest");
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_TRUE(Hidden(dir.path()).empty());
+
+    // A writer killed before its commit.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        Output killed(dir.file("never"));
+        (void)killed.Write("part");
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("never")));
+    EXPECT_TRUE(WriteWhole(name, "again"));
+    EXPECT_TRUE(Hidden(dir.path()).empty()) << "the killed writer's staged file stays";
 }
 
 // Beside a name as long as the system allows, and within a caller's bound.

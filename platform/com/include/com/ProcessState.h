@@ -29,6 +29,10 @@ void EndForkedCopiesAtExit();
 // this one starts, however it is started (QProcess, the desktop's opener).
 void FailWritesPastFileSizeLimit();
 
+// The file creation mask, read without setting it where the system tells it:
+// another thread's file made meanwhile keeps the mask it should have.
+mode_t CurrentUmask();
+
 class Object;
 
 // The file of the loaded library that holds the class of `object` (its table

@@ -71,6 +71,7 @@ public:
 private:
     void Reset();
     bool Fail(const char* what, int code);
+    bool OpenNew(const Options& options);
     bool StageIn(int dirfd, const std::string& folder, unsigned mode, unsigned uid, unsigned gid,
                  const Options& options);
     void DropStaged();
