@@ -57,7 +57,8 @@ TEST(OutputTest, EveryKindOfNameIsWrittenAsItsKindAllows) {
             ::chmod(dir.path().c_str(), 0755);
             Prepared s = kind.make(dir.path().string());
             const auto [ok, said] =
-                AsUser([&](std::string& error) { return way.write(s.name, error); });
+                AsUser([&](std::string& error) { return way.write(s.name, error); },
+                       [&] { StartReader(s); });
             Judge(s, ok, said);
             if (ok && !s.seen.empty()) {
                 EXPECT_EQ(Slurp(s.seen), kBytes);

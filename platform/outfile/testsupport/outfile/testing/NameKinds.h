@@ -75,8 +75,8 @@ struct Prepared {
     std::string old;                       // what a refused or failed write leaves at `seen`
     std::vector<std::string> folders;      // where no hidden file may stay
     std::shared_ptr<std::string> fifoGot;  // what a reader of the pipe got
-    std::shared_ptr<std::thread> reader;
-    ino_t inode = 0;  // `seen`'s before, kept in place
+    std::shared_ptr<std::thread> reader;   // started by StartReader
+    ino_t inode = 0;                       // `seen`'s before, kept in place
 };
 
 struct Kind {
@@ -160,9 +160,6 @@ inline std::vector<Kind> NameKinds() {
                      if (Root()) (void)::chown(s.name.c_str(), User(), User());
                      s.outcome = Outcome::InPlace;
                      s.fifoGot = std::make_shared<std::string>();
-                     auto got = s.fifoGot;
-                     const std::string name = s.name;
-                     s.reader = std::make_shared<std::thread>([got, name] { *got = Slurp(name); });
                      s.folders = {f};
                      return s;
                  }});
@@ -319,11 +316,24 @@ inline std::vector<Kind> NameKinds() {
     return k;
 }
 
+// The pipe's reader of a case that has one, started once the writer's child
+// is made: a thread running at the fork may hold a lock (the allocator's)
+// that the child then waits for forever. The writer's open waits for it.
+inline void StartReader(Prepared& s) {
+    if (!s.fifoGot || s.reader) return;
+    auto got = s.fifoGot;
+    const std::string name = s.name;
+    s.reader = std::make_shared<std::thread>([got, name] { *got = Slurp(name); });
+}
+
 // Runs `write` in a child as the user; its success and what it said.
-inline std::pair<bool, std::string> AsUser(const std::function<bool(std::string&)>& write) {
+// `afterFork` runs in the test once the child is made.
+inline std::pair<bool, std::string> AsUser(const std::function<bool(std::string&)>& write,
+                                           const std::function<void()>& afterFork = {}) {
     int p[2];
     if (::pipe(p) != 0) return {false, "no pipe"};
     const pid_t pid = ::fork();
+    if (pid > 0 && afterFork) afterFork();
     if (pid == 0) {
         ::close(p[0]);
         if (Root() && (::setgroups(0, nullptr) != 0 || ::setresgid(kUser, kUser, kUser) != 0 ||
@@ -411,7 +421,8 @@ inline void EveryKind(
         com::testing::TempDir dir("outfile", com::testing::TempBaseOthersCanPass());
         ::chmod(dir.path().c_str(), 0755);
         Prepared s = kind.make(dir.path().string());
-        const auto [ok, said] = AsUser([&](std::string& error) { return write(s.name, error); });
+        const auto [ok, said] = AsUser([&](std::string& error) { return write(s.name, error); },
+                                       [&] { StartReader(s); });
         Judge(s, ok, said);
     }
 }
