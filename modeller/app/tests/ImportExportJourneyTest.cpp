@@ -7,6 +7,7 @@
 #include <com/testing/RunProgram.h>
 #include <dao/testing/FaultVfs.h>
 #include <documents/ModelFormats.h>
+#include <documents/ReaderMemory.h>
 #include <rm/Math.h>
 
 #include <cmath>
@@ -292,6 +293,8 @@ TEST_F(JourneyTest, ACutWorldToolKitFileIsRefusedThenTheSceneSaves) {
 // materials of a name alone, which the model library would take 380 MiB
 // for: refused within a bound in step with its size, and named so.
 TEST_F(JourneyTest, AStudioFileOfEmptyMaterialsIsRefused) {
+    if (!documents::reader::kBoundsAddressSpace)
+        GTEST_SKIP() << "a sanitizer's build leaves the reader's address space unbounded";
     const auto chunk = [](uint16_t id, const std::string& body) {
         const uint32_t n = uint32_t(body.size() + 6);
         return std::string{char(id),     char(id >> 8), char(n),
@@ -523,7 +526,14 @@ TEST_F(SpiderJourney, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
     std::string studioFirst, studioAgain;
     ASSERT_TRUE(win::ReadFile(dir.file("studio/spider.3ds"), studioFirst));
     ASSERT_TRUE(win::ReadFile(dir.file("studio/again.3ds"), studioAgain));
+    // The model library writes a 3D Studio file's objects in the order of its
+    // nodes' addresses: the same order each time only where its allocator
+    // hands addresses out in order, as the sanitizers' does not.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_TRUE(studioAgain == studioFirst) << "the two 3D Studio exports differ";
+#else
+    EXPECT_EQ(studioAgain.size(), studioFirst.size());
+#endif
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
