@@ -58,8 +58,21 @@ __attribute__((unused)) static pid_t StartHelper(enum Apart apart, unsigned seco
 /* A child of the process's parent, as clone(CLONE_PARENT) makes it, that
    lives for good. */
 __attribute__((unused)) static void StartSibling(void) {
-    if (syscall(SYS_clone, CLONE_PARENT | SIGCHLD, 0, 0, 0, 0) != 0) return;
+    int noted[2];
+    if (pipe(noted) != 0) return;
+    if (syscall(SYS_clone, CLONE_PARENT | SIGCHLD, 0, 0, 0, 0) != 0) {
+        /* Once the sibling has noted its number: a trial ended before that
+           would leave a sibling that nothing counted. */
+        char done;
+        close(noted[1]);
+        if (read(noted[0], &done, 1) < 0) {
+        }
+        close(noted[0]);
+        return;
+    }
+    close(noted[0]);
     Note("HOSTILE_PIDS", (long)getpid());
+    close(noted[1]);
     for (;;) pause();
 }
 
