@@ -7,10 +7,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -42,6 +44,18 @@ private:
     void poll() {
         QWidget* w = QApplication::activeModalWidget();
         if (w == nullptr || w == done_) return;
+        // A window answered before is active again for a moment once a box it asked closes,
+        // also where it goes on closing: it asks again only where it stays.
+        if (answered_.contains(w)) {
+            if (again_ != w) {
+                again_ = w;
+                since_.start();
+                return;
+            }
+            if (since_.elapsed() < 200) return;
+        }
+        again_ = nullptr;
+        answered_.insert(w);
         if (next_ == steps_.size()) {
             ADD_FAILURE() << "one window more: " << w->windowTitle().toStdString();
             w->close();
@@ -55,6 +69,9 @@ private:
     std::vector<step> steps_;
     size_t next_ = 0;
     QPointer<QWidget> done_;
+    QSet<QWidget*> answered_;
+    QPointer<QWidget> again_;
+    QElapsedTimer since_;
     QTimer timer_;
 };
 
