@@ -29,14 +29,12 @@ uint64_t FigureIn(const std::string& file) {
     return in >> bytes ? bytes : kNoFigure;
 }
 
-// The figure after `key` in a control group's memory.stat; 0 when missing.
-uint64_t StatIn(const std::string& file, const std::string& key) {
+// A control group's memory.stat, whole; empty when it cannot be read.
+std::string StatOf(const std::string& file) {
     std::ifstream in(file);
-    std::string name;
-    uint64_t bytes = 0;
-    while (in >> name >> bytes)
-        if (name == key) return bytes;
-    return 0;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // This process's memory control groups and the groups above them (in the
@@ -60,7 +58,7 @@ std::vector<Group> Groups() {
             const uint64_t used = FigureIn(at + (v2 ? "current" : "usage_in_bytes"));
             found.push_back({FigureIn(at + (v2 ? "max" : "limit_in_bytes")),
                              v2 ? FigureIn(at + "high") : kNoFigure, used == kNoFigure ? 0 : used,
-                             StatIn(at + "stat", v2 ? "inactive_file" : "total_inactive_file")});
+                             Reclaimable(StatOf(at + "stat"), v2)});
             if (path.empty() || path == "/") break;
             path.erase(path.find_last_of('/'));
         }
@@ -86,6 +84,34 @@ std::string Mib(uint64_t bytes) {
 
 }  // namespace
 
+uint64_t Reclaimable(const std::string& stat, bool v2) {
+    // The file pages on the reclaim lists, both of them: the kernel takes
+    // back the active ones as readily as the others once the group needs
+    // room. Version 2's "file" also counts tmpfs and shared memory, which
+    // sit on the lists of anonymous memory and go only to swap.
+    uint64_t active = 0, inactive = 0, dirty = 0, writeback = 0;
+    const struct {
+        const char* name;
+        uint64_t* figure;
+    } keys[] = {{v2 ? "active_file" : "total_active_file", &active},
+                {v2 ? "inactive_file" : "total_inactive_file", &inactive},
+                {v2 ? "file_dirty" : "total_dirty", &dirty},
+                {v2 ? "file_writeback" : "total_writeback", &writeback}};
+    std::istringstream in(stat);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string name;
+        uint64_t bytes = 0;
+        if (!(words >> name >> bytes)) continue;
+        for (const auto& key : keys)
+            if (name == key.name) *key.figure = bytes;
+    }
+    // Pages still to be written go only once they are on disk.
+    const uint64_t files = Plus(active, inactive);
+    return files - std::min(files, Plus(dirty, writeback));
+}
+
 Machine WithinGroups(uint64_t physical, uint64_t available, const std::vector<Group>& groups) {
     Machine m{physical, std::min(available, physical)};
     for (const Group& g : groups) {
@@ -94,7 +120,10 @@ Machine WithinGroups(uint64_t physical, uint64_t available, const std::vector<Gr
         const uint64_t cap = std::min(g.limit, g.high);
         if (cap == kNoFigure) continue;
         const uint64_t held = g.used - std::min(g.used, g.reclaimable);
-        m.physical = std::min(m.physical, cap);
+        if (cap < m.physical) {
+            m.physical = cap;
+            m.byGroup = true;
+        }
         m.available = std::min(m.available, cap > held ? cap - held : 0);
     }
     m.available = std::min(m.available, m.physical);
@@ -134,8 +163,10 @@ std::string Described(const Bound& bound) {
     const std::string named = "the reader's bound of " + Mib(bound.bytes);
     if (!bound.byMachine)
         return named + ", the room a sound file of its size and kind takes and more";
-    return named + ", a share of this machine's memory (" + Mib(bound.machine.available) +
-           " available of " + Mib(bound.machine.physical) + ")";
+    return named +
+           (bound.machine.byGroup ? ", a share of this session's memory limit ("
+                                  : ", a share of this machine's memory (") +
+           Mib(bound.machine.available) + " available of " + Mib(bound.machine.physical) + ")";
 }
 
 }  // namespace documents::reader

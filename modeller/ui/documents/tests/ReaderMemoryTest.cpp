@@ -18,6 +18,9 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+
+#include <linux/magic.h>
 #include <sys/wait.h>
 
 #include <fcntl.h>
@@ -28,6 +31,7 @@
 #include <cstring>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace documents::testing {
 namespace {
@@ -122,7 +126,8 @@ TEST(ReaderMemory, TheMachinesShareBoundsTheLargestFiles) {
 // A control group's limit and use bound what the reader may take: its free
 // room (what the pages of files it may take back leave of its use) under
 // the lower of its hard limit and memory.high, the smallest of the groups
-// it runs within; and the refusal names that room.
+// it runs within; and the refusal names that room, as the session's where
+// a group's limit is below the machine's memory.
 TEST(ReaderMemory, AMemoryGroupsFreeRoomBoundsTheReader) {
     const uint64_t mib = uint64_t(1) << 20, none = reader::kNoFigure;
     const struct {
@@ -130,39 +135,103 @@ TEST(ReaderMemory, AMemoryGroupsFreeRoomBoundsTheReader) {
         std::vector<reader::Group> groups;
         reader::Machine machine;
     } cases[] = {
-        {"no group", {}, {24 * kGiB, 16 * kGiB}},
-        {"a group without a limit", {{none, none, 5 * kGiB, 0}}, {24 * kGiB, 16 * kGiB}},
+        {"no group", {}, {24 * kGiB, 16 * kGiB, false}},
+        {"a group without a limit", {{none, none, 5 * kGiB, 0}}, {24 * kGiB, 16 * kGiB, false}},
         {"3 GiB of which 1.6 GB held",
          {{3 * kGiB, none, 1600 * kMB, 0}},
-         {3 * kGiB, 3 * kGiB - 1600 * kMB}},
+         {3 * kGiB, 3 * kGiB - 1600 * kMB, true}},
         {"its files' pages not counted",
          {{3 * kGiB, none, 2 * kGiB, 1 * kGiB}},
-         {3 * kGiB, 2 * kGiB}},
+         {3 * kGiB, 2 * kGiB, true}},
         {"memory.high under the limit",
          {{3 * kGiB, 2 * kGiB, 512 * mib, 0}},
-         {2 * kGiB, 1536 * mib}},
-        {"full", {{3 * kGiB, none, 3 * kGiB + 4096, 0}}, {3 * kGiB, 0}},
+         {2 * kGiB, 1536 * mib, true}},
+        {"full", {{3 * kGiB, none, 3 * kGiB + 4096, 0}}, {3 * kGiB, 0, true}},
         {"the group above has less room",
          {{8 * kGiB, none, 1 * kGiB, 0}, {10 * kGiB, none, 9 * kGiB, 0}},
-         {8 * kGiB, 1 * kGiB}},
+         {8 * kGiB, 1 * kGiB, true}},
         {"a group of more than the machine",
          {{64 * kGiB, none, 1 * kGiB, 0}},
-         {24 * kGiB, 16 * kGiB}},
+         {24 * kGiB, 16 * kGiB, false}},
+        {"a group of more than the machine with less room",
+         {{64 * kGiB, none, 60 * kGiB, 0}},
+         {24 * kGiB, 4 * kGiB, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const reader::Machine m = reader::WithinGroups(24 * kGiB, 16 * kGiB, c.groups);
         EXPECT_EQ(m.physical, c.machine.physical);
         EXPECT_EQ(m.available, c.machine.available);
+        EXPECT_EQ(m.byGroup, c.machine.byGroup);
     }
     // A sound 50 MB 3D Studio file in 3 GiB of which another process holds
-    // 1.6 GB: the room left bounds it, and is named.
+    // 1.6 GB: the room left bounds it, and is named the session's.
     const reader::Bound bound = reader::BoundFor(
         50 * kMB, {reader::Kind::Studio, 3},
         reader::WithinGroups(24 * kGiB, 16 * kGiB, {{3 * kGiB, none, 1600 * kMB, 0}}));
     EXPECT_EQ(bound.bytes, 3 * kGiB - 1600 * kMB);
     EXPECT_EQ(reader::Described(bound),
-              "the reader's bound of 1546 MiB, a share of this machine's memory (1546 MiB "
+              "the reader's bound of 1546 MiB, a share of this session's memory limit (1546 MiB "
+              "available of 3072 MiB)");
+}
+
+// What of a group's use the system takes back as the group needs room, from
+// the texts of memory.stat both versions write: the pages of files on both
+// reclaim lists, not those still to be written, nor tmpfs and shared memory
+// (which version 2's "file" counts), nor a version 1 group's own figures in
+// place of those of the groups below it too.
+TEST(ReaderMemory, AGroupsFilePagesAreRoomTheSystemTakesBack) {
+    const struct {
+        const char* name;
+        bool v2;
+        std::string stat;
+        uint64_t reclaimable;
+    } cases[] = {
+        {"v1, a 2.6 GB file written and read", false,
+         "cache 2700000000\nrss 0\nactive_file 2600000000\ninactive_file 4096\n"
+         "total_cache 2700020480\ntotal_rss 1048576\ntotal_shmem 0\ntotal_dirty 0\n"
+         "total_writeback 0\ntotal_inactive_file 20480\ntotal_active_file 2700000000\n",
+         2700020480},
+        {"v1, pages still to be written", false,
+         "total_dirty 300000000\ntotal_writeback 100000000\ntotal_inactive_file 500000000\n"
+         "total_active_file 1000000000\n",
+         1100000000},
+        {"v2, a 2.6 GB file written and read", true,
+         "anon 0\nfile 2700020480\nshmem 0\nfile_dirty 0\nfile_writeback 0\n"
+         "inactive_file 20480\nactive_file 2700000000\n",
+         2700020480},
+        {"v2, with shared memory and pages still to be written", true,
+         "anon 4096\nfile 3000000000\nshmem 1000000000\nfile_dirty 150000000\n"
+         "file_writeback 50000000\ninactive_anon 1000004096\nactive_anon 0\n"
+         "inactive_file 1500000000\nactive_file 500000000\n",
+         1800000000},
+        {"more to be written than on the lists", true,
+         "file_dirty 900\nfile_writeback 200\ninactive_file 500\nactive_file 500\n", 0},
+        {"a version 1 text read as version 2's", true,
+         "total_active_file 2700000000\ntotal_inactive_file 20480\n", 0},
+        {"nothing to read", false, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reader::Reclaimable(c.stat, c.v2), c.reclaimable);
+    }
+
+    // A 3 GiB group where a 2.6 GB file was written and read and no process
+    // holds memory, within one of 8 GiB where another process holds 1 GB: a
+    // sound 50 MB 3D Studio file gets the share of the whole group, as it
+    // would with the cache dropped.
+    const uint64_t mib = uint64_t(1) << 20, none = reader::kNoFigure;
+    const uint64_t cache = reader::Reclaimable(cases[0].stat, false);
+    const reader::Machine machine =
+        reader::WithinGroups(24 * kGiB, 16 * kGiB,
+                             {{3 * kGiB, none, cache + 1048576, cache},
+                              {8 * kGiB, none, cache + 1048576 + 1000 * kMB, cache}});
+    EXPECT_EQ(machine.physical, 3 * kGiB);
+    EXPECT_EQ(machine.available, 3 * kGiB - 1048576);
+    const reader::Bound bound = reader::BoundFor(50 * kMB, {reader::Kind::Studio, 3}, machine);
+    EXPECT_EQ(bound.bytes, 2304 * mib);
+    EXPECT_EQ(reader::Described(bound),
+              "the reader's bound of 2304 MiB, a share of this session's memory limit (3071 MiB "
               "available of 3072 MiB)");
 }
 
@@ -465,6 +534,7 @@ public:
             useV2 ? "0" : std::to_string(limit), &ignored);
         if (!Put(dir_ + "/cgroup.procs", std::to_string(::getpid()), why)) return false;
         moved_ = true;
+        v2_ = useV2;
         return true;
     }
     // Another process in the group that holds `bytes`; false when none could
@@ -488,6 +558,14 @@ public:
         ::close(ready[0]);
         return held;
     }
+    // The group's memory.stat as the system writes it, and in which version.
+    std::string Stat() const {
+        std::ifstream in(dir_ + "/memory.stat");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    bool V2() const { return v2_; }
     // Whether the other process still runs.
     bool OtherRuns() const {
         int status = 0;
@@ -508,7 +586,7 @@ public:
 
 private:
     std::string home_, dir_;
-    bool moved_ = false;
+    bool moved_ = false, v2_ = false;
     pid_t other_ = -1;
 };
 
@@ -548,7 +626,8 @@ TEST_F(ManyObjectFiles, InAMemoryGroupTheReaderTakesTheRoomLeftAndGoesFirst) {
     ASSERT_TRUE(std::regex_search(
         error, figures,
         std::regex("needs more memory to read it than the reader's bound of ([0-9]+) MiB, a "
-                   "share of this machine's memory \\(([0-9]+) MiB available of 1024 MiB\\)")))
+                   "share of this session's memory limit \\(([0-9]+) MiB available of 1024 "
+                   "MiB\\)")))
         << error;
     EXPECT_LE(std::stoull(figures[2]), (kLimit - kHeld) >> 20);
     EXPECT_EQ(figures[1], figures[2]);
@@ -563,6 +642,91 @@ TEST_F(ManyObjectFiles, InAMemoryGroupTheReaderTakesTheRoomLeftAndGoesFirst) {
     EXPECT_EQ(run.Ending, com::ChildRun::End::Stopped) << run.How;
     EXPECT_TRUE(WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == SIGKILL) << run.How;
     EXPECT_TRUE(group.OtherRuns());
+}
+
+// A model of `objects` grids of 180 by 180 squares (two triangles each),
+// 0.9 MB of 3D Studio to each.
+convert::Model Grids(int objects) {
+    constexpr int kSide = 180;
+    convert::Model m;
+    for (int k = 0; k < objects; ++k) {
+        convert::Object o;
+        o.name = "grid" + std::to_string(k);
+        for (int y = 0; y <= kSide; ++y)
+            for (int x = 0; x <= kSide; ++x) o.points.push_back({double(x), double(y), double(k)});
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const int a = y * (kSide + 1) + x, c = a + kSide + 1;
+                convert::Face f;
+                f.points = {a, a + 1, c + 1, c};
+                o.faces.push_back(f);
+            }
+        m.objects.push_back(std::move(o));
+    }
+    return m;
+}
+
+// Writes `bytes` of a file through the page cache, on disk once written,
+// and reads it back twice, which makes its pages the group's active ones;
+// false when that cannot be done.
+bool FillPageCache(const std::string& path, uint64_t bytes) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::vector<char> block(1 << 20, 'c');
+    bool done = true;
+    for (uint64_t at = 0; done && at < bytes; at += block.size())
+        done = ::write(fd, block.data(), block.size()) == ssize_t(block.size());
+    done = done && ::fsync(fd) == 0;
+    for (int pass = 0; done && pass < 2; ++pass) {
+        done = ::lseek(fd, 0, SEEK_SET) == 0;
+        ssize_t n = 0;
+        while (done && (n = ::read(fd, block.data(), block.size())) > 0) {
+        }
+        done = done && n == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// In a memory group of 512 MiB that holds 450 MB of a file's pages, as a
+// session that copied or encoded a large file does: those pages are room
+// the reader may take, and a 9 MB 3D Studio model, which the library reads
+// in more than the least bound (256 MiB), is read whole.
+TEST_F(ManyObjectFiles, InAGroupFullOfPageCacheTheCacheIsRoomForTheReader) {
+    if (!reader::kBoundsAddressSpace)
+        GTEST_SKIP() << "a sanitizer's build takes several times the memory for it";
+    constexpr uint64_t kMiB = uint64_t(1) << 20, kLimit = 512 * kMiB, kCache = 450 * kMB;
+    constexpr int kGrids = 10;
+    const std::string path = dir.file("grids.3ds");
+    std::ofstream(path, std::ios::binary) << StudioFile(Grids(kGrids), false);
+    // A file system in memory holds its files' pages as shared memory, which
+    // nothing takes back without swap: the group would be full for good.
+    struct statfs where {};
+    ASSERT_EQ(::statfs(dir.path().c_str(), &where), 0);
+    if (where.f_type == TMPFS_MAGIC || where.f_type == RAMFS_MAGIC)
+        GTEST_SKIP() << "the test's folder is in memory, whose pages stay";
+    if (reader::ThisMachine().available < kLimit + kLimit / 2)
+        GTEST_SKIP() << "less than 768 MiB free here for a group of 512 MiB";
+    MemoryGroup group;
+    std::string why;
+    if (!group.Make(kLimit, &why)) GTEST_SKIP() << "no memory group can be made here: " << why;
+    ASSERT_TRUE(FillPageCache(dir.file("cache.bin"), kCache));
+    // The system's own figures: the file's pages are the group's, to take back.
+    const uint64_t cached = reader::Reclaimable(group.Stat(), group.V2());
+    ASSERT_GE(cached, kCache - 50 * kMB) << group.Stat();
+
+    const reader::Machine machine = reader::ThisMachine();
+    EXPECT_EQ(machine.physical, kLimit);
+    EXPECT_TRUE(machine.byGroup);
+    EXPECT_GE(machine.available, kLimit - 64 * kMiB);
+
+    const auto converter = MakeModelConverter();
+    converter->Start();
+    ASSERT_EQ(converter->Read(kConverterRead3ds, path, 1), 0) << converter->Error();
+    const convert::Model* read = converter->ReadModel();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->objects.size(), size_t(kGrids));
+    converter->Stop();
 }
 
 // A trueSpace file larger than the files the converter reads whole is the

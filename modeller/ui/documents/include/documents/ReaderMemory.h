@@ -54,17 +54,18 @@ inline constexpr uint64_t kAnswerPerMaterial = uint64_t(8) << 10;
 
 // The memory of the machine the reader runs on, in bytes: its physical
 // memory and what is available without swapping, each within the limits of
-// the control group it runs in.
+// the control group it runs in, and whether a group's limit is the lower:
+// a session's or a container's, not the machine's.
 struct Machine {
     uint64_t physical = 0;
     uint64_t available = 0;
+    bool byGroup = false;
 };
 
 // A memory control group's figures, in bytes (kNoFigure where it gives
 // none): its hard limit, the limit past which it is throttled and
 // reclaimed (version 2's memory.high), its use, and the part of that use
-// its pages of files not used lately take, which the system takes back
-// before it runs short.
+// the system takes back as the group needs room (Reclaimable).
 inline constexpr uint64_t kNoFigure = UINT64_MAX;
 struct Group {
     uint64_t limit = kNoFigure;
@@ -72,6 +73,12 @@ struct Group {
     uint64_t used = 0;
     uint64_t reclaimable = 0;
 };
+
+// What of a control group's use the system takes back as the group needs
+// room, from the text of its memory.stat (version 2's names, or version
+// 1's hierarchical "total_" ones): its file pages, active and inactive,
+// less those dirty or under writeback. Missing figures count as none.
+uint64_t Reclaimable(const std::string& stat, bool v2);
 
 // The machine of `physical` bytes with `available` free, within each of
 // `groups` (the program's and those above it): no more than the smallest
