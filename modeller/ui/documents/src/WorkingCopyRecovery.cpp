@@ -3,12 +3,19 @@
 #include "documents/WorkingCopyOwner.h"
 
 #include <com/Error.h>
+#include <com/MessageText.h>
 #include <dao/Dao.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <utility>
 
 namespace documents {
@@ -45,6 +52,51 @@ std::vector<std::string> AbandonedWorkingCopies(const std::string& own) {
     return copies;
 }
 
+namespace {
+
+// Renames `from` to `to` where no file is there yet.
+bool RenameNew(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot rename so still links without replacing.
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
+}
+
+// Deletes a working copy with its log and owner record.
+void WithdrawWorkingCopy(const std::string& copy) {
+    for (const char* suffix : {"", "-wal", "-shm"}) win::DeleteFile(copy + suffix);
+    win::DeleteFile(OwnerFile(copy));
+}
+
+// Renames a damaged working copy, and its log, to its name with ".damaged"
+// for ".tmp" (a number before it where that is taken), which no start
+// offers, and drops its owner record; the new name, or empty where it could
+// not be renamed (the copy stays) or was empty (it is gone).
+std::string SetAsideDamaged(const std::string& copy) {
+    std::error_code ec;
+    // An empty copy holds nothing: a run ended before it wrote its first page.
+    if (fs::file_size(copy, ec) == 0 && !ec) {
+        WithdrawWorkingCopy(copy);
+        return {};
+    }
+    const std::string stem = copy.substr(0, copy.size() - std::string_view(".tmp").size());
+    for (int n = 1; n < 100; ++n) {
+        const std::string aside = stem + (n > 1 ? "." + std::to_string(n) : "") + ".damaged";
+        if (!RenameNew(copy, aside)) {
+            if (errno == EEXIST) continue;
+            return {};
+        }
+        // Its log goes along: what is left of it is in the pair.
+        for (const char* suffix : {"-wal", "-shm"}) RenameNew(copy + suffix, aside + suffix);
+        win::DeleteFile(OwnerFile(copy));
+        return aside;
+    }
+    return {};
+}
+
+}  // namespace
+
 bool OfferRecovery(const std::vector<std::string>& copies, const std::string& working) {
     for (const std::string& copy : copies) {
         const int32_t answer = win::MsgBox(kRecoverQuestion, win::vbYesNo);
@@ -54,19 +106,28 @@ bool OfferRecovery(const std::vector<std::string>& copies, const std::string& wo
             // old copy's log. A copy that failed before left nothing to keep.
             std::error_code ec;
             recovered = !fs::exists(fs::symlink_status(working, ec)) || win::DeleteFile(working);
+            bool damaged = false;
             if (recovered) try {
                     dao::DBEngine::CopyDatabase(copy, working);
-                } catch (const com::Error&) {
+                } catch (const com::Error& e) {
                     recovered = false;
+                    damaged = e.Number() == dao::err::UnrecognizedFormat;
                 }
-            if (!recovered) win::MsgBox(kRecoverFailed, win::vbOKOnly);
+            // A copy the engine cannot read would be offered at every start:
+            // it goes aside, under a name that is offered no more. One that
+            // could not be copied for another reason stays, to be offered
+            // again.
+            const std::string aside = damaged ? SetAsideDamaged(copy) : std::string();
+            if (!recovered)
+                win::MsgBox(aside.empty() ? std::string(kRecoverFailed)
+                                          : std::string(kRecoverFailed) + " " + kRecoverKeptAside +
+                                                " \"" + com::DisplayPath(aside) + "\".",
+                            win::vbOKOnly);
+            if (damaged) continue;
         }
         // The old copy goes only once its content is safe or was refused,
         // with the log a crash leaves beside it.
-        if (recovered || answer != win::vbYes) {
-            for (const char* suffix : {"", "-wal", "-shm"}) win::DeleteFile(copy + suffix);
-            win::DeleteFile(OwnerFile(copy));
-        }
+        if (recovered || answer != win::vbYes) WithdrawWorkingCopy(copy);
         if (recovered) return true;
     }
     return false;

@@ -14,6 +14,8 @@ inline constexpr const char* kRecoverQuestion =
     "Zintra abnormally terminated the last time it was used. Would you like to attempt recovery "
     "of your unsaved document?";
 inline constexpr const char* kRecoverFailed = "Zintra was unable to recover your unsaved document.";
+// After kRecoverFailed, where a copy that is no document was set aside.
+inline constexpr const char* kRecoverKeptAside = "The damaged copy was kept as";
 
 // A working copy of ours: a name "~RecoverZTR*.tmp" directly in the temp
 // folder, and when it exists a regular file. Anything else is never copied
@@ -26,7 +28,9 @@ std::vector<std::string> AbandonedWorkingCopies(const std::string& own);
 
 // Asks about each copy in turn, until one is taken up into `working`
 // (true). A copy taken up or declined goes with its log and owner record; one
-// that could not be copied stays, to be offered again.
+// that is no document the engine reads (damaged) is set aside, and the user
+// told where; one that could not be copied for another reason stays, to be
+// offered again.
 bool OfferRecovery(const std::vector<std::string>& copies, const std::string& working);
 
 }  // namespace documents

@@ -178,6 +178,72 @@ TEST_F(DocumentTest, RecoveryAnswersAndForeignRecoveryFiles) {
     }
 }
 
+// A working copy that is no document (bytes of something else, a scene cut
+// short): after Yes the user is told it could not be recovered and where it
+// was kept, with its bytes; the next start asks nothing. An empty one, which
+// holds nothing, goes.
+TEST_F(DocumentTest, ADamagedWorkingCopyIsSetAsideAndNotOfferedAgain) {
+    const std::string scene = MakeScene("Castle.ZTR", 2);
+    std::string noise(100 * 1024, '\0');
+    uint32_t state = 2463534242u;
+    for (char& c : noise) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        c = char(state);
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool kept;
+    } cases[] = {
+        {"100 KB of other bytes", noise, true},
+        {"a scene cut short", Bytes(scene).substr(0, 5000), true},
+        {"empty", "", false},
+    };
+    fs::create_directories(Temp());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string crashed = Temp() + "/~RecoverZTR41.tmp";
+        const std::string aside = Temp() + "/~RecoverZTR41.damaged";
+        // One set aside before under the same name stays as it is.
+        const std::string earlier = "set aside before";
+        std::ofstream(aside, std::ios::binary) << earlier;
+        std::ofstream(crashed, std::ios::binary) << c.bytes;
+        documents::testing::LeaveOwnerGone(crashed);
+        Put("RecoveryFile", crashed);
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
+        ASSERT_TRUE(Start(scene));
+        const std::string keptAs = Temp() + "/~RecoverZTR41.2.damaged";
+        const std::string told =
+            c.kept ? "Zintra was unable to recover your unsaved document. The damaged copy was "
+                     "kept as \"" +
+                         keptAs + "\"."
+                   : "Zintra was unable to recover your unsaved document.";
+        EXPECT_EQ(Messages(), (std::vector<std::string>{kRecoverQuestion, told}));
+        // The start goes on with the file it was asked to open.
+        EXPECT_EQ(W().Documents().SceneName(), "Castle");
+        EXPECT_FALSE(fs::exists(crashed));
+        EXPECT_EQ(fs::exists(keptAs), c.kept);
+        if (c.kept) EXPECT_TRUE(Bytes(keptAs) == c.bytes) << "the bytes kept differ";
+        EXPECT_EQ(Bytes(aside), earlier);
+        CloseWindow();
+        modMain::ReleaseInstanceLock();
+
+        // A crash of the next run leaves the setting naming the old copy:
+        // nothing is there to offer.
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        Put("RecoveryFile", crashed);
+        ASSERT_TRUE(Start(scene));
+        EXPECT_TRUE(Messages().empty());
+        CloseWindow();
+        modMain::ReleaseInstanceLock();
+        fs::remove(keptAs);
+        fs::remove(aside);
+    }
+}
+
 TEST_F(DocumentTest, SavedDocumentReopensWithTheChangedScene) {
     const std::string scene = MakeScene("Castle.ZTR", 2);
     ::chmod(scene.c_str(), 0640);
