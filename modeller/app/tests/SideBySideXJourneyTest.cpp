@@ -3,7 +3,8 @@
 // folder stands at its name) two programs run side by side, and a later
 // start offers the copy of whichever was killed, never the running one's;
 // where it can, the second start's box takes the keyboard from the first
-// start's window.
+// start's window. A killed program's copy that is no document any more is
+// set aside at its offer, and no later start asks about it again.
 #include "KeptScreen.h"
 #include "ReturningUser.h"
 
@@ -23,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -233,6 +235,53 @@ TEST_F(SideBySideXJourney, WithoutTheLockTheKilledProgramsCopyAloneIsOffered) {
             if (entry.path().filename().string().starts_with("~RecoverZTR"))
                 fs::remove(entry.path());
     }
+}
+
+// A killed program's working copy overwritten by 100 KB of other bytes: the
+// next start asks, and after Yes says it could not be recovered and goes on
+// with a new scene; the bytes are kept beside, under a name that says so,
+// and a start after a normal close asks nothing.
+TEST_F(SideBySideXJourney, ADamagedCopyIsOfferedOnceAndKeptAside) {
+    QProcess& a = Start();
+    ASSERT_GE(AnswerUntilTheWindowShows(a, {"Return"}), 0)
+        << Said(a) << journey::KeepScreen(x.Shot(), "damaged-copy");
+    const std::string copy = CopyOf(a);
+    ASSERT_FALSE(copy.empty());
+    ::kill(pid_t(a.processId()), SIGKILL);
+    ASSERT_TRUE(a.waitForFinished(30000));
+    std::string noise(100 * 1024, '\0');
+    std::ifstream("/dev/urandom", std::ios::binary)
+        .read(noise.data(), std::streamsize(noise.size()));
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << noise;
+
+    // The question, answered Yes, and the box that says it failed.
+    QProcess& b = Start();
+    ASSERT_EQ(AnswerUntilTheWindowShows(b, {"y", "Return"}), 2)
+        << Said(b) << journey::KeepScreen(x.Shot(), "damaged-copy");
+    EXPECT_FALSE(x.Tool({"search", "--all", "--pid", Pid(b), "--name", "^Zintra - New Scene$"})
+                     .trimmed()
+                     .isEmpty());
+    EXPECT_FALSE(fs::exists(copy));
+    const std::string aside = copy.substr(0, copy.size() - 4) + ".damaged";
+    std::ifstream kept(aside, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == noise)
+        << aside << " does not hold the copy's bytes";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const QByteArray& id :
+                 x.Tool({"search", "--all", "--pid", Pid(b), "--name", "^Zintra - "})
+                     .trimmed()
+                     .split('\n'))
+                if (!id.isEmpty()) x.CloseWindow(QString::fromLatin1(id));
+            return b.waitForFinished(1000);
+        },
+        60))
+        << Said(b);
+
+    QProcess& c = Start();
+    EXPECT_EQ(AnswerUntilTheWindowShows(c, {"Return"}), 0)
+        << Said(c) << journey::KeepScreen(x.Shot(), "damaged-copy");
+    EXPECT_TRUE(fs::exists(aside));
 }
 
 // The second start's "already running" box takes the keyboard back from the
