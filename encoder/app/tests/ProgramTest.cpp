@@ -1129,6 +1129,70 @@ TEST_F(Program, SecondStartHandsItsWordsToTheRunningWindow) {
     EXPECT_EQ(out, "");
 }
 
+// Fifty starts at once beside a window, each with a movie (as `xargs -P` or a desktop that starts
+// one process per file does), all hand their files to that window: none opens one of its own,
+// which would show its banner and run on. The same while another user floods the window's name
+// with connections, from the moment the flood has filled the window's queue.
+TEST_F(Program, FiftyStartsAtOnceHandTheirFilesToTheOneWindow) {
+    ASSERT_FALSE(test::make_avi(box, "clip.avi", 176, 144, "25", 0.2, 0).empty());
+    const std::string log = box.file("window.txt");
+    using com::testing::ShellQuote;
+    const std::string program = com::testing::ShellLine(env()) + " " + ShellQuote(test::program());
+    const pid_t window = spawn("cd " + ShellQuote(box.path().string()) + " && exec " + program +
+                               " >" + ShellQuote(log) + " 2>/dev/null");
+    ASSERT_GT(window, 0);
+    ASSERT_TRUE(window_listens()) << read_all(log);
+    const auto fifty_at_once = [&](const std::string& round) {
+        // Every start waits in its shell on one pipe, and the pipe's end lets all of them go.
+        int gate[2];
+        if (::pipe(gate) != 0) return ::testing::AssertionFailure() << "no pipe";
+        std::vector<std::string> outs, commands;
+        for (int i = 0; i < 50; ++i) {
+            outs.push_back(box.file(round + "-" + std::to_string(i) + ".txt"));
+            // A start that becomes a window runs until the timeout ends it.
+            commands.push_back("read -r x <&3; exec 3<&-; cd " + ShellQuote(box.path().string()) +
+                               " && timeout 30 " + program + " clip.avi >" +
+                               ShellQuote(outs.back()) + " 2>/dev/null; echo $? >>" +
+                               ShellQuote(outs.back()));
+        }
+        std::vector<pid_t> starts;
+        for (const std::string& c : commands) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                ::close(gate[1]);
+                ::dup2(gate[0], 3);
+                execl("/bin/sh", "sh", "-c", c.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            starts.push_back(pid);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t pid : starts) ::waitpid(pid, nullptr, 0);
+        int windows = 0;
+        std::string said;
+        for (const std::string& out : outs) {
+            const std::string text = read_all(out);
+            if (text != "0\n") ++windows, said = text;
+        }
+        if (windows == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << windows << " of 50 starts did not hand over; one said:\n"
+               << said;
+    };
+    EXPECT_TRUE(fifty_at_once("alone"));
+    if (::geteuid() == 0) {
+        test::OtherUsersFlood flood("@" + instance_socket_names()[0]);
+        bool full = false;
+        for (int i = 0; i < 600 && !(full = flood.Full()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(full) << "the flood never filled the window's queue";
+        EXPECT_TRUE(fifty_at_once("flood"));
+    }
+    kill(window, SIGKILL);
+    waitpid(window, nullptr, 0);
+}
+
 // What a second start hands over to the running window, and what the window makes of it: the
 // words by their bytes with the sender's folder, so that a relative name is the sender's file,
 // not one of the window's folder, and a name that is no UTF-8 is opened by its own bytes. A
