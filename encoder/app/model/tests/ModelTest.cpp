@@ -652,7 +652,10 @@ TEST_F(Movies, AFailedSaveStopsTheCommandAndKeepsTheList) {
         {"a name that does not fit", box.file(std::string(252, 'n') + ".ecl"), false,
          "File name too long"},
         {"a read-only list", box.file("prot.ecl"), true, "Permission denied", true},
+        // Refused at once: the window never waits on a pipe.
+        {"a FIFO no program reads", box.file("pipe.ecl"), false, "no program reads this pipe"},
     };
+    ASSERT_EQ(::mkfifo(box.file("pipe.ecl").c_str(), 0600), 0);
     std::filesystem::remove(box.file("gone"));
     for (const row& r : rows) {
         // The superuser reads and writes a file whatever its mode; the other rows' refusals
