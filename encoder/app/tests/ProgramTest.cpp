@@ -998,7 +998,7 @@ TEST_F(Program, BatchRunRefusesAFifoAndEndsOnTerm) {
 // and whatever the folders' lengths: a start reaches the user's window, and never the other
 // user's listener, at the window's name or at the name the settings record; a window finds
 // another name, recorded, where every name is taken, and a listener that takes no connection
-// keeps no start waiting. A peer is the user only when the system
+// keeps a start only for the moment it waits for room. A peer is the user only when the system
 // says so (a socket of another owner can be made only as root: the check of the peer's user is
 // shown here against another user's number).
 TEST_F(Program, TheHandOverSocketIsTheUsersOwnWhereverAnotherUserListens) {
@@ -1053,7 +1053,8 @@ TEST_F(Program, TheHandOverSocketIsTheUsersOwnWhereverAnotherUserListens) {
         ::unsetenv("XDG_RUNTIME_DIR");
 
     if (root) {
-        // The other user at the window's name, taking no connection: a start does not wait on it.
+        // The other user at the window's name, taking no connection: a start waits for room in
+        // its full queue for a moment only, and goes on without it.
         {
             test::OtherUsersListener silent({"@" + names[0]}, false);
             ASSERT_TRUE(silent.Listening());
