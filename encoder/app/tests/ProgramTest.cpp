@@ -30,7 +30,9 @@
 #include <com/testing/RequireTool.h>
 #include <com/testing/RunProgram.h>
 #include <com/testing/TempDir.h>
+#include <fcntl.h>
 #include <outfile/Output.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <win/testing/ScriptedPrompt.h>
@@ -1094,6 +1096,47 @@ TEST_F(Program, TheHandOverSocketIsTheUsersOwnWhereverAnotherUserListens) {
     EXPECT_FALSE(peer_runs_as(-1, ::getuid()));
     ::close(pair[0]);
     ::close(pair[1]);
+}
+
+// The window takes the starts waiting at its socket a batch at a time, so that a flood leaves it
+// its turn, each as a non-blocking socket of the user's own; another user's connection is
+// closed before a word is read, and where no descriptor is left the starts stay queued.
+TEST_F(Program, TheWindowTakesWaitingStartsInBatches) {
+    std::string why;
+    const int window = listen_for_starts(&why);
+    ASSERT_GE(window, 0) << why;
+    std::vector<int> starts, taken;
+    for (int i = 0; i < 5; ++i) {
+        starts.push_back(connect_to_window());
+        ASSERT_GE(starts.back(), 0);
+    }
+    if (::geteuid() == 0)
+        EXPECT_EQ(test::send_as_other_user("@" + instance_socket_names()[0], "words"), "");
+    const auto take = [&](int fd) { taken.push_back(fd); };
+    {
+        const int lowest = ::dup(0);
+        ::close(lowest);
+        rlimit was{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+        rlimit none = was;
+        none.rlim_cur = rlim_t(lowest);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+        const bool went_on = take_waiting_starts(window, take);
+        ::setrlimit(RLIMIT_NOFILE, &was);
+        EXPECT_FALSE(went_on);
+        EXPECT_TRUE(taken.empty());
+    }
+    EXPECT_TRUE(take_waiting_starts(window, take, 2));
+    EXPECT_EQ(taken.size(), 2u);
+    EXPECT_TRUE(take_waiting_starts(window, take));
+    EXPECT_EQ(taken.size(), 5u);
+    for (const int fd : taken) {
+        EXPECT_TRUE(peer_runs_as(fd, ::getuid()));
+        EXPECT_NE(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+        ::close(fd);
+    }
+    for (const int fd : starts) ::close(fd);
+    ::close(window);
 }
 
 // FFmpeg sits behind the media module, beside the program: a start, and a run of the files the
