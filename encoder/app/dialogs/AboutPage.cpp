@@ -1,18 +1,19 @@
 #include "vireosp/dialogs/AboutPage.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "Controls.h"
 #include "vireosp/model/Settings.h"
+#include "win/Help.h"
+#include "win/PageReport.h"
 
 namespace vireosp {
 
 std::function<bool(const QUrl&)>& web_page_opener() {
     static std::function<bool(const QUrl&)> opener = [](const QUrl& url) {
-        return QDesktopServices::openUrl(url);
+        return win::OpenWithDesktop(url.toString(QUrl::FullyEncoded).toStdString());
     };
     return opener;
 }
@@ -31,10 +32,12 @@ AboutPage::AboutPage(const QString& core_version, const QString& date, const QSt
     auto* web = make_control<QPushButton>(this, 1055, tr("Vireo Studio Web Page"));
     box->addWidget(web);
     box->addStretch(1);
-    // One fixed https address; no browser command is read or built.
+    // One fixed https address; no browser command is read or built. Where nothing can show
+    // it, the box Help gives names the address, so that the user can open it by hand.
     connect(web, &QPushButton::clicked, this, [] {
         const QUrl url(QString::fromStdString(settings().web_page));
-        if (url.isValid() && url.scheme() == "https") web_page_opener()(url);
+        if (url.isValid() && url.scheme() == "https" && !web_page_opener()(url))
+            win::ReportPageNotShown(url.toString(QUrl::FullyEncoded).toStdString());
     });
 }
 

@@ -354,7 +354,15 @@ bool JobList::read_control_list(const std::string& path) {
         cannot_open(path, "its jobs are not whole");
         return false;
     }
+    // Rows the list held before are in no file or in another: the list is that file only when
+    // it held none. Otherwise it keeps its name and is modified, so that nothing is lost
+    // unasked and a later save does not put every row into the file that was read.
+    const bool held_rows = !jobs_.empty(), adds = !read.empty();
     for (job_ptr& j : read) jobs_.push_back(std::move(j));
+    if (held_rows) {
+        if (adds) set_modified(true);
+        return true;
+    }
     file_name_ = path;
     set_modified(false);
     return true;

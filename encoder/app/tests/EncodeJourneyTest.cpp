@@ -650,5 +650,124 @@ TEST_F(EncodeJourney, TheSaveQuestionsDialogAsksBeforeReplacingAList) {
     EXPECT_NE(after.find("\njobs 1\n"), std::string::npos) << after;
 }
 
+// A list handed to a window whose rows are in no file, or whose named list has changes, adds its
+// jobs and leaves the window's list under its own name with the mark: Ctrl+S asks for a name and
+// never writes into the list handed over. A save onto a FIFO that no program reads is refused in
+// a box and the window answers on; Exit asks before anything goes.
+TEST_F(EncodeJourney, AListHandedToAChangedWindowKeepsItsRows) {
+    for (const char* clip : {"clipA.avi", "clipB.avi", "clipC.avi"})
+        ASSERT_FALSE(test::make_avi(dir, clip, 176, 144, "25", 0.2, 0).empty());
+    const std::string de = dir.file("de.ecl"), lang = dir.file("lang.ecl"),
+                      fifo = dir.file("pipe.ecl");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    const auto titles_become = [&](const QStringList& titles, const std::string& shot) {
+        return WaitFor([&] { return x.WindowTitles() == titles; }, 20)
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << x.WindowTitles().join(", ").toStdString()
+                                                   << " (screen: " << Keep(x.Shot(), shot) << ")";
+    };
+    // Ctrl+S on an unnamed list: its Save as dialog, and the name typed into it.
+    const auto save_as = [&](const std::string& name, const std::string& shot) {
+        const QRect r = x.ClientRect(main);
+        x.Click(QPoint(r.center().x(), r.top() + r.height() * 2 / 3));
+        x.Keys({"ctrl+s"});
+        if (!WaitFor([&] { return x.WindowTitles().size() == 2; }, 20))
+            return ::testing::AssertionFailure()
+                   << "no save dialog: " << x.WindowTitles().join(", ").toStdString()
+                   << " (screen: " << Keep(x.Shot(), shot) << ")";
+        x.Tool({"type", "--delay", "20", QString::fromStdString(name)});
+        x.Keys({"Return"});
+        return ::testing::AssertionSuccess();
+    };
+    const auto hand_over = [&](const QStringList& words) {
+        QProcess start;
+        start.setProcessEnvironment(x.Environment());
+        start.setWorkingDirectory(QString::fromStdString(dir.path().string()));
+        start.start(QString::fromStdString(test::program()), words);
+        if (!start.waitForFinished(30000) || start.exitCode() != 0)
+            return ::testing::AssertionFailure() << start.readAll().toStdString();
+        // Handed over: no banner of a window of its own.
+        const QByteArray said = start.readAllStandardOutput();
+        if (!said.isEmpty()) return ::testing::AssertionFailure() << said.toStdString();
+        return ::testing::AssertionSuccess();
+    };
+
+    // de.ecl, a list of one job, saved by a first window.
+    ASSERT_TRUE(x.StartProgram(test::program(), dir.file("clipB.avi")));
+    ASSERT_TRUE(WaitFor([&] { return !(main = x.WindowId(kMain)).isEmpty(); }, 30))
+        << x.ProgramOutput().toStdString();
+    ASSERT_TRUE(save_as(de, "encode-journey-handed-list-de"));
+    ASSERT_TRUE(titles_become({"Vireo Studio -- " + QString::fromStdString(de)},
+                              "encode-journey-handed-list-de-saved"));
+    x.CloseWindow(main);
+    ASSERT_TRUE(x.WaitForProgramEnd(30)) << x.WindowTitles().join(", ").toStdString();
+    const std::string de_text = test::read_all(de);
+    ASSERT_NE(de_text.find("\njobs 1\n"), std::string::npos) << de_text;
+
+    // A window with a row in no file takes de.ecl from a start in a shell: still "noname *".
+    ASSERT_TRUE(x.StartProgram(test::program(), dir.file("clipA.avi")));
+    ASSERT_TRUE(WaitFor([&] { return !(main = x.WindowId(kMain)).isEmpty(); }, 30))
+        << x.ProgramOutput().toStdString();
+    ASSERT_TRUE(hand_over({"-ecl", "de.ecl"}));
+    x.Settled();
+    ASSERT_TRUE(titles_become({kMain}, "encode-journey-handed-list-noname"));
+    Keep(x.Shot(), "encode-journey-handed-list-noname");
+
+    // Ctrl+S asks for a name. A FIFO nobody reads is refused at once: a box, and the window
+    // as it was.
+    ASSERT_TRUE(save_as(fifo, "encode-journey-handed-list-fifo"));
+    ASSERT_TRUE(WaitFor([&] { return x.WindowTitles().size() == 3; }, 20))
+        << "no question before replacing: " << x.WindowTitles().join(", ").toStdString()
+        << " (screen: " << Keep(x.Shot(), "encode-journey-handed-list-fifo-replace") << ")";
+    x.Keys({"y"});
+    QString refusal;
+    const bool said = WaitFor(
+        [&] {
+            for (const XSession::Window& w : x.Windows())
+                if (w.id != main && w.title == "Vireo Studio") refusal = w.id;
+            return !refusal.isEmpty() && x.WindowTitles().size() == 2;
+        },
+        20);
+    if (!said) {
+        // A reader releases the window, so that it can end.
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        WaitFor([&] { return x.WindowTitles().size() <= 2; }, 20);
+        if (fd >= 0) ::close(fd);
+    }
+    ASSERT_TRUE(said) << "no refusal: the window waits in the FIFO's open: "
+                      << x.WindowTitles().join(", ").toStdString()
+                      << " (screen: " << Keep(x.Shot(), "encode-journey-handed-list-fifo-no-box")
+                      << ")";
+    Keep(x.Shot(), "encode-journey-handed-list-fifo-box");
+    x.Keys({"Return"});
+    ASSERT_TRUE(titles_become({kMain}, "encode-journey-handed-list-fifo-after"));
+    ASSERT_TRUE(x.ProgramRuns());
+
+    // Saved under the name typed: both rows, and de.ecl as it was.
+    ASSERT_TRUE(save_as(lang, "encode-journey-handed-list-lang"));
+    const QString named = "Vireo Studio -- " + QString::fromStdString(lang);
+    ASSERT_TRUE(titles_become({named}, "encode-journey-handed-list-lang-saved"));
+    EXPECT_NE(test::read_all(lang).find("\njobs 2\n"), std::string::npos) << test::read_all(lang);
+    EXPECT_EQ(test::read_all(de), de_text);
+
+    // The named list changed by a handed movie, then handed de.ecl: "lang.ecl *" still, and
+    // Exit asks; Yes writes the four rows into lang.ecl.
+    ASSERT_TRUE(hand_over({"clipC.avi"}));
+    ASSERT_TRUE(titles_become({named + " *"}, "encode-journey-handed-list-changed"));
+    ASSERT_TRUE(hand_over({"-ecl", "de.ecl"}));
+    x.Settled();
+    ASSERT_TRUE(titles_become({named + " *"}, "encode-journey-handed-list-changed-de"));
+    x.CloseWindow(main);
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20))
+        << "no exit question (screen: " << Keep(x.Shot(), "encode-journey-handed-list-exit") << ")";
+    Keep(x.Shot(), "encode-journey-handed-list-exit");
+    x.Keys({"y"});
+    ASSERT_TRUE(x.WaitForProgramEnd(30)) << x.WindowTitles().join(", ").toStdString();
+    EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
+    EXPECT_NE(test::read_all(lang).find("\njobs 4\n"), std::string::npos) << test::read_all(lang);
+    EXPECT_EQ(test::read_all(de), de_text);
+}
+
 }  // namespace
 }  // namespace vireosp

@@ -119,7 +119,7 @@ TEST_F(Help, OptionSheetHelpButtonOpensTheContentsAndF1ThePagesTopics) {
 }
 
 // Where no page opener is installed, or the one there fails, the Help button says where the page
-// is, as the modeller does.
+// is, as the modeller does; so does the About page's web page button, naming the address.
 TEST_F(Help, OptionSheetHelpButtonWithoutAPageOpenerSaysSo) {
     const win::HelpOpener recording = win::SetHelpOpener({});
     const QByteArray path = qgetenv("PATH");
@@ -128,34 +128,53 @@ TEST_F(Help, OptionSheetHelpButtonWithoutAPageOpenerSaysSo) {
         const char* name;
         const char* script;  // none: no xdg-open at all
     } cases[] = {{"no opener", nullptr}, {"a failing opener", "exit 3"}};
-    const std::string said = "The page " + help_folder() +
-                             "/index.html could not be opened: no program to show it was found.";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string opener = box.file("bin/xdg-open");
-        std::filesystem::remove(opener);
-        if (c.script) {
-            std::ofstream(opener) << "#!/bin/sh\n" << c.script << "\n";
-            std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const struct {
+        const char* name;
+        std::function<void(QDialog&)> press;
+        std::string said;
+    } buttons[] = {
+        {"Help",
+         [](QDialog& sheet) {
+             sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->click();
+         },
+         "The page " + help_folder() +
+             "/index.html could not be opened: no program to show it was found."},
+        {"Vireo Studio Web Page",
+         [](QDialog& sheet) {
+             auto* tabs = sheet.findChild<QTabWidget*>();
+             tabs->setCurrentIndex(3);
+             tabs->currentWidget()->findChild<QPushButton*>("1055")->click();
+         },
+         "The page " + settings().web_page +
+             " could not be opened: no program to show it was found."},
+    };
+    for (const auto& b : buttons)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(b.name) + ", " + c.name);
+            const std::string opener = box.file("bin/xdg-open");
+            std::filesystem::remove(opener);
+            if (c.script) {
+                std::ofstream(opener) << "#!/bin/sh\n" << c.script << "\n";
+                std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+            }
+            qputenv("PATH", QByteArray::fromStdString(box.file("bin")));
+            prompts->AnswerMsgBox(win::vbOK);
+            const size_t before = prompts->Shown().size();
+            win::SetModalRunner([&](QDialog& sheet) {
+                b.press(sheet);
+                // A failing opener is heard of when it ends.
+                QDeadlineTimer deadline(10000);
+                while (prompts->Shown().size() == before && !deadline.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                return 0;
+            });
+            show_option_sheet(nullptr, 0);
+            win::SetModalRunner({});
+            qputenv("PATH", path);
+            ASSERT_EQ(prompts->Shown().size(), before + 1);
+            EXPECT_EQ(prompts->Shown().back().text, b.said);
+            EXPECT_EQ(prompts->Shown().back().style & 0x70, win::vbExclamation);
         }
-        qputenv("PATH", QByteArray::fromStdString(box.file("bin")));
-        prompts->AnswerMsgBox(win::vbOK);
-        const size_t before = prompts->Shown().size();
-        win::SetModalRunner([&](QDialog& sheet) {
-            sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->click();
-            // A failing opener is heard of when it ends.
-            QDeadlineTimer deadline(10000);
-            while (prompts->Shown().size() == before && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            return 0;
-        });
-        show_option_sheet(nullptr, 0);
-        win::SetModalRunner({});
-        qputenv("PATH", path);
-        ASSERT_EQ(prompts->Shown().size(), before + 1);
-        EXPECT_EQ(prompts->Shown().back().text, said);
-        EXPECT_EQ(prompts->Shown().back().style & 0x70, win::vbExclamation);
-    }
     win::SetHelpOpener(recording);
 }
 

@@ -30,7 +30,9 @@
 #include <com/testing/RequireTool.h>
 #include <com/testing/RunProgram.h>
 #include <com/testing/TempDir.h>
+#include <fcntl.h>
 #include <outfile/Output.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <win/testing/ScriptedPrompt.h>
@@ -998,7 +1000,7 @@ TEST_F(Program, BatchRunRefusesAFifoAndEndsOnTerm) {
 // and whatever the folders' lengths: a start reaches the user's window, and never the other
 // user's listener, at the window's name or at the name the settings record; a window finds
 // another name, recorded, where every name is taken, and a listener that takes no connection
-// keeps no start waiting. A peer is the user only when the system
+// keeps a start only for the moment it waits for room. A peer is the user only when the system
 // says so (a socket of another owner can be made only as root: the check of the peer's user is
 // shown here against another user's number).
 TEST_F(Program, TheHandOverSocketIsTheUsersOwnWhereverAnotherUserListens) {
@@ -1053,7 +1055,8 @@ TEST_F(Program, TheHandOverSocketIsTheUsersOwnWhereverAnotherUserListens) {
         ::unsetenv("XDG_RUNTIME_DIR");
 
     if (root) {
-        // The other user at the window's name, taking no connection: a start does not wait on it.
+        // The other user at the window's name, taking no connection: a start waits for room in
+        // its full queue for a moment only, and goes on without it.
         {
             test::OtherUsersListener silent({"@" + names[0]}, false);
             ASSERT_TRUE(silent.Listening());
@@ -1095,6 +1098,47 @@ TEST_F(Program, TheHandOverSocketIsTheUsersOwnWhereverAnotherUserListens) {
     ::close(pair[1]);
 }
 
+// The window takes the starts waiting at its socket a batch at a time, so that a flood leaves it
+// its turn, each as a non-blocking socket of the user's own; another user's connection is
+// closed before a word is read, and where no descriptor is left the starts stay queued.
+TEST_F(Program, TheWindowTakesWaitingStartsInBatches) {
+    std::string why;
+    const int window = listen_for_starts(&why);
+    ASSERT_GE(window, 0) << why;
+    std::vector<int> starts, taken;
+    for (int i = 0; i < 5; ++i) {
+        starts.push_back(connect_to_window());
+        ASSERT_GE(starts.back(), 0);
+    }
+    if (::geteuid() == 0)
+        EXPECT_EQ(test::send_as_other_user("@" + instance_socket_names()[0], "words"), "");
+    const auto take = [&](int fd) { taken.push_back(fd); };
+    {
+        const int lowest = ::dup(0);
+        ::close(lowest);
+        rlimit was{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+        rlimit none = was;
+        none.rlim_cur = rlim_t(lowest);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+        const bool went_on = take_waiting_starts(window, take);
+        ::setrlimit(RLIMIT_NOFILE, &was);
+        EXPECT_FALSE(went_on);
+        EXPECT_TRUE(taken.empty());
+    }
+    EXPECT_TRUE(take_waiting_starts(window, take, 2));
+    EXPECT_EQ(taken.size(), 2u);
+    EXPECT_TRUE(take_waiting_starts(window, take));
+    EXPECT_EQ(taken.size(), 5u);
+    for (const int fd : taken) {
+        EXPECT_TRUE(peer_runs_as(fd, ::getuid()));
+        EXPECT_NE(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+        ::close(fd);
+    }
+    for (const int fd : starts) ::close(fd);
+    ::close(window);
+}
+
 // FFmpeg sits behind the media module, beside the program: a start, and a run of the files the
 // program reads itself, load none of its libraries.
 TEST(ProgramStart, LoadsNoFFmpegLibrary) {
@@ -1127,6 +1171,70 @@ TEST_F(Program, SecondStartHandsItsWordsToTheRunningWindow) {
     // No banner: the words went to the first instance, which answered before
     // showing its box about the missing file.
     EXPECT_EQ(out, "");
+}
+
+// Fifty starts at once beside a window, each with a movie (as `xargs -P` or a desktop that starts
+// one process per file does), all hand their files to that window: none opens one of its own,
+// which would show its banner and run on. The same while another user floods the window's name
+// with connections, from the moment the flood has filled the window's queue.
+TEST_F(Program, FiftyStartsAtOnceHandTheirFilesToTheOneWindow) {
+    ASSERT_FALSE(test::make_avi(box, "clip.avi", 176, 144, "25", 0.2, 0).empty());
+    const std::string log = box.file("window.txt");
+    using com::testing::ShellQuote;
+    const std::string program = com::testing::ShellLine(env()) + " " + ShellQuote(test::program());
+    const pid_t window = spawn("cd " + ShellQuote(box.path().string()) + " && exec " + program +
+                               " >" + ShellQuote(log) + " 2>/dev/null");
+    ASSERT_GT(window, 0);
+    ASSERT_TRUE(window_listens()) << read_all(log);
+    const auto fifty_at_once = [&](const std::string& round) {
+        // Every start waits in its shell on one pipe, and the pipe's end lets all of them go.
+        int gate[2];
+        if (::pipe(gate) != 0) return ::testing::AssertionFailure() << "no pipe";
+        std::vector<std::string> outs, commands;
+        for (int i = 0; i < 50; ++i) {
+            outs.push_back(box.file(round + "-" + std::to_string(i) + ".txt"));
+            // A start that becomes a window runs until the timeout ends it.
+            commands.push_back("read -r x <&3; exec 3<&-; cd " + ShellQuote(box.path().string()) +
+                               " && timeout 30 " + program + " clip.avi >" +
+                               ShellQuote(outs.back()) + " 2>/dev/null; echo $? >>" +
+                               ShellQuote(outs.back()));
+        }
+        std::vector<pid_t> starts;
+        for (const std::string& c : commands) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                ::close(gate[1]);
+                ::dup2(gate[0], 3);
+                execl("/bin/sh", "sh", "-c", c.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            starts.push_back(pid);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t pid : starts) ::waitpid(pid, nullptr, 0);
+        int windows = 0;
+        std::string said;
+        for (const std::string& out : outs) {
+            const std::string text = read_all(out);
+            if (text != "0\n") ++windows, said = text;
+        }
+        if (windows == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << windows << " of 50 starts did not hand over; one said:\n"
+               << said;
+    };
+    EXPECT_TRUE(fifty_at_once("alone"));
+    if (::geteuid() == 0) {
+        test::OtherUsersFlood flood("@" + instance_socket_names()[0]);
+        bool full = false;
+        for (int i = 0; i < 600 && !(full = flood.Full()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(full) << "the flood never filled the window's queue";
+        EXPECT_TRUE(fifty_at_once("flood"));
+    }
+    kill(window, SIGKILL);
+    waitpid(window, nullptr, 0);
 }
 
 // What a second start hands over to the running window, and what the window makes of it: the

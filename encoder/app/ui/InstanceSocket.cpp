@@ -1,5 +1,6 @@
 #include "vireosp/ui/InstanceSocket.h"
 
+#include <fcntl.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -9,6 +10,7 @@
 #include <QCryptographicHash>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 
@@ -21,6 +23,9 @@ namespace vireosp {
 namespace {
 
 constexpr const char* kRecordValue = "Window socket";
+
+// How long a start waits for room in a window's full queue before it gives that name up.
+constexpr std::chrono::milliseconds kRoomWait{2000};
 
 std::string own_prefix() {
     return "vireosp-" + std::to_string(::getuid()) + "-";
@@ -44,30 +49,71 @@ std::string recorded_name() {
     return fits ? name : std::string();
 }
 
-// A stream socket bound (listen) or connected to the abstract `name`; -1 with
-// errno set.
-int socket_at(const std::string& name, bool listen) {
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
+// The address of the abstract `name`; false (ENAMETOOLONG) where it does not fit.
+bool abstract_address(const std::string& name, sockaddr_un& a, socklen_t& size) {
     if (name.size() + 1 > sizeof a.sun_path) {
         errno = ENAMETOOLONG;
-        return -1;
+        return false;
     }
+    a = sockaddr_un{};
+    a.sun_family = AF_UNIX;
     // A leading zero byte puts the name outside the file system; its length is its own.
     std::memcpy(a.sun_path + 1, name.data(), name.size());
-    const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    // A connect does not wait: a listener that never accepts fills its queue, and a start
-    // would wait on it for ever.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (listen ? 0 : SOCK_NONBLOCK), 0);
-    if (fd < 0) return -1;
-    const auto* address = reinterpret_cast<const sockaddr*>(&a);
-    if (listen ? ::bind(fd, address, size) == 0 && ::listen(fd, 16) == 0
-               : ::connect(fd, address, size) == 0)
-        return fd;
+    size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return true;
+}
+
+// -1, with the errno of the failure that closes `fd`.
+int closed(int fd) {
     const int error = errno;
     ::close(fd);
     errno = error;
     return -1;
+}
+
+// A non-blocking stream socket listening at the abstract `name`; -1 with errno set. Its queue
+// is as long as the system allows, so that a burst of starts (one process per file) finds room
+// while the window is busy for a moment.
+int listener_at(const std::string& name) {
+    sockaddr_un a;
+    socklen_t size = 0;
+    if (!abstract_address(name, a, size)) return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), size) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0)
+        return closed(fd);
+    return fd;
+}
+
+// A non-blocking stream socket connected to the abstract `name`; -1 with errno set. Where the
+// listener's queue is full the connect waits for room, woken by the system as soon as the
+// listener takes a connection, but never longer than `wait`: a listener that never accepts
+// (another user's, or a window that does not answer) keeps a start only that long.
+int connected_to(const std::string& name, std::chrono::milliseconds wait) {
+    sockaddr_un a;
+    socklen_t size = 0;
+    if (!abstract_address(name, a, size)) return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            errno = EAGAIN;
+            return closed(fd);
+        }
+        // Never a zero time: that would wait without end.
+        const timeval t{time_t(left.count() / 1000000), suseconds_t(left.count() % 1000000)};
+        if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t) != 0) return closed(fd);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), size) == 0) break;
+        // A signal ends the wait early; the rest of the time is still the start's.
+        if (errno != EINTR) return closed(fd);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return closed(fd);
+    return fd;
 }
 
 }  // namespace
@@ -81,7 +127,7 @@ std::vector<std::string> instance_socket_names() {
 
 int connect_to_window() {
     for (const std::string& name : instance_socket_names()) {
-        const int fd = socket_at(name, false);
+        const int fd = connected_to(name, kRoomWait);
         if (fd >= 0 && peer_runs_as(fd, ::getuid())) return fd;
         // Another user's listener is passed over: it hears not a word.
         if (fd >= 0) ::close(fd);
@@ -92,7 +138,7 @@ int connect_to_window() {
 int listen_for_starts(std::string* why) {
     std::string taken;
     for (const std::string& name : instance_socket_names()) {
-        const int fd = socket_at(name, true);
+        const int fd = listener_at(name);
         if (fd >= 0) return fd;
         taken += (taken.empty() ? "" : ", ") + name + ": " + std::strerror(errno);
     }
@@ -106,7 +152,7 @@ int listen_for_starts(std::string* why) {
     const std::string name =
         own_prefix() +
         QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes).toHex().toStdString();
-    const int fd = socket_at(name, true);
+    const int fd = listener_at(name);
     if (fd < 0) {
         if (why) *why = taken + "; " + name + ": " + std::strerror(errno);
         return -1;
@@ -121,6 +167,24 @@ int listen_for_starts(std::string* why) {
         return -1;
     }
     return fd;
+}
+
+bool take_waiting_starts(int listener, const std::function<void(int)>& take, int most) {
+    for (int taken = 0; taken < most; ++taken) {
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            // EAGAIN: nobody waits. Anything else (no descriptor left) leaves the queue for later.
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+        // Anyone can reach the name: another user's connection is closed before a word is read.
+        if (!peer_runs_as(fd, ::getuid())) {
+            ::close(fd);
+            continue;
+        }
+        take(fd);
+    }
+    return true;
 }
 
 bool peer_runs_as(int socket, uid_t uid) {

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -285,50 +284,54 @@ int program_main(int argc, char** argv) {
             ::signal(SIGINT, SIG_DFL);
             ::signal(SIGTERM, SIG_DFL);
         } else {
-            QLocalServer server;
             std::string unheard;
-            if (const int fd = listen_for_starts(&unheard); fd >= 0 && !server.listen(fd)) {
-                unheard = server.errorString().toStdString();
-                ::close(fd);
-            }
+            const int listener = listen_for_starts(&unheard);
             list.templates().setup(list.defaults());
             MainWindow window(list);
-            QObject::connect(&server, &QLocalServer::newConnection, &window, [&] {
-                while (QLocalSocket* s = server.nextPendingConnection()) {
-                    QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-                    // Anyone can reach the name: only the user's own starts are heard.
-                    if (!peer_runs_as(int(s->socketDescriptor()), ::getuid())) {
-                        s->abort();
-                        s->deleteLater();
-                        continue;
-                    }
-                    auto in = std::make_shared<QDataStream>(s);
-                    QObject::connect(s, &QLocalSocket::readyRead, &window, [&, s, in] {
-                        // The block may come in several reads.
-                        std::vector<std::string> w;
-                        std::string folder;
-                        if (!read_hand_over_block(*in, w, folder)) return;
-                        // The sender is released at once; its words are processed
-                        // afterwards, boxes and all.
-                        s->write("ok");
-                        s->flush();
-                        s->disconnectFromServer();
-                        QTimer::singleShot(0, &window, [&, w, folder] {
-                            window.showNormal();
-                            window.raise();
-                            window.activateWindow();
-                            if (w.size() >= 2 && process_command_line(list, w, folder) &&
-                                window.save_question(false))
-                                window.run_job_list();
-                            the_run().verbose = list.verbose;
-                        });
-                    });
+            // A start's words: the sender is released as soon as the block is whole, and its
+            // words are processed afterwards, boxes and all.
+            const auto hear = [&](int fd) {
+                auto* s = new QLocalSocket(&window);
+                if (!s->setSocketDescriptor(fd)) {
+                    ::close(fd);
+                    delete s;
+                    return;
                 }
-            });
+                QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+                auto in = std::make_shared<QDataStream>(s);
+                QObject::connect(s, &QLocalSocket::readyRead, &window, [&, s, in] {
+                    // The block may come in several reads.
+                    std::vector<std::string> w;
+                    std::string folder;
+                    if (!read_hand_over_block(*in, w, folder)) return;
+                    s->write("ok");
+                    s->flush();
+                    s->disconnectFromServer();
+                    QTimer::singleShot(0, &window, [&, w, folder] {
+                        window.showNormal();
+                        window.raise();
+                        window.activateWindow();
+                        if (w.size() >= 2 && process_command_line(list, w, folder) &&
+                            window.save_question(false))
+                            window.run_job_list();
+                        the_run().verbose = list.verbose;
+                    });
+                });
+            };
+            std::unique_ptr<QSocketNotifier> starts;
+            if (listener >= 0) {
+                starts = std::make_unique<QSocketNotifier>(listener, QSocketNotifier::Read);
+                QObject::connect(starts.get(), &QSocketNotifier::activated, &window, [&] {
+                    if (take_waiting_starts(listener, hear)) return;
+                    // No descriptor left: the queue keeps the starts until some are closed.
+                    starts->setEnabled(false);
+                    QTimer::singleShot(100, &window, [&] { starts->setEnabled(true); });
+                });
+            }
             const bool start = process_command_line(list, words);
             the_run().verbose = list.verbose;
             window.show();
-            if (!server.isListening())
+            if (listener < 0)
                 QTimer::singleShot(0, &window, [unheard] {
                     win::MsgBox(tr_text("A second start of the program cannot hand its files to "
                                         "this window, and starts a window of its own:") +
@@ -340,6 +343,8 @@ int program_main(int argc, char** argv) {
                     if (window.save_question(false)) window.run_job_list();
                 });
             app->exec();
+            starts.reset();
+            if (listener >= 0) ::close(listener);
         }
     }
     delete_writers();

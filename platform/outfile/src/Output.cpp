@@ -6,6 +6,7 @@
 #include <com/ProcessState.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,49 @@ namespace outfile {
 
 namespace {
 
-bool WriteAll(int fd, const char* p, size_t left) {
+// Holds SIGPIPE back from this thread while it writes to a pipe, so that a
+// reader that went away is the write's failure (EPIPE), not the process's end
+// where the program has not set the signal aside.
+class PipeSignalHeld {
+public:
+    explicit PipeSignalHeld(bool hold) : hold_(hold) {
+        if (!hold_) return;
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, &old_);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~PipeSignalHeld() {
+        if (!hold_) return;
+        const int code = errno;
+        // The signal this thread's write raised goes; one raised before stays.
+        sigset_t pending;
+        sigpending(&pending);
+        if (!wasPending_ && sigismember(&pending, SIGPIPE) == 1) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            const timespec now{};
+            while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+        errno = code;
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    bool hold_;
+    bool wasPending_ = false;
+    sigset_t old_{};
+};
+
+bool WriteAll(int fd, const char* p, size_t left, bool pipe) {
+    const PipeSignalHeld held(pipe);
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
@@ -73,7 +116,7 @@ Output::~Output() {
 void Output::Reset() {
     name_.clear(), real_.clear(), stagedPath_.clear(), stagedName_.clear();
     fd_ = stagedFd_ = dirfd_ = -1;
-    staged_ = regular_ = created_ = begun_ = flagsTaken_ = done_ = intoStaged_ = false;
+    staged_ = regular_ = pipe_ = created_ = begun_ = flagsTaken_ = done_ = intoStaged_ = false;
     dev_ = ino_ = 0;
     error_.clear();
     errno_ = 0;
@@ -89,9 +132,10 @@ bool Output::Open(const std::string& name, const Options& options) {
     if (fd_ >= 0 && !done_) Abandon();
     Reset();
     name_ = real_ = name;
-    constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
     // Through the kernel, without O_TRUNC: what the name leads to is judged
-    // before anything of it is lost.
+    // before anything of it is lost. Without waiting: a pipe nobody reads
+    // answers at once instead of holding the caller (a window) for ever.
+    constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     fd_ = ::open(name.c_str(), kFlags);
     if (fd_ < 0 && errno == ENOENT) {
         // Nothing at the name, not even a link: it appears only when the
@@ -103,9 +147,20 @@ bool Output::Open(const std::string& name, const Options& options) {
         if (fd_ < 0 && errno == EEXIST) fd_ = ::open(name.c_str(), kFlags | O_CREAT, 0666);
         created_ = fd_ >= 0;
     }
-    if (fd_ < 0) return Fail("cannot write", errno);
+    if (fd_ < 0) {
+        const int code = errno;
+        struct stat named;
+        if (code == ENXIO && ::stat(name.c_str(), &named) == 0 && S_ISFIFO(named.st_mode)) {
+            errno_ = code;
+            error_ = "cannot write " + com::DisplayPath(name_) + ": no program reads this pipe";
+            return false;
+        }
+        return Fail("cannot write", code);
+    }
+    // The writes themselves wait as a plain open's would.
+    const int flags = ::fcntl(fd_, F_GETFL);
     struct stat st;
-    if (::fstat(fd_, &st) != 0) {
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fstat(fd_, &st) != 0) {
         const int code = errno;
         Abandon();
         return Fail("cannot write", code);
@@ -113,6 +168,7 @@ bool Output::Open(const std::string& name, const Options& options) {
     dev_ = st.st_dev;
     ino_ = st.st_ino;
     regular_ = S_ISREG(st.st_mode);
+    pipe_ = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
     const std::string opened = OpenedPath(fd_);
     if (!opened.empty()) real_ = opened;
     const size_t slash = real_.find_last_of('/');
@@ -237,7 +293,7 @@ int Output::Fd() {
 
 bool Output::Write(std::string_view data) {
     if (fd_ < 0 || done_) return Fail("cannot write", errno_ != 0 ? errno_ : EBADF);
-    if (!WriteAll(Fd(), data.data(), data.size())) return Fail("cannot write", errno);
+    if (!WriteAll(Fd(), data.data(), data.size(), pipe_)) return Fail("cannot write", errno);
     return true;
 }
 
@@ -264,7 +320,7 @@ bool Output::CopyStagedIn() {
             return Fail("cannot write", code);
         }
         if (n == 0) break;
-        if (!WriteAll(out, buffer, size_t(n))) {
+        if (!WriteAll(out, buffer, size_t(n), pipe_)) {
             const int code = errno;
             ::close(in);
             return Fail("cannot write", code);

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <cstring>
+#include <fstream>
 #include <numeric>
 
 #include <win/testing/ScriptedPrompt.h>
@@ -463,6 +464,93 @@ TEST_F(Movies, CommandLineWords) {
     EXPECT_FALSE(is_uninstall_command({"p", "-uninstallx"}));
 }
 
+// A control list read into a list that holds rows (from -ecl, a file word on the command line
+// or handed over, a drop) adds its jobs and leaves the list under its own name with the mark:
+// the rows that were in no file, or in another, are asked about at the exit and never saved
+// into the file that was read. A list of no row becomes the file read.
+TEST_F(Movies, AListReadIntoHeldRowsKeepsItsNameAndIsModified) {
+    const std::string de = media->file("de.ecl"), lang = media->file("lang.ecl");
+    {
+        JobList two;
+        for (size_t at = 0; at < 2;) ASSERT_TRUE(two.add_file(ntsc, at, false));
+        ASSERT_TRUE(two.write_control_list(de));
+    }
+    const std::string de_text = test::read_all(de);
+    enum class held { nothing, unnamed_rows, named_changed, named_saved };
+    enum class read { option, file_word, drop };
+    const struct {
+        held before;
+        read how;
+        std::string title;  // after the read
+        size_t rows;
+    } cases[] = {
+        {held::nothing, read::option, "Vireo Studio -- " + de, 2},
+        {held::nothing, read::drop, "Vireo Studio -- " + de, 2},
+        // A file word marks the list changed, as any added file does.
+        {held::nothing, read::file_word, "Vireo Studio -- " + de + " *", 2},
+        {held::unnamed_rows, read::option, "Vireo Studio -- noname *", 3},
+        {held::unnamed_rows, read::file_word, "Vireo Studio -- noname *", 3},
+        {held::unnamed_rows, read::drop, "Vireo Studio -- noname *", 3},
+        {held::named_changed, read::option, "Vireo Studio -- " + lang + " *", 4},
+        {held::named_saved, read::option, "Vireo Studio -- " + lang + " *", 3},
+        {held::named_saved, read::drop, "Vireo Studio -- " + lang + " *", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.before)) + "/" + std::to_string(int(c.how)));
+        JobList list;
+        size_t at = 0;
+        if (c.before != held::nothing) {
+            ASSERT_TRUE(list.add_file(pal, at, false));
+        }
+        if (c.before == held::named_changed || c.before == held::named_saved) {
+            ASSERT_TRUE(list.write_control_list(lang));
+        }
+        if (c.before == held::named_changed) {
+            ASSERT_TRUE(list.add_file(small, at, false));
+        }
+        if (c.before == held::unnamed_rows) list.set_modified(true);
+        switch (c.how) {
+            case read::option:
+                process_command_line(list, {"vireosp", "-ecl", de});
+                break;
+            case read::file_word:
+                process_command_line(list, {"vireosp", de});
+                break;
+            case read::drop:
+                list.add_dropped({de}, false);
+                break;
+        }
+        EXPECT_EQ(list.files_failed, 0);
+        EXPECT_EQ(list.size(), c.rows);
+        EXPECT_EQ(list.window_title(), c.title);
+        if (c.rows == 2) continue;
+        // The exit asks about the list under its own name; Yes writes every row there (or asks
+        // for a name), and the file read stays as it was.
+        const std::string name = c.before == held::unnamed_rows ? "noname" : lang;
+        const std::string target = c.before == held::unnamed_rows ? media->file("new.ecl") : lang;
+        prompts->AnswerMsgBox(win::vbYes);
+        if (c.before == held::unnamed_rows) prompts->AnswerSave(target);
+        const size_t asked = shown().size();
+        EXPECT_TRUE(list.save_question(true));
+        ASSERT_GT(shown().size(), asked);
+        EXPECT_EQ(shown()[asked], "Save changes to '" + name + "' ?");
+        EXPECT_EQ(prompts->PendingAnswers(), 0u);
+        EXPECT_FALSE(list.modified());
+        EXPECT_NE(test::read_all(target).find("\njobs " + std::to_string(c.rows) + "\n"),
+                  std::string::npos);
+        EXPECT_EQ(test::read_all(de), de_text);
+    }
+    // A list of no jobs read into held rows changes nothing.
+    JobList list;
+    size_t at = 0;
+    ASSERT_TRUE(list.add_file(pal, at, false));
+    ASSERT_TRUE(list.write_control_list(lang));
+    const std::string none = media->file("none.ecl");
+    std::ofstream(none) << "Vireo Studio control list 1\njobs 0\n";
+    ASSERT_TRUE(list.read_control_list(none));
+    EXPECT_EQ(list.window_title(), "Vireo Studio -- " + lang);
+}
+
 TEST_F(Movies, ControlListRoundTripsATwoClipJob) {
     JobList list;
     size_t at = 0;
@@ -564,7 +652,10 @@ TEST_F(Movies, AFailedSaveStopsTheCommandAndKeepsTheList) {
         {"a name that does not fit", box.file(std::string(252, 'n') + ".ecl"), false,
          "File name too long"},
         {"a read-only list", box.file("prot.ecl"), true, "Permission denied", true},
+        // Refused at once: the window never waits on a pipe.
+        {"a FIFO no program reads", box.file("pipe.ecl"), false, "no program reads this pipe"},
     };
+    ASSERT_EQ(::mkfifo(box.file("pipe.ecl").c_str(), 0600), 0);
     std::filesystem::remove(box.file("gone"));
     for (const row& r : rows) {
         // The superuser reads and writes a file whatever its mode; the other rows' refusals

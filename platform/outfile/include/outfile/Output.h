@@ -82,7 +82,7 @@ private:
     int fd_ = -1;        // the named file
     int stagedFd_ = -1;  // the staged file, holding its lock
     int dirfd_ = -1;     // the staged file's folder
-    bool staged_ = false, regular_ = false, created_ = false, begun_ = false;
+    bool staged_ = false, regular_ = false, pipe_ = false, created_ = false, begun_ = false;
     bool flagsTaken_ = false, done_ = false;
     bool intoStaged_ = false;  // a by-name writer writes the staged file it was named
     unsigned long dev_ = 0, ino_ = 0;

@@ -7,11 +7,14 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +78,7 @@ struct Prepared {
     std::string old;                       // what a refused or failed write leaves at `seen`
     std::vector<std::string> folders;      // where no hidden file may stay
     std::shared_ptr<std::string> fifoGot;  // what a reader of the pipe got
+    size_t readerStops = 0;                // the reader goes away after this many bytes
     std::shared_ptr<std::thread> reader;   // started by StartReader
     ino_t inode = 0;                       // `seen`'s before, kept in place
 };
@@ -160,6 +164,29 @@ inline std::vector<Kind> NameKinds() {
                      if (Root()) (void)::chown(s.name.c_str(), User(), User());
                      s.outcome = Outcome::InPlace;
                      s.fifoGot = std::make_shared<std::string>();
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"fifo nobody reads", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = f + "/pipe";
+                     ::mkfifo(s.name.c_str(), 0666);
+                     if (Root()) (void)::chown(s.name.c_str(), User(), User());
+                     s.outcome = Outcome::Refused;
+                     s.refusal = ENXIO;
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"fifo whose reader stops after 100 bytes", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = f + "/pipe";
+                     ::mkfifo(s.name.c_str(), 0666);
+                     if (Root()) (void)::chown(s.name.c_str(), User(), User());
+                     s.outcome = Outcome::InPlace;
+                     s.fifoGot = std::make_shared<std::string>();
+                     s.readerStops = 100;
                      s.folders = {f};
                      return s;
                  }});
@@ -316,26 +343,56 @@ inline std::vector<Kind> NameKinds() {
     return k;
 }
 
-// The pipe's reader of a case that has one, started once the writer's child
+// The pipe's reader of a case that has one, there before the writer's child
+// writes (a writer's open does not wait for one) and started once that child
 // is made: a thread running at the fork may hold a lock (the allocator's)
-// that the child then waits for forever. The writer's open waits for it.
+// that the child then waits for forever. It reads until the writer has gone,
+// or until it has `readerStops` bytes.
 inline void StartReader(Prepared& s) {
     if (!s.fifoGot || s.reader) return;
     auto got = s.fifoGot;
-    const std::string name = s.name;
-    s.reader = std::make_shared<std::thread>([got, name] { *got = Slurp(name); });
+    const size_t stops = s.readerStops;
+    const int fd = ::open(s.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    s.reader = std::make_shared<std::thread>([got, fd, stops] {
+        char buffer[4096];
+        while (fd >= 0 && (stops == 0 || got->size() < stops)) {
+            // Woken by the bytes, or by the last writer's close; not before a writer came.
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, -1) < 0 && errno != EINTR) break;
+            const size_t want =
+                stops == 0 ? sizeof buffer : std::min(sizeof buffer, stops - got->size());
+            const ssize_t n = ::read(fd, buffer, want);
+            if (n == 0) break;
+            if (n > 0) got->append(buffer, size_t(n));
+        }
+        if (fd >= 0) ::close(fd);
+    });
 }
 
 // Runs `write` in a child as the user; its success and what it said.
 // `afterFork` runs in the test once the child is made.
 inline std::pair<bool, std::string> AsUser(const std::function<bool(std::string&)>& write,
                                            const std::function<void()>& afterFork = {}) {
-    int p[2];
+    int p[2], go[2];
     if (::pipe(p) != 0) return {false, "no pipe"};
+    if (::pipe(go) != 0) return {false, "no pipe"};
     const pid_t pid = ::fork();
-    if (pid > 0 && afterFork) afterFork();
+    if (pid > 0) {
+        ::close(go[0]);
+        if (afterFork) afterFork();
+        ::close(go[1]);
+    }
     if (pid == 0) {
         ::close(p[0]);
+        // What the test sets up after the fork stands before the write starts.
+        ::close(go[1]);
+        char ready;
+        while (::read(go[0], &ready, 1) < 0 && errno == EINTR) {
+        }
+        ::close(go[0]);
+        // As every program of the suite: a pipe's reader that goes away is a
+        // failed write, not the end.
+        ::signal(SIGPIPE, SIG_IGN);
         if (Root() && (::setgroups(0, nullptr) != 0 || ::setresgid(kUser, kUser, kUser) != 0 ||
                        ::setresuid(kUser, kUser, kUser) != 0))
             ::_exit(3);
@@ -351,6 +408,8 @@ inline std::pair<bool, std::string> AsUser(const std::function<bool(std::string&
     ::close(p[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status))
+        said += "the writer ended by signal " + std::to_string(WTERMSIG(status));
     return {WIFEXITED(status) && WEXITSTATUS(status) == 0, said};
 }
 
@@ -369,12 +428,19 @@ inline void Judge(Prepared& s, bool ok, const std::string& error) {
     const bool there = !s.seen.empty() && ::stat(s.seen.c_str(), &st) == 0;
     if (s.outcome == Outcome::Refused) {
         EXPECT_FALSE(ok);
+        // A pipe nobody reads may be said as that, or by the system's reason.
         if (s.refusal != 0) {
-            EXPECT_NE(error.find(std::strerror(s.refusal)), std::string::npos) << error;
+            const bool unread =
+                s.refusal == ENXIO && error.find("no program reads this pipe") != std::string::npos;
+            EXPECT_TRUE(unread || error.find(std::strerror(s.refusal)) != std::string::npos)
+                << error;
         }
         if (!s.old.empty()) {
             EXPECT_EQ(Slurp(s.seen), s.old);
         }
+    } else if (s.readerStops != 0 && !ok) {
+        // The reader went before the content ended: the write's failure, said.
+        EXPECT_NE(error.find(std::strerror(EPIPE)), std::string::npos) << error;
     } else {
         EXPECT_TRUE(ok) << error;
         if (!s.seen.empty()) {

@@ -8,8 +8,9 @@
 
 namespace vireosp {
 
-// The page's opener of the web address (QDesktopServices by default);
-// replaceable, so tests see the address and nothing starts.
+// The page's opener of the web address: the desktop's (which says so itself
+// when it starts but shows nothing) by default; false where it could not be
+// started. Replaceable, so tests see the address and nothing starts.
 std::function<bool(const QUrl&)>& web_page_opener();
 
 class AboutPage : public QWidget {

@@ -98,7 +98,9 @@ public:
     // user cancelled (only offered with_cancel).
     bool save_question(bool with_cancel);
 
-    // Control lists: false after the string-64/65/41 box.
+    // Control lists: false after the string-64/65/41 box. The reader appends the
+    // file's jobs; a list that held no row becomes that file, unmodified, and
+    // one that held rows keeps its name and is modified.
     bool write_control_list(const std::string& path);
     bool read_control_list(const std::string& path);
 

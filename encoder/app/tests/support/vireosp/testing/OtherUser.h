@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -117,6 +118,50 @@ private:
     int heard_[2] = {-1, -1};
     bool listening_ = false;
     std::string heard;
+};
+
+// Another user's flood of connections at the socket `name`: `processes` children that connect
+// and close at once, as fast as they can, until the object goes. Full() once one of them has
+// found the listener's queue full.
+class OtherUsersFlood {
+public:
+    explicit OtherUsersFlood(const std::string& name, int processes = 4) {
+        if (::pipe(full_) != 0) return;
+        const SocketAddress address(name);
+        for (int i = 0; i < processes; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(full_[0]);
+                if (!become_other_user()) ::_exit(1);
+                for (bool said = false;;) {
+                    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                    if (::connect(fd, address.get(), address.size) != 0 && errno == EAGAIN && !said)
+                        said = ::write(full_[1], "f", 1) == 1;
+                    ::close(fd);
+                }
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+        ::close(full_[1]);
+        ::fcntl(full_[0], F_SETFL, O_NONBLOCK);
+    }
+    ~OtherUsersFlood() {
+        for (const pid_t pid : pids_) ::kill(pid, SIGKILL);
+        for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+        ::close(full_[0]);
+    }
+    OtherUsersFlood(const OtherUsersFlood&) = delete;
+    OtherUsersFlood& operator=(const OtherUsersFlood&) = delete;
+    bool Full() {
+        char c;
+        full = full || ::read(full_[0], &c, 1) == 1;
+        return full;
+    }
+
+private:
+    std::vector<pid_t> pids_;
+    int full_[2] = {-1, -1};
+    bool full = false;
 };
 
 // Sends `block` to the socket `name` as the other user and waits up to three seconds for the

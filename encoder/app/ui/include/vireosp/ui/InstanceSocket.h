@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,22 @@ namespace vireosp {
 std::vector<std::string> instance_socket_names();
 
 // A socket connected to a window of the user's own at one of those names, or
-// -1 when no such window listens; never one of another user's.
+// -1 when no such window listens; never one of another user's. Where a
+// window's queue is full (a burst of starts, or another user's flood of
+// connections) it waits for room, at most two seconds a name.
 int connect_to_window();
 
-// A listening socket at the first of those names that is free, else at a new
-// one that the settings then record; -1 with `why` when there is none.
+// A non-blocking listening socket at the first of those names that is free,
+// else at a new one that the settings then record; -1 with `why` when there
+// is none.
 int listen_for_starts(std::string* why = nullptr);
+
+// Takes the connections waiting at `listener`, at most `most` a call, so that
+// a flood leaves the window its turn: `take` gets each one of the user's own
+// starts (a non-blocking connected socket it then owns); another user's is
+// closed unheard. False when the system accepts no more for now (no
+// descriptor left): the caller tries again a moment later.
+bool take_waiting_starts(int listener, const std::function<void(int)>& take, int most = 256);
 
 // Whether the process at the other end of the connected local socket runs as
 // `uid` (the system says so, not the peer).
