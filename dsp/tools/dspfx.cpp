@@ -112,10 +112,9 @@ Setting parseSetting(const std::string& text) {
     end = nullptr;
     if (isFloatProperty(s.id)) {
         double d = 0;
-        if (!win::ReadDecimal(v, d) || (std::isfinite(d) && std::fabs(d) > FLT_MAX)) {
-            const std::string sign = win::UserDecimalSign();
-            fail("bad number in \"" + text + "\" (a decimal number, with \".\"" +
-                 (sign == "." ? std::string() : " or \"" + sign + "\"") + ")");
+        if (!win::ReadDecimal(v, d) || std::fabs(d) > FLT_MAX) {
+            fail("bad number in \"" + text + "\" (" + win::TypedNumberRule(win::UserNumberSigns()) +
+                 ")");
         }
         const float f = static_cast<float>(d);
         s.value.resize(4);

@@ -36,7 +36,7 @@ QString SliderBinding::text() const {
     if (integer) return QString::number(static_cast<int16_t>(std::lround(value)));
     // In the user's decimal sign, as the edit reads it back.
     return QString::asprintf("%3f", value)
-        .replace('.', QString::fromStdString(win::UserDecimalSign()));
+        .replace('.', QString::fromStdString(win::UserNumberSigns().decimal));
 }
 
 PropertyPage::PropertyPage(const char* title, const char* docString)
@@ -195,19 +195,15 @@ SliderBinding& PropertyPage::bind(int key, QWidget* parent, float minimum, float
 void PropertyPage::takeEdit(SliderBinding& b) {
     double v = 0;
     const QString typed = b.edit->text();
-    if (!win::ReadDecimal(typed.toStdString(), v) || !std::isfinite(v)) {
+    if (!win::ReadDecimal(typed.toStdString(), v)) {
         // Not a number: the edit goes back to the value it held, and a box says why; an
         // emptied edit goes back quietly.
         show(b, b.value);
         if (typed.trimmed().isEmpty()) return;
-        const std::string sign = win::UserDecimalSign();
-        const QString signs = sign == "."
-                                  ? QString("\".\"")
-                                  : QString("\".\" or \"%1\"").arg(QString::fromStdString(sign));
-        QMessageBox::warning(b.edit->window(), QString::fromUtf8(title_),
-                             QString("\"%1\" is not a number (a decimal number takes %2): the "
-                                     "value stays %3.")
-                                 .arg(typed, signs, b.text()));
+        const QString rule = QString::fromStdString(win::TypedNumberRule(win::UserNumberSigns()));
+        QMessageBox::warning(
+            b.edit->window(), QString::fromUtf8(title_),
+            QString("\"%1\" is not a number (%2): the value stays %3.").arg(typed, rule, b.text()));
         return;
     }
     show(b, v);

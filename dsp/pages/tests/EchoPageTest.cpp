@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSlider>
 #include <QTest>
@@ -103,40 +104,47 @@ TEST_F(EchoPage, DepthEditIsClampedAndSentAsAnInteger) {
     }
 }
 
-// The gain typed with the user's decimal sign or with "." is taken, and shown in the user's
-// sign; anything else leaves the value as it was, and a box says why.
-TEST_F(EchoPage, GainEditReadsTheUsersDecimalSignOrSaysWhy) {
-    const char* was = std::getenv("LC_ALL");
-    const std::string saved = was ? was : "";
+// The gain typed with "." or "," is taken, thousands as the desktop's locale groups them, and
+// shown in the user's sign; anything else leaves the value as it was, and a box says why.
+TEST_F(EchoPage, GainEditReadsEitherSignAndTheUsersGroupingOrSaysWhy) {
+    const QLocale was, german(QLocale::German, QLocale::Germany),
+        english(QLocale::English, QLocale::UnitedStates), c = QLocale::c();
     enable()->click();
     const struct {
-        const char* locale;
+        const QLocale& locale;
         const char* typed;
         float sent;         // what 1201 holds afterwards
         const char* shown;  // the edit's text afterwards
         const char* said;   // the word beside the edit, or null
     } cases[] = {
-        {"de_DE.UTF-8", "0,3", 0.3f, "0,300000", nullptr},
-        {"de_DE.UTF-8", "0.25", 0.25f, "0,250000", nullptr},
-        {"C", "0.7", 0.7f, "0.700000", nullptr},
-        {"C", "0,3", 0.7f, "0.700000",
-         "\"0,3\" is not a number (a decimal number takes \".\"): the value stays 0.700000."},
-        {"de_DE.UTF-8", "1.000,5", 0.7f, "0,700000",
-         "\"1.000,5\" is not a number (a decimal number takes \".\" or \",\"): the value stays "
-         "0,700000."},
+        {german, "0,3", 0.3f, "0,300000", nullptr},
+        {german, "0.25", 0.25f, "0,250000", nullptr},
+        {c, "0.7", 0.7f, "0.700000", nullptr},
+        {c, "0,3", 0.3f, "0.300000", nullptr},
+        {english, "0,500", 0.5f, "0.500000", nullptr},
+        // A thousand, clamped to the gain's 1; never one.
+        {german, "1.000", 1.0f, "1,000000", nullptr},
+        {german, "0,7", 0.7f, "0,700000", nullptr},
+        {german, "1,000", 1.0f, "1,000000", nullptr},
+        {english, "0.7", 0.7f, "0.700000", nullptr},
+        {english, "1,000", 1.0f, "1.000000", nullptr},
+        {german, "1.000,5,", 1.0f, "1,000000",
+         "\"1.000,5,\" is not a number (a decimal number, with \".\" or \",\"; \".\" groups "
+         "thousands, as in 1.000): the value stays 1,000000."},
+        {c, "inf", 1.0f, "1.000000",
+         "\"inf\" is not a number (a decimal number, with \".\" or \",\"): the value stays "
+         "1.000000."},
     };
-    for (const auto& c : cases) {
-        ::setenv("LC_ALL", c.locale, 1);
-        const std::string said = Type(gainEdit(), c.typed);
-        EXPECT_FLOAT_EQ(GetFloat(1201), c.sent) << c.locale << " " << c.typed;
-        EXPECT_EQ(gainEdit()->text().toStdString(), c.shown) << c.locale << " " << c.typed;
-        EXPECT_EQ(gain()->value(), std::lround(c.sent * 100)) << c.locale << " " << c.typed;
-        EXPECT_EQ(said, c.said ? c.said : "") << c.locale << " " << c.typed;
+    for (const auto& k : cases) {
+        QLocale::setDefault(k.locale);
+        const std::string name = k.locale.name().toStdString();
+        const std::string said = Type(gainEdit(), k.typed);
+        EXPECT_FLOAT_EQ(GetFloat(1201), k.sent) << name << " " << k.typed;
+        EXPECT_EQ(gainEdit()->text().toStdString(), k.shown) << name << " " << k.typed;
+        EXPECT_EQ(gain()->value(), std::lround(k.sent * 100)) << name << " " << k.typed;
+        EXPECT_EQ(said, k.said ? k.said : "") << name << " " << k.typed;
     }
-    if (was)
-        ::setenv("LC_ALL", saved.c_str(), 1);
-    else
-        ::unsetenv("LC_ALL");
+    QLocale::setDefault(was);
 }
 
 TEST_F(EchoPage, UnansweredPropertiesDisableTheirControls) {

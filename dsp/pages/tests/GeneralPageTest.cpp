@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
@@ -90,6 +91,8 @@ TEST_F(GeneralPage, SlidersApplyAtOnceExceptWhileDragged) {
 }
 
 TEST_F(GeneralPage, EditTakesANumberClampedToTheRange) {
+    const QLocale was;
+    QLocale::setDefault(QLocale::c());
     Find<QCheckBox>("pitchEnable")->click();
     struct Case {
         const char* typed;
@@ -103,7 +106,7 @@ TEST_F(GeneralPage, EditTakesANumberClampedToTheRange) {
         {"-1000", "-100", -100},
         // Not a number: the edit keeps its value, and says why; an emptied edit goes back quietly.
         {"abc", "-100", -100,
-         "\"abc\" is not a number (a decimal number takes \".\"): the value stays -100."},
+         "\"abc\" is not a number (a decimal number, with \".\" or \",\"): the value stays -100."},
         {"12", "12", 12},
         {"", "12", 12},
     };
@@ -117,6 +120,7 @@ TEST_F(GeneralPage, EditTakesANumberClampedToTheRange) {
     recorder->sets.clear();
     emit pitchEdit()->editingFinished();
     EXPECT_TRUE(recorder->sets.empty());
+    QLocale::setDefault(was);
 }
 
 TEST_F(GeneralPage, EffectTypeDrivesTheEqualiserAndVoiceRemoval) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -172,25 +173,42 @@ TEST(Dspfx, OutputPrecisionAndEffectsFromSettings) {
     EXPECT_NE(g[2 * 2000], 1000);  // the echo answers
 }
 
-// A decimal value is read with "." anywhere and with the user's decimal sign: the echo's gain
-// written either way gives the same stream; anything else is refused with the signs it takes.
-TEST(Dspfx, DecimalValuesTakeThePointAndTheUsersSign) {
+// A decimal value is read with "." or "," under every locale, and with the thousands grouped as
+// the user's locale groups them: the echo's gain written either way gives the same stream, a
+// grouped thousand is refused by the echo as the thousand it is, and anything else is refused
+// with the signs it takes.
+TEST(Dspfx, DecimalValuesTakeEitherSignAndTheUsersGrouping) {
     WriteWav(Dir() / "e.wav", 2, 44100, SF_FORMAT_PCM_16, std::vector<short>(2 * 4096, 1000));
-    ASSERT_EQ(Dspfx({P("e.wav"), P("half.wav"), "--set", "105=1", "--set", "1201=0.5"}).code, 0);
-    const std::string half = ReadText(Dir() / "half.wav");
+    for (const char* gain : {"0.5", "1"})
+        ASSERT_EQ(Dspfx({P("e.wav"), P(gain + std::string(".wav")), "--set", "105=1", "--set",
+                         std::string("1201=") + gain})
+                      .code,
+                  0);
     const struct {
         const char* locale;
         const char* value;
-        const char* refusal;  // null: taken as one half
+        const char* as;       // the gain it is taken for, or null
+        const char* refusal;  // what is said otherwise
     } cases[] = {
-        {"de_DE.UTF-8", "0,5", nullptr},
-        {"de_DE.UTF-8", "0.5", nullptr},
-        {"de_DE.UTF-8", " 0,50", nullptr},
-        {"C", "0,5", "bad number in \"1201=0,5\" (a decimal number, with \".\")"},
-        {"de_DE.UTF-8", "0,5,",
-         "bad number in \"1201=0,5,\" (a decimal number, with \".\" or \",\")"},
-        {"de_DE.UTF-8", "1.000,5", "bad number in \"1201=1.000,5\""},
-        {"C", "0.5x", "bad number in \"1201=0.5x\""},
+        {"de_DE.UTF-8", "0,5", "0.5", nullptr},
+        {"de_DE.UTF-8", "0.5", "0.5", nullptr},
+        {"de_DE.UTF-8", " 0,50", "0.5", nullptr},
+        {"de_DE.UTF-8", "0.500", "0.5", nullptr},
+        {"C", "0,5", "0.5", nullptr},
+        {"en_US.UTF-8", "0,5", "0.5", nullptr},
+        {"en_US.UTF-8", "1.000", "1", nullptr},
+        {"de_DE.UTF-8", "1,000", "1", nullptr},
+        {"C", "1,000", "1", nullptr},
+        {"de_DE.UTF-8", "1.000", nullptr, "property 1201 refused the value \"1.000\""},
+        {"en_US.UTF-8", "1,000", nullptr, "property 1201 refused the value \"1,000\""},
+        {"de_DE.UTF-8", "0,5,", nullptr,
+         "bad number in \"1201=0,5,\" (a decimal number, with \".\" or \",\"; \".\" groups "
+         "thousands, as in 1.000)"},
+        {"en_US.UTF-8", "1234,567", nullptr, "bad number in \"1201=1234,567\""},
+        {"de_DE.UTF-8", "1,000.5", nullptr, "bad number in \"1201=1,000.5\""},
+        {"C", "+-1", nullptr, "bad number in \"1201=+-1\" (a decimal number, with \".\" or \",\")"},
+        {"C", "0.5x", nullptr, "bad number in \"1201=0.5x\""},
+        {"C", "infinity", nullptr, "bad number in \"1201=infinity\""},
     };
     for (const auto& c : cases) {
         const std::string set = std::string("1201=") + c.value, out = P("out.wav");
@@ -203,7 +221,8 @@ TEST(Dspfx, DecimalValuesTakeThePointAndTheUsersSign) {
             EXPECT_FALSE(fs::exists(out));
         } else {
             ASSERT_EQ(r.code, 0) << c.locale << " " << set << ": " << r.err;
-            EXPECT_EQ(ReadText(out), half) << c.locale << " " << set;
+            EXPECT_EQ(ReadText(out), ReadText(Dir() / (c.as + std::string(".wav"))))
+                << c.locale << " " << set;
         }
     }
 }
@@ -382,7 +401,11 @@ TEST(Dspfx, OutOfRangeValuesAreRefused) {
             auto r = Dspfx(
                 Joined(Words("--set 4=28789 --set 110=1 " + set), {P("st.wav"), P("keep.wav")}));
             EXPECT_EQ(r.code, 1) << set;
-            EXPECT_NE(r.err.find("refused the value"), std::string::npos) << set << ": " << r.err;
+            // No "nan" or infinity is a number to type; the object's own refusal of them is the
+            // media object's tests'.
+            const bool number = std::string_view(v).find_first_of("ai") == std::string_view::npos;
+            EXPECT_NE(r.err.find(number ? "refused the value" : "bad number"), std::string::npos)
+                << set << ": " << r.err;
         }
     EXPECT_EQ(ReadText(Dir() / "keep.wav"), "precious");
 }

@@ -80,6 +80,53 @@ protected:
         x.Keys({"Return"});
         return WaitFor([&] { return Title().startsWith("Zintra - "); }, 30);
     }
+    // The program started on the session's server, its main window active;
+    // `locale`, where one is given, is its LC_ALL.
+    bool StartMainWindow(const char* locale = nullptr) {
+        if (!x.StartServer()) return false;
+        if (locale) x.Environment().insert("LC_ALL", locale);
+        if (!x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", std::string())) return false;
+        const bool shown = WaitFor(
+            [&] {
+                if (x.Tool({"search", "--name", "^Zintra - "}).trimmed().isEmpty()) return false;
+                if (Title().startsWith("Zintra - ")) return true;
+                x.Tool({"search", "--name", "^Zintra - ", "windowactivate"});
+                return false;
+            },
+            90);
+        if (shown) x.Settled();
+        return shown;
+    }
+    // The camera's location in the scene exported to POV-Ray as `pov`.
+    std::string ExportedLocation(const std::string& pov) {
+        // File > Export > POVRay: the menu's fifth item, from the first.
+        x.ClickAndWait(QPoint(18, 8));
+        x.Keys({"e"});
+        x.Settled();
+        x.Keys({"Down", "Down", "Down", "Down", "Return"});
+        if (!Name("Save As", pov)) return "no Save As (screen: " + Keep(x.Shot()) + ")";
+        std::string location;
+        WaitFor(
+            [&] {
+                std::ifstream in(pov);
+                for (std::string line; std::getline(in, line);)
+                    if (line.find("location") != std::string::npos) location = line;
+                return !location.empty();
+            },
+            30);
+        return location;
+    }
+    // The camera placed with a thousand typed as the desktop's locale groups
+    // it, and a one with the other convention's sign: a thousand and a one.
+    void PlaceWithGrouping(const char* locale, const char* thousand, const char* one) {
+        ASSERT_TRUE(StartMainWindow(locale))
+            << "no main window (" << x.StartError() << ", screen: " << Keep(x.Shot()) << ")";
+        ASSERT_TRUE(PlaceCamera(thousand, one, "-4")) << "screen: " << Keep(x.Shot());
+        EXPECT_EQ(ExportedLocation(dir.file("grouped.pov")),
+                  "  location <1.00E+03, 1.00E+00, -4.00E+00>\r")
+            << locale;
+        EXPECT_TRUE(x.ProgramRuns());
+    }
     // A file named in the dialog titled `title` that the command opened.
     bool Name(const QString& title, const std::string& file) {
         if (!Shows(title)) return false;
@@ -91,18 +138,8 @@ protected:
 };
 
 TEST_F(CameraOpenXJourney, TheOpenedSceneHasTheCameraOfItsFile) {
-    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
-    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", std::string()));
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            if (x.Tool({"search", "--name", "^Zintra - "}).trimmed().isEmpty()) return false;
-            if (Title().startsWith("Zintra - ")) return true;
-            x.Tool({"search", "--name", "^Zintra - ", "windowactivate"});
-            return false;
-        },
-        90))
-        << "no main window (screen: " << Keep(x.Shot()) << ")";
-    x.Settled();
+    ASSERT_TRUE(StartMainWindow())
+        << "no main window (" << x.StartError() << ", screen: " << Keep(x.Shot()) << ")";
 
     const std::string scene = dir.file("cam1.ZTR");
     ASSERT_TRUE(PlaceCamera("3", "2", "-4")) << "screen: " << Keep(x.Shot());
@@ -131,25 +168,19 @@ TEST_F(CameraOpenXJourney, TheOpenedSceneHasTheCameraOfItsFile) {
     x.Keys({"Escape"});
     ASSERT_TRUE(Shows("Zintra - cam1"));
 
-    // File > Export > POVRay.
-    const std::string pov = dir.file("cam1.pov");
-    x.ClickAndWait(QPoint(18, 8));
-    x.Keys({"e"});
-    x.Settled();
-    // Its fifth item, POVRay, from the first.
-    x.Keys({"Down", "Down", "Down", "Down", "Return"});
-    ASSERT_TRUE(Name("Save As", pov)) << "screen: " << Keep(x.Shot());
-    std::string location;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            std::ifstream in(pov);
-            for (std::string line; std::getline(in, line);)
-                if (line.find("location") != std::string::npos) location = line;
-            return !location.empty();
-        },
-        30));
-    EXPECT_EQ(location, "  location <3.00E+00, 2.00E+00, -4.00E+00>\r");
+    EXPECT_EQ(ExportedLocation(dir.file("cam1.pov")),
+              "  location <3.00E+00, 2.00E+00, -4.00E+00>\r");
     EXPECT_TRUE(x.ProgramRuns());
+}
+
+// Typed as an English desktop writes it, "1,000" is a thousand; "1.000" one.
+TEST_F(CameraOpenXJourney, AThousandTypedOnAnEnglishDesktopIsAThousand) {
+    PlaceWithGrouping("en_US.UTF-8", "1,000", "1.000");
+}
+
+// Typed as a German desktop writes it, "1.000" is a thousand; "1,000" one.
+TEST_F(CameraOpenXJourney, AThousandTypedOnAGermanDesktopIsAThousand) {
+    PlaceWithGrouping("de_DE.UTF-8", "1.000", "1,000");
 }
 
 }  // namespace

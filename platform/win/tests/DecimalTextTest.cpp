@@ -1,49 +1,180 @@
 #include "win/DecimalText.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
+#include <charconv>
+#include <cstdio>
 #include <optional>
+#include <random>
+#include <regex>
 #include <string>
 
 namespace {
 
-// The number each text is under a locale of "." and one of ",", or none.
-TEST(DecimalText, ReadsThePointAndTheUsersSignAndNothingElse) {
-    const char* was = std::getenv("LC_ALL");
-    const std::string saved = was ? was : "";
+const QLocale kGerman(QLocale::German, QLocale::Germany);
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+
+TEST(DecimalText, TheLocaleGivesItsSigns) {
+    EXPECT_EQ(win::NumberSignsOf(kGerman).decimal, ",");
+    EXPECT_EQ(win::NumberSignsOf(kGerman).group, ".");
+    EXPECT_EQ(win::NumberSignsOf(kEnglish).decimal, ".");
+    EXPECT_EQ(win::NumberSignsOf(kEnglish).group, ",");
+    EXPECT_EQ(win::NumberSignsOf(QLocale::c()).decimal, ".");
+    EXPECT_EQ(win::NumberSignsOf(QLocale::c()).group, "");
+}
+
+// Each text's number under German, English and C, or none: a single sign is
+// the decimal point unless it is the locale's group sign with three digits
+// after it, and more signs are the locale's own grouping or nothing.
+TEST(DecimalText, TypedTextsUnderGermanEnglishAndC) {
+    using N = std::optional<double>;
+    const N no;
     const struct {
         const char* text;
-        std::optional<double> c, german;
+        N german, english, c;
     } cases[] = {
-        {"0.5", 0.5, 0.5},
-        {"0,5", std::nullopt, 0.5},
-        {" -2,25 ", std::nullopt, -2.25},
-        {"+1", 1.0, 1.0},
-        {"1e3", 1000.0, 1000.0},
-        {"1.000,5", std::nullopt, std::nullopt},
-        {"1,000.5", std::nullopt, std::nullopt},
-        {"0.5x", std::nullopt, std::nullopt},
-        {"", std::nullopt, std::nullopt},
-        {"-inf", -HUGE_VAL, -HUGE_VAL},
-        {"0x10", std::nullopt, std::nullopt},
+        // Grouped thousands: the user's group sign with three digits after it.
+        {"1,000", 1, 1000, 1},
+        {"1.000", 1000, 1, 1},
+        {"12,345", 12.345, 12345, 12.345},
+        {"1.500", 1500, 1.5, 1.5},
+        {" -1,000 ", -1, -1000, -1},
+        {"999.999", 999999, 999.999, 999.999},
+        // No grouping can be meant: either sign is the decimal point.
+        {"0,5", 0.5, 0.5, 0.5},
+        {"0.5", 0.5, 0.5, 0.5},
+        {"1,5", 1.5, 1.5, 1.5},
+        {"2.25", 2.25, 2.25, 2.25},
+        {"0.500", 0.5, 0.5, 0.5},
+        {"0,500", 0.5, 0.5, 0.5},
+        {"-.125", -0.125, -0.125, -0.125},
+        {"1.2345", 1.2345, 1.2345, 1.2345},
+        {"7.", 7, 7, 7},
+        // A group sign with three digits after it that is no grouping.
+        {"1234,567", 1234.567, no, 1234.567},
+        {"1234.567", no, 1234.567, 1234.567},
+        {"01.500", no, 1.5, 1.5},
+        // More signs: the locale's full grouping, the decimal sign last.
+        {"1,000,000", no, 1e6, no},
+        {"1.000.000", 1e6, no, no},
+        {"12,345.5", no, 12345.5, no},
+        {"12.345,5", 12345.5, no, no},
+        {"1.000,", 1000, no, no},
+        {"1,00,000", no, no, no},
+        {"1.000.00", no, no, no},
+        {"0.000,5", no, no, no},
+        {"1,5.5", no, no, no},
+        {"1.2.3", no, no, no},
+        // Signs, exponents and what is no number.
+        {"+2", 2, 2, 2},
+        {"1e3", 1000, 1000, 1000},
+        {"1,5e2", 150, 150, 150},
+        {"2.5E-1", 0.25, 0.25, 0.25},
+        {"+-1", no, no, no},
+        {"-+1", no, no, no},
+        {"--1", no, no, no},
+        {"1-", no, no, no},
+        {"nan", no, no, no},
+        {"inf", no, no, no},
+        {"-infinity", no, no, no},
+        {"1e999", no, no, no},
+        {"0x10", no, no, no},
+        {"1e", no, no, no},
+        {"1 000", no, no, no},
+        {",", no, no, no},
+        {"-", no, no, no},
+        {"", no, no, no},
+        {"abc", no, no, no},
     };
-    for (const char* locale : {"C", "de_DE.UTF-8"}) {
-        ::setenv("LC_ALL", locale, 1);
-        const bool german = std::string(locale) != "C";
-        EXPECT_EQ(win::UserDecimalSign(), german ? "," : ".");
-        for (const auto& c : cases) {
-            double v = -99;
-            const std::optional<double> expected = german ? c.german : c.c;
-            EXPECT_EQ(win::ReadDecimal(c.text, v), expected.has_value()) << locale << " " << c.text;
-            if (expected) EXPECT_EQ(v, *expected) << locale << " " << c.text;
-        }
+    const win::NumberSigns german = win::NumberSignsOf(kGerman),
+                           english = win::NumberSignsOf(kEnglish),
+                           c = win::NumberSignsOf(QLocale::c());
+    for (const auto& k : cases) {
+        EXPECT_EQ(win::ReadTypedNumber(k.text, german), k.german) << "de_DE \"" << k.text << '"';
+        EXPECT_EQ(win::ReadTypedNumber(k.text, english), k.english) << "en_US \"" << k.text << '"';
+        EXPECT_EQ(win::ReadTypedNumber(k.text, c), k.c) << "C \"" << k.text << '"';
     }
-    if (was)
-        ::setenv("LC_ALL", saved.c_str(), 1);
-    else
-        ::unsetenv("LC_ALL");
+}
+
+// A group sign of more than one byte (French groups with U+202F) groups too.
+TEST(DecimalText, AWideGroupSignGroups) {
+    const win::NumberSigns french = win::NumberSignsOf(QLocale(QLocale::French, QLocale::France));
+    ASSERT_EQ(french.decimal, ",");
+    ASSERT_GT(french.group.size(), 1u);
+    const std::string g = french.group;
+    EXPECT_EQ(win::ReadTypedNumber("1" + g + "000", french), 1000);
+    EXPECT_EQ(win::ReadTypedNumber("1" + g + "000" + g + "000,25", french), 1000000.25);
+    EXPECT_EQ(win::ReadTypedNumber("1" + g + "00", french), std::nullopt);
+    EXPECT_EQ(win::ReadTypedNumber("1,5", french), 1.5);
+    EXPECT_EQ(win::ReadTypedNumber("1.5", french), 1.5);
+}
+
+// ReadDecimal and the refusal's words follow the desktop's locale.
+TEST(DecimalText, TheDesktopsLocaleDecides) {
+    const QLocale was;
+    double v = -99;
+    QLocale::setDefault(kGerman);
+    EXPECT_TRUE(win::ReadDecimal("1.000", v));
+    EXPECT_EQ(v, 1000);
+    EXPECT_EQ(win::TypedNumberRule(win::UserNumberSigns()),
+              "a decimal number, with \".\" or \",\"; \".\" groups thousands, as in 1.000");
+    QLocale::setDefault(kEnglish);
+    EXPECT_TRUE(win::ReadDecimal("1.000", v));
+    EXPECT_EQ(v, 1);
+    v = -99;
+    EXPECT_FALSE(win::ReadDecimal("inf", v));
+    EXPECT_EQ(v, -99);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(win::TypedNumberRule(win::UserNumberSigns()),
+              "a decimal number, with \".\" or \",\"");
+    QLocale::setDefault(was);
+}
+
+// Random short texts of digits and signs under German and English: none that
+// could be a grouping (the group sign, three digits after it, a digit other
+// than 0 before it) is read as the other convention's decimal, and every
+// text read is read as the C library reads it with the decimal sign taken
+// for its point and the group signs left out.
+TEST(DecimalText, RandomTextsAreNeverTheOtherConventionsDecimal) {
+    const unsigned seed = std::random_device{}();
+    std::printf("seed %u\n", seed);
+    std::mt19937 random(seed);
+    const char alphabet[] = "0123456789012345678901234567890123456789.,.,-+";
+    std::uniform_int_distribution<size_t> letter(0, sizeof alphabet - 2), length(1, 9);
+    for (const QLocale& locale : {kGerman, kEnglish}) {
+        const win::NumberSigns signs = win::NumberSignsOf(locale);
+        const char group = signs.group[0], point = signs.decimal[0];
+        const std::regex oneGroup(std::string("[+-]?(0*[1-9][0-9]*)\\") + group + "([0-9]{3})");
+        int grouped = 0;
+        for (int n = 0; n < 200000; ++n) {
+            std::string text;
+            for (size_t k = length(random); k > 0; --k) text += alphabet[letter(random)];
+            const std::optional<double> read = win::ReadTypedNumber(text, signs);
+            if (!read) continue;
+            std::smatch m;
+            if (std::regex_match(text, m, oneGroup)) {
+                ++grouped;
+                EXPECT_EQ(*read, std::stod(m[1].str() + m[2].str()) * (text[0] == '-' ? -1 : 1))
+                    << locale.name().toStdString() << " \"" << text << '"';
+                continue;
+            }
+            // Otherwise one sign is the decimal point, and of more the
+            // group signs go and the decimal sign is the point.
+            const bool one = text.find_first_of(".,") == text.find_last_of(".,");
+            std::string plain;
+            for (char ch : text)
+                if (one || ch != group) plain += ch == group || ch == point ? '.' : ch;
+            if (plain[0] == '+') plain.erase(0, 1);
+            double expected = 0;
+            const auto r = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+            EXPECT_TRUE(r.ec == std::errc() && r.ptr == plain.data() + plain.size() &&
+                        *read == expected)
+                << locale.name().toStdString() << " \"" << text << '"';
+        }
+        EXPECT_GT(grouped, 0) << locale.name().toStdString();
+    }
 }
 
 }  // namespace

@@ -35,7 +35,10 @@ std::string SettingText(const std::string& key) {
 }
 
 std::optional<double> SettingNumber(const std::string& key) {
-    std::string text = SettingText(key);
+    return StoredNumber(SettingText(key));
+}
+
+std::optional<double> StoredNumber(std::string text) {
     if (auto v = util::ParseFileDouble(text)) return v;
     // An earlier build on a comma-decimal desktop stored "49,5".
     if (text.find('.') != std::string::npos || std::count(text.begin(), text.end(), ',') != 1)

@@ -68,7 +68,8 @@ TEST_F(SweepEntriesTest, ArrowsStepAndHoldTheirRange) {
 // and writes the user's; a grouped text reads with the locale or not at all,
 // and a rotation stored with "." reads under either locale.
 TEST_F(SweepEntriesTest, RotationInTheUsersDecimalSign) {
-    const QLocale german(QLocale::German, QLocale::Germany), c = QLocale::c();
+    const QLocale german(QLocale::German, QLocale::Germany),
+        english(QLocale::English, QLocale::UnitedStates), c = QLocale::c();
     const struct {
         const QLocale& locale;
         std::string typed;
@@ -76,11 +77,21 @@ TEST_F(SweepEntriesTest, RotationInTheUsersDecimalSign) {
         std::optional<std::string> left;
         std::string up;
     } cases[] = {
-        {german, "0,5", 0.5, "0,5", "0,6"},    {german, "0.5", 0.5, "0.5", "0,6"},
-        {german, "2,25", 2.25, "2,25", "2,4"}, {german, "1.234,5", 1234.5, "100", "100,0"},
-        {german, "1.2,3", {}, {}, "1,1"},      {german, "1", 1, "1", "1,1"},
-        {c, "1,5", 1.5, "1,5", "1.6"},         {c, "0.75", 0.75, "0.75", "0.9"},
+        {german, "0,5", 0.5, "0,5", "0,6"},
+        {german, "0.5", 0.5, "0.5", "0,6"},
+        {german, "2,25", 2.25, "2,25", "2,4"},
+        {german, "1.234,5", 1234.5, "100", "100,0"},
+        {german, "1.2,3", {}, {}, "1,1"},
+        {german, "1", 1, "1", "1,1"},
+        {c, "1,5", 1.5, "1,5", "1.6"},
+        {c, "0.75", 0.75, "0.75", "0.9"},
         {c, "1.234,5", {}, {}, "1.1"},
+        // A thousand grouped as the user's locale groups it, never one.
+        {english, "1,000", 1000, "100", "100.0"},
+        {german, "1.500", 1500, "100", "100,0"},
+        {german, "1,000", 1, "1,000", "1,1"},
+        {german, "0.500", 0.5, "0.500", "0,6"},
+        {english, "1234,567", {}, {}, "1.1"},
     };
     for (const auto& k : cases) {
         vb::SetUserLocale(k.locale);

@@ -1,5 +1,6 @@
 #include "text/TextEntries.h"
 
+#include <buildercommon/BuilderSettings.h>
 #include <sweep/SweepEntries.h>
 #include <util/FileNumbers.h>
 
@@ -44,7 +45,8 @@ std::string MovingText(bool path, const sweep::Position& p, const sweep::Positio
 }
 
 std::optional<int32_t> SplitterPosition(const std::string& percent, int32_t extent) {
-    const auto v = sweep::NumberOf(percent);
+    // Written by SplitterPercent in the C locale: "12.345" is no grouping.
+    const auto v = buildercommon::StoredNumber(percent);
     if (!v) return std::nullopt;
     const double position = std::nearbyint(*v / 100.0 * extent);
     if (!(std::fabs(position) < 32768)) return std::nullopt;

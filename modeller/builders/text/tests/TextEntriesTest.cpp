@@ -3,6 +3,9 @@
 #include <sweep/SweepEntries.h>
 
 #include <com/testing/CommaLocale.h>
+#include <util/VbNumber.h>
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,12 @@ TEST(TextEntries, SplitterPositions) {
     EXPECT_EQ(SplitterPosition("49", 1000), 490);
     EXPECT_EQ(SplitterPosition("abc", 1000), std::nullopt);
     EXPECT_EQ(SplitterPercent(500, 2000), "25");
+    // Stored as SplitterPercent writes it: "12.345" is a percentage on a
+    // German desktop too, no grouping.
+    vb::SetUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(SplitterPosition("12.345", 1000), 123);
+    EXPECT_EQ(SplitterPosition("49,5", 200), 99);
+    vb::SetUserLocale(QLocale::system());
 }
 
 }  // namespace

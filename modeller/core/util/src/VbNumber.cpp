@@ -2,6 +2,7 @@
 
 #include <com/Error.h>
 #include <com/Variant.h>
+#include <win/DecimalText.h>
 
 #include <QString>
 
@@ -276,17 +277,7 @@ std::optional<int32_t> ParseLong(std::string_view text, const QLocale& locale) {
 }
 
 std::optional<double> ParseTypedDouble(std::string_view text, const QLocale& locale) {
-    const QString typed = QString::fromUtf8(text.data(), text.size()).trimmed();
-    if (typed.count(u'.') + typed.count(u',') == 1) {
-        QString point = typed;
-        point.replace(u',', u'.');
-        QLocale c = QLocale::c();
-        c.setNumberOptions(QLocale::RejectGroupSeparator);
-        bool ok = false;
-        const double value = c.toDouble(point, &ok);
-        if (ok && std::isfinite(value)) return value;
-    }
-    return ParseDouble(text, locale);
+    return win::ReadTypedNumber(text, win::NumberSignsOf(locale));
 }
 
 std::optional<float> ParseTypedSingle(std::string_view text, const QLocale& locale) {

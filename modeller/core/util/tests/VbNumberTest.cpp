@@ -133,7 +133,8 @@ TEST(VbParse, UserTextUnderEitherLocale) {
 }
 
 // Typed into a decimal box, either sign reads where the text holds one
-// separator; a grouped text reads with the locale or not at all.
+// separator that cannot be the locale's grouping; a grouped text reads with
+// the locale or not at all, and never as the other convention's decimal.
 TEST(VbParse, TypedTextTakesEitherDecimalSign) {
     const QLocale c = QLocale::c();
     const struct {
@@ -156,6 +157,23 @@ TEST(VbParse, TypedTextTakesEitherDecimalSign) {
         {"abc", kComma, std::nullopt},
         {",", c, std::nullopt},
         {"", c, std::nullopt},
+        {"1,000", kDot, 1000},
+        {"1,000", kComma, 1},
+        {"1,000", c, 1},
+        {"1.000", kComma, 1000},
+        {"1.000", kDot, 1},
+        {"1.000", c, 1},
+        {"12,345", kDot, 12345},
+        {"1.500", kComma, 1500},
+        {"0.500", kComma, 0.5},
+        {"0,500", kDot, 0.5},
+        {"1234,567", kDot, std::nullopt},
+        {"1.000.000", kComma, 1e6},
+        {"12,345.5", kDot, 12345.5},
+        {"1,234.5", c, std::nullopt},
+        {"+-1", kDot, std::nullopt},
+        {"nan", c, std::nullopt},
+        {"-inf", kComma, std::nullopt},
     };
     for (const auto& k : cases)
         EXPECT_EQ(vb::ParseTypedDouble(k.text, k.locale), k.value)

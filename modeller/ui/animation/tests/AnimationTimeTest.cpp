@@ -62,6 +62,29 @@ TEST(AnimationTime, TimeTextsTakeTheUsersDecimalSign) {
     vb::SetUserLocale(QLocale::c());
     EXPECT_EQ(animation::FormatSeconds(0), "0.00");
     EXPECT_EQ(animation::TimeBoxLeft("2,5", 10, 100).text, "2.50");
+    EXPECT_EQ(animation::TimeBoxLeft("1,000", 100, 200000).text, "1.00");
+    vb::SetUserLocale(QLocale::system());
+}
+
+// A thousand typed as the user's locale groups it is a thousand seconds, kept
+// to the box's 999.99; a group sign that groups nothing is no number, "0.00".
+TEST(AnimationTime, TimeBoxTakesTheUsersGrouping) {
+    const QLocale german(QLocale::German, QLocale::Germany),
+        english(QLocale::English, QLocale::UnitedStates);
+    const struct {
+        const QLocale& locale;
+        const char* typed;
+        const char* left;
+    } cases[] = {
+        {english, "1,000", "999.99"},  {german, "1.000", "999,99"}, {english, "1.000", "1.00"},
+        {german, "1,000", "1,00"},     {english, "12,5", "12.50"},  {german, "0.500", "0,50"},
+        {english, "1234,567", "0.00"}, {german, "01.500", "0,00"},
+    };
+    for (const auto& k : cases) {
+        vb::SetUserLocale(k.locale);
+        EXPECT_EQ(animation::TimeBoxLeft(k.typed, 100, 200000).text, k.left)
+            << k.typed << " " << k.locale.name().toStdString();
+    }
     vb::SetUserLocale(QLocale::system());
 }
 

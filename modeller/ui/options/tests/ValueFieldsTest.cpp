@@ -151,17 +151,26 @@ TEST_F(ValueFieldsTest, CommaLocaleWritesAndReadsItsSeparator) {
 // Either decimal sign where the text holds one separator, under either
 // locale; a grouped text only in the locale's own form.
 TEST_F(ValueFieldsTest, SnapIntervalsTakeEitherDecimalSign) {
-    const QLocale german(QLocale::German, QLocale::Germany), c = QLocale::c();
+    const QLocale german(QLocale::German, QLocale::Germany),
+        english(QLocale::English, QLocale::UnitedStates), c = QLocale::c();
     const struct {
         const QLocale& locale;
         const char* text;
         const char* left;  // none: not a number
         const char* up;
     } cases[] = {
-        {german, "0.5", "0.5", "0,51"},      {german, "0,25", "0,25", "0,26"},
-        {german, "1.234,5", "1,00", "1,00"}, {german, "0,5.1", nullptr, "0,02"},
-        {c, "1,5", "1.00", "1.00"},          {c, "0,25", "0,25", "0.26"},
+        {german, "0.5", "0.5", "0,51"},
+        {german, "0,25", "0,25", "0,26"},
+        {german, "1.234,5", "1,00", "1,00"},
+        {german, "0,5.1", nullptr, "0,02"},
+        {c, "1,5", "1.00", "1.00"},
+        {c, "0,25", "0,25", "0.26"},
         {c, "1.234,5", nullptr, "0.02"},
+        // A thousand grouped as the user's locale groups it, never one.
+        {english, "1,000", "1.00", "1.00"},
+        {german, "1.000", "1,00", "1,00"},
+        {english, "0,125", "0,125", "0.13"},
+        {english, "1234,567", nullptr, "0.02"},
     };
     for (const auto& k : cases) {
         vb::SetUserLocale(k.locale);

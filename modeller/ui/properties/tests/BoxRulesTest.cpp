@@ -61,18 +61,31 @@ TEST_F(BoxRulesTest, LeavingABoxRepairsAndBoundsItsText) {
 // the text holds one separator, a grouped text only in the locale's own form,
 // and the rules' own texts in the user's sign.
 TEST_F(BoxRulesTest, EitherDecimalSignUnderEitherLocale) {
-    const QLocale german(QLocale::German, QLocale::Germany), c = QLocale::c();
+    const QLocale german(QLocale::German, QLocale::Germany),
+        english(QLocale::English, QLocale::UnitedStates), c = QLocale::c();
     const struct {
         const QLocale& locale;
         Box box;
         const char* text;
         std::optional<float> value;
     } cases[] = {
-        {german, Box::Position, "0,5", 0.5f},        {german, Box::Position, "0.5", 0.5f},
-        {german, Box::Orientation, "-12.5", -12.5f}, {german, Box::Position, "1.234,5", 1234.5f},
-        {german, Box::Position, "1,234.5", {}},      {c, Box::Position, "1,5", 1.5f},
-        {c, Box::Orientation, "1.5", 1.5f},          {c, Box::Orientation, "1.234,5", {}},
-        {c, Box::Position, "1,234.5", 1234.5f},
+        {german, Box::Position, "0,5", 0.5f},
+        {german, Box::Position, "0.5", 0.5f},
+        {german, Box::Orientation, "-12.5", -12.5f},
+        {german, Box::Position, "1.234,5", 1234.5f},
+        {german, Box::Position, "1,234.5", {}},
+        {c, Box::Position, "1,5", 1.5f},
+        {c, Box::Orientation, "1.5", 1.5f},
+        {c, Box::Orientation, "1.234,5", {}},
+        // The C locale groups nothing: one sign at most.
+        {c, Box::Position, "1,234.5", {}},
+        // The user's grouping, never the other convention's decimal.
+        {english, Box::Position, "1,000", 1000.0f},
+        {german, Box::Position, "1.000", 1000.0f},
+        {english, Box::Position, "1.000", 1.0f},
+        {german, Box::Position, "1,000", 1.0f},
+        {c, Box::Position, "1,000", 1.0f},
+        {english, Box::Position, "1234,567", {}},
     };
     for (const auto& k : cases) {
         vb::SetUserLocale(k.locale);

@@ -1,19 +1,59 @@
-// Decimal numbers as the user types them: with "." or with the decimal sign
-// of the user's locale (the environment's LC_NUMERIC), so that "0,5" on a
-// German desktop and "0.5" anywhere are one half.
+// Numbers as a user types them into a box that takes a value: with "." or
+// "," as the decimal point, whatever the desktop, so that "0,5" and "0.5" are
+// one half everywhere; and with thousands grouped the way the user's locale
+// groups them, so that "1,000" on an English desktop and "1.000" on a German
+// one are a thousand, never one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+class QLocale;
+
 namespace win {
 
-// The decimal sign of the user's locale; "." where it names none.
-std::string UserDecimalSign();
+// The signs a locale writes numbers with: its decimal sign and the sign that
+// groups thousands (UTF-8), the group sign empty where the locale groups
+// nothing (the C locale).
+struct NumberSigns {
+    std::string decimal = ".";
+    std::string group;
+};
 
-// `text` as one number ("-0.5", "+2", "1e3", "inf", or "0,5" where the
-// user's sign is ","), spaces around it aside; false for anything else, such
-// as a number with more after it or with thousands grouped ("1.000,5").
+// The signs of `locale`.
+NumberSigns NumberSignsOf(const QLocale& locale);
+// The signs of the desktop's locale, QLocale(): the environment's (LC_ALL,
+// LC_NUMERIC, LANG) unless the program chose a default.
+NumberSigns UserNumberSigns();
+
+// `text` as a number typed under `signs`, blanks around it aside. It holds
+// at most one "+" or "-" in front, digits, and an exponent after them if
+// any ("1e3", "1,5e2"); "nan", "inf", hexadecimal and values beyond a
+// double are refused.
+//   - One separator: "." or "," (or the locale's decimal sign) is the
+//     decimal point ("0,5", "2.25", "1,5" anywhere), except where it is the
+//     locale's group sign with exactly three digits after it. Such a text is
+//     a grouping: read as one where 1 to 3 digits stand before the sign
+//     ("1,000" and "12,345" under English, "1.500" under German), refused
+//     where more or a leading zero do ("1234,567", "01,500"). Only a text
+//     with nothing but zeros before the sign is no grouping ("0.500" is a
+//     half under German).
+//   - More separators: the locale's own grouping only: 1 to 3 digits, no
+//     leading zero, each group sign followed by three digits, then at most
+//     the decimal sign and its digits ("1,000,000" and "12,345.5" under
+//     English, "1.000.000" and "12.345,5" under German). A locale without a
+//     group sign takes one separator at most.
+// Nothing for any other text.
+std::optional<double> ReadTypedNumber(std::string_view text, const NumberSigns& signs);
+
+// ReadTypedNumber under the desktop's signs; false (value untouched) when
+// the text is no number.
 bool ReadDecimal(std::string_view text, double& value);
+
+// What such a number may look like under `signs`, for a refusal's words:
+// `a decimal number, with "." or ","` and, where the locale groups,
+// `; "," groups thousands, as in 1,000`.
+std::string TypedNumberRule(const NumberSigns& signs);
 
 }  // namespace win

@@ -12,6 +12,9 @@ bool SettingTrue(const std::string& key);
 void SaveSettingTrue(const std::string& key, bool value);
 // The stored decimal number; none when absent, not a number or not finite.
 std::optional<double> SettingNumber(const std::string& key);
+// A decimal number as the settings hold it: "." in every locale, or the ","
+// an earlier build wrote on a comma-decimal desktop; never grouped.
+std::optional<double> StoredNumber(std::string text);
 // The stored text; "" when absent or unreadable.
 std::string SettingText(const std::string& key);
 void SaveSettingText(const std::string& key, const std::string& text);

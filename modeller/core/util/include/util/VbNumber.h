@@ -73,10 +73,12 @@ std::optional<double> ParseDouble(std::string_view text, const QLocale& locale =
 std::optional<float> ParseSingle(std::string_view text, const QLocale& locale = UserLocale());
 std::optional<int32_t> ParseLong(std::string_view text, const QLocale& locale = UserLocale());
 
-// What a user typed into a decimal box, where either convention's sign may
-// come: a text holding a single "." or "," and nothing grouped reads with that
-// sign as the decimal point ("0.5" and "0,5" alike); any other text reads
-// with the locale ("1.234,5" under a "," locale).
+// What a user typed into a decimal box, where either convention's decimal
+// sign may come: "0.5" and "0,5" alike, unless the one separator is the
+// locale's group sign with three digits after it ("1,000" is a thousand
+// under English, "1.000" under German); a text grouped in full reads as the
+// locale groups it ("1.234,5" under German). No "nan" or "inf". The rules
+// are win::ReadTypedNumber's, with the locale's signs.
 std::optional<double> ParseTypedDouble(std::string_view text, const QLocale& locale = UserLocale());
 std::optional<float> ParseTypedSingle(std::string_view text, const QLocale& locale = UserLocale());
 // What a decimal box says of a text it cannot read: "'abc' is not a number."
