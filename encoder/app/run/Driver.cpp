@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <outfile/Output.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <outfile/Output.h>
 
 #include <QString>
 
@@ -22,6 +22,7 @@
 #include "vireo/vireo.h"
 #include "vireosp/model/EncodingModes.h"
 #include "vireosp/model/Text.h"
+#include "vireosp/run/AnalysisMatch.h"
 #include "vireosp/run/RunState.h"
 #include "win/Prompt.h"
 
@@ -337,6 +338,14 @@ run_outcome drive(job& j) {
             show(std::string("vinfo_open() failed: ") + text);
             return run_outcome::failed;
         }
+        // The later passes would code only what the file holds, over its frame range.
+        if (const vinfo_header* h = vinfo_get_header(); h != nullptr) {
+            if (const std::string differs = analysis_mismatch(j, *h); !differs.empty()) {
+                vinfo_close(text);
+                show(differs);
+                return run_outcome::failed;
+            }
+        }
         if (vinfo_close(text) != 0) {
             show(std::string("vinfo_close() failed: ") + text);
             return run_outcome::failed;
@@ -351,7 +360,6 @@ run_outcome run_passes(job& j, vireo_params& params) {
     const bool multipass =
         mode == sources::mode::kMultipassCbr || mode == sources::mode::kMultipassVbr;
     const bool drop = (j.settings.flags & sources::flag::kDropFrame) != 0;
-    sources::tc_converter to_tc = drop ? j.frames_to_tc_drop : j.frames_to_tc;
     sources::tc_converter to_frames = drop ? j.tc_to_frames_drop : j.tc_to_frames;
     // A multiplexed stream carries its audio: no separate audio file.
     bool audio_writer = j.audio_out && j.audio.audio_mode != 2 && j.audio.audio_mode != 3 &&
@@ -372,9 +380,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
     const bool stereo = j.audio.stereo_mode != 0;
     j.audio.output_format.channels = stereo ? 2 : 1;
     j.audio.output_format.block_align = stereo ? 4 : 2;
-    const int32_t in_point = j.first_clip ? j.first_clip->in_point : 0;
-    const uint32_t start_tc =
-        to_tc && to_frames ? to_tc(to_frames(j.settings.start_timecode) + uint32_t(in_point)) : 0;
+    const uint32_t start_tc = passes_start_timecode(j);
     // The stop flag was cleared when the run began (encode_dialog_run): a stop
     // that comes before the passes is not lost.
     run.toggle = 0;

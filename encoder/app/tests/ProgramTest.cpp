@@ -38,6 +38,7 @@
 #include "vireo/sources/FrameRing.h"
 #include "vireo/vinfo.h"
 #include "vireosp/dialogs/Japanese.h"
+#include "vireosp/model/ClipList.h"
 #include "vireosp/model/CommandLine.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/Planner.h"
@@ -244,6 +245,83 @@ TEST_F(Program, MultipassRunsTheAnalysisOnlyWithoutAVideoInformationFile) {
     out.clear();
     ASSERT_EQ(vireosp("-tMP m.avi -batch", &out, &err), 0) << out << err;
     EXPECT_EQ(count(out, "vireo created."), 2u);  // the information file is there
+}
+
+// A multipass job whose clips changed after its analysis does not take that analysis up, as its
+// later passes would code only the pictures the file holds: the job is refused and its files
+// stay as they were, also where the file comes from a version whose header named no clips. The
+// job as it was analysed still takes such a file up, and a new analysis gives every frame.
+TEST_F(Program, AMultipassJobWhoseClipsChangedSinceItsAnalysisIsRefused) {
+    ASSERT_FALSE(test::make_avi(box, "clipA.avi", 352, 288, "25", 3, 44100).empty());
+    ASSERT_FALSE(test::make_avi(box, "mandel.avi", 352, 288, "25", 4, 44100).empty());
+    JobList list;
+    size_t at = 0;
+    ASSERT_TRUE(list.add_file(box.file("clipA.avi"), at, false));
+    sources::job& j = list.at(0);
+    j.settings.video_type = sources::mode::kMultipassVbr;
+    j.settings.vbr_pass = 1;
+    // Saves the list with the job as it stands and runs it in batch.
+    const auto encode = [&](bool create_new, std::string& err) {
+        if (create_new)
+            j.settings.flags |= sources::flag::kCreateNewVaf;
+        else
+            j.settings.flags &= ~sources::flag::kCreateNewVaf;
+        EXPECT_TRUE(list.write_control_list(box.file("job.ecl")));
+        std::string out;
+        return vireosp("-batch -ecl job.ecl", &out, &err);
+    };
+    // What a version that named no clips in the header wrote: the same file, the name empty.
+    const auto unnamed_header = [&] {
+        std::string vaf = read_all(j.vaf_file);
+        ASSERT_GT(vaf.size(), size_t(VINFO_HEADER_BYTES));
+        std::fill_n(vaf.begin() + offsetof(vinfo_header, source_name), 256, '\0');
+        sources::test::write_file(j.vaf_file, sources::test::Bytes(vaf.begin(), vaf.end()));
+    };
+    std::string err;
+    ASSERT_EQ(encode(true, err), 0) << err;
+    ASSERT_EQ(test::frames_of(j.output_file), 75);
+
+    {
+        ClipList clips(j);
+        ASSERT_TRUE(clips.add_file(box.file("mandel.avi")));
+        clips.commit(j);
+    }
+    ASSERT_EQ(j.total_frames, 175);
+    const std::string stream = read_all(j.output_file);
+    const size_t vaf_size = std::filesystem::file_size(j.vaf_file);
+    EXPECT_EQ(encode(false, err), 1);
+    EXPECT_NE(err.find("was made from 75 frames of clipA.avi (01:00:00:00 - 01:00:02:24), but the "
+                       "job encodes 175 frames of clipA.avi, mandel.avi (01:00:00:00 - "
+                       "01:00:06:24)"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("\"Create new file\""), std::string::npos) << err;
+    EXPECT_TRUE(read_all(j.output_file) == stream);
+    EXPECT_EQ(std::filesystem::file_size(j.vaf_file), vaf_size);
+
+    unnamed_header();
+    EXPECT_EQ(encode(false, err), 1);
+    EXPECT_NE(err.find("was made from 75 pictures (01:00:00:00 - 01:00:02:24)"), std::string::npos)
+        << err;
+    EXPECT_TRUE(read_all(j.output_file) == stream);
+
+    {
+        JobList first;
+        size_t row = 0;
+        ASSERT_TRUE(first.add_file(box.file("clipA.avi"), row, false));
+        first.at(0).settings.video_type = sources::mode::kMultipassVbr;
+        first.at(0).settings.vbr_pass = 1;
+        ASSERT_TRUE(first.write_control_list(box.file("first.ecl")));
+        std::string out;
+        EXPECT_EQ(vireosp("-batch -ecl first.ecl", &out, &err), 0) << err;
+        EXPECT_EQ(test::frames_of(j.output_file), 75);
+    }
+
+    ASSERT_EQ(encode(true, err), 0) << err;
+    EXPECT_EQ(test::frames_of(j.output_file), 175);
+    std::filesystem::remove(j.output_file);
+    ASSERT_EQ(encode(false, err), 0) << err;
+    EXPECT_EQ(test::frames_of(j.output_file), 175);
 }
 
 TEST_F(Program, AudioOnlyJobsWriteWaveAndAiffFilesAtTheMappedRate) {
