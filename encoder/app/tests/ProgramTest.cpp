@@ -1553,6 +1553,47 @@ TEST_F(Window, JobsWithoutFramesAreRefused) {
     EXPECT_EQ(prompts->Shown().back().text, "The job has no frames to encode.");
 }
 
+// In the window, a multipass job whose files list grew after its analysis, with "Use existing
+// file": the run's warning says so and no pass starts; "Create new file" gives every frame.
+TEST_F(Window, AMultipassJobWhoseFilesListGrewIsAWarning) {
+    const std::string a = test::make_avi(box, "clipA.avi", 352, 288, "25", 3, 44100);
+    const std::string m = test::make_avi(box, "mandel.avi", 352, 288, "25", 4, 44100);
+    JobList list;
+    size_t at = 0;
+    ASSERT_TRUE(list.add_file(a, at, false));
+    sources::job& j = list.at(0);
+    j.settings.video_type = sources::mode::kMultipassVbr;
+    j.settings.vbr_pass = 1;
+    j.settings.flags |= sources::flag::kCreateNewVaf;
+    ASSERT_EQ(encode_dialog_run(j, nullptr, nullptr), run_outcome::finished);
+    ASSERT_EQ(test::frames_of(j.output_file), 75);
+    const std::string stream = read_all(j.output_file), audio = read_all(j.audio_file);
+    {
+        ClipList clips(j);
+        ASSERT_TRUE(clips.add_file(m));
+        clips.commit(j);
+    }
+    j.settings.flags &= ~sources::flag::kCreateNewVaf;
+    const size_t before = prompts->Shown().size();
+    prompts->AnswerMsgBox(win::vbOK);
+    EXPECT_EQ(encode_dialog_run(j, nullptr, nullptr), run_outcome::failed);
+    ASSERT_EQ(prompts->Shown().size(), before + 1);
+    const win::testing::Prompt shown = prompts->Shown().back();
+    EXPECT_NE(shown.text.find("was made from 75 frames of clipA.avi"), std::string::npos)
+        << shown.text;
+    EXPECT_NE(shown.text.find("the job encodes 175 frames of clipA.avi, mandel.avi"),
+              std::string::npos)
+        << shown.text;
+    EXPECT_EQ(shown.style & 0x70, win::vbExclamation);
+    EXPECT_TRUE(read_all(j.output_file) == stream);
+    EXPECT_TRUE(read_all(j.audio_file) == audio);
+
+    j.settings.flags |= sources::flag::kCreateNewVaf;
+    ASSERT_EQ(encode_dialog_run(j, nullptr, nullptr), run_outcome::finished);
+    EXPECT_EQ(test::frames_of(j.output_file), 175);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
 // A WAV or AIFF file that cannot be made is a warning that names the user's file, never the
 // new file beside it.
 TEST_F(Window, AnAudioFileThatCannotBeMadeIsAWarningNamingIt) {
