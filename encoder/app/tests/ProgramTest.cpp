@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -136,6 +138,24 @@ struct Program : ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return {};
+    }
+    // Runs the program in the sandbox with `words`, takes the staged file `pick` finds from
+    // under its writer, and gives the exit status (-1 where none was found) with what the
+    // program wrote on standard error.
+    int batch_losing_staged_file(const std::string& words, const std::function<std::string()>& pick,
+                                 std::string& err) {
+        using com::testing::ShellQuote;
+        const pid_t pid =
+            spawn("cd " + ShellQuote(box.path().string()) + " && exec " +
+                  com::testing::ShellLine(env()) + " " + ShellQuote(test::program()) + " " + words +
+                  " >" + ShellQuote(box.file("out.txt")) + " 2>" + ShellQuote(box.file("err.txt")));
+        if (pid <= 0) return -1;
+        const std::string staged = pick();
+        if (!staged.empty()) std::filesystem::remove(box.file(staged));
+        int status = 0;
+        waitpid(pid, &status, 0);
+        err = read_all(box.file("err.txt"));
+        return staged.empty() || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
     }
     std::string probe(const std::string& file, const std::string& entries) {
         std::string out;
@@ -826,26 +846,78 @@ TEST_F(Program, AStreamThatCannotBePutInPlaceFailsTheJob) {
     ASSERT_FALSE(test::make_avi(box, "long.avi", 720, 576, "25", 12, 0, "mjpeg -q:v 3").empty());
     const std::string old = "old stream";
     sources::test::write_file(box.file("long.mpv"), sources::test::Bytes(old.begin(), old.end()));
-    const std::string log = box.file("out.txt");
-    using com::testing::ShellQuote;
-    const pid_t pid =
-        spawn("cd " + ShellQuote(box.path().string()) + " && exec " +
-              com::testing::ShellLine(env()) + " " + ShellQuote(test::program()) +
-              " long.avi -batch >" + ShellQuote(log) + " 2>" + ShellQuote(box.file("err.txt")));
-    ASSERT_GT(pid, 0);
     // A staged stream (the video's or the audio's) goes from under its writer as soon as it
     // is there: the rename at the end fails.
-    const std::string stream = staged_stream();
-    ASSERT_FALSE(stream.empty());
-    std::filesystem::remove(box.file(stream));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string said = read_all(box.file("err.txt"));
+    std::string said;
+    EXPECT_EQ(batch_losing_staged_file(
+                  "long.avi -batch", [&] { return staged_stream(); }, said),
+              1);
     EXPECT_NE(said.find("fexp_close() failed"), std::string::npos) << said;
     EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
     for (const std::string& f : files()) EXPECT_NE(f.rfind(".~zo", 0), 0u) << f;
+}
+
+// Where a pass's new files cannot all be put in place, the job's failure names every output
+// whose earlier file stays under its name: the one that could not be put there and those
+// dropped after it. A file put in place before the failure holds the new content.
+TEST_F(Program, AFailedPutInPlaceNamesEveryOutputThatKeptItsOldContent) {
+    ASSERT_FALSE(
+        test::make_avi(box, "long.avi", 720, 576, "25", 12, 48000, "mjpeg -q:v 3").empty());
+    set_template(1, "MUTE", {{"Audio out", 0}});
+    // The information file's staged file, once the core has written its header there.
+    const auto staged_information_file = [&] {
+        for (int i = 0; i < 3000; ++i) {
+            for (const std::string& f : files()) {
+                char head[sizeof VINFO_HEADER_TEXT] = {};
+                std::ifstream(box.file(f), std::ios::binary).read(head, sizeof head);
+                if (f.rfind(".~zo", 0) == 0 &&
+                    std::memcmp(head, VINFO_HEADER_TEXT, sizeof head) == 0)
+                    return f;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::string();
+    };
+    struct row {
+        const char* what;
+        const char* words;
+        bool information_file;  // its staged file goes, or the stream's
+        std::vector<std::string> kept;
+    } rows[] = {
+        // The information file, put in place first, fails: the streams are dropped.
+        {"the information file", "long.avi -batch", true, {"long.vaf", "long.mpv", "long.mpa"}},
+        // The information file is in place when the stream fails.
+        {"the stream", "-tMUTE long.avi -batch", false, {"long.mpv"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::vector<std::string> outputs = {"long.vaf", "long.mpv", "long.mpa"};
+        for (const std::string& f : outputs) {
+            const std::string old = "old " + f;
+            sources::test::write_file(box.file(f), sources::test::Bytes(old.begin(), old.end()));
+        }
+        // Without sound the largest staged file is the stream's.
+        std::string said;
+        EXPECT_EQ(
+            batch_losing_staged_file(
+                r.words,
+                [&] { return r.information_file ? staged_information_file() : staged_stream(); },
+                said),
+            1);
+        std::string kept = box.file(r.kept[0]) + " keeps its old content.";
+        if (r.kept.size() > 1) {
+            kept = "These files keep their old content:";
+            for (const std::string& f : r.kept) kept += "\n" + box.file(f);
+        }
+        EXPECT_NE(said.find("\n\n" + kept + "\n"), std::string::npos) << said;
+        for (const std::string& f : outputs) {
+            const bool old = read_all(box.file(f)) == "old " + f;
+            EXPECT_EQ(old, std::find(r.kept.begin(), r.kept.end(), f) != r.kept.end() ||
+                               (f == "long.mpa" && !r.information_file))
+                << f;
+        }
+        for (const std::string& f : files()) EXPECT_NE(f.rfind(".~zo", 0), 0u) << f;
+    }
 }
 
 // Runs killed at several moments leave their staged files; the next whole run into the folder
