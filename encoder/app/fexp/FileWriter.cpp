@@ -292,6 +292,10 @@ int fexp_finish(writer* w, char* error_text, bool keep) {
     return 0;
 }
 
+bool fexp_stages_over_file(const writer* w) {
+    return w != nullptr && w->out && w->out->Staged() && !w->out->Created();
+}
+
 std::string fexp_file_path(const writer* w) {
     if (w == nullptr || !w->out) return std::string();
     return w->out->Staged() ? w->out->StagedPath() : w->out->Path();

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 #include <outfile/Output.h>
 
 #include <QString>
@@ -22,6 +24,7 @@
 #include "vireo/vireo.h"
 #include "vireosp/model/EncodingModes.h"
 #include "vireosp/model/Text.h"
+#include "vireosp/run/AnalysisMatch.h"
 #include "vireosp/run/RunState.h"
 #include "win/Prompt.h"
 
@@ -226,19 +229,25 @@ void close_outputs(pass_outputs& o) {
     close_writer(writers().w1, o.w1_open);
 }
 
-// Puts the new files in place (keep) or discards them; false (after its box) when one could
-// not be put in place, which fails the job.
-bool finish_outputs(bool keep) {
+// Drops the pass's new streams: the files under their names stay as they were.
+void drop_outputs() {
     program_writers& w = writers();
-    bool ok = true;
     for (fexp::writer* wr : {w.w0, w.w1}) {
-        char text[VIREO_ERRTEXT_MAX] = "";
-        if (fexp::fexp_finish(wr, text, keep) != 0) {
-            show(std::string("fexp_close() failed: ") + text);
-            ok = false;
-        }
+        char ignored[VIREO_ERRTEXT_MAX] = "";
+        fexp::fexp_finish(wr, ignored, false);
     }
-    return ok;
+}
+
+// What the failure adds about the outputs whose earlier files stay under their names.
+std::string kept_text(const std::vector<std::string>& names) {
+    if (names.empty()) return {};
+    if (names.size() == 1)
+        return "\n\n" + QString::fromStdString(tr_text("%1 keeps its old content."))
+                            .arg(QString::fromStdString(com::DisplayPath(names[0])))
+                            .toStdString();
+    std::string text = "\n\n" + tr_text("These files keep their old content:");
+    for (const std::string& name : names) text += "\n" + com::DisplayPath(name);
+    return text;
 }
 
 run_outcome run_passes(job& j, vireo_params& params);
@@ -254,11 +263,45 @@ public:
     // The name the new file is written under; empty when none could be made (error()).
     const std::string& path() const { return out_.StagedPath(); }
     int error() const { return out_.Errno(); }
+    // The new file is staged beside a file that is there, which keeps its old content until
+    // commit() puts the new one over it.
+    bool over_file() const { return out_.Staged() && !out_.Created(); }
     bool commit() { return out_.Commit(); }
 
 private:
     outfile::Output out_;
 };
+
+// Puts the pass's new files in place, the information file first: after one that cannot be,
+// the rest are dropped as well. False (after one box) when one could not be; the box names
+// every output whose earlier file stays under its name, so that none is taken for new.
+bool put_outputs_in_place(const job& j, const std::string& stream, part_file* vaf) {
+    std::string failure;
+    std::vector<std::string> old;
+    if (vaf != nullptr) {
+        const bool there = vaf->over_file();
+        if (!vaf->commit()) {
+            failure = "The video information file " + com::DisplayPath(j.vaf_file) +
+                      " could not be written: " + error_text(vaf->error());
+            if (there) old.push_back(j.vaf_file);
+        }
+    }
+    program_writers& w = writers();
+    const std::pair<fexp::writer*, const std::string*> streams[] = {{w.w0, &stream},
+                                                                    {w.w1, &j.audio_file}};
+    for (const auto& [wr, name] : streams) {
+        const bool there = fexp::fexp_stages_over_file(wr);
+        char text[VIREO_ERRTEXT_MAX] = "";
+        if (fexp::fexp_finish(wr, text, failure.empty()) != 0)
+            failure = std::string("fexp_close() failed: ") + text;
+        else if (failure.empty())
+            continue;
+        if (there) old.push_back(*name);
+    }
+    if (failure.empty()) return true;
+    show(failure + kept_text(old));
+    return false;
+}
 
 run_outcome drive(job& j);
 
@@ -337,6 +380,14 @@ run_outcome drive(job& j) {
             show(std::string("vinfo_open() failed: ") + text);
             return run_outcome::failed;
         }
+        // The later passes would code only what the file holds, over its frame range.
+        if (const vinfo_header* h = vinfo_get_header(); h != nullptr) {
+            if (const std::string differs = analysis_mismatch(j, *h); !differs.empty()) {
+                vinfo_close(text);
+                show(differs);
+                return run_outcome::failed;
+            }
+        }
         if (vinfo_close(text) != 0) {
             show(std::string("vinfo_close() failed: ") + text);
             return run_outcome::failed;
@@ -351,7 +402,6 @@ run_outcome run_passes(job& j, vireo_params& params) {
     const bool multipass =
         mode == sources::mode::kMultipassCbr || mode == sources::mode::kMultipassVbr;
     const bool drop = (j.settings.flags & sources::flag::kDropFrame) != 0;
-    sources::tc_converter to_tc = drop ? j.frames_to_tc_drop : j.frames_to_tc;
     sources::tc_converter to_frames = drop ? j.tc_to_frames_drop : j.tc_to_frames;
     // A multiplexed stream carries its audio: no separate audio file.
     bool audio_writer = j.audio_out && j.audio.audio_mode != 2 && j.audio.audio_mode != 3 &&
@@ -372,9 +422,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
     const bool stereo = j.audio.stereo_mode != 0;
     j.audio.output_format.channels = stereo ? 2 : 1;
     j.audio.output_format.block_align = stereo ? 4 : 2;
-    const int32_t in_point = j.first_clip ? j.first_clip->in_point : 0;
-    const uint32_t start_tc =
-        to_tc && to_frames ? to_tc(to_frames(j.settings.start_timecode) + uint32_t(in_point)) : 0;
+    const uint32_t start_tc = passes_start_timecode(j);
     // The stop flag was cleared when the run began (encode_dialog_run): a stop
     // that comes before the passes is not lost.
     run.toggle = 0;
@@ -392,6 +440,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
         core c;
         pass_outputs outputs;
         std::string message;
+        const std::string& stream_name = run.toggle == 0 ? j.output_file : j.output_file2;
         // A single pass writes its information file beside the target, which a failed pass
         // leaves as it was; the passes of a multipass job read and plan in the one file.
         std::unique_ptr<part_file> vaf;
@@ -408,7 +457,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
         auto fail_pass = [&](const std::string& text) {
             show(text);
             close_outputs(outputs);
-            finish_outputs(false);
+            drop_outputs();
             std::string ignored;
             if (c.created) {
                 if (c.terminate(ignored) != 0) show(ignored);
@@ -425,12 +474,11 @@ run_outcome run_passes(job& j, vireo_params& params) {
         std::printf("vireo created.\n");
         if (j.video_out || j.vaf_out) {
             if (j.video_out) {
-                const std::string& name = run.toggle == 0 ? j.output_file : j.output_file2;
                 char text[VIREO_ERRTEXT_MAX] = "";
-                if (fexp::fexp_open(w.w0, text, name.c_str(), 0) != 0)
+                if (fexp::fexp_open(w.w0, text, stream_name.c_str(), 0) != 0)
                     return fail_pass(std::string("fexp_open() failed: ") + text);
                 outputs.w0_open = true;
-                if (run.saving_text) run.saving_text(name);
+                if (run.saving_text) run.saving_text(stream_name);
             } else if (run.saving_text) {
                 run.saving_text(j.vaf_file);
             }
@@ -503,12 +551,10 @@ run_outcome run_passes(job& j, vireo_params& params) {
             std::printf("fdev1 closed.\n");
         }
         if (c.terminate(message) != 0) show(message);
-        if (vaf && pass_ok && run.stop_flag == 0 && !vaf->commit()) {
-            show("The video information file " + com::DisplayPath(j.vaf_file) +
-                 " could not be written: " + error_text(vaf->error()));
+        if (!pass_ok || run.stop_flag != 0)
+            drop_outputs();
+        else if (!put_outputs_in_place(j, stream_name, vaf.get()))
             pass_ok = false;
-        }
-        if (!finish_outputs(pass_ok && run.stop_flag == 0)) pass_ok = false;
         if (!pass_ok) failed = true;
         run.pass_index = run.pass_index + 1;
         run.toggle ^= 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vireo/sources/AnalysisSource.h"
+
 namespace sources {
 
 namespace {
@@ -46,6 +48,10 @@ void job_build_params(job* j, vireo_params* p) {
         // A name that does not fit is left out whole: the core then opens nothing.
         if (!job_name_too_long(*j))
             std::memcpy(p->ve_vinfo_path, j->vaf_file.c_str(), j->vaf_file.size() + 1);
+        // What the analysis is made from, so that a later run can tell a job changed since.
+        const std::string source = analysis_source_text(*j);
+        std::memcpy(p->ve_vinfo_source_text, source.c_str(),
+                    std::min(source.size() + 1, sizeof p->ve_vinfo_source_text));
     }
     int32_t in_point = j->first_clip ? j->first_clip->in_point : 0;
     uint32_t start = (tc && frames) ? tc(frames(s.start_timecode) + uint32_t(in_point)) : 0;

@@ -33,6 +33,9 @@
 #include <string>
 #include <vector>
 
+#include "vireo/sources/Job.h"
+#include "vireosp/model/ClipList.h"
+#include "vireosp/model/JobList.h"
 #include "vireosp/testing/AppTest.h"
 #include "vireosp/testing/OtherUser.h"
 
@@ -767,6 +770,99 @@ TEST_F(EncodeJourney, AListHandedToAChangedWindowKeepsItsRows) {
     EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
     EXPECT_NE(test::read_all(lang).find("\njobs 4\n"), std::string::npos) << test::read_all(lang);
     EXPECT_EQ(test::read_all(de), de_text);
+}
+
+// A multipass job analysed and encoded in the window, then its files list grown in the saved
+// list, with "Use existing file": Encode gives the warning box and starts no pass, the stream of
+// the first run stays, and the window goes on.
+TEST_F(EncodeJourney, AMultipassJobWhoseFilesListGrewGivesAWarningBox) {
+    ASSERT_FALSE(test::make_avi(dir, "clipA.avi", 352, 288, "25", 3, 44100).empty());
+    ASSERT_FALSE(test::make_avi(dir, "mandel.avi", 352, 288, "25", 4, 44100).empty());
+    const std::string first = dir.file("first.ecl"), grown = dir.file("grown.ecl");
+    std::string stream_name;
+    {
+        win::SetSettingsRoot(dir.file("config"));
+        JobList list;
+        size_t at = 0;
+        ASSERT_TRUE(list.add_file(dir.file("clipA.avi"), at, false));
+        sources::job& j = list.at(0);
+        j.settings.video_type = sources::mode::kMultipassVbr;
+        j.settings.vbr_pass = 1;
+        j.settings.flags |= sources::flag::kCreateNewVaf;
+        ASSERT_TRUE(list.write_control_list(first));
+        ClipList clips(j);
+        ASSERT_TRUE(clips.add_file(dir.file("mandel.avi")));
+        clips.commit(j);
+        j.settings.flags &= ~sources::flag::kCreateNewVaf;
+        ASSERT_TRUE(list.write_control_list(grown));
+        stream_name = j.output_file;
+        win::SetSettingsRoot("");
+    }
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    // The program started with the list as its file word, which marks the list changed; its
+    // Encode button, then No to the save question. The window's title; the question's window.
+    QString question;
+    const auto encode_row = [&](const std::string& list) {
+        const QString saved = "Vireo Studio -- " + QString::fromStdString(list) + " *";
+        EXPECT_TRUE(x.StartProgram(test::program(), QStringList{QString::fromStdString(list)}));
+        EXPECT_TRUE(WaitFor([&] { return !(main = x.WindowId(saved)).isEmpty(); }, 30))
+            << x.WindowTitles().join(", ").toStdString() << x.ProgramOutput().toStdString();
+        x.Settled();
+        x.Click(EncodeButton());
+        question.clear();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                for (const XSession::Window& w : x.Windows())
+                    if (w.id != main && w.title == "Vireo Studio") question = w.id;
+                return !question.isEmpty() && x.ActiveTitle() == "Vireo Studio";
+            },
+            20))
+            << "no save question (screen: " << Keep(x.Shot(), "encode-journey-multipass-question")
+            << ")";
+        x.Keys({"n"});
+        return saved;
+    };
+    const QString analysed = encode_row(first);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return std::filesystem::exists(stream_name) &&
+                   x.WindowTitles() == QStringList{analysed};
+        },
+        60))
+        << x.WindowTitles().join(", ").toStdString()
+        << " (screen: " << Keep(x.Shot(), "encode-journey-multipass-first") << ")";
+    ASSERT_EQ(test::frames_of(stream_name), 75);
+    const std::string stream = test::read_all(stream_name);
+    // Exit: No to its question.
+    const auto leave = [&] {
+        x.CloseWindow(main);
+        EXPECT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20));
+        x.Keys({"n"});
+        EXPECT_TRUE(x.WaitForProgramEnd(30)) << x.WindowTitles().join(", ").toStdString();
+        EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
+    };
+    leave();
+
+    const QString saved = encode_row(grown);
+    QString box;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const XSession::Window& w : x.Windows())
+                if (w.id != main && w.id != question && w.title == "Vireo Studio") box = w.id;
+            return !box.isEmpty();
+        },
+        30))
+        << "no warning box: " << x.WindowTitles().join(", ").toStdString()
+        << " (screen: " << Keep(x.Shot(), "encode-journey-multipass-no-box") << ")";
+    Keep(x.Shot(), "encode-journey-multipass-grown-box");
+    x.Keys({"Return"});
+    ASSERT_TRUE(WaitFor([&] { return x.WindowTitles() == QStringList{saved}; }, 20))
+        << x.WindowTitles().join(", ").toStdString()
+        << " (screen: " << Keep(x.Shot(), "encode-journey-multipass-after") << ")";
+    EXPECT_TRUE(x.Settled() && x.ProgramRuns());
+    EXPECT_EQ(x.ProgramOutput().count("vireo created."), 0) << x.ProgramOutput().toStdString();
+    EXPECT_TRUE(test::read_all(stream_name) == stream);
+    leave();
 }
 
 }  // namespace

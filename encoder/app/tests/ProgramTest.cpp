@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -40,6 +42,7 @@
 #include "vireo/sources/FrameRing.h"
 #include "vireo/vinfo.h"
 #include "vireosp/dialogs/Japanese.h"
+#include "vireosp/model/ClipList.h"
 #include "vireosp/model/CommandLine.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/Planner.h"
@@ -137,6 +140,24 @@ struct Program : ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return {};
+    }
+    // Runs the program in the sandbox with `words`, takes the staged file `pick` finds from
+    // under its writer, and gives the exit status (-1 where none was found) with what the
+    // program wrote on standard error.
+    int batch_losing_staged_file(const std::string& words, const std::function<std::string()>& pick,
+                                 std::string& err) {
+        using com::testing::ShellQuote;
+        const pid_t pid =
+            spawn("cd " + ShellQuote(box.path().string()) + " && exec " +
+                  com::testing::ShellLine(env()) + " " + ShellQuote(test::program()) + " " + words +
+                  " >" + ShellQuote(box.file("out.txt")) + " 2>" + ShellQuote(box.file("err.txt")));
+        if (pid <= 0) return -1;
+        const std::string staged = pick();
+        if (!staged.empty()) std::filesystem::remove(box.file(staged));
+        int status = 0;
+        waitpid(pid, &status, 0);
+        err = read_all(box.file("err.txt"));
+        return staged.empty() || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
     }
     std::string probe(const std::string& file, const std::string& entries) {
         std::string out;
@@ -246,6 +267,83 @@ TEST_F(Program, MultipassRunsTheAnalysisOnlyWithoutAVideoInformationFile) {
     out.clear();
     ASSERT_EQ(vireosp("-tMP m.avi -batch", &out, &err), 0) << out << err;
     EXPECT_EQ(count(out, "vireo created."), 2u);  // the information file is there
+}
+
+// A multipass job whose clips changed after its analysis does not take that analysis up, as its
+// later passes would code only the pictures the file holds: the job is refused and its files
+// stay as they were, also where the file comes from a version whose header named no clips. The
+// job as it was analysed still takes such a file up, and a new analysis gives every frame.
+TEST_F(Program, AMultipassJobWhoseClipsChangedSinceItsAnalysisIsRefused) {
+    ASSERT_FALSE(test::make_avi(box, "clipA.avi", 352, 288, "25", 3, 44100).empty());
+    ASSERT_FALSE(test::make_avi(box, "mandel.avi", 352, 288, "25", 4, 44100).empty());
+    JobList list;
+    size_t at = 0;
+    ASSERT_TRUE(list.add_file(box.file("clipA.avi"), at, false));
+    sources::job& j = list.at(0);
+    j.settings.video_type = sources::mode::kMultipassVbr;
+    j.settings.vbr_pass = 1;
+    // Saves the list with the job as it stands and runs it in batch.
+    const auto encode = [&](bool create_new, std::string& err) {
+        if (create_new)
+            j.settings.flags |= sources::flag::kCreateNewVaf;
+        else
+            j.settings.flags &= ~sources::flag::kCreateNewVaf;
+        EXPECT_TRUE(list.write_control_list(box.file("job.ecl")));
+        std::string out;
+        return vireosp("-batch -ecl job.ecl", &out, &err);
+    };
+    // What a version that named no clips in the header wrote: the same file, the name empty.
+    const auto unnamed_header = [&] {
+        std::string vaf = read_all(j.vaf_file);
+        ASSERT_GT(vaf.size(), size_t(VINFO_HEADER_BYTES));
+        std::fill_n(vaf.begin() + offsetof(vinfo_header, source_name), 256, '\0');
+        sources::test::write_file(j.vaf_file, sources::test::Bytes(vaf.begin(), vaf.end()));
+    };
+    std::string err;
+    ASSERT_EQ(encode(true, err), 0) << err;
+    ASSERT_EQ(test::frames_of(j.output_file), 75);
+
+    {
+        ClipList clips(j);
+        ASSERT_TRUE(clips.add_file(box.file("mandel.avi")));
+        clips.commit(j);
+    }
+    ASSERT_EQ(j.total_frames, 175);
+    const std::string stream = read_all(j.output_file);
+    const size_t vaf_size = std::filesystem::file_size(j.vaf_file);
+    EXPECT_EQ(encode(false, err), 1);
+    EXPECT_NE(err.find("was made from 75 frames of clipA.avi (01:00:00:00 - 01:00:02:24), but the "
+                       "job encodes 175 frames of clipA.avi, mandel.avi (01:00:00:00 - "
+                       "01:00:06:24)"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("\"Create new file\""), std::string::npos) << err;
+    EXPECT_TRUE(read_all(j.output_file) == stream);
+    EXPECT_EQ(std::filesystem::file_size(j.vaf_file), vaf_size);
+
+    unnamed_header();
+    EXPECT_EQ(encode(false, err), 1);
+    EXPECT_NE(err.find("was made from 75 pictures (01:00:00:00 - 01:00:02:24)"), std::string::npos)
+        << err;
+    EXPECT_TRUE(read_all(j.output_file) == stream);
+
+    {
+        JobList first;
+        size_t row = 0;
+        ASSERT_TRUE(first.add_file(box.file("clipA.avi"), row, false));
+        first.at(0).settings.video_type = sources::mode::kMultipassVbr;
+        first.at(0).settings.vbr_pass = 1;
+        ASSERT_TRUE(first.write_control_list(box.file("first.ecl")));
+        std::string out;
+        EXPECT_EQ(vireosp("-batch -ecl first.ecl", &out, &err), 0) << err;
+        EXPECT_EQ(test::frames_of(j.output_file), 75);
+    }
+
+    ASSERT_EQ(encode(true, err), 0) << err;
+    EXPECT_EQ(test::frames_of(j.output_file), 175);
+    std::filesystem::remove(j.output_file);
+    ASSERT_EQ(encode(false, err), 0) << err;
+    EXPECT_EQ(test::frames_of(j.output_file), 175);
 }
 
 TEST_F(Program, AudioOnlyJobsWriteWaveAndAiffFilesAtTheMappedRate) {
@@ -750,26 +848,78 @@ TEST_F(Program, AStreamThatCannotBePutInPlaceFailsTheJob) {
     ASSERT_FALSE(test::make_avi(box, "long.avi", 720, 576, "25", 12, 0, "mjpeg -q:v 3").empty());
     const std::string old = "old stream";
     sources::test::write_file(box.file("long.mpv"), sources::test::Bytes(old.begin(), old.end()));
-    const std::string log = box.file("out.txt");
-    using com::testing::ShellQuote;
-    const pid_t pid =
-        spawn("cd " + ShellQuote(box.path().string()) + " && exec " +
-              com::testing::ShellLine(env()) + " " + ShellQuote(test::program()) +
-              " long.avi -batch >" + ShellQuote(log) + " 2>" + ShellQuote(box.file("err.txt")));
-    ASSERT_GT(pid, 0);
     // A staged stream (the video's or the audio's) goes from under its writer as soon as it
     // is there: the rename at the end fails.
-    const std::string stream = staged_stream();
-    ASSERT_FALSE(stream.empty());
-    std::filesystem::remove(box.file(stream));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string said = read_all(box.file("err.txt"));
+    std::string said;
+    EXPECT_EQ(batch_losing_staged_file(
+                  "long.avi -batch", [&] { return staged_stream(); }, said),
+              1);
     EXPECT_NE(said.find("fexp_close() failed"), std::string::npos) << said;
     EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
     for (const std::string& f : files()) EXPECT_NE(f.rfind(".~zo", 0), 0u) << f;
+}
+
+// Where a pass's new files cannot all be put in place, the job's failure names every output
+// whose earlier file stays under its name: the one that could not be put there and those
+// dropped after it. A file put in place before the failure holds the new content.
+TEST_F(Program, AFailedPutInPlaceNamesEveryOutputThatKeptItsOldContent) {
+    ASSERT_FALSE(
+        test::make_avi(box, "long.avi", 720, 576, "25", 12, 48000, "mjpeg -q:v 3").empty());
+    set_template(1, "MUTE", {{"Audio out", 0}});
+    // The information file's staged file, once the core has written its header there.
+    const auto staged_information_file = [&] {
+        for (int i = 0; i < 3000; ++i) {
+            for (const std::string& f : files()) {
+                char head[sizeof VINFO_HEADER_TEXT] = {};
+                std::ifstream(box.file(f), std::ios::binary).read(head, sizeof head);
+                if (f.rfind(".~zo", 0) == 0 &&
+                    std::memcmp(head, VINFO_HEADER_TEXT, sizeof head) == 0)
+                    return f;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::string();
+    };
+    struct row {
+        const char* what;
+        const char* words;
+        bool information_file;  // its staged file goes, or the stream's
+        std::vector<std::string> kept;
+    } rows[] = {
+        // The information file, put in place first, fails: the streams are dropped.
+        {"the information file", "long.avi -batch", true, {"long.vaf", "long.mpv", "long.mpa"}},
+        // The information file is in place when the stream fails.
+        {"the stream", "-tMUTE long.avi -batch", false, {"long.mpv"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::vector<std::string> outputs = {"long.vaf", "long.mpv", "long.mpa"};
+        for (const std::string& f : outputs) {
+            const std::string old = "old " + f;
+            sources::test::write_file(box.file(f), sources::test::Bytes(old.begin(), old.end()));
+        }
+        // Without sound the largest staged file is the stream's.
+        std::string said;
+        EXPECT_EQ(
+            batch_losing_staged_file(
+                r.words,
+                [&] { return r.information_file ? staged_information_file() : staged_stream(); },
+                said),
+            1);
+        std::string kept = box.file(r.kept[0]) + " keeps its old content.";
+        if (r.kept.size() > 1) {
+            kept = "These files keep their old content:";
+            for (const std::string& f : r.kept) kept += "\n" + box.file(f);
+        }
+        EXPECT_NE(said.find("\n\n" + kept + "\n"), std::string::npos) << said;
+        for (const std::string& f : outputs) {
+            const bool old = read_all(box.file(f)) == "old " + f;
+            EXPECT_EQ(old, std::find(r.kept.begin(), r.kept.end(), f) != r.kept.end() ||
+                               (f == "long.mpa" && !r.information_file))
+                << f;
+        }
+        for (const std::string& f : files()) EXPECT_NE(f.rfind(".~zo", 0), 0u) << f;
+    }
 }
 
 // Runs killed at several moments leave their staged files; the next whole run into the folder
@@ -1581,6 +1731,47 @@ TEST_F(Window, JobsWithoutFramesAreRefused) {
     prompts->AnswerMsgBox(win::vbOK);
     EXPECT_EQ(encode_dialog_run(*j, nullptr, nullptr), run_outcome::failed);
     EXPECT_EQ(prompts->Shown().back().text, "The job has no frames to encode.");
+}
+
+// In the window, a multipass job whose files list grew after its analysis, with "Use existing
+// file": the run's warning says so and no pass starts; "Create new file" gives every frame.
+TEST_F(Window, AMultipassJobWhoseFilesListGrewIsAWarning) {
+    const std::string a = test::make_avi(box, "clipA.avi", 352, 288, "25", 3, 44100);
+    const std::string m = test::make_avi(box, "mandel.avi", 352, 288, "25", 4, 44100);
+    JobList list;
+    size_t at = 0;
+    ASSERT_TRUE(list.add_file(a, at, false));
+    sources::job& j = list.at(0);
+    j.settings.video_type = sources::mode::kMultipassVbr;
+    j.settings.vbr_pass = 1;
+    j.settings.flags |= sources::flag::kCreateNewVaf;
+    ASSERT_EQ(encode_dialog_run(j, nullptr, nullptr), run_outcome::finished);
+    ASSERT_EQ(test::frames_of(j.output_file), 75);
+    const std::string stream = read_all(j.output_file), audio = read_all(j.audio_file);
+    {
+        ClipList clips(j);
+        ASSERT_TRUE(clips.add_file(m));
+        clips.commit(j);
+    }
+    j.settings.flags &= ~sources::flag::kCreateNewVaf;
+    const size_t before = prompts->Shown().size();
+    prompts->AnswerMsgBox(win::vbOK);
+    EXPECT_EQ(encode_dialog_run(j, nullptr, nullptr), run_outcome::failed);
+    ASSERT_EQ(prompts->Shown().size(), before + 1);
+    const win::testing::Prompt shown = prompts->Shown().back();
+    EXPECT_NE(shown.text.find("was made from 75 frames of clipA.avi"), std::string::npos)
+        << shown.text;
+    EXPECT_NE(shown.text.find("the job encodes 175 frames of clipA.avi, mandel.avi"),
+              std::string::npos)
+        << shown.text;
+    EXPECT_EQ(shown.style & 0x70, win::vbExclamation);
+    EXPECT_TRUE(read_all(j.output_file) == stream);
+    EXPECT_TRUE(read_all(j.audio_file) == audio);
+
+    j.settings.flags |= sources::flag::kCreateNewVaf;
+    ASSERT_EQ(encode_dialog_run(j, nullptr, nullptr), run_outcome::finished);
+    EXPECT_EQ(test::frames_of(j.output_file), 175);
+    EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
 // A WAV or AIFF file that cannot be made is a warning that names the user's file, never the

@@ -44,6 +44,9 @@ int fexp_close(writer* w, char* error_text);
 // After fexp_close: keep = true syncs the file and renames the new file over
 // the target; keep = false removes it. 0, or -1 with the reason.
 int fexp_finish(writer* w, char* error_text, bool keep);
+// The new file is staged beside a file that is there: until fexp_finish keeps the new one, that
+// file holds its old content under its name.
+bool fexp_stages_over_file(const writer* w);
 // The path of the file being written (the new file beside the target, or the
 // target's file where it is written in place), empty when none is open or
 // awaiting fexp_finish.
