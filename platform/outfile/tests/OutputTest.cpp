@@ -59,9 +59,13 @@ TEST(OutputTest, EveryKindOfNameIsWrittenAsItsKindAllows) {
             com::testing::TempDir dir("outfile", com::testing::TempBaseOthersCanPass());
             ::chmod(dir.path().c_str(), 0755);
             Prepared s = kind.make(dir.path().string());
-            const auto [ok, said] =
-                AsUser([&](std::string& error) { return way.write(s.name, error); },
-                       [&] { StartReader(s); });
+            if (Skipped(s, kind.label)) continue;
+            const auto [ok, said] = AsUser(
+                [&](std::string& error) {
+                    InChild(s);
+                    return way.write(s.name, error);
+                },
+                [&] { StartReader(s); });
             Judge(s, ok, said);
             if (ok && !s.seen.empty()) {
                 EXPECT_EQ(Slurp(s.seen), kBytes);
@@ -201,7 +205,11 @@ TEST(OutputTest, ANewNameAppearsOnlyWhole) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_FALSE(std::filesystem::exists(dir.file("never")));
-    EXPECT_TRUE(WriteWhole(name, "again"));
+    // The next process's write there (this one has looked at the folder once).
+    const pid_t next = ::fork();
+    if (next == 0) ::_exit(WriteWhole(name, "again") ? 0 : 1);
+    ASSERT_EQ(::waitpid(next, &status, 0), next);
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(Hidden(dir.path()).empty()) << "the killed writer's staged file stays";
 }
 

@@ -71,9 +71,17 @@ public:
 private:
     void Reset();
     bool Fail(const char* what, int code);
-    bool OpenNew(const Options& options);
-    bool StageIn(int dirfd, const std::string& folder, unsigned mode, unsigned uid, unsigned gid,
-                 const Options& options);
+    // What the staged file of an existing file keeps of it.
+    struct Kept {
+        unsigned mode, uid, gid;
+        int from;  // the old file, whose ACL and attributes it takes
+    };
+    enum class Staging { Made, Failed, CannotKeep };
+    bool OpenNew(const std::string& path, const Options& options);
+    Staging StageIn(int dirfd, const std::string& folder, const Kept* kept, const Options& options,
+                    unsigned mode = 0600);
+    static int DanglingEnd(const std::string& name, std::string& end);
+    static int CarryAttributes(int from, int to);
     void DropStaged();
     bool CopyStagedIn();
     bool CloseAll(bool sync);
@@ -98,6 +106,6 @@ bool WriteWhole(const std::string& name, std::string_view data, std::string* err
 void RemoveDeadStaged(const std::string& folder);
 
 // The prefix of every staged file's name.
-inline constexpr std::string_view kStagedPrefix = ".~zo";
+inline constexpr std::string_view kStagedPrefix = ".~z";
 
 }  // namespace outfile
