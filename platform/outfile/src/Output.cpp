@@ -209,13 +209,14 @@ void Output::Reset() {
     fd_ = stagedFd_ = dirfd_ = -1;
     staged_ = regular_ = pipe_ = created_ = begun_ = flagsTaken_ = done_ = intoStaged_ = false;
     dev_ = ino_ = 0;
-    error_.clear();
+    error_.clear(), reason_.clear();
     errno_ = 0;
 }
 
 bool Output::Fail(const char* what, int code) {
     errno_ = code;
-    error_ = std::string(what) + " " + com::DisplayPath(name_) + ": " + std::strerror(code);
+    reason_ = std::strerror(code);
+    error_ = std::string(what) + " " + com::DisplayPath(name_) + ": " + reason_;
     return false;
 }
 
@@ -251,7 +252,8 @@ bool Output::Open(const std::string& name, const Options& options) {
         struct stat named;
         if (code == ENXIO && ::stat(name.c_str(), &named) == 0 && S_ISFIFO(named.st_mode)) {
             errno_ = code;
-            error_ = "cannot write " + com::DisplayPath(name_) + ": no program reads this pipe";
+            reason_ = "no program reads this pipe";
+            error_ = "cannot write " + com::DisplayPath(name_) + ": " + reason_;
             return false;
         }
         return Fail("cannot write", code);
@@ -533,10 +535,11 @@ void Output::Abandon() {
     created_ = false;
     done_ = true;
     const int code = errno_;
-    const std::string error = error_;
+    const std::string error = error_, reason = reason_;
     CloseAll(false);
     errno_ = code;
     error_ = error;
+    reason_ = reason;
 }
 
 bool WriteWhole(const std::string& name, std::string_view data, std::string* error) {

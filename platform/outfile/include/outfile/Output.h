@@ -67,6 +67,9 @@ public:
 
     const std::string& Error() const noexcept { return error_; }
     int Errno() const noexcept { return errno_; }
+    // The reason alone, for a caller that names the file itself: the system's
+    // text, or "no program reads this pipe".
+    const std::string& Reason() const noexcept { return reason_; }
 
 private:
     void Reset();
@@ -94,7 +97,7 @@ private:
     bool flagsTaken_ = false, done_ = false;
     bool intoStaged_ = false;  // a by-name writer writes the staged file it was named
     unsigned long dev_ = 0, ino_ = 0;
-    std::string error_;
+    std::string error_, reason_;
     int errno_ = 0;
 };
 
