@@ -233,13 +233,15 @@ bool Output::Open(const std::string& name, const Options& options) {
     }
     struct stat before {};
     bool had = ::stat(name.c_str(), &before) == 0;
-    if (!had && errno == ENOENT && S_ISLNK(entry.st_mode)) {
+    bool gone = !had && errno == ENOENT;
+    if (gone && S_ISLNK(entry.st_mode)) {
         // A link to a file not there yet: that file appears as a new one would.
         std::string end;
         const int code = DanglingEnd(name, end);
         if (code != 0) return Fail("cannot write", code);
         if (!end.empty()) return OpenNew(end, options);
         had = ::stat(name.c_str(), &before) == 0;
+        gone = !had && errno == ENOENT;
     }
     // Through the kernel, without O_TRUNC: what the name leads to is judged
     // before anything of it is lost. As a plain create asks, so that the
@@ -268,8 +270,8 @@ bool Output::Open(const std::string& name, const Options& options) {
     }
     // The name went between the look and the open, and the open made this
     // file: it is this writer's, to remove again if the write is dropped.
-    if ((!had || before.st_ino != st.st_ino || before.st_dev != st.st_dev) && S_ISREG(st.st_mode) &&
-        st.st_size == 0 && st.st_nlink == 1 && st.st_uid == ::geteuid())
+    if ((gone || (had && (before.st_ino != st.st_ino || before.st_dev != st.st_dev))) &&
+        S_ISREG(st.st_mode) && st.st_size == 0 && st.st_nlink == 1 && st.st_uid == ::geteuid())
         created_ = true;
     dev_ = st.st_dev;
     ino_ = st.st_ino;
