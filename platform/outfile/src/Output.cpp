@@ -3,7 +3,6 @@
 #include "Staged.h"
 
 #include <com/MessageText.h>
-#include <com/ProcessState.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -134,15 +133,17 @@ bool MustCarry(const char* name) {
     return std::strncmp(name, "user.", 5) == 0 || std::strcmp(name, "system.posix_acl_access") == 0;
 }
 
-std::vector<char> AttributeNames(int fd) {
-    std::vector<char> names;
+// The names of a file's attributes; false where they cannot be listed (a
+// file system without attributes has none).
+bool AttributeNames(int fd, std::vector<char>& names) {
     for (;;) {
         const ssize_t n = ::flistxattr(fd, nullptr, 0);
-        if (n <= 0) return {};
+        if (n < 0) return errno == ENOTSUP;
         names.resize(size_t(n));
+        if (n == 0) return true;
         const ssize_t got = ::flistxattr(fd, names.data(), names.size());
-        if (got >= 0) return names.resize(size_t(got)), names;
-        if (errno != ERANGE) return {};
+        if (got >= 0) return names.resize(size_t(got)), true;
+        if (errno != ERANGE) return false;
     }
 }
 
@@ -177,7 +178,8 @@ int Output::DanglingEnd(const std::string& name, std::string& end) {
 // had none (the folder's default gave the staged file one): 0, or the errno
 // of one that cannot be carried.
 int Output::CarryAttributes(int from, int to) {
-    const std::vector<char> names = AttributeNames(from);
+    std::vector<char> names;
+    if (!AttributeNames(from, names)) return errno != 0 ? errno : EPERM;
     bool acl = false;
     std::vector<char> value;
     for (size_t i = 0; i < names.size(); i += std::strlen(names.data() + i) + 1) {

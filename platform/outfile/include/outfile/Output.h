@@ -1,10 +1,14 @@
-// Replacing a file a user names. The name is opened through the kernel, so
-// that links are followed by its rules (protected links, ELOOP) and what they
-// lead to is the file written. The new content goes to a staged file beside
-// it, renamed over it at Commit, only where that loses nothing: a regular file
-// with one link, in a folder the user may write, whose mode and owner the
-// staged file keeps. Anything else (a pipe, a device, a second link, another
-// user's file) is written in place and never replaced.
+// Replacing a file a user names. The name is opened through the kernel as a
+// plain create would be, so that links are followed by its rules (protected
+// links, ELOOP), its protections of sticky folders hold, and what they lead
+// to is the file written. The new content goes to a staged file beside it,
+// renamed over it at Commit, only where that loses nothing: a regular file
+// with one link, in a folder the user may write, whose mode, owner, ACL and
+// attributes the staged file keeps. Where such a file's staged file cannot be
+// made (a full disk, no inode), the write is refused and the old file stays.
+// Anything else (a pipe, a device, a second link, another user's file) is
+// written in place and never replaced. A new name, or one whose link leads to
+// nothing yet, appears only at Commit.
 #pragma once
 
 #include <cstddef>
