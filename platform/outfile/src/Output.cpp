@@ -422,8 +422,17 @@ int Output::Fd() {
     return fd_;
 }
 
+// Room for the first `size` bytes of a file written in place, before its old
+// content is given up: a full disk is said while the old file is whole.
+int Output::Reserve(off_t size) {
+    if (!regular_ || staged_ || begun_ || size <= 0) return 0;
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return 0;
+    return errno == ENOSPC || errno == EDQUOT ? errno : 0;
+}
+
 bool Output::Write(std::string_view data) {
     if (fd_ < 0 || done_) return Fail("cannot write", errno_ != 0 ? errno_ : EBADF);
+    if (const int full = Reserve(off_t(data.size()))) return Fail("cannot write", full);
     if (!WriteAll(Fd(), data.data(), data.size(), pipe_)) return Fail("cannot write", errno);
     return true;
 }
@@ -440,15 +449,10 @@ void Output::DropStaged() {
 bool Output::CopyStagedIn() {
     const int in = ::openat(dirfd_, stagedName_.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return Fail("cannot write", errno);
-    // Room for the new content before the old is given up: a full disk is
-    // said while the old file is whole.
     struct stat st;
-    if (regular_ && !begun_ && ::fstat(in, &st) == 0 && st.st_size > 0 &&
-        ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, st.st_size) != 0 &&
-        (errno == ENOSPC || errno == EDQUOT)) {
-        const int code = errno;
+    if (const int full = ::fstat(in, &st) == 0 ? Reserve(st.st_size) : 0) {
         ::close(in);
-        return Fail("cannot write", code);
+        return Fail("cannot write", full);
     }
     const int out = Fd();
     char buffer[1 << 16];

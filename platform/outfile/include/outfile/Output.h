@@ -11,6 +11,8 @@
 // nothing yet, appears only at Commit.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -90,6 +92,7 @@ private:
     static int DanglingEnd(const std::string& name, std::string& end);
     static int CarryAttributes(int from, int to);
     void DropStaged();
+    int Reserve(off_t size);
     bool CopyStagedIn();
     bool CloseAll(bool sync);
 
