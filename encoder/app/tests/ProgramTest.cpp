@@ -131,7 +131,7 @@ struct Program : ::testing::Test {
         for (int i = 0; i < 3000; ++i) {
             std::string largest;
             for (const std::string& f : files())
-                if (f.rfind(".~zo", 0) == 0 &&
+                if (f.rfind(outfile::kStagedPrefix, 0) == 0 &&
                     (largest.empty() || std::filesystem::file_size(box.file(f)) >
                                             std::filesystem::file_size(box.file(largest))))
                     largest = f;
@@ -856,7 +856,7 @@ TEST_F(Program, AStreamThatCannotBePutInPlaceFailsTheJob) {
               1);
     EXPECT_NE(said.find("fexp_close() failed"), std::string::npos) << said;
     EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
-    for (const std::string& f : files()) EXPECT_NE(f.rfind(".~zo", 0), 0u) << f;
+    for (const std::string& f : files()) EXPECT_NE(f.rfind(outfile::kStagedPrefix, 0), 0u) << f;
 }
 
 // Where a pass's new files cannot all be put in place, the job's failure names every output
@@ -932,7 +932,7 @@ TEST_F(Program, KilledRunsLeaveNoStagedFileOnceARunEnds) {
     using com::testing::ShellQuote;
     const auto staged = [&] {
         size_t n = 0;
-        for (const std::string& f : files()) n += f.rfind(".~zo", 0) == 0;
+        for (const std::string& f : files()) n += f.rfind(outfile::kStagedPrefix, 0) == 0;
         return n;
     };
     size_t left = 0;

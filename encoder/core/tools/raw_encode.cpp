@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
     // loses nothing; a pipe or a device gets the stream in place.
     outfile::Output output;
     if (!output.Open(out)) {
-        std::fprintf(stderr, "cannot create %s: %s\n", out, std::strerror(output.Errno()));
+        std::fprintf(stderr, "cannot create %s: %s\n", out, output.Reason().c_str());
         return 1;
     }
     const int part_fd = ::dup(output.Fd());
