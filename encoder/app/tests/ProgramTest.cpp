@@ -872,7 +872,7 @@ TEST_F(Program, AFailedPutInPlaceNamesEveryOutputThatKeptItsOldContent) {
             for (const std::string& f : files()) {
                 char head[sizeof VINFO_HEADER_TEXT] = {};
                 std::ifstream(box.file(f), std::ios::binary).read(head, sizeof head);
-                if (f.rfind(".~zo", 0) == 0 &&
+                if (f.rfind(outfile::kStagedPrefix, 0) == 0 &&
                     std::memcmp(head, VINFO_HEADER_TEXT, sizeof head) == 0)
                     return f;
             }
@@ -918,7 +918,7 @@ TEST_F(Program, AFailedPutInPlaceNamesEveryOutputThatKeptItsOldContent) {
                                (f == "long.mpa" && !r.information_file))
                 << f;
         }
-        for (const std::string& f : files()) EXPECT_NE(f.rfind(".~zo", 0), 0u) << f;
+        for (const std::string& f : files()) EXPECT_NE(f.rfind(outfile::kStagedPrefix, 0), 0u) << f;
     }
 }
 

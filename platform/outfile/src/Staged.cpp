@@ -128,7 +128,30 @@ struct Parsed {
     unsigned long long pid = 0, start = 0;
 };
 
+// The companion's ending a staged name may have after its own `length` bytes.
+bool OwnOrCompanion(const std::string& entry, size_t length) {
+    const std::string rest = entry.substr(length);
+    if (rest.empty()) return true;
+    for (const char* c : kCompanions)
+        if (rest == c) return true;
+    return false;
+}
+
+// The names the earlier releases staged under, ".~zo" and eight letters, held by their lock
+// alone: a writer killed under one of them leaves nothing for good either.
+bool ParseEarlier(const std::string& entry, Parsed& out) {
+    constexpr std::string_view kEarlier = ".~zo";
+    constexpr size_t kLetters = 8;
+    if (entry.size() < kEarlier.size() + kLetters || entry.compare(0, kEarlier.size(), kEarlier))
+        return false;
+    for (size_t i = kEarlier.size(); i < kEarlier.size() + kLetters; ++i)
+        if (entry[i] == '-' || DigitValue(entry[i]) < 0) return false;
+    out.length = kEarlier.size() + kLetters;
+    return OwnOrCompanion(entry, out.length);
+}
+
 bool Parse(const std::string& entry, Parsed& out) {
+    if (ParseEarlier(entry, out)) return true;
     const size_t head = kStagedPrefix.size();
     if (entry.size() < head + 2 || entry.compare(0, head, kStagedPrefix) != 0) return false;
     const int body = DigitValue(entry[head]);
@@ -147,11 +170,7 @@ bool Parse(const std::string& entry, Parsed& out) {
         out.start = std::strtoull(b.substr(second + 1).c_str(), nullptr, 36);
     }
     out.length = head + 1 + size_t(body);
-    const std::string rest = entry.substr(out.length);
-    if (rest.empty()) return true;
-    for (const char* c : kCompanions)
-        if (rest == c) return true;
-    return false;
+    return OwnOrCompanion(entry, out.length);
 }
 
 // The staged name a directory entry is or lies beside, or empty.

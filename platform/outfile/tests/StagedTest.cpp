@@ -270,5 +270,26 @@ TEST(StagedTest, OtherHiddenFilesStay) {
     EXPECT_EQ(Hidden(dir.path()).size(), 4u);
 }
 
+// What an earlier release staged under, ".~zo" and eight letters, goes once its writer has
+// ended, journal and all; a name of that form that a writer still holds stays.
+TEST(StagedTest, TheEarlierReleasesStagedNamesAreSweptToo) {
+    com::testing::TempDir dir("outfile");
+    for (const char* n : {".~zoab12cd34", ".~zoab12cd34-journal", ".~zo0000zzzz-wal"})
+        std::ofstream(dir.file(n)) << "x";
+    const int held = ::open(dir.file(".~zoheld0000").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = off_t(1) << 62;
+    l.l_len = 1;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &l), 0);
+    RemoveDeadStaged(dir.path());
+    EXPECT_EQ(Hidden(dir.path()), std::vector<std::string>{".~zoheld0000"});
+    ::close(held);
+    RemoveDeadStaged(dir.path());
+    EXPECT_TRUE(Hidden(dir.path()).empty());
+}
+
 }  // namespace
 }  // namespace outfile::testing
