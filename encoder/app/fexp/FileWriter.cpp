@@ -37,10 +37,14 @@ void format(char* dst, const char* fmt, ...) {
     va_end(ap);
 }
 
-// "*** message <file> ***", the system's text and the code, as the core words
-// its own file failures. A short write has no system code and counts as -1.
-void failure_text(char* dst, const char* message, const std::string& file, int code) {
-    const char* system = code == -1 ? "incomplete write" : std::strerror(code);
+// "*** message <file> ***", the system's text (or the output's own `reason`, as for a pipe
+// nobody reads) and the code, as the core words its own file failures. A short write has no
+// system code and counts as -1.
+void failure_text(char* dst, const char* message, const std::string& file, int code,
+                  const std::string& reason = {}) {
+    const char* system = !reason.empty() ? reason.c_str()
+                         : code == -1    ? "incomplete write"
+                                         : std::strerror(code);
     format(dst, "*** %s <%s> ***\n%s\n[Windows error code:\t0x%lx %lu]", message, file.c_str(),
            system, static_cast<unsigned long>(uint32_t(code)),
            static_cast<unsigned long>(uint32_t(code)));
@@ -217,7 +221,8 @@ int fexp_open(writer* w, char* error_text, const char* name, int) {
     w->target = name;
     w->out = std::make_unique<outfile::Output>();
     if (!w->out->Open(name, {.stagedFlags = w->overlapped ? O_DIRECT : 0})) {
-        failure_text(error_text, "Could not create the file", w->target, w->out->Errno());
+        failure_text(error_text, "Could not create the file", w->target, w->out->Errno(),
+                     w->out->Reason());
         w->out.reset();
         return -1;
     }
@@ -286,7 +291,8 @@ int fexp_finish(writer* w, char* error_text, bool keep) {
         return 0;
     }
     if (!out->Commit()) {
-        failure_text(error_text, "Could not create the file", w->target, out->Errno());
+        failure_text(error_text, "Could not create the file", w->target, out->Errno(),
+                     out->Reason());
         return -1;
     }
     return 0;

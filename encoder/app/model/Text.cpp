@@ -46,8 +46,8 @@ std::string utf8_prefix(const std::string& text, size_t max_bytes) {
     return text.substr(0, n);
 }
 
-std::string error_text(int code) {
-    const char* text = code > 0 ? std::strerror(code) : nullptr;
+std::string error_text(int code, const std::string& reason) {
+    const char* text = !reason.empty() ? reason.c_str() : code > 0 ? std::strerror(code) : nullptr;
     std::string suffix = "(" + std::to_string(static_cast<unsigned long>(uint32_t(code))) + ")";
     if (text == nullptr || std::strncmp(text, "Unknown error", 13) == 0) return suffix;
     return std::string(text) + suffix;

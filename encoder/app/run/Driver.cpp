@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <outfile/Output.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include <outfile/Output.h>
 
 #include <QString>
 
@@ -263,6 +263,7 @@ public:
     // The name the new file is written under; empty when none could be made (error()).
     const std::string& path() const { return out_.StagedPath(); }
     int error() const { return out_.Errno(); }
+    const std::string& reason() const { return out_.Reason(); }
     // The new file is staged beside a file that is there, which keeps its old content until
     // commit() puts the new one over it.
     bool over_file() const { return out_.Staged() && !out_.Created(); }
@@ -282,7 +283,7 @@ bool put_outputs_in_place(const job& j, const std::string& stream, part_file* va
         const bool there = vaf->over_file();
         if (!vaf->commit()) {
             failure = "The video information file " + com::DisplayPath(j.vaf_file) +
-                      " could not be written: " + error_text(vaf->error());
+                      " could not be written: " + error_text(vaf->error(), vaf->reason());
             if (there) old.push_back(j.vaf_file);
         }
     }
@@ -448,7 +449,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
             vaf = std::make_unique<part_file>(j.vaf_file, sizeof params.ve_vinfo_path - 1);
             if (vaf->path().empty()) {
                 show("The video information file " + com::DisplayPath(j.vaf_file) +
-                     " could not be written: " + error_text(vaf->error()));
+                     " could not be written: " + error_text(vaf->error(), vaf->reason()));
                 return run_outcome::failed;
             }
             std::memset(params.ve_vinfo_path, 0, sizeof params.ve_vinfo_path);

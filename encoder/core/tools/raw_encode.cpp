@@ -367,7 +367,7 @@ int main(int argc, char** argv) {
         status = 1;
     }
     if (status == 0 && !output.Commit()) {
-        std::fprintf(stderr, "cannot write %s: %s\n", out, std::strerror(output.Errno()));
+        std::fprintf(stderr, "cannot write %s: %s\n", out, output.Reason().c_str());
         status = 1;
     }
     if (status != 0) output.Abandon();

@@ -19,9 +19,9 @@ int32_t digits_value(const std::string& text);
 // The longest start of a UTF-8 text that fits `max_bytes` and ends on a
 // character boundary.
 std::string utf8_prefix(const std::string& text, size_t max_bytes);
-// The system's text for an errno value followed by "(code)"; "(code)" alone
-// when the system has none.
-std::string error_text(int code);
+// The system's text for an errno value (or the output's own `reason`, as for a
+// pipe nobody reads) followed by "(code)"; "(code)" alone when there is none.
+std::string error_text(int code, const std::string& reason = {});
 // The user's language's form of one of the program's texts (the English
 // text when there is none); formats keep their conversions.
 std::string tr_text(const char* english);
