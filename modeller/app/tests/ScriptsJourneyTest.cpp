@@ -289,6 +289,19 @@ TEST_F(JourneyTest, WhatAScriptChangesIsSavedWithTheScene) {
          "Set o = Zintra.GetActiveScene().GetObject(0)\no.SetPoint 0, 7, 8, 9\n"
          "o.WriteScriptOperationLayer\n",
          [&](frmMain& w) { return point(w, 0); }, "7.000000 8.000000 9.000000"},
+        {"an object renamed", "Zintra.GetActiveScene().GetObject(0).SetName \"Umbenannt\"\n",
+         [&](frmMain& w) { return query(w, "SELECT Name FROM Mesh WHERE Name = 'Umbenannt'"); },
+         "Umbenannt"},
+        {"an object's material, as a layer",
+         "Set sc = Zintra.GetActiveScene()\nSet o = sc.GetObject(0)\n"
+         "Set m = sc.CreateMaterial()\nm.SetColor 1, 0, 0\no.SetObjectMaterial m\n"
+         "o.WriteScriptOperationLayer\n",
+         [&](frmMain& w) {
+             com::Ref<ZintraSG::ZintraFace2> face;
+             w.Scene()->colMeshBuilders().Item(1)->rmmbMeshBuilder->GetFace(0, face);
+             return std::to_string(face->GetColor() & 0xFFFFFF);
+         },
+         std::to_string(0xFF0000)},
         {"the scene's animation settings",
          "Set sc = Zintra.GetActiveScene()\nsc.SetAnimationKeyFrameCount 300\n"
          "sc.SetAnimationKeyFPS 25\n",
