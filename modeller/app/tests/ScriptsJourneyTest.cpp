@@ -2,6 +2,8 @@
 // groups and the camera through the object model.
 #include "JourneyHarness.h"
 
+#include <functional>
+
 namespace journey {
 
 // Tools > Create Script, Run Script, a failing run corrected in the editor,
@@ -197,6 +199,153 @@ TEST_F(JourneyTest, AnimationScriptsMoveGroupsAndTheCameraThroughTheObjectModel)
     if (again.Documents().Changed()) prompts->AnswerMsgBox(win::vbNo);
     Close();
     EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Each changing member of the object model, in a script run from Tools >
+// Run Script: the change is in the document, Save is offered, and the
+// saved scene, opened again, has it.
+TEST_F(JourneyTest, WhatAScriptChangesIsSavedWithTheScene) {
+    auto query = [](frmMain& w, const std::string& sql) {
+        auto rs = w.Scene()->dbsScene()->OpenRecordset(sql);
+        std::string rows;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            if (!rows.empty()) rows += "; ";
+            for (int32_t i = 0; i < rs->Fields().Count(); ++i)
+                rows += (i ? " " : "") + rs->Fields(i)->GetValue().AsText();
+        }
+        rs->Close();
+        return rows;
+    };
+    auto point = [](frmMain& w, int32_t index) {
+        ZintraSG::ZGXVector p{};
+        w.Scene()->colMeshBuilders().Item(1)->rmmbMeshBuilder->GetPoint(index, p);
+        return std::to_string(p.x) + " " + std::to_string(p.Y) + " " + std::to_string(p.Z);
+    };
+    // The group's row and parent with each position key, in time order.
+    auto placed = [&](frmMain& w, const std::string& name) {
+        return query(w,
+                     "SELECT f.PositionX, f.PositionY, f.PositionZ, p.Name, k.Time, k.VectorX, "
+                     "k.VectorY, k.VectorZ FROM Frame f JOIN Frame p ON p.ID = f.ParentFrameID "
+                     "JOIN FrameAnimationKey k ON k.FrameID = f.ID AND k.Type = 0 WHERE f.Name "
+                     "= '" +
+                         name + "' ORDER BY k.Time");
+    };
+    const std::string newGroup =
+        "Set sc = Zintra.GetActiveScene()\nSet root = sc.GetRootGroup()\n"
+        "Set g = sc.CreateGroup()\nroot.AddChild g\n";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::function<std::string(frmMain&)> reopened;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // The place at slot 0, the group's first: its row and first key.
+        {"a new group, named and placed",
+         newGroup + "g.SetName \"Zahlen\"\ng.SetPosition root, 0, 3.375, 0.5, -1.25\n",
+         [&](frmMain& w) { return placed(w, "Zahlen"); },
+         "3.375 0.5 -1.25 Scene 0 3.375 0.5 -1.25"},
+        // A later slot (3.375 is slot 3) adds a key there; the row keeps
+        // the place of the first.
+        {"a new group, named and placed later",
+         newGroup + "g.SetName \"Zahlen\"\ng.SetPosition root, 3.375, 0.5, -1.25, 0\n",
+         [&](frmMain& w) { return placed(w, "Zahlen"); },
+         "0 0 0 Scene 0 0 0 0; 0 0 0 Scene 3 0.5 -1.25 0"},
+        {"a new group turned",
+         newGroup + "g.SetName \"Gedreht\"\ng.SetOrientation Nothing, 0, 1, 0, 0, 0, 0, 1\n",
+         [&](frmMain& w) {
+             return query(w,
+                          "SELECT OrientationDirX, OrientationDirY, OrientationDirZ, "
+                          "OrientationUpX, OrientationUpY, OrientationUpZ FROM Frame WHERE Name "
+                          "= 'Gedreht'");
+         },
+         "1 0 0 0 0 1"},
+        {"a stored group moved under a new one",
+         newGroup + "g.SetName \"Halter\"\nSet c = sc.GetObject(0).GetParentGroup()\n"
+                    "c.SetName \"Bewegt\"\nc.SetParent g\n",
+         [&](frmMain& w) {
+             return query(w,
+                          "SELECT p.Name FROM Frame c JOIN Frame p ON p.ID = c.ParentFrameID "
+                          "WHERE c.Name = 'Bewegt'");
+         },
+         "Halter"},
+        {"a new object in a new group",
+         newGroup + "g.SetName \"Dreieck\"\nSet o = sc.CreateObject()\n"
+                    "o.AddPoint 0, 0, 0\no.AddPoint 1, 0, 0\no.AddPoint 0, 1, 0\n"
+                    "o.AddNormal 0, 0, 1\nSet f = o.CreateFace()\n"
+                    "f.AddPointAndNormal 0, 0\nf.AddPointAndNormal 1, 0\n"
+                    "f.AddPointAndNormal 2, 0\ng.AddObject o\n",
+         [&](frmMain& w) {
+             const std::string group = query(w, "SELECT ID FROM Frame WHERE Name = 'Dreieck'");
+             std::string found = "no object";
+             for (const auto& [key, item] : w.Scene()->colMeshBuilders())
+                 if (std::to_string(item->lngFrameID) == group)
+                     found = std::to_string(item->rmmbMeshBuilder->GetPointCount()) + " points " +
+                             std::to_string(item->rmmbMeshBuilder->GetFaceCount()) + " face";
+             return found;
+         },
+         "3 points 1 face"},
+        {"an object's point moved, as a layer",
+         "Set o = Zintra.GetActiveScene().GetObject(0)\no.SetPoint 0, 7, 8, 9\n"
+         "o.WriteScriptOperationLayer\n",
+         [&](frmMain& w) { return point(w, 0); }, "7.000000 8.000000 9.000000"},
+        {"an object renamed", "Zintra.GetActiveScene().GetObject(0).SetName \"Umbenannt\"\n",
+         [&](frmMain& w) { return query(w, "SELECT Name FROM Mesh WHERE Name = 'Umbenannt'"); },
+         "Umbenannt"},
+        {"an object's material, as a layer",
+         "Set sc = Zintra.GetActiveScene()\nSet o = sc.GetObject(0)\n"
+         "Set m = sc.CreateMaterial()\nm.SetColor 1, 0, 0\no.SetObjectMaterial m\n"
+         "o.WriteScriptOperationLayer\n",
+         [&](frmMain& w) {
+             com::Ref<ZintraSG::ZintraFace2> face;
+             w.Scene()->colMeshBuilders().Item(1)->rmmbMeshBuilder->GetFace(0, face);
+             return std::to_string(face->GetColor() & 0xFFFFFF);
+         },
+         std::to_string(0xFF0000)},
+        {"the scene's animation settings",
+         "Set sc = Zintra.GetActiveScene()\nsc.SetAnimationKeyFrameCount 300\n"
+         "sc.SetAnimationKeyFPS 25\n",
+         [&](frmMain& w) {
+             return query(w,
+                          "SELECT AnimationKeyFrames, AnimationKeyFramesPerSecond FROM "
+                          "Properties");
+         },
+         "300 25"},
+    };
+    const std::string name = "Changes";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmMain& w = Start(kModels + "X/test_cube_text.x");
+        modScripting::WriteScriptFile(
+            modScripting::ScriptPath(name),
+            "Language = VBScript\nSub Main(Zintra)\n" + c.body + "End Sub");
+        w.ToolsScripts().RefreshScriptMenus();
+        QAction* run = nullptr;
+        for (QAction* a : w.ToolsScripts().ScriptMenus().Entries(scripting::ScriptMenus::Run))
+            if (a->isVisible() && a->text().toStdString() == name) run = a;
+        ASSERT_NE(run, nullptr);
+        // Saved once, so that only the script's change is unsaved.
+        const std::string saved = dir.file("changes.ztr");
+        prompts->AnswerSave(saved);
+        Trigger(w.Action("File.Save"));
+        ASSERT_FALSE(w.Action("File.Save")->isEnabled());
+        Trigger(run);
+        EXPECT_TRUE(w.Documents().Changed());
+        EXPECT_TRUE(w.Action("File.Save")->isEnabled());
+        Trigger(w.Action("File.Save"));
+        EXPECT_EQ(c.reopened(w), c.expected) << "before the close";
+        Close();
+        frmMain& again = Start(saved);
+        EXPECT_EQ(c.reopened(again), c.expected);
+        // Saved once more after another change: what the document was
+        // opened with stays.
+        again.Documents().SaveSceneProperties();
+        Trigger(again.Action("File.Save"));
+        Close();
+        EXPECT_EQ(c.reopened(Start(saved)), c.expected) << "after a second save";
+        Close();
+        EXPECT_TRUE(prompts->Unexpected().empty());
+    }
 }
 
 }  // namespace journey

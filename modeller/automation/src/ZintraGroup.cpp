@@ -127,6 +127,9 @@ void ZintraGroup::AddChild(Variant& Group) {
         if (child->frame_->GetAppData() != 0 || Frame().GetAppData() == 0) RaiseRefused();
         frame_->AddChild(child->frame_);
         scene.prmfAddDBFrame(Host().Hierarchy(), child->frame_, frame_, 0, 0, 0, "Group", 0);
+        // A group of its own: the save keeps it while the script has put
+        // nothing in it yet.
+        scene.KeepGroup(child->frame_);
         Host().MarkSceneChanged();
     });
 }

@@ -142,8 +142,23 @@ void clsSceneDataBase::DeleteCamera(HierarchyTree* tree, const com::Ref<Mesh>& g
 }
 
 void clsSceneDataBase::DeleteGroupIfEmpty(HierarchyTree* tree, com::Ref<Group>& frame) {
+    DeleteGroupsIfEmpty(tree, frame, false);
+}
+
+void clsSceneDataBase::KeepGroup(const com::Ref<Group>& frame) {
+    if (!frame) return;
+    if (auto entry = colFrames_->Find(KeyOf(frame->GetAppData()))) entry->blnKeptEmpty = true;
+}
+
+bool clsSceneDataBase::IsKeptGroup(const com::Ref<Group>& frame) const {
+    const auto entry = colFrames_->Find(KeyOf(frame->GetAppData()));
+    return entry && entry->blnKeptEmpty;
+}
+
+void clsSceneDataBase::DeleteGroupsIfEmpty(HierarchyTree* tree, com::Ref<Group>& frame,
+                                           bool spareKept) {
     util::Trapped(kSceneSource, [&] {
-        while (HoldsOnly(frame, 0)) {
+        while (HoldsOnly(frame, 0) && !(spareKept && IsKeptGroup(frame))) {
             const int32_t frameID = frame->GetAppData() / 100;
             com::Ref<Group> parent = frame->GetParent();
             if (parent) parent->DeleteChild(frame);

@@ -36,7 +36,7 @@ void clsSceneDataBase::DeleteOrphanMeshes() {
     });
 }
 
-void clsSceneDataBase::DeleteEmptyGroups(HierarchyTree* tree) {
+void clsSceneDataBase::DeleteEmptyGroups(HierarchyTree* tree, bool spareKept) {
     util::Trapped(kSceneSource, [&] {
         auto rs = dbsScene_->OpenRecordset("SELECT ID FROM Frame ORDER BY ID");
         std::vector<int32_t> ids;
@@ -52,7 +52,7 @@ void clsSceneDataBase::DeleteEmptyGroups(HierarchyTree* tree) {
                 auto frame = colFrames_->Find(FrameKey(id));
                 if (!frame || !frame->rmfFrame) continue;
                 com::Ref<Group> group = frame->rmfFrame;
-                DeleteGroupIfEmpty(tree, group);
+                DeleteGroupsIfEmpty(tree, group, spareKept);
             }
         } catch (...) {
             dbsScene_->CommitTrans();

@@ -120,6 +120,50 @@ TEST_F(DeletionTest, GroupPurgeSparesGroupsOfMeshesLeftOut) {
     EXPECT_EQ(Count("Frame"), 11);  // 6 + 7, 8, 9, 10, 12
 }
 
+class KeptGroupsTest : public DeletionTest {
+protected:
+    // Groups kept empty on purpose (10, 20, 31 and the object's 9) beside
+    // groups left empty (11, 30) and one that holds a kept one (21): the
+    // groups the purge leaves, each with its node and row.
+    std::vector<std::string> PurgeLeaves(bool spareKept) {
+        AddFrame(10, 1);
+        AddFrame(11, 1);
+        AddFrame(21, 1);
+        AddFrame(20, 21);
+        AddFrame(31, 1);
+        AddFrame(30, 31);
+        bool scripts = false;
+        scene->LoadDBFrames(&tree, scripts);
+        for (const char* key : {"1010", "2010", "3110", "910"})
+            scene->KeepGroup(scene->colFrames().Item(key)->rmfFrame);
+        scene->DeleteEmptyGroups(&tree, spareKept);
+        std::vector<std::string> left;
+        for (const char* key : {"1010", "1110", "2010", "2110", "3010", "3110"}) {
+            const bool loaded = scene->colFrames().Contains(key);
+            EXPECT_EQ(tree.Exists("N" + std::string(key)), loaded) << key;
+            if (loaded) left.push_back(key);
+        }
+        EXPECT_EQ(Count("Frame"), 9 + int32_t(left.size()));
+        return left;
+    }
+};
+
+// A save leaves what was kept empty on purpose; deleting what was then put
+// in such a group takes it as any other.
+TEST_F(KeptGroupsTest, ASaveLeavesThemTillTheirItemsGo) {
+    EXPECT_EQ(PurgeLeaves(true), (std::vector<std::string>{"1010", "2010", "2110", "3110"}));
+    host.active = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
+    host.activeFrame = scene->colFrames().Item("910")->rmfFrame;
+    scene->DeleteActiveItem(&tree);
+    for (const char* key : {"710", "810", "910"})
+        EXPECT_FALSE(scene->colFrames().Contains(key)) << key;
+}
+
+// An import's purge takes every empty group.
+TEST_F(KeptGroupsTest, AnImportTakesThemAll) {
+    EXPECT_EQ(PurgeLeaves(false), std::vector<std::string>{});
+}
+
 TEST_F(DeletionTest, OrphanMeshesGoUnlessALayerUsesThem) {
     Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (2, 'Operand', NULL)");
     Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (3, 'Unused', NULL)");

@@ -239,7 +239,9 @@ bool SaveWorkingCopy(DocumentSession& session, const std::string& file) {
         scene.SaveDBCamera(false);
         scene.PurgeUnusedTextures();
         scene.DeleteOrphanMeshes();
-        scene.DeleteEmptyGroups(w.HierarchyTree());
+        // Groups left empty by what was taken out of them; not those the
+        // user's document or a script holds empty on purpose.
+        scene.DeleteEmptyGroups(w.HierarchyTree(), true);
         if (w.HierarchyTree()) scene::StoreHierarchyOrder(scene, *w.HierarchyTree());
     } catch (const com::Error& e) {
         win::MsgBox(e.Description(), win::vbExclamation);

@@ -131,6 +131,8 @@ void DocumentSession::LoadScene() {
         modProgress::StepProgress(false);
         bool groupScripts = true, lightScripts = true, cameraScripts = true, objectScripts = true;
         scene.LoadDBFrames(tree, groupScripts);
+        // The document was saved with them: an empty one is the user's.
+        for (const auto& [key, frame] : scene.colFrames()) frame->blnKeptEmpty = true;
         modProgress::StepProgress(false);
         scene.LoadDBLights(tree, lightScripts);
         scene.LoadDBCameras(tree, cameraScripts);

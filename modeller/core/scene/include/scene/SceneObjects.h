@@ -57,6 +57,8 @@ public:
     int32_t lngLookAtFrameID = 0;
     int32_t lngIKJointStatus = 0;
     std::array<float, 6> IKJointRange{};  // min x, max x, min y, max y, min z, max z
+    // Kept by a save though empty (clsSceneDataBase::KeepGroup).
+    bool blnKeptEmpty = false;
 
     void SetIKJointRange(float minX, float maxX, float minY, float maxY, float minZ, float maxZ) {
         IKJointRange = {minX, maxX, minY, maxY, minZ, maxZ};

@@ -184,8 +184,13 @@ public:
     void PurgeUnusedTextures();
     void DeleteOrphanMeshes();
     // A group a Mesh row still names stays (its mesh may have failed to
-    // load); a row without a loaded group is passed over.
-    void DeleteEmptyGroups(HierarchyTree* tree);
+    // load); a row without a loaded group is passed over. `spareKept` (a
+    // save) leaves the groups kept empty on purpose as they are.
+    void DeleteEmptyGroups(HierarchyTree* tree, bool spareKept = false);
+    // A group that stays through a save though it holds nothing: one the
+    // document was opened with, or one a script added as a group of its own.
+    // It goes as any other once an item taken out of it leaves it empty.
+    void KeepGroup(const com::Ref<Group>& frame);
 
     // ---- records ----
     com::Ref<ZintraSG::ZintraTexture2> LoadTexture(const std::string& texture,
@@ -489,6 +494,8 @@ private:
     // Whether the group, not the root, has its row and holds nothing but the
     // item (or child group) of that code, which may be 0.
     bool HoldsOnly(const com::Ref<Group>& frame, int32_t itemCode);
+    bool IsKeptGroup(const com::Ref<Group>& frame) const;
+    void DeleteGroupsIfEmpty(HierarchyTree* tree, com::Ref<Group>& frame, bool spareKept);
     void Construct(const std::string& folder);
     // AddPlacedDBFrame's work, raising to the caller's trap.
     // Without a style the row takes 1 and the key list is left to be read.
