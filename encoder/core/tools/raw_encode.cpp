@@ -30,6 +30,7 @@
 #endif
 #include <unistd.h>
 
+#include <outfile/BrokenPipe.h>
 #include <outfile/Output.h>
 
 #include "vireo/vireo.h"
@@ -234,6 +235,8 @@ int fexp_commit(vireo_writer w, char* error_text, int count) {
 }
 
 int main(int argc, char** argv) {
+    // An output pipe whose reader has gone is the output's failure, not the end.
+    outfile::FailWritesToClosedPipes();
     const char *in = nullptr, *out = nullptr;
     std::string pixfmt = "yuv420p";
     int width = 0, height = 0, rate_idx = 3, gop = 15, bframes = 2, threads = 1;
