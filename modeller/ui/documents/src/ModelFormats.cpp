@@ -217,7 +217,8 @@ void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode
         win::MsgBox(std::string(kExportFailed) + " " + program::CouldNotWrite(target, why),
                     win::vbExclamation);
     } else if (call.scene) {
-        CopyTextures(*call.scene, mtl, target);
+        // Beside the file written: through a link, where the link leads.
+        CopyTextures(*call.scene, mtl, out.Path());
     }
 }
 
