@@ -251,8 +251,7 @@ TEST_F(ExportSafety, APipeWhoseReaderGoesFailsTheExport) {
         });
         EXPECT_EQ(run.signal, 0);
         EXPECT_FALSE(run.ok);
-        EXPECT_NE(run.said.find(name), std::string::npos) << run.said;
-        EXPECT_NE(run.said.find(std::strerror(EPIPE)), std::string::npos) << run.said;
+        EXPECT_EQ(run.said, "The file " + name + " could not be written: " + std::strerror(EPIPE));
         EXPECT_EQ(run.got, 100u);
         EXPECT_TRUE(std::filesystem::is_fifo(name));
     }

@@ -74,7 +74,7 @@ void PutInPlace(const std::vector<std::unique_ptr<outfile::Output>>& outs,
                 ::unlink(outs[j]->Path().c_str());
         }
         dropKept();
-        Fail(kPathFileAccess, source, outs[i]->Path(), outs[i]->Error());
+        Fail(kPathFileAccess, source, outs[i]->Name(), outs[i]->Error());
     }
     dropKept();
 }
