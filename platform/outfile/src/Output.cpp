@@ -6,7 +6,9 @@
 #include <com/ProcessState.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,12 +16,55 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace outfile {
 
 namespace {
 
-bool WriteAll(int fd, const char* p, size_t left) {
+// Holds SIGPIPE back from this thread while it writes to a pipe, so that a
+// reader that went away is the write's failure (EPIPE), not the process's end
+// where the program has not set the signal aside.
+class PipeSignalHeld {
+public:
+    explicit PipeSignalHeld(bool hold) : hold_(hold) {
+        if (!hold_) return;
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, &old_);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~PipeSignalHeld() {
+        if (!hold_) return;
+        const int code = errno;
+        // The signal this thread's write raised goes; one raised before stays.
+        sigset_t pending;
+        sigpending(&pending);
+        if (!wasPending_ && sigismember(&pending, SIGPIPE) == 1) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            const timespec now{};
+            while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+        errno = code;
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    bool hold_;
+    bool wasPending_ = false;
+    sigset_t old_{};
+};
+
+bool WriteAll(int fd, const char* p, size_t left, bool pipe) {
+    const PipeSignalHeld held(pipe);
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
@@ -64,7 +109,96 @@ bool MayRename(int dirfd, const struct stat& file) {
     return me == 0 || !(dir.st_mode & S_ISVTX) || file.st_uid == me || dir.st_uid == me;
 }
 
+// How the kernel follows a link where fs.protected_symlinks is on: one in a
+// sticky folder others may write only for its owner or the folder's.
+bool MayFollow(const std::string& link, const struct stat& entry) {
+    static const bool guarded = [] {
+        std::FILE* f = std::fopen("/proc/sys/fs/protected_symlinks", "re");
+        if (f == nullptr) return true;
+        int on = 1;
+        if (std::fscanf(f, "%d", &on) != 1) on = 1;
+        std::fclose(f);
+        return on != 0;
+    }();
+    if (!guarded || entry.st_uid == ::geteuid()) return true;
+    const size_t slash = link.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : link.substr(0, slash + 1);
+    struct stat dir;
+    if (::stat(folder.c_str(), &dir) != 0) return true;
+    return !((dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH)) || dir.st_uid == entry.st_uid;
+}
+
+// The carried attributes: the user's, the access ACL, and the system's own
+// where it takes them.
+bool MustCarry(const char* name) {
+    return std::strncmp(name, "user.", 5) == 0 || std::strcmp(name, "system.posix_acl_access") == 0;
+}
+
+std::vector<char> AttributeNames(int fd) {
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t n = ::flistxattr(fd, nullptr, 0);
+        if (n <= 0) return {};
+        names.resize(size_t(n));
+        const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+        if (got >= 0) return names.resize(size_t(got)), names;
+        if (errno != ERANGE) return {};
+    }
+}
+
 }  // namespace
+
+// The end of a chain of links whose last leads to nothing: the path there,
+// followed as the kernel follows links (its protection of sticky folders,
+// ELOOP past 40). 0 with `end` empty where the chain now ends in a file.
+int Output::DanglingEnd(const std::string& name, std::string& end) {
+    std::string at = name;
+    for (int links = 0;; ++links) {
+        struct stat entry;
+        if (::lstat(at.c_str(), &entry) != 0) {
+            if (errno != ENOENT) return errno;
+            end = at;
+            return 0;
+        }
+        if (!S_ISLNK(entry.st_mode)) return 0;
+        if (links == 40) return ELOOP;
+        if (!MayFollow(at, entry)) return EACCES;
+        std::vector<char> target(size_t(entry.st_size > 0 ? entry.st_size : PATH_MAX) + 1);
+        const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+        if (n < 0) return errno;
+        if (size_t(n) >= target.size()) return ENAMETOOLONG;
+        const std::string to(target.data(), size_t(n));
+        const size_t slash = at.find_last_of('/');
+        at = to[0] == '/' || slash == std::string::npos ? to : at.substr(0, slash + 1) + to;
+    }
+}
+
+// The old file's ACL and attributes onto the staged one, and no ACL where it
+// had none (the folder's default gave the staged file one): 0, or the errno
+// of one that cannot be carried.
+int Output::CarryAttributes(int from, int to) {
+    const std::vector<char> names = AttributeNames(from);
+    bool acl = false;
+    std::vector<char> value;
+    for (size_t i = 0; i < names.size(); i += std::strlen(names.data() + i) + 1) {
+        const char* name = names.data() + i;
+        if (*name == '\0') continue;
+        const bool must = MustCarry(name);
+        acl = acl || std::strcmp(name, "system.posix_acl_access") == 0;
+        ssize_t n = ::fgetxattr(from, name, nullptr, 0);
+        if (n >= 0) {
+            value.resize(size_t(n) + 1);
+            n = ::fgetxattr(from, name, value.data(), value.size());
+        }
+        if (n < 0 || ::fsetxattr(to, name, value.data(), size_t(n), 0) != 0) {
+            if (must) return errno != 0 ? errno : EPERM;
+        }
+    }
+    if (!acl && ::fremovexattr(to, "system.posix_acl_access") != 0 && errno != ENODATA &&
+        errno != ENOTSUP)
+        return errno;
+    return 0;
+}
 
 Output::~Output() {
     if (!done_) Abandon();
@@ -73,7 +207,7 @@ Output::~Output() {
 void Output::Reset() {
     name_.clear(), real_.clear(), stagedPath_.clear(), stagedName_.clear();
     fd_ = stagedFd_ = dirfd_ = -1;
-    staged_ = regular_ = created_ = begun_ = flagsTaken_ = done_ = intoStaged_ = false;
+    staged_ = regular_ = pipe_ = created_ = begun_ = flagsTaken_ = done_ = intoStaged_ = false;
     dev_ = ino_ = 0;
     error_.clear();
     errno_ = 0;
@@ -89,30 +223,56 @@ bool Output::Open(const std::string& name, const Options& options) {
     if (fd_ >= 0 && !done_) Abandon();
     Reset();
     name_ = real_ = name;
-    constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
-    // Through the kernel, without O_TRUNC: what the name leads to is judged
-    // before anything of it is lost.
-    fd_ = ::open(name.c_str(), kFlags);
-    if (fd_ < 0 && errno == ENOENT) {
-        // Nothing at the name, not even a link: it appears only when the
-        // content stands whole, and a writer that ends leaves nothing there.
-        struct stat entry;
-        if (::lstat(name.c_str(), &entry) != 0 && errno == ENOENT) return OpenNew(options);
-        fd_ = ::open(name.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-        // A link to a file not there yet: the kernel creates what it leads to.
-        if (fd_ < 0 && errno == EEXIST) fd_ = ::open(name.c_str(), kFlags | O_CREAT, 0666);
-        created_ = fd_ >= 0;
+    struct stat entry;
+    if (::lstat(name.c_str(), &entry) != 0) {
+        // Nothing at the name: it appears only when the content stands whole,
+        // and a writer that ends leaves nothing there.
+        if (errno == ENOENT) return OpenNew(name, options);
+        return Fail("cannot write", errno);
     }
-    if (fd_ < 0) return Fail("cannot write", errno);
+    struct stat before {};
+    bool had = ::stat(name.c_str(), &before) == 0;
+    if (!had && errno == ENOENT && S_ISLNK(entry.st_mode)) {
+        // A link to a file not there yet: that file appears as a new one would.
+        std::string end;
+        const int code = DanglingEnd(name, end);
+        if (code != 0) return Fail("cannot write", code);
+        if (!end.empty()) return OpenNew(end, options);
+        had = ::stat(name.c_str(), &before) == 0;
+    }
+    // Through the kernel, without O_TRUNC: what the name leads to is judged
+    // before anything of it is lost. As a plain create asks, so that the
+    // kernel's protections of sticky folders hold. Without waiting: a pipe
+    // nobody reads answers at once instead of holding the caller (a window).
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    fd_ = ::open(name.c_str(), kFlags, 0666);
+    if (fd_ < 0) {
+        const int code = errno;
+        struct stat named;
+        if (code == ENXIO && ::stat(name.c_str(), &named) == 0 && S_ISFIFO(named.st_mode)) {
+            errno_ = code;
+            error_ = "cannot write " + com::DisplayPath(name_) + ": no program reads this pipe";
+            return false;
+        }
+        return Fail("cannot write", code);
+    }
+    // The writes themselves wait as a plain open's would.
+    const int flags = ::fcntl(fd_, F_GETFL);
     struct stat st;
-    if (::fstat(fd_, &st) != 0) {
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fstat(fd_, &st) != 0) {
         const int code = errno;
         Abandon();
         return Fail("cannot write", code);
     }
+    // The name went between the look and the open, and the open made this
+    // file: it is this writer's, to remove again if the write is dropped.
+    if ((!had || before.st_ino != st.st_ino || before.st_dev != st.st_dev) && S_ISREG(st.st_mode) &&
+        st.st_size == 0 && st.st_nlink == 1 && st.st_uid == ::geteuid())
+        created_ = true;
     dev_ = st.st_dev;
     ino_ = st.st_ino;
     regular_ = S_ISREG(st.st_mode);
+    pipe_ = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
     const std::string opened = OpenedPath(fd_);
     if (!opened.empty()) real_ = opened;
     const size_t slash = real_.find_last_of('/');
@@ -137,17 +297,29 @@ bool Output::Open(const std::string& name, const Options& options) {
         replace = ::fstatat(dirfd, base.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                   named.st_dev == st.st_dev && named.st_ino == st.st_ino && MayRename(dirfd, st);
     }
-    if (replace && StageIn(dirfd, folder, st.st_mode & 07777, st.st_uid, st.st_gid, options)) {
-        staged_ = true;
-        return true;
+    if (replace) {
+        const Kept kept{st.st_mode & 07777, st.st_uid, st.st_gid, fd_};
+        const Staging how = StageIn(dirfd, folder, &kept, options);
+        if (how == Staging::Made) {
+            staged_ = true;
+            return true;
+        }
+        // Nothing can be made beside it (no inode, no block, a quota): the
+        // old file stays whole and the system's reason is the answer.
+        if (how == Staging::Failed) {
+            const int code = errno;
+            ::close(dirfd);
+            Abandon();
+            return Fail("cannot write", code);
+        }
+        // A new file could not keep its owner, mode or attributes: in place.
     }
     if (dirfd >= 0) ::close(dirfd);
     if (!options.byName) return true;
     // A by-name writer needs a name: a staged file whose bytes go into the file at Commit.
     if (regular_ && !opened.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0) {
         dirfd = OpenFolder(folder);
-        if (dirfd >= 0 && StageIn(dirfd, folder, 0600, ::geteuid(), ::getegid(), options))
-            return true;
+        if (dirfd >= 0 && StageIn(dirfd, folder, nullptr, options) == Staging::Made) return true;
         if (dirfd >= 0) ::close(dirfd);
     }
     // The temp folder the environment names may not be this user's (a program
@@ -156,8 +328,7 @@ bool Output::Open(const std::string& name, const Options& options) {
     for (const std::string& temp : {TempFolder(), std::string("/tmp")}) {
         dirfd = OpenFolder(temp);
         if (dirfd >= 0) staged::Sweep(dirfd);
-        if (dirfd >= 0 && StageIn(dirfd, temp, 0600, ::geteuid(), ::getegid(), options))
-            return true;
+        if (dirfd >= 0 && StageIn(dirfd, temp, nullptr, options) == Staging::Made) return true;
         if (code == 0) code = errno;
         if (dirfd >= 0) ::close(dirfd);
     }
@@ -165,67 +336,77 @@ bool Output::Open(const std::string& name, const Options& options) {
     return Fail("cannot write", code);
 }
 
-bool Output::OpenNew(const Options& options) {
-    const size_t slash = name_.find_last_of('/');
-    const std::string base = slash == std::string::npos ? name_ : name_.substr(slash + 1);
-    const std::string given = slash == std::string::npos ? "." : name_.substr(0, slash);
+bool Output::OpenNew(const std::string& path, const Options& options) {
+    const size_t slash = path.find_last_of('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string given = slash == std::string::npos ? "." : path.substr(0, slash);
     if (base.empty() || base == "." || base == "..") return Fail("cannot write", EISDIR);
     if (base.size() > NAME_MAX) return Fail("cannot write", ENAMETOOLONG);
     const int dirfd = OpenFolder(given);
     if (dirfd < 0) return Fail("cannot write", errno);
     std::string folder = OpenedPath(dirfd);
     if (folder.empty()) folder = given.empty() ? "/" : given;
-    struct stat dir;
-    if (::fstat(dirfd, &dir) != 0 || ::faccessat(dirfd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    if (::faccessat(dirfd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
         const int code = errno;
         ::close(dirfd);
         return Fail("cannot write", code);
     }
     staged::Sweep(dirfd);
     real_ = (folder == "/" ? std::string() : folder) + "/" + base;
-    // What a plain create there would give: the mask's mode, the folder's
-    // group where the folder hands its group on.
-    const gid_t group = (dir.st_mode & S_ISGID) ? dir.st_gid : ::getegid();
-    if (!StageIn(dirfd, folder, 0666 & ~com::CurrentUmask(), ::geteuid(), group, options)) {
+    // What a plain create there gives: the mask's mode or the folder's
+    // default ACL, the folder's group where it hands its group on.
+    struct stat st;
+    if (StageIn(dirfd, folder, nullptr, options, 0666) != Staging::Made ||
+        ::fstat(stagedFd_, &st) != 0 || (fd_ = ::dup(stagedFd_)) < 0) {
         const int code = errno != 0 ? errno : EIO;
-        ::close(dirfd);
-        return Fail("cannot write", code);
-    }
-    // The staged file stands for the named one until Commit puts it there.
-    fd_ = ::dup(stagedFd_);
-    if (fd_ < 0) {
-        const int code = errno;
+        if (stagedFd_ < 0) ::close(dirfd);
         Abandon();
         return Fail("cannot write", code);
     }
-    struct stat st;
-    if (::fstat(stagedFd_, &st) == 0) dev_ = st.st_dev, ino_ = st.st_ino;
+    // The staged file stands for the named one until Commit puts it there.
+    dev_ = st.st_dev, ino_ = st.st_ino;
     regular_ = staged_ = created_ = true;
     return true;
 }
 
-bool Output::StageIn(int dirfd, const std::string& folder, unsigned mode, unsigned uid,
-                     unsigned gid, const Options& options) {
+Output::Staging Output::StageIn(int dirfd, const std::string& folder, const Kept* kept,
+                                const Options& options, unsigned mode) {
     const size_t used = folder.size() + 1;
     const size_t room = options.longest > used ? options.longest - used : 0;
-    const int fd = staged::Create(dirfd, room, options.stagedFlags, stagedName_, flagsTaken_);
-    if (fd < 0) return false;
-    // The staged file is what the name will be: its owner where the user may
-    // give it, then its mode (a change of owner clears set-id bits).
-    if (uid != ::geteuid() || gid != ::getegid()) (void)::fchown(fd, uid, gid);
-    (void)::fchmod(fd, mode);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || (st.st_mode & 07777) != mode || st.st_uid != uid ||
-        st.st_gid != gid) {
-        ::unlinkat(dirfd, stagedName_.c_str(), 0);
+    std::string name;
+    const int fd = staged::Create(dirfd, room, options.stagedFlags, mode, name, flagsTaken_);
+    if (fd < 0) return Staging::Failed;
+    const auto drop = [&](int code) {
+        ::unlinkat(dirfd, name.c_str(), 0);
         ::close(fd);
-        stagedName_.clear();
-        return false;
+        errno = code;
+    };
+    if (kept != nullptr) {
+        // The staged file is what the name will be: its owner where the user
+        // may give it, then its mode (a change of owner clears set-id bits),
+        // then its ACL and attributes.
+        if (kept->uid != ::geteuid() || kept->gid != ::getegid())
+            (void)::fchown(fd, kept->uid, kept->gid);
+        (void)::fchmod(fd, kept->mode);
+        const int carried = CarryAttributes(kept->from, fd);
+        struct stat st;
+        if (carried == 0 && ::fstat(fd, &st) != 0) {
+            drop(errno);
+            return Staging::Failed;
+        }
+        if (carried != 0 || (st.st_mode & 07777) != kept->mode || st.st_uid != kept->uid ||
+            st.st_gid != kept->gid) {
+            // Out of room for the attributes is the system's answer too.
+            const bool full = carried == ENOSPC || carried == EDQUOT || carried == EIO;
+            drop(carried != 0 ? carried : EPERM);
+            return full ? Staging::Failed : Staging::CannotKeep;
+        }
     }
+    stagedName_ = name;
     stagedFd_ = fd;
     dirfd_ = dirfd;
     stagedPath_ = folder + "/" + stagedName_;
-    return true;
+    return Staging::Made;
 }
 
 int Output::Fd() {
@@ -237,7 +418,7 @@ int Output::Fd() {
 
 bool Output::Write(std::string_view data) {
     if (fd_ < 0 || done_) return Fail("cannot write", errno_ != 0 ? errno_ : EBADF);
-    if (!WriteAll(Fd(), data.data(), data.size())) return Fail("cannot write", errno);
+    if (!WriteAll(Fd(), data.data(), data.size(), pipe_)) return Fail("cannot write", errno);
     return true;
 }
 
@@ -253,6 +434,16 @@ void Output::DropStaged() {
 bool Output::CopyStagedIn() {
     const int in = ::openat(dirfd_, stagedName_.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return Fail("cannot write", errno);
+    // Room for the new content before the old is given up: a full disk is
+    // said while the old file is whole.
+    struct stat st;
+    if (regular_ && !begun_ && ::fstat(in, &st) == 0 && st.st_size > 0 &&
+        ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, st.st_size) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT)) {
+        const int code = errno;
+        ::close(in);
+        return Fail("cannot write", code);
+    }
     const int out = Fd();
     char buffer[1 << 16];
     for (;;) {
@@ -264,7 +455,7 @@ bool Output::CopyStagedIn() {
             return Fail("cannot write", code);
         }
         if (n == 0) break;
-        if (!WriteAll(out, buffer, size_t(n))) {
+        if (!WriteAll(out, buffer, size_t(n), pipe_)) {
             const int code = errno;
             ::close(in);
             return Fail("cannot write", code);
@@ -358,7 +549,7 @@ bool WriteWhole(const std::string& name, std::string_view data, std::string* err
 void RemoveDeadStaged(const std::string& folder) {
     const int dirfd = OpenFolder(folder);
     if (dirfd < 0) return;
-    staged::Sweep(dirfd);
+    staged::Sweep(dirfd, true);
     ::close(dirfd);
 }
 

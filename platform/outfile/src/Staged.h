@@ -1,22 +1,28 @@
-// Staged files: their names, the lock a live writer holds on each, and the
-// removal of those whose writer has ended.
+// Staged files: their names, how a live writer's is told from a dead one's
+// (the lock it holds, or where the system has no such lock, the writer named
+// in the file's name), and the removal of those whose writer has ended.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <string>
 
 namespace outfile::staged {
 
-// Creates a new staged file in the folder `dirfd` under a short name of its
-// own, no longer than `room` bytes (four at least), opened for reading and
-// writing with `flags` where the system takes them (`flagsTaken`), and holds
-// its lock. The descriptor, or -1 with errno set.
-int Create(int dirfd, size_t room, int flags, std::string& name, bool& flagsTaken);
+// Creates a new staged file in the folder `dirfd` under a name of its own, no
+// longer than `room` bytes, with `mode` as a plain create's (the mask or the
+// folder's default ACL apply), opened for reading and writing with `flags`
+// where the system takes them (`flagsTaken`), and holds its lock where the
+// system has one. The descriptor and its name, or -1 with errno set and
+// nothing left in the folder.
+int Create(int dirfd, size_t room, int flags, mode_t mode, std::string& name, bool& flagsTaken);
 
 // The name is a staged file's (or a journal's beside one).
 bool IsStagedName(const std::string& name);
 
-// Removes what writers that have ended left in the folder `dirfd`.
-void Sweep(int dirfd);
+// Removes what writers that have ended left in the folder `dirfd`: once a
+// process for each folder, or every time where `always`.
+void Sweep(int dirfd, bool always = false);
 
 }  // namespace outfile::staged

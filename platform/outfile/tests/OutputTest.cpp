@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -56,9 +59,13 @@ TEST(OutputTest, EveryKindOfNameIsWrittenAsItsKindAllows) {
             com::testing::TempDir dir("outfile", com::testing::TempBaseOthersCanPass());
             ::chmod(dir.path().c_str(), 0755);
             Prepared s = kind.make(dir.path().string());
-            const auto [ok, said] =
-                AsUser([&](std::string& error) { return way.write(s.name, error); },
-                       [&] { StartReader(s); });
+            if (Skipped(s, kind.label)) continue;
+            const auto [ok, said] = AsUser(
+                [&](std::string& error) {
+                    InChild(s);
+                    return way.write(s.name, error);
+                },
+                [&] { StartReader(s); });
             Judge(s, ok, said);
             if (ok && !s.seen.empty()) {
                 EXPECT_EQ(Slurp(s.seen), kBytes);
@@ -91,6 +98,57 @@ TEST(OutputTest, FailuresAreTheCallersAndLeaveTheOldFile) {
         ::unlink((staged + "x").c_str());
     }
     EXPECT_EQ(Slurp(name), "old");
+    EXPECT_TRUE(Hidden(dir.path()).empty());
+}
+
+// A pipe nobody reads is refused at once; one whose reader goes away is the
+// write's failure, said with the name, while the process (SIGPIPE as the
+// system sets it) goes on.
+TEST(OutputTest, APipeWithoutItsReaderIsTheWritesFailure) {
+    com::testing::TempDir dir("outfile");
+    const std::string pipe = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Output unread;
+    EXPECT_FALSE(unread.Open(pipe));
+    EXPECT_EQ(unread.Errno(), ENXIO);
+    EXPECT_NE(unread.Error().find("no program reads this pipe"), std::string::npos);
+    EXPECT_NE(unread.Error().find("pipe"), std::string::npos);
+
+    const std::string big(1 << 20, 'x');
+    const std::function<bool(Output&)> ways[] = {
+        [&](Output& out) { return out.Open(pipe) && out.Write(big) && out.Commit(); },
+        [&](Output& out) {
+            if (!out.Open(pipe, {.byName = true})) return false;
+            std::ofstream(out.StagedPath(), std::ios::binary) << big;
+            return out.Commit();
+        },
+    };
+    for (const auto& way : ways) {
+        // The reader is there before the open and goes after 100 bytes.
+        const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        std::thread reader([fd] {
+            char hundred[100];
+            for (size_t got = 0; got < sizeof hundred;) {
+                pollfd p{fd, POLLIN, 0};
+                (void)::poll(&p, 1, -1);
+                const ssize_t n = ::read(fd, hundred + got, sizeof hundred - got);
+                if (n == 0) break;
+                if (n > 0) got += size_t(n);
+            }
+            ::close(fd);
+        });
+        Output out;
+        const bool ok = way(out);
+        reader.join();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(out.Errno(), EPIPE);
+        EXPECT_NE(out.Error().find(std::strerror(EPIPE)), std::string::npos) << out.Error();
+        EXPECT_NE(out.Error().find(pipe), std::string::npos) << out.Error();
+    }
+    std::string error;
+    EXPECT_FALSE(WriteWhole(pipe, big, &error));
+    EXPECT_NE(error.find("no program reads this pipe"), std::string::npos) << error;
     EXPECT_TRUE(Hidden(dir.path()).empty());
 }
 
@@ -147,7 +205,11 @@ TEST(OutputTest, ANewNameAppearsOnlyWhole) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_FALSE(std::filesystem::exists(dir.file("never")));
-    EXPECT_TRUE(WriteWhole(name, "again"));
+    // The next process's write there (this one has looked at the folder once).
+    const pid_t next = ::fork();
+    if (next == 0) ::_exit(WriteWhole(name, "again") ? 0 : 1);
+    ASSERT_EQ(::waitpid(next, &status, 0), next);
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(Hidden(dir.path()).empty()) << "the killed writer's staged file stays";
 }
 

@@ -71,9 +71,17 @@ public:
 private:
     void Reset();
     bool Fail(const char* what, int code);
-    bool OpenNew(const Options& options);
-    bool StageIn(int dirfd, const std::string& folder, unsigned mode, unsigned uid, unsigned gid,
-                 const Options& options);
+    // What the staged file of an existing file keeps of it.
+    struct Kept {
+        unsigned mode, uid, gid;
+        int from;  // the old file, whose ACL and attributes it takes
+    };
+    enum class Staging { Made, Failed, CannotKeep };
+    bool OpenNew(const std::string& path, const Options& options);
+    Staging StageIn(int dirfd, const std::string& folder, const Kept* kept, const Options& options,
+                    unsigned mode = 0600);
+    static int DanglingEnd(const std::string& name, std::string& end);
+    static int CarryAttributes(int from, int to);
     void DropStaged();
     bool CopyStagedIn();
     bool CloseAll(bool sync);
@@ -82,7 +90,7 @@ private:
     int fd_ = -1;        // the named file
     int stagedFd_ = -1;  // the staged file, holding its lock
     int dirfd_ = -1;     // the staged file's folder
-    bool staged_ = false, regular_ = false, created_ = false, begun_ = false;
+    bool staged_ = false, regular_ = false, pipe_ = false, created_ = false, begun_ = false;
     bool flagsTaken_ = false, done_ = false;
     bool intoStaged_ = false;  // a by-name writer writes the staged file it was named
     unsigned long dev_ = 0, ino_ = 0;
@@ -98,6 +106,6 @@ bool WriteWhole(const std::string& name, std::string_view data, std::string* err
 void RemoveDeadStaged(const std::string& folder);
 
 // The prefix of every staged file's name.
-inline constexpr std::string_view kStagedPrefix = ".~zo";
+inline constexpr std::string_view kStagedPrefix = ".~z";
 
 }  // namespace outfile

@@ -5,13 +5,24 @@
 
 #include <com/testing/TempDir.h>
 
+#include <acl/libacl.h>
+#include <sched.h>
+#include <sys/acl.h>
+#include <sys/mount.h>
+#include <sys/xattr.h>
+
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +34,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+// The stand-in for a system without OFD locks, linked into every test that
+// takes this table (testsupport/nolocks).
+extern "C" int zintra_no_record_locks_loaded();
 
 namespace outfile::testing {
 
@@ -75,8 +90,14 @@ struct Prepared {
     std::string old;                       // what a refused or failed write leaves at `seen`
     std::vector<std::string> folders;      // where no hidden file may stay
     std::shared_ptr<std::string> fifoGot;  // what a reader of the pipe got
+    size_t readerStops = 0;                // the reader goes away after this many bytes
     std::shared_ptr<std::thread> reader;   // started by StartReader
     ino_t inode = 0;                       // `seen`'s before, kept in place
+    std::string acl;                       // the access ACL `seen` keeps ("": none asked)
+    std::string attribute, value;          // a user attribute `seen` keeps
+    const char* noLocks = nullptr;         // the writer's system refuses OFD locks so
+    std::string skip;                      // why this machine cannot set the kind up
+    std::shared_ptr<void> undo;            // ends what the kind set up (a mount)
 };
 
 struct Kind {
@@ -104,18 +125,98 @@ inline ino_t Inode(const std::string& p) {
 }
 
 // What the user's own open of the name answers, as the user: 0 or errno.
-inline int UserOpen(const std::string& name) {
+inline int UserOpen(const std::string& name, int flags = 0) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (Root() &&
             (::setresgid(kUser, kUser, kUser) != 0 || ::setresuid(kUser, kUser, kUser) != 0))
             ::_exit(255);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | flags, 0666);
         ::_exit(fd >= 0 ? 0 : errno);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+// The access ACL of a file as short text ("" where it has none).
+inline std::string AclOf(const std::string& path) {
+    acl_t acl = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+    if (acl == nullptr) return {};
+    std::string text;
+    if (acl_equiv_mode(acl, nullptr) != 0)
+        if (char* t = acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE | TEXT_NUMERIC_IDS)) {
+            text = t;
+            acl_free(t);
+        }
+    acl_free(acl);
+    return text;
+}
+
+inline bool SetAcl(const std::string& path, acl_type_t type, const std::string& text) {
+    acl_t acl = acl_from_text(text.c_str());
+    const bool set = acl != nullptr && acl_set_file(path.c_str(), type, acl) == 0;
+    if (acl != nullptr) acl_free(acl);
+    return set;
+}
+
+// A tmpfs of its own at `folder` (the user's), seen only by this process and
+// its children: the test process moves into a mount namespace of its own once.
+inline std::string MountTmpfs(const std::string& folder, const std::string& options,
+                              std::shared_ptr<void>& undo) {
+    static const int moved = [] {
+        if (::unshare(CLONE_NEWNS) != 0) return errno;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return errno;
+        return 0;
+    }();
+    if (moved != 0) return std::string("no mount namespace of its own: ") + std::strerror(moved);
+    const std::string data =
+        options + ",mode=0755,uid=" + std::to_string(User()) + ",gid=" + std::to_string(User());
+    if (::mount("zintra-full", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, data.c_str()) != 0)
+        return std::string("no tmpfs: ") + std::strerror(errno);
+    undo =
+        std::shared_ptr<void>(nullptr, [folder](void*) { ::umount2(folder.c_str(), MNT_DETACH); });
+    return {};
+}
+
+// Uses up the folder's blocks (`blocks`) and then its inodes.
+inline void FillUp(const std::string& folder, bool blocks) {
+    if (blocks) {
+        const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const std::string chunk(4096, 'f');
+        while (fd >= 0 && ::write(fd, chunk.data(), chunk.size()) > 0) {
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    for (int i = 0;; ++i) {
+        const int fd = ::open((folder + "/inode" + std::to_string(i)).c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) break;
+        ::close(fd);
+    }
+}
+
+// An old file over which a writer's new content cannot be staged: the folder
+// takes no new file.
+inline Prepared FullFolder(const std::string& base, bool blocks) {
+    Prepared s;
+    const std::string f = UserFolder(base, "full");
+    s.skip = MountTmpfs(f, blocks ? "size=256k,nr_inodes=64" : "size=4m,nr_inodes=64", s.undo);
+    if (!s.skip.empty()) return s;
+    s.name = s.seen = f + "/out";
+    s.old = std::string(32768, 'o');
+    Put(s.name, s.old, 0644, User());
+    FillUp(f, blocks);
+    s.outcome = Outcome::Refused;
+    s.refusal = ENOSPC;
+    s.folders = {f};
+    return s;
+}
+
+inline mode_t Umask() {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
 }
 
 }  // namespace kinds_detail
@@ -160,6 +261,79 @@ inline std::vector<Kind> NameKinds() {
                      if (Root()) (void)::chown(s.name.c_str(), User(), User());
                      s.outcome = Outcome::InPlace;
                      s.fifoGot = std::make_shared<std::string>();
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"folder that takes no new file, blocks free", true,
+                 [](const std::string& base) { return FullFolder(base, false); }});
+    k.push_back({"folder that takes no new file, no block free", true,
+                 [](const std::string& base) { return FullFolder(base, true); }});
+    for (const char* refusal : {"EINVAL", "ENOLCK"})
+        k.push_back({refusal[1] == 'I' ? "system without OFD locks (EINVAL)"
+                                       : "system without OFD locks (ENOLCK)",
+                     false, [refusal](const std::string& base) {
+                         Prepared s;
+                         const std::string f = UserFolder(base, "d");
+                         s.name = s.seen = f + "/out";
+                         Put(s.name, "old", 0640, User());
+                         s.mode = 0640;
+                         s.noLocks = refusal;
+                         s.folders = {f};
+                         return s;
+                     }});
+    k.push_back({"file with an ACL and a user attribute", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = s.seen = f + "/out";
+                     Put(s.name, "old", 0640, User());
+                     const std::string other = std::to_string(Root() ? kOther : 65534);
+                     s.acl = "u::rw-,u:" + other + ":rw-,g::r--,m::rw-,o::---";
+                     s.attribute = "user.zintra.note";
+                     s.value = "kept";
+                     if (!SetAcl(s.name, ACL_TYPE_ACCESS, s.acl))
+                         s.skip = std::string("no ACL here: ") + std::strerror(errno);
+                     else if (::setxattr(s.name.c_str(), s.attribute.c_str(), s.value.data(),
+                                         s.value.size(), 0) != 0)
+                         s.skip = std::string("no user attributes here: ") + std::strerror(errno);
+                     s.acl = AclOf(s.name);
+                     s.mode = 0660;  // the mask's
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back(
+        {"new file in a folder with a default ACL", false, [](const std::string& base) {
+             Prepared s;
+             const std::string f = UserFolder(base, "d");
+             s.name = s.seen = f + "/out";
+             const std::string other = std::to_string(Root() ? kOther : 65534);
+             if (!SetAcl(f, ACL_TYPE_DEFAULT, "u::rwx,u:" + other + ":r-x,g::rwx,m::rwx,o::r-x"))
+                 s.skip = std::string("no ACL here: ") + std::strerror(errno);
+             // As a plain create: the folder's ACL, not the mask.
+             s.acl = "u::rw-,u:" + other + ":r-x,g::rwx,m::rw-,o::r--";
+             s.mode = 0664;
+             s.folders = {f};
+             return s;
+         }});
+    k.push_back({"fifo nobody reads", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = f + "/pipe";
+                     ::mkfifo(s.name.c_str(), 0666);
+                     if (Root()) (void)::chown(s.name.c_str(), User(), User());
+                     s.outcome = Outcome::Refused;
+                     s.refusal = ENXIO;
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"fifo whose reader stops after 100 bytes", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = f + "/pipe";
+                     ::mkfifo(s.name.c_str(), 0666);
+                     if (Root()) (void)::chown(s.name.c_str(), User(), User());
+                     s.outcome = Outcome::InPlace;
+                     s.fifoGot = std::make_shared<std::string>();
+                     s.readerStops = 100;
                      s.folders = {f};
                      return s;
                  }});
@@ -211,6 +385,14 @@ inline std::vector<Kind> NameKinds() {
                      Put(s.name, "old", 0666, kOther);
                      s.outcome = Outcome::InPlace;
                      s.owner = kOther;
+                     // Judged by what the kernel answers a plain create of the
+                     // name (fs.protected_regular refuses it where on).
+                     const int answer = UserOpen(s.name, O_CREAT);
+                     if (answer != 0) {
+                         s.outcome = Outcome::Refused;
+                         s.refusal = answer;
+                         s.old = "old";
+                     }
                      s.folders = {f};
                      return s;
                  }});
@@ -255,6 +437,37 @@ inline std::vector<Kind> NameKinds() {
                          s.old = "old";
                      }
                      s.mode = 0600;
+                     s.folders = {home, f};
+                     return s;
+                 }});
+    k.push_back({"link to a file not there yet", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     const std::string g = UserFolder(base, "e");
+                     s.seen = g + "/target";
+                     s.name = f + "/link";
+                     ::symlink("../e/target", s.name.c_str());
+                     if (Root()) (void)::lchown(s.name.c_str(), User(), User());
+                     s.mode = 0666 & ~Umask();
+                     s.folders = {f, g};
+                     return s;
+                 }});
+    k.push_back({"link to nowhere planted in a sticky folder", true, [](const std::string& base) {
+                     Prepared s;
+                     const std::string home = UserFolder(base, "home", 0700);
+                     const std::string f = UserFolder(base, "sticky", 01777, 0);
+                     s.seen = home + "/planted.txt";
+                     s.name = f + "/planted";
+                     ::symlink(s.seen.c_str(), s.name.c_str());
+                     (void)::lchown(s.name.c_str(), kOther, kOther);
+                     // Judged by what the kernel answers a plain create through
+                     // it (fs.protected_symlinks refuses it where on).
+                     const int answer = UserOpen(s.name, O_CREAT);
+                     ::unlink(s.seen.c_str());
+                     if (answer != 0) {
+                         s.outcome = Outcome::Refused;
+                         s.refusal = answer;
+                     }
                      s.folders = {home, f};
                      return s;
                  }});
@@ -316,26 +529,56 @@ inline std::vector<Kind> NameKinds() {
     return k;
 }
 
-// The pipe's reader of a case that has one, started once the writer's child
+// The pipe's reader of a case that has one, there before the writer's child
+// writes (a writer's open does not wait for one) and started once that child
 // is made: a thread running at the fork may hold a lock (the allocator's)
-// that the child then waits for forever. The writer's open waits for it.
+// that the child then waits for forever. It reads until the writer has gone,
+// or until it has `readerStops` bytes.
 inline void StartReader(Prepared& s) {
     if (!s.fifoGot || s.reader) return;
     auto got = s.fifoGot;
-    const std::string name = s.name;
-    s.reader = std::make_shared<std::thread>([got, name] { *got = Slurp(name); });
+    const size_t stops = s.readerStops;
+    const int fd = ::open(s.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    s.reader = std::make_shared<std::thread>([got, fd, stops] {
+        char buffer[4096];
+        while (fd >= 0 && (stops == 0 || got->size() < stops)) {
+            // Woken by the bytes, or by the last writer's close; not before a writer came.
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, -1) < 0 && errno != EINTR) break;
+            const size_t want =
+                stops == 0 ? sizeof buffer : std::min(sizeof buffer, stops - got->size());
+            const ssize_t n = ::read(fd, buffer, want);
+            if (n == 0) break;
+            if (n > 0) got->append(buffer, size_t(n));
+        }
+        if (fd >= 0) ::close(fd);
+    });
 }
 
 // Runs `write` in a child as the user; its success and what it said.
 // `afterFork` runs in the test once the child is made.
 inline std::pair<bool, std::string> AsUser(const std::function<bool(std::string&)>& write,
                                            const std::function<void()>& afterFork = {}) {
-    int p[2];
+    int p[2], go[2];
     if (::pipe(p) != 0) return {false, "no pipe"};
+    if (::pipe(go) != 0) return {false, "no pipe"};
     const pid_t pid = ::fork();
-    if (pid > 0 && afterFork) afterFork();
+    if (pid > 0) {
+        ::close(go[0]);
+        if (afterFork) afterFork();
+        ::close(go[1]);
+    }
     if (pid == 0) {
         ::close(p[0]);
+        // What the test sets up after the fork stands before the write starts.
+        ::close(go[1]);
+        char ready;
+        while (::read(go[0], &ready, 1) < 0 && errno == EINTR) {
+        }
+        ::close(go[0]);
+        // As every program of the suite: a pipe's reader that goes away is a
+        // failed write, not the end.
+        ::signal(SIGPIPE, SIG_IGN);
         if (Root() && (::setgroups(0, nullptr) != 0 || ::setresgid(kUser, kUser, kUser) != 0 ||
                        ::setresuid(kUser, kUser, kUser) != 0))
             ::_exit(3);
@@ -351,7 +594,27 @@ inline std::pair<bool, std::string> AsUser(const std::function<bool(std::string&
     ::close(p[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status))
+        said += "the writer ended by signal " + std::to_string(WTERMSIG(status));
     return {WIFEXITED(status) && WEXITSTATUS(status) == 0, said};
+}
+
+// What the writer's child takes on before it writes.
+inline void InChild(const Prepared& s) {
+    if (s.noLocks != nullptr && zintra_no_record_locks_loaded() != 0)
+        ::setenv("ZINTRA_NO_OFD_LOCKS", s.noLocks, 1);
+}
+
+// A kind this machine cannot set up, said; under CI (where every kind can be) a failure.
+inline bool Skipped(const Prepared& s, const char* label) {
+    if (s.skip.empty()) return false;
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") {
+        ADD_FAILURE() << label << ": " << s.skip;
+    } else {
+        std::printf("[  SKIPPED ] %s: %s\n", label, s.skip.c_str());
+    }
+    return true;
 }
 
 // Judges what a writer did with a name: `ok` is whether it said it succeeded,
@@ -369,12 +632,21 @@ inline void Judge(Prepared& s, bool ok, const std::string& error) {
     const bool there = !s.seen.empty() && ::stat(s.seen.c_str(), &st) == 0;
     if (s.outcome == Outcome::Refused) {
         EXPECT_FALSE(ok);
+        // A pipe nobody reads may be said as that, or by the system's reason.
         if (s.refusal != 0) {
-            EXPECT_NE(error.find(std::strerror(s.refusal)), std::string::npos) << error;
+            const bool unread =
+                s.refusal == ENXIO && error.find("no program reads this pipe") != std::string::npos;
+            EXPECT_TRUE(unread || error.find(std::strerror(s.refusal)) != std::string::npos)
+                << error;
         }
         if (!s.old.empty()) {
-            EXPECT_EQ(Slurp(s.seen), s.old);
+            const std::string left = Slurp(s.seen);
+            EXPECT_TRUE(left == s.old) << "the old file is not whole: " << left.size() << " bytes, "
+                                       << left.substr(0, 16) << "...";
         }
+    } else if (s.readerStops != 0 && !ok) {
+        // The reader went before the content ended: the write's failure, said.
+        EXPECT_NE(error.find(std::strerror(EPIPE)), std::string::npos) << error;
     } else {
         EXPECT_TRUE(ok) << error;
         if (!s.seen.empty()) {
@@ -389,6 +661,15 @@ inline void Judge(Prepared& s, bool ok, const std::string& error) {
             }
             if (s.outcome == Outcome::InPlace && s.inode != 0) {
                 EXPECT_EQ(st.st_ino, s.inode);
+            }
+            if (!s.acl.empty()) {
+                EXPECT_EQ(kinds_detail::AclOf(s.seen), s.acl);
+            }
+            if (!s.attribute.empty()) {
+                char value[64] = "";
+                const ssize_t n =
+                    ::getxattr(s.seen.c_str(), s.attribute.c_str(), value, sizeof value);
+                EXPECT_EQ(std::string(value, size_t(std::max<ssize_t>(n, 0))), s.value);
             }
         }
         if (!s.also.empty()) {
@@ -421,8 +702,13 @@ inline void EveryKind(
         com::testing::TempDir dir("outfile", com::testing::TempBaseOthersCanPass());
         ::chmod(dir.path().c_str(), 0755);
         Prepared s = kind.make(dir.path().string());
-        const auto [ok, said] = AsUser([&](std::string& error) { return write(s.name, error); },
-                                       [&] { StartReader(s); });
+        if (Skipped(s, kind.label)) continue;
+        const auto [ok, said] = AsUser(
+            [&](std::string& error) {
+                InChild(s);
+                return write(s.name, error);
+            },
+            [&] { StartReader(s); });
         Judge(s, ok, said);
     }
 }
