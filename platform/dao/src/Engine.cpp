@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include <outfile/Output.h>
+#include <outfile/Reason.h>
 
 #include "Connection.h"
 #include "Sql.h"
@@ -320,7 +321,7 @@ void WriteDatabase(const std::string& target, bool replace, Write&& write) {
     // The system's reason: a file the user may not write, a loop of links, a folder.
     if (!out.IsOpen())
         com::Raise(err::CannotWrite, kEngine,
-                   "Cannot write the file '" + target + "': " + std::strerror(out.Errno()) + ".");
+                   "Cannot write the file '" + target + "': " + outfile::Reason(out) + ".");
     // Made by another between the look and the open: theirs stays.
     if (!replace && !out.Created()) {
         out.Abandon();
@@ -341,7 +342,7 @@ void WriteDatabase(const std::string& target, bool replace, Write&& write) {
     }
     if (!out.Commit())
         com::Raise(err::DiskError, kEngine,
-                   "Disk or network error: '" + target + "': " + std::strerror(out.Errno()) + ".");
+                   "Disk or network error: '" + target + "': " + outfile::Reason(out) + ".");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <com/MessageText.h>
 #include <outfile/Output.h>
+#include <outfile/Reason.h>
 
 #include <cstring>
 #include <vector>
@@ -25,10 +26,8 @@ const AviBackend* Backend() {
 
 // "The file P could not be written: why", with the routine's reason.
 std::string CouldNotWrite(const outfile::Output& out) {
-    const std::string& said = out.Error();
-    const size_t colon = said.rfind(": ");
-    const std::string why = colon == std::string::npos ? said : said.substr(colon + 2);
-    return "The file " + com::DisplayPath(out.Name()) + " could not be written: " + why;
+    return "The file " + com::DisplayPath(out.Name()) +
+           " could not be written: " + outfile::Reason(out);
 }
 
 }  // namespace

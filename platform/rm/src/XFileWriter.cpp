@@ -3,6 +3,7 @@
 
 #include <com/MessageText.h>
 #include <outfile/Output.h>
+#include <outfile/Reason.h>
 #include "rm/XFile.h"
 
 #include <charconv>
@@ -158,9 +159,7 @@ void WriteTextFile(const std::string& fileName, const XMesh& mesh, int32_t flags
     const std::string text = FormatText(mesh, flags);
     outfile::Output out(fileName);
     if (out.IsOpen() && out.Write(text) && out.Commit()) return;
-    std::string said = out.Error();  // "cannot write NAME: why"
-    if (!said.empty()) said[0] = 'C';
-    Fail(err::BadFile, said);
+    Fail(err::BadFile, "Cannot write " + com::DisplayPath(fileName) + ": " + outfile::Reason(out));
 }
 
 }  // namespace rm::xfile
