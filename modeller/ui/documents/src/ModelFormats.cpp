@@ -168,8 +168,9 @@ void CopyTextures(scene::clsSceneDataBase& scene, const std::string& mtl,
             const size_t slash = path.find_last_of("/\\");
             if (path.substr(slash == std::string::npos ? 0 : slash + 1) != file) continue;
             const std::string found = FindTextureFile(path, {"", "", win::ProgramFolder()});
-            if (!found.empty() && !win::FileExists(folder + file))
-                win::CopyFile(found, folder + file);
+            std::string bytes;
+            if (!found.empty() && !win::FileExists(folder + file) && win::ReadFile(found, bytes))
+                outfile::WriteWhole(folder + file, bytes);
             break;
         }
     }
