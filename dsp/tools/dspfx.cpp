@@ -452,7 +452,7 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
     // other hard links gets the new data in place, so that they all see it.
     outfile::Output file;
     if (!file.Open(outPath, {.byName = true}))
-        fail("cannot write \"" + outPath + "\": " + std::strerror(file.Errno()));
+        fail("cannot write \"" + outPath + "\": " + file.Reason());
     SndFile out;
     out.f = sf_open(file.StagedPath().c_str(), SFM_WRITE, &oinfo);
     if (!out.f) fail("cannot write \"" + outPath + "\": " + sf_strerror(nullptr));
@@ -499,7 +499,7 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
     const bool closed = sf_close(out.f) == 0;
     out.f = nullptr;
     if (!closed) fail("cannot finish \"" + outPath + "\"");
-    if (!file.Commit()) fail("cannot write \"" + outPath + "\": " + std::strerror(file.Errno()));
+    if (!file.Commit()) fail("cannot write \"" + outPath + "\": " + file.Reason());
     // A file cut short is played as far as it goes, as other players do: said, not refused.
     const int64_t promised = promisedDataBytes(inPath), got = read * inFrame;
     if (promised > got)

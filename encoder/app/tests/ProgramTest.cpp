@@ -126,7 +126,7 @@ struct Program : ::testing::Test {
         for (int i = 0; i < 3000; ++i) {
             std::string largest;
             for (const std::string& f : files())
-                if (f.rfind(".~zo", 0) == 0 &&
+                if (f.rfind(outfile::kStagedPrefix, 0) == 0 &&
                     (largest.empty() || std::filesystem::file_size(box.file(f)) >
                                             std::filesystem::file_size(box.file(largest))))
                     largest = f;
@@ -767,7 +767,7 @@ TEST_F(Program, AStreamThatCannotBePutInPlaceFailsTheJob) {
     const std::string said = read_all(box.file("err.txt"));
     EXPECT_NE(said.find("fexp_close() failed"), std::string::npos) << said;
     EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
-    for (const std::string& f : files()) EXPECT_NE(f.rfind(".~zo", 0), 0u) << f;
+    for (const std::string& f : files()) EXPECT_NE(f.rfind(outfile::kStagedPrefix, 0), 0u) << f;
 }
 
 // Runs killed at several moments leave their staged files; the next whole run into the folder
@@ -780,7 +780,7 @@ TEST_F(Program, KilledRunsLeaveNoStagedFileOnceARunEnds) {
     using com::testing::ShellQuote;
     const auto staged = [&] {
         size_t n = 0;
-        for (const std::string& f : files()) n += f.rfind(".~zo", 0) == 0;
+        for (const std::string& f : files()) n += f.rfind(outfile::kStagedPrefix, 0) == 0;
         return n;
     };
     size_t left = 0;

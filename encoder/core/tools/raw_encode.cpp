@@ -32,7 +32,6 @@
 
 #include <outfile/BrokenPipe.h>
 #include <outfile/Output.h>
-#include <outfile/Reason.h>
 
 #include "vireo/vireo.h"
 
@@ -319,7 +318,7 @@ int main(int argc, char** argv) {
     // loses nothing; a pipe or a device gets the stream in place.
     outfile::Output output;
     if (!output.Open(out)) {
-        std::fprintf(stderr, "cannot create %s: %s\n", out, outfile::Reason(output).c_str());
+        std::fprintf(stderr, "cannot create %s: %s\n", out, output.Reason().c_str());
         return 1;
     }
     const int part_fd = ::dup(output.Fd());
@@ -374,7 +373,7 @@ int main(int argc, char** argv) {
         status = 1;
     }
     if (status == 0 && !output.Commit()) {
-        std::fprintf(stderr, "cannot write %s: %s\n", out, outfile::Reason(output).c_str());
+        std::fprintf(stderr, "cannot write %s: %s\n", out, output.Reason().c_str());
         status = 1;
     }
     if (status != 0) output.Abandon();

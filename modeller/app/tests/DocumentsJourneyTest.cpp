@@ -125,7 +125,7 @@ TEST_F(JourneyTest, ModelFromTheCommandLineThroughToolsUndoClipboardSaveAndReope
     EXPECT_EQ(bytes.rfind("SQLite format 3", 0), 0u);
     for (const std::string& folder : {dir.path().string(), elsewhere})
         for (const auto& e : std::filesystem::directory_iterator(folder))
-            EXPECT_NE(e.path().filename().string().rfind(".~zo", 0), 0u) << e.path();
+            EXPECT_NE(e.path().filename().string().rfind(".~z", 0), 0u) << e.path();
 
     Close();
     frmMain& again = Start(saved);

@@ -207,7 +207,7 @@ bool SavedWhole(const std::string& path, std::filesystem::file_time_type before)
         fs::file_size(path, ec) == 0)
         return false;
     for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path(), ec))
-        if (entry.path().filename().string().starts_with(".~zo")) return false;  // staged
+        if (entry.path().filename().string().starts_with(".~z")) return false;  // staged
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include <outfile/Output.h>
-#include <outfile/Reason.h>
 
 #include "Connection.h"
 #include "Sql.h"
@@ -321,7 +320,7 @@ void WriteDatabase(const std::string& target, bool replace, Write&& write) {
     // The system's reason: a file the user may not write, a loop of links, a folder.
     if (!out.IsOpen())
         com::Raise(err::CannotWrite, kEngine,
-                   "Cannot write the file '" + target + "': " + outfile::Reason(out) + ".");
+                   "Cannot write the file '" + target + "': " + out.Reason() + ".");
     // Made by another between the look and the open: theirs stays.
     if (!replace && !out.Created()) {
         out.Abandon();
@@ -342,7 +341,7 @@ void WriteDatabase(const std::string& target, bool replace, Write&& write) {
     }
     if (!out.Commit())
         com::Raise(err::DiskError, kEngine,
-                   "Disk or network error: '" + target + "': " + outfile::Reason(out) + ".");
+                   "Disk or network error: '" + target + "': " + out.Reason() + ".");
 }
 
 }  // namespace

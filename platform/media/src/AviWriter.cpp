@@ -2,7 +2,6 @@
 
 #include <com/MessageText.h>
 #include <outfile/Output.h>
-#include <outfile/Reason.h>
 
 #include <cstring>
 #include <vector>
@@ -27,7 +26,7 @@ const AviBackend* Backend() {
 // "The file P could not be written: why", with the routine's reason.
 std::string CouldNotWrite(const outfile::Output& out) {
     return "The file " + com::DisplayPath(out.Name()) +
-           " could not be written: " + outfile::Reason(out);
+           " could not be written: " + out.Reason();
 }
 
 }  // namespace

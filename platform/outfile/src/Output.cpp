@@ -3,7 +3,6 @@
 #include "Staged.h"
 
 #include <com/MessageText.h>
-#include <com/ProcessState.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -134,15 +133,17 @@ bool MustCarry(const char* name) {
     return std::strncmp(name, "user.", 5) == 0 || std::strcmp(name, "system.posix_acl_access") == 0;
 }
 
-std::vector<char> AttributeNames(int fd) {
-    std::vector<char> names;
+// The names of a file's attributes; false where they cannot be listed (a
+// file system without attributes has none).
+bool AttributeNames(int fd, std::vector<char>& names) {
     for (;;) {
         const ssize_t n = ::flistxattr(fd, nullptr, 0);
-        if (n <= 0) return {};
+        if (n < 0) return errno == ENOTSUP;
         names.resize(size_t(n));
+        if (n == 0) return true;
         const ssize_t got = ::flistxattr(fd, names.data(), names.size());
-        if (got >= 0) return names.resize(size_t(got)), names;
-        if (errno != ERANGE) return {};
+        if (got >= 0) return names.resize(size_t(got)), true;
+        if (errno != ERANGE) return false;
     }
 }
 
@@ -177,7 +178,8 @@ int Output::DanglingEnd(const std::string& name, std::string& end) {
 // had none (the folder's default gave the staged file one): 0, or the errno
 // of one that cannot be carried.
 int Output::CarryAttributes(int from, int to) {
-    const std::vector<char> names = AttributeNames(from);
+    std::vector<char> names;
+    if (!AttributeNames(from, names)) return errno != 0 ? errno : EPERM;
     bool acl = false;
     std::vector<char> value;
     for (size_t i = 0; i < names.size(); i += std::strlen(names.data() + i) + 1) {
@@ -209,13 +211,14 @@ void Output::Reset() {
     fd_ = stagedFd_ = dirfd_ = -1;
     staged_ = regular_ = pipe_ = created_ = begun_ = flagsTaken_ = done_ = intoStaged_ = false;
     dev_ = ino_ = 0;
-    error_.clear();
+    error_.clear(), reason_.clear();
     errno_ = 0;
 }
 
 bool Output::Fail(const char* what, int code) {
     errno_ = code;
-    error_ = std::string(what) + " " + com::DisplayPath(name_) + ": " + std::strerror(code);
+    reason_ = std::strerror(code);
+    error_ = std::string(what) + " " + com::DisplayPath(name_) + ": " + reason_;
     return false;
 }
 
@@ -232,13 +235,15 @@ bool Output::Open(const std::string& name, const Options& options) {
     }
     struct stat before {};
     bool had = ::stat(name.c_str(), &before) == 0;
-    if (!had && errno == ENOENT && S_ISLNK(entry.st_mode)) {
+    bool gone = !had && errno == ENOENT;
+    if (gone && S_ISLNK(entry.st_mode)) {
         // A link to a file not there yet: that file appears as a new one would.
         std::string end;
         const int code = DanglingEnd(name, end);
         if (code != 0) return Fail("cannot write", code);
         if (!end.empty()) return OpenNew(end, options);
         had = ::stat(name.c_str(), &before) == 0;
+        gone = !had && errno == ENOENT;
     }
     // Through the kernel, without O_TRUNC: what the name leads to is judged
     // before anything of it is lost. As a plain create asks, so that the
@@ -251,7 +256,8 @@ bool Output::Open(const std::string& name, const Options& options) {
         struct stat named;
         if (code == ENXIO && ::stat(name.c_str(), &named) == 0 && S_ISFIFO(named.st_mode)) {
             errno_ = code;
-            error_ = "cannot write " + com::DisplayPath(name_) + ": no program reads this pipe";
+            reason_ = "no program reads this pipe";
+            error_ = "cannot write " + com::DisplayPath(name_) + ": " + reason_;
             return false;
         }
         return Fail("cannot write", code);
@@ -266,8 +272,8 @@ bool Output::Open(const std::string& name, const Options& options) {
     }
     // The name went between the look and the open, and the open made this
     // file: it is this writer's, to remove again if the write is dropped.
-    if ((!had || before.st_ino != st.st_ino || before.st_dev != st.st_dev) && S_ISREG(st.st_mode) &&
-        st.st_size == 0 && st.st_nlink == 1 && st.st_uid == ::geteuid())
+    if ((gone || (had && (before.st_ino != st.st_ino || before.st_dev != st.st_dev))) &&
+        S_ISREG(st.st_mode) && st.st_size == 0 && st.st_nlink == 1 && st.st_uid == ::geteuid())
         created_ = true;
     dev_ = st.st_dev;
     ino_ = st.st_ino;
@@ -416,8 +422,17 @@ int Output::Fd() {
     return fd_;
 }
 
+// Room for the first `size` bytes of a file written in place, before its old
+// content is given up: a full disk is said while the old file is whole.
+int Output::Reserve(off_t size) {
+    if (!regular_ || staged_ || begun_ || size <= 0) return 0;
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return 0;
+    return errno == ENOSPC || errno == EDQUOT ? errno : 0;
+}
+
 bool Output::Write(std::string_view data) {
     if (fd_ < 0 || done_) return Fail("cannot write", errno_ != 0 ? errno_ : EBADF);
+    if (const int full = Reserve(off_t(data.size()))) return Fail("cannot write", full);
     if (!WriteAll(Fd(), data.data(), data.size(), pipe_)) return Fail("cannot write", errno);
     return true;
 }
@@ -434,15 +449,10 @@ void Output::DropStaged() {
 bool Output::CopyStagedIn() {
     const int in = ::openat(dirfd_, stagedName_.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return Fail("cannot write", errno);
-    // Room for the new content before the old is given up: a full disk is
-    // said while the old file is whole.
     struct stat st;
-    if (regular_ && !begun_ && ::fstat(in, &st) == 0 && st.st_size > 0 &&
-        ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, st.st_size) != 0 &&
-        (errno == ENOSPC || errno == EDQUOT)) {
-        const int code = errno;
+    if (const int full = ::fstat(in, &st) == 0 ? Reserve(st.st_size) : 0) {
         ::close(in);
-        return Fail("cannot write", code);
+        return Fail("cannot write", full);
     }
     const int out = Fd();
     char buffer[1 << 16];
@@ -533,10 +543,11 @@ void Output::Abandon() {
     created_ = false;
     done_ = true;
     const int code = errno_;
-    const std::string error = error_;
+    const std::string error = error_, reason = reason_;
     CloseAll(false);
     errno_ = code;
     error_ = error;
+    reason_ = reason;
 }
 
 bool WriteWhole(const std::string& name, std::string_view data, std::string* error) {

@@ -9,8 +9,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -44,15 +46,35 @@ std::string Base36(unsigned long long v) {
     return s;
 }
 
+// The lock of the name engine and the lock of the folders swept.
+std::mutex randomLock, sweptLock;
+
 std::string RandomLetters(size_t count) {
-    static std::mutex m;
     static std::mt19937 engine{std::random_device{}()};
-    std::lock_guard<std::mutex> lock(m);
+    std::lock_guard<std::mutex> lock(randomLock);
     std::uniform_int_distribution<size_t> pick(0, sizeof kDigits - 2);
     std::string s;
     for (size_t i = 0; i < count; ++i) s += kDigits[pick(engine)];
     return s;
 }
+
+// A fork while another thread holds one of them leaves the child a free one.
+const bool forkSafe = [] {
+    pthread_atfork(
+        [] {
+            randomLock.lock();
+            sweptLock.lock();
+        },
+        [] {
+            sweptLock.unlock();
+            randomLock.unlock();
+        },
+        [] {
+            sweptLock.unlock();
+            randomLock.unlock();
+        });
+    return true;
+}();
 
 // When the process started, in clock ticks since boot (field 22 of its
 // stat); 0 where it cannot be read.
@@ -157,15 +179,7 @@ bool Mine(int dirfd, const std::string& name) {
 // The folders this process has swept, each by its device, inode and birth
 // (an inode number comes again for a folder made after one removed): a
 // crowded folder is listed once, not at every write.
-std::mutex sweptLock;
 std::set<std::tuple<dev_t, ino_t, long long, long long>>* swept = nullptr;
-
-// A fork while another thread holds the set's lock leaves the child a free one.
-const bool forkSafe = [] {
-    pthread_atfork([] { sweptLock.lock(); }, [] { sweptLock.unlock(); },
-                   [] { sweptLock.unlock(); });
-    return true;
-}();
 
 bool FirstSweep(int dirfd) {
     struct statx st {};

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -150,6 +151,42 @@ TEST(OutputTest, APipeWithoutItsReaderIsTheWritesFailure) {
     EXPECT_FALSE(WriteWhole(pipe, big, &error));
     EXPECT_NE(error.find("no program reads this pipe"), std::string::npos) << error;
     EXPECT_TRUE(Hidden(dir.path()).empty());
+}
+
+// A file written in place (a second link) on a full disk: where the whole new
+// content is known before the old is given up (a by-name writer's, a whole
+// write), the disk's answer comes while the old file is whole.
+TEST(OutputTest, AFullDiskIsSaidBeforeAnInPlaceFileIsGivenUp) {
+    if (!Root()) GTEST_SKIP() << "a tmpfs of its own needs root";
+    com::testing::TempDir dir("outfile", com::testing::TempBaseOthersCanPass());
+    const std::string folder = dir.file("full");
+    std::filesystem::create_directory(folder);
+    std::shared_ptr<void> undo;
+    const std::string skip = kinds_detail::MountTmpfs(folder, "size=256k,nr_inodes=64", undo);
+    if (!skip.empty()) {
+        if (const char* ci = std::getenv("CI"); ci != nullptr && std::string(ci) == "true")
+            FAIL() << skip;
+        GTEST_SKIP() << skip;
+    }
+    const std::string name = folder + "/out", second = folder + "/second";
+    const std::string old(32768, 'o');
+    Put(name, old, 0644, ::geteuid());
+    ASSERT_EQ(::link(name.c_str(), second.c_str()), 0);
+    kinds_detail::FillUp(folder, true);
+    // More than the old file's blocks hold.
+    const std::string bigger(65536, 'n');
+    {
+        Output out;
+        ASSERT_TRUE(out.Open(name, {.byName = true})) << out.Error();
+        std::ofstream(out.StagedPath(), std::ios::binary) << bigger;
+        EXPECT_FALSE(out.Commit());
+        EXPECT_EQ(out.Errno(), ENOSPC) << out.Error();
+    }
+    std::string error;
+    EXPECT_FALSE(WriteWhole(name, bigger, &error));
+    EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+    EXPECT_TRUE(Slurp(name) == old) << Slurp(name).size() << " bytes left";
+    EXPECT_TRUE(Slurp(second) == old);
 }
 
 // What Open made goes again when the write is dropped; an in-place file keeps its

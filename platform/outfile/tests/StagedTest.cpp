@@ -6,7 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <atomic>
 #include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,12 +21,16 @@ namespace {
 
 enum class Moment { Opened, Written, ByNameWithJournal, Committing };
 
-// A writer killed at `moment`.
-void KilledWriter(const std::string& name, Moment moment) {
+// A writer killed at `moment`, on a system that refuses OFD locks as `noLocks`
+// says (nullptr: one that has them), its staged names within `longest`.
+void KilledWriter(const std::string& name, Moment moment, const char* noLocks = nullptr,
+                  size_t longest = std::string::npos) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (noLocks != nullptr) ::setenv("ZINTRA_NO_OFD_LOCKS", noLocks, 1);
         Output out;
-        if (!out.Open(name, {.byName = moment == Moment::ByNameWithJournal})) ::_exit(2);
+        if (!out.Open(name, {.longest = longest, .byName = moment == Moment::ByNameWithJournal}))
+            ::_exit(2);
         if (moment == Moment::Written || moment == Moment::Committing)
             (void)!::write(out.Fd(), "part", 4);
         if (moment == Moment::ByNameWithJournal) {
@@ -33,6 +43,19 @@ void KilledWriter(const std::string& name, Moment moment) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+// `write` in a process of its own (a folder is swept once a process), on a
+// system that refuses OFD locks as `noLocks` says.
+bool InNextProcess(const std::function<bool()>& write, const char* noLocks = nullptr) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (noLocks != nullptr) ::setenv("ZINTRA_NO_OFD_LOCKS", noLocks, 1);
+        ::_exit(write() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Writers killed at several moments each leave a staged file, which the next open in the
@@ -51,6 +74,139 @@ TEST(StagedTest, AKilledWritersFilesGoAtTheNextWrite) {
     // At a start, without a write.
     KilledWriter(name, Moment::ByNameWithJournal);
     RemoveDeadStaged(dir.path());
+    EXPECT_TRUE(Hidden(dir.path()).empty());
+}
+
+// Without OFD locks (a kernel before them, a network home without its lock
+// service) a staged file is still made, named for its writer: a killed
+// writer's go at the next process's write, a live one's stay, and none is
+// left by a whole write.
+TEST(StagedTest, WithoutLocksTheWritersNameTellsTheDeadFromTheLive) {
+    ASSERT_EQ(zintra_no_record_locks_loaded(), 1);
+    for (const char* refusal : {"EINVAL", "ENOLCK"}) {
+        SCOPED_TRACE(refusal);
+        // The stand-in refuses as the system would.
+        ASSERT_TRUE(InNextProcess(
+            [&] {
+                const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+                struct flock l {};
+                l.l_type = F_WRLCK;
+                const bool refused = ::fcntl(fd, F_OFD_SETLK, &l) != 0 &&
+                                     errno == (refusal[1] == 'I' ? EINVAL : ENOLCK);
+                ::close(fd);
+                return refused;
+            },
+            refusal));
+        com::testing::TempDir dir("outfile");
+        const std::string name = dir.file("out");
+        Put(name, "old", 0644, ::geteuid());
+        for (Moment m : {Moment::Opened, Moment::Written, Moment::ByNameWithJournal})
+            KilledWriter(name, m, refusal);
+        EXPECT_FALSE(Hidden(dir.path()).empty());
+
+        // A live writer in another process, held until told to end.
+        int hold[2], told[2];
+        ASSERT_EQ(::pipe(hold), 0);
+        ASSERT_EQ(::pipe(told), 0);
+        const pid_t live = ::fork();
+        if (live == 0) {
+            ::close(hold[1]);
+            ::close(told[0]);
+            ::setenv("ZINTRA_NO_OFD_LOCKS", refusal, 1);
+            Output out(dir.file("live"), {.byName = true});
+            const std::string staged = out.StagedPath();
+            (void)!::write(told[1], staged.data(), staged.size());
+            ::close(told[1]);
+            char end;
+            (void)!::read(hold[0], &end, 1);
+            std::ofstream(staged) << "live";
+            ::_exit(out.Commit() ? 0 : 1);
+        }
+        ::close(told[1]);
+        ::close(hold[0]);
+        char buffer[512];
+        const ssize_t n = ::read(told[0], buffer, sizeof buffer);
+        ::close(told[0]);
+        ASSERT_GT(n, 0);
+        const std::string liveStaged(buffer, size_t(n));
+
+        EXPECT_TRUE(InNextProcess([&] { return WriteWhole(name, "whole"); }, refusal));
+        EXPECT_EQ(Hidden(dir.path()),
+                  std::vector<std::string>{std::filesystem::path(liveStaged).filename()});
+        EXPECT_EQ(Slurp(name), "whole");
+        ::close(hold[1]);
+        int status = 0;
+        ::waitpid(live, &status, 0);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(Slurp(dir.file("live")), "live");
+        EXPECT_TRUE(Hidden(dir.path()).empty());
+    }
+}
+
+// Near a caller's bound the staged names are short, and a killed writer's
+// short name goes as a long one does.
+TEST(StagedTest, ShortStagedNamesGoToo) {
+    com::testing::TempDir dir("outfile");
+    const std::string name = dir.file("out");
+    Put(name, "old", 0644, ::geteuid());
+    for (size_t room : {5, 6, 9, 12, 20}) {
+        SCOPED_TRACE(room);
+        const size_t longest = dir.path().string().size() + 1 + room;
+        Output out(name, {.longest = longest});
+        ASSERT_TRUE(out.IsOpen()) << out.Error();
+        EXPECT_LE(out.StagedPath().size(), longest);
+        KilledWriter(name, Moment::Written, nullptr, longest);
+        KilledWriter(name, Moment::ByNameWithJournal, nullptr, longest);
+    }
+    EXPECT_TRUE(InNextProcess([&] { return WriteWhole(name, "whole"); }));
+    EXPECT_TRUE(Hidden(dir.path()).empty());
+}
+
+// A link to a file not there yet: the file appears only at Commit, beside
+// what the link names; a writer killed first leaves nothing under the name,
+// and its staged file goes at the next process's write there.
+TEST(StagedTest, ALinkToNothingGetsItsFileOnlyWhole) {
+    com::testing::TempDir dir("outfile");
+    std::filesystem::create_directory(dir.file("there"));
+    const std::string link = dir.file("link"), target = dir.file("there/target");
+    ASSERT_EQ(::symlink("there/target", link.c_str()), 0);
+    KilledWriter(link, Moment::Written);
+    KilledWriter(link, Moment::Committing);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(Hidden(dir.file("there")).size(), 1u);
+    EXPECT_TRUE(Hidden(dir.path()).empty());
+    Output out(link);
+    ASSERT_TRUE(out.IsOpen()) << out.Error();
+    EXPECT_TRUE(out.Created());
+    EXPECT_EQ(out.Path(), target);
+    ASSERT_TRUE(out.Write("whole"));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    ASSERT_TRUE(out.Commit()) << out.Error();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Slurp(target), "whole");
+    EXPECT_TRUE(Hidden(dir.file("there")).empty());
+    EXPECT_TRUE(InNextProcess([&] { return WriteWhole(dir.file("there/other"), "x"); }));
+    EXPECT_TRUE(Hidden(dir.file("there")).empty());
+}
+
+// Threads writing into the same folders at once: each folder is swept once,
+// while the others' staged files stand, and every file comes whole.
+TEST(StagedTest, ThreadsWriteSideBySide) {
+    com::testing::TempDir dir("outfile");
+    KilledWriter(dir.file("killed"), Moment::Written);
+    std::vector<std::thread> threads;
+    std::atomic<int> failed{0};
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                const std::string name =
+                    dir.file("t" + std::to_string(t) + "-" + std::to_string(i % 3));
+                if (!WriteWhole(name, std::to_string(i))) ++failed;
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(failed.load(), 0);
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(Slurp(dir.file("t" + std::to_string(t) + "-1")), "19");
     EXPECT_TRUE(Hidden(dir.path()).empty());
 }
 

@@ -3,7 +3,6 @@
 
 #include <com/MessageText.h>
 #include <outfile/Output.h>
-#include <outfile/Reason.h>
 #include "rm/XFile.h"
 
 #include <charconv>
@@ -159,7 +158,7 @@ void WriteTextFile(const std::string& fileName, const XMesh& mesh, int32_t flags
     const std::string text = FormatText(mesh, flags);
     outfile::Output out(fileName);
     if (out.IsOpen() && out.Write(text) && out.Commit()) return;
-    Fail(err::BadFile, "Cannot write " + com::DisplayPath(fileName) + ": " + outfile::Reason(out));
+    Fail(err::BadFile, "Cannot write " + com::DisplayPath(fileName) + ": " + out.Reason());
 }
 
 }  // namespace rm::xfile

@@ -1,11 +1,17 @@
-// Replacing a file a user names. The name is opened through the kernel, so
-// that links are followed by its rules (protected links, ELOOP) and what they
-// lead to is the file written. The new content goes to a staged file beside
-// it, renamed over it at Commit, only where that loses nothing: a regular file
-// with one link, in a folder the user may write, whose mode and owner the
-// staged file keeps. Anything else (a pipe, a device, a second link, another
-// user's file) is written in place and never replaced.
+// Replacing a file a user names. The name is opened through the kernel as a
+// plain create would be, so that links are followed by its rules (protected
+// links, ELOOP), its protections of sticky folders hold, and what they lead
+// to is the file written. The new content goes to a staged file beside it,
+// renamed over it at Commit, only where that loses nothing: a regular file
+// with one link, in a folder the user may write, whose mode, owner, ACL and
+// attributes the staged file keeps. Where such a file's staged file cannot be
+// made (a full disk, no inode), the write is refused and the old file stays.
+// Anything else (a pipe, a device, a second link, another user's file) is
+// written in place and never replaced. A new name, or one whose link leads to
+// nothing yet, appears only at Commit.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <string>
@@ -67,6 +73,9 @@ public:
 
     const std::string& Error() const noexcept { return error_; }
     int Errno() const noexcept { return errno_; }
+    // The reason alone, for a caller that names the file itself: the system's
+    // text, or "no program reads this pipe".
+    const std::string& Reason() const noexcept { return reason_; }
 
 private:
     void Reset();
@@ -83,6 +92,7 @@ private:
     static int DanglingEnd(const std::string& name, std::string& end);
     static int CarryAttributes(int from, int to);
     void DropStaged();
+    int Reserve(off_t size);
     bool CopyStagedIn();
     bool CloseAll(bool sync);
 
@@ -94,7 +104,7 @@ private:
     bool flagsTaken_ = false, done_ = false;
     bool intoStaged_ = false;  // a by-name writer writes the staged file it was named
     unsigned long dev_ = 0, ino_ = 0;
-    std::string error_;
+    std::string error_, reason_;
     int errno_ = 0;
 };
 

@@ -94,6 +94,7 @@ struct Prepared {
     std::shared_ptr<std::thread> reader;   // started by StartReader
     ino_t inode = 0;                       // `seen`'s before, kept in place
     std::string acl;                       // the access ACL `seen` keeps ("": none asked)
+    bool noAcl = false;                    // `seen` has no access ACL
     std::string attribute, value;          // a user attribute `seen` keeps
     const char* noLocks = nullptr;         // the writer's system refuses OFD locks so
     std::string skip;                      // why this machine cannot set the kind up
@@ -314,6 +315,19 @@ inline std::vector<Kind> NameKinds() {
              s.folders = {f};
              return s;
          }});
+    k.push_back(
+        {"file without an ACL in a folder with a default ACL", false, [](const std::string& base) {
+             Prepared s;
+             const std::string f = UserFolder(base, "d");
+             s.name = s.seen = f + "/out";
+             Put(s.name, "old", 0640, User());
+             if (!SetAcl(f, ACL_TYPE_DEFAULT, "u::rwx,u:65532:rwx,g::rwx,m::rwx,o::rwx"))
+                 s.skip = std::string("no ACL here: ") + std::strerror(errno);
+             s.noAcl = true;
+             s.mode = 0640;
+             s.folders = {f};
+             return s;
+         }});
     k.push_back({"fifo nobody reads", false, [](const std::string& base) {
                      Prepared s;
                      const std::string f = UserFolder(base, "d");
@@ -502,6 +516,23 @@ inline std::vector<Kind> NameKinds() {
                      s.folders = {f};
                      return s;
                  }});
+    for (int links : {40, 41})
+        k.push_back({links == 40 ? "chain of 40 links to nothing" : "chain of 41 links to nothing",
+                     false, [links](const std::string& base) {
+                         Prepared s;
+                         const std::string f = UserFolder(base, "d");
+                         s.name = Chain(f, links, 0644);
+                         ::unlink((f + "/end").c_str());
+                         if (links == 40) {
+                             s.seen = f + "/end";
+                             s.mode = 0666 & ~Umask();
+                         } else {
+                             s.outcome = Outcome::Refused;
+                             s.refusal = ELOOP;
+                         }
+                         s.folders = {f};
+                         return s;
+                     }});
     k.push_back({"name in a missing folder", false, [](const std::string& base) {
                      Prepared s;
                      s.name = base + "/missing/out";
@@ -662,7 +693,7 @@ inline void Judge(Prepared& s, bool ok, const std::string& error) {
             if (s.outcome == Outcome::InPlace && s.inode != 0) {
                 EXPECT_EQ(st.st_ino, s.inode);
             }
-            if (!s.acl.empty()) {
+            if (!s.acl.empty() || s.noAcl) {
                 EXPECT_EQ(kinds_detail::AclOf(s.seen), s.acl);
             }
             if (!s.attribute.empty()) {
