@@ -11,6 +11,7 @@
 #include "win/DecimalText.h"
 #include "win/Files.h"
 
+#include <outfile/BrokenPipe.h>
 #include <outfile/Output.h>
 
 #ifdef DSPFX_PAGES
@@ -514,6 +515,8 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
 }  // namespace
 
 int main(int argc, char** argv) {
+    // An output pipe whose reader has gone is that file's failure, not the end.
+    outfile::FailWritesToClosedPipes();
     std::vector<std::string> files;
     std::vector<Setting> settings;
     bool pages = false;

@@ -9,6 +9,7 @@
 #include <formats/RaytraceView.h>
 #include <formats/RegisterExporters.h>
 #include <formats/RegisterImporters.h>
+#include <outfile/BrokenPipe.h>
 #include <platformui/FormFont.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
@@ -27,6 +28,10 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    // A named output whose reader has gone (a pipe) is that write's failure,
+    // said with its name; the window lives. First, so that the keeper of a
+    // plug-in's call takes this handling for the program's own.
+    outfile::FailWritesToClosedPipes();
     // A write past the limit on file size fails with its reason, which the
     // program reports, instead of ending the program; the programs it starts
     // meet the limit as they would by default.

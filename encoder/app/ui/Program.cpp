@@ -20,6 +20,7 @@
 
 #include "com/MessageText.h"
 #include "com/ProcessState.h"
+#include "outfile/BrokenPipe.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireo/tools/Removal.h"
 #include "vireosp/dialogs/Japanese.h"
@@ -169,6 +170,10 @@ int builtin_uninstall(const std::string& self) {
 }
 
 int program_main(int argc, char** argv) {
+    // A named output whose reader has gone (a pipe) is that write's failure,
+    // said with its name: exit 1 in batch, the window lives. First, before the
+    // keeper of a plug-in's call takes the program's signal handling.
+    outfile::FailWritesToClosedPipes();
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     // A file-size limit shows as a failed write with its reason, not as a kill;
     // the programs it starts still get the default.

@@ -30,6 +30,7 @@
 #endif
 #include <unistd.h>
 
+#include <outfile/BrokenPipe.h>
 #include <outfile/Output.h>
 
 #include "vireo/vireo.h"
@@ -77,6 +78,7 @@ struct Source {
 
 struct Writer {
     FILE* file = nullptr;
+    const char* name = "";
     std::vector<uint8_t> room;
     int granted = 0;
     bool failed = false;
@@ -224,7 +226,8 @@ int fexp_commit(vireo_writer w, char* error_text, int count) {
         return -1;
     }
     if (std::fwrite(wr->room.data(), 1, size_t(count), wr->file) != size_t(count)) {
-        std::snprintf(error_text, VIREO_ERRTEXT_MAX, "cannot write the output");
+        std::snprintf(error_text, VIREO_ERRTEXT_MAX, "cannot write %s: %s", wr->name,
+                      std::strerror(errno));
         wr->failed = true;
         return -1;
     }
@@ -234,6 +237,8 @@ int fexp_commit(vireo_writer w, char* error_text, int count) {
 }
 
 int main(int argc, char** argv) {
+    // An output pipe whose reader has gone is the output's failure, not the end.
+    outfile::FailWritesToClosedPipes();
     const char *in = nullptr, *out = nullptr;
     std::string pixfmt = "yuv420p";
     int width = 0, height = 0, rate_idx = 3, gop = 15, bframes = 2, threads = 1;
@@ -317,6 +322,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int part_fd = ::dup(output.Fd());
+    g_writer.name = out;
     g_writer.file = part_fd >= 0 ? ::fdopen(part_fd, "wb") : nullptr;
     if (g_writer.file == nullptr) {
         std::fprintf(stderr, "cannot write %s: %s\n", out, std::strerror(errno));

@@ -22,10 +22,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -116,20 +121,100 @@ protected:
     // A File menu item by its keys, and `file` named in its dialog; false
     // when no dialog came.
     bool Choose(const QStringList& keys, const std::string& file) {
-        const QString main = Title();
-        x.ClickAndWait(kFileMenu);
-        x.Keys(keys);
-        if (!WaitFor([&] { return !Title().isEmpty() && Title() != main; }, 30)) return false;
+        if (!OpenDialog(keys)) return false;
         x.TypeInNewDialog(QString::fromStdString(file));
         x.Keys({"Return"});
         return true;
     }
-    bool Export(const std::string& extension, const std::string& file) {
+    // A File menu item by its keys; false when no dialog came.
+    bool OpenDialog(const QStringList& keys) {
+        const QString main = Title();
+        x.ClickAndWait(kFileMenu);
+        x.Keys(keys);
+        return WaitFor([&] { return !Title().isEmpty() && Title() != main; }, 30);
+    }
+    // The keys of File > Export's item for `extension`.
+    static QStringList ExportKeys(const std::string& extension) {
         QStringList keys{"e"};
         for (int i = 0; i < ExportIndex(extension); ++i) keys << "Down";
-        return Choose(keys << "Return", file);
+        return keys << "Return";
+    }
+    bool Export(const std::string& extension, const std::string& file) {
+        return Choose(ExportKeys(extension), file);
     }
     bool SaveAs(const std::string& file) { return Choose({"a"}, file); }
+    // A name typed in the save dialog just opened, and the question whether
+    // to replace what is there answered Yes; false when the dialog stays.
+    bool NameAndReplace(const std::string& file) {
+        const QString dialog = "^" + Title() + "$";
+        const auto open = [&]() -> qsizetype {
+            const QString ids =
+                QString::fromUtf8(x.Tool({"search", "--onlyvisible", "--name", dialog}));
+            return ids.split('\n', Qt::SkipEmptyParts).size();
+        };
+        x.TypeInNewDialog(QString::fromStdString(file));
+        for (int tries = 0; tries < 3; ++tries) {
+            x.Settled();
+            x.Keys({"Return"});
+            if (WaitFor([&] { return open() != 1; }, 5)) break;
+        }
+        if (open() >= 2) {
+            x.Settled();
+            x.Keys({"alt+y"});
+        }
+        return WaitFor([&] { return open() == 0; }, 10);
+    }
+    // Animation > Record from the animation band's red button, the options
+    // taken as they are, onto `file`; false when a step did not come.
+    bool Record(const std::string& file) {
+        const QImage shot = x.Shot();
+        long sx = 0, sy = 0, n = 0;
+        for (int y = shot.height() - 120; y < shot.height(); ++y)
+            for (int x0 = 0; x0 < shot.width(); ++x0) {
+                const QRgb c = shot.pixel(x0, y);
+                if (qRed(c) > 180 && qGreen(c) < 70 && qBlue(c) < 70) sx += x0, sy += y, ++n;
+            }
+        if (n < 20) return false;
+        x.Click(QPoint(int(sx / n), int(sy / n)));
+        if (!WaitFor(
+                [&] {
+                    if (Title() == "Tip") x.Keys({"Return"});
+                    return Title() == "Recording Options";
+                },
+                60))
+            return false;
+        x.Settled();
+        x.Keys({"Return"});
+        if (!WaitFor([&] { return Title() == "Save As"; }, 60)) return false;
+        return NameAndReplace(file);
+    }
+    // A box shown and closed: a warning's sign when `warned`; the scene's
+    // window back.
+    void ExpectBoxAndBack(const QString& main, bool warned, const char* shot) {
+        ASSERT_TRUE(WaitFor([&] { return Title() == "Zintra"; }, 120))
+            << "no box (screen: " << KeepScreen(x.Shot(), shot) << ")";
+        x.Settled();
+        EXPECT_EQ(YellowIn(x.ClientRect(x.WindowId("Zintra"))) > 100, warned)
+            << "(screen: " << KeepScreen(x.Shot(), shot) << ")";
+        x.Keys({"Return"});
+        EXPECT_TRUE(WaitFor([&] { return Title() == main; }, 30))
+            << "the scene's window did not come back (screen: " << KeepScreen(x.Shot(), shot)
+            << ")";
+        ASSERT_TRUE(x.ProgramRuns())
+            << "the program ended, exit code " << x.ProgramExitCode() << "\n"
+            << x.ProgramOutput().toStdString();
+    }
+    // A FIFO of the user's at `path`.
+    static void Fifo(const std::string& path) {
+        ::mkfifo(path.c_str(), 0644);
+        if (::geteuid() == 0) (void)::chown(path.c_str(), kUser, kUser);
+    }
+    // A file of the user's at `path` holding `text`, with `mode`.
+    static void UserFile(const std::string& path, const std::string& text, mode_t mode) {
+        std::ofstream(path) << text;
+        ::chmod(path.c_str(), mode);
+        if (::geteuid() == 0) (void)::chown(path.c_str(), kUser, kUser);
+    }
     // The warning sign's yellow pixels within `area` of the screen.
     int YellowIn(const QRect& area) {
         const QImage shot = x.Shot();
@@ -211,6 +296,133 @@ TEST_F(UnwritableExportsXJourney, WhatCannotBeWrittenIsToldAndTheProgramAndTheSc
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
     x.Settled();
     EXPECT_EQ(Title(), main);
+}
+
+// A pipe as the name a user gives: one nobody reads is refused at once, the
+// window answering; one whose reader goes after 100 bytes is that write's
+// failure, told, and the program goes on. A recording keeps every kind of
+// name as the other writers do: a 0600 file stays 0600, a second link sees
+// the new file, a link stays a link and its target gets the file, a pipe's
+// reader gets the whole file, /dev/null stays a device.
+TEST_F(UnwritableExportsXJourney, PipesAreToldAndRecordingsKeepEveryKindOfName) {
+    ASSERT_TRUE(Start()) << "no main window: " << x.StartError() << " "
+                         << KeepScreen(x.Shot(), "pipes-start");
+    ASSERT_TRUE(AddTorus()) << "no torus (screen: " << KeepScreen(x.Shot(), "pipes-torus") << ")";
+    // Three more beside it: the exports are then more than a pipe holds.
+    for (const QPoint drop : {QPoint(700, 500), QPoint(1100, 500), QPoint(900, 800)}) {
+        const QImage before = x.Shot();
+        x.Drag(kTorusComponent, drop - kTorusComponent, 1, 20);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if (Title() == "Tip") x.Keys({"Return"});
+                return Title().startsWith("Zintra - ") && x.Settled() && x.Shot() != before;
+            },
+            60))
+            << "no torus (screen: " << KeepScreen(x.Shot(), "pipes-torus") << ")";
+    }
+    x.Settled();
+    const QString main = Title();
+    struct Write {
+        const char* what;
+        std::string extension, file;
+    };
+    const Write writes[] = {{"Wavefront", "obj", "scene.obj"},
+                            {"DirectX", "x", "scene.x"},
+                            {"the scene", "", "scene.ZTR"}};
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.what);
+        const std::string nobody = work + "/nobody-" + w.file;
+        Fifo(nobody);
+        const QStringList keys = w.extension.empty() ? QStringList{"a"} : ExportKeys(w.extension);
+        ASSERT_TRUE(OpenDialog(keys))
+            << "no dialog (screen: " << KeepScreen(x.Shot(), "pipes-dialog") << ")";
+        ASSERT_TRUE(NameAndReplace(nobody))
+            << "the dialog stayed (screen: " << KeepScreen(x.Shot(), "pipes-dialog") << ")";
+        ExpectBoxAndBack(main, true, "pipes-nobody");
+        EXPECT_TRUE(fs::is_fifo(nobody));
+
+        // A reader there before the write, gone after 100 bytes; a torus is more than a pipe holds.
+        const std::string stops = work + "/stops-" + w.file;
+        Fifo(stops);
+        const int fd = ::open(stops.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        size_t got = 0;
+        std::thread reader([&] {
+            char buffer[100];
+            while (got < sizeof buffer) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 120000) <= 0) break;
+                const ssize_t n = ::read(fd, buffer, sizeof buffer - got);
+                if (n == 0) break;
+                if (n > 0) got += size_t(n);
+            }
+            ::close(fd);
+        });
+        const bool named = OpenDialog(keys) && NameAndReplace(stops);
+        ExpectBoxAndBack(main, true, "pipes-stops");
+        reader.join();
+        EXPECT_TRUE(named);
+        EXPECT_EQ(got, 100u);
+        EXPECT_TRUE(fs::is_fifo(stops));
+    }
+
+    // The animation band, for its Record button.
+    x.ClickAndWait(kFileMenu);
+    x.Keys({"Right", "Right", "a"});
+    x.Settled();
+    fs::create_directories(work + "/sub");
+    const std::string mode0600 = work + "/private.avi", linked = work + "/linked.avi",
+                      second = work + "/second.avi", link = work + "/link.avi",
+                      target = work + "/sub/target.avi", pipe = work + "/pipe.avi";
+    UserFile(mode0600, "OLD-AVI", 0600);
+    UserFile(linked, "OLD-AVI", 0644);
+    fs::create_hard_link(linked, second);
+    UserFile(target, "OLD-AVI", 0644);
+    fs::create_symlink("sub/target.avi", link);
+    Fifo(pipe);
+    const auto size = [](const std::string& f) {
+        std::error_code ec;
+        const auto n = fs::file_size(f, ec);
+        return ec ? 0 : n;
+    };
+    for (const std::string& name : {mode0600, linked, link, std::string("/dev/null")}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Record(name)) << "(screen: " << KeepScreen(x.Shot(), "pipes-record") << ")";
+        ExpectBoxAndBack(main, false, "pipes-recorded");
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(mode0600.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_GT(size(mode0600), 1000000u);
+    EXPECT_GT(size(linked), 1000000u);
+    EXPECT_TRUE(fs::equivalent(linked, second));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_GT(size(target), 1000000u);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    // A pipe with a reader gets the whole file.
+    size_t got = 0;
+    const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::thread reader([&] {
+        char buffer[1 << 16];
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 120000) <= 0) break;
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n == 0 && got > 0) break;
+            if (n > 0) got += size_t(n);
+        }
+        ::close(fd);
+    });
+    const bool recorded = Record(pipe);
+    ExpectBoxAndBack(main, false, "pipes-recorded");
+    reader.join();
+    EXPECT_TRUE(recorded);
+    EXPECT_GT(got, 1000000u);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    for (const auto& entry : fs::directory_iterator(work))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 #include "formats/modExportRaw.h"
 
 #include <com/Error.h>
+#include <outfile/testing/NameKinds.h>
+#include <outfile/testing/StoppingReader.h>
+#include <scene/TextureFiles.h>
 #include <scene/clsCamera.h>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace formats::testing {
@@ -151,6 +155,108 @@ TEST_F(ExportSafety, PovAndDirectXFailuresKeepTheOldFile) {
         for (const auto& [key, mesh] : scene->colMeshBuilders())
             EXPECT_EQ(mesh->rmmbMeshBuilder->VisualMode(), ZintraSG::ZGXStandard) << name;
     }
+}
+
+}  // namespace
+}  // namespace formats::testing
+
+namespace formats::testing {
+namespace {
+
+// An export through a link in another folder: the material file goes beside
+// the file written, named after it, and the OBJ names that one, so that the
+// OBJ opened from its own folder finds its materials; so do the pictures.
+// Beside the link nothing is left.
+TEST_F(ExportSafety, SideFilesGoBesideTheFileALinkLeadsTo) {
+    const std::string elsewhere = dir.file("elsewhere");
+    win::MakeFolder(elsewhere);
+    const std::string real = elsewhere + "/real.obj", link = folder + "/link.obj";
+    Write("elsewhere/real.obj", "old obj\r\n");
+    std::filesystem::create_symlink(real, link);
+    auto mesh = AddTriangle("Painted", {0, 0, 0});
+    FaceOf(*mesh, 0)->SetTexture(Bricks());
+    modExportOBJ::ExportScene(link, *scene, &tree, false, false);
+    scene::CopyTexturesBeside(*scene, link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Read(real).rfind("mtllib real.mtl\r\n", 0), 0u) << Read(real).substr(0, 80);
+    EXPECT_NE(Read(elsewhere + "/real.mtl").find("newmtl "), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(elsewhere + "/bricks.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/link.mtl"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/bricks.bmp"));
+}
+
+// Every kind of name each single-file export is given: a pipe gets the file,
+// a device stays one, a file keeps its mode and owner and a second link sees
+// the new bytes, a link is followed by the kernel's rules, a name the user
+// may not open is refused with the system's reason.
+TEST_F(ExportSafety, EveryKindOfNameGetsTheExportAsItsKindAllows) {
+    const std::pair<const char*, std::function<void(const std::string&)>> writers[] = {
+        {"DirectX",
+         [&](const std::string& path) {
+             modExportDirectX::ExportFrameHierarchy(path, *scene, &tree, nullptr,
+                                                    {false, false, false, true});
+         }},
+        {"NFF",
+         [&](const std::string& path) {
+             modExportNFF::ExportScene(path, *scene, &tree, false, false, true);
+         }},
+        {"raw",
+         [&](const std::string& path) { modExportRaw::ExportScene(path, *scene, &tree, false); }}};
+    for (const auto& [label, write] : writers) {
+        SCOPED_TRACE(label);
+        outfile::testing::EveryKind([&](const std::string& name, std::string& error) {
+            try {
+                write(name);
+                return true;
+            } catch (const com::Error& e) {
+                error = e.Description();
+                return false;
+            }
+        });
+    }
+}
+
+// A pipe whose reader goes after 100 bytes: the OBJ and the DirectX export
+// fail with the file named and the reason (75), and the program goes on.
+TEST_F(ExportSafety, APipeWhoseReaderGoesFailsTheExport) {
+    std::vector<ZGXVector> points;
+    std::vector<int32_t> faces;
+    for (int32_t i = 0; i < 30000; ++i) {
+        points.push_back({float(i), float(i % 7), float(i % 11)});
+        if (i % 3 == 2) faces.insert(faces.end(), {3, i - 2, 0, i - 1, 0, i, 0});
+    }
+    Add("Big", points, {{0, 0, 1}}, faces);  // well past the 64 KiB a pipe holds
+    const std::pair<const char*, std::function<void(const std::string&)>> writers[] = {
+        {"pipe.obj",
+         [&](const std::string& path) {
+             modExportOBJ::ExportScene(path, *scene, &tree, false, false);
+         }},
+        {"pipe.x", [&](const std::string& path) {
+             modExportDirectX::ExportFrameHierarchy(path, *scene, &tree, nullptr,
+                                                    {false, false, false, true});
+         }}};
+    for (const auto& [file, write] : writers) {
+        SCOPED_TRACE(file);
+        const std::string name = folder + "/" + file;
+        int32_t number = 0;
+        const auto run = outfile::testing::WriteToStoppingReader(name, [&](std::string& error) {
+            try {
+                write(name);
+                return true;
+            } catch (const com::Error& e) {
+                error = e.Description();
+                number = e.Number();
+                return false;
+            }
+        });
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_FALSE(run.ok);
+        EXPECT_EQ(run.said, "The file " + name + " could not be written: " + std::strerror(EPIPE));
+        EXPECT_EQ(run.got, 100u);
+        EXPECT_TRUE(std::filesystem::is_fifo(name));
+    }
+    // No material file was put beside the pipe.
+    EXPECT_FALSE(std::filesystem::exists(folder + "/pipe.mtl"));
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 #include "media/AviWriter.h"
 
 #include <com/MessageText.h>
+#include <outfile/Output.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +23,12 @@ const AviBackend* Backend() {
     return backend;
 }
 
+// "The file P could not be written: why", with the routine's reason.
+std::string CouldNotWrite(const outfile::Output& out) {
+    return "The file " + com::DisplayPath(out.Name()) +
+           " could not be written: " + out.Reason();
+}
+
 }  // namespace
 
 struct AviWriter::Impl {
@@ -35,8 +38,11 @@ struct AviWriter::Impl {
     int64_t last = -1;
     int64_t written = 0;
     std::vector<uint8_t> lines;
+    // The named file: the backend writes (and seeks in) the regular file it
+    // stages, which takes the name's place, or whose bytes go into it, at the end.
+    outfile::Output out;
 
-    ~Impl() { finish(); }
+    ~Impl() { discard(); }
 
     bool finish() {
         if (!file) return true;
@@ -44,6 +50,10 @@ struct AviWriter::Impl {
         backend->free(file);
         file = nullptr;
         return ok;
+    }
+    void discard() {
+        finish();
+        out.Abandon();
     }
 };
 
@@ -59,19 +69,12 @@ std::unique_ptr<AviWriter> AviWriter::open(const std::string& path, int width, i
     if (!impl->backend) return nullptr;
     // A file that cannot be made is the folder's fault, not the compressor's:
     // the user is told which file and why.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    const bool made = fd >= 0;
-    if (made) ::close(fd);
-    if (!made && (errno != EEXIST || ::access(path.c_str(), W_OK) != 0)) {
-        error =
-            "The file " + com::DisplayPath(path) + " could not be written: " + std::strerror(errno);
+    if (!impl->out.Open(path, {.byName = true})) {
+        error = CouldNotWrite(impl->out);
         return nullptr;
     }
-    impl->file = impl->backend->open(path.c_str(), width, height, fps);
-    if (!impl->file) {
-        if (made) ::unlink(path.c_str());
-        return nullptr;
-    }
+    impl->file = impl->backend->open(impl->out.StagedPath().c_str(), width, height, fps);
+    if (!impl->file) return nullptr;
     impl->width = width;
     impl->height = height;
     impl->lines.resize(size_t((width * 3 + 3) & ~3) * height);
@@ -112,8 +115,26 @@ bool AviWriter::write(int64_t index, const uint8_t* bgr, int stride, std::string
     return true;
 }
 
-bool AviWriter::close() {
-    return impl_->finish();
+bool AviWriter::close(std::string& error) {
+    Impl& d = *impl_;
+    if (!d.out.IsOpen()) {
+        error = "The video file is closed.";
+        return false;
+    }
+    if (!d.finish()) {
+        error = "The file " + com::DisplayPath(d.out.Name()) + " could not be completed.";
+        d.out.Abandon();
+        return false;
+    }
+    if (!d.out.Commit()) {
+        error = CouldNotWrite(d.out);
+        return false;
+    }
+    return true;
+}
+
+void AviWriter::discard() {
+    impl_->discard();
 }
 
 int64_t AviWriter::frames_written() const {

@@ -3,6 +3,8 @@
 #include <com/testing/RequireTool.h>
 #include <com/testing/RunProgram.h>
 #include <com/testing/TempDir.h>
+#include <outfile/testing/NameKinds.h>
+#include <outfile/testing/StoppingReader.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,7 +61,7 @@ TEST_F(AviWriterFiles, FramesAreCountedAtTheRateAndDecodeUnchanged) {
         ASSERT_TRUE(avi->write(k, f.data(), w * 3, error)) << error;
         all.insert(all.end(), f.begin(), f.end());
     }
-    ASSERT_TRUE(avi->close());
+    ASSERT_TRUE(avi->close(error)) << error;
     EXPECT_EQ(Probe(path, "nb_read_frames"), "151");
     EXPECT_EQ(Probe(path, "r_frame_rate"), "15/1");
     const std::string raw = dir_.file("walk.raw");
@@ -71,20 +74,78 @@ TEST_F(AviWriterFiles, FramesAreCountedAtTheRateAndDecodeUnchanged) {
     EXPECT_TRUE(decoded == all);
 }
 
-TEST_F(AviWriterFiles, UnfinishedAndEmptyFilesAreClosedAndPlayable) {
+// A recording of no frame is a playable file; one dropped before it was
+// closed (discarded, or its writer destroyed) leaves what stood under the
+// name, and no file where there was none.
+TEST_F(AviWriterFiles, OnlyAClosedFileReplacesTheOldOne) {
     std::string error;
-    const std::string empty = dir_.file("empty.avi"), cut = dir_.file("cut.avi");
+    const std::string empty = dir_.file("empty.avi");
     {
         auto avi = media::AviWriter::open(empty, 16, 16, 10, error);
         ASSERT_TRUE(avi);
-    }  // destroyed without close
-    {
-        auto avi = media::AviWriter::open(cut, 16, 16, 10, error);
-        auto f = Frame(0, 16, 16);
-        for (int k = 0; k < 3; ++k) ASSERT_TRUE(avi->write(k, f.data(), 48, error));
+        ASSERT_TRUE(avi->close(error)) << error;
     }
     EXPECT_EQ(Probe(empty, "width"), "16");
-    EXPECT_EQ(Probe(cut, "nb_read_frames"), "3");
+    const auto f = Frame(0, 16, 16);
+    for (const bool destroyed : {false, true})
+        for (const bool old : {false, true}) {
+            SCOPED_TRACE(std::string(destroyed ? "destroyed" : "discarded") +
+                         (old ? ", over an old file" : ", new"));
+            const std::string cut = dir_.file("cut.avi");
+            std::filesystem::remove(cut);
+            if (old) std::ofstream(cut) << "OLD-AVI";
+            auto avi = media::AviWriter::open(cut, 16, 16, 10, error);
+            ASSERT_TRUE(avi) << error;
+            for (int k = 0; k < 3; ++k) ASSERT_TRUE(avi->write(k, f.data(), 48, error));
+            if (destroyed)
+                avi.reset();
+            else
+                avi->discard();
+            EXPECT_EQ(std::filesystem::exists(cut), old);
+            if (old) {
+                std::ifstream in(cut);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "OLD-AVI");
+            }
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                                    std::filesystem::directory_iterator()),
+                      old ? 2 : 1);
+        }
+}
+
+// Every kind of name a recording is given: a 0600 file stays 0600, a second
+// link sees the new file, a link is followed and its target gets the file, a
+// pipe's reader gets the whole file (the writer seeks back to fill in its
+// headers: it writes a file of its own and the pipe gets that), a device
+// stays a device; a name the user may not open is refused with its reason.
+TEST(AviWriter, EveryKindOfNameGetsTheRecordingAsItsKindAllows) {
+    const auto f = Frame(1, 16, 16);
+    outfile::testing::EveryKind([&](const std::string& name, std::string& error) {
+        auto avi = media::AviWriter::open(name, 16, 16, 10, error);
+        if (!avi) return false;
+        for (int k = 0; k < 3; ++k)
+            if (!avi->write(k, f.data(), 48, error)) return false;
+        return avi->close(error);
+    });
+}
+
+// A pipe whose reader goes after 100 bytes: closing the recording fails with
+// the file named and the reason, and the program goes on.
+TEST(AviWriter, APipeWhoseReaderGoesFailsTheRecording) {
+    com::testing::TempDir dir;
+    const std::string name = dir.file("pipe.avi");
+    const auto f = Frame(2, 64, 64);
+    const auto run = outfile::testing::WriteToStoppingReader(name, [&](std::string& error) {
+        auto avi = media::AviWriter::open(name, 64, 64, 10, error);
+        if (!avi) return false;
+        for (int k = 0; k < 20; ++k)  // 240 KiB, more than the pipe holds
+            if (!avi->write(k, f.data(), 64 * 3, error)) return false;
+        return avi->close(error);
+    });
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.said, "The file " + name + " could not be written: " + std::strerror(EPIPE));
+    EXPECT_EQ(run.got, 100u);
+    EXPECT_TRUE(std::filesystem::is_fifo(name));
 }
 
 TEST(AviWriter, RefusesWhatItCannotWrite) {
@@ -112,8 +173,9 @@ TEST(AviWriter, RefusesWhatItCannotWrite) {
     std::vector<uint8_t> f(48);
     ASSERT_TRUE(avi->write(2, f.data(), 12, error));
     EXPECT_FALSE(avi->write(2, f.data(), 12, error));  // indexes go forward
-    avi->close();
+    ASSERT_TRUE(avi->close(error)) << error;
     EXPECT_FALSE(avi->write(3, f.data(), 12, error));
+    EXPECT_FALSE(avi->close(error));
 }
 
 }  // namespace

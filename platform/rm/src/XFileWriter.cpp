@@ -2,9 +2,8 @@
 #include "rm/Errors.h"
 
 #include <com/MessageText.h>
+#include <outfile/Output.h>
 #include "rm/XFile.h"
-
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
@@ -152,15 +151,14 @@ std::string FormatText(const XMesh& m, int32_t flags) {
     return std::move(w.out);
 }
 
+// As every file a user names is replaced: its mode, its other links and
+// where its link leads stay, a pipe or a device gets the text in place, and a
+// failed write leaves the old file whole.
 void WriteTextFile(const std::string& fileName, const XMesh& mesh, int32_t flags) {
-    std::string text = FormatText(mesh, flags);
-    QSaveFile f(QString::fromStdString(fileName));
-    if (!f.open(QIODevice::WriteOnly))
-        Fail(err::BadFile,
-             "Cannot write " + com::DisplayPath(fileName) + ": " + f.errorString().toStdString());
-    if (f.write(text.data(), qint64(text.size())) != qint64(text.size()) || !f.commit())
-        Fail(err::BadFile,
-             "Cannot write " + com::DisplayPath(fileName) + ": " + f.errorString().toStdString());
+    const std::string text = FormatText(mesh, flags);
+    outfile::Output out(fileName);
+    if (out.IsOpen() && out.Write(text) && out.Commit()) return;
+    Fail(err::BadFile, "Cannot write " + com::DisplayPath(fileName) + ": " + out.Reason());
 }
 
 }  // namespace rm::xfile

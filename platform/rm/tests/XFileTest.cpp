@@ -17,7 +17,10 @@
 #include <sys/resource.h>
 
 #include <com/testing/RequireTool.h>
+#include <outfile/testing/NameKinds.h>
+#include <outfile/testing/StoppingReader.h>
 #include <csignal>
+#include <cstring>
 
 using namespace rm;
 using com::Ref;
@@ -198,6 +201,45 @@ TEST_F(XFileTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(failed, err::BadFile);
     EXPECT_EQ(Read(Path("keep.x")), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.x"});
+}
+
+// Every kind of name a mesh is saved under (a script's object Save): a
+// 0600 file stays 0600, a second link and a link's target get the new text,
+// a pipe's reader gets it, a device stays one, a name the user may not open
+// is refused with its reason.
+TEST(XFileSave, EveryKindOfNameGetsTheMeshAsItsKindAllows) {
+    auto m = MakeCube();
+    outfile::testing::EveryKind([&](const std::string& name, std::string& error) {
+        try {
+            m->Save(name);
+            return true;
+        } catch (const com::Error& e) {
+            error = e.Description();
+            return false;
+        }
+    });
+}
+
+// A pipe whose reader goes after 100 bytes: the save fails with the file
+// named and the reason, and the program goes on.
+TEST(XFileSave, APipeWhoseReaderGoesFailsTheSave) {
+    auto big = MakeCube();
+    for (int i = 0; i < 8000; ++i) big->AddVertex(float(i), 0.5f, 0.25f);  // past 64 KiB
+    QTemporaryDir dir;
+    const std::string name = dir.filePath("pipe.x").toStdString();
+    const auto run = outfile::testing::WriteToStoppingReader(name, [&](std::string& error) {
+        try {
+            big->Save(name);
+            return true;
+        } catch (const com::Error& e) {
+            error = e.Description();
+            return false;
+        }
+    });
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.said, "Cannot write " + name + ": " + std::strerror(EPIPE));
+    EXPECT_EQ(run.got, 100u);
 }
 
 TEST_F(XFileTest, TheModelToolAcceptsWrittenFiles) {

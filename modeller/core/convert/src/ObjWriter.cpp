@@ -5,8 +5,8 @@
 #include "convert/BackFaces.h"
 #include "convert/Writers.h"
 
-#include <win/Files.h>
 #include <outfile/Output.h>
+#include <win/Files.h>
 
 #include <algorithm>
 #include <optional>
@@ -15,13 +15,6 @@ namespace convert {
 
 bool WriteObj(const Model& model, const std::string& path, std::string* error) {
     return Refusing(error, [&] {
-        const size_t dot = path.find_last_of('.');
-        const size_t slash = path.find_last_of('/');
-        const std::string base =
-            dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                ? path
-                : path.substr(0, dot);
-        const std::string mtlPath = base + ".mtl";
         // Readers take a material's name for one word, and a '#' for a
         // comment: names of blanks and '#' would name another material.
         UniqueNames unique([](const std::string& name) {
@@ -45,8 +38,6 @@ bool WriteObj(const Model& model, const std::string& path, std::string* error) {
                 mtl += "map_Kd " + ObjName(ObjTextureName(model, m.texture)) + "\n";
         }
         std::string obj;
-        if (!model.materials.empty())
-            obj += "mtllib " + mtlPath.substr(slash == std::string::npos ? 0 : slash + 1) + "\n";
         size_t pointBase = 1, uvBase = 1;
         for (const Object& object : model.objects) {
             // The format's faces have one side.
@@ -78,16 +69,29 @@ bool WriteObj(const Model& model, const std::string& path, std::string* error) {
             if (error) *error = why;
             return false;
         };
+        // The material file and the pictures go beside the file written:
+        // through a link, where the link leads, named after that file.
+        outfile::Output objOut(path);
+        if (!objOut.IsOpen()) return fail(objOut.Error());
+        const std::string& written = objOut.Path();
+        const size_t dot = written.find_last_of('.');
+        const size_t slash = written.find_last_of('/');
+        const std::string base =
+            dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                ? written
+                : written.substr(0, dot);
+        const std::string mtlPath = base + ".mtl";
         std::optional<outfile::Output> mtlOut;
         if (!model.materials.empty()) {
             mtlOut.emplace(mtlPath);
             if (!mtlOut->IsOpen() || !mtlOut->Write(mtl)) return fail(mtlOut->Error());
+            obj.insert(
+                0, "mtllib " + mtlPath.substr(slash == std::string::npos ? 0 : slash + 1) + "\n");
         }
-        outfile::Output objOut(path);
-        if (!objOut.IsOpen() || !objOut.Write(obj)) return fail(objOut.Error());
+        if (!objOut.Write(obj)) return fail(objOut.Error());
         if (mtlOut && !mtlOut->Commit()) return fail(mtlOut->Error());
         if (!objOut.Commit()) return fail(objOut.Error());
-        CopyTexturesBeside(model, path);
+        CopyTexturesBeside(model, written);
         return true;
     });
 }

@@ -2,8 +2,8 @@
 
 #include "convert/Messages.h"
 
-#include <win/Files.h>
 #include <outfile/Output.h>
+#include <win/Files.h>
 
 #include <algorithm>
 #include <charconv>
@@ -95,8 +95,13 @@ void CopyTexturesBeside(const Model& model, const std::string& path) {
 
 bool Emit(const Model& model, const std::string& path, const std::string& data,
           std::string* error) {
-    if (!outfile::WriteWhole(path, data, error)) return false;
-    CopyTexturesBeside(model, path);
+    outfile::Output out(path);
+    if (!out.IsOpen() || !out.Write(data) || !out.Commit()) {
+        if (error) *error = out.Error();
+        return false;
+    }
+    // Beside the file written: through a link, where the link leads.
+    CopyTexturesBeside(model, out.Path());
     return true;
 }
 

@@ -63,6 +63,49 @@ TEST(WriterSafety, EveryKindOfNameGetsTheExportAsItsKindAllows) {
     }
 }
 
+// Through a link into another folder, the side files go beside the file
+// written: the OBJ's material file (named after that file, as its mtllib
+// says) and every writer's pictures. Beside the link nothing is left.
+TEST(WriterSafety, SideFilesGoBesideTheFileALinkLeadsTo) {
+    const fs::path folder = FreshFolder("sidelink");
+    fs::create_directories(folder / "model");
+    fs::create_directories(folder / "here");
+    fs::create_directories(folder / "there");
+    WriteText(folder / "model" / "wood.png", "the wood");
+    Model m = Triangle();
+    m.textureFolder = (folder / "model").string();
+    m.materials[0].texture = "wood.png";
+    m.objects[0].uvs = {{0, 0}, {1, 0}, {0, 1}};
+    m.objects[0].faces[0].uvs = {0, 1, 2};
+    for (const Writer& w : kWriters) {
+        SCOPED_TRACE(w.extension);
+        const std::string ext = w.extension;
+        fs::remove(folder / "there" / "wood.png");
+        const fs::path real = folder / "there" / ("real." + ext);
+        const fs::path link = folder / "here" / ("link." + ext);
+        WriteText(real, "old");
+        fs::create_symlink(real, link);
+        std::string error;
+        ASSERT_TRUE(w.write(m, link.string(), &error)) << error;
+        EXPECT_TRUE(fs::is_symlink(link));
+        std::string text;
+        ASSERT_TRUE(win::ReadFile(real.string(), text));
+        EXPECT_NE(text, "old");
+        if (ext == "obj") {
+            EXPECT_EQ(text.rfind("mtllib real.mtl\n", 0), 0u) << text.substr(0, 60);
+            EXPECT_TRUE(fs::exists(folder / "there" / "real.mtl"));
+        }
+        if (ext != "asc" && ext != "dxf") {  // they name no pictures
+            EXPECT_TRUE(fs::exists(folder / "there" / "wood.png"));
+        }
+        size_t beside = 0;
+        for (const auto& e : fs::directory_iterator(folder / "here")) beside += !e.is_symlink();
+        EXPECT_EQ(beside, 0u);
+        fs::remove(link);
+    }
+    fs::remove_all(folder);
+}
+
 // A value beyond single precision is refused with the number named, and the
 // file that stood there stays; the largest float itself is written.
 TEST(WriterSafety, NumbersPastSinglePrecisionAreRefused) {

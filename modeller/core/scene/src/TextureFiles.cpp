@@ -3,9 +3,9 @@
 #include "scene/SceneObjects.h"
 #include "scene/clsSceneDataBase.h"
 
+#include <outfile/Output.h>
 #include <util/modFile.h>
 #include <win/Files.h>
-#include <outfile/Output.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -61,9 +61,12 @@ std::string TextureExportName(const std::string& stored) {
 
 namespace {
 
-// The folder an export's companions go into.
+// The folder an export's companions go into: the written file's, where a
+// link to it leads.
 fs::path FolderOf(const std::string& exportedFile) {
-    const fs::path folder = fs::path(exportedFile).parent_path();
+    std::error_code ec;
+    const fs::path written = fs::canonical(exportedFile, ec);
+    const fs::path folder = (ec ? fs::path(exportedFile) : written).parent_path();
     return folder.empty() ? fs::path(".") : folder;
 }
 

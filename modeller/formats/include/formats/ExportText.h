@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,6 +54,18 @@ private:
 // made or written raises 75 (Path/File access error) or 61 (Disk full),
 // with `source` and a description naming the file; no target changes then.
 void WriteExportFiles(const std::vector<std::pair<std::string, const ExportText*>>& files,
+                      const std::string& source);
+
+// What goes with a file that names files beside it (an OBJ its materials):
+// the text that leads the file, and the side files' paths and texts.
+struct SideFiles {
+    std::string head;
+    std::vector<std::pair<std::string, const ExportText*>> files;
+};
+// As above, for `text` at `path` with side files beside the file written:
+// `sides` is handed the path it is written at (where a link leads).
+void WriteExportFiles(const std::string& path, const ExportText& text,
+                      const std::function<SideFiles(const std::string& written)>& sides,
                       const std::string& source);
 
 }  // namespace formats

@@ -4,8 +4,8 @@
 #include <program/WriteFailure.h>
 #include <win/Files.h>
 
-#include <unistd.h>
 #include <outfile/Output.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -46,14 +46,11 @@ ExportText& ExportText::operator<<(int32_t value) {
     return *this;
 }
 
-void WriteExportFiles(const std::vector<std::pair<std::string, const ExportText*>>& files,
-                      const std::string& source) {
-    std::vector<std::unique_ptr<outfile::Output>> outs;
-    for (const auto& [path, text] : files) {
-        outs.push_back(std::make_unique<outfile::Output>(path, outfile::Options{.byName = true}));
-        if (!outs.back()->IsOpen()) Fail(kPathFileAccess, source, path, outs.back()->Error());
-        WriteAll(outs.back()->StagedPath(), text->Text(), source, path);
-    }
+namespace {
+
+// Puts the staged texts of `outs` in place together, as WriteExportFiles says.
+void PutInPlace(const std::vector<std::unique_ptr<outfile::Output>>& outs,
+                const std::string& source) {
     // A second link to each old file that is replaced, so that a rename
     // failing after the first has gone through can put the earlier ones back.
     // A file written in place (a pipe, a device, a second link) has no old
@@ -77,9 +74,41 @@ void WriteExportFiles(const std::vector<std::pair<std::string, const ExportText*
                 ::unlink(outs[j]->Path().c_str());
         }
         dropKept();
-        Fail(kPathFileAccess, source, outs[i]->Path(), outs[i]->Error());
+        Fail(kPathFileAccess, source, outs[i]->Name(), outs[i]->Error());
     }
     dropKept();
+}
+
+std::unique_ptr<outfile::Output> Open(const std::string& path, const std::string& source) {
+    auto out = std::make_unique<outfile::Output>(path, outfile::Options{.byName = true});
+    if (!out->IsOpen()) Fail(kPathFileAccess, source, path, out->Error());
+    return out;
+}
+
+}  // namespace
+
+void WriteExportFiles(const std::vector<std::pair<std::string, const ExportText*>>& files,
+                      const std::string& source) {
+    std::vector<std::unique_ptr<outfile::Output>> outs;
+    for (const auto& [path, text] : files) {
+        outs.push_back(Open(path, source));
+        WriteAll(outs.back()->StagedPath(), text->Text(), source, path);
+    }
+    PutInPlace(outs, source);
+}
+
+void WriteExportFiles(const std::string& path, const ExportText& text,
+                      const std::function<SideFiles(const std::string& written)>& sides,
+                      const std::string& source) {
+    std::vector<std::unique_ptr<outfile::Output>> outs;
+    outs.push_back(Open(path, source));
+    const SideFiles side = sides(outs.back()->Path());
+    WriteAll(outs.back()->StagedPath(), side.head + text.Text(), source, path);
+    for (const auto& [name, sideText] : side.files) {
+        outs.push_back(Open(name, source));
+        WriteAll(outs.back()->StagedPath(), sideText->Text(), source, name);
+    }
+    PutInPlace(outs, source);
 }
 
 }  // namespace formats

@@ -69,12 +69,8 @@ void ExportScene(const std::string& path, scene::clsSceneDataBase& scene,
                  const scene::HierarchyTree* tree, bool mirror, bool reverse) {
     util::Trapped(kSource, [&] {
         const auto names = ExportMeshes::MeshNameTable(scene, tree);
-        std::string folder, base, extension;
-        modFile::SplitPath(path, folder, base, extension);
-        const std::string mtlPath = folder + base + ".mtl";
         ExportText obj, mtl;
         Numbers number;
-        obj.Line("mtllib " + base + ".mtl");
 
         // 0 - v, not -v: a mirrored 0 stays "0".
         const auto z = [mirror](float v) { return mirror ? 0.0f - v : v; };
@@ -120,7 +116,18 @@ void ExportScene(const std::string& path, scene::clsSceneDataBase& scene,
                 at.coordinates += textured ? pointCount : 0;
                 at.normals += normalCount;
             });
-        WriteExportFiles({{path, &obj}, {mtlPath, &mtl}}, kSource);
+        // The material file beside the file written, named after it: through
+        // a link, where the link leads, so the OBJ finds it from its own folder.
+        WriteExportFiles(
+            path, obj,
+            [&](const std::string& written) {
+                std::string folder, base, extension;
+                modFile::SplitPath(written, folder, base, extension);
+                ExportText head;
+                head.Line("mtllib " + base + ".mtl");
+                return SideFiles{head.Text(), {{folder + base + ".mtl", &mtl}}};
+            },
+            kSource);
         ExportMeshes::SayFacesLeftOut(leftOut);
     });
 }

@@ -168,8 +168,9 @@ void CopyTextures(scene::clsSceneDataBase& scene, const std::string& mtl,
             const size_t slash = path.find_last_of("/\\");
             if (path.substr(slash == std::string::npos ? 0 : slash + 1) != file) continue;
             const std::string found = FindTextureFile(path, {"", "", win::ProgramFolder()});
-            if (!found.empty() && !win::FileExists(folder + file))
-                win::CopyFile(found, folder + file);
+            std::string bytes;
+            if (!found.empty() && !win::FileExists(folder + file) && win::ReadFile(found, bytes))
+                outfile::WriteWhole(folder + file, bytes);
             break;
         }
     }
@@ -217,7 +218,8 @@ void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode
         win::MsgBox(std::string(kExportFailed) + " " + program::CouldNotWrite(target, why),
                     win::vbExclamation);
     } else if (call.scene) {
-        CopyTextures(*call.scene, mtl, target);
+        // Beside the file written: through a link, where the link leads.
+        CopyTextures(*call.scene, mtl, out.Path());
     }
 }
 

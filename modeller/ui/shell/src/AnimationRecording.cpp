@@ -138,8 +138,6 @@ void AnimationBands::RecordAnimation() {
     record.SizeTo(clock_.Record().lngRecordWidth, clock_.Record().lngRecordHeight);
     std::unique_ptr<media::AviWriter> avi;
     if (!clock_.Record().blnRecordSaveAsImages) {
-        std::error_code ignored;
-        std::filesystem::remove(target, ignored);
         std::string error;
         avi = media::AviWriter::open(target, clock_.Record().lngRecordWidth,
                                      clock_.Record().lngRecordHeight, clock_.Record().lngRecordFPS,
@@ -149,7 +147,8 @@ void AnimationBands::RecordAnimation() {
             return;
         }
     }
-    // Whatever way the recording ends, the window goes and the file is closed.
+    // Whatever way the recording ends, the window goes; a file that is not
+    // complete is dropped, and what stood under the name stays.
     struct Finish {
         animation::RecordSettings& settings;
         animation::frmRecord& record;
@@ -157,7 +156,7 @@ void AnimationBands::RecordAnimation() {
         ~Finish() {
             record.hide();
             settings.blnRecording = false;
-            if (avi) avi->close();
+            if (avi) avi->discard();
         }
     } finish{clock_.Record(), record, avi};
     clock_.Record().blnRecording = true;
@@ -189,17 +188,14 @@ void AnimationBands::RecordAnimation() {
     });
     record.hide();
     clock_.Record().blnRecording = false;
-    if (avi && !avi->close()) failed = true;
     // The loop's own error has been reported: no word of completion.
     if (!ran) return;
     if (raytraceFailed) {
-        if (avi && frames.FramesWritten() == 0) {
-            std::error_code ignored;
-            std::filesystem::remove(target, ignored);
-        }
         win::MsgBox(kRaytraceFailed, win::vbCritical);
         return;
     }
+    // A recording the user stopped is complete with the frames it has.
+    if (!failed && avi && !avi->close(problem)) failed = true;
     if (failed) {
         win::MsgBox(problem.empty() ? kOpenFailed : problem, win::vbExclamation);
         return;

@@ -78,9 +78,8 @@ XFileData ReadFile(const std::string& fileName);
 // and "-" becomes "_", and a leading digit gets a "_" before it.
 std::string Identifier(const std::string& name);
 
-// Writes one mesh as a text file (flags as MeshBuilder::Save). The file is
-// written beside the target and renamed over it, so a failed write leaves
-// the old file as it was.
+// Writes one mesh as a text file (flags as MeshBuilder::Save), as every file
+// a user names is replaced: a failed write leaves the old file as it was.
 std::string FormatText(const XMesh& mesh, int32_t flags);
 void WriteTextFile(const std::string& fileName, const XMesh& mesh, int32_t flags);
 

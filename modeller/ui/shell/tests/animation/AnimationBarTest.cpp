@@ -18,6 +18,7 @@
 #include <rm/Math.h>
 #include <shell/testing/frmMainAccess.h>
 
+#include <win/Files.h>
 #include <win/Modal.h>
 #include <win/UserFolders.h>
 #include <QAbstractButton>
@@ -27,14 +28,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QtEndian>
 
 #include <win/testing/ScriptedPrompt.h>
 #include <cstdlib>
@@ -530,8 +529,8 @@ namespace modestest {
 namespace {
 
 TEST_F(AnimationBarTest, AFailedPassGivesBackTheControlsAndViewsAndClaimsNoCompletion) {
-    // The clock fails at its eighth reading: a play, and a recording whose
-    // AVI keeps the frames written before.
+    // The clock fails at its eighth reading: a play, and a recording that
+    // leaves the old file under its name as it was.
     for (bool record : {false, true}) {
         errors.clear();
         int reads = 0;
@@ -540,6 +539,7 @@ TEST_F(AnimationBarTest, AFailedPassGivesBackTheControlsAndViewsAndClaimsNoCompl
             return 0u;
         };
         const std::string avi = dir.file("failed.avi");
+        std::ofstream(avi) << "OLD-AVI";
         auto prompts = std::make_shared<win::testing::ScriptedPromptService>();
         prompts->AnswerSave(avi);
         win::ScopedPromptService scoped(prompts);
@@ -564,14 +564,11 @@ TEST_F(AnimationBarTest, AFailedPassGivesBackTheControlsAndViewsAndClaimsNoCompl
         }
         for (const auto& shown : prompts->Shown())
             EXPECT_NE(shown.text, "Animation Recording Complete.");
-        if (record) {
-            QFile file(QString::fromStdString(avi));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            // A closed file: its RIFF size is filled in.
-            const QByteArray head = file.read(8);
-            EXPECT_EQ(head.left(4), "RIFF");
-            EXPECT_EQ(qFromLittleEndian<quint32>(head.constData() + 4) + 8, quint32(file.size()));
-        }
+        std::string kept;
+        EXPECT_TRUE(win::ReadFile(avi, kept));
+        EXPECT_EQ(kept, "OLD-AVI") << record;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << "left: " << entry.path();
     }
 }
 
