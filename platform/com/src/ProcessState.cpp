@@ -320,11 +320,12 @@ std::string KeptProcessState::Refusal() const {
 }
 
 KeptProcessState::~KeptProcessState() {
-    AfterCall();
+    if (!afterCall_) AfterCall();
 }
 
 void KeptProcessState::AfterCall() {
     const std::vector<std::string> changed = PutBack();
+    afterCall_ = true;
     if (changed.empty()) return;
     std::string words;
     bool allBack = true;

@@ -65,7 +65,8 @@ public:
 
     // Puts back what changed and names the file, as its end does: for one
     // keeper that spans several calls into a library, after each of them.
-    // The state is then taken once for all the calls.
+    // The state is then taken once for all the calls, and an end that
+    // follows this has nothing left to check.
     void AfterCall();
 
 private:
@@ -78,6 +79,7 @@ private:
     mutable struct rlimit after_[RLIM_NLIMITS];
     mutable bool haveAfter_[RLIM_NLIMITS];
     mutable bool readAfter_ = false;
+    bool afterCall_ = false;
     struct sigaction actions_[NSIG];
     bool haveAction_[NSIG] = {};
     sigset_t mask_;
