@@ -34,9 +34,10 @@ struct Kept {
     pid_t of = 0;
 };
 
+// Never destroyed: a keeper may still read it as the process exits.
 Kept& File() {
-    static Kept kept;
-    return kept;
+    static Kept* kept = new Kept;
+    return *kept;
 }
 
 }  // namespace
