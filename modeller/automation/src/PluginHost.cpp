@@ -64,6 +64,18 @@ std::optional<std::string> Kept(const std::string& file, std::string* refused, F
     });
 }
 
+// The same within `kept`, one keeper for several calls into a library: the
+// state is taken once, and what each call changes is put back after it.
+template <class F>
+std::optional<std::string> Kept(com::KeptProcessState& kept, std::string* refused, F&& call) {
+    std::optional<std::string> failed = Guard([&] {
+        call();
+        *refused = kept.Refusal();
+    });
+    kept.AfterCall();
+    return failed;
+}
+
 // Loads one probed library and makes its plug-in; the reason it cannot give
 // one, or "".
 std::string Load(const std::string& path, const std::string& name, const scene::AbiProbe& probe,
@@ -124,7 +136,8 @@ PluginDiscovery DiscoverPlugins(const std::string& folder) {
             skip(std::move(reason));
         };
         std::string refused;
-        auto failed = Kept(paths[i], &refused, [&] { p.Caption = plugin->GetName(); });
+        com::KeptProcessState kept(paths[i]);
+        auto failed = Kept(kept, &refused, [&] { p.Caption = plugin->GetName(); });
         if (!refused.empty()) {
             refuse(std::move(refused));
             continue;
@@ -133,7 +146,7 @@ PluginDiscovery DiscoverPlugins(const std::string& folder) {
             skip("GetName failed: " + *failed);
             continue;
         }
-        Kept(paths[i], &refused, [&] { p.Author = plugin->GetAuthor(); });
+        Kept(kept, &refused, [&] { p.Author = plugin->GetAuthor(); });
         if (!refused.empty()) {
             refuse(std::move(refused));
             continue;

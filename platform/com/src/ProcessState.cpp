@@ -18,6 +18,7 @@ extern char** environ;
 #include <mutex>
 
 #include "LimitNames.h"
+#include "ProcessStatus.h"
 
 namespace com {
 
@@ -91,7 +92,45 @@ std::vector<std::string> KeptNames() {
 // The signals whose handling a process may set: not SIGKILL and SIGSTOP,
 // nor those the C library keeps for its threads (its sigaction refuses them).
 bool Settable(int signal) {
-    return signal != SIGKILL && signal != SIGSTOP;
+    return signal != SIGKILL && signal != SIGSTOP && (signal < 32 || signal >= SIGRTMIN);
+}
+
+// Every settable signal's handling. Only a signal with a handler is asked
+// for, where the status tells the rest: one at its default or ignored has
+// nothing else that counts (SameAction), and a start's hundreds of calls
+// into libraries would ask for some sixty each twice.
+void ReadActions(const std::optional<status::Status>& status, struct sigaction* actions,
+                 bool* have) {
+    for (int signal = 1; signal < NSIG; ++signal) {
+        have[signal] = false;
+        if (!Settable(signal)) continue;
+        const uint64_t bit = signal <= 64 ? uint64_t(1) << (signal - 1) : 0;
+        if (status && bit && !(status->caught & bit)) {
+            struct sigaction& action = actions[signal];
+            action = {};
+            action.sa_handler = status->ignored & bit ? SIG_IGN : SIG_DFL;
+            sigemptyset(&action.sa_mask);
+            have[signal] = true;
+        } else {
+            have[signal] = ::sigaction(signal, nullptr, &actions[signal]) == 0;
+        }
+    }
+}
+
+// The working folder as the last keeper found it, held open: a folder
+// renamed meanwhile is still found by it, and a start's many calls into
+// libraries open it once.
+struct HeldFolder {
+    std::mutex mutex;
+    int fd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::string name;
+};
+
+HeldFolder& Held() {
+    static HeldFolder* held = new HeldFolder;
+    return *held;
 }
 
 // The C library adds its own return path to every handling it sets, which
@@ -127,15 +166,8 @@ void EndForkedCopiesAtExit() {
 }
 
 mode_t CurrentUmask() {
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned value = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &value) == 1;
-        std::fclose(status);
-        if (found) return mode_t(value);
-    }
+    if (const std::optional<status::Status> status = status::Read(); status && status->haveUmask)
+        return status->umask;
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return mask;
@@ -157,59 +189,88 @@ std::string LibraryOf(const Object& object) {
 }
 
 KeptProcessState::KeptProcessState(std::string file) : file_(std::move(file)) {
-    umask_ = CurrentUmask();
+    const std::optional<status::Status> status = status::Read();
+    umask_ = status && status->haveUmask ? status->umask : CurrentUmask();
     for (std::string& name : KeptNames()) {
         std::optional<std::string> value = Variable(name.c_str());
         environment_.emplace_back(std::move(name), std::move(value));
     }
-    for (int signal = 1; signal < NSIG; ++signal)
-        haveAction_[signal] =
-            Settable(signal) && ::sigaction(signal, nullptr, &actions_[signal]) == 0;
+    ReadActions(status, actions_, haveAction_);
     for (int resource = 0; resource < RLIM_NLIMITS; ++resource)
         haveLimit_[resource] = ::getrlimit(__rlimit_resource(resource), &limits_[resource]) == 0;
     haveMask_ = ::pthread_sigmask(SIG_SETMASK, nullptr, &mask_) == 0;
-    struct stat st {};
+    struct stat here {};
+    if (::stat(".", &here) != 0) return;
+    haveFolder_ = true;
+    folderDev_ = here.st_dev;
+    folderIno_ = here.st_ino;
     // By a descriptor, so that a folder renamed meanwhile is still found;
     // by its name as well, for a library that closes every descriptor.
-    folderFd_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd_ >= 0 && ::fstat(folderFd_, &st) == 0) {
-        folderDev_ = st.st_dev;
-        folderIno_ = st.st_ino;
+    HeldFolder& held = Held();
+    std::lock_guard lock(held.mutex);
+    if (held.fd < 0 || !IsFolder(here, held.dev, held.ino)) {
+        struct stat st {};
+        // Closed only while it is still the one held: a library that closed
+        // it may have had its number given to another file.
+        if (held.fd >= 0 && ::fstat(held.fd, &st) == 0 && IsFolder(st, held.dev, held.ino))
+            ::close(held.fd);
+        held.fd = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (held.fd >= 0 &&
+            (::fstat(held.fd, &st) != 0 || !IsFolder(st, here.st_dev, here.st_ino))) {
+            ::close(held.fd);
+            held.fd = -1;
+        }
+        held.dev = here.st_dev;
+        held.ino = here.st_ino;
         char name[4096];
-        if (::getcwd(name, sizeof name)) folder_ = name;
-    } else if (folderFd_ >= 0) {
-        ::close(folderFd_);
-        folderFd_ = -1;
+        held.name = ::getcwd(name, sizeof name) ? name : "";
     }
+    folder_ = held.name;
 }
 
+void KeptProcessState::ReadLimitsAfter() const {
+    for (int resource = 0; resource < RLIM_NLIMITS; ++resource)
+        haveAfter_[resource] = haveLimit_[resource] &&
+                               ::getrlimit(__rlimit_resource(resource), &after_[resource]) == 0;
+    readAfter_ = true;
+}
+
+// What cannot be put back is told once: for the calls after, it is the state
+// to keep.
 std::vector<std::string> KeptProcessState::PutBack() {
     std::vector<std::string> changed;
+    const std::optional<status::Status> status = status::Read();
+    if (!readAfter_) ReadLimitsAfter();
+    readAfter_ = false;
     for (int resource = 0; resource < RLIM_NLIMITS; ++resource) {
-        if (!haveLimit_[resource]) continue;
-        struct rlimit now {};
-        if (::getrlimit(__rlimit_resource(resource), &now) != 0) continue;
-        const struct rlimit& was = limits_[resource];
+        if (!haveAfter_[resource]) continue;
+        const struct rlimit& now = after_[resource];
+        struct rlimit& was = limits_[resource];
         if (now.rlim_cur == was.rlim_cur && now.rlim_max == was.rlim_max) continue;
         const bool back = ::setrlimit(__rlimit_resource(resource), &was) == 0;
+        if (!back) was = now;
         changed.push_back(LimitWords(resource) + (back ? "" : " (not put back)"));
     }
     if (haveMask_) {
+        // Set as it was in the same call that reads it: where it is unchanged,
+        // nothing happens.
         sigset_t now;
-        if (::pthread_sigmask(SIG_SETMASK, nullptr, &now) == 0 && !SameMask(now, mask_)) {
-            ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+        if (::pthread_sigmask(SIG_SETMASK, &mask_, &now) == 0 && !SameMask(now, mask_))
             changed.push_back("signal mask");
-        }
     }
-    if (CurrentUmask() != umask_) {
+    if ((status && status->haveUmask ? status->umask : CurrentUmask()) != umask_) {
         ::umask(umask_);
         changed.push_back("file creation mask");
     }
+    struct sigaction actions[NSIG];
+    bool haveActions[NSIG];
+    ReadActions(status, actions, haveActions);
     for (int signal = 1; signal < NSIG; ++signal) {
-        struct sigaction now {};
-        if (!haveAction_[signal] || ::sigaction(signal, nullptr, &now) != 0) continue;
+        const struct sigaction& now = actions[signal];
+        if (!haveAction_[signal] || !haveActions[signal]) continue;
         if (SameAction(now, actions_[signal])) continue;
         const bool back = ::sigaction(signal, &actions_[signal], nullptr) == 0;
+        if (!back) actions_[signal] = now;
         changed.push_back(SignalWords(signal) + (back ? "" : " (not put back)"));
     }
     // A variable set meanwhile that was not there is taken away.
@@ -223,35 +284,48 @@ std::vector<std::string> KeptProcessState::PutBack() {
             was ? ::setenv(name.c_str(), was->c_str(), 1) == 0 : ::unsetenv(name.c_str()) == 0;
         changed.push_back(name + (back ? "" : " (not put back)"));
     }
-    if (folderFd_ >= 0) {
-        struct stat here {
-        }, kept{};
-        // The descriptor is ours only while it still names the folder: a
-        // library that closed it may have had it given to another file.
-        const bool ours = ::fstat(folderFd_, &kept) == 0 && IsFolder(kept, folderDev_, folderIno_);
+    if (haveFolder_) {
+        struct stat here {};
         if (::stat(".", &here) != 0 || !IsFolder(here, folderDev_, folderIno_)) {
-            bool back = ours && ::fchdir(folderFd_) == 0;
+            bool back = false;
+            {
+                HeldFolder& held = Held();
+                std::lock_guard lock(held.mutex);
+                // The descriptor is ours only while it still names the
+                // folder: a library that closed it may have had it given
+                // to another file.
+                struct stat kept {};
+                if (held.fd >= 0 && held.dev == folderDev_ && held.ino == folderIno_) {
+                    if (::fstat(held.fd, &kept) == 0 && IsFolder(kept, folderDev_, folderIno_))
+                        back = ::fchdir(held.fd) == 0;
+                    else
+                        held.fd = -1;
+                }
+            }
             if (!back && !folder_.empty() && ::chdir(folder_.c_str()) == 0)
                 back = ::stat(".", &here) == 0 && IsFolder(here, folderDev_, folderIno_);
+            if (!back) haveFolder_ = false;
             changed.push_back(std::string("working folder") + (back ? "" : " (not put back)"));
         }
-        if (ours) ::close(folderFd_);
-        folderFd_ = -1;
     }
     return changed;
 }
 
 std::string KeptProcessState::Refusal() const {
-    for (int resource = 0; resource < RLIM_NLIMITS; ++resource) {
-        struct rlimit now {};
-        if (!haveLimit_[resource] || ::getrlimit(__rlimit_resource(resource), &now) != 0) continue;
-        if (now.rlim_max < limits_[resource].rlim_max) return limits::LoweredLimit(resource);
-    }
+    ReadLimitsAfter();
+    for (int resource = 0; resource < RLIM_NLIMITS; ++resource)
+        if (haveAfter_[resource] && after_[resource].rlim_max < limits_[resource].rlim_max)
+            return limits::LoweredLimit(resource);
     return {};
 }
 
 KeptProcessState::~KeptProcessState() {
+    if (!afterCall_) AfterCall();
+}
+
+void KeptProcessState::AfterCall() {
     const std::vector<std::string> changed = PutBack();
+    afterCall_ = true;
     if (changed.empty()) return;
     std::string words;
     bool allBack = true;

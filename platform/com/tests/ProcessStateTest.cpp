@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "../src/ProcessStatus.h"
 #include "com/ClassRegistry.h"
 #include "com/testing/TempDir.h"
 
@@ -130,6 +131,7 @@ TEST(KeptProcessState, WhatALibraryChangesIsPutBackAndTheFileNamed) {
     com::testing::TempDir dir("com_state");
     const std::string library = dir.file("Limits.so");
     fs::copy_file(std::string(ZCOM_HOSTILE_DIR) + "/hostile_limits.so", library);
+    const fs::path started = fs::current_path();
     fs::current_path(dir.path());
     const State before = State::Now();
     ASSERT_GT(before.files.rlim_cur, 64u);
@@ -141,6 +143,7 @@ TEST(KeptProcessState, WhatALibraryChangesIsPutBackAndTheFileNamed) {
     const std::string said = ::testing::internal::GetCapturedStderr();
     const State after = State::Now();
     before.Restore();
+    fs::current_path(started);
 
     EXPECT_FALSE(loaded);
     EXPECT_EQ(error, "does not register ZintraOperation6.Limits");
@@ -203,16 +206,35 @@ TEST(KeptProcessState, TheFileCreationMaskAndTheSettingsFolderArePutBack) {
         << said;
 }
 
+// What `body`, run in a copy of this process as a user, who has no right to
+// raise a hard limit, writes on its error output; and a word when the copy
+// did not end with 0.
+std::string ErrorOutputAsUser(void (*body)()) {
+    int answer[2];
+    if (::pipe(answer) != 0) return "(no pipe)";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::getuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) ::_exit(2);
+        if (::dup2(answer[1], 2) < 0) ::_exit(3);
+        body();
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+    ::close(answer[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        said += "(the copy did not end with 0)";
+    return said;
+}
+
 // A hard limit lowered cannot be raised again by a process without the
 // right to: it is named as not put back, and nothing else is said to be.
 TEST(KeptProcessState, SaysWhatItCouldNotPutBack) {
-    int answer[2];
-    ASSERT_EQ(::pipe(answer), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // As a user, who has no right to raise a hard limit.
-        if (::getuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) ::_exit(2);
+    const std::string said = ErrorOutputAsUser([] {
         std::string said;
         {
             com::KeptProcessState quiet("quiet.so");
@@ -225,18 +247,10 @@ TEST(KeptProcessState, SaysWhatItCouldNotPutBack) {
         if (::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(3);
         said += kept.Refusal() + ";";
         for (const std::string& change : kept.PutBack()) said += change + ";";
-        [[maybe_unused]] const ssize_t n = ::write(answer[1], said.data(), said.size());
+        [[maybe_unused]] const ssize_t n = ::write(2, said.data(), said.size());
+        // Before the keeper's end, which would say it again.
         ::_exit(0);
-    }
-    ::close(answer[1]);
-    std::string said;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
-    ::close(answer[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    });
     EXPECT_EQ(said,
               "the library lowers the program's limit on open files, which cannot be raised "
               "again;limit on open files (not put back);");
@@ -271,6 +285,179 @@ TEST(KeptProcessState, SignalHandlingAndTheXdgFoldersArePutBack) {
     EXPECT_EQ(said, (std::vector<std::string>{"handling of SIGTERM", "XDG_DATA_HOME",
                                               "XDG_ZINTRA_TEST_ADDED"}));
     ::unsetenv("XDG_DATA_HOME");
+}
+
+void OurHandler(int) {}
+void TheirHandler(int) {}
+void OurAction(int, siginfo_t*, void*) {}
+
+// Each way a library can change a signal's handling is found and put back:
+// one handler for another (both "caught" to the kernel), a real-time signal
+// given a handler, and the program's own handler or ignoring replaced.
+TEST(KeptProcessState, EveryChangeOfASignalsHandlingIsPutBack) {
+    using Handler = void (*)(int);
+    struct Case {
+        const char* what;
+        int signal;
+        Handler program, library;  // nullptr for OurAction, with SA_SIGINFO
+    };
+    const int realTime = SIGRTMIN + 3;
+    const Case cases[] = {
+        {"a handler for another", SIGUSR2, OurHandler, TheirHandler},
+        {"a handler of a real-time signal", realTime, SIG_DFL, TheirHandler},
+        {"a handler with its information ignored", SIGUSR1, nullptr, SIG_IGN},
+        {"an ignored signal at its default", SIGQUIT, SIG_IGN, SIG_DFL},
+        {"a default signal ignored", SIGWINCH, SIG_DFL, SIG_IGN},
+    };
+    auto actionOf = [](Handler handler) {
+        struct sigaction action {};
+        sigemptyset(&action.sa_mask);
+        if (handler) {
+            action.sa_handler = handler;
+        } else {
+            action.sa_sigaction = OurAction;
+            action.sa_flags = SA_SIGINFO | SA_RESTART;
+        }
+        return action;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct sigaction saved {};
+        ::sigaction(c.signal, nullptr, &saved);
+        const struct sigaction program = actionOf(c.program);
+        ::sigaction(c.signal, &program, nullptr);
+        std::vector<std::string> said;
+        {
+            com::KeptProcessState kept("handling.so");
+            const struct sigaction library = actionOf(c.library);
+            ::sigaction(c.signal, &library, nullptr);
+            said = kept.PutBack();
+        }
+        struct sigaction after {};
+        ::sigaction(c.signal, nullptr, &after);
+        ::sigaction(c.signal, &saved, nullptr);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].rfind("handling of ", 0), 0u) << said[0];
+        EXPECT_EQ(reinterpret_cast<void*>(after.sa_handler),
+                  reinterpret_cast<void*>(program.sa_handler));
+        EXPECT_EQ(after.sa_flags & SA_SIGINFO, program.sa_flags & SA_SIGINFO);
+    }
+}
+
+// One keeper for several calls takes the state once: what each call
+// changes is put back after it and named then, and what cannot be put back
+// (a hard limit lowered, as a user) is named once.
+TEST(KeptProcessState, AKeeperOfSeveralCallsPutsBackAfterEach) {
+    const std::string said = ErrorOutputAsUser([] {
+        const mode_t mask = ::umask(022);
+        {
+            com::KeptProcessState kept("calls.so");
+            ::umask(0);
+            kept.AfterCall();
+            std::fprintf(stderr, "mask %o\n", unsigned(::umask(022)));
+            ::signal(SIGTERM, SIG_IGN);
+            kept.AfterCall();
+            std::fprintf(stderr, "term %s\n",
+                         ::signal(SIGTERM, SIG_DFL) == SIG_DFL ? "default" : "changed");
+            kept.AfterCall();
+            rlimit files{};
+            ::getrlimit(RLIMIT_NOFILE, &files);
+            files.rlim_max = files.rlim_cur = files.rlim_cur - 1;
+            if (::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(4);
+            kept.AfterCall();
+            kept.AfterCall();
+        }
+        ::umask(mask);
+    });
+    const std::string program = program_invocation_short_name;
+    EXPECT_EQ(said, program +
+                        ": the plug-in calls.so changed the program's file creation mask; it is "
+                        "put back\nmask 22\n" +
+                        program +
+                        ": the plug-in calls.so changed the program's handling of SIGTERM; it "
+                        "is put back\nterm default\n" +
+                        program +
+                        ": the plug-in calls.so changed the program's limit on open files (not "
+                        "put back)\n");
+}
+
+// A library that closes every descriptor, whose numbers then go to other
+// folders, leaves the keepers after it working: they neither read, enter nor
+// close those as their own, and still find and put back a moved working
+// folder and a signal's handling.
+TEST(KeptProcessState, KeepsWorkingAfterALibraryClosedItsDescriptors) {
+    com::testing::TempDir dir("com_closes");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        fs::current_path(dir.path());
+        { com::KeptProcessState first("first.so"); }
+        for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+        std::vector<int> others;
+        const std::string other = dir.file("other");
+        fs::create_directory(other);
+        for (int i = 0; i < 16; ++i)
+            others.push_back(::open(other.c_str(), O_RDONLY | O_DIRECTORY));
+        int failed = 0;
+        for (int round = 0; round < 2; ++round) {
+            com::KeptProcessState kept("closes.so");
+            if (::chdir("/") != 0) failed |= 1;
+            ::signal(SIGUSR1, SIG_IGN);
+            const std::vector<std::string> said = kept.PutBack();
+            if (said != std::vector<std::string>{"handling of SIGUSR1", "working folder"})
+                failed |= 2;
+            if (fs::current_path() != dir.path()) failed |= 4;
+            if (::signal(SIGUSR1, SIG_DFL) != SIG_DFL) failed |= 8;
+        }
+        for (const int fd : others)
+            if (::fcntl(fd, F_GETFD) < 0) failed |= 16;
+        ::_exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 chdir, 2 words, 4 folder, 8 handling, 16 closed";
+}
+
+// The status is taken as this process's only: another's, one of an ended
+// main thread or one without the lines of the signals' handling gives
+// nothing, and a kernel without the mask's line gives the handling alone.
+TEST(ProcessStatus, OnlyThisProcesssWholeStatusIsTaken) {
+    const std::string head = "Name:\tzintra\nUmask:\t0027\nState:\tS (sleeping)\nTgid:\t";
+    const std::string handling = "SigIgn:\t0000000000001000\nSigCgt:\t0000000180004a02\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool taken, haveUmask;
+    };
+    const Case cases[] = {
+        {"this process's", head + "123\nPid:\t123\n" + handling, true, true},
+        {"another's whose number begins so", head + "1234\nPid:\t1234\n" + handling, false, false},
+        {"an ended main thread's",
+         "Name:\tzintra\nUmask:\t0027\nState:\tZ (zombie)\nTgid:\t123\n" + handling, false, false},
+        {"without the handlers' line", head + "123\nSigIgn:\t0000000000001000\n", false, false},
+        {"without the mask's line", "Name:\tzintra\nState:\tS (sleeping)\nTgid:\t123\n" + handling,
+         true, false},
+        {"a cut line", head + "123\nSigIgn:\t0000000000001000\nSigCgt:\t00000001", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<com::status::Status> status = com::status::Parse(c.text.c_str(), 123);
+        ASSERT_EQ(status.has_value(), c.taken);
+        if (!status) continue;
+        EXPECT_EQ(status->haveUmask, c.haveUmask);
+        if (c.haveUmask) {
+            EXPECT_EQ(status->umask, mode_t(027));
+        }
+        EXPECT_EQ(status->ignored, 0x1000u);
+        EXPECT_EQ(status->caught, 0x180004a02u);
+    }
+    // This process's own, as the kernel writes it now.
+    const std::optional<com::status::Status> own = com::status::Read();
+    ASSERT_TRUE(own.has_value());
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    EXPECT_EQ(own->umask, mask);
 }
 
 // Set as a program sets it, the program starts: a write past the limit on

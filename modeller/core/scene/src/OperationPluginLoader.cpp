@@ -28,8 +28,8 @@ bool IsEnabled(const std::string& name) {
 }
 
 // Picture and the image list's key; the default picture when the call fails.
-void TakePicture(Operation& op, OperationEntry& entry) {
-    if (auto picture = GuardedIn(op, [&] { return op.GetButtonPicture(); })) {
+void TakePicture(Operation& op, OperationEntry& entry, com::KeptProcessState& kept) {
+    if (auto picture = GuardedIn(kept, [&] { return op.GetButtonPicture(); })) {
         entry.Picture = std::move(*picture);
         entry.PictureKey = entry.Name;
     } else {
@@ -100,21 +100,22 @@ PaletteScan OperationPluginLoader::ScanPalette() const {
         if (!IsEnabled(name)) continue;
         auto op = Create(name);
         if (!op) continue;
+        com::KeptProcessState kept(com::LibraryOf(*op));
         OperationEntry entry;
         entry.Name = name;
-        TakePicture(*op, entry);
-        entry.Description = GuardedIn(*op, [&] { return op->GetDescription(); }).value_or("");
+        TakePicture(*op, entry, kept);
+        entry.Description = GuardedIn(kept, [&] { return op->GetDescription(); }).value_or("");
         scan.Images.push_back(entry);
-        bool kept =
-            GuardedIn(*op, [&] {
+        const bool creates =
+            GuardedIn(kept, [&] {
                 return op->SupportOperation(ZintraSG::ZGXModifyCreate, ZintraSG::ZGXSelectObject);
             }).value_or(false);
-        if (!kept) continue;
-        auto cls = GuardedIn(*op, [&] { return op->GetOperationClass(); });
+        if (!creates) continue;
+        auto cls = GuardedIn(kept, [&] { return op->GetOperationClass(); });
         if (!cls || *cls < ZintraSG::ZGXOperationDetail || *cls > ZintraSG::ZGXOperationEffect)
             continue;
         entry.Class = *cls;
-        entry.ToolTip = GuardedIn(*op, [&] { return op->GetToolTipText(); }).value_or("");
+        entry.ToolTip = GuardedIn(kept, [&] { return op->GetToolTipText(); }).value_or("");
         scan.Buttons.push_back(std::move(entry));
     }
     std::stable_sort(scan.Buttons.begin(), scan.Buttons.end(),
@@ -127,18 +128,19 @@ std::vector<OperationEntry> OperationPluginLoader::ScanOptions() const {
     for (const auto& name : names_) {
         auto op = Create(name);
         if (!op) continue;
+        com::KeptProcessState kept(com::LibraryOf(*op));
         OperationEntry entry;
         entry.Name = name;
         entry.Enabled = IsEnabled(name);
-        entry.Description = GuardedIn(*op, [&] { return op->GetDescription(); }).value_or("");
-        entry.Author = GuardedIn(*op, [&] { return op->GetAuthor(); }).value_or("");
-        entry.Class = GuardedIn(*op, [&] { return op->GetOperationClass(); }).value_or(0);
-        entry.Standard = GuardedIn(*op, [&] { return op->IsStandardFeature(); }).value_or(false);
+        entry.Description = GuardedIn(kept, [&] { return op->GetDescription(); }).value_or("");
+        entry.Author = GuardedIn(kept, [&] { return op->GetAuthor(); }).value_or("");
+        entry.Class = GuardedIn(kept, [&] { return op->GetOperationClass(); }).value_or(0);
+        entry.Standard = GuardedIn(kept, [&] { return op->IsStandardFeature(); }).value_or(false);
         entry.CreatesOnObject =
-            GuardedIn(*op, [&] {
+            GuardedIn(kept, [&] {
                 return op->SupportOperation(ZintraSG::ZGXModifyCreate, ZintraSG::ZGXSelectObject);
             }).value_or(false);
-        TakePicture(*op, entry);
+        TakePicture(*op, entry, kept);
         rows.push_back(std::move(entry));
     }
     return rows;

@@ -63,16 +63,29 @@ public:
     // cannot raise again; "" otherwise.
     std::string Refusal() const;
 
+    // Puts back what changed and names the file, as its end does: for one
+    // keeper that spans several calls into a library, after each of them.
+    // The state is then taken once for all the calls, and an end that
+    // follows this has nothing left to check.
+    void AfterCall();
+
 private:
+    // The limits as the call left them, read once for Refusal and PutBack.
+    void ReadLimitsAfter() const;
+
     std::string file_;
     struct rlimit limits_[RLIM_NLIMITS];
     bool haveLimit_[RLIM_NLIMITS];
+    mutable struct rlimit after_[RLIM_NLIMITS];
+    mutable bool haveAfter_[RLIM_NLIMITS];
+    mutable bool readAfter_ = false;
+    bool afterCall_ = false;
     struct sigaction actions_[NSIG];
     bool haveAction_[NSIG] = {};
     sigset_t mask_;
     bool haveMask_ = false;
     std::string folder_;
-    int folderFd_ = -1;
+    bool haveFolder_ = false;
     dev_t folderDev_ = 0;
     ino_t folderIno_ = 0;
     mode_t umask_ = 0;

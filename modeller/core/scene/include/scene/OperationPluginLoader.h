@@ -120,12 +120,14 @@ auto Guarded(F&& call) -> std::optional<decltype(call())> {
     }
 }
 
-// The same, in the keeper of the library of `op`'s class: what the call
-// changes of the program's state is put back (com::KeptProcessState).
+// The same within `kept`, a keeper of the library of one operation's class
+// (com::KeptProcessState) for several calls into it: the state is taken
+// once, and what each call changes of it is put back after that call.
 template <class F>
-auto GuardedIn(const com::Object& op, F&& call) -> std::optional<decltype(call())> {
-    com::KeptProcessState kept(com::LibraryOf(op));
-    return Guarded(std::forward<F>(call));
+auto GuardedIn(com::KeptProcessState& kept, F&& call) -> std::optional<decltype(call())> {
+    auto value = Guarded(std::forward<F>(call));
+    kept.AfterCall();
+    return value;
 }
 
 // The same for a call without a value: false when it threw.
@@ -139,6 +141,7 @@ bool GuardedCall(F&& call) {
     }
 }
 
+// In the keeper of the library of `op`'s class, for one call.
 template <class F>
 bool GuardedCallIn(const com::Object& op, F&& call) {
     com::KeptProcessState kept(com::LibraryOf(op));
