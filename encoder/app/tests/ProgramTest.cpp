@@ -656,6 +656,13 @@ TEST_F(Program, KilledPassesLeaveTheOldInformationFileUnderItsName) {
                                        now.rfind("Vireo:Video Information file", 0) == 0))
                 << now.size() << " bytes, the pass " << (ended ? "ended" : "had not ended");
         }
+        // The staged files the killed passes left, under names as short as the room beside the
+        // longest path allows, go with the next pass that ends there.
+        std::filesystem::remove(folder + "/" + stem + ".avi");
+        std::filesystem::copy_file(box.file("short.avi"), folder + "/" + stem + ".avi");
+        ASSERT_EQ(vireosp("-batch '" + folder + "/" + stem + ".avi'", &out, &err), 0) << err;
+        EXPECT_EQ(files_in(folder), (std::vector<std::string>{stem + ".avi", stem + ".mpa",
+                                                              stem + ".mpv", stem + ".vaf"}));
     }
 }
 
