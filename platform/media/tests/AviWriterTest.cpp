@@ -119,6 +119,14 @@ TEST_F(AviWriterFiles, OnlyAClosedFileReplacesTheOldOne) {
 // stays a device; a name the user may not open is refused with its reason.
 TEST(AviWriter, EveryKindOfNameGetsTheRecordingAsItsKindAllows) {
     const auto f = Frame(1, 16, 16);
+    // The compressor's library loads from the program's folder with the first recording, as
+    // the program's own user; the table's other user may not reach a build folder closed to
+    // others, so it is loaded here first, as a program that records has it already.
+    {
+        com::testing::TempDir warm;
+        std::string error;
+        ASSERT_TRUE(media::AviWriter::open(warm.file("warm.avi"), 16, 16, 10, error)) << error;
+    }
     outfile::testing::EveryKind([&](const std::string& name, std::string& error) {
         auto avi = media::AviWriter::open(name, 16, 16, 10, error);
         if (!avi) return false;
