@@ -164,9 +164,8 @@ protected:
         }
         return WaitFor([&] { return open() == 0; }, 10);
     }
-    // Animation > Record from the animation band's red button, the options
-    // taken as they are, onto `file`; false when a step did not come.
-    bool Record(const std::string& file) {
+    // The animation band's red Record button on the screen, where it shows.
+    bool RecordButton(QPoint& at) {
         const QImage shot = x.Shot();
         long sx = 0, sy = 0, n = 0;
         for (int y = shot.height() - 120; y < shot.height(); ++y)
@@ -175,7 +174,28 @@ protected:
                 if (qRed(c) > 180 && qGreen(c) < 70 && qBlue(c) < 70) sx += x0, sy += y, ++n;
             }
         if (n < 20) return false;
-        x.Click(QPoint(int(sx / n), int(sy / n)));
+        at = QPoint(int(sx / n), int(sy / n));
+        return true;
+    }
+    // View > Animation Toolbar from the keyboard, until the band shows: a busy program may
+    // take the keys before its menu has opened, and the menu then stays open without it.
+    bool ShowAnimationBand() {
+        QPoint button;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            x.ClickAndWait(kFileMenu);
+            x.Keys({"Right", "Right", "a"});
+            if (WaitFor([&] { return RecordButton(button); }, 20)) return true;
+            x.Keys({"Escape", "Escape", "Escape"});
+            x.Settled();
+        }
+        return false;
+    }
+    // Animation > Record from the animation band's red button, the options
+    // taken as they are, onto `file`; false when a step did not come.
+    bool Record(const std::string& file) {
+        QPoint button;
+        if (!WaitFor([&] { return RecordButton(button); }, 60)) return false;
+        x.Click(button);
         if (!WaitFor(
                 [&] {
                     if (Title() == "Tip") x.Keys({"Return"});
@@ -367,8 +387,7 @@ TEST_F(UnwritableExportsXJourney, PipesAreToldAndRecordingsKeepEveryKindOfName) 
     }
 
     // The animation band, for its Record button.
-    x.ClickAndWait(kFileMenu);
-    x.Keys({"Right", "Right", "a"});
+    ASSERT_TRUE(ShowAnimationBand()) << "(screen: " << KeepScreen(x.Shot(), "pipes-band") << ")";
     x.Settled();
     fs::create_directories(work + "/sub");
     const std::string mode0600 = work + "/private.avi", linked = work + "/linked.avi",
