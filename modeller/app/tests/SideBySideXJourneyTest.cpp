@@ -148,6 +148,19 @@ protected:
         return {};
     }
     std::string Said(QProcess& p) { return p.readAll().toStdString(); }
+    // `p`'s main windows asked to close, as their close buttons ask, until it has ended.
+    bool CloseAndWait(QProcess& p) {
+        return WaitFor(
+            [&] {
+                for (const QByteArray& id :
+                     x.Tool({"search", "--all", "--pid", Pid(p), "--name", "^Zintra - "})
+                         .trimmed()
+                         .split('\n'))
+                    if (!id.isEmpty()) x.CloseWindow(QString::fromLatin1(id));
+                return p.waitForFinished(1000);
+            },
+            60);
+    }
 
     com::testing::TempDir dir;
     XSession x{dir.file("")};  // stopped before the folder goes
@@ -213,17 +226,7 @@ TEST_F(SideBySideXJourney, WithoutTheLockTheKilledProgramsCopyAloneIsOffered) {
         if (killA) {
             // B, unchanged, closes as it should and deletes its own copy
             // alone.
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    for (const QByteArray& id :
-                         x.Tool({"search", "--all", "--pid", Pid(b), "--name", "^Zintra - "})
-                             .trimmed()
-                             .split('\n'))
-                        if (!id.isEmpty()) x.CloseWindow(QString::fromLatin1(id));
-                    return b.waitForFinished(1000);
-                },
-                60))
-                << Said(b);
+            ASSERT_TRUE(CloseAndWait(b)) << Said(b);
             EXPECT_FALSE(fs::exists(copyB));
             EXPECT_TRUE(fs::exists(copyC));
         }
@@ -266,17 +269,7 @@ TEST_F(SideBySideXJourney, ADamagedCopyIsOfferedOnceAndKeptAside) {
     std::ifstream kept(aside, std::ios::binary);
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == noise)
         << aside << " does not hold the copy's bytes";
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            for (const QByteArray& id :
-                 x.Tool({"search", "--all", "--pid", Pid(b), "--name", "^Zintra - "})
-                     .trimmed()
-                     .split('\n'))
-                if (!id.isEmpty()) x.CloseWindow(QString::fromLatin1(id));
-            return b.waitForFinished(1000);
-        },
-        60))
-        << Said(b);
+    ASSERT_TRUE(CloseAndWait(b)) << Said(b);
 
     QProcess& c = Start();
     EXPECT_EQ(AnswerUntilTheWindowShows(c, {"Return"}), 0)

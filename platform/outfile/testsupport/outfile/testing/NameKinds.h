@@ -220,6 +220,26 @@ inline mode_t Umask() {
     return mask;
 }
 
+// A FIFO of the user's in a folder of the user's: read through (`readerStops` 0 for the whole),
+// or by nobody (`reader` false), which the open refuses at once.
+inline Prepared Fifo(const std::string& base, bool reader, size_t readerStops = 0) {
+    Prepared s;
+    const std::string f = UserFolder(base, "d");
+    s.name = f + "/pipe";
+    ::mkfifo(s.name.c_str(), 0666);
+    if (Root()) (void)::chown(s.name.c_str(), User(), User());
+    if (reader) {
+        s.outcome = Outcome::InPlace;
+        s.fifoGot = std::make_shared<std::string>();
+        s.readerStops = readerStops;
+    } else {
+        s.outcome = Outcome::Refused;
+        s.refusal = ENXIO;
+    }
+    s.folders = {f};
+    return s;
+}
+
 }  // namespace kinds_detail
 
 // A chain of `links` relative links in `folder`, l1 first, to a file "end" that holds "old".
@@ -254,17 +274,8 @@ inline std::vector<Kind> NameKinds() {
                      s.folders = {f};
                      return s;
                  }});
-    k.push_back({"fifo with a reader", false, [](const std::string& base) {
-                     Prepared s;
-                     const std::string f = UserFolder(base, "d");
-                     s.name = f + "/pipe";
-                     ::mkfifo(s.name.c_str(), 0666);
-                     if (Root()) (void)::chown(s.name.c_str(), User(), User());
-                     s.outcome = Outcome::InPlace;
-                     s.fifoGot = std::make_shared<std::string>();
-                     s.folders = {f};
-                     return s;
-                 }});
+    k.push_back(
+        {"fifo with a reader", false, [](const std::string& base) { return Fifo(base, true); }});
     k.push_back({"folder that takes no new file, blocks free", true,
                  [](const std::string& base) { return FullFolder(base, false); }});
     k.push_back({"folder that takes no new file, no block free", true,
@@ -328,29 +339,10 @@ inline std::vector<Kind> NameKinds() {
              s.folders = {f};
              return s;
          }});
-    k.push_back({"fifo nobody reads", false, [](const std::string& base) {
-                     Prepared s;
-                     const std::string f = UserFolder(base, "d");
-                     s.name = f + "/pipe";
-                     ::mkfifo(s.name.c_str(), 0666);
-                     if (Root()) (void)::chown(s.name.c_str(), User(), User());
-                     s.outcome = Outcome::Refused;
-                     s.refusal = ENXIO;
-                     s.folders = {f};
-                     return s;
-                 }});
-    k.push_back({"fifo whose reader stops after 100 bytes", false, [](const std::string& base) {
-                     Prepared s;
-                     const std::string f = UserFolder(base, "d");
-                     s.name = f + "/pipe";
-                     ::mkfifo(s.name.c_str(), 0666);
-                     if (Root()) (void)::chown(s.name.c_str(), User(), User());
-                     s.outcome = Outcome::InPlace;
-                     s.fifoGot = std::make_shared<std::string>();
-                     s.readerStops = 100;
-                     s.folders = {f};
-                     return s;
-                 }});
+    k.push_back(
+        {"fifo nobody reads", false, [](const std::string& base) { return Fifo(base, false); }});
+    k.push_back({"fifo whose reader stops after 100 bytes", false,
+                 [](const std::string& base) { return Fifo(base, true, 100); }});
     k.push_back({"/dev/null", false, [](const std::string&) {
                      Prepared s;
                      s.name = "/dev/null";
