@@ -74,14 +74,14 @@ void PutInPlace(const std::vector<std::unique_ptr<outfile::Output>>& outs,
                 ::unlink(outs[j]->Path().c_str());
         }
         dropKept();
-        Fail(kPathFileAccess, source, outs[i]->Name(), outs[i]->Error());
+        Fail(kPathFileAccess, source, outs[i]->Name(), outs[i]->Reason());
     }
     dropKept();
 }
 
 std::unique_ptr<outfile::Output> Open(const std::string& path, const std::string& source) {
     auto out = std::make_unique<outfile::Output>(path, outfile::Options{.byName = true});
-    if (!out->IsOpen()) Fail(kPathFileAccess, source, path, out->Error());
+    if (!out->IsOpen()) Fail(kPathFileAccess, source, path, out->Reason());
     return out;
 }
 

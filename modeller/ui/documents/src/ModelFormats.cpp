@@ -196,7 +196,7 @@ void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode
     objWriter(call);
     Step();
     outfile::Output out(target, {.byName = true});
-    if (!out.IsOpen()) com::Raise(75, "frmMain", program::CouldNotWrite(target, out.Error()));
+    if (!out.IsOpen()) com::Raise(75, "frmMain", program::CouldNotWrite(target, out.Reason()));
     auto converter = ModelFormats::MakeConverter();
     converter->Start();
     Step();
@@ -212,7 +212,7 @@ void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode
     const bool wrote = FileSize(out.StagedPath()) > 0;
     if (!wrote || !out.Commit()) {
         if (wrote)
-            why = out.Error();
+            why = out.Reason();
         else if (why.empty())
             why = "the converter wrote nothing";
         win::MsgBox(std::string(kExportFailed) + " " + program::CouldNotWrite(target, why),

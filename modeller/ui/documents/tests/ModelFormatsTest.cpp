@@ -186,9 +186,9 @@ TEST_F(FormatsTest, AnExportThatCannotWriteSaysWhyAndTheSceneGoesOn) {
     // What the program's writers do: the file made beside its target.
     for (const char* word : {"raw", "pov", "rib", "x"})
         RegisterExporter(word, [](const ExportCall& call) {
-            std::string why;
-            if (!outfile::WriteWhole(call.path, kCubeObj, &why))
-                com::Raise(75, "writer", program::CouldNotWrite(call.path, why));
+            outfile::Output out(call.path);
+            if (!(out.IsOpen() && out.Write(kCubeObj) && out.Commit()))
+                com::Raise(75, "writer", program::CouldNotWrite(call.path, out.Reason()));
         });
     RegisterRecorder("obj");  // the converter's input
     ConverterLog log;

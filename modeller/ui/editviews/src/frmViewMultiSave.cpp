@@ -9,13 +9,13 @@
 #include <document/DocumentServices.h>
 #include <document/modDocumentCreation.h>
 #include <meshedit/GeometryTrap.h>
+#include <outfile/Output.h>
 #include <program/FormatRegistry.h>
 #include <program/WriteFailure.h>
 #include <scene/HeadlessSceneHost.h>
 #include <util/modProgress.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
-#include <outfile/Output.h>
 
 #include <functional>
 #include <memory>
@@ -135,7 +135,7 @@ void frmViewMulti::evtreqActiveItemSave(int, const std::string& strFileName) {
         return step([&] { written = program::WriteOrSay(body, kObjectNotSaved); }) && written;
     };
     const auto failed = [&] {
-        com::Raise(75, kCaption, program::CouldNotWrite(strFileName, file->Error()));
+        com::Raise(75, kCaption, program::CouldNotWrite(strFileName, file->Reason()));
     };
     if (!writing([&] {
             file = std::make_unique<outfile::Output>(strFileName, outfile::Options{.byName = true});

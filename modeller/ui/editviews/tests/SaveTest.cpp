@@ -2,12 +2,12 @@
 
 #include <com/Error.h>
 #include <dao/Dao.h>
+#include <outfile/Output.h>
 #include <program/FormatRegistry.h>
 #include <program/WriteFailure.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/testing/ScriptedPrompt.h>
-#include <outfile/Output.h>
 
 #include <cmath>
 #include <functional>
@@ -317,9 +317,9 @@ TEST_F(ExportTest, WhatCannotBeWrittenIsToldAndTheProgramGoesOn) {
     using E = ZintraEditport::Editport;
     for (const char* word : kWords)
         program::ModelFormats::RegisterExporter(word, [](const program::ExportCall& c) {
-            std::string why;
-            if (!outfile::WriteWhole(c.path, "model", &why))
-                com::Raise(75, "writer", program::CouldNotWrite(c.path, why));
+            outfile::Output out(c.path);
+            if (!(out.IsOpen() && out.Write("model") && out.Commit()))
+                com::Raise(75, "writer", program::CouldNotWrite(c.path, out.Reason()));
         });
     const std::string missing = win::JoinPath(dir.path().string(), "missing");
     const struct {

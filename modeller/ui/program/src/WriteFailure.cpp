@@ -7,14 +7,7 @@
 namespace program {
 
 std::string CouldNotWrite(const std::string& path, const std::string& why) {
-    // The routine that replaces a file names it too ("cannot write P: why"):
-    // the name is said once.
-    std::string reason = why;
-    for (const char* lead : {"cannot write ", "cannot replace "}) {
-        const std::string named = lead + com::DisplayPath(path) + ": ";
-        if (reason.rfind(named, 0) == 0) reason.erase(0, named.size());
-    }
-    return "The file " + com::DisplayPath(path) + " could not be written: " + reason;
+    return "The file " + com::DisplayPath(path) + " could not be written: " + why;
 }
 
 bool IsFileError(int32_t number) {
