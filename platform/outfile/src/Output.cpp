@@ -2,9 +2,12 @@
 
 #include "Staged.h"
 
+#include "outfile/PipeWait.h"
+
 #include <com/MessageText.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -62,11 +65,55 @@ private:
     sigset_t old_{};
 };
 
-bool WriteAll(int fd, const char* p, size_t left, bool pipe) {
+// A pipe's descriptor without waiting in write, so that a full pipe is seen
+// and the thread's waiter asked; the flag goes back after.
+class PipeNonBlocking {
+public:
+    PipeNonBlocking(int fd, bool pipe) : fd_(fd) {
+        if (!pipe || !CurrentPipeWaiter()) return;
+        flags_ = ::fcntl(fd, F_GETFL);
+        if (flags_ >= 0 && !(flags_ & O_NONBLOCK) && ::fcntl(fd, F_SETFL, flags_ | O_NONBLOCK) == 0)
+            set_ = true;
+    }
+    ~PipeNonBlocking() {
+        const int code = errno;
+        if (set_) (void)::fcntl(fd_, F_SETFL, flags_);
+        errno = code;
+    }
+    PipeNonBlocking(const PipeNonBlocking&) = delete;
+    PipeNonBlocking& operator=(const PipeNonBlocking&) = delete;
+    bool Set() const noexcept { return set_; }
+
+private:
+    int fd_, flags_ = -1;
+    bool set_ = false;
+};
+
+// Waits until the pipe takes more, asking the thread's waiter every 100 ms;
+// false with ECANCELED where it gives the write up.
+bool AwaitRoom(int fd, const std::string& name) {
+    for (;;) {
+        pollfd p{fd, POLLOUT, 0};
+        const int n = ::poll(&p, 1, 100);
+        if (n > 0) return true;  // room, or the reader's end, which the write then says
+        if (n < 0 && errno != EINTR) return false;
+        if (n == 0 && !CurrentPipeWaiter()(name)) {
+            errno = ECANCELED;
+            return false;
+        }
+    }
+}
+
+bool WriteAll(int fd, const char* p, size_t left, bool pipe, const std::string& name) {
     const PipeSignalHeld held(pipe);
+    const PipeNonBlocking nonBlocking(fd, pipe);
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN && nonBlocking.Set()) {
+            if (!AwaitRoom(fd, name)) return false;
+            continue;
+        }
         if (n <= 0) {
             if (n == 0) errno = EIO;
             return false;
@@ -433,7 +480,7 @@ int Output::Reserve(off_t size) {
 bool Output::Write(std::string_view data) {
     if (fd_ < 0 || done_) return Fail("cannot write", errno_ != 0 ? errno_ : EBADF);
     if (const int full = Reserve(off_t(data.size()))) return Fail("cannot write", full);
-    if (!WriteAll(Fd(), data.data(), data.size(), pipe_)) return Fail("cannot write", errno);
+    if (!WriteAll(Fd(), data.data(), data.size(), pipe_, name_)) return Fail("cannot write", errno);
     return true;
 }
 
@@ -465,7 +512,7 @@ bool Output::CopyStagedIn() {
             return Fail("cannot write", code);
         }
         if (n == 0) break;
-        if (!WriteAll(out, buffer, size_t(n), pipe_)) {
+        if (!WriteAll(out, buffer, size_t(n), pipe_, name_)) {
             const int code = errno;
             ::close(in);
             return Fail("cannot write", code);

@@ -1,4 +1,5 @@
 #include "outfile/Output.h"
+#include "outfile/PipeWait.h"
 
 #include <outfile/testing/NameKinds.h>
 
@@ -151,6 +152,49 @@ TEST(OutputTest, APipeWithoutItsReaderIsTheWritesFailure) {
     EXPECT_FALSE(WriteWhole(pipe, big, &error));
     EXPECT_NE(error.find("no program reads this pipe"), std::string::npos) << error;
     EXPECT_TRUE(Hidden(dir.path()).empty());
+}
+
+// A reader that holds the pipe and takes nothing: the writing thread's waiter
+// is asked while the write waits, and a waiter that stops gives it up; one
+// that goes on sees the write end whole once the reader reads.
+TEST(OutputTest, AHeldPipeAsksTheThreadsWaiter) {
+    com::testing::TempDir dir("outfile");
+    const std::string pipe = dir.file("held");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string big(1 << 20, 'x');
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "waited out");
+        const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        int asked = 0;
+        std::string named;
+        std::thread reader;
+        {
+            const PipeWaitScope scope([&](const std::string& name) {
+                named = name;
+                if (++asked == 3 && !stop)
+                    reader = std::thread([fd] {
+                        char buffer[1 << 16];
+                        for (;;) {
+                            pollfd p{fd, POLLIN, 0};
+                            (void)::poll(&p, 1, -1);
+                            if (::read(fd, buffer, sizeof buffer) == 0) break;
+                        }
+                    });
+                return !stop || asked < 3;
+            });
+            Output out;
+            ASSERT_TRUE(out.Open(pipe));
+            const bool ok = out.Write(big) && out.Commit();
+            EXPECT_EQ(ok, !stop) << out.Error();
+            EXPECT_EQ(out.Errno(), stop ? ECANCELED : 0);
+        }
+        if (reader.joinable()) reader.join();
+        ::close(fd);
+        EXPECT_GE(asked, 3);
+        EXPECT_EQ(named, pipe);
+        EXPECT_FALSE(CurrentPipeWaiter());
+    }
 }
 
 // A file written in place (a second link) on a full disk: where the whole new
