@@ -256,7 +256,7 @@ Output::~Output() {
 void Output::Reset() {
     name_.clear(), real_.clear(), stagedPath_.clear(), stagedName_.clear();
     fd_ = stagedFd_ = dirfd_ = -1;
-    staged_ = regular_ = pipe_ = created_ = begun_ = flagsTaken_ = done_ = intoStaged_ = false;
+    staged_ = regular_ = pipe_ = created_ = flagsTaken_ = done_ = intoStaged_ = false;
     dev_ = ino_ = 0;
     error_.clear(), reason_.clear();
     errno_ = 0;
@@ -294,10 +294,12 @@ bool Output::Open(const std::string& name, const Options& options) {
     }
     // Through the kernel, without O_TRUNC: what the name leads to is judged
     // before anything of it is lost. As a plain create asks, so that the
-    // kernel's protections of sticky folders hold. Without waiting: a pipe
+    // kernel's protections of sticky folders hold, and waiting as it would
+    // (for another's lease to be given up). A pipe without waiting: one
     // nobody reads answers at once instead of holding the caller (a window).
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    fd_ = ::open(name.c_str(), kFlags, 0666);
+    const bool fifo = had && S_ISFIFO(before.st_mode);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0);
+    fd_ = ::open(name.c_str(), flags, 0666);
     if (fd_ < 0) {
         const int code = errno;
         struct stat named;
@@ -310,9 +312,10 @@ bool Output::Open(const std::string& name, const Options& options) {
         return Fail("cannot write", code);
     }
     // The writes themselves wait as a plain open's would.
-    const int flags = ::fcntl(fd_, F_GETFL);
+    const int opened_flags = ::fcntl(fd_, F_GETFL);
     struct stat st;
-    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fstat(fd_, &st) != 0) {
+    if (opened_flags < 0 || ::fcntl(fd_, F_SETFL, opened_flags & ~O_NONBLOCK) != 0 ||
+        ::fstat(fd_, &st) != 0) {
         const int code = errno;
         Abandon();
         return Fail("cannot write", code);
@@ -337,9 +340,14 @@ bool Output::Open(const std::string& name, const Options& options) {
     // stages) writes into it: staging again would leave that name without its writer's lock.
     if (regular_ && staged::IsStagedName(base)) {
         if (dirfd >= 0) ::close(dirfd);
+        intoStaged_ = true;
         if (options.byName) {
             stagedPath_ = real_;
-            intoStaged_ = true;
+        } else if (::ftruncate(fd_, 0) != 0) {
+            // Its earlier bytes are no one's content: they go at once.
+            const int code = errno;
+            Abandon();
+            return Fail("cannot write", code);
         }
         return true;
     }
@@ -368,20 +376,25 @@ bool Output::Open(const std::string& name, const Options& options) {
         // A new file could not keep its owner, mode or attributes: in place.
     }
     if (dirfd >= 0) ::close(dirfd);
-    if (!options.byName) return true;
-    // A by-name writer needs a name: a staged file whose bytes go into the file at Commit.
+    // A file written in place keeps its old content until the new one stands
+    // whole: that goes to a staged file first, whose bytes go into the file at
+    // Commit. A pipe or a device takes the stream itself, but a by-name
+    // writer needs a name for it.
+    if (!regular_ && !options.byName) return true;
+    const Options copied{.longest = options.longest};
+    int code = 0;
     if (regular_ && !opened.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0) {
         dirfd = OpenFolder(folder);
-        if (dirfd >= 0 && StageIn(dirfd, folder, nullptr, options) == Staging::Made) return true;
+        if (dirfd >= 0 && StageIn(dirfd, folder, nullptr, copied) == Staging::Made) return true;
+        code = errno;
         if (dirfd >= 0) ::close(dirfd);
     }
     // The temp folder the environment names may not be this user's (a program
     // started under another's environment): the system's own is tried next.
-    int code = 0;
     for (const std::string& temp : {TempFolder(), std::string("/tmp")}) {
         dirfd = OpenFolder(temp);
         if (dirfd >= 0) staged::Sweep(dirfd);
-        if (dirfd >= 0 && StageIn(dirfd, temp, nullptr, options) == Staging::Made) return true;
+        if (dirfd >= 0 && StageIn(dirfd, temp, nullptr, copied) == Staging::Made) return true;
         if (code == 0) code = errno;
         if (dirfd >= 0) ::close(dirfd);
     }
@@ -463,23 +476,11 @@ Output::Staging Output::StageIn(int dirfd, const std::string& folder, const Kept
 }
 
 int Output::Fd() {
-    if (staged_) return stagedFd_;
-    if (!begun_ && regular_ && fd_ >= 0) (void)::ftruncate(fd_, 0);
-    begun_ = true;
-    return fd_;
-}
-
-// Room for the first `size` bytes of a file written in place, before its old
-// content is given up: a full disk is said while the old file is whole.
-int Output::Reserve(off_t size) {
-    if (!regular_ || staged_ || begun_ || size <= 0) return 0;
-    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return 0;
-    return errno == ENOSPC || errno == EDQUOT ? errno : 0;
+    return staged_ || (regular_ && stagedFd_ >= 0 && !intoStaged_) ? stagedFd_ : fd_;
 }
 
 bool Output::Write(std::string_view data) {
     if (fd_ < 0 || done_) return Fail("cannot write", errno_ != 0 ? errno_ : EBADF);
-    if (const int full = Reserve(off_t(data.size()))) return Fail("cannot write", full);
     if (!WriteAll(Fd(), data.data(), data.size(), pipe_, name_)) return Fail("cannot write", errno);
     return true;
 }
@@ -493,36 +494,98 @@ void Output::DropStaged() {
     stagedName_.clear();
 }
 
+// All of `in` from its start to `out` from its start: 0 or the errno.
+int Output::CopyAll(int in, int out) const {
+    if (regular_ && ::lseek(out, 0, SEEK_SET) < 0) return errno;
+    char buffer[1 << 16];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(in, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        if (!WriteAll(out, buffer, size_t(n), pipe_, name_)) return errno;
+        at += n;
+    }
+}
+
+// A copy of the file's old content, beside the staged file, for a file
+// system that cannot reserve room: -1 with errno where none can be made.
+int Output::KeepOld(std::string& name) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
+    const int old = ::open(self, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (old < 0) return -1;
+    bool taken = false;
+    const int kept = staged::Create(dirfd_, std::string::npos, 0, 0600, name, taken);
+    int code = kept < 0 ? errno : CopyAll(old, kept);
+    if (code == 0 && ::fsync(kept) != 0) code = errno;
+    ::close(old);
+    if (code == 0) return kept;
+    if (kept >= 0) {
+        ::unlinkat(dirfd_, name.c_str(), 0);
+        ::close(kept);
+    }
+    errno = code;
+    return -1;
+}
+
+// The staged bytes into the file written in place. The whole size is reserved
+// before the old content is cut, so that a full disk is said while the old
+// file is whole; where the file system cannot reserve, the old content is
+// copied aside first and put back when the copy fails.
 bool Output::CopyStagedIn() {
     const int in = ::openat(dirfd_, stagedName_.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return Fail("cannot write", errno);
-    struct stat st;
-    if (const int full = ::fstat(in, &st) == 0 ? Reserve(st.st_size) : 0) {
+    struct stat st, was;
+    if (!regular_) {
+        const int code = CopyAll(in, fd_);
         ::close(in);
-        return Fail("cannot write", full);
+        return code == 0 || Fail("cannot write", code);
     }
-    const int out = Fd();
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int code = errno;
-            ::close(in);
-            return Fail("cannot write", code);
+    if (::fstat(in, &st) != 0 || ::fstat(fd_, &was) != 0) {
+        const int code = errno;
+        ::close(in);
+        return Fail("cannot write", code);
+    }
+    int kept = -1;
+    std::string keptName;
+    const auto finish = [&](int code) {
+        ::close(in);
+        if (kept >= 0) {
+            ::unlinkat(dirfd_, keptName.c_str(), 0);
+            ::close(kept);
         }
-        if (n == 0) break;
-        if (!WriteAll(out, buffer, size_t(n), pipe_, name_)) {
-            const int code = errno;
+        return code == 0 || Fail("cannot write", code);
+    };
+    if (st.st_size > 0 && ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, st.st_size) != 0) {
+        const int code = errno;
+        if (code == ENOSPC || code == EDQUOT || code == EFBIG || code == EIO) return finish(code);
+        if (was.st_size > 0 && (kept = KeepOld(keptName)) < 0) return finish(errno);
+    }
+    // The cut first: where the system refuses it, nothing of the old is lost yet.
+    if (::ftruncate(fd_, st.st_size) != 0) return finish(errno);
+    int code = CopyAll(in, fd_);
+    if (code == 0 && ::fsync(fd_) != 0) code = errno;
+    if (code != 0 && kept >= 0) {
+        // The old content back; where even that fails, its copy is kept and named.
+        if (CopyAll(kept, fd_) != 0 || ::ftruncate(fd_, was.st_size) != 0 || ::fsync(fd_) != 0) {
+            const std::string aside = std::string(real_.substr(real_.find_last_of('/') + 1)) + "~";
+            if (::renameat2(dirfd_, keptName.c_str(), dirfd_, aside.c_str(), RENAME_NOREPLACE) == 0)
+                keptName = aside;
+            const std::string where = OpenedPath(dirfd_) + "/" + keptName;
+            ::close(kept);
+            kept = -1;
             ::close(in);
-            return Fail("cannot write", code);
+            Fail("cannot write", code);
+            error_ += "; its old content is kept in " + com::DisplayPath(where);
+            return false;
         }
     }
-    ::close(in);
-    return true;
+    return finish(code);
 }
 
-bool Output::CloseAll(bool sync) {
+// Closes every descriptor: 0, or the errno of syncing or closing the one written.
+int Output::CloseAll(bool sync) {
     int code = 0;
     const int written = staged_ ? stagedFd_ : fd_;
     if (sync && regular_ && written >= 0 && ::fsync(written) != 0) code = errno;
@@ -532,8 +595,7 @@ bool Output::CloseAll(bool sync) {
             if (::close(*fd) != 0 && code == 0 && mine) code = errno;
             *fd = -1;
         }
-    if (code != 0) return Fail("cannot write", code);
-    return true;
+    return code;
 }
 
 bool Output::Commit() {
@@ -561,22 +623,28 @@ bool Output::Commit() {
         }
         done_ = true;
         created_ = false;
-        return CloseAll(false);
+        // The new content was synced before it took the name: the file is
+        // replaced, whatever a close says after.
+        (void)CloseAll(false);
+        return true;
     }
+    // A file written in place gets the staged bytes, synced there: it then
+    // holds them, whatever a close says after.
     if (!stagedName_.empty()) {
         const bool copied = CopyStagedIn();
         DropStaged();
         if (!copied) {
-            const int code = errno_;
-            Abandon();
-            return Fail("cannot write", code);
+            Abandon();  // keeps the failure said
+            return false;
         }
-    } else if (!intoStaged_) {
-        (void)Fd();  // nothing written is an empty file
+        done_ = true;
+        (void)CloseAll(false);
+        return true;
     }
     done_ = true;
     created_ = false;
-    return CloseAll(true);
+    if (const int code = CloseAll(true)) return Fail("cannot write", code);
+    return true;
 }
 
 void Output::Abandon() {
@@ -589,12 +657,7 @@ void Output::Abandon() {
     }
     created_ = false;
     done_ = true;
-    const int code = errno_;
-    const std::string error = error_, reason = reason_;
-    CloseAll(false);
-    errno_ = code;
-    error_ = error;
-    reason_ = reason;
+    (void)CloseAll(false);
 }
 
 bool WriteWhole(const std::string& name, std::string_view data, std::string* error) {

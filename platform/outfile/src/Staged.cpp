@@ -4,7 +4,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -14,9 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <random>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -26,13 +30,20 @@ namespace {
 
 // A staged name: the prefix, one digit (base 36) giving the length of the
 // body, the body, and nothing else or a journal's ending. The body is random
-// letters, then where there is room "-" and the writer's pid and start (base
-// 36), by which a writer on a system without its lock is still known.
+// letters, "-" the writer's pid, "-" its start (base 36), "-" the tags of its
+// kernel's boot and its pid namespace and a check of all before. A name
+// without room for that is still made, but never taken by name: a user's own
+// file may look the same.
 constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-constexpr size_t kRandom = 6;
+constexpr size_t kRandom = 6, kFewestRandom = 3;
 constexpr size_t kLongestBody = 35;
+constexpr size_t kBootTag = 5, kSpaceTag = 4, kCheck = 4;
 // What SQLite puts beside a database it writes.
 constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
+// Without a lock that tells, the staged file of a writer on another machine
+// or in another pid namespace is taken only once nothing has touched it for
+// this long: no write waits that long between two of its bytes.
+constexpr time_t kFarOlder = 30 * 24 * 3600;
 
 int DigitValue(char c) {
     const char* p = c != '\0' ? std::strchr(kDigits, c) : nullptr;
@@ -44,6 +55,51 @@ std::string Base36(unsigned long long v) {
     do s.insert(s.begin(), kDigits[v % 36]), v /= 36;
     while (v != 0);
     return s;
+}
+
+// FNV-1a: the same on every machine and in every release, as the names it checks.
+unsigned long long Hash(std::string_view text) {
+    unsigned long long h = 14695981039346656037ull;
+    for (const char c : text) h = (h ^ (unsigned char)c) * 1099511628211ull;
+    return h;
+}
+
+// `count` base-36 digits of a hash of `text`.
+std::string Tag(std::string_view text, size_t count) {
+    unsigned long long h = Hash(text);
+    std::string s;
+    for (size_t i = 0; i < count; ++i) s += kDigits[h % 36], h /= 36;
+    return s;
+}
+
+std::string FirstLine(const char* path) {
+    std::FILE* f = std::fopen(path, "re");
+    if (f == nullptr) return {};
+    char line[128] = "";
+    if (std::fgets(line, sizeof line, f) == nullptr) line[0] = '\0';
+    std::fclose(f);
+    std::string s = line;
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// Where a pid and a start mean this process's: the kernel's boot (its host
+// name where the boot is not told) and the pid namespace, each as a short
+// tag; empty where neither can be read.
+struct Place {
+    std::string boot, space;
+};
+
+Place Here() {
+    std::string boot = FirstLine("/proc/sys/kernel/random/boot_id");
+    if (boot.empty()) {
+        char host[256] = "";
+        if (::gethostname(host, sizeof host - 1) == 0) boot = host;
+    }
+    char ns[64] = "";
+    const ssize_t n = ::readlink("/proc/self/ns/pid", ns, sizeof ns - 1);
+    if (boot.empty() || n <= 0) return {};
+    return {Tag(boot, kBootTag), Tag(std::string_view(ns, size_t(n)), kSpaceTag)};
 }
 
 // The lock of the name engine and the lock of the folders swept.
@@ -97,11 +153,19 @@ unsigned long long StartOf(const std::string& stat) {
     return start;
 }
 
-// The body that names this writer: "-" pid "-" start; empty where its start is unknown.
+// The body's end that names this writer: "-" pid "-" start "-" its place;
+// empty where they cannot be read.
 std::string Writer() {
     const unsigned long long start = StartOf("/proc/self/stat");
-    if (start == 0) return {};
-    return "-" + Base36((unsigned long long)::getpid()) + "-" + Base36(start);
+    const Place here = Here();
+    if (start == 0 || here.boot.empty()) return {};
+    return "-" + Base36((unsigned long long)::getpid()) + "-" + Base36(start) + "-" + here.boot +
+           here.space;
+}
+
+// A body from its random letters and its writer's end, with the check.
+std::string Checked(const std::string& body) {
+    return body + Tag(body, kCheck);
 }
 
 enum class Locked { Yes, Held, Unsupported, Failed };
@@ -126,6 +190,7 @@ Locked Lock(int fd) {
 struct Parsed {
     size_t length = 0;  // of the staged name itself, without a companion's ending
     unsigned long long pid = 0, start = 0;
+    Place place;
 };
 
 // The companion's ending a staged name may have after its own `length` bytes.
@@ -137,39 +202,34 @@ bool OwnOrCompanion(const std::string& entry, size_t length) {
     return false;
 }
 
-// The names the earlier releases staged under, ".~zo" and eight letters, held by their lock
-// alone: a writer killed under one of them leaves nothing for good either.
-bool ParseEarlier(const std::string& entry, Parsed& out) {
-    constexpr std::string_view kEarlier = ".~zo";
-    constexpr size_t kLetters = 8;
-    if (entry.size() < kEarlier.size() + kLetters || entry.compare(0, kEarlier.size(), kEarlier))
-        return false;
-    for (size_t i = kEarlier.size(); i < kEarlier.size() + kLetters; ++i)
-        if (entry[i] == '-' || DigitValue(entry[i]) < 0) return false;
-    out.length = kEarlier.size() + kLetters;
-    return OwnOrCompanion(entry, out.length);
-}
-
+// A name this routine made with its writer in it, the check matching. The
+// earlier releases' ".~zo" and eight letters, and short names without their
+// writer, are not: nothing tells them from a user's file of that name.
 bool Parse(const std::string& entry, Parsed& out) {
-    if (ParseEarlier(entry, out)) return true;
     const size_t head = kStagedPrefix.size();
     if (entry.size() < head + 2 || entry.compare(0, head, kStagedPrefix) != 0) return false;
-    const int body = DigitValue(entry[head]);
-    if (body < 1 || entry.size() < head + 1 + size_t(body)) return false;
-    const std::string b = entry.substr(head + 1, size_t(body));
-    // Random letters, or random letters, a pid and a start.
-    const size_t first = b.find('-'),
-                 second = first == std::string::npos ? first : b.find('-', first + 1);
-    for (char c : b)
-        if (c != '-' && DigitValue(c) < 0) return false;
-    if (first != std::string::npos) {
-        if (first == 0 || second == std::string::npos || second == first + 1 ||
-            second + 1 == b.size() || b.find('-', second + 1) != std::string::npos)
+    const int length = DigitValue(entry[head]);
+    if (length < 1 || entry.size() < head + 1 + size_t(length)) return false;
+    const std::string body = entry.substr(head + 1, size_t(length));
+    std::vector<std::string> fields{{}};
+    for (const char c : body) {
+        if (c == '-')
+            fields.emplace_back();
+        else if (DigitValue(c) < 0)
             return false;
-        out.pid = std::strtoull(b.substr(first + 1, second - first - 1).c_str(), nullptr, 36);
-        out.start = std::strtoull(b.substr(second + 1).c_str(), nullptr, 36);
+        else
+            fields.back() += c;
     }
-    out.length = head + 1 + size_t(body);
+    constexpr size_t kTail = kBootTag + kSpaceTag + kCheck;
+    if (fields.size() != 4 || fields[0].size() < kFewestRandom || fields[1].empty() ||
+        fields[1].size() > 12 || fields[2].empty() || fields[2].size() > 12 ||
+        fields[3].size() != kTail)
+        return false;
+    if (Checked(body.substr(0, body.size() - kCheck)) != body) return false;
+    out.pid = std::strtoull(fields[1].c_str(), nullptr, 36);
+    out.start = std::strtoull(fields[2].c_str(), nullptr, 36);
+    out.place = {fields[3].substr(0, kBootTag), fields[3].substr(kBootTag, kSpaceTag)};
+    out.length = head + 1 + size_t(length);
     return OwnOrCompanion(entry, out.length);
 }
 
@@ -189,26 +249,56 @@ bool Runs(const Parsed& p) {
     return start == 0 || start == p.start;
 }
 
+// Nothing has written or changed the file for far longer than a write takes.
+bool Untouched(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    const time_t now = ::time(nullptr), last = std::max(st.st_mtime, st.st_ctime);
+    return now > last && now - last > kFarOlder;
+}
+
+// Whether a staged file whose lock was tried (`locked`) is one whose writer has ended.
+bool Ended(const Parsed& p, Locked locked, int fd, const Place& here) {
+    if (locked == Locked::Held || locked == Locked::Failed) return false;
+    // Another machine's lock may be its own alone (a network mount without its
+    // lock service), and its pids are not this one's.
+    if (p.place.boot != here.boot) return Untouched(fd);
+    // This kernel's lock is the same for every namespace.
+    if (locked == Locked::Yes) return true;
+    // Without the lock, only this namespace's pids can be looked at.
+    if (p.place.space != here.space) return Untouched(fd);
+    return !Runs(p);
+}
+
 bool Mine(int dirfd, const std::string& name) {
     struct stat st;
     return ::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
            st.st_uid == ::geteuid();
 }
 
-// The folders this process has swept, each by its device, inode and birth
-// (an inode number comes again for a folder made after one removed): a
-// crowded folder is listed once, not at every write.
-std::set<std::tuple<dev_t, ino_t, long long, long long>>* swept = nullptr;
+// The folders this process has swept, each by its device, inode and what
+// tells a folder made again under a freed inode number from the one removed:
+// its birth, else its inode's generation, else its last change (which the
+// folder's own writes move too, so such a folder is listed again after them).
+// A crowded folder is listed once, not at every write.
+using FolderKey = std::tuple<dev_t, ino_t, int, long long, long long>;
+std::set<FolderKey>* swept = nullptr;
 
-bool FirstSweep(int dirfd) {
+// `listing` is the folder opened for reading (the generation is asked of it).
+bool FirstSweep(int listing) {
     struct statx st {};
-    if (::statx(dirfd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0) return true;
-    const auto key =
-        std::make_tuple(makedev(st.stx_dev_major, st.stx_dev_minor), ino_t(st.stx_ino),
-                        (st.stx_mask & STATX_BTIME) ? (long long)st.stx_btime.tv_sec : -1LL,
-                        (st.stx_mask & STATX_BTIME) ? (long long)st.stx_btime.tv_nsec : -1LL);
+    if (::statx(listing, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME | STATX_CTIME, &st) != 0)
+        return true;
+    FolderKey key{makedev(st.stx_dev_major, st.stx_dev_minor), ino_t(st.stx_ino), 0, 0, 0};
+    long generation = 0;
+    if (st.stx_mask & STATX_BTIME)
+        key = {std::get<0>(key), std::get<1>(key), 1, st.stx_btime.tv_sec, st.stx_btime.tv_nsec};
+    else if (::ioctl(listing, FS_IOC_GETVERSION, &generation) == 0)
+        key = {std::get<0>(key), std::get<1>(key), 2, generation, 0};
+    else
+        key = {std::get<0>(key), std::get<1>(key), 3, st.stx_ctime.tv_sec, st.stx_ctime.tv_nsec};
     std::lock_guard<std::mutex> lock(sweptLock);
-    if (swept == nullptr) swept = new std::set<std::tuple<dev_t, ino_t, long long, long long>>;
+    if (swept == nullptr) swept = new std::set<FolderKey>;
     // A forked child is a process of its own, which has swept nothing yet.
     static pid_t owner = 0;
     if (owner != ::getpid()) swept->clear(), owner = ::getpid();
@@ -228,10 +318,14 @@ int Create(int dirfd, size_t room, int flags, mode_t mode, std::string& name, bo
         return -1;
     }
     const std::string writer = Writer();
+    // The random letters give way to the writer's end where the name is bounded.
+    const size_t longest = std::min(room - head, kLongestBody);
+    const size_t whole = writer.size() + kCheck;
+    const size_t letters = longest > whole ? std::min(kRandom, longest - whole) : 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string body = RandomLetters(kRandom) + writer;
-        if (writer.empty() || head + body.size() > room || body.size() > kLongestBody)
-            body = RandomLetters(std::min(room - head, kLongestBody));
+        const std::string body = !writer.empty() && letters >= kFewestRandom
+                                     ? Checked(RandomLetters(letters) + writer)
+                                     : RandomLetters(longest);
         const std::string candidate = std::string(kStagedPrefix) + kDigits[body.size()] + body;
         flagsTaken = flags != 0;
         int fd =
@@ -252,7 +346,7 @@ int Create(int dirfd, size_t room, int flags, mode_t mode, std::string& name, bo
                           ::fstatat(dirfd, candidate.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                           mine.st_ino == named.st_ino && mine.st_dev == named.st_dev;
         // Without the lock the name tells the writer; a short one that cannot
-        // is kept too, and a sweep without the lock leaves it.
+        // is made too, and never swept.
         if (same && (locked == Locked::Yes || locked == Locked::Unsupported)) {
             name = candidate;
             return fd;
@@ -266,9 +360,12 @@ int Create(int dirfd, size_t room, int flags, mode_t mode, std::string& name, bo
 }
 
 void Sweep(int dirfd, bool always) {
-    if (!always && !FirstSweep(dirfd)) return;
     const int listing = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) return;
+    if (!always && !FirstSweep(listing)) {
+        ::close(listing);
+        return;
+    }
     DIR* dir = ::fdopendir(listing);
     if (dir == nullptr) {
         ::close(listing);
@@ -282,17 +379,15 @@ void Sweep(int dirfd, bool always) {
         if (base.empty()) continue;
         (base == entry ? bases : companions).push_back(entry);
     }
+    const Place here = Here();
     for (const std::string& base : bases) {
-        if (!Mine(dirfd, base)) continue;
+        Parsed p;
+        if (!Mine(dirfd, base) || !Parse(base, p)) continue;
         const int fd = ::openat(dirfd, base.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         // A live writer holds the lock; one that ended has let it go. Without
         // the lock, the writer its name gives no longer runs.
-        Parsed p;
-        const Locked locked = Lock(fd);
-        if (locked == Locked::Yes ||
-            (locked == Locked::Unsupported && Parse(base, p) && p.pid != 0 && !Runs(p)))
-            ::unlinkat(dirfd, base.c_str(), 0);
+        if (Ended(p, Lock(fd), fd, here)) ::unlinkat(dirfd, base.c_str(), 0);
         ::close(fd);
     }
     // A journal outlives its database only where the writer ended.

@@ -197,44 +197,108 @@ TEST(OutputTest, AHeldPipeAsksTheThreadsWaiter) {
     }
 }
 
-// A file written in place (a second link) on a full disk: where the whole new
-// content is known before the old is given up (a by-name writer's, a whole
-// write), the disk's answer comes while the old file is whole.
-TEST(OutputTest, AFullDiskIsSaidBeforeAnInPlaceFileIsGivenUp) {
+// A file written in place (a second link; one in a folder the user may not
+// write, staged in the temp folder) on a disk with 8 KB left: it keeps its old
+// content until the new content stands whole, and a stream that does not fit
+// is said as the disk's answer, also where the file system reserves no room
+// (the old content copied aside is put back).
+TEST(OutputTest, AFileWrittenInPlaceKeepsItsOldContentUntilTheNewStandsWhole) {
     if (!Root()) GTEST_SKIP() << "a tmpfs of its own needs root";
-    com::testing::TempDir dir("outfile", com::testing::TempBaseOthersCanPass());
-    const std::string folder = dir.file("full");
-    std::filesystem::create_directory(folder);
-    std::shared_ptr<void> undo;
-    const std::string skip = kinds_detail::MountTmpfs(folder, "size=256k,nr_inodes=64", undo);
-    if (!skip.empty()) {
-        if (const char* ci = std::getenv("CI"); ci != nullptr && std::string(ci) == "true")
-            FAIL() << skip;
-        GTEST_SKIP() << skip;
+    struct Case {
+        const char* label;
+        bool folderOpen;  // the user may write the folder (the file has a second link there)
+        size_t bytes, chunks;
+        bool byDescriptor, noReservation, fits;
+    };
+    const Case cases[] = {
+        {"second link, 10 chunks", true, 120000, 10, false, false, false},
+        {"second link, 10 chunks on the descriptor", true, 120000, 10, true, false, false},
+        {"second link, one write, no reservation", true, 120000, 1, false, true, false},
+        {"closed folder, one write", false, 120000, 1, false, false, false},
+        {"closed folder, one write, no reservation", false, 120000, 1, false, true, false},
+        {"closed folder, 10 chunks on the descriptor", false, 120000, 10, true, false, false},
+        {"closed folder, a shorter file", false, 20000, 4, true, false, true},
+        {"closed folder, a shorter file, no reservation", false, 20000, 1, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        com::testing::TempDir dir("outfile", com::testing::TempBaseOthersCanPass());
+        ::chmod(dir.path().c_str(), 0755);
+        const std::string folder = dir.file("filling");
+        std::filesystem::create_directory(folder);
+        Prepared s = kinds_detail::FillingDisk(folder, 0644, User(), c.folderOpen, 8192);
+        if (Skipped(s, c.label)) continue;
+        if (!c.folderOpen) {
+            ::chown(folder.c_str(), 0, 0);
+            ::chmod(folder.c_str(), 0755);
+        }
+        const ino_t inode = kinds_detail::Inode(s.seen);
+        std::string content;
+        for (size_t i = 0; content.size() < c.bytes; ++i) content += char('a' + i % 26);
+        const auto [ok, said] = AsUser([&](std::string& error) {
+            if (c.noReservation) ::setenv("ZINTRA_NO_FALLOCATE", "1", 1);
+            Output out;
+            if (!out.Open(s.name)) return error = out.Error(), false;
+            const size_t chunk = c.bytes / c.chunks;
+            for (size_t at = 0; at < c.bytes; at += chunk) {
+                const std::string_view part = std::string_view(content).substr(at, chunk);
+                if (c.byDescriptor) {
+                    for (size_t done = 0; done < part.size();) {
+                        const ssize_t n = ::write(out.Fd(), part.data() + done, part.size() - done);
+                        if (n <= 0) return error = out.Name() + ": " + std::strerror(errno), false;
+                        done += size_t(n);
+                    }
+                } else if (!out.Write(part)) {
+                    return error = out.Error(), false;
+                }
+            }
+            if (!out.Commit()) return error = out.Error(), false;
+            return true;
+        });
+        const std::string now = Slurp(s.seen);
+        if (c.fits) {
+            EXPECT_TRUE(ok) << said;
+            EXPECT_TRUE(now == content) << now.size() << " bytes";
+            EXPECT_EQ(kinds_detail::Inode(s.seen), inode);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(said.find(std::strerror(ENOSPC)), std::string::npos) << said;
+            EXPECT_TRUE(now == s.old) << now.size() << " bytes, " << now.substr(0, 8) << "...";
+        }
+        if (!s.also.empty()) {
+            EXPECT_EQ(Slurp(s.also), now);
+        }
+        EXPECT_TRUE(Hidden(folder).empty());
+        EXPECT_FALSE(std::filesystem::exists(folder + "/out~"));
     }
-    const std::string name = folder + "/out", second = folder + "/second";
-    const std::string old(32768, 'o');
-    Put(name, old, 0644, ::geteuid());
-    ASSERT_EQ(::link(name.c_str(), second.c_str()), 0);
-    kinds_detail::FillUp(folder, true);
-    // More than the old file's blocks hold.
-    const std::string bigger(65536, 'n');
-    {
-        Output out;
-        ASSERT_TRUE(out.Open(name, {.byName = true})) << out.Error();
-        std::ofstream(out.StagedPath(), std::ios::binary) << bigger;
-        EXPECT_FALSE(out.Commit());
-        EXPECT_EQ(out.Errno(), ENOSPC) << out.Error();
-    }
-    std::string error;
-    EXPECT_FALSE(WriteWhole(name, bigger, &error));
-    EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
-    EXPECT_TRUE(Slurp(name) == old) << Slurp(name).size() << " bytes left";
-    EXPECT_TRUE(Slurp(second) == old);
 }
 
-// What Open made goes again when the write is dropped; an in-place file keeps its
-// bytes until the new content starts.
+// Once the new content stands under the name (renamed over it, or copied into a file written
+// in place and synced), a close that fails after does not undo it: the write succeeded.
+TEST(OutputTest, AFileThatStandsIsWrittenWhateverItsCloseSays) {
+    ASSERT_EQ(zintra_file_refusals_loaded(), 1);
+    com::testing::TempDir dir("outfile");
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "second link" : "one link");
+        const std::string name = dir.file(linked ? "linked" : "single");
+        Put(name, "old", 0644, ::geteuid());
+        if (linked) ASSERT_EQ(::link(name.c_str(), (name + "-second").c_str()), 0);
+        Output out;
+        ASSERT_TRUE(out.Open(name));
+        EXPECT_EQ(out.Staged(), !linked);
+        ASSERT_TRUE(out.Write(kBytes));
+        ::setenv("ZINTRA_REFUSE_CLOSE_OF", name.c_str(), 1);
+        const bool committed = out.Commit();
+        ::unsetenv("ZINTRA_REFUSE_CLOSE_OF");
+        EXPECT_TRUE(committed) << out.Error();
+        EXPECT_EQ(out.Errno(), 0);
+        EXPECT_EQ(Slurp(name), kBytes);
+    }
+    EXPECT_TRUE(Hidden(dir.path()).empty());
+}
+
+// What Open made goes again when the write is dropped; a file written in place keeps its
+// bytes, also where some were written.
 TEST(OutputTest, AbandonLeavesWhatWasThere) {
     com::testing::TempDir dir("outfile");
     {
@@ -245,12 +309,19 @@ TEST(OutputTest, AbandonLeavesWhatWasThere) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("new")));
     Put(dir.file("linked"), "old", 0644, ::geteuid());
     ASSERT_EQ(::link(dir.file("linked").c_str(), dir.file("second").c_str()), 0);
-    {
+    for (const bool written : {false, true}) {
         Output out;
         ASSERT_TRUE(out.Open(dir.file("linked")));
         EXPECT_FALSE(out.Staged());
+        EXPECT_TRUE(out.Seekable());
+        if (written) {
+            ASSERT_TRUE(out.Write("new content"));
+            // A header put back at the start, as the stream writers do.
+            ASSERT_EQ(::pwrite(out.Fd(), "N", 1, 0), 1);
+        }
     }
     EXPECT_EQ(Slurp(dir.file("second")), "old");
+    EXPECT_EQ(Slurp(dir.file("linked")), "old");
     EXPECT_TRUE(Hidden(dir.path()).empty());
 }
 

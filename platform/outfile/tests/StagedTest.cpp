@@ -2,13 +2,18 @@
 
 #include <outfile/testing/NameKinds.h>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -143,9 +148,10 @@ TEST(StagedTest, WithoutLocksTheWritersNameTellsTheDeadFromTheLive) {
     }
 }
 
-// Near a caller's bound the staged names are short, and a killed writer's
-// short name goes as a long one does.
-TEST(StagedTest, ShortStagedNamesGoToo) {
+// Near a caller's bound the staged names are short. One without room for its
+// writer cannot be told from a user's file of that name, so a killed writer's
+// short name stays; a full one goes at the next process's write.
+TEST(StagedTest, ShortStagedNamesAreNeverTaken) {
     com::testing::TempDir dir("outfile");
     const std::string name = dir.file("out");
     Put(name, "old", 0644, ::geteuid());
@@ -158,8 +164,15 @@ TEST(StagedTest, ShortStagedNamesGoToo) {
         KilledWriter(name, Moment::Written, nullptr, longest);
         KilledWriter(name, Moment::ByNameWithJournal, nullptr, longest);
     }
+    std::vector<std::string> shortOnes = Hidden(dir.path());
+    EXPECT_EQ(shortOnes.size(), 15u);
+    KilledWriter(name, Moment::Written);
+    KilledWriter(name, Moment::ByNameWithJournal);
     EXPECT_TRUE(InNextProcess([&] { return WriteWhole(name, "whole"); }));
-    EXPECT_TRUE(Hidden(dir.path()).empty());
+    std::vector<std::string> left = Hidden(dir.path());
+    std::sort(shortOnes.begin(), shortOnes.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, shortOnes);
 }
 
 // A link to a file not there yet: the file appears only at Commit, beside
@@ -270,9 +283,9 @@ TEST(StagedTest, OtherHiddenFilesStay) {
     EXPECT_EQ(Hidden(dir.path()).size(), 4u);
 }
 
-// What an earlier release staged under, ".~zo" and eight letters, goes once its writer has
-// ended, journal and all; a name of that form that a writer still holds stays.
-TEST(StagedTest, TheEarlierReleasesStagedNamesAreSweptToo) {
+// What an earlier release staged under, ".~zo" and eight letters, carries nothing that tells
+// it from a user's file of that name: it stays, journal and all, held or not.
+TEST(StagedTest, TheEarlierReleasesStagedNamesStay) {
     com::testing::TempDir dir("outfile");
     for (const char* n : {".~zoab12cd34", ".~zoab12cd34-journal", ".~zo0000zzzz-wal"})
         std::ofstream(dir.file(n)) << "x";
@@ -285,10 +298,68 @@ TEST(StagedTest, TheEarlierReleasesStagedNamesAreSweptToo) {
     l.l_len = 1;
     ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &l), 0);
     RemoveDeadStaged(dir.path());
-    EXPECT_EQ(Hidden(dir.path()), std::vector<std::string>{".~zoheld0000"});
+    EXPECT_EQ(Hidden(dir.path()).size(), 4u);
     ::close(held);
     RemoveDeadStaged(dir.path());
-    EXPECT_TRUE(Hidden(dir.path()).empty());
+    EXPECT_TRUE(InNextProcess([&] { return WriteWhole(dir.file("out"), "x"); }));
+    EXPECT_EQ(Hidden(dir.path()).size(), 4u);
+}
+
+// A folder removed and made again under the same inode number, on a file
+// system without birth times (ext4 with 128-byte inodes), is swept again by
+// the process that swept the one removed.
+TEST(StagedTest, AFolderMadeAgainIsSweptAgain) {
+    if (!Root()) GTEST_SKIP() << "a file system of its own needs root";
+    com::testing::TempDir dir("outfile");
+    const std::string image = dir.file("ext4.img"), mounted = dir.file("mnt");
+    std::filesystem::create_directory(mounted);
+    // In a process of its own, in a mount namespace of its own.
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(said[0]);
+        const auto say = [&](const std::string& text, int code) {
+            (void)!::write(said[1], text.data(), text.size());
+            ::_exit(code);
+        };
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            say("no mount namespace of its own", 77);
+        const std::string make = "truncate -s 8M '" + image + "' && mkfs.ext4 -q -F -I 128 '" +
+                                 image + "' 2>/dev/null && mount -o loop '" + image + "' '" +
+                                 mounted + "'";
+        if (std::system(make.c_str()) != 0) say("no ext4 image on a loop device", 77);
+        const std::string folder = mounted + "/d";
+        std::filesystem::create_directory(folder);
+        struct statx st {};
+        ::statx(AT_FDCWD, folder.c_str(), 0, STATX_BTIME, &st);
+        if (st.stx_mask & STATX_BTIME) say("the file system gives birth times", 77);
+        const ino_t first = kinds_detail::Inode(folder);
+        for (int round = 0; round < 2; ++round) {
+            KilledWriter(folder + "/out", Moment::Written);
+            if (Hidden(folder).size() != 1) say("the killed writer left no staged file", 1);
+            if (!WriteWhole(folder + "/other", "x")) say("the write failed", 1);
+            if (!Hidden(folder).empty())
+                say("round " + std::to_string(round) + ": the killed writer's file stays", 1);
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directory(folder);
+            if (kinds_detail::Inode(folder) != first)
+                say("the inode number did not come again", 77);
+        }
+        say("", 0);
+    }
+    ::close(said[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    ::close(said[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 // with one link, in a folder the user may write, whose mode, owner, ACL and
 // attributes the staged file keeps. Where such a file's staged file cannot be
 // made (a full disk, no inode), the write is refused and the old file stays.
-// Anything else (a pipe, a device, a second link, another user's file) is
-// written in place and never replaced. A new name, or one whose link leads to
-// nothing yet, appears only at Commit.
+// Any other regular file (a second link, another user's file, one in a folder
+// the user may not write) is written in place and never replaced: its new
+// content is staged beside it (or in the temp folder) and copied in at Commit,
+// once room for all of it is reserved, so that it keeps its old content until
+// then. A pipe or a device takes the stream itself. A new name, or one whose
+// link leads to nothing yet, appears only at Commit.
 #pragma once
 
 #include <sys/types.h>
@@ -25,7 +28,6 @@ struct Options {
     // The longest path the staged file's may be; its name shrinks to fit.
     size_t longest = std::string::npos;
     // The writer opens StagedPath() by name itself (SQLite, an image writer).
-    // A file written in place then gets the staged file's bytes at Commit.
     bool byName = false;
 };
 
@@ -43,8 +45,8 @@ public:
     bool Open(const std::string& name, const Options& options = {});
     bool IsOpen() const noexcept { return fd_ >= 0; }
 
-    // The descriptor the new content goes to. A file written in place loses
-    // its old content here, at the first call, not at Open.
+    // The descriptor the new content goes to: for a regular file a staged
+    // one (seekable), for a pipe or a device the file itself.
     int Fd();
     // All of `data` to Fd(); false with Error() and Errno() when it cannot.
     bool Write(std::string_view data);
@@ -54,8 +56,8 @@ public:
     bool Seekable() const noexcept { return regular_; }
     // The staged flags were taken.
     bool FlagsTaken() const noexcept { return flagsTaken_; }
-    // The staged file: where a by-name writer writes; empty for a descriptor
-    // writer whose file is written in place.
+    // The staged file: where a by-name writer writes; empty for a pipe or a
+    // device written by descriptor.
     const std::string& StagedPath() const noexcept { return stagedPath_; }
     // The file written, its links resolved; the name itself before Open.
     const std::string& Path() const noexcept { return real_; }
@@ -63,12 +65,13 @@ public:
     // Open made the file: no file was there.
     bool Created() const noexcept { return created_; }
 
-    // Syncs, puts the staged file in place (or copies a by-name writer's bytes
-    // into the file) and closes; false with Error() and Errno() on failure,
-    // after which the old file is as it was where it was staged.
+    // Syncs, puts the staged file in place (or copies its bytes into a file
+    // written in place) and closes; false with Error() and Errno() on failure,
+    // after which the old file is as it was (a file written in place too,
+    // unless it cannot be put back: Error() then names where it is kept).
     bool Commit();
     // Drops the new content: a staged file is removed, a file that Open
-    // created is removed again. A file written in place keeps what it got.
+    // created is removed again. A pipe or a device keeps what it got.
     void Abandon();
 
     const std::string& Error() const noexcept { return error_; }
@@ -92,15 +95,16 @@ private:
     static int DanglingEnd(const std::string& name, std::string& end);
     static int CarryAttributes(int from, int to);
     void DropStaged();
-    int Reserve(off_t size);
+    int CopyAll(int in, int out) const;
+    int KeepOld(std::string& name);
     bool CopyStagedIn();
-    bool CloseAll(bool sync);
+    int CloseAll(bool sync);
 
     std::string name_, real_, stagedPath_, stagedName_;
     int fd_ = -1;        // the named file
     int stagedFd_ = -1;  // the staged file, holding its lock
     int dirfd_ = -1;     // the staged file's folder
-    bool staged_ = false, regular_ = false, pipe_ = false, created_ = false, begun_ = false;
+    bool staged_ = false, regular_ = false, pipe_ = false, created_ = false;
     bool flagsTaken_ = false, done_ = false;
     bool intoStaged_ = false;  // a by-name writer writes the staged file it was named
     unsigned long dev_ = 0, ino_ = 0;

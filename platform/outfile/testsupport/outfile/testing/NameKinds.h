@@ -4,11 +4,13 @@
 #pragma once
 
 #include <com/testing/TempDir.h>
+#include <outfile/Output.h>
 
 #include <acl/libacl.h>
 #include <sched.h>
 #include <sys/acl.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 
 #include <fcntl.h>
@@ -38,6 +40,9 @@
 // The stand-in for a system without OFD locks, linked into every test that
 // takes this table (testsupport/nolocks).
 extern "C" int zintra_no_record_locks_loaded();
+// The stand-in for a file system that refuses a truncation, a reservation or
+// a close (testsupport/refusals).
+extern "C" int zintra_file_refusals_loaded();
 
 namespace outfile::testing {
 
@@ -97,8 +102,12 @@ struct Prepared {
     bool noAcl = false;                    // `seen` has no access ACL
     std::string attribute, value;          // a user attribute `seen` keeps
     const char* noLocks = nullptr;         // the writer's system refuses OFD locks so
-    std::string skip;                      // why this machine cannot set the kind up
-    std::shared_ptr<void> undo;            // ends what the kind set up (a mount)
+    std::vector<std::pair<std::string, std::string>> env;  // the writer's, for the stand-ins
+    bool mayBeFull = false;  // the disk may lack room for the new content: a refusal says
+                             // so, and `seen` and `also` keep `old`
+    std::vector<std::pair<std::string, std::string>> kept;  // files (and bytes) that stay
+    std::string skip;            // why this machine cannot set the kind up
+    std::shared_ptr<void> undo;  // ends what the kind set up (a mount)
 };
 
 struct Kind {
@@ -238,6 +247,138 @@ inline Prepared Fifo(const std::string& base, bool reader, size_t readerStops = 
     }
     s.folders = {f};
     return s;
+}
+
+// A tmpfs at `folder` with an old file of 38,912 bytes at "out", and a
+// second link "second" where `link`, then filled until `room` bytes are left.
+inline Prepared FillingDisk(const std::string& f, mode_t mode, uid_t owner, bool link,
+                            size_t room) {
+    Prepared s;
+    s.skip = MountTmpfs(f, "size=512k", s.undo);
+    if (!s.skip.empty()) return s;
+    if (Root()) (void)::chown(f.c_str(), owner, owner);
+    ::chmod(f.c_str(), owner == User() ? 0755 : 0777);
+    s.name = s.seen = f + "/out";
+    s.old = std::string(38912, 'o');
+    Put(s.name, s.old, mode, owner);
+    if (link) {
+        s.also = f + "/second";
+        ::link(s.name.c_str(), s.also.c_str());
+    }
+    struct statvfs v {};
+    ::statvfs(f.c_str(), &v);
+    const unsigned long long free = (unsigned long long)v.f_bavail * v.f_frsize;
+    const int fd = ::open((f + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const std::string chunk(4096, 'f');
+    for (unsigned long long put = 0; fd >= 0 && put + chunk.size() + room <= free;
+         put += chunk.size())
+        if (::write(fd, chunk.data(), chunk.size()) != ssize_t(chunk.size())) break;
+    if (fd >= 0) ::close(fd);
+    s.outcome = Outcome::InPlace;
+    s.mayBeFull = true;
+    s.owner = owner;
+    s.mode = mode;
+    s.folders = {f};
+    return s;
+}
+
+// A writer in a pid namespace of its own (as a container's, or another
+// machine's as its pids go), without record locks, holding a staged file in
+// `folder` until the kind is done: then it puts its file in place.
+inline Prepared LiveWriterElsewhere(const std::string& f) {
+    Prepared s;
+    int told[2], go[2];
+    if (::pipe(told) != 0 || ::pipe(go) != 0) return s.skip = "no pipe", s;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(told[0]);
+        ::close(go[1]);
+        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(2);
+        const pid_t first = ::fork();
+        if (first == 0) {
+            // Its own /proc, as `unshare -p -f --mount-proc` gives.
+            if (::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+                ::_exit(3);
+            ::setenv("ZINTRA_NO_OFD_LOCKS", "ENOLCK", 1);
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kUser, kUser, kUser) != 0 ||
+                ::setresuid(kUser, kUser, kUser) != 0)
+                ::_exit(4);
+            Output out(f + "/elsewhere", {.byName = true});
+            const std::string staged = out.StagedPath();
+            std::ofstream(staged, std::ios::binary) << "part";
+            (void)!::write(told[1], staged.data(), staged.size());
+            ::close(told[1]);
+            char end;
+            (void)!::read(go[0], &end, 1);
+            std::ofstream(staged, std::ios::binary) << "whole";
+            ::_exit(out.Commit() ? 0 : 5);
+        }
+        int status = 0;
+        ::waitpid(first, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 6);
+    }
+    ::close(told[1]);
+    ::close(go[0]);
+    char buffer[512];
+    const ssize_t n = ::read(told[0], buffer, sizeof buffer);
+    ::close(told[0]);
+    const int release = go[1];
+    const std::string named = f + "/elsewhere";
+    s.undo = std::shared_ptr<void>(nullptr, [pid, release, named](void*) {
+        ::close(release);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the writer elsewhere could not put its file in place: " << status;
+        EXPECT_EQ(Slurp(named), "whole");
+    });
+    if (n <= 0) return s.skip = "no pid namespace of its own here", s;
+    s.kept = {{std::string(buffer, size_t(n)), "part"}};
+    return s;
+}
+
+// A holder of a read lease on `path` (as a file server holds for its client),
+// which gives it up when the lease is broken; the kind's end asks that it was.
+inline std::string HoldLease(const std::string& path, std::shared_ptr<void>& undo) {
+    int told[2];
+    if (::pipe(told) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(told[0]);
+        sigset_t wake;
+        sigemptyset(&wake);
+        sigaddset(&wake, SIGIO);
+        sigaddset(&wake, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &wake, nullptr);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int answer = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0 ? 0 : errno;
+        (void)!::write(told[1], &answer, sizeof answer);
+        ::close(told[1]);
+        if (answer != 0) ::_exit(2);
+        siginfo_t info{};
+        while (::sigwaitinfo(&wake, &info) < 0 && errno == EINTR) {
+        }
+        (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
+        ::_exit(info.si_signo == SIGIO ? 0 : 1);
+    }
+    ::close(told[1]);
+    int answer = -1;
+    const bool heard = ::read(told[0], &answer, sizeof answer) == ssize_t(sizeof answer);
+    ::close(told[0]);
+    undo = std::shared_ptr<void>(nullptr, [pid, answer](void*) {
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (answer == 0) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "the lease was never broken";
+        }
+    });
+    if (!heard || answer != 0)
+        return std::string("no lease here: ") + std::strerror(answer > 0 ? answer : EIO);
+    return {};
 }
 
 }  // namespace kinds_detail
@@ -525,6 +666,77 @@ inline std::vector<Kind> NameKinds() {
                          s.folders = {f};
                          return s;
                      }});
+    k.push_back(
+        {"second link on a disk that fills while streaming", true, [](const std::string& base) {
+             return FillingDisk(UserFolder(base, "filling"), 0644, User(), true, 8192);
+         }});
+    k.push_back({"another user's file on a disk that fills while streaming", true,
+                 [](const std::string& base) {
+                     return FillingDisk(UserFolder(base, "filling"), 0666, kOther, false, 8192);
+                 }});
+    k.push_back({"second link whose truncation the file system refuses", false,
+                 [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = s.seen = f + "/out";
+                     s.old = std::string(38912, 'o');
+                     Put(s.name, s.old, 0644, User());
+                     s.also = f + "/second";
+                     ::link(s.name.c_str(), s.also.c_str());
+                     s.env = {{"ZINTRA_REFUSE_TRUNCATE", std::to_string(Inode(s.name))}};
+                     s.outcome = Outcome::Refused;
+                     s.refusal = EPERM;
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back(
+        {"second link where the file system reserves no room", false, [](const std::string& base) {
+             Prepared s;
+             const std::string f = UserFolder(base, "d");
+             s.name = s.seen = f + "/out";
+             Put(s.name, std::string(38912, 'o'), 0644, User());
+             s.also = f + "/second";
+             ::link(s.name.c_str(), s.also.c_str());
+             s.env = {{"ZINTRA_NO_FALLOCATE", "1"}};
+             s.outcome = Outcome::InPlace;
+             s.folders = {f};
+             return s;
+         }});
+    k.push_back({"user's own files named like staged ones", false, [](const std::string& base) {
+                     Prepared s;
+                     const std::string f = UserFolder(base, "d");
+                     s.name = s.seen = f + "/out";
+                     // Short ones, one of the staged shape with its check wrong, and the
+                     // earlier release's shape (".~zo" and eight letters, and a journal).
+                     for (const char* n : {".~z5hello", ".~z1a", ".~zoabcdef-1-2-aaaaabbbbcccc",
+                                           ".~zoab12cd34", ".~zoab12cd34-journal"}) {
+                         const std::string bytes = std::string("the user's ") + n;
+                         Put(f + "/" + n, bytes, 0600, User());
+                         s.kept.emplace_back(f + "/" + n, bytes);
+                     }
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back({"folder where a writer in another pid namespace stages, without locks", true,
+                 [](const std::string& base) {
+                     const std::string f = UserFolder(base, "d");
+                     Prepared s = LiveWriterElsewhere(f);
+                     s.name = s.seen = f + "/out";
+                     s.noLocks = "ENOLCK";
+                     s.folders = {f};
+                     return s;
+                 }});
+    k.push_back(
+        {"file under a read lease whose holder gives it up", false, [](const std::string& base) {
+             Prepared s;
+             const std::string f = UserFolder(base, "d");
+             s.name = s.seen = f + "/out";
+             Put(s.name, "old", 0644, User());
+             s.skip = HoldLease(s.name, s.undo);
+             s.mode = 0644;
+             s.folders = {f};
+             return s;
+         }});
     k.push_back({"name in a missing folder", false, [](const std::string& base) {
                      Prepared s;
                      s.name = base + "/missing/out";
@@ -626,6 +838,8 @@ inline std::pair<bool, std::string> AsUser(const std::function<bool(std::string&
 inline void InChild(const Prepared& s) {
     if (s.noLocks != nullptr && zintra_no_record_locks_loaded() != 0)
         ::setenv("ZINTRA_NO_OFD_LOCKS", s.noLocks, 1);
+    if (!s.env.empty() && zintra_file_refusals_loaded() != 0)
+        for (const auto& [name, value] : s.env) ::setenv(name.c_str(), value.c_str(), 1);
 }
 
 // A kind this machine cannot set up, said; under CI (where every kind can be) a failure.
@@ -653,7 +867,14 @@ inline void Judge(Prepared& s, bool ok, const std::string& error) {
     }
     struct stat st {};
     const bool there = !s.seen.empty() && ::stat(s.seen.c_str(), &st) == 0;
-    if (s.outcome == Outcome::Refused) {
+    if (s.mayBeFull && !ok) {
+        // No room for the new content: said as that, the old file whole.
+        EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+        EXPECT_TRUE(Slurp(s.seen) == s.old) << "the old file is not whole";
+        if (!s.also.empty()) {
+            EXPECT_TRUE(Slurp(s.also) == s.old) << "the second link's file is not whole";
+        }
+    } else if (s.outcome == Outcome::Refused) {
         EXPECT_FALSE(ok);
         // A pipe nobody reads may be said as that, or by the system's reason.
         if (s.refusal != 0) {
@@ -666,6 +887,9 @@ inline void Judge(Prepared& s, bool ok, const std::string& error) {
             const std::string left = Slurp(s.seen);
             EXPECT_TRUE(left == s.old) << "the old file is not whole: " << left.size() << " bytes, "
                                        << left.substr(0, 16) << "...";
+            if (!s.also.empty()) {
+                EXPECT_TRUE(Slurp(s.also) == s.old) << "the second link's file is not whole";
+            }
         }
     } else if (s.readerStops != 0 && !ok) {
         // The reader went before the content ended: the write's failure, said.
@@ -712,7 +936,16 @@ inline void Judge(Prepared& s, bool ok, const std::string& error) {
         EXPECT_EQ(::lstat(s.name.c_str(), &p), 0);
         EXPECT_TRUE(S_ISFIFO(p.st_mode)) << s.name << " is no longer a pipe";
     }
-    for (const std::string& f : s.folders) EXPECT_TRUE(Hidden(f).empty()) << f;
+    for (const auto& [path, bytes] : s.kept) EXPECT_EQ(Slurp(path), bytes) << path;
+    for (const std::string& f : s.folders) {
+        std::vector<std::string> hidden = Hidden(f);
+        std::erase_if(hidden, [&](const std::string& name) {
+            return std::any_of(s.kept.begin(), s.kept.end(), [&](const auto& k) {
+                return std::filesystem::path(k.first).filename() == name;
+            });
+        });
+        EXPECT_TRUE(hidden.empty()) << f << ": " << (hidden.empty() ? "" : hidden.front());
+    }
 }
 
 // Every kind of name against one writer, run as the user in a folder of its own; `write`
