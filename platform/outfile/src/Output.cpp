@@ -338,7 +338,7 @@ bool Output::Open(const std::string& name, const Options& options) {
     if (dirfd >= 0) staged::Sweep(dirfd);
     // A writer that is handed another's staged file (a converter writing where an export
     // stages) writes into it: staging again would leave that name without its writer's lock.
-    if (regular_ && staged::IsStagedName(base)) {
+    if (regular_ && staged::IsStaged(fd_, base)) {
         if (dirfd >= 0) ::close(dirfd);
         intoStaged_ = true;
         if (options.byName) {
@@ -603,6 +603,7 @@ bool Output::Commit() {
     if (fd_ < 0) return Fail("cannot write", errno_ != 0 ? errno_ : EBADF);
     if (staged_) {
         const int written = stagedFd_;
+        staged::Unmark(written);
         if (::fsync(written) != 0) {
             const int code = errno;
             Abandon();

@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,12 +33,14 @@ namespace {
 // body, the body, and nothing else or a journal's ending. The body is random
 // letters, "-" the writer's pid, "-" its start (base 36), "-" the tags of its
 // kernel's boot and its pid namespace and a check of all before. A name
-// without room for that is still made, but never taken by name: a user's own
-// file may look the same.
+// without room for that (random letters alone) is never taken by its name,
+// which a user's own file may have too: its writer and a check of the name
+// are in an attribute of the file, where the file system keeps them.
 constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr size_t kRandom = 6, kFewestRandom = 3;
 constexpr size_t kLongestBody = 35;
 constexpr size_t kBootTag = 5, kSpaceTag = 4, kCheck = 4;
+constexpr const char* kMark = "user.zintra.staged";
 // What SQLite puts beside a database it writes.
 constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
 // Without a lock that tells, the staged file of a writer on another machine
@@ -202,17 +205,10 @@ bool OwnOrCompanion(const std::string& entry, size_t length) {
     return false;
 }
 
-// A name this routine made with its writer in it, the check matching. The
-// earlier releases' ".~zo" and eight letters, and short names without their
-// writer, are not: nothing tells them from a user's file of that name.
-bool Parse(const std::string& entry, Parsed& out) {
-    const size_t head = kStagedPrefix.size();
-    if (entry.size() < head + 2 || entry.compare(0, head, kStagedPrefix) != 0) return false;
-    const int length = DigitValue(entry[head]);
-    if (length < 1 || entry.size() < head + 1 + size_t(length)) return false;
-    const std::string body = entry.substr(head + 1, size_t(length));
+// The writer's end of a body ("-" pid "-" start "-" place), without its check.
+bool ParseWriter(const std::string& end, Parsed& out) {
     std::vector<std::string> fields{{}};
-    for (const char c : body) {
+    for (const char c : end) {
         if (c == '-')
             fields.emplace_back();
         else if (DigitValue(c) < 0)
@@ -220,23 +216,66 @@ bool Parse(const std::string& entry, Parsed& out) {
         else
             fields.back() += c;
     }
-    constexpr size_t kTail = kBootTag + kSpaceTag + kCheck;
-    if (fields.size() != 4 || fields[0].size() < kFewestRandom || fields[1].empty() ||
-        fields[1].size() > 12 || fields[2].empty() || fields[2].size() > 12 ||
-        fields[3].size() != kTail)
+    if (fields.size() != 4 || !fields[0].empty() || fields[1].empty() || fields[1].size() > 12 ||
+        fields[2].empty() || fields[2].size() > 12 || fields[3].size() != kBootTag + kSpaceTag)
         return false;
-    if (Checked(body.substr(0, body.size() - kCheck)) != body) return false;
     out.pid = std::strtoull(fields[1].c_str(), nullptr, 36);
     out.start = std::strtoull(fields[2].c_str(), nullptr, 36);
     out.place = {fields[3].substr(0, kBootTag), fields[3].substr(kBootTag, kSpaceTag)};
+    return true;
+}
+
+// A short name's shape: random letters alone, as long as its digit says.
+bool ShortShape(const std::string& entry, size_t& length) {
+    const size_t head = kStagedPrefix.size();
+    if (entry.size() < head + 2 || entry.compare(0, head, kStagedPrefix) != 0) return false;
+    const int body = DigitValue(entry[head]);
+    if (body < 1 || entry.size() < head + 1 + size_t(body)) return false;
+    for (size_t i = head + 1; i < head + 1 + size_t(body); ++i)
+        if (DigitValue(entry[i]) < 0) return false;
+    length = head + 1 + size_t(body);
+    return OwnOrCompanion(entry, length);
+}
+
+// A short name's writer, from the mark of the file `fd` made under `name`.
+bool ParseMark(int fd, const std::string& name, Parsed& out) {
+    char value[64];
+    const ssize_t n = ::fgetxattr(fd, kMark, value, sizeof value);
+    if (n <= ssize_t(kCheck)) return false;
+    const std::string mark(value, size_t(n));
+    const std::string end = mark.substr(0, mark.size() - kCheck);
+    if (Tag(name + end, kCheck) != mark.substr(end.size())) return false;
+    out.length = name.size();
+    return ParseWriter(end, out);
+}
+
+// A name this routine made with its writer in it, the check matching. The
+// earlier releases' ".~zo" and eight letters, and short names without their
+// writer, are not: nothing in them tells them from a user's file of that name.
+bool Parse(const std::string& entry, Parsed& out) {
+    const size_t head = kStagedPrefix.size();
+    if (entry.size() < head + 2 || entry.compare(0, head, kStagedPrefix) != 0) return false;
+    const int length = DigitValue(entry[head]);
+    if (length < 1 || entry.size() < head + 1 + size_t(length)) return false;
+    const std::string body = entry.substr(head + 1, size_t(length));
+    const size_t dash = body.find('-');
+    if (dash == std::string::npos || dash < kFewestRandom || body.size() < dash + kCheck)
+        return false;
+    for (size_t i = 0; i < dash; ++i)
+        if (DigitValue(body[i]) < 0) return false;
+    const std::string unchecked = body.substr(0, body.size() - kCheck);
+    if (Checked(unchecked) != body || !ParseWriter(unchecked.substr(dash), out)) return false;
     out.length = head + 1 + size_t(length);
     return OwnOrCompanion(entry, out.length);
 }
 
-// The staged name a directory entry is or lies beside, or empty.
+// The staged name a directory entry is or lies beside, or empty: a full
+// one, or one of a short name's shape, which its mark must then confirm.
 std::string StagedBase(const std::string& entry) {
     Parsed p;
-    return Parse(entry, p) ? entry.substr(0, p.length) : std::string();
+    if (Parse(entry, p)) return entry.substr(0, p.length);
+    size_t length = 0;
+    return ShortShape(entry, length) ? entry.substr(0, length) : std::string();
 }
 
 // A writer named in a staged name still runs: its pid is there and started
@@ -307,8 +346,13 @@ bool FirstSweep(int listing) {
 
 }  // namespace
 
-bool IsStagedName(const std::string& name) {
-    return !StagedBase(name).empty();
+bool IsStaged(int fd, const std::string& name) {
+    Parsed p;
+    return Parse(name, p) || ParseMark(fd, name, p);
+}
+
+void Unmark(int fd) {
+    (void)::fremovexattr(fd, kMark);
 }
 
 int Create(int dirfd, size_t room, int flags, mode_t mode, std::string& name, bool& flagsTaken) {
@@ -348,6 +392,10 @@ int Create(int dirfd, size_t room, int flags, mode_t mode, std::string& name, bo
         // Without the lock the name tells the writer; a short one that cannot
         // is made too, and never swept.
         if (same && (locked == Locked::Yes || locked == Locked::Unsupported)) {
+            if (body.find('-') == std::string::npos && !writer.empty()) {
+                const std::string mark = writer + Tag(candidate + writer, kCheck);
+                (void)::fsetxattr(fd, kMark, mark.data(), mark.size(), 0);
+            }
             name = candidate;
             return fd;
         }
@@ -380,21 +428,31 @@ void Sweep(int dirfd, bool always) {
         (base == entry ? bases : companions).push_back(entry);
     }
     const Place here = Here();
+    std::set<std::string> taken;
     for (const std::string& base : bases) {
         Parsed p;
-        if (!Mine(dirfd, base) || !Parse(base, p)) continue;
+        if (!Mine(dirfd, base)) continue;
         const int fd = ::openat(dirfd, base.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
+        // The name tells its writer, or a short one's mark does; else it is not one of these.
+        if (!Parse(base, p) && !ParseMark(fd, base, p)) {
+            ::close(fd);
+            continue;
+        }
         // A live writer holds the lock; one that ended has let it go. Without
         // the lock, the writer its name gives no longer runs.
-        if (Ended(p, Lock(fd), fd, here)) ::unlinkat(dirfd, base.c_str(), 0);
+        if (Ended(p, Lock(fd), fd, here) && ::unlinkat(dirfd, base.c_str(), 0) == 0)
+            taken.insert(base);
         ::close(fd);
     }
-    // A journal outlives its database only where the writer ended.
+    // A journal outlives its database only where the writer ended: one beside
+    // a name that tells its writer, or a short name's taken now (whose mark
+    // told; one left alone earlier tells nothing).
     for (const std::string& companion : companions) {
         struct stat st;
+        Parsed p;
         const std::string base = StagedBase(companion);
-        if (Mine(dirfd, companion) &&
+        if ((Parse(base, p) || taken.count(base) != 0) && Mine(dirfd, companion) &&
             ::fstatat(dirfd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
             ::unlinkat(dirfd, companion.c_str(), 0);
     }

@@ -18,8 +18,12 @@ namespace outfile::staged {
 // nothing left in the folder.
 int Create(int dirfd, size_t room, int flags, mode_t mode, std::string& name, bool& flagsTaken);
 
-// The name is a staged file's (or a journal's beside one).
-bool IsStagedName(const std::string& name);
+// The file `fd`, named `name` in its folder, is a staged file this routine
+// made (the name says so, or a short name's mark).
+bool IsStaged(int fd, const std::string& name);
+
+// Takes a short name's mark off the file before it becomes the named one.
+void Unmark(int fd);
 
 // Removes what writers that have ended left in the folder `dirfd`: once a
 // process for each folder, or every time where `always`.

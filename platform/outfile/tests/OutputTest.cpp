@@ -9,8 +9,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -282,7 +284,9 @@ TEST(OutputTest, AFileThatStandsIsWrittenWhateverItsCloseSays) {
         SCOPED_TRACE(linked ? "second link" : "one link");
         const std::string name = dir.file(linked ? "linked" : "single");
         Put(name, "old", 0644, ::geteuid());
-        if (linked) ASSERT_EQ(::link(name.c_str(), (name + "-second").c_str()), 0);
+        if (linked) {
+            ASSERT_EQ(::link(name.c_str(), (name + "-second").c_str()), 0);
+        }
         Output out;
         ASSERT_TRUE(out.Open(name));
         EXPECT_EQ(out.Staged(), !linked);
@@ -376,7 +380,14 @@ TEST(OutputTest, StagedNamesAreShort) {
     const size_t longest = dir.path().string().size() + 1 + 6;
     ASSERT_TRUE(out.Open(name, {.longest = longest}));
     EXPECT_LE(out.StagedPath().size(), longest);
+    EXPECT_TRUE(out.Write(kBytes));
     EXPECT_TRUE(out.Commit());
+    // What marks a short staged name as this routine's does not stay on the file it became.
+    std::vector<char> names(4096);
+    const ssize_t n = ::listxattr(name.c_str(), names.data(), names.size());
+    EXPECT_EQ(std::string(names.data(), size_t(std::max<ssize_t>(n, 0))).find("zintra"),
+              std::string::npos);
+    EXPECT_EQ(Slurp(name), kBytes);
 }
 
 }  // namespace

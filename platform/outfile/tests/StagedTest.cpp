@@ -148,10 +148,9 @@ TEST(StagedTest, WithoutLocksTheWritersNameTellsTheDeadFromTheLive) {
     }
 }
 
-// Near a caller's bound the staged names are short. One without room for its
-// writer cannot be told from a user's file of that name, so a killed writer's
-// short name stays; a full one goes at the next process's write.
-TEST(StagedTest, ShortStagedNamesAreNeverTaken) {
+// Near a caller's bound the staged names are short, and a killed writer's
+// short name goes as a long one does.
+TEST(StagedTest, ShortStagedNamesGoToo) {
     com::testing::TempDir dir("outfile");
     const std::string name = dir.file("out");
     Put(name, "old", 0644, ::geteuid());
@@ -164,15 +163,8 @@ TEST(StagedTest, ShortStagedNamesAreNeverTaken) {
         KilledWriter(name, Moment::Written, nullptr, longest);
         KilledWriter(name, Moment::ByNameWithJournal, nullptr, longest);
     }
-    std::vector<std::string> shortOnes = Hidden(dir.path());
-    EXPECT_EQ(shortOnes.size(), 15u);
-    KilledWriter(name, Moment::Written);
-    KilledWriter(name, Moment::ByNameWithJournal);
     EXPECT_TRUE(InNextProcess([&] { return WriteWhole(name, "whole"); }));
-    std::vector<std::string> left = Hidden(dir.path());
-    std::sort(shortOnes.begin(), shortOnes.end());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, shortOnes);
+    EXPECT_TRUE(Hidden(dir.path()).empty());
 }
 
 // A link to a file not there yet: the file appears only at Commit, beside

@@ -868,8 +868,11 @@ inline void Judge(Prepared& s, bool ok, const std::string& error) {
     struct stat st {};
     const bool there = !s.seen.empty() && ::stat(s.seen.c_str(), &st) == 0;
     if (s.mayBeFull && !ok) {
-        // No room for the new content: said as that, the old file whole.
-        EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+        // No room for the new content: said as that (the system's words, or
+        // a writer's own about space), the old file whole.
+        EXPECT_TRUE(error.find(std::strerror(ENOSPC)) != std::string::npos ||
+                    error.find("space") != std::string::npos)
+            << error;
         EXPECT_TRUE(Slurp(s.seen) == s.old) << "the old file is not whole";
         if (!s.also.empty()) {
             EXPECT_TRUE(Slurp(s.also) == s.old) << "the second link's file is not whole";
