@@ -630,7 +630,7 @@ bool Output::Commit() {
         return true;
     }
     // A file written in place gets the staged bytes, synced there: it then
-    // holds them, whatever a close says after.
+    // holds them, whatever a close says after. A device's close may still fail.
     if (!stagedName_.empty()) {
         const bool copied = CopyStagedIn();
         DropStaged();
@@ -639,7 +639,8 @@ bool Output::Commit() {
             return false;
         }
         done_ = true;
-        (void)CloseAll(false);
+        const int code = CloseAll(!regular_);
+        if (code != 0 && !regular_) return Fail("cannot write", code);
         return true;
     }
     done_ = true;

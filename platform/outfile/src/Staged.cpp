@@ -389,8 +389,8 @@ int Create(int dirfd, size_t room, int flags, mode_t mode, std::string& name, bo
         const bool same = ::fstat(fd, &mine) == 0 &&
                           ::fstatat(dirfd, candidate.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                           mine.st_ino == named.st_ino && mine.st_dev == named.st_dev;
-        // Without the lock the name tells the writer; a short one that cannot
-        // is made too, and never swept.
+        // Without the lock the name tells the writer; a short name's mark does
+        // (a sweep meanwhile leaves a short name without its mark alone).
         if (same && (locked == Locked::Yes || locked == Locked::Unsupported)) {
             if (body.find('-') == std::string::npos && !writer.empty()) {
                 const std::string mark = writer + Tag(candidate + writer, kCheck);
