@@ -23,6 +23,23 @@ std::optional<float> ReadSingle(std::string_view text);
 // "True"/"False" in any letter case, or a number (0 is False).
 std::optional<bool> ReadBool(std::string_view text);
 
+// A number a dialog's box stored, read as the box reads what is typed
+// (vb::ParseTypedDouble, the user's locale): the text the boxes store now
+// (StoredNumberText) reads the same under every locale, and a box's text
+// that earlier releases stored as it stood reads as the box read it
+// ("1,500" on an English desktop and "1.500" on a German one are 1500,
+// "0,5" and "0.5" a half). What the box refuses as ambiguous gives none.
+std::optional<double> ReadBoxNumber(std::string_view text);
+std::optional<int32_t> ReadBoxLong(std::string_view text);
+std::optional<float> ReadBoxSingle(std::string_view text);
+
+// The number a dialog's box read, as the boxes store it: C-locale text
+// without grouping, which ReadBoxNumber and ReadNumber read alike under
+// every locale. A Single keeps its 7 digits, a Double its 15.
+std::string StoredNumberText(int32_t value);
+std::string StoredNumberText(float value);
+std::string StoredNumberText(double value);
+
 // The stored number of a key, or `defaultValue` when missing or no number.
 double GetAppNumber(const std::string& key, double defaultValue);
 int32_t GetAppLong(const std::string& key, int32_t defaultValue);
