@@ -109,6 +109,14 @@ bool GetAppBool(const std::string& key, bool defaultValue) {
     return ReadBool(GetAppSetting(key, "\x01")).value_or(defaultValue);
 }
 
+double GetAppBoxNumber(const std::string& key, double defaultValue) {
+    return ReadBoxNumber(GetAppSetting(key, "\x01")).value_or(defaultValue);
+}
+
+int32_t GetAppBoxLong(const std::string& key, int32_t defaultValue) {
+    return ReadBoxLong(GetAppSetting(key, "\x01")).value_or(defaultValue);
+}
+
 std::string NumberText(float value) {
     return vb::CStr(value);
 }

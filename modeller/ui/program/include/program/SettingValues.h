@@ -44,6 +44,9 @@ std::string StoredNumberText(double value);
 double GetAppNumber(const std::string& key, double defaultValue);
 int32_t GetAppLong(const std::string& key, int32_t defaultValue);
 bool GetAppBool(const std::string& key, bool defaultValue);
+// The same for a key a dialog's box stores (ReadBoxNumber).
+double GetAppBoxNumber(const std::string& key, double defaultValue);
+int32_t GetAppBoxLong(const std::string& key, int32_t defaultValue);
 
 std::string NumberText(float value);  // the user's locale
 inline std::string BoolText(bool value) {
