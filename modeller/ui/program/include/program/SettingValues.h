@@ -1,8 +1,9 @@
 // The "Application" section of the per-user settings as the shell reads and
 // writes it. Numbers are written in the user's locale, as plug-ins read them,
 // and read back with that locale, then with "." or "," as decimal point, so
-// that a file moved between locales still reads. A text that is no number
-// gives no value; each caller keeps its default then.
+// that a file moved between locales still reads; the numbers of the dialogs'
+// boxes are written in the C locale's form and read as the boxes read. A
+// text that is no number gives no value; each caller keeps its default then.
 #pragma once
 
 #include <cstdint>
