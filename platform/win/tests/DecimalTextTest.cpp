@@ -234,18 +234,18 @@ TEST(DecimalText, TheDesktopsLocaleDecides) {
     QLocale::setDefault(was);
 }
 
-// Random short texts of digits and signs under German and English: none that
-// could be a grouping (the group sign, three digits after it, a digit other
-// than 0 before it) is read as the other convention's decimal, and every
-// text read is read as the C library reads it with the decimal sign taken
-// for its point and the group signs left out.
+// Random short texts of digits and signs under German, English, Spanish and
+// English (India): none that could be a grouping (the group sign, three
+// digits after it, a digit other than 0 before it) is read as the other
+// convention's decimal, and every text read is read as the C library reads
+// it with the decimal sign taken for its point and the group signs left out.
 TEST(DecimalText, RandomTextsAreNeverTheOtherConventionsDecimal) {
     const unsigned seed = std::random_device{}();
     std::printf("seed %u\n", seed);
     std::mt19937 random(seed);
     const char alphabet[] = "0123456789012345678901234567890123456789.,.,-+";
     std::uniform_int_distribution<size_t> letter(0, sizeof alphabet - 2), length(1, 9);
-    for (const QLocale& locale : {kGerman, kEnglish}) {
+    for (const QLocale& locale : {kGerman, kEnglish, QLocale("es_ES"), QLocale("en_IN")}) {
         const win::NumberSigns signs = win::NumberSignsOf(locale);
         const char group = signs.group[0], point = signs.decimal[0];
         const std::regex oneGroup(std::string("[+-]?(0*[1-9][0-9]*)\\") + group + "([0-9]{3})");
