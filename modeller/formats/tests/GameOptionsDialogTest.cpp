@@ -8,6 +8,7 @@
 #include <dialogs/testing/UiTestSupport.h>
 #include <document/modDataBase.h>
 #include <program/SettingValues.h>
+#include <util/VbNumber.h>
 #include <win/Settings.h>
 
 #include <QCheckBox>
@@ -154,6 +155,50 @@ TEST_F(GameOptions, TheStoredListAndSettingsOpenAgain) {
     EXPECT_EQ(again->txtScaleFactor->text(), "5000");
     // The two lists are separate.
     EXPECT_EQ(Open(Kind::NOF)->txtName[1]->text(), "");
+}
+
+// The rate and the scale as the boxes read them, stored in the form the
+// export reads under any locale; the dialog opens with them in the user's.
+TEST_F(GameOptions, BoxesStoreTheNumberTheyReadForTheExport) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates),
+        german(QLocale::German, QLocale::Germany);
+    const struct {
+        const QLocale& locale;
+        const char *rate, *scale;
+        const char *storedRate, *storedScale;
+        double value;
+        const char* reopened;
+    } cases[] = {
+        {german, "30", "1.000", "30", "1000", 1000, "1000"},
+        {english, "30", "1,000", "30", "1000", 1000, "1000"},
+        {german, "12", "2,5", "12", "2.5", 2.5, "2,5"},
+        {english, "012", "0.5", "12", "0.5", 0.5, "0.5"},
+    };
+    const QLocale was = vb::UserLocale();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.locale.name().toStdString() + " " + k.scale);
+        vb::SetUserLocale(k.locale);
+        auto d = Open(Kind::MD2);
+        d->txtFPS->setText(k.rate);
+        d->txtScaleFactor->setText(k.scale);
+        d->cmdOK_Click();
+        EXPECT_EQ(program::GetAppSetting("MD2AnimationFPS"), k.storedRate);
+        EXPECT_EQ(program::GetAppSetting("MD2AnimationScaleFactor"), k.storedScale);
+        for (const QLocale& other : {english, german, QLocale::c()}) {
+            vb::SetUserLocale(other);
+            EXPECT_EQ(program::GetAppBoxNumber("MD2AnimationScaleFactor", 10), k.value);
+        }
+        vb::SetUserLocale(k.locale);
+        auto again = Open(Kind::MD2);
+        EXPECT_EQ(again->txtScaleFactor->text().toStdString(), k.reopened);
+        EXPECT_EQ(again->txtFPS->text().toStdString(), k.storedRate);
+    }
+    // A scale earlier releases stored as typed reads as its box read it.
+    vb::SetUserLocale(german);
+    program::SaveAppSetting("MD2AnimationScaleFactor", "1.000");
+    EXPECT_EQ(program::GetAppBoxNumber("MD2AnimationScaleFactor", 10), 1000);
+    EXPECT_EQ(Open(Kind::MD2)->txtScaleFactor->text().toStdString(), "1000");
+    vb::SetUserLocale(was);
 }
 
 TEST_F(GameOptions, CancelAndTheCloseBoxCancel) {

@@ -1,6 +1,8 @@
 #include "win/DecimalText.h"
 
 #include <QLocale>
+#include <QString>
+#include <QStringList>
 
 #include <charconv>
 #include <cmath>
@@ -8,13 +10,75 @@
 
 namespace win {
 
+namespace {
+
+// Left-to-right, right-to-left and Arabic letter marks: the locales put them
+// round their signs to keep a number's direction; they are no part of it.
+const char* const kDirectionMarks[] = {"\u200E", "\u200F", "\u061C"};
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty() || from == to) return;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+std::string Utf8(char32_t c) {
+    return QString::fromUcs4(&c, 1).toStdString();
+}
+
+// `text` with the direction marks left out and `zero`'s digits as "0" to "9".
+std::string AsciiDigits(std::string text, char32_t zero) {
+    for (const char* mark : kDirectionMarks) ReplaceAll(text, mark, "");
+    if (zero != U'0')
+        for (char32_t d = 0; d < 10; ++d)
+            ReplaceAll(text, Utf8(zero + d), std::string(1, char('0' + d)));
+    return text;
+}
+
+qsizetype CodePoints(const QString& text) {
+    return text.toUcs4().size();
+}
+
+// The group sizes `locale` writes: read off an 18-digit number, and the
+// first size off the fewest digits it groups.
+void LearnGrouping(const QLocale& locale, NumberSigns& signs) {
+    const QString group = locale.groupSeparator();
+    const QStringList parts = locale.toString(111111111111111111LL).split(group);
+    if (parts.size() < 3) return;
+    const int last = int(CodePoints(parts.back())),
+              other = int(CodePoints(parts[parts.size() - 2]));
+    long long n = 1;
+    for (int digits = 1; digits <= 18; ++digits, n *= 10) {
+        if (!locale.toString(n).contains(group)) continue;
+        const int first = digits - last;
+        if (last < 1 || other < 1 || first < 1 || first > other) return;
+        signs.lastGroup = last;
+        signs.otherGroups = other;
+        signs.firstGroup = first;
+        return;
+    }
+}
+
+}  // namespace
+
 NumberSigns NumberSignsOf(const QLocale& locale) {
+    QLocale plain(locale);
+    plain.setNumberOptions(QLocale::DefaultNumberOptions);
     NumberSigns signs;
-    signs.decimal = locale.decimalPoint().toStdString();
+    signs.zero = plain.zeroDigit().toUcs4().value(0, U'0');
+    const auto own = [&](const QString& sign) {
+        return AsciiDigits(sign.toStdString(), signs.zero);
+    };
+    signs.decimal = own(plain.decimalPoint());
     // Qt gives the C locale a "," it never writes; typed text there groups nothing.
-    if (locale.language() != QLocale::C) signs.group = locale.groupSeparator().toStdString();
+    if (plain.language() != QLocale::C) signs.group = own(plain.groupSeparator());
     if (signs.decimal.empty()) signs.decimal = ".";
     if (signs.group == signs.decimal) signs.group.clear();
+    if (!signs.group.empty()) LearnGrouping(plain, signs);
+    for (auto [sign, written] : {std::pair{&signs.minus, plain.negativeSign()},
+                                 {&signs.plus, plain.positiveSign()},
+                                 {&signs.exponent, plain.exponential()}})
+        if (std::string text = own(written); !text.empty()) *sign = text;
     return signs;
 }
 
@@ -48,9 +112,21 @@ bool IsDecimalPoint(std::string_view sign, const NumberSigns& signs) {
     return sign == "." || sign == "," || sign == signs.decimal;
 }
 
-// A grouping's first group: one to three digits, the first not a zero.
-bool IsLeadingGroup(std::string_view digits) {
-    return !digits.empty() && digits.size() <= 3 && digits[0] != '0';
+// Whether the digit runs 0 to `groups`, a group sign between each two, are
+// a whole number grouped in threes after 1 to 3 digits or as the locale
+// groups it; neither starts with a zero.
+bool IsGrouping(const std::vector<std::string_view>& runs, size_t groups,
+                const NumberSigns& signs) {
+    const std::string_view first = runs[0];
+    if (first.empty() || first[0] == '0') return false;
+    bool threes = first.size() <= 3;
+    bool own = first.size() >= size_t(signs.firstGroup) &&
+               first.size() < size_t(signs.firstGroup + signs.otherGroups);
+    for (size_t k = 1; k <= groups; ++k) {
+        threes = threes && runs[k].size() == 3;
+        own = own && runs[k].size() == size_t(k == groups ? signs.lastGroup : signs.otherGroups);
+    }
+    return threes || own;
 }
 
 // The whole and fractional digits of a mantissa split at its separators, or
@@ -65,9 +141,10 @@ bool Mantissa(const std::vector<std::string_view>& runs,
     }
     if (separators.size() == 1) {
         const std::string_view before = runs[0], after = runs[1];
-        if (grouping && separators[0] == signs.group && after.size() == 3 &&
+        if (grouping && separators[0] == signs.group &&
+            (after.size() == 3 || after.size() == size_t(signs.lastGroup)) &&
             before.find_first_not_of('0') != std::string_view::npos) {
-            if (!IsLeadingGroup(before)) return false;
+            if (!IsGrouping(runs, 1, signs)) return false;
             whole = std::string(before) + std::string(after);
             return true;
         }
@@ -77,13 +154,11 @@ bool Mantissa(const std::vector<std::string_view>& runs,
         return true;
     }
     // Several separators: the locale's full grouping, its decimal sign last.
-    if (!grouping || !IsLeadingGroup(runs[0])) return false;
-    whole = runs[0];
+    if (!grouping) return false;
     size_t k = 0;
-    for (; k < separators.size() && separators[k] == signs.group; ++k) {
-        if (runs[k + 1].size() != 3) return false;
-        whole += runs[k + 1];
-    }
+    while (k < separators.size() && separators[k] == signs.group) ++k;
+    if (k == 0 || !IsGrouping(runs, k, signs)) return false;
+    for (size_t r = 0; r <= k; ++r) whole += runs[r];
     if (k == separators.size()) return true;
     if (k + 1 != separators.size() || separators[k] != signs.decimal) return false;
     fraction = runs[k + 1];
@@ -92,7 +167,12 @@ bool Mantissa(const std::vector<std::string_view>& runs,
 
 }  // namespace
 
-std::optional<double> ReadTypedNumber(std::string_view text, const NumberSigns& signs) {
+std::optional<double> ReadTypedNumber(std::string_view typed, const NumberSigns& signs) {
+    std::string ascii = AsciiDigits(std::string(typed), signs.zero);
+    ReplaceAll(ascii, signs.exponent, "e");
+    ReplaceAll(ascii, signs.minus, "-");
+    ReplaceAll(ascii, signs.plus, "+");
+    std::string_view text = ascii;
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);

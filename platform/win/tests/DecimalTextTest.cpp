@@ -10,6 +10,9 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <vector>
+
+#include <cmath>
 
 namespace {
 
@@ -111,6 +114,105 @@ TEST(DecimalText, AWideGroupSignGroups) {
     EXPECT_EQ(win::ReadTypedNumber("1.5", french), 1.5);
 }
 
+// Texts of the locales that write their own digits, signs or grouping, and
+// what they read as there; C, German and English keep their table above.
+TEST(DecimalText, TextsInTheLocalesOwnForms) {
+    using N = std::optional<double>;
+    const N no;
+    const struct {
+        const char* locale;
+        const char* text;
+        N value;
+    } cases[] = {
+        // India groups by two after the last three digits.
+        {"en_IN", "1,00,000", 1e5},
+        {"hi_IN", "-12,34,567.5", -1234567.5},
+        {"en_IN", "12,34,56,789", 123456789},
+        {"en_IN", "1,000,000", 1e6},
+        {"en_IN", "123,456", 123456},
+        {"en_IN", "1,00,00", no},
+        {"en_IN", "12,3,456", no},
+        {"en_IN", "01,00,000", no},
+        {"en_IN", "1,00,000,5", no},
+        // Spanish writes four digits before its first group sign, and none
+        // in a number of four digits.
+        {"es_ES", "1234.567", 1234567},
+        {"es_ES", "-1234.567,25", -1234567.25},
+        {"es_ES", "1234.567.890", 1234567890},
+        {"es_ES", "1000", 1000},
+        {"es_ES", "1.000", 1000},
+        {"es_ES", "0.500", 0.5},
+        {"es_ES", "1,5", 1.5},
+        {"es_ES", "12345.678", no},
+        {"es_ES", "1234.56", 1234.56},
+        // Arabic-Indic digits with the Arabic signs and the letter mark.
+        {"ar_EG", "\u0661\u066C\u0660\u0660\u0660", 1000},
+        {"ar_EG", "\u061C-\u0661\u066B\u0665", -1.5},
+        {"ar_EG", "\u0661\u066B\u0665\u0627\u0633\u061C+\u0660\u0663", 1500},
+        {"ar_EG", "1,5", 1.5},
+        {"ar_EG", "\u0661\u066C\u0660\u0660", no},
+        {"ar_EG", "\u0661\u066B\u0665\u066B\u0665", no},
+        // Persian digits, the minus sign U+2212 after a left-to-right mark,
+        // and "x10^" for the exponent.
+        {"fa_IR", "\u200E\u2212\u06F1\u066C\u06F2\u06F3\u06F4\u066B\u06F5", -1234.5},
+        {"fa_IR", "\u06F1\u066B\u06F5\u00D7\u06F1\u06F0^\u200E\u2212\u06F0\u06F2", 0.015},
+        {"fa_IR", "\u2212\u2212\u06F1", no},
+        // The others' own digits and signs are no number here.
+        {"en_US", "\u0661\u066C\u0660\u0660\u0660", no},
+        {"de_DE", "\u2212\u0031", no},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(win::ReadTypedNumber(k.text, win::NumberSignsOf(QLocale(k.locale))), k.value)
+            << k.locale << " \"" << k.text << '"';
+}
+
+// What each locale writes of whole numbers and decimals, negatives and
+// exponents included, reads back as the value the C locale's text of the
+// same digits has: a fixed sample over eighteen digits and beyond.
+TEST(DecimalText, WhatTheLocaleWritesReadsBack) {
+    std::mt19937_64 random(20270103);
+    std::vector<long long> wholes = {0,      1,       9,       10,         99,
+                                     100,    999,     1000,    1234,       9999,
+                                     10000,  12345,   99999,   100000,     123456,
+                                     999999, 1000000, 1234567, 2147483647, 999999999999999999LL};
+    std::vector<double> decimals = {0.5, 0.125, 1.5, 1234.5, 0.001, 1e-7, 2.5e20, 1e15 + 0.5};
+    for (int n = 0; n < 1500; ++n) {
+        const int digits = 1 + int(random() % 18);
+        long long limit = 1;
+        for (int d = 0; d < digits; ++d) limit *= 10;
+        wholes.push_back((long long)(random() % uint64_t(limit)));
+        decimals.push_back(std::ldexp(double(random() >> 11), int(random() % 60) - 60));
+    }
+    for (const char* name : {"en_IN", "hi_IN", "es_ES", "ar_EG", "fa_IR", "de_DE", "en_US", "C"}) {
+        SCOPED_TRACE(name);
+        const QLocale locale(name), c = QLocale::c();
+        const win::NumberSigns signs = win::NumberSignsOf(locale);
+        int refused = 0, wrong = 0;
+        const auto check = [&](const QString& written, const QString& plain) {
+            double expected = 0;
+            const std::string p = plain.toStdString();
+            std::from_chars(p.data(), p.data() + p.size(), expected);
+            const auto read = win::ReadTypedNumber(written.toStdString(), signs);
+            refused += !read;
+            wrong += read && *read != expected;
+            if ((!read || *read != expected) && refused + wrong <= 5)
+                ADD_FAILURE() << '"' << written.toStdString() << "\" read as "
+                              << (read ? std::to_string(*read) : "nothing") << ", not " << p;
+        };
+        for (long long v : wholes)
+            for (long long s : {v, -v}) check(locale.toString(s), c.toString(s));
+        for (double v : decimals)
+            for (double s : {v, -v}) {
+                for (int places : {0, 1, 2, 3, 6})
+                    check(locale.toString(s, 'f', places), c.toString(s, 'f', places));
+                check(locale.toString(s), c.toString(s));
+                check(locale.toString(s, 'e', 4), c.toString(s, 'e', 4));
+            }
+        EXPECT_EQ(refused, 0);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // ReadDecimal and the refusal's words follow the desktop's locale.
 TEST(DecimalText, TheDesktopsLocaleDecides) {
     const QLocale was;
@@ -132,18 +234,18 @@ TEST(DecimalText, TheDesktopsLocaleDecides) {
     QLocale::setDefault(was);
 }
 
-// Random short texts of digits and signs under German and English: none that
-// could be a grouping (the group sign, three digits after it, a digit other
-// than 0 before it) is read as the other convention's decimal, and every
-// text read is read as the C library reads it with the decimal sign taken
-// for its point and the group signs left out.
+// Random short texts of digits and signs under German, English, Spanish and
+// English (India): none that could be a grouping (the group sign, three
+// digits after it, a digit other than 0 before it) is read as the other
+// convention's decimal, and every text read is read as the C library reads
+// it with the decimal sign taken for its point and the group signs left out.
 TEST(DecimalText, RandomTextsAreNeverTheOtherConventionsDecimal) {
     const unsigned seed = std::random_device{}();
     std::printf("seed %u\n", seed);
     std::mt19937 random(seed);
     const char alphabet[] = "0123456789012345678901234567890123456789.,.,-+";
     std::uniform_int_distribution<size_t> letter(0, sizeof alphabet - 2), length(1, 9);
-    for (const QLocale& locale : {kGerman, kEnglish}) {
+    for (const QLocale& locale : {kGerman, kEnglish, QLocale("es_ES"), QLocale("en_IN")}) {
         const win::NumberSigns signs = win::NumberSignsOf(locale);
         const char group = signs.group[0], point = signs.decimal[0];
         const std::regex oneGroup(std::string("[+-]?(0*[1-9][0-9]*)\\") + group + "([0-9]{3})");

@@ -202,13 +202,12 @@ void frmGameExportOptions::LoadSettings() {
         const auto on = program::ReadLong(program::GetAppSetting(p + "ExportAnimation", "1"));
         if (on) chkExportAnimationInformation->setChecked(*on != 0);
     });
-    step([&] {
-        txtFPS->setText(QString::fromStdString(program::GetAppSetting(p + "AnimationFPS", "15")));
-    });
+    // The boxes open with the numbers the export reads, in the user's form.
+    step([&] { txtFPS->setText(QString::number(program::GetAppBoxLong(p + "AnimationFPS", 15))); });
     if (!md2) return;
     step([&] {
-        txtScaleFactor->setText(
-            QString::fromStdString(program::GetAppSetting("MD2AnimationScaleFactor", "10")));
+        txtScaleFactor->setText(QString::fromStdString(
+            vb::CStr(program::GetAppBoxNumber("MD2AnimationScaleFactor", 10))));
     });
     const std::pair<QCheckBox*, const char*> switches[] = {
         {chkFlipYZ, "MD2FlipYZ"},   {chkMirrorX, "MD2MirrorX"},
@@ -300,9 +299,16 @@ void frmGameExportOptions::SaveSettings() {
     program::SaveAppSetting(p + "ExportMode", std::to_string(cboExportMode->currentIndex()));
     program::SaveAppSetting(p + "ExportAnimation",
                             chkExportAnimationInformation->isChecked() ? "1" : "0");
-    program::SaveAppSetting(p + "AnimationFPS", txtFPS->text().toStdString());
+    // The numbers the boxes read, in the form the export reads under any
+    // locale; a text that is no number as it stands.
+    const auto rate = Whole(txtFPS);
+    program::SaveAppSetting(p + "AnimationFPS",
+                            rate ? program::StoredNumberText(*rate) : txtFPS->text().toStdString());
     if (kind_ != Kind::MD2) return;
-    program::SaveAppSetting("MD2AnimationScaleFactor", txtScaleFactor->text().toStdString());
+    const std::string typed = txtScaleFactor->text().toStdString();
+    const auto scale = vb::ParseDouble(typed);
+    program::SaveAppSetting("MD2AnimationScaleFactor",
+                            scale ? program::StoredNumberText(*scale) : typed);
     const std::pair<QCheckBox*, const char*> switches[] = {
         {chkFlipYZ, "MD2FlipYZ"},   {chkMirrorX, "MD2MirrorX"},
         {chkMirrorY, "MD2MirrorY"}, {chkMirrorZ, "MD2MirrorZ"},

@@ -159,10 +159,10 @@ void ExportObject(const std::string& fileName, scene::clsSceneDataBase& scene,
     const AnimationList list =
         scene.dbsScene() ? ReadAnimationList(*scene.dbsScene(), kListKey) : AnimationList{};
     SampleOptions sampling;
-    sampling.framesPerSecond = std::max(program::GetAppLong("MD2AnimationFPS", 15), 1);
+    sampling.framesPerSecond = std::max(program::GetAppBoxLong("MD2AnimationFPS", 15), 1);
     sampling.animation = program::GetAppBool("MD2ExportAnimation", true);
     sampling.exportMode = program::GetAppLong("MD2ExportMode", 0);
-    sampling.scale = float(program::GetAppNumber("MD2AnimationScaleFactor", 10));
+    sampling.scale = float(program::GetAppBoxNumber("MD2AnimationScaleFactor", 10));
     MD2Options o;
     o.flipYZ = program::GetAppBool("MD2FlipYZ", true);
     o.mirrorX = program::GetAppBool("MD2MirrorX", false);

@@ -131,7 +131,7 @@ void ExportObject(const std::string& fileName, scene::clsSceneDataBase& scene,
     SampleOptions options;
     options.exportMode = program::GetAppLong("NOFExportMode", 0);
     options.animation = program::GetAppBool("NOFExportAnimation", true);
-    options.framesPerSecond = program::GetAppLong("NOFAnimationFPS", 15);
+    options.framesPerSecond = program::GetAppBoxLong("NOFAnimationFPS", 15);
     if (options.framesPerSecond < 1) options.framesPerSecond = 1;
     SampledGeometry geometry;
     if (!SampleAnimatedGeometry(object, geometry, options, host)) {

@@ -4,6 +4,7 @@
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Error.h>
 #include <meshedit/GeometryTrap.h>
+#include <program/SettingValues.h>
 #include <scene/KeySlots.h>
 #include <scene/LayerListing.h>
 #include <scene/LayerStore.h>
@@ -95,14 +96,10 @@ private:
 }  // namespace
 
 int32_t UndoLimit(const std::string& stored) {
-    int32_t value = kDefaultLimit;
-    try {
-        size_t used = 0;
-        double d = std::stod(stored, &used);
-        if (used > 0) value = d > kMaxLimit ? kMaxLimit : d < kMinLimit ? kMinLimit : int32_t(d);
-    } catch (const std::exception&) {
-    }
-    return value;
+    // As the start reads the options box's key, whatever the C library's
+    // locale: "1,000" from an English desktop is a thousand.
+    const auto value = program::ReadBoxLong(stored);
+    return value ? std::clamp(*value, kMinLimit, kMaxLimit) : kDefaultLimit;
 }
 
 void UndoStacks::SetLimit(int32_t limit) {

@@ -5,7 +5,12 @@
 #include <scene/clsCamera.h>
 #include <scene/clsLight.h>
 #include <scene/clsMeshBuilder.h>
+#include <util/VbNumber.h>
 #include <util/modUndoID.h>
+
+#include <QLocale>
+
+#include <clocale>
 
 namespace documents::testing {
 namespace {
@@ -23,6 +28,32 @@ TEST(UndoLimit, SettingIsClamped) {
     EXPECT_EQ(documents::UndoLimit("1"), 2);
     EXPECT_EQ(documents::UndoLimit("5000"), 1000);
     EXPECT_EQ(documents::UndoLimit("40"), 40);
+}
+
+// The text the options box stored, read as the box read it under the
+// user's locale, whichever locale the C library has.
+TEST(UndoLimit, SettingReadsAsTheOptionsBoxReadIt) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates),
+        german(QLocale::German, QLocale::Germany);
+    const struct {
+        const QLocale& locale;
+        const char* stored;
+        int32_t limit;
+    } cases[] = {
+        {english, "1,000", 1000},     {german, "1.000", 1000}, {german, "500", 500},
+        {english, "250.4", 250},      {german, "250,6", 251},  {german, "1234.567", 100},
+        {english, "40 entries", 100},
+    };
+    const QLocale was = vb::UserLocale();
+    const std::string before = setlocale(LC_NUMERIC, nullptr);
+    setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    for (const auto& k : cases) {
+        vb::SetUserLocale(k.locale);
+        EXPECT_EQ(documents::UndoLimit(k.stored), k.limit)
+            << k.locale.name().toStdString() << " \"" << k.stored << '"';
+    }
+    setlocale(LC_NUMERIC, before.c_str());
+    vb::SetUserLocale(was);
 }
 
 TEST_F(EditingTest, StackBookkeeping) {

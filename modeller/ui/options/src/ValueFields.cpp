@@ -1,5 +1,6 @@
 #include "options/ValueFields.h"
 
+#include <program/SettingValues.h>
 #include <util/VbNumber.h>
 
 #include <algorithm>
@@ -103,6 +104,28 @@ std::string StepSnapInterval(const std::string& text, bool up) {
     if (up && next > kSnapMax) return TwoDecimals(kSnapMax);
     if (!up && next < kSnapMin) return TwoDecimals(kSnapMin);
     return TwoDecimals(next);
+}
+
+std::string StoredWhole(const std::string& text) {
+    const auto value = vb::ParseLong(text);
+    return value ? program::StoredNumberText(*value) : text;
+}
+
+std::string StoredSnapInterval(const std::string& text) {
+    const auto value = vb::ParseTypedSingle(text);
+    return value ? program::StoredNumberText(*value) : text;
+}
+
+std::optional<std::string> ShownWhole(const std::string& stored) {
+    const auto value = program::ReadBoxNumber(stored);
+    if (!value) return std::nullopt;
+    return vb::CStr(*value);
+}
+
+std::optional<std::string> ShownSnapInterval(const std::string& stored) {
+    const auto value = program::ReadBoxSingle(stored);
+    if (!value) return std::nullopt;
+    return vb::CStr(*value);
 }
 
 std::string StepWhole(const std::string& text, bool up, const ArrowRange& arrows,

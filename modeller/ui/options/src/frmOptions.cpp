@@ -484,8 +484,13 @@ void frmOptions::LoadSettings() {
         auto units = vb::ParseLong(GetAppSetting("Units", "0"));
         if (units && *units >= 0 && *units < cboUnits->count()) cboUnits->setCurrentIndex(*units);
     });
-    for (const Field& f : fields_)
-        (this->*(f.box))->setText(QString::fromStdString(GetAppSetting(f.key, f.fallback)));
+    // The boxes open with the numbers the program read from their keys.
+    for (const Field& f : fields_) {
+        const std::string stored = GetAppSetting(f.key, f.fallback);
+        const auto shown =
+            f.rule ? options::ShownWhole(stored) : options::ShownSnapInterval(stored);
+        (this->*(f.box))->setText(QString::fromStdString(shown.value_or(f.fallback)));
+    }
     KeepFieldTexts();
     check(chkGridShowVertical, "GridShowVertical", "0");
     check(chkGridShowHorizontal, "GridShowHorizontal", "1");
@@ -601,7 +606,13 @@ void frmOptions::cmdOK_Click() {
                                  ? strDirect3DDeviceGUIDs[size_t(device)]
                                  : program::GetAppSetting("Direct3DDeviceGUID", kHalDevice);
     SaveAppSetting("Direct3DDeviceGUID", guid);
-    for (const Field& f : fields_) SaveAppSetting(f.key, (this->*(f.box))->text().toStdString());
+    // The numbers the boxes read, in the form the next start reads under
+    // any locale.
+    for (const Field& f : fields_) {
+        const std::string text = (this->*(f.box))->text().toStdString();
+        SaveAppSetting(f.key,
+                       f.rule ? options::StoredWhole(text) : options::StoredSnapInterval(text));
+    }
     auto checkValue = [](QCheckBox* box) { return box->isChecked() ? "1" : "0"; };
     SaveAppSetting("GridShowVertical", checkValue(chkGridShowVertical));
     SaveAppSetting("GridShowHorizontal", checkValue(chkGridShowHorizontal));

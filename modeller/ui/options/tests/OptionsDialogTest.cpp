@@ -4,6 +4,7 @@
 
 #include <com/testing/TempDir.h>
 #include <platformui/FlexGrid.h>
+#include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
 #include <util/AppSettings.h>
 #include <util/VbNumber.h>
@@ -325,10 +326,116 @@ TEST_F(OptionsDialogTest, SnapToBoxesTakeEitherSignAndKeepTheirValueForNoNumber)
     EXPECT_EQ(prompts->Shown()[0].text, "'1.2,3' is not a number.");
     EXPECT_EQ(Stored("SnapToInterval"), "<none>");
     dialog.cmdOK_Click();
-    EXPECT_EQ(Stored("SnapToInterval"), "0,51");
-    EXPECT_EQ(Stored("SnapToIntervalVertex"), "0,02");
+    EXPECT_EQ(Stored("SnapToInterval"), "0.51");
+    EXPECT_EQ(Stored("SnapToIntervalVertex"), "0.02");
     vb::SetUserLocale(QLocale::c());
     win::SetPromptService(before);
+}
+
+// What the program takes from each number box at its next start.
+float StartValue(const char* key) {
+    program::ApplicationSettingsRecord s;
+    program::ReadApplicationSettings(s);
+    const std::pair<const char*, float> values[] = {
+        {"SnapToInterval", s.SnapToInterval},
+        {"SnapToIntervalVertex", s.SnapToIntervalVertex},
+        {"GridOriginX", s.GridOriginX},
+        {"GridOriginZ", s.GridOriginZ},
+        {"GridSize", s.GridSize},
+        {"GridInterval", s.GridInterval},
+        {"UndoEntries", float(s.UndoEntries)}};
+    for (auto [k, v] : values)
+        if (std::string(k) == key) return v;
+    ADD_FAILURE() << key;
+    return 0;
+}
+
+QLineEdit* BoxOf(frmOptions& dialog, const char* key) {
+    return dialog.findChild<QLineEdit*>(QString("txt") + key);
+}
+
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+const QLocale kGerman(QLocale::German, QLocale::Germany);
+
+// A text that reached a box otherwise than by a key (a paste, a drop) is
+// stored as the number the box read, and the next start takes that number
+// under any locale; the dialog opens with it again.
+TEST_F(OptionsDialogTest, BoxesStoreTheNumberTheyReadForEveryLocalesStart) {
+    const struct {
+        const QLocale& locale;
+        const char* key;
+        const char* text;
+        const char* stored;
+        float value;
+        const char* reopened;
+    } cases[] = {
+        {kEnglish, "GridSize", "1,500", "1500", 1500, "1500"},
+        {kGerman, "GridSize", "1.500", "1500", 1500, "1500"},
+        {QLocale::c(), "GridSize", "1500", "1500", 1500, "1500"},
+        {kEnglish, "UndoEntries", "1,000", "1000", 1000, "1000"},
+        {kGerman, "UndoEntries", "1.000", "1000", 1000, "1000"},
+        {kEnglish, "GridOriginX", "-1,000", "-1000", -1000, "-1000"},
+        {kGerman, "GridOriginZ", "-1.000", "-1000", -1000, "-1000"},
+        {kEnglish, "GridInterval", "012", "12", 12, "12"},
+        {kEnglish, "SnapToInterval", "0,5", "0.5", 0.5f, "0.5"},
+        {kGerman, "SnapToInterval", "0.05", "0.05", 0.05f, "0,05"},
+        {kGerman, "SnapToIntervalVertex", "0,125", "0.125", 0.125f, "0,125"},
+        {QLocale::c(), "SnapToIntervalVertex", "0,25", "0.25", 0.25f, "0.25"},
+        {kEnglish, "SnapToInterval", "1,5", "1", 1, "1"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.locale.name().toStdString() + " " + k.key + " \"" + k.text + '"');
+        vb::SetUserLocale(k.locale);
+        {
+            frmOptions dialog(host);
+            BoxOf(dialog, k.key)->setText(k.text);
+            dialog.cmdOK_Click();
+            ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        }
+        EXPECT_EQ(Stored(k.key), k.stored);
+        for (const QLocale& start : {kEnglish, kGerman, QLocale::c()}) {
+            vb::SetUserLocale(start);
+            EXPECT_FLOAT_EQ(StartValue(k.key), k.value) << start.name().toStdString();
+        }
+        vb::SetUserLocale(k.locale);
+        frmOptions dialog(host);
+        EXPECT_EQ(BoxOf(dialog, k.key)->text(), k.reopened);
+    }
+    vb::SetUserLocale(QLocale::c());
+}
+
+// A box's text that earlier releases stored as it stood, read under the
+// locale it was typed in: the start and the dialog take the number the box
+// read then, and what the box would refuse as ambiguous is the default at
+// both ends.
+TEST_F(OptionsDialogTest, TextsEarlierReleasesStoredReadAsTheirBoxReadThem) {
+    const struct {
+        const QLocale& locale;
+        const char* key;
+        const char* stored;
+        float value;
+        const char* shown;
+    } cases[] = {
+        {kEnglish, "GridSize", "1,500", 1500, "1500"},
+        {kGerman, "GridSize", "1.500", 1500, "1500"},
+        {kEnglish, "UndoEntries", "1,000", 1000, "1000"},
+        {kGerman, "GridOriginX", "-1.000", -1000, "-1000"},
+        {kEnglish, "SnapToInterval", "0,5", 0.5f, "0.5"},
+        {kGerman, "SnapToInterval", "0.05", 0.05f, "0,05"},
+        {kGerman, "SnapToIntervalVertex", "0,02", 0.02f, "0,02"},
+        {kEnglish, "GridSize", "25", 25, "25"},
+        {kGerman, "GridSize", "1234.567", 10, "10"},
+        {kEnglish, "UndoEntries", "many", 100, "100"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.locale.name().toStdString() + " " + k.key + " \"" + k.stored + '"');
+        vb::SetUserLocale(k.locale);
+        program::SaveAppSetting(k.key, k.stored);
+        EXPECT_FLOAT_EQ(StartValue(k.key), k.value);
+        frmOptions dialog(host);
+        EXPECT_EQ(BoxOf(dialog, k.key)->text(), k.shown);
+    }
+    vb::SetUserLocale(QLocale::c());
 }
 
 TEST_F(OptionsDialogTest, AnEmptyListHasOneBlankRowThatStoresNothing) {

@@ -36,6 +36,14 @@ void ReadWithDefault(const char* key, T& field, const D& defaultValue) {
     Read(key, field);
 }
 
+// The keys of the options dialog's number boxes: read as the boxes read.
+void ReadBoxWithDefault(const char* key, float& field, float defaultValue) {
+    field = ReadBoxSingle(GetAppSetting(key, "\x01")).value_or(defaultValue);
+}
+void ReadBoxWithDefault(const char* key, int32_t& field, int32_t defaultValue) {
+    field = ReadBoxLong(GetAppSetting(key, "\x01")).value_or(defaultValue);
+}
+
 }  // namespace
 
 void ReadApplicationSettings(ApplicationSettingsRecord& s) {
@@ -44,17 +52,17 @@ void ReadApplicationSettings(ApplicationSettingsRecord& s) {
     ReadWithDefault("TwoSidedFaces", s.TwoSidedFaces, 0);
     ReadWithDefault("Direct3DDeviceGUID", s.Direct3DDeviceGUID, "IID_IDirect3DHALDevice");
     ReadWithDefault("ZBuffer", s.ZBuffer, "Yes");
-    ReadWithDefault("SnapToInterval", s.SnapToInterval, 0.02f);
-    ReadWithDefault("SnapToIntervalVertex", s.SnapToIntervalVertex, 0.02f);
-    ReadWithDefault("GridOriginX", s.GridOriginX, 0.0f);
-    ReadWithDefault("GridOriginY", s.GridOriginY, 0.0f);
-    ReadWithDefault("GridOriginZ", s.GridOriginZ, 0.0f);
-    ReadWithDefault("GridSize", s.GridSize, 10.0f);
-    ReadWithDefault("GridInterval", s.GridInterval, 1.0f);
+    ReadBoxWithDefault("SnapToInterval", s.SnapToInterval, 0.02f);
+    ReadBoxWithDefault("SnapToIntervalVertex", s.SnapToIntervalVertex, 0.02f);
+    ReadBoxWithDefault("GridOriginX", s.GridOriginX, 0.0f);
+    ReadBoxWithDefault("GridOriginY", s.GridOriginY, 0.0f);
+    ReadBoxWithDefault("GridOriginZ", s.GridOriginZ, 0.0f);
+    ReadBoxWithDefault("GridSize", s.GridSize, 10.0f);
+    ReadBoxWithDefault("GridInterval", s.GridInterval, 1.0f);
     ReadWithDefault("GridShowVertical", s.GridShowVertical, 0);
     ReadWithDefault("GridShowHorizontal", s.GridShowHorizontal, 1);
     ReadWithDefault("InvertTranslucencyLayers", s.InvertTranslucencyLayers, 0);
-    ReadWithDefault("UndoEntries", s.UndoEntries, 100);
+    ReadBoxWithDefault("UndoEntries", s.UndoEntries, 100);
     s.ZBufferMode = s.ZBuffer == "Yes" ? 1 : 2;
     ReadWithDefault("ShadeMode", s.ShadeMode, 1);
     ReadWithDefault("FillMode", s.FillMode, 128);

@@ -38,8 +38,9 @@ std::optional<double> ReadNumber(std::string_view text) {
     return v;
 }
 
-std::optional<int32_t> ReadLong(std::string_view text) {
-    auto v = ReadNumber(text);
+namespace {
+
+std::optional<int32_t> Long(std::optional<double> v) {
     if (!v) return std::nullopt;
     try {
         return vb::CLng(*v);
@@ -48,10 +49,43 @@ std::optional<int32_t> ReadLong(std::string_view text) {
     }
 }
 
-std::optional<float> ReadSingle(std::string_view text) {
-    auto v = ReadNumber(text);
+std::optional<float> Single(std::optional<double> v) {
     if (!v || std::fabs(*v) > 3.402823e38) return std::nullopt;
     return static_cast<float>(*v);
+}
+
+}  // namespace
+
+std::optional<int32_t> ReadLong(std::string_view text) {
+    return Long(ReadNumber(text));
+}
+
+std::optional<float> ReadSingle(std::string_view text) {
+    return Single(ReadNumber(text));
+}
+
+std::optional<double> ReadBoxNumber(std::string_view text) {
+    return vb::ParseTypedDouble(text);
+}
+
+std::optional<int32_t> ReadBoxLong(std::string_view text) {
+    return Long(ReadBoxNumber(text));
+}
+
+std::optional<float> ReadBoxSingle(std::string_view text) {
+    return Single(ReadBoxNumber(text));
+}
+
+std::string StoredNumberText(int32_t value) {
+    return std::to_string(value);
+}
+
+std::string StoredNumberText(float value) {
+    return vb::CStrInvariant(value);
+}
+
+std::string StoredNumberText(double value) {
+    return vb::CStrInvariant(value);
 }
 
 std::optional<bool> ReadBool(std::string_view text) {
@@ -73,6 +107,14 @@ int32_t GetAppLong(const std::string& key, int32_t defaultValue) {
 
 bool GetAppBool(const std::string& key, bool defaultValue) {
     return ReadBool(GetAppSetting(key, "\x01")).value_or(defaultValue);
+}
+
+double GetAppBoxNumber(const std::string& key, double defaultValue) {
+    return ReadBoxNumber(GetAppSetting(key, "\x01")).value_or(defaultValue);
+}
+
+int32_t GetAppBoxLong(const std::string& key, int32_t defaultValue) {
+    return ReadBoxLong(GetAppSetting(key, "\x01")).value_or(defaultValue);
 }
 
 std::string NumberText(float value) {

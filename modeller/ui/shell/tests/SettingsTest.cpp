@@ -55,7 +55,7 @@ TEST_F(ShellTest, SettingsReadWithTheirDefaultsAndDerivedFields) {
          dot,
          [](const program::ApplicationSettingsRecord& s) {
              EXPECT_FLOAT_EQ(s.SnapToInterval, 1.5f);
-             EXPECT_FLOAT_EQ(s.GridSize, 1.0f);
+             EXPECT_FLOAT_EQ(s.GridSize, 1000.0f);  // as the box grouped it
              EXPECT_EQ(s.UndoEntries, 100);
          }},
         {"both forms under a comma locale",

@@ -2,7 +2,8 @@
 // "," as the decimal point, whatever the desktop, so that "0,5" and "0.5" are
 // one half everywhere; and with thousands grouped the way the user's locale
 // groups them, so that "1,000" on an English desktop and "1.000" on a German
-// one are a thousand, never one.
+// one are a thousand, never one. Whatever the locale itself writes reads
+// back: its own digits, signs and grouping ("1,00,000" in India).
 #pragma once
 
 #include <optional>
@@ -19,6 +20,15 @@ namespace win {
 struct NumberSigns {
     std::string decimal = ".";
     std::string group;
+    // How the locale groups a whole number: the size of its last group, of
+    // each group before that, and the fewest digits it writes before its
+    // first group sign (Spanish writes 1234 and 12.345, India 12,34,567).
+    int lastGroup = 3, otherGroups = 3, firstGroup = 1;
+    // The locale's zero digit (the other nine follow it), and its minus,
+    // plus and exponent signs, direction marks left out and digits as
+    // "0" to "9" ("−" and "×10^" in Persian).
+    char32_t zero = U'0';
+    std::string minus = "-", plus = "+", exponent = "e";
 };
 
 // The signs of `locale`.
@@ -30,20 +40,24 @@ NumberSigns UserNumberSigns();
 // `text` as a number typed under `signs`, blanks around it aside. It holds
 // at most one "+" or "-" in front, digits, and an exponent after them if
 // any ("1e3", "1,5e2"); "nan", "inf", hexadecimal and values beyond a
-// double are refused.
+// double are refused. The locale's own digits, signs and exponent stand for
+// "0" to "9", "-", "+" and "e"; the direction marks U+200E, U+200F and
+// U+061C are left out.
 //   - One separator: "." or "," (or the locale's decimal sign) is the
 //     decimal point ("0,5", "2.25", "1,5" anywhere), except where it is the
 //     locale's group sign with exactly three digits after it. Such a text is
 //     a grouping: read as one where 1 to 3 digits stand before the sign
 //     ("1,000" and "12,345" under English, "1.500" under German), refused
-//     where more or a leading zero do ("1234,567", "01,500"). Only a text
-//     with nothing but zeros before the sign is no grouping ("0.500" is a
-//     half under German).
-//   - More separators: the locale's own grouping only: 1 to 3 digits, no
-//     leading zero, each group sign followed by three digits, then at most
-//     the decimal sign and its digits ("1,000,000" and "12,345.5" under
-//     English, "1.000.000" and "12.345,5" under German). A locale without a
-//     group sign takes one separator at most.
+//     where more or a leading zero do ("1234,567", "01,500") unless the
+//     locale itself writes that many ("1234.567" under Spanish). Only a
+//     text with nothing but zeros before the sign is no grouping ("0.500"
+//     is a half under German).
+//   - More separators: the locale's group sign only, then at most the
+//     decimal sign and its digits; the groups are threes after 1 to 3
+//     digits with no leading zero ("1,000,000" and "12,345.5" under
+//     English, "1.000.000" and "12.345,5" under German), or the locale's
+//     own grouping ("12,34,567.5" under English (India)). A locale without
+//     a group sign takes one separator at most.
 // Nothing for any other text.
 std::optional<double> ReadTypedNumber(std::string_view text, const NumberSigns& signs);
 

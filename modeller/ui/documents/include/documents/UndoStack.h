@@ -27,8 +27,8 @@ struct EntryStack {
     int32_t Size() const { return static_cast<int32_t>(entries.size()); }
 };
 
-// The "UndoEntries" setting as the stacks use it: 100 when unreadable, kept
-// within 2 to 1000.
+// The "UndoEntries" setting as the stacks use it: read as the start reads
+// it (program::ReadBoxLong), 100 when unreadable, kept within 2 to 1000.
 int32_t UndoLimit(const std::string& stored);
 
 // What the engines need of the main window beyond the clipboard's host.

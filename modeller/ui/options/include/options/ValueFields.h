@@ -68,4 +68,15 @@ std::string StepWhole(const std::string& text, bool up, const ArrowRange& arrows
 // The two-decimal text of a value ("0.00" in the user's locale).
 std::string TwoDecimals(float value);
 
+// The number a checked box holds, as OK stores it for the next start
+// (program::StoredNumberText): "1500" for "1,500" typed on an English
+// desktop, "0.5" for "0,5". A text that is no number stays as it is.
+std::string StoredWhole(const std::string& text);
+std::string StoredSnapInterval(const std::string& text);
+// The number the program reads from a box's stored text, in the user's
+// form, as the box opens with it ("1500", "0,5" under German); nothing
+// where the program reads none and takes its default.
+std::optional<std::string> ShownWhole(const std::string& stored);
+std::optional<std::string> ShownSnapInterval(const std::string& stored);
+
 }  // namespace options
