@@ -614,6 +614,11 @@ public:
     // the file is no database, so that nothing is taken from a file that
     // would load only in part.
     static void CheckDatabase(const std::string& path);
+    // What that check finds wrong with the file, "" for nothing; raises as
+    // an open does for a file it cannot read at all. `thorough` also holds
+    // every index against its table's rows: several times slower, for a file
+    // taken up once whose index would otherwise give wrong rows unseen.
+    static std::string FindDamage(const std::string& path, bool thorough = false);
 };
 
 }  // namespace dao
