@@ -27,10 +27,12 @@ bool IsWorkingCopyPath(const std::string& path);
 std::vector<std::string> AbandonedWorkingCopies(const std::string& own);
 
 // Asks about each copy in turn, until one is taken up into `working`
-// (true). A copy taken up or declined goes with its log and owner record; one
-// that is no document the engine reads (damaged) is set aside, and the user
-// told where; one that could not be copied for another reason stays, to be
-// offered again.
+// (true). A copy taken up or declined goes with its log and owner record, and
+// an empty one without a question. One that is no document the engine reads,
+// or whose pages taken up fail the engine's check, is damaged: it is set
+// aside with its log, `working` is left without it, and the user is told
+// where it was kept. One that could not be copied for another reason stays,
+// to be offered again.
 bool OfferRecovery(const std::vector<std::string>& copies, const std::string& working);
 
 }  // namespace documents
