@@ -1,0 +1,157 @@
+// The started program on an X server of its own, killed, its working copy
+// then damaged in one page of its middle: the next start asks, takes nothing
+// damaged up, says so, keeps the copy aside, and goes on with a new, sound
+// scene; the start after that asks nothing.
+#include "KeptScreen.h"
+#include "ReturningUser.h"
+
+#include <com/testing/RequireTool.h>
+#include <com/testing/TempDir.h>
+#include <dao/testing/IntegrityCheck.h>
+#include <win/testing/XSession.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using win::testing::WaitFor;
+using win::testing::XSession;
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t BigEndian(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = (value << 8) | uint8_t(bytes.at(at + i));
+    return value;
+}
+
+// The pages a log holds a later version of (its frames' page numbers).
+std::set<uint32_t> PagesInLog(const std::string& log, size_t pageSize) {
+    std::set<uint32_t> pages;
+    for (size_t at = 32; at + 24 + pageSize <= log.size(); at += 24 + pageSize)
+        pages.insert(BigEndian(log, at));
+    return pages;
+}
+
+class RecoveryXJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "recovery_journey_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"})
+            REQUIRE_TOOL(tool);
+        journey::WriteReturningUserSettings(dir.file("config"));
+        ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
+    }
+    void TearDown() override {
+        if (program) {
+            program->kill();
+            program->waitForFinished(5000);
+        }
+    }
+    // A start of the build's program whose boxes are answered in turn by
+    // `keys` until its main window shows: how many boxes it showed, -1 when
+    // the window never came.
+    int StartAnswering(const QStringList& keys) {
+        program = std::make_unique<QProcess>();
+        program->setProcessEnvironment(x.Environment());
+        program->setProcessChannelMode(QProcess::MergedChannels);
+        program->start(QString::fromStdString(std::string(ZINTRA_BIN_DIR) + "/zintra"), {});
+        if (!program->waitForStarted(10000)) return -1;
+        const QString pid = QString::number(program->processId());
+        std::set<QString> seen;
+        const bool shown = WaitFor(
+            [&] {
+                for (const QByteArray& id :
+                     x.Tool({"search", "--all", "--pid", pid, "--name", "^Zintra$"})
+                         .trimmed()
+                         .split('\n'))
+                    if (!id.isEmpty() &&
+                        x.Run("xprop", {"-id", QString::fromLatin1(id), "_NET_WM_WINDOW_TYPE"})
+                            .contains("DIALOG")) {
+                        seen.insert(QString::fromLatin1(id));
+                        x.Tool({"windowactivate", QString::fromLatin1(id)});
+                        x.Keys({keys[std::min<int>(int(seen.size()), int(keys.size())) - 1]});
+                        return false;
+                    }
+                main = x.Tool({"search", "--all", "--pid", pid, "--name", "^Zintra - "}).trimmed();
+                return !main.isEmpty() && Setting("LoadComplete") == "1";
+            },
+            90);
+        return shown ? int(seen.size()) : -1;
+    }
+    QString Title() { return x.Tool({"getwindowname", QString::fromLatin1(main)}).trimmed(); }
+    std::string Setting(const std::string& key) {
+        std::ifstream in(dir.file("config") + "/zintra/registry/HKEY_CURRENT_USER.ini");
+        const std::string wanted = "\\Application\\" + key + "=";
+        for (std::string line; std::getline(in, line);)
+            if (const size_t at = line.find(wanted); at != std::string::npos)
+                return line.substr(at + wanted.size());
+        return {};
+    }
+
+    com::testing::TempDir dir;
+    XSession x{dir.file("")};  // stopped before the folder goes
+    std::unique_ptr<QProcess> program;
+    QByteArray main;  // the main window's id
+};
+
+TEST_F(RecoveryXJourney, ACopyWithADamagedPageIsKeptAsideAndNotTakenUp) {
+    ASSERT_EQ(StartAnswering({"Return"}), 0) << journey::KeepScreen(x.Shot(), "recovery");
+    const std::string copy = Setting("RecoveryFile");
+    ASSERT_TRUE(fs::exists(copy)) << copy;
+    ::kill(pid_t(program->processId()), SIGKILL);
+    ASSERT_TRUE(program->waitForFinished(30000));
+
+    // One page in the middle of the file, of those its log does not replace,
+    // overwritten as a failing disk leaves it.
+    std::string bytes = FileBytes(copy);
+    const size_t pageSize = (uint8_t(bytes.at(16)) << 8) | uint8_t(bytes.at(17));
+    const std::set<uint32_t> logged = PagesInLog(FileBytes(copy + "-wal"), pageSize);
+    uint32_t page = uint32_t(bytes.size() / pageSize / 2) + 1;  // numbered from 1
+    while (logged.count(page)) ++page;
+    ASSERT_LE(page * pageSize, bytes.size());
+    for (size_t i = 0; i < pageSize; ++i) bytes[(page - 1) * pageSize + i] = char(0xA5 ^ i);
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << bytes;
+
+    // The question, answered Yes, and the box that says it failed.
+    ASSERT_EQ(StartAnswering({"y", "Return"}), 2) << journey::KeepScreen(x.Shot(), "recovery");
+    EXPECT_EQ(Title(), "Zintra - New Scene") << journey::KeepScreen(x.Shot(), "recovery");
+    const std::string working = Setting("RecoveryFile");
+    EXPECT_NE(working, copy);
+    EXPECT_EQ(dao::testing::IntegrityCheck(working), "ok");
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(copy + "-wal"));
+    const std::string aside = copy.substr(0, copy.size() - 4) + ".damaged";
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_NE(dao::testing::IntegrityCheck(aside), "ok");
+    program->kill();
+    program->waitForFinished(30000);
+
+    // Killed again: its own new copy is offered, the damaged one never.
+    ASSERT_EQ(StartAnswering({"n"}), 1) << journey::KeepScreen(x.Shot(), "recovery");
+    EXPECT_EQ(Title(), "Zintra - New Scene");
+    EXPECT_FALSE(fs::exists(working));
+    EXPECT_TRUE(fs::exists(aside));
+}
+
+}  // namespace
