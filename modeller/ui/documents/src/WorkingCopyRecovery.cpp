@@ -122,30 +122,46 @@ std::string SetAsideDamaged(const std::string& copy) {
 
 enum class Taken { Recovered, Damaged, Failed };
 
-// The copy taken up into `working` through the engine, which brings in the
-// commits still in its log, and then checked whole: pages copied as they
-// are, one damaged page would be taken into the new document. A copy that
-// fails the check, or that the engine cannot read at all, is damaged, and
-// `working` stays as it was before. A failure of another kind (a full
-// disk) leaves the copy to be offered again.
+// `working` made from the files of the copy as they are: a scratch copy of
+// them that the engine reads, which takes the commits of its log in and
+// rolls an unfinished write back, then checked whole (pages copied as they
+// are, one damaged page would be taken into the new document). The copy and
+// its log stay as the crash left them until their content is safe. A copy
+// whose log drops commits, that fails the check, or that the engine cannot
+// read at all is damaged, and `working` stays as it was before. A failure of
+// another kind (a full disk) leaves the copy to be offered again.
 Taken TakeUp(const std::string& copy, const std::string& working) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(working, ec)) && !win::DeleteFile(working))
         return Taken::Failed;
-    try {
-        dao::DBEngine::CopyDatabase(copy, working);
-    } catch (const com::Error& e) {
-        return e.Number() == dao::err::UnrecognizedFormat ? Taken::Damaged : Taken::Failed;
+    if (!dao::DBEngine::FindLogDamage(copy).empty()) return Taken::Damaged;
+    const std::string scratch = win::CreateUniqueFile("~RecoveringZTR", ".tmp");
+    if (scratch.empty()) return Taken::Failed;
+    const auto dropScratch = [&] {
+        win::DeleteFile(scratch);
+        for (const char* suffix : kCompanions) win::DeleteFile(scratch + suffix);
+    };
+    bool copied = win::CopyFile(copy, scratch);
+    for (const char* suffix : kCompanions) {
+        win::DeleteFile(scratch + suffix);
+        // The shared index of the log is rebuilt from the log.
+        if (copied && std::string_view(suffix) != "-shm" &&
+            fs::exists(fs::symlink_status(copy + suffix, ec)))
+            copied = win::CopyFile(copy + suffix, scratch + suffix);
     }
     Taken taken = Taken::Failed;
     try {
-        // Taken up once, and read wrongly ever after where an index no longer
-        // matches its rows: the whole check.
-        taken =
-            dao::DBEngine::FindDamage(working, true).empty() ? Taken::Recovered : Taken::Damaged;
+        if (copied) {
+            dao::DBEngine::CopyDatabase(scratch, working);
+            // Taken up once, and read wrongly ever after where an index no
+            // longer matches its rows: the whole check.
+            taken = dao::DBEngine::FindDamage(working, true).empty() ? Taken::Recovered
+                                                                     : Taken::Damaged;
+        }
     } catch (const com::Error& e) {
         if (e.Number() == dao::err::UnrecognizedFormat) taken = Taken::Damaged;
     }
+    dropScratch();
     if (taken != Taken::Recovered) win::DeleteFile(working);
     return taken;
 }

@@ -122,63 +122,52 @@ TEST_F(RecoveryTest, OnlyASoundCopyIsTakenUpAndADamagedOneIsKeptWithItsLog) {
         c.file.replace(c.file.find("Marker AAAA"), 11, "Marker ZZZZ");
         return c;
     };
+    // A kill in the middle of the last commit's write.
+    const auto cutLastFrame = [&](Crash c) {
+        c.log.resize(c.log.size() - 100);
+        return c;
+    };
     const struct {
         const char* what;
         Crash crash;
-        bool recovered;
-        std::vector<std::string> late;  // in the document taken up, or in the one kept
-        // The copy's log kept beside it as it was; else the engine, which read
-        // the copy, took the log's commits into it.
-        bool logKept;
+        std::vector<std::string> late;  // in the document taken up; none: damaged
     } cases[] = {
-        {"sound", killed, true, {"Late 1", "Late 2", "Late 3"}, false},
-        {"a damaged page", damagePage(killed), false, {"Late 1", "Late 2", "Late 3"}, false},
-        {"an index that no longer matches its rows",
-         damageIndex(killed),
-         false,
-         {"Late 1", "Late 2", "Late 3"},
-         false},
-        // The engine reads a log up to its first damaged frame: the commits
-        // before it, in a document that is whole.
-        {"a damaged last commit in its log",
-         damageLastFrame(killed),
-         true,
-         {"Late 1", "Late 2"},
-         false},
-        {"no header", noHeader(killed), false, {}, true},
-        {"an empty file beside a log", {"", killed.log}, false, {}, true},
+        {"sound", killed, {"Late 1", "Late 2", "Late 3"}},
+        {"its last commit cut short", cutLastFrame(killed), {"Late 1", "Late 2"}},
+        {"a damaged page", damagePage(killed), {}},
+        {"an index that no longer matches its rows", damageIndex(killed), {}},
+        // The engine would read the log up to that frame, and drop the
+        // commit unseen.
+        {"a damaged last commit in its log", damageLastFrame(killed), {}},
+        {"no header", noHeader(killed), {}},
+        {"an empty file beside a log", {"", killed.log}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         prompts = std::make_shared<win::testing::ScriptedPromptService>();
         win::SetPromptService(prompts);
-        EXPECT_EQ(StartAfter(copy, c.crash), c.recovered);
+        const bool recovered = !c.late.empty();
+        EXPECT_EQ(StartAfter(copy, c.crash), recovered);
         const std::string aside = Stem() + ".damaged";
         std::vector<std::string> told{kRecoverQuestion};
-        if (!c.recovered)
+        if (!recovered)
             told.push_back(std::string(kUnable) + " The damaged copy was kept as \"" + aside +
                            "\".");
         EXPECT_EQ(Messages(), told);
         // Whatever was taken up or started anew, the document is whole.
         EXPECT_EQ(dao::DBEngine::FindDamage(Working(), true), "");
-        if (c.recovered) {
-            EXPECT_EQ(LateObjects(Working()), c.late);
-        } else {
-            EXPECT_TRUE(MeshNames(Working()).empty());
-        }
+        EXPECT_EQ(LateObjects(Working()), c.late);
+        if (!recovered) EXPECT_TRUE(MeshNames(Working()).empty());
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
             EXPECT_FALSE(fs::exists(copy + suffix)) << suffix;
         EXPECT_FALSE(fs::exists(OwnerFile(copy)));
-        EXPECT_EQ(fs::exists(aside), !c.recovered);
-        if (c.logKept) {
+        // Kept as the crash left it: the file and its log, byte for byte.
+        EXPECT_EQ(fs::exists(aside), !recovered);
+        if (!recovered) {
+            EXPECT_TRUE(Bytes(aside) == c.crash.file) << "not the copy's bytes";
             EXPECT_TRUE(Bytes(aside + "-wal") == c.crash.log) << "not the copy's log";
         }
-        if (!c.recovered && (c.logKept || c.late.empty())) {
-            EXPECT_TRUE(Bytes(aside) == c.crash.file) << "not the copy's bytes";
-        }
-        if (!c.recovered && !c.late.empty()) {
-            EXPECT_EQ(LateObjects(aside), c.late);
-        }
+        EXPECT_TRUE(win::ListFiles(win::TempFolder(), "~RecoveringZTR*").empty());
         EXPECT_EQ(program::GetAppSetting("RecoveryFile"), Working());
         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(aside + suffix);
     }

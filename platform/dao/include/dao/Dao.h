@@ -619,6 +619,11 @@ public:
     // every index against its table's rows: several times slower, for a file
     // taken up once whose index would otherwise give wrong rows unseen.
     static std::string FindDamage(const std::string& path, bool thorough = false);
+    // What of the commit log beside the file ("-wal") the engine will not
+    // read although it was committed, "" for nothing: the engine reads a log
+    // up to its first damaged frame and drops every commit after it unseen.
+    // A log cut short in its last commit, as a crash leaves it, is whole.
+    static std::string FindLogDamage(const std::string& path);
 };
 
 }  // namespace dao
