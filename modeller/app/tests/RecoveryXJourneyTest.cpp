@@ -1,7 +1,6 @@
 // The started program on an X server of its own, killed, its working copy
-// then damaged in one page of its middle: the next start asks, takes nothing
-// damaged up, says so, keeps the copy aside, and goes on with a new, sound
-// scene; the start after that asks nothing.
+// then damaged: the next start asks, takes nothing damaged up, says so,
+// keeps the copy aside, and goes on with a new, sound scene.
 #include "KeptScreen.h"
 #include "ReturningUser.h"
 
@@ -12,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -30,6 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 using win::testing::WaitFor;
 using win::testing::XSession;
+
+// Debian's free test models (assimp-testmodels): a cube, imported unsaved.
+const char* const kCube = "/usr/share/assimp/models/X/test_cube_text.x";
 
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -71,11 +75,11 @@ protected:
     // A start of the build's program whose boxes are answered in turn by
     // `keys` until its main window shows: how many boxes it showed, -1 when
     // the window never came.
-    int StartAnswering(const QStringList& keys) {
+    int StartAnswering(const QStringList& keys, const QStringList& args = {}) {
         program = std::make_unique<QProcess>();
         program->setProcessEnvironment(x.Environment());
         program->setProcessChannelMode(QProcess::MergedChannels);
-        program->start(QString::fromStdString(std::string(ZINTRA_BIN_DIR) + "/zintra"), {});
+        program->start(QString::fromStdString(std::string(ZINTRA_BIN_DIR) + "/zintra"), args);
         if (!program->waitForStarted(10000)) return -1;
         const QString pid = QString::number(program->processId());
         std::set<QString> seen;
@@ -99,6 +103,11 @@ protected:
             90);
         return shown ? int(seen.size()) : -1;
     }
+    // The main window closed as its close button closes it, and the program ended.
+    bool CloseProgram() {
+        x.CloseWindow(QString::fromLatin1(main));
+        return program->waitForFinished(60000);
+    }
     QString Title() { return x.Tool({"getwindowname", QString::fromLatin1(main)}).trimmed(); }
     std::string Setting(const std::string& key) {
         std::ifstream in(dir.file("config") + "/zintra/registry/HKEY_CURRENT_USER.ini");
@@ -115,43 +124,86 @@ protected:
     QByteArray main;  // the main window's id
 };
 
-TEST_F(RecoveryXJourney, ACopyWithADamagedPageIsKeptAsideAndNotTakenUp) {
-    ASSERT_EQ(StartAnswering({"Return"}), 0) << journey::KeepScreen(x.Shot(), "recovery");
-    const std::string copy = Setting("RecoveryFile");
-    ASSERT_TRUE(fs::exists(copy)) << copy;
-    ::kill(pid_t(program->processId()), SIGKILL);
-    ASSERT_TRUE(program->waitForFinished(30000));
+// A new scene killed, one page in the middle of its file overwritten as a
+// failing disk leaves it; an imported cube killed before its edits reached
+// the file, the last commit in its log damaged. Either way the next start
+// asks, says after Yes that it could not recover and where the copy was
+// kept, keeps the copy and its log byte for byte, and goes on with a new,
+// sound scene; a later start never offers the kept copy.
+TEST_F(RecoveryXJourney, ADamagedCopyIsKeptAsTheCrashLeftItAndNotTakenUp) {
+    const std::string cube = dir.file("cube.x");
+    const auto damagePage = [](std::string& file, std::string& log) {
+        const size_t pageSize = (uint8_t(file.at(16)) << 8) | uint8_t(file.at(17));
+        // Of the pages the log does not hold a later version of.
+        const std::set<uint32_t> logged = PagesInLog(log, pageSize);
+        uint32_t page = uint32_t(file.size() / pageSize / 2) + 1;  // numbered from 1
+        while (logged.count(page)) ++page;
+        for (size_t i = 0; i < pageSize; ++i) file.at((page - 1) * pageSize + i) = char(0xA5 ^ i);
+    };
+    const auto damageLastCommit = [](std::string&, std::string& log) {
+        for (size_t i = log.size() - 200; i < log.size() - 100; ++i) log[i] = char(log[i] ^ 0x5a);
+    };
+    const struct {
+        const char* what;
+        QStringList args;
+        std::function<void(std::string&, std::string&)> damage;
+    } cases[] = {
+        {"a new scene, a damaged page", {}, damagePage},
+        {"an imported cube, its log damaged", {QString::fromStdString(cube)}, damageLastCommit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.args.isEmpty()) {
+            REQUIRE_OUTSIDE(fs::exists(kCube), "assimp-testmodels");
+            fs::copy_file(kCube, cube, fs::copy_options::overwrite_existing);
+        }
+        ASSERT_EQ(StartAnswering({"Return"}, c.args), 0)
+            << journey::KeepScreen(x.Shot(), "recovery");
+        const std::string copy = Setting("RecoveryFile");
+        ASSERT_TRUE(fs::exists(copy)) << copy;
+        // The cube's objects are in its log, which a kill leaves as it is:
+        // the import done, the log no longer grows.
+        if (!c.args.isEmpty()) {
+            uintmax_t before = 0;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    std::error_code ec;
+                    const uintmax_t now = fs::file_size(copy + "-wal", ec);
+                    const bool still = now > 2 * 4096 && now == before;
+                    before = now;
+                    QThread::msleep(500);
+                    return still;
+                },
+                60));
+        }
+        ::kill(pid_t(program->processId()), SIGKILL);
+        ASSERT_TRUE(program->waitForFinished(30000));
+        std::string file = FileBytes(copy), log = FileBytes(copy + "-wal");
+        c.damage(file, log);
+        std::ofstream(copy, std::ios::binary | std::ios::trunc) << file;
+        std::ofstream(copy + "-wal", std::ios::binary | std::ios::trunc) << log;
 
-    // One page in the middle of the file, of those its log does not replace,
-    // overwritten as a failing disk leaves it.
-    std::string bytes = FileBytes(copy);
-    const size_t pageSize = (uint8_t(bytes.at(16)) << 8) | uint8_t(bytes.at(17));
-    const std::set<uint32_t> logged = PagesInLog(FileBytes(copy + "-wal"), pageSize);
-    uint32_t page = uint32_t(bytes.size() / pageSize / 2) + 1;  // numbered from 1
-    while (logged.count(page)) ++page;
-    ASSERT_LE(page * pageSize, bytes.size());
-    for (size_t i = 0; i < pageSize; ++i) bytes[(page - 1) * pageSize + i] = char(0xA5 ^ i);
-    std::ofstream(copy, std::ios::binary | std::ios::trunc) << bytes;
+        // The question, answered Yes, and the box that says it failed.
+        ASSERT_EQ(StartAnswering({"y", "Return"}), 2) << journey::KeepScreen(x.Shot(), "recovery");
+        EXPECT_EQ(Title(), "Zintra - New Scene") << journey::KeepScreen(x.Shot(), "recovery");
+        const std::string working = Setting("RecoveryFile");
+        EXPECT_NE(working, copy);
+        EXPECT_EQ(dao::testing::IntegrityCheck(working), "ok");
+        EXPECT_FALSE(fs::exists(copy));
+        EXPECT_FALSE(fs::exists(copy + "-wal"));
+        const std::string aside = copy.substr(0, copy.size() - 4) + ".damaged";
+        EXPECT_TRUE(FileBytes(aside) == file) << aside << " is not the copy as it was left";
+        EXPECT_TRUE(FileBytes(aside + "-wal") == log) << aside << "-wal is not its log";
+        program->kill();
+        program->waitForFinished(30000);
 
-    // The question, answered Yes, and the box that says it failed.
-    ASSERT_EQ(StartAnswering({"y", "Return"}), 2) << journey::KeepScreen(x.Shot(), "recovery");
-    EXPECT_EQ(Title(), "Zintra - New Scene") << journey::KeepScreen(x.Shot(), "recovery");
-    const std::string working = Setting("RecoveryFile");
-    EXPECT_NE(working, copy);
-    EXPECT_EQ(dao::testing::IntegrityCheck(working), "ok");
-    EXPECT_FALSE(fs::exists(copy));
-    EXPECT_FALSE(fs::exists(copy + "-wal"));
-    const std::string aside = copy.substr(0, copy.size() - 4) + ".damaged";
-    ASSERT_TRUE(fs::exists(aside));
-    EXPECT_NE(dao::testing::IntegrityCheck(aside), "ok");
-    program->kill();
-    program->waitForFinished(30000);
-
-    // Killed again: its own new copy is offered, the damaged one never.
-    ASSERT_EQ(StartAnswering({"n"}), 1) << journey::KeepScreen(x.Shot(), "recovery");
-    EXPECT_EQ(Title(), "Zintra - New Scene");
-    EXPECT_FALSE(fs::exists(working));
-    EXPECT_TRUE(fs::exists(aside));
+        // Killed again: its own new copy is offered, the damaged one never.
+        ASSERT_EQ(StartAnswering({"n"}), 1) << journey::KeepScreen(x.Shot(), "recovery");
+        EXPECT_EQ(Title(), "Zintra - New Scene");
+        EXPECT_FALSE(fs::exists(working));
+        EXPECT_TRUE(FileBytes(aside) == file);
+        ASSERT_TRUE(CloseProgram());
+    }
 }
 
 }  // namespace
