@@ -126,38 +126,40 @@ enum class Taken { Recovered, Damaged, Failed };
 // them that the engine reads, which takes the commits of its log in and
 // rolls an unfinished write back, then checked whole (pages copied as they
 // are, one damaged page would be taken into the new document). The copy and
-// its log stay as the crash left them until their content is safe. A copy
-// whose log drops commits, that fails the check, or that the engine cannot
-// read at all is damaged, and `working` stays as it was before. A failure of
-// another kind (a full disk) leaves the copy to be offered again.
+// its log stay as the crash left them until their content is safe, where
+// the temp folder has room for the scratch copy. A copy whose log drops
+// commits, that fails the check, or that the engine cannot read at all is
+// damaged, and `working` stays as it was before. A failure of another kind
+// (a full disk) leaves the copy to be offered again.
 Taken TakeUp(const std::string& copy, const std::string& working) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(working, ec)) && !win::DeleteFile(working))
         return Taken::Failed;
     if (!dao::DBEngine::FindLogDamage(copy).empty()) return Taken::Damaged;
     const std::string scratch = win::CreateUniqueFile("~RecoveringZTR", ".tmp");
-    if (scratch.empty()) return Taken::Failed;
     const auto dropScratch = [&] {
+        if (scratch.empty()) return;
         win::DeleteFile(scratch);
         for (const char* suffix : kCompanions) win::DeleteFile(scratch + suffix);
     };
-    bool copied = win::CopyFile(copy, scratch);
+    bool copied = !scratch.empty() && win::CopyFile(copy, scratch);
     for (const char* suffix : kCompanions) {
-        win::DeleteFile(scratch + suffix);
+        if (!scratch.empty()) win::DeleteFile(scratch + suffix);
         // The shared index of the log is rebuilt from the log.
         if (copied && std::string_view(suffix) != "-shm" &&
             fs::exists(fs::symlink_status(copy + suffix, ec)))
             copied = win::CopyFile(copy + suffix, scratch + suffix);
     }
+    // Where the scratch copy finds no room, the copy itself: its log, found
+    // whole, goes into it, which loses nothing committed.
+    if (!copied) dropScratch();
     Taken taken = Taken::Failed;
     try {
-        if (copied) {
-            dao::DBEngine::CopyDatabase(scratch, working);
-            // Taken up once, and read wrongly ever after where an index no
-            // longer matches its rows: the whole check.
-            taken = dao::DBEngine::FindDamage(working, true).empty() ? Taken::Recovered
-                                                                     : Taken::Damaged;
-        }
+        dao::DBEngine::CopyDatabase(copied ? scratch : copy, working);
+        // Taken up once, and read wrongly ever after where an index no longer
+        // matches its rows: the whole check.
+        taken =
+            dao::DBEngine::FindDamage(working, true).empty() ? Taken::Recovered : Taken::Damaged;
     } catch (const com::Error& e) {
         if (e.Number() == dao::err::UnrecognizedFormat) taken = Taken::Damaged;
     }
