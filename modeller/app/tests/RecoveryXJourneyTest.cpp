@@ -1,15 +1,12 @@
 // The started program on an X server of its own, killed, its working copy
 // then damaged: the next start asks, takes nothing damaged up, says so,
 // keeps the copy aside, and goes on with a new, sound scene.
-#include "KeptScreen.h"
-#include "ReturningUser.h"
+#include "ProgramStarts.h"
 
 #include <com/testing/RequireTool.h>
-#include <com/testing/TempDir.h>
 #include <dao/testing/IntegrityCheck.h>
 #include <win/testing/XSession.h>
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
 
@@ -22,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -30,10 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using win::testing::WaitFor;
-using win::testing::XSession;
 
-// Debian's free test models (assimp-testmodels): a cube, imported unsaved.
-const char* const kCube = "/usr/share/assimp/models/X/test_cube_text.x";
+using journey::kCube;
 
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -54,74 +48,22 @@ std::set<uint32_t> PagesInLog(const std::string& log, size_t pageSize) {
     return pages;
 }
 
-class RecoveryXJourney : public ::testing::Test {
+class RecoveryXJourney : public journey::ProgramStarts {
 protected:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "recovery_journey_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"})
-            REQUIRE_TOOL(tool);
-        journey::WriteReturningUserSettings(dir.file("config"));
-        ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
-    }
-    void TearDown() override {
-        if (program) {
-            program->kill();
-            program->waitForFinished(5000);
-        }
-    }
-    // A start of the build's program whose boxes are answered in turn by
-    // `keys` until its main window shows: how many boxes it showed, -1 when
-    // the window never came.
+    // A start whose boxes `keys` answer: how many it showed, -1 when its
+    // main window never came.
     int StartAnswering(const QStringList& keys, const QStringList& args = {}) {
-        program = std::make_unique<QProcess>();
-        program->setProcessEnvironment(x.Environment());
-        program->setProcessChannelMode(QProcess::MergedChannels);
-        program->start(QString::fromStdString(std::string(ZINTRA_BIN_DIR) + "/zintra"), args);
-        if (!program->waitForStarted(10000)) return -1;
-        const QString pid = QString::number(program->processId());
-        std::set<QString> seen;
-        const bool shown = WaitFor(
-            [&] {
-                for (const QByteArray& id :
-                     x.Tool({"search", "--all", "--pid", pid, "--name", "^Zintra$"})
-                         .trimmed()
-                         .split('\n'))
-                    if (!id.isEmpty() &&
-                        x.Run("xprop", {"-id", QString::fromLatin1(id), "_NET_WM_WINDOW_TYPE"})
-                            .contains("DIALOG")) {
-                        seen.insert(QString::fromLatin1(id));
-                        x.Tool({"windowactivate", QString::fromLatin1(id)});
-                        x.Keys({keys[std::min<int>(int(seen.size()), int(keys.size())) - 1]});
-                        return false;
-                    }
-                main = x.Tool({"search", "--all", "--pid", pid, "--name", "^Zintra - "}).trimmed();
-                return !main.isEmpty() && Setting("LoadComplete") == "1";
-            },
-            90);
-        return shown ? int(seen.size()) : -1;
+        program = &Start(args);
+        return AnswerUntilTheWindowShows(*program, keys);
     }
-    // The main window closed as its close button closes it, and the program ended.
-    bool CloseProgram() {
-        x.CloseWindow(QString::fromLatin1(main));
-        return program->waitForFinished(60000);
-    }
-    QString Title() { return x.Tool({"getwindowname", QString::fromLatin1(main)}).trimmed(); }
-    std::string Setting(const std::string& key) {
-        std::ifstream in(dir.file("config") + "/zintra/registry/HKEY_CURRENT_USER.ini");
-        const std::string wanted = "\\Application\\" + key + "=";
-        for (std::string line; std::getline(in, line);)
-            if (const size_t at = line.find(wanted); at != std::string::npos)
-                return line.substr(at + wanted.size());
-        return {};
+    bool Shows(const std::string& title) {
+        return !x.Tool({"search", "--all", "--pid", Pid(*program), "--name",
+                        QString::fromStdString("^" + title + "$")})
+                    .trimmed()
+                    .isEmpty();
     }
 
-    com::testing::TempDir dir;
-    XSession x{dir.file("")};  // stopped before the folder goes
-    std::unique_ptr<QProcess> program;
-    QByteArray main;  // the main window's id
+    QProcess* program = nullptr;
 };
 
 // A new scene killed, one page in the middle of its file overwritten as a
@@ -185,7 +127,7 @@ TEST_F(RecoveryXJourney, ADamagedCopyIsKeptAsTheCrashLeftItAndNotTakenUp) {
 
         // The question, answered Yes, and the box that says it failed.
         ASSERT_EQ(StartAnswering({"y", "Return"}), 2) << journey::KeepScreen(x.Shot(), "recovery");
-        EXPECT_EQ(Title(), "Zintra - New Scene") << journey::KeepScreen(x.Shot(), "recovery");
+        EXPECT_TRUE(Shows("Zintra - New Scene")) << journey::KeepScreen(x.Shot(), "recovery");
         const std::string working = Setting("RecoveryFile");
         EXPECT_NE(working, copy);
         EXPECT_EQ(dao::testing::IntegrityCheck(working), "ok");
@@ -199,10 +141,10 @@ TEST_F(RecoveryXJourney, ADamagedCopyIsKeptAsTheCrashLeftItAndNotTakenUp) {
 
         // Killed again: its own new copy is offered, the damaged one never.
         ASSERT_EQ(StartAnswering({"n"}), 1) << journey::KeepScreen(x.Shot(), "recovery");
-        EXPECT_EQ(Title(), "Zintra - New Scene");
+        EXPECT_TRUE(Shows("Zintra - New Scene"));
         EXPECT_FALSE(fs::exists(working));
         EXPECT_TRUE(FileBytes(aside) == file);
-        ASSERT_TRUE(CloseProgram());
+        ASSERT_TRUE(CloseAndWait(*program));
     }
 }
 

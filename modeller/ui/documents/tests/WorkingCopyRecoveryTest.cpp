@@ -6,6 +6,7 @@
 #include "documents/WorkingCopyOwner.h"
 #include "documents/WorkingCopyRecovery.h"
 #include "documents/testing/OwnerProcesses.h"
+#include "documents/testing/RecoveryTexts.h"
 
 #include <program/SettingValues.h>
 
@@ -20,11 +21,6 @@ namespace documents::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kRecoverQuestion =
-    "Zintra abnormally terminated the last time it was used. Would you like to attempt recovery "
-    "of your unsaved document?";
-constexpr const char* kUnable = "Zintra was unable to recover your unsaved document.";
 
 // The files a killed run leaves: the working copy and its log.
 struct Crash {
@@ -151,8 +147,8 @@ TEST_F(RecoveryTest, OnlyASoundCopyIsTakenUpAndADamagedOneIsKeptWithItsLog) {
         const std::string aside = Stem() + ".damaged";
         std::vector<std::string> told{kRecoverQuestion};
         if (!recovered)
-            told.push_back(std::string(kUnable) + " The damaged copy was kept as \"" + aside +
-                           "\".");
+            told.push_back(std::string(kUnableToRecover) + " The damaged copy was kept as \"" +
+                           aside + "\".");
         EXPECT_EQ(Messages(), told);
         // Whatever was taken up or started anew, the document is whole.
         EXPECT_EQ(dao::DBEngine::FindDamage(Working(), true), "");
@@ -198,8 +194,8 @@ TEST_F(RecoveryTest, ADamagedCopyGoesWithItsLogToANameFreeForBoth) {
         const std::string aside = Stem() + c.keptAs;
         EXPECT_EQ(Messages(),
                   (std::vector<std::string>{
-                      kRecoverQuestion,
-                      std::string(kUnable) + " The damaged copy was kept as \"" + aside + "\"."}));
+                      kRecoverQuestion, std::string(kUnableToRecover) +
+                                            " The damaged copy was kept as \"" + aside + "\"."}));
         EXPECT_TRUE(Bytes(aside) == unreadable.file);
         EXPECT_TRUE(Bytes(aside + "-wal") == unreadable.log);
         EXPECT_FALSE(fs::exists(copy));

@@ -3,6 +3,7 @@
 #include "documents/NewDocuments.h"
 #include "documents/RecentFiles.h"
 #include "documents/testing/OwnerProcesses.h"
+#include "documents/testing/RecoveryTexts.h"
 
 #include <dao/testing/FaultVfs.h>
 #include <dao/testing/IntegrityCheck.h>
@@ -21,10 +22,8 @@ namespace documentstest {
 namespace {
 
 namespace fs = std::filesystem;
+using documents::testing::kRecoverQuestion;
 
-constexpr const char* kRecoverQuestion =
-    "Zintra abnormally terminated the last time it was used. Would you like to attempt recovery "
-    "of your unsaved document?";
 constexpr const char* kInvalid = "File Format Invalid. Opening a New Zintra Document.";
 
 using dao::testing::IntegrityCheck;
