@@ -14,7 +14,7 @@ inline constexpr const char* kRecoverQuestion =
     "Zintra abnormally terminated the last time it was used. Would you like to attempt recovery "
     "of your unsaved document?";
 inline constexpr const char* kRecoverFailed = "Zintra was unable to recover your unsaved document.";
-// After kRecoverFailed, where a copy that is no document was set aside.
+// After kRecoverFailed, where a damaged copy was set aside.
 inline constexpr const char* kRecoverKeptAside = "The damaged copy was kept as";
 
 // A working copy of ours: a name "~RecoverZTR*.tmp" directly in the temp
