@@ -5,16 +5,13 @@
 // where it can, the second start's box takes the keyboard from the first
 // start's window. A killed program's copy that is no document any more is
 // set aside at its offer, and no later start asks about it again.
-#include "KeptScreen.h"
-#include "ReturningUser.h"
+#include "ProgramStarts.h"
 
 #include <com/testing/RequireTool.h>
-#include <com/testing/TempDir.h>
 #include <win/testing/XSession.h>
 
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -34,10 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using win::testing::WaitFor;
-using win::testing::XSession;
 
-// Debian's free test models (assimp-testmodels): a cube, imported unsaved.
-const char* const kCube = "/usr/share/assimp/models/X/test_cube_text.x";
+using journey::kCube;
 
 // The objects of a working copy, by their rows.
 int ObjectCount(const std::string& file) {
@@ -54,85 +49,12 @@ int ObjectCount(const std::string& file) {
     return count;
 }
 
-class SideBySideXJourney : public ::testing::Test {
+class SideBySideXJourney : public journey::ProgramStarts {
 protected:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "side_by_side_journey_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"})
-            REQUIRE_TOOL(tool);
-        journey::WriteReturningUserSettings(dir.file("config"));
-        ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
+        journey::ProgramStarts::SetUp();
         temp = fs::path(x.Environment().value("XDG_CACHE_HOME").toStdString()) /
                ("zintra-" + std::to_string(::getuid()));
-    }
-    void TearDown() override {
-        for (auto& p : started) {
-            p->kill();
-            p->waitForFinished(5000);
-        }
-    }
-
-    // A start of the build's program in the session, its output merged.
-    QProcess& Start(const QStringList& args = {}) {
-        started.push_back(std::make_unique<QProcess>());
-        QProcess& p = *started.back();
-        p.setProcessEnvironment(x.Environment());
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QString::fromStdString(std::string(ZINTRA_BIN_DIR) + "/zintra"), args);
-        EXPECT_TRUE(p.waitForStarted(10000));
-        return p;
-    }
-    static QString Pid(QProcess& p) { return QString::number(p.processId()); }
-    // A message box of `p` (the splash window bears the program's name too,
-    // but is no dialog); empty when none shows.
-    QString Box(QProcess& p) {
-        for (const QByteArray& id :
-             x.Tool({"search", "--all", "--pid", Pid(p), "--name", "^Zintra$"})
-                 .trimmed()
-                 .split('\n'))
-            if (!id.isEmpty() &&
-                x.Run("xprop", {"-id", QString::fromLatin1(id), "_NET_WM_WINDOW_TYPE"})
-                    .contains("DIALOG"))
-                return QString::fromLatin1(id);
-        return {};
-    }
-    bool MainWindowShows(QProcess& p) {
-        return !x.Tool({"search", "--all", "--pid", Pid(p), "--name", "^Zintra - "})
-                    .trimmed()
-                    .isEmpty();
-    }
-    // The boxes of `p`'s start answered in turn by `keys` (the last one for
-    // any further box), until its main window shows and its start has come
-    // through (its flag back at 1: a start meanwhile would rightly take it
-    // for one that failed): how many boxes it showed, -1 when it never came.
-    int AnswerUntilTheWindowShows(QProcess& p, const QStringList& keys) {
-        std::set<QString> seen;
-        const bool shown = WaitFor(
-            [&] {
-                p.waitForFinished(50);
-                if (p.state() != QProcess::Running) return false;
-                if (const QString box = Box(p); !box.isEmpty()) {
-                    seen.insert(box);
-                    x.Tool({"windowactivate", box});
-                    x.Keys({keys[std::min<int>(int(seen.size()), int(keys.size())) - 1]});
-                    return false;
-                }
-                return MainWindowShows(p) && Setting("LoadComplete") == "1";
-            },
-            90);
-        return shown ? int(seen.size()) : -1;
-    }
-    // A setting of the section "Application" as stored now.
-    std::string Setting(const std::string& key) {
-        std::ifstream in(dir.file("config") + "/zintra/registry/HKEY_CURRENT_USER.ini");
-        const std::string wanted = "\\Application\\" + key + "=";
-        for (std::string line; std::getline(in, line);)
-            if (const size_t at = line.find(wanted); at != std::string::npos)
-                return line.substr(at + wanted.size());
-        return {};
     }
     // The working copy whose owner record names `p`, "" when none does.
     std::string CopyOf(QProcess& p) {
@@ -147,25 +69,8 @@ protected:
         }
         return {};
     }
-    std::string Said(QProcess& p) { return p.readAll().toStdString(); }
-    // `p`'s main windows asked to close, as their close buttons ask, until it has ended.
-    bool CloseAndWait(QProcess& p) {
-        return WaitFor(
-            [&] {
-                for (const QByteArray& id :
-                     x.Tool({"search", "--all", "--pid", Pid(p), "--name", "^Zintra - "})
-                         .trimmed()
-                         .split('\n'))
-                    if (!id.isEmpty()) x.CloseWindow(QString::fromLatin1(id));
-                return p.waitForFinished(1000);
-            },
-            60);
-    }
 
-    com::testing::TempDir dir;
-    XSession x{dir.file("")};  // stopped before the folder goes
     fs::path temp;
-    std::vector<std::unique_ptr<QProcess>> started;
 };
 
 // A on the imported cube and B on a new scene, side by side without the

@@ -376,14 +376,19 @@ void DBEngine::CopyDatabase(const std::string& source, const std::string& target
     });
 }
 
-void DBEngine::CheckDatabase(const std::string& path) {
+std::string DBEngine::FindDamage(const std::string& path, bool thorough) {
     std::error_code ec;
     // A folder or a file nobody may read is there: the connection says why.
     if (!fs::exists(path, ec)) Raise(err::FileNotFound, kEngine, path);
     Connection c(path, false, true);
-    Stmt check(c, "PRAGMA quick_check", kEngine);
+    Stmt check(c, thorough ? "PRAGMA integrity_check" : "PRAGMA quick_check", kEngine);
     const std::string answer = check.Step() ? check.Text(0) : std::string();
-    if (answer != "ok") Raise(err::DiskError, kEngine, "The file is damaged: " + answer);
+    return answer == "ok" ? std::string() : answer.empty() ? "no answer" : answer;
+}
+
+void DBEngine::CheckDatabase(const std::string& path) {
+    if (const std::string damage = FindDamage(path); !damage.empty())
+        Raise(err::DiskError, kEngine, "The file is damaged: " + damage);
 }
 
 }  // namespace dao

@@ -216,6 +216,35 @@ TEST_F(DamageTest, CheckDatabaseRefusesDamagedFiles) {
     }
 }
 
+// The thorough check also holds every index against its table's rows: a
+// name changed in one of its two places, the row or the index's entry, leaves
+// every page sound for the quick check, and the index answering wrongly.
+TEST_F(DamageTest, TheThoroughCheckFindsAnIndexThatNoLongerMatchesItsRows) {
+    MakeGoodFile();
+    {
+        auto db = ws_->OpenDatabase(Path("good.zdb"));
+        db->Execute("CREATE INDEX FrameName ON Frame (Name)");
+        AddRow(db, "Frame", {{"Name", std::string("marker-AAAA")}});
+        db->Close();
+    }
+    for (bool thorough : {false, true})
+        EXPECT_EQ(dao::DBEngine::FindDamage(Path("good.zdb"), thorough), "");
+    const std::string good = FileBytes(Path("good.zdb"));
+    const size_t first = good.find("marker-AAAA");
+    const size_t second = good.find("marker-AAAA", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    for (size_t at : {first, second}) {
+        SCOPED_TRACE(at);
+        std::string bytes = good;
+        bytes.replace(at, 11, "marker-ZZZZ");
+        std::ofstream(Path("bad.zdb"), std::ios::binary | std::ios::trunc) << bytes;
+        EXPECT_EQ(dao::DBEngine::FindDamage(Path("bad.zdb")), "");
+        EXPECT_NE(dao::DBEngine::FindDamage(Path("bad.zdb"), true).find("missing from index"),
+                  std::string::npos);
+        EXPECT_EQ(FileBytes(Path("bad.zdb")), bytes);  // only read
+    }
+}
+
 // Every kind of name a scene is saved under (the save compacts the working copy to it): a pipe
 // gets the scene, a second link sees it too, a file keeps its mode and owner, a link is
 // followed by the kernel's rules, a name the user may not open is refused with its reason.

@@ -63,72 +63,137 @@ bool RenameNew(const std::string& from, const std::string& to) {
     return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
 }
 
+// What the engine keeps beside a database file while it works on it.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
 // Deletes a working copy with its log and owner record.
 void WithdrawWorkingCopy(const std::string& copy) {
-    for (const char* suffix : {"", "-wal", "-shm"}) win::DeleteFile(copy + suffix);
+    win::DeleteFile(copy);
+    for (const char* suffix : kCompanions) win::DeleteFile(copy + suffix);
     win::DeleteFile(OwnerFile(copy));
 }
 
-// Renames a damaged working copy, and its log, to its name with ".damaged"
-// for ".tmp" (a number before it where that is taken), which no start
-// offers, and drops its owner record; the new name, or empty where it could
-// not be renamed (the copy stays) or was empty (it is gone).
-std::string SetAsideDamaged(const std::string& copy) {
+// A copy of no bytes with no log of any: a run ended before it wrote its
+// first page, and there is nothing to recover.
+bool IsEmptyCopy(const std::string& copy) {
     std::error_code ec;
-    // An empty copy holds nothing: a run ended before it wrote its first page.
-    if (fs::file_size(copy, ec) == 0 && !ec) {
-        WithdrawWorkingCopy(copy);
-        return {};
-    }
+    if (fs::file_size(copy, ec) != 0 || ec) return false;
+    for (const char* suffix : kCompanions)
+        if (fs::exists(fs::symlink_status(copy + suffix, ec)) &&
+            (fs::file_size(copy + suffix, ec) != 0 || ec))
+            return false;
+    return true;
+}
+
+// A name for the set-aside copy that neither it nor any file the engine
+// pairs with it by name has: a log left beside another's copy would be
+// taken for that one's.
+bool NameAndCompanionsFree(const std::string& name) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(name, ec))) return false;
+    for (const char* suffix : kCompanions)
+        if (fs::exists(fs::symlink_status(name + suffix, ec))) return false;
+    return true;
+}
+
+// Renames a damaged working copy, and its log, to its name with ".damaged"
+// for ".tmp" (a number before it where that or a companion's name is taken),
+// which no start offers, and drops its owner record; the new name, or empty
+// where it could not be renamed (the copy stays).
+std::string SetAsideDamaged(const std::string& copy) {
     const std::string stem = copy.substr(0, copy.size() - std::string_view(".tmp").size());
     for (int n = 1; n < 100; ++n) {
         const std::string aside = stem + (n > 1 ? "." + std::to_string(n) : "") + ".damaged";
+        if (!NameAndCompanionsFree(aside)) continue;
         if (!RenameNew(copy, aside)) {
             if (errno == EEXIST) continue;
             return {};
         }
         // Its log goes along: what is left of it is in the pair.
-        for (const char* suffix : {"-wal", "-shm"}) RenameNew(copy + suffix, aside + suffix);
+        std::error_code ec;
+        for (const char* suffix : kCompanions)
+            if (fs::exists(fs::symlink_status(copy + suffix, ec)))
+                RenameNew(copy + suffix, aside + suffix);
         win::DeleteFile(OwnerFile(copy));
         return aside;
     }
     return {};
 }
 
+enum class Taken { Recovered, Damaged, Failed };
+
+// `working` made from the files of the copy as they are: a scratch copy of
+// them that the engine reads, which takes the commits of its log in and
+// rolls an unfinished write back, then checked whole (pages copied as they
+// are, one damaged page would be taken into the new document). The copy and
+// its log stay as the crash left them until their content is safe, where
+// the temp folder has room for the scratch copy. A copy whose log drops
+// commits, that fails the check, or that the engine cannot read at all is
+// damaged, and `working` stays as it was before. A failure of another kind
+// (a full disk) leaves the copy to be offered again.
+Taken TakeUp(const std::string& copy, const std::string& working) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(working, ec)) && !win::DeleteFile(working))
+        return Taken::Failed;
+    if (!dao::DBEngine::FindLogDamage(copy).empty()) return Taken::Damaged;
+    const std::string scratch = win::CreateUniqueFile("~RecoveringZTR", ".tmp");
+    const auto dropScratch = [&] {
+        if (scratch.empty()) return;
+        win::DeleteFile(scratch);
+        for (const char* suffix : kCompanions) win::DeleteFile(scratch + suffix);
+    };
+    bool copied = !scratch.empty() && win::CopyFile(copy, scratch);
+    for (const char* suffix : kCompanions) {
+        if (!scratch.empty()) win::DeleteFile(scratch + suffix);
+        // The shared index of the log is rebuilt from the log.
+        if (copied && std::string_view(suffix) != "-shm" &&
+            fs::exists(fs::symlink_status(copy + suffix, ec)))
+            copied = win::CopyFile(copy + suffix, scratch + suffix);
+    }
+    // Where the scratch copy finds no room, the copy itself: its log, found
+    // whole, goes into it, which loses nothing committed.
+    if (!copied) dropScratch();
+    Taken taken = Taken::Failed;
+    try {
+        dao::DBEngine::CopyDatabase(copied ? scratch : copy, working);
+        // Taken up once, and read wrongly ever after where an index no longer
+        // matches its rows: the whole check.
+        taken =
+            dao::DBEngine::FindDamage(working, true).empty() ? Taken::Recovered : Taken::Damaged;
+    } catch (const com::Error& e) {
+        if (e.Number() == dao::err::UnrecognizedFormat) taken = Taken::Damaged;
+    }
+    dropScratch();
+    if (taken != Taken::Recovered) win::DeleteFile(working);
+    return taken;
+}
+
 }  // namespace
 
 bool OfferRecovery(const std::vector<std::string>& copies, const std::string& working) {
     for (const std::string& copy : copies) {
-        const int32_t answer = win::MsgBox(kRecoverQuestion, win::vbYesNo);
-        bool recovered = false;
-        if (answer == win::vbYes) {
-            // Through the engine: the copy takes in the commits still in the
-            // old copy's log. A copy that failed before left nothing to keep.
-            std::error_code ec;
-            recovered = !fs::exists(fs::symlink_status(working, ec)) || win::DeleteFile(working);
-            bool damaged = false;
-            if (recovered) try {
-                    dao::DBEngine::CopyDatabase(copy, working);
-                } catch (const com::Error& e) {
-                    recovered = false;
-                    damaged = e.Number() == dao::err::UnrecognizedFormat;
-                }
-            // A copy the engine cannot read would be offered at every start:
-            // it goes aside, under a name that is offered no more. One that
-            // could not be copied for another reason stays, to be offered
-            // again.
-            const std::string aside = damaged ? SetAsideDamaged(copy) : std::string();
-            if (!recovered)
-                win::MsgBox(aside.empty() ? std::string(kRecoverFailed)
-                                          : std::string(kRecoverFailed) + " " + kRecoverKeptAside +
-                                                " \"" + com::DisplayPath(aside) + "\".",
-                            win::vbOKOnly);
-            if (damaged) continue;
+        if (IsEmptyCopy(copy)) {
+            WithdrawWorkingCopy(copy);
+            continue;
         }
-        // The old copy goes only once its content is safe or was refused,
-        // with the log a crash leaves beside it.
-        if (recovered || answer != win::vbYes) WithdrawWorkingCopy(copy);
-        if (recovered) return true;
+        if (win::MsgBox(kRecoverQuestion, win::vbYesNo) != win::vbYes) {
+            WithdrawWorkingCopy(copy);
+            continue;
+        }
+        const Taken taken = TakeUp(copy, working);
+        // The old copy goes only once its content is safe in the new one.
+        if (taken == Taken::Recovered) {
+            WithdrawWorkingCopy(copy);
+            return true;
+        }
+        // A damaged copy would be offered at every start: it goes aside,
+        // under a name that is offered no more. One that could not be copied
+        // for another reason stays, to be offered again.
+        const std::string aside = taken == Taken::Damaged ? SetAsideDamaged(copy) : std::string();
+        win::MsgBox(aside.empty() ? std::string(kRecoverFailed)
+                                  : std::string(kRecoverFailed) + " " + kRecoverKeptAside + " \"" +
+                                        com::DisplayPath(aside) + "\".",
+                    win::vbOKOnly);
     }
     return false;
 }

@@ -6,6 +6,7 @@
 #include "documents/WorkingCopyOwner.h"
 #include "documents/WorkingCopyRecovery.h"
 #include "documents/testing/OwnerProcesses.h"
+#include "documents/testing/RecoveryTexts.h"
 
 #include <com/testing/TimeScale.h>
 #include <program/SettingValues.h>
@@ -20,10 +21,6 @@ namespace documents::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kRecoverQuestion =
-    "Zintra abnormally terminated the last time it was used. Would you like to attempt recovery "
-    "of your unsaved document?";
 
 // As a file system without a lock service answers (an NFS home without one).
 int RefuseLocks(int, int, struct flock*) {

@@ -614,6 +614,16 @@ public:
     // the file is no database, so that nothing is taken from a file that
     // would load only in part.
     static void CheckDatabase(const std::string& path);
+    // What that check finds wrong with the file, "" for nothing; raises as
+    // an open does for a file it cannot read at all. `thorough` also holds
+    // every index against its table's rows: several times slower, for a file
+    // taken up once whose index would otherwise give wrong rows unseen.
+    static std::string FindDamage(const std::string& path, bool thorough = false);
+    // What of the commit log beside the file ("-wal") the engine will not
+    // read although it was committed, "" for nothing: the engine reads a log
+    // up to its first damaged frame and drops every commit after it unseen.
+    // A log cut short in its last commit, as a crash leaves it, is whole.
+    static std::string FindLogDamage(const std::string& path);
 };
 
 }  // namespace dao

@@ -14,7 +14,7 @@ inline constexpr const char* kRecoverQuestion =
     "Zintra abnormally terminated the last time it was used. Would you like to attempt recovery "
     "of your unsaved document?";
 inline constexpr const char* kRecoverFailed = "Zintra was unable to recover your unsaved document.";
-// After kRecoverFailed, where a copy that is no document was set aside.
+// After kRecoverFailed, where a damaged copy was set aside.
 inline constexpr const char* kRecoverKeptAside = "The damaged copy was kept as";
 
 // A working copy of ours: a name "~RecoverZTR*.tmp" directly in the temp
@@ -27,10 +27,12 @@ bool IsWorkingCopyPath(const std::string& path);
 std::vector<std::string> AbandonedWorkingCopies(const std::string& own);
 
 // Asks about each copy in turn, until one is taken up into `working`
-// (true). A copy taken up or declined goes with its log and owner record; one
-// that is no document the engine reads (damaged) is set aside, and the user
-// told where; one that could not be copied for another reason stays, to be
-// offered again.
+// (true). A copy taken up or declined goes with its log and owner record, and
+// an empty one without a question. One that is no document the engine reads,
+// or whose pages taken up fail the engine's check, is damaged: it is set
+// aside with its log, `working` is left without it, and the user is told
+// where it was kept. One that could not be copied for another reason stays,
+// to be offered again.
 bool OfferRecovery(const std::vector<std::string>& copies, const std::string& working);
 
 }  // namespace documents

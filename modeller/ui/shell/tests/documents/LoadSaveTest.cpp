@@ -3,6 +3,7 @@
 #include "documents/NewDocuments.h"
 #include "documents/RecentFiles.h"
 #include "documents/testing/OwnerProcesses.h"
+#include "documents/testing/RecoveryTexts.h"
 
 #include <dao/testing/FaultVfs.h>
 #include <dao/testing/IntegrityCheck.h>
@@ -21,10 +22,8 @@ namespace documentstest {
 namespace {
 
 namespace fs = std::filesystem;
+using documents::testing::kRecoverQuestion;
 
-constexpr const char* kRecoverQuestion =
-    "Zintra abnormally terminated the last time it was used. Would you like to attempt recovery "
-    "of your unsaved document?";
 constexpr const char* kInvalid = "File Format Invalid. Opening a New Zintra Document.";
 
 using dao::testing::IntegrityCheck;
@@ -181,7 +180,7 @@ TEST_F(DocumentTest, RecoveryAnswersAndForeignRecoveryFiles) {
 // A working copy that is no document (bytes of something else, a scene cut
 // short): after Yes the user is told it could not be recovered and where it
 // was kept, with its bytes; the next start asks nothing. An empty one, which
-// holds nothing, goes.
+// holds nothing, goes without a question.
 TEST_F(DocumentTest, ADamagedWorkingCopyIsSetAsideAndNotOfferedAgain) {
     const std::string scene = MakeScene("Castle.ZTR", 2);
     std::string noise(100 * 1024, '\0');
@@ -215,12 +214,14 @@ TEST_F(DocumentTest, ADamagedWorkingCopyIsSetAsideAndNotOfferedAgain) {
         prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
         ASSERT_TRUE(Start(scene));
         const std::string keptAs = Temp() + "/~RecoverZTR41.2.damaged";
-        const std::string told =
-            c.kept ? "Zintra was unable to recover your unsaved document. The damaged copy was "
-                     "kept as \"" +
-                         keptAs + "\"."
-                   : "Zintra was unable to recover your unsaved document.";
-        EXPECT_EQ(Messages(), (std::vector<std::string>{kRecoverQuestion, told}));
+        // An empty one is not asked about: nothing is there to recover.
+        const std::vector<std::string> told =
+            c.kept ? std::vector<std::string>{kRecoverQuestion,
+                                              "Zintra was unable to recover your unsaved "
+                                              "document. The damaged copy was kept as \"" +
+                                                  keptAs + "\"."}
+                   : std::vector<std::string>{};
+        EXPECT_EQ(Messages(), told);
         // The start goes on with the file it was asked to open.
         EXPECT_EQ(W().Documents().SceneName(), "Castle");
         EXPECT_FALSE(fs::exists(crashed));

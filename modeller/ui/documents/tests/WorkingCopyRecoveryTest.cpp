@@ -1,0 +1,235 @@
+// A killed run's working copy offered back at the next start: what is taken
+// up must be a sound document, and a copy that is not one is kept aside with
+// its log under names no other copy's files hold, never lost.
+#include "DocumentsFixture.h"
+
+#include "documents/WorkingCopyOwner.h"
+#include "documents/WorkingCopyRecovery.h"
+#include "documents/testing/OwnerProcesses.h"
+#include "documents/testing/RecoveryTexts.h"
+
+#include <program/SettingValues.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace documents::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files a killed run leaves: the working copy and its log.
+struct Crash {
+    std::string file, log;
+};
+
+void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Bytes that no file format gives meaning to.
+std::string Noise(size_t size) {
+    std::string noise(size, '\0');
+    uint32_t state = 2463534242u;
+    for (char& c : noise) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        c = char(state);
+    }
+    return noise;
+}
+
+size_t PageSize(const std::string& file) {
+    const size_t size = (uint8_t(file.at(16)) << 8) | uint8_t(file.at(17));
+    return size == 1 ? 65536 : size;
+}
+
+class RecoveryTest : public DocumentsTest {
+protected:
+    // A session's working copy as a kill leaves it: the scene's pages in the
+    // file, and three later commits, each adding an object "Late <n>", in
+    // its log alone.
+    Crash KilledSession() {
+        const std::string live = MakeScene("Live.ZTR", 300);
+        auto db = dao::DBEngine::OpenDatabase(live);
+        db->Execute("INSERT INTO ExtendedAttributes (Key, DataString) VALUES ('Marker AAAA', '')");
+        db->UseCommitLog();
+        for (int i = 1; i <= 3; ++i)
+            db->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (?, ?, 7)",
+                        {dao::Value(1000 + i), dao::Value("Late " + std::to_string(i))});
+        Crash crash{Bytes(live), Bytes(live + "-wal")};
+        db->Close();
+        return crash;
+    }
+    // The objects the log added, as the document at `path` holds them.
+    static std::vector<std::string> LateObjects(const std::string& path) {
+        return Column(path, "SELECT Name FROM Mesh WHERE ID > 1000 ORDER BY ID");
+    }
+    // A start with `crash` left at `copy` and named by the setting, the
+    // question answered Yes.
+    bool StartAfter(const std::string& copy, const Crash& crash) {
+        Put(copy, crash.file);
+        if (!crash.log.empty()) Put(copy + "-wal", crash.log);
+        LeaveOwnerGone(copy);
+        program::SaveAppSetting("RecoveryFile", copy);
+        prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
+        PrepareWorkingCopy(W().Documents(), "New", false, "", [](const std::string& made) {
+            modDocumentCreation::CreateDocumentDatabase(made, 0);
+        });
+        return W().Documents().SceneName() == "Recovered Scene";
+    }
+    std::string Working() { return W().Documents().WorkingCopyFile(); }
+    // The killed run's copy, and its name without ".tmp".
+    static std::string Stem() { return win::TempFolder() + "/~RecoverZTR51"; }
+    std::string copy;
+    void SetUp() override {
+        DocumentsTest::SetUp();
+        copy = Stem() + ".tmp";
+    }
+};
+
+// Damage in the file or in its log, through the start's question: a copy is
+// taken up only when the engine finds every page and index sound; one that
+// is not is kept whole, with the commits of its log, and the user is told
+// where; the start goes on with a new, sound document.
+TEST_F(RecoveryTest, OnlyASoundCopyIsTakenUpAndADamagedOneIsKeptWithItsLog) {
+    const Crash killed = KilledSession();
+    const size_t page = PageSize(killed.file);
+    const size_t frame = 24 + page;
+    ASSERT_GE(killed.log.size(), 32 + 3 * frame);
+    const auto damagePage = [&](Crash c) {
+        const size_t middle = c.file.size() / page / 2 * page;
+        c.file.replace(middle, page, Noise(page));
+        return c;
+    };
+    const auto damageLastFrame = [&](Crash c) {
+        c.log.replace(c.log.size() - page / 2, 64, Noise(64));
+        return c;
+    };
+    const auto noHeader = [&](Crash c) {
+        c.file.replace(0, 100, std::string(100, '\0'));
+        return c;
+    };
+    // A key whose row and index entry no longer agree: every page is sound.
+    const auto damageIndex = [&](Crash c) {
+        c.file.replace(c.file.find("Marker AAAA"), 11, "Marker ZZZZ");
+        return c;
+    };
+    // A kill in the middle of the last commit's write.
+    const auto cutLastFrame = [&](Crash c) {
+        c.log.resize(c.log.size() - 100);
+        return c;
+    };
+    const struct {
+        const char* what;
+        Crash crash;
+        std::vector<std::string> late;  // in the document taken up; none: damaged
+    } cases[] = {
+        {"sound", killed, {"Late 1", "Late 2", "Late 3"}},
+        {"its last commit cut short", cutLastFrame(killed), {"Late 1", "Late 2"}},
+        {"a damaged page", damagePage(killed), {}},
+        {"an index that no longer matches its rows", damageIndex(killed), {}},
+        // The engine would read the log up to that frame, and drop the
+        // commit unseen.
+        {"a damaged last commit in its log", damageLastFrame(killed), {}},
+        {"no header", noHeader(killed), {}},
+        {"an empty file beside a log", {"", killed.log}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        const bool recovered = !c.late.empty();
+        EXPECT_EQ(StartAfter(copy, c.crash), recovered);
+        const std::string aside = Stem() + ".damaged";
+        std::vector<std::string> told{kRecoverQuestion};
+        if (!recovered)
+            told.push_back(std::string(kUnableToRecover) + " The damaged copy was kept as \"" +
+                           aside + "\".");
+        EXPECT_EQ(Messages(), told);
+        // Whatever was taken up or started anew, the document is whole.
+        EXPECT_EQ(dao::DBEngine::FindDamage(Working(), true), "");
+        EXPECT_EQ(LateObjects(Working()), c.late);
+        if (!recovered) EXPECT_TRUE(MeshNames(Working()).empty());
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(copy + suffix)) << suffix;
+        EXPECT_FALSE(fs::exists(OwnerFile(copy)));
+        // Kept as the crash left it: the file and its log, byte for byte.
+        EXPECT_EQ(fs::exists(aside), !recovered);
+        if (!recovered) {
+            EXPECT_TRUE(Bytes(aside) == c.crash.file) << "not the copy's bytes";
+            EXPECT_TRUE(Bytes(aside + "-wal") == c.crash.log) << "not the copy's log";
+        }
+        EXPECT_TRUE(win::ListFiles(win::TempFolder(), "~RecoveringZTR*").empty());
+        EXPECT_EQ(program::GetAppSetting("RecoveryFile"), Working());
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(aside + suffix);
+    }
+}
+
+// Names already held beside the copy: another copy set aside before, and a
+// log left without its file. The copy goes to the first name that neither it
+// nor its log has, with its log, and what was there stays as it was.
+TEST_F(RecoveryTest, ADamagedCopyGoesWithItsLogToANameFreeForBoth) {
+    const Crash killed = KilledSession();
+    const Crash unreadable{std::string(100, '\0') + killed.file.substr(100), killed.log};
+    const struct {
+        const char* what;
+        std::vector<std::string> taken;
+        std::string keptAs;
+    } cases[] = {
+        {"the copy's name", {".damaged"}, ".2.damaged"},
+        {"its log's name", {".damaged-wal"}, ".2.damaged"},
+        {"a journal's name", {".damaged-journal"}, ".2.damaged"},
+        {"the first two, one by its log", {".damaged", ".2.damaged-wal"}, ".3.damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        for (const std::string& name : c.taken) Put(Stem() + name, "another's " + name);
+        EXPECT_FALSE(StartAfter(copy, unreadable));
+        const std::string aside = Stem() + c.keptAs;
+        EXPECT_EQ(Messages(),
+                  (std::vector<std::string>{
+                      kRecoverQuestion, std::string(kUnableToRecover) +
+                                            " The damaged copy was kept as \"" + aside + "\"."}));
+        EXPECT_TRUE(Bytes(aside) == unreadable.file);
+        EXPECT_TRUE(Bytes(aside + "-wal") == unreadable.log);
+        EXPECT_FALSE(fs::exists(copy));
+        EXPECT_FALSE(fs::exists(copy + "-wal"));
+        for (const std::string& name : c.taken) {
+            EXPECT_EQ(Bytes(Stem() + name), "another's " + name);
+            fs::remove(Stem() + name);
+        }
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(aside + suffix);
+    }
+}
+
+// An empty copy holds nothing to recover: it goes without a question, and
+// the start opens what it was asked to.
+TEST_F(RecoveryTest, AnEmptyCopyGoesWithoutAQuestion) {
+    for (const bool log : {false, true}) {
+        SCOPED_TRACE(log ? "with an empty log" : "alone");
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        if (log) Put(copy + "-wal", "");
+        Put(copy, "");
+        LeaveOwnerGone(copy);
+        program::SaveAppSetting("RecoveryFile", copy);
+        PrepareWorkingCopy(W().Documents(), "New", false, "", [](const std::string& made) {
+            modDocumentCreation::CreateDocumentDatabase(made, 0);
+        });
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(W().Documents().SceneName(), "New Scene");
+        EXPECT_FALSE(fs::exists(copy));
+        EXPECT_FALSE(fs::exists(copy + "-wal"));
+        EXPECT_FALSE(fs::exists(OwnerFile(copy)));
+        EXPECT_FALSE(fs::exists(Stem() + ".damaged"));
+    }
+}
+
+}  // namespace
+}  // namespace documents::testing
