@@ -70,6 +70,9 @@ UpDown::UpDown(QLineEdit* buddy, int32_t minimum, int32_t maximum, int32_t step,
     down_->setArrowType(Qt::DownArrow);
     up_->setAutoRepeat(true);
     down_->setAutoRepeat(true);
+    // No tab stops: Tab goes from the box to the next control.
+    up_->setFocusPolicy(Qt::NoFocus);
+    down_->setFocusPolicy(Qt::NoFocus);
     connect(up_, &QToolButton::clicked, this, &UpDown::Up);
     connect(down_, &QToolButton::clicked, this, &UpDown::Down);
 }
