@@ -104,14 +104,20 @@ protected:
         return ::testing::AssertionFailure()
                << x.WindowTitles().join(", ").toStdString() << " (screen: " << Keep(shot) << ")";
     }
-    // The main window started on a saved list of `files`, then saved by Ctrl+S: its title.
+    // The main window started on the list and `files` added to it (none: the list as it is),
+    // then saved by Ctrl+S: its title.
     QString StartOnSavedList(const QStringList& files) {
         QStringList words{QString::fromStdString(list)};
         for (const QString& f : files) words << QString::fromStdString(dir.file(f.toStdString()));
-        std::ofstream(list) << "Vireo Studio control list 1\njobs 0\n";
+        if (!files.isEmpty()) std::ofstream(list) << "Vireo Studio control list 1\njobs 0\n";
         const QString saved = "Vireo Studio -- " + QString::fromStdString(list);
         EXPECT_TRUE(x.StartProgram(test::program(), words));
-        EXPECT_TRUE(WaitFor([&] { return !(main = x.WindowId(saved + " *")).isEmpty(); }, 30))
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return !(main = x.WindowId(saved + " *")).isEmpty() ||
+                       !(main = x.WindowId(saved)).isEmpty();
+            },
+            30))
             << x.WindowTitles().join(", ").toStdString() << x.ProgramOutput().toStdString();
         const QRect r = x.ClientRect(main);
         x.Click(QPoint(r.center().x(), r.top() + r.height() * 2 / 3));
@@ -119,14 +125,30 @@ protected:
         EXPECT_TRUE(TitlesBecome({saved}, "typed-rates-saved"));
         return saved;
     }
-    // The rate group's letter (its first shown edit takes the focus), then `text` in place of
-    // the edit's, Tab, and Enter.
-    void TypeRateTabEnter(const QString& text) {
-        x.Keys({"alt+b", "ctrl+a"});
+    // The rate group's letter (its first shown edit takes the focus) and `tabs` times Tab on to
+    // the edit meant, then `text` in place of the edit's, Tab (Shift+Tab where `back`), and
+    // Enter.
+    void TypeRateTabEnter(const QString& text, int tabs = 0, bool back = false) {
+        QStringList to{"alt+b"};
+        for (int i = 0; i < tabs; ++i) to << "Tab";
+        x.Keys(to << "ctrl+a");
         x.Tool({"type", "--delay", "30", text});
-        x.Keys({"Tab"});
+        x.Keys({back ? "shift+Tab" : "Tab"});
         x.Settled();
         x.Keys({"Return"});
+    }
+    // A double click on row `row`, selected by the keys, which edits it.
+    void EditRow(int row) {
+        const QRect r = x.ClientRect(main);
+        QStringList keys{"End", "Home"};
+        for (int i = 0; i < row; ++i) keys << "Down";
+        x.Keys(keys);
+        x.Settled();
+        std::optional<int> y;
+        ASSERT_TRUE(WaitFor([&] { return (y = SelectedRowY(x.Shot(), r)).has_value(); }, 20))
+            << "no row selected (screen: " << Keep("typed-rates-no-row") << ")";
+        x.MoveTo(QPoint(r.left() + 60, *y));
+        x.Tool({"click", "--repeat", "2", "--delay", "80", "1"});
     }
     void Close() {
         x.CloseWindow(main);
@@ -150,14 +172,7 @@ TEST_F(TypedRatesJourney, ARateTypedAndLeftWithTabIsWhatOkAndReplaceStore) {
         ASSERT_EQ(j->settings.cbr_bitrate, 4300);
     }
 
-    // A double click on the row, selected by the keys, edits it.
-    const QRect r = x.ClientRect(main);
-    x.Keys({"End", "Home"});
-    std::optional<int> y;
-    ASSERT_TRUE(WaitFor([&] { return (y = SelectedRowY(x.Shot(), r)).has_value(); }, 20))
-        << "no row selected (screen: " << Keep("typed-rates-no-row") << ")";
-    x.MoveTo(QPoint(r.left() + 60, *y));
-    x.Tool({"click", "--repeat", "2", "--delay", "80", "1"});
+    ASSERT_NO_FATAL_FAILURE(EditRow(0));
     ASSERT_TRUE(TitlesBecome({"Encode setting", saved}, "typed-rates-no-encode-setting"));
     TypeRateTabEnter("3333");
     ASSERT_TRUE(TitlesBecome({saved + " *"}, "typed-rates-encode-setting-stays"));
@@ -182,6 +197,68 @@ TEST_F(TypedRatesJourney, ARateTypedAndLeftWithTabIsWhatOkAndReplaceStore) {
         EXPECT_EQ(key.QueryDWord("CBR bitrate", rate), win::RegResult::Success);
         EXPECT_EQ(rate, 4200u);
     });
+}
+
+// Every rate edit of the Encode setting, in the layout that shows it, by the keys: the number
+// typed and left with Tab (the passes edit, before "Bit allocation...", backwards) is the
+// number the saved list keeps.
+TEST_F(TypedRatesJourney, EveryRateEditKeepsTheNumberTypedAndLeftWithTab) {
+    using sources::job_settings;
+    namespace mode = sources::mode;
+    const struct {
+        uint32_t mode;
+        int tabs;  // from the group's first shown edit
+        QString typed;
+        int32_t job_settings::*field;
+        int32_t stored;
+        bool back;
+    } cases[] = {
+        {mode::kCbr, 0, "3333", &job_settings::cbr_bitrate, 3333, false},
+        {mode::kOpv, 0, "77", &job_settings::q_factor, 77, false},
+        {mode::kOpv, 1, "1234", &job_settings::opv_bitrate_min, 1234, false},
+        {mode::kOpv, 2, "8765", &job_settings::opv_bitrate_max, 8765, false},
+        {mode::kMultipassVbr, 0, "5555", &job_settings::vbr_bitrate_avg, 5555, false},
+        {mode::kMultipassVbr, 1, "1111", &job_settings::vbr_bitrate_min, 1111, false},
+        {mode::kMultipassVbr, 2, "8888", &job_settings::vbr_bitrate_max, 8888, false},
+        {mode::kMultipassVbr, 3, "5", &job_settings::vbr_pass, 5, true},
+    };
+    ASSERT_FALSE(test::make_avi(dir, "a.avi", 352, 288, "25", 0.2, 0).empty());
+    {
+        win::SetSettingsRoot(dir.file("config"));
+        JobList jobs;
+        for (const auto& c : cases) {
+            size_t at = jobs.size();
+            ASSERT_TRUE(jobs.add_file(dir.file("a.avi"), at, false));
+            job_settings& s = jobs.at(jobs.size() - 1).settings;
+            s.video_type = c.mode;
+            s.cbr_bitrate = 4300, s.q_factor = 40;
+            s.opv_bitrate_min = 1500, s.opv_bitrate_max = 8000;
+            s.vbr_bitrate_avg = 6000, s.vbr_bitrate_min = 2000, s.vbr_bitrate_max = 9000;
+            s.vbr_pass = 2;
+        }
+        ASSERT_TRUE(jobs.write_control_list(list));
+        win::SetSettingsRoot("");
+    }
+    const QString saved = StartOnSavedList({});
+    ASSERT_FALSE(HasFatalFailure());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i) + ": " + cases[i].typed.toStdString());
+        ASSERT_NO_FATAL_FAILURE(EditRow(int(i)));
+        // The list is changed from the first OK on.
+        ASSERT_TRUE(TitlesBecome({"Encode setting", i == 0 ? saved : saved + " *"},
+                                 "typed-rates-no-setting"));
+        TypeRateTabEnter(cases[i].typed, cases[i].tabs, cases[i].back);
+        ASSERT_TRUE(TitlesBecome({saved + " *"}, "typed-rates-setting-stays"));
+    }
+    x.Keys({"ctrl+s"});
+    ASSERT_TRUE(TitlesBecome({saved}, "typed-rates-rows-not-saved"));
+    JobList jobs;
+    ASSERT_TRUE(jobs.read_control_list(list));
+    ASSERT_EQ(jobs.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(jobs.at(i).settings.*cases[i].field, cases[i].stored)
+            << "row " << i << ": " << cases[i].typed.toStdString();
+    ASSERT_NO_FATAL_FAILURE(Close());
 }
 
 // A saved list runs; meanwhile a second start hands a file over, which the run takes on and
