@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>

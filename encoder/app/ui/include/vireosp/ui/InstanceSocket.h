@@ -16,7 +16,7 @@
 
 namespace vireosp {
 
-// The names a start tries, in order: "vireosp-<uid>-<hash of the settings
+// The names a window takes, in order: "vireosp-<uid>-<hash of the settings
 // root>", then the one the settings record, if any.
 std::vector<std::string> instance_socket_names();
 
