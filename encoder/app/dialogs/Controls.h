@@ -35,9 +35,9 @@ inline QDialogButtonBox* make_ok_cancel(QDialog* dialog, QPushButton** ok) {
     return box;
 }
 
-// An up-down attached to `edit`: each arrow steps the number the edit
-// shows then (every non-digit skipped) within the up-down's range, and writes it with thousands
-// separators. The edit alone holds the number.
+// An up-down attached to `edit`: each arrow steps the number the edit shows then (every
+// non-digit skipped) within the up-down's range, and writes it with thousands separators. The
+// edit alone holds the number.
 inline platformui::UpDown* make_arrows(QWidget* parent, int id, QLineEdit* edit, int step = 1) {
     auto* arrows = make_control<platformui::UpDown>(parent, id);
     arrows->Attach(
