@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -149,9 +148,7 @@ AdvancedVbrDialog::AdvancedVbrDialog(vireo_params& params, std::function<void(in
         rc.edit = make_control<QLineEdit>(this, rate_edits[f].first);
         // Five digits, with room for the separator the bounds are shown with.
         rc.edit->setMaxLength(f == kBias ? 3 : 6);
-        rc.arrows = make_control<QSpinBox>(this, rate_edits[f].first + 1000);
-        arrows_only(rc.arrows);
-        rc.arrows->setSingleStep(f == kBias ? 1 : 500);
+        rc.arrows = make_arrows(this, rate_edits[f].first + 1000, rc.edit, f == kBias ? 1 : 500);
         const int row = f < kLocalMin ? 0 : 1, col = (f < kLocalMin ? f : f - kLocalMin) * 3;
         rates->addWidget(new QLabel(rate_edits[f].second, this), row, col);
         rates->addWidget(rc.edit, row, col + 1);
@@ -161,11 +158,8 @@ AdvancedVbrDialog::AdvancedVbrDialog(vireo_params& params, std::function<void(in
             const int typed = f == kBias ? text.toInt() : digits_value(text.toStdString());
             apply(field(f), typed, false);
         });
-        connect(rc.arrows, &QSpinBox::valueChanged, this, [this, f](int v) {
-            if (updating_) return;
-            rates_[f].edit->setText(QString::fromStdString(number_text(v)));
-            apply(field(f), v, true);
-        });
+        connect(rc.arrows, &platformui::UpDown::Stepped, this,
+                [this, f](int v) { apply(field(f), v, true); });
     }
     auto* steps = new QButtonGroup(this);
     const int step_values[4] = {500, 100, 10, 1};
@@ -180,7 +174,7 @@ AdvancedVbrDialog::AdvancedVbrDialog(vireo_params& params, std::function<void(in
         if (i == 0) step_label->setBuddy(r);
         connect(r, &QRadioButton::clicked, this, [this, v = step_values[i]] {
             for (int f = 0; f < kFields; ++f)
-                if (f != kBias) rates_[f].arrows->setSingleStep(v);
+                if (f != kBias) rates_[f].arrows->SetStep(v);
         });
     }
     layout->addLayout(rates);
@@ -276,7 +270,6 @@ AdvancedVbrDialog::AdvancedVbrDialog(vireo_params& params, std::function<void(in
                                       local_max_};
     updating_ = true;
     for (int f = 0; f < kFields; ++f) {
-        rates_[f].arrows->setValue(initial[f]);
         rates_[f].edit->setText(QString::fromStdString(f == kBias ? std::to_string(initial[f])
                                                                   : number_text(initial[f])));
     }
@@ -335,15 +328,12 @@ void AdvancedVbrDialog::set_ranges() {
     const int32_t avg = units_to_kbits(params_.ve_VBR_brate_avg_idx),
                   min = units_to_kbits(params_.ve_VBR_brate_min_idx),
                   max = units_to_kbits(params_.ve_VBR_brate_max_idx);
-    const bool was = updating_;
-    updating_ = true;
-    rates_[kAvg].arrows->setRange(std::max(min, 500), std::max(max, std::max(min, 500)));
-    rates_[kMin].arrows->setRange(0, avg);
-    rates_[kMax].arrows->setRange(avg, limit_);
-    rates_[kBias].arrows->setRange(0, 100);
-    rates_[kLocalMin].arrows->setRange(0, local_max_);
-    rates_[kLocalMax].arrows->setRange(std::max(local_min_, 500), limit_);
-    updating_ = was;
+    rates_[kAvg].arrows->SetRange(std::max(min, 500), max);
+    rates_[kMin].arrows->SetRange(0, avg);
+    rates_[kMax].arrows->SetRange(avg, limit_);
+    rates_[kBias].arrows->SetRange(0, 100);
+    rates_[kLocalMin].arrows->SetRange(0, local_max_);
+    rates_[kLocalMax].arrows->SetRange(std::max(local_min_, 500), limit_);
 }
 
 void AdvancedVbrDialog::apply(field f, int typed, bool arrow) {

@@ -4,14 +4,15 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QPalette>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "platformui/UpDown.h"
 #include "vireosp/model/Text.h"
 
 namespace vireosp {
@@ -34,14 +35,21 @@ inline QDialogButtonBox* make_ok_cancel(QDialog* dialog, QPushButton** ok) {
     return box;
 }
 
-// An up-down beside an edit: only its arrows show, the edit shows the number.
-inline void arrows_only(QSpinBox* s) {
-    s->setFixedWidth(s->sizeHint().height());
-    s->setFrame(false);
-    QPalette p = s->palette();
-    p.setColor(QPalette::Text, Qt::transparent);
-    p.setColor(QPalette::Base, p.color(QPalette::Window));
-    s->setPalette(p);
+// An up-down attached to `edit`: each arrow steps the number the edit shows then (every
+// non-digit skipped) within the up-down's range, and writes it with thousands separators. The
+// edit alone holds the number.
+inline platformui::UpDown* make_arrows(QWidget* parent, int id, QLineEdit* edit, int step = 1) {
+    auto* arrows = make_control<platformui::UpDown>(parent, id);
+    arrows->Attach(
+        edit,
+        [](const QString& text) -> std::optional<int> {
+            const std::string t = text.toStdString();
+            if (t.find_first_of("0123456789") == std::string::npos) return std::nullopt;
+            return digits_value(t);
+        },
+        [](int value) { return QString::fromStdString(number_text(value)); });
+    arrows->SetStep(step);
+    return arrows;
 }
 
 // The user's language's form of a prompt with "%s" replaced by a name.

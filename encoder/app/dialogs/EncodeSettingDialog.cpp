@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
 
 #include "Controls.h"
 #include "SettingGroups.h"
@@ -198,7 +197,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
     grid->addWidget(modes_, row++, 1, 1, 4);
     bitrates_ = make_rate_group(this, avg_label_, rate_edits_, rate_arrows_);
     for (auto& [f, a] : rate_arrows_)
-        connect(a, &QSpinBox::valueChanged, this, [this, f = f](int v) {
+        connect(a, &platformui::UpDown::Stepped, this, [this, f = f](int v) {
             // Any arrow is a change; the Super Video CD rate refuses to pass 2,460.
             const bool taken = rates_.arrow(f, v);
             if (taken) rates_.store(*work_);
@@ -210,9 +209,9 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
         connect(e, &QLineEdit::editingFinished, this, [this, f, e] { rate_typed(f, e); });
     }
     grid->addWidget(bitrates_, row++, 0, 1, 5);
-    auto* bitalloc = make_control<QPushButton>(this, 1037, tr("Bit a&llocation..."));
-    grid->addWidget(bitalloc, row++, 0, 1, 2);
-    connect(bitalloc, &QPushButton::clicked, this, [this] {
+    bitalloc_ = make_control<QPushButton>(this, 1037, tr("Bit a&llocation..."));
+    grid->addWidget(bitalloc_, row++, 0, 1, 2);
+    connect(bitalloc_, &QPushButton::clicked, this, [this] {
         job_settings& s = work_->settings;
         int32_t mn = s.vbr_bitrate_min, mx = s.vbr_bitrate_max, avg = s.vbr_bitrate_avg,
                 bias = s.vbr_exponent;
@@ -558,6 +557,8 @@ void EncodeSettingDialog::apply_layout() {
     bitrates_->setTitle(l == rate_layout::one_pass_vbr    ? tr("Quantization factor and &Bitrate")
                         : l == rate_layout::multipass_vbr ? tr("&Bitrate (kbits/sec)")
                                                           : tr("&Bitrate"));
+    // The multipass group: off in the other layouts, and out of the way of Tab.
+    bitalloc_->setEnabled(multipass);
     create_new_->setEnabled(multipass);
     use_existing_->setEnabled(multipass);
     if (l == rate_layout::multipass_cbr || l == rate_layout::vbr_analysis ||

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -97,9 +96,7 @@ PulldownDialog::PulldownDialog(pulldown_entry* list, const sources::job& j,
         tc_row->addWidget(edits[i]);
     }
     in_->attach(edits[0], edits[1], edits[2], edits[3]);
-    in_arrows_ = make_control<QSpinBox>(this, 1402);
-    in_arrows_->setRange(-1, 1);
-    arrows_only(in_arrows_);
+    in_arrows_ = make_control<platformui::UpDown>(this, 1402);
     tc_row->addWidget(in_arrows_);
     in_grid->addLayout(tc_row, 0, 0, 1, 4);
     phase_ = new QButtonGroup(this);
@@ -151,13 +148,8 @@ PulldownDialog::PulldownDialog(pulldown_entry* list, const sources::job& j,
         if (!updating_ && item) show_entry(view_->indexOfTopLevelItem(item));
     });
     connect(in_, &TimecodeGroup::changed, this, [this] { show_timecode(in_->value()); });
-    connect(in_arrows_, &QSpinBox::valueChanged, this, [this](int v) {
-        if (updating_ || v == 0) return;
-        step(in_, v);
-        updating_ = true;
-        in_arrows_->setValue(0);
-        updating_ = false;
-    });
+    connect(in_arrows_, &platformui::UpDown::UpClick, this, [this] { step(in_, 1); });
+    connect(in_arrows_, &platformui::UpDown::DownClick, this, [this] { step(in_, -1); });
     connect(phase_, &QButtonGroup::idClicked, this, [this] { update_diagram(); });
     connect(code_, &QButtonGroup::idClicked, this, [this] { update_diagram(); });
     connect(position_, &QButtonGroup::idClicked, this, [this](int p) {
@@ -190,9 +182,7 @@ void PulldownDialog::add_calculator(int k, QGridLayout* grid) {
         row->addWidget(e[i]);
     }
     c.tc->attach(e[0], e[1], e[2], e[3]);
-    c.arrows = make_control<QSpinBox>(this, kUpDown[k]);
-    c.arrows->setRange(-1, 1);
-    arrows_only(c.arrows);
+    c.arrows = make_control<platformui::UpDown>(this, kUpDown[k]);
     row->addWidget(c.arrows);
     c.field = new QButtonGroup(this);
     c.length = new QButtonGroup(this);
@@ -248,13 +238,8 @@ void PulldownDialog::add_calculator(int k, QGridLayout* grid) {
         }
     });
     connect(c.tc, &TimecodeGroup::changed, this, [this, &c] { show_timecode(c.tc->value()); });
-    connect(c.arrows, &QSpinBox::valueChanged, this, [this, &c](int v) {
-        if (updating_ || v == 0) return;
-        step(c.tc, v);
-        updating_ = true;
-        c.arrows->setValue(0);
-        updating_ = false;
-    });
+    connect(c.arrows, &platformui::UpDown::UpClick, this, [this, &c] { step(c.tc, 1); });
+    connect(c.arrows, &platformui::UpDown::DownClick, this, [this, &c] { step(c.tc, -1); });
 }
 
 int64_t PulldownDialog::in_field() const {

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "Controls.h"
@@ -65,9 +64,9 @@ void QualityDialog::add_detail(detail& d, int first_id, const QString& text,
     d.slider->setRange(low, high);
     d.edit = make_control<QLineEdit>(this, id++);
     d.edit->setMaxLength(length);
-    d.spin = make_control<QSpinBox>(this, id++);
-    d.spin->setRange(low, high);
-    arrows_only(d.spin);
+    // The edit's own change takes what the arrows write into it.
+    d.spin = make_arrows(this, id++, d.edit);
+    d.spin->SetRange(low, high);
     if (d.check)
         connect(d.check, &QCheckBox::toggled, this, [this, &d](bool on) {
             if (updating_) return;
@@ -84,7 +83,6 @@ void QualityDialog::add_detail(detail& d, int first_id, const QString& text,
         if (v >= d.low && v <= d.high) {
             updating_ = true;
             d.slider->setValue(v);
-            d.spin->setValue(v);
             updating_ = false;
         }
         detail_changed();
@@ -97,7 +95,6 @@ void QualityDialog::add_detail(detail& d, int first_id, const QString& text,
         if (!updating_) d.edit->setText(QString::number(v));
     };
     connect(d.slider, &QSlider::valueChanged, this, moved);
-    connect(d.spin, &QSpinBox::valueChanged, this, moved);
 }
 
 QualityDialog::QualityDialog(picture_params& set, QWidget* parent)
@@ -234,7 +231,6 @@ void QualityDialog::show_values() {
         const int v = copy_.*d.value;
         d.edit->setText(QString::number(v));
         d.slider->setValue(v);
-        d.spin->setValue(v);
         if (d.check) {
             const bool on = copy_.*d.on != 0;
             d.check->setChecked(on);

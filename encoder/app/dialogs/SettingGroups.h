@@ -9,8 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
-#include <QSpinBox>
 #include <map>
 
 #include "Controls.h"
@@ -22,7 +20,7 @@ namespace vireosp {
 // Each rate edit gets an up-down (its id + 1000) that shows only its arrows.
 inline QGroupBox* make_rate_group(QWidget* dialog, QLabel*& avg_label,
                                   std::map<rate_field, QLineEdit*>& edits,
-                                  std::map<rate_field, QSpinBox*>& arrows) {
+                                  std::map<rate_field, platformui::UpDown*>& arrows) {
     auto* group = make_control<QGroupBox>(dialog, 1022, QGroupBox::tr("&Bitrate"));
     auto* rates = new QGridLayout(group);
     avg_label = make_control<QLabel>(group, 1025, QLabel::tr("Avg"));
@@ -35,11 +33,10 @@ inline QGroupBox* make_rate_group(QWidget* dialog, QLabel*& avg_label,
     for (auto [f, id] : fields) {
         edits[f] = make_control<QLineEdit>(group, id);
         edits[f]->setMaxLength(f == rate_field::passes ? 1 : f == rate_field::q_factor ? 3 : 6);
-        arrows[f] = make_control<QSpinBox>(group, id + 1000);
-        arrows[f]->setSingleStep(f == rate_field::passes     ? 1
-                                 : f == rate_field::q_factor ? 10
-                                                             : 500);
-        arrows_only(arrows[f]);
+        arrows[f] = make_arrows(group, id + 1000, edits[f],
+                                f == rate_field::passes     ? 1
+                                : f == rate_field::q_factor ? 10
+                                                            : 500);
         auto* cell = new QHBoxLayout;
         cell->setSpacing(0);
         cell->addWidget(edits[f]);
@@ -51,16 +48,13 @@ inline QGroupBox* make_rate_group(QWidget* dialog, QLabel*& avg_label,
 }
 
 // Shows the rates with thousands separators and sets the up-downs' ranges
-// and positions from them, without notifying.
+// from them.
 inline void show_rate_values(const RateFields& rates, std::map<rate_field, QLineEdit*>& edits,
-                             std::map<rate_field, QSpinBox*>& arrows) {
+                             std::map<rate_field, platformui::UpDown*>& arrows) {
     for (auto& [f, e] : edits) {
         e->setText(QString::fromStdString(number_text(rates.value(f))));
-        QSpinBox* a = arrows[f];
-        const QSignalBlocker block(a);
         const rate_range r = rates.range(f);
-        a->setRange(r.low, std::max(r.low, r.high));
-        a->setValue(rates.value(f));
+        arrows[f]->SetRange(r.low, r.high);
     }
 }
 

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
 
 #include <algorithm>
 
@@ -106,7 +105,7 @@ TemplateSettingDialog::TemplateSettingDialog(job& r, QWidget* parent)
     grid->addWidget(modes_, row++, 1, 1, 4);
     bitrates_ = make_rate_group(this, avg_label_, rate_edits_, rate_arrows_);
     for (auto& [f, a] : rate_arrows_)
-        connect(a, &QSpinBox::valueChanged, this, [this, f = f](int v) {
+        connect(a, &platformui::UpDown::Stepped, this, [this, f = f](int v) {
             // Any arrow is a change; the Super Video CD rate refuses to pass 2,460.
             const bool taken = rates_.arrow(f, v);
             if (taken) rates_.store(r_);

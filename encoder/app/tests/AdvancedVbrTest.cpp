@@ -7,8 +7,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTranslator>
+#include "platformui/UpDown.h"
 
 #include <chrono>
 #include <memory>
@@ -91,7 +91,7 @@ TEST_F(AdvancedVbr, GlobalRatesAreClampedToTheirRanges) {
         EXPECT_EQ(units_to_kbits(params->ve_VBR_brate_avg_idx), r.avg);
         EXPECT_EQ(units_to_kbits(params->ve_VBR_brate_min_idx), r.min);
         EXPECT_EQ(units_to_kbits(params->ve_VBR_brate_max_idx), r.max);
-        EXPECT_EQ(control<QSpinBox>(*d, 2100)->maximum(), d->limit());
+        EXPECT_EQ(control<platformui::UpDown>(*d, 2100)->High(), d->limit());
         d.reset();
         vinfo_close(err);
     }

@@ -1255,6 +1255,53 @@ TEST_F(Program, TheHandOverSocketIsTheUsersOwnWhereverAnotherUserListens) {
     ::close(pair[1]);
 }
 
+// Where another user holds the first name, the window listens at the recorded one, and a start
+// goes there first: the other user's listener takes no connection of the start's, and one that
+// never accepts, its queue full, stands in no start's way.
+TEST_F(Program, AStartTriesTheRecordedNameFirst) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "another user's listener needs root";
+    }
+    const std::string first_name = instance_socket_names().at(0);
+    const auto reached = [](int window) {
+        const int start = connect_to_window();
+        const int taken = start >= 0 ? ::accept(window, nullptr, nullptr) : -1;
+        if (start >= 0) ::close(start);
+        if (taken >= 0) ::close(taken);
+        return taken >= 0;
+    };
+    {
+        test::OtherUsersListener other({"@" + first_name});
+        ASSERT_TRUE(other.Listening());
+        const int window = listen_for_starts();
+        ASSERT_GE(window, 0);
+        ASSERT_EQ(instance_socket_names().size(), 2u);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(reached(window)) << i;
+        ::close(window);
+        // A probe answered is taken after every connection made before it.
+        EXPECT_EQ(test::send_as_other_user("@" + first_name, "probe"), "ok");
+        EXPECT_EQ(other.Connections(), 1);
+        EXPECT_EQ(other.Heard(), "probe");
+    }
+    // The listener made before the window, so that it holds no copy of the window's socket.
+    test::OtherUsersListener silent({"@" + first_name}, false);
+    ASSERT_TRUE(silent.Listening());
+    const int window = listen_for_starts();
+    ASSERT_GE(window, 0);
+    const test::SocketAddress address("@" + first_name);
+    std::vector<int> filling;
+    for (int i = 0; i < 64; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        filling.push_back(fd);
+        if (::connect(fd, address.get(), address.size) != 0) break;
+    }
+    ASSERT_EQ(errno, EAGAIN) << "the other user's queue did not fill";
+    EXPECT_TRUE(reached(window));
+    ::close(window);
+    EXPECT_EQ(connect_to_window(), -1);
+    for (const int fd : filling) ::close(fd);
+}
+
 // The window takes the starts waiting at its socket a batch at a time, so that a flood leaves it
 // its turn, each as a non-blocking socket of the user's own; another user's connection is
 // closed before a word is read, and where no descriptor is left the starts stay queued.

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTreeWidget>
+#include "platformui/UpDown.h"
 
 #include "vireosp/dialogs/EncodeSettingDialog.h"
 #include "vireosp/dialogs/PulldownDialog.h"
@@ -107,7 +107,7 @@ TEST_F(Pulldown, CalculatorsFollowTheInPoint) {
     control<QPushButton>(*d, 1323)->click();
     EXPECT_TRUE(checked(*d, 1293));
     // The up-down moves the calculator one frame and the preview follows.
-    control<QSpinBox>(*d, 1403)->stepUp();
+    control<platformui::UpDown>(*d, 1403)->stepUp();
     EXPECT_EQ(calc_tc(), tc(1, 0, 1, 1));
     EXPECT_EQ(shown.back(), 31);
     // Choosing a letter sets field and length.

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QSpinBox>
 
 #include "vireosp/dialogs/DisplayExtensionDialog.h"
 #include "vireosp/dialogs/EncodeSettingDialog.h"

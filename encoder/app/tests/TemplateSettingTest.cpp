@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include "platformui/UpDown.h"
 
 #include "vireosp/dialogs/TemplateSettingDialog.h"
 #include "vireosp/dialogs/testing/DialogFixture.h"
@@ -54,7 +54,7 @@ TEST_F(TemplateSetting, CdModesOpenOnTheirMultiplexedModes) {
         for (int id : {1023, 1026, 1027, 1028, 1029, 1031, 1033}) {
             const bool shown = std::count(x.fields.begin(), x.fields.end(), id) == 1;
             EXPECT_EQ(visible(d, id), shown) << x.shown.toStdString() << " " << id;
-            EXPECT_EQ(control<QSpinBox>(d, id + 1000)->isVisibleTo(&d), shown) << id;
+            EXPECT_EQ(control<platformui::UpDown>(d, id + 1000)->isVisibleTo(&d), shown) << id;
         }
         d.reject();
     }
@@ -154,7 +154,7 @@ TEST_F(TemplateSetting, MenuClicksEditAndApplyTheAction) {
 }  // namespace
 }  // namespace vireosp
 
-#include <QSpinBox>
+#include "platformui/UpDown.h"
 
 #include "vireosp/dialogs/EncodeSettingDialog.h"
 
@@ -167,17 +167,17 @@ TEST_F(TemplateSetting, RateArrowsStepCoupleAndMarkChanged) {
     r->settings.vbr_bitrate_min = 2000;
     r->settings.vbr_bitrate_max = 9000;
     TemplateSettingDialog d(*r);
-    auto* avg = control<QSpinBox>(d, 2029);
-    auto* min = control<QSpinBox>(d, 2031);
-    EXPECT_EQ(avg->singleStep(), 500);
-    EXPECT_EQ(min->maximum(), 6000);
+    auto* avg = control<platformui::UpDown>(d, 2029);
+    auto* min = control<platformui::UpDown>(d, 2031);
+    EXPECT_EQ(avg->Step(), 500);
+    EXPECT_EQ(min->High(), 6000);
     avg->stepDown();
     EXPECT_EQ(control<QLineEdit>(d, 1029)->text(), "5,500");
     EXPECT_EQ(r->settings.vbr_bitrate_avg, 5500);
-    EXPECT_EQ(min->maximum(), 5500);  // the partner's range follows
+    EXPECT_EQ(min->High(), 5500);  // the partner's range follows
     EXPECT_TRUE(control<QPushButton>(d, 1)->isEnabled());
-    EXPECT_EQ(control<QSpinBox>(d, 2026)->singleStep(), 10);
-    EXPECT_EQ(control<QSpinBox>(d, 2021)->maximum(), 9);
+    EXPECT_EQ(control<platformui::UpDown>(d, 2026)->Step(), 10);
+    EXPECT_EQ(control<platformui::UpDown>(d, 2021)->High(), 9);
 }
 
 TEST_F(TemplateSetting, SuperVideoCdRateArrowStopsAt2460) {
@@ -187,11 +187,14 @@ TEST_F(TemplateSetting, SuperVideoCdRateArrowStopsAt2460) {
     j->settings.source_width = j->settings.source_height = 480;
     j->settings.cbr_bitrate = 2000;
     EncodeSettingDialog d(*j);
-    auto* cbr = control<QSpinBox>(d, 2023);
-    cbr->setValue(2500);
+    auto* cbr = control<platformui::UpDown>(d, 2023);
+    cbr->stepUp();  // 2,000 to 2,500
     EXPECT_EQ(control<QLineEdit>(d, 1023)->text(), "2,460");
     EXPECT_EQ(d.working_copy().settings.cbr_bitrate, 2000);
-    EXPECT_EQ(cbr->value(), 2000);
+    // The next step starts from the 2,460 shown, and is refused again.
+    cbr->stepUp();
+    EXPECT_EQ(control<QLineEdit>(d, 1023)->text(), "2,460");
+    EXPECT_EQ(d.working_copy().settings.cbr_bitrate, 2000);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -88,29 +89,35 @@ int listener_at(const std::string& name) {
 
 // A non-blocking stream socket connected to the abstract `name`; -1 with errno set. Where the
 // listener's queue is full the connect waits for room, woken by the system as soon as the
-// listener takes a connection, but never longer than `wait`: a listener that never accepts
-// (another user's, or a window that does not answer) keeps a start only that long.
+// listener takes a connection, but never longer than `wait` (none at all for a zero `wait`:
+// EAGAIN at once): a listener that never accepts (another user's, or a window that does not
+// answer) keeps a start only that long.
 int connected_to(const std::string& name, std::chrono::milliseconds wait) {
     sockaddr_un a;
     socklen_t size = 0;
     if (!abstract_address(name, a, size)) return -1;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool waits = wait.count() > 0;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (waits ? 0 : SOCK_NONBLOCK), 0);
     if (fd < 0) return -1;
     const auto until = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-            until - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            errno = EAGAIN;
-            return closed(fd);
+        if (waits) {
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                errno = EAGAIN;
+                return closed(fd);
+            }
+            // Never a zero time: that would wait without end.
+            const timeval t{time_t(left.count() / 1000000), suseconds_t(left.count() % 1000000)};
+            if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t) != 0) return closed(fd);
         }
-        // Never a zero time: that would wait without end.
-        const timeval t{time_t(left.count() / 1000000), suseconds_t(left.count() % 1000000)};
-        if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t) != 0) return closed(fd);
+        // A local connection is made at once, or refused (EAGAIN: the queue is full).
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), size) == 0) break;
         // A signal ends the wait early; the rest of the time is still the start's.
         if (errno != EINTR) return closed(fd);
     }
+    if (!waits) return fd;
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return closed(fd);
     return fd;
@@ -126,11 +133,21 @@ std::vector<std::string> instance_socket_names() {
 }
 
 int connect_to_window() {
-    for (const std::string& name : instance_socket_names()) {
-        const int fd = connected_to(name, kRoomWait);
-        if (fd >= 0 && peer_runs_as(fd, ::getuid())) return fd;
-        // Another user's listener is passed over: it hears not a word.
-        if (fd >= 0) ::close(fd);
+    // The recorded name first: it exists only because another user held the first one, and
+    // may hold it still, with a queue that never empties.
+    std::vector<std::string> names = instance_socket_names();
+    std::reverse(names.begin(), names.end());
+    // Every name once without waiting; only a name whose queue was full is waited on, so that
+    // another user's full queue never keeps a start from the user's window at the other name.
+    std::vector<std::string> full;
+    for (const int pass : {0, 1}) {
+        for (const std::string& name : pass == 0 ? names : full) {
+            const int fd = connected_to(name, pass == 0 ? std::chrono::milliseconds(0) : kRoomWait);
+            if (fd >= 0 && peer_runs_as(fd, ::getuid())) return fd;
+            // Another user's listener is passed over: it hears not a word.
+            if (fd >= 0) ::close(fd);
+            if (fd < 0 && pass == 0 && errno == EAGAIN) full.push_back(name);
+        }
     }
     return -1;
 }

@@ -45,7 +45,10 @@ MainWindow::MainWindow(JobList& list, QWidget* parent) : QMainWindow(parent), li
     setAcceptDrops(true);
     run_settings = [this](sources::job& j) {
         EncodeSettingDialog d(j, this);
-        d.encode_now = [&d](sources::job& w) { encode_in_dialog(&d, w, nullptr); };
+        d.encode_now = [this, &d](sources::job& w) {
+            encode_in_dialog(&d, w, nullptr);
+            update_title();
+        };
         return d.exec();
     };
     run_template = [this](sources::job& record) {
@@ -318,6 +321,9 @@ run_outcome MainWindow::encode_row(size_t row, bool& stopped) {
         reinterpret_cast<const uint8_t*>(j.settings.chapters + sources::kMaxJobChapters));
     stopped = false;
     const run_outcome o = encode_in_dialog(this, j, &stopped);
+    // The run's dialog puts back the title it found, which a start's file handed over meanwhile
+    // made stale: the title says again whether the list is saved.
+    update_title();
     // A run with pulldown detection brings the detected ranges back.
     if (!list_.modified() && (j.settings.chapter_count != chapters_before ||
                               std::memcmp(before.data(), j.settings.chapters, before.size()) != 0))

@@ -69,19 +69,24 @@ bool IsFolder(const struct stat& st, dev_t dev, ino_t ino) {
 
 // Where the settings and the user's folders are found: a library that sets
 // one would send the rest of the run's settings elsewhere. Every XDG_ one is
-// kept too (the data and cache folders, the runtime folder).
-constexpr const char* kKeptVariables[] = {"HOME", "XDG_CONFIG_HOME", "ZINTRA_CONFIG_DIR"};
-constexpr const char kKeptPrefix[] = "XDG_";
+// kept too (the data and cache folders, the runtime folder), and so is the
+// locale (LANG, LANGUAGE and every LC_ one): one a library set would read and
+// write the session's numbers, and those of the programs it starts, in
+// another convention.
+constexpr const char* kKeptVariables[] = {"HOME", "XDG_CONFIG_HOME", "ZINTRA_CONFIG_DIR", "LANG",
+                                          "LANGUAGE"};
+constexpr const char* kKeptPrefixes[] = {"XDG_", "LC_"};
 
-// The names of the variables kept, the fixed ones first, then every XDG_ one
-// that is set now, in name order.
+// The names of the variables kept, the fixed ones first, then every one of
+// the prefixes that is set now, in name order.
 std::vector<std::string> KeptNames() {
     std::vector<std::string> names(std::begin(kKeptVariables), std::end(kKeptVariables));
     std::vector<std::string> prefixed;
     for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, kKeptPrefix, sizeof kKeptPrefix - 1) == 0)
-            if (const char* equals = std::strchr(*e, '='))
-                prefixed.emplace_back(*e, size_t(equals - *e));
+        for (const char* prefix : kKeptPrefixes)
+            if (std::strncmp(*e, prefix, std::strlen(prefix)) == 0)
+                if (const char* equals = std::strchr(*e, '='))
+                    prefixed.emplace_back(*e, size_t(equals - *e));
     std::sort(prefixed.begin(), prefixed.end());
     for (std::string& name : prefixed)
         if (std::find(names.begin(), names.end(), name) == names.end())

@@ -10,8 +10,11 @@
 
 #include <QProcess>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -285,6 +288,45 @@ TEST(KeptProcessState, SignalHandlingAndTheXdgFoldersArePutBack) {
     EXPECT_EQ(said, (std::vector<std::string>{"handling of SIGTERM", "XDG_DATA_HOME",
                                               "XDG_ZINTRA_TEST_ADDED"}));
     ::unsetenv("XDG_DATA_HOME");
+}
+
+// The locale a library's call sets, adds or takes away (LANG, LANGUAGE, LC_ALL
+// and every LC_ one) is put back and named: the session's numbers, and those
+// of the programs it starts, keep the user's convention.
+TEST(KeptProcessState, TheLocaleVariablesArePutBack) {
+    struct Case {
+        const char* name;
+        const char* before;  // nullptr: unset
+        const char* during;  // nullptr: taken away
+    };
+    const Case cases[] = {
+        {"LANG", "en_US.UTF-8", "de_DE.UTF-8"},
+        {"LANGUAGE", "en_US:en", "de"},
+        {"LC_ALL", "C", nullptr},
+        {"LC_NUMERIC", nullptr, "de_DE.UTF-8"},
+        {"LC_TIME", "en_GB.UTF-8", "fr_FR.UTF-8"},
+        {"LC_ZINTRA_TEST", nullptr, "1"},
+    };
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const Case& c : cases) {
+        const char* was = ::getenv(c.name);
+        saved.emplace_back(c.name, was ? std::optional<std::string>(was) : std::nullopt);
+        c.before ? ::setenv(c.name, c.before, 1) : ::unsetenv(c.name);
+    }
+    std::vector<std::string> said;
+    {
+        com::KeptProcessState kept("locale.so");
+        for (const Case& c : cases) c.during ? ::setenv(c.name, c.during, 1) : ::unsetenv(c.name);
+        said = kept.PutBack();
+    }
+    for (const Case& c : cases) {
+        const char* now = ::getenv(c.name);
+        EXPECT_EQ(now ? std::string(now) : "(unset)", c.before ? c.before : "(unset)") << c.name;
+        EXPECT_NE(std::find(said.begin(), said.end(), c.name), said.end()) << c.name;
+    }
+    EXPECT_EQ(said.size(), std::size(cases));
+    for (const auto& [name, was] : saved)
+        was ? ::setenv(name.c_str(), was->c_str(), 1) : ::unsetenv(name.c_str());
 }
 
 void OurHandler(int) {}

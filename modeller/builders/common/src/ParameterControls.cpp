@@ -21,6 +21,8 @@ QWidget* NewUpDown(QWidget* parent, const QString& tip, std::function<void()> up
         b->setFixedSize(Pixels(240), Pixels(315) / 2);
         b->setToolTip(tip);
         b->setObjectName(isUp ? "up" : "down");
+        // No tab stop: Tab goes from the box to the next control.
+        b->setFocusPolicy(Qt::NoFocus);
         QObject::connect(b, &QToolButton::clicked, box, isUp ? up : down);
         v->addWidget(b);
     }

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QToolButton>
 
 #include <algorithm>
 #include <limits>
@@ -59,32 +58,19 @@ QLineEdit* NumberBox(const char* name, const char* toolTip, QWidget* parent) {
 }  // namespace
 
 UpDown::UpDown(QLineEdit* buddy, int32_t minimum, int32_t maximum, int32_t step, QWidget* parent)
-    : QWidget(parent),
-      buddy_(buddy),
-      minimum_(minimum),
-      maximum_(maximum),
-      step_(step),
-      up_(new QToolButton(this)),
-      down_(new QToolButton(this)) {
-    up_->setArrowType(Qt::UpArrow);
-    down_->setArrowType(Qt::DownArrow);
-    up_->setAutoRepeat(true);
-    down_->setAutoRepeat(true);
-    connect(up_, &QToolButton::clicked, this, &UpDown::Up);
-    connect(down_, &QToolButton::clicked, this, &UpDown::Down);
-}
-
-void UpDown::resizeEvent(QResizeEvent*) {
-    int half = height() / 2;
-    up_->setGeometry(0, 0, width(), half);
-    down_->setGeometry(0, half, width(), height() - half);
-}
-
-void UpDown::Move(int32_t delta) {
-    int64_t value = WholeNumber(buddy_->text()).value_or(minimum_);
-    value = std::clamp<int64_t>(value, minimum_, maximum_);
-    value = std::clamp<int64_t>(value + delta, minimum_, maximum_);
-    buddy_->setText(QString::number(value));
+    : platformui::UpDown(parent) {
+    // A number too long for an int reads as its nearer end, which the limits then take.
+    Attach(
+        buddy,
+        [](const QString& text) -> std::optional<int> {
+            const std::optional<int64_t> v = WholeNumber(text);
+            if (!v) return std::nullopt;
+            return int(std::clamp<int64_t>(*v, std::numeric_limits<int>::min(),
+                                           std::numeric_limits<int>::max()));
+        },
+        [](int v) { return QString::number(v); });
+    SetRange(minimum, maximum);
+    SetStep(step);
 }
 
 frmAnimationProperties::frmAnimationProperties(AnimationPropertiesHost& host, QWidget* owner)

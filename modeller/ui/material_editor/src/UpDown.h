@@ -25,6 +25,8 @@ public:
             auto* arrow = new QToolButton(this);
             arrow->setArrowType(direction > 0 ? Qt::UpArrow : Qt::DownArrow);
             arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            // No tab stop: Tab goes from the box to the next control.
+            arrow->setFocusPolicy(Qt::NoFocus);
             layout->addWidget(arrow);
             connect(arrow, &QToolButton::clicked, this, [this, direction] { change_(direction); });
         }

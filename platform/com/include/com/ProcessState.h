@@ -43,9 +43,10 @@ std::string LibraryOf(const Object& object);
 // While one lives, the process's resource limits, its signal handling, the
 // calling thread's signal mask, the working folder, the file creation mask
 // and the environment variables that lead to the user's settings and data
-// (HOME and every XDG_ one) are those it found: what a library's code
-// changed meanwhile (its constructors, its entry, a call into it) is put
-// back at its end, and the file is named on the program's error output.
+// (HOME and every XDG_ one) or set its locale (LANG, LANGUAGE and every LC_
+// one) are those it found: what a library's code changed meanwhile (its
+// constructors, its entry, a call into it) is put back at its end, and the
+// file is named on the program's error output.
 class KeptProcessState {
 public:
     explicit KeptProcessState(std::string file);

@@ -7,12 +7,13 @@
 
 #include <QDialog>
 
+#include <platformui/UpDown.h>
+
 #include <cstdint>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 namespace dialogs {
 
@@ -36,23 +37,13 @@ public:
     virtual int32_t TabPanelTop() const = 0;
 };
 
-// Up-down buttons bound to a text box: step its number within limits.
-class UpDown : public QWidget {
-    Q_OBJECT
+// Up-down arrows attached to a text box: each steps the whole number the box
+// shows then within the limits.
+class UpDown : public platformui::UpDown {
 public:
     UpDown(QLineEdit* buddy, int32_t minimum, int32_t maximum, int32_t step, QWidget* parent);
-    void Up() { Move(step_); }
-    void Down() { Move(-step_); }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void Move(int32_t delta);
-    QLineEdit* buddy_;
-    int32_t minimum_, maximum_, step_;
-    QToolButton* up_;
-    QToolButton* down_;
+    void Up() { stepBy(1); }
+    void Down() { stepBy(-1); }
 };
 
 class frmAnimationProperties : public QDialog {

@@ -21,7 +21,9 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSlider;
-class QSpinBox;
+namespace platformui {
+class UpDown;
+}
 
 namespace vireosp {
 
@@ -64,7 +66,7 @@ private:
     enum field { kAvg, kMin, kMax, kBias, kLocalMin, kLocalMax, kFields };
     struct rate_control {
         QLineEdit* edit = nullptr;
-        QSpinBox* arrows = nullptr;
+        platformui::UpDown* arrows = nullptr;
     };
     void apply(field f, int typed, bool arrow);
     void set_ranges();

@@ -17,7 +17,9 @@ class QButtonGroup;
 class QGridLayout;
 class QLabel;
 class QPushButton;
-class QSpinBox;
+namespace platformui {
+class UpDown;
+}
 class QTreeWidget;
 
 namespace vireosp {
@@ -48,7 +50,7 @@ protected:
 private:
     struct calculator {
         TimecodeGroup* tc = nullptr;
-        QSpinBox* arrows = nullptr;
+        platformui::UpDown* arrows = nullptr;
         QButtonGroup *field = nullptr, *length = nullptr, *letter = nullptr;
         QPushButton *calc_phase = nullptr, *calc_tc = nullptr;
     };
@@ -74,7 +76,7 @@ private:
     bool updating_ = false;
     QTreeWidget* view_ = nullptr;
     TimecodeGroup* in_ = nullptr;
-    QSpinBox* in_arrows_ = nullptr;
+    platformui::UpDown* in_arrows_ = nullptr;
     QButtonGroup *phase_ = nullptr, *code_ = nullptr, *position_ = nullptr;
     QLabel* picture_ = nullptr;
     calculator calcs_[3];

@@ -18,7 +18,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
-class QSpinBox;
+namespace platformui {
+class UpDown;
+}
 
 namespace vireosp {
 
@@ -53,7 +55,7 @@ private:
         QCheckBox* check = nullptr;
         QSlider* slider = nullptr;
         QLineEdit* edit = nullptr;
-        QSpinBox* spin = nullptr;
+        platformui::UpDown* spin = nullptr;
         uint8_t picture_params::*on = nullptr;
         uint8_t picture_params::*value = nullptr;
         int low = 0, high = 0;

@@ -20,7 +20,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+namespace platformui {
+class UpDown;
+}
 
 namespace vireosp {
 
@@ -60,7 +62,7 @@ private:
     QGroupBox* bitrates_ = nullptr;
     QLabel* avg_label_ = nullptr;
     std::map<rate_field, QLineEdit*> rate_edits_;
-    std::map<rate_field, QSpinBox*> rate_arrows_;
+    std::map<rate_field, platformui::UpDown*> rate_arrows_;
     QRadioButton *create_new_ = nullptr, *use_existing_ = nullptr;
 };
 

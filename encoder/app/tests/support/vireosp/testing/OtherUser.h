@@ -50,7 +50,7 @@ class OtherUsersListener {
 public:
     explicit OtherUsersListener(const std::vector<std::string>& names, bool accepting = true) {
         int ready[2];
-        if (::pipe(ready) != 0 || ::pipe(heard_) != 0) return;
+        if (::pipe(ready) != 0 || ::pipe(heard_) != 0 || ::pipe(accepted_) != 0) return;
         // The child allocates nothing: another thread may hold the allocator's lock at the fork.
         std::vector<SocketAddress> addresses;
         for (const std::string& n : names) addresses.emplace_back(n);
@@ -60,6 +60,7 @@ public:
         if (pid_ == 0) {
             ::close(ready[0]);
             ::close(heard_[0]);
+            ::close(accepted_[0]);
             if (!become_other_user()) ::_exit(1);
             for (size_t i = 0; i < addresses.size(); ++i) {
                 const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -76,6 +77,7 @@ public:
                 for (pollfd& p : fds) {
                     if (!(p.revents & POLLIN)) continue;
                     const int c = ::accept(p.fd, nullptr, nullptr);
+                    n = ::write(accepted_[1], "c", 1);
                     pollfd in{c, POLLIN, 0};
                     char buffer[4096];
                     ssize_t got = 0;
@@ -90,10 +92,12 @@ public:
         }
         ::close(ready[1]);
         ::close(heard_[1]);
+        ::close(accepted_[1]);
         char c = 0;
         listening_ = pid_ > 0 && ::read(ready[0], &c, 1) == 1;
         ::close(ready[0]);
         ::fcntl(heard_[0], F_SETFL, O_NONBLOCK);
+        ::fcntl(accepted_[0], F_SETFL, O_NONBLOCK);
     }
     ~OtherUsersListener() {
         if (pid_ > 0) {
@@ -101,6 +105,7 @@ public:
             ::waitpid(pid_, nullptr, 0);
         }
         ::close(heard_[0]);
+        ::close(accepted_[0]);
     }
     OtherUsersListener(const OtherUsersListener&) = delete;
     OtherUsersListener& operator=(const OtherUsersListener&) = delete;
@@ -112,10 +117,18 @@ public:
         while ((n = ::read(heard_[0], buffer, sizeof buffer)) > 0) heard.append(buffer, size_t(n));
         return heard;
     }
+    // How many connections it took so far, whoever made them.
+    int Connections() {
+        char buffer[64];
+        ssize_t n;
+        while ((n = ::read(accepted_[0], buffer, sizeof buffer)) > 0) connections += int(n);
+        return connections;
+    }
 
 private:
     pid_t pid_ = -1;
-    int heard_[2] = {-1, -1};
+    int heard_[2] = {-1, -1}, accepted_[2] = {-1, -1};
+    int connections = 0;
     bool listening_ = false;
     std::string heard;
 };

@@ -16,14 +16,16 @@
 
 namespace vireosp {
 
-// The names a start tries, in order: "vireosp-<uid>-<hash of the settings
+// The names a window takes, in order: "vireosp-<uid>-<hash of the settings
 // root>", then the one the settings record, if any.
 std::vector<std::string> instance_socket_names();
 
 // A socket connected to a window of the user's own at one of those names, or
-// -1 when no such window listens; never one of another user's. Where a
-// window's queue is full (a burst of starts, or another user's flood of
-// connections) it waits for room, at most two seconds a name.
+// -1 when no such window listens; never one of another user's. The recorded
+// name is tried first, and every name once without waiting; only where no
+// window of the user's took the start at once, a name whose queue was full
+// (a burst of starts, or another user's flood of connections) is waited on
+// for room, at most two seconds a name.
 int connect_to_window();
 
 // A non-blocking listening socket at the first of those names that is free,

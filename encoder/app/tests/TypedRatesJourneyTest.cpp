@@ -1,0 +1,314 @@
+// The encoder program on an X server of its own, driven by X test input as a user drives it:
+// a rate typed into the Encode setting and the Template setting, left with Tab and taken with
+// Enter (the default button), is the rate the job and the template keep; and a second start
+// that hands a file to the window while the list runs leaves the title saying the list changed.
+#include <com/testing/RequireTool.h>
+#include <com/testing/TempDir.h>
+#include <win/testing/XSession.h>
+#include "win/Registry.h"
+#include "win/Settings.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "vireo/sources/Job.h"
+#include "vireosp/model/JobList.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/testing/AppTest.h"
+
+namespace vireosp {
+namespace {
+
+using win::testing::WaitFor;
+using win::testing::XSession;
+
+// Where the selected row shows in the list of the window inside `r`: the middle of the first
+// band in the selection's blue.
+std::optional<int> SelectedRowY(const QImage& shot, const QRect& r) {
+    std::optional<int> first;
+    const int x = r.left() + 60;
+    for (int y = r.top(); y < r.top() + r.height() / 2; ++y) {
+        const QRgb c = shot.pixel(x, y);
+        const bool blue = qBlue(c) > qRed(c) + 60;
+        if (blue && !first) first = y;
+        if (!blue && first) return (*first + y) / 2;
+    }
+    return std::nullopt;
+}
+
+class TypedRatesJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "vireosp_typed_rates_journey_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        for (const char* tool :
+             {"Xvfb", "openbox", "xdotool", "xwininfo", "wmctrl", "import", "ffmpeg", "ffprobe"})
+            REQUIRE_TOOL(tool);
+        // The current template: one-pass CBR at 4,300 kbit/s, which new jobs take.
+        Template([](win::RegKey& key) {
+            key.SetString("", "Standard");
+            key.SetDWord("Video type", sources::mode::kCbr);
+            key.SetDWord("CBR bitrate", 4300);
+        });
+        ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
+        x.Environment().insert("ZINTRA_CONFIG_DIR", QString::fromStdString(dir.file("config")));
+    }
+
+    // `use` on the first template's key in the test's settings folder.
+    template <class F>
+    void Template(F&& use) {
+        win::SetSettingsRoot(dir.file("config"));
+        win::RegKey key;
+        if (win::RegKey::Create(win::Hive::CurrentUser, std::string(kProductKey) + "/template/0",
+                                key) == win::RegResult::Success)
+            use(key);
+        else
+            ADD_FAILURE() << "no template key";
+        win::SetSettingsRoot("");
+    }
+    // The saved list `list` with a job of each file, read as the program reads it.
+    static std::optional<sources::job> FirstJob(const std::string& list) {
+        JobList jobs;
+        if (!jobs.read_control_list(list) || jobs.size() == 0) return std::nullopt;
+        return jobs.at(0);
+    }
+    std::string Keep(const std::string& name) {
+        const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/" + name + ".png";
+        std::filesystem::create_directories(std::filesystem::path(out).parent_path());
+        x.Shot().save(QString::fromStdString(out));
+        return out;
+    }
+    // The windows' titles, in any order, become `titles`.
+    ::testing::AssertionResult TitlesBecome(const QStringList& titles, const std::string& shot,
+                                            double seconds = 20) {
+        QStringList wanted = titles;
+        wanted.sort();
+        const auto shown = [&] {
+            QStringList now = x.WindowTitles();
+            now.sort();
+            return now;
+        };
+        if (WaitFor([&] { return shown() == wanted; }, seconds))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << x.WindowTitles().join(", ").toStdString() << " (screen: " << Keep(shot) << ")";
+    }
+    // The main window started on the list and `files` added to it (none: the list as it is),
+    // then saved by Ctrl+S: its title.
+    QString StartOnSavedList(const QStringList& files) {
+        QStringList words{QString::fromStdString(list)};
+        for (const QString& f : files) words << QString::fromStdString(dir.file(f.toStdString()));
+        if (!files.isEmpty()) std::ofstream(list) << "Vireo Studio control list 1\njobs 0\n";
+        const QString saved = "Vireo Studio -- " + QString::fromStdString(list);
+        EXPECT_TRUE(x.StartProgram(test::program(), words));
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return !(main = x.WindowId(saved + " *")).isEmpty() ||
+                       !(main = x.WindowId(saved)).isEmpty();
+            },
+            30))
+            << x.WindowTitles().join(", ").toStdString() << x.ProgramOutput().toStdString();
+        const QRect r = x.ClientRect(main);
+        x.Click(QPoint(r.center().x(), r.top() + r.height() * 2 / 3));
+        x.Keys({"ctrl+s"});
+        EXPECT_TRUE(TitlesBecome({saved}, "typed-rates-saved"));
+        return saved;
+    }
+    // The rate group's letter (its first shown edit takes the focus) and `tabs` times Tab on to
+    // the edit meant, then `text` in place of the edit's, Tab (Shift+Tab where `back`), and
+    // Enter.
+    void TypeRateTabEnter(const QString& text, int tabs = 0, bool back = false) {
+        QStringList to{"alt+b"};
+        for (int i = 0; i < tabs; ++i) to << "Tab";
+        x.Keys(to << "ctrl+a");
+        x.Tool({"type", "--delay", "30", text});
+        x.Keys({back ? "shift+Tab" : "Tab"});
+        x.Settled();
+        x.Keys({"Return"});
+    }
+    // A double click on row `row`, selected by the keys, which edits it.
+    void EditRow(int row) {
+        const QRect r = x.ClientRect(main);
+        QStringList keys{"End", "Home"};
+        for (int i = 0; i < row; ++i) keys << "Down";
+        x.Keys(keys);
+        x.Settled();
+        std::optional<int> y;
+        ASSERT_TRUE(WaitFor([&] { return (y = SelectedRowY(x.Shot(), r)).has_value(); }, 20))
+            << "no row selected (screen: " << Keep("typed-rates-no-row") << ")";
+        x.MoveTo(QPoint(r.left() + 60, *y));
+        x.Tool({"click", "--repeat", "2", "--delay", "80", "1"});
+    }
+    void Close() {
+        x.CloseWindow(main);
+        ASSERT_TRUE(x.WaitForProgramEnd(30)) << x.WindowTitles().join(", ").toStdString();
+        EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
+    }
+
+    test::TempDir dir;
+    XSession x{dir.file("home")};
+    std::string list = dir.file("jobs.ecl");
+    QString main;
+};
+
+TEST_F(TypedRatesJourney, ARateTypedAndLeftWithTabIsWhatOkAndReplaceStore) {
+    ASSERT_FALSE(test::make_avi(dir, "a.avi", 352, 288, "25", 0.2, 0).empty());
+    const QString saved = StartOnSavedList({"a.avi"});
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        const std::optional<sources::job> j = FirstJob(list);
+        ASSERT_TRUE(j);
+        ASSERT_EQ(j->settings.cbr_bitrate, 4300);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(EditRow(0));
+    ASSERT_TRUE(TitlesBecome({"Encode setting", saved}, "typed-rates-no-encode-setting"));
+    TypeRateTabEnter("3333");
+    ASSERT_TRUE(TitlesBecome({saved + " *"}, "typed-rates-encode-setting-stays"));
+    x.Keys({"ctrl+s"});
+    ASSERT_TRUE(TitlesBecome({saved}, "typed-rates-not-saved"));
+    {
+        const std::optional<sources::job> j = FirstJob(list);
+        ASSERT_TRUE(j);
+        EXPECT_EQ(j->settings.cbr_bitrate, 3333);
+    }
+
+    // The current template's Template setting: Replace is its default.
+    x.Keys({"alt+t"});
+    x.Settled();
+    x.Keys({"Return"});
+    ASSERT_TRUE(TitlesBecome({"Template setting", saved}, "typed-rates-no-template-setting"));
+    TypeRateTabEnter("4200");
+    ASSERT_TRUE(TitlesBecome({saved}, "typed-rates-template-setting-stays"));
+    ASSERT_NO_FATAL_FAILURE(Close());
+    Template([](win::RegKey& key) {
+        uint32_t rate = 0;
+        EXPECT_EQ(key.QueryDWord("CBR bitrate", rate), win::RegResult::Success);
+        EXPECT_EQ(rate, 4200u);
+    });
+}
+
+// Every rate edit of the Encode setting, in the layout that shows it, by the keys: the number
+// typed and left with Tab (the passes edit, before "Bit allocation...", backwards) is the
+// number the saved list keeps.
+TEST_F(TypedRatesJourney, EveryRateEditKeepsTheNumberTypedAndLeftWithTab) {
+    using sources::job_settings;
+    namespace mode = sources::mode;
+    const struct {
+        uint32_t mode;
+        int tabs;  // from the group's first shown edit
+        QString typed;
+        int32_t job_settings::*field;
+        int32_t stored;
+        bool back;
+    } cases[] = {
+        {mode::kCbr, 0, "3333", &job_settings::cbr_bitrate, 3333, false},
+        {mode::kOpv, 0, "77", &job_settings::q_factor, 77, false},
+        {mode::kOpv, 1, "1234", &job_settings::opv_bitrate_min, 1234, false},
+        {mode::kOpv, 2, "8765", &job_settings::opv_bitrate_max, 8765, false},
+        {mode::kMultipassVbr, 0, "5555", &job_settings::vbr_bitrate_avg, 5555, false},
+        {mode::kMultipassVbr, 1, "1111", &job_settings::vbr_bitrate_min, 1111, false},
+        {mode::kMultipassVbr, 2, "8888", &job_settings::vbr_bitrate_max, 8888, false},
+        {mode::kMultipassVbr, 3, "5", &job_settings::vbr_pass, 5, true},
+    };
+    ASSERT_FALSE(test::make_avi(dir, "a.avi", 352, 288, "25", 0.2, 0).empty());
+    {
+        win::SetSettingsRoot(dir.file("config"));
+        JobList jobs;
+        for (const auto& c : cases) {
+            size_t at = jobs.size();
+            ASSERT_TRUE(jobs.add_file(dir.file("a.avi"), at, false));
+            job_settings& s = jobs.at(jobs.size() - 1).settings;
+            s.video_type = c.mode;
+            s.cbr_bitrate = 4300, s.q_factor = 40;
+            s.opv_bitrate_min = 1500, s.opv_bitrate_max = 8000;
+            s.vbr_bitrate_avg = 6000, s.vbr_bitrate_min = 2000, s.vbr_bitrate_max = 9000;
+            s.vbr_pass = 2;
+        }
+        ASSERT_TRUE(jobs.write_control_list(list));
+        win::SetSettingsRoot("");
+    }
+    const QString saved = StartOnSavedList({});
+    ASSERT_FALSE(HasFatalFailure());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i) + ": " + cases[i].typed.toStdString());
+        ASSERT_NO_FATAL_FAILURE(EditRow(int(i)));
+        // The list is changed from the first OK on.
+        ASSERT_TRUE(TitlesBecome({"Encode setting", i == 0 ? saved : saved + " *"},
+                                 "typed-rates-no-setting"));
+        TypeRateTabEnter(cases[i].typed, cases[i].tabs, cases[i].back);
+        ASSERT_TRUE(TitlesBecome({saved + " *"}, "typed-rates-setting-stays"));
+    }
+    x.Keys({"ctrl+s"});
+    ASSERT_TRUE(TitlesBecome({saved}, "typed-rates-rows-not-saved"));
+    JobList jobs;
+    ASSERT_TRUE(jobs.read_control_list(list));
+    ASSERT_EQ(jobs.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(jobs.at(i).settings.*cases[i].field, cases[i].stored)
+            << "row " << i << ": " << cases[i].typed.toStdString();
+    ASSERT_NO_FATAL_FAILURE(Close());
+}
+
+// A saved list runs; meanwhile a second start hands a file over, which the run takes on and
+// encodes too. The saved file still holds the one job: the title says the list changed.
+TEST_F(TypedRatesJourney, AFileHandedOverDuringARunLeavesTheTitleMarked) {
+    // A minute of pictures: a run of some seconds, long enough for the second start to come
+    // during it.
+    ASSERT_FALSE(test::make_avi(dir, "a.avi", 720, 576, "25", 60, 0, "mjpeg -q:v 31").empty());
+    ASSERT_FALSE(test::make_avi(dir, "clipA.avi", 352, 288, "25", 0.2, 0).empty());
+    const QString saved = StartOnSavedList({"a.avi"});
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The Encode button, where the list is saved: no question, the run.
+    const QRect r = x.ClientRect(main);
+    x.Click(QPoint(r.left() + 200, r.bottom() - 24));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const XSession::Window& w : x.Windows())
+                if (w.id != main && w.title.endsWith(" %")) return true;
+            return false;
+        },
+        60))
+        << x.WindowTitles().join(", ").toStdString() << " (screen: " << Keep("typed-rates-no-run")
+        << ")";
+    QProcess second;
+    second.setProcessEnvironment(x.Environment());
+    second.setWorkingDirectory(QString::fromStdString(dir.path()));
+    second.start(QString::fromStdString(test::program()), {"clipA.avi"});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    ASSERT_TRUE(std::filesystem::exists(dir.file("a.avi")));
+
+    // The run's end, with the handed-over job encoded in it.
+    ASSERT_TRUE(WaitFor(
+        [&] { return x.Windows().size() == 1 && std::filesystem::exists(dir.file("clipA.mpv")); },
+        120))
+        << x.WindowTitles().join(", ").toStdString() << " (screen: " << Keep("typed-rates-run")
+        << ")";
+    EXPECT_TRUE(TitlesBecome({saved + " *"}, "typed-rates-title-after-run"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("a.mpv")));
+    EXPECT_NE(test::read_all(list).find("\njobs 1\n"), std::string::npos) << test::read_all(list);
+
+    // Exit asks about the changed list; No ends the program.
+    x.CloseWindow(main);
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20))
+        << "no exit question (screen: " << Keep("typed-rates-no-exit-question") << ")";
+    x.Keys({"n"});
+    ASSERT_TRUE(x.WaitForProgramEnd(30));
+    EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
+}
+
+}  // namespace
+}  // namespace vireosp
