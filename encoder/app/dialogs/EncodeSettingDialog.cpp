@@ -198,12 +198,16 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
     bitrates_ = make_rate_group(this, avg_label_, rate_edits_, rate_arrows_);
     for (auto& [f, a] : rate_arrows_)
         connect(a, &platformui::UpDown::Stepped, this, [this, f = f](int v) {
-            // Any arrow is a change; the Super Video CD rate refuses to pass 2,460.
+            // Any arrow is a change; the Super Video CD rate refuses to pass 2,460,
+            // and the 2,460 it then shows is what the job keeps, as when typed.
             const bool taken = rates_.arrow(f, v);
             if (taken) rates_.store(*work_);
             set_changed();
             show_rates();
-            if (!taken) rate_edits_[f]->setText("2,460");
+            if (!taken) {
+                rate_edits_[f]->setText("2,460");
+                rate_typed(f, rate_edits_[f]);
+            }
         });
     for (auto& [f, e] : rate_edits_) {
         connect(e, &QLineEdit::editingFinished, this, [this, f, e] { rate_typed(f, e); });

@@ -189,12 +189,13 @@ TEST_F(TemplateSetting, SuperVideoCdRateArrowStopsAt2460) {
     EncodeSettingDialog d(*j);
     auto* cbr = control<platformui::UpDown>(d, 2023);
     cbr->stepUp();  // 2,000 to 2,500
+    // What the edit shows is what OK keeps.
     EXPECT_EQ(control<QLineEdit>(d, 1023)->text(), "2,460");
-    EXPECT_EQ(d.working_copy().settings.cbr_bitrate, 2000);
+    EXPECT_EQ(d.working_copy().settings.cbr_bitrate, 2460);
     // The next step starts from the 2,460 shown, and is refused again.
     cbr->stepUp();
     EXPECT_EQ(control<QLineEdit>(d, 1023)->text(), "2,460");
-    EXPECT_EQ(d.working_copy().settings.cbr_bitrate, 2000);
+    EXPECT_EQ(d.working_copy().settings.cbr_bitrate, 2460);
 }
 
 }  // namespace
