@@ -126,6 +126,9 @@ QString TypedText(const QVariant& v) {
         case QMetaType::Bool:
         case QMetaType::Double: {
             QString text = v.toString();
+            // A NUL would end the text where QSettings reads it as plain.
+            if (v.typeId() == QMetaType::QString && text.contains(QChar::Null))
+                return QLatin1String("@String(") + text + ')';
             if (text.startsWith('@')) text.prepend('@');
             return text;
         }
