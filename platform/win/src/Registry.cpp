@@ -618,6 +618,8 @@ bool Load(HiveFileState& state, bool locked = false) {
                          ", and the program goes on with the default settings.";
                 values.clear();
                 id = FileId{};
+                // Gone by the store's own doing: a new store, not a lost one.
+                state.seen = false;
             } else {
                 // Kept in its place: no write may take what is left of it.
                 words += " It could not be kept aside (" + why +
@@ -915,8 +917,13 @@ RegResult RegBatch::Commit() {
         if (!state.held) continue;
         state.held = false;
         if (state.pending.empty()) continue;
-        const RegResult r = Flush(state);
-        if (result_ == RegResult::Success) result_ = r;
+        if (result_ == RegResult::Success) {
+            result_ = Flush(state);
+            continue;
+        }
+        // A batch is written whole or not at all.
+        state.pending.clear();
+        state.loaded = false;
     }
     return result_;
 }

@@ -280,6 +280,10 @@ TEST(StoreFile, AFileNotWrittenWholeIsSetAsideAndToldOnce) {
         EXPECT_EQ(Bytes(file + ".damaged"), "earlier");
         EXPECT_EQ(win::detail::HiveTextDamage(QByteArray::fromStdString(Bytes(file)), false), "");
         EXPECT_EQ(win::GetSetting("Zintra", "Application", "Later"), "2");
+        EXPECT_EQ(ReadWithQSettings(file)
+                      .count("Software/VB and VBA Program Settings/Zintra/Application/Later"),
+                  1u)
+            << "written to a new file";
         win::TellRegStoreDamage(nullptr);
     }
 }

@@ -77,8 +77,9 @@ public:
     ~RegBatch();  // Commit() unless done
     RegBatch(const RegBatch&) = delete;
     RegBatch& operator=(const RegBatch&) = delete;
-    // Writes what is held: AccessDenied when a write of the batch was
-    // refused or the store's file could not be written (RegWriteFailure).
+    // Writes what is held: AccessDenied, and nothing written, when a write
+    // of the batch was refused or the store's file could not be written
+    // (RegWriteFailure).
     RegResult Commit();
 
 private:
