@@ -201,7 +201,8 @@ std::string HiveTextDamage(const QByteArray& text, bool formatError) {
     if (formatError) return "it holds no settings in their format";
     if (text.isEmpty()) return {};
     if (!text.endsWith('\n')) return "it ends in the middle of a line";
-    if (text.startsWith(kFirstLine) && !text.endsWith(QByteArray("\n") + kLastLine))
+    // Lines another program added after the last one leave it whole.
+    if (text.startsWith(kFirstLine) && !text.contains(QByteArray("\n") + kLastLine))
         return "its last line is missing";
     return {};
 }

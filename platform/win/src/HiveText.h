@@ -21,9 +21,10 @@ using HiveValues = std::map<QString, QVariant>;
 QByteArray HiveText(const HiveValues& values);
 
 // Why `text`, a hive's file, was not written whole ("it ends in the middle
-// of a line"): one that begins with the first line HiveText writes and lacks
-// its last, one whose last line has no end, one QSettings found no INI in
-// (`formatError`). Empty when whole, an older file without those lines too.
+// of a line"): one that begins with the first line HiveText writes and holds
+// no last line, one whose last line has no end, one QSettings found no INI
+// in (`formatError`). Empty when whole: an older file without those lines,
+// one with lines another program added after the last, too.
 std::string HiveTextDamage(const QByteArray& text, bool formatError);
 
 }  // namespace win::detail

@@ -252,6 +252,8 @@ TEST(StoreFile, AFileNotWrittenWholeIsSetAsideAndToldOnce) {
          "its last line is missing"},
         {"no settings in it", "[Software\nkey=1\n", "it holds no settings in their format"},
         {"whole", whole, ""},
+        {"lines added after the last",
+         whole + "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\Added=1\n", ""},
         {"an older file, whole", older, ""},
     };
     for (const Case& c : cases) {
@@ -280,8 +282,8 @@ TEST(StoreFile, AFileNotWrittenWholeIsSetAsideAndToldOnce) {
         EXPECT_EQ(Bytes(file + ".damaged"), "earlier");
         EXPECT_EQ(win::detail::HiveTextDamage(QByteArray::fromStdString(Bytes(file)), false), "");
         EXPECT_EQ(win::GetSetting("Zintra", "Application", "Later"), "2");
-        EXPECT_EQ(ReadWithQSettings(file)
-                      .count("Software/VB and VBA Program Settings/Zintra/Application/Later"),
+        EXPECT_EQ(ReadWithQSettings(file).count(
+                      "Software/VB and VBA Program Settings/Zintra/Application/Later"),
                   1u)
             << "written to a new file";
         win::TellRegStoreDamage(nullptr);
