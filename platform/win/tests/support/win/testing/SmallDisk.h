@@ -1,5 +1,6 @@
 // A small disk of a test's own, to fill up: a tmpfs mounted in a mount
-// namespace of the test process alone (root only).
+// namespace of the test process and its children where it can be (root
+// only).
 #pragma once
 
 #include <sched.h>
@@ -21,12 +22,11 @@ namespace win::testing {
 inline std::string MountSmallDisk(const std::string& folder, const std::string& size,
                                   std::shared_ptr<void>& undo) {
     if (::geteuid() != 0) return "needs root";
-    static const int moved = [] {
-        if (::unshare(CLONE_NEWNS) != 0) return errno;
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return errno;
-        return 0;
-    }();
-    if (moved != 0) return std::string("no mount namespace of its own: ") + std::strerror(moved);
+    // A process that runs threads already cannot leave its namespace: the
+    // disk is mounted where others see it then, in the test's own folder.
+    [[maybe_unused]] static const bool moved =
+        ::unshare(CLONE_NEWNS) == 0 &&
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     const std::string options = "size=" + size + ",mode=0755";
     if (::mount("store-test", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
         return std::string("no tmpfs: ") + std::strerror(errno);
