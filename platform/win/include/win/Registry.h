@@ -2,7 +2,10 @@
 // that uses registry keys directly (the encoder's templates, the DSP module's
 // settings, file-type lookups).
 //
-// Each hive is an INI file in the settings root (Settings.h). Key paths use
+// Each hive is an INI file in the settings root (Settings.h), in the form
+// QSettings reads and writes, so that the files of earlier releases load.
+// A write replaces the file by a whole, synced copy; one that fails leaves
+// it as it was, and one that changes nothing writes nothing. Key paths use
 // "/" or "\" between names; key and value names compare without regard to
 // case. Every call reports failure by its result, like the Win32 calls: the
 // callers test for RegResult::FileNotFound.
@@ -29,7 +32,7 @@ enum class RegResult : int32_t {
     UnsupportedType = 1630,  // the value has another type than the one asked for
 };
 
-// A count of this process's writes to the store (every change syncs), the
+// A count of this process's writes to the store (a batch's included), the
 // settings a session keeps for a store that refuses them included
 // (Settings.h): a value read is still current while the count and the
 // settings root stay.
