@@ -33,7 +33,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -424,11 +423,11 @@ bool Locate(HiveFileState& state, bool missing, bool make) {
     return true;
 }
 
-// Whether QSettings may open the hive's file: a regular file (also one a
-// link of the user's leads to), or none yet where none was before, in a
-// folder that is there (made for a write, `make`, of a new store).
-// QSettings itself would wait for ever on a FIFO, and take a folder or a
-// file it cannot open for an empty store.
+// Whether the hive's file may be opened: a regular file (also one a link
+// of the user's leads to), or none yet where none was before, in a folder
+// that is there (made for a write, `make`, of a new store). QSettings
+// would wait for ever on a FIFO, and take a folder or a file it cannot open
+// for an empty store.
 bool MayOpen(HiveFileState& state, bool make) {
     const QByteArray path = QFile::encodeName(state.name);
     int error = 0;
