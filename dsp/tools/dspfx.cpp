@@ -10,6 +10,7 @@
 #include "dsp/ReverbStage.h"
 #include "win/DecimalText.h"
 #include "win/Files.h"
+#include "win/Registry.h"
 
 #include <outfile/BrokenPipe.h>
 #include <outfile/Output.h>
@@ -517,6 +518,9 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
 int main(int argc, char** argv) {
     // An output pipe whose reader has gone is that file's failure, not the end.
     outfile::FailWritesToClosedPipes();
+    // A settings file found not written whole is set aside; the user hears it once.
+    win::TellRegStoreDamage(
+        [](const std::string& words) { std::fprintf(stderr, "dspfx: %s\n", words.c_str()); });
     std::vector<std::string> files;
     std::vector<Setting> settings;
     bool pages = false;

@@ -32,9 +32,25 @@ constexpr text_value kExtensions[] = {
     {"vinfoext", &program_settings::vinfoext, "vaf"},
 };
 
+// The store's own words for a result, with the settings file and the cause
+// where the store could not write it.
+std::string store_result_text(win::RegResult r) {
+    std::string text = win::RegResultText(r);
+    if (r == win::RegResult::AccessDenied)
+        if (const std::string why = win::RegWriteFailure(win::Hive::CurrentUser); !why.empty())
+            text += "\n" + why + ".";
+    return text;
+}
+
 void warn_write(win::RegResult r) {
     if (r != win::RegResult::Success)
-        win::MsgBox("RegSetValueEx : " + win::RegResultText(r), win::vbExclamation);
+        win::MsgBox("RegSetValueEx : " + store_result_text(r), win::vbExclamation);
+}
+
+// The writes of one batch: the first refused, or the batch's own result.
+win::RegResult written(win::RegBatch& batch, win::RegResult first) {
+    const win::RegResult r = batch.Commit();
+    return first != win::RegResult::Success ? first : r;
 }
 
 std::string program_path() {
@@ -72,6 +88,12 @@ void read_program_settings() {
     s.startup_folder = std::filesystem::current_path(ec).string();
     if (s.startup_folder.empty() || s.startup_folder.back() != '/') s.startup_folder += '/';
 
+    // The defaults written back go in one write, and a refusal is said once.
+    win::RegBatch batch;
+    win::RegResult refused = win::RegResult::Success;
+    const auto note = [&](win::RegResult r) {
+        if (refused == win::RegResult::Success) refused = r;
+    };
     win::RegKey key;
     if (open_product_key(key, true) == win::RegResult::Success) {
         for (const text_value& v : kExtensions) {
@@ -80,7 +102,7 @@ void read_program_settings() {
                 s.*v.field = text;
             } else {
                 s.*v.field = v.fallback;
-                warn_write(key.SetString(v.name, v.fallback));
+                note(key.SetString(v.name, v.fallback));
             }
         }
         win::RegType type = win::RegType::None;
@@ -98,7 +120,7 @@ void read_program_settings() {
             s.output_folder = folder;
         } else {
             s.output_choice = 0;
-            warn_write(key.SetString("output", ""));
+            note(key.SetString("output", ""));
         }
         struct number_value {
             const char* name;
@@ -113,7 +135,7 @@ void read_program_settings() {
         for (const number_value& v : numbers) {
             if (key.QueryDWord(v.name, *v.into) != win::RegResult::Success) {
                 *v.into = v.fallback;
-                warn_write(key.SetDWord(v.name, v.fallback));
+                note(key.SetDWord(v.name, v.fallback));
             }
         }
         s.avidecfmt = int32_t(avidecfmt & 0xff);
@@ -123,6 +145,7 @@ void read_program_settings() {
         s.viewds = int32_t(viewds & 1);
         s.overlapped = overlapped;
     }
+    warn_write(written(batch, refused));
     s.nt = true;
     fexp::choose_writer_set(s.overlapped != 0);
     sources::app_settings().avidecfmt = s.avidecfmt;
@@ -132,19 +155,22 @@ void read_program_settings() {
 bool write_extension_settings(const program_settings& values, bool tell) {
     program_settings& s = settings();
     for (const text_value& v : kExtensions) s.*v.field = (values.*v.field).substr(0, 7);
+    win::RegBatch batch;
     win::RegKey key;
     win::RegResult r = open_product_key(key, true);
     if (r != win::RegResult::Success) {
-        if (tell) win::MsgBox("RegCreateKeyEx : " + win::RegResultText(r), win::vbExclamation);
+        batch.Commit();
+        if (tell) win::MsgBox("RegCreateKeyEx : " + store_result_text(r), win::vbExclamation);
         return false;
     }
-    bool stored = true;
+    win::RegResult first = win::RegResult::Success;
     for (const text_value& v : kExtensions) {
         const win::RegResult w = key.SetString(v.name, s.*v.field);
-        if (w != win::RegResult::Success && stored && tell) warn_write(w);
-        stored = stored && w == win::RegResult::Success;
+        if (first == win::RegResult::Success) first = w;
     }
-    return stored;
+    r = written(batch, first);
+    if (tell) warn_write(r);
+    return r == win::RegResult::Success;
 }
 
 }  // namespace vireosp

@@ -240,11 +240,14 @@ bool load_template_by_name(const std::string& name, job& record) {
     return found;
 }
 
-void save_template(int slot, const job& record) {
+win::RegResult save_template(int slot, const job& record) {
+    win::RegBatch batch;
     win::RegKey parent, key;
     if (template_key(parent, true) != win::RegResult::Success ||
-        parent.CreateSubKey(slot_name(slot), key) != win::RegResult::Success)
-        return;
+        parent.CreateSubKey(slot_name(slot), key) != win::RegResult::Success) {
+        batch.Commit();
+        return win::RegResult::AccessDenied;
+    }
     key.SetString("", record.title.substr(0, 127));
     for (const value_def& v : table()) {
         if (v.k == kind::text) {
@@ -257,6 +260,7 @@ void save_template(int slot, const job& record) {
             key.SetDWord(v.name, fetch(record, v));
         }
     }
+    return batch.Commit();
 }
 
 void copy_template_settings(job& defaults, const job& record) {
@@ -289,10 +293,12 @@ void TemplateMenu::setup(job& defaults) {
     if (template_key(key, true) != win::RegResult::Success) return;
     std::string list;
     if (key.QueryString("", list) != win::RegResult::Success || list.empty()) {
+        win::RegBatch batch;
         key.SetString("", "0");
         win::RegKey slot;
         if (key.CreateSubKey("0", slot) == win::RegResult::Success) slot.SetString("", "Standard");
         key.SetDWord("check", 0);
+        stored(batch, "saved");
         items_.push_back({0, "Standard", true});
         sources::job_delete(&defaults, 0);
         sources::job_init(&defaults);
@@ -313,50 +319,72 @@ void TemplateMenu::setup(job& defaults) {
     }
 }
 
-void TemplateMenu::select(int slot, job& defaults) {
+bool TemplateMenu::stored(win::RegBatch& batch, const char* what) {
+    const win::RegResult r = batch.Commit();
+    failure_.clear();
+    if (r == win::RegResult::Success) return true;
+    std::string why = win::RegWriteFailure(win::Hive::CurrentUser);
+    if (why.empty()) why = win::RegResultText(r);
+    failure_ = std::string("The template could not be ") + what + ": " + why;
+    return false;
+}
+
+bool TemplateMenu::select(int slot, job& defaults) {
+    win::RegBatch batch;
+    store_check(slot);
+    if (!stored(batch, "selected")) return false;
     set_checked(items_, slot);
     load_template_slot(slot, defaults);
-    store_check(slot);
+    return true;
 }
 
 int TemplateMenu::add(const job& record, bool make_current, job& defaults) {
+    failure_.clear();
     std::vector<int> slots = template_slot_list();
     int slot = -1;
     for (int s = 0; s < kTemplateSlots && slot < 0; ++s)
         if (std::find(slots.begin(), slots.end(), s) == slots.end()) slot = s;
     if (slot < 0 || slots.size() >= size_t(kTemplateSlots)) return -1;
+    win::RegBatch batch;
+    if (make_current) store_check(slot);
+    save_template(slot, record);
+    slots.push_back(slot);
+    store_slot_list(slots);
+    if (!stored(batch, "saved")) return -1;
     items_.push_back({slot, record.title.substr(0, 127), false});
     if (make_current) {
         set_checked(items_, slot);
         copy_template_settings(defaults, record);
-        store_check(slot);
     }
-    save_template(slot, record);
-    slots.push_back(slot);
-    store_slot_list(slots);
     return slot;
 }
 
-void TemplateMenu::replace(int slot, const job& record, bool make_current, job& defaults) {
+bool TemplateMenu::replace(int slot, const job& record, bool make_current, job& defaults) {
+    win::RegBatch batch;
+    if (make_current) store_check(slot);
+    save_template(slot, record);
+    if (!stored(batch, "saved")) return false;
     for (template_item& i : items_)
         if (i.slot == slot) i.name = record.title.substr(0, 127);
     if (make_current) {
         set_checked(items_, slot);
         copy_template_settings(defaults, record);
-        store_check(slot);
     }
-    save_template(slot, record);
+    return true;
 }
 
-void TemplateMenu::remove(int slot) {
+bool TemplateMenu::remove(int slot) {
+    win::RegBatch batch;
     std::vector<int> slots = template_slot_list();
     slots.erase(std::remove(slots.begin(), slots.end(), slot), slots.end());
     store_slot_list(slots);
+    win::RegKey key;
+    if (template_key(key, false) == win::RegResult::Success) key.DeleteSubKeyTree(slot_name(slot));
+    if (!stored(batch, "deleted")) return false;
     items_.erase(std::remove_if(items_.begin(), items_.end(),
                                 [slot](const template_item& i) { return i.slot == slot; }),
                  items_.end());
-    win::RegKey key;
-    if (template_key(key, false) == win::RegResult::Success) key.DeleteSubKeyTree(slot_name(slot));
+    return true;
 }
 
 }  // namespace vireosp

@@ -215,7 +215,7 @@ void MainWindow::template_clicked(int slot, bool shift) {
     for (const template_item& item : list_.templates().items())
         if (item.slot == slot) current = item.checked;
     if (!shift && !current) {
-        list_.templates().select(slot, list_.defaults());
+        if (!list_.templates().select(slot, list_.defaults())) tell_template_failure();
         build_template_menu();
         return;
     }
@@ -237,7 +237,13 @@ void MainWindow::template_clicked(int slot, bool shift) {
         default:
             return;
     }
+    tell_template_failure();
     build_template_menu();
+}
+
+void MainWindow::tell_template_failure() {
+    const std::string& failure = list_.templates().failure();
+    if (!failure.empty()) win::MsgBox(failure + ".", win::vbExclamation);
 }
 
 void MainWindow::refresh_rows() {
@@ -291,6 +297,8 @@ void MainWindow::restore_layout() {
 }
 
 void MainWindow::store_layout() {
+    // One write of the store for all of them.
+    win::RegBatch batch;
     win::RegKey key;
     if (open_product_key(key, true) != win::RegResult::Success) return;
     const QRect g = geometry();

@@ -169,6 +169,28 @@ int builtin_uninstall(const std::string& self) {
     return 0;
 }
 
+namespace {
+
+// A settings file that was not written whole is said once, where it is
+// found: in a box on the window's thread, or on stderr without a window.
+void tell_store_damage(bool windowless) {
+    win::TellRegStoreDamage([windowless](const std::string& words) {
+        if (windowless || !qApp) {
+            win::MsgBox(words, win::vbExclamation);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            qApp, [words] { win::MsgBox(words, win::vbExclamation); }, Qt::QueuedConnection);
+    });
+}
+
+// The first template the set-up could not store.
+void tell_template_setup(const TemplateMenu& menu) {
+    if (!menu.failure().empty()) win::MsgBox(menu.failure() + ".", win::vbExclamation);
+}
+
+}  // namespace
+
 int program_main(int argc, char** argv) {
     // A named output whose reader has gone (a pipe) is that write's failure,
     // said with its name: exit 1 in batch, the window lives. First, before the
@@ -217,6 +239,7 @@ int program_main(int argc, char** argv) {
     print_banner("***** Vireo Studio started at %Y/%m/%d %H:%M:%S *****");
     const core_version v = core_version_texts();
     std::printf("SDK version %s (built at %s %s)\n", v.version, v.date, v.time);
+    tell_store_damage(windowless);
     read_program_settings();
     sources::frame_ring_create();
     create_writers();
@@ -241,6 +264,7 @@ int program_main(int argc, char** argv) {
             }
             TemplateMenu& menu = list.templates();
             menu.setup(list.defaults());
+            tell_template_setup(menu);
             process_command_line(list, words);
             the_run().verbose = list.verbose;
             bool all = list.files_failed == 0;
@@ -292,6 +316,7 @@ int program_main(int argc, char** argv) {
             std::string unheard;
             const int listener = listen_for_starts(&unheard);
             list.templates().setup(list.defaults());
+            tell_template_setup(list.templates());
             MainWindow window(list);
             // A start's words: the sender is released as soon as the block is whole, and its
             // words are processed afterwards, boxes and all.

@@ -1,5 +1,8 @@
-// The store: one INI file per hive, read and written through QSettings
-// (which locks the file and replaces it atomically on sync).
+// The store: one INI file per hive, read through QSettings and written as
+// QSettings writes it (HiveText.h), under the lock QSettings takes beside
+// it, by a whole, synced copy renamed over it (outfile): a write that fails
+// leaves the file as it was. A file that was not written whole is set aside
+// under a name that says so, and the store goes on without it.
 //
 // Inside a file, a key is a QSettings group. Every key made by Create holds
 // the entry "@key", so that an empty key still exists; the default value is
@@ -11,6 +14,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QLockFile>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -24,18 +28,20 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <utility>
 
 #include "HiveFiles.h"
+#include "HiveText.h"
 #include "com/Names.h"
+#include "outfile/Output.h"
 #include "win/Files.h"
 #include "win/Settings.h"
 
@@ -163,8 +169,34 @@ QString Join(const QString& path, const QString& name) {
     return path.isEmpty() ? name : path + '/' + name;
 }
 
-// A folder held open, and which folder it was. QSettings is given a file in
-// it by the folder's entry in /proc, so that the folder is the same one at
+// QSettings keeps what it parsed of a file by the file's name, also once
+// no object is open on it, and takes it again for a file of that name
+// of the same size and time: a file or folder opened later must not be
+// reached by a name an earlier one had. So each takes a number above the
+// last one's, from the lowest again only past a bound. Called under the
+// store's lock.
+int Renumbered(int fd) {
+    static int last = -1;
+    if (fd < 0) return fd;
+    struct rlimit limit {};
+    const int top = ::getrlimit(RLIMIT_NOFILE, &limit) == 0
+                        ? static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1024))
+                        : 1024;
+    if (last + 1 > fd && last + 1 < top) {
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, last + 1);
+        if (moved >= 0 && moved < top) {
+            ::close(fd);
+            fd = moved;
+        } else if (moved >= 0) {
+            ::close(moved);
+        }
+    }
+    last = fd;
+    return fd;
+}
+
+// A folder held open, and which folder it was. Its file is read and written
+// by the folder's entry in /proc, so that the folder is the same one at
 // every step of a write: one moved away meanwhile takes the write with it,
 // and none is made in its place.
 class HeldFolder {
@@ -218,31 +250,6 @@ public:
     }
 
 private:
-    // QSettings keeps what it parsed of a file by the file's name, also once
-    // no object is open on it, and takes it again for a file of that name
-    // of the same size and time: a folder held later must not reach its file
-    // by a name an earlier one had. So each takes a number above the last
-    // one's, from the lowest again only past a bound.
-    static int Renumbered(int fd) {
-        static int last = -1;
-        if (fd < 0) return fd;
-        struct rlimit limit {};
-        const int top = ::getrlimit(RLIMIT_NOFILE, &limit) == 0
-                            ? static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1024))
-                            : 1024;
-        if (last + 1 > fd && last + 1 < top) {
-            const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, last + 1);
-            if (moved >= 0 && moved < top) {
-                ::close(fd);
-                fd = moved;
-            } else if (moved >= 0) {
-                ::close(moved);
-            }
-        }
-        last = fd;
-        return fd;
-    }
-
     void Close() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
@@ -253,27 +260,58 @@ private:
     ino_t ino_ = 0;
 };
 
-// What is known of a hive's current file. QSettings keeps a file's parse for
-// the next object on it while another object is open on that file, or while
-// the file is small: without one, every call on a large store would read the
-// whole file again. So one object per hive stays open on its current file,
-// and a call reads the file only when it has changed. That object also holds
-// what was last read from the file while it cannot be read.
+// When a file was last changed: a file replaced, or changed in place, is
+// another one.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    struct timespec changed {};
+
+    static FileId Of(const struct stat& st) {
+        return {st.st_dev, st.st_ino, st.st_size, st.st_ctim};
+    }
+    bool operator==(const FileId& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+// A change not yet written: a value set, or a key removed with all below it.
+struct Change {
+    QString key;
+    std::optional<QVariant> value;
+};
+
+// What is known of a hive's current file: its values as last read, with
+// the changes made since, which a write puts back on the file as it is
+// then. A call reads the file only when it has changed. While the file
+// cannot be read, the values are what was last read from it.
 struct HiveFileState {
     QString name;
     // The folder that holds the file (the one a link of the user's leads
     // into), by its path, held open once found; and the file's name in it.
     std::string folderPath, base;
     HeldFolder folder;
-    // The name QSettings opens: through `folder`, or `name` while the store
-    // has no folder yet.
+    // The name the file is reached by: through `folder`, or `name` while the
+    // store has no folder yet.
     QString reached;
-    std::unique_ptr<QSettings> parsed;
+    bool loaded = false;
+    FileId id;
+    detail::HiveValues values;
+    std::vector<Change> pending;
+    // Changes a batch holds for its end.
+    bool held = false;
     // Read as a regular file: a file missing after that has gone with its
     // folder, where one missing before is a new store.
     bool seen = false;
     // Why the file can be neither read nor written now; empty when it can.
     std::string problem;
+    // Why the last write of the file failed; empty once one succeeds.
+    std::string failure;
+    // Why the file last read was not read whole, where it could not be set
+    // aside: it takes no writes.
+    std::string damage;
 };
 
 // Called under the store's lock.
@@ -311,12 +349,11 @@ bool Refuse(HiveFileState& state, const std::string& where, const std::string& w
     return false;
 }
 
-// Points QSettings at the file through `folder`; what was parsed of another
-// file goes.
+// Reaches the file through `folder`; what was read of another file goes.
 void Reach(HiveFileState& state, HeldFolder folder, const std::string& base) {
     QString reached = folder ? folder.Reach(state.folderPath, base) : state.name;
     state.folder = std::move(folder);
-    if (reached != state.reached) state.parsed.reset();
+    if (reached != state.reached) state.loaded = false;
     state.reached = std::move(reached);
     state.base = base;
 }
@@ -386,11 +423,11 @@ bool Locate(HiveFileState& state, bool missing, bool make) {
     return true;
 }
 
-// Whether QSettings may open the hive's file: a regular file (also one a
-// link of the user's leads to), or none yet where none was before, in a
-// folder that is there (made for a write, `make`, of a new store).
-// QSettings itself would wait for ever on a FIFO, and take a folder or a
-// file it cannot open for an empty store.
+// Whether the hive's file may be opened: a regular file (also one a link
+// of the user's leads to), or none yet where none was before, in a folder
+// that is there (made for a write, `make`, of a new store). QSettings
+// would wait for ever on a FIFO, and take a folder or a file it cannot open
+// for an empty store.
 bool MayOpen(HiveFileState& state, bool make) {
     const QByteArray path = QFile::encodeName(state.name);
     int error = 0;
@@ -418,9 +455,9 @@ bool MayOpen(HiveFileState& state, bool make) {
                   reason ? reason : std::strerror(error));
 }
 
-// Whether QSettings may take the lock beside the hive's file for a write:
-// there is none, or it is a regular file. QSettings reads one that is there
-// to see whether its writer is gone, and would wait for ever on a FIFO.
+// Whether the lock beside the hive's file may be taken for a write: there
+// is none, or it is a regular file. The lock reads one that is there to see
+// whether its writer is gone, and would wait for ever on a FIFO.
 bool MayLock(HiveFileState& state) {
     const std::string path = state.folderPath + '/' + state.base + ".lock";
     struct stat st {};
@@ -431,44 +468,286 @@ bool MayLock(HiveFileState& state) {
                                         : "Not a regular file");
 }
 
-// An open hive file with the group of one key entered: a new object on the
-// file, or, while the file cannot be read, the one that holds what was last
-// read from it (none when nothing was), which takes no writes.
+// The words for a file set aside, waiting for the program to hear them, and
+// who hears them. Called under the store's lock.
+struct Notices {
+    std::vector<std::string> waiting;
+    std::function<void(const std::string&)> tell;
+};
+
+Notices& TheNotices() {
+    static auto* notices = new Notices;
+    return *notices;
+}
+
+// The store's lock; once it is let go, what is to be told is told, so that
+// whoever hears it may use the store.
+class StoreLock {
+public:
+    StoreLock() { StoreMutex().lock(); }
+    ~StoreLock() {
+        std::vector<std::string> words;
+        std::function<void(const std::string&)> tell;
+        Notices& notices = TheNotices();
+        if (notices.tell && !notices.waiting.empty()) {
+            words.swap(notices.waiting);
+            tell = notices.tell;
+        }
+        StoreMutex().unlock();
+        for (const std::string& w : words) tell(w);
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+};
+
+// The batches open on this thread, and the first write they refused.
+thread_local int batchDepth = 0;
+thread_local RegResult batchFailure = RegResult::Success;
+
+void Apply(detail::HiveValues& values, const Change& change) {
+    if (change.value) {
+        values[change.key] = *change.value;
+        return;
+    }
+    values.erase(change.key);
+    const QString below = change.key + '/';
+    for (auto it = values.lower_bound(below); it != values.end() && it->first.startsWith(below);)
+        it = values.erase(it);
+}
+
+// The name a file beside the hive's file is reached by.
+QString Beside(const HiveFileState& state, const std::string& name) {
+    return state.folder ? state.folder.Reach(state.folderPath, name)
+                        : QFile::decodeName((state.folderPath + '/' + name).c_str());
+}
+
+// Renames the damaged file `id` out of the way, under a name no earlier one
+// has: the name it got, or empty with `why` when it keeps its place.
+std::string SetAside(HiveFileState& state, const FileId& id, std::string& why) {
+    if (!state.folder) {
+        why = std::strerror(ENOENT);
+        return {};
+    }
+    const int at = state.folder.Fd();
+    struct stat st {};
+    // Another program wrote it meanwhile: what is there now is read next.
+    if (::fstatat(at, state.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !(FileId::Of(st) == id)) {
+        why.clear();
+        return {};
+    }
+    for (int n = 0; n < 1000; ++n) {
+        const std::string aside =
+            state.base + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
+        if (::renameat2(at, state.base.c_str(), at, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return state.folderPath + '/' + aside;
+        if (errno != EEXIST) break;
+    }
+    why = std::strerror(errno);
+    return {};
+}
+
+// The values of the file open at `fd` as QSettings reads them; `formatError`
+// when it finds no INI in them.
+detail::HiveValues Parse(int fd, const QString& name, bool& formatError) {
+    static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
+    const int at = proc ? Renumbered(::fcntl(fd, F_DUPFD_CLOEXEC, 0)) : -1;
+    detail::HiveValues values;
+    {
+        QSettings parsed(at >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(at) : name,
+                         QSettings::IniFormat);
+        formatError = parsed.status() == QSettings::FormatError;
+        for (const QString& key : parsed.allKeys()) values.emplace(key, parsed.value(key));
+    }
+    if (at >= 0) ::close(at);
+    return values;
+}
+
+QByteArray ReadAll(int fd) {
+    QByteArray text;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(buffer, n);
+    }
+    return text;
+}
+
+// Brings the values up to the file as it is now, with the changes not yet
+// written put back on them. A file not written whole is set aside and told:
+// the store goes on without what it held. False with the problem when the
+// file cannot be read.
+// `locked`: the caller holds the lock beside the file.
+bool Load(HiveFileState& state, bool locked = false) {
+    const int at = state.folder ? state.folder.Fd() : AT_FDCWD;
+    const std::string name = state.folder ? state.base : state.name.toStdString();
+    const int fd = ::openat(at, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    FileId id;
+    detail::HiveValues values;
+    if (fd < 0) {
+        if (errno != ENOENT) return Refuse(state, state.name.toStdString(), std::strerror(errno));
+    } else {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return Refuse(state, state.name.toStdString(), "Not a regular file");
+        }
+        id = FileId::Of(st);
+        if (state.loaded && id == state.id) {
+            ::close(fd);
+            return state.damage.empty() || Refuse(state, state.name.toStdString(),
+                                                  "could not be read whole: " + state.damage);
+        }
+        const QByteArray text = ReadAll(fd);
+        bool formatError = false;
+        values = Parse(fd, state.reached, formatError);
+        ::close(fd);
+        if (const std::string damage = detail::HiveTextDamage(text, formatError); !damage.empty()) {
+            const std::string file = state.name.toStdString();
+            std::optional<QLockFile> lock;
+            if (!locked) lock.emplace(Beside(state, state.base + ".lock")).tryLock(10000);
+            std::string why;
+            const std::string aside = SetAside(state, id, why);
+            if (aside.empty() && why.empty()) return Load(state, locked);
+            std::string words =
+                "The settings file " + file + " could not be read whole: " + damage + ".";
+            if (!aside.empty()) {
+                words += " It is kept as " + aside +
+                         ", and the program goes on with the default settings.";
+                values.clear();
+                id = FileId{};
+                // Gone by the store's own doing: a new store, not a lost one.
+                state.seen = false;
+            } else {
+                // Kept in its place: no write may take what is left of it.
+                words += " It could not be kept aside (" + why +
+                         "), so the program keeps to the default settings and writes none.";
+                state.values.clear();
+                state.pending.clear();
+                state.loaded = true;
+                state.id = id;
+                state.damage = damage;
+                TheNotices().waiting.push_back(words);
+                return Refuse(state, file, "could not be read whole: " + damage);
+            }
+            TheNotices().waiting.push_back(words);
+        }
+    }
+    for (const Change& c : state.pending) Apply(values, c);
+    state.damage.clear();
+    state.values = std::move(values);
+    state.id = id;
+    state.loaded = true;
+    return true;
+}
+
+// Writes the values with the changes made since to the file, as a whole
+// copy renamed over it under the lock beside it, after what another program
+// wrote meanwhile. A refused write leaves the file as it was, and the values
+// are read from it again.
+RegResult Flush(HiveFileState& state) {
+    if (BeforeWrite()) BeforeWrite()();
+    state.held = false;
+    const std::string file = state.name.toStdString();
+    QLockFile lock(Beside(state, state.base + ".lock"));
+    bool written = false;
+    if (!lock.tryLock(10000)) {
+        const int error = errno;
+        state.failure = file + ": " +
+                        (lock.error() == QLockFile::LockFailedError
+                             ? std::string("Held by another program")
+                             : std::strerror(error != 0 ? error : EACCES));
+    } else if (Load(state, true)) {
+        const std::string to = QFile::encodeName(state.reached).toStdString();
+        outfile::Output out(to);
+        const QByteArray text = detail::HiveText(state.values);
+        written = out.IsOpen() &&
+                  out.Write(std::string_view(text.constData(), size_t(text.size()))) &&
+                  out.Commit();
+        state.failure = written ? std::string() : file + ": " + out.Reason();
+    } else {
+        state.failure = state.problem;
+    }
+    state.pending.clear();
+    if (!written) {
+        state.loaded = false;
+        return RegResult::AccessDenied;
+    }
+    struct stat st {};
+    const int at = state.folder ? state.folder.Fd() : AT_FDCWD;
+    const std::string name = state.folder ? state.base : file;
+    if (::fstatat(at, name.c_str(), &st, 0) == 0)
+        state.id = FileId::Of(st);
+    else
+        state.loaded = false;
+    // A folder moved away meanwhile took the write along: it is refused
+    // here, as it would have been had the folder gone before.
+    if (state.folder && !state.folder.At(state.folderPath)) return RegResult::AccessDenied;
+    return RegResult::Success;
+}
+
+// An open hive file: its values brought up to the file, or, while the file
+// cannot be read, what was last read from it (nothing when nothing was),
+// which takes no writes.
 class HiveStore {
 public:
     // `write`: for a call that writes, which makes a new store's folder.
     HiveStore(Hive hive, bool write) : state_(FileState(hive)) {
-        if (!MayOpen(state_, write)) {
-            settings_ = state_.parsed.get();
+        if (!MayOpen(state_, write) || !Load(state_)) {
+            if (write && batchDepth > 0 && batchFailure == RegResult::Success)
+                batchFailure = RegResult::AccessDenied;
             return;
         }
-        if (!state_.parsed) {
-            state_.parsed = std::make_unique<QSettings>(state_.reached, QSettings::IniFormat);
-            // It takes no events, and may outlive the thread that made it:
-            // an object of a thread that has ended keeps Qt's record of
-            // that thread alive, which its end then leaks.
-            state_.parsed->moveToThread(nullptr);
-        }
-        settings_ = &own_.emplace(state_.reached, QSettings::IniFormat);
+        readable_ = true;
         writable_ = write && MayLock(state_);
+        if (write && !writable_ && batchDepth > 0 && batchFailure == RegResult::Success)
+            batchFailure = RegResult::AccessDenied;
     }
     HiveStore(const HiveStore&) = delete;
     HiveStore& operator=(const HiveStore&) = delete;
 
     // Whether there is anything to read, and whether a write may be tried.
-    bool Readable() const { return settings_ != nullptr; }
+    bool Readable() const { return readable_ || state_.loaded; }
     bool Writable() const { return writable_; }
 
-    QSettings& S() { return *settings_; }
-    // Changes that the next Sync writes.
+    const detail::HiveValues& Values() const { return state_.values; }
+    QVariant Value(const QString& key) const {
+        auto it = state_.values.find(key);
+        return it == state_.values.end() ? QVariant() : it->second;
+    }
+    bool Contains(const QString& key) const { return state_.values.count(key) != 0; }
+
+    // The names just below `path`: of its keys (`groups`) or of its values.
+    QStringList Children(const QString& path, bool groups) const {
+        const QString prefix = path.isEmpty() ? QString() : path + '/';
+        QStringList names;
+        const auto& values = state_.values;
+        for (auto it = values.lower_bound(prefix);
+             it != values.end() && it->first.startsWith(prefix);) {
+            const qsizetype slash = it->first.indexOf('/', prefix.size());
+            if (slash < 0) {
+                if (!groups) names.push_back(it->first.mid(prefix.size()));
+                ++it;
+                continue;
+            }
+            const QString group = it->first.mid(prefix.size(), slash - prefix.size());
+            if (groups) names.push_back(group);
+            // Past everything below it: "0" follows "/".
+            it = values.lower_bound(prefix + group + '0');
+        }
+        return names;
+    }
+
+    // Changes that the next Sync writes; none where the value is there.
     void Set(const QString& key, const QVariant& value) {
-        settings_->setValue(key, value);
-        changed_ = true;
+        auto it = state_.values.find(key);
+        if (it != state_.values.end() && it->second.typeId() == value.typeId() &&
+            it->second == value)
+            return;
+        Record(Change{key, value});
     }
-    void Remove(const QString& key) {
-        settings_->remove(key);
-        changed_ = true;
-    }
+    void Remove(const QString& key) { Record(Change{key, std::nullopt}); }
 
     // Finds the stored spelling of a path, matching names without regard to
     // case; with `create`, missing keys are made. Empty when not found.
@@ -476,15 +755,12 @@ public:
         QString path;
         for (const auto& part : parts) {
             // A key spelled as asked is found by its marker without a look
-            // at its siblings; that look costs as much as the file is long.
+            // at its siblings.
             const QString asked = Q(part);
             QString name = asked;
-            if (!settings_->contains(Join(path, name) + '/' + kKeyMarker)) {
+            if (!Contains(Join(path, name) + '/' + kKeyMarker)) {
                 name.clear();
-                settings_->beginGroup(path);
-                QStringList groups = settings_->childGroups();
-                settings_->endGroup();
-                for (const QString& g : groups)
+                for (const QString& g : Children(path, true))
                     if (SameStoredName(g, asked)) name = g;
             }
             if (name.isEmpty()) {
@@ -492,60 +768,57 @@ public:
                 name = Q(part);
             }
             path = path.isEmpty() ? name : path + '/' + name;
-            if (create && !settings_->contains(path + '/' + kKeyMarker))
+            if (create && !Contains(path + '/' + kKeyMarker))
                 Set(path + '/' + kKeyMarker, QString());
         }
         return path;
     }
 
-    bool Exists(const QString& path) {
-        if (path.isEmpty() || settings_->contains(path + '/' + kKeyMarker)) return true;
-        settings_->beginGroup(path);
-        bool any = !settings_->childKeys().isEmpty() || !settings_->childGroups().isEmpty();
-        settings_->endGroup();
-        return any;
+    bool Exists(const QString& path) const {
+        if (path.isEmpty() || Contains(path + '/' + kKeyMarker)) return true;
+        const QString prefix = path + '/';
+        auto it = state_.values.lower_bound(prefix);
+        return it != state_.values.end() && it->first.startsWith(prefix);
     }
 
     // The stored name of a value of the key at `path`, matched without regard to case.
-    std::optional<QString> FindValue(const QString& path, std::string_view name) {
+    std::optional<QString> FindValue(const QString& path, std::string_view name) const {
         QString wanted = EscapeValueName(name);
-        if (settings_->contains(Join(path, wanted))) return wanted;
-        settings_->beginGroup(path);
-        QStringList keys = settings_->childKeys();
-        settings_->endGroup();
-        for (const QString& k : keys)
-            if (SameStoredName(k, wanted)) return k;
-        return std::nullopt;
+        if (Contains(Join(path, wanted))) return wanted;
+        std::optional<QString> found;
+        for (const QString& k : Children(path, false))
+            if (SameStoredName(k, wanted)) found = k;
+        return found;
     }
 
     // The stored names of the values of the key at `path`, by their folded
     // spelling: one look at the key for many names.
-    std::map<QString, QString> ValueNames(const QString& path) {
-        settings_->beginGroup(path);
-        const QStringList keys = settings_->childKeys();
-        settings_->endGroup();
+    std::map<QString, QString> ValueNames(const QString& path) const {
         std::map<QString, QString> names;
-        for (const QString& k : keys) names.emplace(FoldedName(k), k);
+        for (const QString& k : Children(path, false)) names.emplace(FoldedName(k), k);
         return names;
     }
 
+    // Writes the changes, or, in a batch, leaves them for its end.
     RegResult Sync() {
         ++storeRevision;
-        if (changed_ && BeforeWrite()) BeforeWrite()();
-        settings_->sync();
-        if (settings_->status() != QSettings::NoError) return RegResult::AccessDenied;
-        // A folder moved away meanwhile took the write along: it is refused
-        // here, as it would have been had the folder gone before.
-        if (state_.folder && !state_.folder.At(state_.folderPath)) return RegResult::AccessDenied;
-        return RegResult::Success;
+        if (state_.pending.empty()) return RegResult::Success;
+        if (batchDepth > 0) {
+            state_.held = true;
+            return RegResult::Success;
+        }
+        return Flush(state_);
     }
 
 private:
+    void Record(Change change) {
+        Apply(state_.values, change);
+        state_.pending.push_back(std::move(change));
+    }
+
     HiveFileState& state_;
-    std::optional<QSettings> own_;
-    QSettings* settings_ = nullptr;
+    bool readable_ = false;
     bool writable_ = false;
-    bool changed_ = false;
 };
 
 struct StoredValue {
@@ -571,18 +844,18 @@ StoredValue Decode(const QVariant& v) {
 // Reads a value of an open key. A key that holds the value exists: the look
 // for a key without its marker (a hand-written store) lists its children.
 RegResult ReadValue(Hive hive, const std::string& path, std::string_view name, StoredValue& out) {
-    std::lock_guard lock(StoreMutex());
+    StoreLock lock;
     HiveStore file(hive, false);
     if (!file.Readable()) return RegResult::FileNotFound;
     QString p = Q(path);
     auto stored = file.FindValue(p, name);
     if (!stored) return file.Exists(p) ? RegResult::FileNotFound : RegResult::KeyDeleted;
-    out = Decode(file.S().value(Join(p, *stored)));
+    out = Decode(file.Value(Join(p, *stored)));
     return RegResult::Success;
 }
 
 RegResult WriteValue(Hive hive, const std::string& path, std::string_view name, const QVariant& v) {
-    std::lock_guard lock(StoreMutex());
+    StoreLock lock;
     HiveStore file(hive, true);
     if (!file.Writable()) return RegResult::AccessDenied;
     QString p = Q(path);
@@ -595,21 +868,63 @@ RegResult WriteValue(Hive hive, const std::string& path, std::string_view name, 
 }  // namespace
 
 void detail::ForgetHiveFiles() {
-    std::lock_guard lock(StoreMutex());
+    StoreLock lock;
     for (HiveFileState& state : FileStates()) state = HiveFileState{};
     FoundFolders().clear();
 }
 
 void detail::SetBeforeHiveWrite(std::function<void()> hook) {
-    std::lock_guard lock(StoreMutex());
+    StoreLock lock;
     BeforeWrite() = std::move(hook);
 }
 
 std::string RegHiveProblem(Hive hive) {
-    std::lock_guard lock(StoreMutex());
+    StoreLock lock;
     HiveFileState& state = FileState(hive);
     if (MayOpen(state, false)) MayLock(state);
     return state.problem;
+}
+
+std::string RegWriteFailure(Hive hive) {
+    StoreLock lock;
+    HiveFileState& state = FileState(hive);
+    if (!state.failure.empty()) return state.failure;
+    if (MayOpen(state, false)) MayLock(state);
+    return state.problem;
+}
+
+void TellRegStoreDamage(std::function<void(const std::string& words)> tell) {
+    StoreLock lock;
+    TheNotices().tell = std::move(tell);
+}
+
+RegBatch::RegBatch() {
+    if (batchDepth++ == 0) batchFailure = RegResult::Success;
+}
+
+RegBatch::~RegBatch() {
+    if (!done_) Commit();
+}
+
+RegResult RegBatch::Commit() {
+    if (done_) return result_;
+    done_ = true;
+    result_ = batchFailure;
+    if (--batchDepth > 0) return result_;
+    StoreLock lock;
+    for (HiveFileState& state : FileStates()) {
+        if (!state.held) continue;
+        state.held = false;
+        if (state.pending.empty()) continue;
+        if (result_ == RegResult::Success) {
+            result_ = Flush(state);
+            continue;
+        }
+        // A batch is written whole or not at all.
+        state.pending.clear();
+        state.loaded = false;
+    }
+    return result_;
 }
 
 uint64_t RegStoreRevision() {
@@ -662,7 +977,7 @@ std::string RegResultText(RegResult r) {
 }
 
 RegResult RegKey::Open(Hive hive, std::string_view path, RegKey& key) {
-    std::lock_guard lock(StoreMutex());
+    StoreLock lock;
     HiveStore file(hive, false);
     if (!file.Readable()) return RegResult::FileNotFound;
     auto resolved = file.Resolve(SplitPath(path), false);
@@ -674,7 +989,7 @@ RegResult RegKey::Open(Hive hive, std::string_view path, RegKey& key) {
 RegResult RegKey::Create(Hive hive, std::string_view path, RegKey& key) {
     std::vector<std::string> parts = SplitPath(path);
     if (parts.empty()) return RegResult::InvalidParameter;
-    std::lock_guard lock(StoreMutex());
+    StoreLock lock;
     HiveStore file(hive, true);
     if (!file.Writable()) return RegResult::AccessDenied;
     auto resolved = file.Resolve(parts, true);
@@ -753,7 +1068,7 @@ RegResult RegKey::SetBinary(std::string_view name, const std::vector<uint8_t>& v
 
 RegResult RegKey::DeleteValue(std::string_view name) const {
     if (!open_) return RegResult::InvalidParameter;
-    std::lock_guard lock(StoreMutex());
+    StoreLock lock;
     HiveStore file(hive_, true);
     if (!file.Writable()) return RegResult::AccessDenied;
     QString p = Q(path_);
@@ -774,13 +1089,11 @@ namespace {
 
 RegResult Enumerate(Hive hive, const std::string& path, bool keys,
                     std::vector<std::string>& names) {
-    std::lock_guard lock(StoreMutex());
+    StoreLock lock;
     HiveStore file(hive, false);
     QString p = Q(path);
     if (!file.Readable() || !file.Exists(p)) return RegResult::KeyDeleted;
-    file.S().beginGroup(p);
-    QStringList stored = keys ? file.S().childGroups() : file.S().childKeys();
-    file.S().endGroup();
+    const QStringList stored = file.Children(p, keys);
     names.clear();
     for (const QString& s : stored) {
         if (keys)
@@ -798,20 +1111,17 @@ RegResult Enumerate(Hive hive, const std::string& path, bool keys,
 
 RegResult RegKey::EnumStrings(std::vector<std::pair<std::string, std::string>>& values) const {
     if (!open_) return RegResult::InvalidParameter;
-    std::lock_guard lock(StoreMutex());
+    StoreLock lock;
     HiveStore file(hive_, false);
     QString p = Q(path_);
     if (!file.Readable() || !file.Exists(p)) return RegResult::KeyDeleted;
-    file.S().beginGroup(p);
-    const QStringList stored = file.S().childKeys();
     values.clear();
-    for (const QString& s : stored) {
+    for (const QString& s : file.Children(p, false)) {
         if (IsInternal(s)) continue;
-        StoredValue v = Decode(file.S().value(s));
+        StoredValue v = Decode(file.Value(Join(p, s)));
         if (v.type == RegType::String)
             values.emplace_back(UnescapeValueName(s), v.data.toStdString());
     }
-    file.S().endGroup();
     std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) {
         return com::LowerAscii(a.first) < com::LowerAscii(b.first);
     });
@@ -821,7 +1131,7 @@ RegResult RegKey::EnumStrings(std::vector<std::pair<std::string, std::string>>& 
 RegResult RegKey::SetStrings(const std::vector<std::pair<std::string, std::string>>& values,
                              const std::vector<std::string>& deleted) const {
     if (!open_) return RegResult::InvalidParameter;
-    std::lock_guard lock(StoreMutex());
+    StoreLock lock;
     HiveStore file(hive_, true);
     if (!file.Writable()) return RegResult::AccessDenied;
     QString p = Q(path_);
@@ -858,7 +1168,7 @@ RegResult RegKey::EnumValues(std::vector<std::string>& names) const {
 RegResult RegDeleteTree(Hive hive, std::string_view path) {
     std::vector<std::string> parts = SplitPath(path);
     if (parts.empty()) return RegResult::InvalidParameter;
-    std::lock_guard lock(StoreMutex());
+    StoreLock lock;
     HiveStore file(hive, true);
     if (!file.Writable()) return RegResult::AccessDenied;
     auto resolved = file.Resolve(parts, false);

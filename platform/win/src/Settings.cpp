@@ -119,6 +119,10 @@ std::string WhyUnwritable(RegResult r) {
     } else {
         error = errno;
     }
+    // What the write itself met (a full disk), where the folder takes a file.
+    if (!error)
+        if (std::string failure = RegWriteFailure(Hive::CurrentUser); !failure.empty())
+            return failure;
     // A reason the way strerror gives it: the caller ends the sentence.
     std::string why = error ? std::strerror(error) : RegResultText(r);
     if (!why.empty() && why.back() == '.') why.pop_back();
@@ -128,7 +132,15 @@ std::string WhyUnwritable(RegResult r) {
 // Has the store take a section's kept writes, in one write. A store that
 // refuses them does so before a look at them: a refused write costs the
 // same however many were kept before it.
+RegResult StoreKept(const KeptSection& s);
 RegResult Store(const KeptSection& s) {
+    RegBatch batch;
+    const RegResult r = StoreKept(s);
+    const RegResult written = batch.Commit();
+    return r != RegResult::Success ? r : written;
+}
+
+RegResult StoreKept(const KeptSection& s) {
     const std::string path = SectionPath(s.app, s.section);
     if (s.cleared) {
         const RegResult r = RegDeleteTree(Hive::CurrentUser, path);

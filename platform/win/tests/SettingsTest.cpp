@@ -226,6 +226,8 @@ TEST(Settings, AFolderThatTakesNoWriteKeepsTheSessionsWrites) {
         std::string (*shut)(const TempFolder&);
         void (*open)(const TempFolder&);
         const char* reason;
+        // Said of the store's file rather than of the settings folder.
+        bool ofFile = false;
     };
     const Case cases[] = {
         {"parent is a file",
@@ -276,7 +278,7 @@ TEST(Settings, AFolderThatTakesNoWriteKeepsTheSessionsWrites) {
          [](const TempFolder& t) {
              SetMode(t / "config/registry/HKEY_CURRENT_USER.ini", fs::perms(0644));
          },
-         "Access is denied"},
+         "Permission denied", true},
     };
     using Pairs = std::vector<std::pair<std::string, std::string>>;
     for (const Case& c : cases) {
@@ -296,7 +298,8 @@ TEST(Settings, AFolderThatTakesNoWriteKeepsTheSessionsWrites) {
             EXPECT_EQ(
                 ErrorOf([] { win::SaveSetting("Zintra", "Application", "LoadComplete", "0"); }), 0);
             EXPECT_NE(win::RegStoreRevision(), revision) << "a cache of a read would not see it";
-            EXPECT_EQ(told, std::vector<std::string>{root + ": " + c.reason});
+            const std::string where = c.ofFile ? root + "/registry/HKEY_CURRENT_USER.ini" : root;
+            EXPECT_EQ(told, std::vector<std::string>{where + ": " + c.reason});
             EXPECT_EQ(win::GetSetting("zintra", "APPLICATION", "loadcomplete"), "0");
 
             EXPECT_EQ(ErrorOf([] {

@@ -24,6 +24,7 @@
 #include <util/modGenerallyUseful.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
+#include <win/Registry.h>
 #include <win/Settings.h>
 
 #include <QApplication>
@@ -75,6 +76,14 @@ void TellUnsavedSettings(const std::string& why) {
     std::fprintf(stderr, "zintra: %s\n", text.c_str());
     QMetaObject::invokeMethod(
         qApp, [text] { win::MsgBox(text, win::vbExclamation); }, Qt::QueuedConnection);
+}
+
+// Once for each settings file found not written whole, as the store sets
+// it aside: like the refusal, the box waits for the event loop.
+void TellDamagedSettings(const std::string& words) {
+    std::fprintf(stderr, "zintra: %s\n", words.c_str());
+    QMetaObject::invokeMethod(
+        qApp, [words] { win::MsgBox(words, win::vbExclamation); }, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -201,6 +210,7 @@ void UseChosenDevice() {
 }
 
 bool Main(const std::string& commandLine) {
+    win::TellRegStoreDamage(TellDamagedSettings);
     // Everything the program writes for itself goes to a folder that only
     // this user can reach.
     std::string why;

@@ -2,13 +2,17 @@
 // that uses registry keys directly (the encoder's templates, the DSP module's
 // settings, file-type lookups).
 //
-// Each hive is an INI file in the settings root (Settings.h). Key paths use
+// Each hive is an INI file in the settings root (Settings.h), in the form
+// QSettings reads and writes, so that the files of earlier releases load.
+// A write replaces the file by a whole, synced copy; one that fails leaves
+// it as it was, and one that changes nothing writes nothing. Key paths use
 // "/" or "\" between names; key and value names compare without regard to
 // case. Every call reports failure by its result, like the Win32 calls: the
 // callers test for RegResult::FileNotFound.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,7 +32,7 @@ enum class RegResult : int32_t {
     UnsupportedType = 1630,  // the value has another type than the one asked for
 };
 
-// A count of this process's writes to the store (every change syncs), the
+// A count of this process's writes to the store (a batch's included), the
 // settings a session keeps for a store that refuses them included
 // (Settings.h): a value read is still current while the count and the
 // settings root stay.
@@ -53,6 +57,38 @@ void CountRegStoreChange();
 // names it, while the file's lock beside it ("<file>.lock") is anything but
 // a regular file.
 std::string RegHiveProblem(Hive hive);
+
+// Why the last write of the hive's file failed: the file and the system's
+// reason ("/home/ann/.config/zintra/registry/HKEY_CURRENT_USER.ini: No space
+// left on device"), else what RegHiveProblem says; empty when it went
+// through. A write that fails leaves the file as it was.
+std::string RegWriteFailure(Hive hive);
+
+// Calls `tell` with the words for each file of the store found not written
+// whole (cut short by a crash or a full disk), once for each: those found
+// before at once, later ones once the call that found one has let the store
+// go. Such a file is renamed "<file>.damaged" (".damaged.1" and on where
+// that is taken), and the store goes on as a new one.
+void TellRegStoreDamage(std::function<void(const std::string& words)> tell);
+
+// Holds the writes of this thread to the store until the batch ends, so
+// that a caller that writes many values writes each file once. Batches
+// nest: the outermost writes. Reads see the writes held.
+class RegBatch {
+public:
+    RegBatch();
+    ~RegBatch();  // Commit() unless done
+    RegBatch(const RegBatch&) = delete;
+    RegBatch& operator=(const RegBatch&) = delete;
+    // Writes what is held: AccessDenied, and nothing written, when a write
+    // of the batch was refused or the store's file could not be written
+    // (RegWriteFailure).
+    RegResult Commit();
+
+private:
+    bool done_ = false;
+    RegResult result_ = RegResult::Success;
+};
 
 // The system's text for a result ("The system cannot find the file specified.").
 std::string RegResultText(RegResult r);

@@ -39,6 +39,8 @@ public:
     // A template menu item: select it, or edit it (a Shift click, or a click
     // on the current template).
     void template_clicked(int slot, bool shift);
+    // Says why the last change of the templates was not stored, if it was not.
+    void tell_template_failure();
     void store_layout();
     // The save question: false when the user cancelled (exit question only).
     bool save_question(bool with_cancel);

@@ -1,0 +1,144 @@
+// The encoder window on a settings folder whose disk is nearly full, on an
+// X server of its own, driven as a user drives it: a template saved from the
+// Template menu's dialog is refused with a box and the settings file stays
+// as it was; a settings file cut short is set aside at the next start, with
+// a box.
+#include <com/testing/RequireTool.h>
+#include <com/testing/TempDir.h>
+#include <win/testing/SmallDisk.h>
+#include <win/testing/XSession.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "vireosp/testing/AppTest.h"
+
+namespace vireosp {
+namespace {
+
+using win::testing::WaitFor;
+using win::testing::XSession;
+
+const QString kMain = "Vireo Studio -- noname";
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string Keep(const QImage& shot, const std::string& name) {
+    const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/" + name + ".png";
+    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
+    shot.save(QString::fromStdString(out));
+    return out;
+}
+
+class TemplateStoreJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "vireosp_journey_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "wmctrl", "import"})
+            REQUIRE_TOOL(tool);
+        std::filesystem::create_directories(disk);
+        const std::string skip = win::testing::MountSmallDisk(disk, "512k", undo);
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
+        x.Environment().insert("ZINTRA_CONFIG_DIR", QString::fromStdString(config));
+    }
+
+    // The program's window up; false with the screen kept when it is not.
+    bool Start(const std::string& shot) {
+        if (!x.StartProgram(test::program(), QStringList{})) return false;
+        const bool up = WaitFor([&] { return !x.WindowId(kMain).isEmpty(); }, 30);
+        if (!up) ADD_FAILURE() << "no main window (screen: " << Keep(x.Shot(), shot) << ")";
+        return up;
+    }
+
+    // A box of the program's in front: its screen kept, then OK.
+    bool Box(const std::string& shot) {
+        if (!WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20)) return false;
+        Keep(x.Shot(), shot);
+        x.Keys({"Return"});
+        return WaitFor([&] { return x.WindowTitles() == QStringList{kMain}; }, 20);
+    }
+
+    test::TempDir dir;
+    std::string disk = dir.file("disk"), config = disk + "/config",
+                file = config + "/registry/HKEY_CURRENT_USER.ini";
+    std::shared_ptr<void> undo;
+    XSession x{dir.file("home")};
+};
+
+TEST_F(TemplateStoreJourney, ATemplateSavedOnAFullHomeIsRefusedWithABoxAndTheFileKept) {
+    // A first start writes the settings and the "Standard" template.
+    ASSERT_TRUE(Start("template-store-first"));
+    ASSERT_TRUE(x.CloseProgram());
+    const std::string before = Bytes(file);
+    ASSERT_NE(before.find("Standard"), std::string::npos);
+
+    win::testing::LeaveFree(disk, 4096);
+    ASSERT_TRUE(Start("template-store-full"));
+    EXPECT_EQ(x.WindowTitles(), QStringList{kMain}) << "a start that changes nothing says nothing";
+    // Template > Standard, the current one: its dialog; a new title, then
+    // Enter for Replace.
+    x.Keys({"alt+t"});
+    x.Keys({"Down", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Template setting"; }, 20))
+        << "no template dialog (screen: " << Keep(x.Shot(), "template-store-no-dialog") << ")";
+    x.Keys({"alt+t", "ctrl+a", "F", "u", "l", "l", "Return"});
+    EXPECT_TRUE(Box("template-store-refused"))
+        << "no box (screen: " << Keep(x.Shot(), "template-store-no-box") << ")";
+    EXPECT_EQ(Bytes(file), before) << "the settings file stays whole";
+
+    // The same again: said again, as each save is the user's.
+    x.Keys({"alt+t"});
+    x.Keys({"Down", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Template setting"; }, 20));
+    x.Keys({"alt+t", "ctrl+a", "D", "V", "D", "Return"});
+    EXPECT_TRUE(Box("template-store-refused-again"));
+    ASSERT_TRUE(x.CloseProgram());
+    EXPECT_EQ(Bytes(file), before);
+    EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
+
+    // Room again: the file still names the template as the window listed it.
+    std::filesystem::remove(disk + "/filler");
+    QSettings stored(QString::fromStdString(file), QSettings::IniFormat);
+    EXPECT_EQ(stored.value("Software/Ternwood/Vireo Studio/template/0/@default").toString(),
+              "Standard");
+}
+
+TEST_F(TemplateStoreJourney, ASettingsFileCutShortIsSetAsideWithABox) {
+    ASSERT_TRUE(Start("template-store-first"));
+    ASSERT_TRUE(x.CloseProgram());
+    const std::string whole = Bytes(file);
+    const std::string cut = whole.substr(0, whole.find("template") + 20);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << cut;
+
+    ASSERT_TRUE(Start("template-store-cut"));
+    EXPECT_TRUE(Box("template-store-damaged"))
+        << "no box (screen: " << Keep(x.Shot(), "template-store-no-damage-box") << ")";
+    ASSERT_TRUE(x.CloseProgram());
+    EXPECT_EQ(Bytes(file + ".damaged"), cut);
+    EXPECT_NE(Bytes(file).find("Standard"), std::string::npos) << "the defaults written anew";
+
+    // Said once: the next start finds a whole file.
+    ASSERT_TRUE(Start("template-store-after"));
+    x.Settled();
+    EXPECT_EQ(x.WindowTitles(), QStringList{kMain})
+        << "screen: " << Keep(x.Shot(), "template-store-after");
+    ASSERT_TRUE(x.CloseProgram());
+}
+
+}  // namespace
+}  // namespace vireosp
