@@ -264,7 +264,8 @@ void Output::Reset() {
 
 bool Output::Fail(const char* what, int code) {
     errno_ = code;
-    reason_ = std::strerror(code);
+    // Only a waiter the user stopped gives a write up this way.
+    reason_ = code == ECANCELED ? "the write was stopped" : std::strerror(code);
     error_ = std::string(what) + " " + com::DisplayPath(name_) + ": " + reason_;
     return false;
 }

@@ -188,6 +188,7 @@ TEST(OutputTest, AHeldPipeAsksTheThreadsWaiter) {
             const bool ok = out.Write(big) && out.Commit();
             EXPECT_EQ(ok, !stop) << out.Error();
             EXPECT_EQ(out.Errno(), stop ? ECANCELED : 0);
+            if (stop) EXPECT_EQ(out.Reason(), "the write was stopped");
         }
         if (reader.joinable()) reader.join();
         ::close(fd);

@@ -668,8 +668,11 @@ inline void Judge(Prepared& s, bool ok, const std::string& error) {
                                        << left.substr(0, 16) << "...";
         }
     } else if (s.readerStops != 0 && !ok) {
-        // The reader went before the content ended: the write's failure, said.
-        EXPECT_NE(error.find(std::strerror(EPIPE)), std::string::npos) << error;
+        // The reader went before the content ended: the write's failure, said
+        // by the system's reason or as the pipe's end.
+        EXPECT_TRUE(error.find(std::strerror(EPIPE)) != std::string::npos ||
+                    error.find("the program reading it stopped reading") != std::string::npos)
+            << error;
     } else {
         EXPECT_TRUE(ok) << error;
         if (!s.seen.empty()) {
