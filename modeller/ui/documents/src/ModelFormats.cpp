@@ -217,8 +217,9 @@ void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode
             why = "the converter wrote nothing";
         win::MsgBox(std::string(kExportFailed) + " " + program::CouldNotWrite(target, why),
                     win::vbExclamation);
-    } else if (call.scene) {
-        // Beside the file written: through a link, where the link leads.
+    } else if (call.scene && out.Seekable()) {
+        // Beside the file written: through a link, where the link leads. A
+        // pipe or a device has nothing beside it.
         CopyTextures(*call.scene, mtl, out.Path());
     }
 }
