@@ -343,10 +343,7 @@ void WriteDatabase(const std::string& target, bool replace, Write&& write) {
         // A pipe's reader that went, or a wait for it that the user stopped, is no disk's fault.
         if (out.Errno() == EPIPE || out.Errno() == ECANCELED)
             com::Raise(err::CannotWrite, kEngine,
-                       "Cannot write the file '" + target + "': " +
-                           (out.Errno() == EPIPE ? "the program reading it stopped reading"
-                                                 : out.Reason()) +
-                           ".");
+                       "Cannot write the file '" + target + "': " + out.Reason() + ".");
         com::Raise(err::DiskError, kEngine,
                    "Disk or network error: '" + target + "': " + out.Reason() + ".");
     }

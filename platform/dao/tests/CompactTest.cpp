@@ -282,7 +282,7 @@ TEST_F(DaoTest, ASaveOntoAPipeSaysWhatBecameOfThePipe) {
     EXPECT_FALSE(gone.ok);
     const std::string cannot = std::to_string(dao::err::CannotWrite) + " Cannot write the file '";
     EXPECT_EQ(stopped, cannot + held + "': the write was stopped.");
-    EXPECT_EQ(gone.said, cannot + stops + "': the program reading it stopped reading.");
+    EXPECT_EQ(gone.said, cannot + stops + "': the program reading this pipe stopped reading.");
     EXPECT_TRUE(fs::is_fifo(held));
     EXPECT_TRUE(fs::is_fifo(stops));
 }

@@ -145,7 +145,9 @@ TEST(OutputTest, APipeWithoutItsReaderIsTheWritesFailure) {
         reader.join();
         EXPECT_FALSE(ok);
         EXPECT_EQ(out.Errno(), EPIPE);
-        EXPECT_NE(out.Error().find(std::strerror(EPIPE)), std::string::npos) << out.Error();
+        EXPECT_NE(out.Error().find("the program reading this pipe stopped reading"),
+                  std::string::npos)
+            << out.Error();
         EXPECT_NE(out.Error().find(pipe), std::string::npos) << out.Error();
     }
     std::string error;

@@ -669,9 +669,10 @@ inline void Judge(Prepared& s, bool ok, const std::string& error) {
         }
     } else if (s.readerStops != 0 && !ok) {
         // The reader went before the content ended: the write's failure, said
-        // by the system's reason or as the pipe's end.
-        EXPECT_TRUE(error.find(std::strerror(EPIPE)) != std::string::npos ||
-                    error.find("the program reading it stopped reading") != std::string::npos)
+        // as the pipe's end or by the system's reason.
+        EXPECT_TRUE(error.find("the program reading this pipe stopped reading") !=
+                        std::string::npos ||
+                    error.find(std::strerror(EPIPE)) != std::string::npos)
             << error;
     } else {
         EXPECT_TRUE(ok) << error;
