@@ -10,7 +10,9 @@
 #include <formats/RegisterExporters.h>
 #include <formats/RegisterImporters.h>
 #include <outfile/BrokenPipe.h>
+#include <outfile/PipeWait.h>
 #include <platformui/FormFont.h>
+#include <shell/PipeWaitWindow.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
 #include <surface/frmSurface.h>
@@ -53,6 +55,9 @@ int main(int argc, char** argv) {
     // in the program's exit handlers for threads it does not have.
     com::EndForkedCopiesAtExit();
     QApplication app(argc, argv);
+    // A write to a pipe whose reader takes nothing leaves the window
+    // answering, and the user may stop it.
+    const outfile::PipeWaitScope pipeWait(shell::WindowPipeWaiter());
     app.setApplicationName("Zintra");
     win::SetAppTitle("Zintra");
     app.setFont(platformui::FormFont());

@@ -8,6 +8,7 @@
 
 #include <com/Error.h>
 #include <outfile/testing/NameKinds.h>
+#include <outfile/testing/PipeOutputs.h>
 #include <outfile/testing/StoppingReader.h>
 #include <scene/TextureFiles.h>
 #include <scene/clsCamera.h>
@@ -185,6 +186,70 @@ TEST_F(ExportSafety, SideFilesGoBesideTheFileALinkLeadsTo) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/bricks.bmp"));
 }
 
+// An OBJ export to a pipe or a device, as the File menu's runs it (the OBJ,
+// then the pictures): nothing goes beside it, and the OBJ names no material
+// file. A FIFO read whole and the program's own output as /dev/stdout (as
+// "| wc -c" has it) get the OBJ. A material file that cannot be made is
+// named itself, and the old OBJ stays.
+TEST_F(ExportSafety, APipeOrADeviceGetsNoSideFiles) {
+    auto mesh = AddTriangle("Painted", {0, 0, 0});
+    FaceOf(*mesh, 0)->SetTexture(Bricks());
+    const auto write = [&](const std::string& name, std::string& said) {
+        try {
+            modExportOBJ::ExportScene(name, *scene, &tree, true, true);
+            scene::CopyTexturesBeside(*scene, name);
+            return true;
+        } catch (const com::Error& e) {
+            said = e.Description();
+            return false;
+        }
+    };
+    const std::string fifo = folder + "/pipe.obj";
+    struct Output {
+        const char* what;
+        outfile::testing::Delivered run;
+        bool delivers;
+    };
+    const Output outputs[] = {
+        {"a FIFO read whole", outfile::testing::WriteToReadFifo(fifo, write), true},
+        {"the output as /dev/stdout", outfile::testing::WriteToStdoutPipe(write), true},
+        {"/dev/null",
+         [&] {
+             outfile::testing::Delivered run;
+             run.ok = write("/dev/null", run.said);
+             return run;
+         }(),
+         false},
+    };
+    for (const Output& o : outputs) {
+        SCOPED_TRACE(o.what);
+        EXPECT_TRUE(o.run.ok) << o.run.said;
+        EXPECT_EQ(o.run.bytes.empty(), !o.delivers);
+        EXPECT_EQ(o.run.bytes.find("mtllib"), std::string::npos) << o.run.bytes.substr(0, 60);
+        if (o.delivers) {
+            EXPECT_NE(o.run.bytes.find("\r\nf "), std::string::npos) << o.run.bytes.substr(0, 200);
+        }
+    }
+    EXPECT_EQ(outputs[0].run.bytes, outputs[1].run.bytes);
+    // Beside the FIFO the old pair alone; nothing of the export's in /dev.
+    EXPECT_EQ(Read(obj), "old obj\r\n");
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files += !entry.is_fifo();
+    EXPECT_EQ(files, 2u);
+    for (const std::string side : {"/dev/stdout.mtl", "/dev/null.mtl", "/dev/bricks.bmp"}) {
+        EXPECT_FALSE(std::filesystem::exists(side)) << side;
+        if (std::filesystem::is_regular_file(side)) std::filesystem::remove(side);
+    }
+
+    // A material file that cannot be made (a folder of that name): the words name it.
+    std::filesystem::remove(mtl);
+    std::filesystem::create_directory(mtl);
+    std::string said;
+    EXPECT_FALSE(write(obj, said));
+    EXPECT_EQ(said, "The file " + mtl + " could not be written: " + std::strerror(EISDIR));
+    EXPECT_EQ(Read(obj), "old obj\r\n");
+}
+
 // Every kind of name each single-file export is given: a pipe gets the file,
 // a device stays one, a file keeps its mode and owner and a second link sees
 // the new bytes, a link is followed by the kernel's rules, a name the user
@@ -251,7 +316,9 @@ TEST_F(ExportSafety, APipeWhoseReaderGoesFailsTheExport) {
         });
         EXPECT_EQ(run.signal, 0);
         EXPECT_FALSE(run.ok);
-        EXPECT_EQ(run.said, "The file " + name + " could not be written: " + std::strerror(EPIPE));
+        EXPECT_EQ(run.said,
+                  "The file " + name +
+                      " could not be written: the program reading this pipe stopped reading");
         EXPECT_EQ(run.got, 100u);
         EXPECT_TRUE(std::filesystem::is_fifo(name));
     }

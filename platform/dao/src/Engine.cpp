@@ -339,9 +339,14 @@ void WriteDatabase(const std::string& target, bool replace, Write&& write) {
         Connection copy(temp, false, false);
         copy.Close();
     }
-    if (!out.Commit())
+    if (!out.Commit()) {
+        // A pipe's reader that went, or a wait for it that the user stopped, is no disk's fault.
+        if (out.Errno() == EPIPE || out.Errno() == ECANCELED)
+            com::Raise(err::CannotWrite, kEngine,
+                       "Cannot write the file '" + target + "': " + out.Reason() + ".");
         com::Raise(err::DiskError, kEngine,
                    "Disk or network error: '" + target + "': " + out.Reason() + ".");
+    }
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include <functional>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "DaoTestUtil.h"
 #include "dao/testing/FaultVfs.h"
 
+#include <outfile/PipeWait.h>
 #include <outfile/testing/NameKinds.h>
+#include <outfile/testing/StoppingReader.h>
 
 using namespace daotest;
 using dao::testing::Dump;
@@ -269,4 +273,45 @@ TEST_F(DaoTest, EveryKindOfNameGetsTheSceneAsItsKindAllows) {
             return false;
         }
     });
+}
+
+// A save onto a pipe that the user stopped while its reader took nothing, and
+// one whose reader went after 100 bytes: each is said as what happened to the
+// pipe, with its name, not as a fault of a disk or a network.
+TEST_F(DaoTest, ASaveOntoAPipeSaysWhatBecameOfThePipe) {
+    auto db = Create("work.zdb");
+    BuildScene(db);
+    // More than a pipe holds.
+    const int32_t frame = AddRow(db, "Frame", {});
+    AddRow(db, "Mesh", {{"FrameID", frame}, {"Attributes", RandomBytes(200000, 7)}});
+    db->Close();
+    const std::string held = Path("held.ztr"), stops = Path("stops.ztr");
+    const auto save = [&](const std::string& name, std::string& said) {
+        try {
+            dao::DBEngine::CompactDatabase(Path("work.zdb"), name);
+            return true;
+        } catch (const com::Error& e) {
+            said = std::to_string(e.Number()) + " " + e.Description();
+            return false;
+        }
+    };
+    ASSERT_EQ(::mkfifo(held.c_str(), 0600), 0);
+    const int reader = ::open(held.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::string stopped;
+    {
+        int asked = 0;
+        const outfile::PipeWaitScope scope([&](const std::string&) { return ++asked < 3; });
+        EXPECT_FALSE(save(held, stopped));
+        EXPECT_EQ(asked, 3);
+    }
+    ::close(reader);
+    const auto gone = outfile::testing::WriteToStoppingReader(
+        stops, [&](std::string& said) { return save(stops, said); });
+    EXPECT_FALSE(gone.ok);
+    const std::string cannot = std::to_string(dao::err::CannotWrite) + " Cannot write the file '";
+    EXPECT_EQ(stopped, cannot + held + "': the write was stopped.");
+    EXPECT_EQ(gone.said, cannot + stops + "': the program reading this pipe stopped reading.");
+    EXPECT_TRUE(fs::is_fifo(held));
+    EXPECT_TRUE(fs::is_fifo(stops));
 }

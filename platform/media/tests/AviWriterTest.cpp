@@ -151,7 +151,8 @@ TEST(AviWriter, APipeWhoseReaderGoesFailsTheRecording) {
     });
     EXPECT_EQ(run.signal, 0);
     EXPECT_FALSE(run.ok);
-    EXPECT_EQ(run.said, "The file " + name + " could not be written: " + std::strerror(EPIPE));
+    EXPECT_EQ(run.said, "The file " + name +
+                            " could not be written: the program reading this pipe stopped reading");
     EXPECT_EQ(run.got, 100u);
     EXPECT_TRUE(std::filesystem::is_fifo(name));
 }

@@ -264,7 +264,11 @@ void Output::Reset() {
 
 bool Output::Fail(const char* what, int code) {
     errno_ = code;
-    reason_ = std::strerror(code);
+    // A pipe's reader that went is the pipe's end; only a waiter the user
+    // stopped gives a write up with ECANCELED.
+    reason_ = pipe_ && code == EPIPE ? "the program reading this pipe stopped reading"
+              : code == ECANCELED    ? "the write was stopped"
+                                     : std::strerror(code);
     error_ = std::string(what) + " " + com::DisplayPath(name_) + ": " + reason_;
     return false;
 }

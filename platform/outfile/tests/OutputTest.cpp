@@ -147,7 +147,9 @@ TEST(OutputTest, APipeWithoutItsReaderIsTheWritesFailure) {
         reader.join();
         EXPECT_FALSE(ok);
         EXPECT_EQ(out.Errno(), EPIPE);
-        EXPECT_NE(out.Error().find(std::strerror(EPIPE)), std::string::npos) << out.Error();
+        EXPECT_NE(out.Error().find("the program reading this pipe stopped reading"),
+                  std::string::npos)
+            << out.Error();
         EXPECT_NE(out.Error().find(pipe), std::string::npos) << out.Error();
     }
     std::string error;
@@ -190,6 +192,7 @@ TEST(OutputTest, AHeldPipeAsksTheThreadsWaiter) {
             const bool ok = out.Write(big) && out.Commit();
             EXPECT_EQ(ok, !stop) << out.Error();
             EXPECT_EQ(out.Errno(), stop ? ECANCELED : 0);
+            if (stop) EXPECT_EQ(out.Reason(), "the write was stopped");
         }
         if (reader.joinable()) reader.join();
         ::close(fd);

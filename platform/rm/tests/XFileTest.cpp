@@ -238,7 +238,7 @@ TEST(XFileSave, APipeWhoseReaderGoesFailsTheSave) {
     });
     EXPECT_EQ(run.signal, 0);
     EXPECT_FALSE(run.ok);
-    EXPECT_EQ(run.said, "Cannot write " + name + ": " + std::strerror(EPIPE));
+    EXPECT_EQ(run.said, "Cannot write " + name + ": the program reading this pipe stopped reading");
     EXPECT_EQ(run.got, 100u);
 }
 

@@ -70,7 +70,8 @@ bool WriteObj(const Model& model, const std::string& path, std::string* error) {
             return false;
         };
         // The material file and the pictures go beside the file written:
-        // through a link, where the link leads, named after that file.
+        // through a link, where the link leads, named after that file. A pipe
+        // or a device has nothing beside it, and its OBJ names no materials.
         outfile::Output objOut(path);
         if (!objOut.IsOpen()) return fail(objOut.Error());
         const std::string& written = objOut.Path();
@@ -82,7 +83,7 @@ bool WriteObj(const Model& model, const std::string& path, std::string* error) {
                 : written.substr(0, dot);
         const std::string mtlPath = base + ".mtl";
         std::optional<outfile::Output> mtlOut;
-        if (!model.materials.empty()) {
+        if (!model.materials.empty() && objOut.Seekable()) {
             mtlOut.emplace(mtlPath);
             if (!mtlOut->IsOpen() || !mtlOut->Write(mtl)) return fail(mtlOut->Error());
             obj.insert(

@@ -70,11 +70,13 @@ bool Within(const fs::path& path, const fs::path& folder) {
 // A missing picture does not fail the model. A name that leads out of the
 // model's folder ("../", an absolute path, a link) is taken for its last
 // part in that folder, as files from other disks name their pictures: a
-// model file cannot have any other file of the machine copied.
+// model file cannot have any other file of the machine copied. A pipe or a
+// device has nothing beside it.
 void CopyTexturesBeside(const Model& model, const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return;
     const fs::path folder =
         fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
-    std::error_code ec;
     const fs::path root = fs::weakly_canonical(
         model.textureFolder.empty() ? fs::path(".") : fs::path(model.textureFolder), ec);
     if (ec) return;

@@ -14,10 +14,12 @@
 #include <win/Files.h>
 
 #include <outfile/testing/NameKinds.h>
+#include <outfile/testing/PipeOutputs.h>
 
 #include <sys/resource.h>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -103,6 +105,72 @@ TEST(WriterSafety, SideFilesGoBesideTheFileALinkLeadsTo) {
         EXPECT_EQ(beside, 0u);
         fs::remove(link);
     }
+    fs::remove_all(folder);
+}
+
+// An output that is a pipe or a device has nothing beside it: no material file,
+// no pictures, and the OBJ names no material file. A FIFO read whole and the
+// program's own output as /dev/stdout (as "| wc -c" has it) get the model. A
+// material file that cannot be made is named itself.
+TEST(WriterSafety, APipeOrADeviceGetsNoSideFiles) {
+    const fs::path folder = FreshFolder("pipeside");
+    fs::create_directories(folder / "model");
+    fs::create_directories(folder / "out");
+    WriteText(folder / "model" / "wood.png", "the wood");
+    Model m = Triangle();
+    m.textureFolder = (folder / "model").string();
+    m.materials[0].texture = "wood.png";
+    m.objects[0].uvs = {{0, 0}, {1, 0}, {0, 1}};
+    m.objects[0].faces[0].uvs = {0, 1, 2};
+    // What a side file beside each output would be called.
+    const std::vector<std::string> beside = {"/dev/stdout.mtl", "/dev/null.mtl", "/dev/wood.png"};
+    for (const Writer& w : kWriters) {
+        SCOPED_TRACE(w.extension);
+        const std::string fifo = (folder / "out" / (std::string("pipe.") + w.extension)).string();
+        const auto write = [&](const std::string& name, std::string& said) {
+            return w.write(m, name, &said);
+        };
+        struct Output {
+            const char* what;
+            outfile::testing::Delivered run;
+            bool delivers;
+        };
+        const Output outputs[] = {
+            {"a FIFO read whole", outfile::testing::WriteToReadFifo(fifo, write), true},
+            {"the output as /dev/stdout", outfile::testing::WriteToStdoutPipe(write), true},
+            {"/dev/null",
+             [&] {
+                 outfile::testing::Delivered run;
+                 run.ok = write("/dev/null", run.said);
+                 return run;
+             }(),
+             false},
+        };
+        for (const Output& o : outputs) {
+            SCOPED_TRACE(o.what);
+            EXPECT_TRUE(o.run.ok) << o.run.said;
+            EXPECT_EQ(o.run.bytes.empty(), !o.delivers);
+            EXPECT_EQ(o.run.bytes.find("mtllib"), std::string::npos) << o.run.bytes.substr(0, 60);
+        }
+        EXPECT_FALSE(outputs[0].run.bytes.empty());
+        EXPECT_EQ(outputs[0].run.bytes, outputs[1].run.bytes);
+        size_t files = 0;
+        for (const auto& e : fs::directory_iterator(folder / "out")) files += !e.is_fifo();
+        EXPECT_EQ(files, 0u);
+        fs::remove(fifo);
+        for (const std::string& side : beside) {
+            EXPECT_FALSE(fs::exists(side)) << side;
+            // Nothing of this test's stays in /dev.
+            if (fs::is_regular_file(side)) fs::remove(side);
+        }
+    }
+    // A material file that cannot be made (a folder of that name): the words name it.
+    fs::create_directories(folder / "out" / "named.mtl");
+    std::string said;
+    EXPECT_FALSE(WriteObj(m, (folder / "out" / "named.obj").string(), &said));
+    EXPECT_NE(said.find((folder / "out" / "named.mtl").string()), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(EISDIR)), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(folder / "out" / "named.obj"));
     fs::remove_all(folder);
 }
 

@@ -102,7 +102,7 @@ void WriteExportFiles(const std::string& path, const ExportText& text,
                       const std::string& source) {
     std::vector<std::unique_ptr<outfile::Output>> outs;
     outs.push_back(Open(path, source));
-    const SideFiles side = sides(outs.back()->Path());
+    const SideFiles side = outs.back()->Seekable() ? sides(outs.back()->Path()) : SideFiles{};
     WriteAll(outs.back()->StagedPath(), side.head + text.Text(), source, path);
     for (const auto& [name, sideText] : side.files) {
         outs.push_back(Open(name, source));

@@ -204,12 +204,18 @@ void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode
     converter->WriteFlag(87, 0);
     converter->Read(kConverterObj, obj, 1.0);
     Step();
-    converter->Write(outputCode, out.StagedPath(), 1.0);
+    // A pipe or a device has nothing beside it: the converter writes into
+    // this export's own folder then, where the pictures it takes along stay.
+    const std::string converted =
+        out.Seekable() ? out.StagedPath() : win::JoinPath(temporary.Path(), "converted");
+    converter->Write(outputCode, converted, 1.0);
     std::string why = converter->Error();
     converter->Clear();
     converter->Stop();
     Step();
-    const bool wrote = FileSize(out.StagedPath()) > 0;
+    bool wrote = FileSize(converted) > 0;
+    if (wrote && converted != out.StagedPath())
+        wrote = win::CopyFile(converted, out.StagedPath(), &why);
     if (!wrote || !out.Commit()) {
         if (wrote)
             why = out.Reason();
@@ -217,8 +223,9 @@ void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode
             why = "the converter wrote nothing";
         win::MsgBox(std::string(kExportFailed) + " " + program::CouldNotWrite(target, why),
                     win::vbExclamation);
-    } else if (call.scene) {
-        // Beside the file written: through a link, where the link leads.
+    } else if (call.scene && out.Seekable()) {
+        // Beside the file written: through a link, where the link leads. A
+        // pipe or a device has nothing beside it.
         CopyTextures(*call.scene, mtl, out.Path());
     }
 }

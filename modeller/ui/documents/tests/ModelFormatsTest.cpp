@@ -21,9 +21,11 @@
 #include <QMenu>
 
 #include <outfile/Output.h>
+#include <outfile/testing/PipeOutputs.h>
 #include <win/testing/ScriptedPrompt.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -715,6 +717,44 @@ TEST_F(FormatsTest, ConvertedExportsTakeTheirOwnPictureOfAName) {
         EXPECT_EQ(Bytes(dir.file(std::string(model) + "/tex.png")), picture);
         EXPECT_TRUE(std::filesystem::is_empty(dir.file("temp")));
     }
+}
+
+// A converted export onto a FIFO read whole: the reader gets the model, and
+// the pictures the converter takes along stay in the export's own folder,
+// none beside the pipe or where its bytes were staged.
+TEST_F(FormatsTest, AConvertedExportToAPipePutsNothingBesideIt) {
+    OpenNew();
+    RegisterExporter("obj", [](const ExportCall& call) {
+        const std::string folder = win::FolderOf(call.path);
+        std::ofstream(win::JoinPath(folder, win::BaseNameOf(call.path) + ".mtl"))
+            << "newmtl Skin\r\nKd 1 1 1\r\nmap_Kd tex.png\r\n";
+        std::ofstream(call.path) << "mtllib " << win::BaseNameOf(call.path) << ".mtl\r\n"
+                                 << "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nvt 0 0\r\nvt 1 0\r\n"
+                                    "vt 0 1\r\nusemtl Skin\r\nf 1/1 2/2 3/3\r\n";
+        std::ofstream(win::JoinPath(folder, "tex.png")) << "the picture";
+    });
+    win::MakeFolder(dir.file("pipes"));
+    // Where the routine stages what a pipe gets.
+    win::MakeFolder(dir.file("staging"));
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    setenv("TMPDIR", dir.file("staging").c_str(), 1);
+    const auto run = outfile::testing::WriteToReadFifo(
+        dir.file("pipes/m.wrl"), [&](const std::string& name, std::string&) {
+            prompts->AnswerSave(name);
+            documents::ExportSceneToFormat(W(), "wrl");
+            return true;
+        });
+    EXPECT_EQ(run.bytes.rfind("#VRML", 0), 0u) << run.bytes.substr(0, 40);
+    EXPECT_NE(run.bytes.find("tex.png"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("pipes")))
+        EXPECT_TRUE(entry.is_fifo()) << entry.path();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("temp")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("staging")));
+    if (before)
+        setenv("TMPDIR", kept.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 // A converter that leaves the pictures to the export: each picture the OBJ's

@@ -895,8 +895,12 @@ inline void Judge(Prepared& s, bool ok, const std::string& error) {
             }
         }
     } else if (s.readerStops != 0 && !ok) {
-        // The reader went before the content ended: the write's failure, said.
-        EXPECT_NE(error.find(std::strerror(EPIPE)), std::string::npos) << error;
+        // The reader went before the content ended: the write's failure, said
+        // as the pipe's end or by the system's reason.
+        EXPECT_TRUE(error.find("the program reading this pipe stopped reading") !=
+                        std::string::npos ||
+                    error.find(std::strerror(EPIPE)) != std::string::npos)
+            << error;
     } else {
         EXPECT_TRUE(ok) << error;
         if (!s.seen.empty()) {
