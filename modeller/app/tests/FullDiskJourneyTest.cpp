@@ -4,55 +4,16 @@
 // refusal names the file the user gave and the full disk, the program and
 // its scene go on, nothing staged is left and an old file stays whole.
 #include "JourneyHarness.h"
+#include "SmallDisk.h"
 
 #include <program/WriteFailure.h>
 
-#include <fcntl.h>
-#include <sys/mount.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 namespace journey {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kFull = std::strerror(ENOSPC);
-
-// A small file system of its own at `path` while it lives (root only).
-struct SmallDisk {
-    SmallDisk(const std::string& path, const char* size) : path(path) {
-        fs::create_directories(path);
-        mounted = ::mount("tmpfs", path.c_str(), "tmpfs", 0,
-                          (std::string("size=") + size + ",mode=0755").c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted) ::umount2(path.c_str(), MNT_DETACH);
-    }
-    // Fills what is left, to the last page; Empty() gives the room back.
-    void Fill() const {
-        const int fd = ::open((path + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        const std::string block(1 << 16, 'f');
-        for (size_t size = block.size(); size >= 1; size /= 16)
-            while (::write(fd, block.data(), size) == ssize_t(size)) {
-            }
-        ::close(fd);
-    }
-    void Empty() const { fs::remove(path + "/filler"); }
-    // Names in it that start like a staged file's.
-    std::vector<std::string> Staged() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(path))
-            if (entry.path().filename().string().rfind(".~z", 0) == 0)
-                found.push_back(entry.path().filename().string());
-        return found;
-    }
-    std::string path;
-    bool mounted = false;
-};
 
 std::string Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -82,7 +43,7 @@ TEST_F(FullDiskJourney, AFullHomeIsToldAtSaveAndTheSaveGoesThroughOnceThereIsRoo
     ASSERT_EQ(copy.rfind(home.path + "/cache/", 0), 0u) << copy;
     const std::string scene = dir.file("scene.ztr");
 
-    home.Fill();
+    ASSERT_TRUE(home.Fill());
     struct Save {
         const char* what;
         const char* action;
@@ -95,7 +56,7 @@ TEST_F(FullDiskJourney, AFullHomeIsToldAtSaveAndTheSaveGoesThroughOnceThereIsRoo
         Trigger(w.Action(s.action));
         EXPECT_EQ(prompts->Shown().back().text, "The scene could not be saved to " + scene +
                                                     ": its working copy " + copy +
-                                                    " could not be written: " + kFull + ".");
+                                                    " could not be written: " + kDiskFull + ".");
         EXPECT_EQ(prompts->Shown().back().style, win::vbExclamation);
         EXPECT_FALSE(fs::exists(scene));
         EXPECT_EQ(w.Documents().FileName(), "");
@@ -155,7 +116,7 @@ TEST_F(FullDiskJourney, EveryExportOntoAFullDiskNamesTheFileAndTheFullDisk) {
     for (const Export& e : exports) {
         std::ofstream(full.path + "/old-" + e.item + "." + e.extension) << "OLD " << e.item;
     }
-    full.Fill();
+    ASSERT_TRUE(full.Fill());
     for (const Export& e : exports) {
         for (const char* name : {"old-", "new-"}) {
             const std::string target = full.path + "/" + name + e.item + "." + e.extension;
@@ -171,7 +132,7 @@ TEST_F(FullDiskJourney, EveryExportOntoAFullDiskNamesTheFileAndTheFullDisk) {
                 Trigger(w.findChild<QAction*>(e.item));
             }
             EXPECT_EQ(prompts->Shown().back().text,
-                      e.lead + " The file " + target + " could not be written: " + kFull);
+                      e.lead + " The file " + target + " could not be written: " + kDiskFull);
             EXPECT_EQ(prompts->Shown().back().style, win::vbExclamation);
             if (old)
                 EXPECT_EQ(Bytes(target), std::string("OLD ") + e.item);
