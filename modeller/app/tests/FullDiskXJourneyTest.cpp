@@ -4,7 +4,8 @@
 // working folder that is full. File > Save As and a view's Export Selection >
 // Zintra Object are refused in a warning box and the program goes on with
 // its scene: no staged file is left, an old file stays whole, and once the
-// home has room the save goes through.
+// home has room the save goes through. A torus dropped with the home full is
+// told too, and the program goes on.
 #include "KeptScreen.h"
 #include "ProgramFolderCopies.h"
 #include "ReturningUser.h"
@@ -133,8 +134,8 @@ protected:
         return WaitFor([&] { return open() == 0; }, 10);
     }
     // A warning box (its yellow sign, not the red one of an error that ends
-    // the program), closed; the scene's window back and the program running.
-    void ExpectWarningAndBack(const QString& main, const char* shot) {
+    // the program), closed.
+    void AnswerWarning(const char* shot) {
         ASSERT_TRUE(WaitFor([&] { return Title() == "Zintra"; }, 120))
             << "no box (screen: " << KeepScreen(x.Shot(), shot) << ")";
         x.Settled();
@@ -150,6 +151,10 @@ protected:
         EXPECT_GT(yellow, 100) << "(screen: " << KeepScreen(screen, shot) << ")";
         EXPECT_LT(red, 20) << "(screen: " << KeepScreen(screen, shot) << ")";
         x.Keys({"Return"});
+    }
+    // One warning, then the scene's window back and the program running.
+    void ExpectWarningAndBack(const QString& main, const char* shot) {
+        AnswerWarning(shot);
         EXPECT_TRUE(WaitFor([&] { return Title() == main; }, 30))
             << "the scene's window did not come back (screen: " << KeepScreen(x.Shot(), shot)
             << ")";
@@ -188,6 +193,30 @@ TEST_F(FullDiskXJourney, AFullHomeAndAFullFolderAreToldAndTheProgramGoesOn) {
     ExpectWarningAndBack(main, "full-disk-home");
     EXPECT_FALSE(fs::exists(scene));
     EXPECT_EQ(StagedIn(work), std::vector<std::string>());
+
+    // A torus dropped while the home is full: what cannot be kept is told in
+    // warnings, and the program goes on.
+    x.Drag(kTorusComponent, QPoint(700, 500) - kTorusComponent, 1, 20);
+    int warnings = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QString now = Title();
+            if (now == "Tip") {
+                x.Keys({"Return"});
+                return false;
+            }
+            if (now == "Zintra") {
+                ++warnings;
+                AnswerWarning("full-disk-drop");
+                return false;
+            }
+            // The scene's window, and no further box for a while.
+            return now == main && !WaitFor([&] { return Title() != main; }, 5);
+        },
+        120))
+        << "(screen: " << KeepScreen(x.Shot(), "full-disk-drop") << ")";
+    EXPECT_GE(warnings, 1);
+    ASSERT_TRUE(x.ProgramRuns()) << x.ProgramOutput().toStdString();
 
     // Export Selection over an old file in a full folder, then under a new
     // name there: refused, the old file whole, nothing left beside it.
