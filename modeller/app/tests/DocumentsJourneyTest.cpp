@@ -88,9 +88,9 @@ TEST_F(JourneyTest, ModelFromTheCommandLineThroughToolsUndoClipboardSaveAndReope
         prompts->AnswerSave(denied).AnswerMsgBox(win::vbOK);
         Trigger(w.Action("File.SaveAs"));
     }
-    EXPECT_NE(prompts->Shown().back().text.find("Cannot write the file '" + denied + "'"),
-              std::string::npos)
-        << prompts->Shown().back().text;
+    EXPECT_EQ(prompts->Shown().back().text,
+              "The scene could not be saved to " + denied +
+                  ": its folder is read-only or you have no permission to write there.");
     EXPECT_EQ(w.windowTitle().toStdString(), "Zintra - journey");
     EXPECT_EQ(w.Documents().FileName(), saved);
     EXPECT_EQ(w.Action("File.Recent1")->text().toStdString(), "&1 " + saved);

@@ -18,7 +18,7 @@ struct AviBackend {
     // written; null when it cannot be.
     void* (*open)(const char* path, int width, int height, int fps);
     // One frame of stored lines as frame `index`: 0 written, 1 out of
-    // memory, 2 not written.
+    // memory, 2 not written (errno the system's reason where it gave one).
     int (*write)(void* file, int64_t index, const uint8_t* data, size_t size);
     // Writes the index and closes the file; true when it is complete.
     bool (*finish)(void* file);

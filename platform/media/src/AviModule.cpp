@@ -6,6 +6,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -75,7 +76,11 @@ int Write(void* handle, int64_t index, const uint8_t* data, size_t size) {
     f.packet->flags |= AV_PKT_FLAG_KEY;
     av_packet_rescale_ts(f.packet, AVRational{1, f.stream->avg_frame_rate.num},
                          f.stream->time_base);
-    return av_write_frame(f.fmt, f.packet) < 0 ? 2 : 0;
+    const int written = av_write_frame(f.fmt, f.packet);
+    if (written >= 0) return 0;
+    // The system's reason for the caller's words; none for the library's own.
+    errno = written > -4096 ? -written : 0;
+    return 2;
 }
 
 bool Finish(void* handle) {

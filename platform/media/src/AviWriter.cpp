@@ -3,6 +3,7 @@
 #include <com/MessageText.h>
 #include <outfile/Output.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -23,10 +24,11 @@ const AviBackend* Backend() {
     return backend;
 }
 
-// "The file P could not be written: why", with the routine's reason.
-std::string CouldNotWrite(const outfile::Output& out) {
+// "The file P could not be written: why", with the routine's reason unless
+// another is given.
+std::string CouldNotWrite(const outfile::Output& out, const std::string& why = {}) {
     return "The file " + com::DisplayPath(out.Name()) +
-           " could not be written: " + out.Reason();
+           " could not be written: " + (why.empty() ? out.Reason() : why);
 }
 
 }  // namespace
@@ -100,6 +102,8 @@ bool AviWriter::write(int64_t index, const uint8_t* bgr, int stride, std::string
         std::memcpy(dst, bgr + size_t(stride) * y, size_t(d.width) * 3);
         std::memset(dst + d.width * 3, 0, line - size_t(d.width) * 3);
     }
+    // The backend leaves the system's reason for a failed write in errno.
+    errno = 0;
     switch (d.backend->write(d.file, index, d.lines.data(), d.lines.size())) {
         case 0:
             break;
@@ -107,7 +111,7 @@ bool AviWriter::write(int64_t index, const uint8_t* bgr, int stride, std::string
             error = "Out of memory.";
             return false;
         default:
-            error = "The frame could not be written.";
+            error = CouldNotWrite(d.out, errno ? std::strerror(errno) : "the frame was refused");
             return false;
     }
     d.last = index;

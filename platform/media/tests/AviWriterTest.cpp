@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +159,36 @@ TEST(AviWriter, APipeWhoseReaderGoesFailsTheRecording) {
                             " could not be written: the program reading this pipe stopped reading");
     EXPECT_EQ(run.got, 100u);
     EXPECT_TRUE(std::filesystem::is_fifo(name));
+}
+
+// A frame the disk does not take (here the limit on file size, as a full
+// disk would) fails with the file named and the system's reason, and the
+// old content and nothing staged are left.
+TEST(AviWriter, AFrameThatCannotBeWrittenNamesTheFileAndTheReason) {
+    com::testing::TempDir dir;
+    const std::string name = dir.file("long.avi");
+    std::ofstream(name) << "OLD";
+    const auto f = Frame(3, 64, 64);
+    std::string error;
+    auto avi = media::AviWriter::open(name, 64, 64, 10, error);
+    ASSERT_TRUE(avi) << error;
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 200000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = true;
+    for (int k = 0; k < 40 && written; ++k) written = avi->write(k, f.data(), 64 * 3, error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, "The file " + name + " could not be written: " + std::strerror(EFBIG));
+    avi.reset();
+    std::ifstream in(name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "OLD");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename(), "long.avi");
 }
 
 TEST(AviWriter, RefusesWhatItCannotWrite) {

@@ -99,7 +99,9 @@ bool Emit(const Model& model, const std::string& path, const std::string& data,
           std::string* error) {
     outfile::Output out(path);
     if (!out.IsOpen() || !out.Write(data) || !out.Commit()) {
-        if (error) *error = out.Error();
+        // The reason alone: the caller names the file it asked for, not
+        // where this write staged it.
+        if (error) *error = out.Reason();
         return false;
     }
     // Beside the file written: through a link, where the link leads.

@@ -35,6 +35,16 @@ std::string MessageText(int32_t number, const std::string& description) {
 
 int32_t HandleError(int32_t number, const std::string& location, const std::string& description,
                     bool show) {
+    // A full disk is for the user to clear, not a fault of the program, and
+    // ending would lose the session's work: the step ends where it is, the
+    // user is told, and the program and its scene go on.
+    if (number == kDiskFull || number == kDatabaseDiskFull) {
+        try {
+            if (show) win::MsgBox(description + " " + kLeftOff, win::vbExclamation);
+        } catch (...) {
+        }
+        return util::ZGXExitSub;
+    }
     // The classification is the utilities' default; this handler adds the boxes.
     int32_t answer = util::ClassifyError(number);
     if (answer != util::ZGXUnrecoverable || !show) return answer;

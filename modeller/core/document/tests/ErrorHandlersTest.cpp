@@ -74,6 +74,49 @@ TEST_F(ErrorHandlers, OutcomeTableOfTheWindowsHandler) {
     }
 }
 
+// A full disk through a window: a warning with the disk's words, the step
+// left, and the program goes on; shown nothing, it still goes on.
+TEST_F(ErrorHandlers, AFullDiskIsToldAndTheProgramGoesOn) {
+    struct Case {
+        int32_t number;
+        std::string description;
+        bool show;
+    };
+    const Case cases[] = {
+        {3026, "Not enough space on disk.", true},
+        {61, "The file /w/a.x could not be written: No space left on device", true},
+        {3026, "Not enough space on disk.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        auto local = std::make_shared<win::testing::ScriptedPromptService>();
+        if (c.show) local->AnswerMsgBox(win::vbOK);
+        win::ScopedPromptService guard(local);
+        ended = 0;
+        EXPECT_EQ(modZintraApplicationErrorHandler::HandleError(c.number, "Zintra - scene",
+                                                                c.description, false, c.show),
+                  2);
+        EXPECT_EQ(ended, 0);
+        const auto shown = local->Shown();
+        ASSERT_EQ(shown.size(), c.show ? 1u : 0u);
+        if (!c.show) continue;
+        EXPECT_EQ(shown[0].text, c.description +
+                                     " What was being done was left off: make room "
+                                     "on the disk, then save the scene.");
+        EXPECT_EQ(shown[0].style, win::vbExclamation);
+    }
+    // Through the trap of a window's command: the command ends, nothing more.
+    prompts->AnswerMsgBox(win::vbOK);
+    ended = 0;
+    int runs = 0;
+    EXPECT_FALSE(util::TrappedEvent("Zintra - scene", [&] {
+        ++runs;
+        com::Raise(3026, "DAO.Recordset", "Not enough space on disk.");
+    }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ended, 0);
+}
+
 TEST_F(ErrorHandlers, DebugSettingAddsTheLocationBox) {
     win::SaveSetting("Zintra", "Application", "Debug", "1");
     prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);

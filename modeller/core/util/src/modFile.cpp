@@ -106,23 +106,19 @@ std::string FavouriteFolder(const char* key) {
     return !folder.empty() && fs::is_directory(folder, ec) ? folder : win::DocumentsFolder();
 }
 
+// Remembering the folder is a convenience: where the data folder cannot take
+// it (a full home) the next dialog starts in the documents folder, and the
+// command that chose the file goes on.
 void SaveFavouriteFolder(const char* key, const std::string& chosenPath) {
-    com::WithSource(kSource, [&] {
-        if (chosenPath.empty()) return;
-        std::error_code ec;
-        fs::path chosen = fs::absolute(chosenPath, ec);
-        if (ec) chosen = chosenPath;
-        fs::path folder = fs::is_directory(chosen, ec) ? chosen : chosen.parent_path();
-        if (win::UserDataPath(kRecentFolders).empty())
-            com::Raise(com::err::PathNotFound, kSource,
-                       "The folder " + win::UserDataFolder() + " cannot be made.");
-        QSettings recent = RecentFolders();
-        recent.setValue(key, QString::fromStdString(folder.string()));
-        recent.sync();
-        if (recent.status() != QSettings::NoError)
-            com::Raise(com::err::PermissionDenied, kSource,
-                       "The folders last used cannot be kept in " + win::UserDataFolder() + ".");
-    });
+    if (chosenPath.empty()) return;
+    std::error_code ec;
+    fs::path chosen = fs::absolute(chosenPath, ec);
+    if (ec) chosen = chosenPath;
+    fs::path folder = fs::is_directory(chosen, ec) ? chosen : chosen.parent_path();
+    if (win::UserDataPath(kRecentFolders).empty()) return;
+    QSettings recent = RecentFolders();
+    recent.setValue(key, QString::fromStdString(folder.string()));
+    recent.sync();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -142,6 +143,14 @@ TEST_F(ApplicationPaths, FavouriteFoldersStartDialogsWithoutChangingTheCurrentFo
     EXPECT_EQ(modFile::GetFavouriteObjectFolder(), app);
 
     modFile::SaveFavouriteDocumentFolder("");  // cancelled dialog: nothing stored
+    EXPECT_EQ(modFile::GetFavouriteDocumentFolder(), start);
+
+    // A data folder that cannot take the folder used (here one under a file,
+    // as a full home cannot) lets the command that chose the file go on.
+    const std::string plain = TempPath("plain");
+    std::ofstream(plain) << "a file, not a folder";
+    setenv("XDG_DATA_HOME", (plain + "/data").c_str(), 1);
+    EXPECT_NO_THROW(modFile::SaveFavouriteDocumentFolder(textures + "/scene.ztr"));
     EXPECT_EQ(modFile::GetFavouriteDocumentFolder(), start);
     setenv("XDG_DATA_HOME", previousData.c_str(), 1);
     setenv("HOME", previousHome.c_str(), 1);

@@ -5,8 +5,9 @@
 #include <media/AviWriter.h>
 #include <win/Files.h>
 
-#include <QFile>
 #include <outfile/Output.h>
+#include <QBuffer>
+#include <QByteArray>
 
 #include <algorithm>
 #include <cctype>
@@ -58,16 +59,22 @@ QImage AverageFrames(const std::array<QImage, 8>& pictures) {
 }
 
 bool SaveBitmap(const QImage& picture, const std::string& path, std::string* why) {
-    // Qt writes 24-bit uncompressed bitmaps for pictures without alpha.
+    // Qt writes 24-bit uncompressed bitmaps for pictures without alpha. The
+    // picture is made in memory and written through the routine, which
+    // knows why a write fails (a full disk) where the image writer does not.
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    outfile::Output file(path, {.byName = true});
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     std::string error;
-    if (!file.IsOpen())
-        error = file.Error();
-    else if (!rgb.save(QString::fromStdString(file.StagedPath()), "BMP"))
-        error = "cannot write " + com::DisplayPath(file.StagedPath());
-    else if (!file.Commit())
-        error = file.Error();
+    if (!buffer.open(QIODevice::WriteOnly) || !rgb.save(&buffer, "BMP")) {
+        error = "the picture could not be made";
+    } else {
+        outfile::Output file(path);
+        if (!file.IsOpen() ||
+            !file.Write(std::string_view(bytes.constData(), size_t(bytes.size()))) ||
+            !file.Commit())
+            error = file.Reason();
+    }
     if (why) *why = error;
     return error.empty();
 }

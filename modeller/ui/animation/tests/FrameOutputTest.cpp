@@ -11,8 +11,11 @@
 #include <QColor>
 #include <QImage>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,41 @@ TEST(FrameOutput, BitmapsAre24BitAndReadable) {
             EXPECT_EQ(com::testing::RunProgram({"identify", "-quiet", dir.file(name)}).status, 0)
                 << name;
         }
+}
+
+// A picture that cannot be written gives the system's reason alone (the
+// words around it name the file the user gave, never a staged one); a
+// full disk is said as such.
+TEST(FrameOutput, APictureThatCannotBeWrittenGivesTheReasonAlone) {
+    com::testing::TempDir dir;
+    std::ofstream(dir.file("plain")) << "a file, not a folder";
+    struct Case {
+        std::string path;
+        int reason;
+    };
+    const Case cases[] = {{"/dev/full", ENOSPC},
+                          {dir.file("missing/shot.bmp"), ENOENT},
+                          {dir.file("plain/shot.bmp"), ENOTDIR}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string why;
+        EXPECT_FALSE(animation::SaveBitmap(Filled(Qt::red), c.path, &why));
+        EXPECT_EQ(why, std::strerror(c.reason));
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename(), "plain");
+
+    // A picture of a sequence: its own name, once, and the reason.
+    QImage frame = Filled(Qt::blue);
+    animation::FrameOutput out(frame, {nullptr, dir.file("missing/shot.bmp"), false, true});
+    try {
+        out.WriteFrame(0, 1);
+        ADD_FAILURE() << "the frame was taken";
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.Description(), "The picture could not be saved as " +
+                                       dir.file("missing/shot1.BMP") + ": " +
+                                       std::strerror(ENOENT));
+    }
 }
 
 TEST(FrameOutput, AviFramesGoToTheirIndexAndFiltersRunOnEachPicture) {

@@ -2,6 +2,7 @@
 
 #include <com/MessageText.h>
 #include <program/SettingValues.h>
+#include <program/WriteFailure.h>
 #include "documents/DocumentSession.h"
 #include "documents/DocumentWindow.h"
 #include "documents/WorkingCopyOwner.h"
@@ -231,6 +232,15 @@ std::string PrepareWorkingCopy(DocumentSession& session, const std::string& mode
     return directXFile;
 }
 
+namespace {
+
+// What leads each refusal of a save: the file once, then why.
+std::string NotSaved(const std::string& file) {
+    return "The scene could not be saved to " + com::DisplayPath(file) + ": ";
+}
+
+}  // namespace
+
 bool SaveWorkingCopy(DocumentSession& session, const std::string& file) {
     DocumentWindow& w = session.Host();
     if (!w.Scene() || session.WorkingCopyFile().empty()) return false;
@@ -244,7 +254,14 @@ bool SaveWorkingCopy(DocumentSession& session, const std::string& file) {
         scene.DeleteEmptyGroups(w.HierarchyTree(), true);
         if (w.HierarchyTree()) scene::StoreHierarchyOrder(scene, *w.HierarchyTree());
     } catch (const com::Error& e) {
-        win::MsgBox(e.Description(), win::vbExclamation);
+        // These go into the working copy, in the home's cache folder: a full
+        // home is said as that, not as the file chosen.
+        win::MsgBox(program::IsDatabaseWriteError(e.Number())
+                        ? NotSaved(file) + "its working copy " +
+                              com::DisplayPath(session.WorkingCopyFile()) +
+                              " could not be written: " + program::DatabaseWriteCause(e) + "."
+                        : e.Description(),
+                    win::vbExclamation);
         return false;
     }
     session.CloseSceneDatabase();
@@ -259,8 +276,9 @@ bool SaveWorkingCopy(DocumentSession& session, const std::string& file) {
     if (!failed && existed) ::chmod(file.c_str(), before.st_mode & 07777);
     session.OpenSceneDatabase();
     if (failed) {
-        win::MsgBox("The scene could not be saved to " + com::DisplayPath(file) + ": " +
-                        failed->Description(),
+        win::MsgBox(NotSaved(file) + (program::IsDatabaseWriteError(failed->Number())
+                                          ? program::DatabaseWriteCause(*failed) + "."
+                                          : failed->Description()),
                     win::vbExclamation);
         return false;
     }

@@ -20,6 +20,8 @@
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 
+#include <outfile/Output.h>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -221,6 +223,25 @@ public:
             root.mTransformation = yUpToZUp * root.mTransformation;
         }
         Assimp::Exporter exporter;
+        if (outputCode == kConverter3ds) {
+            // One file, made in memory and written through the routine: a
+            // write that fails (a full disk) is said with its reason, and
+            // never leaves a cut file that reads as written.
+            const aiExportDataBlob* blob = exporter.ExportToBlob(scene_, it->second);
+            if (!blob) {
+                error_ = exporter.GetErrorString();
+                return;
+            }
+            outfile::Output out(path);
+            if (!out.IsOpen() ||
+                !out.Write(std::string_view(static_cast<const char*>(blob->data), blob->size)) ||
+                !out.Commit()) {
+                error_ = out.Reason();
+                return;
+            }
+            convert::CopyTexturesBeside(convert::FromLibraryScene(*scene_, folder_), path);
+            return;
+        }
         // The pictures the file names go beside it, as the own writers'.
         if (exporter.Export(scene_, it->second, path) == AI_SUCCESS)
             convert::CopyTexturesBeside(convert::FromLibraryScene(*scene_, folder_), path);

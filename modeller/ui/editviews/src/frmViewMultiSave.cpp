@@ -127,12 +127,14 @@ void frmViewMulti::evtreqActiveItemSave(int, const std::string& strFileName) {
     modProgress::Scope progress("", kSaveSteps, false);
     // The document is made beside the target and takes its name only when
     // complete: a failed save leaves what stood there. A file that cannot be
-    // written, at any step, is told, and the request ends.
+    // written, at any step (a full disk included), is told under the user's
+    // name for it, and the request ends; the staged file goes with it.
     std::unique_ptr<outfile::Output> file;
     SavedDocument document(mode);
     const auto writing = [&](const std::function<void()>& body) {
         bool written = false;
-        return step([&] { written = program::WriteOrSay(body, kObjectNotSaved); }) && written;
+        return step([&] { written = program::WriteOrSay(strFileName, body, kObjectNotSaved); }) &&
+               written;
     };
     const auto failed = [&] {
         com::Raise(75, kCaption, program::CouldNotWrite(strFileName, file->Reason()));

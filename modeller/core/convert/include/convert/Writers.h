@@ -1,6 +1,8 @@
 // The converter's writers: each writes the model to `path` through a new
 // file renamed over it (a failure leaves what stood there) and copies the
-// textures it names beside it. False, with `error` set, when it failed.
+// textures it names beside it. False, with `error` set, when it failed: the
+// value the format cannot hold, or why the file could not be written (the
+// system's reason alone, for the caller that names the file).
 #pragma once
 
 #include "convert/Model.h"

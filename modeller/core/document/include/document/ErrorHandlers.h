@@ -10,10 +10,17 @@
 
 namespace modZintraGeneralErrorHandler {
 
+// The disk-full numbers: the program's (61) and the database's (3026).
+inline constexpr int32_t kDiskFull = 61, kDatabaseDiskFull = 3026;
+// What follows a full disk's own words in its box.
+inline constexpr const char* kLeftOff =
+    "What was being done was left off: make room on the disk, then save the scene.";
+
 // Resume (0) for the errors a retry may cure, exit (2) for a cancelled
-// dialog, otherwise unrecoverable (3) after the error box when `show` is set,
-// followed by the debug box when the setting Application/Debug is "1".
-// Never fails.
+// dialog and for a full disk (after a warning box when `show` is set, the
+// disk's words and kLeftOff), otherwise unrecoverable (3) after the error box
+// when `show` is set, followed by the debug box when the setting
+// Application/Debug is "1". Never fails.
 int32_t HandleError(int32_t number, const std::string& location, const std::string& description,
                     bool show);
 

@@ -48,7 +48,8 @@ std::string ResolveApplicationPath(const std::string& path);
 // Favourite folders: the folder a file dialog starts in (the stored folder
 // while it exists, else the user's documents folder), and, after the user
 // chose a file, remembering the folder of that file in the user's data
-// folder. The process's current folder is never changed.
+// folder (where it cannot be kept, a full home, nothing is raised: the
+// command goes on). The process's current folder is never changed.
 std::string GetFavouriteDocumentFolder();
 std::string GetFavouriteObjectFolder();
 std::string GetFavouriteTextureFolder();

@@ -332,6 +332,9 @@ TEST_F(AnimationBarTest, PicturesThatCannotBeWrittenSayWhyAndNamesOfAnyLengthAre
             << prompts->Shown().back().text;
         EXPECT_NE(prompts->Shown().back().text.find("Not a directory"), std::string::npos)
             << prompts->Shown().back().text;
+        // The file once: the reason follows it alone.
+        const std::string said = prompts->Shown().back().text;
+        EXPECT_EQ(said.find(plain, said.find(plain) + 1), std::string::npos) << said;
         EXPECT_FALSE(W().Record().blnRecording);
         EXPECT_TRUE(W().Scene());
 

@@ -349,9 +349,9 @@ TEST_F(DocumentTest, AFailedSaveOrOpenLeavesTheTitleAndTheRecentFiles) {
         W().Commands().Run("File.SaveAs");
     }
     ASSERT_EQ(Messages().size(), 2u);  // the dialog, then the message
+    // The file once, then why.
     EXPECT_EQ(Messages()[1], "The scene could not be saved to " + target +
-                                 ": Cannot write the file '" + target +
-                                 "'. Its folder is read-only or you have no permission to write "
+                                 ": its folder is read-only or you have no permission to write "
                                  "there.");
     EXPECT_EQ(W().windowTitle(), title);
     EXPECT_EQ(W().Documents().FileName(), scene);
