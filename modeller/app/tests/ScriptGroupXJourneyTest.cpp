@@ -122,6 +122,11 @@ protected:
         const QRect client = x.ClientRect(x.WindowId(title));
         return x.Shot().copy(kSaveButton.translated(client.topLeft()));
     }
+    // The Save button comes to show `look` (or, with `same` false, anything
+    // else): a loaded machine may draw the toolbar's state after the title.
+    bool SaveButtonShows(const QString& title, const QImage& look, bool same = true) {
+        return WaitFor([&] { return (SaveButton(title) == look) == same; }, 10);
+    }
     // Tools > Run Script and the `nth` script listed (from 0), its run ended.
     void RunScript(int nth) {
         x.Keys({"alt+t"});
@@ -165,7 +170,7 @@ TEST_P(ScriptGroupXJourney, AScriptsGroupIsSavedAndComesBackInPlace) {
 
     RunScript(0);
     ASSERT_TRUE(Shows(fresh)) << "screen: " << Keep("run");
-    EXPECT_NE(SaveButton(fresh), unchanged)
+    EXPECT_TRUE(SaveButtonShows(fresh, unchanged, false))
         << "Save is not offered (screen: " << Keep("run-save") << ")";
 
     const std::string scene = dir.file("zahlen.ztr");
@@ -174,7 +179,7 @@ TEST_P(ScriptGroupXJourney, AScriptsGroupIsSavedAndComesBackInPlace) {
     ASSERT_TRUE(x.AcceptNewDialog(QString::fromStdString(scene), "Save As"))
         << "screen: " << Keep("save-name");
     ASSERT_TRUE(Shows("Zintra - zahlen")) << "not saved (screen: " << Keep("saved") << ")";
-    EXPECT_EQ(SaveButton("Zintra - zahlen"), unchanged)
+    EXPECT_TRUE(SaveButtonShows("Zintra - zahlen", unchanged))
         << "Save is still offered (screen: " << Keep("saved-save") << ")";
     // The close asks nothing: the program ends.
     ASSERT_TRUE(x.CloseProgram()) << "the close asked (screen: " << Keep("close") << ")";
@@ -198,7 +203,7 @@ TEST_P(ScriptGroupXJourney, AScriptsGroupIsSavedAndComesBackInPlace) {
                  "Next\r\nEnd Sub\r\n";
     }
     ASSERT_TRUE(Start(scene, "Zintra - zahlen")) << "not opened (screen: " << Keep("reopen") << ")";
-    EXPECT_EQ(SaveButton("Zintra - zahlen"), unchanged) << "screen: " << Keep("reopened");
+    EXPECT_TRUE(SaveButtonShows("Zintra - zahlen", unchanged)) << "screen: " << Keep("reopened");
     RunScript(0);
     ASSERT_TRUE(Shows("Zintra - zahlen")) << "screen: " << Keep("check");
     x.Keys({"ctrl+s"});
