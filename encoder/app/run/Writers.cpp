@@ -9,6 +9,13 @@ program_writers& writers() {
     return w;
 }
 
+bool stop_waiter(const std::string&) {
+    run_state& run = the_run();
+    if (run.stop_flag == 0) return true;
+    run.gave_up_write = true;
+    return false;
+}
+
 void create_writers() {
     program_writers& w = writers();
     w.w0 = fexp::fexp_thr_create(262144, 524288, 2097152, 0);
@@ -19,6 +26,7 @@ void create_writers() {
         if (w.w0 != nullptr) fexp::fexp_thr_delete(w.w0);
         w.w0 = nullptr;
     }
+    for (fexp::writer* wr : {w.w0, w.w1}) fexp::fexp_set_pipe_waiter(wr, stop_waiter);
     std::printf("fexp thread created.\n");
 }
 
