@@ -227,17 +227,22 @@ std::string kept_text(const std::vector<std::string>& names) {
     return text;
 }
 
+// The user stopped the pass while a write of it waited for a pipe's reader: the failures of
+// the write given up, and of the core and the writer after it, are that stop.
+bool given_up_for_stop() {
+    const run_state& run = the_run();
+    return run.stop_flag != 0 && run.gave_up_write;
+}
+
 // The failures of one pass, shown when it ends: the last names every output whose earlier file
 // stays under its name, so that none is taken for new.
 class pass_words {
 public:
     void say(std::string text) { texts_.push_back(std::move(text)); }
     void keep(std::vector<std::string> names) { kept_ = std::move(names); }
-    // A pass the user stopped while a write of it waited for a pipe's reader says nothing: the
-    // failures of the write given up, and of the core and the writer after it, are that stop.
+    // A pass stopped while it waited for a pipe's reader says nothing, as any stopped pass.
     void end() {
-        const run_state& run = the_run();
-        if (run.stop_flag != 0 && run.gave_up_write) texts_.clear();
+        if (given_up_for_stop()) texts_.clear();
         if (!texts_.empty()) texts_.back() += kept_text(kept_);
         for (const std::string& text : texts_) show(text);
         texts_.clear();
@@ -612,7 +617,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
         else if (!put_outputs_in_place(j, stream_name, vaf.get(), words))
             pass_ok = false;
         words.end();
-        if (!pass_ok) failed = true;
+        if (!pass_ok && !given_up_for_stop()) failed = true;
         run.pass_index = run.pass_index + 1;
         run.toggle ^= 1;
         if (failed) break;

@@ -11,9 +11,18 @@ program_writers& writers() {
 
 bool stop_waiter(const std::string&) {
     run_state& run = the_run();
-    if (run.stop_flag == 0) return true;
-    run.gave_up_write = true;
-    return false;
+    if (run.stop_flag != 0) {
+        run.gave_up_write = true;
+        return false;
+    }
+    // A core that fills the ring before its first progress leaves the window as it opened:
+    // it shows where the pass stands, and its Cancel comes on, while the reader takes nothing.
+    const uint32_t now = tick_count();
+    if (now - run.last_update.load() >= 1000) {
+        run.last_update = now;
+        if (run.refresh) run.refresh();
+    }
+    return true;
 }
 
 void create_writers() {

@@ -71,7 +71,8 @@ private:
 run_state& the_run();
 
 // The waiter of every write of a run that waits for a pipe's reader: it gives the write up once
-// the user stops the run, so that no thread of the run waits on a reader that takes nothing.
+// the user stops the run, so that no thread of the run waits on a reader that takes nothing,
+// and refreshes the window meanwhile once a second.
 bool stop_waiter(const std::string& name);
 
 // The program's two writers (null when they could not be created).
