@@ -491,6 +491,12 @@ run_outcome run_passes(job& j, vireo_params& params) {
         std::string message;
         const std::string& stream_name = run.toggle == 0 ? j.output_file : j.output_file2;
         std::unique_ptr<part_file> vaf;
+        // The audio of a multipass run is its first pass's: a later pass neither writes it
+        // nor, failing, names it.
+        if (multipass && j.settings.vbr_pass - run.passes_left > 1) {
+            audio_writer = false;
+            params.ae_audio_enable = 0;
+        }
         // The pass's outputs, each with its writer.
         const auto pass_outputs_named = [&] {
             std::vector<std::pair<const std::string*, fexp::writer*>> named;
@@ -545,10 +551,6 @@ run_outcome run_passes(job& j, vireo_params& params) {
             }
         } else if (run.saving_text) {
             run.saving_text(j.audio_file);
-        }
-        if (multipass && j.settings.vbr_pass - run.passes_left > 1) {
-            audio_writer = false;
-            params.ae_audio_enable = 0;
         }
         if (audio_writer) {
             char text[VIREO_ERRTEXT_MAX] = "";

@@ -380,5 +380,33 @@ TEST_F(PassEnd, AFailedPassNamesEveryOutputThatKeptItsOldContent) {
     }
 }
 
+// A later pass of a multipass job that fails names no output of the passes before it: the
+// audio the first pass wrote holds its new content, and the second stream was never there.
+TEST_F(PassEnd, ALaterPassThatFailsNamesNoOutputOfTheFirst) {
+    const std::string a = test::make_avi(box, "m.avi", 352, 288, "25", 2, 48000);
+    ASSERT_FALSE(a.empty());
+    JobList list;
+    size_t at = 0;
+    ASSERT_TRUE(list.add_file(a, at, false));
+    sources::job& j = list.at(0);
+    j.settings.video_type = sources::mode::kMultipassVbr;
+    j.settings.vbr_pass = 2;
+    j.audio_out = 1;
+    j.audio.audio_mode = 0;
+    j.output_file = box.file("m.mpv");
+    j.output_file2 = box.file("no folder/m2.mpv");
+    j.audio_file = box.file("m.mpa");
+    j.vaf_file = box.file("m.vaf");
+    const std::string old = "old audio";
+    sources::test::write_file(j.audio_file, sources::test::Bytes(old.begin(), old.end()));
+    bool stopped = false;
+    EXPECT_EQ(encode_dialog_run(j, &stopped, nullptr), run_outcome::failed);
+    const std::vector<std::string> said = boxes();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("fexp_open() failed"), std::string::npos) << said[0];
+    EXPECT_EQ(said[0].find("old content"), std::string::npos) << said[0];
+    EXPECT_GT(read_all(j.audio_file).size(), old.size());
+}
+
 }  // namespace
 }  // namespace vireosp
