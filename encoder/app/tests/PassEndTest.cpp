@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include <com/testing/RunProgram.h>
+#include <outfile/BrokenPipe.h>
 #include <outfile/Output.h>
 #include <win/testing/ScriptedPrompt.h>
 #include "vireo/sources/FrameRing.h"
@@ -63,17 +65,43 @@ public:
     }
     // The reader goes: a writer still waiting is told the pipe's end.
     void let_go() {
-        for (int* fd : {&fd_, &probe_})
-            if (*fd >= 0) ::close(std::exchange(*fd, -1));
+        for (std::atomic<int>* fd : {&fd_, &probe_})
+            if (const int was = fd->exchange(-1); was >= 0) ::close(was);
     }
 
 private:
-    int fd_ = -1;
-    int probe_ = -1;  // a write end of the test's own, to ask whether the pipe takes more
+    std::atomic<int> fd_{-1};
+    std::atomic<int> probe_{-1};  // a write end of the test's own: whether the pipe takes more
 };
 
-// About 60 s of 50 ms rounds: far beyond any pass that ends at its stop.
-constexpr int kRounds = 1200;
+// About two minutes of 50 ms rounds: far beyond any pass that ends at its stop.
+constexpr int kRounds = 2400;
+
+// Lets the reader go after kRounds, on a thread of its own, so that a pass deaf to its stop
+// (or a window that never offers it) fails the test instead of hanging it.
+class watchdog {
+public:
+    explicit watchdog(held_reader& reader)
+        : thread_([this, &reader] {
+              for (int i = 0; i < kRounds && !done_; ++i)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              if (!done_) {
+                  fired_ = true;
+                  reader.let_go();
+              }
+          }) {}
+    ~watchdog() { stop(); }
+    // The pass ended: true when only the reader's going ended it.
+    bool stop() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+        return fired_;
+    }
+
+private:
+    std::atomic<bool> done_{false}, fired_{false};
+    std::thread thread_;
+};
 
 std::vector<std::string> staged_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -97,6 +125,8 @@ struct PassEnd : ::testing::Test {
         if (!QApplication::instance()) new QApplication(argc, argv);
         sources::frame_ring_create();
         create_writers();
+        // As the program: a reader that goes fails the write instead of ending the tests.
+        outfile::FailWritesToClosedPipes();
     }
     test::Sandbox box;
     std::shared_ptr<win::testing::ScriptedPromptService> prompts =
@@ -147,8 +177,9 @@ TEST_F(PassEnd, AStreamPipeHeldWithoutReadingEndsAtTheUsersStop) {
         sources::job& j = list.at(0);
         j.audio_out = 0;
         j.output_file = fifo;
-        bool stopped = false, asked = false, let_go = false;
-        int rounds_after = 0, rounds_held = 0;
+        bool stopped = false, asked = false;
+        int rounds_held = 0;
+        watchdog dog(reader);
         const run_outcome o = encode_dialog_run(j, &stopped, [&](EncodeRun& run) {
             auto* d = new EncodeDialog(run);
             d->setAttribute(Qt::WA_DeleteOnClose);
@@ -156,24 +187,17 @@ TEST_F(PassEnd, AStreamPipeHeldWithoutReadingEndsAtTheUsersStop) {
             QObject::connect(timer, &QTimer::timeout, d, [&, d] {
                 // The window's own round comes while the writer waits: it answers.
                 if (reader.full()) ++rounds_held;
-                if (!asked) {
-                    if (run.cancel_enabled() && reader.full()) {
-                        asked = true;
-                        r.stop(*d);
-                    }
-                    return;
-                }
-                // A pass deaf to the stop ends only when the reader goes: the test fails then.
-                if (++rounds_after == kRounds) {
-                    let_go = true;
-                    reader.let_go();
+                if (!asked && run.cancel_enabled() && reader.full()) {
+                    asked = true;
+                    r.stop(*d);
                 }
             });
             QObject::connect(&run, &EncodeRun::ended, d, [d] { d->deleteLater(); });
             timer->start(50);
             d->show();
         });
-        EXPECT_TRUE(asked) << "the pipe never filled";
+        const bool let_go = dog.stop();
+        EXPECT_TRUE(asked) << "the pipe never filled, or Cancel never came on";
         EXPECT_FALSE(let_go) << "the pass ended only when the reader went";
         EXPECT_GT(rounds_held, 0);
         EXPECT_EQ(o, run_outcome::stopped);
@@ -203,17 +227,10 @@ TEST_F(PassEnd, AnUncompressedAudioPipeHeldWithoutReadingEndsAtItsCancel) {
         j.audio_out = 1;
         j.audio.audio_mode = kind;
         j.audio_file = fifo;
-        bool cancelled = false, let_go = false;
-        int rounds = 0;
+        bool cancelled = false;
+        watchdog dog(reader);
         QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (!cancelled) {
-                cancelled = reader.full();
-            } else if (++rounds == kRounds) {
-                let_go = true;
-                reader.let_go();
-            }
-        });
+        QObject::connect(&timer, &QTimer::timeout, [&] { cancelled = cancelled || reader.full(); });
         timer.start(50);
         pcm_progress pcm;
         pcm.step = [&](uint32_t) {
@@ -223,7 +240,8 @@ TEST_F(PassEnd, AnUncompressedAudioPipeHeldWithoutReadingEndsAtItsCancel) {
         bool stopped = false;
         const run_outcome o = encode_dialog_run(j, &stopped, nullptr, &pcm);
         timer.stop();
-        EXPECT_TRUE(cancelled) << "the pipe never filled";
+        const bool let_go = dog.stop();
+        EXPECT_TRUE(cancelled) << "the pipe never filled, or the window never answered";
         EXPECT_FALSE(let_go) << "the output ended only when the reader went";
         EXPECT_EQ(o, run_outcome::finished);
         EXPECT_EQ(boxes(), std::vector<std::string>{});
