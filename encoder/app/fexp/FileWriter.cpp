@@ -1,6 +1,7 @@
 #include "vireo/fexp/FileWriter.h"
 
 #include <outfile/Output.h>
+#include <outfile/PipeWait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -94,6 +96,8 @@ struct writer {
     bool seekable = true;  // a pipe or a device takes the bytes in order, with no padding
     std::string target;    // what the caller named
     std::unique_ptr<outfile::Output> out;
+    // Asked while a pipe the writer writes is full, on whichever thread writes.
+    outfile::PipeWaiter pipe_waiter;
     // Producer side.
     std::atomic<uint64_t> committed{0};
     uint8_t* write_ptr = nullptr;
@@ -115,6 +119,14 @@ struct writer {
 
     // Writes size bytes at offset; 0, or errno (-1 for a short write).
     int pwrite_all(const uint8_t* data, uint64_t size, uint64_t offset) {
+        if (!seekable && out) {
+            // A pipe's reader may hold it without reading: the writer's waiter then decides,
+            // whichever thread writes (the writer's own, the core's, the driver's at close).
+            std::optional<outfile::PipeWaitScope> scope;
+            if (pipe_waiter) scope.emplace(pipe_waiter);
+            if (out->Write({reinterpret_cast<const char*>(data), size_t(size)})) return 0;
+            return out->Errno() != 0 ? out->Errno() : -1;
+        }
         while (size > 0) {
             ssize_t n = seekable ? ::pwrite(fd, data, size_t(size), off_t(offset))
                                  : ::write(fd, data, size_t(size));
@@ -298,8 +310,16 @@ int fexp_finish(writer* w, char* error_text, bool keep) {
     return 0;
 }
 
+void fexp_set_pipe_waiter(writer* w, outfile::PipeWaiter waiter) {
+    if (w != nullptr) w->pipe_waiter = std::move(waiter);
+}
+
 bool fexp_stages_over_file(const writer* w) {
     return w != nullptr && w->out && w->out->Staged() && !w->out->Created();
+}
+
+bool fexp_writes_in_place(const writer* w) {
+    return w != nullptr && w->out && !w->out->Staged();
 }
 
 std::string fexp_file_path(const writer* w) {

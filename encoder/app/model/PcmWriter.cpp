@@ -6,19 +6,27 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "vireo/pcm_header.h"
 #include "vireo/sources/Pipeline.h"
 #include "vireosp/model/Text.h"
 
 #include <outfile/Output.h>
+#include <outfile/PipeWait.h>
 
 namespace vireosp {
 
 namespace {
 
-// At `at` in a file; in order where the name is a pipe or a device.
-bool write_all(int fd, const uint8_t* p, size_t n, off_t at, bool seekable) {
+// At `at` in a file; in order where the name is a pipe or a device, through the output, whose
+// pipe asks the thread's waiter while its reader takes nothing.
+bool write_all(outfile::Output& out, int fd, const uint8_t* p, size_t n, off_t at, bool seekable) {
+    if (!seekable) {
+        if (out.Write({reinterpret_cast<const char*>(p), n})) return true;
+        errno = out.Errno();
+        return false;
+    }
     while (n > 0) {
         ssize_t w = seekable ? ::pwrite(fd, p, n, at) : ::write(fd, p, n);
         if (w < 0 && errno == EINTR) continue;
@@ -62,6 +70,13 @@ int write_pcm_audio(sources::job& j, std::string& message, const pcm_progress* p
     }
     const int fd = out.Fd();
     const bool seekable = out.Seekable();
+    uint64_t bytes = 0;
+    // A pipe whose reader takes nothing keeps the window answering, and its Cancel (or the
+    // stop of a run without one) gives the write up as a cancel at once.
+    std::optional<outfile::PipeWaitScope> waiter;
+    if (progress && progress->step)
+        waiter.emplace(
+            [&](const std::string&) { return !progress->step(uint32_t(bytes / 65536)); });
     j.settings.current_video_clip = j.first_clip;
     j.audio.current_audio_clip = j.first_clip;
     j.audio.clip_end = 0;
@@ -87,15 +102,15 @@ int write_pcm_audio(sources::job& j, std::string& message, const pcm_progress* p
         const uint32_t guess = uint32_t(std::min(expected, double(0xffffffffu - header)));
         std::vector<uint8_t> head = aiff ? aiff_header(guess & ~3u, channels, rate)
                                          : wav_header(guess & ~3u, channels, rate);
-        if (!write_all(fd, head.data(), head.size(), 0, false)) {
-            message = "WriteFile : " + error_text(errno);
+        if (!write_all(out, fd, head.data(), head.size(), 0, false)) {
             std::string ignored;
             sources::source_close(&j, ignored);
+            if (errno == ECANCELED) return 0;
+            message = "WriteFile : " + error_text(errno);
             return -1;
         }
     }
     std::vector<uint8_t> buffer(40000);
-    uint64_t bytes = 0;
     int64_t position = 0;
     bool cancelled = false;
     for (;;) {
@@ -108,7 +123,11 @@ int write_pcm_audio(sources::job& j, std::string& message, const pcm_progress* p
         got_bytes = std::min<uint32_t>(got_bytes, uint32_t(buffer.size()));
         if (aiff)
             for (uint32_t i = 0; i + 1 < got_bytes; i += 2) std::swap(buffer[i], buffer[i + 1]);
-        if (!write_all(fd, buffer.data(), got_bytes, off_t(header + bytes), seekable)) {
+        if (!write_all(out, fd, buffer.data(), got_bytes, off_t(header + bytes), seekable)) {
+            if (errno == ECANCELED) {
+                cancelled = true;
+                break;
+            }
             message = "WriteFile : " + error_text(errno);
             std::string ignored;
             sources::source_close(&j, ignored);
@@ -127,7 +146,7 @@ int write_pcm_audio(sources::job& j, std::string& message, const pcm_progress* p
     std::vector<uint8_t> head =
         aiff ? aiff_header(data, channels, rate) : wav_header(data, channels, rate);
     int result = 0;
-    if (seekable && !write_all(fd, head.data(), head.size(), 0, true)) {
+    if (seekable && !write_all(out, fd, head.data(), head.size(), 0, true)) {
         message = "WriteFile : " + error_text(errno);
         result = 1;
     }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <outfile/Output.h>
+#include <outfile/PipeWait.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -214,30 +215,6 @@ struct pass_outputs {
     bool w0_open = false, w1_open = false;
 };
 
-// Closes one writer's file when it is open; false (after its box) on failure.
-bool close_writer(fexp::writer* wr, bool& open) {
-    if (!open) return true;
-    open = false;
-    char text[VIREO_ERRTEXT_MAX] = "";
-    if (fexp::fexp_close(wr, text) == 0) return true;
-    show(std::string("fexp_close() failed: ") + text);
-    return false;
-}
-
-void close_outputs(pass_outputs& o) {
-    close_writer(writers().w0, o.w0_open);
-    close_writer(writers().w1, o.w1_open);
-}
-
-// Drops the pass's new streams: the files under their names stay as they were.
-void drop_outputs() {
-    program_writers& w = writers();
-    for (fexp::writer* wr : {w.w0, w.w1}) {
-        char ignored[VIREO_ERRTEXT_MAX] = "";
-        fexp::fexp_finish(wr, ignored, false);
-    }
-}
-
 // What the failure adds about the outputs whose earlier files stay under their names.
 std::string kept_text(const std::vector<std::string>& names) {
     if (names.empty()) return {};
@@ -248,6 +225,70 @@ std::string kept_text(const std::vector<std::string>& names) {
     std::string text = "\n\n" + tr_text("These files keep their old content:");
     for (const std::string& name : names) text += "\n" + com::DisplayPath(name);
     return text;
+}
+
+// The user stopped the pass while a write of it waited for a pipe's reader: the failures of
+// the write given up, and of the core and the writer after it, are that stop.
+bool given_up_for_stop() {
+    const run_state& run = the_run();
+    return run.stop_flag != 0 && run.gave_up_write;
+}
+
+// The failures of one pass, shown when it ends: the last names every output whose earlier file
+// stays under its name, so that none is taken for new.
+class pass_words {
+public:
+    void say(std::string text) { texts_.push_back(std::move(text)); }
+    void keep(std::vector<std::string> names) { kept_ = std::move(names); }
+    // A pass stopped while it waited for a pipe's reader says nothing, as any stopped pass.
+    void end() {
+        if (given_up_for_stop()) texts_.clear();
+        if (!texts_.empty()) texts_.back() += kept_text(kept_);
+        for (const std::string& text : texts_) show(text);
+        texts_.clear();
+        kept_.clear();
+    }
+
+private:
+    std::vector<std::string> texts_, kept_;
+};
+
+// Closes one writer's file when it is open; false (with its words) on failure.
+bool close_writer(fexp::writer* wr, bool& open, pass_words& words) {
+    if (!open) return true;
+    open = false;
+    char text[VIREO_ERRTEXT_MAX] = "";
+    if (fexp::fexp_close(wr, text) == 0) return true;
+    words.say(std::string("fexp_close() failed: ") + text);
+    return false;
+}
+
+void close_outputs(pass_outputs& o, pass_words& words) {
+    close_writer(writers().w0, o.w0_open, words);
+    close_writer(writers().w1, o.w1_open, words);
+}
+
+// The outputs named that hold a regular file which the pass did not write in place: once the
+// pass's new files are dropped, each keeps its old content.
+std::vector<std::string> kept_outputs(
+    const std::vector<std::pair<const std::string*, fexp::writer*>>& outputs) {
+    std::vector<std::string> kept;
+    for (const auto& [name, wr] : outputs) {
+        struct stat st {};
+        if (!fexp::fexp_writes_in_place(wr) && ::stat(name->c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            kept.push_back(*name);
+    }
+    return kept;
+}
+
+// Drops the pass's new streams: the files under their names stay as they were.
+void drop_outputs() {
+    program_writers& w = writers();
+    for (fexp::writer* wr : {w.w0, w.w1}) {
+        char ignored[VIREO_ERRTEXT_MAX] = "";
+        fexp::fexp_finish(wr, ignored, false);
+    }
 }
 
 run_outcome run_passes(job& j, vireo_params& params);
@@ -274,9 +315,10 @@ private:
 };
 
 // Puts the pass's new files in place, the information file first: after one that cannot be,
-// the rest are dropped as well. False (after one box) when one could not be; the box names
-// every output whose earlier file stays under its name, so that none is taken for new.
-bool put_outputs_in_place(const job& j, const std::string& stream, part_file* vaf) {
+// the rest are dropped as well. False (with its words) when one could not be; the words name
+// every output whose earlier file stays under its name.
+bool put_outputs_in_place(const job& j, const std::string& stream, part_file* vaf,
+                          pass_words& words) {
     std::string failure;
     std::vector<std::string> old;
     if (vaf != nullptr) {
@@ -300,7 +342,8 @@ bool put_outputs_in_place(const job& j, const std::string& stream, part_file* va
         if (there) old.push_back(*name);
     }
     if (failure.empty()) return true;
-    show(failure + kept_text(old));
+    words.say(failure);
+    words.keep(std::move(old));
     return false;
 }
 
@@ -313,6 +356,9 @@ run_outcome encode_driver(job& j) {
     const bool writes_vaf =
         j.vaf_out || mode == sources::mode::kMultipassCbr || mode == sources::mode::kMultipassVbr;
     const bool vaf_existed = writes_vaf && file_exists(j.vaf_file);
+    // The driver's own writes to a pipe (an information file copied into one at the end) wait
+    // for its reader only until the user stops.
+    const outfile::PipeWaitScope waiter(stop_waiter);
     const run_outcome outcome = drive(j);
     // A failed or stopped job leaves no information file it made.
     if (outcome != run_outcome::finished && writes_vaf && !vaf_existed && !j.vaf_file.empty())
@@ -433,6 +479,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
     run.take_rate_note();
     while (run.stop_flag == 0 && run.passes_left-- > 0) {
         run.stop.reset();
+        run.gave_up_write = false;
         const std::string pass =
             std::to_string(run.passes_before + run.pass_index + 1) + "/" + std::to_string(shown);
         if (run.pass_text) run.pass_text(pass);
@@ -440,31 +487,50 @@ run_outcome run_passes(job& j, vireo_params& params) {
         frame_ring_reset(j);
         core c;
         pass_outputs outputs;
+        pass_words words;
         std::string message;
         const std::string& stream_name = run.toggle == 0 ? j.output_file : j.output_file2;
+        std::unique_ptr<part_file> vaf;
+        // The audio of a multipass run is its first pass's: a later pass neither writes it
+        // nor, failing, names it.
+        if (multipass && j.settings.vbr_pass - run.passes_left > 1) {
+            audio_writer = false;
+            params.ae_audio_enable = 0;
+        }
+        // The pass's outputs, each with its writer.
+        const auto pass_outputs_named = [&] {
+            std::vector<std::pair<const std::string*, fexp::writer*>> named;
+            if (vaf) named.emplace_back(&j.vaf_file, nullptr);
+            if (j.video_out) named.emplace_back(&stream_name, w.w0);
+            if (audio_writer) named.emplace_back(&j.audio_file, w.w1);
+            return named;
+        };
+        const auto drop_pass_outputs = [&] {
+            words.keep(kept_outputs(pass_outputs_named()));
+            drop_outputs();
+        };
+        auto fail_pass = [&](const std::string& text) {
+            words.say(text);
+            close_outputs(outputs, words);
+            drop_pass_outputs();
+            std::string ignored;
+            if (c.created) {
+                if (c.terminate(ignored) != 0) words.say(ignored);
+            }
+            words.end();
+            return run_outcome::failed;
+        };
         // A single pass writes its information file beside the target, which a failed pass
         // leaves as it was; the passes of a multipass job read and plan in the one file.
-        std::unique_ptr<part_file> vaf;
         if (!multipass && params.ve_vinfo_enable) {
             vaf = std::make_unique<part_file>(j.vaf_file, sizeof params.ve_vinfo_path - 1);
-            if (vaf->path().empty()) {
-                show("The video information file " + com::DisplayPath(j.vaf_file) +
-                     " could not be written: " + error_text(vaf->error(), vaf->reason()));
-                return run_outcome::failed;
-            }
+            if (vaf->path().empty())
+                return fail_pass(
+                    "The video information file " + com::DisplayPath(j.vaf_file) +
+                    " could not be written: " + error_text(vaf->error(), vaf->reason()));
             std::memset(params.ve_vinfo_path, 0, sizeof params.ve_vinfo_path);
             std::memcpy(params.ve_vinfo_path, vaf->path().data(), vaf->path().size());
         }
-        auto fail_pass = [&](const std::string& text) {
-            show(text);
-            close_outputs(outputs);
-            drop_outputs();
-            std::string ignored;
-            if (c.created) {
-                if (c.terminate(ignored) != 0) show(ignored);
-            }
-            return run_outcome::failed;
-        };
         // The pictures lie at the slots' frames; the core skips ve_offset_line lines above.
         if ((j.video_out || j.vaf_out) &&
             !sources::set_offset_lines(params.ve_offset_line, size_t(params.ve_w) * 2))
@@ -485,10 +551,6 @@ run_outcome run_passes(job& j, vireo_params& params) {
             }
         } else if (run.saving_text) {
             run.saving_text(j.audio_file);
-        }
-        if (multipass && j.settings.vbr_pass - run.passes_left > 1) {
-            audio_writer = false;
-            params.ae_audio_enable = 0;
         }
         if (audio_writer) {
             char text[VIREO_ERRTEXT_MAX] = "";
@@ -512,22 +574,22 @@ run_outcome run_passes(job& j, vireo_params& params) {
         std::string why, early;
         const bool read_ok = produce_frames(j, why, early);
         run.stop.wait();
-        if (c.stop(message) != 0) show(message);
+        if (c.stop(message) != 0) words.say(message);
         sources::frame_ring& ring = sources::the_frame_ring();
         for (sources::frame_slot& slot : ring.slot) {
             slot.status = 1;
             slot.filled_event.set();
         }
         ring.slot[0].filled_event.set();
-        if (c.stop_sync(message) != 0) show(message);
+        if (c.stop_sync(message) != 0) words.say(message);
         bool pass_ok = read_ok;
         if (c.error(message) != 0) {
             core_error = true;
             pass_ok = false;
             std::printf("%s\n", message.c_str());
-            if (read_ok) show(message);
+            if (read_ok) words.say(message);
         }
-        if (!read_ok) show(why);
+        if (!read_ok) words.say(why);
         // Once a run: every pass of a multipass job meets the same cut.
         if (!early.empty() && !early_told) {
             early_told = true;
@@ -538,25 +600,26 @@ run_outcome run_passes(job& j, vireo_params& params) {
         std::string ignored;
         sources::source_close(&j, ignored);
         if (outputs.w0_open) {
-            pass_ok = close_writer(w.w0, outputs.w0_open) && pass_ok;
+            pass_ok = close_writer(w.w0, outputs.w0_open, words) && pass_ok;
             std::printf("fdev0 closed.\n");
         }
         if (svcd && pass_ok && run.stop_flag == 0) {
             if (c.svcd_phase2(fexp::fexp_file_path(w.w0), message) != 0) {
-                show(message);
+                words.say(message);
                 pass_ok = false;
             }
         }
         if (outputs.w1_open) {
-            pass_ok = close_writer(w.w1, outputs.w1_open) && pass_ok;
+            pass_ok = close_writer(w.w1, outputs.w1_open, words) && pass_ok;
             std::printf("fdev1 closed.\n");
         }
-        if (c.terminate(message) != 0) show(message);
+        if (c.terminate(message) != 0) words.say(message);
         if (!pass_ok || run.stop_flag != 0)
-            drop_outputs();
-        else if (!put_outputs_in_place(j, stream_name, vaf.get()))
+            drop_pass_outputs();
+        else if (!put_outputs_in_place(j, stream_name, vaf.get(), words))
             pass_ok = false;
-        if (!pass_ok) failed = true;
+        words.end();
+        if (!pass_ok && !given_up_for_stop()) failed = true;
         run.pass_index = run.pass_index + 1;
         run.toggle ^= 1;
         if (failed) break;

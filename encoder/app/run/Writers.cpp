@@ -9,6 +9,22 @@ program_writers& writers() {
     return w;
 }
 
+bool stop_waiter(const std::string&) {
+    run_state& run = the_run();
+    if (run.stop_flag != 0) {
+        run.gave_up_write = true;
+        return false;
+    }
+    // A core that fills the ring before its first progress leaves the window as it opened:
+    // it shows where the pass stands, and its Cancel comes on, while the reader takes nothing.
+    const uint32_t now = tick_count();
+    if (now - run.last_update.load() >= 1000) {
+        run.last_update = now;
+        if (run.refresh) run.refresh();
+    }
+    return true;
+}
+
 void create_writers() {
     program_writers& w = writers();
     w.w0 = fexp::fexp_thr_create(262144, 524288, 2097152, 0);
@@ -19,6 +35,7 @@ void create_writers() {
         if (w.w0 != nullptr) fexp::fexp_thr_delete(w.w0);
         w.w0 = nullptr;
     }
+    for (fexp::writer* wr : {w.w0, w.w1}) fexp::fexp_set_pipe_waiter(wr, stop_waiter);
     std::printf("fexp thread created.\n");
 }
 

@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <future>
+#include <utility>
 #include <vector>
 
 #include "vireosp/testing/AppTest.h"
@@ -197,6 +205,86 @@ TEST_P(Writer, EveryKindOfNameGetsTheStreamAsItsKindAllows) {
         fexp::fexp_thr_delete(own);
         return ok;
     });
+}
+
+// A pipe whose reader holds it without reading: the writer's waiter is asked on whichever
+// thread waits (the writer's own, or the producer's with the plain set), and its stop gives the
+// file up as a failed write, with the producer and the close coming back; while it does not
+// stop, a reader that comes to read later gets the whole stream.
+TEST_P(Writer, AHeldPipeWaitsOnlyAsLongAsTheWaiterLets) {
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "read later");
+        const std::string fifo = dir.file(stop ? "held.mpv" : "late.mpv");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        std::atomic<int> asked{0};
+        std::atomic<bool> stopping{false};
+        std::string named;
+        fexp::fexp_set_pipe_waiter(w, [&](const std::string& name) {
+            if (asked++ == 0) named = name;
+            return !stopping.load();
+        });
+        ASSERT_EQ(fexp::fexp_open(w, text, fifo.c_str(), 0), 0) << text;
+        // Several times what the pipe and the ring hold together, until a commit fails.
+        auto producer = std::async(std::launch::async, [&] {
+            std::string expected;
+            bool whole = true;
+            for (size_t done = 0; whole && done < 400000; done += 8192) {
+                auto* p = static_cast<uint8_t*>(fexp_get_buffer(w, text, 8192));
+                whole = p != nullptr;
+                if (!whole) break;
+                for (size_t i = 0; i < 8192; ++i) p[i] = uint8_t((done + i) * 7 + (done + i) / 251);
+                expected.append(reinterpret_cast<const char*>(p), 8192);
+                whole = fexp_commit(w, text, 8192) == 0;
+            }
+            char closing[VIREO_ERRTEXT_MAX] = "";
+            whole = fexp::fexp_close(w, closing) == 0 && whole;
+            if (whole) text[0] = '\0';
+            return std::make_pair(whole, expected);
+        });
+        for (int i = 0;
+             i < 6000 && asked.load() == 0 &&
+             producer.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready;
+             ++i) {
+        }
+        EXPECT_GT(asked.load(), 0) << "nobody waited on the pipe";
+        EXPECT_EQ(named, fifo);
+        std::string got;
+        std::thread drain;
+        if (stop) {
+            stopping = true;
+        } else {
+            ::fcntl(reader, F_SETFL, 0);
+            drain = std::thread([&] {
+                char buffer[65536];
+                for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+                    got.append(buffer, size_t(n));
+            });
+        }
+        const bool came_back =
+            producer.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        EXPECT_TRUE(came_back) << "the writer still waits on the pipe";
+        // A reader that goes ends a writer deaf to its waiter: the test fails, it does not hang.
+        int held = reader;
+        if (!came_back && !drain.joinable()) ::close(std::exchange(held, -1));
+        const auto [whole, expected] = producer.get();
+        char finish[VIREO_ERRTEXT_MAX] = "";
+        // The pipe closes here: the reader sees its end.
+        EXPECT_EQ(fexp::fexp_finish(w, finish, whole), 0) << finish;
+        if (drain.joinable()) drain.join();
+        if (held >= 0) ::close(held);
+        fexp::fexp_set_pipe_waiter(w, nullptr);
+        if (stop) {
+            EXPECT_FALSE(whole);
+            EXPECT_NE(std::string(text).find("Operation canceled"), std::string::npos) << text;
+            EXPECT_NE(std::string(text).find(fifo), std::string::npos) << text;
+        } else {
+            EXPECT_TRUE(whole) << text;
+            EXPECT_EQ(got.size(), expected.size());
+            EXPECT_TRUE(got == expected);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, Writer, ::testing::Values(true, false),

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <string>
 
+#include <outfile/PipeWait.h>
+
 #include "vireo/vireo.h"
 
 namespace fexp {
@@ -44,9 +46,16 @@ int fexp_close(writer* w, char* error_text);
 // After fexp_close: keep = true syncs the file and renames the new file over
 // the target; keep = false removes it. 0, or -1 with the reason.
 int fexp_finish(writer* w, char* error_text, bool keep);
+// Asked about every 100 ms while a write of `w` waits for a pipe's reader, on whichever thread
+// writes; false gives the write up (ECANCELED), which fails the file as a failed write does.
+// Set it before the first fexp_open.
+void fexp_set_pipe_waiter(writer* w, outfile::PipeWaiter waiter);
 // The new file is staged beside a file that is there: until fexp_finish keeps the new one, that
 // file holds its old content under its name.
 bool fexp_stages_over_file(const writer* w);
+// The open file is the named one itself (a pipe, a device, a second link): what it held
+// before is gone.
+bool fexp_writes_in_place(const writer* w);
 // The path of the file being written (the new file beside the target, or the
 // target's file where it is written in place), empty when none is open or
 // awaiting fexp_finish.

@@ -41,6 +41,8 @@ struct run_state {
     std::atomic<int32_t> passes_before{0}, passes_shown{0};
     std::atomic<uint32_t> start_tick{0};
     std::atomic<int32_t> stop_flag{0};
+    // A write to a pipe was given up for the user's stop during the pass (stop_waiter).
+    std::atomic<bool> gave_up_write{false};
     int32_t toggle = 0;
     stop_event stop;
     progress_values progress;
@@ -67,6 +69,11 @@ private:
 };
 
 run_state& the_run();
+
+// The waiter of every write of a run that waits for a pipe's reader: it gives the write up once
+// the user stops the run, so that no thread of the run waits on a reader that takes nothing,
+// and refreshes the window meanwhile once a second.
+bool stop_waiter(const std::string& name);
 
 // The program's two writers (null when they could not be created).
 struct program_writers {
