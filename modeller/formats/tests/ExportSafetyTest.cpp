@@ -205,23 +205,8 @@ TEST_F(ExportSafety, APipeOrADeviceGetsNoSideFiles) {
         }
     };
     const std::string fifo = folder + "/pipe.obj";
-    struct Output {
-        const char* what;
-        outfile::testing::Delivered run;
-        bool delivers;
-    };
-    const Output outputs[] = {
-        {"a FIFO read whole", outfile::testing::WriteToReadFifo(fifo, write), true},
-        {"the output as /dev/stdout", outfile::testing::WriteToStdoutPipe(write), true},
-        {"/dev/null",
-         [&] {
-             outfile::testing::Delivered run;
-             run.ok = write("/dev/null", run.said);
-             return run;
-         }(),
-         false},
-    };
-    for (const Output& o : outputs) {
+    const auto outputs = outfile::testing::WriteToEveryOutput(fifo, write);
+    for (const outfile::testing::PipeOutput& o : outputs) {
         SCOPED_TRACE(o.what);
         EXPECT_TRUE(o.run.ok) << o.run.said;
         EXPECT_EQ(o.run.bytes.empty(), !o.delivers);

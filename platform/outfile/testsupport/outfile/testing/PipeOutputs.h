@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace outfile::testing {
 
@@ -93,6 +94,28 @@ inline Delivered WriteToStdoutPipe(const NamedWrite& write) {
     ::waitpid(pid, &status, 0);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
+}
+
+// One output a write was given by name, what it took, and whether a reader
+// should have got bytes.
+struct PipeOutput {
+    const char* what;
+    Delivered run;
+    bool delivers;
+};
+
+// `write` given each output that is no file: a FIFO at `fifo` read whole,
+// the process's own output as /dev/stdout, and /dev/null, which delivers
+// nothing.
+inline std::vector<PipeOutput> WriteToEveryOutput(const std::string& fifo,
+                                                  const NamedWrite& write) {
+    std::vector<PipeOutput> outputs;
+    outputs.push_back({"a FIFO read whole", WriteToReadFifo(fifo, write), true});
+    outputs.push_back({"the output as /dev/stdout", WriteToStdoutPipe(write), true});
+    Delivered null;
+    null.ok = write("/dev/null", null.said);
+    outputs.push_back({"/dev/null", std::move(null), false});
+    return outputs;
 }
 
 }  // namespace outfile::testing
