@@ -33,6 +33,7 @@
 #include <outfile/BrokenPipe.h>
 #include <outfile/Output.h>
 #include <win/testing/ScriptedPrompt.h>
+#include "OffscreenWindow.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/PcmWriter.h"
@@ -117,23 +118,13 @@ bool is_fifo(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
-struct PassEnd : ::testing::Test {
+struct PassEnd : test::OffscreenWindow {
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "vireosp_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-        sources::frame_ring_create();
-        create_writers();
+        OffscreenWindow::SetUpTestSuite();
         // As the program: a reader that goes fails the write instead of ending the tests.
         outfile::FailWritesToClosedPipes();
     }
-    test::Sandbox box;
-    std::shared_ptr<win::testing::ScriptedPromptService> prompts =
-        std::make_shared<win::testing::ScriptedPromptService>();
-    win::ScopedPromptService scope{prompts};
     PassEnd() {
-        read_program_settings();
         // Every box is answered, so that one shown where none should be is a failure to read.
         for (int i = 0; i < 50; ++i) prompts->AnswerMsgBox(win::vbOK);
     }
