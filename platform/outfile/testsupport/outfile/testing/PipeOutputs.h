@@ -48,6 +48,19 @@ inline std::string Drain(int fd) {
 
 }  // namespace pipe_detail
 
+// A thread that takes everything from `fd` until its writers have gone, as a
+// reader that lets a held pipe go; `fd` stays open.
+inline std::thread ReadAllInThread(int fd) {
+    return std::thread([fd] {
+        char buffer[1 << 16];
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            (void)::poll(&p, 1, -1);
+            if (::read(fd, buffer, sizeof buffer) == 0) break;
+        }
+    });
+}
+
 // A FIFO made at `name`, `write` given it while a thread reads it whole.
 inline Delivered WriteToReadFifo(const std::string& name, const NamedWrite& write) {
     Delivered run;
