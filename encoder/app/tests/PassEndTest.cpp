@@ -113,6 +113,12 @@ std::vector<std::string> staged_in(const std::filesystem::path& folder) {
     return names;
 }
 
+// `file` added to `list` as the window adds a file dropped on it.
+bool add(JobList& list, const std::string& file) {
+    size_t at = 0;
+    return list.add_file(file, at, false);
+}
+
 bool is_fifo(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
@@ -163,8 +169,7 @@ TEST_F(PassEnd, AStreamPipeHeldWithoutReadingEndsAtTheUsersStop) {
         held_reader reader(fifo);
         ASSERT_TRUE(reader.holds());
         JobList list;
-        size_t at = 0;
-        ASSERT_TRUE(list.add_file(a, at, false));
+        ASSERT_TRUE(add(list, a));
         sources::job& j = list.at(0);
         j.audio_out = 0;
         j.output_file = fifo;
@@ -211,8 +216,7 @@ TEST_F(PassEnd, AnUncompressedAudioPipeHeldWithoutReadingEndsAtItsCancel) {
         held_reader reader(fifo);
         ASSERT_TRUE(reader.holds());
         JobList list;
-        size_t at = 0;
-        ASSERT_TRUE(list.add_file(a, at, false));
+        ASSERT_TRUE(add(list, a));
         sources::job& j = list.at(0);
         j.video_out = j.vaf_out = 0;
         j.audio_out = 1;
@@ -361,8 +365,7 @@ TEST_F(PassEnd, AFailedPassNamesEveryOutputThatKeptItsOldContent) {
         // Room for the staged files' first bytes, not for the streams.
         fill(folder, r.inodes, 400 * 1024);
         JobList list;
-        size_t at = 0;
-        ASSERT_TRUE(list.add_file(a, at, false));
+        ASSERT_TRUE(add(list, a));
         sources::job& j = list.at(0);
         j.vaf_out = 1;
         j.audio_out = 1;
@@ -395,8 +398,7 @@ TEST_F(PassEnd, ALaterPassThatFailsNamesNoOutputOfTheFirst) {
     const std::string a = test::make_avi(box, "m.avi", 352, 288, "25", 2, 48000);
     ASSERT_FALSE(a.empty());
     JobList list;
-    size_t at = 0;
-    ASSERT_TRUE(list.add_file(a, at, false));
+    ASSERT_TRUE(add(list, a));
     sources::job& j = list.at(0);
     j.settings.video_type = sources::mode::kMultipassVbr;
     j.settings.vbr_pass = 2;
