@@ -132,14 +132,8 @@ TEST(WriterSafety, APipeOrADeviceGetsNoSideFiles) {
             return w.write(m, name, &said);
         };
         const auto outputs = outfile::testing::WriteToEveryOutput(fifo, write);
-        for (const outfile::testing::PipeOutput& o : outputs) {
-            SCOPED_TRACE(o.what);
-            EXPECT_TRUE(o.run.ok) << o.run.said;
-            EXPECT_EQ(o.run.bytes.empty(), !o.delivers);
-            EXPECT_EQ(o.run.bytes.find("mtllib"), std::string::npos) << o.run.bytes.substr(0, 60);
-        }
+        outfile::testing::ExpectDeliveredAlike(outputs, "mtllib");
         EXPECT_FALSE(outputs[0].run.bytes.empty());
-        EXPECT_EQ(outputs[0].run.bytes, outputs[1].run.bytes);
         size_t files = 0;
         for (const auto& e : fs::directory_iterator(folder / "out")) files += !e.is_fifo();
         EXPECT_EQ(files, 0u);

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -129,6 +131,20 @@ inline std::vector<PipeOutput> WriteToEveryOutput(const std::string& fifo,
     null.ok = write("/dev/null", null.said);
     outputs.push_back({"/dev/null", std::move(null), false});
     return outputs;
+}
+
+// Each output took the write, bytes came where a reader was, none of them
+// names `absent`, and the FIFO got what the process's own output got.
+inline void ExpectDeliveredAlike(const std::vector<PipeOutput>& outputs,
+                                 const std::string& absent) {
+    for (const PipeOutput& o : outputs) {
+        SCOPED_TRACE(o.what);
+        EXPECT_TRUE(o.run.ok) << o.run.said;
+        EXPECT_EQ(o.run.bytes.empty(), !o.delivers);
+        EXPECT_EQ(o.run.bytes.find(absent), std::string::npos) << o.run.bytes.substr(0, 60);
+    }
+    ASSERT_EQ(outputs.size(), 3u);
+    EXPECT_EQ(outputs[0].run.bytes, outputs[1].run.bytes);
 }
 
 }  // namespace outfile::testing
