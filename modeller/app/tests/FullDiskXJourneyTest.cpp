@@ -125,12 +125,7 @@ protected:
     // One warning, then the scene's window back and the program running.
     void ExpectWarningAndBack(const QString& main, const char* shot) {
         AnswerWarning(shot);
-        EXPECT_TRUE(WaitFor([&] { return Title() == main; }, 30))
-            << "the scene's window did not come back (screen: " << KeepScreen(x.Shot(), shot)
-            << ")";
-        ASSERT_TRUE(x.ProgramRuns())
-            << "the program ended, exit code " << x.ProgramExitCode() << "\n"
-            << x.ProgramOutput().toStdString();
+        journey::ExpectBackAndRunning(x, main, shot);
     }
     static std::vector<std::string> StagedIn(const std::string& folder) {
         std::vector<std::string> found;

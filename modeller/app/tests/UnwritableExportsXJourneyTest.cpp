@@ -189,12 +189,7 @@ protected:
         EXPECT_EQ(YellowIn(x.ClientRect(x.WindowId("Zintra"))) > 100, warned)
             << "(screen: " << KeepScreen(x.Shot(), shot) << ")";
         x.Keys({"Return"});
-        EXPECT_TRUE(WaitFor([&] { return Title() == main; }, 30))
-            << "the scene's window did not come back (screen: " << KeepScreen(x.Shot(), shot)
-            << ")";
-        ASSERT_TRUE(x.ProgramRuns())
-            << "the program ended, exit code " << x.ProgramExitCode() << "\n"
-            << x.ProgramOutput().toStdString();
+        journey::ExpectBackAndRunning(x, main, shot);
     }
     // A FIFO of the user's at `path`.
     static void Fifo(const std::string& path) {

@@ -1,13 +1,17 @@
 // Steps the X journeys take in the started program's window as a user takes
 // them: waiting for the main window, dropping a component into the view,
-// naming a file in a save dialog.
+// naming a file in a save dialog, coming back from a box.
 #pragma once
+
+#include "KeptScreen.h"
 
 #include <win/testing/XSession.h>
 
 #include <QImage>
 #include <QPoint>
 #include <QString>
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -59,6 +63,16 @@ inline bool NameAndReplace(win::testing::XSession& x, const QString& dialog,
         x.Keys({"alt+y"});
     }
     return win::testing::WaitFor([&] { return open() == 0; }, 10);
+}
+
+// The window titled `main` active again after a box, and the program still
+// running.
+inline void ExpectBackAndRunning(win::testing::XSession& x, const QString& main,
+                                 const std::string& shot) {
+    EXPECT_TRUE(win::testing::WaitFor([&] { return x.ActiveTitle() == main; }, 30))
+        << "the scene's window did not come back (screen: " << KeepScreen(x.Shot(), shot) << ")";
+    ASSERT_TRUE(x.ProgramRuns()) << "the program ended, exit code " << x.ProgramExitCode() << "\n"
+                                 << x.ProgramOutput().toStdString();
 }
 
 }  // namespace journey
