@@ -37,45 +37,23 @@
 #include "vireosp/model/ClipList.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/testing/AppTest.h"
+#include "vireosp/testing/JourneyScreen.h"
 #include "vireosp/testing/OtherUser.h"
 
 namespace vireosp {
 namespace {
 
+using test::Keep;
+using test::SelectedRowY;
 using win::testing::WaitFor;
 using win::testing::XSession;
 
 const QString kMain = "Vireo Studio -- noname *";
 
-// A screen kept for the one who reads a failure, or the journey's record.
-std::string Keep(const QImage& shot, const std::string& name) {
-    const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/" + name + ".png";
-    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
-    shot.save(QString::fromStdString(out));
-    return out;
-}
-
-// Where a selected row shows in the list of the window inside `r`: the
-// middle of the first band in the selection's blue.
-std::optional<int> SelectedRowY(const QImage& shot, const QRect& r) {
-    std::optional<int> first;
-    const int x = r.left() + 60;
-    for (int y = r.top(); y < r.top() + r.height() / 2; ++y) {
-        const QRgb c = shot.pixel(x, y);
-        const bool blue = qBlue(c) > qRed(c) + 60;
-        if (blue && !first) first = y;
-        if (!blue && first) return (*first + y) / 2;
-    }
-    return std::nullopt;
-}
-
 class EncodeJourney : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "vireosp_journey_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        test::EnsureApplication("vireosp_journey_tests");
         for (const char* tool :
              {"Xvfb", "openbox", "xdotool", "xwininfo", "wmctrl", "import", "ffmpeg", "ffprobe"})
             REQUIRE_TOOL(tool);
@@ -83,8 +61,8 @@ protected:
 
     // An X server of its own, and a settings folder of the test's for the program.
     void StartServer() {
-        ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
-        x.Environment().insert("ZINTRA_CONFIG_DIR", QString::fromStdString(dir.file("config")));
+        ASSERT_TRUE(test::StartSession(x, dir.file("config")))
+            << "Xvfb or openbox did not start: " << x.StartError();
     }
 
     // A control list of no job, jobs.ecl; its path.

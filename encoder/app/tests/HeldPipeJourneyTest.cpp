@@ -23,21 +23,16 @@
 #include <vector>
 
 #include "vireosp/testing/AppTest.h"
+#include "vireosp/testing/JourneyScreen.h"
 
 namespace vireosp {
 namespace {
 
+using test::Keep;
 using win::testing::WaitFor;
 using win::testing::XSession;
 
 const QString kMain = "Vireo Studio -- noname *";
-
-std::string Keep(const QImage& shot, const std::string& name) {
-    const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/" + name + ".png";
-    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
-    shot.save(QString::fromStdString(out));
-    return out;
-}
 
 // The FIFO's reading end, held without reading, and a write end of the test's own that tells
 // whether the pipe takes more.
@@ -60,18 +55,15 @@ struct HeldFifo {
 };
 
 TEST(HeldPipeJourney, TheEncodingDialogsCancelEndsARunIntoAHeldPipe) {
-    static int argc = 1;
-    static char name[] = "vireosp_journey_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    test::EnsureApplication("vireosp_journey_tests");
     for (const char* tool :
          {"Xvfb", "openbox", "xdotool", "xwininfo", "wmctrl", "import", "ffmpeg"})
         REQUIRE_TOOL(tool);
     test::TempDir dir;
     XSession x{dir.file("home")};
     ASSERT_FALSE(test::make_avi(dir, "held.avi", 720, 576, "25", 20, 0, "mjpeg -q:v 3").empty());
-    ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
-    x.Environment().insert("ZINTRA_CONFIG_DIR", QString::fromStdString(dir.file("config")));
+    ASSERT_TRUE(test::StartSession(x, dir.file("config")))
+        << "Xvfb or openbox did not start: " << x.StartError();
     ASSERT_TRUE(
         x.StartProgram(test::program(), QStringList{QString::fromStdString(dir.file("held.avi"))}));
     QString main;

@@ -33,6 +33,7 @@
 #include <outfile/BrokenPipe.h>
 #include <outfile/Output.h>
 #include <win/testing/ScriptedPrompt.h>
+#include "OffscreenWindow.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/PcmWriter.h"
@@ -112,28 +113,24 @@ std::vector<std::string> staged_in(const std::filesystem::path& folder) {
     return names;
 }
 
+// `file` added to `list` as the window adds a file dropped on it.
+bool add(JobList& list, const std::string& file) {
+    size_t at = 0;
+    return list.add_file(file, at, false);
+}
+
 bool is_fifo(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
-struct PassEnd : ::testing::Test {
+struct PassEnd : test::OffscreenWindow {
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "vireosp_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-        sources::frame_ring_create();
-        create_writers();
+        OffscreenWindow::SetUpTestSuite();
         // As the program: a reader that goes fails the write instead of ending the tests.
         outfile::FailWritesToClosedPipes();
     }
-    test::Sandbox box;
-    std::shared_ptr<win::testing::ScriptedPromptService> prompts =
-        std::make_shared<win::testing::ScriptedPromptService>();
-    win::ScopedPromptService scope{prompts};
     PassEnd() {
-        read_program_settings();
         // Every box is answered, so that one shown where none should be is a failure to read.
         for (int i = 0; i < 50; ++i) prompts->AnswerMsgBox(win::vbOK);
     }
@@ -172,8 +169,7 @@ TEST_F(PassEnd, AStreamPipeHeldWithoutReadingEndsAtTheUsersStop) {
         held_reader reader(fifo);
         ASSERT_TRUE(reader.holds());
         JobList list;
-        size_t at = 0;
-        ASSERT_TRUE(list.add_file(a, at, false));
+        ASSERT_TRUE(add(list, a));
         sources::job& j = list.at(0);
         j.audio_out = 0;
         j.output_file = fifo;
@@ -220,8 +216,7 @@ TEST_F(PassEnd, AnUncompressedAudioPipeHeldWithoutReadingEndsAtItsCancel) {
         held_reader reader(fifo);
         ASSERT_TRUE(reader.holds());
         JobList list;
-        size_t at = 0;
-        ASSERT_TRUE(list.add_file(a, at, false));
+        ASSERT_TRUE(add(list, a));
         sources::job& j = list.at(0);
         j.video_out = j.vaf_out = 0;
         j.audio_out = 1;
@@ -370,8 +365,7 @@ TEST_F(PassEnd, AFailedPassNamesEveryOutputThatKeptItsOldContent) {
         // Room for the staged files' first bytes, not for the streams.
         fill(folder, r.inodes, 400 * 1024);
         JobList list;
-        size_t at = 0;
-        ASSERT_TRUE(list.add_file(a, at, false));
+        ASSERT_TRUE(add(list, a));
         sources::job& j = list.at(0);
         j.vaf_out = 1;
         j.audio_out = 1;
@@ -404,8 +398,7 @@ TEST_F(PassEnd, ALaterPassThatFailsNamesNoOutputOfTheFirst) {
     const std::string a = test::make_avi(box, "m.avi", 352, 288, "25", 2, 48000);
     ASSERT_FALSE(a.empty());
     JobList list;
-    size_t at = 0;
-    ASSERT_TRUE(list.add_file(a, at, false));
+    ASSERT_TRUE(add(list, a));
     sources::job& j = list.at(0);
     j.settings.video_type = sources::mode::kMultipassVbr;
     j.settings.vbr_pass = 2;

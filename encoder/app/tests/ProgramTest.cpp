@@ -39,6 +39,7 @@
 #include <sys/stat.h>
 #include <win/testing/ScriptedPrompt.h>
 #include "Deliver.h"
+#include "OffscreenWindow.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireo/vinfo.h"
 #include "vireosp/dialogs/Japanese.h"
@@ -1481,21 +1482,8 @@ TEST_F(Program, HandedOverWordsAreTheSendersFilesByTheirBytes) {
 
 // --- offscreen ---
 
-struct Window : ::testing::Test {
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "vireosp_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-        sources::frame_ring_create();
-        create_writers();
-    }
-    test::Sandbox box;
-    std::shared_ptr<win::testing::ScriptedPromptService> prompts =
-        std::make_shared<win::testing::ScriptedPromptService>();
-    win::ScopedPromptService scope{prompts};
-    Window() { read_program_settings(); }
-};
+// The main window and its dialogs, offscreen.
+struct Window : test::OffscreenWindow {};
 
 TEST_F(Window, DropTitleAndPersistentColumns) {
     const std::string a = test::make_avi(box, "a.avi", 352, 288, "25", 0.2, 0);

@@ -20,10 +20,12 @@
 #include <string>
 
 #include "vireosp/testing/AppTest.h"
+#include "vireosp/testing/JourneyScreen.h"
 
 namespace vireosp {
 namespace {
 
+using test::Keep;
 using win::testing::WaitFor;
 using win::testing::XSession;
 
@@ -34,27 +36,17 @@ std::string Bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string Keep(const QImage& shot, const std::string& name) {
-    const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/" + name + ".png";
-    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
-    shot.save(QString::fromStdString(out));
-    return out;
-}
-
 class TemplateStoreJourney : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "vireosp_journey_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        test::EnsureApplication("vireosp_journey_tests");
         for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "wmctrl", "import"})
             REQUIRE_TOOL(tool);
         std::filesystem::create_directories(disk);
         const std::string skip = win::testing::MountSmallDisk(disk, "512k", undo);
         if (!skip.empty()) GTEST_SKIP() << skip;
-        ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
-        x.Environment().insert("ZINTRA_CONFIG_DIR", QString::fromStdString(config));
+        ASSERT_TRUE(test::StartSession(x, config))
+            << "Xvfb or openbox did not start: " << x.StartError();
     }
 
     // The program's window up; false with the screen kept when it is not.

@@ -24,34 +24,19 @@
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/Settings.h"
 #include "vireosp/testing/AppTest.h"
+#include "vireosp/testing/JourneyScreen.h"
 
 namespace vireosp {
 namespace {
 
+using test::SelectedRowY;
 using win::testing::WaitFor;
 using win::testing::XSession;
-
-// Where the selected row shows in the list of the window inside `r`: the middle of the first
-// band in the selection's blue.
-std::optional<int> SelectedRowY(const QImage& shot, const QRect& r) {
-    std::optional<int> first;
-    const int x = r.left() + 60;
-    for (int y = r.top(); y < r.top() + r.height() / 2; ++y) {
-        const QRgb c = shot.pixel(x, y);
-        const bool blue = qBlue(c) > qRed(c) + 60;
-        if (blue && !first) first = y;
-        if (!blue && first) return (*first + y) / 2;
-    }
-    return std::nullopt;
-}
 
 class TypedRatesJourney : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "vireosp_typed_rates_journey_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        test::EnsureApplication("vireosp_typed_rates_journey_tests");
         for (const char* tool :
              {"Xvfb", "openbox", "xdotool", "xwininfo", "wmctrl", "import", "ffmpeg", "ffprobe"})
             REQUIRE_TOOL(tool);
@@ -61,8 +46,8 @@ protected:
             key.SetDWord("Video type", sources::mode::kCbr);
             key.SetDWord("CBR bitrate", 4300);
         });
-        ASSERT_TRUE(x.StartServer()) << "Xvfb or openbox did not start: " << x.StartError();
-        x.Environment().insert("ZINTRA_CONFIG_DIR", QString::fromStdString(dir.file("config")));
+        ASSERT_TRUE(test::StartSession(x, dir.file("config")))
+            << "Xvfb or openbox did not start: " << x.StartError();
     }
 
     // `use` on the first template's key in the test's settings folder.
@@ -83,12 +68,7 @@ protected:
         if (!jobs.read_control_list(list) || jobs.size() == 0) return std::nullopt;
         return jobs.at(0);
     }
-    std::string Keep(const std::string& name) {
-        const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/" + name + ".png";
-        std::filesystem::create_directories(std::filesystem::path(out).parent_path());
-        x.Shot().save(QString::fromStdString(out));
-        return out;
-    }
+    std::string Keep(const std::string& name) { return test::Keep(x.Shot(), name); }
     // The windows' titles, in any order, become `titles`.
     ::testing::AssertionResult TitlesBecome(const QStringList& titles, const std::string& shot,
                                             double seconds = 20) {

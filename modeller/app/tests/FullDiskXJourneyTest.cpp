@@ -10,6 +10,7 @@
 #include "ProgramFolderCopies.h"
 #include "ReturningUser.h"
 #include "SmallDisk.h"
+#include "WindowSteps.h"
 
 #include <com/testing/AsUser.h>
 #include <com/testing/RequireTool.h>
@@ -74,26 +75,13 @@ protected:
         fs::permissions(home + "/tools/xdg-open", fs::perms::others_read | fs::perms::others_exec,
                         fs::perm_options::add);
         return x.StartProgram(com::testing::AsUser(kUser, {bin + "/zintra"})) &&
-               WaitFor(
-                   [&] {
-                       if (Title().startsWith("Zintra - ")) return true;
-                       x.Tool({"search", "--name", "^Zintra - ", "windowactivate"});
-                       return false;
-                   },
-                   90);
+               journey::MainWindowShows(x);
     }
     QString Title() { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); }
     bool AddTorus() {
         x.ClickAndWait(kComponentsTab);
         x.Settled();
-        x.Drag(kTorusComponent, kDrop - kTorusComponent, 1, 20);
-        const QImage empty = x.Shot();
-        return WaitFor(
-            [&] {
-                if (Title() == "Tip") x.Keys({"Return"});
-                return Title().startsWith("Zintra - ") && x.Settled() && x.Shot() != empty;
-            },
-            60);
+        return journey::DropComponent(x, kTorusComponent, kDrop);
     }
     // File > Save As; false when no dialog came.
     bool OpenSaveAs() {
@@ -114,25 +102,7 @@ protected:
     }
     // `file` named in the dialog just opened, a question whether to replace
     // it answered Yes; false when the dialog stays.
-    bool Name(const std::string& file) {
-        const QString dialog = "^" + Title() + "$";
-        const auto open = [&]() -> qsizetype {
-            return QString::fromUtf8(x.Tool({"search", "--onlyvisible", "--name", dialog}))
-                .split('\n', Qt::SkipEmptyParts)
-                .size();
-        };
-        x.TypeInNewDialog(QString::fromStdString(file));
-        for (int tries = 0; tries < 3; ++tries) {
-            x.Settled();
-            x.Keys({"Return"});
-            if (WaitFor([&] { return open() != 1; }, 5)) break;
-        }
-        if (open() >= 2) {
-            x.Settled();
-            x.Keys({"alt+y"});
-        }
-        return WaitFor([&] { return open() == 0; }, 10);
-    }
+    bool Name(const std::string& file) { return journey::NameAndReplace(x, Title(), file); }
     // A warning box (its yellow sign, not the red one of an error that ends
     // the program), closed.
     void AnswerWarning(const char* shot) {
@@ -155,12 +125,7 @@ protected:
     // One warning, then the scene's window back and the program running.
     void ExpectWarningAndBack(const QString& main, const char* shot) {
         AnswerWarning(shot);
-        EXPECT_TRUE(WaitFor([&] { return Title() == main; }, 30))
-            << "the scene's window did not come back (screen: " << KeepScreen(x.Shot(), shot)
-            << ")";
-        ASSERT_TRUE(x.ProgramRuns())
-            << "the program ended, exit code " << x.ProgramExitCode() << "\n"
-            << x.ProgramOutput().toStdString();
+        journey::ExpectBackAndRunning(x, main, shot);
     }
     static std::vector<std::string> StagedIn(const std::string& folder) {
         std::vector<std::string> found;

@@ -7,6 +7,7 @@
 #include <win/testing/SmallDisk.h>
 #include <win/testing/XSession.h>
 
+#include "KeptScreen.h"
 #include "ReturningUser.h"
 
 #include <QByteArray>
@@ -48,12 +49,7 @@ protected:
         x.Environment().insert("ZINTRA_CONFIG_DIR", QString::fromStdString(disk + "/zintra"));
     }
 
-    std::string Keep(const std::string& name) {
-        const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/" + name + ".png";
-        std::filesystem::create_directories(std::filesystem::path(out).parent_path());
-        x.Shot().save(QString::fromStdString(out));
-        return out;
-    }
+    std::string Keep(const std::string& name) { return journey::KeepScreen(x.Shot(), name); }
     QByteArray Shown(const char* name) {
         return x.Tool({"search", "--onlyvisible", "--name", name}).trimmed();
     }

@@ -7,6 +7,7 @@
 // delivers the OBJ and puts nothing beside it.
 #include "KeptScreen.h"
 #include "ReturningUser.h"
+#include "WindowSteps.h"
 
 #include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
@@ -112,13 +113,7 @@ protected:
         if (!x.StartProgram("sh", {"-c", "\"$0\" | cat > \"$1\"", QString::fromStdString(program),
                                    QString::fromStdString(output)}))
             return false;
-        const bool shown = WaitFor(
-            [&] {
-                if (Title().startsWith("Zintra - ")) return true;
-                x.Tool({"search", "--name", "^Zintra - ", "windowactivate"});
-                return false;
-            },
-            90);
+        const bool shown = journey::MainWindowShows(x);
         x.Settled();
         return shown;
     }
@@ -127,17 +122,8 @@ protected:
         x.ClickAndWait(kComponentsTab);
         x.Settled();
         for (const QPoint drop :
-             {QPoint(900, 650), QPoint(700, 500), QPoint(1100, 500), QPoint(900, 800)}) {
-            const QImage before = x.Shot();
-            x.Drag(kTorusComponent, drop - kTorusComponent, 1, 20);
-            if (!WaitFor(
-                    [&] {
-                        if (Title() == "Tip") x.Keys({"Return"});
-                        return Title().startsWith("Zintra - ") && x.Settled() && x.Shot() != before;
-                    },
-                    60))
-                return false;
-        }
+             {QPoint(900, 650), QPoint(700, 500), QPoint(1100, 500), QPoint(900, 800)})
+            if (!journey::DropComponent(x, kTorusComponent, drop)) return false;
         return true;
     }
     // A File menu item by its keys, and the save dialog it opens; false when
@@ -153,25 +139,7 @@ protected:
     }
     // `file` named in the dialog just opened, and the question whether to
     // replace what is there answered Yes; false when the dialog stays.
-    bool NameOver(const std::string& file) {
-        const auto open = [&] {
-            return QString::fromUtf8(
-                       x.Tool({"search", "--onlyvisible", "--name", "^" + dialog + "$"}))
-                .split('\n', Qt::SkipEmptyParts)
-                .size();
-        };
-        x.TypeInNewDialog(QString::fromStdString(file));
-        for (int tries = 0; tries < 3; ++tries) {
-            x.Settled();
-            x.Keys({"Return"});
-            if (WaitFor([&] { return open() != 1; }, 5)) break;
-        }
-        if (open() >= 2) {
-            x.Settled();
-            x.Keys({"alt+y"});
-        }
-        return WaitFor([&] { return open() == 0; }, 10);
-    }
+    bool NameOver(const std::string& file) { return journey::NameAndReplace(x, dialog, file); }
     // Share of the pixels of `area` that differ between two shots.
     static double Differing(const QImage& a, const QImage& b, const QRect& area) {
         long differ = 0, all = 0;

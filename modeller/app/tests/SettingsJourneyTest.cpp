@@ -7,6 +7,7 @@
 #include <com/testing/TempDir.h>
 #include <win/testing/XSession.h>
 
+#include "KeptScreen.h"
 #include "ReturningUser.h"
 
 #include <QByteArray>
@@ -45,12 +46,7 @@ protected:
     }
 
     // The screen kept for the one who reads a failure.
-    std::string Keep(const std::string& name) {
-        const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/" + name + ".png";
-        std::filesystem::create_directories(std::filesystem::path(out).parent_path());
-        x.Shot().save(QString::fromStdString(out));
-        return out;
-    }
+    std::string Keep(const std::string& name) { return journey::KeepScreen(x.Shot(), name); }
     QByteArray Shown(const char* name) {
         return x.Tool({"search", "--onlyvisible", "--name", name}).trimmed();
     }

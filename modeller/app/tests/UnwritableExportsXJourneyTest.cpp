@@ -8,6 +8,7 @@
 #include "KeptScreen.h"
 #include "ProgramFolderCopies.h"
 #include "ReturningUser.h"
+#include "WindowSteps.h"
 
 #include <com/testing/AsUser.h>
 #include <com/testing/RequireTool.h>
@@ -96,27 +97,14 @@ protected:
         const bool started = ::geteuid() != 0
                                  ? x.StartProgram(program, "")
                                  : x.StartProgram(com::testing::AsUser(kUser, {program}));
-        return started && WaitFor(
-                              [&] {
-                                  if (Title().startsWith("Zintra - ")) return true;
-                                  x.Tool({"search", "--name", "^Zintra - ", "windowactivate"});
-                                  return false;
-                              },
-                              90);
+        return started && journey::MainWindowShows(x);
     }
     QString Title() { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); }
     // A torus from the Components tab, so that every writer has a mesh.
     bool AddTorus() {
         x.ClickAndWait(kComponentsTab);
         x.Settled();
-        x.Drag(kTorusComponent, kDrop - kTorusComponent, 1, 20);
-        const QImage empty = x.Shot();
-        return WaitFor(
-            [&] {
-                if (Title() == "Tip") x.Keys({"Return"});
-                return Title().startsWith("Zintra - ") && x.Settled() && x.Shot() != empty;
-            },
-            60);
+        return journey::DropComponent(x, kTorusComponent, kDrop);
     }
     // A File menu item by its keys, and `file` named in its dialog; false
     // when no dialog came.
@@ -146,23 +134,7 @@ protected:
     // A name typed in the save dialog just opened, and the question whether
     // to replace what is there answered Yes; false when the dialog stays.
     bool NameAndReplace(const std::string& file) {
-        const QString dialog = "^" + Title() + "$";
-        const auto open = [&]() -> qsizetype {
-            const QString ids =
-                QString::fromUtf8(x.Tool({"search", "--onlyvisible", "--name", dialog}));
-            return ids.split('\n', Qt::SkipEmptyParts).size();
-        };
-        x.TypeInNewDialog(QString::fromStdString(file));
-        for (int tries = 0; tries < 3; ++tries) {
-            x.Settled();
-            x.Keys({"Return"});
-            if (WaitFor([&] { return open() != 1; }, 5)) break;
-        }
-        if (open() >= 2) {
-            x.Settled();
-            x.Keys({"alt+y"});
-        }
-        return WaitFor([&] { return open() == 0; }, 10);
+        return journey::NameAndReplace(x, Title(), file);
     }
     // The animation band's red Record button on the screen, where it shows.
     bool RecordButton(QPoint& at) {
@@ -217,12 +189,7 @@ protected:
         EXPECT_EQ(YellowIn(x.ClientRect(x.WindowId("Zintra"))) > 100, warned)
             << "(screen: " << KeepScreen(x.Shot(), shot) << ")";
         x.Keys({"Return"});
-        EXPECT_TRUE(WaitFor([&] { return Title() == main; }, 30))
-            << "the scene's window did not come back (screen: " << KeepScreen(x.Shot(), shot)
-            << ")";
-        ASSERT_TRUE(x.ProgramRuns())
-            << "the program ended, exit code " << x.ProgramExitCode() << "\n"
-            << x.ProgramOutput().toStdString();
+        journey::ExpectBackAndRunning(x, main, shot);
     }
     // A FIFO of the user's at `path`.
     static void Fifo(const std::string& path) {

@@ -205,32 +205,14 @@ TEST_F(ExportSafety, APipeOrADeviceGetsNoSideFiles) {
         }
     };
     const std::string fifo = folder + "/pipe.obj";
-    struct Output {
-        const char* what;
-        outfile::testing::Delivered run;
-        bool delivers;
-    };
-    const Output outputs[] = {
-        {"a FIFO read whole", outfile::testing::WriteToReadFifo(fifo, write), true},
-        {"the output as /dev/stdout", outfile::testing::WriteToStdoutPipe(write), true},
-        {"/dev/null",
-         [&] {
-             outfile::testing::Delivered run;
-             run.ok = write("/dev/null", run.said);
-             return run;
-         }(),
-         false},
-    };
-    for (const Output& o : outputs) {
+    const auto outputs = outfile::testing::WriteToEveryOutput(fifo, write);
+    outfile::testing::ExpectDeliveredAlike(outputs, "mtllib");
+    for (const outfile::testing::PipeOutput& o : outputs) {
         SCOPED_TRACE(o.what);
-        EXPECT_TRUE(o.run.ok) << o.run.said;
-        EXPECT_EQ(o.run.bytes.empty(), !o.delivers);
-        EXPECT_EQ(o.run.bytes.find("mtllib"), std::string::npos) << o.run.bytes.substr(0, 60);
         if (o.delivers) {
             EXPECT_NE(o.run.bytes.find("\r\nf "), std::string::npos) << o.run.bytes.substr(0, 200);
         }
     }
-    EXPECT_EQ(outputs[0].run.bytes, outputs[1].run.bytes);
     // Beside the FIFO the old pair alone; nothing of the export's in /dev.
     EXPECT_EQ(Read(obj), "old obj\r\n");
     size_t files = 0;

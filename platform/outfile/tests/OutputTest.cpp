@@ -2,6 +2,7 @@
 #include "outfile/PipeWait.h"
 
 #include <outfile/testing/NameKinds.h>
+#include <outfile/testing/PipeOutputs.h>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -176,15 +177,7 @@ TEST(OutputTest, AHeldPipeAsksTheThreadsWaiter) {
         {
             const PipeWaitScope scope([&](const std::string& name) {
                 named = name;
-                if (++asked == 3 && !stop)
-                    reader = std::thread([fd] {
-                        char buffer[1 << 16];
-                        for (;;) {
-                            pollfd p{fd, POLLIN, 0};
-                            (void)::poll(&p, 1, -1);
-                            if (::read(fd, buffer, sizeof buffer) == 0) break;
-                        }
-                    });
+                if (++asked == 3 && !stop) reader = ReadAllInThread(fd);
                 return !stop || asked < 3;
             });
             Output out;

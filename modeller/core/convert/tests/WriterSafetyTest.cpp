@@ -49,6 +49,17 @@ Model Triangle(const std::string& name = "Tri") {
     return m;
 }
 
+// The triangle painted with wood.png, a picture made in `modelFolder`.
+Model Painted(const fs::path& modelFolder) {
+    WriteText(modelFolder / "wood.png", "the wood");
+    Model m = Triangle();
+    m.textureFolder = modelFolder.string();
+    m.materials[0].texture = "wood.png";
+    m.objects[0].uvs = {{0, 0}, {1, 0}, {0, 1}};
+    m.objects[0].faces[0].uvs = {0, 1, 2};
+    return m;
+}
+
 // Every kind of name each export is given: a pipe gets the file, a device stays one, a file
 // keeps its mode and owner and a second link sees the new bytes, a link is followed by the
 // kernel's rules, a name the user may not open is refused with the system's reason.
@@ -73,12 +84,7 @@ TEST(WriterSafety, SideFilesGoBesideTheFileALinkLeadsTo) {
     fs::create_directories(folder / "model");
     fs::create_directories(folder / "here");
     fs::create_directories(folder / "there");
-    WriteText(folder / "model" / "wood.png", "the wood");
-    Model m = Triangle();
-    m.textureFolder = (folder / "model").string();
-    m.materials[0].texture = "wood.png";
-    m.objects[0].uvs = {{0, 0}, {1, 0}, {0, 1}};
-    m.objects[0].faces[0].uvs = {0, 1, 2};
+    const Model m = Painted(folder / "model");
     for (const Writer& w : kWriters) {
         SCOPED_TRACE(w.extension);
         const std::string ext = w.extension;
@@ -116,12 +122,7 @@ TEST(WriterSafety, APipeOrADeviceGetsNoSideFiles) {
     const fs::path folder = FreshFolder("pipeside");
     fs::create_directories(folder / "model");
     fs::create_directories(folder / "out");
-    WriteText(folder / "model" / "wood.png", "the wood");
-    Model m = Triangle();
-    m.textureFolder = (folder / "model").string();
-    m.materials[0].texture = "wood.png";
-    m.objects[0].uvs = {{0, 0}, {1, 0}, {0, 1}};
-    m.objects[0].faces[0].uvs = {0, 1, 2};
+    const Model m = Painted(folder / "model");
     // What a side file beside each output would be called.
     const std::vector<std::string> beside = {"/dev/stdout.mtl", "/dev/null.mtl", "/dev/wood.png"};
     for (const Writer& w : kWriters) {
@@ -130,30 +131,9 @@ TEST(WriterSafety, APipeOrADeviceGetsNoSideFiles) {
         const auto write = [&](const std::string& name, std::string& said) {
             return w.write(m, name, &said);
         };
-        struct Output {
-            const char* what;
-            outfile::testing::Delivered run;
-            bool delivers;
-        };
-        const Output outputs[] = {
-            {"a FIFO read whole", outfile::testing::WriteToReadFifo(fifo, write), true},
-            {"the output as /dev/stdout", outfile::testing::WriteToStdoutPipe(write), true},
-            {"/dev/null",
-             [&] {
-                 outfile::testing::Delivered run;
-                 run.ok = write("/dev/null", run.said);
-                 return run;
-             }(),
-             false},
-        };
-        for (const Output& o : outputs) {
-            SCOPED_TRACE(o.what);
-            EXPECT_TRUE(o.run.ok) << o.run.said;
-            EXPECT_EQ(o.run.bytes.empty(), !o.delivers);
-            EXPECT_EQ(o.run.bytes.find("mtllib"), std::string::npos) << o.run.bytes.substr(0, 60);
-        }
+        const auto outputs = outfile::testing::WriteToEveryOutput(fifo, write);
+        outfile::testing::ExpectDeliveredAlike(outputs, "mtllib");
         EXPECT_FALSE(outputs[0].run.bytes.empty());
-        EXPECT_EQ(outputs[0].run.bytes, outputs[1].run.bytes);
         size_t files = 0;
         for (const auto& e : fs::directory_iterator(folder / "out")) files += !e.is_fifo();
         EXPECT_EQ(files, 0u);

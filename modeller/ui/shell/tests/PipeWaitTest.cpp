@@ -7,6 +7,7 @@
 
 #include <com/testing/TempDir.h>
 #include <outfile/Output.h>
+#include <outfile/testing/PipeOutputs.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -86,15 +87,7 @@ TEST(PipeWaitTest, AHeldPipeShowsTheWindowWhichStopsTheWriteOrGoesWhenItEnds) {
                 said = w->lblWaiting->text();
                 modal = QApplication::activeModalWidget() == w;
             }
-            if (c.reads || late)
-                reader = std::thread([fd] {
-                    char buffer[1 << 16];
-                    for (;;) {
-                        pollfd p{fd, POLLIN, 0};
-                        (void)::poll(&p, 1, -1);
-                        if (::read(fd, buffer, sizeof buffer) == 0) break;
-                    }
-                });
+            if (c.reads || late) reader = outfile::testing::ReadAllInThread(fd);
             if (!late) c.act(*w);
         });
         tick.start(20);

@@ -11,10 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace outfile::testing {
 
@@ -46,6 +49,19 @@ inline std::string Drain(int fd) {
 }
 
 }  // namespace pipe_detail
+
+// A thread that takes everything from `fd` until its writers have gone, as a
+// reader that lets a held pipe go; `fd` stays open.
+inline std::thread ReadAllInThread(int fd) {
+    return std::thread([fd] {
+        char buffer[1 << 16];
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            (void)::poll(&p, 1, -1);
+            if (::read(fd, buffer, sizeof buffer) == 0) break;
+        }
+    });
+}
 
 // A FIFO made at `name`, `write` given it while a thread reads it whole.
 inline Delivered WriteToReadFifo(const std::string& name, const NamedWrite& write) {
@@ -93,6 +109,42 @@ inline Delivered WriteToStdoutPipe(const NamedWrite& write) {
     ::waitpid(pid, &status, 0);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
+}
+
+// One output a write was given by name, what it took, and whether a reader
+// should have got bytes.
+struct PipeOutput {
+    const char* what;
+    Delivered run;
+    bool delivers;
+};
+
+// `write` given each output that is no file: a FIFO at `fifo` read whole,
+// the process's own output as /dev/stdout, and /dev/null, which delivers
+// nothing.
+inline std::vector<PipeOutput> WriteToEveryOutput(const std::string& fifo,
+                                                  const NamedWrite& write) {
+    std::vector<PipeOutput> outputs;
+    outputs.push_back({"a FIFO read whole", WriteToReadFifo(fifo, write), true});
+    outputs.push_back({"the output as /dev/stdout", WriteToStdoutPipe(write), true});
+    Delivered null;
+    null.ok = write("/dev/null", null.said);
+    outputs.push_back({"/dev/null", std::move(null), false});
+    return outputs;
+}
+
+// Each output took the write, bytes came where a reader was, none of them
+// names `absent`, and the FIFO got what the process's own output got.
+inline void ExpectDeliveredAlike(const std::vector<PipeOutput>& outputs,
+                                 const std::string& absent) {
+    for (const PipeOutput& o : outputs) {
+        SCOPED_TRACE(o.what);
+        EXPECT_TRUE(o.run.ok) << o.run.said;
+        EXPECT_EQ(o.run.bytes.empty(), !o.delivers);
+        EXPECT_EQ(o.run.bytes.find(absent), std::string::npos) << o.run.bytes.substr(0, 60);
+    }
+    ASSERT_EQ(outputs.size(), 3u);
+    EXPECT_EQ(outputs[0].run.bytes, outputs[1].run.bytes);
 }
 
 }  // namespace outfile::testing
