@@ -220,9 +220,16 @@ TEST_P(Writer, AHeldPipeWaitsOnlyAsLongAsTheWaiterLets) {
         ASSERT_GE(reader, 0);
         std::atomic<int> asked{0};
         std::atomic<bool> stopping{false};
+        // The name is kept before the count says it was asked, under a lock,
+        // since the waiter may be asked on another thread than the one that reads it.
+        std::mutex namedLock;
         std::string named;
         fexp::fexp_set_pipe_waiter(w, [&](const std::string& name) {
-            if (asked++ == 0) named = name;
+            {
+                const std::lock_guard<std::mutex> lock(namedLock);
+                if (named.empty()) named = name;
+            }
+            ++asked;
             return !stopping.load();
         });
         ASSERT_EQ(fexp::fexp_open(w, text, fifo.c_str(), 0), 0) << text;
@@ -249,7 +256,10 @@ TEST_P(Writer, AHeldPipeWaitsOnlyAsLongAsTheWaiterLets) {
              ++i) {
         }
         EXPECT_GT(asked.load(), 0) << "nobody waited on the pipe";
-        EXPECT_EQ(named, fifo);
+        {
+            const std::lock_guard<std::mutex> lock(namedLock);
+            EXPECT_EQ(named, fifo);
+        }
         std::string got;
         std::thread drain;
         if (stop) {
