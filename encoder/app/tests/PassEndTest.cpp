@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +32,7 @@
 #include <outfile/BrokenPipe.h>
 #include <outfile/Output.h>
 #include <win/testing/ScriptedPrompt.h>
+#include <win/testing/SmallDisk.h>
 #include "OffscreenWindow.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireosp/model/JobList.h"
@@ -295,44 +295,6 @@ TEST_F(PassEnd, ABatchRunIntoAHeldPipeEndsOnASignal) {
     }
 }
 
-// A small file system of its own, mounted while it lives (root only).
-class small_mount {
-public:
-    small_mount(const std::string& at, const std::string& options) : at_(at) {
-        std::filesystem::create_directories(at);
-        mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~small_mount() {
-        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string at_;
-    bool mounted_ = false;
-};
-
-// Fills the file system at `folder`: with bytes, all but `leave` of them, or with empty files
-// up to its last inode.
-void fill(const std::string& folder, bool inodes, size_t leave) {
-    if (inodes) {
-        for (int i = 0;; ++i) {
-            const int fd = ::open((folder + "/i" + std::to_string(i)).c_str(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd < 0) return;
-            ::close(fd);
-        }
-    }
-    const std::string filler = folder + "/filler";
-    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    const std::vector<char> block(65536, 'x');
-    off_t size = 0;
-    for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) size += n;
-    (void)::ftruncate(fd, size > off_t(leave) ? size - off_t(leave) : 0);
-    ::close(fd);
-}
-
 // A pass that fails on a file system with no room (the stream and the audio fail while they
 // are written) or with no inode (the information file cannot be staged before anything is
 // written) names every output that kept its old content, as a failed rename does, and each of
@@ -348,14 +310,16 @@ TEST_F(PassEnd, AFailedPassNamesEveryOutputThatKeptItsOldContent) {
         bool inodes;
         const char* failing;  // the words of the failure that the pass says
     } rows[] = {
-        {"no room", "size=3m", false, "No space left on device"},
-        {"no inode", "size=3m,nr_inodes=8", true, "The video information file "},
+        {"no room", "3m", false, "No space left on device"},
+        {"no inode", "3m,nr_inodes=8", true, "The video information file "},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         const std::string folder = box.file(std::string("small ") + r.what);
-        const small_mount disk(folder, r.options);
-        ASSERT_TRUE(disk.mounted()) << std::strerror(errno);
+        std::filesystem::create_directories(folder);
+        std::shared_ptr<void> undo;
+        const std::string skip = win::testing::MountSmallDisk(folder, r.options, undo);
+        ASSERT_TRUE(skip.empty()) << skip;
         const std::vector<std::string> outputs = {folder + "/long.vaf", folder + "/long.mpv",
                                                   folder + "/long.mpa"};
         for (const std::string& f : outputs) {
@@ -363,7 +327,8 @@ TEST_F(PassEnd, AFailedPassNamesEveryOutputThatKeptItsOldContent) {
             sources::test::write_file(f, sources::test::Bytes(old.begin(), old.end()));
         }
         // Room for the staged files' first bytes, not for the streams.
-        fill(folder, r.inodes, 400 * 1024);
+        if (r.inodes) win::testing::FillInodes(folder);
+        win::testing::LeaveFree(folder, 400 * 1024);
         JobList list;
         ASSERT_TRUE(add(list, a));
         sources::job& j = list.at(0);

@@ -157,13 +157,19 @@ unsigned long long StartOf(const std::string& stat) {
 }
 
 // The body's end that names this writer: "-" pid "-" start "-" its place;
-// empty where they cannot be read.
+// empty where they cannot be read. Read once a process (a forked child is
+// another), not at every staged file.
 std::string Writer() {
+    thread_local pid_t readFor = 0;
+    thread_local std::string writer;
+    if (readFor == ::getpid()) return writer;
     const unsigned long long start = StartOf("/proc/self/stat");
     const Place here = Here();
-    if (start == 0 || here.boot.empty()) return {};
-    return "-" + Base36((unsigned long long)::getpid()) + "-" + Base36(start) + "-" + here.boot +
-           here.space;
+    writer = start == 0 || here.boot.empty() ? std::string()
+                                             : "-" + Base36((unsigned long long)::getpid()) + "-" +
+                                                   Base36(start) + "-" + here.boot + here.space;
+    readFor = ::getpid();
+    return writer;
 }
 
 // A body from its random letters and its writer's end, with the check.

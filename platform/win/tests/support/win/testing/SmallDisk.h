@@ -17,8 +17,9 @@
 
 namespace win::testing {
 
-// Mounts a tmpfs of `size` ("64k") at `folder`, undone when `undo` goes;
-// why it cannot (not root), empty when mounted.
+// Mounts a tmpfs of `size` ("64k", other tmpfs options may follow after a
+// comma: "3m,nr_inodes=8") at `folder`, undone when `undo` goes; why it
+// cannot (not root), empty when mounted.
 inline std::string MountSmallDisk(const std::string& folder, const std::string& size,
                                   std::shared_ptr<void>& undo) {
     if (::geteuid() != 0) return "needs root";
@@ -52,6 +53,16 @@ inline void LeaveFree(const std::string& folder, unsigned long long left) {
     while (FreeBytes(folder) > left && ::write(fd, block.data(), block.size()) > 0) {
     }
     ::close(fd);
+}
+
+// Uses up the inodes of the disk of `folder` with empty files.
+inline void FillInodes(const std::string& folder) {
+    for (int i = 0;; ++i) {
+        const int fd = ::open((folder + "/inode" + std::to_string(i)).c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        ::close(fd);
+    }
 }
 
 }  // namespace win::testing
